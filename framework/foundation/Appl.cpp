@@ -38,6 +38,8 @@ CAppl::CAppl(const CAppl& other)
     Fatality_(__FILE__, __LINE__, "CAppl: illegal copy constructor");
 }
 
+// The application object is never copied: the refusal ends the program.
+// cppcheck-suppress operatorEqVarError
 CAppl& CAppl::operator=(const CAppl&)
 {
     Fatality_(__FILE__, __LINE__, "CAppl: illegal operator=()");
