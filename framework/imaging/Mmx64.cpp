@@ -1,5 +1,6 @@
 #include "framework/imaging/Mmx64.h"
 
+#include "framework/foundation/2iVector.h"
 #include "framework/imaging/ImVector.h"
 
 #include <algorithm>
@@ -293,4 +294,48 @@ void mmx64::LiquidTileCPP_(uint32_t width, uint32_t* dst, const uint32_t* src, u
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             dst[size_t(i) * width + j] = Bilinear1(TileSample(src, width, p.x[i * 4 + j], p.y[i * 4 + j]));
+}
+
+void mmx64::LiquidBlend(const C2iVector* a, const C2iVector* b, const C2iVector* c, const C2iVector* d,
+    C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n)
+{
+    if (hasmmx)
+        LiquidBlendMMX_(a, b, c, d, out, wa, wb, wc, wd, n);
+    else
+        LiquidBlendCPP_(a, b, c, d, out, wa, wb, wc, wd, n);
+}
+
+void mmx64::LiquidBlendMMX_(const C2iVector* a, const C2iVector* b, const C2iVector* c, const C2iVector* d,
+    C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n)
+{
+    // Each coordinate shifted right by 6 and each weight cut to a signed 16-bit lane; the four
+    // products add up in 32 bits with wrap-around, as a multiply-add of 16-bit lanes does.
+    auto lane = [](int32_t v) { return int32_t(int16_t(uint16_t(uint32_t(v)))); };
+    const int32_t w[4] = {lane(wa), lane(wb), lane(wc), lane(wd)};
+    auto sum = [&w, &lane](int32_t p, int32_t q, int32_t r, int32_t s) {
+        const uint32_t total = uint32_t(lane(p >> 6) * w[0]) + uint32_t(lane(q >> 6) * w[1])
+            + uint32_t(lane(r >> 6) * w[2]) + uint32_t(lane(s >> 6) * w[3]);
+        return int32_t(total) >> 2;
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t x = sum(a[i].x, b[i].x, c[i].x, d[i].x);
+        const int32_t y = sum(a[i].y, b[i].y, c[i].y, d[i].y);
+        out[i].Set(x, y);
+    }
+}
+
+void mmx64::LiquidBlendCPP_(const C2iVector* a, const C2iVector* b, const C2iVector* c, const C2iVector* d,
+    C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n)
+{
+    // Signed 32-bit sums that wrap around, then an arithmetic shift.
+    auto sum = [=](int32_t p, int32_t q, int32_t r, int32_t s) {
+        const uint32_t total = uint32_t(p) * uint32_t(wa) + uint32_t(q) * uint32_t(wb)
+            + uint32_t(r) * uint32_t(wc) + uint32_t(s) * uint32_t(wd);
+        return int32_t(total) >> 8;
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t x = sum(a[i].x, b[i].x, c[i].x, d[i].x);
+        const int32_t y = sum(a[i].y, b[i].y, c[i].y, d[i].y);
+        out[i].Set(x, y);
+    }
 }

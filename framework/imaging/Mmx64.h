@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class C2iVector;
 class CImVector;
 
 class mmx64 {
@@ -42,6 +43,11 @@ public:
     // (x, y) displacements in 1/256 pixel, gridStride words from one grid row to the next.
     static void LiquidTileAAI(uint32_t width, uint32_t* dst, const uint32_t* src, uint32_t tileRow,
         uint32_t tileColumn, uint32_t height, const int32_t* grid, uint32_t gridStride);
+    // out = (a * wa + b * wb + c * wc + d * wd) >> 8 for n points. The vector path works in 16-bit
+    // lanes on coordinates shifted right by 6 (within +-2^21, weights within +-2^15), so its low
+    // bits differ from the plain path's.
+    static void LiquidBlend(const C2iVector* a, const C2iVector* b, const C2iVector* c, const C2iVector* d,
+        C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n);
 
 protected:
     void Set(uint32_t high, uint32_t low)
@@ -70,6 +76,10 @@ protected:
         uint32_t tileColumn, uint32_t height, const int32_t* grid, uint32_t gridStride);
     static void LiquidTileCPP_(uint32_t width, uint32_t* dst, const uint32_t* src, uint32_t tileRow,
         uint32_t tileColumn, uint32_t height, const int32_t* grid, uint32_t gridStride);
+    static void LiquidBlendMMX_(const C2iVector* a, const C2iVector* b, const C2iVector* c,
+        const C2iVector* d, C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n);
+    static void LiquidBlendCPP_(const C2iVector* a, const C2iVector* b, const C2iVector* c,
+        const C2iVector* d, C2iVector* out, int32_t wa, int32_t wb, int32_t wc, int32_t wd, uint32_t n);
 
 private:
     // The capability, tested once at load, and the switch, copied from it.
