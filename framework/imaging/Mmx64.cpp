@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+// Constant-initialised, so that loops run from other libraries' start-up already see the switch;
+// the switch starts as the capability.
 constinit unsigned char mmx64::hasmmx_ = mmx64::HasMMX_();
 constinit unsigned char mmx64::hasmmx = mmx64::HasMMX_();
 
