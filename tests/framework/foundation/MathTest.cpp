@@ -527,22 +527,27 @@ TEST(Math, DivisionPatterns)
     EXPECT_EQ(CMath::div5_(int32_t(1)), 1);
     EXPECT_EQ(CMath::div5_(int32_t(-4)), 0);
     EXPECT_EQ(CMath::div9_(int32_t(-9)), -1);
-    for (uint32_t x = 0; x < (1u << 24); ++x) {
-        ASSERT_EQ(CMath::div5_(x), x / 5) << x;
-        ASSERT_EQ(CMath::div9_(x), x / 9) << x;
+    // Every input of the exact ranges; the first mismatch is reported.
+    uint32_t badUnsigned = 0xFFFFFFFFu;
+    for (uint32_t x = 0; x < (1u << 24) && badUnsigned == 0xFFFFFFFFu; ++x) {
+        if (CMath::div5_(x) != x / 5 || CMath::div9_(x) != x / 9)
+            badUnsigned = x;
     }
+    EXPECT_EQ(badUnsigned, 0xFFFFFFFFu);
     std::mt19937 rng(5);
     for (int i = 0; i < 100000; ++i) {
         const uint32_t x = rng();
         ASSERT_EQ(CMath::div3_(x), x / 3) << x;
     }
     const auto ceilDiv = [](int32_t x, int32_t d) { return x / d + (x % d > 0 ? 1 : 0); };
-    for (int32_t x = -(1 << 22) + 1; x < (1 << 22); ++x) {
-        ASSERT_EQ(CMath::div5_(x), ceilDiv(x, 5)) << x;
-        ASSERT_EQ(CMath::div9_(x), ceilDiv(x, 9)) << x;
-        const int32_t floor3 = x >= 0 ? x / 3 : (x - 1 - 2) / 3;
-        ASSERT_EQ(CMath::div3_(x), floor3) << x;
+    const auto floorDiv = [](int32_t x, int32_t d) { return x / d - (x % d < 0 ? 1 : 0); };
+    int64_t badSigned = INT64_MIN;
+    for (int32_t x = -(1 << 22) + 1; x < (1 << 22) && badSigned == INT64_MIN; ++x) {
+        const int32_t floor3 = x >= 0 ? x / 3 : floorDiv(x - 1, 3);
+        if (CMath::div5_(x) != ceilDiv(x, 5) || CMath::div9_(x) != ceilDiv(x, 9) || CMath::div3_(x) != floor3)
+            badSigned = x;
     }
+    EXPECT_EQ(badSigned, INT64_MIN);
 }
 
 TEST(Math, OrderStatistics)
