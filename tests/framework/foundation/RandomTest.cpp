@@ -6,6 +6,8 @@
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/Range.h"
+#include "framework/foundation/iRange.h"
 
 #include <algorithm>
 #include <bit>
@@ -493,6 +495,24 @@ TEST_F(Random, CryptTwiceWithTheSameKeyRestores)
     CRandom::crypt_(block, "key");
     CRandom::crypt_(byText, sizeof byText, "key");
     EXPECT_EQ(std::memcmp(block.Get(), byText, sizeof byText), 0);
+}
+
+TEST_F(Random, RangeValuesDrawOneStepInsideTheRange)
+{
+    // From seed 0, real_ is 0x3E8AA9 / 2^23 = 0.4886...: ten times it truncates to 4.
+    CRndSeed s(0u);
+    EXPECT_EQ(CiRange(0, 10).Value(s), 4);
+    CRndSeed one(0u);
+    Advance(one, 1);
+    EXPECT_TRUE(SameState(s, one));
+    s.SetSeed(0u);
+    EXPECT_FLOAT_EQ(CRange(2.0f, 4.0f).Value(s), 2.0f + 2.0f * float(0x3E8AA9) / 8388608.0f);
+    for (int i = 0; i < 5000; ++i) {
+        const int32_t v = CiRange(-7, 5).Value(s);
+        ASSERT_TRUE(v >= -7 && v < 5) << v;
+        const float f = CRange(2.0f, 4.0f).Value(s);
+        ASSERT_TRUE(f >= 2.0f && f < 4.0f) << f;
+    }
 }
 
 TEST_F(Random, GlobalSeedIsTheSharedStream)
