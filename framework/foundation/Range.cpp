@@ -1,9 +1,7 @@
 #include "framework/foundation/Range.h"
 
 #include "framework/foundation/ByteFlip.h"
-#include "framework/foundation/Random.h"
 
-#include <cmath>
 #include <ostream>
 
 // Every end computed from more than one operation is formed in double and rounded to float once.
@@ -115,18 +113,6 @@ CRange CRange::Intersection(const CRange& a, const CRange& b)
 CRange CRange::Union(const CRange& a, const CRange& b)
 {
     return {min(a.low, b.low), max(a.high, b.high)};
-}
-
-float CRange::Value(CRndSeed& seed) const
-{
-    const float v = float(low + (double(high) - low) * CRandom::real_(seed));
-    // Rounding to float can land on high itself; the draw stays below it.
-    return v < high || !(low < high) ? v : std::nextafter(high, low);
-}
-
-float CRange::_rnd(float f, CRndSeed& seed)
-{
-    return float(double(f) * CRandom::real_(seed));
 }
 
 void PrintTo(const CRange& r, std::ostream* os)

@@ -1,7 +1,6 @@
 #include "framework/foundation/iRange.h"
 
 #include "framework/foundation/ByteFlip.h"
-#include "framework/foundation/Random.h"
 
 #include <ostream>
 
@@ -98,16 +97,6 @@ CiRange CiRange::Intersection(const CiRange& a, const CiRange& b)
 CiRange CiRange::Union(const CiRange& a, const CiRange& b)
 {
     return {min(a.low, b.low), max(a.high, b.high)};
-}
-
-int32_t CiRange::Value(CRndSeed& seed) const
-{
-    return Add32_(low, _rnd(Magnitude(), seed));
-}
-
-int32_t CiRange::_rnd(int32_t n, CRndSeed& seed)
-{
-    return Trunc32_(n * double(CRandom::real_(seed)));
 }
 
 void PrintTo(const CiRange& r, std::ostream* os)

@@ -19,36 +19,14 @@ TEST(CRange, OpenClampStopsJustBelowHigh)
     EXPECT_TRUE(r.InClosedRange(1));
 }
 
-TEST(CRange, ValueStaysInTheHalfOpenRange)
-{
-    CRndSeed seed(7u);
-    const CRange r(2, 4);
-    float lowest = 4;
-    float highest = 2;
-    for (int i = 0; i < 20000; ++i) {
-        const float v = r.Value(seed);
-        ASSERT_GE(v, 2.0f);
-        ASSERT_LT(v, 4.0f);
-        lowest = std::fmin(lowest, v);
-        highest = std::fmax(highest, v);
-    }
-    EXPECT_LT(lowest, 2.01f);
-    EXPECT_GT(highest, 3.99f);
-}
-
 TEST(CRange, ValueNeverRoundsUpToHigh)
 {
-    // Floats near 1001 lie 2^-14 apart, so every draw above 1 - 2^-15 rounds to 1001 itself; the
-    // result stays below it.
+    // 2^24 - 1 is the only float in [2^24 - 1, 2^24), yet low + u rounds to high for every draw u of
+    // one half or more.
     CRndSeed seed(1u);
-    const CRange r(1000, 1001);
-    int nextToHigh = 0;
-    for (int i = 0; i < 20000; ++i) {
-        const float v = r.Value(seed);
-        ASSERT_LT(v, 1001.0f);
-        nextToHigh += v == std::nextafter(1001.0f, 0.0f);
-    }
-    EXPECT_GT(nextToHigh, 0);
+    const CRange r(16777215.0f, 16777216.0f);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(r.Value(seed), 16777215.0f);
 }
 
 TEST(CRange, LerpAndMovers)

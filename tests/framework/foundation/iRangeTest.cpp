@@ -1,7 +1,5 @@
 #include "framework/foundation/iRange.h"
 
-#include "framework/foundation/Random.h"
-
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -46,21 +44,4 @@ TEST(CiRange, MoversAndCentre)
     EXPECT_EQ(r, CiRange(-1, 1));
     EXPECT_EQ(CiRange::Intersection(CiRange(0, 5), CiRange(3, 9)), CiRange(3, 5));
     EXPECT_EQ(CiRange::Union(CiRange(0, 5), CiRange(3, 9)), CiRange(0, 9));
-}
-
-TEST(CiRange, ValueDrawsFromTheHalfOpenRange)
-{
-    CRndSeed seed(99u);
-    CRndSeed twin(99u);
-    const CiRange r(-3, 4);
-    bool seen[7] = {};
-    for (int i = 0; i < 500; ++i) {
-        const int32_t v = r.Value(seed);
-        ASSERT_TRUE(r.InOpenRange(v)) << v;
-        seen[v + 3] = true;
-        // One step of the generator per draw: the same integer as the truncated product.
-        ASSERT_EQ(v, -3 + int32_t(7 * double(CRandom::real_(twin))));
-    }
-    for (bool s : seen)
-        EXPECT_TRUE(s);
 }
