@@ -5,9 +5,8 @@
 
 #include <iosfwd>
 
-// A single-precision point or direction in the plane; a row vector, transformed as v x M.
-// Rows of matrices are handed out as vector pointers into the matrix's floats, so the type may alias
-// them.
+// A single-precision point or direction in the plane; a row vector, transformed as v x M. May alias
+// floats: matrices hand out their rows as vectors.
 class [[gnu::may_alias]] C2Vector {
 public:
     float x = 0.0f;

@@ -3,9 +3,8 @@
 #include "framework/foundation/2Vector.h"
 #include "framework/foundation/3iVector.h"
 
-// A single-precision point or direction in space; a row vector, transformed as v x M.
-// Rows of matrices are handed out as vector pointers into the matrix's floats, so the type may alias
-// them.
+// A single-precision point or direction in space; a row vector, transformed as v x M. May alias
+// floats: matrices hand out their rows as vectors.
 class [[gnu::may_alias]] C3Vector {
 public:
     float x = 0.0f;

@@ -3,10 +3,8 @@
 #include "framework/foundation/3Vector.h"
 #include "framework/foundation/4iVector.h"
 
-// A single-precision vector of four components, a homogeneous point when w is 1; widening from two or
-// three components sets w to 1, narrowing drops the trailing components without dividing by w.
-// Rows of matrices are handed out as vector pointers into the matrix's floats, so the type may alias
-// them.
+// A single-precision vector of four components; widening sets w to 1, narrowing drops the trailing
+// components without dividing by w. May alias floats: matrices hand out their rows as vectors.
 class [[gnu::may_alias]] C4Vector {
 public:
     float x = 0.0f;

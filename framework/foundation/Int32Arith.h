@@ -3,7 +3,6 @@
 // truncates toward zero. None of them has undefined behaviour for any operands.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 constexpr int32_t Add32_(int32_t a, int32_t b)

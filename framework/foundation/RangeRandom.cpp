@@ -4,6 +4,8 @@
 #include "framework/foundation/Range.h"
 #include "framework/foundation/iRange.h"
 
+#include <cmath>
+
 int32_t CiRange::Value(CRndSeed& seed) const
 {
     return Add32_(low, _rnd(Magnitude(), seed));
@@ -16,7 +18,9 @@ int32_t CiRange::_rnd(int32_t n, CRndSeed& seed)
 
 float CRange::Value(CRndSeed& seed) const
 {
-    return float(double(low) + (double(high) - double(low)) * double(CRandom::real_(seed)));
+    const float v = float(double(low) + (double(high) - double(low)) * double(CRandom::real_(seed)));
+    // Rounding to float can land on high itself; the draw stays below it.
+    return v < high || !(low < high) ? v : std::nextafter(high, low);
 }
 
 float CRange::_rnd(float f, CRndSeed& seed)

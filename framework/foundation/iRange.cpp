@@ -28,15 +28,15 @@ CiRange& CiRange::operator/=(const CiRange& o)
     return *this;
 }
 
-// One unsigned comparison of v - low with the span decides inside or outside; the sign of v - low
-// then picks the end.
+// One unsigned comparison of v - low with the span decides inside or outside. The end is picked by
+// comparing v with low, so that ranges wider than 2^31 clamp to the right end as well.
 int32_t CiRange::ClampClosed(int32_t v) const
 {
     const uint32_t d = uint32_t(Sub32_(v, low));
     const uint32_t span = uint32_t(Sub32_(high, low));
     if (d <= span)
         return v;
-    return int32_t(d) < 0 ? low : Add32_(low, int32_t(span));
+    return v < low ? low : Add32_(low, int32_t(span));
 }
 
 int32_t CiRange::ClampOpen(int32_t v) const
@@ -45,7 +45,7 @@ int32_t CiRange::ClampOpen(int32_t v) const
     const uint32_t span = uint32_t(Sub32_(high, low)) - 1u;
     if (d <= span)
         return v;
-    return int32_t(d) < 0 ? low : Add32_(low, int32_t(span));
+    return v < low ? low : Add32_(low, int32_t(span));
 }
 
 void CiRange::Offset(int32_t d)
