@@ -1,0 +1,16 @@
+#include "application/math/3dVector.h"
+
+#include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/Math.h"
+
+void C3dVector::Normalize()
+{
+    Scale(CMath::sqrtinv_(SquaredLength()));
+}
+
+void C3dVector::SwapBytes()
+{
+    ByteFlip_X(x);
+    ByteFlip_X(y);
+    ByteFlip_X(z);
+}
