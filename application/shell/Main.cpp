@@ -1,9 +1,24 @@
-// Entry point of Telmo55. Until the application object exists, the default run sets up the
-// framework, says what the program is and ends.
+// Entry point of Telmo55. Until the application layer runs its own loop, the default run sets up
+// the framework, says what the program is and tears it down again.
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/MemPool.h"
+
 #include <cstdio>
 
 int main()
 {
-    std::printf("Telmo 5.5: landscape modelling, animation and ray tracing (framework T55Pelix)\n");
-    return 0;
+    const CApplParms parms = CApplParms::Default("Telmo 5.5");
+    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        std::fprintf(stderr, "Telmo 5.5: the memory pool could not be set up\n");
+        CMemPool::Terminate();
+        return 1;
+    }
+    CAppl* appl = new CAppl;
+    const bool created = appl && appl->Create(parms);
+    if (created)
+        std::printf(
+            "%s: landscape modelling, animation and ray tracing (framework T55Pelix)\n", appl->Name());
+    delete appl;
+    CMemPool::Terminate();
+    return created ? 0 : 1;
 }

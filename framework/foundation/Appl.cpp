@@ -1,0 +1,111 @@
+#include "framework/foundation/Appl.h"
+
+#include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/ErrorDesc.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/MemRecover.h"
+#include "framework/foundation/Notification.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+CApplParms::CApplParms(const char* name, size_t objPoolSize, size_t spObjPoolSize, size_t dataPoolSize)
+    : m_name(name ? name : "")
+    , m_objPoolSize(objPoolSize)
+    , m_spObjPoolSize(spObjPoolSize)
+    , m_dataPoolSize(dataPoolSize)
+{
+}
+
+CApplParms CApplParms::Default(const char* name)
+{
+    return CApplParms(name, 0x600000, 1, std::max<size_t>(CMemPool::TotalPhysicalSys(), 0x1000000));
+}
+
+CAppl* CAppl::appl_ = nullptr;
+bool CAppl::s_valid = false;
+
+CAppl::CAppl()
+{
+    appl_ = this;
+}
+
+CAppl::CAppl(const CAppl& other)
+    : CBaseObject(other)
+{
+    Fatality_(__FILE__, __LINE__, "CAppl: illegal copy constructor");
+}
+
+CAppl& CAppl::operator=(const CAppl&)
+{
+    Fatality_(__FILE__, __LINE__, "CAppl: illegal operator=()");
+}
+
+CAppl::~CAppl()
+{
+    s_valid = false;
+    delete m_memRecover;
+    m_memRecover = nullptr;
+    delete m_notification;
+    m_notification = nullptr;
+    if (appl_ == this)
+        appl_ = nullptr;
+}
+
+bool CAppl::Create(const CApplParms& parms)
+{
+    if (m_notification)
+        return s_valid;
+    m_name = parms.Name();
+    if (!CMemPool::Data()
+        && !CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize()))
+        return false;
+    m_notification = new CNotification(CDynParms(4, 8));
+    m_memRecover = new CMemRecover(CMemPool::Data(), CDynParms(32, 16), CMemPool::Data());
+    if (!m_notification || !m_memRecover || !m_notification->CDynTable<CCFEntry>::IsValid()
+        || !m_memRecover->IsValid())
+        return false;
+    if (!m_notification->SubscribeTo(reinterpret_cast<intptr_t>(this), ErrorsHandler_, kErrorsPriority))
+        return false;
+    s_valid = true;
+    return true;
+}
+
+void CAppl::Tell(const CNotificationParms& parms)
+{
+    if (m_notification)
+        m_notification->Tell(parms);
+}
+
+void CAppl::Tell(const char* selector, intptr_t value, intptr_t par0)
+{
+    if (m_notification)
+        m_notification->Tell(selector, value, par0);
+}
+
+void CAppl::Tell(int32_t code)
+{
+    Tell(errors_, code, 0);
+}
+
+void CAppl::NotifyError(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text ? text : "");
+    std::fflush(stderr);
+}
+
+int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+{
+    const auto* notification = static_cast<const CNotificationParms*>(parms);
+    if (!notification || !notification->Selector() || std::strcmp(notification->Selector(), errors_) != 0)
+        return 0;
+    const int32_t code = int32_t(notification->Value());
+    if (!PelixReportError_(code))
+        return 1;
+    char text[512];
+    PelixErrorDesc_(code, text, sizeof text);
+    reinterpret_cast<CAppl*>(identity)->NotifyError(text);
+    return 1;
+}

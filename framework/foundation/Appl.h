@@ -1,0 +1,97 @@
+// The application object as far as the foundation, spool and imaging layers reach it: the one
+// instance (appl_), its notification and memory-recovery lists, error reporting and the
+// environments the layers above create. Later layers extend it.
+#pragma once
+
+#include "framework/foundation/BaseObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CCFEntryData;
+class CCFEntryParms;
+class CFragmentSys;
+class CMemRecover;
+class CNotification;
+class CNotificationParms;
+class CResourceEnv;
+class CSpoolEnv;
+
+// Name and the three pool sizes handed to CMemPool::Initialize.
+class CApplParms : public CBaseObject {
+public:
+    CApplParms(const char* name, size_t objPoolSize, size_t spObjPoolSize, size_t dataPoolSize);
+
+    const char* Name() const { return m_name.c_str(); }
+    void SetName(const char* name) { m_name = name ? name : ""; }
+    size_t ObjPoolSize() const { return m_objPoolSize; }
+    void SetObjPoolSize(size_t n) { m_objPoolSize = n; }
+    size_t SpObjPoolSize() const { return m_spObjPoolSize; }
+    void SetSpObjPoolSize(size_t n) { m_spObjPoolSize = n; }
+    size_t DataPoolSize() const { return m_dataPoolSize; }
+    void SetDataPoolSize(size_t n) { m_dataPoolSize = n; }
+
+    // The application's own sizes: 6 MiB, 1 and the machine's physical memory but at least 16 MiB.
+    static CApplParms Default(const char* name);
+
+private:
+    std::string m_name;
+    size_t m_objPoolSize = 0;
+    size_t m_spObjPoolSize = 0;
+    size_t m_dataPoolSize = 0;
+};
+
+class CAppl : public CBaseObject {
+public:
+    // The one application object; null while none exists.
+    static CAppl* appl_;
+
+    // Priority of the application's own "errors_" subscriber.
+    static constexpr int32_t kErrorsPriority = 0x7FFFFFEE;
+
+    CAppl();
+    CAppl(const CAppl&);
+    CAppl& operator=(const CAppl&);
+    ~CAppl() override;
+
+    // Initialises the memory pool when none exists yet, then makes the notification and
+    // memory-recovery lists and subscribes the "errors_" handler. False when any of it fails.
+    bool Create(const CApplParms& parms);
+
+    // The application layer's valid flag: set by a successful Create, cleared by the destructor.
+    static bool IsValid() { return s_valid; }
+
+    const char* Name() const { return m_name.c_str(); }
+
+    void Tell(const CNotificationParms& parms);
+    void Tell(const char* selector, intptr_t value, intptr_t par0);
+    // Reports a result code: "errors_" with the code.
+    virtual void Tell(int32_t code);
+
+    // Shows the text to the user as an error. Without a display it goes to standard error.
+    virtual void NotifyError(const char* text);
+    // Brings a hidden menu bar back.
+    bool ShowMenuBar() { return true; }
+
+    // Valid only after a successful Create.
+    CNotification& NotificationCF() const { return *m_notification; }
+    CMemRecover& MemRecoverCF() const { return *m_memRecover; }
+    CMemRecover& SoMemRecoverCF() const { return *m_memRecover; }
+
+    CSpoolEnv* SpoolEnv() const { return m_spoolEnv; }
+    CResourceEnv* ResEnv() const { return m_resEnv; }
+    CFragmentSys* FragmentSys() const { return m_fragmentSys; }
+
+private:
+    static int32_t ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+
+    static bool s_valid;
+
+    std::string m_name;
+    CNotification* m_notification = nullptr;
+    CMemRecover* m_memRecover = nullptr;
+    CSpoolEnv* m_spoolEnv = nullptr;
+    CResourceEnv* m_resEnv = nullptr;
+    CFragmentSys* m_fragmentSys = nullptr;
+};

@@ -1,0 +1,32 @@
+// The main of every test program: sets up the memory pool and the application object once, so that
+// every test runs inside the framework as the program does. With T55_POOL_LIMIT_ZERO=1 the pool's
+// limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release.
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/MemPool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
+    CApplParms parms = CApplParms::Default("Telmo55 tests");
+    if (zero && std::strcmp(zero, "1") == 0)
+        parms.SetDataPoolSize(0);
+    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        std::fprintf(stderr, "memory pool could not be set up\n");
+        return 1;
+    }
+    CAppl* appl = new CAppl;
+    int result = 1;
+    if (appl && appl->Create(parms))
+        result = RUN_ALL_TESTS();
+    else
+        std::fprintf(stderr, "application object could not be created\n");
+    delete appl;
+    CMemPool::Terminate();
+    return result;
+}
