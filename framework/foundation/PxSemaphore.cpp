@@ -1,29 +1,29 @@
 #include "framework/foundation/PxSemaphore.h"
 
 CPxSemaphore::CPxSemaphore(uint32_t count)
-    : count_(count ? count : 1), lock_(std::make_shared<Lock>(count_))
+    : m_count(count ? count : 1), m_lock(std::make_shared<Lock>(m_count))
 {
 }
 
 void CPxSemaphore::HoldMe()
 {
-    lock_->mutex.lock();
-    for (uint32_t i = 0; i < count_; ++i)
-        lock_->units.acquire();
+    m_lock->mutex.lock();
+    for (uint32_t i = 0; i < m_count; ++i)
+        m_lock->units.acquire();
 }
 
 void CPxSemaphore::ReleaseMe()
 {
-    lock_->mutex.unlock();
-    lock_->units.release(std::ptrdiff_t(count_));
+    m_lock->mutex.unlock();
+    m_lock->units.release(std::ptrdiff_t(m_count));
 }
 
 void CPxSemaphore::SoftHoldMe()
 {
-    lock_->units.acquire();
+    m_lock->units.acquire();
 }
 
 void CPxSemaphore::SoftReleaseMe()
 {
-    lock_->units.release();
+    m_lock->units.release();
 }

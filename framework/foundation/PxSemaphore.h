@@ -30,33 +30,33 @@ private:
         std::counting_semaphore<> units;
     };
 
-    uint32_t count_ = 1;
-    std::shared_ptr<Lock> lock_;
+    uint32_t m_count = 1;
+    std::shared_ptr<Lock> m_lock;
 };
 
 // Holds a semaphore exclusively for the lifetime of a scope.
 class CPxSemaphoreHolder {
 public:
-    explicit CPxSemaphoreHolder(CPxSemaphore& semaphore) : semaphore_(semaphore) { semaphore_.HoldMe(); }
-    ~CPxSemaphoreHolder() { semaphore_.ReleaseMe(); }
+    explicit CPxSemaphoreHolder(CPxSemaphore& semaphore) : m_semaphore(semaphore) { m_semaphore.HoldMe(); }
+    ~CPxSemaphoreHolder() { m_semaphore.ReleaseMe(); }
     CPxSemaphoreHolder(const CPxSemaphoreHolder&) = delete;
     CPxSemaphoreHolder& operator=(const CPxSemaphoreHolder&) = delete;
 
 private:
-    CPxSemaphore& semaphore_;
+    CPxSemaphore& m_semaphore;
 };
 
 // Holds one unit of a semaphore for the lifetime of a scope.
 class CPxSemaphoreSoftHolder {
 public:
-    explicit CPxSemaphoreSoftHolder(CPxSemaphore& semaphore) : semaphore_(semaphore)
+    explicit CPxSemaphoreSoftHolder(CPxSemaphore& semaphore) : m_semaphore(semaphore)
     {
-        semaphore_.SoftHoldMe();
+        m_semaphore.SoftHoldMe();
     }
-    ~CPxSemaphoreSoftHolder() { semaphore_.SoftReleaseMe(); }
+    ~CPxSemaphoreSoftHolder() { m_semaphore.SoftReleaseMe(); }
     CPxSemaphoreSoftHolder(const CPxSemaphoreSoftHolder&) = delete;
     CPxSemaphoreSoftHolder& operator=(const CPxSemaphoreSoftHolder&) = delete;
 
 private:
-    CPxSemaphore& semaphore_;
+    CPxSemaphore& m_semaphore;
 };

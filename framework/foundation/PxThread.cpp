@@ -1,5 +1,6 @@
 #include "framework/foundation/PxThread.h"
 
+#include "framework/foundation/ResultCodes.h"
 #include "platform/ThreadPriority.h"
 
 #include <atomic>
@@ -25,22 +26,22 @@ struct CPxThread::Control {
 CPxThread::CPxThread(Function fct)
 {
     if (fct)
-        control_ = new (std::nothrow) Control(fct);
+        m_control = new (std::nothrow) Control(fct);
 }
 
-CPxThread::CPxThread(const CPxThread& other) : control_(other.control_)
+CPxThread::CPxThread(const CPxThread& other) : m_control(other.m_control)
 {
-    if (control_)
-        control_->state.fetch_add(Control::kOwner, std::memory_order_relaxed);
+    if (m_control)
+        m_control->state.fetch_add(Control::kOwner, std::memory_order_relaxed);
 }
 
 CPxThread& CPxThread::operator=(const CPxThread& other)
 {
-    if (other.control_ != control_) {
-        if (other.control_)
-            other.control_->state.fetch_add(Control::kOwner, std::memory_order_relaxed);
+    if (other.m_control != m_control) {
+        if (other.m_control)
+            other.m_control->state.fetch_add(Control::kOwner, std::memory_order_relaxed);
         Drop();
-        control_ = other.control_;
+        m_control = other.m_control;
     }
     return *this;
 }
@@ -52,33 +53,33 @@ CPxThread::~CPxThread()
 
 void CPxThread::Drop()
 {
-    if (control_ && control_->state.fetch_sub(Control::kOwner, std::memory_order_acq_rel) == Control::kOwner)
-        delete control_;
-    control_ = nullptr;
+    if (m_control && m_control->state.fetch_sub(Control::kOwner, std::memory_order_acq_rel) == Control::kOwner)
+        delete m_control;
+    m_control = nullptr;
 }
 
 int32_t CPxThread::run(void* argument, Priority priority)
 {
-    if (!control_)
-        return 16;
-    uint32_t state = control_->state.load(std::memory_order_relaxed);
+    if (!m_control)
+        return kErrParam;
+    uint32_t state = m_control->state.load(std::memory_order_relaxed);
     do {
         if (state & Control::kRunning)
-            return 18;
-    } while (!control_->state.compare_exchange_weak(state, state | Control::kRunning, std::memory_order_acquire));
-    control_->argument = argument;
+            return kErrBusy;
+    } while (!m_control->state.compare_exchange_weak(state, state | Control::kRunning, std::memory_order_acquire));
+    m_control->argument = argument;
     try {
-        std::thread(EntryPoint, control_, SystemPriority(priority)).detach();
+        std::thread(EntryPoint, m_control, SystemPriority(priority)).detach();
     } catch (const std::exception&) {
-        control_->state.fetch_and(~Control::kRunning, std::memory_order_release);
-        return 13;
+        m_control->state.fetch_and(~Control::kRunning, std::memory_order_release);
+        return kErrCreation;
     }
     return 0;
 }
 
 bool CPxThread::isRunning() const
 {
-    return control_ && (control_->state.load(std::memory_order_acquire) & Control::kRunning);
+    return m_control && (m_control->state.load(std::memory_order_acquire) & Control::kRunning);
 }
 
 int CPxThread::SystemPriority(Priority priority)

@@ -36,5 +36,5 @@ private:
     static void EntryPoint(Control* control, int level);
     void Drop();
 
-    Control* control_ = nullptr;
+    Control* m_control = nullptr;
 };

@@ -65,11 +65,11 @@ CXPUUID::CXPUUID(const char* text, int format)
     }
     if (!ok)
         return;
-    data1_ = v[0];
-    data2_ = uint16_t(v[1]);
-    data3_ = uint16_t(v[2]);
+    m_data1 = v[0];
+    m_data2 = uint16_t(v[1]);
+    m_data3 = uint16_t(v[2]);
     for (int i = 0; i < 8; ++i)
-        data4_[i] = uint8_t(v[3 + i]);
+        m_data4[i] = uint8_t(v[3 + i]);
 }
 
 void CXPUUID::Clear()
@@ -90,8 +90,8 @@ int CXPUUID::Generate()
         return 0;
     }
     // Version 4 in the high nibble of the third word, variant bits 10 at the top of the first byte.
-    data3_ = uint16_t((data3_ & 0x0FFFu) | 0x4000u);
-    data4_[0] = uint8_t((data4_[0] & 0x3Fu) | 0x80u);
+    m_data3 = uint16_t((m_data3 & 0x0FFFu) | 0x4000u);
+    m_data4[0] = uint8_t((m_data4[0] & 0x3Fu) | 0x80u);
     return 1;
 }
 
@@ -115,25 +115,25 @@ int CXPUUID::ToText(char* buffer, size_t size, int format) const
 {
     if (!buffer || size == 0)
         return 0;
-    const uint8_t* b = data4_;
+    const uint8_t* b = m_data4;
     int n = 0;
     switch (format) {
     case kListForm:
         n = std::snprintf(buffer, size, "0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x",
-            data1_, data2_, data3_, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+            m_data1, m_data2, m_data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
         break;
     case kBracedForm:
         n = std::snprintf(buffer, size,
-            "{ 0x%x, 0x%x, 0x%x, { 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x } }", data1_, data2_,
-            data3_, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+            "{ 0x%x, 0x%x, 0x%x, { 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x, 0x%x } }", m_data1, m_data2,
+            m_data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
         break;
     case kDashedForm:
-        n = std::snprintf(buffer, size, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", data1_, data2_,
-            data3_, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+        n = std::snprintf(buffer, size, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", m_data1, m_data2,
+            m_data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
         break;
     default:
-        n = std::snprintf(buffer, size, "%08x%04x%04x%02x%02x%02x%02x%02x%02x%02x%02x", data1_, data2_,
-            data3_, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+        n = std::snprintf(buffer, size, "%08x%04x%04x%02x%02x%02x%02x%02x%02x%02x%02x", m_data1, m_data2,
+            m_data3, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
         break;
     }
     buffer[size - 1] = 0;

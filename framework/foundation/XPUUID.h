@@ -32,10 +32,10 @@ public:
 
 
 private:
-    uint32_t data1_ = 0;
-    uint16_t data2_ = 0;
-    uint16_t data3_ = 0;
-    uint8_t data4_[8] = {};
+    uint32_t m_data1 = 0;
+    uint16_t m_data2 = 0;
+    uint16_t m_data3 = 0;
+    uint8_t m_data4[8] = {};
 };
 
 static_assert(sizeof(CXPUUID) == 16);
