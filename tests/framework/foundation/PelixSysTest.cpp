@@ -1,5 +1,7 @@
-#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/PelixSys.h"
+#include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/Timer.h"
 
 #include <cfenv>
 #include <cmath>
@@ -15,6 +17,18 @@ TEST(PelixSys, ReadyOnlyBetweenInitializeAndTerminate)
     EXPECT_EQ(PelixIsReady_(), 1);
     EXPECT_EQ(PelixSysTerminate_(0), 0);
     EXPECT_EQ(PelixIsReady_(), 0);
+}
+
+TEST(PelixSys, SeedsTheSharedStreamWithTheMillisecondClock)
+{
+    const CRndSeed saved = CRandom::gs;
+    CTimer::SetClock([] { return uint32_t(123456); });
+    PelixSysInitialize_(0, 0, 0);
+    CTimer::SetClock(nullptr);
+    EXPECT_EQ(CRandom::gs.value, CRndSeed(123456).value);
+    EXPECT_EQ(CRandom::gs.offsets, CRndSeed(123456).offsets);
+    PelixSysTerminate_(0);
+    CRandom::gs = saved;
 }
 
 TEST(PelixSys, StoresTheDontNotifySwitch)

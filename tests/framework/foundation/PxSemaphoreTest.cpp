@@ -28,9 +28,7 @@ TEST(PxSemaphore, CountThreeGrantsThreeSoftHoldsAndAFourthWaits)
     sem.SoftHoldMe();
     sem.SoftHoldMe();
     sem.SoftHoldMe();
-    std::future<void> fourth = std::async(std::launch::async, [&] {
-        CPxSemaphoreSoftHolder hold(sem);
-    });
+    std::future<void> fourth = std::async(std::launch::async, [&] { CPxSemaphoreSoftHolder hold(sem); });
     EXPECT_FALSE(Ready(fourth, kStillWaiting));
     sem.SoftReleaseMe();
     EXPECT_TRUE(Ready(fourth, kBound));
@@ -43,9 +41,7 @@ TEST(PxSemaphore, HardHoldWaitsForEverySoftHoldToGo)
     CPxSemaphore sem(3);
     for (int i = 0; i < 3; ++i)
         sem.SoftHoldMe();
-    std::future<void> hard = std::async(std::launch::async, [&] {
-        CPxSemaphoreHolder hold(sem);
-    });
+    std::future<void> hard = std::async(std::launch::async, [&] { CPxSemaphoreHolder hold(sem); });
     EXPECT_FALSE(Ready(hard, kStillWaiting));
     sem.SoftReleaseMe();
     sem.SoftReleaseMe();

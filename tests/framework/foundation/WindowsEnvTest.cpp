@@ -1,5 +1,5 @@
-#include "framework/foundation/MultiProcessor.h"
 #include "framework/foundation/WindowsEnv.h"
+#include "framework/foundation/MultiProcessor.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -32,9 +32,9 @@ TEST(WindowsEnv, TypeOfVersionWord)
         uint32_t version;
         CWindowsEnv::EOSType type;
     };
-    for (const Row& r : {Row {0x00000004u, CWindowsEnv::kOSNTFamily}, Row {0x00000A06u, CWindowsEnv::kOSNTFamily},
-             Row {0x80000003u, CWindowsEnv::kOS32s}, Row {0x80000004u, CWindowsEnv::kOS95Family},
-             Row {0x80000A05u, CWindowsEnv::kOS95Family}})
+    for (const Row& r : {Row {0x00000004u, CWindowsEnv::kOSNTFamily},
+             Row {0x00000A06u, CWindowsEnv::kOSNTFamily}, Row {0x80000003u, CWindowsEnv::kOS32s},
+             Row {0x80000004u, CWindowsEnv::kOS95Family}, Row {0x80000A05u, CWindowsEnv::kOS95Family}})
         EXPECT_EQ(CWindowsEnv::TypeOfVersion(r.version), r.type) << std::hex << r.version;
 }
 
