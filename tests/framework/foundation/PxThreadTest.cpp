@@ -15,6 +15,15 @@ struct Gate {
     std::atomic<int> started {0};
     std::atomic<bool> open {false};
     std::atomic<int> finished {0};
+
+    // Every thread of the previous use has finished.
+    Gate& Reset()
+    {
+        started = 0;
+        open = false;
+        finished = 0;
+        return *this;
+    }
 };
 
 void Gated(void* p)
@@ -41,11 +50,12 @@ template<typename Pred> bool WaitFor(Pred pred)
 
 TEST(PxThread, RunsTheFunctionAndReportsWhenItHasReturned)
 {
-    static Gate gate;
+    static Gate shared;
+    Gate& gate = shared.Reset();
     CPxThread t(Gated);
     EXPECT_FALSE(t.isRunning());
     ASSERT_EQ(t.run(&gate, CPxThread::kNormal), kErrNone);
-    ASSERT_TRUE(WaitFor([] { return gate.started.load() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return gate.started.load() == 1; }));
     EXPECT_TRUE(t.isRunning());
     EXPECT_EQ(t.run(&gate, CPxThread::kNormal), kErrBusy);
     gate.open = true;
@@ -60,24 +70,26 @@ TEST(PxThread, RunsTheFunctionAndReportsWhenItHasReturned)
 
 TEST(PxThread, OwnerDestroyedWhileRunningLeavesTheRecordToTheThread)
 {
-    static Gate gate;
+    static Gate shared;
+    Gate& gate = shared.Reset();
     {
         CPxThread t(Gated);
         ASSERT_EQ(t.run(&gate, CPxThread::kIdle), kErrNone);
-        ASSERT_TRUE(WaitFor([] { return gate.started.load() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return gate.started.load() == 1; }));
     }
     gate.open = true;
-    EXPECT_TRUE(WaitFor([] { return gate.finished.load() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return gate.finished.load() == 1; }));
 }
 
 TEST(PxThread, CopiesShareOneThreadAndTheLastOwnerFreesIt)
 {
-    static Gate gate;
+    static Gate shared;
+    Gate& gate = shared.Reset();
     auto* first = new CPxThread(Gated);
     CPxThread second;
     second = *first;
     ASSERT_EQ(first->run(&gate, CPxThread::kAboveNormal), kErrNone);
-    ASSERT_TRUE(WaitFor([] { return gate.started.load() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return gate.started.load() == 1; }));
     EXPECT_TRUE(second.isRunning());
     EXPECT_EQ(second.run(&gate, CPxThread::kNormal), kErrBusy);
     delete first;
