@@ -3,6 +3,7 @@
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/Math.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
 #include "framework/foundation/Notification.h"
@@ -40,6 +41,8 @@ CAppl::CAppl(const CAppl& other)
     Fatality_(__FILE__, __LINE__, "CAppl: illegal copy constructor");
 }
 
+// The application object is never copied: the refusal ends the program.
+// cppcheck-suppress operatorEqVarError
 CAppl& CAppl::operator=(const CAppl&)
 {
     Fatality_(__FILE__, __LINE__, "CAppl: illegal operator=()");
@@ -64,6 +67,8 @@ bool CAppl::Create(const CApplParms& parms)
     if (!CMemPool::Data()
         && !CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize()))
         return false;
+    // The sine tables exist before anything draws, textures or draws a Gaussian number.
+    CMath::Initialize();
     m_notification = new CNotification(CDynParms(4, 8));
     m_memRecover = new CMemRecover(CMemPool::Data(), CDynParms(32, 16), CMemPool::Data());
     if (!m_notification || !m_memRecover || !m_notification->CDynTable<CCFEntry>::IsValid()

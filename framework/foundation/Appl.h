@@ -56,8 +56,9 @@ public:
     CAppl& operator=(const CAppl&);
     ~CAppl() override;
 
-    // Initialises the memory pool when none exists yet, then makes the notification and
-    // memory-recovery lists and subscribes the "errors_" handler. False when any of it fails.
+    // Initialises the memory pool when none exists yet and then the math tables, makes the
+    // notification and memory-recovery lists and subscribes the "errors_" handler. False when any
+    // of it fails. An object made with new must be made after the pool exists.
     bool Create(const CApplParms& parms);
 
     // The application layer's valid flag: set by a successful Create, cleared by the destructor.

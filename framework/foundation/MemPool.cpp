@@ -56,6 +56,8 @@ CMemPool::CMemPool(const CMemPool& other)
     Fatality_(__FILE__, __LINE__, "CMemPool: illegal copy constructor");
 }
 
+// A pool is never copied: the refusal ends the program.
+// cppcheck-suppress operatorEqVarError
 CMemPool& CMemPool::operator=(const CMemPool&)
 {
     Fatality_(__FILE__, __LINE__, "CMemPool: illegal operator=()");

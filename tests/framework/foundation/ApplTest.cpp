@@ -1,0 +1,58 @@
+#include "framework/foundation/Appl.h"
+
+#include "framework/foundation/ErrorDesc.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/MemRecover.h"
+#include "framework/foundation/Notification.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(Appl, TheTestProgramRunsInsideOneValidApplication)
+{
+    ASSERT_NE(CAppl::appl_, nullptr);
+    EXPECT_TRUE(CAppl::IsValid());
+    CAppl& appl = *CAppl::appl_;
+    EXPECT_EQ(&appl.MemRecoverCF(), &appl.SoMemRecoverCF());
+    EXPECT_EQ(appl.MemRecoverCF().TargetPool(), CMemPool::Data());
+    EXPECT_EQ(CMemPool::Data()->RecoveryProc(), &CMemRecover::MemPoolRecv);
+    int32_t priority = 0;
+    ASSERT_TRUE(appl.NotificationCF().GetSubscriberPriority(reinterpret_cast<intptr_t>(&appl), priority));
+    EXPECT_EQ(priority, CAppl::kErrorsPriority);
+    EXPECT_EQ(appl.SpoolEnv(), nullptr);
+    EXPECT_EQ(appl.ResEnv(), nullptr);
+    EXPECT_EQ(appl.FragmentSys(), nullptr);
+    EXPECT_TRUE(appl.ShowMenuBar());
+}
+
+TEST(Appl, ToldCodesAreShownUnlessSilent)
+{
+    CAppl& appl = *CAppl::appl_;
+    testing::internal::CaptureStderr();
+    appl.Tell(int32_t(9));
+    appl.Tell(int32_t(24));
+    appl.Tell(int32_t(0));
+    appl.Tell("other_", 9, 0);
+    appl.Tell(int32_t(-44));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "An unexpected error has occurred (out of memory).\nAn unexpected error (code -44) has occurred.\n");
+}
+
+TEST(Appl, ErrorTextsComeFromTheBuiltInTable)
+{
+    char text[128];
+    EXPECT_STREQ(
+        PelixErrorDesc_(110, text, sizeof text), "Unable to link pelix code fragments (no default system).");
+    EXPECT_STREQ(PelixErrorDesc_(-43, text, sizeof text), "A file error has occurred (file not found).");
+    EXPECT_STREQ(PelixErrorDesc_(24, text, sizeof text), "An unexpected error (code 24) has occurred.");
+    EXPECT_STREQ(PelixErrorDesc_(-121, text, sizeof text), "An unexpected error (code -121) has occurred.");
+    char small[12];
+    EXPECT_STREQ(PelixErrorDesc_(1, small, sizeof small), "An unexpect");
+}
+
+TEST(Appl, CopyingTheApplicationEndsTheProgram)
+{
+    EXPECT_EXIT(
+        { CAppl copy(*CAppl::appl_); }, testing::ExitedWithCode(1), "CAppl: illegal copy constructor");
+}

@@ -1,0 +1,202 @@
+#include "framework/foundation/DynTable.h"
+
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/StackT.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> Contents(const CDynTable<int32_t>& t)
+{
+    return std::vector<int32_t>(t.Entries(), t.Entries() + t.Count());
+}
+
+CDynTable<int32_t> Filled(std::initializer_list<int32_t> values, uint32_t step = 4)
+{
+    CDynTable<int32_t> t(CDynParms(uint32_t(values.size()), step));
+    for (int32_t v : values)
+        EXPECT_TRUE(t.Append(&v));
+    return t;
+}
+
+} // namespace
+
+TEST(DynTable, GrowsByTheStepOrTheShortfallWhicheverIsLarger)
+{
+    CDynTable<int32_t> t = Filled({1, 2, 3, 4}, 4);
+    ASSERT_EQ(t.Capacity(), 4u);
+    const int32_t five = 5;
+    ASSERT_TRUE(t.Append(&five));
+    EXPECT_EQ(t.Capacity(), 8u);
+    EXPECT_EQ(t.Size(), 8 * sizeof(int32_t));
+    const int32_t seven = 7;
+    ASSERT_TRUE(t.Append(&seven, 3));
+    EXPECT_EQ(t.Capacity(), 8u);
+    ASSERT_TRUE(t.Append(&seven, 10));
+    EXPECT_EQ(t.Capacity(), 18u);
+    EXPECT_EQ(t.Count(), 18u);
+    EXPECT_EQ(Contents(t)[4], 5);
+    EXPECT_EQ(Contents(t)[17], 7);
+}
+
+TEST(DynTable, StepZeroNeverGrowsPastThePreallocation)
+{
+    CDynTable<int32_t> none(CDynParms(0, 0));
+    const int32_t v = 1;
+    EXPECT_FALSE(none.Append(&v));
+    EXPECT_EQ(none.Count(), 0u);
+    CDynTable<int32_t> eight(CDynParms(0, 8));
+    EXPECT_TRUE(eight.Append(&v));
+    EXPECT_EQ(eight.Capacity(), 8u);
+    CDynTable<int32_t> two(CDynParms(2, 0));
+    EXPECT_TRUE(two.Append(&v, 2));
+    EXPECT_FALSE(two.Append(&v));
+    EXPECT_EQ(two.Count(), 2u);
+}
+
+TEST(DynTable, AppendWithoutValueLeavesZeroedStorage)
+{
+    CDynTable<int32_t> t(CDynParms(0, 4));
+    ASSERT_TRUE(t.Append(nullptr, 3));
+    EXPECT_EQ(Contents(t), (std::vector<int32_t> {0, 0, 0}));
+}
+
+TEST(DynTable, InsertRemoveAndFill)
+{
+    CDynTable<int32_t> t = Filled({1, 2, 3, 4, 5});
+    const int32_t nine = 9;
+    ASSERT_TRUE(t.InsertAt(1, &nine, 2));
+    EXPECT_EQ(Contents(t), (std::vector<int32_t> {1, 9, 9, 2, 3, 4, 5}));
+    ASSERT_TRUE(t.InsertAt(100, &nine));
+    EXPECT_EQ(Contents(t).back(), 9);
+    ASSERT_TRUE(t.RemoveAt(0, 3));
+    EXPECT_EQ(Contents(t), (std::vector<int32_t> {2, 3, 4, 5, 9}));
+    EXPECT_TRUE(t.RemoveAt(3, 5));
+    EXPECT_EQ(Contents(t), (std::vector<int32_t> {2, 3, 4}));
+    EXPECT_FALSE(t.RemoveAt(3));
+    const int32_t zero = 0;
+    EXPECT_EQ(t.Fill(1, zero, 10), 3u);
+    EXPECT_EQ(Contents(t), (std::vector<int32_t> {2, 0, 0}));
+    EXPECT_EQ(t.Fill(5, zero, 2), 5u);
+    t.RemoveAll();
+    EXPECT_EQ(t.Count(), 0u);
+    EXPECT_GE(t.Capacity(), 5u);
+}
+
+TEST(DynTable, FindStartsAtTheIteratorAndSortKeepsEqualEntriesInOrder)
+{
+    CDynTable<int32_t> t = Filled({4, 7, 4, 1});
+    const auto cmp = [](const int32_t& e, const int32_t& key) { return (e > key) - (e < key); };
+    CIterator it;
+    ASSERT_TRUE(t.Find(4, it, cmp));
+    EXPECT_EQ(it.Index(), 0u);
+    it.SetIndex(1);
+    ASSERT_TRUE(t.Find(4, it, cmp));
+    EXPECT_EQ(it.Index(), 2u);
+    uint32_t index = 99;
+    EXPECT_FALSE(t.Find(5, index, cmp));
+    EXPECT_EQ(index, 99u);
+    EXPECT_EQ(t.ScanDepth(), 0u);
+
+    struct SPair {
+        int32_t key;
+        int32_t order;
+    };
+    CDynTable<SPair> pairs(CDynParms(0, 4));
+    for (SPair p : {SPair {5, 0}, SPair {-2, 1}, SPair {5, 2}, SPair {0, 3}})
+        pairs.Append(&p);
+    pairs.Sort([](const SPair& a, const SPair& b) { return (a.key > b.key) - (a.key < b.key); });
+    std::vector<int32_t> order;
+    for (uint32_t i = 0; i < pairs.Count(); ++i)
+        order.push_back(pairs[i].order);
+    EXPECT_EQ(order, (std::vector<int32_t> {1, 3, 0, 2}));
+}
+
+TEST(DynTable, CopyHoldsItsOwnEntries)
+{
+    CDynTable<int32_t> t = Filled({1, 2});
+    CDynTable<int32_t> copy(t);
+    const int32_t three = 3;
+    copy.Append(&three);
+    t[0] = 10;
+    EXPECT_EQ(Contents(copy), (std::vector<int32_t> {1, 2, 3}));
+    copy = t;
+    EXPECT_EQ(Contents(copy), (std::vector<int32_t> {10, 2}));
+}
+
+TEST(StackT, PopsInReverseOrder)
+{
+    CStackT<int32_t> s(CDynParms(0, 2));
+    EXPECT_FALSE(s.Pop(nullptr));
+    for (int32_t v : {1, 2, 3})
+        ASSERT_TRUE(s.Push(v));
+    EXPECT_EQ(s.Top(), 3);
+    int32_t v = 0;
+    ASSERT_TRUE(s.Pop(&v));
+    EXPECT_EQ(v, 3);
+    ASSERT_TRUE(s.Pop(&v));
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(s.Count(), 1u);
+}
+
+TEST(MemBlock, ResizeKeepsOrZeroesAndRefusalLeavesTheBlock)
+{
+    CMemBlock b(8, CMemPool::Objects());
+    ASSERT_TRUE(b.IsValid());
+    b.Set(0xAB);
+    ASSERT_TRUE(b.Resize(8, true));
+    EXPECT_EQ(uint8_t(b.Get()[7]), 0xAB);
+    ASSERT_TRUE(b.Resize(8, false));
+    EXPECT_EQ(b.Get()[7], 0);
+    b.Set(0xAB);
+    ASSERT_TRUE(b.Resize(12, true));
+    EXPECT_EQ(uint8_t(b.Get()[7]), 0xAB);
+    EXPECT_EQ(b.Get()[8], 0);
+    ASSERT_TRUE(b.Resize(4, false));
+    EXPECT_EQ(b.Size(), 4u);
+    EXPECT_EQ(b.Get()[0], 0);
+}
+
+TEST(MemBlock, CopyCompareSwapAndDetach)
+{
+    CMemBlock a(4, CMemPool::Objects());
+    CMemBlock b(6, CMemPool::Objects());
+    a.Set32(0x01020304u);
+    EXPECT_EQ(b.Copy(a), 4u);
+    EXPECT_EQ(b.Compare(a), 0);
+    b.Get()[1] = 0x7F;
+    EXPECT_EQ(a.Compare(b), -1);
+    CMemBlock c(a);
+    EXPECT_EQ(c.Compare(a), 0);
+    EXPECT_NE(c.Get(), a.Get());
+    c = c;
+    EXPECT_EQ(c.Size(), 4u);
+    ASSERT_TRUE(a.Swap(b));
+    EXPECT_EQ(a.Size(), 6u);
+    EXPECT_EQ(b.Size(), 4u);
+
+    char* data = nullptr;
+    size_t size = 0;
+    CMemPool* pool = nullptr;
+    a.Detach(data, size, pool);
+    EXPECT_FALSE(a.IsValid());
+    EXPECT_EQ(a.Size(), 0u);
+    CMemBlock d(0, nullptr, true);
+    EXPECT_FALSE(d.IsValid());
+    d.Attach(data, size, pool);
+    EXPECT_TRUE(d.IsValid());
+    EXPECT_EQ(d.Get()[1], 0x7F);
+}
+
+TEST(MemBlock, EmptyBlockHoldsTheAllOnesPointer)
+{
+    CMemBlock b(0, CMemPool::Objects());
+    EXPECT_TRUE(b.IsValid());
+    EXPECT_EQ(b.Get(), CMemPool::kAllOnes);
+    CMemBlock orphan(16, nullptr);
+    EXPECT_FALSE(orphan.IsValid());
+    EXPECT_FALSE(orphan.Resize(32, true));
+}
