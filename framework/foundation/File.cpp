@@ -221,7 +221,7 @@ int32_t CFile::Read(uint32_t& count, char* data, bool reportEnd)
             break;
         count += uint32_t(got);
     }
-    if (count == 0 && wanted > 0 && reportEnd)
+    if (count == 0 && reportEnd)
         return kErrEndOfFile;
     return kErrNone;
 }
@@ -241,6 +241,8 @@ int32_t CFile::Write(uint32_t& count, const char* data)
     count = 0;
     if (!m_open)
         return kErrStatus;
+    if (m_readOnly)
+        return kErrPermission;
     while (count < wanted) {
         const ssize_t done = write(m_fd, data + count, wanted - count);
         if (done < 0) {
