@@ -36,6 +36,8 @@ CFile::CFile(const CFile&)
     Fatality_(__FILE__, __LINE__, "CFile: illegal copy constructor");
 }
 
+// A file is never copied: the refusal ends the program.
+// cppcheck-suppress operatorEqVarError
 CFile& CFile::operator=(const CFile&)
 {
     Fatality_(__FILE__, __LINE__, "CFile: illegal operator=()");

@@ -1,7 +1,9 @@
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
@@ -358,8 +360,19 @@ TEST_F(CmFileTest, RebuildKeepsNumbersAndBytesAndLeavesNoFreeSpace)
         ASSERT_EQ(file.UseEntry(4), kErrNone);
         ASSERT_EQ(file.Close(), kErrNone);
     }
+    // Progress advances once per directory entry, used or not.
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(64, CDynParms(4, 4)));
+    static int advances = 0;
+    advances = 0;
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) {
+        advances += parms->Value() == CProgress::kAdvanced;
+        return int32_t(0);
+    }));
     CCmFile file(Spec());
-    ASSERT_EQ(file.Rebuild(nullptr, 0), kErrNone);
+    const int32_t rebuilt = file.Rebuild(nullptr, 0);
+    CProgress::TerminateDefaultThread();
+    ASSERT_EQ(rebuilt, kErrNone);
+    EXPECT_EQ(advances, 16);
     EXPECT_EQ(dir.Names(), std::vector<std::string> {"file.cmf"});
     char format[32];
     ASSERT_EQ(file.GetFormat(format), kErrNone);
