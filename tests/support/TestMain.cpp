@@ -1,8 +1,11 @@
-// The main of every test program: sets up the memory pool and the application object once, so that
-// every test runs inside the framework as the program does. With T55_POOL_LIMIT_ZERO=1 the pool's
-// limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release.
+// The main of every test program: starts the framework, sets up the memory pool and the application object
+// once, so that every test runs inside the framework as the program does. With T55_POOL_LIMIT_ZERO=1 the
+// pool's limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release.
 #include "framework/foundation/Appl.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/RndSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,9 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    PelixSysInitialize_(0, 0, 0);
+    // Start-up seeds the shared stream from the clock; tests start from seed 0 so they repeat.
+    CRandom::gs = CRndSeed(0u);
     const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
     CApplParms parms = CApplParms::Default("Telmo55 tests");
     if (zero && std::strcmp(zero, "1") == 0)
@@ -28,5 +34,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "application object could not be created\n");
     delete appl;
     CMemPool::Terminate();
+    PelixSysTerminate_(0);
     return result;
 }

@@ -10,8 +10,19 @@
 #endif
 #include <gtest/gtest.h>
 
-TEST(PelixSys, ReadyOnlyBetweenInitializeAndTerminate)
+// The test harness starts the framework; each case leaves it started again.
+class PelixSys : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        PelixSysInitialize_(0, 0, 0);
+        CRandom::gs = CRndSeed(0u);
+    }
+};
+
+TEST_F(PelixSys, ReadyOnlyBetweenInitializeAndTerminate)
 {
+    EXPECT_EQ(PelixSysTerminate_(0), 0);
     EXPECT_EQ(PelixIsReady_(), 0);
     EXPECT_EQ(PelixSysInitialize_(0, 0, 0), 0);
     EXPECT_EQ(PelixIsReady_(), 1);
@@ -19,7 +30,7 @@ TEST(PelixSys, ReadyOnlyBetweenInitializeAndTerminate)
     EXPECT_EQ(PelixIsReady_(), 0);
 }
 
-TEST(PelixSys, SeedsTheSharedStreamWithTheMillisecondClock)
+TEST_F(PelixSys, SeedsTheSharedStreamWithTheMillisecondClock)
 {
     const CRndSeed saved = CRandom::gs;
     CTimer::SetClock([] { return uint32_t(123456); });
@@ -31,7 +42,7 @@ TEST(PelixSys, SeedsTheSharedStreamWithTheMillisecondClock)
     CRandom::gs = saved;
 }
 
-TEST(PelixSys, StoresTheDontNotifySwitch)
+TEST_F(PelixSys, StoresTheDontNotifySwitch)
 {
     const uint8_t saved = gPelixDontNotify_;
     PelixSysInitialize_(0, 1, 0);
@@ -42,7 +53,7 @@ TEST(PelixSys, StoresTheDontNotifySwitch)
     gPelixDontNotify_ = saved;
 }
 
-TEST(PelixSys, MasksFloatingPointExceptionsUnlessAskedToKeepThem)
+TEST_F(PelixSys, MasksFloatingPointExceptionsUnlessAskedToKeepThem)
 {
     fenv_t saved;
     std::fegetenv(&saved);
