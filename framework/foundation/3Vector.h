@@ -1,0 +1,220 @@
+#pragma once
+
+#include "framework/foundation/2Vector.h"
+#include "framework/foundation/3iVector.h"
+
+// A single-precision point or direction in space; a row vector, transformed as v x M.
+// Rows of matrices are handed out as vector pointers into the matrix's floats, so the type may alias
+// them.
+class [[gnu::may_alias]] C3Vector {
+public:
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    C3Vector() = default;
+    explicit C3Vector(float v)
+        : x(v)
+        , y(v)
+        , z(v)
+    {
+    }
+    C3Vector(float x_, float y_, float z_)
+        : x(x_)
+        , y(y_)
+        , z(z_)
+    {
+    }
+    explicit C3Vector(const C3iVector& v)
+        : x(float(v.x))
+        , y(float(v.y))
+        , z(float(v.z))
+    {
+    }
+    explicit C3Vector(const C2Vector& v)
+        : x(v.x)
+        , y(v.y)
+    {
+    }
+    explicit operator C2Vector() const { return {x, y}; }
+
+    float* Access() { return &x; }
+    const float* Access() const { return &x; }
+    void Get(float& x_, float& y_, float& z_) const
+    {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+    void Set(float x_, float y_, float z_)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
+
+    C3Vector& operator+=(const C3Vector& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    C3Vector& operator+=(float v)
+    {
+        x += v;
+        y += v;
+        z += v;
+        return *this;
+    }
+    C3Vector& operator-=(const C3Vector& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    C3Vector& operator-=(float v)
+    {
+        x -= v;
+        y -= v;
+        z -= v;
+        return *this;
+    }
+    C3Vector& operator*=(const C3Vector& o)
+    {
+        x *= o.x;
+        y *= o.y;
+        z *= o.z;
+        return *this;
+    }
+    C3Vector& operator*=(float v)
+    {
+        x *= v;
+        y *= v;
+        z *= v;
+        return *this;
+    }
+    C3Vector& operator/=(const C3Vector& o)
+    {
+        x /= o.x;
+        y /= o.y;
+        z /= o.z;
+        return *this;
+    }
+    C3Vector& operator/=(float v)
+    {
+        x /= v;
+        y /= v;
+        z /= v;
+        return *this;
+    }
+
+    float SquaredMag() const;
+    float Mag() const;
+    float SumC() const;
+    // Each component times 1/sqrt(SquaredMag); a zero vector gives undefined components.
+    void Normalize();
+    // Makes the magnitude the given length.
+    void Scale(float length);
+    void Minimize(const C3Vector& o)
+    {
+        x = min(x, o.x);
+        y = min(y, o.y);
+        z = min(z, o.z);
+    }
+    void Maximize(const C3Vector& o)
+    {
+        x = max(x, o.x);
+        y = max(y, o.y);
+        z = max(z, o.z);
+    }
+    static float Dot(const C3Vector& a, const C3Vector& b);
+    // a + (b - a) * t, with t a vector of per-component factors.
+    static C3Vector Lerp(const C3Vector& t, const C3Vector& a, const C3Vector& b);
+    static C3Vector Cross(const C3Vector& a, const C3Vector& b);
+    // v - (v . n) n: the part of v in the plane through the origin with unit normal n.
+    static C3Vector ProjectionOnPlane(const C3Vector& v, const C3Vector& n);
+    // The point of the plane through q with unit normal n nearest to p.
+    static C3Vector NearestOnPlane(const C3Vector& p, const C3Vector& q, const C3Vector& n);
+};
+
+inline C3Vector operator+(C3Vector a, const C3Vector& b)
+{
+    return a += b;
+}
+
+inline C3Vector operator+(C3Vector a, float v)
+{
+    return a += v;
+}
+
+inline C3Vector operator-(C3Vector a, const C3Vector& b)
+{
+    return a -= b;
+}
+
+inline C3Vector operator-(C3Vector a, float v)
+{
+    return a -= v;
+}
+
+inline C3Vector operator*(C3Vector a, const C3Vector& b)
+{
+    return a *= b;
+}
+
+inline C3Vector operator*(C3Vector a, float v)
+{
+    return a *= v;
+}
+
+inline C3Vector operator/(C3Vector a, const C3Vector& b)
+{
+    return a /= b;
+}
+
+inline C3Vector operator/(C3Vector a, float v)
+{
+    return a /= v;
+}
+
+inline C3Vector operator-(const C3Vector& a)
+{
+    return {-a.x, -a.y, -a.z};
+}
+
+// Exact comparison, without tolerance.
+inline bool operator==(const C3Vector& a, const C3Vector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline bool operator!=(const C3Vector& a, const C3Vector& b)
+{
+    return !(a == b);
+}
+
+// Dominance, not a sort order: each relation holds only when it holds for every component.
+
+inline bool operator<(const C3Vector& a, const C3Vector& b)
+{
+    return a.x < b.x && a.y < b.y && a.z < b.z;
+}
+
+inline bool operator>(const C3Vector& a, const C3Vector& b)
+{
+    return a.x > b.x && a.y > b.y && a.z > b.z;
+}
+
+inline bool operator<=(const C3Vector& a, const C3Vector& b)
+{
+    return a.x <= b.x && a.y <= b.y && a.z <= b.z;
+}
+
+inline bool operator>=(const C3Vector& a, const C3Vector& b)
+{
+    return a.x >= b.x && a.y >= b.y && a.z >= b.z;
+}
+
+void PrintTo(const C3Vector& v, std::ostream* os);
