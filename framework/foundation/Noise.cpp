@@ -133,9 +133,9 @@ struct Edge {
 
 Edge alongX(uint32_t a, uint32_t b, const Weights& w)
 {
-    const double kUnitA = kUnit[15 + nib(a, 28)];
+    const double unitA = kUnit[15 + nib(a, 28)];
     const double base = w.base ? 1.0 : 0.0;
-    return {float(((unit(a, b, 28) * w.w01 + level(a, 24) * w.w10) + level(b, 24) * w.w11) + kUnitA * base),
+    return {float(((unit(a, b, 28) * w.w01 + level(a, 24) * w.w10) + level(b, 24) * w.w11) + unitA * base),
         float(((step(a, b, 20) * w.w01 + level(a, 16) * w.w10) + level(b, 16) * w.w11) + level(a, 20) * base),
         float(((step(a, b, 12) * w.w01 + level(a, 8) * w.w10) + level(b, 8) * w.w11) + level(a, 12) * base),
         float(((step(a, b, 4) * w.w01 + level(a, 0) * w.w10) + level(b, 0) * w.w11) + level(a, 4) * base)};

@@ -77,7 +77,7 @@ const uint32_t gnoise32_[64] = {
     0xEA31D600,
 };
 
-CRndSeed CRandom::gs(0u);
+constinit CRndSeed CRandom::gs(0u);
 
 namespace {
 
@@ -316,7 +316,7 @@ C3Vector CRandom::C3Vector_(CRndSeed& s)
     float sn = 0.0f;
     float cs = 0.0f;
     CMath::sincos_(angle(s), sn, cs);
-    const float r = float(std::sqrt(1.0 - double(z) * z));
+    const float r = float(CMath::sqrt_(1.0 - double(z) * z));
     return C3Vector(float(double(r) * cs), float(double(r) * sn), z);
 }
 

@@ -6,12 +6,12 @@
 
 class CRndSeed {
 public:
-    CRndSeed() = default;
-    explicit CRndSeed(uint32_t seed) { SetSeed(seed); }
+    constexpr CRndSeed() = default;
+    constexpr explicit CRndSeed(uint32_t seed) { SetSeed(seed); }
     explicit CRndSeed(const char* text) { SetSeed(text); }
 
     // The value becomes the seed; the offsets become the seed modulo the four table primes.
-    void SetSeed(uint32_t seed)
+    constexpr void SetSeed(uint32_t seed)
     {
         value = seed;
         offsets = (((seed % 47) << 24) | ((seed % 53) << 16) | ((seed % 59) << 8) | (seed % 61)) << 2;

@@ -369,13 +369,13 @@ TEST_F(Random, RotationsAreOrthonormalWithDeterminantOne)
     CRndSeed s(21u);
     for (int i = 0; i < 2000; ++i) {
         const C22Matrix r = CRandom::C22Matrix_(s);
-        const float* m = &r.a0;
+        const float* m = r.Access();
         ASSERT_EQ(m[0], m[3]);
         ASSERT_EQ(m[1], -m[2]);
         ASSERT_NEAR(double(m[0]) * m[0] + double(m[1]) * m[1], 1.0, 1e-5);
 
         const C33Matrix q = CRandom::C33Matrix_(s);
-        const float* e = &q.a0;
+        const float* e = q.Access();
         for (int row = 0; row < 3; ++row)
             for (int other = 0; other < 3; ++other) {
                 double dot = 0.0;
@@ -420,7 +420,7 @@ TEST_F(Random, ArrayFillsMatchSingleDrawsAndStopAtTheSameState)
     C33Matrix m[2];
     CRandom::array_(m, 2, a);
     for (const C33Matrix& one : m)
-        EXPECT_EQ(one.c2, CRandom::C33Matrix_(b).c2);
+        EXPECT_EQ(one.m[2][2], CRandom::C33Matrix_(b).m[2][2]);
     EXPECT_TRUE(SameState(a, b));
 
     const CRndSeed before = a;
