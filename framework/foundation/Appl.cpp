@@ -2,11 +2,13 @@
 
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ErrorDesc.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
 #include "framework/foundation/Notification.h"
 #include "framework/foundation/ResultCodes.h"
+#include "platform/PosixFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +101,14 @@ void CAppl::NotifyError(const char* text)
 {
     std::fprintf(stderr, "%s\n", text ? text : "");
     std::fflush(stderr);
+}
+
+int32_t CAppl::ResolveApplRelative(const char* path, CFileSp& spec)
+{
+    std::string folder;
+    if (!px::ExecutableFolder(folder))
+        return kErrParam;
+    return spec.SetRelativeTo(path, folder.c_str());
 }
 
 int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)

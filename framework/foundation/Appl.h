@@ -11,6 +11,7 @@
 
 class CCFEntryData;
 class CCFEntryParms;
+class CFileSp;
 class CFragmentSys;
 class CMemRecover;
 class CNotification;
@@ -72,6 +73,10 @@ public:
 
     // Shows the text to the user as an error. Without a display it goes to standard error.
     virtual void NotifyError(const char* text);
+
+    // Sets spec from a path relative to the program's folder (a "|" path is a universal relative
+    // path). The current folder never changes: the path is resolved against the folder instead.
+    virtual int32_t ResolveApplRelative(const char* path, CFileSp& spec);
     // Brings a hidden menu bar back.
     bool ShowMenuBar() { return true; }
 

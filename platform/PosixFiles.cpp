@@ -1,0 +1,249 @@
+#include "platform/PosixFiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace px {
+
+namespace {
+
+int SyncPath(const char* path, int flags)
+{
+    const int fd = open(path, flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int e = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return e;
+}
+
+// Renames are durable only once the folder holding the names is flushed; failures are ignored, as
+// some file systems refuse to flush a folder.
+void SyncFolder(const std::string& path)
+{
+    SyncPath(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+}
+
+int WriteAll(int fd, const char* data, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = write(fd, data, n);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += done;
+        n -= size_t(done);
+    }
+    return 0;
+}
+
+// A complete, flushed copy of src in a new temporary file of folder with the given permission bits.
+int CopyToTemp(const char* src, const std::string& folder, mode_t mode, std::string& out)
+{
+    if (int e = MakeTempFile(folder, out))
+        return e;
+    int e = 0;
+    const int in = open(src, O_RDONLY | O_CLOEXEC);
+    const int dst = in < 0 ? -1 : open(out.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (in < 0 || dst < 0)
+        e = errno;
+    std::vector<char> buffer(1 << 16);
+    while (e == 0) {
+        const ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            e = errno;
+        else if (got == 0)
+            break;
+        else
+            e = WriteAll(dst, buffer.data(), size_t(got));
+    }
+    if (e == 0 && fchmod(dst, mode) != 0)
+        e = errno;
+    if (e == 0 && fsync(dst) != 0)
+        e = errno;
+    if (dst >= 0 && close(dst) != 0 && e == 0)
+        e = errno;
+    if (in >= 0)
+        close(in);
+    if (e != 0)
+        unlink(out.c_str());
+    return e;
+}
+
+int StatRegular(const char* path, struct stat& st)
+{
+    if (stat(path, &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+} // namespace
+
+bool FullPath(const char* path, const char* folder, std::string& out)
+{
+    try {
+        const std::string text = path ? path : "";
+        std::filesystem::path full(text);
+        if (!full.is_absolute()) {
+            std::string base;
+            if (folder) {
+                base = folder;
+            } else {
+                char buffer[PATH_MAX];
+                if (!getcwd(buffer, sizeof buffer))
+                    return false;
+                base = buffer;
+            }
+            if (base.empty() || base[0] != '/')
+                return false;
+            full = text.empty() ? std::filesystem::path(base) : std::filesystem::path(base) / full;
+        }
+        std::string normal = full.lexically_normal().string();
+        // A folder written with a trailing separator stays a folder name; "a/b/.." names "a".
+        if (normal.size() > 1 && normal.back() == '/' && (text.empty() || text.back() != '/'))
+            normal.pop_back();
+        out = std::move(normal);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ExecutableFolder(std::string& out)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return false;
+    out = FolderOf(std::string(buffer, size_t(n)));
+    return true;
+}
+
+std::string TempFolder()
+{
+    const char* dir = std::getenv("TMPDIR");
+    if (dir && dir[0] == '/')
+        return dir;
+    return "/tmp";
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int MakeTempFile(const std::string& folder, std::string& outPath)
+{
+    std::string name = folder;
+    if (name.empty() || name.back() != '/')
+        name += '/';
+    name += "pelXXXXXX.tmp";
+    const int fd = mkostemps(name.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    outPath = std::move(name);
+    return 0;
+}
+
+int ExchangeFiles(const char* a, const char* b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    if (int e = StatRegular(a, sa))
+        return e;
+    if (int e = StatRegular(b, sb))
+        return e;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return 0;
+    if (int e = SyncPath(a, O_RDONLY))
+        return e;
+    if (int e = SyncPath(b, O_RDONLY))
+        return e;
+    if (renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0) {
+        const int e = errno;
+        if (e == EINVAL || e == ENOSYS || e == EXDEV || e == ENOTSUP)
+            return ExchangeFilesByCopy(a, b);
+        return e;
+    }
+    // The names now lead to each other's inode: give each name its own permission bits back.
+    chmod(a, sa.st_mode & 07777);
+    chmod(b, sb.st_mode & 07777);
+    SyncFolder(a);
+    SyncFolder(b);
+    return 0;
+}
+
+int ExchangeFilesByCopy(const char* a, const char* b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    if (int e = StatRegular(a, sa))
+        return e;
+    if (int e = StatRegular(b, sb))
+        return e;
+    const mode_t modeA = sa.st_mode & 07777;
+    const mode_t modeB = sb.st_mode & 07777;
+    // The first file's old contents stay safe in oldA until the second target holds them.
+    std::string oldA;
+    if (int e = CopyToTemp(a, FolderOf(a), modeA, oldA))
+        return e;
+    std::string newA;
+    int e = CopyToTemp(b, FolderOf(a), modeA, newA);
+    if (e == 0 && rename(newA.c_str(), a) != 0) {
+        e = errno;
+        unlink(newA.c_str());
+    }
+    if (e != 0) {
+        unlink(oldA.c_str());
+        return e;
+    }
+    std::string newB;
+    e = CopyToTemp(oldA.c_str(), FolderOf(b), modeB, newB);
+    if (e == 0 && rename(newB.c_str(), b) != 0) {
+        e = errno;
+        unlink(newB.c_str());
+    }
+    if (e != 0) {
+        // Put the first file back; when even that fails, oldA is the only copy and stays.
+        if (rename(oldA.c_str(), a) == 0)
+            SyncFolder(a);
+        return e;
+    }
+    unlink(oldA.c_str());
+    SyncFolder(a);
+    SyncFolder(b);
+    return 0;
+}
+
+int FreeSpace(const char* path, uint64_t& bytes)
+{
+    struct statvfs vfs { };
+    if (statvfs(path, &vfs) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        if (statvfs(FolderOf(path).c_str(), &vfs) != 0)
+            return errno;
+    }
+    bytes = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+    return 0;
+}
+
+} // namespace px

@@ -1,0 +1,39 @@
+// POSIX services behind the file specification and file classes: full paths without touching the
+// current folder, the program's and the temporary folder, exclusive temporary files, the exchange of
+// two files' contents and the free space of a volume. Functions return 0 or an errno value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace px {
+
+// The absolute, lexically normalised form of path; a relative path is taken from folder, or from the
+// current folder when folder is null. A trailing "/" is kept. False when no folder can be had.
+bool FullPath(const char* path, const char* folder, std::string& out);
+
+// The folder of the running program (from /proc/self/exe), without a trailing "/".
+bool ExecutableFolder(std::string& out);
+
+// $TMPDIR when it names an absolute folder, else "/tmp".
+std::string TempFolder();
+
+// The folder part of an absolute path: everything before its last "/", "/" for a file at the root.
+std::string FolderOf(const std::string& path);
+
+// Creates a new empty file "pelXXXXXX.tmp" in folder exclusively with mode 0600 and returns its path.
+int MakeTempFile(const std::string& folder, std::string& outPath);
+
+// Swaps the contents of two existing files; each name keeps its own permission bits. Both files are
+// flushed to disk first. On failure neither file has changed and no temporary file is left.
+int ExchangeFiles(const char* a, const char* b);
+
+// The same without the atomic exchange of names: complete, flushed copies are renamed over each
+// target in turn, and the first target is restored when the second step fails. Used where the file
+// system cannot exchange two names atomically.
+int ExchangeFilesByCopy(const char* a, const char* b);
+
+// Bytes available to the caller on the volume of path (its folder when path does not exist).
+int FreeSpace(const char* path, uint64_t& bytes);
+
+} // namespace px
