@@ -5,10 +5,10 @@
 #include <string>
 
 struct SysOSInfo {
-    std::string name;    // "Linux"
+    std::string name; // "Linux"
     std::string release; // "6.1.0-18-amd64"
     std::string machine; // "x86_64"
-    uint16_t major = 0;  // leading numbers of the release
+    uint16_t major = 0; // leading numbers of the release
     uint16_t minor = 0;
 };
 

@@ -36,6 +36,8 @@ CFile::CFile(const CFile&)
     Fatality_(__FILE__, __LINE__, "CFile: illegal copy constructor");
 }
 
+// A file is never copied: the refusal ends the program.
+// cppcheck-suppress operatorEqVarError
 CFile& CFile::operator=(const CFile&)
 {
     Fatality_(__FILE__, __LINE__, "CFile: illegal operator=()");
@@ -221,7 +223,7 @@ int32_t CFile::Read(uint32_t& count, char* data, bool reportEnd)
             break;
         count += uint32_t(got);
     }
-    if (count == 0 && wanted > 0 && reportEnd)
+    if (count == 0 && reportEnd)
         return kErrEndOfFile;
     return kErrNone;
 }
@@ -241,6 +243,8 @@ int32_t CFile::Write(uint32_t& count, const char* data)
     count = 0;
     if (!m_open)
         return kErrStatus;
+    if (m_readOnly)
+        return kErrPermission;
     while (count < wanted) {
         const ssize_t done = write(m_fd, data + count, wanted - count);
         if (done < 0) {

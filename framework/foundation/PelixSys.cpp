@@ -1,6 +1,7 @@
 #include "framework/foundation/PelixSys.h"
 
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/Random.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
 #include "platform/FloatEnv.h"
@@ -29,7 +30,7 @@ int32_t PelixSysInitialize_(int32_t, uint8_t dontNotify, uint8_t keepFloatingPoi
     const uint32_t now = CTimer::MilliSeconds();
     if (!keepFloatingPoint)
         SysMaskFloatExceptions();
-    static_cast<void>(now);
+    CRandom::gs.SetSeed(now);
     gPelixDontNotify_ = dontNotify;
     gReady.store(kReadyMark, std::memory_order_release);
     return 0;

@@ -29,8 +29,8 @@ public:
     };
 
     // 0 expected steps count as 1. The last argument is accepted and not kept.
-    explicit CProgress(uint32_t expectedSteps, const char* message = nullptr, bool cancellable = false,
-        bool unused = false);
+    explicit CProgress(
+        uint32_t expectedSteps, const char* message = nullptr, bool cancellable = false, bool unused = false);
     // A copy has every field of the original, the timer included, but is no level of the stack.
     CProgress(const CProgress& other);
     CProgress& operator=(const CProgress& other);

@@ -1,7 +1,8 @@
 #include "framework/foundation/PxSemaphore.h"
 
 CPxSemaphore::CPxSemaphore(uint32_t count)
-    : m_count(count ? count : 1), m_lock(std::make_shared<Lock>(m_count))
+    : m_count(count ? count : 1)
+    , m_lock(std::make_shared<Lock>(m_count))
 {
 }
 

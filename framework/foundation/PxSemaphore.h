@@ -25,7 +25,10 @@ public:
 
 private:
     struct Lock {
-        explicit Lock(uint32_t units) : units(std::ptrdiff_t(units)) { }
+        explicit Lock(uint32_t units)
+            : units(std::ptrdiff_t(units))
+        {
+        }
         std::mutex mutex;
         std::counting_semaphore<> units;
     };
@@ -37,7 +40,11 @@ private:
 // Holds a semaphore exclusively for the lifetime of a scope.
 class CPxSemaphoreHolder {
 public:
-    explicit CPxSemaphoreHolder(CPxSemaphore& semaphore) : m_semaphore(semaphore) { m_semaphore.HoldMe(); }
+    explicit CPxSemaphoreHolder(CPxSemaphore& semaphore)
+        : m_semaphore(semaphore)
+    {
+        m_semaphore.HoldMe();
+    }
     ~CPxSemaphoreHolder() { m_semaphore.ReleaseMe(); }
     CPxSemaphoreHolder(const CPxSemaphoreHolder&) = delete;
     CPxSemaphoreHolder& operator=(const CPxSemaphoreHolder&) = delete;
@@ -49,7 +56,8 @@ private:
 // Holds one unit of a semaphore for the lifetime of a scope.
 class CPxSemaphoreSoftHolder {
 public:
-    explicit CPxSemaphoreSoftHolder(CPxSemaphore& semaphore) : m_semaphore(semaphore)
+    explicit CPxSemaphoreSoftHolder(CPxSemaphore& semaphore)
+        : m_semaphore(semaphore)
     {
         m_semaphore.SoftHoldMe();
     }

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <new>
 #include <exception>
+#include <new>
 #include <thread>
 
 // The control record's state word counts its owners in steps of kOwner and carries kRunning while the
@@ -16,7 +16,10 @@ struct CPxThread::Control {
     static constexpr uint32_t kRunning = 1;
     static constexpr uint32_t kOwner = 2;
 
-    explicit Control(Function f) : fct(f) { }
+    explicit Control(Function f)
+        : fct(f)
+    {
+    }
 
     Function fct;
     void* argument = nullptr;
@@ -29,7 +32,8 @@ CPxThread::CPxThread(Function fct)
         m_control = new (std::nothrow) Control(fct);
 }
 
-CPxThread::CPxThread(const CPxThread& other) : m_control(other.m_control)
+CPxThread::CPxThread(const CPxThread& other)
+    : m_control(other.m_control)
 {
     if (m_control)
         m_control->state.fetch_add(Control::kOwner, std::memory_order_relaxed);
@@ -53,7 +57,8 @@ CPxThread::~CPxThread()
 
 void CPxThread::Drop()
 {
-    if (m_control && m_control->state.fetch_sub(Control::kOwner, std::memory_order_acq_rel) == Control::kOwner)
+    if (m_control
+        && m_control->state.fetch_sub(Control::kOwner, std::memory_order_acq_rel) == Control::kOwner)
         delete m_control;
     m_control = nullptr;
 }
@@ -66,7 +71,8 @@ int32_t CPxThread::run(void* argument, Priority priority)
     do {
         if (state & Control::kRunning)
             return kErrBusy;
-    } while (!m_control->state.compare_exchange_weak(state, state | Control::kRunning, std::memory_order_acquire));
+    } while (
+        !m_control->state.compare_exchange_weak(state, state | Control::kRunning, std::memory_order_acquire));
     m_control->argument = argument;
     try {
         std::thread(EntryPoint, m_control, SystemPriority(priority)).detach();

@@ -69,27 +69,23 @@ float CTimer::DeltaSecondsF() const
 void CTimer::DelaySeconds(uint32_t n)
 {
     RememberSeconds();
-    while (DeltaSeconds() < n) {
-    }
+    while (DeltaSeconds() < n) { }
 }
 
 void CTimer::DelayTicks(uint32_t n)
 {
     RememberTicks();
-    while (DeltaTicks() < n) {
-    }
+    while (DeltaTicks() < n) { }
 }
 
 void CTimer::DelayMilliSeconds(uint32_t n)
 {
     RememberMilliSeconds();
-    while (DeltaMilliSeconds() < n) {
-    }
+    while (DeltaMilliSeconds() < n) { }
 }
 
 void CTimer::DelayMicroSeconds(uint32_t n)
 {
     RememberMicroSeconds();
-    while (DeltaMicroSeconds() < n) {
-    }
+    while (DeltaMicroSeconds() < n) { }
 }

@@ -44,8 +44,8 @@ CWindowsEnv::CWindowsEnv()
         gProcessorDescription = os.machine;
         envProcessorDescription = gProcessorDescription.c_str();
     }
-    const bool x86 = os.machine == "x86_64" || (os.machine.size() == 4 && os.machine[0] == 'i'
-                                                   && os.machine.compare(2, 2, "86") == 0);
+    const bool x86 = os.machine == "x86_64"
+        || (os.machine.size() == 4 && os.machine[0] == 'i' && os.machine.compare(2, 2, "86") == 0);
     envProcessorType = x86 ? 586u : 0u;
     gApplicationFolder = SysExecutableFolder();
     envApplicationFolder = gApplicationFolder.c_str();

@@ -30,7 +30,6 @@ public:
     // Writes at most size bytes, the last always zero; returns what snprintf returns.
     int ToText(char* buffer, size_t size, int format) const;
 
-
 private:
     uint32_t m_data1 = 0;
     uint16_t m_data2 = 0;

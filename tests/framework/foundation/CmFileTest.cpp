@@ -1,0 +1,512 @@
+#include "framework/foundation/CmFile.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/DynParms.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/Progress.h"
+#include "framework/foundation/ResultCodes.h"
+#include "tests/framework/foundation/ScratchFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+uint32_t Get32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16
+        | uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(v >> (24 - 8 * i));
+}
+
+std::string Pattern(uint32_t size, uint32_t seed)
+{
+    std::string s(size, '\0');
+    for (uint32_t i = 0; i < size; ++i)
+        s[i] = char((i * 31 + seed * 7) & 0xFF);
+    return s;
+}
+
+class CmFileTest : public testing::Test {
+protected:
+    std::string Path() const { return dir / "file.cmf"; }
+    CFileSp Spec() const { return CFileSp(Path().c_str()); }
+    std::string Bytes() const { return ScratchFolder::Read(Path()); }
+
+    // A closed new file.
+    void Make(uint32_t count, uint32_t growth = 16, const char* format = nullptr)
+    {
+        CCmFile file(Spec());
+        ASSERT_EQ(file.Create(CDynParms(count, growth), "Tel5", "TFil", format), kErrNone);
+    }
+    void OpenFile(CCmFile& file) { ASSERT_EQ(file.Open(CFile::kPermReadWrite, nullptr), kErrNone); }
+    void Put(CCmFile& file, uint32_t n, const std::string& data)
+    {
+        if (!file.EntryIsUsed(n)) {
+            ASSERT_EQ(file.UseEntry(n), kErrNone);
+        }
+        ASSERT_EQ(file.AllocateEntry(n, uint32_t(data.size())), kErrNone);
+        ASSERT_EQ(file.WriteEntry(n, data.data()), kErrNone);
+    }
+    std::string Get(CCmFile& file, uint32_t n)
+    {
+        std::string data(file.EntrySize(n), '\0');
+        EXPECT_EQ(file.ReadEntry(n, data.data()), kErrNone);
+        return data;
+    }
+
+    ScratchFolder dir;
+};
+
+TEST_F(CmFileTest, NewFileHasHeaderDirectoryAndOneTableBlock)
+{
+    Make(16);
+    const std::string bytes = Bytes();
+    ASSERT_EQ(bytes.size(), 860u);
+    EXPECT_EQ(bytes.substr(0, 94), std::string(94, ' '));
+    EXPECT_EQ(bytes.substr(94, 19), "CCmFile::kIdentify4");
+    EXPECT_EQ(bytes.substr(113, 130), std::string(130, ' '));
+    EXPECT_EQ(bytes[243], '\0');
+    EXPECT_EQ(std::string(bytes.c_str() + 512), "Generic Composite File");
+    // Directory record: table of 192 bytes at 656, no free space, 16 entries, none used, step 16.
+    EXPECT_EQ(bytes[584], 1);
+    EXPECT_EQ(Get32(bytes, 588), 192u);
+    EXPECT_EQ(Get32(bytes, 592), 656u);
+    EXPECT_EQ(bytes[596], 1);
+    EXPECT_EQ(Get32(bytes, 600), 0u);
+    EXPECT_EQ(Get32(bytes, 604), 0u);
+    EXPECT_EQ(Get32(bytes, 608), 16u);
+    EXPECT_EQ(Get32(bytes, 612), 0u);
+    EXPECT_EQ(Get32(bytes, 616), 16u);
+    EXPECT_EQ(Get32(bytes, 656), 204u);
+    EXPECT_EQ(Get32(bytes, 660), 192u);
+    EXPECT_EQ(Get32(bytes, 664), 0u);
+
+    CCmFile file(Spec());
+    EXPECT_EQ(file.Create(CDynParms(16, 16), nullptr, nullptr, nullptr), kErrInUse);
+    EXPECT_EQ(CCmFile(CFileSp((dir / "zero").c_str())).Create(CDynParms(0, 16), nullptr, nullptr, nullptr),
+        kErrGeneric);
+}
+
+TEST_F(CmFileTest, OpenRefusesWhatIsNotThisFormat)
+{
+    Make(16, 16, "Resource Composite File");
+    const std::string good = Bytes();
+    char format[32] = {};
+    CCmFile file(Spec());
+    ASSERT_EQ(file.GetFormat(format), kErrNone);
+    EXPECT_STREQ(format, "Resource Composite File");
+    EXPECT_EQ(file.Open(CFile::kPermRead, "Resource Composite File"), kErrNone);
+    file.Close();
+    EXPECT_EQ(file.Open(CFile::kPermRead, "resource composite file"), kErrInvalidFormat);
+    EXPECT_FALSE(file.IsOpen());
+
+    struct Damage {
+        size_t at;
+        std::string bytes;
+        int32_t result;
+    };
+    const Damage cases[] = {
+        {100, "X", kErrCompositeExpected}, {547, "\x01", kErrTagCode}, {551, "\x01", kErrKeyCode},
+        {608, std::string(4, '\0'), kErrGeneric}, // entry count 0
+    };
+    for (const Damage& d : cases) {
+        std::string bytes = good;
+        bytes.replace(d.at, d.bytes.size(), d.bytes);
+        ScratchFolder::Write(Path(), bytes);
+        EXPECT_EQ(file.Open(CFile::kPermRead, nullptr), d.result) << "offset " << d.at;
+        EXPECT_FALSE(file.IsOpen());
+    }
+    ScratchFolder::Write(Path(), good.substr(0, 656));
+    EXPECT_EQ(file.Open(CFile::kPermRead, nullptr), kErrCompositeExpected);
+    ScratchFolder::Write(Path(), "");
+    EXPECT_EQ(file.Open(CFile::kPermRead, nullptr), kErrCompositeExpected);
+}
+
+TEST_F(CmFileTest, RoundTripKeepsEveryEntrysBytes)
+{
+    Make(4, 4);
+    {
+        CCmFile file(Spec());
+        OpenFile(file);
+        for (uint32_t n = 0; n < 10; ++n)
+            Put(file, n, Pattern(n * 37, n));
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    const std::string written = Bytes();
+    CCmFile file(Spec());
+    OpenFile(file);
+    EXPECT_EQ(file.DirData().count, 12u);
+    EXPECT_EQ(file.DirData().used, 10u);
+    for (uint32_t n = 0; n < 10; ++n)
+        EXPECT_EQ(Get(file, n), Pattern(n * 37, n)) << "entry " << n;
+    // Writing the same bytes again changes nothing on disk.
+    for (uint32_t n = 0; n < 10; ++n)
+        ASSERT_EQ(file.WriteEntry(n, Pattern(n * 37, n).data()), kErrNone);
+    ASSERT_EQ(file.Close(), kErrNone);
+    EXPECT_EQ(Bytes(), written);
+}
+
+TEST_F(CmFileTest, AllocationWithoutFreeBlocksAppendsOneBlock)
+{
+    Make(16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    ASSERT_EQ(file.UseEntry(0), kErrNone);
+    ASSERT_EQ(file.AllocateEntry(0, 100), kErrNone);
+    ASSERT_EQ(file.Close(), kErrNone);
+    const std::string bytes = Bytes();
+    ASSERT_EQ(bytes.size(), 860u + 112u);
+    EXPECT_EQ(Get32(bytes, 860), 112u);
+    EXPECT_EQ(Get32(bytes, 864), 100u);
+    EXPECT_EQ(Get32(bytes, 868), 0u);
+}
+
+struct FreeBlockCase {
+    uint32_t size;
+    uint32_t blockLength;
+    uint32_t freeBytes;
+};
+
+void PrintTo(const FreeBlockCase& c, std::ostream* os)
+{
+    *os << "allocate " << c.size;
+}
+
+class CmFileFreeBlock : public CmFileTest, public testing::WithParamInterface<FreeBlockCase> { };
+
+// Entry 0 (100 bytes at 860) is freed while entry 1 keeps it from the end of the file.
+TEST_P(CmFileFreeBlock, TakesTheBlockWithSlackOrSplitsIt)
+{
+    const FreeBlockCase& c = GetParam();
+    Make(16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    Put(file, 0, Pattern(100, 1));
+    Put(file, 1, Pattern(10, 2));
+    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    ASSERT_EQ(file.Flush(), kErrNone);
+    EXPECT_EQ(file.DirData().freeList.size, 100u);
+    EXPECT_EQ(file.DirData().freeList.offset, 860u);
+
+    Put(file, 2, Pattern(c.size, 3));
+    EXPECT_EQ(file.DirTable()->Entries()[2].offset, 860u);
+    EXPECT_EQ(file.DirData().freeList.size, c.freeBytes);
+    ASSERT_EQ(file.Close(), kErrNone);
+    const std::string bytes = Bytes();
+    EXPECT_EQ(Get32(bytes, 860), c.blockLength);
+    EXPECT_EQ(Get32(bytes, 864), c.size);
+    EXPECT_EQ(Get32(bytes, 868), 0u);
+    if (c.freeBytes > 0) {
+        const size_t split = 860 + 12 + c.size;
+        EXPECT_EQ(Get32(bytes, 604), split);
+        EXPECT_EQ(Get32(bytes, split), 45u);
+        EXPECT_EQ(Get32(bytes, split + 4), 33u);
+        EXPECT_EQ(Get32(bytes, split + 8), 0u);
+    }
+    CCmFile again(Spec());
+    OpenFile(again);
+    EXPECT_EQ(Get(again, 2), Pattern(c.size, 3));
+    EXPECT_EQ(Get(again, 1), Pattern(10, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CmFileFreeBlock,
+    testing::Values(FreeBlockCase {60, 112, 0}, FreeBlockCase {56, 112, 0}, FreeBlockCase {55, 67, 33}));
+
+TEST_F(CmFileTest, FreedBlocksMergeAndTheLastIsCutOff)
+{
+    Make(16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    Put(file, 0, Pattern(50, 1));
+    Put(file, 1, Pattern(60, 2));
+    Put(file, 2, Pattern(70, 3));
+    ASSERT_EQ(file.Flush(), kErrNone);
+    ASSERT_EQ(Bytes().size(), 860u + 62u + 72u + 82u);
+    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    ASSERT_EQ(file.FreeEntry(1), kErrNone);
+    ASSERT_EQ(file.Flush(), kErrNone);
+    CCmFile::SInfo info;
+    ASSERT_EQ(file.GetInfo(info), kErrNone);
+    EXPECT_EQ(info.freeList.blocks, 1u);
+    EXPECT_EQ(info.freeList.diskBytes, 62u + 72u);
+    EXPECT_EQ(info.freeList.dataBytes, 62u + 72u - 12u);
+    EXPECT_EQ(info.used, 1u);
+
+    ASSERT_EQ(file.FreeEntry(2), kErrNone);
+    ASSERT_EQ(file.Close(), kErrNone);
+    // Everything after the table was free and is gone.
+    EXPECT_EQ(Bytes().size(), 860u);
+}
+
+TEST_F(CmFileTest, EntrySpreadOverBlocksReadsAcrossTheBoundary)
+{
+    Make(16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    Put(file, 0, Pattern(100, 1));
+    Put(file, 1, Pattern(10, 2));
+    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    // 150 bytes: the free 100 at 860 and 50 more at the end.
+    const std::string data = Pattern(150, 9);
+    Put(file, 2, data);
+    CCmFile::SEntryInfo info;
+    ASSERT_EQ(file.GetEntryInfo(2, info), kErrNone);
+    EXPECT_EQ(info.blocks, 2u);
+    EXPECT_EQ(info.fragmented, 1);
+    EXPECT_EQ(info.dataBytes, 150u);
+    char part[40];
+    ASSERT_EQ(file.ReadEntryPartial(2, part, 80, 40), kErrNone);
+    EXPECT_EQ(std::string(part, 40), data.substr(80, 40));
+    ASSERT_EQ(file.WriteEntryPartial(2, "ABCDEFGHIJ", 95, 10), kErrNone);
+    std::string expected = data;
+    expected.replace(95, 10, "ABCDEFGHIJ");
+    EXPECT_EQ(Get(file, 2), expected);
+    EXPECT_EQ(file.WriteEntryPartial(2, "x", 150, 1), kErrGeneric);
+    EXPECT_EQ(file.ReadEntryPartial(2, part, 140, 11), kErrGeneric);
+    CMemBlock small(10, CMemPool::Objects());
+    EXPECT_EQ(file.ReadEntry(2, small), kErrBufferSize);
+    EXPECT_EQ(file.ReadEntryPartial(2, small, 0, 11), kErrBufferSize);
+}
+
+TEST_F(CmFileTest, AllocatingTheSameSizeKeepsTheData)
+{
+    Make(16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    Put(file, 3, Pattern(64, 4));
+    ASSERT_EQ(file.AllocateEntry(3, 64), kErrNone);
+    EXPECT_EQ(Get(file, 3), Pattern(64, 4));
+    ASSERT_EQ(file.AllocateEntry(3, 0), kErrNone);
+    EXPECT_EQ(file.EntrySize(3), 0u);
+    EXPECT_TRUE(file.EntryIsUsed(3));
+    EXPECT_EQ(file.AllocateEntry(4, 10), kErrCompositeDamaged);
+    EXPECT_EQ(file.UseEntry(3), kErrCompositeDamaged);
+    EXPECT_EQ(file.FreeEntry(4), kErrCompositeDamaged);
+}
+
+TEST_F(CmFileTest, DirectoryGrowsByItsStep)
+{
+    Make(16, 16);
+    CCmFile file(Spec());
+    OpenFile(file);
+    ASSERT_EQ(file.UseEntry(40), kErrNone);
+    EXPECT_EQ(file.DirData().count, 41u);
+    ASSERT_EQ(file.Close(), kErrNone);
+
+    ASSERT_TRUE(std::filesystem::remove(Path()));
+    Make(16, 16);
+    OpenFile(file);
+    ASSERT_EQ(file.UseEntry(17), kErrNone);
+    EXPECT_EQ(file.DirData().count, 32u);
+    EXPECT_EQ(file.DirData().directory.size, 32u * 12u);
+    Put(file, 5, Pattern(20, 5));
+    ASSERT_EQ(file.Close(), kErrNone);
+    OpenFile(file);
+    EXPECT_EQ(file.DirData().count, 32u);
+    EXPECT_TRUE(file.EntryIsUsed(17));
+    EXPECT_EQ(Get(file, 5), Pattern(20, 5));
+}
+
+TEST_F(CmFileTest, DirectoryWithoutStepCannotGrow)
+{
+    Make(2, 0);
+    CCmFile file(Spec());
+    OpenFile(file);
+    EXPECT_EQ(file.UseEntry(2), kErrCannotExpand);
+    uint32_t n = 99;
+    ASSERT_EQ(file.UseFreeEntry(n), kErrNone);
+    EXPECT_EQ(n, 0u);
+    ASSERT_EQ(file.UseFreeEntry(n), kErrNone);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(file.UseFreeEntry(n), kErrCannotExpand);
+    EXPECT_EQ(file.DirData().count, 2u);
+}
+
+TEST_F(CmFileTest, UseFreeEntryReusesFreedNumbersAndGrowsWhenFull)
+{
+    Make(3, 2);
+    CCmFile file(Spec());
+    OpenFile(file);
+    uint32_t n = 0;
+    for (uint32_t expected = 0; expected < 3; ++expected) {
+        ASSERT_EQ(file.UseFreeEntry(n), kErrNone);
+        EXPECT_EQ(n, expected);
+    }
+    ASSERT_EQ(file.FreeEntry(1), kErrNone);
+    ASSERT_EQ(file.UseFreeEntry(n), kErrNone);
+    EXPECT_EQ(n, 1u);
+    ASSERT_EQ(file.UseFreeEntry(n), kErrNone);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(file.DirData().count, 5u);
+}
+
+TEST_F(CmFileTest, RebuildKeepsNumbersAndBytesAndLeavesNoFreeSpace)
+{
+    Make(8, 8);
+    {
+        CCmFile file(Spec());
+        OpenFile(file);
+        for (uint32_t n = 0; n < 12; ++n)
+            Put(file, n, Pattern(100 + n * 13, n));
+        for (uint32_t n : {1u, 4u, 5u, 9u})
+            ASSERT_EQ(file.FreeEntry(n), kErrNone);
+        ASSERT_EQ(file.UseEntry(4), kErrNone);
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    // Progress advances once per directory entry, used or not.
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(64, CDynParms(4, 4)));
+    static int advances = 0;
+    advances = 0;
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) {
+        advances += parms->Value() == CProgress::kAdvanced;
+        return int32_t(0);
+    }));
+    CCmFile file(Spec());
+    const int32_t rebuilt = file.Rebuild(nullptr, 0);
+    CProgress::TerminateDefaultThread();
+    ASSERT_EQ(rebuilt, kErrNone);
+    EXPECT_EQ(advances, 16);
+    EXPECT_EQ(dir.Names(), std::vector<std::string> {"file.cmf"});
+    char format[32];
+    ASSERT_EQ(file.GetFormat(format), kErrNone);
+    EXPECT_STREQ(format, CCmFile::kDefaultFormat);
+    OpenFile(file);
+    CCmFile::SInfo info;
+    ASSERT_EQ(file.GetInfo(info), kErrNone);
+    EXPECT_EQ(info.freeList.dataBytes, 0u);
+    EXPECT_EQ(info.freeList.blocks, 0u);
+    EXPECT_EQ(info.used, 9u);
+    for (uint32_t n = 0; n < 12; ++n) {
+        const bool holed = n == 1 || n == 5 || n == 9;
+        EXPECT_EQ(file.EntryIsUsed(n), !holed) << "entry " << n;
+        if (holed || n == 4)
+            continue;
+        EXPECT_EQ(Get(file, n), Pattern(100 + n * 13, n)) << "entry " << n;
+        CCmFile::SEntryInfo entry;
+        ASSERT_EQ(file.GetEntryInfo(n, entry), kErrNone);
+        EXPECT_EQ(entry.blocks, 1u);
+        EXPECT_EQ(entry.fragmented, 0);
+    }
+    EXPECT_EQ(file.EntrySize(4), 0u);
+}
+
+TEST_F(CmFileTest, RebuildOfADamagedFileKeepsTheOriginal)
+{
+    Make(4, 4);
+    {
+        CCmFile file(Spec());
+        OpenFile(file);
+        Put(file, 0, Pattern(100, 1));
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    std::string bytes = Bytes();
+    Put32(bytes, 716, 5000); // entry 0's block length runs past the end
+    ScratchFolder::Write(Path(), bytes);
+    CCmFile file(Spec());
+    EXPECT_EQ(file.Rebuild("Other", 0), kErrDamaged);
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+class CmFileDamaged : public CmFileTest {
+protected:
+    // Entries 0 to 2 of 100, 60 and 70 bytes; entry 1 freed.
+    void SetUp() override
+    {
+        Make(4, 4);
+        CCmFile file(Spec());
+        OpenFile(file);
+        Put(file, 0, Pattern(100, 1));
+        Put(file, 1, Pattern(60, 2));
+        Put(file, 2, Pattern(70, 3));
+        ASSERT_EQ(file.FreeEntry(1), kErrNone);
+        ASSERT_EQ(file.Close(), kErrNone);
+        good = Bytes();
+        entry0 = Get32(good, 676);
+        freeHead = Get32(good, 604);
+        ASSERT_NE(freeHead, 0u);
+    }
+    void Patch(size_t at, uint32_t v)
+    {
+        std::string bytes = good;
+        Put32(bytes, at, v);
+        ScratchFolder::Write(Path(), bytes);
+    }
+
+    std::string good;
+    uint32_t entry0 = 0;
+    uint32_t freeHead = 0;
+};
+
+TEST_F(CmFileDamaged, LoopingFreeChainIsDetected)
+{
+    Patch(freeHead + 8, freeHead);
+    CCmFile file(Spec());
+    OpenFile(file);
+    CCmFile::SInfo info;
+    EXPECT_EQ(file.GetInfo(info), kErrDamaged);
+    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    EXPECT_EQ(file.Flush(), kErrDamaged);
+}
+
+TEST_F(CmFileDamaged, TagPointingPastTheEndIsDetected)
+{
+    Patch(entry0 + 8, 1u << 30);
+    CCmFile file(Spec());
+    OpenFile(file);
+    std::string data(100, '\0');
+    EXPECT_EQ(file.ReadEntry(0, data.data()), kErrDamaged);
+    char part[10];
+    EXPECT_EQ(file.ReadEntryPartial(0, part, 95, 5), kErrNone);
+    file.Close();
+    Patch(entry0, 0xFFFFFFF0u);
+    CCmFile other(Spec());
+    OpenFile(other);
+    EXPECT_EQ(other.ReadEntryPartial(0, part, 0, 5), kErrDamaged);
+    EXPECT_EQ(other.FreeEntry(0), kErrDamaged);
+}
+
+TEST_F(CmFileDamaged, EntryNumbersPastTheDirectoryAreRefused)
+{
+    CCmFile file(Spec());
+    OpenFile(file);
+    char data[4];
+    EXPECT_EQ(file.ReadEntry(4, data), kErrParam);
+    EXPECT_EQ(file.WriteEntry(1000, data), kErrParam);
+    EXPECT_EQ(file.ReadEntryPartial(0xFFFFFFFFu, data, 0, 1), kErrParam);
+    EXPECT_EQ(file.AllocateEntry(4, 1), kErrParam);
+    EXPECT_EQ(file.FreeEntry(4), kErrParam);
+    EXPECT_FALSE(file.EntryIsUsed(4));
+    EXPECT_EQ(file.EntrySize(4), 0u);
+}
+
+TEST_F(CmFileDamaged, ImpossibleDirectoryIsRefusedBeforeAnyAllocation)
+{
+    struct Case {
+        size_t at;
+        uint32_t value;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {608, 0x10000000u, kErrGeneric}, // count disagrees with the table size
+        {588, 0xFFFFFFF0u, kErrGeneric}, {612, 9u, kErrGeneric}, // more in use than entries
+        {600, 0x7FFFFFFFu, kErrDamaged}, // more free bytes than the file holds
+        {676, 12u, kErrDamaged}, // entry 0's block inside the header
+        {672, 0x7FFFFFFFu, kErrDamaged}, // entry 0 larger than the file
+    };
+    for (const Case& c : cases) {
+        Patch(c.at, c.value);
+        CCmFile file(Spec());
+        EXPECT_EQ(file.Open(CFile::kPermReadWrite, nullptr), c.result) << "offset " << c.at;
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
+} // namespace
