@@ -23,16 +23,12 @@ float C2Vector::SumC() const
 
 void C2Vector::Normalize()
 {
-    const double k = CMath::sqrtinv_(double(SquaredMag()));
-    x = float(x * k);
-    y = float(y * k);
+    ScaleParts_(CMath::sqrtinv_(double(SquaredMag())));
 }
 
 void C2Vector::Scale(float length)
 {
-    const double k = CMath::sqrtinv_(double(SquaredMag())) * length;
-    x = float(x * k);
-    y = float(y * k);
+    ScaleParts_(CMath::sqrtinv_(double(SquaredMag())) * length);
 }
 
 float C2Vector::Dot(const C2Vector& a, const C2Vector& b)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "framework/foundation/2iVector.h"
-#include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/VectorOps.h"
 
 #include <iosfwd>
 
 // A single-precision point or direction in the plane; a row vector, transformed as v x M. May alias
 // floats: matrices hand out their rows as vectors.
-class [[gnu::may_alias]] C2Vector {
+class [[gnu::may_alias]] C2Vector : public CVectorOps<C2Vector> {
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -42,55 +42,7 @@ public:
         y = y_;
     }
 
-    C2Vector& operator+=(const C2Vector& o)
-    {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    C2Vector& operator+=(float v)
-    {
-        x += v;
-        y += v;
-        return *this;
-    }
-    C2Vector& operator-=(const C2Vector& o)
-    {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
-    C2Vector& operator-=(float v)
-    {
-        x -= v;
-        y -= v;
-        return *this;
-    }
-    C2Vector& operator*=(const C2Vector& o)
-    {
-        x *= o.x;
-        y *= o.y;
-        return *this;
-    }
-    C2Vector& operator*=(float v)
-    {
-        x *= v;
-        y *= v;
-        return *this;
-    }
-    C2Vector& operator/=(const C2Vector& o)
-    {
-        x /= o.x;
-        y /= o.y;
-        return *this;
-    }
-    C2Vector& operator/=(float v)
-    {
-        x /= v;
-        y /= v;
-        return *this;
-    }
-
+    // The arithmetic operators, Minimize, Maximize and the comparisons come from CVectorOps.
     float SquaredMag() const;
     float Mag() const;
     float SumC() const;
@@ -98,97 +50,18 @@ public:
     void Normalize();
     // Makes the magnitude the given length.
     void Scale(float length);
-    void Minimize(const C2Vector& o)
-    {
-        x = min(x, o.x);
-        y = min(y, o.y);
-    }
-    void Maximize(const C2Vector& o)
-    {
-        x = max(x, o.x);
-        y = max(y, o.y);
-    }
     static float Dot(const C2Vector& a, const C2Vector& b);
     // a + (b - a) * t, with t a vector of per-component factors.
     static C2Vector Lerp(const C2Vector& t, const C2Vector& a, const C2Vector& b);
+
+private:
+    friend class CVectorOps<C2Vector>;
+    template<class F, class... W> static void EachPart_(F f, W&... v)
+    {
+        f(v.x...);
+        f(v.y...);
+    }
+    template<class F, class... W> static bool AllParts_(F f, const W&... v) { return f(v.x...) && f(v.y...); }
 };
-
-inline C2Vector operator+(C2Vector a, const C2Vector& b)
-{
-    return a += b;
-}
-
-inline C2Vector operator+(C2Vector a, float v)
-{
-    return a += v;
-}
-
-inline C2Vector operator-(C2Vector a, const C2Vector& b)
-{
-    return a -= b;
-}
-
-inline C2Vector operator-(C2Vector a, float v)
-{
-    return a -= v;
-}
-
-inline C2Vector operator*(C2Vector a, const C2Vector& b)
-{
-    return a *= b;
-}
-
-inline C2Vector operator*(C2Vector a, float v)
-{
-    return a *= v;
-}
-
-inline C2Vector operator/(C2Vector a, const C2Vector& b)
-{
-    return a /= b;
-}
-
-inline C2Vector operator/(C2Vector a, float v)
-{
-    return a /= v;
-}
-
-inline C2Vector operator-(const C2Vector& a)
-{
-    return {-a.x, -a.y};
-}
-
-// Exact comparison, without tolerance.
-inline bool operator==(const C2Vector& a, const C2Vector& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-inline bool operator!=(const C2Vector& a, const C2Vector& b)
-{
-    return !(a == b);
-}
-
-// Dominance, not a sort order: each relation holds only when it holds for every component.
-
-inline bool operator<(const C2Vector& a, const C2Vector& b)
-{
-    return a.x < b.x && a.y < b.y;
-}
-
-inline bool operator>(const C2Vector& a, const C2Vector& b)
-{
-    return a.x > b.x && a.y > b.y;
-}
-
-inline bool operator<=(const C2Vector& a, const C2Vector& b)
-{
-    return a.x <= b.x && a.y <= b.y;
-}
-
-inline bool operator>=(const C2Vector& a, const C2Vector& b)
-{
-    return a.x >= b.x && a.y >= b.y;
-}
 
 void PrintTo(const C2Vector& v, std::ostream* os);

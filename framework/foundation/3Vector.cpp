@@ -32,18 +32,12 @@ float C3Vector::SumC() const
 
 void C3Vector::Normalize()
 {
-    const double k = CMath::sqrtinv_(double(SquaredMag()));
-    x = float(x * k);
-    y = float(y * k);
-    z = float(z * k);
+    ScaleParts_(CMath::sqrtinv_(double(SquaredMag())));
 }
 
 void C3Vector::Scale(float length)
 {
-    const double k = CMath::sqrtinv_(double(SquaredMag())) * length;
-    x = float(x * k);
-    y = float(y * k);
-    z = float(z * k);
+    ScaleParts_(CMath::sqrtinv_(double(SquaredMag())) * length);
 }
 
 float C3Vector::Dot(const C3Vector& a, const C3Vector& b)

@@ -2,10 +2,11 @@
 
 #include "framework/foundation/2Vector.h"
 #include "framework/foundation/3iVector.h"
+#include "framework/foundation/VectorOps.h"
 
 // A single-precision point or direction in space; a row vector, transformed as v x M. May alias
 // floats: matrices hand out their rows as vectors.
-class [[gnu::may_alias]] C3Vector {
+class [[gnu::may_alias]] C3Vector : public CVectorOps<C3Vector> {
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -52,63 +53,7 @@ public:
         z = z_;
     }
 
-    C3Vector& operator+=(const C3Vector& o)
-    {
-        x += o.x;
-        y += o.y;
-        z += o.z;
-        return *this;
-    }
-    C3Vector& operator+=(float v)
-    {
-        x += v;
-        y += v;
-        z += v;
-        return *this;
-    }
-    C3Vector& operator-=(const C3Vector& o)
-    {
-        x -= o.x;
-        y -= o.y;
-        z -= o.z;
-        return *this;
-    }
-    C3Vector& operator-=(float v)
-    {
-        x -= v;
-        y -= v;
-        z -= v;
-        return *this;
-    }
-    C3Vector& operator*=(const C3Vector& o)
-    {
-        x *= o.x;
-        y *= o.y;
-        z *= o.z;
-        return *this;
-    }
-    C3Vector& operator*=(float v)
-    {
-        x *= v;
-        y *= v;
-        z *= v;
-        return *this;
-    }
-    C3Vector& operator/=(const C3Vector& o)
-    {
-        x /= o.x;
-        y /= o.y;
-        z /= o.z;
-        return *this;
-    }
-    C3Vector& operator/=(float v)
-    {
-        x /= v;
-        y /= v;
-        z /= v;
-        return *this;
-    }
-
+    // The arithmetic operators, Minimize, Maximize and the comparisons come from CVectorOps.
     float SquaredMag() const;
     float Mag() const;
     float SumC() const;
@@ -116,18 +61,6 @@ public:
     void Normalize();
     // Makes the magnitude the given length.
     void Scale(float length);
-    void Minimize(const C3Vector& o)
-    {
-        x = min(x, o.x);
-        y = min(y, o.y);
-        z = min(z, o.z);
-    }
-    void Maximize(const C3Vector& o)
-    {
-        x = max(x, o.x);
-        y = max(y, o.y);
-        z = max(z, o.z);
-    }
     static float Dot(const C3Vector& a, const C3Vector& b);
     // a + (b - a) * t, with t a vector of per-component factors.
     static C3Vector Lerp(const C3Vector& t, const C3Vector& a, const C3Vector& b);
@@ -136,84 +69,19 @@ public:
     static C3Vector ProjectionOnPlane(const C3Vector& v, const C3Vector& n);
     // The point of the plane through q with unit normal n nearest to p.
     static C3Vector NearestOnPlane(const C3Vector& p, const C3Vector& q, const C3Vector& n);
+
+private:
+    friend class CVectorOps<C3Vector>;
+    template<class F, class... W> static void EachPart_(F f, W&... v)
+    {
+        f(v.x...);
+        f(v.y...);
+        f(v.z...);
+    }
+    template<class F, class... W> static bool AllParts_(F f, const W&... v)
+    {
+        return f(v.x...) && f(v.y...) && f(v.z...);
+    }
 };
-
-inline C3Vector operator+(C3Vector a, const C3Vector& b)
-{
-    return a += b;
-}
-
-inline C3Vector operator+(C3Vector a, float v)
-{
-    return a += v;
-}
-
-inline C3Vector operator-(C3Vector a, const C3Vector& b)
-{
-    return a -= b;
-}
-
-inline C3Vector operator-(C3Vector a, float v)
-{
-    return a -= v;
-}
-
-inline C3Vector operator*(C3Vector a, const C3Vector& b)
-{
-    return a *= b;
-}
-
-inline C3Vector operator*(C3Vector a, float v)
-{
-    return a *= v;
-}
-
-inline C3Vector operator/(C3Vector a, const C3Vector& b)
-{
-    return a /= b;
-}
-
-inline C3Vector operator/(C3Vector a, float v)
-{
-    return a /= v;
-}
-
-inline C3Vector operator-(const C3Vector& a)
-{
-    return {-a.x, -a.y, -a.z};
-}
-
-// Exact comparison, without tolerance.
-inline bool operator==(const C3Vector& a, const C3Vector& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-inline bool operator!=(const C3Vector& a, const C3Vector& b)
-{
-    return !(a == b);
-}
-
-// Dominance, not a sort order: each relation holds only when it holds for every component.
-
-inline bool operator<(const C3Vector& a, const C3Vector& b)
-{
-    return a.x < b.x && a.y < b.y && a.z < b.z;
-}
-
-inline bool operator>(const C3Vector& a, const C3Vector& b)
-{
-    return a.x > b.x && a.y > b.y && a.z > b.z;
-}
-
-inline bool operator<=(const C3Vector& a, const C3Vector& b)
-{
-    return a.x <= b.x && a.y <= b.y && a.z <= b.z;
-}
-
-inline bool operator>=(const C3Vector& a, const C3Vector& b)
-{
-    return a.x >= b.x && a.y >= b.y && a.z >= b.z;
-}
 
 void PrintTo(const C3Vector& v, std::ostream* os);

@@ -32,11 +32,7 @@ void C4Vector::Normalize()
 
 void C4Vector::Scale(float length)
 {
-    const double k = length / double(Mag());
-    x = float(x * k);
-    y = float(y * k);
-    z = float(z * k);
-    w = float(w * k);
+    ScaleParts_(length / double(Mag()));
 }
 
 float C4Vector::Dot(const C4Vector& a, const C4Vector& b)

@@ -2,10 +2,11 @@
 
 #include "framework/foundation/3Vector.h"
 #include "framework/foundation/4iVector.h"
+#include "framework/foundation/VectorOps.h"
 
 // A single-precision vector of four components; widening sets w to 1, narrowing drops the trailing
 // components without dividing by w. May alias floats: matrices hand out their rows as vectors.
-class [[gnu::may_alias]] C4Vector {
+class [[gnu::may_alias]] C4Vector : public CVectorOps<C4Vector> {
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -67,71 +68,7 @@ public:
         w = w_;
     }
 
-    C4Vector& operator+=(const C4Vector& o)
-    {
-        x += o.x;
-        y += o.y;
-        z += o.z;
-        w += o.w;
-        return *this;
-    }
-    C4Vector& operator+=(float v)
-    {
-        x += v;
-        y += v;
-        z += v;
-        w += v;
-        return *this;
-    }
-    C4Vector& operator-=(const C4Vector& o)
-    {
-        x -= o.x;
-        y -= o.y;
-        z -= o.z;
-        w -= o.w;
-        return *this;
-    }
-    C4Vector& operator-=(float v)
-    {
-        x -= v;
-        y -= v;
-        z -= v;
-        w -= v;
-        return *this;
-    }
-    C4Vector& operator*=(const C4Vector& o)
-    {
-        x *= o.x;
-        y *= o.y;
-        z *= o.z;
-        w *= o.w;
-        return *this;
-    }
-    C4Vector& operator*=(float v)
-    {
-        x *= v;
-        y *= v;
-        z *= v;
-        w *= v;
-        return *this;
-    }
-    C4Vector& operator/=(const C4Vector& o)
-    {
-        x /= o.x;
-        y /= o.y;
-        z /= o.z;
-        w /= o.w;
-        return *this;
-    }
-    C4Vector& operator/=(float v)
-    {
-        x /= v;
-        y /= v;
-        z /= v;
-        w /= v;
-        return *this;
-    }
-
+    // The arithmetic operators, Minimize, Maximize and the comparisons come from CVectorOps.
     float SquaredMag() const;
     float Mag() const;
     float SumC() const;
@@ -139,101 +76,23 @@ public:
     void Normalize();
     // Makes the magnitude the given length.
     void Scale(float length);
-    void Minimize(const C4Vector& o)
-    {
-        x = min(x, o.x);
-        y = min(y, o.y);
-        z = min(z, o.z);
-        w = min(w, o.w);
-    }
-    void Maximize(const C4Vector& o)
-    {
-        x = max(x, o.x);
-        y = max(y, o.y);
-        z = max(z, o.z);
-        w = max(w, o.w);
-    }
     static float Dot(const C4Vector& a, const C4Vector& b);
     // a + (b - a) * t, with t a vector of per-component factors.
     static C4Vector Lerp(const C4Vector& t, const C4Vector& a, const C4Vector& b);
+
+private:
+    friend class CVectorOps<C4Vector>;
+    template<class F, class... W> static void EachPart_(F f, W&... v)
+    {
+        f(v.x...);
+        f(v.y...);
+        f(v.z...);
+        f(v.w...);
+    }
+    template<class F, class... W> static bool AllParts_(F f, const W&... v)
+    {
+        return f(v.x...) && f(v.y...) && f(v.z...) && f(v.w...);
+    }
 };
-
-inline C4Vector operator+(C4Vector a, const C4Vector& b)
-{
-    return a += b;
-}
-
-inline C4Vector operator+(C4Vector a, float v)
-{
-    return a += v;
-}
-
-inline C4Vector operator-(C4Vector a, const C4Vector& b)
-{
-    return a -= b;
-}
-
-inline C4Vector operator-(C4Vector a, float v)
-{
-    return a -= v;
-}
-
-inline C4Vector operator*(C4Vector a, const C4Vector& b)
-{
-    return a *= b;
-}
-
-inline C4Vector operator*(C4Vector a, float v)
-{
-    return a *= v;
-}
-
-inline C4Vector operator/(C4Vector a, const C4Vector& b)
-{
-    return a /= b;
-}
-
-inline C4Vector operator/(C4Vector a, float v)
-{
-    return a /= v;
-}
-
-inline C4Vector operator-(const C4Vector& a)
-{
-    return {-a.x, -a.y, -a.z, -a.w};
-}
-
-// Exact comparison, without tolerance.
-inline bool operator==(const C4Vector& a, const C4Vector& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-inline bool operator!=(const C4Vector& a, const C4Vector& b)
-{
-    return !(a == b);
-}
-
-// Dominance, not a sort order: each relation holds only when it holds for every component.
-
-inline bool operator<(const C4Vector& a, const C4Vector& b)
-{
-    return a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w;
-}
-
-inline bool operator>(const C4Vector& a, const C4Vector& b)
-{
-    return a.x > b.x && a.y > b.y && a.z > b.z && a.w > b.w;
-}
-
-inline bool operator<=(const C4Vector& a, const C4Vector& b)
-{
-    return a.x <= b.x && a.y <= b.y && a.z <= b.z && a.w <= b.w;
-}
-
-inline bool operator>=(const C4Vector& a, const C4Vector& b)
-{
-    return a.x >= b.x && a.y >= b.y && a.z >= b.z && a.w >= b.w;
-}
 
 void PrintTo(const C4Vector& v, std::ostream* os);

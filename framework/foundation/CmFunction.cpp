@@ -7,6 +7,7 @@ CCmFunction::CCmFunction(const CDynParms& parms, CMemPool* pool)
 
 CCmFunction::CCmFunction(const CCmFunction& other)
     : CDynTable<CCFEntry>(other)
+    , m_priorityUnsorted(other.m_priorityUnsorted)
 {
 }
 
@@ -15,6 +16,7 @@ CCmFunction& CCmFunction::operator=(const CCmFunction& other)
     if (this != &other) {
         RemoveAllMembers();
         CDynTable<CCFEntry>::operator=(other);
+        m_priorityUnsorted = other.m_priorityUnsorted;
     }
     return *this;
 }
@@ -79,6 +81,45 @@ int CCmFunction::IdentitySortP(const CCFEntry& a, const CCFEntry& b)
 int CCmFunction::PrioritySortP(const CCFEntry& a, const CCFEntry& b)
 {
     return (a.CmFunc0() > b.CmFunc0()) - (a.CmFunc0() < b.CmFunc0());
+}
+
+bool CCmFunction::Subscribe_(intptr_t identity, CFProcedure procedure, int32_t priority)
+{
+    const CCFEntry entry(identity, procedure, priority);
+    if (!AddMember(&entry))
+        return false;
+    m_priorityUnsorted = true;
+    return true;
+}
+
+bool CCmFunction::SubscriberPriority_(intptr_t identity, int32_t& priority) const
+{
+    const CCFEntry* entry = IdToEntry(identity);
+    if (!entry)
+        return false;
+    priority = int32_t(entry->CmFunc0());
+    return true;
+}
+
+bool CCmFunction::SetSubscriberPriority_(intptr_t identity, int32_t priority)
+{
+    CCFEntry* entry = IdToEntry(identity);
+    if (!entry)
+        return false;
+    if (entry->CmFunc0() != priority) {
+        entry->SetCmFunc0(priority);
+        m_priorityUnsorted = true;
+    }
+    return true;
+}
+
+void CCmFunction::SortByPriorityIfPending_()
+{
+    // A run in progress keeps its order; the sort waits for the next run.
+    if (!m_priorityUnsorted || ScanDepth() != 0)
+        return;
+    Sort(PrioritySortP);
+    m_priorityUnsorted = false;
 }
 
 int32_t CCmFunction::Execute(CCFEntry* entry, const CCFEntryParms* parms)

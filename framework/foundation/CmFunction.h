@@ -41,6 +41,15 @@ protected:
     // Three-way by the first user word (the priority).
     static int PrioritySortP(const CCFEntry& a, const CCFEntry& b);
 
+    // For lists kept in priority order: changes mark the order stale, and the sort waits until no
+    // run is in progress.
+    bool Subscribe_(intptr_t identity, CFProcedure procedure, int32_t priority);
+    bool SubscriberPriority_(intptr_t identity, int32_t& priority) const;
+    bool SetSubscriberPriority_(intptr_t identity, int32_t priority);
+    void SortByPriorityIfPending_();
+    bool PriorityUnsorted_() const { return m_priorityUnsorted; }
+    void SetPriorityUnsorted_(bool unsorted) { m_priorityUnsorted = unsorted; }
+
 private:
     // One run in progress; removals shift its index so the run neither repeats nor skips a member.
     struct SRun {
@@ -51,5 +60,6 @@ private:
     int32_t Run_(const CCFEntryParms* parms, bool backwards);
 
     bool m_backwards = false;
+    bool m_priorityUnsorted = false;
     SRun* m_runs = nullptr;
 };

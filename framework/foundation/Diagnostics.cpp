@@ -4,6 +4,7 @@
 #include "framework/foundation/ResultCodes.h"
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,28 @@ void Break()
     DebugBreak();
 }
 
+// Formats gMessage, then offers it as a notification unless notifications are off.
+[[gnu::format(printf, 3, 4)]] void FormatAndNotify(const char* file, uint32_t line, const char* format, ...)
+{
+    if (gPelixDontNotify_)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gMessage, kMessageSize, format, args);
+    va_end(args);
+    Notification(file, line);
+}
+
+// Formats gMessage, then writes it out and breaks into an attached debugger.
+[[gnu::format(printf, 1, 2)]] void FormatAndBreak(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gMessage, kMessageSize, format, args);
+    va_end(args);
+    Break();
+}
+
 } // namespace
 
 void PelixSetNotifyBox_(NotifyBoxProc proc)
@@ -139,107 +162,73 @@ void PelixSetNotifyBox_(NotifyBoxProc proc)
 
 void Notify_(const char* file, uint32_t line)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(gMessage, kMessageSize, "-- Notify: [%s]-[%u]", Name(file), unsigned(line));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- Notify: [%s]-[%u]", Name(file), unsigned(line));
 }
 
 void NotifyN_(const char* file, uint32_t line, int32_t value)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(
-        gMessage, kMessageSize, "-- NotifyN: [%s]-[%u] - [%d]", Name(file), unsigned(line), int(value));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyN: [%s]-[%u] - [%d]", Name(file), unsigned(line), int(value));
 }
 
 void NotifyU_(const char* file, uint32_t line, uint32_t value)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(
-        gMessage, kMessageSize, "-- NotifyU: [%s]-[%u] - [%u]", Name(file), unsigned(line), unsigned(value));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyU: [%s]-[%u] - [%u]", Name(file), unsigned(line), unsigned(value));
 }
 
 void NotifyH_(const char* file, uint32_t line, uint32_t value)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(
-        gMessage, kMessageSize, "-- NotifyH: [%s]-[%u] - [$%X]", Name(file), unsigned(line), unsigned(value));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyH: [%s]-[%u] - [$%X]", Name(file), unsigned(line), unsigned(value));
 }
 
 void NotifyF_(const char* file, uint32_t line, double value)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(gMessage, kMessageSize, "-- NotifyF: [%s]-[%u] - [%f]", Name(file), unsigned(line), value);
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyF: [%s]-[%u] - [%f]", Name(file), unsigned(line), value);
 }
 
 void NotifyR_(const char* file, uint32_t line, const char* reason)
 {
-    if (gPelixDontNotify_)
-        return;
-    std::snprintf(
-        gMessage, kMessageSize, "-- NotifyR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
 }
 
 void NotifyOS_(const char* file, uint32_t line)
 {
-    if (gPelixDontNotify_ || SilentErr())
+    if (SilentErr())
         return;
-    std::snprintf(
-        gMessage, kMessageSize, "-- NotifyOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
-    Notification(file, line);
+    FormatAndNotify(file, line, "-- NotifyOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
 }
 
 void Assert_(const char* file, uint32_t line)
 {
-    std::snprintf(gMessage, kMessageSize, "== Assert: [%s]-[%u]", Name(file), unsigned(line));
-    Break();
+    FormatAndBreak("== Assert: [%s]-[%u]", Name(file), unsigned(line));
 }
 
 void AssertR_(const char* file, uint32_t line, const char* reason)
 {
-    std::snprintf(
-        gMessage, kMessageSize, "== AssertR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
-    Break();
+    FormatAndBreak("== AssertR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
 }
 
 void AssertOS_(const char* file, uint32_t line)
 {
     if (SilentErr())
         return;
-    std::snprintf(
-        gMessage, kMessageSize, "== AssertOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
-    Break();
+    FormatAndBreak("== AssertOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
 }
 
 void Verify_(const char* file, uint32_t line)
 {
-    std::snprintf(gMessage, kMessageSize, "== Verify: [%s]-[%u]", Name(file), unsigned(line));
-    Break();
+    FormatAndBreak("== Verify: [%s]-[%u]", Name(file), unsigned(line));
 }
 
 void VerifyR_(const char* file, uint32_t line, const char* reason)
 {
-    std::snprintf(
-        gMessage, kMessageSize, "== VerifyR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
-    Break();
+    FormatAndBreak("== VerifyR: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
 }
 
 void VerifyOS_(const char* file, uint32_t line)
 {
     if (SilentErr())
         return;
-    std::snprintf(
-        gMessage, kMessageSize, "== VerifyOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
-    Break();
+    FormatAndBreak("== VerifyOS: [%s]-[%u] - Code: [%d]", Name(file), unsigned(line), int(err_));
 }
 
 void Fatality_(const char* file, uint32_t line, const char* reason)

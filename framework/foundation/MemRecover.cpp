@@ -33,11 +33,7 @@ bool CMemRecover::IsValid() const
 
 bool CMemRecover::SubscribeToMRCF(intptr_t identity, CFProcedure procedure, int32_t priority)
 {
-    const CCFEntry entry(identity, procedure, priority);
-    if (!AddMember(&entry))
-        return false;
-    m_unsorted = true;
-    return true;
+    return Subscribe_(identity, procedure, priority);
 }
 
 bool CMemRecover::RemoveFromMRCF(intptr_t identity)
@@ -52,31 +48,17 @@ bool CMemRecover::IsMRCFSubscriber(intptr_t identity) const
 
 bool CMemRecover::GetMRCFSubscriberPriority(intptr_t identity, int32_t& priority) const
 {
-    const CCFEntry* entry = IdToEntry(identity);
-    if (!entry)
-        return false;
-    priority = int32_t(entry->CmFunc0());
-    return true;
+    return SubscriberPriority_(identity, priority);
 }
 
 bool CMemRecover::SetMRCFSubscriberPriority(intptr_t identity, int32_t priority)
 {
-    CCFEntry* entry = IdToEntry(identity);
-    if (!entry)
-        return false;
-    if (entry->CmFunc0() != priority) {
-        entry->SetCmFunc0(priority);
-        m_unsorted = true;
-    }
-    return true;
+    return SetSubscriberPriority_(identity, priority);
 }
 
 void CMemRecover::Ask_(EQuestion question, size_t& counter)
 {
-    if (m_unsorted && ScanDepth() == 0) {
-        Sort(PrioritySortP);
-        m_unsorted = false;
-    }
+    SortByPriorityIfPending_();
     const CCFEntryParms parms(0, question, reinterpret_cast<intptr_t>(&counter));
     Execute(&parms);
 }

@@ -38,9 +38,9 @@ public:
     // The pool's recovery procedure; userData is the list.
     static void MemPoolRecv(size_t& need, char* block, intptr_t userData);
 
-    bool MRCFUnsorted() const { return m_unsorted; }
-    void SetMRCFSorted() { m_unsorted = false; }
-    void SetMRCFUnsorted() { m_unsorted = true; }
+    bool MRCFUnsorted() const { return PriorityUnsorted_(); }
+    void SetMRCFSorted() { SetPriorityUnsorted_(false); }
+    void SetMRCFUnsorted() { SetPriorityUnsorted_(true); }
 
     using CCmFunction::PrioritySortP;
 
@@ -50,5 +50,4 @@ private:
     CMemPool* m_target = nullptr;
     bool m_targetIsProcessPool = false;
     bool m_bound = false;
-    bool m_unsorted = false;
 };

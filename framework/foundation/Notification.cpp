@@ -7,11 +7,7 @@ CNotification::CNotification(const CDynParms& parms, CMemPool* pool)
 
 bool CNotification::SubscribeTo(intptr_t identity, CFProcedure procedure, int32_t priority)
 {
-    const CCFEntry entry(identity, procedure, priority);
-    if (!AddMember(&entry))
-        return false;
-    m_unsorted = true;
-    return true;
+    return Subscribe_(identity, procedure, priority);
 }
 
 bool CNotification::RemoveFrom(intptr_t identity)
@@ -26,37 +22,17 @@ bool CNotification::IsSubscriber(intptr_t identity) const
 
 bool CNotification::GetSubscriberPriority(intptr_t identity, int32_t& priority) const
 {
-    const CCFEntry* entry = IdToEntry(identity);
-    if (!entry)
-        return false;
-    priority = int32_t(entry->CmFunc0());
-    return true;
+    return SubscriberPriority_(identity, priority);
 }
 
 bool CNotification::SetSubscriberPriority(intptr_t identity, int32_t priority)
 {
-    CCFEntry* entry = IdToEntry(identity);
-    if (!entry)
-        return false;
-    if (entry->CmFunc0() != priority) {
-        entry->SetCmFunc0(priority);
-        m_unsorted = true;
-    }
-    return true;
-}
-
-void CNotification::SortIfPending_()
-{
-    // A run in progress keeps its order; the sort waits for the next Tell.
-    if (!m_unsorted || ScanDepth() != 0)
-        return;
-    Sort(PrioritySortP);
-    m_unsorted = false;
+    return SetSubscriberPriority_(identity, priority);
 }
 
 int32_t CNotification::Tell(const CNotificationParms& parms)
 {
-    SortIfPending_();
+    SortByPriorityIfPending_();
     return Execute(&parms);
 }
 

@@ -47,14 +47,9 @@ public:
     // Class 0, the value in Value, the parameter in Par0, all else 0.
     int32_t Tell(const char* selector, intptr_t value, intptr_t par0);
 
-    bool Unsorted() const { return m_unsorted; }
-    void SetSorted() { m_unsorted = false; }
-    void SetUnsorted() { m_unsorted = true; }
+    bool Unsorted() const { return PriorityUnsorted_(); }
+    void SetSorted() { SetPriorityUnsorted_(false); }
+    void SetUnsorted() { SetPriorityUnsorted_(true); }
 
     using CCmFunction::PrioritySortP;
-
-private:
-    void SortIfPending_();
-
-    bool m_unsorted = false;
 };

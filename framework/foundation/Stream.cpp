@@ -15,6 +15,22 @@ int32_t Note(int32_t result)
     return result;
 }
 
+// Reads a big-endian number into v, which keeps its value when the read fails.
+template<typename T> int32_t ReadBigEndian(CStream& stream, T& v)
+{
+    T raw = 0;
+    const int32_t result = Note(stream.Read(&raw, int32_t(sizeof raw)));
+    if (result == kErrNone)
+        v = PelixByteFlip_(raw);
+    return result;
+}
+
+template<typename T> int32_t WriteBigEndian(CStream& stream, T v)
+{
+    const T raw = PelixByteFlip_(v);
+    return Note(stream.Write(&raw, int32_t(sizeof raw)));
+}
+
 } // namespace
 
 int32_t CStream::ConstructErr() const
@@ -55,50 +71,32 @@ int32_t CStream::Write8(char v)
 
 int32_t CStream::Read16(int16_t& v)
 {
-    uint16_t u = 0;
-    const int32_t result = Read16(u);
-    if (result == kErrNone)
-        v = int16_t(u);
-    return result;
+    return ReadBigEndian(*this, v);
 }
 
 int32_t CStream::Read16(uint16_t& v)
 {
-    uint16_t raw = 0;
-    const int32_t result = Note(Read(&raw, 2));
-    if (result == kErrNone)
-        v = PelixByteFlip_(raw);
-    return result;
+    return ReadBigEndian(*this, v);
 }
 
 int32_t CStream::Write16(int16_t v)
 {
-    const int16_t raw = PelixByteFlip_(v);
-    return Note(Write(&raw, 2));
+    return WriteBigEndian(*this, v);
 }
 
 int32_t CStream::Read32(int32_t& v)
 {
-    uint32_t u = 0;
-    const int32_t result = Read32(u);
-    if (result == kErrNone)
-        v = int32_t(u);
-    return result;
+    return ReadBigEndian(*this, v);
 }
 
 int32_t CStream::Read32(uint32_t& v)
 {
-    uint32_t raw = 0;
-    const int32_t result = Note(Read(&raw, 4));
-    if (result == kErrNone)
-        v = PelixByteFlip_(raw);
-    return result;
+    return ReadBigEndian(*this, v);
 }
 
 int32_t CStream::Write32(int32_t v)
 {
-    const int32_t raw = PelixByteFlip_(v);
-    return Note(Write(&raw, 4));
+    return WriteBigEndian(*this, v);
 }
 
 // Floats travel as the bits of the IEEE single, so every value, NaN payloads included, comes back.
