@@ -11,6 +11,7 @@
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Layout of a loaded list: the 24-byte header, then entries of a 16-bit length L (bytes, without

@@ -7,7 +7,7 @@
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SharedEntry.h"
-#include "framework/spool/SpoolTable.h"
+#include "framework/spool/SpoolDynTable.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
@@ -66,7 +66,7 @@ CSubscriber* TakeListed(CSharedTable& table, const CResRef& ref)
         return nullptr;
     CSubscriber* found = nullptr;
     do {
-        CSharedEntry& entry = table[walk.Index()];
+        CSharedEntry& entry = table.Entries()[walk.Index()];
         if (SameResource(entry.Subscriber()->ResourceRef(), ref)) {
             entry.AddUser();
             found = entry.Subscriber();
@@ -167,12 +167,12 @@ void DropSharedResource(CSubscriber*& object)
         return;
     bool found = false;
     do {
-        found = (*table)[walk.Index()].Subscriber() == shared;
+        found = table->Entries()[walk.Index()].Subscriber() == shared;
     } while (!found && table->Next(walk));
     table->EndWalk();
     if (!found)
         return;
-    CSharedEntry& entry = (*table)[walk.Index()];
+    CSharedEntry& entry = table->Entries()[walk.Index()];
     if (entry.Users() != 1)
         entry.RemoveUser();
     else if (table->RemoveAt(walk.Index(), 1))
