@@ -175,6 +175,10 @@ TEST_F(ResourceEnvTest, DamagedTypeTablesAndEntryNumbersAreRefused)
     const auto reset = [&](const char* name) { ScratchFolder::Write(PathOf(name), good); };
     reset("header.res");
     Patch("header.res", 19, Header(60, 4, 32, 5));
+    reset("pastdata.res");
+    Patch("pastdata.res", 19, Header(60, 64, 32, 40));
+    reset("hugecap.res");
+    Patch("hugecap.res", 19, Header(60, 50000000, 32, 1));
     reset("masterref.res");
     {
         std::string m = master;
@@ -201,6 +205,7 @@ TEST_F(ResourceEnvTest, DamagedTypeTablesAndEntryNumbersAreRefused)
         int32_t entryCode;
     } cases[] = {
         {"header.res", kErrCreation, kErrCreation},
+        {"pastdata.res", kErrCreation, kErrCreation},
         {"masterref.res", kErrDamaged, kErrDamaged},
         {"masterself.res", kErrDamaged, kErrDamaged},
         {"resref.res", 0, kErrDamaged},
