@@ -54,6 +54,19 @@ constexpr SErrorText kTexts[] = {
 };
 constexpr SErrorText kOther = {0, 0, "An unexpected error (code %d) has occurred."};
 
+// The longest text a list gives for a formatted row, terminator included; longer ones are cut.
+constexpr size_t kFormatSize = 512;
+
+PelixErrorTextP s_errorTextP = nullptr;
+
+void RowText(const SErrorText& row, char* buffer, size_t size)
+{
+    if (s_errorTextP)
+        s_errorTextP(row.item, row.text, buffer, size);
+    else
+        std::snprintf(buffer, size, "%s", row.text);
+}
+
 // The code goes in place of the text's one "%d"; a text with any other '%' is copied as it stands,
 // so that a text list can never steer the formatting.
 void FormatWithCode(const char* text, int32_t code, char* buffer, size_t size)
@@ -78,9 +91,17 @@ char* PelixErrorDesc_(int32_t code, char* buffer, size_t size)
     for (const SErrorText& t : kTexts)
         if (t.code == code)
             row = &t;
-    if (row == &kOther)
-        FormatWithCode(row->text, code, buffer, size);
-    else
-        std::snprintf(buffer, size, "%s", row->text);
+    if (row == &kOther) {
+        char format[kFormatSize];
+        RowText(*row, format, sizeof format);
+        FormatWithCode(format, code, buffer, size);
+    } else {
+        RowText(*row, buffer, size);
+    }
     return buffer;
+}
+
+void PelixSetErrorTextP_(PelixErrorTextP proc)
+{
+    s_errorTextP = proc;
 }

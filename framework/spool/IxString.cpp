@@ -1,0 +1,30 @@
+#include "framework/spool/IxString.h"
+
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxTextLocal.h"
+
+CIxString::CIxString(const char* defaultText, uint32_t index, const char* listName, CResourceEnv* env)
+    : m_default(defaultText)
+{
+    if (!env)
+        env = CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+    if (!env || index == CIxText::kNoIndex)
+        return;
+    m_list = new CIxTextLocal(*env, listName ? listName : strings_, index);
+    if (m_list && m_list->Result() != kErrNone) {
+        delete m_list;
+        m_list = nullptr;
+    }
+}
+
+CIxString::~CIxString()
+{
+    delete m_list;
+}
+
+const char* CIxString::IxString() const
+{
+    return m_list ? m_list->Text() : m_default;
+}

@@ -1,0 +1,180 @@
+#include "framework/spool/SharedResource.h"
+
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/Iterator.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SharedEntry.h"
+#include "framework/spool/SpoolDynTable.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
+
+#include <cstring>
+
+namespace {
+
+using CSharedTable = CSpoolDynTable<CSharedEntry>;
+
+// The environment behind a spool system, when it is a valid resource environment.
+CResourceEnv* ResourceEnvOf(CSpoolSys* system, int32_t& code)
+{
+    code = kErrParam;
+    if (!system || !system->IsValid())
+        return nullptr;
+    code = kErrType;
+    if (system->Identify() != CSpoolSys::kResourceEnv)
+        return nullptr;
+    auto* env = static_cast<CResourceEnv*>(system);
+    code = kErrParam;
+    if (!env->IsValid())
+        return nullptr;
+    code = kErrNone;
+    return env;
+}
+
+CResourceEnv* ApplicationEnv()
+{
+    return CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+}
+
+bool SameResource(const CResRef& a, const CResRef& b)
+{
+    return a.Identity() == b.Identity() && std::strcmp(a.Type(), b.Type()) == 0;
+}
+
+// The set-up again in the application's environment; its outcome is also the last error.
+int32_t RetryInApplication(
+    CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms, CResourceEnv* asking)
+{
+    CSuCreation global(creation);
+    global.SetSystem(ApplicationEnv());
+    err_ = SetupSharedResource(object, global, parms);
+    if (err_ != kErrNone)
+        return err_;
+    object->SetSystemLog(asking);
+    return kErrNone;
+}
+
+// The first entry whose object has the reference's identity and type, one user more.
+CSubscriber* TakeListed(CSharedTable& table, const CResRef& ref)
+{
+    CIterator walk;
+    if (!table.First(walk))
+        return nullptr;
+    CSubscriber* found = nullptr;
+    do {
+        CSharedEntry& entry = table.Entries()[walk.Index()];
+        if (SameResource(entry.Subscriber()->ResourceRef(), ref)) {
+            entry.AddUser();
+            found = entry.Subscriber();
+            break;
+        }
+    } while (table.Next(walk));
+    table.EndWalk();
+    return found;
+}
+
+} // namespace
+
+int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms)
+{
+    object = nullptr;
+    CResourceEnv* const application = ApplicationEnv();
+    int32_t code = kErrNone;
+    CResourceEnv* const asking = ResourceEnvOf(creation.System(), code);
+    if (!asking)
+        return code;
+
+    const CSuCreation ownCreation(creation);
+    CSuParms ownParms(parms);
+    CResRef ref(parms.Reference());
+    const bool canBeGlobal = ref.CanBeGlobal();
+    ref.SetCanBeGlobal(false);
+    asking->SetResResult(kErrNone);
+
+    // Find the resource: the linked environments first, then the asking one.
+    CResourceEnv* holding = nullptr;
+    CResEntry record;
+    const bool found = ref.ByName() ? asking->NameToIdentityReC(ref, holding)
+                                    : asking->GetResEntryReC(ref, record, holding);
+    if (!found || !holding) {
+        const int32_t error = asking->ResResult();
+        if (error != kErrNotFound)
+            return PelixError_(error);
+        if (canBeGlobal && application && application != asking)
+            return RetryInApplication(object, creation, parms, asking);
+        return kErrNotFound;
+    }
+
+    CSharedTable* table = holding->SharedResTable();
+    {
+        CHolder hold(table);
+        if (!hold.IsHeld())
+            return PelixError_(table ? table->SmResult() : kErrStatus);
+        object = TakeListed(*table, ref);
+        if (object) {
+            hold.SetChanged(true);
+            return kErrNone;
+        }
+    }
+
+    auto* fresh = new CSubscriber(ownCreation);
+    if (!fresh)
+        return kErrMemory;
+    if (!fresh->IsConstructed() || !fresh->CSpoolMem::IsValid()) {
+        delete fresh;
+        return kErrCreation;
+    }
+    ownParms.SetReference(ref);
+    if (!fresh->Subscribe(ownParms)) {
+        int32_t error = holding->ResResult() != kErrNone ? holding->ResResult() : asking->ResResult();
+        error = PelixError_(error);
+        delete fresh;
+        if (error == kErrNotFound && canBeGlobal && application && application != holding)
+            return RetryInApplication(object, creation, parms, asking);
+        return error;
+    }
+
+    CHolder hold(table, true);
+    const CSharedEntry entry(fresh, 1);
+    if (!hold.IsHeld() || !table->Append(&entry, 1)) {
+        delete fresh;
+        return kErrExpansion;
+    }
+    fresh->SetReadOnly(true);
+    fresh->SetSystemLog(asking);
+    object = fresh;
+    return kErrNone;
+}
+
+void DropSharedResource(CSubscriber*& object)
+{
+    CSubscriber* const shared = object;
+    object = nullptr;
+    if (!shared)
+        return;
+    int32_t code = kErrNone;
+    CResourceEnv* const env = ResourceEnvOf(shared->SystemPhy(), code);
+    if (!env)
+        return;
+    CSharedTable* table = env->SharedResTable();
+    CHolder hold(table, true);
+    CIterator walk;
+    if (!hold.IsHeld() || !table->First(walk))
+        return;
+    bool found = false;
+    do {
+        found = table->Entries()[walk.Index()].Subscriber() == shared;
+    } while (!found && table->Next(walk));
+    table->EndWalk();
+    if (!found)
+        return;
+    CSharedEntry& entry = table->Entries()[walk.Index()];
+    if (entry.Users() != 1)
+        entry.RemoveUser();
+    else if (table->RemoveAt(walk.Index(), 1))
+        delete shared;
+}
