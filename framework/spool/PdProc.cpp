@@ -1,6 +1,10 @@
 #include "framework/spool/PdProc.h"
 
+#include "framework/foundation/Appl.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Fragment.h"
+#include "framework/spool/FragmentSys.h"
+#include "framework/spool/IxText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,7 +73,147 @@ template<class T> int32_t ReadInteger(const CPdTexts& list, const char* name, T&
     });
 }
 
+// The default of string_, cut to the buffer.
+void SetString(char* out, const char* def)
+{
+    const size_t length = def ? std::min<size_t>(std::strlen(def), CPdProc::kStringSize - 1) : 0;
+    if (length)
+        std::memcpy(out, def, length);
+    out[length] = '\0';
+}
+
+// A held text list as the readers see it.
+class CListTexts : public CPdTexts {
+public:
+    explicit CListTexts(CIxText& list)
+        : m_list(list)
+    {
+    }
+    uint32_t Count() const override { return m_list.Entries(); }
+    const char* Text(uint32_t index) const override { return m_list.Text(index); }
+
+private:
+    CIxText& m_list;
+};
+
+// Holds the list while read reads it through the texts view.
+template<class Read>
+int32_t ReadHeld(CIxText& list, Read read)
+{
+    CIxTxHolder hold(&list, true);
+    if (hold.Result() != kErrNone)
+        return hold.Result();
+    return read(CListTexts(list));
+}
+
+CFragmentSys* DefaultFragmentSys()
+{
+    return CAppl::appl_ ? CAppl::appl_->FragmentSys() : nullptr;
+}
+
 } // namespace
+
+int32_t CPdProc::call_(CIxText& list, CCFEntryParms* parms)
+{
+    if (list.Entries() == 0)
+        return kErrNotEnough;
+    Procedure procedure = nullptr;
+    {
+        CIxTxHolder hold(&list, true);
+        if (hold.Result() != kErrNone)
+            return hold.Result();
+        const char* reference = list.Text(0);
+        if (!reference[0])
+            return kErrNone;
+        const int32_t result = resolve_(procedure, reference);
+        if (result == kErrNotHandled)
+            return kErrNone;
+        if (result != kErrNone)
+            return result;
+    }
+    return procedure ? procedure(&list, parms) : kErrNone;
+}
+
+int32_t CPdProc::call_(CResourceEnv& env, int32_t identity, CCFEntryParms* parms)
+{
+    CIxText list(env, identity, CIxText::kNoIndex);
+    return list.Result() != kErrNone ? list.Result() : call_(list, parms);
+}
+
+int32_t CPdProc::call_(CResourceEnv& env, const char* listName, CCFEntryParms* parms)
+{
+    CIxText list(env, listName, CIxText::kNoIndex);
+    return list.Result() != kErrNone ? list.Result() : call_(list, parms);
+}
+
+int32_t CPdProc::resolve_(Procedure& procedure, const char* reference)
+{
+    procedure = nullptr;
+    if (!reference || !reference[0])
+        return kErrNone;
+    CFragmentSys* system = DefaultFragmentSys();
+    if (!system)
+        return kErrNoFragmentSys;
+    char fragment[CFragment::kNameSize];
+    char symbol[CFragment::kNameSize];
+    const int32_t result = CFragmentSys::ParseRef(reference, fragment, symbol);
+    if (result != kErrNone)
+        return result;
+    if (std::strcmp(symbol, CFragmentSys::kNullSymbol) == 0)
+        return kErrNotHandled;
+    char* found = nullptr;
+    const int32_t looked = system->GetSymbol(found, fragment, symbol, kClass, true);
+    procedure = reinterpret_cast<Procedure>(found);
+    return looked;
+}
+
+int32_t CPdProc::int16_(CIxText& list, const char* name, int16_t& out, int16_t def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return int16_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::uint16_(CIxText& list, const char* name, uint16_t& out, uint16_t def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return uint16_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::int32_(CIxText& list, const char* name, int32_t& out, int32_t def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return int32_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::uint32_(CIxText& list, const char* name, uint32_t& out, uint32_t def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return uint32_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::real_(CIxText& list, const char* name, float& out, float def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return real_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::lreal_(CIxText& list, const char* name, double& out, double def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return lreal_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::flag_(CIxText& list, const char* name, uint8_t& out, uint8_t def, bool required)
+{
+    out = def;
+    return ReadHeld(list, [&](const CPdTexts& texts) { return flag_(texts, name, out, def, required); });
+}
+
+int32_t CPdProc::string_(CIxText& list, const char* name, char* out, const char* def, bool required)
+{
+    SetString(out, def);
+    return ReadHeld(list, [&](const CPdTexts& texts) { return string_(texts, name, out, def, required); });
+}
 
 int32_t CPdProc::param_(const CPdTexts& list, const char* name, const char*& value, uint32_t& length)
 {
@@ -142,10 +286,7 @@ int32_t CPdProc::flag_(const CPdTexts& list, const char* name, uint8_t& out, uin
 
 int32_t CPdProc::string_(const CPdTexts& list, const char* name, char* out, const char* def, bool required)
 {
-    const size_t defLength = def ? std::min<size_t>(std::strlen(def), kStringSize - 1) : 0;
-    if (defLength)
-        std::memcpy(out, def, defLength);
-    out[defLength] = '\0';
+    SetString(out, def);
     return ReadParam(list, name, out, required, [](const char* value, uint32_t length, char*& result) {
         if (length > kStringSize - 1)
             return kErrTooMany;
