@@ -13,7 +13,8 @@ class CIxString : public CBaseObject {
 public:
     // A null env means the application's resource environment, a null listName "strings_". With
     // no environment, index CIxText::kNoIndex or any failure of the list, the default is used.
-    CIxString(const char* defaultText, uint32_t index, const char* listName = nullptr, CResourceEnv* env = nullptr);
+    CIxString(
+        const char* defaultText, uint32_t index, const char* listName = nullptr, CResourceEnv* env = nullptr);
     // The object owns its list.
     CIxString(const CIxString&) = delete;
     CIxString& operator=(const CIxString&) = delete;

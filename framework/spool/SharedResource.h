@@ -15,7 +15,8 @@ class CSuParms;
 // environments first, then, for a reference that may be global, the application's environment),
 // or loads it there as a new read-only CSubscriber. On success object has one more user; on
 // failure it is null and no table changed.
-[[nodiscard]] int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms);
+[[nodiscard]] int32_t SetupSharedResource(
+    CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms);
 
 // Gives one use of object back to the table of its physical environment; the last use deletes it.
 // object is null afterwards in every case. An object whose environment is no longer valid is only

@@ -1,0 +1,122 @@
+#include "framework/spool/SharedResource.h"
+
+#include "framework/spool/SharedEntry.h"
+#include "framework/spool/SpoolDynTable.h"
+#include "tests/framework/spool/ResListSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CSuParms ParmsFor(const CResRef& ref)
+{
+    return CSuParms(
+        true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+}
+
+// The users of object in env's shared-resource table; 0 when it is not listed.
+uint32_t Users(const CResourceEnv& env, const CSubscriber* object)
+{
+    CSpoolDynTable<CSharedEntry>* table = env.SharedResTable();
+    CHolder hold(table);
+    for (uint32_t i = 0; hold.IsHeld() && i < table->Count(); ++i)
+        if (table->Entries()[i].Subscriber() == object)
+            return table->Entries()[i].Users();
+    return 0;
+}
+
+uint32_t Listed(const CResourceEnv& env)
+{
+    CHolder hold(env.SharedResTable());
+    return hold.IsHeld() ? env.SharedResTable()->Count() : 0;
+}
+
+class SharedResourceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.IsValid());
+        ASSERT_EQ(file.Add("blob", 5, "five", "fifth"), 0);
+        ASSERT_EQ(file.Add("blob", 6, "six"), 0);
+        ASSERT_EQ(file.Add("other", 5, "other five"), 0);
+    }
+
+    CResFile file;
+};
+
+} // namespace
+
+TEST_F(SharedResourceTest, TwoSetupsOfOneTypeAndNumberGiveOneObjectFreedAfterItsLastUser)
+{
+    CSubscriber* first = nullptr;
+    CSubscriber* second = nullptr;
+    const CSuCreation creation(&file.Env(), 0);
+    ASSERT_EQ(SetupSharedResource(first, creation, ParmsFor(CResRef("blob", 5))), 0);
+    ASSERT_EQ(SetupSharedResource(second, creation, ParmsFor(CResRef("blob", "fifth"))), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Users(file.Env(), first), 2u);
+    EXPECT_TRUE(first->IsReadOnly());
+    EXPECT_EQ(first->SystemLog(), &file.Env());
+    {
+        CHolder hold(first);
+        ASSERT_TRUE(hold.IsHeld());
+        EXPECT_EQ(std::string(first->Get(), first->Size()), "five");
+    }
+
+    DropSharedResource(second);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(Users(file.Env(), first), 1u);
+    CSubscriber* keep = first;
+    DropSharedResource(first);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(Users(file.Env(), keep), 0u);
+    EXPECT_EQ(Listed(file.Env()), 0u);
+}
+
+TEST_F(SharedResourceTest, OneNumberUnderTwoTypesGivesTwoObjects)
+{
+    CSubscriber* blob = nullptr;
+    CSubscriber* other = nullptr;
+    const CSuCreation creation(&file.Env(), 0);
+    ASSERT_EQ(SetupSharedResource(blob, creation, ParmsFor(CResRef("blob", 5))), 0);
+    ASSERT_EQ(SetupSharedResource(other, creation, ParmsFor(CResRef("other", 5))), 0);
+    EXPECT_NE(blob, other);
+    EXPECT_EQ(Listed(file.Env()), 2u);
+    DropSharedResource(blob);
+    DropSharedResource(other);
+    EXPECT_EQ(Listed(file.Env()), 0u);
+}
+
+TEST_F(SharedResourceTest, RefusesWhatIsNotAValidResourceEnvironmentAndLeavesTheObjectNull)
+{
+    CSpoolEnv spool;
+    CSubscriber* object = reinterpret_cast<CSubscriber*>(this);
+    EXPECT_EQ(SetupSharedResource(object, CSuCreation(nullptr, 0), ParmsFor(CResRef("blob", 5))), 16);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(SetupSharedResource(object, CSuCreation(&spool, 0), ParmsFor(CResRef("blob", 5))), 14);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(SharedResourceTest, AMissingResourceGivesSixUnlessTheApplicationsEnvironmentHasIt)
+{
+    CResFile application;
+    ASSERT_TRUE(application.IsValid());
+    ASSERT_EQ(application.Add("blob", 7, "global seven"), 0);
+    const CApplResEnv scope(&application.Env());
+    const CSuCreation creation(&file.Env(), 0);
+
+    CSubscriber* object = nullptr;
+    EXPECT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 7, false))), 6);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 8, true))), 6);
+    EXPECT_EQ(Listed(file.Env()) + Listed(application.Env()), 0u);
+
+    ASSERT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 7, true))), 0);
+    EXPECT_EQ(object->SystemPhy(), &application.Env());
+    EXPECT_EQ(object->SystemLog(), &file.Env());
+    EXPECT_EQ(Listed(file.Env()), 0u);
+    EXPECT_EQ(Users(application.Env(), object), 1u);
+    DropSharedResource(object);
+    EXPECT_EQ(Listed(application.Env()), 0u);
+}
