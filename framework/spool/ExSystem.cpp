@@ -28,7 +28,8 @@ auto ClassIs_(const char* cls)
 
 auto GroupIs_(const char* group)
 {
-    return [group](const CExSystemEntry& e) { return e.ExObject() && SameText_(e.ExObject()->Group(), group); };
+    return
+        [group](const CExSystemEntry& e) { return e.ExObject() && SameText_(e.ExObject()->Group(), group); };
 }
 
 auto ProcIs_(CFProcedure procedure)

@@ -21,7 +21,8 @@ class CExObject;
 
 class CExSystem : public CSpoolDynTable<CExSystemEntry> {
 public:
-    explicit CExSystem(const CExSysCreation& creation = CExSysCreation(), const CExSysParms& parms = CExSysParms());
+    explicit CExSystem(
+        const CExSysCreation& creation = CExSysCreation(), const CExSysParms& parms = CExSysParms());
     // Unregisters and deletes every object.
     ~CExSystem() override;
 
@@ -29,7 +30,8 @@ public:
     void SetSorted() { m_needsSorting = false; }
     void SetUnsorted() { m_needsSorting = true; }
 
-    int32_t Register(CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
+    int32_t Register(
+        CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
 
     int32_t Unregister(CExObject* object, bool del = false, bool compact = false);
     int32_t UnregisterByName(const char* name, bool del = false, bool compact = false);

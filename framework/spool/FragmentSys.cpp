@@ -166,7 +166,8 @@ int32_t CFragmentSys::GetData(char*& datum, const char* fragment, const char* na
     return result != kErrNone ? result : found->GetData(datum, name);
 }
 
-int32_t CFragmentSys::GetSymbol(char*& symbol, const char* fragment, const char* name, int32_t cls, bool report)
+int32_t CFragmentSys::GetSymbol(
+    char*& symbol, const char* fragment, const char* name, int32_t cls, bool report)
 {
     symbol = nullptr;
     CFragment* found = nullptr;

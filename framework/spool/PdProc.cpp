@@ -97,8 +97,7 @@ private:
 };
 
 // Holds the list while read reads it through the texts view.
-template<class Read>
-int32_t ReadHeld(CIxText& list, Read read)
+template<class Read> int32_t ReadHeld(CIxText& list, Read read)
 {
     CIxTxHolder hold(&list, true);
     if (hold.Result() != kErrNone)
