@@ -116,7 +116,7 @@ int32_t CExSystem::Register(CExObject* object, int32_t priority, intptr_t userDa
 {
     if (!object)
         return kErrParam;
-    if (object->Host())
+    if (object->Host() && object->Host() != this)
         return kErrStatus;
     bool found = false;
     const int32_t result = Contains(object, found);

@@ -105,7 +105,8 @@ public:
 protected:
     // Slot 7: the object's Registering.
     virtual int32_t Register_(CExObject* object);
-    // Slot 8: the object's Unregistering.
+    // Slot 8: the object's Unregistering. The destructor's removals run this class's own form.
+    // cppcheck-suppress virtualCallInConstructor
     virtual int32_t Unregister_(CExObject* object);
     // Slot 9: removes the entries at the given ascending indices, from the last; stops at the first
     // refusal (that object is already removed, and deleted with del).

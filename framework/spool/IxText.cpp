@@ -230,7 +230,8 @@ int32_t CIxText::Setup()
         return kErrInvalidFormat;
     m_platforms = uint8_t(data[kPlatformsOffset]);
     m_encoding = CIntlSupport::EEncoding(uint8_t(data[kEncodingOffset]));
-    return CountEntries(data, size, m_count) ? kErrNone : kErrInvalidFormat;
+    m_sound = CountEntries(data, size, m_count);
+    return m_sound ? kErrNone : kErrInvalidFormat;
 }
 
 int32_t CIxText::ComputeOffset(uint32_t index, uint32_t& position) const
@@ -240,6 +241,8 @@ int32_t CIxText::ComputeOffset(uint32_t index, uint32_t& position) const
         return kErrParam;
     if (!m_subscriber)
         return kErrStatus;
+    if (!m_sound)
+        return kErrInvalidFormat;
     const uint64_t entry = index_(index);
     CHolder hold(m_subscriber);
     if (!hold.IsHeld())

@@ -85,6 +85,8 @@ private:
     int32_t m_holders = 0;
     int32_t m_result = 0;
     uint8_t m_platforms = 0;
+    // Setup walked every entry and found each one sound; nothing is read from a damaged list.
+    bool m_sound = false;
 };
 
 // A hold of a text's list that counts itself among the text's holders while its result is 0.

@@ -1,5 +1,7 @@
 #include "framework/spool/MasterTable.h"
 
+#include "framework/spool/ResTableHeader.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SdtParms.h"
 
 #include <cstring>
@@ -32,6 +34,9 @@ bool CMasterTable::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, vo
         return table->SpWritePre_();
     case kStWritePost:
         return table->SpWritePost_();
+    case kStApplyPersistency:
+        return TrimResTableHeader(block, arg, sizeof(CTypeEntry), CResourceEnv::kMasterCapacity)
+            && CSpoolDynTable<CTypeEntry>::StorageP(block, message, arg);
     default:
         return CSpoolDynTable<CTypeEntry>::StorageP(block, message, arg);
     }

@@ -1,5 +1,7 @@
 #include "framework/spool/ResTypeTable.h"
 
+#include "framework/spool/ResTableHeader.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SdtParms.h"
 
 #include <cstring>
@@ -43,6 +45,9 @@ bool CResTypeTable::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, v
         return table->SpWritePre_();
     case kStWritePost:
         return table->SpWritePost_();
+    case kStApplyPersistency:
+        return TrimResTableHeader(block, arg, sizeof(CResEntry), CResourceEnv::kTypeTableCapacity)
+            && CSpoolDynTable<CResEntry>::StorageP(block, message, arg);
     default:
         return CSpoolDynTable<CResEntry>::StorageP(block, message, arg);
     }
