@@ -29,6 +29,8 @@ CApplParms CApplParms::Default(const char* name)
 
 CAppl* CAppl::appl_ = nullptr;
 bool CAppl::s_valid = false;
+CAppl::FragmentSysMaker CAppl::s_fragmentSysMaker = nullptr;
+CAppl::FragmentSysDeleter CAppl::s_fragmentSysDeleter = nullptr;
 
 CAppl::CAppl()
 {
@@ -139,4 +141,36 @@ int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCF
     PelixErrorDesc_(code, text, sizeof text);
     reinterpret_cast<CAppl*>(identity)->NotifyError(text);
     return 1;
+}
+
+bool CAppl::SetFragmentSysProcs(FragmentSysMaker maker, FragmentSysDeleter deleter)
+{
+    s_fragmentSysMaker = maker;
+    s_fragmentSysDeleter = deleter;
+    return maker && deleter;
+}
+
+void CAppl::SetupCodeFragments(const char* listName)
+{
+    int32_t result = kErrStatus;
+    if (!m_resEnv) {
+        NotifyError("The code fragments could not be set up: no resource file is open.");
+        StopNow();
+        return;
+    }
+    if (s_fragmentSysMaker && !m_fragmentSys)
+        result = s_fragmentSysMaker(*m_resEnv, listName ? listName : fragments_, m_fragmentSys);
+    if (result != kErrNone) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The code fragments could not be set up (code %d).", int(result));
+        NotifyError(text);
+        StopNow();
+    }
+}
+
+void CAppl::ReleaseCodeFragments()
+{
+    if (m_fragmentSys && s_fragmentSysDeleter)
+        s_fragmentSysDeleter(m_fragmentSys);
+    m_fragmentSys = nullptr;
 }

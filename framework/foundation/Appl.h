@@ -97,7 +97,26 @@ public:
     // The start-up hooks make the environments and record them here; the object does not own them.
     void SetSpoolEnv(CSpoolEnv* env) { m_spoolEnv = env; }
     void SetResEnv(CResourceEnv* env) { m_resEnv = env; }
+    // The default fragment system; null when none was set up.
     CFragmentSys* FragmentSys() const { return m_fragmentSys; }
+
+    // How fragment systems are made (with the search path listName of env) and deleted. The spool
+    // layer registers them, so that this object needs none of its classes. True once registered.
+    using FragmentSysMaker = int32_t (*)(CResourceEnv& env, const char* listName, CFragmentSys*& sys);
+    using FragmentSysDeleter = void (*)(CFragmentSys* sys);
+    static bool SetFragmentSysProcs(FragmentSysMaker maker, FragmentSysDeleter deleter);
+
+    // Cleared by StopNow, so that the run stops after the current step.
+    bool IsRunning() const { return m_running; }
+    void StopNow() { m_running = false; }
+
+protected:
+    // Start-up hook: the default fragment system with the search path listName ("fragments_" when
+    // null) of the application's resource environment. Any failure is told through NotifyError and
+    // stops the run. An application without fragments overrides it with an empty hook.
+    virtual void SetupCodeFragments(const char* listName);
+    // Teardown hook: deletes the default fragment system, unloading its fragments.
+    virtual void ReleaseCodeFragments();
 
 private:
     static int32_t ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
@@ -110,4 +129,8 @@ private:
     CSpoolEnv* m_spoolEnv = nullptr;
     CResourceEnv* m_resEnv = nullptr;
     CFragmentSys* m_fragmentSys = nullptr;
+    bool m_running = true;
+
+    static FragmentSysMaker s_fragmentSysMaker;
+    static FragmentSysDeleter s_fragmentSysDeleter;
 };
