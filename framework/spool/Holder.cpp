@@ -1,0 +1,63 @@
+#include "framework/spool/Holder.h"
+
+#include "framework/foundation/Appl.h"
+#include "framework/spool/SpoolMem.h"
+
+#include <utility>
+
+CHolder::CHolder(CSpoolMem* block, bool changed, bool writeOnRelease, ErrorProc errorProc, bool holdNow)
+    : m_block(block)
+    , m_errorProc(errorProc ? errorProc : DefaultErrorP)
+    , m_condition(holdNow)
+    , m_changed(changed)
+    , m_write(writeOnRelease)
+{
+    if (holdNow)
+        m_held = block && block->Hold();
+}
+
+CHolder::CHolder(CHolder&& other) noexcept
+    : CBaseObject(other)
+    , m_block(other.m_block)
+    , m_errorProc(other.m_errorProc)
+    , m_condition(other.m_condition)
+    , m_held(std::exchange(other.m_held, false))
+    , m_changed(other.m_changed)
+    , m_write(other.m_write)
+{
+    other.m_condition = false;
+}
+
+CHolder& CHolder::operator=(CHolder&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Release_();
+    m_block = other.m_block;
+    m_errorProc = other.m_errorProc;
+    m_condition = std::exchange(other.m_condition, false);
+    m_held = std::exchange(other.m_held, false);
+    m_changed = other.m_changed;
+    m_write = other.m_write;
+    return *this;
+}
+
+CHolder::~CHolder()
+{
+    Release_();
+}
+
+void CHolder::Release_()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (!m_block->Release(m_changed, m_write))
+        m_errorProc(this, 0);
+}
+
+void CHolder::DefaultErrorP(CHolder* holder, uint32_t)
+{
+    if (holder && holder->m_block && CAppl::appl_)
+        CAppl::appl_->Tell(holder->m_block->SmResult());
+}
