@@ -1,7 +1,14 @@
 #include "framework/imaging/ImageStorage.h"
 
+#include "framework/foundation/2iVector.h"
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/CmFile.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/SpoolSys.h"
 
 #include <bit>
 #include <cstring>
@@ -188,4 +195,188 @@ void ImageFlipPixels_(uint32_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         PelixByteFlip_X(pixels[i]);
+}
+
+// The image's storage procedure ----------------------------------------------------------------------
+
+namespace {
+
+bool Fail(CImage* image, int32_t code)
+{
+    image->SetSmResult(code);
+    return false;
+}
+
+// Packed rows only: the codec walks the pixel memory as one run of words.
+bool RowsArePacked(const CImage* image)
+{
+    return uint64_t(image->BytesPerRow()) == uint64_t(image->UnitsPerRow()) * 4;
+}
+
+uint32_t* Pixels(const CImage* image)
+{
+    return reinterpret_cast<uint32_t*>(image->Get());
+}
+
+size_t PixelCount(const CImage* image)
+{
+    return size_t(image->UnitsPerRow()) * image->TotalRows();
+}
+
+bool WriteRaw(CImage* image, CCmFile* file, uint32_t entry)
+{
+    int32_t r = file->AllocateEntry(entry, image->Size());
+    if (r == kErrNone && image->Size() != 0)
+        r = file->WriteEntry(entry, image->Get());
+    return r == kErrNone || Fail(image, r);
+}
+
+// The packed entry when it is shorter or longer than the plain pixels, else big-endian pixels.
+bool CompressorWrite(CImage* image, CCmFile* file, uint32_t entry)
+{
+    if (!RowsArePacked(image))
+        return Fail(image, kErrInvalidFormat);
+    const size_t count = PixelCount(image);
+    const uint64_t reserve = PRLEMaxBytes_(count) + kPRLEHeadBytes;
+    if (reserve > SIZE_MAX)
+        return Fail(image, kErrSize);
+    CMemBlock block(size_t(reserve), CMemPool::Data());
+    if (!block.IsValid())
+        return Fail(image, kErrMemory);
+    uint8_t* out = reinterpret_cast<uint8_t*>(block.Get());
+    PRLEWriteHead_(out);
+    const uint64_t total = kPRLEHeadBytes + uint64_t(PRLEPack_(Pixels(image), count, out + kPRLEHeadBytes));
+    if (total != image->Size()) {
+        if (total > UINT32_MAX)
+            return Fail(image, kErrSize);
+        int32_t r = file->AllocateEntry(entry, uint32_t(total));
+        if (r == kErrNone)
+            r = file->WriteEntry(entry, block.Get());
+        return r == kErrNone || Fail(image, r);
+    }
+    ImageFlipPixels_(Pixels(image), count);
+    const bool written = WriteRaw(image, file, entry);
+    ImageFlipPixels_(Pixels(image), count);
+    return written;
+}
+
+// An entry of the plain size holds big-endian pixels; any other length is a packed entry.
+bool CompressorRead(CImage* image, CCmFile* file, uint32_t entry, uint32_t length)
+{
+    if (length == image->Size()) {
+        if (const int32_t r = file->ReadEntry(entry, image->Get()); r != kErrNone)
+            return Fail(image, r);
+        ImageFlipPixels_(Pixels(image), image->Size() / 4);
+        return true;
+    }
+    if (length < kPRLEHeadBytes || !RowsArePacked(image))
+        return Fail(image, kErrInvalidFormat);
+    CMemBlock block(length, CMemPool::Data());
+    if (!block.IsValid())
+        return Fail(image, kErrMemory);
+    if (const int32_t r = file->ReadEntry(entry, block.Get()); r != kErrNone)
+        return Fail(image, r);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(block.Get());
+    if (!PRLEIsTag_(in))
+        return Fail(image, kErrInvalidFormat);
+    const int32_t r
+        = PRLEExpand_(in + kPRLEHeadBytes, length - kPRLEHeadBytes, Pixels(image), PixelCount(image));
+    return r == kErrNone || Fail(image, r);
+}
+
+bool InResourceEnv(const CImage* image)
+{
+    return image->SystemPhy() && image->SystemPhy()->Identify() == CSpoolSys::kResourceEnv;
+}
+
+bool ReadData(CImage* image)
+{
+    CCmFile* file = image->SpoolF();
+    if (!file || !image->IsAllocated())
+        return Fail(image, kErrStatus);
+    const uint32_t entry = image->SpoolFRef().DataR();
+    const uint32_t length = file->EntrySize(entry);
+    if (length == 0)
+        return true;
+    if (InResourceEnv(image))
+        return CompressorRead(image, file, entry, length);
+    int32_t r = kErrNone;
+    if (length <= image->Size())
+        r = file->ReadEntry(entry, image->Get());
+    else if (image->Size() != 0)
+        r = file->ReadEntryPartial(entry, image->Get(), 0, image->Size());
+    return r == kErrNone || Fail(image, r);
+}
+
+bool WriteData(CImage* image)
+{
+    CCmFile* file = image->SpoolF();
+    if (!file || !image->IsAllocated())
+        return Fail(image, kErrStatus);
+    const uint32_t entry = image->SpoolFRef().DataR();
+    if (image->Size() != 0 && InResourceEnv(image))
+        return CompressorWrite(image, file, entry);
+    return WriteRaw(image, file, entry);
+}
+
+bool BuildHeader(const CImage* image, CMemBlock* record)
+{
+    SImageHeader h;
+    h.bytesPerUnit = image->BytesPerUnit();
+    h.unitsPerRow = image->UnitsPerRow();
+    h.bytesPerRow = image->BytesPerRow();
+    h.totalRows = image->TotalRows();
+    h.originX = image->LogicalOrigin().x;
+    h.originY = image->LogicalOrigin().y;
+    const CiRect& a = image->ActiveArea();
+    h.activeTop = a.top;
+    h.activeLeft = a.left;
+    h.activeBottom = a.bottom;
+    h.activeRight = a.right;
+    ImageHeaderEncode_(h, reinterpret_cast<uint8_t*>(record->Get()));
+    return true;
+}
+
+// The stored shape and origin; the resize makes the whole image active.
+bool ApplyHeader(CImage* image, const CMemBlock* record)
+{
+    if (!record)
+        return Fail(image, kErrInvalidFormat);
+    SImageHeader h;
+    if (const int32_t r
+        = ImageHeaderDecode_(reinterpret_cast<const uint8_t*>(record->Get()), record->Size(), h);
+        r != kErrNone)
+        return Fail(image, r);
+    if (!image->Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, false, true))
+        return false;
+    image->SetLogicalOrigin(C2iVector(h.originX, h.originY));
+    return true;
+}
+
+} // namespace
+
+bool CImage::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
+{
+    CImage* image = static_cast<CImage*>(block);
+    if (!image)
+        return false;
+    switch (message) {
+    case kStRead:
+        return ReadData(image);
+    case kStWrite:
+        return WriteData(image);
+    case kStReadPost:
+    case kStWritePre:
+    case kStWritePost:
+        return false;
+    case kStApplyPersistency:
+        return ApplyHeader(image, static_cast<const CMemBlock*>(arg));
+    case kStBuildPersistency:
+        return BuildHeader(image, static_cast<CMemBlock*>(arg));
+    case kStPersistencySize:
+        *static_cast<uint32_t*>(arg) = kPersistencySize;
+        return true;
+    default:
+        return CSpoolMem::StorageP(block, message, arg);
+    }
 }

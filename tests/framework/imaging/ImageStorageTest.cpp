@@ -1,8 +1,27 @@
 #include "framework/imaging/ImageStorage.h"
 
+#include "framework/foundation/2iVector.h"
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/CmFile.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImResRef.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -264,4 +283,283 @@ TEST(ImageStorage, PackedTagsAreBothAccepted)
     EXPECT_TRUE(PRLEIsTag_(head.data()));
     EXPECT_TRUE(PRLEIsTag_(reinterpret_cast<const uint8_t*>("rle2")));
     EXPECT_FALSE(PRLEIsTag_(reinterpret_cast<const uint8_t*>("prlf")));
+}
+
+// Through the storage procedure -----------------------------------------------------------------------
+
+namespace {
+
+class ImageStorageEnv : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(spoolEnv.IsValid());
+        savedEnv = CAppl::appl_->SpoolEnv();
+        if (!savedEnv)
+            CAppl::appl_->SetSpoolEnv(&spoolEnv);
+        resEnv
+            = std::make_unique<CResourceEnv>(CFileSp((folder / "images.res").c_str()), CFile::kPermReadWrite);
+        ASSERT_TRUE(resEnv->IsValid()) << resEnv->ResResult();
+    }
+    void TearDown() override
+    {
+        resEnv.reset();
+        CAppl::appl_->SetSpoolEnv(savedEnv);
+    }
+
+    // A w x h image in the paging environment filled from the generator.
+    std::unique_ptr<CImage> Make(uint32_t w, uint32_t h, const std::function<uint32_t(size_t)>& pixel)
+    {
+        auto image = std::make_unique<CImage>(CImCreation(&spoolEnv, w, h), CImParms());
+        EXPECT_TRUE(image->IsValid());
+        CImNavigator n(image.get(), nullptr, true);
+        EXPECT_TRUE(n.IsValid());
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                n.Row(y)[x] = CImVector(pixel(size_t(y) * w + x));
+        return image;
+    }
+
+    static std::vector<uint32_t> PixelsOf(CImage* image)
+    {
+        CImNavigator n(image);
+        EXPECT_TRUE(n.IsValid());
+        std::vector<uint32_t> px;
+        for (uint32_t y = 0; y < n.TotalY(); ++y)
+            for (uint32_t x = 0; x < n.TotalX(); ++x)
+                px.push_back(n.Row(y)[x].Get());
+        return px;
+    }
+
+    // Stores the image as resource number id and answers the bytes of its data entry.
+    Bytes Store(CImage* image, int32_t id)
+    {
+        const CImParms parms(false, CImResRef(id, false));
+        EXPECT_EQ(CResourceEnv::AddResource(resEnv.get(), image, parms, true), kErrNone);
+        CResEntry entry;
+        EXPECT_TRUE(resEnv->GetResEntry(CImResRef(id, false), entry));
+        CCmFile* file = resEnv->Storage();
+        Bytes data(file->EntrySize(entry.DataR()));
+        if (!data.empty()) {
+            EXPECT_EQ(file->ReadEntry(entry.DataR(), reinterpret_cast<char*>(data.data())), kErrNone);
+        }
+        return data;
+    }
+
+    std::unique_ptr<CImage> Load(int32_t id)
+    {
+        auto image = std::make_unique<CImage>(CImCreation(resEnv.get(), 0, 0));
+        CImParms parms(true, CImResRef(id, false));
+        EXPECT_EQ(CResourceEnv::LoadResource(resEnv.get(), *image, parms, false), kErrNone);
+        return image;
+    }
+
+    ScratchFolder folder;
+    CSpoolEnv spoolEnv;
+    CSpoolEnv* savedEnv = nullptr;
+    std::unique_ptr<CResourceEnv> resEnv;
+};
+
+} // namespace
+
+TEST_F(ImageStorageEnv, OnePixelResourceIsTheSeventyTwoBytePackedEntry)
+{
+    auto image = Make(1, 1, [](size_t) { return 0x80100530u; });
+    image->SetLogicalOrigin(C2iVector(-3, 4));
+    const Bytes data = Store(image.get(), 1);
+    Bytes expected(kPRLEHeadBytes);
+    PRLEWriteHead_(expected.data());
+    expected.insert(expected.end(), {0x81, 0x80, 0x81, 0x10, 0x81, 0xF5, 0x81, 0x20});
+    EXPECT_EQ(data, expected);
+    auto back = Load(1);
+    EXPECT_EQ(back->UnitsPerRow(), 1u);
+    EXPECT_EQ(back->TotalRows(), 1u);
+    EXPECT_EQ(back->LogicalOrigin(), C2iVector(-3, 4));
+    EXPECT_EQ(PixelsOf(back.get()), std::vector<uint32_t> {0x80100530u});
+}
+
+TEST_F(ImageStorageEnv, PixelsSurvivePurgeAndReholdInBothEnvironments)
+{
+    std::mt19937 gen(9);
+    auto image = Make(37, 11, [&gen](size_t i) { return i % 5 ? uint32_t(gen()) : 0xFF00FF00u; });
+    const std::vector<uint32_t> pixels = PixelsOf(image.get());
+    ASSERT_TRUE(image->Purge());
+    EXPECT_FALSE(image->IsAllocated());
+    EXPECT_EQ(PixelsOf(image.get()), pixels);
+
+    const Bytes data = Store(image.get(), 2);
+    EXPECT_EQ(data.size() == 37 * 11 * 4, false);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes {'p', 'r', 'l', 'e'}));
+    auto back = Load(2);
+    EXPECT_EQ(PixelsOf(back.get()), pixels);
+    {
+        // Changed and purged: written packed into the resource and read back.
+        CImNavigator n(back.get(), nullptr, true);
+        ASSERT_TRUE(n.IsValid());
+        n.Row(3)[4] = CImVector(0x01020304);
+    }
+    ASSERT_TRUE(back->Purge());
+    std::vector<uint32_t> changed = pixels;
+    changed[3 * 37 + 4] = 0x01020304;
+    EXPECT_EQ(PixelsOf(back.get()), changed);
+}
+
+// Packed output exactly as long as the plain pixels is stored as big-endian pixels instead.
+TEST_F(ImageStorageEnv, PackedAsLongAsPlainIsStoredPlain)
+{
+    std::mt19937 gen(1);
+    std::vector<uint32_t> px;
+    for (size_t n = 40; n < 400 && px.empty(); ++n)
+        for (size_t runs = 0; runs < n && px.empty(); ++runs) {
+            std::vector<uint32_t> candidate(n);
+            for (size_t i = 0; i < n; ++i)
+                candidate[i] = i < runs ? 0xFF000000u | (uint32_t(gen()) & 0xFFFFFF) : uint32_t(gen());
+            if (kPRLEHeadBytes + Pack(candidate).size() == n * 4)
+                px = candidate;
+        }
+    ASSERT_FALSE(px.empty());
+    auto image = Make(uint32_t(px.size()), 1, [&px](size_t i) { return px[i]; });
+    const Bytes data = Store(image.get(), 3);
+    ASSERT_EQ(data.size(), px.size() * 4);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + 4),
+        (Bytes {uint8_t(px[0] >> 24), uint8_t(px[0] >> 16), uint8_t(px[0] >> 8), uint8_t(px[0])}));
+    EXPECT_EQ(PixelsOf(image.get()), px);
+    EXPECT_EQ(PixelsOf(Load(3).get()), px);
+}
+
+TEST_F(ImageStorageEnv, EmptyImageHasAnEmptyEntry)
+{
+    auto image = Make(3, 0, [](size_t) { return 0u; });
+    EXPECT_TRUE(Store(image.get(), 4).empty());
+    auto back = Load(4);
+    EXPECT_EQ(back->UnitsPerRow(), 3u);
+    EXPECT_EQ(back->TotalRows(), 0u);
+}
+
+struct SBadEntryCase {
+    const char* name;
+    Bytes data;
+};
+
+void PrintTo(const SBadEntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImageStorageBadEntries : public ImageStorageEnv, public testing::WithParamInterface<SBadEntryCase> { };
+
+// A 2 x 2 image whose data entry is replaced: the next hold fails with 2.
+TEST_P(ImageStorageBadEntries, AreRefusedWithInvalidFormat)
+{
+    auto image = Make(2, 2, [](size_t i) { return uint32_t(i); });
+    Store(image.get(), 5);
+    CResEntry entry;
+    ASSERT_TRUE(resEnv->GetResEntry(CImResRef(5, false), entry));
+    const Bytes& data = GetParam().data;
+    CCmFile* file = resEnv->Storage();
+    ASSERT_EQ(file->AllocateEntry(entry.DataR(), uint32_t(data.size())), kErrNone);
+    ASSERT_EQ(file->WriteEntry(entry.DataR(), reinterpret_cast<const char*>(data.data())), kErrNone);
+    auto back = std::make_unique<CImage>(CImCreation(resEnv.get(), 0, 0));
+    CImParms parms(true, CImResRef(5, false));
+    ASSERT_EQ(CResourceEnv::LoadResource(resEnv.get(), *back, parms, false), kErrNone);
+    EXPECT_FALSE(back->Hold());
+    EXPECT_EQ(back->SmResult(), kErrInvalidFormat);
+}
+
+Bytes Packed(Bytes packets, const char* tag = "prle")
+{
+    Bytes out(kPRLEHeadBytes);
+    PRLEWriteHead_(out.data());
+    std::memcpy(out.data(), tag, 4);
+    out.insert(out.end(), packets.begin(), packets.end());
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageBadEntries,
+    testing::Values(SBadEntryCase {"OneByte", Bytes(1, 0)}, SBadEntryCase {"SixtyThreeBytes", Bytes(63, 0)},
+        SBadEntryCase {"WrongTag", Packed({0x04, 1, 0x04, 2, 0x04, 3, 0x04, 4}, "prlf")},
+        SBadEntryCase {"PacketsOverrunAPlane", Packed({0x05, 1, 0x04, 2, 0x04, 3, 0x04, 4})},
+        SBadEntryCase {"EntryEndsInsideThePlanes", Packed({0x04, 1, 0x04, 2, 0x84, 3})}),
+    [](const testing::TestParamInfo<SBadEntryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageStorageEnv, RleTwoTagReadsLikePrle)
+{
+    auto image = Make(2, 2, [](size_t i) { return uint32_t(i); });
+    Store(image.get(), 6);
+    CResEntry entry;
+    ASSERT_TRUE(resEnv->GetResEntry(CImResRef(6, false), entry));
+    const Bytes data = Packed({0x04, 0xFF, 0x84, 1, 2, 3, 4, 0x04, 0, 0x04, 0}, "rle2");
+    CCmFile* file = resEnv->Storage();
+    ASSERT_EQ(file->AllocateEntry(entry.DataR(), uint32_t(data.size())), kErrNone);
+    ASSERT_EQ(file->WriteEntry(entry.DataR(), reinterpret_cast<const char*>(data.data())), kErrNone);
+    auto back = Load(6);
+    EXPECT_EQ(PixelsOf(back.get()), (std::vector<uint32_t> {0xFF010101, 0xFF020202, 0xFF030303, 0xFF040404}));
+}
+
+struct SHeaderMsgCase {
+    const char* name;
+    Bytes header;
+    int32_t result;
+};
+
+void PrintTo(const SHeaderMsgCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImageStorageHeaderMessages : public ImageStorageEnv,
+                                   public testing::WithParamInterface<SHeaderMsgCase> { };
+
+TEST_P(ImageStorageHeaderMessages, ApplyOrRefuseTheShape)
+{
+    const SHeaderMsgCase& c = GetParam();
+    auto image = Make(5, 5, [](size_t) { return 0u; });
+    image->SetActiveArea(CiRect(1, 1, 2, 2));
+    CMemBlock record(c.header.size(), CMemPool::Objects());
+    std::memcpy(record.Get(), c.header.data(), c.header.size());
+    CImage* target = image.get();
+    {
+        // Restoring happens while the image has no storage.
+        ASSERT_TRUE(target->Purge());
+    }
+    EXPECT_EQ(CImage::StorageP(target, CSpoolMem::kStApplyPersistency, &record), c.result == kErrNone);
+    if (c.result != kErrNone) {
+        EXPECT_EQ(target->SmResult(), c.result);
+        EXPECT_EQ(target->UnitsPerRow(), 5u);
+        return;
+    }
+    EXPECT_EQ(target->UnitsPerRow(), 4u);
+    EXPECT_EQ(target->TotalRows(), 3u);
+    EXPECT_EQ(target->ActiveArea(), CiRect(0, 0, 3, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageHeaderMessages,
+    testing::Values(SHeaderMsgCase {"Good", Header(4, 4, 0, 3), kErrNone},
+        SHeaderMsgCase {"ThreeBytesPerUnit", Header(3, 4, 0, 3), kErrParam},
+        SHeaderMsgCase {"RowBytesTwelveForWidthFour", Header(4, 4, 12, 3), kErrParam},
+        SHeaderMsgCase {"TooLarge", Header(4, 0x10000, 0, 0x4000), kErrSize},
+        SHeaderMsgCase {"WrongTag", WithByte(Header(4, 4, 0, 3), 4, 'x'), kErrInvalidFormat}),
+    [](const testing::TestParamInfo<SHeaderMsgCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImageStorageEnv, HeaderMessagesAnswerEightyAndTheShape)
+{
+    auto image = Make(3, 2, [](size_t) { return 0u; });
+    image->SetLogicalOrigin(C2iVector(5, -6));
+    image->SetActiveArea(CiRect(0, 1, 2, 3));
+    uint32_t size = 0;
+    EXPECT_TRUE(CImage::StorageP(image.get(), CSpoolMem::kStPersistencySize, &size));
+    EXPECT_EQ(size, 80u);
+    CMemBlock record(80, CMemPool::Objects());
+    EXPECT_TRUE(CImage::StorageP(image.get(), CSpoolMem::kStBuildPersistency, &record));
+    SImageHeader h;
+    ASSERT_EQ(ImageHeaderDecode_(reinterpret_cast<const uint8_t*>(record.Get()), 80, h), kErrNone);
+    EXPECT_EQ(h.unitsPerRow, 3u);
+    EXPECT_EQ(h.bytesPerRow, 12u);
+    EXPECT_EQ(h.totalRows, 2u);
+    EXPECT_EQ(h.originX, 5);
+    EXPECT_EQ(h.originY, -6);
+    EXPECT_EQ(h.activeLeft, 1);
+    EXPECT_EQ(h.activeRight, 3);
+    for (const auto msg : {CSpoolMem::kStReadPost, CSpoolMem::kStWritePre, CSpoolMem::kStWritePost})
+        EXPECT_FALSE(CImage::StorageP(image.get(), msg, image.get()));
 }
