@@ -86,6 +86,9 @@ public:
     CMemRecover& SoMemRecoverCF() const { return *m_memRecover; }
 
     CSpoolEnv* SpoolEnv() const { return m_spoolEnv; }
+    // The environment of spooled objects (registries); the general spool environment unless an
+    // application keeps its own.
+    virtual CSpoolEnv* SpObjectsEnv() const { return m_spoolEnv; }
     CResourceEnv* ResEnv() const { return m_resEnv; }
     CFragmentSys* FragmentSys() const { return m_fragmentSys; }
 

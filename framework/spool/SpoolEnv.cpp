@@ -23,9 +23,8 @@ CSpoolEnv::CSpoolEnv(const CFileSp* spec, CMemPool* pool, const CDynParms& parms
             CFile(temporary).Delete();
         return;
     }
-    // A fresh temporary name is a reservation of an empty file: it is created, never opened first.
-    int32_t r
-        = spec->IsTemporaryReservation() ? kErrFileNotFound : m_file->Open(CFile::kPermReadWrite, nullptr);
+    // A fresh temporary name reserves an empty file: it is created at once, never opened first.
+    int32_t r = spec == &temporary ? kErrFileNotFound : m_file->Open(CFile::kPermReadWrite, nullptr);
     if (r == kErrFileNotFound) {
         r = m_file->Create(CDynParms(parms.Prealloc() * 2, parms.ExpandF() * 2), "Peli", ".tmp", nullptr);
         if (r == kErrNone) {

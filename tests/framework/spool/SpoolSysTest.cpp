@@ -1,0 +1,215 @@
+#include "framework/spool/SpoolSys.h"
+
+#include "framework/foundation/Timer.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
+#include "tests/framework/spool/SpoolTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBlock = 100;
+// Room for three blocks of kBlock bytes with their size words, not for a fourth.
+constexpr size_t kLimit = 350;
+
+// Three subscribers of the own pool, held and changed in order: a is the least recently held.
+struct SThree : SOwnPoolEnv {
+    explicit SThree(CSpoolSys::ESortBy sortBy = CSpoolSys::kSortByAccess)
+        : SOwnPoolEnv(kLimit, sortBy)
+    {
+        for (auto* sub : {&a, &b, &c}) {
+            sub->reset(new CSubscriber(CSuCreation(&env, kBlock), CSuParms()));
+            EXPECT_TRUE((*sub)->IsValid());
+            EXPECT_TRUE((*sub)->Set('x'));
+        }
+    }
+    // Subscribers leave before the environment.
+    ~SThree()
+    {
+        a.reset();
+        b.reset();
+        c.reset();
+    }
+
+    std::unique_ptr<CSubscriber> a, b, c;
+};
+
+uint32_t g_clockMs = 0;
+uint32_t FakeClock()
+{
+    return g_clockMs;
+}
+
+bool FailWrite(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
+{
+    if (message == CSpoolMem::kStWrite) {
+        block->SetSmResult(-34);
+        return false;
+    }
+    return CSpoolMem::StorageP(block, message, arg);
+}
+
+} // namespace
+
+TEST(SpoolSys, APoolShortagePurgesTheLeastRecentlyHeldBlockAndStops)
+{
+    SThree three;
+    // Subscribed last, held first: the stamp decides, not the order of subscription.
+    three.c->Touch();
+    three.a->Touch();
+    three.b->Touch();
+    char* extra = three.pool.Allocate(kBlock);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(three.c->IsAllocated());
+    EXPECT_TRUE(three.a->IsAllocated());
+    EXPECT_TRUE(three.b->IsAllocated());
+    three.pool.Dispose(extra);
+
+    // The purged data was written first.
+    CHolder holder(three.c.get());
+    ASSERT_TRUE(holder.IsHeld());
+    EXPECT_EQ(three.c->Get()[kBlock - 1], 'x');
+}
+
+TEST(SpoolSys, RecoveryStopsOnceTheNeedIsMetAndNeverTakesHeldBlocks)
+{
+    SThree three;
+    CHolder held(three.a.get());
+    size_t need = kBlock + 1;
+    ASSERT_TRUE(three.env.RecoverMem(need));
+    EXPECT_EQ(need, 0u);
+    EXPECT_TRUE(three.a->IsAllocated());
+    EXPECT_FALSE(three.b->IsAllocated());
+    EXPECT_FALSE(three.c->IsAllocated());
+
+    size_t small = 1;
+    ASSERT_TRUE(three.env.RecoverMem(small));
+    EXPECT_EQ(small, 1u);
+    EXPECT_TRUE(three.a->IsAllocated());
+}
+
+TEST(SpoolSys, PurgeDisabledBlocksStayWhateverTheirAge)
+{
+    SThree three;
+    three.a->SetPurgeDisabled(true);
+    size_t freed = 0;
+    ASSERT_TRUE(three.env.RecoverAllMem(freed));
+    EXPECT_EQ(freed, 2u * kBlock);
+    EXPECT_TRUE(three.a->IsAllocated());
+}
+
+TEST(SpoolSys, FiguresCountPurgeableHeldAndLogicalBytes)
+{
+    SThree three;
+    CHolder held(three.a.get());
+    ASSERT_TRUE(three.c->Purge());
+    size_t recoverable = 0, used = 0, logical = 0;
+    ASSERT_TRUE(three.env.RecoverableMem(recoverable));
+    ASSERT_TRUE(three.env.UsedMem(used));
+    ASSERT_TRUE(three.env.UsedLogicalMem(logical));
+    EXPECT_EQ(recoverable, kBlock);
+    EXPECT_EQ(used, 2u * kBlock);
+    EXPECT_EQ(logical, 3u * kBlock);
+
+    size_t asked = 0;
+    ASSERT_TRUE(three.recover.UsedLogicalMem(asked));
+    EXPECT_EQ(asked, 3u * kBlock);
+}
+
+TEST(SpoolSys, ByPriorityTheLowestPriorityGoesFirst)
+{
+    SThree three(CSpoolSys::kSortByPriority);
+    ASSERT_TRUE(three.env.SetSSCFSubscriberPriority(three.c.get(), 1));
+    ASSERT_TRUE(three.env.SetSSCFSubscriberPriority(three.b.get(), 2));
+    EXPECT_TRUE(three.env.Unsorted());
+    size_t need = 1;
+    ASSERT_TRUE(three.env.RecoverMem(need));
+    EXPECT_FALSE(three.env.Unsorted());
+    EXPECT_FALSE(three.c->IsAllocated());
+    EXPECT_TRUE(three.a->IsAllocated());
+    EXPECT_TRUE(three.b->IsAllocated());
+}
+
+TEST(SpoolSys, WriteAllStopsAtTheFirstBlockThatCannotBeWritten)
+{
+    SOwnPoolEnv own(1 << 20, CSpoolSys::kSortNone);
+    CSuParms failing;
+    failing.SetStorageP(FailWrite);
+    CSubscriber good(CSuCreation(&own.env, 4), CSuParms());
+    CSubscriber bad(CSuCreation(&own.env, 4), failing);
+    CSubscriber after(CSuCreation(&own.env, 4), CSuParms());
+    for (CSubscriber* s : {&good, &bad, &after})
+        ASSERT_TRUE(s->Set('w'));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(own.env.WriteAll());
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(good.IsDirty());
+    EXPECT_TRUE(bad.IsDirty());
+    EXPECT_TRUE(after.IsDirty());
+    bad.SetChanged(false);
+    EXPECT_TRUE(own.env.WriteAll());
+}
+
+TEST(SpoolSys, ReportablePurgeFailuresAreToldOncePer180Ticks)
+{
+    SOwnPoolEnv own(1 << 20);
+    CSuParms failing;
+    failing.SetStorageP(FailWrite);
+    CSubscriber bad(CSuCreation(&own.env, 4), failing);
+    ASSERT_TRUE(bad.Set('f'));
+
+    CTimer::SetClock(FakeClock);
+    const auto failAt = [&](uint32_t ticks) {
+        g_clockMs = ticks * 50 / 3;
+        size_t need = 1;
+        own.env.RecoverMem(need);
+        EXPECT_EQ(need, 1u);
+    };
+    testing::internal::CaptureStderr();
+    failAt(60000); // sets the latest failure, whatever came before
+    CTellCounter told(9);
+    failAt(61200);
+    failAt(61200 + 120);
+    EXPECT_EQ(told.count, 1);
+    failAt(61200 + 120 + 179);
+    EXPECT_EQ(told.count, 1);
+    failAt(61200 + 120 + 179 + 180);
+    EXPECT_EQ(told.count, 2);
+    testing::internal::GetCapturedStderr();
+    CTimer::SetClock(nullptr);
+    EXPECT_TRUE(bad.IsDirty());
+    EXPECT_TRUE(bad.IsAllocated());
+}
+
+TEST(SpoolSys, AnAllocationOffTheMainThreadSkipsRecovery)
+{
+    SThree three;
+    char* extra = nullptr;
+    std::thread worker([&] { extra = three.pool.Allocate(kBlock); });
+    worker.join();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(three.a->IsAllocated());
+    EXPECT_TRUE(three.b->IsAllocated());
+    EXPECT_TRUE(three.c->IsAllocated());
+    three.pool.Dispose(extra);
+}
+
+TEST(SpoolSys, AJoinedSystemLeavesTheRecoveryListWhenDestroyed)
+{
+    CMemRecover& list = CAppl::appl_->MemRecoverCF();
+    intptr_t id = 0;
+    {
+        CSpoolEnv env;
+        id = reinterpret_cast<intptr_t>(&env);
+        int32_t priority = 0;
+        ASSERT_TRUE(list.GetMRCFSubscriberPriority(id, priority));
+        EXPECT_EQ(priority, CSpoolSys::kDefaultRecoveryPriority);
+    }
+    EXPECT_FALSE(list.IsMRCFSubscriber(id));
+}
