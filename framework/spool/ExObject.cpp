@@ -21,13 +21,16 @@ CExObject::CExObject(const CExObject& other)
     , m_marker(++gmarkers)
     , m_valid(other.m_valid)
 {
-    SetName(other.Name());
-    SetClass(other.Class());
-    SetGroup(other.Group());
+    // No dynamic binding inside a constructor: the own fields are copied directly.
+    SetNameField_(m_name, other.Name());
+    SetNameField_(m_class, other.Class());
+    SetNameField_(m_group, other.Group());
     for (int i = 0; i < 4; ++i)
         m_userData[i] = other.m_userData[i];
 }
 
+// Marker and host belong to the object, not to its contents.
+// cppcheck-suppress operatorEqVarError
 CExObject& CExObject::operator=(const CExObject& other)
 {
     if (this == &other)

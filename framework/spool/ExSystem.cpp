@@ -28,7 +28,8 @@ auto ClassIs_(const char* cls)
 
 auto GroupIs_(const char* group)
 {
-    return [group](const CExSystemEntry& e) { return e.ExObject() && SameText_(e.ExObject()->Group(), group); };
+    return
+        [group](const CExSystemEntry& e) { return e.ExObject() && SameText_(e.ExObject()->Group(), group); };
 }
 
 auto ProcIs_(CFProcedure procedure)
@@ -115,7 +116,7 @@ int32_t CExSystem::Register(CExObject* object, int32_t priority, intptr_t userDa
 {
     if (!object)
         return kErrParam;
-    if (object->Host())
+    if (object->Host() && object->Host() != this)
         return kErrStatus;
     bool found = false;
     const int32_t result = Contains(object, found);

@@ -21,7 +21,8 @@ class CExObject;
 
 class CExSystem : public CSpoolDynTable<CExSystemEntry> {
 public:
-    explicit CExSystem(const CExSysCreation& creation = CExSysCreation(), const CExSysParms& parms = CExSysParms());
+    explicit CExSystem(
+        const CExSysCreation& creation = CExSysCreation(), const CExSysParms& parms = CExSysParms());
     // Unregisters and deletes every object.
     ~CExSystem() override;
 
@@ -29,7 +30,8 @@ public:
     void SetSorted() { m_needsSorting = false; }
     void SetUnsorted() { m_needsSorting = true; }
 
-    int32_t Register(CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
+    int32_t Register(
+        CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
 
     int32_t Unregister(CExObject* object, bool del = false, bool compact = false);
     int32_t UnregisterByName(const char* name, bool del = false, bool compact = false);
@@ -103,7 +105,8 @@ public:
 protected:
     // Slot 7: the object's Registering.
     virtual int32_t Register_(CExObject* object);
-    // Slot 8: the object's Unregistering.
+    // Slot 8: the object's Unregistering. The destructor's removals run this class's own form.
+    // cppcheck-suppress virtualCallInConstructor
     virtual int32_t Unregister_(CExObject* object);
     // Slot 9: removes the entries at the given ascending indices, from the last; stops at the first
     // refusal (that object is already removed, and deleted with del).

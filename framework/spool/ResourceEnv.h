@@ -85,9 +85,10 @@ public:
         const char* format, const char* creator, const char* type, CMemPool* pool, ESortBy sortBy,
         bool joinRecovery, CFProcedure mrcf, int32_t mrcfPriority, bool mustExist);
 
-    // The next environment of the chain, owned: deleted with this one (and when replaced).
+    // The next environment of the chain, owned: deleted with this one. Setting another does not
+    // delete the former one. False (nothing changes) when link would close a loop.
     CResourceEnv* ReCLink() const { return m_link; }
-    void ReCSetLink(CResourceEnv* link);
+    bool ReCSetLink(CResourceEnv* link);
 
     int32_t ResResult() const { return m_result; }
     void SetResResult(int32_t code) { m_result = code; }
@@ -228,6 +229,8 @@ private:
     static int32_t CheckType_(const char* type);
     // Entry numbers named by a record must be in use, distinct and past the master table's.
     bool EntriesSound_(const CSmRef& ref) const;
+    // -54 for a file opened for reading only.
+    bool Writable_();
     bool SubscribeTable_(CSubscriber* table, const CSuParms& parms, bool master);
     void DropTable_(CSubscriber* table);
     bool Resolve_(const CResRef& ref, CResRef& resolved);

@@ -28,8 +28,8 @@ public:
     int32_t SizeResult() const { return m_sizeResult; }
 
     // The bytes of a grid of this shape into size, or the refusal's code (as SizeResult).
-    static int32_t ShapeSize(
-        uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow, uint32_t& size);
+    static int32_t ShapeSize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows,
+        uint32_t bytesPerRow, uint32_t& size);
 
 protected:
     void UpdateSize();

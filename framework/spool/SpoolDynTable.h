@@ -158,6 +158,13 @@ public:
             return table->BuildHeader_(static_cast<CMemBlock*>(arg));
         case CSpoolMem::kStApplyPersistency:
             return table->ApplyHeader_(static_cast<const CMemBlock*>(arg));
+        case CSpoolMem::kStRestore:
+            // Restoring drops the storage and sets the logical size to 0 before the header is
+            // read; a restore that fails anywhere must not leave a shape larger than that.
+            if (CSpoolMem::StorageP(block, message, arg))
+                return true;
+            table->EmptyShape_();
+            return false;
         case CSpoolMem::kStPersistencySize:
             *static_cast<uint32_t*>(arg) = kHeaderSize;
             return true;
@@ -199,8 +206,16 @@ private:
         return true;
     }
 
-    // A header that does not describe a table of T leaves an empty table (capacity and count 0, as
-    // the logical size of a restoring block is 0) instead of a shape its storage does not have.
+    // Capacity and count 0, keeping the last result.
+    void EmptyShape_()
+    {
+        const int32_t code = this->SmResult();
+        m_count = 0;
+        CSpoolTableT<T>::Resize(0, false, true);
+        this->setError(code);
+    }
+
+    // A header that does not describe a table of T fails; the restore then leaves an empty table.
     bool ApplyHeader_(const CMemBlock* record)
     {
         if (!record || record->Size() < kHeaderSize) {
@@ -218,8 +233,6 @@ private:
         else if (!CSpoolTableT<T>::Resize(words[1], false, true))
             code = PelixError_(this->SmResult());
         if (code != kErrNone) {
-            m_count = 0;
-            CSpoolTableT<T>::Resize(0, false, true);
             this->setError(code);
             return false;
         }

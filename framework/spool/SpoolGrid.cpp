@@ -35,8 +35,8 @@ void CSpoolGrid::SetShape_(const CSgCreation& creation)
     m_active = TotalArea();
 }
 
-bool CSpoolGrid::Resize(
-    uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow, bool keep, bool lazy)
+bool CSpoolGrid::Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow,
+    bool keep, bool lazy)
 {
     uint32_t size = 0;
     const int32_t code = CSgCreation::ShapeSize(bytesPerUnit, unitsPerRow, totalRows, bytesPerRow, size);

@@ -35,8 +35,8 @@ public:
     // Resizes the spool memory to the new shape (bytesPerRow 0: packed) and resets the active area;
     // the contents survive as a byte prefix, not re-laid out by rows. False with the shape's refusal
     // (16 or 22, see CSgCreation::SizeResult) or the spool block's result.
-    bool Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow, bool keep,
-        bool lazy);
+    bool Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow,
+        bool keep, bool lazy);
     // A grid is never resized by bytes: ends the program.
     bool Resize(uint32_t size, bool keep, bool lazy);
 

@@ -20,7 +20,7 @@ CSubscriber::CSubscriber(const CSuCreation& creation, const CSuParms& parms)
     : CSubscriber(creation)
 {
     if (m_valid && m_systemPhy->Identify() != CSpoolSys::kResourceEnv)
-        m_valid = Subscribe(parms);
+        m_valid = CSubscriber::Subscribe(parms);
 }
 
 CSubscriber::CSubscriber(const CSubscriber& other)

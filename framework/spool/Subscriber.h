@@ -17,8 +17,8 @@ class CSubscriber : public CSpoolMem {
 public:
     // A block of the creation's size in the system's pool; nothing is subscribed.
     explicit CSubscriber(const CSuCreation& creation);
-    // The same, then subscribed at once unless the system is a resource environment (whose owner
-    // subscribes later); the valid flag becomes the result.
+    // The same, then subscribed at once (by this class's Subscribe, as in any constructor) unless the system
+    // is a resource environment (whose owner subscribes later); the valid flag becomes the result.
     CSubscriber(const CSuCreation& creation, const CSuParms& parms);
     CSubscriber(const CSubscriber& other);
     CSubscriber& operator=(const CSubscriber& other);

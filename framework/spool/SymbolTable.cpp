@@ -27,7 +27,8 @@ int CSymbolTable::SymbolNameSortP(const CSymbolTableEntry* a, const CSymbolTable
 
 int CSymbolTable::NameSortQ_(const void* a, const void* b)
 {
-    return SymbolNameSortP(static_cast<const CSymbolTableEntry*>(a), static_cast<const CSymbolTableEntry*>(b));
+    return SymbolNameSortP(
+        static_cast<const CSymbolTableEntry*>(a), static_cast<const CSymbolTableEntry*>(b));
 }
 
 int32_t CSymbolTable::Sort_()
@@ -133,7 +134,8 @@ int32_t CSymbolTable::GetSymbol(char*& symbol, const char* name, int32_t cls)
     return GetSymbol(symbol, user0, user1, name, cls);
 }
 
-int32_t CSymbolTable::GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls)
+int32_t CSymbolTable::GetSymbol(
+    char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls)
 {
     symbol = nullptr;
     user0 = 0;

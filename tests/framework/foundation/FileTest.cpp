@@ -4,6 +4,7 @@
 #include "platform/PosixFiles.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -193,18 +194,26 @@ TEST_F(FileTest, FreeSpaceIsTheVolumesAvailableBytesIn64Bits)
 
 TEST(TmpFile, IsOpenWhileAliveAndDeletedAfter)
 {
+    ScratchFolder dir;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    setenv("TMPDIR", dir.Path().c_str(), 1);
     std::string name;
     {
         CTmpFile scratch;
         ASSERT_TRUE(scratch.IsValid());
         ASSERT_TRUE(scratch.IsOpen());
         name = scratch.FileSpec().Name();
-        EXPECT_EQ(px::FolderOf(name), CFileSp(px::TempFolder().c_str()).Name());
+        EXPECT_EQ(px::FolderOf(name), dir.Path());
         uint32_t count = 3;
         EXPECT_EQ(scratch.Write(count, "abc"), kErrNone);
         EXPECT_TRUE(std::filesystem::exists(name));
     }
     EXPECT_FALSE(std::filesystem::exists(name));
+    if (saved)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 } // namespace
