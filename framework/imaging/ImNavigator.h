@@ -15,8 +15,8 @@ class CImNavigator : public CSgNavigatorT<CImVector> {
 public:
     // area in grid coordinates, null for the active area; a null error procedure means the
     // holder's default.
-    explicit CImNavigator(CImage* image, const CiRect* area = nullptr, bool changed = false, bool write = false,
-        CHolder::ErrorProc errorProc = nullptr)
+    explicit CImNavigator(CImage* image, const CiRect* area = nullptr, bool changed = false,
+        bool write = false, CHolder::ErrorProc errorProc = nullptr)
         : CSgNavigatorT<CImVector>(image, area, changed, write, errorProc)
     {
     }

@@ -35,8 +35,8 @@ public:
     // grid's result: 22 when the size does not fit 32 bits.
     bool Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
     // The grid's forms that take a unit size or a byte count end the program.
-    bool Resize(uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep,
-        bool lazy);
+    bool Resize(
+        uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
     bool Resize(uint32_t size, bool keep, bool lazy);
     // Exchanges memory, subscription and grid state with another image.
     bool Swap(CImage& other);

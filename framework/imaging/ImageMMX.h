@@ -20,7 +20,8 @@ public:
     // Cross-fade: lerp(d, s, w), alpha 0.
     static void BlendLineMMX_(uint32_t w, CImVector* dst, const CImVector* src, uint32_t count);
     // Two-line cross-fade: lerp(a, b, w), alpha 0.
-    static void BlendLineMMX_(uint32_t w, CImVector* dst, const CImVector* a, const CImVector* b, uint32_t count);
+    static void BlendLineMMX_(
+        uint32_t w, CImVector* dst, const CImVector* a, const CImVector* b, uint32_t count);
     // Alpha over by t = alpha * w >> 8.
     static void BlendLineSAMMX_(CImVector* dst, const CImVector* src, uint32_t count, uint32_t w);
     // Alpha over of the source with its colour scaled by w (c * w >> 8), by the source alpha.
