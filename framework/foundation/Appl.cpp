@@ -111,6 +111,22 @@ int32_t CAppl::ResolveApplRelative(const char* path, CFileSp& spec)
     return spec.SetRelativeTo(path, folder.c_str());
 }
 
+int32_t CAppl::ResolveTarmosRelative(const char* path, CFileSp& spec)
+{
+    std::string folder;
+    if (!px::ExecutableFolder(folder))
+        return kErrParam;
+    return spec.SetRelativeTo(path, (folder + "/vandros").c_str());
+}
+
+int32_t CAppl::ResolveDataRelative(const char* path, CFileSp& spec)
+{
+    std::string folder;
+    if (!px::ExecutableFolder(folder))
+        return kErrParam;
+    return spec.SetRelativeTo(path, (folder + "/vandros/data").c_str());
+}
+
 int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
 {
     const auto* notification = static_cast<const CNotificationParms*>(parms);

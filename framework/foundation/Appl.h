@@ -77,6 +77,10 @@ public:
     // Sets spec from a path relative to the program's folder (a "|" path is a universal relative
     // path). The current folder never changes: the path is resolved against the folder instead.
     virtual int32_t ResolveApplRelative(const char* path, CFileSp& spec);
+    // The same relative to the system folder "vandros/" and the data folder "vandros/data/" of the
+    // program's folder.
+    virtual int32_t ResolveTarmosRelative(const char* path, CFileSp& spec);
+    virtual int32_t ResolveDataRelative(const char* path, CFileSp& spec);
     // Brings a hidden menu bar back.
     bool ShowMenuBar() { return true; }
 
@@ -90,6 +94,9 @@ public:
     // application keeps its own.
     virtual CSpoolEnv* SpObjectsEnv() const { return m_spoolEnv; }
     CResourceEnv* ResEnv() const { return m_resEnv; }
+    // The start-up hooks make the environments and record them here; the object does not own them.
+    void SetSpoolEnv(CSpoolEnv* env) { m_spoolEnv = env; }
+    void SetResEnv(CResourceEnv* env) { m_resEnv = env; }
     CFragmentSys* FragmentSys() const { return m_fragmentSys; }
 
 private:

@@ -50,6 +50,9 @@ public:
     const CResRef& ResourceRef() const { return m_resourceRef; }
     bool HasResourceLink() const { return m_hasResourceLink; }
     bool DoesSubscribe() const { return m_subscribed; }
+    // For systems that subscribe or cut loose a block on its behalf (a resource environment's own
+    // tables, blocks left in an environment that is being destroyed).
+    void Subscribed(bool subscribed) { m_subscribed = subscribed; }
 
 protected:
     void SetValid_(bool valid) { m_valid = valid; }
