@@ -1,0 +1,30 @@
+// A resource reference to an image: its type is always kCImageResType.
+#pragma once
+
+#include "framework/spool/ResRef.h"
+
+#include <cstdint>
+
+// The resource type of every image, in resource files and in references.
+inline constexpr const char* kCImageResType = "ImageIV32ARGB";
+
+class CImResRef : public CResRef {
+public:
+    // By number: identity 0, empty name.
+    explicit CImResRef(bool canBeGlobal = true)
+        : CResRef(kCImageResType, 0, canBeGlobal)
+    {
+    }
+    CImResRef(int32_t identity, bool canBeGlobal)
+        : CResRef(kCImageResType, identity, canBeGlobal)
+    {
+    }
+    // By name; a name too long for the reference's field leaves the name empty.
+    CImResRef(const char* name, bool canBeGlobal)
+        : CResRef(kCImageResType, name, canBeGlobal)
+    {
+    }
+    CImResRef(const CImResRef&) = default;
+    CImResRef& operator=(const CImResRef&) = default;
+    ~CImResRef() override = default;
+};

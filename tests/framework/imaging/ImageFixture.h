@@ -1,0 +1,73 @@
+// Images in a temporary spool environment, filled and read back pixel by pixel, for the image tests.
+#pragma once
+
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/SpoolEnv.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace imagetest {
+
+// One spool environment for a whole test program: images subscribe to it, so they can be purged.
+inline CSpoolEnv& Env()
+{
+    static CSpoolEnv* env = new CSpoolEnv();
+    return *env;
+}
+
+inline std::unique_ptr<CImage> MakeImage(uint32_t width, uint32_t height)
+{
+    return std::make_unique<CImage>(CImCreation(&Env(), width, height), CImParms());
+}
+
+// Pixels in row order over the whole grid.
+inline std::vector<uint32_t> Pixels(CImage& image)
+{
+    std::vector<uint32_t> out;
+    const CiRect all = image.TotalArea();
+    CImNavigator nav(&image, &all);
+    EXPECT_TRUE(nav.IsValid());
+    if (!nav.IsValid())
+        return out;
+    for (uint32_t y = 0; y < nav.TotalRows(); ++y)
+        for (uint32_t x = 0; x < nav.TotalX(); ++x)
+            out.push_back(nav.Row(y)[x].Get());
+    return out;
+}
+
+inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
+{
+    const CiRect all = image.TotalArea();
+    CImNavigator nav(&image, &all, true);
+    ASSERT_TRUE(nav.IsValid());
+    size_t i = 0;
+    for (uint32_t y = 0; y < nav.TotalRows(); ++y)
+        for (uint32_t x = 0; x < nav.TotalX(); ++x)
+            nav.Row(y)[x] = pixels[i++];
+}
+
+// Reproducible pixels with every alpha class present: transparent, opaque and partial.
+inline std::vector<uint32_t> Pattern(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> out(n);
+    uint32_t state = seed;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 214013 + 2531011;
+        uint32_t p = state ^ (state >> 13) * 2654435761u;
+        if (i % 5 == 0)
+            p &= 0x00FFFFFF;
+        else if (i % 5 == 1)
+            p |= 0xFF000000;
+        out[i] = p;
+    }
+    return out;
+}
+
+} // namespace imagetest
