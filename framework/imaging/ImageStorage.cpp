@@ -374,9 +374,14 @@ bool CImage::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* ar
     case kStBuildPersistency:
         return BuildHeader(image, static_cast<CMemBlock*>(arg));
     case kStPersistencySize:
-        *static_cast<uint32_t*>(arg) = kPersistencySize;
-        return true;
+        return image->SpPersistency_(static_cast<uint32_t*>(arg));
     default:
         return CSpoolMem::StorageP(block, message, arg);
     }
+}
+
+bool CImage::SpPersistency_(uint32_t* size)
+{
+    *size = kPersistencySize;
+    return true;
 }
