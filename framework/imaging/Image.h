@@ -14,7 +14,6 @@ class CImCreation;
 class CImParms;
 class CImVector64;
 class CMemBlock;
-class CSpGradient;
 class CSpoolGrid;
 
 class CImage : public CSpoolGridT<CImVector> {
@@ -66,11 +65,6 @@ public:
     // Weight w of 0..256 toward the colour; the plain blend leaves alpha 0.
     bool BlendIVs(uint32_t w, const CImVector& c);
     bool BlendIVsRGB(uint32_t w, const CImVector& c);
-    // Red, green and blue replaced by the entry of the gradient's 256-colour table picked by the
-    // pixel's green; alpha kept.
-    bool TintIVs(CSpGradient& gradient);
-    // The same through a temporary gradient running from black through c to white.
-    bool TintIVs(const CImVector& c);
 
     // Two images: the target (this) and a source, over the common logical area.
     bool CopyIVs(CImage* source);

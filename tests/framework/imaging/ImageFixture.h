@@ -15,12 +15,31 @@
 
 namespace imagetest {
 
+inline CSpoolEnv*& EnvSlot()
+{
+    static CSpoolEnv* env = nullptr;
+    return env;
+}
+
 // One spool environment for a whole test program: images subscribe to it, so they can be purged.
 inline CSpoolEnv& Env()
 {
-    static CSpoolEnv* env = new CSpoolEnv();
-    return *env;
+    if (!EnvSlot())
+        EnvSlot() = new CSpoolEnv();
+    return *EnvSlot();
 }
+
+// Closes the environment (and deletes its temporary file) while the memory pool still exists.
+class EnvCleanup : public testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete EnvSlot();
+        EnvSlot() = nullptr;
+    }
+};
+
+inline testing::Environment* const kEnvCleanup = testing::AddGlobalTestEnvironment(new EnvCleanup);
 
 inline std::unique_ptr<CImage> MakeImage(uint32_t width, uint32_t height)
 {
