@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# test through CTest, then the format and lint checks.
+# test through CTest (also with a pool limit of 0), then the format and lint checks.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
@@ -9,5 +9,8 @@ cmake --build --preset asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+# Again with a pool limit of 0: every allocation runs memory recovery and purges every unheld spool
+# block, so a pointer kept past Release shows up under AddressSanitizer.
+T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
 tools/format --check
 tools/lint

@@ -518,10 +518,11 @@ TEST_P(ImageStorageHeaderMessages, ApplyOrRefuseTheShape)
     CMemBlock record(c.header.size(), CMemPool::Objects());
     std::memcpy(record.Get(), c.header.data(), c.header.size());
     CImage* target = image.get();
-    {
-        // Restoring happens while the image has no storage.
+    // Restoring happens while the image has no storage; with a pool limit of 0 recovery may have
+    // purged it already.
+    if (target->IsAllocated())
         ASSERT_TRUE(target->Purge());
-    }
+    ASSERT_FALSE(target->IsAllocated());
     EXPECT_EQ(CImage::StorageP(target, CSpoolMem::kStApplyPersistency, &record), c.result == kErrNone);
     if (c.result != kErrNone) {
         EXPECT_EQ(target->SmResult(), c.result);
