@@ -135,8 +135,9 @@ public:
     static constexpr uint32_t kPersistencySize = 80;
     // The storage procedure every image's parameters name.
     static bool StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
-    // The largest run-length output for n pixels: ((n * 65) mod 2^32) / 16 + 16.
-    static uint32_t PRLEMaxBytes(uint32_t n) { return uint32_t(n * 65u) / 16 + 16; }
+    // The largest run-length output for n pixels: 4 1/16 bytes per pixel plus 16, in 64 bits so it
+    // never wraps.
+    static uint64_t PRLEMaxBytes(uint32_t n) { return uint64_t(n) * 65u / 16 + 16; }
 
 protected:
     bool SpPersistency_(uint32_t* size);

@@ -1,7 +1,10 @@
 #include "framework/spool/Subscriber.h"
 
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolSys.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -64,7 +67,30 @@ bool CSubscriber::Subscribe(const CSuParms& parms)
     }
     setError(0);
     m_subscribed = m_systemPhy->Subscribe(this, parms);
+    if (!m_subscribed)
+        SubscribeGlobally_(parms);
     return m_subscribed;
+}
+
+// A reference that may be global and is missing from a read-only resource file is looked for in the
+// application's resource environment instead; the logical system stays as it was.
+void CSubscriber::SubscribeGlobally_(const CSuParms& parms)
+{
+    if (m_systemPhy->Identify() != CSpoolSys::kResourceEnv || !parms.Reference().CanBeGlobal())
+        return;
+    auto* first = static_cast<CResourceEnv*>(m_systemPhy);
+    CResourceEnv* global = CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+    if (!global || global == first || first->ResResult() != kErrNotFound || !first->Storage()
+        || first->Storage()->Permission() != CFile::kPermRead)
+        return;
+    m_systemPhy = global;
+    m_subscribed = global->Subscribe(this, parms);
+    if (!m_subscribed) {
+        if (global->ResResult() == 0)
+            global->SetResResult(SmResult());
+        m_systemPhy = first;
+    }
+    first->SetResResult(global->ResResult());
 }
 
 bool CSubscriber::Unsubscribe()

@@ -58,6 +58,8 @@ protected:
     void SetValid_(bool valid) { m_valid = valid; }
 
 private:
+    void SubscribeGlobally_(const CSuParms& parms);
+
     CSpoolSys* m_systemPhy = nullptr;
     CSpoolSys* m_systemLog = nullptr;
     CResRef m_resourceRef;

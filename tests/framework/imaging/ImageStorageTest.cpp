@@ -520,8 +520,9 @@ TEST_P(ImageStorageHeaderMessages, ApplyOrRefuseTheShape)
     CImage* target = image.get();
     // Restoring happens while the image has no storage; with a pool limit of 0 recovery may have
     // purged it already.
-    if (target->IsAllocated())
+    if (target->IsAllocated()) {
         ASSERT_TRUE(target->Purge());
+    }
     ASSERT_FALSE(target->IsAllocated());
     EXPECT_EQ(CImage::StorageP(target, CSpoolMem::kStApplyPersistency, &record), c.result == kErrNone);
     if (c.result != kErrNone) {

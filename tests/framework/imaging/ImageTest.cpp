@@ -118,13 +118,13 @@ TEST(Image, StoragePersistencyIsEightyBytes)
     EXPECT_EQ(size, 80u);
 }
 
-TEST(Image, RunLengthBoundWrapsInThirtyTwoBits)
+TEST(Image, RunLengthBoundNeverWraps)
 {
     EXPECT_EQ(CImage::PRLEMaxBytes(0), 16u);
     EXPECT_EQ(CImage::PRLEMaxBytes(1), 20u);
     EXPECT_EQ(CImage::PRLEMaxBytes(16), 81u);
-    // 66,076,420 * 65 = 2^32 + 4.
-    EXPECT_EQ(CImage::PRLEMaxBytes(66076420), 16u);
+    // 66,076,420 * 65 = 2^32 + 4, which a 32-bit product would wrap to 4.
+    EXPECT_EQ(CImage::PRLEMaxBytes(66076420), 268435456u + 16u);
 }
 
 TEST(Image, ResizeResetsTheActiveAreaAndKeepsTheOrigin)

@@ -174,3 +174,39 @@ TEST_F(ResourceEnvTest, DestroyingTheEnvironmentCutsItsBlocksLoose)
     env = Open("loose.res", CFile::kPermRead);
     EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "One");
 }
+
+TEST_F(ResourceEnvTest, AGlobalReferenceMissingFromAReadOnlyFileComesFromTheApplicationFile)
+{
+    {
+        auto global = Open("global.dat");
+        ASSERT_EQ(Store(global.get(), CResRef("Tglb", 5), "hello"), 0);
+        auto document = Open("document.dat");
+        ASSERT_TRUE(document->IsValid());
+    }
+    auto global = Open("global.dat", CFile::kPermRead);
+    ASSERT_TRUE(global->IsValid());
+    CResourceEnv* previous = CAppl::appl_->ResEnv();
+    CAppl::appl_->SetResEnv(global.get());
+    struct SCase {
+        bool canBeGlobal;
+        CFile::EPermission permission;
+        bool fromGlobal;
+    };
+    for (const SCase c : {SCase {true, CFile::kPermRead, true}, SCase {false, CFile::kPermRead, false},
+             SCase {true, CFile::kPermReadWrite, false}}) {
+        SCOPED_TRACE(testing::Message() << "global " << c.canBeGlobal << ", permission " << c.permission);
+        auto document = Open("document.dat", c.permission, true);
+        ASSERT_TRUE(document->IsValid());
+        auto block = EmptyBlock(document.get());
+        EXPECT_EQ(block->Subscribe(ResParms(CResRef("Tglb", 5, c.canBeGlobal))), c.fromGlobal);
+        EXPECT_EQ(block->SystemPhy(), c.fromGlobal ? static_cast<CSpoolSys*>(global.get()) : document.get());
+        EXPECT_EQ(block->SystemLog(), document.get());
+        if (c.fromGlobal) {
+            EXPECT_EQ(Bytes(*block), "hello");
+            EXPECT_TRUE(block->Unsubscribe());
+        } else {
+            EXPECT_EQ(document->ResResult(), kErrNotFound);
+        }
+    }
+    CAppl::appl_->SetResEnv(previous);
+}
