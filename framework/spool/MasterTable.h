@@ -19,12 +19,4 @@ public:
     // The table's shape header and the byte order of the used records; everything else goes to
     // the dynamic table's procedure.
     static bool StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
-
-protected:
-    bool SpReadPost_();
-    bool SpWritePre_();
-    bool SpWritePost_();
-
-private:
-    void Flip_();
 };
