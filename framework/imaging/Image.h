@@ -120,6 +120,14 @@ public:
     bool ComposeIVs(CImage* a, CImage* b);
     bool FadeIVs(uint32_t amount, CImage* a, CImage* b);
 
+    // Blurs, scrolling, median and gamma (ImageFilters.cpp, ImageBlur.cpp).
+
+    // Crop, transposition, turns, mirrors and resampling (ImageGeometry.cpp, ImageResample.cpp).
+
+    // Shadows, glows, alpha repair, bitmaps and drawing (ImageShadow.cpp, ImageBitmap.cpp).
+
+    // Tinting through a gradient (ImageTint.cpp).
+
     // Row or column conversions between 32-bit pixels (stride in pixels) and a packed line of
     // 64-bit pixels. S: premultiplied by alpha; RGB: colour only, the 32-bit alpha kept; A: alpha only.
     static void BlurCvt32to64S(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
@@ -141,4 +149,10 @@ public:
 
 protected:
     bool SpPersistency_(uint32_t* size);
+
+    // Blur line passes and the gamma table.
+
+    // Resampling kernels.
+
+    // Drawing into a surface.
 };
