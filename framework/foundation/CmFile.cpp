@@ -7,6 +7,7 @@
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -912,20 +913,20 @@ int32_t CCmFile::ExpandDirectory(uint32_t wanted)
         return kErrCannotExpand;
     if (wanted <= m_dir.count)
         return kErrNone;
-    const uint32_t added = std::max(m_dir.growth, wanted - m_dir.count);
+    // The step comes from the file: a damaged one must not make one use of an entry grow the table
+    // by millions of records.
+    const uint32_t added = std::max(std::min(m_dir.growth, kMaxGrowthStep), wanted - m_dir.count);
     const uint64_t newCount = uint64_t(m_dir.count) + added;
     if (newCount * kRecordSize > UINT32_MAX - kBlocksOffset)
         return kErrSize;
+    const uint64_t addedBytes = uint64_t(added) * kRecordSize;
+    if (addedBytes > m_dir.freeList.size) {
+        if (int32_t result = EnoughSpaceOnDisk(addedBytes - m_dir.freeList.size); result != kErrNone)
+            return result;
+    }
     const SEntry zero;
     if (!m_table->Append(&zero, added))
         return kErrMemory;
-    const uint64_t addedBytes = uint64_t(added) * kRecordSize;
-    if (addedBytes > m_dir.freeList.size) {
-        if (int32_t result = EnoughSpaceOnDisk(addedBytes - m_dir.freeList.size); result != kErrNone) {
-            m_table->RemoveAt(m_dir.count, added);
-            return result;
-        }
-    }
     if (int32_t result = AllocateE(m_dir.directory, uint32_t(newCount * kRecordSize)); result != kErrNone) {
         m_table->RemoveAt(m_dir.count, added);
         return result;
@@ -987,7 +988,8 @@ int32_t CCmFile::SetFileSize_(uint32_t size)
 int32_t CCmFile::OpenTable_(uint32_t count, uint32_t growth)
 {
     DropTable_();
-    m_table = new CDynTable<SEntry>(CDynParms(count, growth));
+    // The in-memory table grows only when the directory does, by at most the capped step.
+    m_table = new CDynTable<SEntry>(CDynParms(count, std::clamp(growth, 1u, kMaxGrowthStep)));
     const SEntry zero;
     if (!m_table || !m_table->IsValid() || !m_table->Append(&zero, count)) {
         DropTable_();

@@ -20,6 +20,8 @@ public:
     static constexpr uint32_t kBlocksOffset = 656;
     static constexpr uint32_t kTagSize = 12;
     static constexpr uint32_t kRecordSize = 12;
+    // The most entries one expansion adds beyond those asked for, whatever step the file names.
+    static constexpr uint32_t kMaxGrowthStep = 4096;
     // Leftover bytes up to this many stay in a block as slack instead of becoming a free block.
     static constexpr uint32_t kMaxSlack = 44;
     static constexpr uint32_t kMaxFormatLength = 31;

@@ -510,3 +510,17 @@ TEST_F(CmFileDamaged, ImpossibleDirectoryIsRefusedBeforeAnyAllocation)
 }
 
 } // namespace
+
+TEST_F(CmFileTest, HugeGrowthStepAddsAtMostTheCappedStep)
+{
+    Make(4, 0x40000000u);
+    CCmFile file(Spec());
+    OpenFile(file);
+    ASSERT_EQ(file.UseEntry(5), kErrNone);
+    EXPECT_EQ(file.DirData().count, 4u + CCmFile::kMaxGrowthStep);
+    EXPECT_EQ(file.DirData().growth, 0x40000000u);
+    Put(file, 5, Pattern(40, 3));
+    ASSERT_EQ(file.Close(), kErrNone);
+    OpenFile(file);
+    EXPECT_EQ(Get(file, 5), Pattern(40, 3));
+}
