@@ -121,23 +121,31 @@ public:
     bool FadeIVs(uint32_t amount, CImage* a, CImage* b);
 
     // Blurs, scrolling, median and gamma (ImageFilters.cpp, ImageBlur.cpp).
+    // Separable blurs of the active area, rows with radius rx and then columns with radius ry (pixels);
+    // wrap makes every row and column a ring, else its end values are held. BlurIVs weights colour by
+    // alpha, so clear pixels lend no colour. False when the pixels or the scratch line cannot be had.
+    bool BlurIVs(uint32_t rx, uint32_t ry, bool wrap);
+    bool BlurIVs(uint32_t r, bool wrap) { return BlurIVs(r, r, wrap); }
+    bool BlurIVsRGB(uint32_t rx, uint32_t ry, bool wrap);
+    bool BlurIVsRGB(uint32_t r, bool wrap) { return BlurIVsRGB(r, r, wrap); }
+    bool BlurIVsA(uint32_t rx, uint32_t ry, bool wrap);
+    bool BlurIVsA(uint32_t r, bool wrap) { return BlurIVsA(r, r, wrap); }
+    // Moves the active area's pixels by delta; fill (may be null) covers what is uncovered, which
+    // otherwise keeps its old pixels.
+    bool ScrollIVs(const C2iVector& delta, const CImVector* fill);
+    // This image receives the colour median of source over a square window of 2r + 1 pixels, r the
+    // radius rounded (at most 127), edges clamped; written pixels are opaque. area (grid coordinates) null:
+    // each image's own active area. Only positions inside both areas are written; source must differ.
+    bool Median(CImage* source, float radius, const CiRect* area);
+    // Maps red, green and blue through the shared gamma table; alpha stays. Gamma 1 changes nothing.
+    bool GammaCorrect(float gamma);
+    static void GammaCorrect(float gamma, CImVector& v);
 
     // Crop, transposition, turns, mirrors and resampling (ImageGeometry.cpp, ImageResample.cpp).
 
     // Shadows, glows, alpha repair, bitmaps and drawing (ImageShadow.cpp, ImageBitmap.cpp).
 
     // Tinting through a gradient (ImageTint.cpp).
-
-    // Row or column conversions between 32-bit pixels (stride in pixels) and a packed line of
-    // 64-bit pixels. S: premultiplied by alpha; RGB: colour only, the 32-bit alpha kept; A: alpha only.
-    static void BlurCvt32to64S(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt64Sto32(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt32to64(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt64to32(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt32to64RGB(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt64to32RGB(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt32to64A(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
-    static void BlurCvt64to32A(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
 
     // Storage of the pixels and the 80-byte persistent header (ImageStorage.cpp).
     static constexpr uint32_t kPersistencySize = 80;
@@ -151,6 +159,35 @@ protected:
     bool SpPersistency_(uint32_t* size);
 
     // Blur line passes and the gamma table.
+    // Smooth n packed wide pixels in place with [1 2 1] / 4 passes at the spacings r, (r + 1) / 2 ... 1,
+    // r the radius limited to n - 1; wrap makes the line a ring, else its end values are held.
+    static void Blur64Scan(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
+    static void Blur64ScanRGB(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
+    static void Blur64ScanA(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
+    // One sequence of one pass: count elements spacing apart from first, prev standing before the first
+    // and next after the last.
+    static void Blur64Scan_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
+        const CImVector64& next);
+    static void Blur64ScanRGB_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
+        const CImVector64& next);
+    static void Blur64ScanA_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
+        const CImVector64& next);
+    // Row or column conversions between 32-bit pixels (stride in pixels) and a packed line of
+    // 64-bit pixels. S: premultiplied by alpha. RGB and A carry only their channels: widening leaves the
+    // others 0, narrowing leaves the 32-bit pixel's others as they are.
+    static void BlurCvt32to64S(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt64Sto32(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt32to64(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt64to32(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt32to64RGB(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt64to32RGB(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt32to64A(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride);
+    static void BlurCvt64to32A(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride);
+    // Fills gtable for the gamma unless gcurrent already is that gamma.
+    static void ComputeGamma(float gamma);
+    // Entry c is channel c corrected for gcurrent; shared by all images, main thread only.
+    static uint8_t gtable[256];
+    static float gcurrent;
 
     // Resampling kernels.
 

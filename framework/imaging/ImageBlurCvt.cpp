@@ -33,7 +33,8 @@ void CImage::BlurCvt64Sto32(const CImVector64* src, CImVector* dst, uint32_t cou
             d = 0u;
             continue;
         }
-        // 2^31 / A in 9.23 fixed point; a colour that exceeds its coverage is held at 255.
+        // 2^31 / A in 9.23 fixed point. A colour above its coverage is held at 255 rather than wrapped
+        // to a dark value.
         const uint64_t inverse = (uint64_t(1) << 31) / a;
         auto channel = [inverse](uint32_t c) {
             const uint64_t v = (inverse * c + 0x700000) >> 23;
@@ -59,7 +60,7 @@ void CImage::BlurCvt32to64RGB(const CImVector* src, CImVector64* dst, uint32_t c
 {
     for (uint32_t i = 0; i < count; ++i) {
         const CImVector p = src[size_t(i) * stride];
-        dst[i].SetRGB(Wide_(p.R_()), Wide_(p.G_()), Wide_(p.B_()));
+        dst[i].Set(0, Wide_(p.R_()), Wide_(p.G_()), Wide_(p.B_()));
     }
 }
 
@@ -72,7 +73,7 @@ void CImage::BlurCvt64to32RGB(const CImVector64* src, CImVector* dst, uint32_t c
 void CImage::BlurCvt32to64A(const CImVector* src, CImVector64* dst, uint32_t count, uint32_t stride)
 {
     for (uint32_t i = 0; i < count; ++i)
-        dst[i].SetA(Wide_(src[size_t(i) * stride].A_()));
+        dst[i].Set(Wide_(src[size_t(i) * stride].A_()), 0, 0, 0);
 }
 
 void CImage::BlurCvt64to32A(const CImVector64* src, CImVector* dst, uint32_t count, uint32_t stride)
