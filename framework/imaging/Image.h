@@ -142,6 +142,28 @@ public:
     static void GammaCorrect(float gamma, CImVector& v);
 
     // Crop, transposition, turns, mirrors and resampling (ImageGeometry.cpp, ImageResample.cpp).
+    enum EFilter : int32_t { kNearest = 0, kBilinear = 1, kBicubic = 2 };
+    // The grid shrinks to the active area, which becomes the whole grid; the logical origin moves so
+    // that every kept pixel keeps its logical position. An empty active area leaves a 0 x 0 grid.
+    // False with the resize's result.
+    bool Crop();
+    // Transposes the whole grid: pixel (x, y) moves to (y, x) of a packed grid of the old height by
+    // the old width, all of it active; the logical origin stays. The old pixels go through a
+    // temporary image in the application's spool environment: false without one.
+    bool FlipDiagonal();
+    // Quarter turns of the whole grid; RotateCW moves pixel (x, y) of a W x H grid to (H - 1 - y, x).
+    bool RotateCW();
+    bool RotateCCW();
+    // Half turn and mirrors of the active area (activeOnly) or of the whole grid, whose active area
+    // is then mirrored with the pixels. A failure restores the active area.
+    bool Rotate180(bool activeOnly);
+    bool FlipH(bool activeOnly);
+    bool FlipV(bool activeOnly);
+    // This image's active area receives the source's active area scaled to its size. Scaling goes
+    // down when either dimension shrinks. Nearest: nearest pixels; bilinear: box average down and
+    // bilinear up (nearest from a source one pixel wide or high); bicubic is not available and fails
+    // without drawing, as does an unknown filter. True at once when either area is empty.
+    bool Resample(CImage* source, EFilter filter);
 
     // Shadows, glows, alpha repair, bitmaps and drawing (ImageShadow.cpp, ImageBitmap.cpp).
 
@@ -190,6 +212,28 @@ protected:
     static float gcurrent;
 
     // Resampling kernels.
+    // Each scales the source navigator's area onto the destination navigator's area and reads only
+    // inside the source's area; an empty area on either side draws nothing and succeeds.
+    // d(x, y) = s(x, y).
+    bool ResampleCopy(class CImNavigator& source, class CImNavigator& dest);
+    // d(x, y) = s(floor(x * W / w), floor(y * H / h)) for a W x H source and a w x h destination; the
+    // 2x and 4x forms take every second or fourth pixel of exactly twice or four times the size.
+    bool NearestScDown(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScDown_2x(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScDown_4x(class CImNavigator& source, class CImNavigator& dest);
+    // Row y takes source row floor(y * (H - 1) / (h - 1)); in a row each source pixel repeats w / W or
+    // w / W + 1 times, w copies in all. The 2x and 4x forms fill 2 x 2 or 4 x 4 blocks.
+    bool NearestScUp(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScUp_2x(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScUp_4x(class CImNavigator& source, class CImNavigator& dest);
+    // Box average of (W / w) x (H / h) blocks, all four channels; factors below 2 go to BilinearScUp.
+    bool BilinearScDown(class CImNavigator& source, class CImNavigator& dest);
+    // Bilinear sampling in 16.16 fixed point with 8-bit weights, all four channels; destinations
+    // under 3 pixels on a side and sources of one pixel on a side go to NearestScUp.
+    bool BilinearScUp(class CImNavigator& source, class CImNavigator& dest);
+    // Not available: false, the destination untouched.
+    bool BicubicScDown(class CImNavigator& source, class CImNavigator& dest);
+    bool BicubicScUp(class CImNavigator& source, class CImNavigator& dest);
 
     // Drawing into a surface.
 };
