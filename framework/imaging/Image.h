@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CImCreation;
+class CImNavigator;
 class CImParms;
 class CImVector64;
 class CMemBlock;
@@ -215,25 +216,25 @@ protected:
     // Each scales the source navigator's area onto the destination navigator's area and reads only
     // inside the source's area; an empty area on either side draws nothing and succeeds.
     // d(x, y) = s(x, y).
-    bool ResampleCopy(class CImNavigator& source, class CImNavigator& dest);
+    bool ResampleCopy(CImNavigator& source, CImNavigator& dest);
     // d(x, y) = s(floor(x * W / w), floor(y * H / h)) for a W x H source and a w x h destination; the
     // 2x and 4x forms take every second or fourth pixel of exactly twice or four times the size.
-    bool NearestScDown(class CImNavigator& source, class CImNavigator& dest);
-    bool NearestScDown_2x(class CImNavigator& source, class CImNavigator& dest);
-    bool NearestScDown_4x(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScDown(CImNavigator& source, CImNavigator& dest);
+    bool NearestScDown_2x(CImNavigator& source, CImNavigator& dest);
+    bool NearestScDown_4x(CImNavigator& source, CImNavigator& dest);
     // Row y takes source row floor(y * (H - 1) / (h - 1)); in a row each source pixel repeats w / W or
     // w / W + 1 times, w copies in all. The 2x and 4x forms fill 2 x 2 or 4 x 4 blocks.
-    bool NearestScUp(class CImNavigator& source, class CImNavigator& dest);
-    bool NearestScUp_2x(class CImNavigator& source, class CImNavigator& dest);
-    bool NearestScUp_4x(class CImNavigator& source, class CImNavigator& dest);
+    bool NearestScUp(CImNavigator& source, CImNavigator& dest);
+    bool NearestScUp_2x(CImNavigator& source, CImNavigator& dest);
+    bool NearestScUp_4x(CImNavigator& source, CImNavigator& dest);
     // Box average of (W / w) x (H / h) blocks, all four channels; factors below 2 go to BilinearScUp.
-    bool BilinearScDown(class CImNavigator& source, class CImNavigator& dest);
+    bool BilinearScDown(CImNavigator& source, CImNavigator& dest);
     // Bilinear sampling in 16.16 fixed point with 8-bit weights, all four channels; destinations
     // under 3 pixels on a side and sources of one pixel on a side go to NearestScUp.
-    bool BilinearScUp(class CImNavigator& source, class CImNavigator& dest);
+    bool BilinearScUp(CImNavigator& source, CImNavigator& dest);
     // Not available: false, the destination untouched.
-    bool BicubicScDown(class CImNavigator& source, class CImNavigator& dest);
-    bool BicubicScUp(class CImNavigator& source, class CImNavigator& dest);
+    bool BicubicScDown(CImNavigator& source, CImNavigator& dest);
+    bool BicubicScUp(CImNavigator& source, CImNavigator& dest);
 
     // Drawing into a surface.
 };
