@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace imagelist {
+
 // Pixel i of the image stored as number id: distinct for every image and position.
 inline uint32_t StoredPixel(int32_t id, uint32_t i)
 {
@@ -109,3 +111,5 @@ inline std::string IxImageList(const std::vector<IxImageEntry>& entries, uint8_t
         out += IxImageEntryBytes(entry);
     return out;
 }
+
+} // namespace imagelist
