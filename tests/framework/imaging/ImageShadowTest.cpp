@@ -24,8 +24,8 @@ namespace {
 uint32_t Darkened(uint32_t p, uint32_t c)
 {
     const uint32_t k = 255 - c;
-    return CImVector::MakeRGB(uint8_t((CImVector::R_(p) * k + 255) >> 8), uint8_t((CImVector::G_(p) * k + 255) >> 8),
-        uint8_t((CImVector::B_(p) * k + 255) >> 8));
+    return CImVector::MakeRGB(uint8_t((CImVector::R_(p) * k + 255) >> 8),
+        uint8_t((CImVector::G_(p) * k + 255) >> 8), uint8_t((CImVector::B_(p) * k + 255) >> 8));
 }
 
 // Each colour channel toward the colour by c / 256, alpha 0; 255 copies the colour.
@@ -274,8 +274,8 @@ TEST(ImageShadow, BoundsCutTheShadowAndNormaliseLowersTheCutEdgeToZero)
     // Columns from 9 on are cut off; the shadow would reach further right.
     const CiRect bounds(-100, -100, 100, 9);
     for (bool normalize : {false, true}) {
-        auto result = Shadow(*image,
-            Data(C2iVector(2, 0), 2, 1.0f, CShadowData::kStyleGlow, true, bounds, normalize));
+        auto result = Shadow(
+            *image, Data(C2iVector(2, 0), 2, 1.0f, CShadowData::kStyleGlow, true, bounds, normalize));
         ASSERT_TRUE(result);
         EXPECT_EQ(result->LogicalTotalArea().right, 9) << normalize;
         const std::vector<uint32_t> a = Alphas(*result);
@@ -299,7 +299,7 @@ TEST(ImageShadow, HalfOpacityScalesByJustUnderHalf)
     auto result = Shadow(*image, Data(C2iVector(1, 0), 0, 0.5f, CShadowData::kStyleShadow));
     ASSERT_TRUE(result);
     // a' = ((255 - 23) x 1412 >> 16) + 23 = 27; k = 23 x 256 / 27 = 218; 218 x 255 >> 8 = 217.
-    EXPECT_EQ(Pixels(*result), (std::vector<uint32_t>{0x0B000000, 0x1BD9D9D9, 0x0B000000}));
+    EXPECT_EQ(Pixels(*result), (std::vector<uint32_t> {0x0B000000, 0x1BD9D9D9, 0x0B000000}));
 }
 
 TEST(ImageShadow, ShadowBlackensTransparentPixelsAndSparesOpaqueOnes)
@@ -308,7 +308,7 @@ TEST(ImageShadow, ShadowBlackensTransparentPixelsAndSparesOpaqueOnes)
     image->SetIVs(0xFFFF0000);
     auto result = Shadow(*image, Data(C2iVector(1, 0), 0, 1.0f, CShadowData::kStyleShadow));
     ASSERT_TRUE(result);
-    EXPECT_EQ(Pixels(*result), (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF000000}));
+    EXPECT_EQ(Pixels(*result), (std::vector<uint32_t> {0xFFFF0000, 0xFFFF0000, 0xFF000000}));
 }
 
 TEST(ImageShadow, GlowClearsAlphaUnderOpaquePixelsUnlessAsked)
@@ -337,10 +337,11 @@ TEST(ImageShadow, PackedGlowFiveWideTakesTwoWordsPerRow)
     auto image = MakeImage(5, 1);
     Fill(*image, {0x0A000000, 0x14000000, 0x1E000000, 0x28000000, 0x32000000});
     CImCreation creation;
-    auto packed = Shadow(*image, Data(C2iVector(0, 0), 0, 1.0f, CShadowData::kStylePackedGlow, true), &creation);
+    auto packed
+        = Shadow(*image, Data(C2iVector(0, 0), 0, 1.0f, CShadowData::kStylePackedGlow, true), &creation);
     ASSERT_TRUE(packed);
     EXPECT_EQ(creation.Width(), 2u);
-    EXPECT_EQ(Pixels(*packed), (std::vector<uint32_t>{0x0A141E28, 0x32000000}));
+    EXPECT_EQ(Pixels(*packed), (std::vector<uint32_t> {0x0A141E28, 0x32000000}));
 }
 
 TEST(ImageShadow, PackedGlowLaysBackAsTheInAlphaGlow)
@@ -372,6 +373,7 @@ TEST(ImageShadow, RadiusOneSpreadsOnePixelByTheThreeTapFilter)
     auto result = Shadow(*image, Data(C2iVector(0, 0), 1, 1.0f, CShadowData::kStyleGlow, true));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->LogicalOrigin(), C2iVector(-1, -1));
-    EXPECT_EQ(Pixels(*result), (std::vector<uint32_t>{0x10000000, 0x20000000, 0x10000000, 0x20000000, 0x40123456,
-                                  0x20000000, 0x10000000, 0x20000000, 0x10000000}));
+    EXPECT_EQ(Pixels(*result),
+        (std::vector<uint32_t> {0x10000000, 0x20000000, 0x10000000, 0x20000000, 0x40123456, 0x20000000,
+            0x10000000, 0x20000000, 0x10000000}));
 }
