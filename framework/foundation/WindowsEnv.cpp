@@ -118,6 +118,23 @@ uint32_t CWindowsEnv::GetResourceSize(const char* type, int32_t id)
     return e ? e->size : 0;
 }
 
+const uint8_t* CWindowsEnv::GetDIBResource(int32_t id, uint32_t& size)
+{
+    size = 0;
+    const SResEntry* e = FindResource_(kDIBResourceType, id);
+    if (!e || !e->data || e->size < px::kBitmapInfoHeaderBytes)
+        return nullptr;
+    size = e->size;
+    return static_cast<const uint8_t*>(e->data);
+}
+
+uint64_t CWindowsEnv::GetDIBRowBytes(const BITMAPINFOHEADER* header)
+{
+    if (!header || header->biWidth < 1)
+        return 0;
+    return (uint64_t(header->biBitCount) * uint64_t(header->biWidth) + 31) / 32 * 4;
+}
+
 int CWindowsEnv::UseExplorerOpenFile()
 {
     return (envOSType == kOSNTFamily && envOSMajorVersion < 4) ? 0 : 1;

@@ -3,6 +3,8 @@
 // Class-wide data only; written at load and by the main thread's module registration.
 #pragma once
 
+#include "platform/WinBitmap.h"
+
 #include <cstdint>
 
 // One built-in resource of a module, found by its type text and number.
@@ -24,6 +26,8 @@ public:
     enum EOSType : int32_t { kOSUnknown = 0, kOSNTFamily = 1, kOS32s = 2, kOS95Family = 3 };
     enum EAllocMethod : int32_t { kAllocHeap = 1, kAllocGlobal = 2 };
     static constexpr int kResSlots = 6;
+    // The resource type of built-in bitmaps.
+    static constexpr const char* kDIBResourceType = "BITMAP";
 
     // Fills the class-wide data; the library constructs one instance when it loads.
     CWindowsEnv();
@@ -62,6 +66,13 @@ public:
     // Searched from the highest slot down; null (size 0) when no registered module has it.
     static const void* GetResource(const char* type, int32_t id);
     static uint32_t GetResourceSize(const char* type, int32_t id);
+    // The bytes of a built-in bitmap (type kDIBResourceType): the 40-byte little-endian header, the
+    // colour table and the rows, as in a ".bmp" file after its file header. Null (size 0) when no
+    // registered module has it or it is too short to hold the header.
+    static const uint8_t* GetDIBResource(int32_t id, uint32_t& size);
+    // Bytes per stored row: bits per pixel times width rounded up to whole 32-bit words, in 64 bits
+    // so that no width wraps; 0 for a null header or a width below 1.
+    static uint64_t GetDIBRowBytes(const BITMAPINFOHEADER* header);
 
     static int UseExplorerOpenFile();
     // True when the process's used address space plus the used physical memory plus n stays within

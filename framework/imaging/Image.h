@@ -167,6 +167,83 @@ public:
     bool Resample(CImage* source, EFilter filter);
 
     // Shadows, glows, alpha repair, bitmaps and drawing (ImageShadow.cpp, ImageBitmap.cpp).
+    // Darken (shadow) or tint toward a colour (glow) where this image's logical active area meets a
+    // coverage source: in-alpha sources carry the coverage in their alpha bytes, compressed ones four
+    // columns' coverage per word, the first column in the top byte. amount scales the coverage
+    // (c * amount >> 8, at most 255); 256 is the form without it. False when a source is null or an
+    // image cannot be held.
+    bool ApplyInAlphaShadowIVs(CImage* source);
+    bool ApplyInAlphaShadowIVs(uint32_t amount, CImage* source);
+    bool ApplyCompressedShadowIVs(CImage* source);
+    bool ApplyCompressedShadowIVs(uint32_t amount, CImage* source);
+    bool ApplyInAlphaGlowIVs(CImage* source, const CImVector& colour);
+    bool ApplyInAlphaGlowIVs(uint32_t amount, CImage* source, const CImVector& colour);
+    bool ApplyCompressedGlowIVs(CImage* source, const CImVector& colour);
+    bool ApplyCompressedGlowIVs(uint32_t amount, CImage* source, const CImVector& colour);
+    // A new image (made from creation, whose size it sets, and parms; the caller owns it) holding this
+    // image with the shadow or glow that data describes, its logical origin at the combined area's
+    // top-left; null on any failure. This image is not changed.
+    CImage* MakeShadow(CImCreation& creation, const CImParms& parms, const class CShadowData& data);
+    // Makes the active area opaque unless one of 1000 random probes of it (drawn from CRandom::gs)
+    // meets a non-zero alpha. An empty active area is not probed and answers true unchanged.
+    bool ProcessAlphaChannel();
+
+    // Draw into a surface; false only when the image cannot be held. Source rectangles are in grid
+    // coordinates, destinations in the surface's. Without rectangles: the active area onto the
+    // logical active area; with a point: the active area with its top-left there.
+    bool Blit(class CArgbSurface* dc);
+    bool Blit(class CArgbSurface* dc, const C2iVector& at);
+    bool Blit(class CArgbSurface* dc, const CiRect& rect);
+    bool Blit(class CArgbSurface* dc, const CiRect& source, const CiRect& destination);
+    // Stretches the source, clipped to the grid, onto the destination; nothing for an empty clip.
+    // data must hold this image.
+    virtual void BlitRect(
+        class CImPlatformData& data, class CArgbSurface* dc, const CiRect& source, const CiRect& destination);
+    // A new surface of the active area's size holding its pixels, owned by the caller; null when the
+    // surface cannot be made or the image cannot be held.
+    class CArgbSurface* RasterizePicture();
+
+    // Bitmaps: the 40-byte header, the colour table (8-bit: biClrUsed entries, 256 when 0) and the
+    // rows, bottom up, of 8 (colour table), 16 (5-5-5), 24 or 32 bits, uncompressed. The header and
+    // file forms never read past the bytes present; the forms with a header pointer and no length
+    // trust the caller that the whole bitmap follows the header in memory.
+    // Dimensions: false for a missing resource, a null header or a file refused as below (the code
+    // in err_).
+    static bool PictDimensions(int32_t resourceId, uint32_t& width, uint32_t& height);
+    static bool PictDimensions(const class CFile& file, uint32_t& width, uint32_t& height);
+    static bool PictDimensions(const struct BITMAPINFOHEADER* header, uint32_t& width, uint32_t& height);
+    // Converts the bitmap into the top-left of the active area, picture's top row first: 32-bit
+    // pixels keep their fourth byte as alpha, the others get alpha 0; processAlpha then repairs the
+    // alpha (ProcessAlphaChannel). False with SmResult(): 1 for a refused header (top-down,
+    // compressed, other depths, sides below 1), 2 for a file shorter than 54 bytes, not starting
+    // "BM", or whose rows the bytes present do not hold, 9 without memory for the file, or the file's
+    // or the hold's code.
+    bool From(int32_t resourceId, bool processAlpha);
+    bool From(const class CFile& file, bool processAlpha);
+    bool From(const struct BITMAPINFOHEADER* header, bool processAlpha);
+    // length: the bytes from the header's start that may be read.
+    bool From(const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha);
+    // A new image of the picture's size (set in creation) subscribed with parms and converted with
+    // From, owned by the caller; null (err_ holds the code) when the bitmap is refused or the image
+    // cannot be made.
+    static CImage* CreateFrom(
+        CImCreation& creation, const CImParms& parms, int32_t resourceId, bool processAlpha);
+    static CImage* CreateFrom(
+        CImCreation& creation, const CImParms& parms, const class CFile& file, bool processAlpha);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms,
+        const struct BITMAPINFOHEADER* header, bool processAlpha);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms,
+        const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha);
+    // The picture with its shadow or glow (MakeShadow), creation set to the result's size; the
+    // picture's place in the result's grid goes to pictureBounds when it is not null.
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
+        int32_t resourceId, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
+        const class CFile& file, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
+        const struct BITMAPINFOHEADER* header, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
+        const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha, CiRect* pictureBounds);
 
     // Tinting through a gradient (ImageTint.cpp).
 
