@@ -24,7 +24,8 @@ CSpGradient::CSpGradient(const CGradCreation& creation, const CGradParms& parms)
 
 CImVector64* CSpGradient::Entries_(const CStScannerT<CImVector64>& scanner) const
 {
-    if (!scanner.IsValid() || scanner.BytesPerUnit() != sizeof(CImVector64) || scanner.TotalUnits() < kEntries)
+    if (!scanner.IsValid() || scanner.BytesPerUnit() != sizeof(CImVector64)
+        || scanner.TotalUnits() < kEntries)
         return nullptr;
     return scanner.AtAbs(0);
 }
@@ -42,9 +43,8 @@ bool CSpGradient::IsGrayscale()
     const CImVector64* e = Entries_(scanner);
     if (!e)
         return false;
-    return std::all_of(e, e + kEntries, [](const CImVector64& v) {
-        return v.A_() == 0xFFFF && v.R_() == v.G_() && v.G_() == v.B_();
-    });
+    return std::all_of(e, e + kEntries,
+        [](const CImVector64& v) { return v.A_() == 0xFFFF && v.R_() == v.G_() && v.G_() == v.B_(); });
 }
 
 bool CSpGradient::HasTransparency()
@@ -81,8 +81,8 @@ struct SNarrowing {
 
 // samples pixels per interval between neighbouring entries (a power of two, 1 << log2Samples), each
 // channel's error carried on through the whole table (one-dimensional error diffusion).
-void Resample(const CImVector64* e, CImVector* out, uint32_t log2Samples, const SNarrowing& colour,
-    uint32_t outputMask)
+void Resample(
+    const CImVector64* e, CImVector* out, uint32_t log2Samples, const SNarrowing& colour, uint32_t outputMask)
 {
     const uint32_t samples = 1u << log2Samples;
     // Alpha is not pre-scaled (its shift is unused).

@@ -402,7 +402,9 @@ void CSpGradient::Blur_(CImVector64* e, uint32_t lo, uint32_t hi, float amount, 
                 const int64_t rounding = i == k ? 0 : 2;
                 for (int c = 1; c < 4; ++c)
                     SetChannel(line[i], c,
-                        uint32_t((ChannelOf(previous, c) + 2 * ChannelOf(own, c) + ChannelOf(next, c) + rounding) >> 2));
+                        uint32_t(
+                            (ChannelOf(previous, c) + 2 * ChannelOf(own, c) + ChannelOf(next, c) + rounding)
+                            >> 2));
                 previous = own;
             }
         }
@@ -459,7 +461,8 @@ void CSpGradient::Repeat_(CImVector64* e, uint32_t lo, uint32_t hi, float amount
         const int64_t j = (i * count) % n;
         for (int c = 0; c < 4; ++c) {
             const int64_t from = ChannelOf(copy[j], c);
-            SetChannel(e[lo + i], c, uint32_t(from + ((int64_t(ChannelOf(copy[j + 1], c)) - from) * 2048 >> 16)));
+            SetChannel(
+                e[lo + i], c, uint32_t(from + ((int64_t(ChannelOf(copy[j + 1], c)) - from) * 2048 >> 16)));
         }
     }
 }

@@ -223,8 +223,8 @@ namespace {
 // Opens the protected packing members to the tests.
 class CTestGradient : public CSpGradient {
 public:
-    using CSpGradient::CSpGradient;
     using CSpGradient::Compress;
+    using CSpGradient::CSpGradient;
     using CSpGradient::Expand;
 };
 
