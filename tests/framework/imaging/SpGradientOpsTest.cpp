@@ -79,8 +79,9 @@ TEST_P(SpGradientSnap, StopActsAtTheSnappedPosition)
     EXPECT_EQ(uint32_t(peak - t.begin()), c.actsAt);
     EXPECT_GE(peak->R_(), 0xFF00u - 512);
     for (uint32_t i = 0; i <= 512; ++i) {
-        if (i < c.lo || i > std::min(c.hi, 512u))
+        if (i < c.lo || i > std::min(c.hi, 512u)) {
             ASSERT_EQ(t[i].R_(), 0u) << i;
+        }
         ASSERT_EQ(t[i].A_(), 0u) << "colour only";
     }
 }

@@ -183,10 +183,11 @@ TEST_P(SpGradientResample, CarriesEachChannelsErrorOnToTheNextSample)
     const Table t = DiffusionRamp();
     Write(*g, t);
     std::vector<CImVector> out(512 * c.samples);
-    if (c.samples == 8)
+    if (c.samples == 8) {
         ASSERT_TRUE(g->CvtTo4096x32(out.data(), c.bits));
-    else
+    } else {
         ASSERT_TRUE(g->CvtTo65536x32(out.data(), c.bits));
+    }
     const std::vector<uint32_t> alpha = DirectSamples(t, 0, c.samples, 0, 256);
     const std::vector<uint32_t> red = DirectSamples(t, 1, c.samples, c.preShift, c.q);
     const std::vector<uint32_t> green = DirectSamples(t, 2, c.samples, c.preShift, c.q);
