@@ -246,6 +246,13 @@ public:
         const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha, CiRect* pictureBounds);
 
     // Tinting through a gradient (ImageTint.cpp).
+    // Red, green and blue of every pixel become entry G (the pixel's green) of the gradient's
+    // 256-colour table (CSpGradient::CvtTo256x32); alpha stays. False, nothing changed, when the
+    // gradient or the image cannot be held.
+    bool TintIVs(class CSpGradient& gradient);
+    // The same through a temporary CSpGradient::Colorize ramp of the colour in the application's
+    // spool environment; false when there is none.
+    bool TintIVs(const CImVector& color);
 
     // Storage of the pixels and the 80-byte persistent header (ImageStorage.cpp).
     static constexpr uint32_t kPersistencySize = 80;
