@@ -10,12 +10,18 @@
 
 #include <cstdint>
 
+class CArgbSurface;
+class CFile;
 class CImCreation;
 class CImNavigator;
 class CImParms;
+class CImPlatformData;
 class CImVector64;
 class CMemBlock;
+class CShadowData;
+class CSpGradient;
 class CSpoolGrid;
+struct BITMAPINFOHEADER;
 
 class CImage : public CSpoolGridT<CImVector> {
 public:
@@ -183,7 +189,7 @@ public:
     // A new image (made from creation, whose size it sets, and parms; the caller owns it) holding this
     // image with the shadow or glow that data describes, its logical origin at the combined area's
     // top-left; null on any failure. This image is not changed.
-    CImage* MakeShadow(CImCreation& creation, const CImParms& parms, const class CShadowData& data);
+    CImage* MakeShadow(CImCreation& creation, const CImParms& parms, const CShadowData& data);
     // Makes the active area opaque unless one of 1000 random probes of it (drawn from CRandom::gs)
     // meets a non-zero alpha. An empty active area is not probed and answers true unchanged.
     bool ProcessAlphaChannel();
@@ -191,17 +197,17 @@ public:
     // Draw into a surface; false only when the image cannot be held. Source rectangles are in grid
     // coordinates, destinations in the surface's. Without rectangles: the active area onto the
     // logical active area; with a point: the active area with its top-left there.
-    bool Blit(class CArgbSurface* dc);
-    bool Blit(class CArgbSurface* dc, const C2iVector& at);
-    bool Blit(class CArgbSurface* dc, const CiRect& rect);
-    bool Blit(class CArgbSurface* dc, const CiRect& source, const CiRect& destination);
+    bool Blit(CArgbSurface* dc);
+    bool Blit(CArgbSurface* dc, const C2iVector& at);
+    bool Blit(CArgbSurface* dc, const CiRect& rect);
+    bool Blit(CArgbSurface* dc, const CiRect& source, const CiRect& destination);
     // Stretches the source, clipped to the grid, onto the destination; nothing for an empty clip.
     // data must hold this image.
     virtual void BlitRect(
-        class CImPlatformData& data, class CArgbSurface* dc, const CiRect& source, const CiRect& destination);
+        CImPlatformData& data, CArgbSurface* dc, const CiRect& source, const CiRect& destination);
     // A new surface of the active area's size holding its pixels, owned by the caller; null when the
     // surface cannot be made or the image cannot be held.
-    class CArgbSurface* RasterizePicture();
+    CArgbSurface* RasterizePicture();
 
     // Bitmaps: the 40-byte header, the colour table (8-bit: biClrUsed entries, 256 when 0) and the
     // rows, bottom up, of 8 (colour table), 16 (5-5-5), 24 or 32 bits, uncompressed. The header and
@@ -210,8 +216,8 @@ public:
     // Dimensions: false for a missing resource, a null header or a file refused as below (the code
     // in err_).
     static bool PictDimensions(int32_t resourceId, uint32_t& width, uint32_t& height);
-    static bool PictDimensions(const class CFile& file, uint32_t& width, uint32_t& height);
-    static bool PictDimensions(const struct BITMAPINFOHEADER* header, uint32_t& width, uint32_t& height);
+    static bool PictDimensions(const CFile& file, uint32_t& width, uint32_t& height);
+    static bool PictDimensions(const BITMAPINFOHEADER* header, uint32_t& width, uint32_t& height);
     // Converts the bitmap into the top-left of the active area, picture's top row first: 32-bit
     // pixels keep their fourth byte as alpha, the others get alpha 0; processAlpha then repairs the
     // alpha (ProcessAlphaChannel). False with SmResult(): 1 for a refused header (top-down,
@@ -219,37 +225,37 @@ public:
     // "BM", or whose rows the bytes present do not hold, 9 without memory for the file, or the file's
     // or the hold's code.
     bool From(int32_t resourceId, bool processAlpha);
-    bool From(const class CFile& file, bool processAlpha);
-    bool From(const struct BITMAPINFOHEADER* header, bool processAlpha);
+    bool From(const CFile& file, bool processAlpha);
+    bool From(const BITMAPINFOHEADER* header, bool processAlpha);
     // length: the bytes from the header's start that may be read.
-    bool From(const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha);
+    bool From(const BITMAPINFOHEADER* header, size_t length, bool processAlpha);
     // A new image of the picture's size (set in creation) subscribed with parms and converted with
     // From, owned by the caller; null (err_ holds the code) when the bitmap is refused or the image
     // cannot be made.
     static CImage* CreateFrom(
         CImCreation& creation, const CImParms& parms, int32_t resourceId, bool processAlpha);
     static CImage* CreateFrom(
-        CImCreation& creation, const CImParms& parms, const class CFile& file, bool processAlpha);
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms,
-        const struct BITMAPINFOHEADER* header, bool processAlpha);
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms,
-        const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha);
+        CImCreation& creation, const CImParms& parms, const CFile& file, bool processAlpha);
+    static CImage* CreateFrom(
+        CImCreation& creation, const CImParms& parms, const BITMAPINFOHEADER* header, bool processAlpha);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const BITMAPINFOHEADER* header,
+        size_t length, bool processAlpha);
     // The picture with its shadow or glow (MakeShadow), creation set to the result's size; the
     // picture's place in the result's grid goes to pictureBounds when it is not null.
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const CShadowData& shadow,
         int32_t resourceId, bool processAlpha, CiRect* pictureBounds);
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
-        const class CFile& file, bool processAlpha, CiRect* pictureBounds);
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
-        const struct BITMAPINFOHEADER* header, bool processAlpha, CiRect* pictureBounds);
-    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const class CShadowData& shadow,
-        const struct BITMAPINFOHEADER* header, size_t length, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const CShadowData& shadow,
+        const CFile& file, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const CShadowData& shadow,
+        const BITMAPINFOHEADER* header, bool processAlpha, CiRect* pictureBounds);
+    static CImage* CreateFrom(CImCreation& creation, const CImParms& parms, const CShadowData& shadow,
+        const BITMAPINFOHEADER* header, size_t length, bool processAlpha, CiRect* pictureBounds);
 
     // Tinting through a gradient (ImageTint.cpp).
     // Red, green and blue of every pixel become entry G (the pixel's green) of the gradient's
     // 256-colour table (CSpGradient::CvtTo256x32); alpha stays. False, nothing changed, when the
     // gradient or the image cannot be held.
-    bool TintIVs(class CSpGradient& gradient);
+    bool TintIVs(CSpGradient& gradient);
     // The same through a temporary CSpGradient::Colorize ramp of the colour in the application's
     // spool environment; false when there is none.
     bool TintIVs(const CImVector& color);
@@ -319,6 +325,4 @@ protected:
     // Not available: false, the destination untouched.
     bool BicubicScDown(CImNavigator& source, CImNavigator& dest);
     bool BicubicScUp(CImNavigator& source, CImNavigator& dest);
-
-    // Drawing into a surface.
 };
