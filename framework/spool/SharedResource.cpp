@@ -45,13 +45,21 @@ bool SameResource(const CResRef& a, const CResRef& b)
     return a.Identity() == b.Identity() && std::strcmp(a.Type(), b.Type()) == 0;
 }
 
-// The set-up again in the application's environment; its outcome is also the last error.
-int32_t RetryInApplication(
-    CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms, CResourceEnv* asking)
+CSubscriber* MakeSubscriber(const CSuCreation& creation, CSpoolSys* system)
 {
-    CSuCreation global(creation);
-    global.SetSystem(ApplicationEnv());
-    err_ = SetupSharedResource(object, global, parms);
+    CSuCreation own(creation);
+    own.SetSystem(system);
+    return new CSubscriber(own);
+}
+
+int32_t Setup_(CSubscriber*& object, const CSuCreation& creation, CSpoolSys* system, const CSuParms& parms,
+    SharedObjectMaker maker);
+
+// The set-up again in the application's environment; its outcome is also the last error.
+int32_t RetryInApplication(CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms,
+    SharedObjectMaker maker, CResourceEnv* asking)
+{
+    err_ = Setup_(object, creation, ApplicationEnv(), parms, maker);
     if (err_ != kErrNone)
         return err_;
     object->SetSystemLog(asking);
@@ -77,18 +85,17 @@ CSubscriber* TakeListed(CSharedTable& table, const CResRef& ref)
     return found;
 }
 
-} // namespace
-
-int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms)
+// The set-up asked of system; creation stays the caller's record, so that the maker sees its class.
+int32_t Setup_(CSubscriber*& object, const CSuCreation& creation, CSpoolSys* system, const CSuParms& parms,
+    SharedObjectMaker maker)
 {
     object = nullptr;
     CResourceEnv* const application = ApplicationEnv();
     int32_t code = kErrNone;
-    CResourceEnv* const asking = ResourceEnvOf(creation.System(), code);
+    CResourceEnv* const asking = ResourceEnvOf(system, code);
     if (!asking)
         return code;
 
-    const CSuCreation ownCreation(creation);
     CSuParms ownParms(parms);
     CResRef ref(parms.Reference());
     const bool canBeGlobal = ref.CanBeGlobal();
@@ -105,7 +112,7 @@ int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, c
         if (error != kErrNotFound)
             return PelixError_(error);
         if (canBeGlobal && application && application != asking)
-            return RetryInApplication(object, creation, parms, asking);
+            return RetryInApplication(object, creation, parms, maker, asking);
         return kErrNotFound;
     }
 
@@ -121,10 +128,10 @@ int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, c
         }
     }
 
-    auto* fresh = new CSubscriber(ownCreation);
+    CSubscriber* const fresh = maker(creation, asking);
     if (!fresh)
         return kErrMemory;
-    if (!fresh->IsConstructed() || !fresh->CSpoolMem::IsValid()) {
+    if (!fresh->IsConstructed() || !fresh->IsValid()) {
         delete fresh;
         return kErrCreation;
     }
@@ -134,7 +141,7 @@ int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, c
         error = PelixError_(error);
         delete fresh;
         if (error == kErrNotFound && canBeGlobal && application && application != holding)
-            return RetryInApplication(object, creation, parms, asking);
+            return RetryInApplication(object, creation, parms, maker, asking);
         return error;
     }
 
@@ -150,31 +157,46 @@ int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation, c
     return kErrNone;
 }
 
+} // namespace
+
+int32_t SetupSharedResource(
+    CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms, SharedObjectMaker maker)
+{
+    return Setup_(object, creation, creation.System(), parms, maker ? maker : MakeSubscriber);
+}
+
+int32_t GiveBackSharedResource(CSubscriber* object)
+{
+    int32_t code = kErrParam;
+    CResourceEnv* const env = object ? ResourceEnvOf(object->SystemPhy(), code) : nullptr;
+    if (!env)
+        return code;
+    CSharedTable* table = env->SharedResTable();
+    CHolder hold(table, true);
+    if (!hold.IsHeld())
+        return PelixError_(table ? table->SmResult() : kErrStatus);
+    CIterator walk;
+    if (!table->First(walk))
+        return kErrNotFound;
+    bool found = false;
+    do {
+        found = table->Entries()[walk.Index()].Subscriber() == object;
+    } while (!found && table->Next(walk));
+    table->EndWalk();
+    if (!found)
+        return kErrNotFound;
+    CSharedEntry& entry = table->Entries()[walk.Index()];
+    // A count that has somehow reached 0 is taken as the last user rather than wrapped.
+    if (entry.Users() > 1)
+        entry.RemoveUser();
+    else if (table->RemoveAt(walk.Index(), 1))
+        delete object;
+    return kErrNone;
+}
+
 void DropSharedResource(CSubscriber*& object)
 {
     CSubscriber* const shared = object;
     object = nullptr;
-    if (!shared)
-        return;
-    int32_t code = kErrNone;
-    CResourceEnv* const env = ResourceEnvOf(shared->SystemPhy(), code);
-    if (!env)
-        return;
-    CSharedTable* table = env->SharedResTable();
-    CHolder hold(table, true);
-    CIterator walk;
-    if (!hold.IsHeld() || !table->First(walk))
-        return;
-    bool found = false;
-    do {
-        found = table->Entries()[walk.Index()].Subscriber() == shared;
-    } while (!found && table->Next(walk));
-    table->EndWalk();
-    if (!found)
-        return;
-    CSharedEntry& entry = table->Entries()[walk.Index()];
-    if (entry.Users() != 1)
-        entry.RemoveUser();
-    else if (table->RemoveAt(walk.Index(), 1))
-        delete shared;
+    static_cast<void>(GiveBackSharedResource(shared));
 }

@@ -7,18 +7,28 @@
 
 #include <cstdint>
 
+class CSpoolSys;
 class CSubscriber;
 class CSuCreation;
 class CSuParms;
 
+// Makes the object a set-up shares when none is listed yet, from the caller's own creation record
+// (of the caller's class) placed in system; null when there is no memory.
+using SharedObjectMaker = CSubscriber* (*)(const CSuCreation& creation, CSpoolSys* system);
+
 // Finds the shared object of parms' resource in creation's resource environment (its linked
 // environments first, then, for a reference that may be global, the application's environment),
-// or loads it there as a new read-only CSubscriber. On success object has one more user; on
-// failure it is null and no table changed.
-[[nodiscard]] int32_t SetupSharedResource(
-    CSubscriber*& object, const CSuCreation& creation, const CSuParms& parms);
+// or loads it there as a new read-only object made by maker (a plain CSubscriber when null). On
+// success object has one more user; on failure it is null and no table changed.
+[[nodiscard]] int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation,
+    const CSuParms& parms, SharedObjectMaker maker = nullptr);
 
 // Gives one use of object back to the table of its physical environment; the last use deletes it.
-// object is null afterwards in every case. An object whose environment is no longer valid is only
-// forgotten.
+// The caller's pointer is not touched. 16 or 14 when that environment is missing, invalid or not a
+// resource environment (object untouched), the table's error when it cannot be held, 6 when the
+// table does not list object.
+[[nodiscard]] int32_t GiveBackSharedResource(CSubscriber* object);
+
+// GiveBackSharedResource, with object null afterwards in every case. An object whose environment is
+// no longer valid is only forgotten.
 void DropSharedResource(CSubscriber*& object);

@@ -1,0 +1,111 @@
+// Helpers of the image-resource tests: images stored as "ImageIV32ARGB" resources of a test
+// resource file, the users a shared-resource table lists, and builders of "ixim" image lists.
+#pragma once
+
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImResRef.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/SharedEntry.h"
+#include "framework/spool/SpoolDynTable.h"
+#include "tests/framework/spool/ResListSupport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pixel i of the image stored as number id: distinct for every image and position.
+inline uint32_t StoredPixel(int32_t id, uint32_t i)
+{
+    return 0x80000000u | uint32_t(id) << 16 | i;
+}
+
+// Stores a w x h image of StoredPixel values as resource id of file, named when a name is given.
+inline int32_t AddImage(CResFile& file, int32_t id, uint32_t w, uint32_t h, const char* name = nullptr)
+{
+    CImResRef ref(id, false);
+    if (name && ref.SetName(name) != 0)
+        return 16;
+    CImage image(CImCreation(CAppl::appl_->SpoolEnv(), w, h), CImParms());
+    {
+        CImNavigator nav(&image, nullptr, true);
+        if (!nav.IsValid())
+            return 1;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                nav.Row(y)[x] = CImVector(StoredPixel(id, y * w + x));
+    }
+    return CResourceEnv::AddResource(&file.Env(), &image, CImParms(false, ref), true);
+}
+
+// The image's pixels in row order; empty when it cannot be held.
+inline std::vector<uint32_t> PixelsOf(CImage* image)
+{
+    std::vector<uint32_t> out;
+    CImNavigator nav(image);
+    if (!nav.IsValid())
+        return out;
+    for (uint32_t y = 0; y < nav.TotalRows(); ++y)
+        for (uint32_t x = 0; x < nav.TotalX(); ++x)
+            out.push_back(nav.Row(y)[x].Get());
+    return out;
+}
+
+inline std::vector<uint32_t> StoredPixels(int32_t id, uint32_t count)
+{
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back(StoredPixel(id, i));
+    return out;
+}
+
+// The users of object in env's shared-resource table; 0 when it is not listed.
+inline uint32_t SharedUsers(const CResourceEnv& env, const void* object)
+{
+    CSpoolDynTable<CSharedEntry>* table = env.SharedResTable();
+    CHolder hold(table);
+    for (uint32_t i = 0; hold.IsHeld() && i < table->Count(); ++i)
+        if (table->Entries()[i].Subscriber() == object)
+            return table->Entries()[i].Users();
+    return 0;
+}
+
+inline uint32_t SharedCount(const CResourceEnv& env)
+{
+    CHolder hold(env.SharedResTable());
+    return hold.IsHeld() ? env.SharedResTable()->Count() : 0;
+}
+
+// One stored entry of an image list.
+struct IxImageEntry {
+    int32_t number = 0;
+    std::string name;
+    uint32_t flags = 0;
+};
+
+inline void PutBE32(std::string& out, uint32_t v)
+{
+    PutBE16(out, v >> 16);
+    PutBE16(out, v & 0xFFFF);
+}
+
+// The 40 bytes of one entry; a name of 32 characters fills the field without a NUL.
+inline std::string IxImageEntryBytes(const IxImageEntry& entry)
+{
+    std::string out;
+    PutBE32(out, uint32_t(entry.number));
+    std::string name = entry.name.substr(0, 32);
+    name.resize(32, '\0');
+    out += name;
+    PutBE32(out, entry.flags);
+    return out;
+}
+
+inline std::string IxImageList(const std::vector<IxImageEntry>& entries, uint8_t platforms = 0)
+{
+    std::string out = ListHeader("ixim", 0, platforms);
+    for (const IxImageEntry& entry : entries)
+        out += IxImageEntryBytes(entry);
+    return out;
+}
