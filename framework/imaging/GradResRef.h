@@ -2,11 +2,9 @@
 #pragma once
 
 #include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceTypes.h"
 
 #include <cstdint>
-
-// The resource type of every gradient, in resource files and in references.
-inline constexpr const char* kCSpGradientResType = "SpGradient";
 
 class CGradResRef : public CResRef {
 public:

@@ -274,7 +274,8 @@ bool CIxImage::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* 
             return false;
         const char* data = block->Get();
         const size_t size = block->CMemBlock::Size();
-        if (size < kHeaderSize || std::memcmp(data, "ixim", 4) != 0 || std::memcmp(data + 4, "0100", 4) != 0) {
+        if (size < kHeaderSize || std::memcmp(data, "ixim", 4) != 0
+            || std::memcmp(data + 4, "0100", 4) != 0) {
             block->SetSmResult(kErrInvalidFormat);
             return false;
         }

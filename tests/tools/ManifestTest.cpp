@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Manifest, ManifestFields,
         SFieldCase {"f64le 0.5", Bytes({0, 0, 0, 0, 0, 0, 0xE0, 0x3F})},
         SFieldCase {"str8 \"abc\"", Bytes({'a', 'b', 'c', 0, 0, 0, 0, 0})},
         SFieldCase {"str4 \"\xC3\xA9\\\"\"", Bytes({0xE9, '"', 0, 0})},
-        SFieldCase {"fourcc Tel5 \"TF l\"", "Tel5TF l"}, SFieldCase {"hex 00ff 10 # a comment", Bytes({0x00, 0xFF, 0x10})},
+        SFieldCase {"fourcc Tel5 \"TF l\"", "Tel5TF l"},
+        SFieldCase {"hex 00ff 10 # a comment", Bytes({0x00, 0xFF, 0x10})},
         SFieldCase {"zero 3", Bytes({0, 0, 0})}));
 
 TEST(Manifest, ListsAreLaidOutAsTheirReadersExpect)
@@ -70,19 +71,22 @@ TEST(Manifest, ListsAreLaidOutAsTheirReadersExpect)
     // Items left out are empty; a text entry is its length, the text and one or two NULs.
     EXPECT_EQ(ParseOne("ixtx 1 a\n0 \"abc\"\n2 \"abcd\"\nend\n"),
         "ixtx" + header + Bytes({0, 3, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 4, 'a', 'b', 'c', 'd', 0, 0}));
-    EXPECT_EQ(ParseOne("ixco 1 a\n1 80FF0000\nend\n"), "ixco" + header + Bytes({0, 0, 0, 0, 0x80, 0xFF, 0, 0}));
+    EXPECT_EQ(
+        ParseOne("ixco 1 a\n1 80FF0000\nend\n"), "ixco" + header + Bytes({0, 0, 0, 0, 0x80, 0xFF, 0, 0}));
     std::string entries = Bytes({0, 0, 0, 200}) + std::string(32, '\0') + Bytes({0, 0, 0, 5});
     entries += std::string(40, '\0');
     entries += Bytes({0, 0, 0, 0}) + "logo" + std::string(28, '\0') + Bytes({0, 0, 0, 11});
     entries += Bytes({0xFF, 0xFF, 0xFF, 0xFE}) + std::string(32, '\0') + Bytes({0, 0, 0, 1});
-    EXPECT_EQ(ParseOne("ixim 1 a\n0 shared id 200\n2 copy name logo\n3 own id -2\nend\n"), "ixim" + header + entries);
+    EXPECT_EQ(ParseOne("ixim 1 a\n0 shared id 200\n2 copy name logo\n3 own id -2\nend\n"),
+        "ixim" + header + entries);
 }
 
 TEST(Manifest, GradientStopsAreJoinedByStraightLines)
 {
     CManifest manifest;
     std::string error;
-    ASSERT_TRUE(manifest.Parse("SpGradient 7 g\n0 FF000000\n256 80FF0000\n512 00FFFFFF\nend\n", "t", "/", error))
+    ASSERT_TRUE(
+        manifest.Parse("SpGradient 7 g\n0 FF000000\n256 80FF0000\n512 00FFFFFF\nend\n", "t", "/", error))
         << error;
     const auto& ramp = manifest.Resources()[0].gradient;
     ASSERT_EQ(ramp.size(), 513u);
@@ -134,12 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Manifest, ManifestMistakes,
             "resource number 2147483648 out of range (-2147483648..2147483647)"},
         SMistakeCase {"MissingImage", "ImageIV32ARGB 1 a\n  png missing.png\nend\n", "m.manifest:2",
             "missing image file \"missing.png\""},
-        SMistakeCase {"TextOutside1252", "ixtx 1 a\n0 \"\xE2\x82\xAC fine\"\n1 \"\xCE\xA9\"\nend\n", "m.manifest:3",
-            "character U+03A9 does not fit the Windows-1252 encoding"},
+        SMistakeCase {"TextOutside1252", "ixtx 1 a\n0 \"\xE2\x82\xAC fine\"\n1 \"\xCE\xA9\"\nend\n",
+            "m.manifest:3", "character U+03A9 does not fit the Windows-1252 encoding"},
         SMistakeCase {"MalformedUtf8", "ixtx 1 a\n0 \"\xC3\"\nend\n", "m.manifest:2", "malformed UTF-8"},
         SMistakeCase {"PathLeavesTheFolder", "ImageIV32ARGB 1 a\npng sub/../../x.png\nend\n", "m.manifest:2",
             "leaves the manifest's folder"},
-        SMistakeCase {"AbsolutePath", "ImageIV32ARGB 1 a\npng /etc/hostname\nend\n", "m.manifest:2", "is absolute"},
+        SMistakeCase {
+            "AbsolutePath", "ImageIV32ARGB 1 a\npng /etc/hostname\nend\n", "m.manifest:2", "is absolute"},
         SMistakeCase {"MistakeInAnIncludedFile", "ixtx 1 a\ninclude sub/inc.txt\nend\n", "sub/inc.txt:2",
             "quoted text not closed"},
         SMistakeCase {"NotClosed", "\nixtx 1 a\n0 \"x\"\n", "m.manifest:2", "not closed by end"},
@@ -155,13 +160,15 @@ INSTANTIATE_TEST_SUITE_P(Manifest, ManifestMistakes,
             "item index 2 is not above"},
         SMistakeCase {"FieldOutOfRange", "record elem 1\nu8 256\nend\n", "m.manifest:2",
             "u8 value 256 out of range (0..255)"},
-        SMistakeCase {"UnknownField", "record elem 1\nu24be 1\nend\n", "m.manifest:2", "unknown field \"u24be\""},
+        SMistakeCase {
+            "UnknownField", "record elem 1\nu24be 1\nend\n", "m.manifest:2", "unknown field \"u24be\""},
         SMistakeCase {"StringTooLong", "record elem 1\nstr4 \"abcd\"\nend\n", "m.manifest:2",
             "does not fit str4 with its NUL"},
         SMistakeCase {"BadColour", "ixco 1 a\n0 FF00\nend\n", "m.manifest:2", "8 hexadecimal digits"},
         SMistakeCase {"GradientWithoutEnd", "SpGradient 1 g\n0 FF000000\n511 FFFFFFFF\nend\n", "m.manifest:1",
             "last stop of a gradient must be at position 512"},
-        SMistakeCase {"ImageListSyntax", "ixim 1 a\n0 shared 200\nend\n", "m.manifest:2", "image item expected"}));
+        SMistakeCase {
+            "ImageListSyntax", "ixim 1 a\n0 shared 200\nend\n", "m.manifest:2", "image item expected"}));
 
 TEST_F(ResToolTest, AManifestIncludingItselfEnds)
 {

@@ -8,6 +8,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxColor.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/imaging/SpGradient.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IxText.h"
@@ -84,7 +85,8 @@ protected:
     static std::string Stored(CResourceEnv& env, const CResRef& ref)
     {
         CSubscriber block {CSuCreation(&env, 0)};
-        CSuParms parms(true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+        CSuParms parms(
+            true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
         if (CResourceEnv::LoadResource(&env, block, parms, false) != 0)
             return "<not loaded>";
         CHolder hold(&block);
@@ -131,7 +133,9 @@ TEST_F(ResBuild, TextsColoursAndImagesReadBackThroughTheFrameworksReaders)
         ASSERT_EQ(hold.Result(), 0);
         EXPECT_STREQ(texts.Text(0), "Hello");
         EXPECT_STREQ(texts.Text(1), "");
-        EXPECT_STREQ(texts.Text(2), "Gr\xF6\xDF" "e \x80");
+        EXPECT_STREQ(texts.Text(2),
+            "Gr\xF6\xDF"
+            "e \x80");
         EXPECT_STREQ(texts.Text(3), "tab\tand \"quotes\"");
     }
 
@@ -158,11 +162,13 @@ TEST_F(ResBuild, TheDumpListsWhatWasAuthoredAndWritesTheImagesBack)
     ASSERT_TRUE(Build(Utf8Manifest(), error)) << error;
     std::filesystem::create_directory(PathOf("png"));
     const std::string dump = Dump(PathOf("out.dat"), PathOf("png"));
-    for (const std::string line : {"ixtx 10 \"texts\": data ", "  text 0 \"Hello\"\n", "  text 1 \"\"\n",
-             "  text 2 \"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\"\n", "  text 3 \"tab\\tand \\\"quotes\\\"\"\n",
-             "ixco 11 \"colours\": data 32 bytes, header 0 bytes\n", "  colour 0 80FF0000\n",
-             "  colour 1 FF102030\n", "ImageIV32ARGB -5 \"logo\": data ", "header 80 bytes\n",
-             "  image 3 x 2 pixels, written to "})
+    for (const std::string line :
+        {"ixtx 10 \"texts\": data ", "  text 0 \"Hello\"\n", "  text 1 \"\"\n",
+            "  text 2 \"Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC\"\n",
+            "  text 3 \"tab\\tand \\\"quotes\\\"\"\n", "ixco 11 \"colours\": data 32 bytes, header 0 bytes\n",
+            "  colour 0 80FF0000\n", "  colour 1 FF102030\n", "ImageIV32ARGB -5 \"logo\": data ",
+            "header 80 bytes\n", "  image 3 x 2 pixels, written to "})
         EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
     SPixels back;
     ASSERT_TRUE(PngRead(PathOf("png/ImageIV32ARGB_-5.png"), back, error)) << error;
@@ -187,8 +193,7 @@ TEST_F(ResBuild, RecordsAndImageListsAreStoredByteForByte)
         << error;
     auto env = OpenRead("out.dat");
     ASSERT_TRUE(env->IsValid());
-    EXPECT_EQ(Stored(*env, CResRef("elem", 1000)),
-        std::string("elem\x00\x03\xFE\xFF\xFF\xFFok\0\0\0\0", 16));
+    EXPECT_EQ(Stored(*env, CResRef("elem", 1000)), std::string("elem\x00\x03\xFE\xFF\xFF\xFFok\0\0\0\0", 16));
     const std::string list = Stored(*env, CResRef("ixim", 3));
     ASSERT_EQ(list.size(), 24u + 2 * 40);
     EXPECT_EQ(list.substr(0, 8), "ixim0100");
@@ -197,10 +202,39 @@ TEST_F(ResBuild, RecordsAndImageListsAreStoredByteForByte)
     EXPECT_EQ(list.substr(100, 4), std::string(4, '\0'));
 }
 
+TEST_F(ResBuild, ImageListsServeTheImagesTheyName)
+{
+    std::string error;
+    // Own images and copies are made from their resources while linked, so each entry names an
+    // image of its own.
+    const std::string lists
+        = "ImageIV32ARGB 6 second\n  png images/logo.png\nend\n"
+          "ImageIV32ARGB 7 third\n  png images/logo.png\nend\n"
+          "ixim 3 icons\n  0 shared id -5\n  1 copy name second\n  2 own id 7\n  4 empty\nend\n";
+    ASSERT_TRUE(Build(Utf8Manifest() + lists, error)) << error;
+    auto env = OpenRead("out.dat");
+    ASSERT_TRUE(env->IsValid());
+    CIxImage list(*env, "icons", CIxImage::kNoIndex);
+    ASSERT_EQ(list.Result(), 0);
+    ASSERT_EQ(list.Entries(), 5u);
+    const std::pair<uint8_t, uint8_t> flags[] = {{1, 0}, {0, 1}, {0, 0}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint8_t shared = 9;
+        uint8_t local = 9;
+        CImage* image = list.Image(i, shared, local);
+        ASSERT_NE(image, nullptr) << i;
+        EXPECT_EQ(std::make_pair(shared, local), flags[i]) << i;
+        EXPECT_EQ(PixelsOf(*image), kLogo.argb) << i;
+    }
+    EXPECT_EQ(list.Image(3), nullptr);
+    EXPECT_EQ(list.Image(4), nullptr);
+}
+
 TEST_F(ResBuild, GradientsKeepTheirStops)
 {
     std::string error;
-    ASSERT_TRUE(Build("SpGradient 4 sky\n  0 FF000000\n  256 FF4080C0\n  512 00FFFFFF\nend\n", error)) << error;
+    ASSERT_TRUE(Build("SpGradient 4 sky\n  0 FF000000\n  256 FF4080C0\n  512 00FFFFFF\nend\n", error))
+        << error;
     auto env = OpenRead("out.dat");
     ASSERT_TRUE(env->IsValid());
     CSpGradient gradient {CGradCreation(env.get())};
@@ -217,16 +251,19 @@ TEST_F(ResBuild, GradientsKeepTheirStops)
 TEST_F(ResBuild, ADamagedFileOrResourceFailsTheDump)
 {
     WriteFile("garbage.dat", std::string(2048, 'x'));
-    EXPECT_TRUE(Dump(PathOf("garbage.dat")).starts_with("<failed> " + PathOf("garbage.dat") + ": not a readable"));
+    EXPECT_TRUE(
+        Dump(PathOf("garbage.dat")).starts_with("<failed> " + PathOf("garbage.dat") + ": not a readable"));
     EXPECT_TRUE(Dump(PathOf("none.dat")).starts_with("<failed> " + PathOf("none.dat") + ": no such file"));
     // A text list of 25 bytes is malformed; the listing names it and fails.
     std::string error;
-    ASSERT_TRUE(Build("record ixtx 5 broken\n  fourcc ixtx\n  fourcc 0100\n  zero 17\nend\nixco 6 fine\nend\n", error))
+    ASSERT_TRUE(Build(
+        "record ixtx 5 broken\n  fourcc ixtx\n  fourcc 0100\n  zero 17\nend\nixco 6 fine\nend\n", error))
         << error;
     std::ostringstream out;
     EXPECT_FALSE(DumpResourceFile(PathOf("out.dat"), "", out, error));
     EXPECT_EQ(error, PathOf("out.dat") + ": 1 damaged resource");
-    EXPECT_NE(out.str().find("ixtx 5 \"broken\": data 25 bytes, header 0 bytes\n  damaged: text list does not read"),
+    EXPECT_NE(out.str().find(
+                  "ixtx 5 \"broken\": data 25 bytes, header 0 bytes\n  damaged: text list does not read"),
         std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("ixco 6 \"fine\""), std::string::npos) << out.str();

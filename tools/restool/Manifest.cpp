@@ -94,12 +94,14 @@ std::vector<SToken> Tokenize(std::string_view line)
                         token.text += '\r';
                     else if (e == 't')
                         token.text += '\t';
-                    else if (e == 'x' && i + 2 <= line.size() && HexDigit(line[i]) >= 0 && HexDigit(line[i + 1]) >= 0
-                        && HexDigit(line[i]) < 8 && (HexDigit(line[i]) | HexDigit(line[i + 1])) != 0) {
+                    else if (e == 'x' && i + 2 <= line.size() && HexDigit(line[i]) >= 0
+                        && HexDigit(line[i + 1]) >= 0 && HexDigit(line[i]) < 8
+                        && (HexDigit(line[i]) | HexDigit(line[i + 1])) != 0) {
                         token.text += char(HexDigit(line[i]) * 16 + HexDigit(line[i + 1]));
                         i += 2;
                     } else
-                        Fail(std::string("unknown escape \\") + e + " (known: \\\\ \\\" \\n \\r \\t \\x01 to \\x7F)");
+                        Fail(std::string("unknown escape \\") + e
+                            + " (known: \\\\ \\\" \\n \\r \\t \\x01 to \\x7F)");
                 }
             }
             if (!closed)
@@ -404,7 +406,8 @@ private:
         }
         if (!closed) {
             m_where = resource.where;
-            Fail("resource " + resource.type + " " + std::to_string(resource.identity) + " not closed by end");
+            Fail(
+                "resource " + resource.type + " " + std::to_string(resource.identity) + " not closed by end");
         }
         Finish(type, resource);
         m_out.push_back(std::move(resource));
@@ -437,9 +440,11 @@ private:
             Fail(resource.type + " number " + number + " is already used at " + id->second);
         if (resource.name.empty())
             return;
-        const auto [name, newName] = m_names.try_emplace(resource.type + "\n" + resource.name, resource.where);
+        const auto [name, newName]
+            = m_names.try_emplace(resource.type + "\n" + resource.name, resource.where);
         if (!newName)
-            Fail(resource.type + " name " + Quote(Cp1252ToUtf8(resource.name)) + " is already used at " + name->second);
+            Fail(resource.type + " name " + Quote(Cp1252ToUtf8(resource.name)) + " is already used at "
+                + name->second);
     }
 
     // Items are numbered in rising order; the numbers left out become empty items.
@@ -480,7 +485,8 @@ private:
 
     void ImageListLine(const std::vector<SToken>& tokens)
     {
-        constexpr const char* kSyntax = "image item expected: <index> shared|copy|own id <number>|name <name>, or <index> empty";
+        constexpr const char* kSyntax
+            = "image item expected: <index> shared|copy|own id <number>|name <name>, or <index> empty";
         if (tokens.size() < 2)
             Fail(kSyntax);
         const uint32_t index = ItemIndex(tokens[0], m_images.size());
@@ -569,8 +575,9 @@ private:
         }
         if (Is(kind, "fourcc")) {
             for (const SToken& value : values) {
-                if (value.text.size() != 4
-                    || !std::all_of(value.text.begin(), value.text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
+                if (value.text.size() != 4 || !std::all_of(value.text.begin(), value.text.end(), [](char c) {
+                        return c >= ' ' && c < 0x7F;
+                    }))
                     Fail("four-character code of printable ASCII expected, got " + Quote(value.text));
                 out += value.text;
             }
@@ -598,7 +605,8 @@ private:
             PutFixed(out, text, n);
         } else {
             Fail("unknown field " + Quote(kind.text)
-                + " (u8 i8 u16be u16le i16be i16le u32be u32le i32be i32le f32be f32le f64be f64le str<N> fourcc hex "
+                + " (u8 i8 u16be u16le i16be i16le u32be u32le i32be i32le f32be f32le f64be f64le str<N> "
+                  "fourcc hex "
                   "zero)");
         }
         CheckSize(out);
@@ -711,7 +719,8 @@ bool CManifest::Load(const std::string& path, std::string& error)
     return Parse(text, path, folder.empty() ? "." : folder.string(), error);
 }
 
-bool CManifest::Parse(const std::string& text, const std::string& label, const std::string& root, std::string& error)
+bool CManifest::Parse(
+    const std::string& text, const std::string& label, const std::string& root, std::string& error)
 {
     m_resources.clear();
     CParser parser(root, m_resources);

@@ -42,7 +42,8 @@ public:
     bool Load(const std::string& path, std::string& error);
     // The same for text already read; label names it in messages, root is the folder below which
     // the files it names are looked up.
-    bool Parse(const std::string& text, const std::string& label, const std::string& root, std::string& error);
+    bool Parse(
+        const std::string& text, const std::string& label, const std::string& root, std::string& error);
 
     const std::vector<SManifestResource>& Resources() const { return m_resources; }
 

@@ -39,7 +39,8 @@ bool PngRead(const std::string& path, SPixels& out, std::string& why)
 
 bool PngWrite(const std::string& path, const SPixels& pixels, std::string& why)
 {
-    if (pixels.width == 0 || pixels.height == 0 || pixels.argb.size() != size_t(pixels.width) * pixels.height) {
+    if (pixels.width == 0 || pixels.height == 0
+        || pixels.argb.size() != size_t(pixels.width) * pixels.height) {
         why = "an empty image cannot be written as PNG";
         return false;
     }

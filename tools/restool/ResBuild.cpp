@@ -79,7 +79,8 @@ int32_t StoreImage(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource&
     return CResourceEnv::AddResource(&env, &image, CImParms(false, imageRef), false);
 }
 
-int32_t StoreGradient(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& resource, const CResRef& ref)
+int32_t StoreGradient(
+    CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& resource, const CResRef& ref)
 {
     CSpGradient gradient {CGradCreation(&spool), CGradParms()};
     if (!gradient.IsValid())
@@ -126,8 +127,8 @@ bool Write(const CManifest& manifest, const std::string& path, CSpoolEnv& spool,
     for (const SManifestResource& resource : manifest.Resources()) {
         const int32_t code = Store(env, spool, resource);
         if (code != kErrNone) {
-            error = resource.where + ": cannot store " + resource.type + " " + std::to_string(resource.identity)
-                + " (" + Describe(code) + ")";
+            error = resource.where + ": cannot store " + resource.type + " "
+                + std::to_string(resource.identity) + " (" + Describe(code) + ")";
             return false;
         }
     }
@@ -137,8 +138,9 @@ bool Write(const CManifest& manifest, const std::string& path, CSpoolEnv& spool,
 // The closed file opens again and lists every resource: its tables were written whole.
 bool Verify(const CManifest& manifest, const std::string& path, std::string& error)
 {
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid()) {
         error = path + ": the new file does not open (" + Describe(env.ResResult()) + ")";
         return false;

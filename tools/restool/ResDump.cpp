@@ -21,6 +21,7 @@
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/spool/ResourceTypes.h"
 #include "framework/spool/SpoolDynTable.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -37,11 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The list types (the framework's type header clashes with the image and gradient headers).
-constexpr const char* kTextListType = "ixtx";
-constexpr const char* kColourListType = "ixco";
-constexpr const char* kImageListType = "ixim";
 
 void QuietErrorP(CHolder*, uint32_t) { }
 
@@ -152,15 +148,16 @@ private:
         CResTypeTable* table = nullptr;
         CSpoolDynTable<int32_t>* linkIds = nullptr;
         if (!m_env.GetResTypeTable(type.c_str(), table, linkIds) || !table) {
-            error = "the table of type " + type + " does not read (" + Describe(PelixError_(m_env.ResResult())) + ")";
+            error = "the table of type " + type + " does not read ("
+                + Describe(PelixError_(m_env.ResResult())) + ")";
             return false;
         }
         std::vector<CResEntry> entries;
         {
             CHolder hold(table, false, false, QuietErrorP);
             if (!hold.IsHeld()) {
-                error = "the table of type " + type + " does not read (" + Describe(PelixError_(table->SmResult()))
-                    + ")";
+                error = "the table of type " + type + " does not read ("
+                    + Describe(PelixError_(table->SmResult())) + ")";
                 return false;
             }
             entries.assign(table->Entries(), table->Entries() + table->Count());
@@ -182,11 +179,11 @@ private:
             return;
         }
         m_out << "data " << data << " bytes, header " << header << " bytes\n";
-        if (type == kTextListType)
+        if (type == kCIxTextResType)
             Texts(entry.Identity());
-        else if (type == kColourListType)
+        else if (type == kCIxColorResType)
             Colours(entry.Identity());
-        else if (type == kImageListType)
+        else if (type == kCIxImageResType)
             ImageList(ref);
         else if (type == kCImageResType)
             Image(entry.Identity());
@@ -242,7 +239,8 @@ private:
     bool Bytes(const CResRef& ref, std::string& bytes)
     {
         CSubscriber block {CSuCreation(&m_env, 0)};
-        CSuParms parms(true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+        CSuParms parms(
+            true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
         if (const int32_t code = CResourceEnv::LoadResource(&m_env, block, parms, false); code != kErrNone) {
             Damage("resource does not read", code);
             return false;
@@ -271,7 +269,8 @@ private:
             return;
         constexpr size_t kHeader = 24;
         constexpr size_t kEntry = 40;
-        if (bytes.size() < kHeader || bytes.compare(0, 8, "ixim0100") != 0 || (bytes.size() - kHeader) % kEntry != 0) {
+        if (bytes.size() < kHeader || bytes.compare(0, 8, "ixim0100") != 0
+            || (bytes.size() - kHeader) % kEntry != 0) {
             Damage("not an image list", kErrInvalidFormat);
             return;
         }
@@ -288,7 +287,8 @@ private:
             }
             m_out << (flags & 4 ? " shared" : flags & 8 ? " copy" : " own");
             if (flags & 2)
-                m_out << " name " << QuoteText(std::string(bytes.data() + at + 4, strnlen(bytes.data() + at + 4, 32)))
+                m_out << " name "
+                      << QuoteText(std::string(bytes.data() + at + 4, strnlen(bytes.data() + at + 4, 32)))
                       << "\n";
             else
                 m_out << " id " << int32_t(BigEndian(bytes, at)) << "\n";
@@ -320,9 +320,9 @@ private:
         }
         m_out << "  image " << pixels.width << " x " << pixels.height << " pixels";
         if (!m_pngFolder.empty() && pixels.width > 0 && pixels.height > 0) {
-            const std::string path
-                = (fs::path(m_pngFolder) / (std::string(kCImageResType) + "_" + std::to_string(identity) + ".png"))
-                      .string();
+            const std::string path = (fs::path(m_pngFolder)
+                / (std::string(kCImageResType) + "_" + std::to_string(identity) + ".png"))
+                                         .string();
             std::string why;
             if (PngWrite(path, pixels, why))
                 m_out << ", written to " << path;
@@ -336,14 +336,16 @@ private:
     {
         CSpGradient gradient {CGradCreation(&m_env)};
         CGradParms parms(true, CGradResRef(identity, false));
-        if (const int32_t code = CResourceEnv::LoadResource(&m_env, gradient, parms, false); code != kErrNone) {
+        if (const int32_t code = CResourceEnv::LoadResource(&m_env, gradient, parms, false);
+            code != kErrNone) {
             Damage("gradient does not read", code);
             return;
         }
         {
             CHolder hold(&gradient, false, false, QuietErrorP);
             if (!hold.IsHeld() || gradient.Size() < CGradCreation::kEntries * sizeof(CImVector64)) {
-                Damage("gradient does not read", gradient.SmResult() ? gradient.SmResult() : kErrInvalidFormat);
+                Damage(
+                    "gradient does not read", gradient.SmResult() ? gradient.SmResult() : kErrInvalidFormat);
                 return;
             }
             const auto* entries = reinterpret_cast<const CImVector64*>(gradient.Get());
@@ -360,7 +362,8 @@ private:
 
 } // namespace
 
-bool DumpResourceFile(const std::string& path, const std::string& pngFolder, std::ostream& out, std::string& error)
+bool DumpResourceFile(
+    const std::string& path, const std::string& pngFolder, std::ostream& out, std::string& error)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -371,8 +374,9 @@ bool DumpResourceFile(const std::string& path, const std::string& pngFolder, std
         error = path + ": path longer than 259 characters";
         return false;
     }
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid()) {
         error = path + ": not a readable resource file (" + Describe(PelixError_(env.ResResult())) + ")";
         return false;

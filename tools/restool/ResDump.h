@@ -9,4 +9,5 @@
 
 // pngFolder empty: no images are written. False with the message in error when the file does not
 // open as a resource file or some resource is damaged (the listing goes on past damaged ones).
-bool DumpResourceFile(const std::string& path, const std::string& pngFolder, std::ostream& out, std::string& error);
+bool DumpResourceFile(
+    const std::string& path, const std::string& pngFolder, std::ostream& out, std::string& error);

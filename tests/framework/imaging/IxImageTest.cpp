@@ -79,7 +79,8 @@ TEST_F(IxImageTest, SharedPrivateAndOwnEntriesAreHeldAsTheirFlagsSay)
 
 TEST_F(IxImageTest, AnAbsentEntryHasNoImageAndNamesAreFound)
 {
-    ASSERT_EQ(file.Add("ixim", 10, IxImageList({{kMissing, "", 0}, {0, "image4", kOwn | CIxImage::kByName}})), 0);
+    ASSERT_EQ(
+        file.Add("ixim", 10, IxImageList({{kMissing, "", 0}, {0, "image4", kOwn | CIxImage::kByName}})), 0);
     CIxImage list(file.Env(), 10, 0);
     ASSERT_EQ(list.Result(), 0);
     uint8_t shared = 1;
@@ -93,7 +94,10 @@ TEST_F(IxImageTest, AnAbsentEntryHasNoImageAndNamesAreFound)
 TEST_F(IxImageTest, WithPlatformsOnlyTheSecondBlockIsLoaded)
 {
     // Entries outside the second block name an image that does not exist: loading one would fail.
-    ASSERT_EQ(file.Add("ixim", 10, IxImageList({{kMissing, "", kOwn}, {kMissing, "", kOwn}, {3, "", kOwn}, {4, "", kShared}}, 1)), 0);
+    ASSERT_EQ(
+        file.Add("ixim", 10,
+            IxImageList({{kMissing, "", kOwn}, {kMissing, "", kOwn}, {3, "", kOwn}, {4, "", kShared}}, 1)),
+        0);
     CIxImage two(file.Env(), 10, 0);
     ASSERT_EQ(two.Result(), 0);
     EXPECT_EQ(two.Platforms(), 1);
@@ -129,7 +133,8 @@ TEST_F(IxImageTest, WithPlatformsOnlyTheSecondBlockIsLoaded)
 TEST_F(IxImageTest, AMissingImageStopsTheListAndTheLoadedOnesAreFreed)
 {
     ASSERT_EQ(file.Add("ixim", 10,
-                  IxImageList({{1, "", kShared}, {2, "", kOwn}, {kMissing, "", kOwn}, {3, "", kOwn}, {4, "", kOwn}})),
+                  IxImageList(
+                      {{1, "", kShared}, {2, "", kOwn}, {kMissing, "", kOwn}, {3, "", kOwn}, {4, "", kOwn}})),
         0);
     {
         CIxImage list(file.Env(), 10, 0);
@@ -208,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, IxImageMalformed,
         MalformedCase {"short header", kOne.substr(0, 23), 2},
         MalformedCase {"partial entry", kOne.substr(0, 63), 2},
         MalformedCase {"entry and a byte", kOne + "x", 2},
-        MalformedCase {"unterminated name",
-            IxImageList({{1, std::string(32, 'n'), kOwn | CIxImage::kByName}}), 2},
+        MalformedCase {
+            "unterminated name", IxImageList({{1, std::string(32, 'n'), kOwn | CIxImage::kByName}}), 2},
         MalformedCase {"three entries for two platforms",
             IxImageList({{1, "", kOwn}, {2, "", kOwn}, {3, "", kOwn}}, 1), 20},
         MalformedCase {"four entries for three platforms",

@@ -146,8 +146,8 @@ TEST_F(SharedImagesTest, AReleaseThroughAClearedPointerCannotTakeAnotherUsersUse
 TEST_F(SharedImagesTest, AResourceSharedAsSomethingElseIsRefused)
 {
     CSubscriber* bytes = nullptr;
-    const CSuParms parms(
-        false, CImResRef(5, false), CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+    const CSuParms parms(false, CImResRef(5, false), CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc,
+        CSuParms::kDefaultPriority);
     ASSERT_EQ(SetupSharedResource(bytes, CSuCreation(&file.Env(), 0), parms), 0);
     CImage* image = nullptr;
     EXPECT_EQ(LoadSharedImage(image, Creation(), Restoring(CImResRef(5, false))), 14);
@@ -182,8 +182,8 @@ TEST_F(SharedImagesTest, AResourceCopyInAnotherPoolIsRefusedAndNothingIsMade)
         / ("t55sharedimages-" + std::to_string(getpid()) + "-pool.res");
     std::filesystem::remove(path);
     {
-        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, nullptr,
-            nullptr, &pool);
+        CResourceEnv env(
+            CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, nullptr, nullptr, &pool);
         ASSERT_TRUE(env.IsValid());
         const size_t before = pool.Used();
         CImage* image = reinterpret_cast<CImage*>(this);
