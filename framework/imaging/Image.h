@@ -127,6 +127,13 @@ public:
     // Shadows, glows, alpha repair, bitmaps and drawing (ImageShadow.cpp, ImageBitmap.cpp).
 
     // Tinting through a gradient (ImageTint.cpp).
+    // Red, green and blue of every pixel become entry G (the pixel's green) of the gradient's
+    // 256-colour table (CSpGradient::CvtTo256x32); alpha stays. False, nothing changed, when the
+    // gradient or the image cannot be held.
+    bool TintIVs(class CSpGradient& gradient);
+    // The same through a temporary CSpGradient::Colorize ramp of the colour in the application's
+    // spool environment; false when there is none.
+    bool TintIVs(const CImVector& color);
 
     // Row or column conversions between 32-bit pixels (stride in pixels) and a packed line of
     // 64-bit pixels. S: premultiplied by alpha; RGB: colour only, the 32-bit alpha kept; A: alpha only.

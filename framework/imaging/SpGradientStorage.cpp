@@ -1,0 +1,258 @@
+#include "framework/imaging/SpGradientStorage.h"
+
+#include "framework/foundation/CmFile.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/SpGradient.h"
+#include "framework/spool/SpoolSys.h"
+#include "framework/spool/StScanner.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t kLast = CSpGradient::kLastEntry;
+constexpr uint32_t kLongestSegment = 256;
+
+// The value the reader rebuilds at entry k (1..c) of a segment of c entries from a to b: a ramp in
+// 16-bit fixed point that reaches b exactly at k = c.
+uint16_t RampAt(int64_t a, int64_t b, uint32_t c, uint32_t k)
+{
+    if (k == c)
+        return uint16_t(b);
+    const int64_t step = (int64_t(1) << 24) / c;
+    const int64_t f = (int64_t(k) * step) >> 8;
+    return uint16_t(a + ((b - a) * f >> 16));
+}
+
+// A part of the packed table over N channels: value(c, i) is channel c of entry i as the part stores
+// it (colours as they are, alpha as transparency 65535 - alpha) and its stored byte is value >> 8.
+template<int N, typename Value> struct SPart {
+    Value value;
+
+    uint8_t Byte(int c, uint32_t i) const { return uint8_t(value(c, i) >> 8); }
+
+    // The segment from s, whose start bytes were written, to s + length fits when the ramp the reader
+    // rebuilds from the stored bytes stays within the tolerance of every entry it covers.
+    bool Fits(uint32_t s, uint32_t length) const
+    {
+        for (int c = 0; c < N; ++c) {
+            const int64_t a = int64_t(Byte(c, s)) * 257;
+            const int64_t b = int64_t(Byte(c, s + length)) * 257;
+            for (uint32_t k = 1; k <= length; ++k) {
+                const int64_t d = int64_t(value(c, s + k)) - RampAt(a, b, length, k);
+                if (d > kSpGradientTolerance || d < -kSpGradientTolerance)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Writes the start bytes, then segments grown one entry at a time while they fit, at most 256
+    // entries long. A segment of one entry always fits: its end is rebuilt within 255.
+    uint8_t* Write(uint8_t* o) const
+    {
+        for (int c = 0; c < N; ++c)
+            *o++ = Byte(c, 0);
+        for (uint32_t s = 0; s < kLast;) {
+            uint32_t length = 1;
+            while (length < kLongestSegment && s + length < kLast && Fits(s, length + 1))
+                ++length;
+            *o++ = uint8_t(length);
+            for (int c = 0; c < N; ++c)
+                *o++ = Byte(c, s + length);
+            s += length;
+        }
+        return o;
+    }
+};
+
+template<int N, typename Value> SPart<N, Value> Part(Value value)
+{
+    return SPart<N, Value> {value};
+}
+
+// One channel of the whole table while it is unpacked.
+using Channel = std::array<uint16_t, CSpGradient::kEntries>;
+
+// Reads the segments of one part into the channels: each segment is a length byte and one byte per
+// channel. False when the input ends before the segments reach entry 512.
+template<size_t N>
+bool UnpackPart(const uint8_t*& in, const uint8_t* end, const std::array<Channel*, N>& channels)
+{
+    if (size_t(end - in) < N)
+        return false;
+    for (size_t c = 0; c < N; ++c)
+        (*channels[c])[0] = uint16_t(*in++ * 257);
+    for (uint32_t p = 0; p < kLast;) {
+        if (size_t(end - in) < N + 1)
+            return false;
+        uint32_t length = *in++;
+        if (length == 0)
+            length = kLongestSegment;
+        length = std::min(length, kLast - p);
+        for (size_t c = 0; c < N; ++c) {
+            Channel& ch = *channels[c];
+            const int64_t a = ch[p];
+            const int64_t b = int64_t(*in++) * 257;
+            for (uint32_t k = 1; k <= length; ++k)
+                ch[p + k] = RampAt(a, b, length, k);
+        }
+        p += length;
+    }
+    return true;
+}
+
+} // namespace
+
+size_t SpGradientPack_(const CImVector64* t, uint8_t* out)
+{
+    uint8_t* o = Part<3>([t](int c, uint32_t i) {
+        return c == 0 ? t[i].R_() : c == 1 ? t[i].G_() : t[i].B_();
+    }).Write(out);
+    o = Part<1>([t](int, uint32_t i) { return 0xFFFF - t[i].A_(); }).Write(o);
+    return size_t(o - out);
+}
+
+int32_t SpGradientUnpack_(const uint8_t* in, size_t size, CImVector64* table)
+{
+    // Alpha is unpacked as transparency (t * 257) and complemented at the end.
+    Channel r {};
+    Channel g {};
+    Channel b {};
+    Channel t {};
+    const uint8_t* end = in + size;
+    if (!UnpackPart<3>(in, end, {&r, &g, &b}) || !UnpackPart<1>(in, end, {&t}))
+        return kErrDamaged;
+    for (uint32_t i = 0; i <= kLast; ++i)
+        table[i].Set(0xFFFFu - t[i], r[i], g[i], b[i]);
+    return kErrNone;
+}
+
+// The gradient's storage procedure -------------------------------------------------------------------
+
+namespace {
+
+bool InResourceEnv(const CSpGradient* gradient)
+{
+    return gradient->SystemPhy() && gradient->SystemPhy()->Identify() == CSpoolSys::kResourceEnv;
+}
+
+bool Fail(CSpGradient* gradient, int32_t code)
+{
+    gradient->SetSmResult(code);
+    return false;
+}
+
+} // namespace
+
+bool CSpGradient::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
+{
+    auto* gradient = static_cast<CSpGradient*>(block);
+    if (!gradient)
+        return false;
+    switch (message) {
+    case kStRead:
+        return gradient->SpRead();
+    case kStWrite:
+        return gradient->SpWrite();
+    case kStRestore:
+        return gradient->SpRestore();
+    default:
+        return CSpoolMem::StorageP(block, message, arg);
+    }
+}
+
+// Called by Hold with the storage made and nothing in it yet.
+bool CSpGradient::SpRead()
+{
+    CCmFile* f = SpoolF();
+    if (!f || !IsAllocated() || Size() < kTableBytes)
+        return Fail(this, kErrStatus);
+    const uint32_t entry = SpoolFRef().DataR();
+    const uint32_t length = f->EntrySize(entry);
+    if (length == 0)
+        return true;
+    if (!InResourceEnv(this)) {
+        // Only this table's own raw entries are expected here.
+        if (length > Size())
+            return Fail(this, kErrDamaged);
+        const int32_t r = f->ReadEntry(entry, Get());
+        return r == kErrNone || Fail(this, r);
+    }
+    CMemBlock packed(length, CMemPool::Data());
+    if (!packed.IsValid())
+        return Fail(this, kErrMemory);
+    if (const int32_t r = f->ReadEntry(entry, packed); r != kErrNone)
+        return Fail(this, r);
+    if (!Expand(&packed))
+        return Fail(this, kErrDamaged);
+    // What was just read is what the entry holds.
+    SetChanged(false);
+    return true;
+}
+
+bool CSpGradient::SpWrite()
+{
+    CCmFile* f = SpoolF();
+    if (!f || !IsAllocated())
+        return Fail(this, kErrStatus);
+    const uint32_t entry = SpoolFRef().DataR();
+    int32_t r = kErrNone;
+    if (InResourceEnv(this)) {
+        const std::unique_ptr<CMemBlock> packed = Compress();
+        if (!packed)
+            return Fail(this, kErrMemory);
+        r = f->AllocateEntry(entry, uint32_t(packed->Size()));
+        if (r == kErrNone)
+            r = f->WriteEntry(entry, *packed);
+    } else {
+        r = f->AllocateEntry(entry, Size());
+        if (r == kErrNone && Size() != 0)
+            r = f->WriteEntry(entry, Get());
+    }
+    return r == kErrNone || Fail(this, r);
+}
+
+// The gradient keeps no preserved information: its entry must be as long as the procedure declares
+// (0); the table takes its 513 entries without reading them yet.
+bool CSpGradient::SpRestore()
+{
+    CCmFile* f = SpoolF();
+    if (!f)
+        return Fail(this, kErrStatus);
+    uint32_t declared = 0;
+    if (!Send_(kStPersistencySize, &declared))
+        return false;
+    if (f->EntrySize(SpoolFRef().PersR()) != declared)
+        return Fail(this, kErrInvalidFormat);
+    return CSpoolTableT<CImVector64>::Resize(kEntries, false, true);
+}
+
+std::unique_ptr<CMemBlock> CSpGradient::Compress()
+{
+    std::unique_ptr<CMemBlock> packed(new CMemBlock(kSpGradientMaxPacked, CMemPool::Data()));
+    if (!packed || !packed->IsValid())
+        return nullptr;
+    const CStScannerT<CImVector64> scanner(this);
+    const CImVector64* e = Entries_(scanner);
+    if (!e)
+        return nullptr;
+    const size_t n = SpGradientPack_(e, reinterpret_cast<uint8_t*>(packed->Get()));
+    if (!packed->Resize(n, true))
+        return nullptr;
+    return packed;
+}
+
+bool CSpGradient::Expand(const CMemBlock* block)
+{
+    if (!block || !block->IsValid() || block->Size() == 0)
+        return Linearize();
+    const CStScannerT<CImVector64> scanner(this, nullptr, true);
+    CImVector64* e = Entries_(scanner);
+    if (!e)
+        return false;
+    return SpGradientUnpack_(reinterpret_cast<const uint8_t*>(block->Get()), block->Size(), e) == kErrNone;
+}
