@@ -237,6 +237,16 @@ TEST_F(ResBuild, GradientsKeepTheirStops)
         << error;
     auto env = OpenRead("out.dat");
     ASSERT_TRUE(env->IsValid());
+    // Packed: entry 0's colour, two segments of 256 entries (length byte 0) to the stops' colours,
+    // then entry 0's transparency and two alpha segments.
+    EXPECT_EQ(Stored(*env, CResRef("SpGradient", 4)),
+        std::string("\0\0\0"
+                    "\0\x40\x80\xC0"
+                    "\0\xFF\xFF\xFF"
+                    "\0"
+                    "\0\0"
+                    "\0\xFF",
+            16));
     CSpGradient gradient {CGradCreation(env.get())};
     CGradParms parms(true, CGradResRef("sky", false));
     ASSERT_EQ(CResourceEnv::LoadResource(env.get(), gradient, parms, false), 0);
