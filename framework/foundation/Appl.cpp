@@ -126,7 +126,7 @@ int32_t CAppl::ResolveDataRelative(const char* path, CFileSp& spec)
     std::string folder;
     if (!px::ExecutableFolder(folder))
         return kErrParam;
-    return spec.SetRelativeTo(path, (folder + "/vandros/data").c_str());
+    return spec.SetRelativeTo(path, (folder + "/data").c_str());
 }
 
 int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)

@@ -77,9 +77,10 @@ public:
     // Sets spec from a path relative to the program's folder (a "|" path is a universal relative
     // path). The current folder never changes: the path is resolved against the folder instead.
     virtual int32_t ResolveApplRelative(const char* path, CFileSp& spec);
-    // The same relative to the system folder "vandros/" and the data folder "vandros/data/" of the
-    // program's folder.
+    // The same relative to the system folder "vandros/" of the program's folder.
     virtual int32_t ResolveTarmosRelative(const char* path, CFileSp& spec);
+    // The same relative to the data folder "data/" beside the program, where the build puts the
+    // resource files.
     virtual int32_t ResolveDataRelative(const char* path, CFileSp& spec);
     // Brings a hidden menu bar back.
     bool ShowMenuBar() { return true; }

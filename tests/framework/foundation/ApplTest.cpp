@@ -1,11 +1,13 @@
 #include "framework/foundation/Appl.h"
 
 #include "framework/foundation/ErrorDesc.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
 #include "framework/foundation/Notification.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -49,6 +51,17 @@ TEST(Appl, ErrorTextsComeFromTheBuiltInTable)
     EXPECT_STREQ(PelixErrorDesc_(-121, text, sizeof text), "An unexpected error (code -121) has occurred.");
     char small[12];
     EXPECT_STREQ(PelixErrorDesc_(1, small, sizeof small), "An unexpect");
+}
+
+TEST(Appl, DataFilesLieInTheDataFolderBesideTheProgram)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    CFileSp data;
+    ASSERT_EQ(CAppl::appl_->ResolveDataRelative("system.dat", data), 0);
+    EXPECT_EQ(std::string(data.Name()), program + "/data/system.dat");
+    CFileSp tarmos;
+    ASSERT_EQ(CAppl::appl_->ResolveTarmosRelative("a.dat", tarmos), 0);
+    EXPECT_EQ(std::string(tarmos.Name()), program + "/vandros/a.dat");
 }
 
 TEST(Appl, CopyingTheApplicationEndsTheProgram)

@@ -1,0 +1,78 @@
+// Helpers of the resource-tool tests: a scratch folder for manifests, their files and the built
+// resource files, with the application's spool environment set up while a test runs.
+#pragma once
+
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "tests/framework/foundation/ScratchFolder.h"
+#include "tools/restool/Png.h"
+#include "tools/restool/ResBuild.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ResToolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.Path().empty());
+        m_previous = CAppl::appl_->SpoolEnv();
+        m_spool = std::make_unique<CSpoolEnv>();
+        ASSERT_TRUE(m_spool->IsValid());
+        CAppl::appl_->SetSpoolEnv(m_spool.get());
+    }
+    void TearDown() override
+    {
+        CAppl::appl_->SetSpoolEnv(m_previous);
+        m_spool.reset();
+    }
+
+    std::string PathOf(const std::string& name) const { return folder / name; }
+
+    void WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
+        ScratchFolder::Write(PathOf(name), bytes);
+    }
+
+    void WritePng(const std::string& name, const SPixels& pixels) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
+        std::string why;
+        ASSERT_TRUE(PngWrite(PathOf(name), pixels, why)) << why;
+    }
+
+    // Writes the manifest as "m.manifest" and builds "out.dat"; false with the message in error.
+    bool Build(const std::string& manifest, std::string& error, const std::string& output = "out.dat") const
+    {
+        WriteFile("m.manifest", manifest);
+        return BuildFromManifest(PathOf("m.manifest"), PathOf(output), error);
+    }
+
+    std::unique_ptr<CResourceEnv> OpenRead(const std::string& name) const
+    {
+        return std::make_unique<CResourceEnv>(CFileSp(PathOf(name).c_str()), CFile::kPermRead,
+            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+    }
+
+    // Names in the scratch folder, sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names = folder.Names();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder folder;
+
+private:
+    std::unique_ptr<CSpoolEnv> m_spool;
+    CSpoolEnv* m_previous = nullptr;
+};

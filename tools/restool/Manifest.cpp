@@ -1,0 +1,737 @@
+#include "tools/restool/Manifest.h"
+
+#include "tools/restool/Cp1252.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mistake in the manifest; the parser puts the file and line before the message.
+class CManifestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw CManifestError(message);
+}
+
+// Included files and images are read whole; larger ones are refused.
+constexpr uintmax_t kMaxIncludeBytes = uintmax_t(16) << 20;
+constexpr uint32_t kLastGradientEntry = 512;
+constexpr uint32_t kMaxStringField = 4096;
+constexpr uint32_t kMaxZeroField = uint32_t(1) << 20;
+constexpr size_t kNameChars = 31;
+constexpr size_t kTypeChars = 15;
+constexpr size_t kMaxTextBytes = 0xFFFF;
+
+struct SToken {
+    std::string text;
+    bool quoted = false;
+};
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Words are separated by blanks; "..." is one word with the escapes \\ \" \n \r \t and \xHH (01 to
+// 7F); '#' at the start of a word begins a comment.
+std::vector<SToken> Tokenize(std::string_view line)
+{
+    std::vector<SToken> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (IsSpace(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        SToken token;
+        if (line[i] == '"') {
+            token.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size() && !closed) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                } else if (c != '\\') {
+                    token.text += c;
+                } else if (i < line.size()) {
+                    const char e = line[i++];
+                    if (e == '\\' || e == '"')
+                        token.text += e;
+                    else if (e == 'n')
+                        token.text += '\n';
+                    else if (e == 'r')
+                        token.text += '\r';
+                    else if (e == 't')
+                        token.text += '\t';
+                    else if (e == 'x' && i + 2 <= line.size() && HexDigit(line[i]) >= 0
+                        && HexDigit(line[i + 1]) >= 0 && HexDigit(line[i]) < 8
+                        && (HexDigit(line[i]) | HexDigit(line[i + 1])) != 0) {
+                        token.text += char(HexDigit(line[i]) * 16 + HexDigit(line[i + 1]));
+                        i += 2;
+                    } else
+                        Fail(std::string("unknown escape \\") + e
+                            + " (known: \\\\ \\\" \\n \\r \\t \\x01 to \\x7F)");
+                }
+            }
+            if (!closed)
+                Fail("quoted text not closed by \"");
+            if (i < line.size() && !IsSpace(line[i]))
+                Fail("a blank must follow a quoted text");
+        } else {
+            while (i < line.size() && !IsSpace(line[i]))
+                token.text += line[i++];
+            if (token.text.find('"') != std::string::npos)
+                Fail("stray \" in \"" + token.text + "\"");
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+bool Is(const SToken& token, const char* word)
+{
+    return !token.quoted && token.text == word;
+}
+
+std::string Quote(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// A decimal or 0x hexadecimal integer, with an optional minus sign, inside [least, most].
+int64_t ParseInteger(const SToken& token, int64_t least, int64_t most, const std::string& what)
+{
+    std::string_view s = token.text;
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    int base = 10;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+    if (token.quoted || s.empty() || ec == std::errc::invalid_argument || end != s.data() + s.size())
+        Fail(what + " expected, got " + Quote(token.text));
+    const std::string range = " (" + std::to_string(least) + ".." + std::to_string(most) + ")";
+    if (ec == std::errc::result_out_of_range || magnitude > (uint64_t(1) << 62))
+        Fail(what + " " + token.text + " out of range" + range);
+    const int64_t value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    if (value < least || value > most)
+        Fail(what + " " + token.text + " out of range" + range);
+    return value;
+}
+
+uint32_t ParseArgb(const SToken& token)
+{
+    if (token.quoted || token.text.size() != 8
+        || !std::all_of(token.text.begin(), token.text.end(), [](char c) { return HexDigit(c) >= 0; }))
+        Fail("colour of 8 hexadecimal digits AARRGGBB expected, got " + Quote(token.text));
+    return uint32_t(std::stoul(token.text, nullptr, 16));
+}
+
+std::string Encode(const SToken& token, const std::string& what)
+{
+    std::string out;
+    std::string why;
+    if (!Utf8ToCp1252(token.text, out, why))
+        Fail(what + ": " + why);
+    return out;
+}
+
+void PutBE(std::string& out, uint64_t value, int bytes)
+{
+    for (int k = bytes - 1; k >= 0; --k)
+        out += char(value >> (8 * k));
+}
+
+void PutLE(std::string& out, uint64_t value, int bytes)
+{
+    for (int k = 0; k < bytes; ++k)
+        out += char(value >> (8 * k));
+}
+
+// "ixtx", "ixco" or "ixim", the version "0100", 14 zero bytes, the encoding (8-bit) and the platform
+// count (one platform block).
+std::string ListHeader(const char* tag)
+{
+    std::string out(tag);
+    out += "0100";
+    out.append(16, '\0');
+    return out;
+}
+
+void PutFixed(std::string& out, const std::string& text, size_t width)
+{
+    out += text;
+    out.append(width - text.size(), '\0');
+}
+
+// The numeric field kinds of typed records.
+struct SNumberField {
+    const char* name;
+    int bytes;
+    bool isSigned;
+    bool isFloat;
+    bool bigEndian;
+};
+
+constexpr SNumberField kNumberFields[] = {
+    {"u8", 1, false, false, true},
+    {"i8", 1, true, false, true},
+    {"u16be", 2, false, false, true},
+    {"u16le", 2, false, false, false},
+    {"i16be", 2, true, false, true},
+    {"i16le", 2, true, false, false},
+    {"u32be", 4, false, false, true},
+    {"u32le", 4, false, false, false},
+    {"i32be", 4, true, false, true},
+    {"i32le", 4, true, false, false},
+    {"f32be", 4, true, true, true},
+    {"f32le", 4, true, true, false},
+    {"f64be", 8, true, true, true},
+    {"f64le", 8, true, true, false},
+};
+
+uint64_t FloatBits(const SToken& token, int bytes)
+{
+    double value = 0;
+    const char* first = token.text.data();
+    const char* last = first + token.text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (token.quoted || token.text.empty() || ec == std::errc::invalid_argument || end != last)
+        Fail("number expected, got " + Quote(token.text));
+    if (ec == std::errc::result_out_of_range || !std::isfinite(value))
+        Fail("number " + token.text + " out of range");
+    if (bytes == 8) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    const float narrow = float(value);
+    if (!std::isfinite(narrow))
+        Fail("number " + token.text + " out of range for a 32-bit float");
+    uint32_t bits = 0;
+    std::memcpy(&bits, &narrow, sizeof bits);
+    return bits;
+}
+
+struct SFrame {
+    std::string label;
+    std::vector<std::string> lines;
+    size_t next = 0;
+};
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CParser {
+public:
+    CParser(std::string root, std::vector<SManifestResource>& out)
+        : m_root(std::move(root))
+        , m_out(out)
+    {
+    }
+
+    void Run(const std::string& text, const std::string& label)
+    {
+        m_frames.push_back({label, SplitLines(text), 0});
+        std::vector<SToken> tokens;
+        while (NextLine(tokens)) {
+            if (tokens.empty())
+                continue;
+            if (Is(tokens[0], "end"))
+                Fail("\"end\" without a resource");
+            Resource(tokens);
+        }
+    }
+
+    const std::string& Where() const { return m_where; }
+
+private:
+    // The next line's words, following includes; false at the end of the manifest.
+    bool NextLine(std::vector<SToken>& tokens)
+    {
+        while (!m_frames.empty()) {
+            SFrame& frame = m_frames.back();
+            if (frame.next == frame.lines.size()) {
+                m_frames.pop_back();
+                continue;
+            }
+            const size_t n = frame.next++;
+            m_where = frame.label + ":" + std::to_string(n + 1);
+            tokens = Tokenize(frame.lines[n]);
+            if (!tokens.empty() && Is(tokens[0], "include")) {
+                Include(tokens);
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void Include(const std::vector<SToken>& tokens)
+    {
+        if (tokens.size() != 2)
+            Fail("include takes one file");
+        if (int(m_frames.size()) > CManifest::kMaxIncludeDepth)
+            Fail("includes nested deeper than " + std::to_string(CManifest::kMaxIncludeDepth));
+        const std::string path = Resolve(tokens[1], "include file");
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(path, ec);
+        if (ec || !fs::is_regular_file(path, ec))
+            Fail("missing include file " + Quote(tokens[1].text));
+        if (size > kMaxIncludeBytes)
+            Fail("include file " + Quote(tokens[1].text) + " is larger than 16 MiB");
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            Fail("cannot read include file " + Quote(tokens[1].text));
+        m_frames.push_back({path, SplitLines(text), 0});
+    }
+
+    // A file below the manifest's folder; absolute paths, ".." and links leading out are refused.
+    std::string Resolve(const SToken& token, const std::string& what) const
+    {
+        const std::string& relative = token.text;
+        if (relative.empty() || relative.find('\0') != std::string::npos)
+            Fail(what + ": empty or malformed path");
+        const fs::path path(relative);
+        if (path.is_absolute())
+            Fail(what + " " + Quote(relative) + " is absolute; paths are relative to the manifest's folder");
+        for (const fs::path& part : path)
+            if (part == "..")
+                Fail(what + " " + Quote(relative) + " leaves the manifest's folder");
+        const fs::path full = fs::path(m_root) / path;
+        std::error_code rootError;
+        std::error_code fullError;
+        const fs::path root = fs::weakly_canonical(m_root, rootError);
+        const fs::path resolved = fs::weakly_canonical(full, fullError);
+        if (!rootError && !fullError) {
+            const auto [r, f] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+            if (r != root.end() && !(std::next(r) == root.end() && r->empty()))
+                Fail(what + " " + Quote(relative) + " leads outside the manifest's folder");
+        }
+        return full.string();
+    }
+
+    void Resource(const std::vector<SToken>& header)
+    {
+        SManifestResource resource;
+        resource.where = m_where;
+        size_t at = 0;
+        const bool record = Is(header[0], "record");
+        if (record) {
+            if (header.size() < 2)
+                Fail("record without a resource type");
+            at = 1;
+        } else if (!IsKnownType(header[0])) {
+            Fail("unknown resource type " + Quote(header[0].text)
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, or record <type> for any other)");
+        }
+        resource.type = header[at].text;
+        CheckType(header[at]);
+        if (header.size() < at + 2)
+            Fail("resource " + resource.type + " without a number");
+        resource.identity = int32_t(ParseInteger(header[at + 1], INT32_MIN, INT32_MAX, "resource number"));
+        if (header.size() > at + 2) {
+            resource.name = Encode(header[at + 2], "resource name");
+            if (resource.name.size() > kNameChars)
+                Fail("resource name " + Quote(header[at + 2].text) + " is longer than 31 characters");
+        }
+        if (header.size() > at + 3)
+            Fail("unexpected " + Quote(header[at + 3].text) + " after the resource name");
+        CheckUnique(resource);
+
+        const std::string type = record ? std::string("record") : resource.type;
+        std::vector<SToken> tokens;
+        bool closed = false;
+        while (!closed && NextLine(tokens)) {
+            if (tokens.empty())
+                continue;
+            if (Is(tokens[0], "end")) {
+                if (tokens.size() > 1)
+                    Fail("unexpected " + Quote(tokens[1].text) + " after end");
+                closed = true;
+            } else if (type == "ixtx")
+                TextLine(tokens);
+            else if (type == "ixco")
+                ColourLine(tokens);
+            else if (type == "ixim")
+                ImageListLine(tokens);
+            else if (type == "ImageIV32ARGB")
+                ImageLine(tokens, resource);
+            else if (type == "SpGradient")
+                StopLine(tokens);
+            else
+                FieldLine(tokens, resource.bytes);
+        }
+        if (!closed) {
+            m_where = resource.where;
+            Fail(
+                "resource " + resource.type + " " + std::to_string(resource.identity) + " not closed by end");
+        }
+        Finish(type, resource);
+        m_out.push_back(std::move(resource));
+    }
+
+    static bool IsKnownType(const SToken& token)
+    {
+        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient"})
+            if (Is(token, known))
+                return true;
+        return false;
+    }
+
+    static void CheckType(const SToken& token)
+    {
+        const std::string& type = token.text;
+        if (type.empty() || type.size() > kTypeChars)
+            Fail("resource type " + Quote(type) + " must have 1 to 15 characters");
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return c > ' ' && c < 0x7F; }))
+            Fail("resource type " + Quote(type) + " must be printable ASCII without blanks");
+        if (type.starts_with("ResRes:"))
+            Fail("resource type " + Quote(type) + " is reserved for the resource file itself");
+    }
+
+    void CheckUnique(const SManifestResource& resource)
+    {
+        const std::string number = std::to_string(resource.identity);
+        const auto [id, newId] = m_identities.try_emplace(resource.type + "\n" + number, resource.where);
+        if (!newId)
+            Fail(resource.type + " number " + number + " is already used at " + id->second);
+        if (resource.name.empty())
+            return;
+        const auto [name, newName]
+            = m_names.try_emplace(resource.type + "\n" + resource.name, resource.where);
+        if (!newName)
+            Fail(resource.type + " name " + Quote(Cp1252ToUtf8(resource.name)) + " is already used at "
+                + name->second);
+    }
+
+    // Items are numbered in rising order; the numbers left out become empty items.
+    uint32_t ItemIndex(const SToken& token, size_t count) const
+    {
+        const auto index = uint32_t(ParseInteger(token, 0, CManifest::kMaxIndex, "item index"));
+        if (index < count)
+            Fail("item index " + token.text + " is not above the previous item's");
+        return index;
+    }
+
+    void TextLine(const std::vector<SToken>& tokens)
+    {
+        if (tokens.size() != 2 || !tokens[1].quoted)
+            Fail("text item expected: <index> \"text\"");
+        const uint32_t index = ItemIndex(tokens[0], m_texts.size());
+        std::string text = Encode(tokens[1], "text");
+        if (text.size() > kMaxTextBytes)
+            Fail("text longer than 65535 characters");
+        m_texts.resize(index);
+        m_texts.push_back(std::move(text));
+    }
+
+    void ColourLine(const std::vector<SToken>& tokens)
+    {
+        if (tokens.size() != 2)
+            Fail("colour item expected: <index> AARRGGBB");
+        const uint32_t index = ItemIndex(tokens[0], m_colours.size());
+        m_colours.resize(index, 0);
+        m_colours.push_back(ParseArgb(tokens[1]));
+    }
+
+    struct SImageEntry {
+        uint32_t flags = 0;
+        int32_t identity = 0;
+        std::string name;
+    };
+
+    void ImageListLine(const std::vector<SToken>& tokens)
+    {
+        constexpr const char* kSyntax
+            = "image item expected: <index> shared|copy|own id <number>|name <name>, or <index> empty";
+        if (tokens.size() < 2)
+            Fail(kSyntax);
+        const uint32_t index = ItemIndex(tokens[0], m_images.size());
+        SImageEntry entry;
+        if (Is(tokens[1], "empty")) {
+            if (tokens.size() != 2)
+                Fail(kSyntax);
+        } else {
+            // Present; shared, a private copy, or an own image linked to its resource.
+            entry.flags = 1;
+            if (Is(tokens[1], "shared"))
+                entry.flags |= 4;
+            else if (Is(tokens[1], "copy"))
+                entry.flags |= 8;
+            else if (!Is(tokens[1], "own"))
+                Fail(kSyntax);
+            if (tokens.size() != 4)
+                Fail(kSyntax);
+            if (Is(tokens[2], "id")) {
+                entry.identity = int32_t(ParseInteger(tokens[3], INT32_MIN, INT32_MAX, "image number"));
+            } else if (Is(tokens[2], "name")) {
+                entry.flags |= 2;
+                entry.name = Encode(tokens[3], "image name");
+                if (entry.name.empty() || entry.name.size() > kNameChars)
+                    Fail("image name " + Quote(tokens[3].text) + " must have 1 to 31 characters");
+            } else {
+                Fail(kSyntax);
+            }
+        }
+        m_images.resize(index);
+        m_images.push_back(entry);
+    }
+
+    void ImageLine(const std::vector<SToken>& tokens, SManifestResource& resource)
+    {
+        if (tokens.size() != 2 || !Is(tokens[0], "png"))
+            Fail("image line expected: png <file>");
+        if (resource.image.width != 0)
+            Fail("an image takes one png file");
+        const std::string path = Resolve(tokens[1], "image file");
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            Fail("missing image file " + Quote(tokens[1].text));
+        std::string why;
+        if (!PngRead(path, resource.image, why))
+            Fail("image file " + Quote(tokens[1].text) + ": " + why);
+    }
+
+    void StopLine(const std::vector<SToken>& tokens)
+    {
+        if (tokens.size() != 2)
+            Fail("gradient stop expected: <position 0..512> AARRGGBB");
+        const auto position = uint32_t(ParseInteger(tokens[0], 0, kLastGradientEntry, "stop position"));
+        if (m_stops.empty() && position != 0)
+            Fail("the first stop must be at position 0");
+        if (!m_stops.empty() && position <= m_stops.back().first)
+            Fail("stop position " + tokens[0].text + " is not above the previous stop's");
+        m_stops.emplace_back(position, ParseArgb(tokens[1]));
+    }
+
+    void FieldLine(const std::vector<SToken>& tokens, std::string& out)
+    {
+        const SToken& kind = tokens[0];
+        if (tokens.size() < 2)
+            Fail("field " + Quote(kind.text) + " without a value");
+        const auto values = std::vector<SToken>(tokens.begin() + 1, tokens.end());
+        if (!kind.quoted) {
+            for (const SNumberField& field : kNumberFields) {
+                if (kind.text != field.name)
+                    continue;
+                for (const SToken& value : values) {
+                    uint64_t bits = 0;
+                    if (field.isFloat) {
+                        bits = FloatBits(value, field.bytes);
+                    } else {
+                        const int64_t span = int64_t(1) << (8 * field.bytes);
+                        const int64_t least = field.isSigned ? -span / 2 : 0;
+                        const int64_t most = field.isSigned ? span / 2 - 1 : span - 1;
+                        bits = uint64_t(ParseInteger(value, least, most, std::string(field.name) + " value"));
+                    }
+                    field.bigEndian ? PutBE(out, bits, field.bytes) : PutLE(out, bits, field.bytes);
+                }
+                CheckSize(out);
+                return;
+            }
+        }
+        if (Is(kind, "fourcc")) {
+            for (const SToken& value : values) {
+                if (value.text.size() != 4 || !std::all_of(value.text.begin(), value.text.end(), [](char c) {
+                        return c >= ' ' && c < 0x7F;
+                    }))
+                    Fail("four-character code of printable ASCII expected, got " + Quote(value.text));
+                out += value.text;
+            }
+        } else if (Is(kind, "hex")) {
+            for (const SToken& value : values) {
+                const std::string& digits = value.text;
+                if (value.quoted || digits.size() % 2 != 0
+                    || !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; }))
+                    Fail("hexadecimal bytes expected, got " + Quote(digits));
+                for (size_t k = 0; k < digits.size(); k += 2)
+                    out += char(HexDigit(digits[k]) * 16 + HexDigit(digits[k + 1]));
+            }
+        } else if (Is(kind, "zero")) {
+            if (values.size() != 1)
+                Fail("zero takes one count");
+            out.append(size_t(ParseInteger(values[0], 0, kMaxZeroField, "zero count")), '\0');
+        } else if (!kind.quoted && kind.text.starts_with("str") && kind.text.size() > 3) {
+            const SToken width {kind.text.substr(3), false};
+            const auto n = uint32_t(ParseInteger(width, 1, kMaxStringField, "string width"));
+            if (values.size() != 1 || !values[0].quoted)
+                Fail(kind.text + " takes one quoted text");
+            const std::string text = Encode(values[0], "text");
+            if (text.size() >= n)
+                Fail("text " + Quote(values[0].text) + " does not fit " + kind.text + " with its NUL");
+            PutFixed(out, text, n);
+        } else {
+            Fail("unknown field " + Quote(kind.text)
+                + " (u8 i8 u16be u16le i16be i16le u32be u32le i32be i32le f32be f32le f64be f64le str<N> "
+                  "fourcc hex "
+                  "zero)");
+        }
+        CheckSize(out);
+    }
+
+    static void CheckSize(const std::string& out)
+    {
+        if (out.size() > CManifest::kMaxResourceBytes)
+            Fail("resource larger than 64 MiB");
+    }
+
+    // The stored form of the resource's items; the item tables are emptied for the next resource.
+    void Finish(const std::string& type, SManifestResource& resource)
+    {
+        if (type == "ixtx") {
+            resource.bytes = ListHeader("ixtx");
+            for (const std::string& text : m_texts) {
+                PutBE(resource.bytes, text.size(), 2);
+                // The text, its NUL and a second NUL when that makes the entry even.
+                resource.bytes += text;
+                resource.bytes.append(text.size() % 2 ? 1 : 2, '\0');
+            }
+        } else if (type == "ixco") {
+            resource.bytes = ListHeader("ixco");
+            for (const uint32_t colour : m_colours)
+                PutBE(resource.bytes, colour, 4);
+        } else if (type == "ixim") {
+            resource.bytes = ListHeader("ixim");
+            for (const SImageEntry& entry : m_images) {
+                PutBE(resource.bytes, uint32_t(entry.identity), 4);
+                PutFixed(resource.bytes, entry.name, kNameChars + 1);
+                PutBE(resource.bytes, entry.flags, 4);
+            }
+        } else if (type == "ImageIV32ARGB") {
+            resource.kind = SManifestResource::kImage;
+            if (resource.image.width == 0)
+                FailAt(resource, "image without a png line");
+        } else if (type == "SpGradient") {
+            resource.kind = SManifestResource::kGradient;
+            if (m_stops.empty() || m_stops.back().first != kLastGradientEntry)
+                FailAt(resource, "the last stop of a gradient must be at position 512");
+            resource.gradient = Ramp();
+        }
+        CheckSize(resource.bytes);
+        m_texts.clear();
+        m_colours.clear();
+        m_images.clear();
+        m_stops.clear();
+    }
+
+    [[noreturn]] void FailAt(const SManifestResource& resource, const std::string& message)
+    {
+        m_where = resource.where;
+        Fail(message);
+    }
+
+    // Straight lines between the stops, on 16-bit channels (an 8-bit value v is v * 257).
+    std::vector<std::array<uint16_t, 4>> Ramp() const
+    {
+        std::vector<std::array<uint16_t, 4>> entries(kLastGradientEntry + 1);
+        for (size_t s = 0; s + 1 < m_stops.size(); ++s) {
+            const auto [p0, c0] = m_stops[s];
+            const auto [p1, c1] = m_stops[s + 1];
+            for (uint32_t p = p0; p <= p1; ++p)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const int shift = 24 - 8 * channel;
+                    const double v0 = double((c0 >> shift) & 0xFF) * 257;
+                    const double v1 = double((c1 >> shift) & 0xFF) * 257;
+                    const double t = double(p - p0) / double(p1 - p0);
+                    entries[p][size_t(channel)] = uint16_t(std::lround(v0 + (v1 - v0) * t));
+                }
+        }
+        return entries;
+    }
+
+    std::string m_root;
+    std::vector<SManifestResource>& m_out;
+    std::vector<SFrame> m_frames;
+    std::string m_where;
+    std::map<std::string, std::string> m_identities;
+    std::map<std::string, std::string> m_names;
+    std::vector<std::string> m_texts;
+    std::vector<uint32_t> m_colours;
+    std::vector<SImageEntry> m_images;
+    std::vector<std::pair<uint32_t, uint32_t>> m_stops;
+};
+
+} // namespace
+
+bool CManifest::Load(const std::string& path, std::string& error)
+{
+    m_resources.clear();
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        error = path + ": cannot read the manifest";
+        return false;
+    }
+    if (size > kMaxIncludeBytes) {
+        error = path + ": manifest larger than 16 MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = path + ": cannot read the manifest";
+        return false;
+    }
+    const fs::path folder = fs::path(path).parent_path();
+    return Parse(text, path, folder.empty() ? "." : folder.string(), error);
+}
+
+bool CManifest::Parse(
+    const std::string& text, const std::string& label, const std::string& root, std::string& error)
+{
+    m_resources.clear();
+    CParser parser(root, m_resources);
+    try {
+        parser.Run(text, label);
+        return true;
+    } catch (const CManifestError& e) {
+        error = parser.Where() + ": " + e.what();
+    } catch (const std::exception& e) {
+        error = parser.Where() + ": " + e.what();
+    }
+    m_resources.clear();
+    return false;
+}
