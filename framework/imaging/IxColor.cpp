@@ -136,28 +136,8 @@ int32_t CIxColor::Validate() const
 
 bool CIxColor::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost: {
-        if (!block)
-            return false;
-        const char* data = block->Get();
-        const size_t size = block->CMemBlock::Size();
-        if (size < kHeaderSize || std::memcmp(data, "ixco", 4) != 0
-            || std::memcmp(data + 4, "0100", 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        return true;
-    }
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        // A colour list is never written back.
-        if (block)
-            block->SetSmResult(kErrStatus);
-        return false;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    // A colour list is never written back.
+    return ReadOnlyListStorage(block, message, arg, "ixco", kHeaderSize);
 }
 
 CIxCoHolder::CIxCoHolder(const CIxColor& color)

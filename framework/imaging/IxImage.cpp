@@ -256,26 +256,6 @@ uint64_t CIxImage::index_(uint32_t index) const
 
 bool CIxImage::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost: {
-        if (!block)
-            return false;
-        const char* data = block->Get();
-        const size_t size = block->CMemBlock::Size();
-        if (size < kHeaderSize || std::memcmp(data, "ixim", 4) != 0
-            || std::memcmp(data + 4, "0100", 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        return true;
-    }
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        // An image list is never written back.
-        if (block)
-            block->SetSmResult(kErrStatus);
-        return false;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    // An image list is never written back.
+    return ReadOnlyListStorage(block, message, arg, "ixim", kHeaderSize);
 }

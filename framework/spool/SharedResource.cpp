@@ -200,3 +200,28 @@ int32_t SetupSharedList(CSubscriber*& list, CResourceEnv& env, const char* type,
         CSuParms::kDefaultPriority);
     return SetupSharedResource(list, creation, parms);
 }
+
+bool ReadOnlyListStorage(
+    CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg, const char* type, size_t headerSize)
+{
+    switch (message) {
+    case CSpoolMem::kStReadPost: {
+        if (!block)
+            return false;
+        const char* data = block->Get();
+        if (block->CMemBlock::Size() < headerSize || std::memcmp(data, type, 4) != 0
+            || std::memcmp(data + 4, "0100", 4) != 0) {
+            block->SetSmResult(kErrInvalidFormat);
+            return false;
+        }
+        return true;
+    }
+    case CSpoolMem::kStWritePre:
+    case CSpoolMem::kStWritePost:
+        if (block)
+            block->SetSmResult(kErrStatus);
+        return false;
+    default:
+        return CSpoolMem::StorageP(block, message, arg);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "framework/spool/SpoolMem.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CResourceEnv;
@@ -42,3 +43,9 @@ void DropSharedResource(CSubscriber*& object);
 // with list null.
 [[nodiscard]] int32_t SetupSharedList(CSubscriber*& list, CResourceEnv& env, const char* type,
     int32_t identity, const char* name, bool byName, CSpoolMem::StorageProc storage);
+
+// The storage procedure of a list kept read-only: a block read must hold headerSize bytes and begin
+// with type's 4 characters and "0100" (else kErrInvalidFormat), and it is never written back
+// (kErrStatus).
+bool ReadOnlyListStorage(
+    CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg, const char* type, size_t headerSize);
