@@ -1,6 +1,6 @@
 #include "framework/imaging/ImageMMX.h"
 
-#include "framework/foundation/iRect.h"
+#include "framework/imaging/CommonArea.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/MMXContext.h"
@@ -105,24 +105,13 @@ __m128i Alpha_(__m128i s)
 // Walks the rows of the common area from the last up; with a field counter only every second row.
 template<typename Line> bool Rows2_(CImage* target, CImage* source, Line line)
 {
-    if (!target || !source)
-        return false;
-    CiRect targetArea;
-    CiRect sourceArea;
-    if (!CSpoolGrid::SetupAreas(targetArea, target, sourceArea, source))
-        return true;
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator s(source, &sourceArea, false, false);
-    if (!s.IsValid())
-        return false;
-    const uint32_t width = t.TotalX();
-    for (uint32_t y = t.TotalRows(); y-- > 0;) {
-        const CMMXContext guard;
-        line(t.Row(y), s.Row(y), width);
-    }
-    return true;
+    return OnCommonArea(target, source, [&line](CImNavigator& t, CImNavigator& s) {
+        const uint32_t width = t.TotalX();
+        for (uint32_t y = t.TotalRows(); y-- > 0;) {
+            const CMMXContext guard;
+            line(t.Row(y), s.Row(y), width);
+        }
+    });
 }
 
 } // namespace
@@ -259,35 +248,22 @@ bool CImageMMX::BlendIVsMMX(uint32_t w, CImage* target, CImage* a, CImage* b, in
         return target->CopyIVs(a);
     if (w >= 255)
         return target->CopyIVs(b);
-    CiRect targetArea;
-    CiRect areaA;
-    CiRect areaB;
-    if (!CSpoolGrid::SetupAreas(targetArea, target, areaA, a, areaB, b))
-        return true;
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator na(a, &areaA, false, false);
-    if (!na.IsValid())
-        return false;
-    CImNavigator nb(b, &areaB, false, false);
-    if (!nb.IsValid())
-        return false;
-    // Field mode: rows n - 1 - p, n - 3 - p, ... with p the counter's parity before the call.
-    uint32_t skip = 0;
-    uint32_t step = 1;
-    if (field) {
-        skip = uint32_t(*field) & 1;
-        step = 2;
-        *field = int32_t(uint32_t(*field) + 1);
-    }
-    const uint32_t rows = t.TotalRows();
-    for (int64_t y = int64_t(rows) - 1 - skip; y >= 0; y -= step) {
-        const CMMXContext guard;
-        const uint32_t row = uint32_t(y);
-        BlendLineMMX_(w, t.Row(row), na.Row(row), nb.Row(row), t.TotalX());
-    }
-    return true;
+    return OnCommonArea(target, a, b, [w, field](CImNavigator& t, CImNavigator& na, CImNavigator& nb) {
+        // Field mode: rows n - 1 - p, n - 3 - p, ... with p the counter's parity before the call.
+        uint32_t skip = 0;
+        uint32_t step = 1;
+        if (field) {
+            skip = uint32_t(*field) & 1;
+            step = 2;
+            *field = int32_t(uint32_t(*field) + 1);
+        }
+        const uint32_t rows = t.TotalRows();
+        for (int64_t y = int64_t(rows) - 1 - skip; y >= 0; y -= step) {
+            const CMMXContext guard;
+            const uint32_t row = uint32_t(y);
+            BlendLineMMX_(w, t.Row(row), na.Row(row), nb.Row(row), t.TotalX());
+        }
+    });
 }
 
 bool CImageMMX::BlendScaledAlphaIVsMMX(uint32_t w, CImage* target, CImage* source)

@@ -1,4 +1,5 @@
 #include "framework/foundation/iRect.h"
+#include "framework/imaging/CommonArea.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImStSaver.h"
 #include "framework/imaging/Image.h"
@@ -33,59 +34,19 @@ template<typename Rule> bool Walk1_(CImage* image, Rule rule)
     return true;
 }
 
-// Applies rule(target pixel, source pixel) to the pixels sharing a logical position.
-template<typename Rule> bool Walk2_(CImage* target, CImage* source, Rule rule)
-{
-    if (!source)
-        return false;
-    CiRect targetArea;
-    CiRect sourceArea;
-    if (!CSpoolGrid::SetupAreas(targetArea, target, sourceArea, source))
-        return true;
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator s(source, &sourceArea, false, false);
-    if (!s.IsValid())
-        return false;
-    const uint32_t width = t.TotalX();
-    for (uint32_t y = 0; y < t.TotalRows(); ++y) {
-        CImVector* d = t.Row(y);
-        CImVector* p = s.Row(y);
-        for (uint32_t x = 0; x < width; ++x)
-            rule(d[x], p[x]);
-    }
-    return true;
-}
-
 // Applies rule(target pixel, a pixel, b pixel) over the common logical area of the three images.
 template<typename Rule> bool Walk3_(CImage* target, CImage* a, CImage* b, Rule rule)
 {
-    if (!a || !b)
-        return false;
-    CiRect targetArea;
-    CiRect areaA;
-    CiRect areaB;
-    if (!CSpoolGrid::SetupAreas(targetArea, target, areaA, a, areaB, b))
-        return true;
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator na(a, &areaA, false, false);
-    if (!na.IsValid())
-        return false;
-    CImNavigator nb(b, &areaB, false, false);
-    if (!nb.IsValid())
-        return false;
-    const uint32_t width = t.TotalX();
-    for (uint32_t y = 0; y < t.TotalRows(); ++y) {
-        CImVector* d = t.Row(y);
-        const CImVector* pa = na.Row(y);
-        const CImVector* pb = nb.Row(y);
-        for (uint32_t x = 0; x < width; ++x)
-            rule(d[x], pa[x], pb[x]);
-    }
-    return true;
+    return OnCommonArea(target, a, b, [&rule](CImNavigator& t, CImNavigator& na, CImNavigator& nb) {
+        const uint32_t width = t.TotalX();
+        for (uint32_t y = 0; y < t.TotalRows(); ++y) {
+            CImVector* d = t.Row(y);
+            const CImVector* pa = na.Row(y);
+            const CImVector* pb = nb.Row(y);
+            for (uint32_t x = 0; x < width; ++x)
+                rule(d[x], pa[x], pb[x]);
+        }
+    });
 }
 
 // The gray of a pixel ignores green: t = (2R + B + A) / 8, gray = 1.5 t + 32, 32..222.
@@ -225,32 +186,32 @@ bool CImage::CopyIVs(CImage* source)
         && LogicalActiveArea() == source->LogicalActiveArea() && BytesPerRow() == source->BytesPerRow()
         && ActiveArea().NotEmpty())
         return Copy(*static_cast<CSpoolMem*>(source));
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d = s; });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d = s; });
 }
 
 bool CImage::CopyIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.SetRGB(s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.SetRGB(s); });
 }
 
 bool CImage::CopyIVsA(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.SetA(uint8_t(s.A_())); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.SetA(uint8_t(s.A_())); });
 }
 
 bool CImage::CopyIVsGray(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d = GrayPixel_(s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d = GrayPixel_(s); });
 }
 
 bool CImage::SwapIVs(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { std::swap(d, s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { std::swap(d, s); });
 }
 
 bool CImage::SwapIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) {
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) {
         const uint32_t colour = d.GetRGB();
         d.SetRGB(s);
         s.SetRGB(colour);
@@ -259,64 +220,64 @@ bool CImage::SwapIVsRGB(CImage* source)
 
 bool CImage::NegateIVsA(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d = CImVector::NegA(s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d = CImVector::NegA(s); });
 }
 
 bool CImage::NegateIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d = CImVector::NegRGB(s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d = CImVector::NegRGB(s); });
 }
 
 bool CImage::DesaturateIVs(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d = CImVector::Desaturate(s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d = CImVector::Desaturate(s); });
 }
 
 bool CImage::ScaleIVs(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Scale255(s.B_()); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Scale255(s.B_()); });
 }
 
 bool CImage::ScaleIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Scale255RGB(s.B_()); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Scale255RGB(s.B_()); });
 }
 
 bool CImage::MultiplyIVs(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Multiply(&s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Multiply(&s); });
 }
 
 bool CImage::MultiplyIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.MultiplyRGB(&s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.MultiplyRGB(&s); });
 }
 
 bool CImage::BlendIVs25(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Blend25(&s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Blend25(&s); });
 }
 
 bool CImage::BlendIVs50(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Blend50(&s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Blend50(&s); });
 }
 
 bool CImage::BlendIVs75(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Blend75(&s); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Blend75(&s); });
 }
 
 bool CImage::BlendIVs(CImage* source)
 {
     if (mmx64::HasMMX())
         return CImageMMX::BlendIVsMMX(this, source);
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.Blend(s.Get()); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.Blend(s.Get()); });
 }
 
 bool CImage::BlendIVsRGB(CImage* source)
 {
-    return Walk2_(this, source, [](CImVector& d, CImVector& s) { d.BlendRGB(s.Get()); });
+    return ForCommonPixels(this, source, [](CImVector& d, CImVector& s) { d.BlendRGB(s.Get()); });
 }
 
 bool CImage::BlendIVs(uint32_t w, CImage* source)
@@ -327,7 +288,7 @@ bool CImage::BlendIVs(uint32_t w, CImage* source)
         return CopyIVs(source);
     if (mmx64::HasMMX())
         return CImageMMX::BlendIVsMMX(w, this, source);
-    return Walk2_(this, source, [w](CImVector& d, CImVector& s) { d.Blend(w, s.Get()); });
+    return ForCommonPixels(this, source, [w](CImVector& d, CImVector& s) { d.Blend(w, s.Get()); });
 }
 
 bool CImage::BlendIVsRGB(uint32_t w, CImage* source)
@@ -336,7 +297,7 @@ bool CImage::BlendIVsRGB(uint32_t w, CImage* source)
         return true;
     if (w >= 256)
         return CopyIVsRGB(source);
-    return Walk2_(this, source, [w](CImVector& d, CImVector& s) { d.BlendRGB(w, s.Get()); });
+    return ForCommonPixels(this, source, [w](CImVector& d, CImVector& s) { d.BlendRGB(w, s.Get()); });
 }
 
 bool CImage::BlendIVsGray(uint32_t w, CImage* source)
@@ -345,7 +306,7 @@ bool CImage::BlendIVsGray(uint32_t w, CImage* source)
         return true;
     if (w >= 256)
         return CopyIVsGray(source);
-    return Walk2_(this, source, [w](CImVector& d, CImVector& s) { d.Blend(w, GrayPixel_(s)); });
+    return ForCommonPixels(this, source, [w](CImVector& d, CImVector& s) { d.Blend(w, GrayPixel_(s)); });
 }
 
 bool CImage::BlendScaledIVs(uint32_t k, CImage* source)
@@ -354,14 +315,14 @@ bool CImage::BlendScaledIVs(uint32_t k, CImage* source)
         return CImageMMX::BlendScaledIVsMMX(k, this, source);
     if (k >= 256)
         return BlendIVs(source);
-    return Walk2_(this, source, [k](CImVector& d, CImVector& s) { d.Blend(ScaledRGB_(s, k)); });
+    return ForCommonPixels(this, source, [k](CImVector& d, CImVector& s) { d.Blend(ScaledRGB_(s, k)); });
 }
 
 bool CImage::BlendScaledIVsRGB(uint32_t k, CImage* source)
 {
     if (k >= 256)
         return BlendIVsRGB(source);
-    return Walk2_(this, source, [k](CImVector& d, CImVector& s) { d.BlendRGB(ScaledRGB_(s, k)); });
+    return ForCommonPixels(this, source, [k](CImVector& d, CImVector& s) { d.BlendRGB(ScaledRGB_(s, k)); });
 }
 
 bool CImage::BlendScaledAlphaIVs(uint32_t k, CImage* source)
@@ -370,7 +331,8 @@ bool CImage::BlendScaledAlphaIVs(uint32_t k, CImage* source)
         return BlendIVs(source);
     if (mmx64::HasMMX())
         return CImageMMX::BlendScaledAlphaIVsMMX(k, this, source);
-    return Walk2_(this, source, [k](CImVector& d, CImVector& s) { d.Blend255((s.A_() * k) >> 8, s.Get()); });
+    return ForCommonPixels(
+        this, source, [k](CImVector& d, CImVector& s) { d.Blend255((s.A_() * k) >> 8, s.Get()); });
 }
 
 bool CImage::BlendScaledAlphaIVsRGB(uint32_t k, CImage* source)
@@ -379,14 +341,14 @@ bool CImage::BlendScaledAlphaIVsRGB(uint32_t k, CImage* source)
         return true;
     if (k >= 256)
         return BlendIVsRGB(source);
-    return Walk2_(
+    return ForCommonPixels(
         this, source, [k](CImVector& d, CImVector& s) { d.Blend255RGB((s.A_() * k) >> 8, s.Get()); });
 }
 
 bool CImage::BlendScaledAlphaIVsGray(uint32_t k, CImage* source)
 {
     k = Full_(k);
-    return Walk2_(
+    return ForCommonPixels(
         this, source, [k](CImVector& d, CImVector& s) { d.Blend255((s.A_() * k) >> 8, GrayPixel_(s)); });
 }
 
@@ -396,8 +358,8 @@ bool CImage::BlendTintedIVs(uint32_t w, CImage* source, const CImVector& tint)
         return true;
     const CImVector t = tint;
     if (w >= 256)
-        return Walk2_(this, source, [t](CImVector& d, CImVector& s) { d.Blend(Tinted_(s, t)); });
-    return Walk2_(this, source, [w, t](CImVector& d, CImVector& s) { d.Blend(w, Tinted_(s, t)); });
+        return ForCommonPixels(this, source, [t](CImVector& d, CImVector& s) { d.Blend(Tinted_(s, t)); });
+    return ForCommonPixels(this, source, [w, t](CImVector& d, CImVector& s) { d.Blend(w, Tinted_(s, t)); });
 }
 
 bool CImage::BlendTintedScaledAlphaIVs(uint32_t w, CImage* source, const CImVector& tint)
@@ -407,7 +369,7 @@ bool CImage::BlendTintedScaledAlphaIVs(uint32_t w, CImage* source, const CImVect
     if (w >= 256)
         return BlendTintedIVs(256, source, tint);
     const CImVector t = tint;
-    return Walk2_(
+    return ForCommonPixels(
         this, source, [w, t](CImVector& d, CImVector& s) { d.Blend255((s.A_() * w) >> 8, Tinted_(s, t)); });
 }
 

@@ -11,15 +11,38 @@
 
 namespace {
 
+// The sizes of one resampling: the source sw x sh pixels, the destination w x h.
+struct SSizes_ {
+    SSizes_(const CImNavigator& source, const CImNavigator& dest)
+        : sw(source.TotalX())
+        , sh(source.TotalRows())
+        , w(dest.TotalX())
+        , h(dest.TotalRows())
+    {
+    }
+    bool Empty() const { return sw == 0 || sh == 0 || w == 0 || h == 0; }
+    // The destination is exactly k times the source across and down.
+    bool UpBy(uint64_t k) const { return w == k * sw && h == k * sh; }
+    // The source is exactly k times the destination across and down.
+    bool DownBy(uint64_t k) const { return sw == k * w && sh == k * h; }
+
+    uint32_t sw;
+    uint32_t sh;
+    uint32_t w;
+    uint32_t h;
+};
+
 bool Empty_(const CImNavigator& source, const CImNavigator& dest)
 {
-    return source.TotalX() == 0 || source.TotalRows() == 0 || dest.TotalX() == 0 || dest.TotalRows() == 0;
+    return SSizes_(source, dest).Empty();
 }
 
 // Every pixel of the destination copies the pixel at (x * k, y * k); only the destination pixels
 // whose source lies inside the source's area are drawn.
-void TakeEveryKth_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
+bool TakeEveryKth_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
 {
+    if (Empty_(source, dest))
+        return true;
     const uint32_t w = std::min(dest.TotalX(), (source.TotalX() + k - 1) / k);
     const uint32_t h = std::min(dest.TotalRows(), (source.TotalRows() + k - 1) / k);
     for (uint32_t y = 0; y < h; ++y) {
@@ -28,11 +51,14 @@ void TakeEveryKth_(const CImNavigator& source, const CImNavigator& dest, uint32_
         for (uint32_t x = 0; x < w; ++x)
             d[x] = s[x * k];
     }
+    return true;
 }
 
 // Every source pixel fills a k x k block of the destination, clipped to the destination.
-void FillKxK_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
+bool FillKxK_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
 {
+    if (Empty_(source, dest))
+        return true;
     const uint32_t w = std::min(uint64_t(dest.TotalX()), uint64_t(source.TotalX()) * k);
     const uint32_t h = std::min(uint64_t(dest.TotalRows()), uint64_t(source.TotalRows()) * k);
     for (uint32_t y = 0; y < h; ++y) {
@@ -45,6 +71,7 @@ void FillKxK_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
         for (uint32_t x = 0; x < w; ++x)
             d[x] = s[x / k];
     }
+    return true;
 }
 
 // One channel of a bilinear sample: a, b, c, e the four neighbours' channels at the given shift,
@@ -110,15 +137,13 @@ bool CImage::ResampleCopy(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::NearestScDown(CImNavigator& source, CImNavigator& dest)
 {
-    if (Empty_(source, dest))
+    const SSizes_ size(source, dest);
+    if (size.Empty())
         return true;
-    const uint32_t sw = source.TotalX();
-    const uint32_t sh = source.TotalRows();
-    const uint32_t w = dest.TotalX();
-    const uint32_t h = dest.TotalRows();
-    if (uint64_t(sw) == 2 * uint64_t(w) && uint64_t(sh) == 2 * uint64_t(h))
+    const auto [sw, sh, w, h] = size;
+    if (size.DownBy(2))
         return NearestScDown_2x(source, dest);
-    if (uint64_t(sw) == 4 * uint64_t(w) && uint64_t(sh) == 4 * uint64_t(h))
+    if (size.DownBy(4))
         return NearestScDown_4x(source, dest);
     // Column x takes floor(x * sw / w): the error term carries the remainder sw mod w.
     const uint32_t step = sw / w;
@@ -143,29 +168,23 @@ bool CImage::NearestScDown(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::NearestScDown_2x(CImNavigator& source, CImNavigator& dest)
 {
-    if (!Empty_(source, dest))
-        TakeEveryKth_(source, dest, 2);
-    return true;
+    return TakeEveryKth_(source, dest, 2);
 }
 
 bool CImage::NearestScDown_4x(CImNavigator& source, CImNavigator& dest)
 {
-    if (!Empty_(source, dest))
-        TakeEveryKth_(source, dest, 4);
-    return true;
+    return TakeEveryKth_(source, dest, 4);
 }
 
 bool CImage::NearestScUp(CImNavigator& source, CImNavigator& dest)
 {
-    if (Empty_(source, dest))
+    const SSizes_ size(source, dest);
+    if (size.Empty())
         return true;
-    const uint32_t sw = source.TotalX();
-    const uint32_t sh = source.TotalRows();
-    const uint32_t w = dest.TotalX();
-    const uint32_t h = dest.TotalRows();
-    if (uint64_t(w) == 2 * uint64_t(sw) && uint64_t(h) == 2 * uint64_t(sh))
+    const auto [sw, sh, w, h] = size;
+    if (size.UpBy(2))
         return NearestScUp_2x(source, dest);
-    if (uint64_t(w) == 4 * uint64_t(sw) && uint64_t(h) == 4 * uint64_t(sh))
+    if (size.UpBy(4))
         return NearestScUp_4x(source, dest);
     // Each source pixel is repeated step or step + 1 times; the error term carries w mod sw, so the
     // copies add up to exactly w.
@@ -200,26 +219,20 @@ bool CImage::NearestScUp(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::NearestScUp_2x(CImNavigator& source, CImNavigator& dest)
 {
-    if (!Empty_(source, dest))
-        FillKxK_(source, dest, 2);
-    return true;
+    return FillKxK_(source, dest, 2);
 }
 
 bool CImage::NearestScUp_4x(CImNavigator& source, CImNavigator& dest)
 {
-    if (!Empty_(source, dest))
-        FillKxK_(source, dest, 4);
-    return true;
+    return FillKxK_(source, dest, 4);
 }
 
 bool CImage::BilinearScDown(CImNavigator& source, CImNavigator& dest)
 {
-    if (Empty_(source, dest))
+    const SSizes_ size(source, dest);
+    if (size.Empty())
         return true;
-    const uint32_t sw = source.TotalX();
-    const uint32_t sh = source.TotalRows();
-    const uint32_t w = dest.TotalX();
-    const uint32_t h = dest.TotalRows();
+    const auto [sw, sh, w, h] = size;
     const uint32_t fx = sw / w;
     const uint32_t fy = sh / h;
     if (std::min(fx, fy) < 2)
@@ -270,12 +283,10 @@ bool CImage::BilinearScDown(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::BilinearScUp(CImNavigator& source, CImNavigator& dest)
 {
-    if (Empty_(source, dest))
+    const SSizes_ size(source, dest);
+    if (size.Empty())
         return true;
-    const uint32_t sw = source.TotalX();
-    const uint32_t sh = source.TotalRows();
-    const uint32_t w = dest.TotalX();
-    const uint32_t h = dest.TotalRows();
+    const auto [sw, sh, w, h] = size;
     // A source one pixel across has no second neighbour to blend with.
     if (w < 3 || h < 3 || sw < 2 || sh < 2)
         return NearestScUp(source, dest);

@@ -1,5 +1,6 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/iRect.h"
+#include "framework/imaging/CommonArea.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
@@ -39,28 +40,11 @@ void Tint_(CImVector& d, uint32_t c, uint32_t colour)
 // Applies rule(pixel, coverage) where the source's alpha is not 0.
 template<typename Rule> bool ApplyInAlpha_(CImage* target, CImage* source, uint32_t amount, Rule rule)
 {
-    if (!source)
-        return false;
-    CiRect targetArea;
-    CiRect sourceArea;
-    if (!CSpoolGrid::SetupAreas(targetArea, target, sourceArea, source))
-        return true;
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator s(source, &sourceArea, false, false);
-    if (!s.IsValid())
-        return false;
-    for (uint32_t y = 0; y < t.TotalRows(); ++y) {
-        CImVector* d = t.Row(y);
-        const CImVector* p = s.Row(y);
-        for (uint32_t x = 0; x < t.TotalX(); ++x) {
-            const uint32_t c = p[x].A_();
-            if (c != 0)
-                rule(d[x], Coverage_(c, amount));
-        }
-    }
-    return true;
+    return ForCommonPixels(target, source, [amount, &rule](CImVector& d, const CImVector& p) {
+        const uint32_t c = p.A_();
+        if (c != 0)
+            rule(d, Coverage_(c, amount));
+    });
 }
 
 // Applies rule(pixel, coverage) through a packed source: word k of a source row covers the four
@@ -86,28 +70,23 @@ template<typename Rule> bool ApplyCompressed_(CImage* target, CImage* source, ui
     const int64_t last = int64_t(common.right) - o.x;
     const CiRect sourceArea(
         common.top - o.y, int32_t(first / 4), common.bottom - o.y, int32_t((last + 3) / 4));
-    CImNavigator t(target, &targetArea, true, false);
-    if (!t.IsValid())
-        return false;
-    CImNavigator s(source, &sourceArea, false, false);
-    if (!s.IsValid())
-        return false;
     const int64_t base = first & ~int64_t(3);
-    for (uint32_t y = 0; y < t.TotalRows(); ++y) {
-        CImVector* d = t.Row(y);
-        const CImVector* words = s.Row(y);
-        for (int64_t col = first; col < last;) {
-            const uint32_t word = words[(col - base) >> 2].Get();
-            if ((col & 3) == 0 && col + 4 <= last && word == 0) {
-                col += 4;
-                continue;
+    return OnAreas(target, targetArea, source, sourceArea, [&](CImNavigator& t, CImNavigator& s) {
+        for (uint32_t y = 0; y < t.TotalRows(); ++y) {
+            CImVector* d = t.Row(y);
+            const CImVector* words = s.Row(y);
+            for (int64_t col = first; col < last;) {
+                const uint32_t word = words[(col - base) >> 2].Get();
+                if ((col & 3) == 0 && col + 4 <= last && word == 0) {
+                    col += 4;
+                    continue;
+                }
+                const uint32_t c = (word >> (24 - 8 * (col & 3))) & 0xFF;
+                rule(d[col - first], Coverage_(c, amount));
+                ++col;
             }
-            const uint32_t c = (word >> (24 - 8 * (col & 3))) & 0xFF;
-            rule(d[col - first], Coverage_(c, amount));
-            ++col;
         }
-    }
-    return true;
+    });
 }
 
 // One pass of the line filter with spacing g over n values at a stride: every g-th value, in each

@@ -2,13 +2,9 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/ResourceTypes.h"
 #include "framework/spool/SharedResource.h"
-#include "framework/spool/SmRef.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 
 #include <cstring>
@@ -27,33 +23,22 @@ uint32_t StoredColors(const CSubscriber* list)
 
 CIxColor::CIxColor(CResourceEnv& env, int32_t identity, uint32_t index)
 {
-    Open_(env, CResRef(kCIxColorResType, identity, true), index);
+    Open_(env, identity, nullptr, false, index);
 }
 
 CIxColor::CIxColor(CResourceEnv& env, const char* name, uint32_t index)
 {
-    // A name that does not fit would leave the reference's name empty and find another list.
-    CResRef ref(kCIxColorResType, 0, true);
-    m_result = name ? ref.SetName(name) : kErrParam;
-    ref.SetByName(true);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, 0, name, true, index);
 }
 
 CIxColor::CIxColor(CResourceEnv& env, int32_t identity, const char* name, uint32_t index)
 {
-    CResRef ref(kCIxColorResType, identity, true);
-    m_result = ref.SetName(name);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, identity, name, false, index);
 }
 
-void CIxColor::Open_(CResourceEnv& env, const CResRef& ref, uint32_t index)
+void CIxColor::Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index)
 {
-    const CSuCreation creation(&env, 0);
-    const CSuParms parms(true, ref, CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry), StorageP, CSpoolSys::SSCFProc,
-        CSuParms::kDefaultPriority);
-    m_result = SetupSharedResource(m_subscriber, creation, parms);
+    m_result = SetupSharedList(m_subscriber, env, kCIxColorResType, identity, name, byName, StorageP);
     if (m_result == kErrNone)
         m_result = Validate();
     if (m_result != kErrNone)
@@ -151,28 +136,8 @@ int32_t CIxColor::Validate() const
 
 bool CIxColor::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost: {
-        if (!block)
-            return false;
-        const char* data = block->Get();
-        const size_t size = block->CMemBlock::Size();
-        if (size < kHeaderSize || std::memcmp(data, "ixco", 4) != 0
-            || std::memcmp(data + 4, "0100", 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        return true;
-    }
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        // A colour list is never written back.
-        if (block)
-            block->SetSmResult(kErrStatus);
-        return false;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    // A colour list is never written back.
+    return ReadOnlyListStorage(block, message, arg, "ixco", kHeaderSize);
 }
 
 CIxCoHolder::CIxCoHolder(const CIxColor& color)

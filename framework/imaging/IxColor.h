@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class CResRef;
 class CResourceEnv;
 class CSubscriber;
 
@@ -59,7 +58,7 @@ protected:
     int32_t Validate() const;
 
 private:
-    void Open_(CResourceEnv& env, const CResRef& ref, uint32_t index);
+    void Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index);
 
     CSubscriber* m_subscriber = nullptr;
     uint32_t m_index = kNoIndex;

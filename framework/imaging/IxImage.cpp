@@ -19,7 +19,6 @@
 #include "framework/spool/SmRef.h"
 #include "framework/spool/SpoolDynTable.h"
 #include "framework/spool/SpoolEnv.h"
-#include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 
@@ -83,34 +82,23 @@ int32_t LoadEntry(CResourceEnv& env, const char* stored, CImRfEntry& entry)
 
 CIxImage::CIxImage(CResourceEnv& env, int32_t identity, uint32_t index)
 {
-    Open_(env, CResRef(kCIxImageResType, identity, true), index);
+    Open_(env, identity, nullptr, false, index);
 }
 
 CIxImage::CIxImage(CResourceEnv& env, const char* name, uint32_t index)
 {
-    // A name that does not fit would leave the reference's name empty and find another list.
-    CResRef ref(kCIxImageResType, 0, true);
-    m_result = name ? ref.SetName(name) : kErrParam;
-    ref.SetByName(true);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, 0, name, true, index);
 }
 
 CIxImage::CIxImage(CResourceEnv& env, int32_t identity, const char* name, uint32_t index)
 {
-    CResRef ref(kCIxImageResType, identity, true);
-    m_result = ref.SetName(name);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, identity, name, false, index);
 }
 
-void CIxImage::Open_(CResourceEnv& env, const CResRef& ref, uint32_t index)
+void CIxImage::Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index)
 {
-    const CSuCreation creation(&env, 0);
-    const CSuParms parms(true, ref, CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry), StorageP, CSpoolSys::SSCFProc,
-        CSuParms::kDefaultPriority);
     CSubscriber* stored = nullptr;
-    m_result = SetupSharedResource(stored, creation, parms);
+    m_result = SetupSharedList(stored, env, kCIxImageResType, identity, name, byName, StorageP);
     if (m_result == kErrNone)
         m_result = Setup(env, stored);
     if (m_result == kErrNone && index != kNoIndex) {
@@ -268,26 +256,6 @@ uint64_t CIxImage::index_(uint32_t index) const
 
 bool CIxImage::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost: {
-        if (!block)
-            return false;
-        const char* data = block->Get();
-        const size_t size = block->CMemBlock::Size();
-        if (size < kHeaderSize || std::memcmp(data, "ixim", 4) != 0
-            || std::memcmp(data + 4, "0100", 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        return true;
-    }
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        // An image list is never written back.
-        if (block)
-            block->SetSmResult(kErrStatus);
-        return false;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    // An image list is never written back.
+    return ReadOnlyListStorage(block, message, arg, "ixim", kHeaderSize);
 }

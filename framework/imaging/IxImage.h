@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class CImage;
-class CResRef;
 class CResourceEnv;
 class CSubscriber;
 template<typename T> class CSpoolDynTable;
@@ -77,7 +76,7 @@ protected:
     uint64_t index_(uint32_t index) const;
 
 private:
-    void Open_(CResourceEnv& env, const CResRef& ref, uint32_t index);
+    void Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index);
     // The first table position of the selected block.
     uint32_t BlockStart_() const { return m_platforms ? entries_() : 0; }
 

@@ -13,24 +13,6 @@
 
 namespace {
 
-// The resource environment behind system, or null with invalid (missing or not valid) or 14 (not
-// a resource environment) in code.
-CResourceEnv* ResourceEnvOf(CSpoolSys* system, int32_t invalid, int32_t& code)
-{
-    code = invalid;
-    if (!system || !system->IsValid())
-        return nullptr;
-    code = kErrType;
-    if (system->Identify() != CSpoolSys::kResourceEnv)
-        return nullptr;
-    auto* env = static_cast<CResourceEnv*>(system);
-    code = invalid;
-    if (!env->IsValid())
-        return nullptr;
-    code = kErrNone;
-    return env;
-}
-
 // The checks of a system an image is to leave for the spool environment: 15, 14, or 16 when the
 // two systems' pools differ, since the pixels stay in the storage they have.
 int32_t CheckMovable(CSpoolSys* system, const CSpoolEnv* spool)

@@ -37,36 +37,49 @@ bool CSpGradient::Range_(uint32_t& lo, uint32_t& hi) const
     return lo <= hi;
 }
 
-bool CSpGradient::IsGrayscale()
+template<typename Read> bool CSpGradient::Read_(Read read)
 {
     const CStScannerT<CImVector64> scanner(this);
     const CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    return std::all_of(e, e + kEntries,
-        [](const CImVector64& v) { return v.A_() == 0xFFFF && v.R_() == v.G_() && v.G_() == v.B_(); });
+    return e && read(e);
+}
+
+template<typename Draw> bool CSpGradient::Render_(CImage* image, Draw draw)
+{
+    return image && Read_([image, &draw](const CImVector64* e) {
+        const CImNavigator nav(image, nullptr, true);
+        if (!nav.IsValid())
+            return false;
+        if (nav.TotalX() != 0 && nav.TotalRows() != 0)
+            draw(e, nav);
+        return true;
+    });
+}
+
+bool CSpGradient::IsGrayscale()
+{
+    return Read_([](const CImVector64* e) {
+        return std::all_of(e, e + kEntries,
+            [](const CImVector64& v) { return v.A_() == 0xFFFF && v.R_() == v.G_() && v.G_() == v.B_(); });
+    });
 }
 
 bool CSpGradient::HasTransparency()
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    return std::any_of(e, e + kEntries, [](const CImVector64& v) { return (v.A_() >> 8) != 0xFF; });
+    return Read_([](const CImVector64* e) {
+        return std::any_of(e, e + kEntries, [](const CImVector64& v) { return (v.A_() >> 8) != 0xFF; });
+    });
 }
 
 // Conversions ----------------------------------------------------------------------------------------
 
 bool CSpGradient::CvtTo256x32(CImVector* out)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !out)
-        return false;
-    for (uint32_t k = 0; k < 256; ++k)
-        out[k] = CImVector(e[2 * k]);
-    return true;
+    return out && Read_([out](const CImVector64* e) {
+        for (uint32_t k = 0; k < 256; ++k)
+            out[k] = CImVector(e[2 * k]);
+        return true;
+    });
 }
 
 namespace {
@@ -124,27 +137,23 @@ void Resample(
 
 bool CSpGradient::CvtTo4096x32(CImVector* out, uint32_t)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !out)
-        return false;
-    Resample(e, out, 3, SNarrowing {8, 0xFF, 0xFF00}, 0xFFFFFFFF);
-    return true;
+    return out && Read_([out](const CImVector64* e) {
+        Resample(e, out, 3, SNarrowing {8, 0xFF, 0xFF00}, 0xFFFFFFFF);
+        return true;
+    });
 }
 
 bool CSpGradient::CvtTo65536x32(CImVector* out, uint32_t bits)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !out)
-        return false;
-    if (bits == 32)
-        Resample(e, out, 7, SNarrowing {8, 0xFF, 0xFF00}, 0xFFFFFFFF);
-    else if (bits == 16)
-        Resample(e, out, 7, SNarrowing {5, 0x7FF, 0xF800}, 0xFFF8F8F8);
-    else
-        Resample(e, out, 7, SNarrowing {4, 0xFFF, 0xF000}, 0xFFF0F0F0);
-    return true;
+    return out && Read_([out, bits](const CImVector64* e) {
+        if (bits == 32)
+            Resample(e, out, 7, SNarrowing {8, 0xFF, 0xFF00}, 0xFFFFFFFF);
+        else if (bits == 16)
+            Resample(e, out, 7, SNarrowing {5, 0x7FF, 0xF800}, 0xFFF8F8F8);
+        else
+            Resample(e, out, 7, SNarrowing {4, 0xFFF, 0xF000}, 0xFFF0F0F0);
+        return true;
+    });
 }
 
 int32_t CSpGradient::Flip()
@@ -184,95 +193,60 @@ template<typename Pixel> void RowStrip(const CImNavigator& nav, Pixel pixel)
         CopyRow(nav, 0, y);
 }
 
-bool Empty(const CImNavigator& nav)
-{
-    return nav.TotalX() == 0 || nav.TotalRows() == 0;
-}
-
 } // namespace
 
 bool CSpGradient::ComputeImage(CImage* image)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !image)
-        return false;
-    const CImNavigator nav(image, nullptr, true);
-    if (!nav.IsValid())
-        return false;
-    if (Empty(nav))
-        return true;
-    const uint32_t width = nav.TotalX();
-    RowStrip(nav, [e, width](uint32_t x) { return CImVector(e[EntryAt(x, width)]); });
-    return true;
+    return Render_(image, [](const CImVector64* e, const CImNavigator& nav) {
+        const uint32_t width = nav.TotalX();
+        RowStrip(nav, [e, width](uint32_t x) { return CImVector(e[EntryAt(x, width)]); });
+    });
 }
 
 bool CSpGradient::ComputeImageV(CImage* image)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !image)
-        return false;
-    const CImNavigator nav(image, nullptr, true);
-    if (!nav.IsValid())
-        return false;
-    const uint32_t height = nav.TotalRows();
-    for (uint32_t y = 0; y < height; ++y) {
-        const CImVector v(e[EntryAt(y, height)]);
-        std::fill(nav.Row(y), nav.Row(y) + nav.TotalX(), v);
-    }
-    return true;
+    return Render_(image, [](const CImVector64* e, const CImNavigator& nav) {
+        const uint32_t height = nav.TotalRows();
+        for (uint32_t y = 0; y < height; ++y) {
+            const CImVector v(e[EntryAt(y, height)]);
+            std::fill(nav.Row(y), nav.Row(y) + nav.TotalX(), v);
+        }
+    });
 }
 
 bool CSpGradient::ComputeImageAlpha(CImage* image)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !image)
-        return false;
-    const CImNavigator nav(image, nullptr, true);
-    if (!nav.IsValid())
-        return false;
-    if (Empty(nav))
-        return true;
-    const uint32_t width = nav.TotalX();
-    RowStrip(nav, [e, width](uint32_t x) {
-        const uint32_t t = 255 - (e[EntryAt(x, width)].A_() >> 8);
-        return CImVector(CImVector::MakeRGB(uint8_t(t), uint8_t(t), uint8_t(t)));
+    return Render_(image, [](const CImVector64* e, const CImNavigator& nav) {
+        const uint32_t width = nav.TotalX();
+        RowStrip(nav, [e, width](uint32_t x) {
+            const uint32_t t = 255 - (e[EntryAt(x, width)].A_() >> 8);
+            return CImVector(CImVector::MakeRGB(uint8_t(t), uint8_t(t), uint8_t(t)));
+        });
     });
-    return true;
 }
 
 bool CSpGradient::ComputeImageWithAlpha(CImage* image, uint32_t check)
 {
-    const CStScannerT<CImVector64> scanner(this);
-    const CImVector64* e = Entries_(scanner);
-    if (!e || !image)
-        return false;
-    const CImNavigator nav(image, nullptr, true);
-    if (!nav.IsValid())
-        return false;
-    if (Empty(nav))
-        return true;
-    const uint32_t c = std::max(check, 1u);
-    const uint32_t width = nav.TotalX();
-    const uint32_t height = nav.TotalRows();
-    // Row 0 starts with a black square, row c with a white one; every other row copies one of them.
-    auto checkRow = [&](uint32_t y, bool blackFirst) {
-        CImVector* row = nav.Row(y);
-        for (uint32_t x = 0; x < width; ++x) {
-            const bool black = ((x / c) % 2 == 0) == blackFirst;
-            CImVector p(black ? CImVector::MakeRGB(0, 0, 0) : CImVector::MakeRGB(255, 255, 255));
-            const CImVector g(e[EntryAt(x, width)]);
-            p.Blend255RGB(g.A_(), g.Get());
-            row[x] = p;
-        }
-    };
-    checkRow(0, true);
-    if (c < height)
-        checkRow(c, false);
-    for (uint32_t y = 1; y < height; ++y)
-        if (y != c)
-            CopyRow(nav, (y / c) % 2 == 0 ? 0 : c, y);
-    return true;
+    return Render_(image, [check](const CImVector64* e, const CImNavigator& nav) {
+        const uint32_t c = std::max(check, 1u);
+        const uint32_t width = nav.TotalX();
+        const uint32_t height = nav.TotalRows();
+        // Row 0 starts with a black square, row c with a white one; every other row copies one of them.
+        auto checkRow = [&](uint32_t y, bool blackFirst) {
+            CImVector* row = nav.Row(y);
+            for (uint32_t x = 0; x < width; ++x) {
+                const bool black = ((x / c) % 2 == 0) == blackFirst;
+                CImVector p(black ? CImVector::MakeRGB(0, 0, 0) : CImVector::MakeRGB(255, 255, 255));
+                const CImVector g(e[EntryAt(x, width)]);
+                p.Blend255RGB(g.A_(), g.Get());
+                row[x] = p;
+            }
+        };
+        checkRow(0, true);
+        if (c < height)
+            checkRow(c, false);
+        for (uint32_t y = 1; y < height; ++y)
+            if (y != c)
+                CopyRow(nav, (y / c) % 2 == 0 ? 0 : c, y);
+    });
 }

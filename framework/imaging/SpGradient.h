@@ -122,6 +122,16 @@ private:
     // The entries of a table held by scanner, or null when the hold failed or the table does not
     // have its 513 entries of 8 bytes.
     CImVector64* Entries_(const CStScannerT<CImVector64>& scanner) const;
+    // Holds the table for reading and answers read(entries); false when it cannot be held whole.
+    template<typename Read> bool Read_(Read read);
+    // Holds the table for writing, runs edit(entries) and answers true; false when it cannot be held
+    // whole.
+    template<typename Edit> bool Edit_(Edit edit);
+    // Edit_ on the active range: edit(entries, lo, hi), not run when the range is empty.
+    template<typename Edit> bool EditRange_(Edit edit);
+    // Read_ with a navigator over image's active area, held for writing: draw(entries, nav), not run
+    // when the area is empty; false when image is null or cannot be held.
+    template<typename Draw> bool Render_(CImage* image, Draw draw);
     // The active range inside the table: false when it is empty (low above high).
     bool Range_(uint32_t& lo, uint32_t& hi) const;
     // The typed entry operations of WidgetOp, on entries lo..hi of a held table.

@@ -107,85 +107,79 @@ uint32_t Snap(uint32_t p, uint32_t lo, uint32_t hi)
 
 } // namespace
 
+template<typename Edit> bool CSpGradient::Edit_(Edit edit)
+{
+    const CStScannerT<CImVector64> scanner(this, nullptr, true);
+    CImVector64* e = Entries_(scanner);
+    if (!e)
+        return false;
+    edit(e);
+    return true;
+}
+
+template<typename Edit> bool CSpGradient::EditRange_(Edit edit)
+{
+    return Edit_([this, &edit](CImVector64* e) {
+        uint32_t lo = 0;
+        uint32_t hi = 0;
+        if (Range_(lo, hi))
+            edit(e, lo, hi);
+    });
+}
+
 // Stops -------------------------------------------------------------------------------------------
 
 bool CSpGradient::ApplyColor(const CImVector& color, uint32_t position, bool colorOnly)
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    uint32_t lo = 0;
-    uint32_t hi = 0;
-    if (!Range_(lo, hi))
-        return true;
-    const uint32_t target[4] = {color.A_() << 8, color.R_() << 8, color.G_() << 8, color.B_() << 8};
-    const int64_t ramp[4] = {target[0], target[1], target[2], target[3]};
-    Stop(e, lo, hi, Snap(position, lo, hi), colorOnly ? 1 : 0, 3, ramp, target);
-    return true;
+    return EditRange_([&](CImVector64* e, uint32_t lo, uint32_t hi) {
+        const uint32_t target[4] = {color.A_() << 8, color.R_() << 8, color.G_() << 8, color.B_() << 8};
+        const int64_t ramp[4] = {target[0], target[1], target[2], target[3]};
+        Stop(e, lo, hi, Snap(position, lo, hi), colorOnly ? 1 : 0, 3, ramp, target);
+    });
 }
 
 bool CSpGradient::ApplyAlpha(uint32_t alpha, uint32_t position)
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    uint32_t lo = 0;
-    uint32_t hi = 0;
-    if (!Range_(lo, hi))
-        return true;
-    // The ramps aim at the whole value times 256; a direct set keeps only its low byte.
-    const int64_t ramp[1] = {int64_t(alpha) * 256};
-    const uint32_t direct[1] = {(alpha & 0xFF) << 8};
-    Stop(e, lo, hi, Snap(position, lo, hi), 0, 0, ramp, direct);
-    return true;
+    return EditRange_([&](CImVector64* e, uint32_t lo, uint32_t hi) {
+        // The ramps aim at the whole value times 256; a direct set keeps only its low byte.
+        const int64_t ramp[1] = {int64_t(alpha) * 256};
+        const uint32_t direct[1] = {(alpha & 0xFF) << 8};
+        Stop(e, lo, hi, Snap(position, lo, hi), 0, 0, ramp, direct);
+    });
 }
 
 // Whole-table ramps --------------------------------------------------------------------------------
 
 bool CSpGradient::Linearize()
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    for (uint32_t i = 0; i <= kLast; ++i)
-        e[i].Set(0xFFFF, 127 * i, 127 * i, 127 * i);
-    return true;
+    return Edit_([](CImVector64* e) {
+        for (uint32_t i = 0; i <= kLast; ++i)
+            e[i].Set(0xFFFF, 127 * i, 127 * i, 127 * i);
+    });
 }
 
 bool CSpGradient::LinearizeAlpha()
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    for (uint32_t i = 0; i <= kLast; ++i)
-        e[i].SetA(127 * i);
-    return true;
+    return Edit_([](CImVector64* e) {
+        for (uint32_t i = 0; i <= kLast; ++i)
+            e[i].SetA(127 * i);
+    });
 }
 
 bool CSpGradient::Clip()
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    for (uint32_t i = 0; i < 32; ++i)
-        e[i].SetA((e[i].A_() * i) >> 5);
-    return true;
+    return Edit_([](CImVector64* e) {
+        for (uint32_t i = 0; i < 32; ++i)
+            e[i].SetA((e[i].A_() * i) >> 5);
+    });
 }
 
 bool CSpGradient::CvtToCMYK()
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    for (uint32_t i = 0; i <= kLast; ++i)
-        e[i].CvtToCMYK();
-    return true;
+    return Edit_([](CImVector64* e) {
+        for (uint32_t i = 0; i <= kLast; ++i)
+            e[i].CvtToCMYK();
+    });
 }
 
 // Entries 1..256 run from black by one colour byte per entry; entries 257..512 run from 256 times
@@ -193,19 +187,16 @@ bool CSpGradient::CvtToCMYK()
 // second entry, as a 256-colour table, maps grey 128 to the colour and grey 255 near white.
 bool CSpGradient::Colorize(const CImVector& color)
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    const uint32_t r = color.R_();
-    const uint32_t g = color.G_();
-    const uint32_t b = color.B_();
-    e[0].Zero();
-    for (uint32_t k = 1; k <= 256; ++k)
-        e[k].Set(0xFFFF, (k - 1) * r, (k - 1) * g, (k - 1) * b);
-    for (uint32_t j = 0; j < 256; ++j)
-        e[257 + j].Set(0xFFFF, 256 * r + j * (255 - r), 256 * g + j * (255 - g), 256 * b + j * (255 - b));
-    return true;
+    return Edit_([&color](CImVector64* e) {
+        const uint32_t r = color.R_();
+        const uint32_t g = color.G_();
+        const uint32_t b = color.B_();
+        e[0].Zero();
+        for (uint32_t k = 1; k <= 256; ++k)
+            e[k].Set(0xFFFF, (k - 1) * r, (k - 1) * g, (k - 1) * b);
+        for (uint32_t j = 0; j < 256; ++j)
+            e[257 + j].Set(0xFFFF, 256 * r + j * (255 - r), 256 * g + j * (255 - g), 256 * b + j * (255 - b));
+    });
 }
 
 // Copies between gradients --------------------------------------------------------------------------
@@ -276,54 +267,49 @@ bool CSpGradient::CopyScaled(CSpGradient& source, bool fadeEnds, uint32_t mask)
 
 bool CSpGradient::WidgetOp(EWidgetOp op, float amount)
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
-    CImVector64* e = Entries_(scanner);
-    if (!e)
-        return false;
-    uint32_t lo = 0;
-    uint32_t hi = 0;
-    if (!Range_(lo, hi) || lo >= hi)
-        return true;
-    // The blurs, the rotation and the reversal reach the table's ends from within 3 of them.
-    if (op == kBlur || op == kRotate || op == kFlip || op == kBlurWrap) {
-        if (lo < 3)
-            lo = 0;
-        if (hi > kLast - 3)
-            hi = kLast;
-    }
-    switch (op) {
-    case kHueRotate:
-        HueRotate_(e, lo, hi, amount);
-        break;
-    case kBrighten:
-        Brighten_(e, lo, hi, amount);
-        break;
-    case kSaturate:
-        Saturate_(e, lo, hi, amount);
-        break;
-    case kBlur:
-        Blur_(e, lo, hi, amount, false);
-        break;
-    case kContrast:
-        Contrast_(e, lo, hi, amount);
-        break;
-    case kSqueeze:
-        Squeeze_(e, lo, hi, amount);
-        break;
-    case kRotate:
-        Rotate_(e, lo, hi, amount);
-        break;
-    case kRepeat:
-        Repeat_(e, lo, hi, amount);
-        break;
-    case kFlip:
-        Reverse_(e, lo, hi);
-        break;
-    case kBlurWrap:
-        Blur_(e, lo, hi, amount, lo == 0 && hi == kLast);
-        break;
-    }
-    return true;
+    return EditRange_([op, amount](CImVector64* e, uint32_t lo, uint32_t hi) {
+        if (lo >= hi)
+            return;
+        // The blurs, the rotation and the reversal reach the table's ends from within 3 of them.
+        if (op == kBlur || op == kRotate || op == kFlip || op == kBlurWrap) {
+            if (lo < 3)
+                lo = 0;
+            if (hi > kLast - 3)
+                hi = kLast;
+        }
+        switch (op) {
+        case kHueRotate:
+            HueRotate_(e, lo, hi, amount);
+            break;
+        case kBrighten:
+            Brighten_(e, lo, hi, amount);
+            break;
+        case kSaturate:
+            Saturate_(e, lo, hi, amount);
+            break;
+        case kBlur:
+            Blur_(e, lo, hi, amount, false);
+            break;
+        case kContrast:
+            Contrast_(e, lo, hi, amount);
+            break;
+        case kSqueeze:
+            Squeeze_(e, lo, hi, amount);
+            break;
+        case kRotate:
+            Rotate_(e, lo, hi, amount);
+            break;
+        case kRepeat:
+            Repeat_(e, lo, hi, amount);
+            break;
+        case kFlip:
+            Reverse_(e, lo, hi);
+            break;
+        case kBlurWrap:
+            Blur_(e, lo, hi, amount, lo == 0 && hi == kLast);
+            break;
+        }
+    });
 }
 
 void CSpGradient::HueRotate_(CImVector64* e, uint32_t lo, uint32_t hi, float amount)

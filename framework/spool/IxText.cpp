@@ -2,13 +2,9 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/ResourceTypes.h"
 #include "framework/spool/SharedResource.h"
-#include "framework/spool/SmRef.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
@@ -133,33 +129,22 @@ uint64_t TextBytes(const char* text, bool wide)
 
 CIxText::CIxText(CResourceEnv& env, int32_t identity, uint32_t index)
 {
-    Open_(env, CResRef(kCIxTextResType, identity, true), index);
+    Open_(env, identity, nullptr, false, index);
 }
 
 CIxText::CIxText(CResourceEnv& env, const char* name, uint32_t index)
 {
-    // A name that does not fit would leave the reference's name empty and find another list.
-    CResRef ref(kCIxTextResType, 0, true);
-    m_result = name ? ref.SetName(name) : kErrParam;
-    ref.SetByName(true);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, 0, name, true, index);
 }
 
 CIxText::CIxText(CResourceEnv& env, int32_t identity, const char* name, uint32_t index)
 {
-    CResRef ref(kCIxTextResType, identity, true);
-    m_result = ref.SetName(name);
-    if (m_result == kErrNone)
-        Open_(env, ref, index);
+    Open_(env, identity, name, false, index);
 }
 
-void CIxText::Open_(CResourceEnv& env, const CResRef& ref, uint32_t index)
+void CIxText::Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index)
 {
-    const CSuCreation creation(&env, 0);
-    const CSuParms parms(true, ref, CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry), StorageP, CSpoolSys::SSCFProc,
-        CSuParms::kDefaultPriority);
-    m_result = SetupSharedResource(m_subscriber, creation, parms);
+    m_result = SetupSharedList(m_subscriber, env, kCIxTextResType, identity, name, byName, StorageP);
     if (m_result == kErrNone)
         m_result = Setup();
     if (m_result == kErrNone && m_platforms && m_count % (uint32_t(m_platforms) + 1) != 0)

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-class CResRef;
 class CResourceEnv;
 class CSubscriber;
 
@@ -76,7 +75,7 @@ protected:
 private:
     friend class CIxTxHolder;
 
-    void Open_(CResourceEnv& env, const CResRef& ref, uint32_t index);
+    void Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index);
 
     CSubscriber* m_subscriber = nullptr;
     CIntlSupport::EEncoding m_encoding = CIntlSupport::kSystem8Bit;

@@ -1401,3 +1401,19 @@ int32_t CResourceEnv::LoadResource(CResourceEnv* env, CSubscriber& block, CSuPar
     block.SetPurgeDisabled(purgeDisabled);
     return ok ? kErrNone : PelixError_(block.SmResult());
 }
+
+CResourceEnv* ResourceEnvOf(CSpoolSys* system, int32_t invalid, int32_t& code)
+{
+    code = invalid;
+    if (!system || !system->IsValid())
+        return nullptr;
+    code = kErrType;
+    if (system->Identify() != CSpoolSys::kResourceEnv)
+        return nullptr;
+    auto* env = static_cast<CResourceEnv*>(system);
+    code = invalid;
+    if (!env->IsValid())
+        return nullptr;
+    code = kErrNone;
+    return env;
+}

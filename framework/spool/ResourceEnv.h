@@ -244,3 +244,7 @@ private:
     CCmFile* m_file = nullptr;
     bool m_createdFile = false;
 };
+
+// The resource environment behind system, or null with invalid in code when system is missing or
+// not valid and 14 when it is not a resource environment.
+CResourceEnv* ResourceEnvOf(CSpoolSys* system, int32_t invalid, int32_t& code);

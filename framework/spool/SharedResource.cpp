@@ -5,8 +5,10 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResEntry.h"
+#include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SharedEntry.h"
+#include "framework/spool/SmRef.h"
 #include "framework/spool/SpoolDynTable.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -17,23 +19,6 @@
 namespace {
 
 using CSharedTable = CSpoolDynTable<CSharedEntry>;
-
-// The environment behind a spool system, when it is a valid resource environment.
-CResourceEnv* ResourceEnvOf(CSpoolSys* system, int32_t& code)
-{
-    code = kErrParam;
-    if (!system || !system->IsValid())
-        return nullptr;
-    code = kErrType;
-    if (system->Identify() != CSpoolSys::kResourceEnv)
-        return nullptr;
-    auto* env = static_cast<CResourceEnv*>(system);
-    code = kErrParam;
-    if (!env->IsValid())
-        return nullptr;
-    code = kErrNone;
-    return env;
-}
 
 CResourceEnv* ApplicationEnv()
 {
@@ -92,7 +77,7 @@ int32_t Setup_(CSubscriber*& object, const CSuCreation& creation, CSpoolSys* sys
     object = nullptr;
     CResourceEnv* const application = ApplicationEnv();
     int32_t code = kErrNone;
-    CResourceEnv* const asking = ResourceEnvOf(system, code);
+    CResourceEnv* const asking = ResourceEnvOf(system, kErrParam, code);
     if (!asking)
         return code;
 
@@ -168,7 +153,7 @@ int32_t SetupSharedResource(
 int32_t GiveBackSharedResource(CSubscriber* object)
 {
     int32_t code = kErrParam;
-    CResourceEnv* const env = object ? ResourceEnvOf(object->SystemPhy(), code) : nullptr;
+    CResourceEnv* const env = object ? ResourceEnvOf(object->SystemPhy(), kErrParam, code) : nullptr;
     if (!env)
         return code;
     CSharedTable* table = env->SharedResTable();
@@ -199,4 +184,44 @@ void DropSharedResource(CSubscriber*& object)
     CSubscriber* const shared = object;
     object = nullptr;
     static_cast<void>(GiveBackSharedResource(shared));
+}
+
+int32_t SetupSharedList(CSubscriber*& list, CResourceEnv& env, const char* type, int32_t identity,
+    const char* name, bool byName, CSpoolMem::StorageProc storage)
+{
+    list = nullptr;
+    CResRef ref(type, identity, true);
+    ref.SetByName(byName);
+    const int32_t code = byName && !name ? kErrParam : ref.SetName(name);
+    if (code != kErrNone)
+        return code;
+    const CSuCreation creation(&env, 0);
+    const CSuParms parms(true, ref, CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry), storage, CSpoolSys::SSCFProc,
+        CSuParms::kDefaultPriority);
+    return SetupSharedResource(list, creation, parms);
+}
+
+bool ReadOnlyListStorage(
+    CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg, const char* type, size_t headerSize)
+{
+    switch (message) {
+    case CSpoolMem::kStReadPost: {
+        if (!block)
+            return false;
+        const char* data = block->Get();
+        if (block->CMemBlock::Size() < headerSize || std::memcmp(data, type, 4) != 0
+            || std::memcmp(data + 4, "0100", 4) != 0) {
+            block->SetSmResult(kErrInvalidFormat);
+            return false;
+        }
+        return true;
+    }
+    case CSpoolMem::kStWritePre:
+    case CSpoolMem::kStWritePost:
+        if (block)
+            block->SetSmResult(kErrStatus);
+        return false;
+    default:
+        return CSpoolMem::StorageP(block, message, arg);
+    }
 }

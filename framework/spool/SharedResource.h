@@ -5,8 +5,12 @@
 // that holds them is destroyed. Main thread only.
 #pragma once
 
+#include "framework/spool/SpoolMem.h"
+
+#include <cstddef>
 #include <cstdint>
 
+class CResourceEnv;
 class CSpoolSys;
 class CSubscriber;
 class CSuCreation;
@@ -32,3 +36,16 @@ using SharedObjectMaker = CSubscriber* (*)(const CSuCreation& creation, CSpoolSy
 // GiveBackSharedResource, with object null afterwards in every case. An object whose environment is
 // no longer valid is only forgotten.
 void DropSharedResource(CSubscriber*& object);
+
+// SetupSharedResource for a list resource of type in env, its blocks stored by storage: found by
+// name when byName, else by identity with name (null for none) kept in the reference. 5 for a null
+// name to find by and 19 for a name too long for its field (a cut name would find another list),
+// with list null.
+[[nodiscard]] int32_t SetupSharedList(CSubscriber*& list, CResourceEnv& env, const char* type,
+    int32_t identity, const char* name, bool byName, CSpoolMem::StorageProc storage);
+
+// The storage procedure of a list kept read-only: a block read must hold headerSize bytes and begin
+// with type's 4 characters and "0100" (else kErrInvalidFormat), and it is never written back
+// (kErrStatus).
+bool ReadOnlyListStorage(
+    CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg, const char* type, size_t headerSize);

@@ -1,10 +1,8 @@
 // Reads outside bytes as a ".bmp" file, through the file forms and through the bounded in-memory
 // form (the bytes after the 14-byte file header, in an exact-size copy so any over-read shows), into
 // a small image and into images of the picture's own size. Every input must end in a result code.
-#include "framework/foundation/Appl.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
-#include "framework/foundation/MemPool.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
@@ -12,6 +10,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "platform/PosixFiles.h"
 #include "platform/WinBitmap.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,44 +23,7 @@
 
 namespace {
 
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        std::string pattern = px::TempFolder() + "/t55fuzzXXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }();
-    return folder;
-}
-
-// Made after the folder's name, so it is destroyed before it.
-struct FolderCleanup {
-    FolderCleanup() { Folder(); }
-    ~FolderCleanup()
-    {
-        std::error_code ec;
-        if (!Folder().empty())
-            std::filesystem::remove_all(Folder(), ec);
-    }
-};
-const FolderCleanup cleanup;
-
 CSpoolEnv* gSpool = nullptr;
-
-// The application object and its spool environment live for the whole run.
-bool SetUp()
-{
-    if (Folder().empty() || !CMemPool::Initialize(0x600000, 1, 0x4000000))
-        return false;
-    auto* appl = new CAppl;
-    if (!appl || !appl->Create(CApplParms("FuzzBmp", 0x600000, 1, 0x4000000)))
-        return false;
-    const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
-    gSpool = new CSpoolEnv(&spoolSpec);
-    if (!gSpool || !gSpool->IsValid())
-        return false;
-    appl->SetSpoolEnv(gSpool);
-    return true;
-}
 
 // Pictures larger than this are refused by the test, not by the reader, to keep runs quick.
 constexpr uint64_t kMaxPixels = 1u << 18;
@@ -88,15 +50,11 @@ void CreateAndShadow(const std::vector<uint8_t>& dib)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = SetUp();
+    static const bool ready = (gSpool = fuzz::StartInFolder("FuzzBmp")) != nullptr;
     if (!ready)
         return 0;
-    const std::string path = Folder() + "/input.bmp";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    const std::string path = fuzz::Folder() + "/input.bmp";
+    fuzz::WriteInput(path, data, size);
     const CFile file(CFileSp(path.c_str()));
     uint32_t width = 0;
     uint32_t height = 0;

@@ -3,37 +3,15 @@
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
-#include "platform/PosixFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        std::string pattern = px::TempFolder() + "/t55fuzzXXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }();
-    return folder;
-}
-
-// Made after the folder's name, so it is destroyed before it.
-struct FolderCleanup {
-    FolderCleanup() { Folder(); }
-    ~FolderCleanup()
-    {
-        std::error_code ec;
-        if (!Folder().empty())
-            std::filesystem::remove_all(Folder(), ec);
-    }
-};
-const FolderCleanup cleanup;
 
 void Exercise(CCmFile& file, size_t inputSize)
 {
@@ -70,14 +48,10 @@ void Exercise(CCmFile& file, size_t inputSize)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool pool = CMemPool::Initialize(0x600000, 1, 0x4000000);
-    if (!pool || Folder().empty())
+    if (!pool || fuzz::Folder().empty())
         return 0;
-    const std::string path = Folder() + "/input.cmf";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    const std::string path = fuzz::Folder() + "/input.cmf";
+    fuzz::WriteInput(path, data, size);
     const CFileSp spec(path.c_str());
     {
         CCmFile file(spec);
@@ -93,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static_cast<void>(file.GetFormat(format));
     }
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec))
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::Folder(), ec))
         std::filesystem::remove(entry.path(), ec);
     return 0;
 }

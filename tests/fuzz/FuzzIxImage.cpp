@@ -2,33 +2,16 @@
 // images (numbers 1 to 3, named "image1" to "image3"), opens the list twice at once and reads every
 // image it gives. An input that does not begin with "ixim" and has an odd first byte gets a sound
 // header ("ixim0100") in place of that byte, so that noise reaches the entry walk.
-#include "framework/foundation/Appl.h"
-#include "framework/foundation/PelixSys.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
-#include "framework/spool/SpoolEnv.h"
 #include "tests/framework/imaging/ImageListSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace {
-
-// The framework, once: the pool, the application object and its spool environment. They stay
-// reachable until the process ends.
-bool Start()
-{
-    PelixSysInitialize_(0, 0, 0);
-    static CAppl* appl = new CAppl;
-    if (!appl || !appl->Create(CApplParms::Default("FuzzIxImage")))
-        return false;
-    static CSpoolEnv* spool = new CSpoolEnv;
-    if (!spool || !spool->IsValid())
-        return false;
-    appl->SetSpoolEnv(spool);
-    return true;
-}
 
 size_t g_sink = 0;
 
@@ -49,7 +32,7 @@ void ReadImages(const CIxImage& list)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = fuzz::Start("FuzzIxImage");
     if (!started || size > 0x10000)
         return 0;
     std::string list(reinterpret_cast<const char*>(data), size);

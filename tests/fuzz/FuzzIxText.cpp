@@ -3,12 +3,10 @@
 // An input that does not begin with a list type and has an odd first byte gets sound headers
 // ("ixtx0100" / "ixco0100") in place of that byte, so that noise reaches the entry walk. Every read must end
 // in a result code or the invalid-text literal.
-#include "framework/foundation/Appl.h"
-#include "framework/foundation/PelixSys.h"
 #include "framework/imaging/IxColor.h"
 #include "framework/spool/IxText.h"
-#include "framework/spool/SpoolEnv.h"
 #include "tests/framework/spool/ResListSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,21 +14,6 @@
 #include <string>
 
 namespace {
-
-// The framework, once: the pool, the application object and its spool environment. They stay
-// reachable until the process ends.
-bool Start()
-{
-    PelixSysInitialize_(0, 0, 0);
-    static CAppl* appl = new CAppl;
-    if (!appl || !appl->Create(CApplParms::Default("FuzzIxText")))
-        return false;
-    static CSpoolEnv* spool = new CSpoolEnv;
-    if (!spool || !spool->IsValid())
-        return false;
-    appl->SetSpoolEnv(spool);
-    return true;
-}
 
 size_t g_sink = 0;
 
@@ -76,7 +59,7 @@ void Exercise(CResourceEnv& env)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool started = Start();
+    static const bool started = fuzz::Start("FuzzIxText");
     if (!started || size > 0x10000)
         return 0;
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,67 +1,25 @@
 // Opens the input as a resource file, first for reading and then for writing, and walks every type
 // and every resource: records, sizes, user words and the resource's bytes through a subscribed
 // block; the writable pass also renames, removes and adds. Every step must end in a result code.
-#include "framework/foundation/Appl.h"
 #include "framework/foundation/FileSp.h"
-#include "framework/foundation/MemPool.h"
 #include "framework/spool/MasterTable.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolDynTable.h"
-#include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
-#include "platform/PosixFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        std::string pattern = px::TempFolder() + "/t55fuzzXXXXXX";
-        return mkdtemp(pattern.data()) ? pattern : std::string();
-    }();
-    return folder;
-}
-
-// Made after the folder's name, so it is destroyed before it.
-struct FolderCleanup {
-    FolderCleanup() { Folder(); }
-    ~FolderCleanup()
-    {
-        std::error_code ec;
-        if (!Folder().empty())
-            std::filesystem::remove_all(Folder(), ec);
-    }
-};
-const FolderCleanup cleanup;
-
-// The application object and its spool environment live for the whole run.
-bool SetUp()
-{
-    if (Folder().empty() || !CMemPool::Initialize(0x600000, 1, 0x4000000))
-        return false;
-    auto* appl = new CAppl;
-    if (!appl || !appl->Create(CApplParms("FuzzResourceEnv", 0x600000, 1, 0x4000000)))
-        return false;
-    // Its paging file lies in the scratch folder, which goes at the end of the run.
-    const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
-    auto* spool = new CSpoolEnv(&spoolSpec);
-    if (!spool || !spool->IsValid())
-        return false;
-    appl->SetSpoolEnv(spool);
-    return true;
-}
 
 std::vector<std::string> Types(CResourceEnv& env)
 {
@@ -130,15 +88,11 @@ void Walk(CResourceEnv& env, size_t inputSize, bool writable)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = SetUp();
+    static const bool ready = fuzz::StartInFolder("FuzzResourceEnv") != nullptr;
     if (!ready)
         return 0;
-    const std::string path = Folder() + "/input.res";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    const std::string path = fuzz::Folder() + "/input.res";
+    fuzz::WriteInput(path, data, size);
     const CFileSp spec(path.c_str());
     for (const CFile::EPermission perm : {CFile::kPermRead, CFile::kPermReadWrite}) {
         CResourceEnv env(spec, perm, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,

@@ -7,6 +7,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
+#include "tests/framework/imaging/RowPixels.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -49,16 +50,10 @@ inline std::unique_ptr<CImage> MakeImage(uint32_t width, uint32_t height)
 // Pixels in row order over the whole grid.
 inline std::vector<uint32_t> Pixels(CImage& image)
 {
-    std::vector<uint32_t> out;
     const CiRect all = image.TotalArea();
     CImNavigator nav(&image, &all);
     EXPECT_TRUE(nav.IsValid());
-    if (!nav.IsValid())
-        return out;
-    for (uint32_t y = 0; y < nav.TotalRows(); ++y)
-        for (uint32_t x = 0; x < nav.TotalX(); ++x)
-            out.push_back(nav.Row(y)[x].Get());
-    return out;
+    return nav.IsValid() ? RowPixels(nav) : std::vector<uint32_t>();
 }
 
 inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
@@ -70,6 +65,24 @@ inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
     for (uint32_t y = 0; y < nav.TotalRows(); ++y)
         for (uint32_t x = 0; x < nav.TotalX(); ++x)
             nav.Row(y)[x] = pixels[i++];
+}
+
+// A pixel that names its own grid position (x, y < 4096).
+inline uint32_t Tag(uint32_t x, uint32_t y)
+{
+    return 0xFF000000u | y << 12 | x;
+}
+
+// A w x h image whose every pixel is the Tag of its position.
+inline std::unique_ptr<CImage> Tagged(uint32_t w, uint32_t h)
+{
+    auto image = MakeImage(w, h);
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            pixels.push_back(Tag(x, y));
+    Fill(*image, pixels);
+    return image;
 }
 
 // Reproducible pixels with every alpha class present: transparent, opaque and partial.

@@ -17,25 +17,10 @@ using imagetest::Fill;
 using imagetest::MakeImage;
 using imagetest::Pattern;
 using imagetest::Pixels;
+using imagetest::Tag;
+using imagetest::Tagged;
 
 namespace {
-
-// A pixel that names its own grid position.
-uint32_t Tag(uint32_t x, uint32_t y)
-{
-    return 0xFF000000u | y << 12 | x;
-}
-
-std::unique_ptr<CImage> Tagged(uint32_t w, uint32_t h)
-{
-    auto image = MakeImage(w, h);
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            pixels.push_back(Tag(x, y));
-    Fill(*image, pixels);
-    return image;
-}
 
 // The pixel at a grid position, held just for the read.
 uint32_t At(CImage& image, uint32_t x, uint32_t y)

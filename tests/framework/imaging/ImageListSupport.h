@@ -1,5 +1,5 @@
 // Helpers of the image-resource tests: images stored as "ImageIV32ARGB" resources of a test
-// resource file, the users a shared-resource table lists, and builders of "ixim" image lists.
+// resource file and builders of "ixim" image lists.
 #pragma once
 
 #include "framework/imaging/ImCreation.h"
@@ -7,8 +7,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImResRef.h"
 #include "framework/imaging/Image.h"
-#include "framework/spool/SharedEntry.h"
-#include "framework/spool/SpoolDynTable.h"
+#include "tests/framework/imaging/RowPixels.h"
 #include "tests/framework/spool/ResListSupport.h"
 
 #include <cstdint>
@@ -44,14 +43,8 @@ inline int32_t AddImage(CResFile& file, int32_t id, uint32_t w, uint32_t h, cons
 // The image's pixels in row order; empty when it cannot be held.
 inline std::vector<uint32_t> PixelsOf(CImage* image)
 {
-    std::vector<uint32_t> out;
     CImNavigator nav(image);
-    if (!nav.IsValid())
-        return out;
-    for (uint32_t y = 0; y < nav.TotalRows(); ++y)
-        for (uint32_t x = 0; x < nav.TotalX(); ++x)
-            out.push_back(nav.Row(y)[x].Get());
-    return out;
+    return nav.IsValid() ? imagetest::RowPixels(nav) : std::vector<uint32_t>();
 }
 
 inline std::vector<uint32_t> StoredPixels(int32_t id, uint32_t count)
@@ -60,23 +53,6 @@ inline std::vector<uint32_t> StoredPixels(int32_t id, uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
         out.push_back(StoredPixel(id, i));
     return out;
-}
-
-// The users of object in env's shared-resource table; 0 when it is not listed.
-inline uint32_t SharedUsers(const CResourceEnv& env, const void* object)
-{
-    CSpoolDynTable<CSharedEntry>* table = env.SharedResTable();
-    CHolder hold(table);
-    for (uint32_t i = 0; hold.IsHeld() && i < table->Count(); ++i)
-        if (table->Entries()[i].Subscriber() == object)
-            return table->Entries()[i].Users();
-    return 0;
-}
-
-inline uint32_t SharedCount(const CResourceEnv& env)
-{
-    CHolder hold(env.SharedResTable());
-    return hold.IsHeld() ? env.SharedResTable()->Count() : 0;
 }
 
 // One stored entry of an image list.

@@ -17,6 +17,8 @@ using imagetest::Fill;
 using imagetest::MakeImage;
 using imagetest::Pattern;
 using imagetest::Pixels;
+using imagetest::Tag;
+using imagetest::Tagged;
 
 namespace {
 
@@ -37,11 +39,7 @@ public:
 
 using Kernel = bool (Kernels::*)(CImNavigator&, CImNavigator&);
 
-// A pixel that names its source position (x, y < 4096).
-uint32_t Tag(uint32_t x, uint32_t y)
-{
-    return 0xFF000000u | y << 12 | x;
-}
+// The position a Tag names.
 uint32_t TagX(uint32_t p)
 {
     return p & 0xFFF;
@@ -49,17 +47,6 @@ uint32_t TagX(uint32_t p)
 uint32_t TagY(uint32_t p)
 {
     return (p >> 12) & 0xFFF;
-}
-
-std::unique_ptr<CImage> Tagged(uint32_t w, uint32_t h)
-{
-    auto image = MakeImage(w, h);
-    std::vector<uint32_t> pixels;
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            pixels.push_back(Tag(x, y));
-    Fill(*image, pixels);
-    return image;
 }
 
 std::unique_ptr<CImage> Uniform(uint32_t w, uint32_t h, uint32_t p)

@@ -1,6 +1,7 @@
 // Helpers of the list tests: a fresh resource file in the temporary folder (with the application's
 // spool environment made first when the harness has none), raw bytes stored as a resource, the
-// application's resource environment set for a scope, and builders of "ixtx" and "ixco" lists.
+// application's resource environment set for a scope, the users a shared-resource table lists, and
+// builders of "ixtx" and "ixco" lists.
 #pragma once
 
 #include "framework/foundation/Appl.h"
@@ -8,7 +9,9 @@
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SharedEntry.h"
 #include "framework/spool/SmRef.h"
+#include "framework/spool/SpoolDynTable.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -99,6 +102,23 @@ public:
 private:
     CResourceEnv* m_previous;
 };
+
+// The users of object in env's shared-resource table; 0 when it is not listed.
+inline uint32_t SharedUsers(const CResourceEnv& env, const void* object)
+{
+    CSpoolDynTable<CSharedEntry>* table = env.SharedResTable();
+    CHolder hold(table);
+    for (uint32_t i = 0; hold.IsHeld() && i < table->Count(); ++i)
+        if (table->Entries()[i].Subscriber() == object)
+            return table->Entries()[i].Users();
+    return 0;
+}
+
+inline uint32_t SharedCount(const CResourceEnv& env)
+{
+    CHolder hold(env.SharedResTable());
+    return hold.IsHeld() ? env.SharedResTable()->Count() : 0;
+}
 
 inline void PutBE16(std::string& out, uint32_t v)
 {

@@ -1,7 +1,5 @@
 #include "framework/spool/SharedResource.h"
 
-#include "framework/spool/SharedEntry.h"
-#include "framework/spool/SpoolDynTable.h"
 #include "tests/framework/spool/ResListSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +10,6 @@ CSuParms ParmsFor(const CResRef& ref)
 {
     return CSuParms(
         true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-}
-
-// The users of object in env's shared-resource table; 0 when it is not listed.
-uint32_t Users(const CResourceEnv& env, const CSubscriber* object)
-{
-    CSpoolDynTable<CSharedEntry>* table = env.SharedResTable();
-    CHolder hold(table);
-    for (uint32_t i = 0; hold.IsHeld() && i < table->Count(); ++i)
-        if (table->Entries()[i].Subscriber() == object)
-            return table->Entries()[i].Users();
-    return 0;
-}
-
-uint32_t Listed(const CResourceEnv& env)
-{
-    CHolder hold(env.SharedResTable());
-    return hold.IsHeld() ? env.SharedResTable()->Count() : 0;
 }
 
 class SharedResourceTest : public testing::Test {
@@ -55,7 +36,7 @@ TEST_F(SharedResourceTest, TwoSetupsOfOneTypeAndNumberGiveOneObjectFreedAfterIts
     ASSERT_EQ(SetupSharedResource(second, creation, ParmsFor(CResRef("blob", "fifth"))), 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(Users(file.Env(), first), 2u);
+    EXPECT_EQ(SharedUsers(file.Env(), first), 2u);
     EXPECT_TRUE(first->IsReadOnly());
     EXPECT_EQ(first->SystemLog(), &file.Env());
     {
@@ -66,12 +47,12 @@ TEST_F(SharedResourceTest, TwoSetupsOfOneTypeAndNumberGiveOneObjectFreedAfterIts
 
     DropSharedResource(second);
     EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(Users(file.Env(), first), 1u);
+    EXPECT_EQ(SharedUsers(file.Env(), first), 1u);
     CSubscriber* keep = first;
     DropSharedResource(first);
     EXPECT_EQ(first, nullptr);
-    EXPECT_EQ(Users(file.Env(), keep), 0u);
-    EXPECT_EQ(Listed(file.Env()), 0u);
+    EXPECT_EQ(SharedUsers(file.Env(), keep), 0u);
+    EXPECT_EQ(SharedCount(file.Env()), 0u);
 }
 
 TEST_F(SharedResourceTest, OneNumberUnderTwoTypesGivesTwoObjects)
@@ -82,10 +63,10 @@ TEST_F(SharedResourceTest, OneNumberUnderTwoTypesGivesTwoObjects)
     ASSERT_EQ(SetupSharedResource(blob, creation, ParmsFor(CResRef("blob", 5))), 0);
     ASSERT_EQ(SetupSharedResource(other, creation, ParmsFor(CResRef("other", 5))), 0);
     EXPECT_NE(blob, other);
-    EXPECT_EQ(Listed(file.Env()), 2u);
+    EXPECT_EQ(SharedCount(file.Env()), 2u);
     DropSharedResource(blob);
     DropSharedResource(other);
-    EXPECT_EQ(Listed(file.Env()), 0u);
+    EXPECT_EQ(SharedCount(file.Env()), 0u);
 }
 
 TEST_F(SharedResourceTest, RefusesWhatIsNotAValidResourceEnvironmentAndLeavesTheObjectNull)
@@ -110,13 +91,13 @@ TEST_F(SharedResourceTest, AMissingResourceGivesSixUnlessTheApplicationsEnvironm
     EXPECT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 7, false))), 6);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 8, true))), 6);
-    EXPECT_EQ(Listed(file.Env()) + Listed(application.Env()), 0u);
+    EXPECT_EQ(SharedCount(file.Env()) + SharedCount(application.Env()), 0u);
 
     ASSERT_EQ(SetupSharedResource(object, creation, ParmsFor(CResRef("blob", 7, true))), 0);
     EXPECT_EQ(object->SystemPhy(), &application.Env());
     EXPECT_EQ(object->SystemLog(), &file.Env());
-    EXPECT_EQ(Listed(file.Env()), 0u);
-    EXPECT_EQ(Users(application.Env(), object), 1u);
+    EXPECT_EQ(SharedCount(file.Env()), 0u);
+    EXPECT_EQ(SharedUsers(application.Env(), object), 1u);
     DropSharedResource(object);
-    EXPECT_EQ(Listed(application.Env()), 0u);
+    EXPECT_EQ(SharedCount(application.Env()), 0u);
 }

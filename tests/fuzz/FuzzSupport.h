@@ -1,0 +1,82 @@
+// What the fuzz targets share: a scratch folder for the run, the input written there as a file, and
+// the framework started once (memory pool, application object, spool environment) for the whole run.
+#pragma once
+
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/spool/SpoolEnv.h"
+#include "platform/PosixFiles.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzz {
+
+// A fresh folder in the temporary folder, made at the first call and removed with all it holds at
+// the end of the run; empty when it could not be made.
+inline const std::string& Folder()
+{
+    static const std::string folder = [] {
+        std::string pattern = px::TempFolder() + "/t55fuzzXXXXXX";
+        return mkdtemp(pattern.data()) ? pattern : std::string();
+    }();
+    // Made after the folder's name, so it is destroyed before it.
+    static const struct Cleanup {
+        ~Cleanup()
+        {
+            std::error_code ec;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ec);
+        }
+    } cleanup;
+    return folder;
+}
+
+// Writes the input to the file at path (empty for no bytes).
+inline void WriteInput(const std::string& path, const uint8_t* data, size_t size)
+{
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        if (size > 0)
+            std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+}
+
+// The pool, the application object named name and its spool environment, whose paging file lies in
+// Folder(); the spool environment, or null when a step fails.
+inline CSpoolEnv* StartInFolder(const char* name)
+{
+    if (Folder().empty() || !CMemPool::Initialize(0x600000, 1, 0x4000000))
+        return nullptr;
+    auto* appl = new CAppl;
+    if (!appl || !appl->Create(CApplParms(name, 0x600000, 1, 0x4000000)))
+        return nullptr;
+    const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
+    auto* spool = new CSpoolEnv(&spoolSpec);
+    if (!spool || !spool->IsValid())
+        return nullptr;
+    appl->SetSpoolEnv(spool);
+    return spool;
+}
+
+// The framework with its default sizes: the pool, the application object named name and its spool
+// environment in the temporary folder. They stay reachable until the process ends.
+inline bool Start(const char* name)
+{
+    PelixSysInitialize_(0, 0, 0);
+    static CAppl* appl = new CAppl;
+    if (!appl || !appl->Create(CApplParms::Default(name)))
+        return false;
+    static CSpoolEnv* spool = new CSpoolEnv;
+    if (!spool || !spool->IsValid())
+        return false;
+    appl->SetSpoolEnv(spool);
+    return true;
+}
+
+} // namespace fuzz
