@@ -1,12 +1,12 @@
-// Helpers of the resource-tool tests: a scratch folder for manifests, their files and the built
-// resource files, with the application's spool environment set up while a test runs.
+// Helpers of the resource-tool tests: manifests, their files and the built resource files in the
+// resource tests' scratch folder, with the application's spool environment set up while a test runs.
 #pragma once
 
 #include "framework/foundation/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SpoolEnv.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/framework/spool/ResourceTestSupport.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/ResBuild.h"
 
@@ -17,24 +17,8 @@
 #include <string>
 #include <vector>
 
-class ResToolTest : public testing::Test {
+class ResToolTest : public ResourceEnvTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(folder.Path().empty());
-        m_previous = CAppl::appl_->SpoolEnv();
-        m_spool = std::make_unique<CSpoolEnv>();
-        ASSERT_TRUE(m_spool->IsValid());
-        CAppl::appl_->SetSpoolEnv(m_spool.get());
-    }
-    void TearDown() override
-    {
-        CAppl::appl_->SetSpoolEnv(m_previous);
-        m_spool.reset();
-    }
-
-    std::string PathOf(const std::string& name) const { return folder / name; }
-
     void WriteFile(const std::string& name, const std::string& bytes) const
     {
         std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
@@ -69,10 +53,4 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    ScratchFolder folder;
-
-private:
-    std::unique_ptr<CSpoolEnv> m_spool;
-    CSpoolEnv* m_previous = nullptr;
 };
