@@ -105,28 +105,32 @@ void CAppl::NotifyError(const char* text)
     std::fflush(stderr);
 }
 
-int32_t CAppl::ResolveApplRelative(const char* path, CFileSp& spec)
+namespace {
+
+// Sets spec from a path relative to the folder below the program's folder (empty: the program's own).
+int32_t ResolveBelowProgram_(const char* path, const char* below, CFileSp& spec)
 {
     std::string folder;
     if (!px::ExecutableFolder(folder))
         return kErrParam;
-    return spec.SetRelativeTo(path, folder.c_str());
+    return spec.SetRelativeTo(path, (folder + below).c_str());
+}
+
+} // namespace
+
+int32_t CAppl::ResolveApplRelative(const char* path, CFileSp& spec)
+{
+    return ResolveBelowProgram_(path, "", spec);
 }
 
 int32_t CAppl::ResolveTarmosRelative(const char* path, CFileSp& spec)
 {
-    std::string folder;
-    if (!px::ExecutableFolder(folder))
-        return kErrParam;
-    return spec.SetRelativeTo(path, (folder + "/vandros").c_str());
+    return ResolveBelowProgram_(path, "/vandros", spec);
 }
 
 int32_t CAppl::ResolveDataRelative(const char* path, CFileSp& spec)
 {
-    std::string folder;
-    if (!px::ExecutableFolder(folder))
-        return kErrParam;
-    return spec.SetRelativeTo(path, (folder + "/data").c_str());
+    return ResolveBelowProgram_(path, "/data", spec);
 }
 
 int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
