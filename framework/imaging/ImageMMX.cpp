@@ -13,35 +13,6 @@
 
 namespace {
 
-// The per-pixel rules: the leftover pixels of a row, and the reference for the groups.
-uint32_t Fade_(uint32_t d, uint32_t w, uint32_t c)
-{
-    CImVector v(d);
-    v.Blend(w, c);
-    return v.Get();
-}
-
-uint32_t Over_(uint32_t d, uint32_t s)
-{
-    CImVector v(d);
-    v.Blend(s);
-    return v.Get();
-}
-
-uint32_t OverBy_(uint32_t d, uint32_t t, uint32_t s)
-{
-    CImVector v(d);
-    v.Blend255(t, s);
-    return v.Get();
-}
-
-uint32_t ScaledRGB_(uint32_t s, uint32_t w)
-{
-    CImVector v(s);
-    v.ScaleRGB(w);
-    return v.Get();
-}
-
 #if defined(__SSE2__)
 // Four pixels per step in 16-bit lanes: d * 256 + (s - d) * t wraps modulo 2^16 but the true value
 // lies in 0..65280, so the shift by 8 gives lerp exactly. wLow weighs pixels 0 and 1, wHigh 2 and 3.
@@ -102,7 +73,7 @@ __m128i Alpha_(__m128i s)
 }
 #endif
 
-// Walks the rows of the common area from the last up; with a field counter only every second row.
+// Walks the rows of the common area from the last up.
 template<typename Line> bool Rows2_(CImage* target, CImage* source, Line line)
 {
     return OnCommonArea(target, source, [&line](CImNavigator& t, CImNavigator& s) {
@@ -112,6 +83,19 @@ template<typename Line> bool Rows2_(CImage* target, CImage* source, Line line)
             line(t.Row(y), s.Row(y), width);
         }
     });
+}
+
+// The scaled alpha overs, with line(dst, src, count, w) for a row: w 0 does nothing, 256 or more is
+// the plain alpha over.
+template<typename Line> bool ScaledOver_(uint32_t w, CImage* target, CImage* source, Line line)
+{
+    if (!target || !source)
+        return false;
+    if (w == 0)
+        return true;
+    if (w >= 256)
+        return CImageMMX::BlendIVsMMX(target, source);
+    return Rows2_(target, source, [w, &line](CImVector* d, CImVector* s, uint32_t n) { line(d, s, n, w); });
 }
 
 } // namespace
@@ -126,7 +110,7 @@ void CImageMMX::BlendLineMMX_(uint32_t w, CImVector* line, const CImVector& c, u
         Store_(line + i, Colour_(Lerp4_(Load_(line + i), colour, weight, weight)));
 #endif
     for (; i < count; ++i)
-        line[i] = Fade_(line[i], w, c);
+        line[i].Blend(w, c.Get());
 }
 
 void CImageMMX::BlendLineMMX_(CImVector* dst, const CImVector* src, uint32_t count)
@@ -139,19 +123,12 @@ void CImageMMX::BlendLineMMX_(CImVector* dst, const CImVector* src, uint32_t cou
     }
 #endif
     for (; i < count; ++i)
-        dst[i] = Over_(dst[i], src[i]);
+        dst[i].Blend(&src[i]);
 }
 
 void CImageMMX::BlendLineMMX_(uint32_t w, CImVector* dst, const CImVector* src, uint32_t count)
 {
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i weight = _mm_set1_epi16(int16_t(w));
-    for (; i + 4 <= count; i += 4)
-        Store_(dst + i, Colour_(Lerp4_(Load_(dst + i), Load_(src + i), weight, weight)));
-#endif
-    for (; i < count; ++i)
-        dst[i] = Fade_(dst[i], w, src[i]);
+    BlendLineMMX_(w, dst, dst, src, count);
 }
 
 void CImageMMX::BlendLineMMX_(
@@ -163,8 +140,12 @@ void CImageMMX::BlendLineMMX_(
     for (; i + 4 <= count; i += 4)
         Store_(dst + i, Colour_(Lerp4_(Load_(a + i), Load_(b + i), weight, weight)));
 #endif
-    for (; i < count; ++i)
-        dst[i] = Fade_(a[i], w, b[i]);
+    // A value copy first: dst may be b.
+    for (; i < count; ++i) {
+        CImVector v = a[i];
+        v.Blend(w, &b[i]);
+        dst[i] = v;
+    }
 }
 
 void CImageMMX::BlendLineSAMMX_(CImVector* dst, const CImVector* src, uint32_t count, uint32_t w)
@@ -180,7 +161,7 @@ void CImageMMX::BlendLineSAMMX_(CImVector* dst, const CImVector* src, uint32_t c
     }
 #endif
     for (; i < count; ++i)
-        dst[i] = OverBy_(dst[i], (src[i].A_() * w) >> 8, src[i]);
+        dst[i].Blend255((src[i].A_() * w) >> 8, &src[i]);
 }
 
 void CImageMMX::BlendScaledLineMMX_(CImVector* dst, const CImVector* src, uint32_t count, uint32_t w)
@@ -198,8 +179,11 @@ void CImageMMX::BlendScaledLineMMX_(CImVector* dst, const CImVector* src, uint32
         Store_(dst + i, Over4_(Load_(dst + i), scaled, Alpha_(s)));
     }
 #endif
-    for (; i < count; ++i)
-        dst[i] = Over_(dst[i], ScaledRGB_(src[i], w));
+    for (; i < count; ++i) {
+        CImVector s = src[i];
+        s.ScaleRGB(w);
+        dst[i].Blend(&s);
+    }
 }
 
 bool CImageMMX::BlendIVsMMX(uint32_t w, CImage* image, const CImVector& c)
@@ -268,24 +252,10 @@ bool CImageMMX::BlendIVsMMX(uint32_t w, CImage* target, CImage* a, CImage* b, in
 
 bool CImageMMX::BlendScaledAlphaIVsMMX(uint32_t w, CImage* target, CImage* source)
 {
-    if (!target || !source)
-        return false;
-    if (w == 0)
-        return true;
-    if (w >= 256)
-        return BlendIVsMMX(target, source);
-    return Rows2_(
-        target, source, [w](CImVector* d, CImVector* s, uint32_t n) { BlendLineSAMMX_(d, s, n, w); });
+    return ScaledOver_(w, target, source, BlendLineSAMMX_);
 }
 
 bool CImageMMX::BlendScaledIVsMMX(uint32_t w, CImage* target, CImage* source)
 {
-    if (!target || !source)
-        return false;
-    if (w == 0)
-        return true;
-    if (w >= 256)
-        return BlendIVsMMX(target, source);
-    return Rows2_(
-        target, source, [w](CImVector* d, CImVector* s, uint32_t n) { BlendScaledLineMMX_(d, s, n, w); });
+    return ScaledOver_(w, target, source, BlendScaledLineMMX_);
 }

@@ -42,28 +42,30 @@ template<typename F> uint32_t MapColour(uint32_t s, F f)
     return Pack(s, f(Ch(s, 16)), f(Ch(s, 8)), f(Ch(s, 0)));
 }
 
+// The colour of m laid over d with weight w (0..256) in each channel; the result keeps d's alpha.
+uint32_t MixBy(uint32_t m, uint32_t d, int64_t w)
+{
+    return PerChannel(m, d, [w](int64_t mc, int64_t dc) { return Mix(mc, dc, w); });
+}
+
 // The weighted form of a mix mode: the full-strength result m laid over d by the source alpha.
 uint32_t MixOver(uint32_t m, uint32_t s, uint32_t d)
 {
-    const int64_t a = Ch(s, 24);
-    return PerChannel(m, d, [a](int64_t mc, int64_t dc) { return Mix(mc, dc, a); });
+    return MixBy(m, d, Ch(s, 24));
 }
 
 // Source faded toward black, white or middle gray by its own alpha: the neutral colour of a mode.
 uint32_t FadeToBlack(uint32_t s)
 {
-    const int64_t a = Ch(s, 24);
-    return MapColour(s, [a](int64_t c) { return (c * a) >> 8; });
+    return PixMult(s, AlphaByte(s));
 }
 uint32_t FadeToWhite(uint32_t s)
 {
-    const int64_t a = Ch(s, 24);
-    return MapColour(s, [a](int64_t c) { return 255 - (((255 - c) * a) >> 8); });
+    return PixScreen(s, AlphaByte(s));
 }
 uint32_t FadeToGray(uint32_t s)
 {
-    const int64_t a = Ch(s, 24);
-    return MapColour(s, [a](int64_t c) { return (c * a + (255 - a) * 128) >> 8; });
+    return PixFade(s, AlphaByte(s));
 }
 
 using Mode = uint32_t (*)(uint32_t, uint32_t);
@@ -224,7 +226,7 @@ uint32_t IconFade(uint32_t pix, uint32_t back, uint32_t amount)
     const uint32_t m = (uint32_t(e) << 24) | (PixMult(pix, amount) & 0x00FFFFFF);
     if (e == 255)
         return m;
-    return PerChannel(m, back, [e](int64_t mc, int64_t bc) { return Mix(mc, bc, e); });
+    return MixBy(m, back, e);
 }
 
 uint32_t IconColorize(uint32_t p, const uint32_t* table)
@@ -235,7 +237,7 @@ uint32_t IconColorize(uint32_t p, const uint32_t* table)
     if (a < 240)
         return p;
     const int64_t w = 4096 - 16 * int64_t(a);
-    return 0xFF000000 | PerChannel(table[BlueByte(p)], p, [w](int64_t t, int64_t c) { return Mix(t, c, w); });
+    return 0xFF000000 | MixBy(table[BlueByte(p)], p, w);
 }
 
 uint32_t IVBlendFS(uint32_t s, uint32_t d)

@@ -10,3 +10,5 @@ bool Utf8ToCp1252(std::string_view in, std::string& out, std::string& why);
 // Every byte has a character: the five bytes Windows-1252 leaves undefined become the C1 controls
 // of the same value.
 std::string Cp1252ToUtf8(std::string_view in);
+// Appends the UTF-8 bytes of one character up to U+FFFF.
+void AppendUtf8(char32_t c, std::string& out);

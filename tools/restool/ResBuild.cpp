@@ -1,7 +1,6 @@
 #include "tools/restool/ResBuild.h"
 
 #include "framework/foundation/Appl.h"
-#include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/GradCreation.h"
@@ -21,6 +20,7 @@
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 #include "tools/restool/Manifest.h"
+#include "tools/restool/ResultText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,15 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Failed holds are reported by the builder itself.
-void QuietErrorP(CHolder*, uint32_t) { }
-
-std::string Describe(int32_t code)
-{
-    char text[256];
-    return "code " + std::to_string(code) + ": " + PelixErrorDesc_(code, text, sizeof text);
-}
 
 int32_t StoreBytes(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& resource, const CResRef& ref)
 {
@@ -121,14 +112,14 @@ bool Write(const CManifest& manifest, const std::string& path, CSpoolEnv& spool,
 {
     CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
     if (!env.IsValid()) {
-        error = path + ": cannot create the resource file (" + Describe(env.ResResult()) + ")";
+        error = path + ": cannot create the resource file (" + DescribeResult(env.ResResult()) + ")";
         return false;
     }
     for (const SManifestResource& resource : manifest.Resources()) {
         const int32_t code = Store(env, spool, resource);
         if (code != kErrNone) {
             error = resource.where + ": cannot store " + resource.type + " "
-                + std::to_string(resource.identity) + " (" + Describe(code) + ")";
+                + std::to_string(resource.identity) + " (" + DescribeResult(code) + ")";
             return false;
         }
     }
@@ -142,14 +133,14 @@ bool Verify(const CManifest& manifest, const std::string& path, std::string& err
         nullptr, CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid()) {
-        error = path + ": the new file does not open (" + Describe(env.ResResult()) + ")";
+        error = path + ": the new file does not open (" + DescribeResult(env.ResResult()) + ")";
         return false;
     }
     for (const SManifestResource& resource : manifest.Resources()) {
         uint32_t size = 0;
         if (!env.ResEntryDataSize(CResRef(resource.type.c_str(), resource.identity), size)) {
             error = resource.where + ": " + resource.type + " " + std::to_string(resource.identity)
-                + " is missing from the new file (" + Describe(env.ResResult()) + ")";
+                + " is missing from the new file (" + DescribeResult(env.ResResult()) + ")";
             return false;
         }
     }

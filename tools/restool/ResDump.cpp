@@ -1,6 +1,5 @@
 #include "tools/restool/ResDump.h"
 
-#include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -29,6 +28,7 @@
 #include "framework/spool/TypeEntry.h"
 #include "tools/restool/Cp1252.h"
 #include "tools/restool/Png.h"
+#include "tools/restool/ResultText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,14 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void QuietErrorP(CHolder*, uint32_t) { }
-
-std::string Describe(int32_t code)
-{
-    char text[256];
-    return "code " + std::to_string(code) + ": " + PelixErrorDesc_(code, text, sizeof text);
-}
 
 std::string Hex8(uint32_t value)
 {
@@ -91,17 +83,7 @@ std::string QuoteWide(const char* text)
             break;
         if (c == '"' || c == '\\')
             out += '\\';
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            const uint16_t v = c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
-            out += char(0xE0 | (v >> 12));
-            out += char(0x80 | ((v >> 6) & 0x3F));
-            out += char(0x80 | (v & 0x3F));
-        }
+        AppendUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, out);
     }
     return out + "\"";
 }
@@ -124,13 +106,14 @@ public:
         std::vector<std::string> types;
         CMasterTable* master = nullptr;
         if (!m_env.GetMasterTable(master) || !master) {
-            error = "the master table does not read (" + Describe(PelixError_(m_env.ResResult())) + ")";
+            error = "the master table does not read (" + DescribeResult(PelixError_(m_env.ResResult())) + ")";
             return false;
         }
         {
             CHolder hold(master, false, false, QuietErrorP);
             if (!hold.IsHeld()) {
-                error = "the master table does not read (" + Describe(PelixError_(master->SmResult())) + ")";
+                error = "the master table does not read (" + DescribeResult(PelixError_(master->SmResult()))
+                    + ")";
                 return false;
             }
             for (uint32_t i = 0; i < master->Count(); ++i)
@@ -149,7 +132,7 @@ private:
         CSpoolDynTable<int32_t>* linkIds = nullptr;
         if (!m_env.GetResTypeTable(type.c_str(), table, linkIds) || !table) {
             error = "the table of type " + type + " does not read ("
-                + Describe(PelixError_(m_env.ResResult())) + ")";
+                + DescribeResult(PelixError_(m_env.ResResult())) + ")";
             return false;
         }
         std::vector<CResEntry> entries;
@@ -157,7 +140,7 @@ private:
             CHolder hold(table, false, false, QuietErrorP);
             if (!hold.IsHeld()) {
                 error = "the table of type " + type + " does not read ("
-                    + Describe(PelixError_(table->SmResult())) + ")";
+                    + DescribeResult(PelixError_(table->SmResult())) + ")";
                 return false;
             }
             entries.assign(table->Entries(), table->Entries() + table->Count());
@@ -193,7 +176,7 @@ private:
 
     void Damage(const char* what, int32_t code)
     {
-        m_out << "  damaged: " << what << " (" << Describe(PelixError_(code)) << ")\n";
+        m_out << "  damaged: " << what << " (" << DescribeResult(PelixError_(code)) << ")\n";
         ++m_damaged;
     }
 
@@ -378,7 +361,8 @@ bool DumpResourceFile(
         nullptr, CSpoolSys::kSortByAccess, false, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid()) {
-        error = path + ": not a readable resource file (" + Describe(PelixError_(env.ResResult())) + ")";
+        error
+            = path + ": not a readable resource file (" + DescribeResult(PelixError_(env.ResResult())) + ")";
         return false;
     }
     out << "resource file " << QuoteText(path) << "\n";

@@ -54,6 +54,13 @@ protected:
         ASSERT_EQ(file.AllocateEntry(n, uint32_t(data.size())), kErrNone);
         ASSERT_EQ(file.WriteEntry(n, data.data()), kErrNone);
     }
+    // Entry 0 (100 bytes at 860) freed while entry 1 (10 bytes) keeps it from the end of the file.
+    void FreeFirstOfTwo(CCmFile& file)
+    {
+        Put(file, 0, Pattern(100, 1));
+        Put(file, 1, Pattern(10, 2));
+        ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    }
     std::string Get(CCmFile& file, uint32_t n)
     {
         std::string data(file.EntrySize(n), '\0');
@@ -181,16 +188,13 @@ void PrintTo(const FreeBlockCase& c, std::ostream* os)
 
 class CmFileFreeBlock : public CmFileTest, public testing::WithParamInterface<FreeBlockCase> { };
 
-// Entry 0 (100 bytes at 860) is freed while entry 1 keeps it from the end of the file.
 TEST_P(CmFileFreeBlock, TakesTheBlockWithSlackOrSplitsIt)
 {
     const FreeBlockCase& c = GetParam();
     Make(16);
     CCmFile file(Spec());
     OpenFile(file);
-    Put(file, 0, Pattern(100, 1));
-    Put(file, 1, Pattern(10, 2));
-    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(FreeFirstOfTwo(file));
     ASSERT_EQ(file.Flush(), kErrNone);
     EXPECT_EQ(file.DirData().freeList.size, 100u);
     EXPECT_EQ(file.DirData().freeList.offset, 860u);
@@ -250,9 +254,7 @@ TEST_F(CmFileTest, EntrySpreadOverBlocksReadsAcrossTheBoundary)
     Make(16);
     CCmFile file(Spec());
     OpenFile(file);
-    Put(file, 0, Pattern(100, 1));
-    Put(file, 1, Pattern(10, 2));
-    ASSERT_EQ(file.FreeEntry(0), kErrNone);
+    ASSERT_NO_FATAL_FAILURE(FreeFirstOfTwo(file));
     // 150 bytes: the free 100 at 860 and 50 more at the end.
     const std::string data = Pattern(150, 9);
     Put(file, 2, data);
