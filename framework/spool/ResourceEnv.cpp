@@ -206,10 +206,7 @@ void CResourceEnv::ReleaseBlocks_()
         RemoveFromSSCF(block);
         if (block->IsLinked() && !block->IsAllocated() && block->Size() != 0 && block->Hold())
             static_cast<void>(block->Release());
-        CResTypeTable* table = nullptr;
-        CSpoolDynTable<int32_t>* linkIds = nullptr;
-        if (GetTTt(block->ResourceRef().Type(), table, linkIds, false))
-            static_cast<void>(RemoveFromLIt(linkIds, block->ResourceRef().Identity()));
+        static_cast<void>(DropLinkId_(block->ResourceRef()));
         static_cast<void>(block->Unlink(false));
         block->UnlinkResourceRef();
         block->SetAutoPreserve(false);
@@ -833,6 +830,51 @@ bool CResourceEnv::RemoveFromTTt(CResTypeTable* table, int32_t identity, CResEnt
     return true;
 }
 
+template<typename Ready, typename Use> bool CResourceEnv::WithHeldTTt_(const char* type, Ready ready, Use use)
+{
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    if (!GetTTt(type, table, linkIds, false) || !ready(linkIds))
+        return false;
+    CHolder holder(table);
+    if (!holder.IsHeld())
+        return Fail_(table->SmResult());
+    return use(*table, holder);
+}
+
+template<typename Ready, typename Use>
+bool CResourceEnv::WithRecord_(const CResRef& ref, bool byName, Ready ready, Use use)
+{
+    return WithHeldTTt_(ref.Type(), ready, [&](CResTypeTable& table, CHolder& holder) {
+        uint32_t index = 0;
+        const bool found
+            = byName ? table.NameSearch(ref.Name(), index) : table.IDSearch(ref.Identity(), index);
+        return found ? use(table, index, holder) : Fail_(kErrNotFound);
+    });
+}
+
+template<typename Use> bool CResourceEnv::WithRecord_(const CResRef& ref, bool byName, Use use)
+{
+    return WithRecord_(
+        ref, byName, [](CSpoolDynTable<int32_t>*) { return true; }, use);
+}
+
+bool CResourceEnv::NotLinked_(CSpoolDynTable<int32_t>* linkIds, int32_t identity)
+{
+    bool linked = false;
+    uint32_t index = 0;
+    if (!FindInLIt(linkIds, identity, linked, index))
+        return false;
+    return linked ? Fail_(kErrBusy) : true;
+}
+
+bool CResourceEnv::DropLinkId_(const CResRef& ref)
+{
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    return GetTTt(ref.Type(), table, linkIds, false) && RemoveFromLIt(linkIds, ref.Identity());
+}
+
 // Entries --------------------------------------------------------------------------------------------
 
 bool CResourceEnv::AddResEntry(const CResRef& ref)
@@ -897,14 +939,8 @@ bool CResourceEnv::RemoveResEntry(const CResRef& ref)
     CSpoolDynTable<int32_t>* linkIds = nullptr;
     if (!GetTTt(resolved.Type(), table, linkIds, false))
         return false;
-    if (!Writable_())
+    if (!Writable_() || !NotLinked_(linkIds, resolved.Identity()))
         return false;
-    bool linked = false;
-    uint32_t index = 0;
-    if (!FindInLIt(linkIds, resolved.Identity(), linked, index))
-        return false;
-    if (linked)
-        return Fail_(kErrBusy);
     CResEntry removed;
     if (!RemoveFromTTt(table, resolved.Identity(), removed))
         return false;
@@ -952,18 +988,10 @@ bool CResourceEnv::UniqueIdentity(CResRef& ref)
 bool CResourceEnv::NameToIdentity(CResRef& ref)
 {
     m_result = kErrNone;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(ref.Type(), table, linkIds, false))
-        return false;
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    uint32_t index = 0;
-    if (!table->NameSearch(ref.Name(), index))
-        return Fail_(kErrNotFound);
-    ref.SetIdentity(table->Entries()[index].Identity());
-    return true;
+    return WithRecord_(ref, true, [&](CResTypeTable& table, uint32_t index, CHolder&) {
+        ref.SetIdentity(table.Entries()[index].Identity());
+        return true;
+    });
 }
 
 bool CResourceEnv::SetResEntryIdentity(const CResRef& ref, int32_t identity)
@@ -972,80 +1000,55 @@ bool CResourceEnv::SetResEntryIdentity(const CResRef& ref, int32_t identity)
     CResRef resolved;
     if (!Resolve_(ref, resolved))
         return false;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(resolved.Type(), table, linkIds, false))
-        return false;
-    bool linked = false;
-    uint32_t index = 0;
-    if (!FindInLIt(linkIds, resolved.Identity(), linked, index))
-        return false;
-    if (linked)
-        return Fail_(kErrBusy);
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    uint32_t other = 0;
-    if (identity != resolved.Identity() && table->IDSearch(identity, other))
-        return Fail_(kErrInUse);
-    if (!table->IDSearch(resolved.Identity(), index))
-        return Fail_(kErrNotFound);
-    if (identity == resolved.Identity())
-        return true;
-    if (!Writable_())
-        return false;
-    table->Entries()[index].SetIdentity(identity);
-    holder.SetChanged(true);
-    return true;
+    // A used identity is refused ahead of a missing record.
+    return WithHeldTTt_(
+        resolved.Type(),
+        [&](CSpoolDynTable<int32_t>* linkIds) { return NotLinked_(linkIds, resolved.Identity()); },
+        [&](CResTypeTable& table, CHolder& holder) {
+            uint32_t other = 0;
+            if (identity != resolved.Identity() && table.IDSearch(identity, other))
+                return Fail_(kErrInUse);
+            uint32_t index = 0;
+            if (!table.IDSearch(resolved.Identity(), index))
+                return Fail_(kErrNotFound);
+            if (identity == resolved.Identity())
+                return true;
+            if (!Writable_())
+                return false;
+            table.Entries()[index].SetIdentity(identity);
+            holder.SetChanged(true);
+            return true;
+        });
 }
 
 bool CResourceEnv::GetResEntryName(CResRef& ref)
 {
     m_result = kErrNone;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(ref.Type(), table, linkIds, false))
-        return false;
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    uint32_t index = 0;
-    if (!table->IDSearch(ref.Identity(), index))
-        return Fail_(kErrNotFound);
-    // Record names are at most 31 characters, so they always fit.
-    static_cast<void>(ref.SetName(table->Entries()[index].Name()));
-    return true;
+    return WithRecord_(ref, false, [&](CResTypeTable& table, uint32_t index, CHolder&) {
+        // Record names are at most 31 characters, so they always fit.
+        static_cast<void>(ref.SetName(table.Entries()[index].Name()));
+        return true;
+    });
 }
 
 bool CResourceEnv::SetResEntryName(const CResRef& ref)
 {
     m_result = kErrNone;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(ref.Type(), table, linkIds, false))
-        return false;
-    bool linked = false;
-    uint32_t index = 0;
-    if (!FindInLIt(linkIds, ref.Identity(), linked, index))
-        return false;
-    if (linked)
-        return Fail_(kErrBusy);
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    if (!table->IDSearch(ref.Identity(), index))
-        return Fail_(kErrNotFound);
-    CResEntry& record = table->Entries()[index];
-    if (std::strcmp(record.Name(), ref.Name()) == 0)
-        return true;
-    uint32_t other = 0;
-    if (ref.Name()[0] != '\0' && table->NameSearch(ref.Name(), other))
-        return Fail_(kErrDuplicated);
-    if (!Writable_())
-        return false;
-    static_cast<void>(record.SetName(ref.Name()));
-    holder.SetChanged(true);
-    return true;
+    return WithRecord_(
+        ref, false, [&](CSpoolDynTable<int32_t>* linkIds) { return NotLinked_(linkIds, ref.Identity()); },
+        [&](CResTypeTable& table, uint32_t index, CHolder& holder) {
+            CResEntry& record = table.Entries()[index];
+            if (std::strcmp(record.Name(), ref.Name()) == 0)
+                return true;
+            uint32_t other = 0;
+            if (ref.Name()[0] != '\0' && table.NameSearch(ref.Name(), other))
+                return Fail_(kErrDuplicated);
+            if (!Writable_())
+                return false;
+            static_cast<void>(record.SetName(ref.Name()));
+            holder.SetChanged(true);
+            return true;
+        });
 }
 
 bool CResourceEnv::ResEntryIsLinked(const CResRef& ref, bool& linked)
@@ -1091,18 +1094,10 @@ bool CResourceEnv::GetResEntryUser(const CResRef& ref, uint32_t which, int32_t& 
     CResRef resolved;
     if (!Resolve_(ref, resolved))
         return false;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(resolved.Type(), table, linkIds, false))
-        return false;
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    uint32_t index = 0;
-    if (!table->IDSearch(resolved.Identity(), index))
-        return Fail_(kErrNotFound);
-    value = table->Entries()[index].User(which);
-    return true;
+    return WithRecord_(resolved, false, [&](CResTypeTable& table, uint32_t index, CHolder&) {
+        value = table.Entries()[index].User(which);
+        return true;
+    });
 }
 
 bool CResourceEnv::SetResEntryUser(const CResRef& ref, uint32_t which, int32_t value)
@@ -1113,21 +1108,13 @@ bool CResourceEnv::SetResEntryUser(const CResRef& ref, uint32_t which, int32_t v
     CResRef resolved;
     if (!Resolve_(ref, resolved))
         return false;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(resolved.Type(), table, linkIds, false))
-        return false;
-    if (!Writable_())
-        return false;
-    CHolder holder(table);
-    if (!holder.IsHeld())
-        return Fail_(table->SmResult());
-    uint32_t index = 0;
-    if (!table->IDSearch(resolved.Identity(), index))
-        return Fail_(kErrNotFound);
-    table->Entries()[index].SetUser(which, value);
-    holder.SetChanged(true);
-    return true;
+    return WithRecord_(
+        resolved, false, [this](CSpoolDynTable<int32_t>*) { return Writable_(); },
+        [&](CResTypeTable& table, uint32_t index, CHolder& holder) {
+            table.Entries()[index].SetUser(which, value);
+            holder.SetChanged(true);
+            return true;
+        });
 }
 
 bool CResourceEnv::GetResEntry(const CResRef& ref, CResEntry& entry)
@@ -1278,13 +1265,7 @@ bool CResourceEnv::SubResource(CSubscriber* block, const CSuParms& parms, CResEn
 
 bool CResourceEnv::UnsubResource(CSubscriber* block)
 {
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!GetTTt(block->ResourceRef().Type(), table, linkIds, false))
-        return false;
-    if (!RemoveFromLIt(linkIds, block->ResourceRef().Identity()))
-        return false;
-    return block->Unlink(false);
+    return DropLinkId_(block->ResourceRef()) && block->Unlink(false);
 }
 
 bool CResourceEnv::UnsubscribeInternal(CSubscriber* block)
@@ -1309,10 +1290,7 @@ bool CResourceEnv::Unsubscribe(CSubscriber* block)
         return Fail_(kErrBusy);
     }
     RemoveFromSSCF(block);
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    bool ok = GetTTt(block->ResourceRef().Type(), table, linkIds, false)
-        && RemoveFromLIt(linkIds, block->ResourceRef().Identity());
+    bool ok = DropLinkId_(block->ResourceRef());
     // The block leaves the file even when its identity was missing, so it never outlives its link.
     ok = block->Unlink(false) && ok;
     block->UnlinkResourceRef();

@@ -234,6 +234,18 @@ private:
     bool SubscribeTable_(CSubscriber* table, const CSuParms& parms, bool master);
     void DropTable_(CSubscriber* table);
     bool Resolve_(const CResRef& ref, CResRef& resolved);
+    // Finds type's tables (6 when missing), runs ready(linkIds), whose false stops, holds the type
+    // table and answers use(table, holder).
+    template<typename Ready, typename Use> bool WithHeldTTt_(const char* type, Ready ready, Use use);
+    // As WithHeldTTt_, then finds ref's record by name when byName, else by identity (6 when
+    // missing) and answers use(table, index, holder).
+    template<typename Ready, typename Use>
+    bool WithRecord_(const CResRef& ref, bool byName, Ready ready, Use use);
+    template<typename Use> bool WithRecord_(const CResRef& ref, bool byName, Use use);
+    // False with 17 when a block is linked to identity.
+    bool NotLinked_(CSpoolDynTable<int32_t>* linkIds, int32_t identity);
+    // Drops ref's identity from its type's linked identities.
+    bool DropLinkId_(const CResRef& ref);
 
     CResourceEnv* m_link = nullptr;
     CMasterTable* m_master = nullptr;
