@@ -74,7 +74,7 @@ template<typename T> struct z3dC34Mtx {
     template<typename Q> void SetQuaternionRotation(const Q& q)
     {
         double r[9];
-        z3dQuaternionRotation(q, r);
+        z3dQuaternionRotation(q, false, r);
         SetBlock(r);
     }
 

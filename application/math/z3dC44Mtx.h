@@ -74,7 +74,7 @@ template<typename T> struct z3dC44Mtx {
     template<typename Q> void SetQuaternionRotation(const Q& q)
     {
         double r[9];
-        z3dQuaternionRotation(q, r);
+        z3dQuaternionRotation(q, true, r);
         SetBlock(r);
     }
     // (x, y, z) maps to (x, y, 0, z/d - 1) before the division by w. False with the identity when d is

@@ -33,12 +33,16 @@ inline void z3dAxisRotation(double x, double y, double z, double angle, double (
 }
 
 // q = (x, y, z, w), w the scalar part, not normalised.
-template<typename Q> void z3dQuaternionRotation(const Q& q, double (&r)[9])
+// The diagonal of the 3x4 form subtracts the two squares one after the other, the 4x4 form their
+// sum; the two can differ in the last bit, and each matrix keeps its own.
+template<typename Q> void z3dQuaternionRotation(const Q& q, bool squaresSummed, double (&r)[9])
 {
     const double x = q.x, y = q.y, z = q.z, w = q.w;
-    const double b[9] = {1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y),
-        2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x), 2 * (x * z - w * y),
-        2 * (y * z + w * x), 1 - 2 * (x * x + y * y)};
+    const auto diagonal = [squaresSummed](double a, double b) {
+        return squaresSummed ? 1 - 2 * (a * a + b * b) : 1 - 2 * a * a - 2 * b * b;
+    };
+    const double b[9] = {diagonal(y, z), 2 * (x * y - w * z), 2 * (x * z + w * y), 2 * (x * y + w * z),
+        diagonal(x, z), 2 * (y * z - w * x), 2 * (x * z - w * y), 2 * (y * z + w * x), diagonal(x, y)};
     for (int i = 0; i < 9; ++i)
         r[i] = b[i];
 }
