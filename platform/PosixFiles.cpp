@@ -91,6 +91,14 @@ int StatRegular(const char* path, struct stat& st)
     return S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
+// Both paths must be regular files; the first failure's errno.
+int StatRegularPair(const char* a, const char* b, struct stat& sa, struct stat& sb)
+{
+    if (int e = StatRegular(a, sa))
+        return e;
+    return StatRegular(b, sb);
+}
+
 } // namespace
 
 bool FullPath(const char* path, const char* folder, std::string& out)
@@ -167,9 +175,7 @@ int ExchangeFiles(const char* a, const char* b)
 {
     struct stat sa { };
     struct stat sb { };
-    if (int e = StatRegular(a, sa))
-        return e;
-    if (int e = StatRegular(b, sb))
+    if (int e = StatRegularPair(a, b, sa, sb))
         return e;
     if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
         return 0;
@@ -195,9 +201,7 @@ int ExchangeFilesByCopy(const char* a, const char* b)
 {
     struct stat sa { };
     struct stat sb { };
-    if (int e = StatRegular(a, sa))
-        return e;
-    if (int e = StatRegular(b, sb))
+    if (int e = StatRegularPair(a, b, sa, sb))
         return e;
     const mode_t modeA = sa.st_mode & 07777;
     const mode_t modeB = sb.st_mode & 07777;

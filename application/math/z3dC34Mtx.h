@@ -8,9 +8,7 @@
 #include "application/math/z3dC3Vct.h"
 #include "application/math/z3dC4Vct.h"
 #include "application/math/z3dKinds.h"
-#include "framework/foundation/Math.h"
-
-#include <cmath>
+#include "application/math/z3dRotation.h"
 
 template<typename T> struct z3dC34Mtx {
     using Real = T;
@@ -58,52 +56,25 @@ template<typename T> struct z3dC34Mtx {
     void SetRotationZ(T angle) { SetPlaneRotation(0, 1, angle); }
     // Order code 0-5 names the acting order: 0 Z, Y, X; 1 Y, Z, X; 2 Z, X, Y; 3 X, Z, Y; 4 Y, X, Z;
     // 5 X, Y, Z. Any other code gives the identity.
-    void SetEulerRotation(T ax, T ay, T az, int order)
-    {
-        z3dC34Mtx r[3];
-        r[0].SetRotationX(ax);
-        r[1].SetRotationY(ay);
-        r[2].SetRotationZ(az);
-        // (first, second, third): this = first×second, then third is prepended and acts first.
-        static constexpr int kOrders[6][3]
-            = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-        if (order < 0 || order > 5) {
-            SetIdentity();
-            return;
-        }
-        Multiply(r[kOrders[order][0]], r[kOrders[order][1]]);
-        Prepend(r[kOrders[order][2]]);
-    }
+    void SetEulerRotation(T ax, T ay, T az, int order) { z3dEulerRotation(*this, ax, ay, az, order); }
     // About a direction taken as unit length (a w is not read).
     template<typename V> void SetRotationAbout(const V& dir, T angle)
     {
-        const double x = dir.x, y = dir.y, z = dir.z;
-        const double c = std::cos(double(angle)), s = std::sin(double(angle)), k = 1 - c;
-        const double r[9] = {c + k * x * x, k * x * y - s * z, k * x * z + s * y, k * x * y + s * z,
-            c + k * y * y, k * y * z - s * x, k * x * z - s * y, k * y * z + s * x, c + k * z * z};
+        double r[9];
+        z3dAxisRotation(dir.x, dir.y, dir.z, double(angle), r);
         SetBlock(r);
     }
     // Normalises the direction first (a four-component one with w in its length); false with the
     // identity when its length is zero by this matrix's tolerance.
     template<typename V> bool SetRotationAboutNormalized(const V& dir, T angle)
     {
-        using U = typename V::Real;
-        const U len = CMath::sqrt_(dir.SquaredLength());
-        if (z3dIsZero<T>(len)) {
-            SetIdentity();
-            return false;
-        }
-        const U inv = 1 / len;
-        SetRotationAbout(z3dC3Vct<U> {dir.x * inv, dir.y * inv, dir.z * inv}, angle);
-        return true;
+        return z3dRotationAboutNormalized(*this, dir, angle);
     }
     // q = (x, y, z, w), w the scalar part, not normalised.
     template<typename Q> void SetQuaternionRotation(const Q& q)
     {
-        const double x = q.x, y = q.y, z = q.z, w = q.w;
-        const double r[9] = {1 - 2 * y * y - 2 * z * z, 2 * x * y - 2 * z * w, 2 * x * z + 2 * y * w,
-            2 * x * y + 2 * z * w, 1 - 2 * x * x - 2 * z * z, 2 * y * z - 2 * x * w, 2 * x * z - 2 * y * w,
-            2 * y * z + 2 * x * w, 1 - 2 * x * x - 2 * y * y};
+        double r[9];
+        z3dQuaternionRotation(q, false, r);
         SetBlock(r);
     }
 
@@ -273,16 +244,11 @@ template<typename T> struct z3dC34Mtx {
     bool operator==(const z3dC34Mtx&) const = default;
 
 private:
-    // Identity with the rotation in the plane of columns (p, q): (p, p) = (q, q) = c, (p, q) = -s,
-    // (q, p) = s.
     void SetPlaneRotation(int p, int q, T angle)
     {
-        SetIdentity();
-        const double c = std::cos(double(angle)), s = std::sin(double(angle));
-        e[3 * p + p] = T(c);
-        e[3 * q + q] = T(c);
-        e[3 * p + q] = T(-s);
-        e[3 * q + p] = T(s);
+        double r[9];
+        z3dPlaneRotation(p, q, double(angle), r);
+        SetBlock(r);
     }
     void SetBlock(const double (&r)[9])
     {

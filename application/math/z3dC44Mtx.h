@@ -56,50 +56,26 @@ template<typename T> struct z3dC44Mtx {
     void SetRotationZ(T angle) { SetPlaneRotation(0, 1, angle); }
     // Order code 0-5 names the acting order: 0 Z, Y, X; 1 Y, Z, X; 2 Z, X, Y; 3 X, Z, Y; 4 Y, X, Z;
     // 5 X, Y, Z. Any other code gives the identity.
-    void SetEulerRotation(T ax, T ay, T az, int order)
-    {
-        z3dC44Mtx r[3];
-        r[0].SetRotationX(ax);
-        r[1].SetRotationY(ay);
-        r[2].SetRotationZ(az);
-        // The two that act last are multiplied, then the one that acts first is prepended.
-        static constexpr int kOrders[6][3]
-            = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-        if (order < 0 || order > 5) {
-            SetIdentity();
-            return;
-        }
-        Multiply(r[kOrders[order][0]], r[kOrders[order][1]]);
-        Prepend(r[kOrders[order][2]]);
-    }
+    void SetEulerRotation(T ax, T ay, T az, int order) { z3dEulerRotation(*this, ax, ay, az, order); }
     // About a three-component direction taken as unit length.
     template<typename U> void SetRotationAbout(const z3dC3Vct<U>& dir, T angle)
     {
-        z3dC34Mtx<double> r;
-        r.SetRotationAbout(dir, angle);
-        Set(r);
+        double r[9];
+        z3dAxisRotation(dir.x, dir.y, dir.z, double(angle), r);
+        SetBlock(r);
     }
     // Normalises the direction first; false with the identity when its length is zero by this
     // matrix's tolerance.
     template<typename U> bool SetRotationAboutNormalized(const z3dC3Vct<U>& dir, T angle)
     {
-        const U len = CMath::sqrt_(dir.SquaredLength());
-        if (z3dIsZero<T>(len)) {
-            SetIdentity();
-            return false;
-        }
-        const U inv = 1 / len;
-        SetRotationAbout(z3dC3Vct<U> {dir.x * inv, dir.y * inv, dir.z * inv}, angle);
-        return true;
+        return z3dRotationAboutNormalized(*this, dir, angle);
     }
     // q = (x, y, z, w), w the scalar part, not normalised.
     template<typename Q> void SetQuaternionRotation(const Q& q)
     {
-        const double x = q.x, y = q.y, z = q.z, w = q.w;
-        const double r[16] = {1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y), 0,
-            2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x), 0, 2 * (x * z - w * y),
-            2 * (y * z + w * x), 1 - 2 * (x * x + y * y), 0, 0, 0, 0, 1};
-        Store(r);
+        double r[9];
+        z3dQuaternionRotation(q, true, r);
+        SetBlock(r);
     }
     // (x, y, z) maps to (x, y, 0, z/d - 1) before the division by w. False with the identity when d is
     // zero by this matrix's tolerance.
@@ -256,12 +232,17 @@ template<typename T> struct z3dC44Mtx {
 private:
     void SetPlaneRotation(int p, int q, T angle)
     {
+        double r[9];
+        z3dPlaneRotation(p, q, double(angle), r);
+        SetBlock(r);
+    }
+    // The block with translation 0 and the projective column (0, 0, 0, 1).
+    void SetBlock(const double (&r)[9])
+    {
         SetIdentity();
-        const double c = std::cos(double(angle)), s = std::sin(double(angle));
-        m[4 * p + p] = T(c);
-        m[4 * q + q] = T(c);
-        m[4 * p + q] = T(-s);
-        m[4 * q + p] = T(s);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[4 * i + j] = T(r[3 * i + j]);
     }
     template<typename V> void SetRow(int i, const V& v)
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/EntryShift.h"
 #include "framework/foundation/Iterator.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -58,13 +59,8 @@ public:
             index = m_count;
         if (!Grow_(n))
             return false;
-        T* e = this->Get();
-        if (index < m_count)
-            std::memmove(static_cast<void*>(e + index + n), e + index, size_t(m_count - index) * sizeof(T));
+        PelixOpenEntries_(this->Get(), m_count, index, n, value);
         m_count += n;
-        if (value)
-            for (uint32_t i = index; i < index + n; ++i)
-                std::memcpy(static_cast<void*>(e + i), value, sizeof(T));
         return true;
     }
 
@@ -74,8 +70,7 @@ public:
         if (index >= m_count)
             return false;
         n = std::min(n, m_count - index);
-        T* e = this->Get();
-        std::memmove(static_cast<void*>(e + index), e + index + n, size_t(m_count - index - n) * sizeof(T));
+        PelixCloseEntries_(this->Get(), m_count, index, n);
         m_count -= n;
         return true;
     }

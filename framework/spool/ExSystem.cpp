@@ -166,14 +166,15 @@ template<typename Match> int32_t CExSystem::UnregisterBy_(Match match, bool del,
     CDynTable<uint32_t> indices(CDynParms(64, 32), CMemPool::Objects());
     if (!indices.IsValid())
         return kErrNone;
-    {
-        CHolder holder(this);
-        if (!holder.IsHeld())
-            return err_ = PelixError_(SmResult());
-        for (uint32_t i = 0; i < Count(); ++i)
-            if (match(Entries()[i]) && !indices.Append(&i))
-                return kErrExpansion;
-    }
+    bool grown = true;
+    const int32_t held = Walk_([&](uint32_t i, const CExSystemEntry& e) {
+        grown = !match(e) || indices.Append(&i);
+        return !grown;
+    });
+    if (held != kErrNone)
+        return err_ = held;
+    if (!grown)
+        return kErrExpansion;
     return UnregisterThese(indices, del, compact);
 }
 
@@ -257,17 +258,23 @@ int32_t CExSystem::UnregisterAll(bool del, bool compact)
     return result;
 }
 
+template<typename Visit> int32_t CExSystem::Walk_(Visit visit)
+{
+    CHolder holder(this);
+    if (!holder.IsHeld())
+        return PelixError_(SmResult());
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (visit(i, Entries()[i]))
+            break;
+    return kErrNone;
+}
+
 int32_t CExSystem::Contains(const CExObject* object, bool& found)
 {
     found = false;
     if (Count() == 0)
         return kErrNone;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    for (uint32_t i = 0; i < Count() && !found; ++i)
-        found = Entries()[i].ExObject() == object;
-    return kErrNone;
+    return Walk_([&](uint32_t, const CExSystemEntry& e) { return found = e.ExObject() == object; });
 }
 
 int32_t CExSystem::Index(const CExObject* object, uint32_t& index)
@@ -275,15 +282,17 @@ int32_t CExSystem::Index(const CExObject* object, uint32_t& index)
     index = 0xFFFFFFFF;
     if (Count() == 0)
         return kErrNotFound;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    for (uint32_t i = 0; i < Count(); ++i)
-        if (Entries()[i].ExObject() == object) {
+    bool found = false;
+    const int32_t held = Walk_([&](uint32_t i, const CExSystemEntry& e) {
+        if (e.ExObject() == object) {
             index = i;
-            return kErrNone;
+            found = true;
         }
-    return kErrNotFound;
+        return found;
+    });
+    if (held != kErrNone)
+        return held;
+    return found ? kErrNone : kErrNotFound;
 }
 
 template<typename Match> int32_t CExSystem::CountBy_(Match match, uint32_t& count)
@@ -291,13 +300,11 @@ template<typename Match> int32_t CExSystem::CountBy_(Match match, uint32_t& coun
     count = 0;
     if (Count() == 0)
         return kErrNone;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    for (uint32_t i = 0; i < Count(); ++i)
-        if (match(Entries()[i]))
+    return Walk_([&](uint32_t, const CExSystemEntry& e) {
+        if (match(e))
             ++count;
-    return kErrNone;
+        return false;
+    });
 }
 
 int32_t CExSystem::CountByName(const char* name, uint32_t& count)
@@ -391,97 +398,74 @@ int32_t CExSystem::FindByUserData(uint32_t& index, intptr_t userData, CExObject*
     return FindBy_(index, UserDataIs_(userData), object, backwards);
 }
 
-CExObject* CExSystem::FindByName(const char* name, bool backwards)
+template<typename Match> CExObject* CExSystem::FindFirst_(Match match, bool backwards)
 {
     uint32_t index = backwards && Count() ? Count() - 1 : 0;
     CExObject* object = nullptr;
-    FindByName(index, name, object, backwards);
+    FindBy_(index, match, object, backwards);
     return object;
+}
+
+CExObject* CExSystem::FindByName(const char* name, bool backwards)
+{
+    return FindFirst_(NameIs_(name), backwards);
 }
 
 CExObject* CExSystem::FindByClass(const char* cls, bool backwards)
 {
-    uint32_t index = backwards && Count() ? Count() - 1 : 0;
-    CExObject* object = nullptr;
-    FindByClass(index, cls, object, backwards);
-    return object;
+    return FindFirst_(ClassIs_(cls), backwards);
 }
 
 CExObject* CExSystem::FindByGroup(const char* group, bool backwards)
 {
-    uint32_t index = backwards && Count() ? Count() - 1 : 0;
-    CExObject* object = nullptr;
-    FindByGroup(index, group, object, backwards);
-    return object;
+    return FindFirst_(GroupIs_(group), backwards);
 }
 
 CExObject* CExSystem::FindByProc(CFProcedure procedure, bool backwards)
 {
-    uint32_t index = backwards && Count() ? Count() - 1 : 0;
-    CExObject* object = nullptr;
-    FindByProc(index, procedure, object, backwards);
-    return object;
+    return FindFirst_(ProcIs_(procedure), backwards);
 }
 
 CExObject* CExSystem::FindByPriority(int32_t priority, bool backwards)
 {
-    uint32_t index = backwards && Count() ? Count() - 1 : 0;
-    CExObject* object = nullptr;
-    FindByPriority(index, priority, object, backwards);
-    return object;
+    return FindFirst_(PriorityIs_(priority), backwards);
 }
 
 CExObject* CExSystem::FindByUserData(intptr_t userData, bool backwards)
 {
-    uint32_t index = backwards && Count() ? Count() - 1 : 0;
-    CExObject* object = nullptr;
-    FindByUserData(index, userData, object, backwards);
-    return object;
+    return FindFirst_(UserDataIs_(userData), backwards);
+}
+
+template<typename ReadFn> int32_t CExSystem::ReadAt_(uint32_t index, ReadFn read)
+{
+    if (index >= Count())
+        return kErrParam;
+    CHolder holder(this);
+    if (!holder.IsHeld())
+        return PelixError_(SmResult());
+    read(Entries()[index]);
+    return kErrNone;
 }
 
 int32_t CExSystem::ExObject(uint32_t index, CExObject*& object)
 {
     object = nullptr;
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    object = Entries()[index].ExObject();
-    return kErrNone;
+    return ReadAt_(index, [&](const CExSystemEntry& e) { object = e.ExObject(); });
 }
 
 int32_t CExSystem::Priority(uint32_t index, int32_t& priority)
 {
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    priority = Entries()[index].Priority();
-    return kErrNone;
+    return ReadAt_(index, [&](const CExSystemEntry& e) { priority = e.Priority(); });
 }
 
 int32_t CExSystem::UserData(uint32_t index, intptr_t& userData)
 {
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    userData = Entries()[index].UserData();
-    return kErrNone;
+    return ReadAt_(index, [&](const CExSystemEntry& e) { userData = e.UserData(); });
 }
 
 int32_t CExSystem::Procedure(uint32_t index, CFProcedure& procedure)
 {
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    procedure = Entries()[index].Procedure();
-    return kErrNone;
+    return ReadAt_(index, [&](const CExSystemEntry& e) { procedure = e.Procedure(); });
 }
 
 int32_t CExSystem::SetExObject(uint32_t index, CExObject* object, bool deleteOld)
@@ -513,42 +497,37 @@ int32_t CExSystem::SetExObject(uint32_t index, CExObject* object, bool deleteOld
     return Register_(object);
 }
 
-int32_t CExSystem::SetPriority(uint32_t index, int32_t priority)
+template<typename WriteFn> int32_t CExSystem::WriteAt_(uint32_t index, WriteFn write)
 {
     if (index >= Count())
         return kErrParam;
     CHolder holder(this, true);
     if (!holder.IsHeld())
         return PelixError_(SmResult());
-    if (Entries()[index].Priority() == priority) {
-        holder.SetChanged(false);
-        return kErrNone;
-    }
-    Entries()[index].SetPriority(priority);
-    m_needsSorting = true;
+    write(Entries()[index], holder);
     return kErrNone;
+}
+
+int32_t CExSystem::SetPriority(uint32_t index, int32_t priority)
+{
+    return WriteAt_(index, [&](CExSystemEntry& e, CHolder& holder) {
+        if (e.Priority() == priority) {
+            holder.SetChanged(false);
+            return;
+        }
+        e.SetPriority(priority);
+        m_needsSorting = true;
+    });
 }
 
 int32_t CExSystem::SetUserData(uint32_t index, intptr_t userData)
 {
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this, true);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    Entries()[index].SetUserData(userData);
-    return kErrNone;
+    return WriteAt_(index, [&](CExSystemEntry& e, CHolder&) { e.SetUserData(userData); });
 }
 
 int32_t CExSystem::SetProcedure(uint32_t index, CFProcedure procedure)
 {
-    if (index >= Count())
-        return kErrParam;
-    CHolder holder(this, true);
-    if (!holder.IsHeld())
-        return PelixError_(SmResult());
-    Entries()[index].SetProcedure(procedure);
-    return kErrNone;
+    return WriteAt_(index, [&](CExSystemEntry& e, CHolder&) { e.SetProcedure(procedure); });
 }
 
 int32_t CExSystem::MessageTo(CExSystemEntry* entry, const CCFEntryParms* parms)

@@ -116,10 +116,19 @@ protected:
     int32_t MessageTo(CExSystemEntry* entry, const CCFEntryParms* parms);
 
 private:
+    // Holds the table for reading and calls visit(index, entry) from the first entry until it answers
+    // true; 0, or the spool result when the table cannot be held.
+    template<typename Visit> int32_t Walk_(Visit visit);
+    // Holds the table (for writing: the holder is passed on) and calls the function on entry index;
+    // 16 when index is not below the count.
+    template<typename ReadFn> int32_t ReadAt_(uint32_t index, ReadFn read);
+    template<typename WriteFn> int32_t WriteAt_(uint32_t index, WriteFn write);
     template<typename Match> int32_t UnregisterBy_(Match match, bool del, bool compact);
     template<typename Match> int32_t CountBy_(Match match, uint32_t& count);
     template<typename Match>
     int32_t FindBy_(uint32_t& index, Match match, CExObject*& object, bool backwards);
+    // FindBy_ from the first (or last) entry.
+    template<typename Match> CExObject* FindFirst_(Match match, bool backwards);
     template<typename Match> int32_t MessageBy_(Match match, const CCFEntryParms* parms, bool backwards);
     // Runs entry index of the held table on a copy, so that a procedure that registers or
     // unregisters objects here never works on storage that moved; the data words are written back

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/EntryShift.h"
 #include "framework/foundation/Iterator.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
@@ -51,13 +52,8 @@ public:
             return true;
         if (!Grow_(n))
             return false;
-        T* e = this->Entries();
-        if (index < m_count)
-            std::memmove(static_cast<void*>(e + index + n), e + index, size_t(m_count - index) * sizeof(T));
+        PelixOpenEntries_(this->Entries(), m_count, index, n, value);
         m_count += n;
-        if (value)
-            for (uint32_t i = index; i < index + n; ++i)
-                std::memcpy(static_cast<void*>(e + i), value, sizeof(T));
         return true;
     }
 
@@ -67,8 +63,7 @@ public:
         if (index >= m_count)
             return false;
         n = std::min(n, m_count - index);
-        T* e = this->Entries();
-        std::memmove(static_cast<void*>(e + index), e + index + n, size_t(m_count - index - n) * sizeof(T));
+        PelixCloseEntries_(this->Entries(), m_count, index, n);
         m_count -= n;
         return true;
     }

@@ -330,22 +330,33 @@ bool CSpoolMem::Resize(uint32_t size, bool keep, bool lazy)
 
 // Whole-block operations ----------------------------------------------------------------------------
 
-bool CSpoolMem::Set(uint8_t value)
+template<typename Fn> bool CSpoolMem::Writing_(Fn fn)
 {
     CHolder holder(this, true, false);
     if (!holder.IsHeld())
         return false;
-    CMemBlock::Set(value);
+    fn();
     return true;
+}
+
+template<typename Fn> bool CSpoolMem::WithOther_(CSpoolMem& other, Fn fn)
+{
+    CHolder holder(&other);
+    if (!holder.IsHeld()) {
+        lastError = other.SmResult();
+        return false;
+    }
+    return fn();
+}
+
+bool CSpoolMem::Set(uint8_t value)
+{
+    return Writing_([&] { CMemBlock::Set(value); });
 }
 
 bool CSpoolMem::Set32(uint32_t value)
 {
-    CHolder holder(this, true, false);
-    if (!holder.IsHeld())
-        return false;
-    CMemBlock::Set32(value);
-    return true;
+    return Writing_([&] { CMemBlock::Set32(value); });
 }
 
 bool CSpoolMem::Zero()
@@ -357,25 +368,18 @@ bool CSpoolMem::Copy(const CMemBlock& source, uint32_t* count)
 {
     if (count)
         *count = 0;
-    CHolder holder(this, true, false);
-    if (!holder.IsHeld())
-        return false;
-    const size_t n = CMemBlock::Copy(source);
-    if (count)
-        *count = uint32_t(n);
-    return true;
+    return Writing_([&] {
+        const size_t n = CMemBlock::Copy(source);
+        if (count)
+            *count = uint32_t(n);
+    });
 }
 
 bool CSpoolMem::Copy(CSpoolMem& source, uint32_t* count)
 {
     if (count)
         *count = 0;
-    CHolder sourceHolder(&source);
-    if (!sourceHolder.IsHeld()) {
-        lastError = source.SmResult();
-        return false;
-    }
-    return Copy(static_cast<const CMemBlock&>(source), count);
+    return WithOther_(source, [&] { return Copy(static_cast<const CMemBlock&>(source), count); });
 }
 
 bool CSpoolMem::Compare(const CMemBlock& other, int32_t& result)
@@ -389,12 +393,7 @@ bool CSpoolMem::Compare(const CMemBlock& other, int32_t& result)
 
 bool CSpoolMem::Compare(CSpoolMem& other, int32_t& result)
 {
-    CHolder otherHolder(&other);
-    if (!otherHolder.IsHeld()) {
-        lastError = other.SmResult();
-        return false;
-    }
-    return Compare(static_cast<const CMemBlock&>(other), result);
+    return WithOther_(other, [&] { return Compare(static_cast<const CMemBlock&>(other), result); });
 }
 
 int CSpoolMem::Compare(const CMemBlock&) const
@@ -414,28 +413,25 @@ bool CSpoolMem::Swap(CSpoolMem& other)
     CHolder mine(this);
     if (!mine.IsHeld())
         return false;
-    CHolder theirs(&other);
-    if (!theirs.IsHeld()) {
-        lastError = other.SmResult();
-        return false;
-    }
-    CMemBlock::Swap(other);
-    std::swap(file, other.file);
-    std::swap(entryRef, other.entryRef);
-    std::swap(lastError, other.lastError);
-    std::swap(m_storageProc, other.m_storageProc);
-    std::swap(m_size, other.m_size);
-    std::swap(m_dataPool, other.m_dataPool);
-    std::swap(m_access, other.m_access);
-    std::swap(m_holdCount, other.m_holdCount);
-    std::swap(m_recreatedProc, other.m_recreatedProc);
-    std::swap(m_allocated, other.m_allocated);
-    std::swap(m_changed, other.m_changed);
-    std::swap(m_readOnly, other.m_readOnly);
-    std::swap(m_autoFree, other.m_autoFree);
-    std::swap(m_purgeDisabled, other.m_purgeDisabled);
-    std::swap(m_autoPreserve, other.m_autoPreserve);
-    return true;
+    return WithOther_(other, [&] {
+        CMemBlock::Swap(other);
+        std::swap(file, other.file);
+        std::swap(entryRef, other.entryRef);
+        std::swap(lastError, other.lastError);
+        std::swap(m_storageProc, other.m_storageProc);
+        std::swap(m_size, other.m_size);
+        std::swap(m_dataPool, other.m_dataPool);
+        std::swap(m_access, other.m_access);
+        std::swap(m_holdCount, other.m_holdCount);
+        std::swap(m_recreatedProc, other.m_recreatedProc);
+        std::swap(m_allocated, other.m_allocated);
+        std::swap(m_changed, other.m_changed);
+        std::swap(m_readOnly, other.m_readOnly);
+        std::swap(m_autoFree, other.m_autoFree);
+        std::swap(m_purgeDisabled, other.m_purgeDisabled);
+        std::swap(m_autoPreserve, other.m_autoPreserve);
+        return true;
+    });
 }
 
 // The default storage procedure ---------------------------------------------------------------------

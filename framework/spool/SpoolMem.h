@@ -165,6 +165,11 @@ private:
     // Restore without the unlinked test: drop the storage, size 0, apply the persistency.
     bool Restore_();
     bool Fail_(int32_t code);
+    // Holds this block for writing (without reading it in) around fn; false when it cannot be held.
+    template<typename Fn> bool Writing_(Fn fn);
+    // Holds other for reading around fn and returns fn's answer; false with other's spool result in
+    // lastError when it cannot be held.
+    template<typename Fn> bool WithOther_(CSpoolMem& other, Fn fn);
 
     uint32_t m_size = 0;
     CMemPool* m_dataPool = nullptr;
