@@ -9,46 +9,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-// A counted reference to each canvas of a list, so that a canvas visited during a send or a close
-// outlives its own turn even when it leaves the list on the way. Each reference goes back once its
-// canvas has had its turn.
-class CHeldCanvases {
-public:
-    explicit CHeldCanvases(const std::list<CCanvas*>& canvases)
-        : m_canvases(canvases.begin(), canvases.end())
-    {
-        for (CCanvas* canvas : m_canvases)
-            canvas->AddRef();
-    }
-    CHeldCanvases(const CHeldCanvases&) = delete;
-    CHeldCanvases& operator=(const CHeldCanvases&) = delete;
-    ~CHeldCanvases()
-    {
-        for (CCanvas* canvas : m_canvases) {
-            if (canvas)
-                canvas->Release();
-        }
-    }
-
-    size_t Size() const { return m_canvases.size(); }
-    CCanvas* operator[](size_t i) const { return m_canvases[i]; }
-    void Reverse() { std::reverse(m_canvases.begin(), m_canvases.end()); }
-    // Gives back the reference of canvas i, which may delete it.
-    void Drop(size_t i)
-    {
-        CCanvas* canvas = m_canvases[i];
-        m_canvases[i] = nullptr;
-        canvas->Release();
-    }
-
-private:
-    std::vector<CCanvas*> m_canvases;
-};
-
-} // namespace
-
 CXTCanvasMgr::~CXTCanvasMgr()
 {
     FreeList_();
@@ -143,27 +103,32 @@ int32_t CXTCanvasMgr::Remove(CCanvas* canvas)
     return 0;
 }
 
+// A send or a close visits the canvases that were in the list when it began. Each is touched only
+// while it is still in the list, so a canvas taken out and deleted on the way is never reached, and
+// is held for its own turn, so one that leaves the list during its turn outlives it.
 int32_t CXTCanvasMgr::SendMsg(CXTMsg& msg, uint32_t flags)
 {
     if (!m_canvases)
         return 1;
-    int32_t result = 0;
+    std::vector<CCanvas*> canvases;
     try {
-        CHeldCanvases held(*m_canvases);
-        if (flags & kBackwards)
-            held.Reverse();
-        for (size_t i = 0; i < held.Size(); ++i) {
-            if (IsCanvasInTheList(held[i])) {
-                try {
-                    XTSendMsg(held[i], msg);
-                } catch (const std::exception&) {
-                    result = 1;
-                }
-            }
-            held.Drop(i);
-        }
+        canvases.assign(m_canvases->begin(), m_canvases->end());
     } catch (const std::exception&) {
         return 1;
+    }
+    if (flags & kBackwards)
+        std::reverse(canvases.begin(), canvases.end());
+    int32_t result = 0;
+    for (CCanvas* canvas : canvases) {
+        if (!IsCanvasInTheList(canvas))
+            continue;
+        canvas->AddRef();
+        try {
+            XTSendMsg(canvas, msg);
+        } catch (...) {
+            result = 1;
+        }
+        canvas->Release();
     }
     return result;
 }
@@ -172,23 +137,29 @@ int32_t CXTCanvasMgr::CloseAll()
 {
     if (!m_canvases)
         return 1;
+    std::vector<CCanvas*> canvases;
     try {
-        CHeldCanvases held(*m_canvases);
-        for (size_t i = 0; i < held.Size(); ++i) {
-            CCanvas* canvas = held[i];
-            if (IsCanvasInTheList(canvas)) {
-                if (canvas->IsOfType(CXTCanvas::kXTCanvasType)) {
-                    if (auto* toolkit = dynamic_cast<CXTCanvas*>(canvas))
-                        toolkit->Destroy();
-                }
-                // A toolkit canvas whose Destroy did not reach this list leaves it all the same.
-                if (IsCanvasInTheList(canvas))
-                    (void)Remove(canvas);
-            }
-            held.Drop(i);
-        }
+        canvases.assign(m_canvases->begin(), m_canvases->end());
     } catch (const std::exception&) {
         return 1;
     }
-    return 0;
+    int32_t result = 0;
+    for (CCanvas* canvas : canvases) {
+        if (!IsCanvasInTheList(canvas))
+            continue;
+        canvas->AddRef();
+        try {
+            if (canvas->IsOfType(CXTCanvas::kXTCanvasType)) {
+                if (auto* toolkit = dynamic_cast<CXTCanvas*>(canvas))
+                    toolkit->Destroy();
+            }
+        } catch (...) {
+            result = 1;
+        }
+        // A toolkit canvas whose Destroy did not reach this list leaves it all the same.
+        if (IsCanvasInTheList(canvas))
+            (void)Remove(canvas);
+        canvas->Release();
+    }
+    return result;
 }

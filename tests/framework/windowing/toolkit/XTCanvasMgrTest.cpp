@@ -179,6 +179,19 @@ TEST_F(XTCanvasMgr, CanvasLeavingDuringASendSkipsNobody)
     EXPECT_EQ(log, (CLog {"a", "t", "t deleted", "b"}));
 }
 
+TEST_F(XTCanvasMgr, PlainCanvasDeletedDuringASendIsNeverReached)
+{
+    auto* doomed = new CTestCanvas(log, "d");
+    a.during = [&] {
+        EXPECT_EQ(mgr.Remove(doomed), 0);
+        delete doomed;
+    };
+    for (CCanvas* canvas : std::vector<CCanvas*> {&a, doomed, &b})
+        ASSERT_EQ(mgr.Add(canvas), 0);
+    EXPECT_EQ(mgr.SendMsg(msg, 0), 0);
+    EXPECT_EQ(log, (CLog {"a", "b"}));
+}
+
 TEST_F(XTCanvasMgr, CanvasRaisingAnErrorFailsTheSendButNotTheOthers)
 {
     a.during = [] { throw CXPRunTimeError("test failure"); };
