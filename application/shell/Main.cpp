@@ -1,6 +1,6 @@
 // Entry point of Telmo55. Until the application layer runs its own loop, the default run sets up
 // the framework, says what the program is and tears it down again.
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 
@@ -16,7 +16,7 @@ int main()
         PelixSysTerminate_(0);
         return 1;
     }
-    CAppl* appl = new CAppl;
+    CApplCore* appl = new CApplCore;
     const bool created = appl && appl->Create(parms);
     if (created)
         std::printf(
