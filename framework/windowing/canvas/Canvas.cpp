@@ -1,0 +1,3 @@
+#include "framework/windowing/canvas/Canvas.h"
+
+CCanvas::~CCanvas() = default;

@@ -1,0 +1,3 @@
+#include "framework/windowing/toolkit/XTCanvas.h"
+
+CXTCanvas::~CXTCanvas() = default;
