@@ -112,6 +112,7 @@ protected:
 
     void SetRunning_(bool running) { m_running = running; }
     bool Created_() const { return m_valid; }
+    void SetValid_() { m_valid = true; }
     // Ends validity before the derived parts tear down what lower layers would still reach.
     void ClearValid_() { m_valid = false; }
 
