@@ -275,8 +275,13 @@ void CAppl::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp* di
 {
     CFileSp scratch;
     const CFileSp* spec = discard;
-    if (!spec && m_envLoc && CFileSp::MakeTemporarySpecSimilarTo(*m_envLoc, scratch) == kErrNone)
+    if (!spec && m_envLoc && CFileSp::MakeTemporarySpecSimilarTo(*m_envLoc, scratch) == kErrNone) {
+        // The environment creates its paging file under the reserved name itself and deletes it at
+        // the end, so the reservation's empty file goes first.
+        static_cast<void>(CFile(scratch).Delete());
+        scratch.ClearTemporaryReservation();
         spec = &scratch;
+    }
     m_ownedSpoolEnv = new CSpoolEnv(spec, nullptr, CDynParms(256, 128), CSpoolSys::ESortBy(0),
         true, CSpoolSys::DefaultMRCF(), kSpoolRecoveryPriority);
     if (!m_ownedSpoolEnv || !m_ownedSpoolEnv->IsValid()) {
