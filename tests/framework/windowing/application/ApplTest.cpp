@@ -1,7 +1,9 @@
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/canvas/Canvas.h"
+#include "framework/windowing/messages/XTMsg.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
 

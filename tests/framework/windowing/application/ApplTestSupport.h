@@ -167,6 +167,7 @@ public:
     using CAppl::CreateEnvironments;
     using CAppl::DestroyEnvironments;
     using CAppl::EndEnvironmentsLoc;
+    using CAppl::EnvLocRead_;
     using CAppl::EnvLocWrite_;
     using CAppl::ReleaseResEnv;
     using CAppl::ResolvePersEnv_;
