@@ -9,8 +9,8 @@
 
 namespace {
 
-// The program's application: its resource file is "system.dat" of the data folder, and it stops
-// after the start-up hooks, since no window layer drives a loop yet.
+// The program's application: its resource file is "system.dat" of the data folder, it keeps no code
+// fragments, and it stops after the start-up hooks, since no window layer drives a loop yet.
 class CTelmoHeadless : public CPlatform {
 protected:
     void SetupResEnv(const CFileSp*) override
@@ -23,6 +23,8 @@ protected:
         }
         CPlatform::SetupResEnv(&spec);
     }
+    // The program keeps no code fragments.
+    void SetupCodeFragments(const char*) override { }
     void RunBegin() override
     {
         std::printf("%s: landscape modelling, animation and ray tracing (framework T55Pelix)\n", Name());

@@ -13,7 +13,6 @@
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
 
-
 namespace {
 
 constexpr const char* kFatalText = "CAppl::TellFatal(): pelix application fatal error.";
@@ -70,8 +69,8 @@ bool CAppl::Create(const CApplParms& parms)
     m_receivers = new CApplCFList(CDynParms(16, 16));
     m_os = new CApplCFList(CDynParms(16, 16));
     m_queue = new CDynTable<SQueued>(CDynParms(64, 32));
-    if (!m_heartbeat || !m_receivers || !m_os || !m_queue || !m_heartbeat->IsValid() || !m_receivers->IsValid()
-        || !m_os->IsValid() || !m_queue->IsValid()) {
+    if (!m_heartbeat || !m_receivers || !m_os || !m_queue || !m_heartbeat->IsValid()
+        || !m_receivers->IsValid() || !m_os->IsValid() || !m_queue->IsValid()) {
         DeleteLists_();
         return false;
     }
@@ -260,7 +259,7 @@ bool CAppl::ShowMenuBar()
 
 // The cover is a canvas spanning the desktop behind the application's windows; canvases of their
 // own windows come with the platform layer, until then there is none.
-void CAppl::CreateCover() {}
+void CAppl::CreateCover() { }
 
 void CAppl::DestroyCover()
 {

@@ -35,8 +35,14 @@ public:
     {
         return Subscribe_(identity, procedure, priority);
     }
-    bool Priority(intptr_t identity, int32_t& priority) const { return SubscriberPriority_(identity, priority); }
-    bool SetPriority(intptr_t identity, int32_t priority) { return SetSubscriberPriority_(identity, priority); }
+    bool Priority(intptr_t identity, int32_t& priority) const
+    {
+        return SubscriberPriority_(identity, priority);
+    }
+    bool SetPriority(intptr_t identity, int32_t priority)
+    {
+        return SetSubscriberPriority_(identity, priority);
+    }
     bool Unsorted() const { return PriorityUnsorted_(); }
     void SetUnsorted(bool unsorted) { SetPriorityUnsorted_(unsorted); }
     void SortIfPending() { SortByPriorityIfPending_(); }
@@ -108,7 +114,7 @@ public:
     // Keys no receiver took: Ctrl+Q sends command 1 to the application, Shift+Space toggles the
     // menu bar, Ctrl+Space the cover. 26 when taken, else 0.
     virtual int32_t DefaultKeyProcessing(CReceiverData& data);
-    virtual void OnQuit() {}
+    virtual void OnQuit() { }
     static uint32_t VirtualKeyToAscii(uint32_t key) { return key; }
 
     // Heartbeat list: called once per heartbeat with Par0 = the pulse, in subscription order.
@@ -218,10 +224,12 @@ public:
     virtual void FlushQueue() = 0;
     virtual CiRect PelixDesktop() = 0;
     virtual CiRect PelixAvailableWindowPositioningBounds() = 0;
-    virtual int32_t GetFile(CFileSp& result, CFileSp& folder, const char* filter, const char* title,
-        const char* fileName) = 0;
+    virtual int32_t GetFile(
+        CFileSp& result, CFileSp& folder, const char* filter, const char* title, const char* fileName)
+        = 0;
     virtual int32_t PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder, const char* filter,
-        const char* title, const char* fileName) = 0;
+        const char* title, const char* fileName)
+        = 0;
 
     // Menu bar.
     virtual bool MenuBarHidden() const { return m_menuBarHidden; }
@@ -294,7 +302,7 @@ protected:
     int32_t InstallEnvLoc_(const CFileSp& spec);
 
     // Start-up and teardown hooks of Run, each teardown tolerating that nothing was made.
-    virtual void SetupAppEventsHandler() {}
+    virtual void SetupAppEventsHandler() { }
     virtual void BeginEnvironmentsLoc();
     virtual void EndEnvironmentsLoc();
     virtual void CreateEnvironments(const CFileSp* spool, const CFileSp* spObjects, const CFileSp* discard);
@@ -304,9 +312,9 @@ protected:
     virtual void SetupResEnv(const CFileSp* spec);
     virtual void ReleaseResEnv();
     virtual void StartingExtras();
-    virtual void FinishingExtras() {}
-    virtual void RunBegin() {}
-    virtual void RunEnd() {}
+    virtual void FinishingExtras() { }
+    virtual void RunBegin() { }
+    virtual void RunEnd() { }
     virtual int32_t CreateCanvasMgr(CXTCanvasMgr*& mgr);
     virtual int32_t DestroyCanvasMgr(CXTCanvasMgr*& mgr);
 

@@ -38,8 +38,8 @@ constexpr SEnvLocText kDamaged {22, "disk damaged"};
 constexpr SEnvLocText kFull {23, "disk full"};
 constexpr SEnvLocText kBadPath {24, "invalid path or directory not found"};
 constexpr SEnvLocText kCode {25, "error code %d"};
-constexpr SEnvLocText kWithFolder {30,
-    "The directory \"%s\" on volume \"%s\" cannot be used as the pelix scratch location (%s).%s"};
+constexpr SEnvLocText kWithFolder {
+    30, "The directory \"%s\" on volume \"%s\" cannot be used as the pelix scratch location (%s).%s"};
 constexpr SEnvLocText kWithoutFolder {
     31, "The requested directory could not be used as the pelix scratch location (%s).%s"};
 
@@ -282,8 +282,8 @@ void CAppl::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp* di
         scratch.ClearTemporaryReservation();
         spec = &scratch;
     }
-    m_ownedSpoolEnv = new CSpoolEnv(spec, nullptr, CDynParms(256, 128), CSpoolSys::ESortBy(0),
-        true, CSpoolSys::DefaultMRCF(), kSpoolRecoveryPriority);
+    m_ownedSpoolEnv = new CSpoolEnv(spec, nullptr, CDynParms(256, 128), CSpoolSys::ESortBy(0), true,
+        CSpoolSys::DefaultMRCF(), kSpoolRecoveryPriority);
     if (!m_ownedSpoolEnv || !m_ownedSpoolEnv->IsValid()) {
         delete m_ownedSpoolEnv;
         m_ownedSpoolEnv = nullptr;
@@ -318,7 +318,8 @@ void CAppl::SetupResEnv(const CFileSp* given)
                     "The default pelix application resource environment could not be found.");
             else
                 std::snprintf(text, sizeof text,
-                    "Error (code %d) while locating the default pelix application resource environment.", int(r));
+                    "Error (code %d) while locating the default pelix application resource environment.",
+                    int(r));
             NotifyError(text);
             StopNow();
             return;
@@ -326,18 +327,19 @@ void CAppl::SetupResEnv(const CFileSp* given)
     }
     if (const int32_t r = CFile(spec).Exists(); r != kErrNone) {
         if (r == kErrFileNotFound)
-            std::snprintf(
-                text, sizeof text, "%s", "The default pelix application resource environment could not be found.");
+            std::snprintf(text, sizeof text, "%s",
+                "The default pelix application resource environment could not be found.");
         else
             std::snprintf(text, sizeof text,
-                "Error (code %d) while accessing the default pelix application resource environment.", int(r));
+                "Error (code %d) while accessing the default pelix application resource environment.",
+                int(r));
         NotifyError(text);
         StopNow();
         return;
     }
     if (const int32_t r = OpenResEnv_(spec, CFile::kPermRead, m_ownedResEnv); r != kErrNone) {
-        std::snprintf(
-            text, sizeof text, "Error (code %d) while trying to setup the default pelix resource environment.", int(r));
+        std::snprintf(text, sizeof text,
+            "Error (code %d) while trying to setup the default pelix resource environment.", int(r));
         NotifyError(text);
         StopNow();
         return;

@@ -146,8 +146,8 @@ int32_t CAppl::SendOSBackwards(CReceiverData& data)
 
 int32_t CAppl::PostToASQ(CSysQueueEntry::Proc procedure, const CCFEntryParms& parms)
 {
-    const SQueued entry {procedure,
-        {parms.Class(), parms.Value(), parms.Par0(), parms.Par1(), parms.Par2(), parms.Par3()}};
+    const SQueued entry {
+        procedure, {parms.Class(), parms.Value(), parms.Par0(), parms.Par1(), parms.Par2(), parms.Par3()}};
     return m_queue && m_queue->Append(&entry) ? kErrNone : kErrMemory;
 }
 

@@ -36,8 +36,8 @@ public:
     bool CursorHidden() const { return m_cursorHidden; }
     bool BusyShape() const { return m_busyShape; }
 
-    void Process() override {}
-    void Dispatch() override {}
+    void Process() override { }
+    void Dispatch() override { }
     const char* Platform() override;
     bool IsFrontProcess() override { return true; }
     bool Minimized() override { return false; }
@@ -67,7 +67,7 @@ public:
     bool KeyDownsInQueue() override { return false; }
     bool InterruptionInQueue() override { return false; }
     bool UpdatesInQueue() override { return false; }
-    void FlushQueue() override {}
+    void FlushQueue() override { }
     // The desktop, at least 800 x 600.
     CiRect PelixDesktop() override;
     CiRect PelixAvailableWindowPositioningBounds() override;

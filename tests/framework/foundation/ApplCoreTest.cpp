@@ -66,6 +66,6 @@ TEST(Appl, DataFilesLieInTheDataFolderBesideTheProgram)
 
 TEST(Appl, CopyingTheApplicationEndsTheProgram)
 {
-    EXPECT_EXIT(
-        { CApplCore copy(*CApplCore::appl_); }, testing::ExitedWithCode(1), "CAppl: illegal copy constructor");
+    EXPECT_EXIT({ CApplCore copy(*CApplCore::appl_); }, testing::ExitedWithCode(1),
+        "CAppl: illegal copy constructor");
 }

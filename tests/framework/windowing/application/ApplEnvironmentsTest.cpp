@@ -42,7 +42,7 @@ protected:
 
 mode_t Mode(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
 
@@ -67,7 +67,8 @@ TEST_F(ApplEnvironments, InstallationFoldersLieBelowTheProgram)
         const char* folder;
     };
     const SCase cases[] = {{&CApplCore::ResolveVukeRelative, "/vandros/vuke/"},
-        {&CApplCore::ResolveFragmentRelative, "/vandros/fragment/"}, {&CApplCore::ResolveDataRelative, "/data/"}};
+        {&CApplCore::ResolveFragmentRelative, "/vandros/fragment/"},
+        {&CApplCore::ResolveDataRelative, "/data/"}};
     for (const SCase& c : cases) {
         CFileSp spec;
         ASSERT_EQ((app.*c.resolve)("a.dat", spec), 0);
@@ -135,7 +136,8 @@ TEST_F(ApplEnvironments, AnUnusableLocationIsReportedWithItsFolder)
     EXPECT_EQ(app.SetEnvLoc(&folder, true, true), kErrFileNotFound);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "The directory \"" + std::string(28, 'm')
-            + "...\" on volume \"\" cannot be used as the pelix scratch location (invalid path or directory not "
+            + "...\" on volume \"\" cannot be used as the pelix scratch location (invalid path or directory "
+              "not "
               "found).\n");
     EXPECT_EQ(app.EnvLoc(), nullptr);
 }

@@ -134,7 +134,7 @@ void PrintTo(const SKeyCase& k, std::ostream* os)
     *os << "'" << k.c << "' shift " << k.shift << " control " << k.control << " alt " << k.alt;
 }
 
-class ApplKeys : public testing::TestWithParam<SKeyCase> {};
+class ApplKeys : public testing::TestWithParam<SKeyCase> { };
 
 TEST_P(ApplKeys, DefaultKeyProcessingTogglesTheMenuBarAndQuits)
 {

@@ -99,65 +99,29 @@ public:
     void (*process)(CTestAppl&) = nullptr;
 
 protected:
-    void BeginEnvironmentsLoc() override
-    {
-        log.push_back("BeginEnvironmentsLoc");
-    }
+    void BeginEnvironmentsLoc() override { log.push_back("BeginEnvironmentsLoc"); }
     void CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp*) override
     {
         log.push_back("CreateEnvironments");
         if (stopInCreateEnvironments)
             StopNow();
     }
-    void CreateCover() override
-    {
-        log.push_back("CreateCover");
-    }
-    void SetupResEnv(const CFileSp*) override
-    {
-        log.push_back("SetupResEnv");
-    }
-    void SetupCodeFragments(const char*) override
-    {
-        log.push_back("SetupCodeFragments");
-    }
-    void StartingExtras() override
-    {
-        log.push_back("StartingExtras");
-    }
+    void CreateCover() override { log.push_back("CreateCover"); }
+    void SetupResEnv(const CFileSp*) override { log.push_back("SetupResEnv"); }
+    void SetupCodeFragments(const char*) override { log.push_back("SetupCodeFragments"); }
+    void StartingExtras() override { log.push_back("StartingExtras"); }
     void RunBegin() override
     {
         log.push_back("RunBegin");
         StopNow();
     }
-    void RunEnd() override
-    {
-        log.push_back("RunEnd");
-    }
-    void FinishingExtras() override
-    {
-        log.push_back("FinishingExtras");
-    }
-    void ReleaseCodeFragments() override
-    {
-        log.push_back("ReleaseCodeFragments");
-    }
-    void ReleaseResEnv() override
-    {
-        log.push_back("ReleaseResEnv");
-    }
-    void DestroyCover() override
-    {
-        log.push_back("DestroyCover");
-    }
-    void DestroyEnvironments() override
-    {
-        log.push_back("DestroyEnvironments");
-    }
-    void EndEnvironmentsLoc() override
-    {
-        log.push_back("EndEnvironmentsLoc");
-    }
+    void RunEnd() override { log.push_back("RunEnd"); }
+    void FinishingExtras() override { log.push_back("FinishingExtras"); }
+    void ReleaseCodeFragments() override { log.push_back("ReleaseCodeFragments"); }
+    void ReleaseResEnv() override { log.push_back("ReleaseResEnv"); }
+    void DestroyCover() override { log.push_back("DestroyCover"); }
+    void DestroyEnvironments() override { log.push_back("DestroyEnvironments"); }
+    void EndEnvironmentsLoc() override { log.push_back("EndEnvironmentsLoc"); }
 };
 
 // The default hooks of CPlatform, with access to the protected ones.
