@@ -52,7 +52,7 @@ CAppl& CAppl::operator=(const CAppl& other)
 CAppl::~CAppl()
 {
     if (Created_()) {
-        DestroyCanvasMgr(m_canvasMgr);
+        CAppl::DestroyCanvasMgr(m_canvasMgr);
         ClearValid_();
     }
     DeleteLists_();

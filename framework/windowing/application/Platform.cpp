@@ -24,7 +24,7 @@ CPlatform* CPlatform::Appl()
 CPlatform::CPlatform(const CPlatformParms& parms)
     : CAppl(parms)
 {
-    if (CAppl::Created_() && !Initialize(parms))
+    if (CAppl::Created_() && !CPlatform::Initialize(parms))
         ClearValid_();
 }
 

@@ -226,3 +226,13 @@ TEST_F(ApplEnvironments, ShiftAtStartDeletesTheStore)
     EXPECT_EQ(CFile(store).Exists(), kErrFileNotFound);
     app.SetSpoolEnv(nullptr);
 }
+
+TEST_F(ApplEnvironments, AnUnterminatedLocationRecordIsReadBounded)
+{
+    CMemBlock record(CAppl::kEnvLocRecordSize, CMemPool::Objects());
+    std::memset(record.Get(), 0, 8);
+    std::memset(record.Get() + 8, 'a', CAppl::kEnvLocRecordSize - 8);
+    ASSERT_EQ(app.EnvLocWrite_(record, 0, true), 0);
+    EXPECT_NE(app.EnvLocRestore_(), 0);
+    EXPECT_EQ(app.EnvLoc(), nullptr);
+}
