@@ -21,6 +21,8 @@ CMsgTarget::CMsgTarget(const CMsgTarget& other)
 {
 }
 
+// Each target keeps its own registration.
+// cppcheck-suppress operatorEqVarError
 CMsgTarget& CMsgTarget::operator=(const CMsgTarget& other)
 {
     CBaseObject::operator=(other);

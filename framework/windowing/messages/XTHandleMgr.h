@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
-#include <new>
+#include <vector>
 
 template<typename TValue, typename TKey, int32_t kInitial, int32_t kGrowth>
 class CXTHandleMgr : public CBaseObject {
@@ -26,7 +26,7 @@ public:
     CXTHandleMgr();
     CXTHandleMgr(const CXTHandleMgr&) = delete;
     CXTHandleMgr& operator=(const CXTHandleMgr&) = delete;
-    ~CXTHandleMgr() override { delete[] m_entries; }
+    ~CXTHandleMgr() override = default;
 
     // 0 with the handle of key's entry (one more reference), or of a new entry with one reference and
     // a default value; 1 with handle 0 when the table is full or memory runs out.
@@ -65,7 +65,8 @@ private:
         return (uint32_t(generation) << 16) | uint32_t(index);
     }
 
-    SEntry* m_entries = nullptr;
+    // Storage grows geometrically underneath the capacity, which grows by kGrowth.
+    std::vector<SEntry> m_entries;
     int32_t m_capacity = 0;
     int32_t m_freeHead = -1;
     // The index of each key's entry in use; stands in for a walk over every entry.
@@ -75,9 +76,11 @@ private:
 template<typename TValue, typename TKey, int32_t kInitial, int32_t kGrowth>
 CXTHandleMgr<TValue, TKey, kInitial, kGrowth>::CXTHandleMgr()
 {
-    m_entries = new (std::nothrow) SEntry[kInitial];
-    if (!m_entries)
+    try {
+        m_entries.resize(kInitial);
+    } catch (const std::exception&) {
         return;
+    }
     m_capacity = kInitial;
     for (int32_t i = 0; i < kInitial; ++i)
         m_entries[i].next = i + 1 < kInitial ? i + 1 : -1;
@@ -90,16 +93,14 @@ bool CXTHandleMgr<TValue, TKey, kInitial, kGrowth>::Grow_()
     if (m_capacity > kMaxCapacity - kGrowth)
         return false;
     const int32_t capacity = m_capacity + kGrowth;
-    SEntry* entries = new (std::nothrow) SEntry[capacity];
-    if (!entries)
+    try {
+        m_entries.resize(size_t(capacity));
+    } catch (const std::exception&) {
         return false;
-    for (int32_t i = 0; i < m_capacity; ++i)
-        entries[i] = m_entries[i];
+    }
     for (int32_t i = m_capacity; i < capacity; ++i)
-        entries[i].next = i + 1 < capacity ? i + 1 : -1;
+        m_entries[size_t(i)].next = i + 1 < capacity ? i + 1 : -1;
     m_freeHead = m_capacity;
-    delete[] m_entries;
-    m_entries = entries;
     m_capacity = capacity;
     return true;
 }
@@ -108,7 +109,7 @@ template<typename TValue, typename TKey, int32_t kInitial, int32_t kGrowth>
 int32_t CXTHandleMgr<TValue, TKey, kInitial, kGrowth>::GetHandle(const TKey& key, uint32_t& handle)
 {
     handle = 0;
-    if (!m_entries)
+    if (m_capacity == 0)
         return 1;
     try {
         auto found = m_inUse.find(key);
@@ -139,7 +140,7 @@ int32_t CXTHandleMgr<TValue, TKey, kInitial, kGrowth>::GetHandle(const TKey& key
 template<typename TValue, typename TKey, int32_t kInitial, int32_t kGrowth>
 bool CXTHandleMgr<TValue, TKey, kInitial, kGrowth>::IsValid(uint32_t handle) const
 {
-    if (!m_entries || handle == 0)
+    if (handle == 0)
         return false;
     const uint32_t generation = handle >> 16;
     const uint32_t index = handle & 0xFFFFu;

@@ -11,8 +11,9 @@
 
 namespace {
 
-// A counted reference to each canvas of a list, so that every canvas visited during a send or a
-// close outlives its own turn even when it leaves the list on the way.
+// A counted reference to each canvas of a list, so that a canvas visited during a send or a close
+// outlives its own turn even when it leaves the list on the way. Each reference goes back once its
+// canvas has had its turn.
 class CHeldCanvases {
 public:
     explicit CHeldCanvases(const std::list<CCanvas*>& canvases)
@@ -25,11 +26,22 @@ public:
     CHeldCanvases& operator=(const CHeldCanvases&) = delete;
     ~CHeldCanvases()
     {
-        for (CCanvas* canvas : m_canvases)
-            canvas->Release();
+        for (CCanvas* canvas : m_canvases) {
+            if (canvas)
+                canvas->Release();
+        }
     }
 
-    std::vector<CCanvas*>& Canvases() { return m_canvases; }
+    size_t Size() const { return m_canvases.size(); }
+    CCanvas* operator[](size_t i) const { return m_canvases[i]; }
+    void Reverse() { std::reverse(m_canvases.begin(), m_canvases.end()); }
+    // Gives back the reference of canvas i, which may delete it.
+    void Drop(size_t i)
+    {
+        CCanvas* canvas = m_canvases[i];
+        m_canvases[i] = nullptr;
+        canvas->Release();
+    }
 
 private:
     std::vector<CCanvas*> m_canvases;
@@ -39,7 +51,7 @@ private:
 
 CXTCanvasMgr::~CXTCanvasMgr()
 {
-    DestroyCanvasList();
+    FreeList_();
 }
 
 int32_t CXTCanvasMgr::Release()
@@ -70,10 +82,16 @@ int32_t CXTCanvasMgr::CreateCanvasList()
 
 int32_t CXTCanvasMgr::DestroyCanvasList()
 {
+    FreeList_();
+    return 0;
+}
+
+void CXTCanvasMgr::FreeList_()
+{
     if (!m_canvases)
-        return 0;
-    // A canvas released here may take itself out of the list while it goes, so each leaves the
-    // list before it is released.
+        return;
+    // A canvas released here may try to take itself out of the list while it goes, so each leaves
+    // the list before it is released.
     while (!m_canvases->empty()) {
         CCanvas* canvas = m_canvases->front();
         m_canvases->pop_front();
@@ -81,7 +99,6 @@ int32_t CXTCanvasMgr::DestroyCanvasList()
     }
     delete m_canvases;
     m_canvases = nullptr;
-    return 0;
 }
 
 bool CXTCanvasMgr::IsCanvasInTheList(const CCanvas* canvas) const
@@ -133,17 +150,17 @@ int32_t CXTCanvasMgr::SendMsg(CXTMsg& msg, uint32_t flags)
     int32_t result = 0;
     try {
         CHeldCanvases held(*m_canvases);
-        std::vector<CCanvas*>& canvases = held.Canvases();
         if (flags & kBackwards)
-            std::reverse(canvases.begin(), canvases.end());
-        for (CCanvas* canvas : canvases) {
-            if (!IsCanvasInTheList(canvas))
-                continue;
-            try {
-                XTSendMsg(canvas, msg);
-            } catch (const std::exception&) {
-                result = 1;
+            held.Reverse();
+        for (size_t i = 0; i < held.Size(); ++i) {
+            if (IsCanvasInTheList(held[i])) {
+                try {
+                    XTSendMsg(held[i], msg);
+                } catch (const std::exception&) {
+                    result = 1;
+                }
             }
+            held.Drop(i);
         }
     } catch (const std::exception&) {
         return 1;
@@ -157,16 +174,18 @@ int32_t CXTCanvasMgr::CloseAll()
         return 1;
     try {
         CHeldCanvases held(*m_canvases);
-        for (CCanvas* canvas : held.Canvases()) {
-            if (!IsCanvasInTheList(canvas))
-                continue;
-            if (canvas->IsOfType(CXTCanvas::kXTCanvasType)) {
-                if (auto* toolkit = dynamic_cast<CXTCanvas*>(canvas))
-                    toolkit->Destroy();
+        for (size_t i = 0; i < held.Size(); ++i) {
+            CCanvas* canvas = held[i];
+            if (IsCanvasInTheList(canvas)) {
+                if (canvas->IsOfType(CXTCanvas::kXTCanvasType)) {
+                    if (auto* toolkit = dynamic_cast<CXTCanvas*>(canvas))
+                        toolkit->Destroy();
+                }
+                // A toolkit canvas whose Destroy did not reach this list leaves it all the same.
+                if (IsCanvasInTheList(canvas))
+                    (void)Remove(canvas);
             }
-            // A toolkit canvas whose Destroy did not reach this list leaves it all the same.
-            if (IsCanvasInTheList(canvas))
-                (void)Remove(canvas);
+            held.Drop(i);
         }
     } catch (const std::exception&) {
         return 1;

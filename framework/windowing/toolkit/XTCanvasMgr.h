@@ -49,6 +49,8 @@ public:
     virtual bool IsCanvasInTheList(const CCanvas* canvas) const;
 
 private:
+    void FreeList_();
+
     std::list<CCanvas*>* m_canvases = nullptr;
     uint32_t m_refCount = 0;
 };
