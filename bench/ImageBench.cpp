@@ -1,6 +1,6 @@
 // Image blends over a 1920 x 1080 spooled image: the grouped paths (argument 1) and the plain per-pixel
 // loops (argument 0), each call holding both images once.
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/imaging/ImCreation.h"
@@ -26,7 +26,7 @@ struct Frames {
         PelixSysInitialize_(0, 0, 0);
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
-        appl = new CAppl;
+        appl = new CApplCore;
         appl->Create(parms);
         env = new CSpoolEnv();
         target = std::make_unique<CImage>(CImCreation(env, kWidth, kHeight), CImParms());
@@ -49,7 +49,7 @@ struct Frames {
         PelixSysTerminate_(0);
     }
 
-    CAppl* appl = nullptr;
+    CApplCore* appl = nullptr;
     CSpoolEnv* env = nullptr;
     std::unique_ptr<CImage> target;
     std::unique_ptr<CImage> source;

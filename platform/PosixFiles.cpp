@@ -237,6 +237,34 @@ int ExchangeFilesByCopy(const char* a, const char* b)
     return 0;
 }
 
+int MakeFolders(const char* path, unsigned mode)
+{
+    if (!path || path[0] != '/')
+        return EINVAL;
+    const std::string full(path);
+    size_t end = 1;
+    while (end <= full.size()) {
+        end = full.find('/', end);
+        if (end == std::string::npos)
+            end = full.size();
+        const std::string level = full.substr(0, end);
+        ++end;
+        if (level.empty() || level.back() == '/')
+            continue;
+        if (::mkdir(level.c_str(), mode_t(mode)) == 0)
+            continue;
+        const int e = errno;
+        struct stat st;
+        if (e != EEXIST)
+            return e;
+        if (::stat(level.c_str(), &st) != 0)
+            return errno;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+    }
+    return 0;
+}
+
 int FreeSpace(const char* path, uint64_t& bytes)
 {
     struct statvfs vfs { };

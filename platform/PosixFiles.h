@@ -33,6 +33,10 @@ int ExchangeFiles(const char* a, const char* b);
 // system cannot exchange two names atomically.
 int ExchangeFilesByCopy(const char* a, const char* b);
 
+// Creates every missing folder of the absolute path with mode, like "mkdir -p"; folders that exist
+// are left as they are. 0 or an errno value (ENOTDIR when a level is a file).
+int MakeFolders(const char* path, unsigned mode);
+
 // Bytes available to the caller on the volume of path (its folder when path does not exist).
 int FreeSpace(const char* path, uint64_t& bytes);
 

@@ -1,6 +1,6 @@
 #include "framework/foundation/Diagnostics.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <csignal>
@@ -237,7 +237,7 @@ void Fatality_(const char* file, uint32_t line, const char* reason)
     std::snprintf(
         gMessage, kMessageSize, "== Fatality: [%s]-[%u] - [%s]", Name(file), unsigned(line), Name(reason));
     DebugOutput(gMessage);
-    if (CAppl* appl = CAppl::appl_) {
+    if (CApplCore* appl = CApplCore::appl_) {
         appl->NotifyError(kText);
         appl->ShowMenuBar();
     } else {

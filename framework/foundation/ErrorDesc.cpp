@@ -1,6 +1,6 @@
 #include "framework/foundation/ErrorDesc.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Diagnostics.h"
 
 #include <cstdio>
@@ -82,7 +82,7 @@ void FormatWithCode(const char* text, int32_t code, char* buffer, size_t size)
 
 char* PelixErrorDesc_(int32_t code, char* buffer, size_t size)
 {
-    if (!CAppl::appl_ || !CAppl::IsValid())
+    if (!CApplCore::appl_ || !CApplCore::IsValid())
         Fatality_(__FILE__, __LINE__, "Invalid application status for error notification.");
     if (!buffer || size == 0)
         return buffer;

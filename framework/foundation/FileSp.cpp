@@ -1,6 +1,6 @@
 #include "framework/foundation/FileSp.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -228,10 +228,10 @@ int32_t CFileSp::ResolveARP(const FSSpec& source, FSSpec& target, bool* resolved
         path.pop_back();
     if (path.empty())
         return err_ = kErrParam;
-    if (!CAppl::appl_)
+    if (!CApplCore::appl_)
         return err_ = kErrStatus;
     CFileSp result;
-    if ((err_ = CAppl::appl_->ResolveApplRelative(path.c_str(), result)) != kErrNone)
+    if ((err_ = CApplCore::appl_->ResolveApplRelative(path.c_str(), result)) != kErrNone)
         return err_;
     target = result.FileSpec();
     if (resolved)

@@ -1,5 +1,5 @@
 #include "framework/foundation/2iVector.h"
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -131,7 +131,7 @@ bool CImage::FlipDiagonal()
 {
     const uint32_t oldWidth = UnitsPerRow();
     const uint32_t oldHeight = TotalRows();
-    CSpoolEnv* env = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    CSpoolEnv* env = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (!env)
         return false;
     if (oldWidth == 0 || oldHeight == 0)

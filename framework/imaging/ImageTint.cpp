@@ -1,4 +1,4 @@
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/imaging/GradCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -28,7 +28,7 @@ bool CImage::TintIVs(CSpGradient& gradient)
 
 bool CImage::TintIVs(const CImVector& color)
 {
-    CSpoolEnv* env = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    CSpoolEnv* env = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (!env)
         return false;
     CSpGradient ramp {CGradCreation(env)};

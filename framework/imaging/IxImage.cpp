@@ -1,6 +1,6 @@
 #include "framework/imaging/IxImage.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/ResultCodes.h"
@@ -173,7 +173,7 @@ int32_t CIxImage::Setup(CResourceEnv& env, CSubscriber* stored)
     if (m_platforms && count % blocks != 0)
         return kErrNotEnough;
 
-    CSpoolSys* const spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    CSpoolSys* const spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     const CSdtCreation<CImRfEntry> creation(spool, CDynParms(count, 0));
     const CSdtParms<CImRfEntry> parms(false, CResRef(), CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry),
         CImRfTable::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);

@@ -1,6 +1,6 @@
 #include "framework/imaging/SharedImages.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -106,7 +106,7 @@ int32_t CreateImage(CImage*& image, const CImCreation& creation, const CImParms&
 int32_t CreateImageResource(CImage*& image, const CImCreation& creation, const CImParms& parms)
 {
     image = nullptr;
-    CSpoolEnv* const spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    CSpoolEnv* const spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     int32_t code = CheckMovable(creation.System(), spool);
     if (code != kErrNone)
         return code;

@@ -1,9 +1,9 @@
 #include "framework/spool/ExSysCreation.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 
 CSpoolSys* CExSysCreation::DefaultSystem()
 {
-    return CAppl::appl_ ? CAppl::appl_->SpObjectsEnv() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->SpObjectsEnv() : nullptr;
 }

@@ -1,6 +1,6 @@
 #include "framework/spool/Fragment.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
@@ -103,18 +103,18 @@ int32_t CFragment::CheckName(const char* name)
 
 void CFragment::Notify(uint32_t textIndex, const char* fallback, const char* name, int32_t code)
 {
-    if (!CAppl::appl_)
+    if (!CApplCore::appl_)
         return;
     const CIxString listed(fallback, textIndex, "strings_");
     const char* format = listed.IxString();
     if (Conversions(format) != Conversions(fallback))
         format = fallback;
-    CAppl::appl_->NotifyError(Expand(format, name ? name : "", code).c_str());
+    CApplCore::appl_->NotifyError(Expand(format, name ? name : "", code).c_str());
 }
 
 int32_t CFragment::BuildPathName(CFileSp& spec, const char* folder, const char* name)
 {
-    if (!CAppl::appl_)
+    if (!CApplCore::appl_)
         return kErrStatus;
     folder = folder ? folder : "";
     const size_t folderLength = std::strlen(folder);
@@ -123,7 +123,7 @@ int32_t CFragment::BuildPathName(CFileSp& spec, const char* folder, const char* 
     if (!path.IsValid())
         return kErrMemory;
     std::snprintf(path.Get(), path.Size(), "%s%s%s%s", folder, separator ? "/" : "", name, kExtension);
-    return CAppl::appl_->ResolveApplRelative(path.Get(), spec);
+    return CApplCore::appl_->ResolveApplRelative(path.Get(), spec);
 }
 
 int32_t CFragment::FindIn_(const char* folder, const char* name, std::string& canonical)

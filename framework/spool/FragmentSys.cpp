@@ -1,6 +1,6 @@
 #include "framework/spool/FragmentSys.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Fragment.h"
 #include "framework/spool/Holder.h"
@@ -17,7 +17,7 @@ constexpr const char* kNoSearchPathText
 
 CSpoolSys* ApplSpoolEnv()
 {
-    return CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
 // The application's default fragment system, made and deleted here so that the application object
@@ -40,7 +40,7 @@ void DeleteDefaultSys(CFragmentSys* sys)
     delete sys;
 }
 
-const bool kDefaultSysRegistered = CAppl::SetFragmentSysProcs(MakeDefaultSys, DeleteDefaultSys);
+const bool kDefaultSysRegistered = CApplCore::SetFragmentSysProcs(MakeDefaultSys, DeleteDefaultSys);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "framework/spool/Holder.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolMem.h"
 
 #include <utility>
@@ -58,6 +58,6 @@ void CHolder::Release_()
 
 void CHolder::DefaultErrorP(CHolder* holder, uint32_t)
 {
-    if (holder && holder->m_block && CAppl::appl_)
-        CAppl::appl_->Tell(holder->m_block->SmResult());
+    if (holder && holder->m_block && CApplCore::appl_)
+        CApplCore::appl_->Tell(holder->m_block->SmResult());
 }

@@ -37,7 +37,7 @@ public:
     void WriteOnRelease(bool write) { m_write = write; }
 
 protected:
-    // Hands the block's last result to the application object (CAppl::Tell).
+    // Hands the block's last result to the application object (CApplCore::Tell).
     static void DefaultErrorP(CHolder* holder, uint32_t unused);
 
 private:

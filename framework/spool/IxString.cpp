@@ -1,6 +1,6 @@
 #include "framework/spool/IxString.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxTextLocal.h"
@@ -9,7 +9,7 @@ CIxString::CIxString(const char* defaultText, uint32_t index, const char* listNa
     : m_default(defaultText)
 {
     if (!env)
-        env = CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+        env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (!env || index == CIxText::kNoIndex)
         return;
     m_list = new CIxTextLocal(*env, listName ? listName : strings_, index);

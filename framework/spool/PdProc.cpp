@@ -1,6 +1,6 @@
 #include "framework/spool/PdProc.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Fragment.h"
 #include "framework/spool/FragmentSys.h"
@@ -107,7 +107,7 @@ template<class Read> int32_t ReadHeld(CIxText& list, Read read)
 
 CFragmentSys* DefaultFragmentSys()
 {
-    return CAppl::appl_ ? CAppl::appl_->FragmentSys() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->FragmentSys() : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "framework/spool/ResourceEnv.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/CmFunction.h"
 #include "framework/foundation/Diagnostics.h"
@@ -26,7 +26,7 @@ constexpr size_t kReservedRootLength = 7;
 
 CSpoolSys* AppSpoolEnv()
 {
-    return CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
 CSuParms TableParms(bool restore, const char* type, const CSmRef& entries, CSpoolMem::StorageProc proc)
@@ -242,7 +242,7 @@ bool CResourceEnv::ReCSetLink(CResourceEnv* link)
 
 namespace {
 
-using ResolveP = int32_t (CAppl::*)(const char*, CFileSp&);
+using ResolveP = int32_t (CApplCore::*)(const char*, CFileSp&);
 
 int32_t Finish(CResourceEnv*& env, CResourceEnv* made)
 {
@@ -262,7 +262,7 @@ int32_t CreateResolved(CResourceEnv*& env, const char* name, const char* extensi
 {
     delete env;
     env = nullptr;
-    if (!CAppl::appl_ || !name)
+    if (!CApplCore::appl_ || !name)
         return kErrParam;
     char joined[CFileSp::kMaxPath + 1];
     const size_t n = strnlen(name, sizeof joined);
@@ -274,7 +274,7 @@ int32_t CreateResolved(CResourceEnv*& env, const char* name, const char* extensi
         std::memcpy(joined + n, extension, e);
     joined[n + e] = '\0';
     CFileSp spec;
-    if (const int32_t r = (CAppl::appl_->*resolve)(joined, spec); r != kErrNone)
+    if (const int32_t r = (CApplCore::appl_->*resolve)(joined, spec); r != kErrNone)
         return r;
     return Finish(env,
         new CResourceEnv(spec, perm, CResourceEnv::kDfFormat, creator, type, nullptr,
@@ -287,7 +287,7 @@ int32_t CreateResolved(CResourceEnv*& env, const char* name, const char* extensi
 int32_t CResourceEnv::Create(CResourceEnv*& env, const char* name, const char* extension,
     CFile::EPermission perm, const char* creator, const char* type)
 {
-    return CreateResolved(env, name, extension, perm, creator, type, &CAppl::ResolveApplRelative);
+    return CreateResolved(env, name, extension, perm, creator, type, &CApplCore::ResolveApplRelative);
 }
 
 int32_t CResourceEnv::Create(
@@ -298,12 +298,12 @@ int32_t CResourceEnv::Create(
 
 int32_t CResourceEnv::CreateTarmos(CResourceEnv*& env, const char* name, CFile::EPermission perm)
 {
-    return CreateResolved(env, name, nullptr, perm, nullptr, nullptr, &CAppl::ResolveTarmosRelative);
+    return CreateResolved(env, name, nullptr, perm, nullptr, nullptr, &CApplCore::ResolveTarmosRelative);
 }
 
 int32_t CResourceEnv::CreateData(CResourceEnv*& env, const char* name, CFile::EPermission perm)
 {
-    return CreateResolved(env, name, nullptr, perm, nullptr, nullptr, &CAppl::ResolveDataRelative);
+    return CreateResolved(env, name, nullptr, perm, nullptr, nullptr, &CApplCore::ResolveDataRelative);
 }
 
 int32_t CResourceEnv::ConstructRel(CResourceEnv*& env, const char* name, CFile::EPermission perm,
@@ -311,10 +311,10 @@ int32_t CResourceEnv::ConstructRel(CResourceEnv*& env, const char* name, CFile::
     bool joinRecovery, CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
 {
     env = nullptr;
-    if (!CAppl::appl_ || !name)
+    if (!CApplCore::appl_ || !name)
         return kErrParam;
     CFileSp spec;
-    err_ = CAppl::appl_->ResolveApplRelative(name, spec);
+    err_ = CApplCore::appl_->ResolveApplRelative(name, spec);
     if (err_ != kErrNone)
         return err_;
     return Finish(env,

@@ -1,6 +1,6 @@
 #include "framework/spool/SharedResource.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Iterator.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -22,7 +22,7 @@ using CSharedTable = CSpoolDynTable<CSharedEntry>;
 
 CResourceEnv* ApplicationEnv()
 {
-    return CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
 }
 
 bool SameResource(const CResRef& a, const CResRef& b)

@@ -1,6 +1,6 @@
 #include "framework/spool/SpoolSys.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/CmFunction.h"
 #include "framework/foundation/Diagnostics.h"
@@ -62,8 +62,8 @@ void CSpoolSys::Constructor_(CCmFile* storage, CMemPool* pool, const CDynParms& 
         return;
     }
     if (join) {
-        if (!CAppl::appl_ || !CAppl::IsValid()
-            || !CAppl::appl_->MemRecoverCF().SubscribeToMRCF(
+        if (!CApplCore::appl_ || !CApplCore::IsValid()
+            || !CApplCore::appl_->MemRecoverCF().SubscribeToMRCF(
                 reinterpret_cast<intptr_t>(this), proc, priority)) {
             delete m_subscribers;
             m_subscribers = nullptr;
@@ -79,8 +79,8 @@ void CSpoolSys::Destructor_()
     if (!m_valid)
         return;
     m_valid = false;
-    if (m_joined && CAppl::appl_ && CAppl::IsValid())
-        CAppl::appl_->MemRecoverCF().RemoveFromMRCF(reinterpret_cast<intptr_t>(this));
+    if (m_joined && CApplCore::appl_ && CApplCore::IsValid())
+        CApplCore::appl_->MemRecoverCF().RemoveFromMRCF(reinterpret_cast<intptr_t>(this));
     m_joined = false;
     delete m_subscribers;
     m_subscribers = nullptr;
@@ -228,8 +228,8 @@ bool CSpoolSys::WriteAll()
 void CSpoolSys::ReportFailure_(int32_t code)
 {
     const uint32_t now = CTimer::Ticks();
-    if (now - s_lastFailureTick >= kReportInterval && CAppl::appl_)
-        CAppl::appl_->Tell(code);
+    if (now - s_lastFailureTick >= kReportInterval && CApplCore::appl_)
+        CApplCore::appl_->Tell(code);
     s_lastFailureTick = now;
 }
 

@@ -1,6 +1,6 @@
 #include "framework/spool/Subscriber.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
@@ -79,7 +79,7 @@ void CSubscriber::SubscribeGlobally_(const CSuParms& parms)
     if (m_systemPhy->Identify() != CSpoolSys::kResourceEnv || !parms.Reference().CanBeGlobal())
         return;
     auto* first = static_cast<CResourceEnv*>(m_systemPhy);
-    CResourceEnv* global = CAppl::appl_ ? CAppl::appl_->ResEnv() : nullptr;
+    CResourceEnv* global = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (!global || global == first || first->ResResult() != kErrNotFound || !first->Storage()
         || first->Storage()->Permission() != CFile::kPermRead)
         return;

@@ -1,9 +1,9 @@
 #include "framework/spool/SymTabCreation.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 
 CSpoolSys* CSymTabCreation::DefaultSystem()
 {
-    return CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
 }

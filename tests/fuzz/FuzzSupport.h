@@ -2,7 +2,7 @@
 // the framework started once (memory pool, application object, spool environment) for the whole run.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
@@ -53,7 +53,7 @@ inline CSpoolEnv* StartInFolder(const char* name)
 {
     if (Folder().empty() || !CMemPool::Initialize(0x600000, 1, 0x4000000))
         return nullptr;
-    auto* appl = new CAppl;
+    auto* appl = new CApplCore;
     if (!appl || !appl->Create(CApplParms(name, 0x600000, 1, 0x4000000)))
         return nullptr;
     const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
@@ -69,7 +69,7 @@ inline CSpoolEnv* StartInFolder(const char* name)
 inline bool Start(const char* name)
 {
     PelixSysInitialize_(0, 0, 0);
-    static CAppl* appl = new CAppl;
+    static CApplCore* appl = new CApplCore;
     if (!appl || !appl->Create(CApplParms::Default(name)))
         return false;
     static CSpoolEnv* spool = new CSpoolEnv;

@@ -1,11 +1,11 @@
 // The main of every test program: starts the framework, sets up the memory pool and the application object
 // once, so that every test runs inside the framework as the program does. With T55_POOL_LIMIT_ZERO=1 the
 // pool's limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release.
-#include "framework/foundation/Appl.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
+#include "framework/windowing/application/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "memory pool could not be set up\n");
         return 1;
     }
-    CAppl* appl = new CAppl;
+    CPlatform* appl = new CPlatform;
     int result = 1;
     if (appl && appl->Create(parms))
         result = RUN_ALL_TESTS();

@@ -2,7 +2,7 @@
 // resource tests' scratch folder, with the application's spool environment set up while a test runs.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/framework/foundation/ScratchFolder.h"

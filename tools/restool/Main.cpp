@@ -2,7 +2,7 @@
 //   t55res build <manifest> <output.dat>
 //   t55res dump <file.dat> [--png-dir <folder>]
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/spool/SpoolEnv.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     const CApplParms parms = CApplParms::Default("t55res");
     int status = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        auto* appl = new CAppl;
+        auto* appl = new CApplCore;
         if (appl && appl->Create(parms)) {
             auto spool = std::make_unique<CSpoolEnv>();
             if (spool->IsValid()) {

@@ -1,6 +1,6 @@
 #include "tools/restool/ResBuild.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/GradCreation.h"
@@ -160,7 +160,7 @@ bool Flush(const std::string& path)
 
 bool BuildResourceFile(const CManifest& manifest, const std::string& output, std::string& error)
 {
-    CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    CSpoolEnv* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (!spool) {
         error = "the framework has no spool environment";
         return false;

@@ -2,7 +2,7 @@
 
 #include "ImageFixture.h"
 #include "framework/foundation/2iVector.h"
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
 
@@ -36,10 +36,10 @@ class ImageGeometry : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = CAppl::appl_->SpoolEnv();
-        CAppl::appl_->SetSpoolEnv(&imagetest::Env());
+        m_saved = CApplCore::appl_->SpoolEnv();
+        CApplCore::appl_->SetSpoolEnv(&imagetest::Env());
     }
-    void TearDown() override { CAppl::appl_->SetSpoolEnv(m_saved); }
+    void TearDown() override { CApplCore::appl_->SetSpoolEnv(m_saved); }
 
 private:
     CSpoolEnv* m_saved = nullptr;
@@ -114,7 +114,7 @@ TEST_F(ImageGeometry, FlipDiagonalPacksPaddedRows)
 
 TEST_F(ImageGeometry, TurnsFailWithoutASpoolEnvironmentAndChangeNothing)
 {
-    CAppl::appl_->SetSpoolEnv(nullptr);
+    CApplCore::appl_->SetSpoolEnv(nullptr);
     auto image = Tagged(3, 2);
     const std::vector<uint32_t> before = Pixels(*image);
     const CiRect active(0, 1, 2, 3);

@@ -28,7 +28,7 @@ inline int32_t AddImage(CResFile& file, int32_t id, uint32_t w, uint32_t h, cons
     CImResRef ref(id, false);
     if (name && ref.SetName(name) != 0)
         return 16;
-    CImage image(CImCreation(CAppl::appl_->SpoolEnv(), w, h), CImParms());
+    CImage image(CImCreation(CApplCore::appl_->SpoolEnv(), w, h), CImParms());
     {
         CImNavigator nav(&image, nullptr, true);
         if (!nav.IsValid())

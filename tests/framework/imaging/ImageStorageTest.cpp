@@ -1,7 +1,7 @@
 #include "framework/imaging/ImageStorage.h"
 
 #include "framework/foundation/2iVector.h"
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
@@ -294,9 +294,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(spoolEnv.IsValid());
-        savedEnv = CAppl::appl_->SpoolEnv();
+        savedEnv = CApplCore::appl_->SpoolEnv();
         if (!savedEnv)
-            CAppl::appl_->SetSpoolEnv(&spoolEnv);
+            CApplCore::appl_->SetSpoolEnv(&spoolEnv);
         resEnv
             = std::make_unique<CResourceEnv>(CFileSp((folder / "images.res").c_str()), CFile::kPermReadWrite);
         ASSERT_TRUE(resEnv->IsValid()) << resEnv->ResResult();
@@ -304,7 +304,7 @@ protected:
     void TearDown() override
     {
         resEnv.reset();
-        CAppl::appl_->SetSpoolEnv(savedEnv);
+        CApplCore::appl_->SetSpoolEnv(savedEnv);
     }
 
     // A w x h image in the paging environment filled from the generator.

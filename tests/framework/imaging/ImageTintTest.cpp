@@ -1,4 +1,4 @@
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -22,13 +22,13 @@ namespace {
 class CAppSpoolEnv {
 public:
     explicit CAppSpoolEnv(CSpoolEnv* env)
-        : m_saved(CAppl::appl_->SpoolEnv())
+        : m_saved(CApplCore::appl_->SpoolEnv())
     {
-        CAppl::appl_->SetSpoolEnv(env);
+        CApplCore::appl_->SetSpoolEnv(env);
     }
     CAppSpoolEnv(const CAppSpoolEnv&) = delete;
     CAppSpoolEnv& operator=(const CAppSpoolEnv&) = delete;
-    ~CAppSpoolEnv() { CAppl::appl_->SetSpoolEnv(m_saved); }
+    ~CAppSpoolEnv() { CApplCore::appl_->SetSpoolEnv(m_saved); }
 
 private:
     CSpoolEnv* m_saved = nullptr;
@@ -120,7 +120,7 @@ TEST_F(ImageTintResource, UnreadableGradientLeavesTheImage)
 {
     auto env = Open("tint.res");
     ASSERT_TRUE(env->IsValid());
-    CSpGradient built(CGradCreation(CAppl::appl_->SpoolEnv()), CGradParms());
+    CSpGradient built(CGradCreation(CApplCore::appl_->SpoolEnv()), CGradParms());
     ASSERT_TRUE(built.Linearize());
     ASSERT_EQ(CResourceEnv::AddResource(env.get(), &built, CGradParms(false, CGradResRef(5, false)), true),
         kErrNone);

@@ -54,7 +54,7 @@ TEST_F(IxImageTest, SharedPrivateAndOwnEntriesAreHeldAsTheirFlagsSay)
     EXPECT_EQ(Stored(second), 2);
     EXPECT_EQ(shared, 0);
     EXPECT_EQ(local, 1);
-    EXPECT_EQ(second->SystemPhy(), CAppl::appl_->SpoolEnv());
+    EXPECT_EQ(second->SystemPhy(), CApplCore::appl_->SpoolEnv());
     CImage* third = list->Image(2, shared, local);
     EXPECT_EQ(Stored(third), 3);
     EXPECT_EQ(shared, 0);

@@ -201,8 +201,8 @@ TEST_F(SharedImagesTest, AResourceCopyIsWritableAndSurvivesAPurge)
     CImage* copy = nullptr;
     ASSERT_EQ(CreateImageResource(copy, Creation(), Restoring(CImResRef(5, false))), 0);
     std::unique_ptr<CImage> owned(copy);
-    EXPECT_EQ(copy->SystemPhy(), CAppl::appl_->SpoolEnv());
-    EXPECT_EQ(copy->SystemLog(), CAppl::appl_->SpoolEnv());
+    EXPECT_EQ(copy->SystemPhy(), CApplCore::appl_->SpoolEnv());
+    EXPECT_EQ(copy->SystemLog(), CApplCore::appl_->SpoolEnv());
     EXPECT_FALSE(copy->IsReadOnly());
     EXPECT_FALSE(copy->PurgeDisabled());
     EXPECT_EQ(SharedCount(file.Env()), 0u);

@@ -245,7 +245,7 @@ protected:
     // A gradient built in the application's spool environment.
     static std::unique_ptr<CSpGradient> Build()
     {
-        auto g = std::make_unique<CSpGradient>(CGradCreation(CAppl::appl_->SpoolEnv()), CGradParms());
+        auto g = std::make_unique<CSpGradient>(CGradCreation(CApplCore::appl_->SpoolEnv()), CGradParms());
         EXPECT_TRUE(g->IsValid());
         return g;
     }
@@ -383,7 +383,7 @@ TEST_F(SpGradientResource, PreservedInformationOfTheWrongLengthIsRefused)
 
 TEST_F(SpGradientResource, MissingOrEmptyBlockMakesTheDefaultRamp)
 {
-    CTestGradient g(CGradCreation(CAppl::appl_->SpoolEnv()), CGradParms());
+    CTestGradient g(CGradCreation(CApplCore::appl_->SpoolEnv()), CGradParms());
     CMemBlock empty(0, CMemPool::Data());
     const CMemBlock* blocks[2] = {nullptr, &empty};
     for (const CMemBlock* block : blocks) {

@@ -40,9 +40,9 @@ bool IsLoaded(const std::string& path)
 }
 
 // The protected start-up and teardown hooks of the application object.
-struct Hooks : CAppl {
-    static void Setup(const char* listName) { (CAppl::appl_->*(&Hooks::SetupCodeFragments))(listName); }
-    static void Release() { (CAppl::appl_->*(&Hooks::ReleaseCodeFragments))(); }
+struct Hooks : CApplCore {
+    static void Setup(const char* listName) { (CApplCore::appl_->*(&Hooks::SetupCodeFragments))(listName); }
+    static void Release() { (CApplCore::appl_->*(&Hooks::ReleaseCodeFragments))(); }
 };
 
 class FragmentSysTest : public testing::Test {
@@ -286,8 +286,8 @@ TEST_F(FragmentSysTest, NamedProceduresRunThroughTheDefaultSystem)
     {
         const CApplResEnv scope(&file.Env());
         Hooks::Setup(nullptr);
-        ASSERT_NE(CAppl::appl_->FragmentSys(), nullptr);
-        EXPECT_TRUE(CAppl::appl_->IsRunning());
+        ASSERT_NE(CApplCore::appl_->FragmentSys(), nullptr);
+        EXPECT_TRUE(CApplCore::appl_->IsRunning());
         EXPECT_EQ(CPdProc::call_(file.Env(), "none", &parms), 0);
         EXPECT_EQ(CPdProc::call_(file.Env(), 4, &parms), 0);
         EXPECT_FALSE(IsLoaded(kFullPath));
@@ -297,7 +297,7 @@ TEST_F(FragmentSysTest, NamedProceduresRunThroughTheDefaultSystem)
         EXPECT_EQ(CPdProc::call_(file.Env(), "absent", &parms), kErrNotFound);
         Hooks::Release();
     }
-    EXPECT_EQ(CAppl::appl_->FragmentSys(), nullptr);
+    EXPECT_EQ(CApplCore::appl_->FragmentSys(), nullptr);
     EXPECT_EQ(g_exits, std::vector<std::string> {"fragfull"});
     EXPECT_FALSE(IsLoaded(kFullPath));
 }
@@ -331,7 +331,7 @@ TEST_F(FragmentSysTest, SetupWithoutResourceFileStopsTheRun)
     testing::internal::CaptureStderr();
     Hooks::Setup(nullptr);
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CAppl::appl_->FragmentSys(), nullptr);
-    EXPECT_FALSE(CAppl::appl_->IsRunning());
+    EXPECT_EQ(CApplCore::appl_->FragmentSys(), nullptr);
+    EXPECT_FALSE(CApplCore::appl_->IsRunning());
     EXPECT_NE(told.find("code fragments could not be set up"), std::string::npos);
 }

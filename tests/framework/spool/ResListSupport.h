@@ -4,7 +4,7 @@
 // builders of "ixtx" and "ixco" lists.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
@@ -30,9 +30,9 @@ class CResFile {
 public:
     CResFile()
     {
-        if (!CAppl::appl_->SpoolEnv()) {
+        if (!CApplCore::appl_->SpoolEnv()) {
             m_spoolEnv = std::make_unique<CSpoolEnv>();
-            CAppl::appl_->SetSpoolEnv(m_spoolEnv.get());
+            CApplCore::appl_->SetSpoolEnv(m_spoolEnv.get());
         }
         static std::atomic<int> serial = 0;
         m_path = (std::filesystem::temp_directory_path()
@@ -46,7 +46,7 @@ public:
         Close();
         std::filesystem::remove(m_path);
         if (m_spoolEnv) {
-            CAppl::appl_->SetSpoolEnv(nullptr);
+            CApplCore::appl_->SetSpoolEnv(nullptr);
             m_spoolEnv.reset();
         }
     }
@@ -91,11 +91,11 @@ private:
 class CApplResEnv {
 public:
     explicit CApplResEnv(CResourceEnv* env)
-        : m_previous(CAppl::appl_->ResEnv())
+        : m_previous(CApplCore::appl_->ResEnv())
     {
-        CAppl::appl_->SetResEnv(env);
+        CApplCore::appl_->SetResEnv(env);
     }
-    ~CApplResEnv() { CAppl::appl_->SetResEnv(m_previous); }
+    ~CApplResEnv() { CApplCore::appl_->SetResEnv(m_previous); }
     CApplResEnv(const CApplResEnv&) = delete;
     CApplResEnv& operator=(const CApplResEnv&) = delete;
 

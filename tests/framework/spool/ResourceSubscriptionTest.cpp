@@ -128,7 +128,7 @@ TEST_F(ResourceEnvTest, ADetachedLoadKeepsItsContentsAfterTheFileCloses)
     CSuParms parms = ResParms(CResRef("Text", 1));
     ASSERT_EQ(CResourceEnv::LoadResource(env.get(), *block, parms, true), 0);
     EXPECT_FALSE(parms.Restore());
-    EXPECT_EQ(block->SystemPhy(), CAppl::appl_->SpoolEnv());
+    EXPECT_EQ(block->SystemPhy(), CApplCore::appl_->SpoolEnv());
     env.reset();
     // Under a pool limit of 0 the block is purged already.
     static_cast<void>(block->Purge());
@@ -185,8 +185,8 @@ TEST_F(ResourceEnvTest, AGlobalReferenceMissingFromAReadOnlyFileComesFromTheAppl
     }
     auto global = Open("global.dat", CFile::kPermRead);
     ASSERT_TRUE(global->IsValid());
-    CResourceEnv* previous = CAppl::appl_->ResEnv();
-    CAppl::appl_->SetResEnv(global.get());
+    CResourceEnv* previous = CApplCore::appl_->ResEnv();
+    CApplCore::appl_->SetResEnv(global.get());
     struct SCase {
         bool canBeGlobal;
         CFile::EPermission permission;
@@ -208,5 +208,5 @@ TEST_F(ResourceEnvTest, AGlobalReferenceMissingFromAReadOnlyFileComesFromTheAppl
             EXPECT_EQ(document->ResResult(), kErrNotFound);
         }
     }
-    CAppl::appl_->SetResEnv(previous);
+    CApplCore::appl_->SetResEnv(previous);
 }

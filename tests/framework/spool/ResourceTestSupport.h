@@ -2,7 +2,7 @@
 // spool environment, blocks made from byte strings, and raw reads of a closed file's entries.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResRef.h"
@@ -37,14 +37,14 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(folder.Path().empty());
-        m_previous = CAppl::appl_->SpoolEnv();
+        m_previous = CApplCore::appl_->SpoolEnv();
         m_spool = std::make_unique<CSpoolEnv>();
         ASSERT_TRUE(m_spool->IsValid());
-        CAppl::appl_->SetSpoolEnv(m_spool.get());
+        CApplCore::appl_->SetSpoolEnv(m_spool.get());
     }
     void TearDown() override
     {
-        CAppl::appl_->SetSpoolEnv(m_previous);
+        CApplCore::appl_->SetSpoolEnv(m_previous);
         m_spool.reset();
     }
 

@@ -1,6 +1,6 @@
 #include "framework/spool/SpoolEnv.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemRecover.h"
@@ -48,7 +48,7 @@ TEST(SpoolEnv, WithoutASpecificationItPagesIntoATemporaryFileItRemoves)
         char format[32] = {};
         ASSERT_EQ(env.Storage()->GetFormat(format), 0);
         EXPECT_STREQ(format, "Generic Composite File");
-        EXPECT_TRUE(CAppl::appl_->MemRecoverCF().IsMRCFSubscriber(reinterpret_cast<intptr_t>(&env)));
+        EXPECT_TRUE(CApplCore::appl_->MemRecoverCF().IsMRCFSubscriber(reinterpret_cast<intptr_t>(&env)));
     }
     EXPECT_FALSE(fs::exists(path));
 }
@@ -90,7 +90,7 @@ TEST(SpoolEnv, AFileThatIsNotCompositeLeavesTheEnvironmentInvalid)
     {
         CSpoolEnv env(&spec);
         EXPECT_FALSE(env.IsValid());
-        EXPECT_FALSE(CAppl::appl_->MemRecoverCF().IsMRCFSubscriber(reinterpret_cast<intptr_t>(&env)));
+        EXPECT_FALSE(CApplCore::appl_->MemRecoverCF().IsMRCFSubscriber(reinterpret_cast<intptr_t>(&env)));
     }
     EXPECT_TRUE(fs::exists(path));
     fs::remove(path);

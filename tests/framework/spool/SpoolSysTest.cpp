@@ -202,7 +202,7 @@ TEST(SpoolSys, AnAllocationOffTheMainThreadSkipsRecovery)
 
 TEST(SpoolSys, AJoinedSystemLeavesTheRecoveryListWhenDestroyed)
 {
-    CMemRecover& list = CAppl::appl_->MemRecoverCF();
+    CMemRecover& list = CApplCore::appl_->MemRecoverCF();
     intptr_t id = 0;
     {
         CSpoolEnv env;

@@ -2,7 +2,7 @@
 // environment with a pool of its own that no other allocation's recovery reaches.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/MemPool.h"
@@ -22,9 +22,9 @@ public:
     explicit CTellCounter(int32_t code)
         : m_code(code)
     {
-        CAppl::appl_->NotificationCF().SubscribeTo(reinterpret_cast<intptr_t>(this), Proc, 0);
+        CApplCore::appl_->NotificationCF().SubscribeTo(reinterpret_cast<intptr_t>(this), Proc, 0);
     }
-    ~CTellCounter() { CAppl::appl_->NotificationCF().RemoveFrom(reinterpret_cast<intptr_t>(this)); }
+    ~CTellCounter() { CApplCore::appl_->NotificationCF().RemoveFrom(reinterpret_cast<intptr_t>(this)); }
 
     int count = 0;
 

@@ -1,43 +1,32 @@
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
 #include "framework/foundation/Notification.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
-CApplParms::CApplParms(const char* name, size_t objPoolSize, size_t spObjPoolSize, size_t dataPoolSize)
-    : m_name(name ? name : "")
-    , m_objPoolSize(objPoolSize)
-    , m_spObjPoolSize(spObjPoolSize)
-    , m_dataPoolSize(dataPoolSize)
-{
-}
+CApplCore* CApplCore::appl_ = nullptr;
+CApplCore::FragmentSysMaker CApplCore::s_fragmentSysMaker = nullptr;
+CApplCore::FragmentSysDeleter CApplCore::s_fragmentSysDeleter = nullptr;
 
-CApplParms CApplParms::Default(const char* name)
-{
-    return CApplParms(name, 0x600000, 1, std::max<size_t>(CMemPool::TotalPhysicalSys(), 0x1000000));
-}
-
-CAppl* CAppl::appl_ = nullptr;
-bool CAppl::s_valid = false;
-CAppl::FragmentSysMaker CAppl::s_fragmentSysMaker = nullptr;
-CAppl::FragmentSysDeleter CAppl::s_fragmentSysDeleter = nullptr;
-
-CAppl::CAppl()
+CApplCore::CApplCore()
 {
     appl_ = this;
 }
 
-CAppl::CAppl(const CAppl& other)
+CApplCore::CApplCore(const CApplCore& other)
     : CBaseObject(other)
 {
     Fatality_(__FILE__, __LINE__, "CAppl: illegal copy constructor");
@@ -45,14 +34,14 @@ CAppl::CAppl(const CAppl& other)
 
 // The application object is never copied: the refusal ends the program.
 // cppcheck-suppress operatorEqVarError
-CAppl& CAppl::operator=(const CAppl&)
+CApplCore& CApplCore::operator=(const CApplCore&)
 {
     Fatality_(__FILE__, __LINE__, "CAppl: illegal operator=()");
 }
 
-CAppl::~CAppl()
+CApplCore::~CApplCore()
 {
-    s_valid = false;
+    m_valid = false;
     delete m_memRecover;
     m_memRecover = nullptr;
     delete m_notification;
@@ -61,11 +50,11 @@ CAppl::~CAppl()
         appl_ = nullptr;
 }
 
-bool CAppl::Create(const CApplParms& parms)
+bool CApplCore::Create(const CApplParms& parms)
 {
     if (m_notification)
-        return s_valid;
-    m_name = parms.Name();
+        return m_valid;
+    std::snprintf(m_name, sizeof m_name, "%s", parms.Name());
     if (!CMemPool::Data()
         && !CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize()))
         return false;
@@ -78,28 +67,28 @@ bool CAppl::Create(const CApplParms& parms)
         return false;
     if (!m_notification->SubscribeTo(reinterpret_cast<intptr_t>(this), ErrorsHandler_, kErrorsPriority))
         return false;
-    s_valid = true;
+    m_valid = true;
     return true;
 }
 
-void CAppl::Tell(const CNotificationParms& parms)
+void CApplCore::Tell(const CNotificationParms& parms)
 {
     if (m_notification)
         m_notification->Tell(parms);
 }
 
-void CAppl::Tell(const char* selector, intptr_t value, intptr_t par0)
+void CApplCore::Tell(const char* selector, intptr_t value, intptr_t par0)
 {
     if (m_notification)
         m_notification->Tell(selector, value, par0);
 }
 
-void CAppl::Tell(int32_t code)
+void CApplCore::Tell(int32_t code)
 {
     Tell(errors_, code, 0);
 }
 
-void CAppl::NotifyError(const char* text)
+void CApplCore::NotifyError(const char* text)
 {
     std::fprintf(stderr, "%s\n", text ? text : "");
     std::fflush(stderr);
@@ -118,22 +107,79 @@ int32_t ResolveBelowProgram_(const char* path, const char* below, CFileSp& spec)
 
 } // namespace
 
-int32_t CAppl::ResolveApplRelative(const char* path, CFileSp& spec)
+int32_t CApplCore::ResolveApplRelative(const char* path, CFileSp& spec)
 {
     return ResolveBelowProgram_(path, "", spec);
 }
 
-int32_t CAppl::ResolveTarmosRelative(const char* path, CFileSp& spec)
+int32_t CApplCore::ResolveTarmosRelative(const char* path, CFileSp& spec)
 {
     return ResolveBelowProgram_(path, "/vandros", spec);
 }
 
-int32_t CAppl::ResolveDataRelative(const char* path, CFileSp& spec)
+int32_t CApplCore::ResolveDataRelative(const char* path, CFileSp& spec)
 {
     return ResolveBelowProgram_(path, "/data", spec);
 }
 
-int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+int32_t CApplCore::ResolveVukeRelative(const char* path, CFileSp& spec)
+{
+    return ResolveBelowProgram_(path, "/vandros/vuke", spec);
+}
+
+int32_t CApplCore::ResolveFragmentRelative(const char* path, CFileSp& spec)
+{
+    return ResolveBelowProgram_(path, "/vandros/fragment", spec);
+}
+
+int32_t CApplCore::ResolvePersRelative(const char* path, CFileSp& spec)
+{
+    if (!path)
+        return kErrParam;
+    CMemBlock* relative = nullptr;
+    if (CFileSp::IsUniversalRP(path)) {
+        if ((err_ = CFileSp::ResolveUniversalRP(relative, path)) != kErrNone)
+            return err_;
+        path = relative->Get();
+    }
+    const std::unique_ptr<CMemBlock> owned(relative);
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return kErrParam;
+        base = std::string(home) + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string vok = base + "/Vok3d";
+    const std::string own = vok + "/" + m_name;
+    if (own.size() + 1 + std::strlen(path) > CFileSp::kMaxPath)
+        return kErrTooMany;
+    if (const int32_t r = px::MakeFolders(own.c_str(), 0700); r != 0)
+        return PelixWinE_(r);
+    return spec.SetRelativeTo(path, own.c_str());
+}
+
+int32_t CApplCore::ResolveApplRel_(const char* path, const char* prefix, CFileSp& spec)
+{
+    if (!path)
+        return kErrParam;
+    CMemBlock* relative = nullptr;
+    if (CFileSp::IsUniversalRP(path)) {
+        if ((err_ = CFileSp::ResolveUniversalRP(relative, path)) != kErrNone)
+            return err_;
+        path = relative->Get();
+    }
+    const std::unique_ptr<CMemBlock> owned(relative);
+    std::string joined = prefix ? prefix : "";
+    joined += path;
+    return ResolveApplRelative(joined.c_str(), spec);
+}
+
+int32_t CApplCore::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
 {
     const auto* notification = static_cast<const CNotificationParms*>(parms);
     if (!notification || !notification->Selector() || std::strcmp(notification->Selector(), errors_) != 0)
@@ -143,18 +189,18 @@ int32_t CAppl::ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCF
         return 1;
     char text[512];
     PelixErrorDesc_(code, text, sizeof text);
-    reinterpret_cast<CAppl*>(identity)->NotifyError(text);
+    reinterpret_cast<CApplCore*>(identity)->NotifyError(text);
     return 1;
 }
 
-bool CAppl::SetFragmentSysProcs(FragmentSysMaker maker, FragmentSysDeleter deleter)
+bool CApplCore::SetFragmentSysProcs(FragmentSysMaker maker, FragmentSysDeleter deleter)
 {
     s_fragmentSysMaker = maker;
     s_fragmentSysDeleter = deleter;
     return maker && deleter;
 }
 
-void CAppl::SetupCodeFragments(const char* listName)
+void CApplCore::SetupCodeFragments(const char* listName)
 {
     int32_t result = kErrStatus;
     if (!m_resEnv) {
@@ -172,7 +218,7 @@ void CAppl::SetupCodeFragments(const char* listName)
     }
 }
 
-void CAppl::ReleaseCodeFragments()
+void CApplCore::ReleaseCodeFragments()
 {
     if (m_fragmentSys && s_fragmentSysDeleter)
         s_fragmentSysDeleter(m_fragmentSys);

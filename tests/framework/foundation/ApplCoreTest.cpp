@@ -1,4 +1,4 @@
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
@@ -13,15 +13,15 @@
 
 TEST(Appl, TheTestProgramRunsInsideOneValidApplication)
 {
-    ASSERT_NE(CAppl::appl_, nullptr);
-    EXPECT_TRUE(CAppl::IsValid());
-    CAppl& appl = *CAppl::appl_;
+    ASSERT_NE(CApplCore::appl_, nullptr);
+    EXPECT_TRUE(CApplCore::IsValid());
+    CApplCore& appl = *CApplCore::appl_;
     EXPECT_EQ(&appl.MemRecoverCF(), &appl.SoMemRecoverCF());
     EXPECT_EQ(appl.MemRecoverCF().TargetPool(), CMemPool::Data());
     EXPECT_EQ(CMemPool::Data()->RecoveryProc(), &CMemRecover::MemPoolRecv);
     int32_t priority = 0;
     ASSERT_TRUE(appl.NotificationCF().GetSubscriberPriority(reinterpret_cast<intptr_t>(&appl), priority));
-    EXPECT_EQ(priority, CAppl::kErrorsPriority);
+    EXPECT_EQ(priority, CApplCore::kErrorsPriority);
     EXPECT_EQ(appl.SpoolEnv(), nullptr);
     EXPECT_EQ(appl.ResEnv(), nullptr);
     EXPECT_EQ(appl.FragmentSys(), nullptr);
@@ -30,7 +30,7 @@ TEST(Appl, TheTestProgramRunsInsideOneValidApplication)
 
 TEST(Appl, ToldCodesAreShownUnlessSilent)
 {
-    CAppl& appl = *CAppl::appl_;
+    CApplCore& appl = *CApplCore::appl_;
     testing::internal::CaptureStderr();
     appl.Tell(int32_t(9));
     appl.Tell(int32_t(24));
@@ -57,15 +57,15 @@ TEST(Appl, DataFilesLieInTheDataFolderBesideTheProgram)
 {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     CFileSp data;
-    ASSERT_EQ(CAppl::appl_->ResolveDataRelative("system.dat", data), 0);
+    ASSERT_EQ(CApplCore::appl_->ResolveDataRelative("system.dat", data), 0);
     EXPECT_EQ(std::string(data.Name()), program + "/data/system.dat");
     CFileSp tarmos;
-    ASSERT_EQ(CAppl::appl_->ResolveTarmosRelative("a.dat", tarmos), 0);
+    ASSERT_EQ(CApplCore::appl_->ResolveTarmosRelative("a.dat", tarmos), 0);
     EXPECT_EQ(std::string(tarmos.Name()), program + "/vandros/a.dat");
 }
 
 TEST(Appl, CopyingTheApplicationEndsTheProgram)
 {
-    EXPECT_EXIT(
-        { CAppl copy(*CAppl::appl_); }, testing::ExitedWithCode(1), "CAppl: illegal copy constructor");
+    EXPECT_EXIT({ CApplCore copy(*CApplCore::appl_); }, testing::ExitedWithCode(1),
+        "CAppl: illegal copy constructor");
 }

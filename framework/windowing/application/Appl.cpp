@@ -1,0 +1,323 @@
+#include "framework/windowing/application/Appl.h"
+
+#include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/Notification.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/windowing/application/Modality.h"
+#include "framework/windowing/application/ReceiverData.h"
+#include "framework/windowing/canvas/Canvas.h"
+#include "framework/windowing/messages/XTMsg.h"
+#include "framework/windowing/messages/XTMsgAPI.h"
+#include "framework/windowing/toolkit/XTCanvasMgr.h"
+#include "platform/FloatEnv.h"
+
+namespace {
+
+constexpr const char* kFatalText = "CAppl::TellFatal(): pelix application fatal error.";
+
+} // namespace
+
+CAppl* CAppl::Appl()
+{
+    return dynamic_cast<CAppl*>(CApplCore::appl_);
+}
+
+CAppl::CAppl()
+    : m_pointerTicks(CTimer::Ticks())
+{
+}
+
+CAppl::CAppl(const CApplParms& parms)
+    : CAppl()
+{
+    CAppl::Create(parms);
+}
+
+CAppl::CAppl(const CAppl& other)
+    : CMsgTarget(other)
+    , CApplCore(other)
+{
+}
+
+// The application object is never copied: CApplCore's copy already ended the program.
+// cppcheck-suppress operatorEqVarError
+CAppl& CAppl::operator=(const CAppl& other)
+{
+    CApplCore::operator=(other);
+    return *this;
+}
+
+CAppl::~CAppl()
+{
+    if (Created_()) {
+        CAppl::DestroyCanvasMgr(m_canvasMgr);
+        ClearValid_();
+    }
+    DeleteLists_();
+}
+
+bool CAppl::Create(const CApplParms& parms)
+{
+    if (m_heartbeat)
+        return Created_();
+    if (!CApplCore::Create(parms))
+        return false;
+    ClearValid_();
+    m_heartbeat = new CCmFunction(CDynParms(64, 32));
+    m_receivers = new CApplCFList(CDynParms(16, 16));
+    m_os = new CApplCFList(CDynParms(16, 16));
+    m_queue = new CDynTable<SQueued>(CDynParms(64, 32));
+    if (!m_heartbeat || !m_receivers || !m_os || !m_queue || !m_heartbeat->IsValid()
+        || !m_receivers->IsValid() || !m_os->IsValid() || !m_queue->IsValid()) {
+        DeleteLists_();
+        return false;
+    }
+    if (CreateCanvasMgr(m_canvasMgr) != kErrNone) {
+        DeleteLists_();
+        return false;
+    }
+    SetValid_();
+    SetupAppEventsHandler();
+    return true;
+}
+
+void CAppl::DeleteLists_()
+{
+    delete m_queue;
+    m_queue = nullptr;
+    delete m_os;
+    m_os = nullptr;
+    delete m_receivers;
+    m_receivers = nullptr;
+    delete m_heartbeat;
+    m_heartbeat = nullptr;
+}
+
+bool CAppl::Run()
+{
+    SetRunning_(true);
+    BeginEnvironmentsLoc();
+    if (IsRunning())
+        CreateEnvironments(nullptr, nullptr, nullptr);
+    if (IsRunning())
+        CreateCover();
+    if (IsRunning())
+        SetupResEnv(nullptr);
+    if (IsRunning())
+        SetupCodeFragments(nullptr);
+    if (IsRunning())
+        StartingExtras();
+    if (IsRunning())
+        RunBegin();
+    m_inRunningLoop = true;
+    while (IsRunning())
+        RunningLoop();
+    m_inRunningLoop = false;
+    RunEnd();
+    if (m_canvasMgr)
+        m_canvasMgr->CloseAll();
+    FinishingExtras();
+    ReleaseCodeFragments();
+    ReleaseResEnv();
+    DestroyCover();
+    DestroyEnvironments();
+    EndEnvironmentsLoc();
+    return true;
+}
+
+bool CAppl::Stop()
+{
+    StopNow();
+    return true;
+}
+
+bool CAppl::RunNested()
+{
+    ++m_nesting;
+    m_nestedRun = true;
+    while (m_nestedRun)
+        RunningLoop();
+    // An enclosing nested run goes on.
+    m_nestedRun = true;
+    --m_nesting;
+    return true;
+}
+
+bool CAppl::StopNested()
+{
+    m_nestedRun = false;
+    return true;
+}
+
+bool CAppl::RunModal(bool showPointer, bool systemPointer)
+{
+    const CModality modal(showPointer, true, systemPointer, false);
+    return RunNested();
+}
+
+void CAppl::RunningLoop()
+{
+    SysMaskFloatExceptions();
+    Heartbeat(true, true, true);
+    Process();
+}
+
+bool CAppl::Heartbeat(bool dispatch, bool pointer, bool systemQueue)
+{
+    if (m_menuBarAuto && IsFrontProcess() && !Minimized()) {
+        const C2iVector at = PointerLoc();
+        const CiRect bar = MenuBarRect();
+        if (bar.left <= at.x && at.x < bar.right && bar.top <= at.y && at.y < bar.bottom)
+            ShowMenuBar();
+        else
+            HideMenuBar();
+    }
+    ++m_pulse;
+    if (m_heartbeat) {
+        const CCFEntryParms parms(0, 0, intptr_t(m_pulse));
+        if (const int32_t r = m_heartbeat->Execute(&parms); r != 0)
+            Tell(r);
+    }
+    if (pointer)
+        PointerHeart(true);
+    if (systemQueue)
+        ProcessASQ();
+    if (dispatch)
+        Dispatch();
+    return true;
+}
+
+void CAppl::TellFatal(int32_t code)
+{
+    Tell(code);
+    Fatality_(__FILE__, __LINE__, kFatalText);
+}
+
+void CAppl::TellFatal(const char* selector, intptr_t value, intptr_t par0)
+{
+    Tell(selector, value, par0);
+    Fatality_(__FILE__, __LINE__, kFatalText);
+}
+
+void CAppl::TellFatal(const CNotificationParms& parms)
+{
+    Tell(parms);
+    Fatality_(__FILE__, __LINE__, kFatalText);
+}
+
+int32_t CAppl::DefaultKeyProcessing(CReceiverData& data)
+{
+    const uint8_t c = uint8_t(data.CharCode() & 0xFF);
+    if (data.CommandWasDown() && (c == 'Q' || c == 'q')) {
+        CXTCmdMsg quit(kQuitCommand);
+        XTSendMsg(this, quit);
+        return kErrNotHandled;
+    }
+    if (c != ' ')
+        return 0;
+    const bool shift = data.ShiftWasDown();
+    const bool control = data.ControlWasDown();
+    const bool option = data.OptionWasDown();
+    if (shift && !control && !option) {
+        if (m_menuBarHidden)
+            ShowMenuBar();
+        else
+            HideMenuBar();
+        return kErrNotHandled;
+    }
+    if (!shift && control && !option) {
+        if (Covered())
+            HideCover();
+        else
+            ShowCover();
+        return kErrNotHandled;
+    }
+    return 0;
+}
+
+int32_t CAppl::OnCmd(CXTCmdMsg& msg)
+{
+    if (msg.CommandID() != kQuitCommand)
+        return kNotHandled;
+    OnQuit();
+    return 0;
+}
+
+bool CAppl::HideMenuBar()
+{
+    m_menuBarHidden = true;
+    return true;
+}
+
+bool CAppl::ShowMenuBar()
+{
+    m_menuBarHidden = false;
+    return true;
+}
+
+// The cover is a canvas spanning the desktop behind the application's windows; canvases of their
+// own windows come with the platform layer, until then there is none.
+void CAppl::CreateCover() { }
+
+void CAppl::DestroyCover()
+{
+    delete m_cover;
+    m_cover = nullptr;
+}
+
+bool CAppl::Covered() const
+{
+    return false;
+}
+
+bool CAppl::ShowCover()
+{
+    return m_cover != nullptr;
+}
+
+bool CAppl::HideCover()
+{
+    return m_cover != nullptr;
+}
+
+int32_t CAppl::CreateCanvasMgr(CXTCanvasMgr*& mgr)
+{
+    if (mgr)
+        DestroyCanvasMgr(mgr);
+    auto* made = new CXTCanvasMgr;
+    if (!made)
+        return kErrGeneric;
+    if (made->Create() != kErrNone) {
+        delete made;
+        return kErrGeneric;
+    }
+    made->AddRef();
+    mgr = made;
+    XTSetAppCanvasMgr(mgr);
+    return kErrNone;
+}
+
+int32_t CAppl::DestroyCanvasMgr(CXTCanvasMgr*& mgr)
+{
+    if (!mgr)
+        return kErrNone;
+    if (XTAppCanvasMgr() == mgr)
+        XTSetAppCanvasMgr(nullptr);
+    mgr->Release();
+    mgr = nullptr;
+    return kErrNone;
+}
+
+CXTCanvas* CAppl::SetCapture(CXTCanvas* canvas)
+{
+    CXTCanvas* previous = m_capture;
+    m_capture = canvas;
+    return previous;
+}
+
+void CAppl::SetCanvasMouseIn(CXTCanvas* canvas, const C2iVector&)
+{
+    m_mouseIn = canvas;
+}

@@ -1,0 +1,62 @@
+#include "platform/HeadlessInput.h"
+
+#include <bitset>
+
+namespace px {
+
+namespace {
+
+struct SInput {
+    std::bitset<256> down;
+    bool capsLock = false;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+SInput& Input()
+{
+    static SInput input;
+    return input;
+}
+
+} // namespace
+
+bool HeadlessKeyDown(uint32_t key)
+{
+    return key < 256 && Input().down.test(key);
+}
+
+void HeadlessSetKeyDown(uint32_t key, bool down)
+{
+    if (key < 256)
+        Input().down.set(key, down);
+}
+
+bool HeadlessCapsLock()
+{
+    return Input().capsLock;
+}
+
+void HeadlessSetCapsLock(bool on)
+{
+    Input().capsLock = on;
+}
+
+void HeadlessCursor(int32_t& x, int32_t& y)
+{
+    x = Input().x;
+    y = Input().y;
+}
+
+void HeadlessSetCursor(int32_t x, int32_t y)
+{
+    Input().x = x;
+    Input().y = y;
+}
+
+void HeadlessResetInput()
+{
+    Input() = SInput();
+}
+
+} // namespace px

@@ -1,0 +1,37 @@
+// The keyboard, mouse buttons and cursor of a machine without display or input devices: every key
+// and button is up and the cursor rests at (0, 0) until a test presses, releases or moves them.
+// Keys are the original platform's virtual-key numbers (0x01 left button, 0x02 right button,
+// 0x10 Shift, 0x11 Control, 0x12 Alt, 0x14 Caps Lock, 0x20 Space, 0x1B Escape, ...).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace px {
+
+constexpr uint32_t kKeyLButton = 0x01;
+constexpr uint32_t kKeyRButton = 0x02;
+constexpr uint32_t kKeyShift = 0x10;
+constexpr uint32_t kKeyControl = 0x11;
+constexpr uint32_t kKeyAlt = 0x12;
+constexpr uint32_t kKeyCapsLock = 0x14;
+constexpr uint32_t kKeyEscape = 0x1B;
+constexpr uint32_t kKeySpace = 0x20;
+constexpr uint32_t kKeyLeft = 0x25;
+constexpr uint32_t kKeyUp = 0x26;
+constexpr uint32_t kKeyRight = 0x27;
+constexpr uint32_t kKeyDown = 0x28;
+
+// Whether the key (or button) is held. Keys past 255 are never down.
+bool HeadlessKeyDown(uint32_t key);
+void HeadlessSetKeyDown(uint32_t key, bool down);
+// Caps Lock's toggle, apart from whether the key is held.
+bool HeadlessCapsLock();
+void HeadlessSetCapsLock(bool on);
+// The cursor on the desktop.
+void HeadlessCursor(int32_t& x, int32_t& y);
+void HeadlessSetCursor(int32_t x, int32_t y);
+// Every key and button up, Caps Lock off, the cursor at (0, 0).
+void HeadlessResetInput();
+
+} // namespace px
