@@ -83,10 +83,11 @@ int32_t CImImageFile::Open(const CFileSp& spec, int32_t mode, bool headerOnly)
 
 int32_t CImImageFile::ReadImage(CImage*& image)
 {
-    if (!m_open || !m_file || m_width <= 0 || m_height <= 0)
+    if (!m_file || !m_file->IsPrepared() || m_file->Width() <= 0 || m_file->Height() <= 0)
         return kErrStatus;
-    const uint32_t w = uint32_t(m_width);
-    const uint32_t h = uint32_t(m_height);
+    const int32_t height = m_file->Height();
+    const uint32_t w = uint32_t(m_file->Width());
+    const uint32_t h = uint32_t(height);
     CImage* target = image;
     if (target) {
         if (!target->Resize(w, h, 0, false, false))
@@ -110,7 +111,7 @@ int32_t CImImageFile::ReadImage(CImage*& image)
         } else {
             const int32_t stride = int32_t(nav.BytesPerRow());
             auto* first = reinterpret_cast<char*>(nav.Row(0));
-            for (int32_t row = 0; row < m_height && result == kErrNone; row += m_bandRows)
+            for (int32_t row = 0; row < height && result == kErrNone; row += m_bandRows)
                 result = m_file->ReadRow(first + size_t(row) * size_t(stride), stride);
         }
     }

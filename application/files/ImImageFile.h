@@ -36,7 +36,8 @@ public:
     // Makes the reader for the file's format and reads its header: -43 for a missing file, the
     // table's or the reader's code, 24 passed on.
     [[nodiscard]] virtual int32_t Open(const CFileSp& spec, int32_t mode, bool headerOnly);
-    // Reads the picture into image, resized to its size, or into a new image handed back. A new
+    // Reads the picture of the prepared reader into image, resized to its size, or into a new
+    // image handed back: 15 without a prepared reader, 9 without memory, else a band's code. A new
     // image is deleted when a band fails; a given image is left to the caller.
     [[nodiscard]] virtual int32_t ReadImage(CImage*& image);
     // "TWAN" for a null specification or an image file in that mode, else the type of the name's
