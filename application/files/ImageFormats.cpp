@@ -197,6 +197,10 @@ int32_t FormatText(char* buffer, size_t size, int32_t list, uint32_t item)
     CDeleteGuard<CIxText> textGuard(texts);
     if (!texts)
         return kErrMemory;
+    if (texts->Result() != kErrNone) {
+        CopyText(buffer, size, kNoItemText);
+        return texts->Result();
+    }
     CIxTxHolder hold(texts, true);
     if (hold.Result() != kErrNone) {
         CopyText(buffer, size, kNoItemText);
