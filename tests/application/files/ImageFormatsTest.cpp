@@ -175,15 +175,11 @@ TEST_F(ImageFileTest, ImageFilesOpenTheirReaderThroughTheTable)
     }
     {
         // A file that cannot be opened leaves the image file without a reader.
-        ScratchFolder::Write(PathOf("locked.tif"), "II");
-        std::filesystem::permissions(PathOf("locked.tif"), std::filesystem::perms::none);
         CImImageFile file(32);
-        const bool readable = std::filesystem::exists(PathOf("locked.tif")) && !ScratchFolder::Read(PathOf("locked.tif")).empty();
-        if (!readable) {
-            EXPECT_EQ(file.Open(SpecOf("locked.tif"), 0, false), kErrMemory);
-            EXPECT_EQ(file.File(), nullptr);
-        }
-        std::filesystem::permissions(PathOf("locked.tif"), std::filesystem::perms::owner_all);
+        EXPECT_EQ(file.Open(SpecOf("missing.tif"), 0, false), kErrFileNotFound);
+        EXPECT_EQ(file.FormatCode(), FourCC("TIFF"));
+        EXPECT_EQ(OpenFormatFile(SpecOf("missing.tif"), file), kErrMemory);
+        EXPECT_EQ(file.File(), nullptr);
     }
     // A Photoshop file by its extension, read whole into a new image.
     const imfiletest::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 8, 0,
