@@ -37,8 +37,9 @@ uint32_t DosTime(time_t t)
     struct tm local = {};
     if (!localtime_r(&t, &local) || local.tm_year < 80)
         return 0;
-    return uint32_t(local.tm_year - 80) << 25 | uint32_t(local.tm_mon + 1) << 21 | uint32_t(local.tm_mday) << 16
-        | uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5 | uint32_t(local.tm_sec / 2);
+    return uint32_t(local.tm_year - 80) << 25 | uint32_t(local.tm_mon + 1) << 21
+        | uint32_t(local.tm_mday) << 16 | uint32_t(local.tm_hour) << 11 | uint32_t(local.tm_min) << 5
+        | uint32_t(local.tm_sec / 2);
 }
 
 // Counts the name up once; false when there is no digit to count.
@@ -133,7 +134,7 @@ std::string RelativeToApplication(const CFileSp& spec)
     const std::string folder = ApplicationFolder() + "/";
     const std::string path = spec.Name();
     return folder.size() > 1 && path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size())
-                                                                           : std::string();
+                                                                            : std::string();
 }
 
 int32_t Reresolve(CFileSp& spec)
@@ -234,7 +235,8 @@ int32_t ReadBytes(CFile& file, void* buffer, uint32_t count)
 int32_t WriteBytes(CFile& file, const void* buffer, uint32_t count)
 {
     uint32_t n = count;
-    return file.Write(n, static_cast<const char*>(buffer)) == kErrNone && n == count ? kErrNone : kErrDamagedMedia;
+    return file.Write(n, static_cast<const char*>(buffer)) == kErrNone && n == count ? kErrNone
+                                                                                     : kErrDamagedMedia;
 }
 
 int32_t CloseFile(CFile& file)

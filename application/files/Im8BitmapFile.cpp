@@ -77,7 +77,8 @@ int32_t CIm8BitmapFile::ReadImage(CImage*& image, bool ownsImage)
         if (const int32_t code = ParseHeader())
             return code;
     CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
-    auto* made = spool ? new CImage(CImCreation(spool, m_layout.width, m_layout.height), CImParms()) : nullptr;
+    auto* made
+        = spool ? new CImage(CImCreation(spool, m_layout.width, m_layout.height), CImParms()) : nullptr;
     if (!made || !made->IsValid()) {
         delete made;
         return kErrNoPixels;

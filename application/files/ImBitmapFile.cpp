@@ -83,7 +83,7 @@ CImBitmapFile::CImBitmapFile(const CFileSp& spec, int32_t& result, bool loadNow)
     : CFile(spec)
     , m_block(0, CMemPool::Data())
 {
-    result = loadNow ? LoadFile() : kErrNone;
+    result = loadNow ? CImBitmapFile::LoadFile() : kErrNone;
 }
 
 CImBitmapFile::~CImBitmapFile()
@@ -127,9 +127,9 @@ int32_t CImBitmapFile::ParseLayout(const uint8_t* bytes, uint64_t size, SBmpLayo
         return kErrInvalidFormat;
     BITMAPINFOHEADER h;
     px::DecodeBitmapInfoHeader(bytes + px::kBitmapFileHeaderBytes, h);
-    if (h.biSize < 1 || h.biSize > px::kBitmapInfoHeaderBytes || h.biWidth < 1 || h.biWidth > int32_t(kMaxSide)
-        || h.biHeight < 1 || h.biHeight > int32_t(kMaxSide) || h.biCompression == 1 || h.biCompression == 2
-        || h.biCompression > 3)
+    if (h.biSize < 1 || h.biSize > px::kBitmapInfoHeaderBytes || h.biWidth < 1
+        || h.biWidth > int32_t(kMaxSide) || h.biHeight < 1 || h.biHeight > int32_t(kMaxSide)
+        || h.biCompression == 1 || h.biCompression == 2 || h.biCompression > 3)
         return kErrInvalidFormat;
     out.bytes = bytes;
     out.size = size;

@@ -26,8 +26,8 @@ CImPhotoShopFile::CImPhotoShopFile(const CFileSp& spec, int32_t bandRows)
     : CImFile(spec, bandRows)
     , m_rowByteCounts(0, CMemPool::Data())
     , m_rowOffsets(0, CMemPool::Data())
-    , m_packed{{0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}}
-    , m_planes{{0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}}
+    , m_packed {{0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}}
+    , m_planes {{0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}}
 {
     if (Open(kPermRead) == kErrNone) {
         m_formatCode = imbytes::FourCC("8BPS");
@@ -242,7 +242,8 @@ int32_t CImPhotoShopFile::ReadRawBand(int32_t first, int32_t rows, void* destina
         const int32_t plane = k < colours ? k : alphaPlane;
         const int64_t at = int64_t(m_dataStart) + (int64_t(channel) * m_height + first) * w;
         int32_t got = 0;
-        if (!FitsPosition(at) || ReadAt(int32_t(at), m_planes[plane].Get(), int32_t(rows * w), got) != kErrNone)
+        if (!FitsPosition(at)
+            || ReadAt(int32_t(at), m_planes[plane].Get(), int32_t(rows * w), got) != kErrNone)
             return kErrDamagedMedia;
     }
     for (int32_t y = 0; y < rows; ++y) {

@@ -50,7 +50,7 @@ enum ERequired : uint32_t {
 CImTiffFile::CImTiffFile(const CFileSp& spec, int32_t bandRows)
     : CImFile(spec, bandRows)
     , m_stripOffsets(kMaxStrips * sizeof(uint32_t), CMemPool::Data())
-    , m_colorMaps{{1024, CMemPool::Data()}, {1024, CMemPool::Data()}, {1024, CMemPool::Data()}}
+    , m_colorMaps {{1024, CMemPool::Data()}, {1024, CMemPool::Data()}, {1024, CMemPool::Data()}}
 {
     if (!m_stripOffsets.IsValid() || !m_colorMaps[0].IsValid() || !m_colorMaps[1].IsValid()
         || !m_colorMaps[2].IsValid())
@@ -142,7 +142,8 @@ int32_t CImTiffFile::ReadEntries(const uint8_t* entries, uint32_t count, uint32_
             else if (offset > INT32_MAX || ReadAt(int32_t(offset), from, int32_t(bytes), got) != kErrNone)
                 return kErrStatus;
             for (uint32_t i = 0; i < n; ++i)
-                m_stripOffsets[i] = unit == 2 ? imbytes::Get16(from + 2 * i, big) : imbytes::Get32(from + 4 * i, big);
+                m_stripOffsets[i]
+                    = unit == 2 ? imbytes::Get16(from + 2 * i, big) : imbytes::Get32(from + 4 * i, big);
             m_stripCount = int32_t(n);
             found |= kHasStrips;
             break;
@@ -307,11 +308,12 @@ int32_t CImTiffFile::ReadRow(void* destination, int32_t stride)
 
 int32_t CImTiffFile::Convert(const uint8_t* source, int32_t rows, void* destination, int32_t stride)
 {
-    return ConvertRows(source, m_width * m_samplesPerPixel, destination, stride, m_photometric, m_samplesPerPixel,
-        rows, m_colorMaps[0].Get(), m_colorMaps[1].Get(), m_colorMaps[2].Get());
+    return ConvertRows(source, m_width * m_samplesPerPixel, destination, stride, m_photometric,
+        m_samplesPerPixel, rows, m_colorMaps[0].Get(), m_colorMaps[1].Get(), m_colorMaps[2].Get());
 }
 
-int32_t CImTiffFile::ReadStripBytes(uint32_t offset, uint8_t* buffer, uint64_t count, uint32_t fileSize, uint32_t& got)
+int32_t CImTiffFile::ReadStripBytes(
+    uint32_t offset, uint8_t* buffer, uint64_t count, uint32_t fileSize, uint32_t& got)
 {
     got = 0;
     if (offset >= fileSize || offset > INT32_MAX)
@@ -357,12 +359,14 @@ int32_t CImTiffFile::ReadLzwStrip(int32_t first, int32_t rows, void* destination
         return code;
     CTiffLZWDecode decoder;
     uint32_t length = 0;
-    if (const int32_t code = decoder.Decode(packed.Get(), got, decoded.Get(), uint32_t(decodedBytes), length, *m_stringTable))
+    if (const int32_t code
+        = decoder.Decode(packed.Get(), got, decoded.Get(), uint32_t(decodedBytes), length, *m_stringTable))
         return code;
     if (length < decodedBytes)
         return kErrInvalidFormat;
     if (m_predictor == 2)
-        decoder.UndoPredictor(decoded.Get(), uint32_t(m_width), uint32_t(m_height), uint32_t(m_samplesPerPixel));
+        decoder.UndoPredictor(
+            decoded.Get(), uint32_t(m_width), uint32_t(m_height), uint32_t(m_samplesPerPixel));
     return Convert(decoded.Get() + size_t(first) * rowBytes, rows, destination, stride);
 }
 
@@ -385,12 +389,14 @@ int32_t CImTiffFile::ReadStrips(int32_t first, int32_t rows, void* destination, 
         const int32_t stripRows = std::min(m_rowsPerStrip, m_height - stripFirst);
         const uint64_t want = uint64_t(stripRows) * rowBytes;
         uint32_t got = 0;
-        if (const int32_t code = ReadStripBytes(Offset(uint32_t(s)), input.Get(), 2 * stripBytes, fileSize, got))
+        if (const int32_t code
+            = ReadStripBytes(Offset(uint32_t(s)), input.Get(), 2 * stripBytes, fileSize, got))
             return code;
         uint8_t* data = input.Get();
         if (lzw) {
             uint32_t length = 0;
-            if (const int32_t code = decoder.Decode(input.Get(), got, decoded.Get(), uint32_t(stripBytes), length, *m_stringTable))
+            if (const int32_t code = decoder.Decode(
+                    input.Get(), got, decoded.Get(), uint32_t(stripBytes), length, *m_stringTable))
                 return code;
             if (length < want)
                 return kErrInvalidFormat;
@@ -402,7 +408,8 @@ int32_t CImTiffFile::ReadStrips(int32_t first, int32_t rows, void* destination, 
             decoder.UndoPredictor(data, uint32_t(m_width), uint32_t(stripRows), uint32_t(m_samplesPerPixel));
         const int32_t from = std::max(first, stripFirst);
         const int32_t to = std::min(last, stripFirst + stripRows - 1);
-        if (const int32_t code = Convert(data + size_t(from - stripFirst) * rowBytes, to - from + 1, out, stride))
+        if (const int32_t code
+            = Convert(data + size_t(from - stripFirst) * rowBytes, to - from + 1, out, stride))
             return code;
         out += size_t(to - from + 1) * size_t(stride);
     }
@@ -425,7 +432,8 @@ int32_t CImTiffFile::ConvertRows(const uint8_t* source, int32_t sourceStride, vo
     const size_t high = m_byteOrder == 0 ? 0 : 1;
     for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* in = source + size_t(y) * size_t(sourceStride);
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<char*>(destination) + size_t(y) * size_t(destinationStride));
+        auto* out = reinterpret_cast<uint32_t*>(
+            static_cast<char*>(destination) + size_t(y) * size_t(destinationStride));
         for (int32_t x = 0; x < m_width; ++x) {
             if (photometric == 1) {
                 const uint32_t g = in[x];

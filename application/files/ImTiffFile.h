@@ -45,7 +45,8 @@ private:
     // Raw or LZW strips of RowsPerStrip rows.
     int32_t ReadStrips(int32_t first, int32_t rows, void* destination, int32_t stride, bool lzw);
     // Reads up to count bytes of the strip at offset, as many as the file holds; got receives them.
-    int32_t ReadStripBytes(uint32_t offset, uint8_t* buffer, uint64_t count, uint32_t fileSize, uint32_t& got);
+    int32_t ReadStripBytes(
+        uint32_t offset, uint8_t* buffer, uint64_t count, uint32_t fileSize, uint32_t& got);
     int32_t Convert(const uint8_t* source, int32_t rows, void* destination, int32_t stride);
     uint32_t Offset(uint32_t strip) const;
 

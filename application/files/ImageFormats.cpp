@@ -183,8 +183,8 @@ int32_t FormatText(char* buffer, size_t size, int32_t list, uint32_t item)
         return kErrFileNotFound;
     }
     CResourceEnv* env = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-        true);
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     CDeleteGuard<CResourceEnv> envGuard(env);
     if (!env || !env->IsValid()) {
         const int32_t code = env && env->ResResult() != kErrNone ? env->ResResult() : kErrMemory;

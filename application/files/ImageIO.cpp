@@ -29,8 +29,9 @@ constexpr uint32_t kBmpHeaderBytes = px::kBitmapFileHeaderBytes + px::kBitmapInf
 constexpr int32_t kPixelsPerMetre = 2834;
 
 // Lists of description and pattern pairs, each zero-terminated, closed by a second zero.
-constexpr char kOpenFilter[] = "All Formats (*.bmp;*.psd;*.tif)\0*.bmp;*.psd;*.tif\0Bitmap Files (*.bmp)\0*.bmp\0"
-                               "Photoshop Files (*.psd)\0*.psd\0Tiff (*.tif)\0*.tif\0";
+constexpr char kOpenFilter[]
+    = "All Formats (*.bmp;*.psd;*.tif)\0*.bmp;*.psd;*.tif\0Bitmap Files (*.bmp)\0*.bmp\0"
+      "Photoshop Files (*.psd)\0*.psd\0Tiff (*.tif)\0*.tif\0";
 constexpr char kSaveFilter[] = "BMP Files (*.BMP)\0*.bmp\0Photoshop Files (*.PSD)\0*.psd\0";
 constexpr char kBmpFilter[] = "BMP(*.bmp;)\0*.bmp\0";
 constexpr size_t kFilterBytes = 2048;
@@ -202,8 +203,8 @@ int32_t CImageIO::WriteBmp(CImage* image, bool replace)
 
 int32_t CImageIO::FormatOfExtension(const char* extension)
 {
-    static const std::pair<const char*, int32_t> kTable[] = {
-        {".PSD", 1}, {".BMP", 3}, {".PCD", 4}, {".TIF", 5}, {".JPG", 6}};
+    static const std::pair<const char*, int32_t> kTable[]
+        = {{".PSD", 1}, {".BMP", 3}, {".PCD", 4}, {".TIF", 5}, {".JPG", 6}};
     for (const auto& [ext, format] : kTable)
         if (std::strcmp(ext, extension) == 0)
             return format;
@@ -248,7 +249,8 @@ int32_t CImageIO::BuildFilter(
 int32_t CImageIO::RunOpenDialog(const char* initialName, char* title)
 {
     char filter[kFilterBytes];
-    static_cast<void>(BuildFilter("image get file filter", kOpenFilter, sizeof kOpenFilter, filter, sizeof filter));
+    static_cast<void>(
+        BuildFilter("image get file filter", kOpenFilter, sizeof kOpenFilter, filter, sizeof filter));
     m_dialog.flags = SImageDialogBlock::kCreatePrompt | SImageDialogBlock::kEnableHook
         | SImageDialogBlock::kHideReadOnly | SImageDialogBlock::kExplorer;
     CopyText(m_dialog.file, sizeof m_dialog.file, initialName ? initialName : "");
@@ -269,7 +271,8 @@ int32_t CImageIO::RunSaveDialog(bool& exists, const char* initialName, char* tit
 {
     exists = false;
     char filter[kFilterBytes];
-    static_cast<void>(BuildFilter("image put file filter", kSaveFilter, sizeof kSaveFilter, filter, sizeof filter));
+    static_cast<void>(
+        BuildFilter("image put file filter", kSaveFilter, sizeof kSaveFilter, filter, sizeof filter));
     m_dialog.flags = SImageDialogBlock::kEnableHook | SImageDialogBlock::kHideReadOnly
         | SImageDialogBlock::kOverwritePrompt | SImageDialogBlock::kExplorer;
     CopyText(m_dialog.file, sizeof m_dialog.file, initialName ? initialName : "");

@@ -67,8 +67,8 @@ public:
 
 private:
     // The filter of the named text list of the application's interface texts, or fallback.
-    static int32_t BuildFilter(const char* listName, const char* fallback, size_t fallbackBytes, char* out,
-        size_t outBytes);
+    static int32_t BuildFilter(
+        const char* listName, const char* fallback, size_t fallbackBytes, char* out, size_t outBytes);
 
     CFileSp m_spec;
     SImageDialogBlock m_dialog;

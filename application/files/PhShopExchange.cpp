@@ -64,7 +64,8 @@ int32_t WritePlanes(CPhShopFile& file, CImage* image, bool alpha)
             }
         }
         for (uint32_t c = 0; c < channels; ++c)
-            if (file.WriteRows(first, c, rows, reinterpret_cast<const uint8_t*>(planes[c]->Get())) != kErrNone)
+            if (file.WriteRows(first, c, rows, reinterpret_cast<const uint8_t*>(planes[c]->Get()))
+                != kErrNone)
                 return kErrDamagedMedia;
     }
     return kErrNone;
@@ -78,7 +79,8 @@ int32_t WriteNew(const CFileSp& spec, CImage* image, bool alpha)
     if (!file || !file->IsValid())
         return kErrMemory;
     const uint16_t channels = alpha ? 4 : 3;
-    if (const int32_t code = file->Create(nullptr, 0, channels, image->TotalRows(), image->UnitsPerRow(), 8, 3))
+    if (const int32_t code
+        = file->Create(nullptr, 0, channels, image->TotalRows(), image->UnitsPerRow(), 8, 3))
         return code;
     int32_t code = WritePlanes(*file, image, alpha);
     const int32_t closed = file->Close();
@@ -194,7 +196,8 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
         for (uint32_t first = 0; first < rows; first += kBandRows) {
             const uint32_t n = std::min<uint32_t>(kBandRows, rows - first);
             for (uint32_t c = 0; c < used; ++c)
-                if (file.ReadRows(first, c, n, reinterpret_cast<uint8_t*>(planes[c]->Get()), bandBytes) != kErrNone)
+                if (file.ReadRows(first, c, n, reinterpret_cast<uint8_t*>(planes[c]->Get()), bandBytes)
+                    != kErrNone)
                     return kErrInvalidFormat;
             for (uint32_t y = 0; y < n; ++y) {
                 auto* out = reinterpret_cast<uint32_t*>(nav.Row(first + y));

@@ -209,8 +209,8 @@ int32_t CPhShopFile::WriteSectionLengths()
     return WriteAtPos(l + r + m + 38, w, 2);
 }
 
-int32_t CPhShopFile::Create(const uint8_t* data, uint32_t size, uint16_t channels, uint32_t rows, uint32_t columns,
-    uint16_t depth, uint16_t mode)
+int32_t CPhShopFile::Create(const uint8_t* data, uint32_t size, uint16_t channels, uint32_t rows,
+    uint32_t columns, uint16_t depth, uint16_t mode)
 {
     const uint64_t samples = uint64_t(rows) * channels * columns;
     const uint64_t fileSize = (depth == 1 ? (samples + 8) / 8 : samples) + kCreatedDataStart;
@@ -264,7 +264,8 @@ int32_t CPhShopFile::LoadRowCounts()
         return kErrNone;
     if (entries == 0 || 2 * entries > INT32_MAX)
         return kErrInvalidFormat;
-    if (!m_rowByteCounts.Resize(size_t(2 * entries), false) || !m_rowStarts.Resize(size_t(8 * entries), false))
+    if (!m_rowByteCounts.Resize(size_t(2 * entries), false)
+        || !m_rowStarts.Resize(size_t(8 * entries), false))
         return kErrMemory;
     auto* counts = reinterpret_cast<uint8_t*>(m_rowByteCounts.Get());
     if (const int32_t code = ReadAtPos(m_dataStart, counts, uint32_t(2 * entries))) {
@@ -280,7 +281,8 @@ int32_t CPhShopFile::LoadRowCounts()
     return kErrNone;
 }
 
-int32_t CPhShopFile::ReadRows(uint32_t first, uint32_t channel, uint32_t count, uint8_t* buffer, uint32_t bufferSize)
+int32_t CPhShopFile::ReadRows(
+    uint32_t first, uint32_t channel, uint32_t count, uint8_t* buffer, uint32_t bufferSize)
 {
     if (const int32_t code = ReadSectionLengths())
         return code;
@@ -291,8 +293,8 @@ int32_t CPhShopFile::ReadRows(uint32_t first, uint32_t channel, uint32_t count, 
     if (bytes > bufferSize)
         return kErrBufferSize;
     if (m_compression == 0)
-        return ReadAtPos(m_firstPlane + int64_t(m_columns) * (int64_t(first) + int64_t(channel) * m_rows), buffer,
-            uint32_t(bytes));
+        return ReadAtPos(m_firstPlane + int64_t(m_columns) * (int64_t(first) + int64_t(channel) * m_rows),
+            buffer, uint32_t(bytes));
     if (const int32_t code = LoadRowCounts())
         return code;
     const auto* counts = reinterpret_cast<const uint8_t*>(m_rowByteCounts.Get());
@@ -324,6 +326,6 @@ int32_t CPhShopFile::WriteRows(uint32_t first, uint32_t channel, uint32_t count,
     const uint64_t bytes = uint64_t(count) * m_columns;
     if (bytes > INT32_MAX)
         return kErrSize;
-    return WriteAtPos(m_firstPlane + int64_t(m_columns) * (int64_t(first) + int64_t(channel) * m_rows), buffer,
-        uint32_t(bytes));
+    return WriteAtPos(m_firstPlane + int64_t(m_columns) * (int64_t(first) + int64_t(channel) * m_rows),
+        buffer, uint32_t(bytes));
 }

@@ -56,7 +56,8 @@ public:
     [[nodiscard]] int32_t ReadColorTable(uint8_t* table);
     // count (1 to 32) rows of one channel from row first into buffer, Columns bytes apart. 16 for a
     // band outside the picture, 21 for a buffer too small, 2 for damaged packed rows.
-    [[nodiscard]] int32_t ReadRows(uint32_t first, uint32_t channel, uint32_t count, uint8_t* buffer, uint32_t bufferSize);
+    [[nodiscard]] int32_t ReadRows(
+        uint32_t first, uint32_t channel, uint32_t count, uint8_t* buffer, uint32_t bufferSize);
     // count raw rows of one channel, Columns bytes each.
     [[nodiscard]] int32_t WriteRows(uint32_t first, uint32_t channel, uint32_t count, const uint8_t* buffer);
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-int32_t CRLCompression::Unpack(uint8_t* destination, uint32_t expected, const uint8_t* source, uint32_t sourceSize)
+int32_t CRLCompression::Unpack(
+    uint8_t* destination, uint32_t expected, const uint8_t* source, uint32_t sourceSize)
 {
     m_in = source;
     m_out = destination;

@@ -13,7 +13,8 @@ public:
 
     // Decodes headers until expected bytes are out; a last run or literal is cut there. 2 when the
     // source ends first (the rest of destination is left as it was).
-    [[nodiscard]] int32_t Unpack(uint8_t* destination, uint32_t expected, const uint8_t* source, uint32_t sourceSize);
+    [[nodiscard]] int32_t Unpack(
+        uint8_t* destination, uint32_t expected, const uint8_t* source, uint32_t sourceSize);
     // Packs count bytes: runs of 3 or more equal bytes as runs of up to 128, other bytes as
     // literals of up to 128. The packed size, or 0 when it would not fit capacity.
     uint32_t Pack(const uint8_t* source, uint32_t count, uint8_t* destination, uint32_t capacity);

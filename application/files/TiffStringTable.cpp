@@ -11,7 +11,7 @@ CTiffStringTable::CTiffStringTable()
 {
     m_valid = m_pool.IsValid() && m_lengths.IsValid() && m_offsets.IsValid();
     if (m_valid)
-        Reset();
+        CTiffStringTable::Reset();
 }
 
 void CTiffStringTable::Reset()

@@ -121,7 +121,8 @@ TEST_F(ImageFileTest, BmpDepthsDecodeToOpaquePixelsTopRowFirst)
     const std::vector<uint32_t> sixteen = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
     const SDecodeCase cases[] = {
         {"1 x 1 at 24 bits", one, {0xFF0A141Eu}},
-        {"width 9 at 1 bit", Indexed(1, 9, 2, mono, [](int32_t x, int32_t y) { return uint32_t(x + y) % 2; }), nine},
+        {"width 9 at 1 bit", Indexed(1, 9, 2, mono, [](int32_t x, int32_t y) { return uint32_t(x + y) % 2; }),
+            nine},
         {"4 bits", Indexed(4, 3, 1, sixteen, [](int32_t x, int32_t) { return uint32_t(3 - x); }),
             {0xFFA0B0C0u, 0xFF708090u, 0xFF405060u}},
         {"8 bits", Indexed(8, 2, 2, sixteen, [](int32_t x, int32_t y) { return uint32_t(2 * y + x); }),
@@ -138,7 +139,8 @@ TEST_F(ImageFileTest, BmpDepthsDecodeToOpaquePixelsTopRowFirst)
 
 TEST_F(ImageFileTest, BmpRowsOfOneBitWidthNineAreFourBytes)
 {
-    const SBmp b = Indexed(1, 9, 3, {0x000000, 0xFFFFFF}, [](int32_t x, int32_t) { return uint32_t(x == 8); });
+    const SBmp b
+        = Indexed(1, 9, 3, {0x000000, 0xFFFFFF}, [](int32_t x, int32_t) { return uint32_t(x == 8); });
     const Bytes file = FileOf(b);
     EXPECT_EQ(file.size(), 54u + 8 + 3 * 4);
     int32_t code = -1;
@@ -195,7 +197,14 @@ TEST_F(ImageFileTest, BmpFilesThatBreakTheRulesAreRefused)
         {"data offset past the end", [&](Bytes& f) { set32(f, 10, 0x7FFFFFF0u); }},
         {"rows past the end", [](Bytes& f) { f.resize(f.size() - 1); }},
         {"height past the rows", [&](Bytes& f) { set32(f, 22, 3); }},
-        {"colour table past the end", [&](Bytes& f) { set32(f, 46, 200); set32(f, 14 + 32, 0); f.resize(60); set32(f, 10, 54); set32(f, 22, 1); }},
+        {"colour table past the end",
+            [&](Bytes& f) {
+                set32(f, 46, 200);
+                set32(f, 14 + 32, 0);
+                f.resize(60);
+                set32(f, 10, 54);
+                set32(f, 22, 1);
+            }},
         {"colour index past the table", [](Bytes& f) { f[f.size() - 3] = 7; }},
         {"shorter than the headers", [](Bytes& f) { f.resize(40); }},
         {"empty", [](Bytes& f) { f.clear(); }},
@@ -221,7 +230,8 @@ TEST_F(ImageFileTest, WriteBmpWritesBottomUpRowsOfTwentyFourBits)
     ASSERT_EQ(io.WriteBmp(image.get(), false), kErrNone);
     const std::string f = Read("two.bmp");
     ASSERT_EQ(f.size(), 70u);
-    const std::string expectedRows = std::string("\x09\x08\x07\x0C\x0B\x0A\0\0", 8) + std::string("\x03\x02\x01\x06\x05\x04\0\0", 8);
+    const std::string expectedRows
+        = std::string("\x09\x08\x07\x0C\x0B\x0A\0\0", 8) + std::string("\x03\x02\x01\x06\x05\x04\0\0", 8);
     EXPECT_EQ(f.substr(54), expectedRows) << "the top row is stored last";
     EXPECT_EQ(f.substr(0, 2), "BM");
     EXPECT_EQ(uint8_t(f[2]), 70);
@@ -257,7 +267,7 @@ TEST_F(ImageFileTest, WriteBmpReplacesAFileOnlyWhenAsked)
     EXPECT_EQ(Read("old.bmp"), "old contents");
     ASSERT_EQ(io.WriteBmp(image.get(), true), kErrNone);
     EXPECT_EQ(Read("old.bmp").size(), 54u + 8);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"old.bmp"}) << "no scratch file is left";
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"old.bmp"}) << "no scratch file is left";
 }
 
 TEST_F(ImageFileTest, WriteBmpOfUnreachablePixelsWritesNothing)
@@ -311,7 +321,8 @@ TEST_F(ImageFileTest, BmpFilesOfTheImageToolsReadAsTheirPixels)
 
 TEST_F(ImageFileTest, OlderBitmapReaderKeepsItsOwnCodes)
 {
-    const SBmp indexed = Indexed(8, 3, 2, {0x102030, 0x405060, 0x708090}, [](int32_t x, int32_t) { return uint32_t(x); });
+    const SBmp indexed
+        = Indexed(8, 3, 2, {0x102030, 0x405060, 0x708090}, [](int32_t x, int32_t) { return uint32_t(x); });
     {
         CIm8BitmapFile reader(Write("ok.bmp", FileOf(indexed)));
         CImage* image = nullptr;
@@ -319,7 +330,8 @@ TEST_F(ImageFileTest, OlderBitmapReaderKeepsItsOwnCodes)
         ASSERT_EQ(reader.LoadFile(), kErrNone);
         ASSERT_EQ(reader.ReadImage(image, true), kErrNone);
         EXPECT_EQ(imagetest::Pixels(*image),
-            (std::vector<uint32_t>{0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFF102030u, 0xFF405060u, 0xFF708090u}));
+            (std::vector<uint32_t> {
+                0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFF102030u, 0xFF405060u, 0xFF708090u}));
     }
     SBmp rgb;
     rgb.width = 2;

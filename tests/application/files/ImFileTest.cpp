@@ -38,7 +38,8 @@ public:
         bandStarts.push_back(m_currentRow);
         const int32_t rows = std::min(m_bandRows, m_height - m_currentRow);
         for (int32_t y = 0; y < rows; ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(static_cast<char*>(destination) + size_t(y) * size_t(stride));
+            auto* out
+                = reinterpret_cast<uint32_t*>(static_cast<char*>(destination) + size_t(y) * size_t(stride));
             for (int32_t x = 0; x < m_width; ++x)
                 out[x] = uint32_t(m_currentRow + y);
         }
@@ -99,7 +100,7 @@ TEST_F(ImageFileTest, ReadImageAsksForEveryBandOfTheHeight)
     EXPECT_EQ(imageFile.ReadImage(target), kErrStatus) << "reader not prepared";
     ASSERT_EQ(reader->BeginRead(false), kErrNone);
     ASSERT_EQ(imageFile.ReadImage(target), kErrNone);
-    EXPECT_EQ(reader->bandStarts, (std::vector<int32_t>{0, 32, 64}));
+    EXPECT_EQ(reader->bandStarts, (std::vector<int32_t> {0, 32, 64}));
     ASSERT_EQ(target, image.get());
     EXPECT_EQ(image->UnitsPerRow(), 3u);
     ASSERT_EQ(image->TotalRows(), 70u);

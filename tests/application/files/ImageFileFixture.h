@@ -69,7 +69,8 @@ protected:
     {
         if (!std::filesystem::exists(program))
             return false;
-        const std::string command = "cd '" + folder.Path() + "' && " + program + " " + arguments + " >/dev/null 2>&1";
+        const std::string command
+            = "cd '" + folder.Path() + "' && " + program + " " + arguments + " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
 
@@ -84,8 +85,8 @@ inline std::string Ppm(uint32_t width, uint32_t height, const std::vector<uint32
 {
     std::string text = "P3\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (uint32_t p : pixels)
-        text += std::to_string(p >> 16 & 0xFF) + " " + std::to_string(p >> 8 & 0xFF) + " " + std::to_string(p & 0xFF)
-            + "\n";
+        text += std::to_string(p >> 16 & 0xFF) + " " + std::to_string(p >> 8 & 0xFF) + " "
+            + std::to_string(p & 0xFF) + "\n";
     return text;
 }
 

@@ -182,13 +182,13 @@ TEST_F(ImageFileTest, ImageFilesOpenTheirReaderThroughTheTable)
         EXPECT_EQ(file.File(), nullptr);
     }
     // A Photoshop file by its extension, read whole into a new image.
-    const imfiletest::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 8, 0,
-        3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+    const imfiletest::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2,
+        0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
     Write("two.PSD", psd);
     CImage* image = nullptr;
     ASSERT_EQ(ReadImageByType(SpecOf("two.PSD"), 1, image), kErrNone);
     std::unique_ptr<CImage> owned(image);
-    EXPECT_EQ(imagetest::Pixels(*owned), (std::vector<uint32_t>{0x00010305u, 0x00020406u}));
+    EXPECT_EQ(imagetest::Pixels(*owned), (std::vector<uint32_t> {0x00010305u, 0x00020406u}));
     CImage* none = nullptr;
     EXPECT_EQ(ReadImageByType(SpecOf("two.PSD"), 2, none), kErrInvalidFormat);
     EXPECT_EQ(ReadImageByType(SpecOf("missing.tif"), 5, none), kErrFileNotFound);
@@ -214,8 +214,8 @@ TEST_F(DialogTest, WithoutAnAnswerTheDialogsAreCancelled)
 TEST_F(DialogTest, OpenDialogGivesTheFormatOfTheExtension)
 {
     CImageIO io;
-    for (const auto& [name, expected] : {std::pair{"a.jpeg", 0}, std::pair{"b.Psd", 1}, std::pair{"c.bmp", 3},
-             std::pair{"d.TIF", 5}, std::pair{"e", 0}}) {
+    for (const auto& [name, expected] : {std::pair {"a.jpeg", 0}, std::pair {"b.Psd", 1},
+             std::pair {"c.bmp", 3}, std::pair {"d.TIF", 5}, std::pair {"e", 0}}) {
         gAnswer.code = kErrNone;
         gAnswer.path = PathOf(name);
         CFileSp spec;
@@ -259,7 +259,7 @@ TEST_F(DialogTest, SavingAsBmpRemembersTheFolderAndWritesOnlyWhenChosen)
     // The next dialog starts there, and an existing file is replaced.
     EXPECT_EQ(SaveImageAsBmpAsk(io, image.get()), 0);
     EXPECT_EQ(gAnswer.startFolder, folder.Path() + "/");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"saved.bmp"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"saved.bmp"});
 
     CPhShopExchange exchange;
     gAnswer.path = PathOf("saved.psd");

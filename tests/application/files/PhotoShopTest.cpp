@@ -123,7 +123,7 @@ TEST_F(ImageFileTest, PsdGreyWithASecondChannelCarriesItAsAlpha)
     const SBanded r = ReadBanded(Write("grey.psd", Psd(p)), 32);
     ASSERT_EQ(r.begin, kErrNone);
     EXPECT_EQ(r.band, kErrNone);
-    EXPECT_EQ(r.pixels, (std::vector<uint32_t>{0xC80A0A0Au, 0x64141414u}));
+    EXPECT_EQ(r.pixels, (std::vector<uint32_t> {0xC80A0A0Au, 0x64141414u}));
 }
 
 TEST_F(ImageFileTest, PsdRgbWithoutAlphaIsClearBandedAndOpaqueThroughTheExchange)
@@ -151,9 +151,9 @@ TEST_F(ImageFileTest, PsdIndexedSampleSelectsItsEntryOfEachList)
     const CFileSp spec = Write("indexed.psd", Psd(p));
     const SBanded r = ReadBanded(spec, 32);
     ASSERT_EQ(r.band, kErrNone);
-    EXPECT_EQ(r.pixels, (std::vector<uint32_t>{0x00C837C8u ^ 0x55u, 0x0000FF55u}));
+    EXPECT_EQ(r.pixels, (std::vector<uint32_t> {0x00C837C8u ^ 0x55u, 0x0000FF55u}));
     int32_t code = -1;
-    EXPECT_EQ(ReadExchange(spec, code), (std::vector<uint32_t>{0xFFC8379Du, 0xFF00FF55u}));
+    EXPECT_EQ(ReadExchange(spec, code), (std::vector<uint32_t> {0xFFC8379Du, 0xFF00FF55u}));
 
     p.colorData.pop_back();
     EXPECT_EQ(ReadBanded(Write("short table.psd", Psd(p)), 32).band, kErrInvalidFormat);
@@ -172,8 +172,9 @@ TEST_F(ImageFileTest, PsdPackedRowsAreCutAtTheWidth)
     const SBanded r = ReadBanded(Write("packed.psd", Psd(p)), 32);
     ASSERT_EQ(r.begin, kErrNone);
     EXPECT_EQ(r.band, kErrNone);
-    EXPECT_EQ(r.pixels, (std::vector<uint32_t>{0x010101u, 0x020202u, 0x030303u, 0x040404u, 0x090909u,
-                            0x090909u, 0x090909u, 0x090909u}));
+    EXPECT_EQ(r.pixels,
+        (std::vector<uint32_t> {
+            0x010101u, 0x020202u, 0x030303u, 0x040404u, 0x090909u, 0x090909u, 0x090909u, 0x090909u}));
     // A count beyond twice the width would overflow the row's slot: the file is refused.
     p.packedRows[1] = {0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(ReadBanded(Write("overlong.psd", Psd(p)), 32).begin, kErrInvalidFormat);
@@ -218,8 +219,8 @@ TEST_F(ImageFileTest, PsdResolutionComesFromItsResourceBlock)
 {
     SPsd p = RgbPsd(1, 1, {0}, false);
     p.resources = {'8', 'B', 'I', 'M', 0x04, 0x00, 0, 0, 0, 0, 0, 3, 1, 2, 3};
-    const Bytes resolution = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 16, 0x01, 0x2C, 0x80, 0, 0, 1, 0, 1,
-        0, 0x96, 0, 0, 0, 1, 0, 1};
+    const Bytes resolution = {'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 16, 0x01, 0x2C, 0x80, 0, 0, 1, 0,
+        1, 0, 0x96, 0, 0, 0, 1, 0, 1};
     Append(p.resources, resolution);
     CImPhotoShopFile reader(Write("res.psd", Psd(p)), 0);
     ASSERT_EQ(reader.BeginRead(true), kErrNone);
@@ -242,9 +243,19 @@ TEST_F(ImageFileTest, PsdFilesOutsideTheSupportedFormsAreRefused)
         {"33 channels", [](SPsd& p) { p.channels = 33; }, kErrInvalidFormat, 0},
         {"compression 2", [](SPsd& p) { p.compression = 2; }, kErrInvalidFormat, 0},
         {"no rows", [](SPsd& p) { p.rows = 0; }, kErrInvalidFormat, 0},
-        {"RGB of two channels", [](SPsd& p) { p.channels = 2; p.planes.pop_back(); }, kErrNone, kErrInvalidFormat},
+        {"RGB of two channels",
+            [](SPsd& p) {
+                p.channels = 2;
+                p.planes.pop_back();
+            },
+            kErrNone, kErrInvalidFormat},
         {"planes cut short", [](SPsd& p) { p.planes[2].pop_back(); }, kErrNone, kErrDamagedMedia},
-        {"resources past the end", [](SPsd& p) { p.planes.clear(); p.resources = Bytes(2, 0); }, kErrDamagedMedia, 0},
+        {"resources past the end",
+            [](SPsd& p) {
+                p.planes.clear();
+                p.resources = Bytes(2, 0);
+            },
+            kErrDamagedMedia, 0},
     };
     for (const SCase& c : cases) {
         SPsd p = RgbPsd(2, 2, {1, 2, 3, 4}, false);

@@ -74,7 +74,7 @@ Bytes Tiff(const STiff& t)
                 e.values[s] = stripAt;
                 stripAt += uint32_t(t.strips[s].size());
             }
-    Bytes out = t.big ? Bytes{'M', 'M', 0, 42} : Bytes{'I', 'I', 42, 0};
+    Bytes out = t.big ? Bytes {'M', 'M', 0, 42} : Bytes {'I', 'I', 42, 0};
     imfiletest::Put32(out, 8, t.big);
     imfiletest::Put16(out, uint32_t(entries.size()), t.big);
     Bytes values;
@@ -82,7 +82,8 @@ Bytes Tiff(const STiff& t)
     for (const SEntry& e : entries) {
         imfiletest::Put16(out, e.tag, t.big);
         imfiletest::Put16(out, e.type, t.big);
-        imfiletest::Put32(out, e.type == kRational ? uint32_t(e.values.size() / 2) : uint32_t(e.values.size()), t.big);
+        imfiletest::Put32(
+            out, e.type == kRational ? uint32_t(e.values.size() / 2) : uint32_t(e.values.size()), t.big);
         Bytes v = Encode(e, t.big);
         if (v.size() > 4) {
             imfiletest::Put32(out, valueAt, t.big);
@@ -101,12 +102,11 @@ Bytes Tiff(const STiff& t)
 }
 
 // The required entries of a width x height image of 8-bit samples.
-std::vector<SEntry> Basic(uint32_t width, uint32_t height, uint32_t samples, uint32_t photometric,
-    uint32_t compression = 1)
+std::vector<SEntry> Basic(
+    uint32_t width, uint32_t height, uint32_t samples, uint32_t photometric, uint32_t compression = 1)
 {
-    return {{256, kLong, {width}}, {257, kShort, {height}},
-        {258, kShort, std::vector<uint32_t>(samples, 8)}, {259, kShort, {compression}},
-        {262, kShort, {photometric}}, {277, kShort, {samples}}};
+    return {{256, kLong, {width}}, {257, kShort, {height}}, {258, kShort, std::vector<uint32_t>(samples, 8)},
+        {259, kShort, {compression}}, {262, kShort, {photometric}}, {277, kShort, {samples}}};
 }
 
 struct SBanded {
@@ -171,8 +171,8 @@ TEST_F(ImageFileTest, TiffInEitherByteOrderGivesTheSamePixels)
     std::vector<uint32_t> colorMap = red;
     colorMap.insert(colorMap.end(), green.begin(), green.end());
     colorMap.insert(colorMap.end(), blue.begin(), blue.end());
-    const std::vector<uint32_t> expectedPalette = {0x0000FF5Au, 0x0001FE5Bu, 0x0002FD80u, 0x00C837C8u ^ 0x5Au,
-        0x00FF00A5u, 0x000AF550u};
+    const std::vector<uint32_t> expectedPalette
+        = {0x0000FF5Au, 0x0001FE5Bu, 0x0002FD80u, 0x00C837C8u ^ 0x5Au, 0x00FF00A5u, 0x000AF550u};
     const std::vector<uint32_t> expectedRgb = {0x00010203u, 0xFF040506u, 0x0007080Au, 0x000B0C0Du};
     for (const bool big : {false, true}) {
         STiff palette;
@@ -212,8 +212,10 @@ TEST_F(ImageFileTest, TiffPredictorIsUndoneOnSeveralRawStripsOnly)
         }
         const SBanded r = ReadBanded(Write("predicted.tif", Tiff(t)), 32);
         ASSERT_EQ(r.band, kErrNone);
-        const std::vector<uint32_t> undone = {0x0A0A0Au, 0x0B0B0Bu, 0x0C0C0Cu, 0x141414u, 0x161616u, 0x181818u};
-        const std::vector<uint32_t> asStored = {0x0A0A0Au, 0x010101u, 0x010101u, 0x141414u, 0x020202u, 0x020202u};
+        const std::vector<uint32_t> undone
+            = {0x0A0A0Au, 0x0B0B0Bu, 0x0C0C0Cu, 0x141414u, 0x161616u, 0x181818u};
+        const std::vector<uint32_t> asStored
+            = {0x0A0A0Au, 0x010101u, 0x010101u, 0x141414u, 0x020202u, 0x020202u};
         EXPECT_EQ(r.pixels, several ? undone : asStored) << several;
     }
 }
@@ -236,7 +238,7 @@ TEST_F(ImageFileTest, TiffReaderEndsAfterTheLastBand)
         at += 2;
     }
     EXPECT_TRUE(reader.IsAtEnd());
-    EXPECT_EQ(pixels, (std::vector<uint32_t>{0x010101u, 0x020202u, 0x030303u, 0x040404u, 0x050505u}));
+    EXPECT_EQ(pixels, (std::vector<uint32_t> {0x010101u, 0x020202u, 0x030303u, 0x040404u, 0x050505u}));
     uint32_t untouched = 7;
     EXPECT_EQ(reader.ReadRow(&untouched, 4), kErrNone);
     EXPECT_EQ(untouched, 7u);
@@ -256,8 +258,8 @@ TEST_F(ImageFileTest, TiffReaderEndsAfterTheLastBand)
 
 TEST_F(ImageFileTest, TiffResolutionFollowsItsUnit)
 {
-    for (const auto& [unit, horz, vert] : {std::tuple{1u, 72.0f, 36.0f}, std::tuple{2u, 300.0f, 150.0f},
-             std::tuple{3u, 762.0f, 381.0f}}) {
+    for (const auto& [unit, horz, vert] :
+        {std::tuple {1u, 72.0f, 36.0f}, std::tuple {2u, 300.0f, 150.0f}, std::tuple {3u, 762.0f, 381.0f}}) {
         STiff t;
         t.entries = Basic(1, 1, 1, 1);
         t.entries.push_back({282, kRational, {300, 1}});
@@ -361,7 +363,7 @@ TEST(TiffLZWDecode, CodesWidenOneEarlyAndStayAtTwelveBitsUntilAClear)
         width = next;
     }
     EXPECT_EQ(count, 4096u) << "the table is full";
-    EXPECT_EQ(switches, (std::vector<std::pair<uint32_t, uint32_t>>{{511, 10}, {1023, 11}, {2047, 12}}));
+    EXPECT_EQ(switches, (std::vector<std::pair<uint32_t, uint32_t>> {{511, 10}, {1023, 11}, {2047, 12}}));
     packer.Put(CTiffStringTable::kClearCode, 12);
     packer.Put(65, 9);
     packer.Put(66, 9);
@@ -374,15 +376,16 @@ TEST(TiffLZWDecode, CodesWidenOneEarlyAndStayAtTwelveBitsUntilAClear)
     CTiffLZWDecode decoder;
     Bytes out(expected.size() + 16, 0);
     uint32_t length = 0;
-    ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), out.data(), uint32_t(out.size()),
-                  length, table),
+    ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), out.data(),
+                  uint32_t(out.size()), length, table),
         kErrNone);
     ASSERT_EQ(length, expected.size());
     EXPECT_EQ(Bytes(out.begin(), out.begin() + long(length)), expected);
 
     // The output never passes its buffer.
     Bytes small(100, 0);
-    ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), small.data(), 100, length, table),
+    ASSERT_EQ(
+        decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), small.data(), 100, length, table),
         kErrNone);
     EXPECT_EQ(length, 100u);
 }
@@ -399,7 +402,8 @@ TEST(TiffLZWDecode, AStripWithoutAClearCodeStartsWithALiteral)
     CTiffLZWDecode decoder;
     Bytes out(16, 0);
     uint32_t length = 0;
-    ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), out.data(), 16, length, table),
+    ASSERT_EQ(
+        decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), out.data(), 16, length, table),
         kErrNone);
     EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), std::string("abababa"));
 
@@ -409,7 +413,8 @@ TEST(TiffLZWDecode, AStripWithoutAClearCodeStartsWithALiteral)
     damaged.Put('a', 9);
     damaged.Put(400, 9);
     damaged.Put('b', 9);
-    ASSERT_EQ(decoder.Decode(damaged.bytes.data(), uint32_t(damaged.bytes.size()), out.data(), 16, length, table),
+    ASSERT_EQ(
+        decoder.Decode(damaged.bytes.data(), uint32_t(damaged.bytes.size()), out.data(), 16, length, table),
         kErrNone);
     EXPECT_EQ(length, 1u);
 }
@@ -445,7 +450,8 @@ TEST_F(ImageFileTest, TiffFilesOfTheImageToolsReadAsTheirPixels)
     const SMade made[] = {
         {"/usr/bin/convert", "in.ppm -compress lzw -define tiff:rows-per-strip=64 single.tif"},
         {"/usr/bin/convert", "in.ppm -compress lzw -define tiff:rows-per-strip=5 -endian MSB strips.tif"},
-        {"/usr/bin/convert", "in.ppm -compress lzw -define tiff:predictor=2 -define tiff:rows-per-strip=7 pred.tif"},
+        {"/usr/bin/convert",
+            "in.ppm -compress lzw -define tiff:predictor=2 -define tiff:rows-per-strip=7 pred.tif"},
         {"/usr/bin/tiffcp", "-c lzw:2 -r 64 raw.tif cp-single.tif"},
         {"/usr/bin/tiffcp", "-c lzw -r 3 -B raw.tif cp-big.tif"},
         {"/usr/bin/tiffcp", "-c none -r 9 raw.tif cp-raw.tif"},
