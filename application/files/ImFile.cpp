@@ -17,6 +17,8 @@ CImFile::CImFile(const CFileSp& spec, int32_t bandRows)
 int32_t CImFile::ReadAt(int32_t position, void* buffer, int32_t count, int32_t& got)
 {
     got = 0;
+    // The file position moves: the next ReadNext must seek.
+    m_lastReadEnd = -1;
     if (position < 0 || count < 0 || SetFilePos(kPosFromStart, position) != kErrNone)
         return kErrDamagedMedia;
     uint32_t n = uint32_t(count);

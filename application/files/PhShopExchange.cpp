@@ -25,6 +25,7 @@ namespace {
 
 constexpr char kPsdFilter[] = "Photoshop (*.psd)\0*.psd\0";
 constexpr uint32_t kMaxSide = 30000;
+constexpr uint16_t kMaxChannels = 32;
 
 // Four band buffers of width x 32 bytes; false when any cannot be had.
 bool BandBuffers(CMemBlock* (&planes)[4], uint32_t width)
@@ -168,9 +169,10 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     if (file.Version(version) != kErrNone || version != 1)
         return kErrVersion;
     if (file.ColorMode(mode) != kErrNone || mode < 1 || mode > 3 || file.Channels(channels) != kErrNone
-        || channels == 0 || channels == 2 || (mode == 3 && channels < 3) || file.Depth(depth) != kErrNone
-        || depth != 8 || file.Rows(rows) != kErrNone || file.Columns(columns) != kErrNone || rows < 1
-        || rows > kMaxSide || columns < 1 || columns > kMaxSide)
+        || channels == 0 || channels == 2 || channels > kMaxChannels || (mode == 3 && channels < 3)
+        || file.Depth(depth) != kErrNone || depth != 8 || file.Rows(rows) != kErrNone
+        || file.Columns(columns) != kErrNone || rows < 1 || rows > kMaxSide || columns < 1
+        || columns > kMaxSide)
         return kErrInvalidFormat;
     uint8_t table[CPhShopFile::kColorTableBytes] = {};
     if (mode == 2 && file.ReadColorTable(table) != kErrNone)

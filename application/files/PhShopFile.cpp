@@ -262,7 +262,8 @@ int32_t CPhShopFile::LoadRowCounts()
     const uint64_t entries = uint64_t(m_rows) * m_channels;
     if (m_rowByteCounts.Size() == 2 * entries && entries != 0)
         return kErrNone;
-    if (entries == 0 || 2 * entries > INT32_MAX)
+    // The format's own limits: 56 channels of at most 30000 rows.
+    if (entries == 0 || m_channels > 56 || m_rows > 30000)
         return kErrInvalidFormat;
     if (!m_rowByteCounts.Resize(size_t(2 * entries), false)
         || !m_rowStarts.Resize(size_t(8 * entries), false))
