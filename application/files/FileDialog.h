@@ -1,0 +1,25 @@
+// The program's open and save file dialogs as the image files ask for them. The dialogs are drawn
+// by the interactive program; until it answers them, and always without a display, a dialog is
+// cancelled (24). A test answers in place of a person through SetFileDialogAnswerer.
+#pragma once
+
+#include <cstdint>
+
+class CFileSp;
+
+struct SFileDialogRequest {
+    bool save = false;
+    // Pairs of description and pattern, each zero-terminated, the list ended by a second zero.
+    const char* filter = nullptr;
+    const char* title = nullptr;
+    const char* initialName = nullptr;
+    // The folder to start in; empty for wherever the system starts.
+    const CFileSp* startFolder = nullptr;
+};
+
+// 0 with the chosen file, 24 when cancelled, or the dialog's error.
+using FileDialogAnswerer = int32_t (*)(const SFileDialogRequest& request, CFileSp& chosen);
+
+[[nodiscard]] int32_t RunFileDialog(const SFileDialogRequest& request, CFileSp& chosen);
+// Null restores the program's own answer.
+void SetFileDialogAnswerer(FileDialogAnswerer answerer);
