@@ -1,12 +1,11 @@
 #include "application/render/3dRasterParm.h"
 
-#include "framework/foundation/Appl.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
-#include "framework/spool/SpoolEnv.h"
+#include "tests/application/render/RenderTestSupport.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -15,18 +14,22 @@
 
 namespace {
 
-// A w x h image of the given pixels, row by row, in the application's spool system.
-std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels)
-{
-    auto image = std::make_unique<CImage>(CImCreation(CAppl::appl_->SpoolEnv(), w, h), CImParms());
-    const CiRect all = image->TotalArea();
-    CImNavigator nav(image.get(), &all, true);
-    EXPECT_TRUE(nav.IsValid());
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x)
-            nav.Row(y)[x] = pixels[y * w + x];
-    return image;
-}
+class C3dRasterParmTest : public AppSpoolTest {
+protected:
+    // A w x h image of the given pixels, row by row.
+    std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels)
+    {
+        auto image = std::make_unique<CImage>(CImCreation(&Spool(), w, h), CImParms());
+        EXPECT_TRUE(image->IsValid());
+        const CiRect all = image->TotalArea();
+        CImNavigator nav(image.get(), &all, true);
+        EXPECT_TRUE(nav.IsValid());
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                nav.Row(y)[x] = pixels[y * w + x];
+        return image;
+    }
+};
 
 std::vector<uint32_t> Pixels(CImage& image)
 {
@@ -41,7 +44,7 @@ std::vector<uint32_t> Pixels(CImage& image)
 
 } // namespace
 
-TEST(C3dRasterParm, ConstructionKeepsTheImageOnly)
+TEST_F(C3dRasterParmTest, ConstructionKeepsTheImageOnly)
 {
     const C3dRasterParm empty;
     EXPECT_EQ(empty.m_fValid, 1);
@@ -53,7 +56,7 @@ TEST(C3dRasterParm, ConstructionKeepsTheImageOnly)
     EXPECT_EQ(parm.m_pImage, image.get());
 }
 
-TEST(C3dRasterParm, ClearAlphaBitsTouchesOnlyTheMaskInTheClippedRectangle)
+TEST_F(C3dRasterParmTest, ClearAlphaBitsTouchesOnlyTheMaskInTheClippedRectangle)
 {
     auto image = MakeImage(3, 2, {0xFF112233, 0xC0445566, 0x3F778899, 0x80AABBCC, 0xFFDDEEFF, 0x01000000});
     const C3dRasterParm parm(image.get(), image->TotalArea());
@@ -69,7 +72,7 @@ TEST(C3dRasterParm, ClearAlphaBitsTouchesOnlyTheMaskInTheClippedRectangle)
     none.ClearAlphaBits(CiRect(0, 0, 1, 1), 0xFF);
 }
 
-TEST(C3dRasterParm, CountUnmarkedPixelsCountsAlphaBit7Clear)
+TEST_F(C3dRasterParmTest, CountUnmarkedPixelsCountsAlphaBit7Clear)
 {
     auto image = MakeImage(3, 2, {0xFF000000, 0x7F000000, 0x00FFFFFF, 0x80000000, 0x40000000, 0x3F000000});
     const C3dRasterParm parm(image.get(), image->TotalArea());

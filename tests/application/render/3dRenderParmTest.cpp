@@ -1,7 +1,15 @@
 #include "application/render/3dRenderParm.h"
 
+#include "tests/application/render/RenderTestSupport.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
+
+namespace {
+
+class C3dRenderParmTest : public AppSpoolTest { };
+
+} // namespace
 
 TEST(C3dRenderParm, StartsAsOnePartWithoutGridOrRecords)
 {
@@ -17,7 +25,7 @@ TEST(C3dRenderParm, StartsAsOnePartWithoutGridOrRecords)
     EXPECT_EQ(parm.m_objectsById.ExpandF(), 32u);
 }
 
-TEST(C3dRenderParm, AccumulationGridHoldsOneColourPerPixel)
+TEST_F(C3dRenderParmTest, AccumulationGridHoldsOneColourPerPixel)
 {
     C3dRenderParm parm;
     ASSERT_EQ(parm.CreateAccumulationGrid(5, 3), 0);
@@ -40,10 +48,20 @@ TEST(C3dRenderParm, AccumulationGridHoldsOneColourPerPixel)
     EXPECT_EQ(parm.m_pAccumNav, nullptr);
 }
 
-TEST(C3dRenderParm, AGridTooLargeAnswers9AndIsReleasedLater)
+TEST_F(C3dRenderParmTest, AGridTooLargeAnswers9AndIsReleasedLater)
 {
     C3dRenderParm parm;
     EXPECT_EQ(parm.CreateAccumulationGrid(0x10000, 0x10000), 9);
     EXPECT_EQ(parm.ReleaseAccumulationGrid(), 0);
     EXPECT_EQ(parm.m_pAccumGrid, nullptr);
+}
+
+TEST(C3dRenderParm, NoApplicationSpoolSystemMeansNoGrid)
+{
+    CSpoolEnv* const previous = CAppl::appl_->SpoolEnv();
+    CAppl::appl_->SetSpoolEnv(nullptr);
+    C3dRenderParm parm;
+    EXPECT_EQ(parm.CreateAccumulationGrid(2, 2), 9);
+    EXPECT_EQ(parm.m_pAccumGrid, nullptr);
+    CAppl::appl_->SetSpoolEnv(previous);
 }

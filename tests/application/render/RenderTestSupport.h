@@ -3,9 +3,12 @@
 
 #include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
+#include "framework/foundation/Appl.h"
+#include "framework/spool/SpoolEnv.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const C3dVector& v, std::ostream* os)
@@ -26,3 +29,26 @@ inline testing::AssertionResult VectorNear(const C3dVector& a, const C3dVector& 
     return testing::AssertionFailure()
         << testing::PrintToString(a) << " is not within " << tolerance << " of " << testing::PrintToString(b);
 }
+
+// Gives the application a spool system of its own for the length of a test.
+class AppSpoolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = CAppl::appl_->SpoolEnv();
+        m_spool = std::make_unique<CSpoolEnv>();
+        ASSERT_TRUE(m_spool->IsValid());
+        CAppl::appl_->SetSpoolEnv(m_spool.get());
+    }
+    void TearDown() override
+    {
+        CAppl::appl_->SetSpoolEnv(m_previous);
+        m_spool.reset();
+    }
+
+    CSpoolEnv& Spool() { return *m_spool; }
+
+private:
+    CSpoolEnv* m_previous = nullptr;
+    std::unique_ptr<CSpoolEnv> m_spool;
+};
