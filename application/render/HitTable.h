@@ -12,7 +12,7 @@
 
 class CHitTable : public CDynTable<CHitRecord> {
 public:
-    explicit CHitTable(const CDynParms& parms = CDynParms(0, 8))
+    explicit CHitTable(const CDynParms& parms)
         : CDynTable<CHitRecord>(parms)
     {
     }
