@@ -8,7 +8,7 @@ CGridWalker::CGridWalker(const C3dVector& min, const C3dVector& max, int32_t nx,
     , m_max {max.x, max.y, max.z}
 {
     for (int a = 0; a < 3; ++a)
-        m_cellSize[a] = (m_max[a] - m_min[a]) / m_counts[a];
+        m_cellSize[a] = m_counts[a] >= 1 ? (m_max[a] - m_min[a]) / m_counts[a] : 0;
 }
 
 void CGridWalker::Start(const C3dVector& point, const C3dVector& direction)
@@ -16,6 +16,12 @@ void CGridWalker::Start(const C3dVector& point, const C3dVector& direction)
     const double p[3] = {point.x, point.y, point.z};
     const double d[3] = {direction.x, direction.y, direction.z};
     m_nState = 0;
+    // A grid without cells (a count below 1 or an empty box) has nothing to walk.
+    for (int a = 0; a < 3; ++a)
+        if (m_counts[a] < 1 || !(m_max[a] > m_min[a])) {
+            m_nState = -1;
+            return;
+        }
     for (int a = 0; a < 3; ++a) {
         const double t = (p[a] - m_min[a]) / (m_max[a] - m_min[a]) * m_counts[a];
         m_index[a] = !(t >= 1) ? 0 : t >= m_counts[a] ? m_counts[a] - 1 : int32_t(t);

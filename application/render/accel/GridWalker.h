@@ -11,7 +11,7 @@
 
 class CGridWalker {
 public:
-    // Counts of at least 1 per axis and max above min on each axis.
+    // A grid with a count below 1 or max not above min on some axis yields no cell.
     CGridWalker(const C3dVector& min, const C3dVector& max, int32_t nx, int32_t ny, int32_t nz);
 
     // From point (normally on or inside the grid box; outside it starts in the nearest cell) along

@@ -123,6 +123,21 @@ TEST(CGridWalker, AStartOutsideIsClampedIntoTheNearestCell)
     }
 }
 
+TEST(CGridWalker, AGridWithoutCellsYieldsNothing)
+{
+    struct Case {
+        C3dVector max;
+        int32_t nx;
+    };
+    const Case cases[] = {{{4, 1, 1}, 0}, {{4, 1, 1}, -3}, {{0, 1, 1}, 4},
+        {{4, std::numeric_limits<double>::quiet_NaN(), 1}, 4}};
+    for (const Case& c : cases) {
+        CGridWalker walker({0, 0, 0}, c.max, c.nx, 1, 1);
+        EXPECT_TRUE(Walk(walker, {0.5, 0.5, 0.5}, {1, 0, 0}).empty()) << c.nx;
+        EXPECT_EQ(walker.State(), -1);
+    }
+}
+
 TEST(CGridWalker, ThroughACornerTheMajorAxisStepsFirst)
 {
     CGridWalker walker({0, 0, 0}, {4, 4, 1}, 4, 4, 1);
