@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -28,6 +29,14 @@ SysOSInfo SysOperatingSystem()
 
 uint32_t SysProcessorCount()
 {
+    // The processors this process may run on, so that a narrowed affinity (taskset) narrows the count.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n >= 1)
+            return uint32_t(n);
+    }
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n >= 1 ? uint32_t(n) : 1u;
 }

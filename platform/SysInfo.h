@@ -15,7 +15,8 @@ struct SysOSInfo {
 // Empty fields and zero versions when the system cannot tell.
 SysOSInfo SysOperatingSystem();
 
-// Online processors, at least 1.
+// Processors this process may run on (its affinity mask; online processors when that cannot be read),
+// at least 1.
 uint32_t SysProcessorCount();
 
 struct SysMemoryStatus {

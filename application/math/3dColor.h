@@ -1,6 +1,15 @@
 // The float triple: three 32-bit floats x, y, z. The renderer's colours (red, green, blue) and its
-// 32-bit light and key vectors share this layout.
+// 32-bit light and key vectors share this layout. As a colour, 0 is black and 1 full intensity;
+// shading leaves values outside 0..1, which only the gamma and pixel conversions clamp.
 #pragma once
+
+#include <cstdint>
+
+// The exponent of ApplyRenderGamma, fixed for the whole program.
+constexpr float kRenderGamma = 0.625f;
+
+// The ordered dither of ToImVector64: a permutation of 0..255, entry (column mod 16) * 16 + (row mod 16).
+extern const uint8_t gColorDither[256];
 
 struct C3dColor {
     float x = 0;
@@ -20,6 +29,22 @@ struct C3dColor {
         z *= o.z;
         return *this;
     }
+
+    // Hue 0..1, lightness, saturation. Black leaves hue and saturation as they were, a grey the hue.
+    void ToHSL(float& hue, float& lightness, float& saturation) const;
+    // Hue 1 falls into the last sextant; a hue that leaves the six sextants changes nothing.
+    void SetHSL(float hue, float lightness, float saturation);
+    // Hue in degrees 0..360; a grey gives hue 0.
+    void ToHSV(float& hue, float& saturation, float& value) const;
+    // Hue 360 is hue 0; a hue below 0 or above 360 changes nothing, except with saturation 0 (grey).
+    void SetHSVDegrees(float hue, float saturation, float value);
+
+    // Each channel clamped to 0..1 (NaN to 0) and raised to the exponent.
+    void ApplyGamma(float exponent);
+    void ApplyRenderGamma() { ApplyGamma(kRenderGamma); }
+    // Dithered to 8 bits a channel: red into bits 16-23 of pixel, green 8-15, blue 0-7; the top byte
+    // (the render marks) is kept.
+    void ToImVector64(uint32_t& pixel, int32_t column, int32_t row) const;
 
     bool operator==(const C3dColor&) const = default;
 };

@@ -1,4 +1,5 @@
-// The number of processors of the machine, taken once on first use; at least 1.
+// The number of processors this process may use (its affinity mask), taken once when the library loads;
+// at least 1.
 #pragma once
 
 #include <cstdint>

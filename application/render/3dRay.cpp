@@ -1,0 +1,104 @@
+#include "application/render/3dRay.h"
+
+#include "application/render/3dViewgrid.h"
+#include "application/render/RenderWorker.h"
+
+#include <cmath>
+
+C3dRay::C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction,
+    const C3dColor& weight, const C3dColor& pathWeight, double near, double far, C3dObject* medium,
+    C3dObject* mediumMember, int32_t sample)
+    : m_origin(origin)
+    , m_direction(direction)
+    , m_pWorker(&worker)
+    , m_eNear(near)
+    , m_eFar(far)
+    , m_eNearest(far)
+    , m_segmentStart(origin)
+    , m_pParent(parent)
+    , m_weight(weight)
+    , m_pathWeight(pathWeight)
+    , m_pMedium(medium)
+    , m_pMediumMember(mediumMember)
+    , m_nSample(sample)
+{
+    worker.NextSerial(m_nSerialHigh, m_nSerialLow);
+    if (!parent) {
+        m_bCameraRay = 1;
+        return;
+    }
+    m_pParm = parent->m_pParm;
+    m_pStats = parent->m_pStats;
+    m_bCameraRay = parent->m_bCameraRay;
+    m_bLightRay = parent->m_bLightRay;
+    m_bPickRay = parent->m_bPickRay;
+    m_bPickSelectedOnly = parent->m_bPickSelectedOnly;
+    m_bPickUnselectedOnly = parent->m_bPickUnselectedOnly;
+    m_bPickLocked = parent->m_bPickLocked;
+    m_nBounces = parent->m_nBounces;
+    m_nInternalReflections = parent->m_nInternalReflections;
+    m_pRayBudget = parent->m_pRayBudget;
+    m_nDepth = parent->m_nDepth + 1;
+}
+
+C3dRay::C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction,
+    const C3dColor& weight, const C3dColor& pathWeight, double near, double far, C3dObject* medium,
+    C3dObject* mediumMember, int32_t sample)
+    : C3dRay(nullptr, worker, origin, direction, weight, pathWeight, near, far, medium, mediumMember, sample)
+{
+}
+
+C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
+    const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
+    int32_t sample)
+    : C3dRay(&parent, *parent.m_pWorker, origin, direction, weight, pathWeight, near, far, medium,
+        mediumMember, sample)
+{
+}
+
+void C3dRay::ToObjectSpace(const C34Matrix& toObject)
+{
+    toObject.TransformPoint(m_origin, m_objOrigin);
+    toObject.TransformVector(m_direction, m_objDirection);
+}
+
+bool C3dRay::FocusPoint(
+    const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture, C3dVector& focus) const
+{
+    if (sample < 0 || focalDistance == 0 || aperture == 0)
+        return false;
+    double c = focalDistance;
+    if (!view.IsPanoramic()) {
+        // Distance along the ray to the plane of focus, focalDistance ahead of the image plane's centre.
+        const C3dVector f = view.Row(2);
+        const double along = DotProduct(m_direction, f);
+        if (std::fabs(along) < 1e-10)
+            return false;
+        const C3dVector onPlane = C3dVector::Add(view.Row(3), f.MulScalar(focalDistance));
+        c = DotProduct(VectorDifference(onPlane, m_origin), f) / along;
+    }
+    focus = C3dVector::Add(m_origin, m_direction.MulScalar(c));
+    return true;
+}
+
+void C3dRay::MoveAcrossLens(const C3dViewgrid& view, const C2Vector& lens, const C3dVector& focus)
+{
+    m_origin = C3dVector::Add(m_origin,
+        C3dVector::Add(view.Row(0).MulScalar(double(lens.x)), view.Row(1).MulScalar(double(lens.y))));
+    C3dVector d = VectorDifference(focus, m_origin);
+    const double length = std::sqrt(d.SquaredLength());
+    if (length > 0)
+        m_direction = d.MulScalar(1 / length);
+}
+
+bool IsInsideCube(const C3dVector& point, double halfSize)
+{
+    return point.x > -halfSize && point.x < halfSize && point.y > -halfSize && point.y < halfSize
+        && point.z > -halfSize && point.z < halfSize;
+}
+
+bool IsNearPoint(const C3dVector& a, const C3dVector& b, double tolerance)
+{
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance
+        && std::fabs(a.z - b.z) < tolerance;
+}

@@ -1,0 +1,128 @@
+// A ray of the tracer with its bookkeeping: the interval in which hits are accepted, the hit found,
+// the medium it travels in, its place in the ray tree (parent, depth, weights, the budget shared by
+// one camera ray tree) and the results of light rays. A ray lives on its caller's stack, owns nothing
+// and is never copied; its hit fields are valid after the acceleration query of its own trace.
+#pragma once
+
+#include "application/math/34Matrix.h"
+#include "application/math/3dColor.h"
+#include "application/math/3dVector.h"
+#include "application/render/Forward.h"
+#include "application/scene/Forward.h"
+#include "framework/foundation/2Vector.h"
+
+#include <cstdint>
+
+class C3dViewgrid;
+
+class C3dRay {
+public:
+    // Camera rays stop spawning once their tree's budget reaches this.
+    static constexpr uint32_t kRayBudget = 10000;
+    // Continuation rays stop below this depth.
+    static constexpr int32_t kMaxContinuationDepth = 100;
+
+    // A root ray, numbered by worker. It is a camera ray with depth 0; the caller sets m_pParm,
+    // m_pStats, m_pShadowNode and m_pRayBudget before tracing it.
+    C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
+        const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
+        int32_t sample);
+    // A child: one deeper than parent, with its worker, set-up, statistics, flags, bounces, internal
+    // reflections and budget.
+    C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
+        const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
+        int32_t sample);
+    C3dRay(const C3dRay&) = delete;
+    C3dRay& operator=(const C3dRay&) = delete;
+
+    uint64_t Serial() const { return uint64_t(m_nSerialHigh) << 32 | m_nSerialLow; }
+
+    // Origin and direction into the frame of the object being intersected: the origin through the whole
+    // matrix, the direction through its 3x3 block, not renormalised. Intersections call it with the
+    // inverse of the object's world matrix.
+    void ToObjectSpace(const C34Matrix& toObject);
+
+    // Depth of field: the origin moves across the lens by a disc sample and the ray aims at the point
+    // where it met the plane of focus. Nothing changes for a negative sample index, a focal distance or
+    // aperture of 0, or a ray parallel to the plane of focus. drawDisc(sample, aperture) gives the lens
+    // offset along the view's right and up rows (a C2Vector) and is asked only when the lens moves.
+    template<typename DiscSampler>
+    void ApplyLens(const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture,
+        DiscSampler&& drawDisc)
+    {
+        C3dVector focus;
+        if (FocusPoint(view, sample, focalDistance, aperture, focus))
+            MoveAcrossLens(view, drawDisc(sample, aperture), focus);
+    }
+    // The two halves of ApplyLens: where the ray meets the plane of focus (false: leave the ray), and
+    // the move of the origin by the lens offset (u, v) with the new direction towards the focus.
+    bool FocusPoint(const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture,
+        C3dVector& focus) const;
+    void MoveAcrossLens(const C3dViewgrid& view, const C2Vector& lens, const C3dVector& focus);
+
+    C3dVector m_origin;
+    C3dVector m_direction; // normalised by the callers
+    uint32_t m_nSerialHigh = 0;
+    uint32_t m_nSerialLow = 0;
+    CRenderWorker* m_pWorker = nullptr; // the worker tracing the ray tree; not owned
+    C3dRaytraceParm* m_pParm = nullptr; // not owned
+    double m_eNear = 0; // hits are accepted strictly between near and far
+    double m_eFar = 0; // shrinks to each accepted hit
+    double m_eNearest = 0; // nearest hit so far, also one beyond m_eFar (a later cell of a grid walk)
+    double m_eHitDistance = 0;
+    double m_eLightDistance = 0; // light rays: distance still to go to the light
+    double m_eSegmentLength = 0; // straight path since the last shaded surface (haze and fog act over it)
+    C3dVector m_segmentStart;
+    C3dObject* m_pHitObject = nullptr; // for a group, the group itself
+    C3dObject* m_pHitMember = nullptr; // the member of a group that was hit
+    C3dObject* m_pShadingObject = nullptr; // shades the hit when m_pHitMember is set
+    C3dObject* m_pEnteredMember = nullptr; // the boolean member whose inside the ray enters here
+    CRenderStats* m_pStats = nullptr; // not owned
+    uint8_t m_bExitKnown = 0; // m_exitPoint holds where the ray chain left the object
+    C3dVector m_exitPoint;
+    uint8_t m_bCameraRay = 0;
+    uint8_t m_bLightRay = 0;
+    uint8_t m_bPickRay = 0;
+    uint8_t m_bPickSelectedOnly = 0;
+    uint8_t m_bPickUnselectedOnly = 0;
+    uint8_t m_bPickLocked = 0;
+    C3dRay* m_pParent = nullptr;
+    C3dColor m_behindColor; // seen straight through the surface, when the shading asks for it
+    C3dColor m_weight; // the ray's colour enters its parent's by this factor
+    C3dColor m_pathWeight; // product of the weights from the root
+    int32_t m_nDepth = 0;
+    int32_t m_nBounces = 0; // reflection and refraction generation
+    int32_t m_nInternalReflections = 0; // consecutive total internal reflections turned into reflection
+    uint32_t* m_pRayBudget = nullptr; // shared by one camera ray tree; not owned
+    C3dVector m_objOrigin;
+    C3dVector m_objDirection;
+    C3dObject* m_pMedium = nullptr; // null: open space
+    C3dObject* m_pMediumMember = nullptr; // when set, its material describes the medium
+    CShadowCacheTree* m_pShadowNode = nullptr; // not owned
+    int32_t m_nSample = -1; // pixel sample index, -1 for none
+    C3dVector m_hitPoint;
+    C3dVector m_geomNormal; // unit length
+    C3dVector m_normal; // shading normal
+    uint8_t m_bWantSurface = 1; // intersections also compute u, v and the derivatives
+    double m_eU = 0;
+    double m_eV = 0;
+    C3dVector m_dPdu;
+    C3dVector m_dPdv;
+    C3dVector m_objPoint;
+    C3dVector m_surfPointA; // texturing coordinates of the hit
+    C3dVector m_surfPointB;
+    C3dColor m_color;
+    double m_eTransmission = 1; // light rays: fraction of the light that gets through
+    C3dColor m_filter {1, 1, 1}; // light rays: colour filter of that light
+    C3dObject* m_pBlocker = nullptr; // light rays: the opaque object that stopped the light
+
+private:
+    C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction,
+        const C3dColor& weight, const C3dColor& pathWeight, double near, double far, C3dObject* medium,
+        C3dObject* mediumMember, int32_t sample);
+};
+
+// Each coordinate strictly between -halfSize and +halfSize.
+bool IsInsideCube(const C3dVector& point, double halfSize);
+// a and b differ by strictly less than tolerance in each coordinate.
+bool IsNearPoint(const C3dVector& a, const C3dVector& b, double tolerance);

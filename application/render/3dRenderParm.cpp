@@ -1,0 +1,37 @@
+#include "application/render/3dRenderParm.h"
+
+#include "framework/foundation/Appl.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/SgCreation.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuParms.h"
+
+C3dRenderParm::C3dRenderParm() = default;
+
+C3dRenderParm::~C3dRenderParm()
+{
+    ReleaseAccumulationGrid();
+}
+
+int32_t C3dRenderParm::ReleaseAccumulationGrid()
+{
+    // The navigator holds the grid, so it goes first.
+    delete m_pAccumNav;
+    m_pAccumNav = nullptr;
+    delete m_pAccumGrid;
+    m_pAccumGrid = nullptr;
+    return kErrNone;
+}
+
+int32_t C3dRenderParm::CreateAccumulationGrid(uint32_t width, uint32_t height)
+{
+    ReleaseAccumulationGrid();
+    CSpoolEnv* env = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
+    if (!env)
+        return kErrMemory;
+    m_pAccumGrid = new CSpoolGridT<C3dColor>(CSgCreationT<C3dColor>(env, width, height), CSuParms());
+    if (!m_pAccumGrid || !m_pAccumGrid->IsValid())
+        return kErrMemory;
+    m_pAccumNav = new CSgNavigatorT<C3dColor>(m_pAccumGrid, nullptr, true);
+    return m_pAccumNav && m_pAccumNav->IsValid() ? kErrNone : kErrMemory;
+}

@@ -1,0 +1,6 @@
+// Scene-model types that other folders hold and pass by pointer only.
+#pragma once
+
+class C3dObject;
+class C3dObjectSpoolTable;
+class C3dLightSpoolTable;
