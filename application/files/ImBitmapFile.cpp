@@ -1,6 +1,6 @@
 #include "application/files/ImBitmapFile.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"

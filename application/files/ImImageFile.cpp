@@ -3,7 +3,7 @@
 #include "application/files/FileBytes.h"
 #include "application/files/ImFile.h"
 #include "application/files/ImageFormats.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"

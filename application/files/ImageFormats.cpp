@@ -5,7 +5,7 @@
 #include "application/files/ImImageFile.h"
 #include "application/files/ImPhotoShopFile.h"
 #include "application/files/ImTiffFile.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"

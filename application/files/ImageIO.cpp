@@ -6,7 +6,7 @@
 #include "application/files/ImBitmapFile.h"
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageFormats.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"

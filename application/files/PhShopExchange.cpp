@@ -5,7 +5,7 @@
 #include "application/files/FileBytes.h"
 #include "application/files/FileDialog.h"
 #include "application/files/PhShopFile.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"

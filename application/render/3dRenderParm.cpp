@@ -1,6 +1,6 @@
 #include "application/render/3dRenderParm.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SgCreation.h"
 #include "framework/spool/SpoolEnv.h"

@@ -1,6 +1,6 @@
 #include "application/dialogs/PersisFile.h"
 
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/foundation/ScratchFolder.h"

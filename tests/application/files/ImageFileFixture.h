@@ -3,7 +3,7 @@
 // system's image tools.
 #pragma once
 
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/imaging/Image.h"
 #include "tests/framework/foundation/ScratchFolder.h"

@@ -6,7 +6,7 @@
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageIO.h"
 #include "application/files/PhShopExchange.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"

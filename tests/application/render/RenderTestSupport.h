@@ -3,7 +3,7 @@
 
 #include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
-#include "framework/foundation/Appl.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/spool/SpoolEnv.h"
 
 #include <cmath>
