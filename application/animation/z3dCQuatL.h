@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 struct z3dCQuatL {
     double x = 0;
@@ -25,3 +26,5 @@ inline z3dCQuatL& z3dCopyQuatValue(z3dCQuatL& target, const z3dCQuatL& source)
     target.spins = source.spins;
     return target;
 }
+
+void PrintTo(const z3dCQuatL& q, std::ostream* os);

@@ -144,3 +144,19 @@ TEST(z3dCAccelEngine, DuplicateIntoMakesAnOwnCopy)
     EXPECT_EQ(copy->CurrentSegment(), -1);
     delete copy;
 }
+
+TEST(z3dCAccelEngine, KeyTimesThroughACurveLieWhereTheKeysShow)
+{
+    // Keys at 2, 4 and 6; the curve runs ahead, so the middle key shows before scene time 4.
+    CurvedTrack track;
+    track.timeline.MakeKeyAt(4)->value = 20;
+    ASSERT_EQ(track.curve->InsertPoint(0.5, 0.8), 0);
+    const double next = track.timeline.NextKeyTime(2);
+    EXPECT_GT(next, 2.0001);
+    EXPECT_LT(next, 4);
+    track.curve->ClearCurrentSegment();
+    EXPECT_NEAR(track.Remap((next - 2) / 4), 4, 1e-4);
+    EXPECT_NEAR(track.timeline.PreviousKeyTime(5), next, 1e-4);
+    EXPECT_EQ(track.timeline.PreviousKeyTime(2), 0);
+    EXPECT_NEAR(track.timeline.NextKeyTime(next + 0.01), 6, 1e-4);
+}
