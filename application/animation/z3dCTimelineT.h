@@ -37,7 +37,7 @@ public:
     ~z3dCTimelineT() override
     {
         m_searchIndex = 0;
-        SelectAllKeys(false);
+        Deselect_();
         m_keys.RemoveAll();
     }
 
@@ -269,7 +269,7 @@ public:
     int32_t RemoveAllKeys() override
     {
         m_searchIndex = 0;
-        SelectAllKeys(false);
+        Deselect_();
         m_keys.RemoveAll();
         return 0;
     }
@@ -290,8 +290,10 @@ public:
     // Both answer the selected count.
     int32_t SelectAllKeys(bool select) override
     {
+        if (!select)
+            return Deselect_();
         for (uint32_t i = 0; i < m_keys.Count(); ++i)
-            SelectKey(i, select);
+            SelectKey(i, true);
         return m_selectedCount;
     }
     int32_t SelectKey(uint32_t index, bool select) override
@@ -402,6 +404,14 @@ public:
     }
 
 protected:
+    int32_t Deselect_()
+    {
+        for (uint32_t i = 0; i < m_keys.Count(); ++i)
+            m_keys[i].ChangeFlags(z3dCKeyframeBase::kSelected, false);
+        m_selectedCount = 0;
+        return 0;
+    }
+
     // A fresh key with key's time, flags and value, the value copied as the instance copies it.
     static K CopyOf_(const K& key)
     {
