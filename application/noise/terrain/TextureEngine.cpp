@@ -76,6 +76,12 @@ const TerrainFractalEntry* CTextureEngine::Entry(int32_t type) const
     return type >= 0 && type < kTerrainFractalTypes ? m_registry[type] : nullptr;
 }
 
+uint16_t CTextureEngine::ElevationOf(float v)
+{
+    const double scaled = double(v) * 65535.0;
+    return scaled >= 65535.0 ? 65535 : (scaled > 0.0 ? uint16_t(scaled) : 0);
+}
+
 int32_t CTextureEngine::FillElevations(uint16_t* grid, uint32_t stride, uint32_t lines, bool blendEdges,
     const CiRect* area, float low, float high, bool randomScale, bool randomOffset, bool forceSetup,
     uint32_t move)
@@ -136,8 +142,7 @@ int32_t CTextureEngine::FillElevations(uint16_t* grid, uint32_t stride, uint32_t
                 continue;
             float v = 0.0f;
             evaluate(C3Vector(float(i) * lineStep + m_xOffset, float(j) * elementStep + m_yOffset, 0.5f), &v);
-            const double scaled = double(v) * 65535.0;
-            const int32_t n = scaled >= 65535.0 ? 65535 : (scaled > 0.0 ? int32_t(scaled) : 0);
+            const int32_t n = ElevationOf(v);
             const double t = blendWeight(i, j, L, E, rb, cb);
             line[j] = t >= 1.0 ? uint16_t(n) : uint16_t(int32_t(h + t * (n - h)));
         }

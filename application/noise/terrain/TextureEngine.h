@@ -44,6 +44,9 @@ public:
     // last 20 % of the lines and of the elements fade from the old values to the new. Answers 0; 16 for
     // an area outside the grid or smaller than 2 x 2 or a type outside 0 ... 24, and 9 for a move code
     // outside the list, in both cases before anything is drawn or changed.
+    // An evaluation result as an elevation: trunc(v x 65535), at most 65535; NaN and values below 0 give 0.
+    static uint16_t ElevationOf(float v);
+
     [[nodiscard]] int32_t FillElevations(uint16_t* grid, uint32_t stride, uint32_t lines, bool blendEdges,
         const CiRect* area, float low, float high, bool randomScale, bool randomOffset, bool forceSetup,
         uint32_t move);
