@@ -61,7 +61,8 @@ struct Entry {
 };
 
 // Entries 5 ... 30 of either registry, by the prefix "Voronoise2_" or "Voronoise3_".
-template<int Dims> constexpr BasisFn kCellular[26] = {cellular<Dims, 1, Form::D>, cellular<Dims, 1, Form::InvD>,
+template<int Dims>
+constexpr BasisFn kCellular[26] = {cellular<Dims, 1, Form::D>, cellular<Dims, 1, Form::InvD>,
     cellular<Dims, 2, Form::D>, cellular<Dims, 2, Form::InvD>, cellular<Dims, 3, Form::D>,
     cellular<Dims, 3, Form::InvD>, cellular<Dims, 4, Form::D>, cellular<Dims, 4, Form::InvD>,
     cellular<Dims, 1, Form::Dsq>, cellular<Dims, 1, Form::InvDsq>, cellular<Dims, 2, Form::Dsq>,
@@ -71,19 +72,19 @@ template<int Dims> constexpr BasisFn kCellular[26] = {cellular<Dims, 1, Form::D>
     cellular<Dims, 3, Form::DDiff>, cellular<Dims, 3, Form::DsqDiff>, cellular<Dims, 1, Form::Id>,
     cellular<Dims, 2, Form::Id>, cellular<Dims, 3, Form::Id>, cellular<Dims, 4, Form::Id>};
 
-constexpr const char* kCellularNames[2][26] = {
-    {"Voronoise2_d1", "Voronoise2_invd1", "Voronoise2_d2", "Voronoise2_invd2", "Voronoise2_d3",
-        "Voronoise2_invd3", "Voronoise2_d4", "Voronoise2_invd4", "Voronoise2_dsq1", "Voronoise2_invdsq1",
-        "Voronoise2_dsq2", "Voronoise2_invdsq2", "Voronoise2_dsq3", "Voronoise2_invdsq3", "Voronoise2_dsq4",
-        "Voronoise2_invdsq4", "Voronoise2_d2_d1", "Voronoise2_dsq2_dsq1", "Voronoise2_d3_d2",
-        "Voronoise2_dsq3_dsq2", "Voronoise2_d4_d3", "Voronoise2_dsq4_dsq3", "Voronoise2_id1", "Voronoise2_id2",
-        "Voronoise2_id3", "Voronoise2_id4"},
-    {"Voronoise3_d1", "Voronoise3_invd1", "Voronoise3_d2", "Voronoise3_invd2", "Voronoise3_d3",
-        "Voronoise3_invd3", "Voronoise3_d4", "Voronoise3_invd4", "Voronoise3_dsq1", "Voronoise3_invdsq1",
-        "Voronoise3_dsq2", "Voronoise3_invdsq2", "Voronoise3_dsq3", "Voronoise3_invdsq3", "Voronoise3_dsq4",
-        "Voronoise3_invdsq4", "Voronoise3_d2_d1", "Voronoise3_dsq2_dsq1", "Voronoise3_d3_d2",
-        "Voronoise3_dsq3_dsq2", "Voronoise3_d4_d3", "Voronoise3_dsq4_dsq3", "Voronoise3_id1", "Voronoise3_id2",
-        "Voronoise3_id3", "Voronoise3_id4"}};
+constexpr const char* kCellularNames[2][26]
+    = {{"Voronoise2_d1", "Voronoise2_invd1", "Voronoise2_d2", "Voronoise2_invd2", "Voronoise2_d3",
+           "Voronoise2_invd3", "Voronoise2_d4", "Voronoise2_invd4", "Voronoise2_dsq1", "Voronoise2_invdsq1",
+           "Voronoise2_dsq2", "Voronoise2_invdsq2", "Voronoise2_dsq3", "Voronoise2_invdsq3",
+           "Voronoise2_dsq4", "Voronoise2_invdsq4", "Voronoise2_d2_d1", "Voronoise2_dsq2_dsq1",
+           "Voronoise2_d3_d2", "Voronoise2_dsq3_dsq2", "Voronoise2_d4_d3", "Voronoise2_dsq4_dsq3",
+           "Voronoise2_id1", "Voronoise2_id2", "Voronoise2_id3", "Voronoise2_id4"},
+        {"Voronoise3_d1", "Voronoise3_invd1", "Voronoise3_d2", "Voronoise3_invd2", "Voronoise3_d3",
+            "Voronoise3_invd3", "Voronoise3_d4", "Voronoise3_invd4", "Voronoise3_dsq1", "Voronoise3_invdsq1",
+            "Voronoise3_dsq2", "Voronoise3_invdsq2", "Voronoise3_dsq3", "Voronoise3_invdsq3",
+            "Voronoise3_dsq4", "Voronoise3_invdsq4", "Voronoise3_d2_d1", "Voronoise3_dsq2_dsq1",
+            "Voronoise3_d3_d2", "Voronoise3_dsq3_dsq2", "Voronoise3_d4_d3", "Voronoise3_dsq4_dsq3",
+            "Voronoise3_id1", "Voronoise3_id2", "Voronoise3_id3", "Voronoise3_id4"}};
 
 // The entries live in static storage for the whole run: filling cannot fail and nothing frees them.
 template<int Dims> CBasisFunction* const* entries()
@@ -101,7 +102,8 @@ template<int Dims> CBasisFunction* const* entries()
         alignas(CBasisFunction) static unsigned char raw[CBasisTable::kCount * sizeof(CBasisFunction)];
         CBasisFunction* storage = reinterpret_cast<CBasisFunction*>(raw);
         for (int32_t i = 0; i < CBasisTable::kCount; ++i) {
-            const Entry e = i < 5 ? lattice[i] : Entry {kCellularNames[Dims - 2][i - 5], 2.0f, kCellular<Dims>[i - 5]};
+            const Entry e
+                = i < 5 ? lattice[i] : Entry {kCellularNames[Dims - 2][i - 5], 2.0f, kCellular<Dims>[i - 5]};
             table[i] = ::new (storage + i) CBasisFunction(i, e.name, e.weight, e.function);
         }
         return true;

@@ -1,7 +1,7 @@
 #include "application/noise/colour/ColoredDblDistrtGeneralFractal_2.h"
 
-CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale, float angleFactor,
-    float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
+CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
     : m_rotation(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
     , m_colour(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
     , m_bias(bias)
@@ -12,8 +12,9 @@ CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias,
 {
 }
 
-CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale, float angleFactor,
-    float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2, float H2, float lacunarity)
+CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
+    float H2, float lacunarity)
     : m_rotation(new CDistortedFractal(amount, size, b2, o2, H2, lacunarity))
     , m_colour(new CDistortedFractal(amount, size, b1, o1, H1, lacunarity))
     , m_bias(bias)

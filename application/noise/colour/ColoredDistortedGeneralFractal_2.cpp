@@ -1,7 +1,7 @@
 #include "application/noise/colour/ColoredDistortedGeneralFractal_2.h"
 
-CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale, float angleFactor,
-    float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
+CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
     : m_rotation(new CFractalFunction(basis, octaves, H, lacunarity))
     , m_colour(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
     , m_bias(bias)
@@ -12,8 +12,9 @@ CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias,
 {
 }
 
-CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale, float angleFactor,
-    float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2, float H2, float lacunarity)
+CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
+    float H2, float lacunarity)
     : m_rotation(new CFractalFunction(b1, o1, H1, lacunarity))
     , m_colour(new CDistortedFractal(amount, size, b1, o1, H1, b2, o2, H2, lacunarity))
     , m_bias(bias)
@@ -24,9 +25,9 @@ CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias,
 {
 }
 
-CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale, float angleFactor,
-    float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2, float H2, int32_t b3,
-    float o3, float H3, float lacunarity)
+CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
+    float H2, int32_t b3, float o3, float H3, float lacunarity)
     : m_rotation(new CFractalFunction(b1, o1, H1, lacunarity))
     , m_colour(new CDistortedFractal(amount, size, b2, o2, H2, b3, o3, H3, lacunarity))
     , m_bias(bias)

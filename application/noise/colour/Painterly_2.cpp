@@ -22,6 +22,6 @@ void CPainterly_2::Evaluate(const C3Vector& p, FractalSample& s) const
     q.y += 10.5f;
     v.z = 100.0f * CascadeValueNoise(q, 0.6f, 2.7f, 5.0f, 0.2f);
     const C3Vector w = Rotate(r, m_angleFactor, v);
-    s.colour = {FoldUnit(s.colour.x + w.x * m_colourScale, 1.0f), FoldUnit(s.colour.y + w.y * m_colourScale, 1.0f),
-        FoldUnit(s.colour.z + w.z * m_colourScale, 1.0f)};
+    s.colour = {FoldUnit(s.colour.x + w.x * m_colourScale, 1.0f),
+        FoldUnit(s.colour.y + w.y * m_colourScale, 1.0f), FoldUnit(s.colour.z + w.z * m_colourScale, 1.0f)};
 }

@@ -3,8 +3,8 @@
 #include "application/noise/colour/RGB_fBm_2.h"
 
 CRGB_DfBm_2::CRGB_DfBm_2(float bias, float scale, int32_t basis, float octaves, float H, float lacunarity)
-    : CRGB_DfBm_2(std::unique_ptr<CTexFuncBase>(new CRGB_fBm_2(bias, scale, basis, octaves, H, lacunarity)), bias,
-        scale, basis, octaves, H, lacunarity)
+    : CRGB_DfBm_2(std::unique_ptr<CTexFuncBase>(new CRGB_fBm_2(bias, scale, basis, octaves, H, lacunarity)),
+        bias, scale, basis, octaves, H, lacunarity)
 {
 }
 

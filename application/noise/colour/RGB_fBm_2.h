@@ -14,7 +14,8 @@ public:
 
 protected:
     // normalise: divide the colour by its length before clamping.
-    CRGB_fBm_2(bool normalise, float bias, float scale, int32_t basis, float octaves, float H, float lacunarity);
+    CRGB_fBm_2(
+        bool normalise, float bias, float scale, int32_t basis, float octaves, float H, float lacunarity);
 
 private:
     std::unique_ptr<CFractalFunction> m_fractal;

@@ -87,5 +87,6 @@ C3Vector CTexFuncBase::Rotate(const C3Vector& r, float angleFactor, const C3Vect
 
 C3dColor CTexFuncBase::FoldedColour(const C3Vector& w, float scale, float bias)
 {
-    return {FoldUnit(w.x * scale + bias, 1.0f), FoldUnit(w.y * scale + bias, 1.0f), FoldUnit(w.z * scale + bias, 1.0f)};
+    return {FoldUnit(w.x * scale + bias, 1.0f), FoldUnit(w.y * scale + bias, 1.0f),
+        FoldUnit(w.z * scale + bias, 1.0f)};
 }

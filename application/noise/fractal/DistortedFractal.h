@@ -32,7 +32,8 @@ public:
 
 private:
     void Store(float amount, float size);
-    static void Use(std::unique_ptr<CFractalFunction>& slot, int32_t basis, float octaves, float H, float lacunarity);
+    static void Use(
+        std::unique_ptr<CFractalFunction>& slot, int32_t basis, float octaves, float H, float lacunarity);
 
     std::unique_ptr<CFractalFunction> m_distortion;
     std::unique_ptr<CFractalFunction> m_main;

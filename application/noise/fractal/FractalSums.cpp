@@ -41,7 +41,8 @@ struct WeightCache {
     }
 };
 
-template<bool Space> float staticWeightFbm(C3Vector p, uint8_t basis, float H, float lacunarity, float octaves)
+template<bool Space>
+float staticWeightFbm(C3Vector p, uint8_t basis, float H, float lacunarity, float octaves)
 {
     thread_local WeightCache cache;
     CBasisTable::Fill();
@@ -65,7 +66,8 @@ template<bool Space> float staticWeightFbm(C3Vector p, uint8_t basis, float H, f
     return float(sum);
 }
 
-float distorted(C3Vector p, uint8_t basis, float H, float octaves, float size, float amount, float bias, float scale)
+float distorted(
+    C3Vector p, uint8_t basis, float H, float octaves, float size, float amount, float bias, float scale)
 {
     constexpr float kLacunarity = 2.1f;
     if (size != 0.0f && size != 1.0f) {
@@ -167,7 +169,8 @@ float DistortedValueFbm(C3Vector p, float H, float octaves, float size, float am
     return distorted(p, 0, H, octaves, size, amount, bias, scale);
 }
 
-float DistortedWarpedFbm(C3Vector p, float H, float octaves, float size, float amount, float bias, float scale)
+float DistortedWarpedFbm(
+    C3Vector p, float H, float octaves, float size, float amount, float bias, float scale)
 {
     return distorted(p, 4, H, octaves, size, amount, bias, scale);
 }

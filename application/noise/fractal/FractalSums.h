@@ -24,5 +24,7 @@ float StaticWeightFbm3(C3Vector p, uint8_t basis, float H, float lacunarity, flo
 // StaticWeightFbm (lacunarity 2.1) at the point moved by amount x size times two of its own samples at
 // point / size + 0.5, times scale plus bias; a size of 0 or 1 is used as it stands (amount unscaled).
 // The caller's values are not changed. Basis 0 (signed value noise) and basis 4 (warped value noise).
-float DistortedValueFbm(C3Vector p, float H, float octaves, float size, float amount, float bias, float scale);
-float DistortedWarpedFbm(C3Vector p, float H, float octaves, float size, float amount, float bias, float scale);
+float DistortedValueFbm(
+    C3Vector p, float H, float octaves, float size, float amount, float bias, float scale);
+float DistortedWarpedFbm(
+    C3Vector p, float H, float octaves, float size, float amount, float bias, float scale);

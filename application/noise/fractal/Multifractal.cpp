@@ -25,7 +25,8 @@ CMultifractal::CMultifractal(float offset, int32_t basis, float octaves, float H
 {
 }
 
-CMultifractal::CMultifractal(float offset, float gain, int32_t basis, float octaves, float H, float lacunarity)
+CMultifractal::CMultifractal(
+    float offset, float gain, int32_t basis, float octaves, float H, float lacunarity)
     : CFractalFunction(basis, octaves, H, lacunarity)
     , m_offset(offset)
     , m_gain(gain)
@@ -60,7 +61,8 @@ template<bool Space, class Noise> double CMultifractal::Cascade(C3Vector p, Nois
 
 void CMultifractal::Multifractal(const C3Vector& p, FractalSample& s) const
 {
-    s.value = m_octaves > 0.0f ? float(Cascade<false>(p, [this](const C3Vector& q) { return m_basis(q); })) : 0.0f;
+    s.value = m_octaves > 0.0f ? float(Cascade<false>(p, [this](const C3Vector& q) { return m_basis(q); }))
+                               : 0.0f;
 }
 
 void CMultifractal::InvertedMultifractal(const C3Vector& p, FractalSample& s) const
@@ -129,7 +131,8 @@ template<class Noise> double CMultifractal::Hetero(C3Vector p, Noise noise) cons
 
 void CMultifractal::HeteroTerrain(const C3Vector& p, FractalSample& s) const
 {
-    s.value = m_octaves > 0.0f ? float(Hetero(p, [this](const C3Vector& q) { return double(m_basis(q)); })) : 0.0f;
+    s.value = m_octaves > 0.0f ? float(Hetero(p, [this](const C3Vector& q) { return double(m_basis(q)); }))
+                               : 0.0f;
 }
 
 void CMultifractal::ValueHeteroTerrain(const C3Vector& p, FractalSample& s) const
@@ -159,7 +162,8 @@ template<class Noise> double CMultifractal::Hybrid(C3Vector p, Noise noise) cons
 
 void CMultifractal::HybridMultifractal(const C3Vector& p, FractalSample& s) const
 {
-    s.value = m_octaves > 0.0f ? float(Hybrid(p, [this](const C3Vector& q) { return double(m_basis(q)); })) : 0.0f;
+    s.value = m_octaves > 0.0f ? float(Hybrid(p, [this](const C3Vector& q) { return double(m_basis(q)); }))
+                               : 0.0f;
 }
 
 void CMultifractal::ValueHybridMultifractal(const C3Vector& p, FractalSample& s) const

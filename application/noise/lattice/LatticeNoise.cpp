@@ -174,7 +174,8 @@ C3Vector SignedNoiseVector2(const C3Vector& p)
 
 C3Vector SignedNoiseVector3(const C3Vector& p)
 {
-    return {float(signed2(p.x, p.y)), float(signed2(p.x + 10.0, p.y)), float(signed2(p.x + 10.0, p.y + 10.0))};
+    return {
+        float(signed2(p.x, p.y)), float(signed2(p.x + 10.0, p.y)), float(signed2(p.x + 10.0, p.y + 10.0))};
 }
 
 float WVNoise2(const C3Vector& p)

@@ -10,7 +10,8 @@ void VoronoiseCells2(const C3Vector& p, uint8_t count, uint8_t* ids, float* dist
     Search<2, true, Record::Low8>(p, count, NoiseLattice.cellsUpToThree, {ids, dist, dx, dy, nullptr});
 }
 
-void VoronoiseCells3(const C3Vector& p, uint8_t count, uint8_t* ids, float* dist, float* dx, float* dy, float* dz)
+void VoronoiseCells3(
+    const C3Vector& p, uint8_t count, uint8_t* ids, float* dist, float* dx, float* dy, float* dz)
 {
     Search<3, true, Record::Low8>(p, count, NoiseLattice.cellsUpToThree, {ids, dist, dx, dy, dz});
 }

@@ -23,13 +23,13 @@ struct Outputs {
     float* dz = nullptr;
 };
 
-inline constexpr int8_t kOffsets2[9][2] = {
-    {0, 0}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+inline constexpr int8_t kOffsets2[9][2]
+    = {{0, 0}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
-inline constexpr int8_t kOffsets3[27][3] = {{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}, {0, 1, 0},
-    {0, 0, 1}, {-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 0, -1}, {-1, 0, 1}, {1, 0, -1}, {1, 0, 1},
-    {0, -1, -1}, {0, -1, 1}, {0, 1, -1}, {0, 1, 1}, {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
-    {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
+inline constexpr int8_t kOffsets3[27][3] = {{0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0},
+    {0, 1, 0}, {0, 0, 1}, {-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 0, -1}, {-1, 0, 1}, {1, 0, -1},
+    {1, 0, 1}, {0, -1, -1}, {0, -1, 1}, {0, 1, -1}, {0, 1, 1}, {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1},
+    {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
 
 struct Axis {
     int32_t cells[3]; // the cells at offsets -1, 0, +1
@@ -75,7 +75,8 @@ inline void Insert(uint32_t n, const Outputs& out, float d, uint8_t id, const fl
 // Dims 2 or 3; multiPoint visits every point of a record, otherwise only its first. modulus is read
 // only with Record::Modulus and must be at least 1.
 template<int Dims, bool MultiPoint, Record Kind>
-inline void Search(const C3Vector& p, uint32_t n, const FeatureCell* table, const Outputs& out, uint32_t modulus = 1)
+inline void Search(
+    const C3Vector& p, uint32_t n, const FeatureCell* table, const Outputs& out, uint32_t modulus = 1)
 {
     if (n == 0)
         return;

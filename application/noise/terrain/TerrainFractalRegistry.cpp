@@ -251,7 +251,8 @@ void chaoticSetup(TerrainFractalParams* params)
 }
 void chaotic(const C3Vector& p, float* value)
 {
-    const float v = sampleOf<CMultifractal, &CMultifractal::ValueCascade>(gShared.multifractal, scaled(p, 2.0f));
+    const float v
+        = sampleOf<CMultifractal, &CMultifractal::ValueCascade>(gShared.multifractal, scaled(p, 2.0f));
     *value = clampUnit(4.0 * v + 0.2);
 }
 
@@ -528,7 +529,8 @@ void planetXSetup(TerrainFractalParams* params)
     const float H = float(0.7 + 0.5 * u());
     gShared.cellAmplitudes[0] = float(norm);
     for (int32_t k = 1; k < 7; ++k)
-        gShared.cellAmplitudes[k] = float((long double)norm * std::pow(2.0L, (long double)(-k) * (long double)H));
+        gShared.cellAmplitudes[k]
+            = float((long double)norm * std::pow(2.0L, (long double)(-k) * (long double)H));
     params->Reset();
     params->H = H;
 }

@@ -121,15 +121,17 @@ TEST_F(BasisTableTest, CellularFormsFollowTheDistances)
             EXPECT_LT(v2, 1.0f);
             unsaturated2 = true;
         }
-        EXPECT_FLOAT_EQ(CBasisTable::basis2D[11]->Function()(p), d2[3] > 1.0f ? 1.0f : 2.0f * std::sqrt(d2[3]) - 1.0f);
+        EXPECT_FLOAT_EQ(
+            CBasisTable::basis2D[11]->Function()(p), d2[3] > 1.0f ? 1.0f : 2.0f * std::sqrt(d2[3]) - 1.0f);
         EXPECT_FLOAT_EQ(CBasisTable::basis3D[20]->Function()(p), 1.0f - 2.0f * std::min(d3[3], 1.0f));
-        EXPECT_FLOAT_EQ(CBasisTable::basis3D[24]->Function()(p), 2.0f * std::min(2.0f * (d3[2] - d3[1]), 1.0f) - 1.0f);
+        EXPECT_FLOAT_EQ(
+            CBasisTable::basis3D[24]->Function()(p), 2.0f * std::min(2.0f * (d3[2] - d3[1]), 1.0f) - 1.0f);
         float nearest[4];
         VoronoiseNearest3(p, 4, nearest);
         const float d43 = std::sqrt(nearest[3]) - std::sqrt(nearest[2]);
         EXPECT_FLOAT_EQ(CBasisTable::basis3D[25]->Function()(p), 2.0f * std::min(2.0f * d43, 1.0f) - 1.0f);
-        EXPECT_FLOAT_EQ(
-            CBasisTable::basis3D[26]->Function()(p), 2.0f * std::min(2.0f * (nearest[3] - nearest[2]), 1.0f) - 1.0f);
+        EXPECT_FLOAT_EQ(CBasisTable::basis3D[26]->Function()(p),
+            2.0f * std::min(2.0f * (nearest[3] - nearest[2]), 1.0f) - 1.0f);
         for (int32_t i = 5; i < CBasisTable::kCount; ++i) {
             const float a = CBasisTable::basis2D[i]->Function()(p);
             const float b = CBasisTable::basis3D[i]->Function()(p);

@@ -81,9 +81,10 @@ TEST_F(ColourFunctionTest, MultiGreyAddsItsCascade)
     EXPECT_EQ(s.value, 0.37f);
     const CMultiGrey_2 grey(0.3f, 0.5f, 0.4f);
     grey.Evaluate(kPoint, s);
-    const C3Vector d = VectorValueFbm(C3Vector(0.3f * kPoint.x, 0.3f * kPoint.y, 0.3f * kPoint.z), 3.1f, 0.35f, 5.0f);
-    const float c
-        = CascadeValueNoise(C3Vector(kPoint.x + 0.3f * d.x, kPoint.y + 0.3f * d.y, kPoint.z), 0.4f, 2.7f, 5.0f, 0.15f);
+    const C3Vector d
+        = VectorValueFbm(C3Vector(0.3f * kPoint.x, 0.3f * kPoint.y, 0.3f * kPoint.z), 3.1f, 0.35f, 5.0f);
+    const float c = CascadeValueNoise(
+        C3Vector(kPoint.x + 0.3f * d.x, kPoint.y + 0.3f * d.y, kPoint.z), 0.4f, 2.7f, 5.0f, 0.15f);
     EXPECT_FLOAT_EQ(s.value, 0.37f + 50.0f * c);
     EXPECT_EQ(s.colour, (C3dColor {0.1f, 0.2f, 0.3f}));
 }
@@ -120,11 +121,13 @@ TEST_F(ColourFunctionTest, EveryColourFunctionStaysInTheUnitCube)
     const CRGB_DfBm_2 a(0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f);
     const CRGBN_DfBm_2 b(0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f);
     const CColoredDistortedGeneralFractal_2 c(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CColoredDistortedGeneralFractal_2 d(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
+    const CColoredDistortedGeneralFractal_2 d(
+        0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
     const CColoredDistortedGeneralFractal_2 e(
         0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 3, 2.0f, 0.7f, 2.0f);
     const CColoredDblDistrtGeneralFractal_2 f(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CColoredDblDistrtGeneralFractal_2 g(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
+    const CColoredDblDistrtGeneralFractal_2 g(
+        0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
     const CPainterly_2 h(0.5f, 1.5f, 0.3f, 0.01f);
     const CTexFuncBase* all[] = {&a, &b, &c, &d, &e, &f, &g, &h};
     for (float x = -3.0f; x < 3.0f; x += 0.77f)

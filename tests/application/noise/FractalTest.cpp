@@ -1,6 +1,6 @@
+#include "application/noise/fractal/Fractal.h"
 #include "application/noise/basis/BasisTable.h"
 #include "application/noise/fractal/DistortedFractal.h"
-#include "application/noise/fractal/Fractal.h"
 #include "application/noise/fractal/FractalSums.h"
 #include "application/noise/fractal/Multifractal.h"
 #include "application/noise/lattice/LatticeNoise.h"
@@ -49,8 +49,8 @@ TEST_F(FractalTest, NoOctavesGiveTheEmptyResults)
     }
     for (auto op : {&CMultifractal::Multifractal, &CMultifractal::InvertedMultifractal,
              &CMultifractal::ValueMultifractal, &CMultifractal::ValueRidgedMultifractal,
-             &CMultifractal::HeteroTerrain, &CMultifractal::ValueHeteroTerrain, &CMultifractal::HybridMultifractal,
-             &CMultifractal::ValueHybridMultifractal}) {
+             &CMultifractal::HeteroTerrain, &CMultifractal::ValueHeteroTerrain,
+             &CMultifractal::HybridMultifractal, &CMultifractal::ValueHybridMultifractal}) {
         s.value = 5.0f;
         (m.*op)(kPoint, s);
         EXPECT_EQ(s.value, 0.0f);
@@ -124,7 +124,8 @@ TEST_F(FractalTest, StaticWeightsFollowTheirArguments)
         const float expected = GNoise2(p) + float(std::pow(2.0, -double(H))) * GNoise2(times(p, 2.0f, 1));
         EXPECT_NEAR(StaticWeightFbm(p, 1, H, 2.0f, 2.0f), expected, 1e-6f) << H;
     }
-    EXPECT_NEAR(StaticWeightFbm(p, 1, 1.0f, 3.0f, 2.0f), GNoise2(p) + GNoise2(times(p, 3.0f, 1)) / 3.0f, 1e-6f);
+    EXPECT_NEAR(
+        StaticWeightFbm(p, 1, 1.0f, 3.0f, 2.0f), GNoise2(p) + GNoise2(times(p, 3.0f, 1)) / 3.0f, 1e-6f);
     EXPECT_EQ(StaticWeightFbm(p, 1, 1.0f, 3.0f, 0.5f), GNoise2(p) * 0.5f);
     EXPECT_EQ(StaticWeightFbm3(p, 1, 1.0f, 3.0f, 1.0f), GNoise3(p));
 }

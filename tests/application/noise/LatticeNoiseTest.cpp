@@ -188,7 +188,8 @@ TEST_F(LatticeNoiseTest, NonFiniteCoordinatesGiveFiniteValues)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const C3Vector& p : {C3Vector(nan, 0.5f, 0.5f), C3Vector(inf, -inf, nan), C3Vector(3e38f, -3e38f, 1e30f)}) {
+    for (const C3Vector& p :
+        {C3Vector(nan, 0.5f, 0.5f), C3Vector(inf, -inf, nan), C3Vector(3e38f, -3e38f, 1e30f)}) {
         EXPECT_TRUE(std::isfinite(GNoise2(p)));
         EXPECT_TRUE(std::isfinite(GNoise3(p)));
         EXPECT_TRUE(std::isfinite(WGNoise3(p)));

@@ -93,8 +93,8 @@ TEST(NoiseLattice, TablesFollowTheirGenerator)
         EXPECT_EQ(t.perm[1024 + k], t.perm[k]);
         EXPECT_EQ(t.cellPerm[1024 + k], t.cellPerm[k]);
         EXPECT_EQ(t.gradients[1024 + k][1], t.gradients[k][1]);
-        const double g = double(t.gradients[k][0]) * t.gradients[k][0] + double(t.gradients[k][1]) * t.gradients[k][1]
-            + double(t.gradients[k][2]) * t.gradients[k][2];
+        const double g = double(t.gradients[k][0]) * t.gradients[k][0]
+            + double(t.gradients[k][1]) * t.gradients[k][1] + double(t.gradients[k][2]) * t.gradients[k][2];
         EXPECT_NEAR(g, 1.0, 1e-6);
         EXPECT_EQ(t.cellsOne[k].count, 1);
         EXPECT_GE(t.cellsUpToTwo[k].count, 1);

@@ -37,11 +37,11 @@ protected:
     std::unique_ptr<CTextureEngine> m_engine;
 };
 
-constexpr const char* kNames[kTerrainFractalTypes] = {"PerlinHills_2", "Classic_2", "RoundHills_2", "Slickrock_2",
-    "Ridges_2", "RollingHills_2", "AlpineValleys_2", "Chaotic_2", "Pocked_2", "Crystalline_2", "Lava_2",
-    "Metamorphism_2", "Metamorphosed_2", "Fractured_2", "Dikes_2", "WarpedSlickrock_2", "WarpedRidges_2", "Zorch_2",
-    "WarpedZorch_2", "Mordor_2", "ShatteredHills_2", "CauliflowerHills_2", "Mudcracks_2", "PlanetX_2",
-    "RoundDunes_2"};
+constexpr const char* kNames[kTerrainFractalTypes] = {"PerlinHills_2", "Classic_2", "RoundHills_2",
+    "Slickrock_2", "Ridges_2", "RollingHills_2", "AlpineValleys_2", "Chaotic_2", "Pocked_2", "Crystalline_2",
+    "Lava_2", "Metamorphism_2", "Metamorphosed_2", "Fractured_2", "Dikes_2", "WarpedSlickrock_2",
+    "WarpedRidges_2", "Zorch_2", "WarpedZorch_2", "Mordor_2", "ShatteredHills_2", "CauliflowerHills_2",
+    "Mudcracks_2", "PlanetX_2", "RoundDunes_2"};
 
 constexpr int kDraws[kTerrainFractalTypes]
     = {0, 1, 1, 1, 2, 2, 3, 2, 1, 1, 6, 6, 6, 5, 3, 3, 4, 2, 8, 2, 2, 1, 0, 13, 1};

@@ -31,7 +31,10 @@ protected:
         return g;
     }
 
-    static bool sameSeed(const CRndSeed& a, const CRndSeed& b) { return a.value == b.value && a.offsets == b.offsets; }
+    static bool sameSeed(const CRndSeed& a, const CRndSeed& b)
+    {
+        return a.value == b.value && a.offsets == b.offsets;
+    }
 
     // The elevation the engine writes at line i, element j of an area of L x E without blending.
     uint16_t expected(int32_t type, int32_t i, int32_t j, int32_t L, int32_t E) const
@@ -39,8 +42,8 @@ protected:
         const float lineStep = m_engine->Scale() / float(L - 1);
         const float elementStep = m_engine->Scale() / float(E - 1);
         float v = 0.0f;
-        m_engine->Entry(type)->Evaluate()(
-            C3Vector(float(i) * lineStep + m_engine->XOffset(), float(j) * elementStep + m_engine->YOffset(), 0.5f),
+        m_engine->Entry(type)->Evaluate()(C3Vector(float(i) * lineStep + m_engine->XOffset(),
+                                              float(j) * elementStep + m_engine->YOffset(), 0.5f),
             &v);
         return CTextureEngine::ElevationOf(v);
     }
@@ -56,19 +59,22 @@ TEST_F(TextureEngineTest, BadArgumentsAnswerBeforeAnythingChanges)
     const std::vector<uint16_t> before = grid;
     const CRndSeed seed = CRandom::gs;
     const CiRect whole(0, 0, 16, 16);
-    EXPECT_EQ(m_engine->FillElevations(grid.data(), 16, 16, false, &whole, 0, 1, true, true, false, 0x6E6F7065),
+    EXPECT_EQ(
+        m_engine->FillElevations(grid.data(), 16, 16, false, &whole, 0, 1, true, true, false, 0x6E6F7065),
         kErrMemory);
     struct Bad {
         CiRect area;
         uint32_t lines;
     };
-    for (const Bad& b : {Bad {CiRect(0, 0, 17, 16), 16}, Bad {CiRect(0, 0, 16, 17), 16}, Bad {CiRect(-1, 0, 4, 4), 16},
-             Bad {CiRect(0, -2, 4, 4), 16}, Bad {CiRect(3, 3, 4, 9), 16}, Bad {CiRect(3, 3, 9, 4), 16},
-             Bad {CiRect(0, 0, 16, 16), 15}})
-        EXPECT_EQ(m_engine->FillElevations(grid.data(), 16, b.lines, false, &b.area, 0, 1, true, true, true, 0),
+    for (const Bad& b : {Bad {CiRect(0, 0, 17, 16), 16}, Bad {CiRect(0, 0, 16, 17), 16},
+             Bad {CiRect(-1, 0, 4, 4), 16}, Bad {CiRect(0, -2, 4, 4), 16}, Bad {CiRect(3, 3, 4, 9), 16},
+             Bad {CiRect(3, 3, 9, 4), 16}, Bad {CiRect(0, 0, 16, 16), 15}})
+        EXPECT_EQ(
+            m_engine->FillElevations(grid.data(), 16, b.lines, false, &b.area, 0, 1, true, true, true, 0),
             kErrParam);
     m_engine->SetCurrentType(25);
-    EXPECT_EQ(m_engine->FillElevations(grid.data(), 16, 16, false, &whole, 0, 1, true, true, true, 0), kErrParam);
+    EXPECT_EQ(
+        m_engine->FillElevations(grid.data(), 16, 16, false, &whole, 0, 1, true, true, true, 0), kErrParam);
     EXPECT_TRUE(sameSeed(CRandom::gs, seed));
     EXPECT_EQ(m_engine->SetupType(), -1);
     EXPECT_EQ(m_engine->Scale(), 1.0f);
@@ -81,7 +87,8 @@ TEST_F(TextureEngineTest, FillWritesTheTypeWithinTheArea)
     std::vector<uint16_t> grid = ramp(12, 9);
     const std::vector<uint16_t> before = grid;
     const CiRect area(2, 3, 7, 10);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 12, 9, false, &area, 0, 1, false, false, false, 0), kErrNone);
+    ASSERT_EQ(
+        m_engine->FillElevations(grid.data(), 12, 9, false, &area, 0, 1, false, false, false, 0), kErrNone);
     EXPECT_EQ(m_engine->SetupType(), kClassic);
     for (int32_t y = 0; y < 9; ++y)
         for (int32_t x = 0; x < 12; ++x) {
@@ -100,7 +107,8 @@ TEST_F(TextureEngineTest, BandLeavesElementsOutsideAlone)
     std::vector<uint16_t> grid = ramp(20, 20);
     const std::vector<uint16_t> before = grid;
     const CiRect whole(0, 0, 20, 20);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 20, 20, false, &whole, 0.5f, 2.0f, false, false, false, 0),
+    ASSERT_EQ(
+        m_engine->FillElevations(grid.data(), 20, 20, false, &whole, 0.5f, 2.0f, false, false, false, 0),
         kErrNone);
     int kept = 0;
     for (size_t k = 0; k < grid.size(); ++k)
@@ -117,7 +125,8 @@ TEST_F(TextureEngineTest, BlendFadesTheMargins)
 {
     std::vector<uint16_t> grid(100 * 100, 1000);
     const CiRect whole(0, 0, 100, 100);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 100, 100, true, &whole, 0, 1, false, false, false, 0), kErrNone);
+    ASSERT_EQ(m_engine->FillElevations(grid.data(), 100, 100, true, &whole, 0, 1, false, false, false, 0),
+        kErrNone);
     auto at = [&](int32_t i, int32_t j) { return grid[size_t(i) * 100 + size_t(j)]; };
     for (int32_t j = 0; j < 100; ++j)
         EXPECT_EQ(at(0, j), 1000) << j;
@@ -137,28 +146,31 @@ TEST_F(TextureEngineTest, MovesAndRepeatedFillsDrawNothing)
 {
     std::vector<uint16_t> grid = ramp(8, 8);
     const CiRect whole(0, 0, 8, 8);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, true, true, false, 0), kErrNone);
+    ASSERT_EQ(
+        m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, true, true, false, 0), kErrNone);
     const float x = m_engine->XOffset();
     const float y = m_engine->YOffset();
     const CRndSeed seed = CRandom::gs;
     const std::vector<uint16_t> first = grid;
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, false, 0), kErrNone);
+    ASSERT_EQ(
+        m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, false, 0), kErrNone);
     EXPECT_EQ(grid, first);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, false,
-                  CTextureEngine::kMoveNorth),
+    ASSERT_EQ(m_engine->FillElevations(
+                  grid.data(), 8, 8, false, &whole, 0, 1, false, false, false, CTextureEngine::kMoveNorth),
         kErrNone);
     EXPECT_EQ(m_engine->XOffset(), x + m_engine->Scale());
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, false,
-                  CTextureEngine::kMoveSouth),
+    ASSERT_EQ(m_engine->FillElevations(
+                  grid.data(), 8, 8, false, &whole, 0, 1, false, false, false, CTextureEngine::kMoveSouth),
         kErrNone);
     EXPECT_FLOAT_EQ(m_engine->XOffset(), x);
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, false,
-                  CTextureEngine::kMoveEast),
+    ASSERT_EQ(m_engine->FillElevations(
+                  grid.data(), 8, 8, false, &whole, 0, 1, false, false, false, CTextureEngine::kMoveEast),
         kErrNone);
     EXPECT_EQ(m_engine->YOffset(), y + m_engine->Scale());
     EXPECT_TRUE(sameSeed(CRandom::gs, seed));
     // Forcing the set-up draws Classic_2's one parameter again.
-    ASSERT_EQ(m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, true, 0), kErrNone);
+    ASSERT_EQ(
+        m_engine->FillElevations(grid.data(), 8, 8, false, &whole, 0, 1, false, false, true, 0), kErrNone);
     CRndSeed probe = seed;
     CRandom::uint32_(probe);
     EXPECT_TRUE(sameSeed(CRandom::gs, probe));

@@ -51,7 +51,8 @@ std::vector<Candidate> bruteForce(
             all.push_back({float(sum), uint8_t((h & 255) + q)});
         }
     }
-    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
+    std::stable_sort(
+        all.begin(), all.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
     return all;
 }
 
@@ -119,7 +120,8 @@ TEST_F(VoronoiTest, CellKernelsMatchTheNearestKernelsAndReportOffsets)
         ASSERT_EQ(std::memcmp(d1, d2, sizeof d1), 0);
         ASSERT_EQ(std::memcmp(i1, i2, sizeof i1), 0);
         for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(float(double(dx[i]) * dx[i] + double(dy[i]) * dy[i] + double(dz[i]) * dz[i]), d1[i]);
+            EXPECT_FLOAT_EQ(
+                float(double(dx[i]) * dx[i] + double(dy[i]) * dy[i] + double(dz[i]) * dz[i]), d1[i]);
         VoronoiseCells2(p, 4, i1, d1, dx, dy);
         VoronoiseNearestIds2Multi(p, 4, i2, d2);
         ASSERT_EQ(std::memcmp(d1, d2, sizeof d1), 0);
