@@ -101,10 +101,13 @@ template<int Dims> CBasisFunction* const* entries()
         };
         alignas(CBasisFunction) static unsigned char raw[CBasisTable::kCount * sizeof(CBasisFunction)];
         CBasisFunction* storage = reinterpret_cast<CBasisFunction*>(raw);
-        for (int32_t i = 0; i < CBasisTable::kCount; ++i) {
-            const Entry e
-                = i < 5 ? lattice[i] : Entry {kCellularNames[Dims - 2][i - 5], 2.0f, kCellular<Dims>[i - 5]};
-            table[i] = ::new (storage + i) CBasisFunction(i, e.name, e.weight, e.function);
+        for (int32_t i = 0; i < 5; ++i)
+            table[i] = ::new (storage + i)
+                CBasisFunction(i, lattice[i].name, lattice[i].weight, lattice[i].function);
+        for (int32_t k = 0; k < 26; ++k) {
+            const float weight = 2.0f;
+            table[5 + k] = ::new (storage + 5 + k)
+                CBasisFunction(5 + k, kCellularNames[Dims - 2][k], weight, kCellular<Dims>[k]);
         }
         return true;
     }();
