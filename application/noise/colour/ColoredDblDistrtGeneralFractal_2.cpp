@@ -1,0 +1,48 @@
+#include "application/noise/colour/ColoredDblDistrtGeneralFractal_2.h"
+
+CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
+    : m_rotation(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
+    , m_colour(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
+    , m_bias(bias)
+    , m_scale(scale)
+    , m_angleFactor(angleFactor)
+    , m_amount(amount)
+    , m_size(size)
+{
+}
+
+CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
+    float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
+    float H2, float lacunarity)
+    : m_rotation(new CDistortedFractal(amount, size, b2, o2, H2, lacunarity))
+    , m_colour(new CDistortedFractal(amount, size, b1, o1, H1, lacunarity))
+    , m_bias(bias)
+    , m_scale(scale)
+    , m_angleFactor(angleFactor)
+    , m_amount(amount)
+    , m_size(size)
+{
+}
+
+void CColoredDblDistrtGeneralFractal_2::Evaluate(const C3Vector& p, FractalSample& s) const
+{
+    if (!m_rotation || !m_colour)
+        return;
+    C3Vector q = p;
+    C3Vector r;
+    q.x += 13.5f;
+    r.x = m_rotation->Evaluate(q);
+    q.x += 25.5f;
+    r.y = m_rotation->Evaluate(q);
+    q.y += 35.5f;
+    r.z = m_rotation->Evaluate(q);
+    q = p;
+    C3Vector v;
+    v.x = m_colour->Evaluate(q);
+    q.x += 10.5f;
+    v.y = m_colour->Evaluate(q);
+    q.y += 10.5f;
+    v.z = m_colour->Evaluate(q);
+    s.colour = FoldedColour(Rotate(r, m_angleFactor, v), m_scale, m_bias);
+}

@@ -1,0 +1,45 @@
+#include "application/noise/colour/RGB_fBm_2.h"
+
+#include <cmath>
+
+namespace {
+
+float clampUnit(float c)
+{
+    if (!(c > 0.0f))
+        return 0.0f;
+    return c < 1.0f ? c : 1.0f;
+}
+
+} // namespace
+
+CRGB_fBm_2::CRGB_fBm_2(float bias, float scale, int32_t basis, float octaves, float H, float lacunarity)
+    : CRGB_fBm_2(false, bias, scale, basis, octaves, H, lacunarity)
+{
+}
+
+CRGB_fBm_2::CRGB_fBm_2(
+    bool normalise, float bias, float scale, int32_t basis, float octaves, float H, float lacunarity)
+    : m_fractal(new CFractalFunction(basis, octaves, H, lacunarity))
+    , m_bias(bias)
+    , m_scale(scale)
+    , m_normalise(normalise)
+{
+}
+
+void CRGB_fBm_2::Evaluate(const C3Vector& p, FractalSample& s) const
+{
+    if (!m_fractal)
+        return;
+    const C3Vector c = m_fractal->EvaluateVector(p);
+    float r = c.x * m_scale + m_bias;
+    float g = c.y * m_scale + m_bias;
+    float b = c.z * m_scale + m_bias;
+    if (m_normalise) {
+        const float k = 1.0f / std::sqrt(r * r + g * g + b * b);
+        r *= k;
+        g *= k;
+        b *= k;
+    }
+    s.colour = {clampUnit(r), clampUnit(g), clampUnit(b)};
+}

@@ -1,0 +1,42 @@
+// A domain-distorted fractal: a distortion fractal, sampled at the point scaled by 1 / size, displaces
+// the point at which the main fractal is evaluated. Owns both sub-fractals; one whose allocation failed
+// stays empty, and evaluating without both gives 0.
+#pragma once
+
+#include "application/noise/fractal/FractalFunction.h"
+
+#include <memory>
+
+class CDistortedFractal : public CFractalFunction {
+public:
+    // Both sub-fractals with the same parameters.
+    CDistortedFractal(float amount, float size, int32_t basis, float octaves, float H, float lacunarity);
+    CDistortedFractal(float amount, float size, int32_t distortionBasis, float distortionOctaves,
+        float distortionH, int32_t mainBasis, float mainOctaves, float mainH, float lacunarity);
+    ~CDistortedFractal() override = default;
+
+    void Set(float amount, float size, int32_t basis, float octaves, float H, float lacunarity);
+    void Set(float amount, float size, int32_t distortionBasis, float distortionOctaves, float distortionH,
+        int32_t mainBasis, float mainOctaves, float mainH, float lacunarity);
+
+    // Amount x size and 1 / size; with size 0 the amount as given and scale 0.
+    float Amount() const { return m_amount; }
+    float DistortionScale() const { return m_scale; }
+    const CFractalFunction* Distortion() const { return m_distortion.get(); }
+    const CFractalFunction* Main() const { return m_main.get(); }
+
+    // The main fractal's Evaluate at the point moved by amount x the distortion's two samples.
+    float Evaluate(const C3Vector& p) const;
+    // The main fractal's Evaluate3 at the point moved by amount x the distortion's EvaluateVector.
+    float Evaluate3(const C3Vector& p) const;
+
+private:
+    void Store(float amount, float size);
+    static void Use(
+        std::unique_ptr<CFractalFunction>& slot, int32_t basis, float octaves, float H, float lacunarity);
+
+    std::unique_ptr<CFractalFunction> m_distortion;
+    std::unique_ptr<CFractalFunction> m_main;
+    float m_amount = 0.0f;
+    float m_scale = 0.0f;
+};
