@@ -1,6 +1,5 @@
 #include "framework/imaging/ImageKernels.h"
 
-
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "framework/imaging/ImageKernels.cpp"
 #include <hwy/foreach_target.h>
@@ -234,22 +233,6 @@ void Taps(const uint16_t* in, uint16_t* out, size_t begin, size_t end, size_t sh
         out[i] = uint16_t((uint32_t(in[i - shift]) + 2 * uint32_t(in[i]) + in[i + shift] + 2) >> 2);
 }
 
-void HighBytes(const uint16_t* in, uint8_t* out, size_t n)
-{
-    size_t i = 0;
-#if HWY_TARGET != HWY_SCALAR
-    const hn::ScalableTag<uint16_t> d16;
-    const hn::Rebind<uint8_t, decltype(d16)> d8;
-    const hn::Repartition<int16_t, decltype(d16)> di16;
-    const size_t lanes = hn::Lanes(d16);
-    for (; i + lanes <= n; i += lanes)
-        hn::StoreU(
-            hn::DemoteTo(d8, hn::BitCast(di16, hn::ShiftRight<8>(hn::LoadU(d16, in + i)))), d8, out + i);
-#endif
-    for (; i < n; ++i)
-        out[i] = uint8_t(in[i] >> 8);
-}
-
 } // namespace HWY_NAMESPACE
 } // namespace imagekernels
 HWY_AFTER_NAMESPACE();
@@ -261,7 +244,6 @@ HWY_EXPORT(BoxDown2Row);
 HWY_EXPORT(LerpAcross);
 HWY_EXPORT(LerpDown);
 HWY_EXPORT(Taps);
-HWY_EXPORT(HighBytes);
 } // namespace imagekernels
 
 void CImageKernels::Median3Row(const uint32_t* r0, const uint32_t* r1, const uint32_t* r2, uint32_t w,
@@ -292,8 +274,4 @@ void CImageKernels::Taps(const uint16_t* in, uint16_t* out, size_t begin, size_t
     HWY_DYNAMIC_DISPATCH(imagekernels::Taps)(in, out, begin, end, shift);
 }
 
-void CImageKernels::HighBytes(const uint16_t* in, uint8_t* out, size_t n)
-{
-    HWY_DYNAMIC_DISPATCH(imagekernels::HighBytes)(in, out, n);
-}
 #endif

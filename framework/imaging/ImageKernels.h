@@ -25,6 +25,4 @@ public:
     // One [1 2 1] / 4 tap with the rounding 2 on 16-bit values: out[i] from in[i - shift], in[i] and
     // in[i + shift] for i in [begin, end).
     static void Taps(const uint16_t* in, uint16_t* out, size_t begin, size_t end, size_t shift);
-    // 16-bit channels narrowed to their high bytes: out[i] = in[i] >> 8 for n values.
-    static void HighBytes(const uint16_t* in, uint8_t* out, size_t n);
 };

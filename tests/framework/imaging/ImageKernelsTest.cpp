@@ -153,24 +153,36 @@ TEST(ImageKernels, BilinearMatchesTheFormerKernelsInsideAGuardedArea)
     }
 }
 
+// Four channel values under 256 adding up to sum (at most 1020); which one is which by k.
+uint32_t Share(uint32_t sum, uint32_t k)
+{
+    const uint32_t rest = sum > 255 * k ? sum - 255 * k : 0;
+    return rest > 255 ? 255 : rest;
+}
+
 TEST(ImageKernels, HalvingMatchesAtEverySumOfABlock)
 {
-    // Blocks of four equal channels walk every sum 0, 4 ... 1020, and mixed blocks the sums between.
-    const uint32_t w = 512;
-    const uint32_t h = 4;
-    std::vector<uint32_t> pattern(size_t(w) * h);
-    for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t c = (x / 2 + (y / 2) * 256 + x % 2 + y % 2 * (x / 2 % 3)) & 255;
-            pattern[size_t(y) * w + x] = c << 24 | (255 - c) << 16 | c << 8 | (c * 7 & 255);
+    // Output pixel i of the first row averages a block whose channels add up to i, 1020 - i,
+    // 7i mod 1021 and i / 2; the second row holds the same blocks in reverse.
+    const uint32_t w = 2 * 1021;
+    std::vector<uint32_t> pattern(size_t(w) * 4);
+    for (uint32_t i = 0; i < 1021; ++i) {
+        const uint32_t sums[4] = {i, 1020 - i, i * 7 % 1021, i / 2};
+        for (uint32_t k = 0; k < 4; ++k) {
+            uint32_t p = 0;
+            for (const uint32_t sum : sums)
+                p = p << 8 | Share(sum, k);
+            pattern[size_t(k / 2) * w + 2 * i + k % 2] = p;
+            pattern[size_t(k / 2 + 2) * w + 2 * (1020 - i) + k % 2] = p;
         }
-    auto source = MakeImage(w, h);
+    }
+    auto source = MakeImage(w, 4);
     Fill(*source, pattern);
-    auto expected = MakeImage(w / 2, h / 2);
+    auto expected = MakeImage(w / 2, 2);
     FormerImaging former;
     ASSERT_TRUE(former.Bilinear(expected.get(), source.get()));
     OnEveryTarget([&] {
-        auto target = MakeImage(w / 2, h / 2);
+        auto target = MakeImage(w / 2, 2);
         ASSERT_TRUE(target->Resample(source.get(), CImage::kBilinear));
         EXPECT_EQ(Pixels(*target), Pixels(*expected));
     });
