@@ -117,7 +117,7 @@ bool Median3_(const CImNavigator& src, const CImNavigator& dst, uint32_t w, uint
     for (uint32_t y = 0; y < writeH; ++y) {
         CImageKernels::Median3Row(Pixels_(src.Row(y == 0 ? 0 : y - 1)), Pixels_(src.Row(y)),
             Pixels_(src.Row(std::min(y + 1, h - 1))), w, lo, mid, hi, out);
-        std::memcpy(dst.Row(y), out, size_t(writeW) * sizeof(CImVector));
+        std::memcpy(static_cast<void*>(dst.Row(y)), out, size_t(writeW) * sizeof(CImVector));
     }
     return true;
 }
