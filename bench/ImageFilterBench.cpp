@@ -54,7 +54,8 @@ struct Frames {
             p = uint32_t(gen());
         CImNavigator nav(source.get(), nullptr, true);
         for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(static_cast<void*>(nav.Row(y)), &pixels[size_t(y) * kWidth], kWidth * sizeof(uint32_t));
+            std::memcpy(
+                static_cast<void*>(nav.Row(y)), &pixels[size_t(y) * kWidth], kWidth * sizeof(uint32_t));
 #ifdef T55_BENCH_OPENCV
         cv::setNumThreads(1);
         peerSource = cv::Mat(int(kHeight), int(kWidth), CV_8UC4, pixels.data()).clone();
