@@ -277,14 +277,6 @@ protected:
     static void Blur64Scan(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
     static void Blur64ScanRGB(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
     static void Blur64ScanA(CImVector64* line, uint32_t n, uint32_t radius, bool wrap);
-    // One sequence of one pass: count elements spacing apart from first, prev standing before the first
-    // and next after the last.
-    static void Blur64Scan_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
-        const CImVector64& next);
-    static void Blur64ScanRGB_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
-        const CImVector64& next);
-    static void Blur64ScanA_(CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev,
-        const CImVector64& next);
     // Row or column conversions between 32-bit pixels (stride in pixels) and a packed line of
     // 64-bit pixels. S: premultiplied by alpha. RGB and A carry only their channels: widening leaves the
     // others 0, narrowing leaves the 32-bit pixel's others as they are.

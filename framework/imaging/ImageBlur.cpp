@@ -3,116 +3,125 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImVector64.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageKernels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
-enum class EChannels { kARGB, kRGB, kA };
-
-// One [1 2 1] / 4 tap of a 16-bit channel; p already carries its rounding term.
-uint32_t Tap_(uint32_t p, uint32_t c, uint32_t x)
+// The values of element k of a block of lines interleaved element by element: k * width onward.
+uint16_t* Element_(uint16_t* block, size_t width, uint32_t k)
 {
-    return (p + 2 * c + x) >> 2;
+    return block + size_t(k) * width;
 }
 
-// The sequence's elements in order; each is replaced from its old neighbours, the element before the
-// first being prev and the one after the last next. Only the first element's tap goes without the
-// rounding 2, so a constant line stays constant.
-template<EChannels C>
-void Sequence_(
-    CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev, const CImVector64& next)
+// One [1 2 1] / 4 tap of width 16-bit values; bias is the rounding term.
+void Tap_(const uint16_t* before, const uint16_t* centre, const uint16_t* after, uint16_t* out, size_t width,
+    uint32_t bias)
 {
-    CImVector64 before = prev;
-    uint32_t bias = 0;
-    for (uint32_t k = 0; k < count; ++k) {
-        CImVector64& e = first[size_t(k) * spacing];
-        const CImVector64 old = e;
-        const CImVector64 after = k + 1 < count ? first[size_t(k + 1) * spacing] : next;
-        if constexpr (C != EChannels::kA)
-            e.SetRGB(Tap_(before.R_() + bias, old.R_(), after.R_()),
-                Tap_(before.G_() + bias, old.G_(), after.G_()),
-                Tap_(before.B_() + bias, old.B_(), after.B_()));
-        if constexpr (C != EChannels::kRGB)
-            e.SetA(Tap_(before.A_() + bias, old.A_(), after.A_()));
-        before = old;
-        bias = 2;
-    }
+    for (size_t i = 0; i < width; ++i)
+        out[i] = uint16_t((before[i] + bias + 2 * uint32_t(centre[i]) + after[i]) >> 2);
 }
 
-using SequenceProc = void (*)(CImVector64*, uint32_t, uint32_t, const CImVector64&, const CImVector64&);
-
-// Passes at spacings r, (r + 1) / 2 ... 1. At spacing g the line is g interleaved sequences; held ends
-// take the line's first and last values as the pass begins, a ring takes for sequence j the element g
-// places before it (counted cyclically) and its own first element, read as the sequence begins.
-void Scan_(CImVector64* line, uint32_t n, uint32_t radius, bool wrap, SequenceProc sequence)
+// Smooths n elements of width 16-bit values each (the same element of several interleaved lines, or
+// the channels of one) with passes at spacings radius, (radius + 1) / 2 ... 1, radius limited to
+// n - 1. A pass at spacing g runs g interleaved sequences in order, each element replaced from its
+// old neighbours, the first of each sequence without the rounding 2 so a constant line stays
+// constant. Held ends take the line's first and last elements as the pass begins; a ring takes for
+// sequence j the element g places before it (counted cyclically), as it stands when the sequence
+// begins, and its own first element. Passes go between line and spare; returns the one holding the
+// result.
+uint16_t* Scan_(uint16_t* line, uint16_t* spare, uint32_t n, size_t width, uint32_t radius, bool wrap)
 {
     if (n == 0)
-        return;
+        return line;
     uint32_t g = std::min(radius, n - 1);
     if (g == 0)
-        return;
+        return line;
+    uint16_t* in = line;
+    uint16_t* out = spare;
     for (;;) {
-        const uint32_t q = n / g;
-        const uint32_t m = n % g;
-        const CImVector64 firstValue = line[0];
-        const CImVector64 lastValue = line[n - 1];
+        // Elements with both neighbours inside the line.
+        if (n > 2 * g)
+            CImageKernels::Taps(in, out, size_t(g) * width, size_t(n - g) * width, size_t(g) * width);
+        // The last element of each sequence that has more than one.
+        for (uint32_t k = std::max(g, n - g); k < n; ++k)
+            Tap_(Element_(in, width, k - g), Element_(in, width, k),
+                Element_(in, width, wrap ? k % g : n - 1), Element_(out, width, k), width, 2);
+        // The first elements, sequence by sequence: a ring's element before the first may belong to a
+        // sequence already done.
         for (uint32_t j = 0; j < g; ++j) {
-            const uint32_t count = q + (j < m ? 1 : 0);
+            const uint16_t* before = Element_(in, width, 0);
             if (wrap) {
-                const CImVector64 prev = line[n - g + j];
-                const CImVector64 next = line[j];
-                sequence(line + j, count, g, prev, next);
-            } else {
-                sequence(line + j, count, g, firstValue, lastValue);
+                const uint32_t p = n - g + j;
+                before = Element_(p % g < j ? out : in, width, p);
             }
+            const uint16_t* after
+                = j + g < n ? Element_(in, width, j + g) : Element_(in, width, wrap ? j : n - 1);
+            Tap_(before, Element_(in, width, j), after, Element_(out, width, j), width, 0);
         }
+        std::swap(in, out);
         if (g == 1)
-            return;
+            return in;
         g = (g + 1) / 2;
     }
 }
 
+uint16_t* Values_(CImVector64* line)
+{
+    return reinterpret_cast<uint16_t*>(line);
+}
+
+CImVector64* Pixels_(uint16_t* values)
+{
+    return reinterpret_cast<CImVector64*>(values);
+}
+
+// Columns go through in blocks this many pixels across, each row of a block one run of memory.
+constexpr uint32_t kColumnBlock = 16;
+
 using WidenProc = void (*)(const CImVector*, CImVector64*, uint32_t, uint32_t);
-using ScanProc = void (*)(CImVector64*, uint32_t, uint32_t, bool);
 using NarrowProc = void (*)(const CImVector64*, CImVector*, uint32_t, uint32_t);
 
-// One line of an image: widened into the scratch line, smoothed, narrowed back in place.
+// One line of an image: widened into the scratch line, smoothed, narrowed back in place. All four
+// channels are smoothed; those a pass does not carry are widened as 0 and stay 0.
 struct CLinePass {
     WidenProc widen;
-    ScanProc scan;
     NarrowProc narrow;
 };
 
-void Rows_(const CImNavigator& nav, CImVector64* line, uint32_t radius, bool wrap, const CLinePass& pass)
+void Rows_(const CImNavigator& nav, CImVector64* line, CImVector64* spare, uint32_t radius, bool wrap,
+    const CLinePass& pass)
 {
     const uint32_t width = nav.TotalX();
     for (uint32_t y = 0; y < nav.TotalRows(); ++y) {
         CImVector* row = nav.Row(y);
         pass.widen(row, line, width, 1);
-        pass.scan(line, width, radius, wrap);
-        pass.narrow(line, row, width, 1);
+        uint16_t* result = Scan_(Values_(line), Values_(spare), width, 4, radius, wrap);
+        pass.narrow(Pixels_(result), row, width, 1);
     }
 }
 
-void Columns_(const CImNavigator& nav, CImVector64* line, uint32_t radius, bool wrap, const CLinePass& pass)
+// Columns side by side run as one block: element k holds row k of every column of the block.
+void Columns_(const CImNavigator& nav, CImVector64* block, CImVector64* spare, uint32_t radius, bool wrap,
+    const CLinePass& pass)
 {
     const uint32_t height = nav.TotalRows();
-    if (height == 0)
-        return;
-    const uint32_t stride = nav.BytesPerRow() / uint32_t(sizeof(CImVector));
-    CImVector* top = nav.Row(0);
-    for (uint32_t x = 0; x < nav.TotalX(); ++x) {
-        pass.widen(top + x, line, height, stride);
-        pass.scan(line, height, radius, wrap);
-        pass.narrow(line, top + x, height, stride);
+    for (uint32_t x = 0; x < nav.TotalX(); x += kColumnBlock) {
+        const uint32_t across = std::min(kColumnBlock, nav.TotalX() - x);
+        for (uint32_t y = 0; y < height; ++y)
+            pass.widen(nav.Row(y) + x, block + size_t(y) * across, across, 1);
+        uint16_t* result = Scan_(Values_(block), Values_(spare), height, size_t(across) * 4, radius, wrap);
+        for (uint32_t y = 0; y < height; ++y)
+            pass.narrow(Pixels_(result) + size_t(y) * across, nav.Row(y) + x, across, 1);
     }
 }
 
 // The active area's rows (when rx is not 0) go through rows, then its columns (when ry is not 0)
-// through columns, with one scratch line from the data pool.
+// through columns, with scratch from the data pool.
 bool Blur_(
     CImage* image, uint32_t rx, uint32_t ry, bool wrap, const CLinePass& rows, const CLinePass& columns)
 {
@@ -121,15 +130,28 @@ bool Blur_(
     CImNavigator nav(image, nullptr, true, false);
     if (!nav.IsValid())
         return false;
-    const size_t length = std::max(nav.TotalX(), nav.TotalRows());
-    CMemBlockT<CImVector64> scratch(length * sizeof(CImVector64), CMemPool::Data());
+    const size_t length = std::max(size_t(nav.TotalX()), size_t(nav.TotalRows()) * kColumnBlock);
+    CMemBlockT<CImVector64> scratch(2 * length * sizeof(CImVector64), CMemPool::Data());
     if (!scratch.IsValid())
         return false;
     if (rx != 0)
-        Rows_(nav, scratch.Get(), rx, wrap, rows);
+        Rows_(nav, scratch.Get(), scratch.Get() + length, rx, wrap, rows);
     if (ry != 0)
-        Columns_(nav, scratch.Get(), ry, wrap, columns);
+        Columns_(nav, scratch.Get(), scratch.Get() + length, ry, wrap, columns);
     return true;
+}
+
+// The line passes on one line of packed wide pixels; the channels of keep are left as they were.
+void ScanLine_(CImVector64* line, uint32_t n, uint32_t radius, bool wrap, uint32_t keepAR, uint32_t keepGB)
+{
+    std::vector<CImVector64> spare(n);
+    std::vector<CImVector64> before(line, line + n);
+    const uint16_t* result = Scan_(Values_(line), Values_(spare.data()), n, 4, radius, wrap);
+    if (result != Values_(line))
+        std::copy(spare.begin(), spare.end(), line);
+    for (uint32_t i = 0; i < n; ++i)
+        line[i].Set((line[i].AR_() & ~keepAR) | (before[i].AR_() & keepAR),
+            (line[i].GB_() & ~keepGB) | (before[i].GB_() & keepGB));
 }
 
 } // namespace
@@ -138,35 +160,17 @@ bool Blur_(
 
 void CImage::Blur64Scan(CImVector64* line, uint32_t n, uint32_t radius, bool wrap)
 {
-    Scan_(line, n, radius, wrap, &CImage::Blur64Scan_);
+    ScanLine_(line, n, radius, wrap, 0, 0);
 }
 
 void CImage::Blur64ScanRGB(CImVector64* line, uint32_t n, uint32_t radius, bool wrap)
 {
-    Scan_(line, n, radius, wrap, &CImage::Blur64ScanRGB_);
+    ScanLine_(line, n, radius, wrap, 0xFFFF0000u, 0);
 }
 
 void CImage::Blur64ScanA(CImVector64* line, uint32_t n, uint32_t radius, bool wrap)
 {
-    Scan_(line, n, radius, wrap, &CImage::Blur64ScanA_);
-}
-
-void CImage::Blur64Scan_(
-    CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev, const CImVector64& next)
-{
-    Sequence_<EChannels::kARGB>(first, count, spacing, prev, next);
-}
-
-void CImage::Blur64ScanRGB_(
-    CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev, const CImVector64& next)
-{
-    Sequence_<EChannels::kRGB>(first, count, spacing, prev, next);
-}
-
-void CImage::Blur64ScanA_(
-    CImVector64* first, uint32_t count, uint32_t spacing, const CImVector64& prev, const CImVector64& next)
-{
-    Sequence_<EChannels::kA>(first, count, spacing, prev, next);
+    ScanLine_(line, n, radius, wrap, 0x0000FFFFu, 0xFFFFFFFFu);
 }
 
 // ---- Image blurs ----
@@ -175,22 +179,22 @@ bool CImage::BlurIVs(uint32_t rx, uint32_t ry, bool wrap)
 {
     // Colour is blurred premultiplied by alpha. With both radii the rows stay premultiplied in the
     // 8-bit pixels between the two directions, and only the columns divide back.
-    const CLinePass single {&CImage::BlurCvt32to64S, &CImage::Blur64Scan, &CImage::BlurCvt64Sto32};
+    const CLinePass single {&CImage::BlurCvt32to64S, &CImage::BlurCvt64Sto32};
     if (rx == 0 || ry == 0)
         return Blur_(this, rx, ry, wrap, single, single);
-    const CLinePass rows {&CImage::BlurCvt32to64S, &CImage::Blur64Scan, &CImage::BlurCvt64to32};
-    const CLinePass columns {&CImage::BlurCvt32to64, &CImage::Blur64Scan, &CImage::BlurCvt64Sto32};
+    const CLinePass rows {&CImage::BlurCvt32to64S, &CImage::BlurCvt64to32};
+    const CLinePass columns {&CImage::BlurCvt32to64, &CImage::BlurCvt64Sto32};
     return Blur_(this, rx, ry, wrap, rows, columns);
 }
 
 bool CImage::BlurIVsRGB(uint32_t rx, uint32_t ry, bool wrap)
 {
-    const CLinePass pass {&CImage::BlurCvt32to64RGB, &CImage::Blur64ScanRGB, &CImage::BlurCvt64to32RGB};
+    const CLinePass pass {&CImage::BlurCvt32to64RGB, &CImage::BlurCvt64to32RGB};
     return Blur_(this, rx, ry, wrap, pass, pass);
 }
 
 bool CImage::BlurIVsA(uint32_t rx, uint32_t ry, bool wrap)
 {
-    const CLinePass pass {&CImage::BlurCvt32to64A, &CImage::Blur64ScanA, &CImage::BlurCvt64to32A};
+    const CLinePass pass {&CImage::BlurCvt32to64A, &CImage::BlurCvt64to32A};
     return Blur_(this, rx, ry, wrap, pass, pass);
 }

@@ -35,7 +35,7 @@ void CImage::BlurCvt64Sto32(const CImVector64* src, CImVector* dst, uint32_t cou
         }
         // 2^31 / A in 9.23 fixed point. A colour above its coverage is held at 255 rather than wrapped
         // to a dark value.
-        const uint64_t inverse = (uint64_t(1) << 31) / a;
+        const uint64_t inverse = 0x80000000u / a;
         auto channel = [inverse](uint32_t c) {
             const uint64_t v = (inverse * c + 0x700000) >> 23;
             return uint8_t(v > 255 ? 255 : v);

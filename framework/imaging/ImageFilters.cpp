@@ -1,8 +1,11 @@
 #include "framework/foundation/2iVector.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +97,31 @@ uint32_t MedianRadius_(float radius)
     return r >= 128.0 ? 127 : uint32_t(r);
 }
 
+const uint32_t* Pixels_(const CImVector* row)
+{
+    return reinterpret_cast<const uint32_t*>(row);
+}
+
+// The 3 x 3 median row by row through a sorting network; rows and columns past the source's edges
+// repeat its edge, as in the counting walk.
+bool Median3_(const CImNavigator& src, const CImNavigator& dst, uint32_t w, uint32_t h, uint32_t writeW,
+    uint32_t writeH)
+{
+    CMemBlockT<uint32_t> scratch((size_t(w + 2) * 3 + w) * sizeof(uint32_t), CMemPool::Data());
+    if (!scratch.IsValid())
+        return false;
+    uint32_t* lo = scratch.Get();
+    uint32_t* mid = lo + w + 2;
+    uint32_t* hi = mid + w + 2;
+    uint32_t* out = hi + w + 2;
+    for (uint32_t y = 0; y < writeH; ++y) {
+        CImageKernels::Median3Row(Pixels_(src.Row(y == 0 ? 0 : y - 1)), Pixels_(src.Row(y)),
+            Pixels_(src.Row(std::min(y + 1, h - 1))), w, lo, mid, hi, out);
+        std::memcpy(static_cast<void*>(dst.Row(y)), out, size_t(writeW) * sizeof(CImVector));
+    }
+    return true;
+}
+
 uint8_t GammaEntry_(double v)
 {
     if (!(v > 0.0))
@@ -178,6 +206,8 @@ bool CImage::Median(CImage* source, float radius, const CiRect* area)
     // The walk covers the source's area; positions outside this image's area are not written.
     const int64_t writeW = std::min<int64_t>(w, dst.TotalX());
     const int64_t writeH = std::min<int64_t>(h, dst.TotalRows());
+    if (r == 1)
+        return Median3_(src, dst, uint32_t(w), uint32_t(h), uint32_t(writeW), uint32_t(writeH));
     const int64_t ri = r;
     auto pixel = [&](int64_t x, int64_t y) {
         return src.Row(uint32_t(std::clamp<int64_t>(y, 0, h - 1)))[std::clamp<int64_t>(x, 0, w - 1)];

@@ -1,6 +1,9 @@
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageKernels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -74,18 +77,14 @@ bool FillKxK_(const CImNavigator& source, const CImNavigator& dest, uint32_t k)
     return true;
 }
 
-// One channel of a bilinear sample: a, b, c, e the four neighbours' channels at the given shift,
-// fx and fy the 8-bit fractions.
-uint32_t Bilinear_(uint32_t a, uint32_t b, uint32_t c, uint32_t e, int32_t fx, int32_t fy, uint32_t shift)
+// The exact halving: each destination pixel is the mean of one 2 x 2 block.
+bool BoxDown2_(const CImNavigator& source, const CImNavigator& dest)
 {
-    const int32_t ca = int32_t((a >> shift) & 255);
-    const int32_t cb = int32_t((b >> shift) & 255);
-    const int32_t cc = int32_t((c >> shift) & 255);
-    const int32_t ce = int32_t((e >> shift) & 255);
-    // Arithmetic shifts: each difference times its weight rounds toward minus infinity.
-    const int32_t top = ca + (((cb - ca) * fx) >> 8);
-    const int32_t bottom = cc + (((ce - cc) * fx) >> 8);
-    return uint32_t(top + (((bottom - top) * fy) >> 8)) << shift;
+    for (uint32_t y = 0; y < dest.TotalRows(); ++y)
+        CImageKernels::BoxDown2Row(reinterpret_cast<const uint32_t*>(source.Row(2 * y)),
+            reinterpret_cast<const uint32_t*>(source.Row(2 * y + 1)), dest.TotalX(),
+            reinterpret_cast<uint32_t*>(dest.Row(y)));
+    return true;
 }
 
 // Blocks of more pixels than this divide exactly: beyond it the 24-bit reciprocal no longer keeps a
@@ -242,40 +241,39 @@ bool CImage::BilinearScDown(CImNavigator& source, CImNavigator& dest)
     // Block tops and lefts in 16.16: the last block ends at the source's last column and row.
     const uint64_t stepX = (uint64_t(sw - fx) << 16) / (w - 1);
     const uint64_t stepY = (uint64_t(sh - fy) << 16) / (h - 1);
+    if (size.DownBy(2))
+        return BoxDown2_(source, dest);
     const uint64_t count = uint64_t(fx) * fy;
     const bool reciprocal = count <= kReciprocalBlockLimit;
     // 0x01010101 / count: sum * n >> 24 is the mean, and sum * n never exceeds 32 bits.
     const uint64_t n = reciprocal ? 16843009u / count : 0;
+    // Each output row first sums its block rows down every source column, then each block across.
+    CMemBlockT<uint64_t> sums(size_t(sw) * 4 * sizeof(uint64_t), CMemPool::Data());
+    if (!sums.IsValid())
+        return false;
+    uint64_t* column = sums.Get();
     for (uint32_t y = 0; y < h; ++y) {
         const uint32_t top = uint32_t((y * stepY) >> 16);
+        std::fill(column, column + size_t(sw) * 4, uint64_t(0));
+        for (uint32_t j = 0; j < fy; ++j) {
+            const CImVector* s = source.Row(top + j);
+            for (uint32_t i = 0; i < sw; ++i) {
+                column[4 * i] += s[i].A_();
+                column[4 * i + 1] += s[i].R_();
+                column[4 * i + 2] += s[i].G_();
+                column[4 * i + 3] += s[i].B_();
+            }
+        }
         CImVector* d = dest.Row(y);
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t left = uint32_t((x * stepX) >> 16);
-            uint64_t sa = 0;
-            uint64_t sr = 0;
-            uint64_t sg = 0;
-            uint64_t sb = 0;
-            for (uint32_t j = 0; j < fy; ++j) {
-                const CImVector* s = source.Row(top + j) + left;
-                for (uint32_t i = 0; i < fx; ++i) {
-                    sa += s[i].A_();
-                    sr += s[i].R_();
-                    sg += s[i].G_();
-                    sb += s[i].B_();
-                }
-            }
-            if (reciprocal) {
-                sa = (sa * n) >> 24;
-                sr = (sr * n) >> 24;
-                sg = (sg * n) >> 24;
-                sb = (sb * n) >> 24;
-            } else {
-                sa /= count;
-                sr /= count;
-                sg /= count;
-                sb /= count;
-            }
-            d[x] = CImVector::MakeARGB(uint8_t(sa), uint8_t(sr), uint8_t(sg), uint8_t(sb));
+            uint64_t sum[4] = {};
+            for (uint32_t i = left; i < left + fx; ++i)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += column[4 * i + c];
+            for (uint64_t& v : sum)
+                v = reciprocal ? (v * n) >> 24 : v / count;
+            d[x] = CImVector::MakeARGB(uint8_t(sum[0]), uint8_t(sum[1]), uint8_t(sum[2]), uint8_t(sum[3]));
         }
     }
     return true;
@@ -293,23 +291,44 @@ bool CImage::BilinearScUp(CImNavigator& source, CImNavigator& dest)
     // The steps stop 1/65536 short of the last column and row, so X + 1 and Y + 1 stay inside.
     const uint64_t stepX = ((uint64_t(sw) << 16) - 65537) / (w - 1);
     const uint64_t stepY = ((uint64_t(sh) << 16) - 65537) / (h - 1);
+    // Per column: the left neighbour and the fraction (times 128, once per channel); per source row
+    // used, its blend across, kept while the next output rows still use it.
+    const size_t tableBytes = size_t(w) * (sizeof(int32_t) + 4 * sizeof(int16_t) + 2 * sizeof(uint32_t));
+    CMemBlockT<uint8_t> scratch(tableBytes, CMemPool::Data());
+    if (!scratch.IsValid())
+        return false;
+    auto* across = reinterpret_cast<uint32_t*>(scratch.Get());
+    auto* columns = reinterpret_cast<int32_t*>(across + size_t(w) * 2);
+    auto* fractions = reinterpret_cast<int16_t*>(columns + w);
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint64_t px = x * stepX;
+        columns[x] = int32_t(px >> 16);
+        std::fill(fractions + 4 * size_t(x), fractions + 4 * size_t(x) + 4, int16_t(((px >> 8) & 255) * 128));
+    }
+    uint32_t* rows[2] = {across, across + w};
+    uint64_t held[2] = {UINT64_MAX, UINT64_MAX};
+    auto blended = [&](uint64_t sy, uint64_t keep) {
+        for (uint32_t i = 0; i < 2; ++i)
+            if (held[i] == sy)
+                return rows[i];
+        const uint32_t slot = held[0] == keep ? 1 : 0;
+        held[slot] = sy;
+        CImageKernels::LerpAcross(
+            reinterpret_cast<const uint32_t*>(source.Row(uint32_t(sy))), columns, fractions, w, rows[slot]);
+        return rows[slot];
+    };
     for (uint32_t y = 0; y < h; ++y) {
         const uint64_t py = y * stepY;
-        const CImVector* s0 = source.Row(uint32_t(py >> 16));
-        const CImVector* s1 = source.Row(uint32_t(py >> 16) + 1);
+        const uint64_t sy = py >> 16;
         const int32_t fy = int32_t((py >> 8) & 255);
-        CImVector* d = dest.Row(y);
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint64_t px = x * stepX;
-            const uint32_t sx = uint32_t(px >> 16);
-            const int32_t fx = int32_t((px >> 8) & 255);
-            const uint32_t a = s0[sx].Get();
-            const uint32_t b = s0[sx + 1].Get();
-            const uint32_t c = s1[sx].Get();
-            const uint32_t e = s1[sx + 1].Get();
-            d[x] = CImVector(Bilinear_(a, b, c, e, fx, fy, 24) | Bilinear_(a, b, c, e, fx, fy, 16)
-                | Bilinear_(a, b, c, e, fx, fy, 8) | Bilinear_(a, b, c, e, fx, fy, 0));
+        auto* d = reinterpret_cast<uint32_t*>(dest.Row(y));
+        const uint32_t* top = blended(sy, UINT64_MAX);
+        if (fy == 0) {
+            std::memcpy(d, top, size_t(w) * sizeof(uint32_t));
+            continue;
         }
+        const uint32_t* bottom = blended(sy + 1, sy);
+        CImageKernels::LerpDown(top, bottom, fy, w, d);
     }
     return true;
 }
