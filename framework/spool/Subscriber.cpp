@@ -106,6 +106,12 @@ bool CSubscriber::MoveToSystem(CSpoolSys* system, bool logicalToo)
 {
     if (!system)
         return false;
+    // A held block cannot leave its file; unsubscribing it first would leave it linked to a file
+    // its system no longer knows of.
+    if (IsHeld()) {
+        setError(kErrBusy);
+        return false;
+    }
     if (m_subscribed) {
         // Leaving frees the file entries: bring data that lives only on file into memory first, and
         // keep recovery from dropping it until the block is free of its old system.

@@ -206,6 +206,7 @@ TEST_F(ResourceEnvTest, DamagedTypeTablesAndEntryNumbersAreRefused)
     } cases[] = {
         {"header.res", kErrCreation, kErrCreation},
         {"pastdata.res", kErrCreation, kErrCreation},
+        {"hugecap.res", kErrCreation, kErrCreation},
         {"masterref.res", kErrDamaged, kErrDamaged},
         {"masterself.res", kErrDamaged, kErrDamaged},
         {"resref.res", 0, kErrDamaged},
