@@ -893,6 +893,8 @@ bool CResourceEnv::AddResEntry(const CResRef& ref)
     m_result = kErrNone;
     if (CheckType_(ref.Type()) != kErrNone)
         return Fail_(kErrParam);
+    if (!NameFits_(ref))
+        return false;
     CResTypeTable* table = nullptr;
     CSpoolDynTable<int32_t>* linkIds = nullptr;
     if (!GetTTt(ref.Type(), table, linkIds, true))

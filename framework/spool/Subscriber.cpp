@@ -41,6 +41,9 @@ CSubscriber& CSubscriber::operator=(const CSubscriber& other)
 CSubscriber::~CSubscriber()
 {
     if (m_valid && m_subscribed) {
+        // Systems refuse to let a held block go; one that is destroyed has no holders left to serve.
+        while (IsHeld())
+            static_cast<void>(Release());
         m_subscribed = false;
         m_systemPhy->Unsubscribe(this);
     }

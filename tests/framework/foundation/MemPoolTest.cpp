@@ -143,7 +143,11 @@ TEST(MemPool, WorkersAllocateWhileTheMainThreadRecovers)
     constexpr int kGenerations = 5;
     int mainAllocations = 0;
     for (int generation = 0; generation < kGenerations; ++generation) {
-        std::vector<CPxThread> workers(kWorkers, CPxThread(allocate));
+        // Copies of a thread object share its thread, so each worker is made on its own.
+        std::vector<CPxThread> workers;
+        workers.reserve(kWorkers);
+        for (int i = 0; i < kWorkers; ++i)
+            workers.emplace_back(allocate);
         for (CPxThread& worker : workers)
             ASSERT_EQ(worker.run(&work, CPxThread::kNormal), 0);
         for (bool running = true; running;) {

@@ -80,7 +80,7 @@ TEST_F(ResourceEnvTest, AStoreThatFailsPartWayLeavesNoEmptyRecord)
     EXPECT_EQ(block->SmResult(), kErrBusy);
     // It stays where it was, subscribed and linked to the paging file.
     EXPECT_TRUE(block->DoesSubscribe());
-    EXPECT_EQ(block->SystemPhy(), m_spool.get());
+    EXPECT_EQ(block->SystemPhy(), CAppl::appl_->SpoolEnv());
     block->Get()[0] = 'H';
     block->Release(true);
     CResEntry entry;
@@ -156,7 +156,9 @@ TEST_F(ResourceEnvTest, ANameTooLongForItsFieldReachesNoResource)
     EXPECT_FALSE(env->AddResEntry(CResRef("Other", name.c_str())));
     EXPECT_EQ(env->ResResult(), kErrTooMany);
     EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "numbered");
-    EXPECT_FALSE(env->GetResEntry(CResRef("Other", 0), entry));
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    EXPECT_FALSE(env->GetResTypeTable("Other", table, linkIds));
 
     // A name that fits makes the reference usable again.
     ASSERT_EQ(resolved.SetName("short"), 0);
