@@ -2,7 +2,7 @@
 // search index should keep the cost per call flat, and evaluation should take nothing from the pool.
 #include "application/animation/z3dCLerpEvalT.h"
 #include "application/animation/z3dCTimelineT.h"
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 
@@ -19,7 +19,7 @@ struct Framework {
         PelixSysInitialize_(0, 0, 0);
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
-        appl = new CAppl;
+        appl = new CApplCore;
         appl->Create(parms);
     }
     ~Framework()
@@ -28,7 +28,7 @@ struct Framework {
         CMemPool::Terminate();
         PelixSysTerminate_(0);
     }
-    CAppl* appl = nullptr;
+    CApplCore* appl = nullptr;
 };
 
 Framework& Setup()

@@ -2,7 +2,7 @@
 // are built with the peer image library, each iteration also runs the peer's same operation, and the
 // counters give both times and their ratio (ours / peer) from the one run. Times are the thread's
 // processor time, which a machine busy with other work disturbs far less than the clock.
-#include "framework/foundation/Appl.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/imaging/ImCreation.h"
@@ -41,7 +41,7 @@ struct Frames {
         PelixSysInitialize_(0, 0, 0);
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
-        appl = new CAppl;
+        appl = new CApplCore;
         appl->Create(parms);
         env = new CSpoolEnv();
         source = MakeImage(env, kWidth, kHeight);
@@ -73,7 +73,7 @@ struct Frames {
         PelixSysTerminate_(0);
     }
 
-    CAppl* appl = nullptr;
+    CApplCore* appl = nullptr;
     CSpoolEnv* env = nullptr;
     std::unique_ptr<CImage> source;
     std::unique_ptr<CImage> target;

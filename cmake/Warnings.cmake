@@ -9,6 +9,14 @@ if(T55_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(t55_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(T55_TSAN)
+    target_compile_options(t55_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(t55_options INTERFACE -fsanitize=thread)
+endif()
+# The fuzzer sees the branches of everything it reaches, not only those of its harness.
+if(T55_LIBFUZZER)
+    target_compile_options(t55_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Sources of a folder, found again whenever a file is added.
 function(t55_sources out)

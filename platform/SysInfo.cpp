@@ -62,6 +62,30 @@ uint64_t ProcField(const char* file, const char* name)
     return bytes;
 }
 
+// Address space the process has mapped for use. Ranges mapped without any access are reservations
+// (guard pages, and the shadow layouts of the sanitizers), not memory in use; VmSize when the map
+// cannot be read.
+uint64_t MappedForUse()
+{
+    FILE* f = std::fopen("/proc/self/maps", "r");
+    if (!f)
+        return ProcField("/proc/self/status", "VmSize");
+    uint64_t bytes = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long from = 0;
+        unsigned long long to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%llx-%llx %4s", &from, &to, perms) == 3 && to > from
+            && std::strncmp(perms, "---", 3) != 0)
+            bytes += to - from;
+        // A line longer than the buffer (a long path) continues in the next read: skip its rest.
+        while (!std::strchr(line, '\n') && std::fgets(line, sizeof line, f)) { }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
 } // namespace
 
 SysMemoryStatus SysMemory()
@@ -79,7 +103,7 @@ SysMemoryStatus SysMemory()
     rlimit lim {};
     if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < s.totalVirtual)
         s.totalVirtual = lim.rlim_cur;
-    const uint64_t used = ProcField("/proc/self/status", "VmSize");
+    const uint64_t used = MappedForUse();
     s.availVirtual = used < s.totalVirtual ? s.totalVirtual - used : 0;
     return s;
 }

@@ -67,6 +67,38 @@ CCmFile::SEntry GetEntry(const char* p)
     return e;
 }
 
+// Follows a chain of blocks and notices when it comes back to an offset it passed (Brent's
+// method: a remembered offset, moved to the current one after 1, 2, 4 ... steps), so a loop is found
+// within twice its length and without memory per block. A chain longer than the file can hold
+// blocks is refused too.
+class CChainWalk {
+public:
+    CChainWalk(uint32_t start, uint32_t maxBlocks)
+        : m_mark(start)
+        , m_maxBlocks(maxBlocks)
+    {
+    }
+    // True when next, the following block of the chain, closes a loop.
+    bool Revisits(uint32_t next)
+    {
+        if (next == m_mark || ++m_blocks > m_maxBlocks)
+            return true;
+        if (++m_steps == m_power) {
+            m_mark = next;
+            m_power *= 2;
+            m_steps = 0;
+        }
+        return false;
+    }
+
+private:
+    uint32_t m_mark;
+    uint32_t m_maxBlocks;
+    uint32_t m_blocks = 0;
+    uint64_t m_steps = 0;
+    uint64_t m_power = 1;
+};
+
 // A free block of the optimisation's table.
 struct SFreeBlock {
     uint32_t offset;
@@ -183,7 +215,7 @@ int32_t CCmFile::Open_(const char* format)
     }
     // The records are the truth; a count that disagrees would keep UseFreeEntry from growing.
     m_dir.used = used;
-    return kErrNone;
+    return ValidateOpen();
 }
 
 int32_t CCmFile::Flush()
@@ -601,45 +633,48 @@ int32_t CCmFile::AllocateE(SEntry& entry, uint32_t size)
     entry.size = size;
     if (size == 0)
         return kErrNone;
-    if (int32_t result = OptimizeEFree(); result != kErrNone) {
+    uint32_t first = 0;
+    if (int32_t result = TakeBlocks_(size, first); result != kErrNone) {
         entry.size = 0;
         return result;
     }
+    entry.offset = first;
+    return kErrNone;
+}
+
+int32_t CCmFile::TakeBlocks_(uint32_t size, uint32_t& first)
+{
+    if (int32_t result = OptimizeEFree(); result != kErrNone)
+        return result;
     uint32_t freeBytes = m_dir.freeList.size;
     uint32_t head = m_dir.freeList.offset;
-    if (freeBytes < size && uint64_t(m_fileSize) + (size - freeBytes) + kTagSize > UINT32_MAX) {
-        entry.size = 0;
+    if (freeBytes < size && uint64_t(m_fileSize) + (size - freeBytes) + kTagSize > UINT32_MAX)
         return kErrSize;
-    }
-    const uint32_t first = freeBytes > 0 ? head : m_fileSize;
-    // Take free blocks in list order; they are already chained to each other.
+    const uint32_t start = freeBytes > 0 ? head : m_fileSize;
+    // Take free blocks in list order; they are already chained to each other. Only the last one's
+    // tag changes, so until it is written the free list on disk is the one the directory names.
     uint32_t needed = size;
     uint32_t last = 0;
     uint32_t lastTaken = 0;
     STag lastTag;
-    int32_t result = kErrNone;
-    for (uint32_t steps = 0; freeBytes > 0 && needed > 0 && result == kErrNone; ++steps) {
+    CChainWalk walk(head, MaxBlocks_());
+    while (freeBytes > 0 && needed > 0) {
         STag tag;
-        if (steps > MaxBlocks_() || (result = ReadTag(tag, head)) != kErrNone) {
-            result = kErrDamaged;
-            break;
-        }
+        if (ReadTag(tag, head) != kErrNone)
+            return kErrDamaged;
         const uint32_t taken = std::min(tag.dataLength, needed);
-        if (taken > freeBytes) {
-            result = kErrDamaged;
-            break;
-        }
+        if (taken > freeBytes)
+            return kErrDamaged;
         needed -= taken;
         freeBytes -= taken;
         last = head;
         lastTaken = taken;
         lastTag = tag;
         head = tag.next;
+        if (freeBytes > 0 && needed > 0 && walk.Revisits(head))
+            return kErrDamaged;
     }
-    if (result != kErrNone) {
-        entry.size = 0;
-        return result;
-    }
+    int32_t result = kErrNone;
     if (freeBytes == 0) {
         head = 0;
         if (needed == 0) {
@@ -648,25 +683,28 @@ int32_t CCmFile::AllocateE(SEntry& entry, uint32_t size)
                 result = WriteTag(lastTag, last);
             }
         } else {
+            // The new block's tag is written before the last free block points at it; a failure
+            // cuts the file back.
             const uint32_t oldEnd = m_fileSize;
             result = SetFileSize_(oldEnd + needed + kTagSize);
+            if (result == kErrNone)
+                result = WriteTag(STag {needed + kTagSize, needed, 0}, oldEnd);
             if (result == kErrNone && last != 0) {
                 lastTag.next = oldEnd;
                 result = WriteTag(lastTag, last);
             }
-            if (result == kErrNone)
-                result = WriteTag(STag {needed + kTagSize, needed, 0}, oldEnd);
+            if (result != kErrNone && m_fileSize != oldEnd)
+                static_cast<void>(SetFileSize_(oldEnd));
         }
     } else {
         const uint32_t leftover = lastTag.dataLength - lastTaken;
         if (leftover <= kMaxSlack) {
-            if (leftover > freeBytes) {
-                entry.size = 0;
+            if (leftover > freeBytes)
                 return kErrDamaged;
-            }
             freeBytes -= leftover;
             result = WriteTag(STag {lastTag.length, lastTaken, 0}, last);
         } else {
+            // The split-off tag lies in the free block's data, so writing it changes nothing yet.
             const uint32_t split = last + kTagSize + lastTaken;
             result = WriteTag(STag {leftover, leftover - kTagSize, lastTag.next}, split);
             head = split;
@@ -675,14 +713,12 @@ int32_t CCmFile::AllocateE(SEntry& entry, uint32_t size)
                 result = WriteTag(STag {lastTaken + kTagSize, lastTaken, 0}, last);
         }
     }
+    if (result != kErrNone)
+        return result;
     m_dir.freeList.size = freeBytes;
     m_dir.freeList.offset = head;
     m_dirChanged = true;
-    if (result != kErrNone) {
-        entry.size = 0;
-        return result;
-    }
-    entry.offset = first;
+    first = start;
     return kErrNone;
 }
 
@@ -695,12 +731,13 @@ int32_t CCmFile::FreeE(SEntry& entry)
         const uint32_t oldHead = m_dir.freeList.offset;
         uint64_t total = 0;
         uint32_t at = entry.offset;
-        for (uint32_t steps = 0;; ++steps) {
+        CChainWalk walk(at, MaxBlocks_());
+        for (;;) {
             STag tag;
-            if (steps > MaxBlocks_())
-                return kErrDamaged;
             if (int32_t result = ReadTag(tag, at); result != kErrNone)
                 return result;
+            if (tag.next != 0 && tag.next != oldHead && walk.Revisits(tag.next))
+                return kErrDamaged;
             tag.dataLength = tag.length - kTagSize;
             total += tag.dataLength;
             if (tag.next == 0)
@@ -723,15 +760,16 @@ int32_t CCmFile::FreeE(SEntry& entry)
 template<typename Transfer> int32_t CCmFile::WalkChain_(const SEntry& entry, Transfer transfer)
 {
     uint32_t at = entry.offset;
-    for (uint32_t steps = 0; at != 0; ++steps) {
+    CChainWalk walk(at, MaxBlocks_());
+    while (at != 0) {
         STag tag;
-        if (steps > MaxBlocks_())
-            return kErrDamaged;
         if (int32_t result = ReadTag(tag, at); result != kErrNone)
             return result;
         if (int32_t result = transfer(at, tag); result != kErrNone)
             return result;
         at = tag.next;
+        if (at != 0 && walk.Revisits(at))
+            return kErrDamaged;
     }
     return kErrNone;
 }
@@ -886,17 +924,25 @@ int32_t CCmFile::FlushStructures()
         return kErrNone;
     if (!m_table)
         return kErrStatus;
-    CMemBlock raw(size_t(m_dir.count) * kRecordSize, CMemPool::Data());
-    if (!raw.IsValid())
-        return kErrMemory;
-    for (uint32_t n = 0; n < m_dir.count; ++n)
-        PutEntry(raw.Get() + size_t(n) * kRecordSize, (*m_table)[n]);
-    if (int32_t result = WriteE(m_dir.directory, raw.Get()); result != kErrNone)
+    if (int32_t result = WriteTable_(); result != kErrNone)
         return result;
     if (int32_t result = WriteDirectoryData(); result != kErrNone)
         return result;
     m_dirChanged = false;
     return kErrNone;
+}
+
+int32_t CCmFile::WriteTable_()
+{
+    // A directory entry that cannot hold every record would lose entries on the next open.
+    if (uint64_t(m_dir.count) * kRecordSize != m_dir.directory.size)
+        return kErrGeneric;
+    CMemBlock raw(size_t(m_dir.count) * kRecordSize, CMemPool::Data());
+    if (!raw.IsValid())
+        return kErrMemory;
+    for (uint32_t n = 0; n < m_dir.count; ++n)
+        PutEntry(raw.Get() + size_t(n) * kRecordSize, (*m_table)[n]);
+    return WriteE(m_dir.directory, raw.Get());
 }
 
 int32_t CCmFile::EnoughSpaceOnDisk(uint64_t bytes) const
@@ -927,13 +973,34 @@ int32_t CCmFile::ExpandDirectory(uint32_t wanted)
     const SEntry zero;
     if (!m_table->Append(&zero, added))
         return kErrMemory;
-    if (int32_t result = AllocateE(m_dir.directory, uint32_t(newCount * kRecordSize)); result != kErrNone) {
-        m_table->RemoveAt(m_dir.count, added);
+    // The grown table goes into blocks of its own and the directory record names them before the
+    // old table's blocks are freed: a failure on the way leaves the file as it was.
+    const uint32_t oldCount = m_dir.count;
+    const SEntry oldDirectory = m_dir.directory;
+    SEntry grown;
+    grown.used = 1;
+    grown.size = uint32_t(newCount * kRecordSize);
+    int32_t result = TakeBlocks_(grown.size, grown.offset);
+    bool taken = result == kErrNone;
+    if (result == kErrNone) {
+        m_dir.directory = grown;
+        m_dir.count = uint32_t(newCount);
+        result = WriteTable_();
+        if (result == kErrNone)
+            result = WriteDirectoryData();
+    }
+    if (result != kErrNone) {
+        m_dir.directory = oldDirectory;
+        m_dir.count = oldCount;
+        m_table->RemoveAt(oldCount, added);
+        // Blocks that cannot be given back stay unused until the next rebuild.
+        if (taken)
+            static_cast<void>(FreeE(grown));
         return result;
     }
-    m_dir.count = uint32_t(newCount);
+    SEntry old = oldDirectory;
     m_dirChanged = true;
-    return FlushStructures();
+    return FreeE(old);
 }
 
 int32_t CCmFile::CheckEntry_(uint32_t n) const

@@ -6,6 +6,7 @@
 
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/File.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -128,7 +129,11 @@ protected:
     int32_t FlushStructures();
     // 0 when the volume has more than bytes + 4096 bytes free, else -34.
     int32_t EnoughSpaceOnDisk(uint64_t bytes) const;
+    // Grows the directory to at least wanted entries; on failure the file and the table are as they
+    // were.
     int32_t ExpandDirectory(uint32_t wanted);
+    // Checks a derived format makes once the directory is read; the composite file itself has none.
+    int32_t ValidateOpen() { return kErrNone; }
 
 private:
     int32_t CheckEntry_(uint32_t n) const;
@@ -136,8 +141,13 @@ private:
     int32_t ReadAt_(uint32_t offset, char* data, uint32_t count);
     int32_t WriteAt_(uint32_t offset, const char* data, uint32_t count);
     int32_t SetFileSize_(uint32_t size);
-    // A chain longer than the file can hold blocks loops.
+    // No sound chain has more blocks than the file can hold.
     uint32_t MaxBlocks_() const { return m_fileSize / kTagSize + 1; }
+    // Takes size bytes of blocks from the free list or the end of the file, chained, and gives the
+    // first; on failure the free list is as it was.
+    int32_t TakeBlocks_(uint32_t size, uint32_t& first);
+    // Writes the table through the directory entry.
+    int32_t WriteTable_();
     // Walks the chain of entry; transfer(blockOffset, tag) is called for every block.
     template<typename Transfer> int32_t WalkChain_(const SEntry& entry, Transfer transfer);
     int32_t TransferPartial_(const SEntry& entry, char* data, uint32_t offset, uint32_t count, bool write);

@@ -35,6 +35,11 @@ public:
     // The block must be empty.
     void Attach(char* data, size_t size, CMemPool* pool);
 
+    // Navigators are not counted on a block: the count stays 0 and registering does nothing.
+    uint32_t Navigators() const { return 0; }
+    void RegisterNavigator() { }
+    void UnregisterNavigator() { }
+
     void Set(uint8_t value);
     // Fills the whole 32-bit words of the block.
     void Set32(uint32_t value);

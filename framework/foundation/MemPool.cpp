@@ -159,7 +159,8 @@ int CMemPool::MemCompare(const void* a, const void* b, size_t n)
 
 void CMemPool::CallRecvProc(size_t& need)
 {
-    if (!m_recoveryProc || m_recovering || !OnOwnerThread_())
+    // The thread first: the recovery state belongs to the pool's thread and is not read elsewhere.
+    if (!OnOwnerThread_() || !m_recoveryProc || m_recovering)
         return;
     m_recovering = true;
     m_recoveryProc(need, nullptr, m_recoveryUserData);

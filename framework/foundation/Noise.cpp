@@ -306,10 +306,11 @@ Wall nearestWall(const int32_t f[3], const uint32_t h[27])
     return wall;
 }
 
-// (1 +- w) / 2 by the parity of the nearest feature point's x offset, clamped to [0, 1].
+// (1 +- w) / 2 by the parity of the nearest feature point's x offset, clamped to [0, 1]. The root
+// is the double one and stays unrounded (the normal form alone rounds w to float).
 double wallValue(const Wall& wall)
 {
-    const double w = double(CMath::sqrt_(wall.m, wall.n)) * k2m15;
+    const double w = CMath::sqrt_(double(wall.m), double(wall.n)) * k2m15;
     const double v = (wall.b.x & 1) != 0 ? (1.0 - w) * 0.5 : (1.0 + w) * 0.5;
     return std::clamp(v, 0.0, 1.0);
 }
@@ -560,7 +561,7 @@ float CRandom::honeycomb_(double x, double y, double z, C3Vector& normal)
     uint32_t h[27];
     lattice27_(int32_t(i[0]), int32_t(i[1]), int32_t(i[2]), h);
     const Wall wall = nearestWall(f, h);
-    const float w = float(double(CMath::sqrt_(wall.m, wall.n)) * k2m15);
+    const float w = float(CMath::sqrt_(double(wall.m), double(wall.n)) * k2m15);
     const bool odd = (wall.b.x & 1) != 0;
     const float v = float(((odd ? -w : w) + 1.0) * 0.5);
     const double ex = float(wall.b.x - wall.a.x);

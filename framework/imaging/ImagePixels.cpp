@@ -35,6 +35,8 @@ template<typename Rule> bool Walk1_(CImage* image, Rule rule)
 }
 
 // Applies rule(target pixel, a pixel, b pixel) over the common logical area of the three images.
+// Both source pixels are read before the target pixel is written, since either source may be the
+// target itself.
 template<typename Rule> bool Walk3_(CImage* target, CImage* a, CImage* b, Rule rule)
 {
     return OnCommonArea(target, a, b, [&rule](CImNavigator& t, CImNavigator& na, CImNavigator& nb) {
@@ -43,8 +45,11 @@ template<typename Rule> bool Walk3_(CImage* target, CImage* a, CImage* b, Rule r
             CImVector* d = t.Row(y);
             const CImVector* pa = na.Row(y);
             const CImVector* pb = nb.Row(y);
-            for (uint32_t x = 0; x < width; ++x)
-                rule(d[x], pa[x], pb[x]);
+            for (uint32_t x = 0; x < width; ++x) {
+                const CImVector sa = pa[x];
+                const CImVector sb = pb[x];
+                rule(d[x], sa, sb);
+            }
         }
     });
 }

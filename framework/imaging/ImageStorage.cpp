@@ -143,7 +143,9 @@ int32_t ImageHeaderDecode_(const uint8_t* in, size_t size, SImageHeader& header)
     h.activeBottom = int32_t(GetWord(in + 40));
     h.activeRight = int32_t(GetWord(in + 44));
     const uint64_t packedRow = uint64_t(h.unitsPerRow) * 4;
-    if (h.bytesPerUnit != 4 || h.unitsPerRow == 0 || (h.bytesPerRow != 0 && h.bytesPerRow < packedRow))
+    // Padded rows are whole pixels: any other length would misalign every row after the first.
+    if (h.bytesPerUnit != 4 || h.unitsPerRow == 0
+        || (h.bytesPerRow != 0 && (h.bytesPerRow < packedRow || h.bytesPerRow % 4 != 0)))
         return kErrParam;
     const uint64_t rowBytes = h.bytesPerRow != 0 ? h.bytesPerRow : packedRow;
     if (rowBytes > UINT32_MAX || rowBytes * h.totalRows > UINT32_MAX)
@@ -168,6 +170,9 @@ size_t PRLEPack_(const uint32_t* px, size_t count, uint8_t* out)
 
 int32_t PRLEExpand_(const uint8_t* in, size_t size, uint32_t* pixels, size_t count)
 {
+    // No pixels: there may be no pixel memory to point into either.
+    if (count == 0)
+        return kErrNone;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels);
     const uint8_t* end = in + size;
     const uint8_t* red = bytes + ChannelOffset(16);

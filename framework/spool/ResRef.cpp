@@ -35,7 +35,7 @@ CResRef::CResRef(const char* type, const char* name, bool canBeGlobal)
     , m_canBeGlobal(canBeGlobal)
 {
     (void)SetType(type);
-    (void)SetName(name);
+    m_nameFits = SetName(name) == kErrNone;
 }
 
 int32_t CResRef::SetType(const char* type)
@@ -45,5 +45,8 @@ int32_t CResRef::SetType(const char* type)
 
 int32_t CResRef::SetName(const char* name)
 {
-    return CopyBounded(m_name, sizeof m_name, name);
+    const int32_t result = CopyBounded(m_name, sizeof m_name, name);
+    if (result == kErrNone)
+        m_nameFits = true;
+    return result;
 }

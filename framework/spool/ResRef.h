@@ -16,7 +16,8 @@ public:
     CResRef() = default;
     // By identity. An over-long type leaves the type empty.
     CResRef(const char* type, int32_t identity, bool canBeGlobal = false);
-    // By name. An over-long type or name leaves that text empty.
+    // By name. An over-long type or name leaves that text empty; an over-long name also makes the
+    // reference one that no resource environment accepts (NameFits false, 19) until SetName succeeds.
     CResRef(const char* type, const char* name, bool canBeGlobal = false);
     CResRef(const CResRef&) = default;
     CResRef& operator=(const CResRef&) = default;
@@ -27,6 +28,7 @@ public:
     const char* Name() const { return m_name; }
     bool ByName() const { return m_byName; }
     bool CanBeGlobal() const { return m_canBeGlobal; }
+    bool NameFits() const { return m_nameFits; }
 
     // 0, or 19 when the text does not fit its field (nothing changes then). Null sets the empty text.
     [[nodiscard]] int32_t SetType(const char* type);
@@ -41,4 +43,5 @@ private:
     char m_name[kNameSize] = {};
     bool m_byName = false;
     bool m_canBeGlobal = false;
+    bool m_nameFits = true;
 };

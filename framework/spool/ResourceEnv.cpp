@@ -207,7 +207,9 @@ void CResourceEnv::ReleaseBlocks_()
         if (block->IsLinked() && !block->IsAllocated() && block->Size() != 0 && block->Hold())
             static_cast<void>(block->Release());
         static_cast<void>(DropLinkId_(block->ResourceRef()));
-        static_cast<void>(block->Unlink(false));
+        // A held block cannot be written back now; it must not keep the file that is about to go.
+        if (!block->Unlink(false))
+            block->DropLink();
         block->UnlinkResourceRef();
         block->SetAutoPreserve(false);
         block->Subscribed(false);
@@ -397,10 +399,15 @@ bool CResourceEnv::Writable_()
     return readOnly ? Fail_(kErrPermission) : true;
 }
 
+bool CResourceEnv::NameFits_(const CResRef& ref)
+{
+    return ref.NameFits() ? true : Fail_(kErrTooMany);
+}
+
 bool CResourceEnv::Resolve_(const CResRef& ref, CResRef& resolved)
 {
     resolved = ref;
-    return !ref.ByName() || NameToIdentity(resolved);
+    return NameFits_(ref) && (!ref.ByName() || NameToIdentity(resolved));
 }
 
 // The environment's own tables -----------------------------------------------------------------------
@@ -752,6 +759,8 @@ bool CResourceEnv::FindInTTt(
     CResTypeTable* table, const CResRef& ref, bool& found, uint32_t& index, bool byName)
 {
     found = false;
+    if (!NameFits_(ref))
+        return false;
     if (table->Count() == 0)
         return true;
     CHolder holder(table);
@@ -845,6 +854,8 @@ template<typename Ready, typename Use> bool CResourceEnv::WithHeldTTt_(const cha
 template<typename Ready, typename Use>
 bool CResourceEnv::WithRecord_(const CResRef& ref, bool byName, Ready ready, Use use)
 {
+    if (!NameFits_(ref))
+        return false;
     return WithHeldTTt_(ref.Type(), ready, [&](CResTypeTable& table, CHolder& holder) {
         uint32_t index = 0;
         const bool found
@@ -882,6 +893,8 @@ bool CResourceEnv::AddResEntry(const CResRef& ref)
     m_result = kErrNone;
     if (CheckType_(ref.Type()) != kErrNone)
         return Fail_(kErrParam);
+    if (!NameFits_(ref))
+        return false;
     CResTypeTable* table = nullptr;
     CSpoolDynTable<int32_t>* linkIds = nullptr;
     if (!GetTTt(ref.Type(), table, linkIds, true))
@@ -1307,6 +1320,8 @@ int32_t CResourceEnv::AddResource(CResourceEnv* env, CSubscriber* block, const C
     if (!block)
         return kErrParam;
     CResRef ref = parms.Reference();
+    if (!ref.NameFits())
+        return kErrTooMany;
     if (ref.ByName() && !env->NameToIdentity(ref)) {
         if (env->ResResult() != kErrNotFound || !env->UniqueIdentity(ref))
             return PelixError_(env->ResResult());
@@ -1336,8 +1351,9 @@ int32_t CResourceEnv::AddResource(CResourceEnv* env, CSubscriber* block, const C
             result = PelixError_(block->SmResult() != kErrNone ? block->SmResult() : env->ResResult());
         if (result != kErrNone && block->DoesSubscribe() && block->SystemPhy() == env)
             static_cast<void>(block->Unsubscribe());
-        // A block that lived in this environment stays subscribed to its new resource.
-        if (former != env && former && block->MoveToSystem(former, true) && wasSubscribed) {
+        // The block goes back to where it lived, this environment too: it is not left subscribed to
+        // the resource it was stored as.
+        if (former && block->MoveToSystem(former, true) && wasSubscribed) {
             if (block->Subscribe(CSuParms()) && block->Hold())
                 static_cast<void>(block->Release(true));
         }
@@ -1354,6 +1370,8 @@ int32_t CResourceEnv::LoadResource(CResourceEnv* env, CSubscriber& block, CSuPar
 {
     if (!env)
         return kErrNotFound;
+    if (!parms.Reference().NameFits())
+        return kErrTooMany;
     if (!block.MoveToSystem(env, true))
         return PelixError_(block.SmResult());
     if (!block.Subscribe(parms))

@@ -233,6 +233,8 @@ private:
     bool Writable_();
     bool SubscribeTable_(CSubscriber* table, const CSuParms& parms, bool master);
     void DropTable_(CSubscriber* table);
+    // 19 for a reference whose name did not fit: it must not reach the unnamed records.
+    bool NameFits_(const CResRef& ref);
     bool Resolve_(const CResRef& ref, CResRef& resolved);
     // Finds type's tables (6 when missing), runs ready(linkIds), whose false stops, holds the type
     // table and answers use(table, holder).

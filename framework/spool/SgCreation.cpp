@@ -3,6 +3,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolSizes.h"
 
+#include <algorithm>
+
 CSgCreation::CSgCreation(
     CSpoolSys* system, uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow)
     : CSuCreation(system, 0)
@@ -50,6 +52,10 @@ int32_t CSgCreation::ShapeSize(
         return kErrSize;
     // A short padded row would put the last units of a row into the next one, and past the block.
     if (bytesPerRow != 0 && bytesPerRow < packedRow)
+        return kErrParam;
+    // Every row must start as aligned as the first: units of 4 bytes need rows of a multiple of 4.
+    const uint32_t alignment = std::min(bytesPerUnit & (~bytesPerUnit + 1), 8u);
+    if (bytesPerRow != 0 && alignment != 0 && bytesPerRow % alignment != 0)
         return kErrParam;
     if (!SpoolSize_(totalRows, bytesPerRow ? bytesPerRow : packedRow, size))
         return kErrSize;

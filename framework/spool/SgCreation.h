@@ -23,8 +23,9 @@ public:
     void SetTotalRows(uint32_t n);
     uint32_t BytesPerRow() const { return m_bytesPerRow; }
     void SetBytesPerRow(uint32_t n);
-    // 0; 16 when padded rows are shorter than their units; 22 when the shape's units, a packed row or
-    // the whole grid do not fit 32 bits (or a side does not fit a rectangle's coordinates).
+    // 0; 16 when padded rows are shorter than their units or would misalign them (a row length not a
+    // multiple of the unit's alignment, the lowest set bit of its size up to 8); 22 when the shape's units, a
+    // packed row or the whole grid do not fit 32 bits (or a side does not fit a rectangle's coordinates).
     int32_t SizeResult() const { return m_sizeResult; }
 
     // The bytes of a grid of this shape into size, or the refusal's code (as SizeResult).

@@ -102,7 +102,15 @@ bool CSpoolEnv::Subscribe(CSubscriber* subscriber, const CSuParms& parms)
 
 bool CSpoolEnv::Unsubscribe(CSubscriber* subscriber)
 {
-    if (!subscriber || !RemoveFromSSCF(subscriber))
+    if (!subscriber)
+        return false;
+    // A held block cannot be unlinked: it stays subscribed.
+    if (subscriber->IsHeld() && IsSSCFSubscriber(subscriber)) {
+        subscriber->Subscribed(true);
+        subscriber->SetSmResult(kErrBusy);
+        return false;
+    }
+    if (!RemoveFromSSCF(subscriber))
         return false;
     return subscriber->Unlink(true);
 }

@@ -56,6 +56,10 @@ public:
     // freeEntries: free both entries (the data is lost); else write changed data back and keep them.
     bool Unlink(bool freeEntries);
 
+    // Forgets the file without writing to it, for a system whose file goes while the block is held:
+    // the block goes on as an unlinked one, its data only in memory.
+    void DropLink() { ClearLink(); }
+
     bool Hold();
     // changed marks the data changed (ignored when read-only); write stores changed data now.
     bool Release(bool changed = false, bool write = false);

@@ -41,6 +41,9 @@ CSubscriber& CSubscriber::operator=(const CSubscriber& other)
 CSubscriber::~CSubscriber()
 {
     if (m_valid && m_subscribed) {
+        // Systems refuse to let a held block go; one that is destroyed has no holders left to serve.
+        while (IsHeld())
+            static_cast<void>(Release());
         m_subscribed = false;
         m_systemPhy->Unsubscribe(this);
     }
@@ -106,6 +109,12 @@ bool CSubscriber::MoveToSystem(CSpoolSys* system, bool logicalToo)
 {
     if (!system)
         return false;
+    // A held block cannot leave its file; unsubscribing it first would leave it linked to a file
+    // its system no longer knows of.
+    if (IsHeld()) {
+        setError(kErrBusy);
+        return false;
+    }
     if (m_subscribed) {
         // Leaving frees the file entries: bring data that lives only on file into memory first, and
         // keep recovery from dropping it until the block is free of its old system.

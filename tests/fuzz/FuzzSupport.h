@@ -65,14 +65,17 @@ inline CSpoolEnv* StartInFolder(const char* name)
 }
 
 // The framework with its default sizes: the pool, the application object named name and its spool
-// environment in the temporary folder. They stay reachable until the process ends.
+// environment, whose paging file lies in Folder(). They stay reachable until the process ends.
 inline bool Start(const char* name)
 {
     PelixSysInitialize_(0, 0, 0);
+    if (Folder().empty())
+        return false;
     static CApplCore* appl = new CApplCore;
     if (!appl || !appl->Create(CApplParms::Default(name)))
         return false;
-    static CSpoolEnv* spool = new CSpoolEnv;
+    const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
+    static CSpoolEnv* spool = new CSpoolEnv(&spoolSpec);
     if (!spool || !spool->IsValid())
         return false;
     appl->SetSpoolEnv(spool);

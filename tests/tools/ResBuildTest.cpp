@@ -264,11 +264,17 @@ TEST_F(ResBuild, ADamagedFileOrResourceFailsTheDump)
     EXPECT_TRUE(
         Dump(PathOf("garbage.dat")).starts_with("<failed> " + PathOf("garbage.dat") + ": not a readable"));
     EXPECT_TRUE(Dump(PathOf("none.dat")).starts_with("<failed> " + PathOf("none.dat") + ": no such file"));
-    // A text list of 25 bytes is malformed; the listing names it and fails.
+    // A text list of 25 bytes is malformed; the listing names it and fails. The tool refuses to write
+    // one, so it is stored through the environment.
     std::string error;
-    ASSERT_TRUE(Build(
-        "record ixtx 5 broken\n  fourcc ixtx\n  fourcc 0100\n  zero 17\nend\nixco 6 fine\nend\n", error))
-        << error;
+    ASSERT_TRUE(Build("ixco 6 fine\nend\n", error)) << error;
+    {
+        auto env = Open("out.dat", CFile::kPermReadWrite, true);
+        ASSERT_TRUE(env->IsValid());
+        CResRef broken("ixtx", 5);
+        ASSERT_EQ(broken.SetName("broken"), 0);
+        ASSERT_EQ(Store(env.get(), broken, std::string("ixtx0100") + std::string(17, '\0')), 0);
+    }
     std::ostringstream out;
     EXPECT_FALSE(DumpResourceFile(PathOf("out.dat"), "", out, error));
     EXPECT_EQ(error, PathOf("out.dat") + ": 1 damaged resource");

@@ -369,6 +369,10 @@ private:
         }
         resource.type = header[at].text;
         CheckType(header[at]);
+        // Built-in types have readers that expect their own layout, which fields cannot promise.
+        if (record && IsKnownType(header[at]))
+            Fail("record of the built-in type " + resource.type + " (write it as " + resource.type
+                + " <number> ... end)");
         if (header.size() < at + 2)
             Fail("resource " + resource.type + " without a number");
         resource.identity = int32_t(ParseInteger(header[at + 1], INT32_MIN, INT32_MAX, "resource number"));

@@ -7,9 +7,12 @@
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -473,6 +476,169 @@ TEST_F(CmFileDamaged, TagPointingPastTheEndIsDetected)
     OpenFile(other);
     EXPECT_EQ(other.ReadEntryPartial(0, part, 0, 5), kErrDamaged);
     EXPECT_EQ(other.FreeEntry(0), kErrDamaged);
+}
+
+// Read system calls this process has made so far.
+uint64_t ReadCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+TEST_F(CmFileTest, LoopInALargeFileIsFoundWithoutWalkingTheFile)
+{
+    Make(4, 4);
+    {
+        CCmFile file(Spec());
+        OpenFile(file);
+        Put(file, 0, Pattern(100, 1));
+        Put(file, 1, Pattern(10, 2));
+        ASSERT_EQ(file.UseEntry(2), kErrNone);
+        ASSERT_EQ(file.AllocateEntry(2, 256u << 20), kErrNone);
+        ASSERT_EQ(file.FreeEntry(0), kErrNone);
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    uint32_t freeHead = 0;
+    {
+        std::fstream io(Path(), std::ios::in | std::ios::out | std::ios::binary);
+        std::string record(8, '\0');
+        io.seekg(600);
+        io.read(record.data(), 8);
+        freeHead = Get32(record, 4);
+        ASSERT_NE(freeHead, 0u);
+        Put32(record, 0, freeHead);
+        io.seekp(freeHead + 8);
+        io.write(record.data(), 4);
+    }
+    CCmFile file(Spec());
+    OpenFile(file);
+    const uint64_t before = ReadCalls();
+    CCmFile::SInfo info;
+    EXPECT_EQ(file.GetInfo(info), kErrDamaged);
+    EXPECT_EQ(file.AllocateEntry(1, 500), kErrDamaged);
+    EXPECT_LT(ReadCalls() - before, 100u);
+}
+
+// Each way growing the directory can fail: afterwards the file closes, reopens and every entry
+// reads back as it was, and it takes new entries again.
+class CmFileGrowthFailure : public CmFileTest {
+protected:
+    void SetUp() override
+    {
+        Make(4, 4);
+        CCmFile file(Spec());
+        OpenFile(file);
+        for (uint32_t n = 0; n < 4; ++n)
+            Put(file, n, Pattern(30 + n, n));
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    // Entry 3 is compared by size only when a test made it large.
+    void ExpectEveryEntry(CCmFile& file)
+    {
+        ASSERT_EQ(file.DirData().count, 4u);
+        for (uint32_t n = 0; n < 3; ++n)
+            EXPECT_EQ(Get(file, n), Pattern(30 + n, n)) << "entry " << n;
+        if (size3 == 33)
+            EXPECT_EQ(Get(file, 3), Pattern(33, 3));
+        else
+            EXPECT_EQ(file.EntrySize(3), size3);
+    }
+    void ExpectIntactAfter(CCmFile& file, int32_t failure)
+    {
+        uint32_t n = 0;
+        EXPECT_EQ(file.UseFreeEntry(n), failure);
+        EXPECT_EQ(file.UseEntry(9), failure);
+        ExpectEveryEntry(file);
+        EXPECT_EQ(file.Close(), kErrNone);
+        OpenFile(file);
+        ExpectEveryEntry(file);
+    }
+
+    uint32_t size3 = 33;
+};
+
+TEST_F(CmFileGrowthFailure, AtTheSizeLimit)
+{
+    CCmFile file(Spec());
+    OpenFile(file);
+    // Entry 3 takes the file to 20 bytes short of 4 GiB, too little for any larger table.
+    ASSERT_EQ(file.AllocateEntry(3, 0), kErrNone);
+    ASSERT_EQ(file.Flush(), kErrNone);
+    uint32_t size = 0;
+    ASSERT_EQ(file.GetSize(size), kErrNone);
+    size3 = UINT32_MAX - 20 - size - CCmFile::kTagSize;
+    ASSERT_EQ(file.AllocateEntry(3, size3), kErrNone);
+    ExpectIntactAfter(file, kErrSize);
+    ASSERT_EQ(file.AllocateEntry(3, 33), kErrNone);
+    ASSERT_EQ(file.WriteEntry(3, Pattern(33, 3).data()), kErrNone);
+    ASSERT_EQ(file.UseEntry(9), kErrNone);
+    ASSERT_EQ(file.Close(), kErrNone);
+    OpenFile(file);
+    EXPECT_EQ(file.DirData().count, 10u);
+    for (uint32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
+}
+
+TEST_F(CmFileGrowthFailure, WhenTheFileCannotGrow)
+{
+    CCmFile file(Spec());
+    OpenFile(file);
+    uint32_t size = 0;
+    ASSERT_EQ(file.GetSize(size), kErrNone);
+    // A file size limit stands in for a full disk: extending the file fails with EFBIG.
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = size;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    uint32_t n = 0;
+    const int32_t used = file.UseFreeEntry(n);
+    const int32_t closed = file.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(used, kErrDiskFull);
+    EXPECT_EQ(closed, kErrNone);
+    OpenFile(file);
+    ExpectEveryEntry(file);
+    ASSERT_EQ(file.UseEntry(9), kErrNone);
+    ASSERT_EQ(file.Close(), kErrNone);
+    OpenFile(file);
+    EXPECT_TRUE(file.EntryIsUsed(9));
+    for (uint32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
+}
+
+TEST_F(CmFileGrowthFailure, WithADamagedFreeList)
+{
+    {
+        CCmFile file(Spec());
+        OpenFile(file);
+        ASSERT_EQ(file.FreeEntry(2), kErrNone);
+        ASSERT_EQ(file.Close(), kErrNone);
+    }
+    std::string bytes = Bytes();
+    const uint32_t freeHead = Get32(bytes, 604);
+    ASSERT_NE(freeHead, 0u);
+    Put32(bytes, freeHead, 0x7FFFFFF0u); // the free block runs past the end of the file
+    ScratchFolder::Write(Path(), bytes);
+    CCmFile file(Spec());
+    OpenFile(file);
+    ASSERT_EQ(file.UseEntry(2), kErrNone);
+    uint32_t n = 0;
+    EXPECT_EQ(file.UseFreeEntry(n), kErrDamaged);
+    EXPECT_EQ(file.DirData().count, 4u);
+    for (uint32_t k : {0u, 1u, 3u})
+        EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
+    file.Close();
+    OpenFile(file);
+    for (uint32_t k : {0u, 1u, 3u})
+        EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
 }
 
 TEST_F(CmFileDamaged, EntryNumbersPastTheDirectoryAreRefused)

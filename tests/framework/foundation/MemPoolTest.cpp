@@ -1,8 +1,10 @@
 #include "framework/foundation/MemPool.h"
 
 #include "framework/foundation/BaseObject.h"
+#include "framework/foundation/PxThread.h"
 #include "framework/foundation/Selector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -118,6 +120,47 @@ TEST(MemPool, OtherThreadsSkipRecovery)
     EXPECT_EQ(r.calls, 0);
     EXPECT_EQ(pool.Used(), 20u);
     pool.Dispose(p);
+}
+
+// Workers started and stopped over and over allocate while the main thread's allocations recover:
+// under ThreadSanitizer no worker may touch the recovery state.
+TEST(MemPool, WorkersAllocateWhileTheMainThreadRecovers)
+{
+    SRecovery r;
+    CMemPool pool(0, CountingRecovery, reinterpret_cast<intptr_t>(&r));
+    struct SWork {
+        CMemPool* pool;
+        std::atomic<bool> stop {false};
+        std::atomic<int> rounds {0};
+    } work {&pool};
+    CPxThread::Function allocate = [](void* argument) {
+        auto* w = static_cast<SWork*>(argument);
+        for (int i = 0; i < 200 && !w->stop.load(); ++i)
+            w->pool->Dispose(w->pool->Allocate(size_t(16 + i)));
+        w->rounds.fetch_add(1);
+    };
+    constexpr int kWorkers = 4;
+    constexpr int kGenerations = 5;
+    int mainAllocations = 0;
+    for (int generation = 0; generation < kGenerations; ++generation) {
+        // Copies of a thread object share its thread, so each worker is made on its own.
+        std::vector<CPxThread> workers;
+        workers.reserve(kWorkers);
+        for (int i = 0; i < kWorkers; ++i)
+            workers.emplace_back(allocate);
+        for (CPxThread& worker : workers)
+            ASSERT_EQ(worker.run(&work, CPxThread::kNormal), 0);
+        for (bool running = true; running;) {
+            pool.Dispose(pool.Allocate(32));
+            ++mainAllocations;
+            running = false;
+            for (const CPxThread& worker : workers)
+                running = running || worker.isRunning();
+        }
+    }
+    EXPECT_EQ(work.rounds.load(), kWorkers * kGenerations);
+    EXPECT_EQ(r.calls, mainAllocations);
+    EXPECT_EQ(pool.Used(), 0u);
 }
 
 TEST(MemPool, RecoverAndMakeMinimumFreeReportWhetherTheNeedWasMet)

@@ -284,6 +284,39 @@ TEST_F(Noise, HoneycombIsHalfOnAWallAndStaysInRange)
     EXPECT_GT(walls, 100);
 }
 
+// Exact values: the plain and periodic forms keep the two-argument root unrounded, the normal form
+// rounds w and the value to float, so the last bits differ; the normal's reciprocal root is the float
+// one. The period (0, 0, 0) hashes the plain lattice, at an x whose lowest fixed-point bit is 0.
+TEST_F(Noise, HoneycombFormsRoundAsTheirDefinitionsSay)
+{
+    struct SCase {
+        double x, y, z;
+        uint32_t plain, normal;
+    };
+    const SCase cases[] = {
+        {0.31, -2.5, 1.7, 0x3e0f59efu, 0x3e0f59eeu},
+        {0.3237, -2.4929, 1.7029, 0x3f5e7a1fu, 0x3f5e7a20u},
+        {0.3648, -2.4716, 1.7116, 0x3dd4aed2u, 0x3dd4aed0u},
+    };
+    for (const SCase& c : cases) {
+        C3Vector normal;
+        EXPECT_EQ(std::bit_cast<uint32_t>(CRandom::honeycomb_(c.x, c.y, c.z)), c.plain) << c.x;
+        EXPECT_EQ(std::bit_cast<uint32_t>(CRandom::honeycomb_(c.x, c.y, c.z, normal)), c.normal) << c.x;
+    }
+    C3Vector normal;
+    static_cast<void>(CRandom::honeycomb_(0.31, -2.5, 1.7, normal));
+    EXPECT_EQ(std::bit_cast<uint32_t>(normal.x), 0x3e89086bu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(normal.y), 0x3f65eda1u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(normal.z), 0xbeb2999cu);
+
+    const double x = 0.01611328125;
+    const double y = -2.4503;
+    const double z = 1.7203;
+    EXPECT_EQ(std::bit_cast<uint32_t>(CRandom::honeycomb_(x, y, z, C3iVector(0, 0, 0))), 0x3e5da4cbu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(CRandom::honeycomb_(x, y, z)), 0x3e5da4cbu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(CRandom::honeycomb_(x, y, z, normal)), 0x3e5da4cau);
+}
+
 TEST_F(Noise, PeriodicHoneycombRepeatsWithItsPeriod)
 {
     const C3iVector periods[]

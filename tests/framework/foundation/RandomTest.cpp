@@ -392,6 +392,17 @@ TEST_F(Random, RotationsAreOrthonormalWithDeterminantOne)
     }
 }
 
+// The reciprocal root of the float sum is the float one, k rounded before it scales the components.
+TEST_F(Random, RotationMatrixElementsAreExact)
+{
+    CRndSeed s(12345u);
+    const C33Matrix q = CRandom::C33Matrix_(s);
+    const uint32_t expected[9] = {0x3f2a6bc9u, 0x3f26a759u, 0x3ebac0e2u, 0x3f3bcbc3u, 0xbf291631u,
+        0xbe23df39u, 0x3e0c052du, 0x3ebf8b28u, 0xbf6ad0d2u};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(q.Access()[i]), expected[i]) << "element " << i;
+}
+
 TEST_F(Random, ArrayFillsMatchSingleDrawsAndStopAtTheSameState)
 {
     const uint32_t n = 8; // even, so no Gaussian partner is left in a cache between the two streams

@@ -249,6 +249,31 @@ const OpCase kOps[] = {
             v.Multiply(&o);
             d = v.Get();
         }},
+    {"MultiplyIVsRGB3", 3, [](CImage* t, CImage* a, CImage* b) { return t->MultiplyIVsRGB(a, b); },
+        [](uint32_t& d, uint32_t& a, uint32_t b) {
+            CImVector v(a);
+            const CImVector o(b);
+            v.MultiplyRGB(&o);
+            d = v.Get();
+        }},
+    {"ScaleIVs3", 3, [](CImage* t, CImage* a, CImage* b) { return t->ScaleIVs(a, b); },
+        [](uint32_t& d, uint32_t& a, uint32_t b) {
+            CImVector v(a);
+            v.Scale255(CImVector::B_(b));
+            d = v.Get();
+        }},
+    {"BlendIVsRGB3", 3, [](CImage* t, CImage* a, CImage* b) { return t->BlendIVsRGB(a, b); },
+        [](uint32_t& d, uint32_t& a, uint32_t b) {
+            CImVector v(a);
+            v.BlendRGB(b);
+            d = v.Get();
+        }},
+    {"BlendScaledIVs3", 3, [](CImage* t, CImage* a, CImage* b) { return t->BlendScaledIVs(99, a, b); },
+        [](uint32_t& d, uint32_t& a, uint32_t b) {
+            CImVector v(a);
+            v.Blend(ScaleRGB(b, 99));
+            d = v.Get();
+        }},
     {"BlendIVs3", 3, [](CImage* t, CImage* a, CImage* b) { return t->BlendIVs(a, b); },
         [](uint32_t& d, uint32_t& a, uint32_t b) { d = Over(a, b, CImVector::A_(b)); }},
     {"BlendIVsWeighted3", 3, [](CImage* t, CImage* a, CImage* b) { return t->BlendIVs(60, a, b); },
@@ -279,6 +304,34 @@ const OpCase kOps[] = {
             d = v.Get();
         }},
 };
+
+// The target may be either operand: the result is the one a separate target gets.
+TEST_P(ImagePixelOps, TargetAsAnOperandGivesTheSameResult)
+{
+    const OpCase& c = std::get<0>(GetParam());
+    if (c.images != 3)
+        GTEST_SKIP() << "two-image operation";
+    const auto ap = Pattern(6 * 5, 21);
+    const auto bp = Pattern(6 * 5, 22);
+    auto a = MakeImage(6, 5);
+    auto b = MakeImage(6, 5);
+    auto separate = MakeImage(6, 5);
+    Fill(*a, ap);
+    Fill(*b, bp);
+    ASSERT_TRUE(c.op(separate.get(), a.get(), b.get()));
+    const auto expected = Pixels(*separate);
+
+    auto asB = MakeImage(6, 5);
+    Fill(*asB, bp);
+    ASSERT_TRUE(c.op(asB.get(), a.get(), asB.get()));
+    EXPECT_EQ(Pixels(*asB), expected) << "target as the second operand";
+    auto asA = MakeImage(6, 5);
+    Fill(*asA, ap);
+    ASSERT_TRUE(c.op(asA.get(), asA.get(), b.get()));
+    EXPECT_EQ(Pixels(*asA), expected) << "target as the first operand";
+    EXPECT_EQ(Pixels(*a), ap);
+    EXPECT_EQ(Pixels(*b), bp);
+}
 
 INSTANTIATE_TEST_SUITE_P(Ops, ImagePixelOps, testing::Combine(testing::ValuesIn(kOps), testing::Bool()),
     [](const testing::TestParamInfo<ImagePixelOps::ParamType>& info) {

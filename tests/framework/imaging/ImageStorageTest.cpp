@@ -155,6 +155,13 @@ TEST(ImageStorage, ExpandAcceptsZeroLengthPackets)
     EXPECT_EQ(px, 0x11222221u);
 }
 
+TEST(ImageStorage, ExpandOfNoPixelsNeedsNoPixelMemory)
+{
+    EXPECT_EQ(PRLEExpand_(nullptr, 0, nullptr, 0), kErrNone);
+    const Bytes in = {0x00, 0xAA};
+    EXPECT_EQ(PRLEExpand_(in.data(), in.size(), nullptr, 0), kErrNone);
+}
+
 struct SExpandCase {
     const char* name;
     Bytes in;
@@ -268,6 +275,7 @@ INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageHeaders,
         SHeaderCase {"ThreeBytesPerUnit", Header(3, 4, 0, 3), kErrParam},
         SHeaderCase {"NoWidth", Header(4, 0, 0, 3), kErrParam},
         SHeaderCase {"RowsShorterThanPixels", Header(4, 4, 12, 3), kErrParam},
+        SHeaderCase {"RowsOfPartPixels", Header(4, 3, 13, 2), kErrParam},
         SHeaderCase {"RowBytesWrapInThirtyTwoBits", Header(4, 0x40000001, 4, 1), kErrParam},
         SHeaderCase {"PackedRowTooLong", Header(4, 0x40000000, 0, 1), kErrSize},
         SHeaderCase {"WidthTimesRowsTooLarge", Header(4, 0x10000, 0, 0x4000), kErrSize},

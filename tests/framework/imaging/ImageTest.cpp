@@ -160,6 +160,8 @@ TEST(Image, ResizeThatDoesNotFitIsRefusedAndKeepsTheShape)
 
 TEST(ImageDeath, RefusedOverloadsEndTheProgram)
 {
+    // The environment's paging file is made here: a child that dies leaves nothing of its own behind.
+    ASSERT_TRUE(imagetest::Env().IsValid());
     EXPECT_DEATH(
         {
             auto image = MakeImage(2, 2);

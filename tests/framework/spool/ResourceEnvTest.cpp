@@ -226,6 +226,15 @@ TEST_F(ResourceEnvTest, DamagedTypeTablesAndEntryNumbersAreRefused)
         EXPECT_EQ(Load(env.get(), CResRef("Test", 1)), "<load " + std::to_string(c.entryCode) + ">")
             << c.name;
     }
+    // A capacity far beyond the records is only room to grow: the table reads with what it holds,
+    // without taking memory for fifty million records.
+    auto env = Open("hugecap.res", CFile::kPermRead);
+    ASSERT_TRUE(env->IsValid());
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    ASSERT_TRUE(env->GetResTypeTable("Test", table, linkIds));
+    EXPECT_EQ(table->Count(), 1u);
+    EXPECT_EQ(Load(env.get(), CResRef("Test", 1)), "data");
 }
 
 TEST_F(ResourceEnvTest, TablesGrowByTheirSteps)

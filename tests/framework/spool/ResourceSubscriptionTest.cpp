@@ -5,6 +5,7 @@
 #include "framework/spool/SpoolDynTable.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <cstring>
 #include <string>
 
 TEST_F(ResourceEnvTest, ALinkedResourceIsBusyForASecondBlockAndForChanges)
@@ -76,11 +77,95 @@ TEST_F(ResourceEnvTest, AStoreThatFailsPartWayLeavesNoEmptyRecord)
     // A held block cannot move into the environment.
     EXPECT_EQ(CResourceEnv::AddResource(env.get(), block.get(), ResParms(CResRef("Text", 5), false), false),
         kErrGeneric);
-    block->Release();
+    EXPECT_EQ(block->SmResult(), kErrBusy);
+    // It stays where it was, subscribed and linked to the paging file.
+    EXPECT_TRUE(block->DoesSubscribe());
+    EXPECT_EQ(block->SystemPhy(), CApplCore::appl_->SpoolEnv());
+    block->Get()[0] = 'H';
+    block->Release(true);
     CResEntry entry;
     EXPECT_FALSE(env->GetResEntry(CResRef("Text", 5), entry));
     EXPECT_EQ(env->ResResult(), kErrNotFound);
     EXPECT_TRUE(env->GetResEntry(CResRef("Keep", 1), entry));
+    static_cast<void>(block->Purge());
+    EXPECT_EQ(Bytes(*block), "Held");
+    EXPECT_TRUE(block->Unsubscribe());
+    EXPECT_FALSE(block->IsLinked());
+}
+
+TEST_F(ResourceEnvTest, AHeldBlockRefusesToLeaveItsSpoolEnvironment)
+{
+    CSpoolEnv other;
+    ASSERT_TRUE(other.IsValid());
+    auto block = Block("held");
+    ASSERT_TRUE(block->Hold());
+    EXPECT_FALSE(block->MoveToSystem(&other, true));
+    EXPECT_EQ(block->SmResult(), kErrBusy);
+    EXPECT_FALSE(block->Unsubscribe());
+    EXPECT_TRUE(block->DoesSubscribe());
+    EXPECT_TRUE(block->IsLinked());
+    block->Release(true);
+    ASSERT_TRUE(block->MoveToSystem(&other, true));
+    EXPECT_EQ(block->SystemPhy(), &other);
+    EXPECT_FALSE(block->IsLinked());
+    EXPECT_EQ(Bytes(*block), "held");
+}
+
+TEST_F(ResourceEnvTest, ABlockOfTheEnvironmentItselfIsNotLeftSubscribedToWhatItStored)
+{
+    auto env = Open("own.res");
+    auto block = std::make_unique<CSubscriber>(CSuCreation(env.get(), 4));
+    ASSERT_TRUE(block->Hold());
+    std::memcpy(block->Get(), "mine", 4);
+    block->Release(true);
+    ASSERT_EQ(
+        CResourceEnv::AddResource(env.get(), block.get(), ResParms(CResRef("Text", 5), false), false), 0);
+    EXPECT_FALSE(block->DoesSubscribe());
+    EXPECT_EQ(block->SystemPhy(), env.get());
+    bool linked = true;
+    ASSERT_TRUE(env->ResEntryIsLinked(CResRef("Text", 5), linked));
+    EXPECT_FALSE(linked);
+    EXPECT_EQ(Load(env.get(), CResRef("Text", 5)), "mine");
+    CResRef renamed("Text", 5);
+    ASSERT_EQ(renamed.SetName("renamed"), 0);
+    EXPECT_TRUE(env->SetResEntryName(renamed));
+    EXPECT_TRUE(env->RemoveResEntry(CResRef("Text", 5)));
+}
+
+TEST_F(ResourceEnvTest, ANameTooLongForItsFieldReachesNoResource)
+{
+    auto env = Open("longname.res");
+    ASSERT_EQ(Store(env.get(), CResRef("Text", 1), "numbered"), 0);
+    const std::string name(40, 'n');
+    const CResRef tooLong("Text", name.c_str());
+    EXPECT_FALSE(tooLong.NameFits());
+
+    EXPECT_EQ(Store(env.get(), tooLong, "overwrite", true), kErrTooMany);
+    EXPECT_EQ(Load(env.get(), tooLong), "<load 19>");
+    EXPECT_FALSE(env->RemoveResEntry(tooLong));
+    EXPECT_EQ(env->ResResult(), kErrTooMany);
+    CResourceEnv* holder = nullptr;
+    EXPECT_FALSE(env->RemoveResEntryReC(tooLong, holder));
+    EXPECT_EQ(env->ResResult(), kErrTooMany);
+    CResRef resolved = tooLong;
+    EXPECT_FALSE(env->NameToIdentity(resolved));
+    EXPECT_EQ(env->ResResult(), kErrTooMany);
+    CResEntry entry;
+    EXPECT_FALSE(env->GetResEntry(tooLong, entry));
+    EXPECT_EQ(env->ResResult(), kErrTooMany);
+    EXPECT_FALSE(env->AddResEntry(CResRef("Other", name.c_str())));
+    EXPECT_EQ(env->ResResult(), kErrTooMany);
+    EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "numbered");
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    EXPECT_FALSE(env->GetResTypeTable("Other", table, linkIds));
+
+    // A name that fits makes the reference usable again.
+    ASSERT_EQ(resolved.SetName("short"), 0);
+    EXPECT_TRUE(resolved.NameFits());
+    EXPECT_EQ(Store(env.get(), resolved, "named"), 0);
+    EXPECT_EQ(Load(env.get(), CResRef("Text", "short")), "named");
+    EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "numbered");
 }
 
 TEST_F(ResourceEnvTest, AChainAnswersFromItsEndFirst)
@@ -170,6 +255,21 @@ TEST_F(ResourceEnvTest, DestroyingTheEnvironmentCutsItsBlocksLoose)
     EXPECT_EQ(Bytes(*shared), "two");
     plain.reset();
     shared.reset();
+
+    // A block held while its environment goes is cut loose too; its later writes reach no file.
+    env = Open("loose.res");
+    auto held = EmptyBlock(env.get());
+    parms = ResParms(CResRef("Text", 2));
+    ASSERT_EQ(CResourceEnv::LoadResource(env.get(), *held, parms, false), 0);
+    ASSERT_TRUE(held->Hold());
+    env.reset();
+    EXPECT_FALSE(held->IsLinked());
+    EXPECT_FALSE(held->DoesSubscribe());
+    held->Get()[0] = 'T';
+    held->Release(true);
+    EXPECT_TRUE(held->Write());
+    EXPECT_EQ(Bytes(*held), "Two");
+    held.reset();
 
     env = Open("loose.res", CFile::kPermRead);
     EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "One");

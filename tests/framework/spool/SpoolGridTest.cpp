@@ -54,6 +54,11 @@ TEST(SgCreation, PackedPaddedAndRefusedShapes)
         {4, 100, 50, 0, 20000, 0},
         {4, 100, 50, 512, 25600, 0},
         {4, 100, 50, 399, 0, 16},
+        {4, 3, 2, 13, 0, 16}, // rows of part units: every row after the first misaligned
+        {4, 3, 2, 14, 0, 16},
+        {2, 3, 2, 7, 0, 16},
+        {3, 3, 2, 12, 24, 0}, // three-byte units need no alignment
+        {8, 3, 2, 28, 0, 16},
         {4, 0x10000, 0x10000, 0, 0, 22},
         {1, 0x10000, 0x10001, 0, 0, 22},
         {0x10000, 0x10000, 1, 0, 0, 22},
