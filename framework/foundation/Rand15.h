@@ -1,4 +1,4 @@
-// The C runtime's 15-bit generator as a value type: code written against rand() and srand() keeps one
+// The C runtime's 15-bit generator as a value type: code written against the runtime's rand and srand keeps one
 // of these instead of the C library's hidden state, so every owner (the main thread through gs, each
 // render worker through its own) draws its own repeatable stream.
 #pragma once
