@@ -1,6 +1,6 @@
-// The C runtime's 15-bit generator as a value type: code written against the runtime's rand and srand keeps one
-// of these instead of the C library's hidden state, so every owner (the main thread through gs, each
-// render worker through its own) draws its own repeatable stream.
+// The C runtime's 15-bit generator as a value type: code written against the runtime's rand and
+// srand keeps one of these instead of the C library's hidden state, so every owner (the main thread
+// through gs, each render worker through its own) draws its own repeatable stream.
 #pragma once
 
 #include <cstdint>
