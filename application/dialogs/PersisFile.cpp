@@ -1,7 +1,7 @@
 #include "application/dialogs/PersisFile.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "application/files/FileHelpers.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -8,6 +7,7 @@
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/PosixFiles.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "application/files/Im8BitmapFile.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/WinBitmap.h"
 
 CIm8BitmapFile::CIm8BitmapFile(const CFileSp& spec)

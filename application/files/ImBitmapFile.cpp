@@ -1,6 +1,5 @@
 #include "application/files/ImBitmapFile.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -10,6 +9,7 @@
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/WinBitmap.h"
 
 namespace {

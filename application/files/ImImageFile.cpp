@@ -3,7 +3,6 @@
 #include "application/files/FileBytes.h"
 #include "application/files/ImFile.h"
 #include "application/files/ImageFormats.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
@@ -14,6 +13,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <cstring>
 

@@ -5,11 +5,11 @@
 #include "application/files/ImImageFile.h"
 #include "application/files/ImPhotoShopFile.h"
 #include "application/files/ImTiffFile.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
 #include <cstring>

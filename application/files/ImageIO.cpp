@@ -6,7 +6,6 @@
 #include "application/files/ImBitmapFile.h"
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageFormats.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -16,6 +15,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/PosixFiles.h"
 #include "platform/WinBitmap.h"
 

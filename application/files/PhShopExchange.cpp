@@ -5,7 +5,6 @@
 #include "application/files/FileBytes.h"
 #include "application/files/FileDialog.h"
 #include "application/files/PhShopFile.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -16,6 +15,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/PosixFiles.h"
 
 #include <algorithm>

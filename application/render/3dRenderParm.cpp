@@ -1,10 +1,10 @@
 #include "application/render/3dRenderParm.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SgCreation.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuParms.h"
+#include "framework/windowing/application/Appl.h"
 
 C3dRenderParm::C3dRenderParm() = default;
 

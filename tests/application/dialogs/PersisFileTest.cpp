@@ -1,8 +1,8 @@
 #include "application/dialogs/PersisFile.h"
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
 #include <filesystem>

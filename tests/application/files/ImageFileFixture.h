@@ -3,9 +3,9 @@
 // system's image tools.
 #pragma once
 
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/imaging/ImageFixture.h"
 

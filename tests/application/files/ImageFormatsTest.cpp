@@ -6,8 +6,8 @@
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageIO.h"
 #include "application/files/PhShopExchange.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"
 

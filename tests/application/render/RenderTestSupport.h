@@ -3,8 +3,8 @@
 
 #include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
