@@ -109,7 +109,7 @@ int32_t z3dCAccelEngine::DuplicateInto(z3dCAccelEngine*& target) const
     return 0;
 }
 
-int32_t z3dCAccelEngine::PointIndexAt(double time, bool& exact) const
+int32_t z3dCAccelEngine::PointIndex_(double time, bool& exact, bool laterAnswersItself) const
 {
     const int32_t n = int32_t(m_points.Count());
     if (n == 0)
@@ -122,29 +122,20 @@ int32_t z3dCAccelEngine::PointIndexAt(double time, bool& exact) const
         }
         if (t > time) {
             exact = false;
-            return i - 1;
+            return laterAnswersItself ? i : i - 1;
         }
     }
     return n - 1;
 }
 
+int32_t z3dCAccelEngine::PointIndexAt(double time, bool& exact) const
+{
+    return PointIndex_(time, exact, false);
+}
+
 int32_t z3dCAccelEngine::PointIndexAtOrAfter(double time, bool& exact) const
 {
-    const int32_t n = int32_t(m_points.Count());
-    if (n == 0)
-        return -1;
-    for (int32_t i = 0; i < n; ++i) {
-        const double t = m_points[uint32_t(i)].time;
-        if (std::fabs(t - time) < kSamePoint) {
-            exact = true;
-            return i;
-        }
-        if (t > time) {
-            exact = false;
-            return i;
-        }
-    }
-    return n - 1;
+    return PointIndex_(time, exact, true);
 }
 
 int32_t z3dCAccelEngine::InsertPoint(double time, double value)

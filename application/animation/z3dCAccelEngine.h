@@ -78,6 +78,8 @@ public:
 private:
     // The point within 1e-10 of time (true), else the index of the first later point (or the count).
     bool FindSlot_(double time, uint32_t& at) const;
+    // PointIndexAt, or with laterAnswersItself PointIndexAtOrAfter.
+    int32_t PointIndex_(double time, bool& exact, bool laterAnswersItself) const;
     // s in 0..1 where the current segment's time (or value) component equals target, from the
     // segment's cubic; the accepted roots clamped to 0..1, the last root of the solver first.
     int32_t CurveRoots_(bool ofValue, double target, double tolerance, double (&roots)[3]) const;

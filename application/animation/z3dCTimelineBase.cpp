@@ -219,6 +219,17 @@ int32_t z3dCTimelineBase::SegmentTimes_(double value, double (&times)[3])
     return n;
 }
 
+double z3dCTimelineBase::SegmentKeyTime_(double value, bool latest)
+{
+    double times[3];
+    const int32_t n = SegmentTimes_(value, times);
+    if (n == 1)
+        return times[0];
+    if (n == 2)
+        return latest ? std::max(times[0], times[1]) : std::min(times[0], times[1]);
+    return latest ? 0.0 : kNoNextKey;
+}
+
 double z3dCTimelineBase::PreviousKeyTimeOnCurve_(double time)
 {
     CurveSearch search;
@@ -228,18 +239,9 @@ double z3dCTimelineBase::PreviousKeyTimeOnCurve_(double time)
     // Past the last segment (or before the first point of a malformed curve) the search starts at an
     // end segment.
     int32_t seg = std::clamp(search.seg, 0, search.last);
-    const auto candidate = [&](double value) {
-        double times[3];
-        const int32_t n = SegmentTimes_(value, times);
-        if (n == 1)
-            return times[0];
-        if (n == 2)
-            return std::min(times[0], times[1]);
-        return kNoNextKey;
-    };
     for (; seg >= 0; --seg) {
         m_curve->PrepareSegment(seg);
-        const double r = std::min(candidate(search.b), candidate(search.a));
+        const double r = std::min(SegmentKeyTime_(search.b, false), SegmentKeyTime_(search.a, false));
         if (r < time)
             return r;
     }
@@ -252,18 +254,9 @@ double z3dCTimelineBase::NextKeyTimeOnCurve_(double time)
     SearchCurve_(time, search);
     if (uint32_t(search.seg) > uint32_t(search.last))
         return kNoNextKey;
-    const auto candidate = [&](double value) {
-        double times[3];
-        const int32_t n = SegmentTimes_(value, times);
-        if (n == 1)
-            return times[0];
-        if (n == 2)
-            return std::max(times[0], times[1]);
-        return 0.0;
-    };
     for (int32_t seg = search.seg; seg <= search.last; ++seg) {
         m_curve->PrepareSegment(seg);
-        const double r = std::max(candidate(search.b), candidate(search.a));
+        const double r = std::max(SegmentKeyTime_(search.b, true), SegmentKeyTime_(search.a, true));
         if (r - time > kKeyTolerance)
             return r;
     }

@@ -143,4 +143,7 @@ private:
     void SearchCurve_(double time, CurveSearch& search);
     // The times at which the current curve segment reaches value; the count of solutions.
     int32_t SegmentTimes_(double value, double (&times)[3]);
+    // The current segment's key time for value: the only one, else the earliest (latest) of two;
+    // kNoNextKey (0) for none or three.
+    double SegmentKeyTime_(double value, bool latest);
 };

@@ -2,13 +2,8 @@
 
 CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
     float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
-    : m_rotation(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
-    , m_colour(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
-    , m_bias(bias)
-    , m_scale(scale)
-    , m_angleFactor(angleFactor)
-    , m_amount(amount)
-    , m_size(size)
+    : CColoredDblDistrtGeneralFractal_2(
+        bias, scale, angleFactor, amount, size, basis, octaves, H, basis, octaves, H, lacunarity)
 {
 }
 
@@ -37,12 +32,5 @@ void CColoredDblDistrtGeneralFractal_2::Evaluate(const C3Vector& p, FractalSampl
     r.y = m_rotation->Evaluate(q);
     q.y += 35.5f;
     r.z = m_rotation->Evaluate(q);
-    q = p;
-    C3Vector v;
-    v.x = m_colour->Evaluate(q);
-    q.x += 10.5f;
-    v.y = m_colour->Evaluate(q);
-    q.y += 10.5f;
-    v.z = m_colour->Evaluate(q);
-    s.colour = FoldedColour(Rotate(r, m_angleFactor, v), m_scale, m_bias);
+    s.colour = FoldedColour(Rotate(r, m_angleFactor, m_colour->ColourVector(p)), m_scale, m_bias);
 }

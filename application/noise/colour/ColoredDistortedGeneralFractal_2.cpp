@@ -2,26 +2,16 @@
 
 CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale,
     float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
-    : m_rotation(new CFractalFunction(basis, octaves, H, lacunarity))
-    , m_colour(new CDistortedFractal(amount, size, basis, octaves, H, lacunarity))
-    , m_bias(bias)
-    , m_scale(scale)
-    , m_angleFactor(angleFactor)
-    , m_amount(amount)
-    , m_size(size)
+    : CColoredDistortedGeneralFractal_2(bias, scale, angleFactor, amount, size, basis, octaves, H, basis,
+        octaves, H, basis, octaves, H, lacunarity)
 {
 }
 
 CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias, float scale,
     float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
     float H2, float lacunarity)
-    : m_rotation(new CFractalFunction(b1, o1, H1, lacunarity))
-    , m_colour(new CDistortedFractal(amount, size, b1, o1, H1, b2, o2, H2, lacunarity))
-    , m_bias(bias)
-    , m_scale(scale)
-    , m_angleFactor(angleFactor)
-    , m_amount(amount)
-    , m_size(size)
+    : CColoredDistortedGeneralFractal_2(
+        bias, scale, angleFactor, amount, size, b1, o1, H1, b1, o1, H1, b2, o2, H2, lacunarity)
 {
 }
 
@@ -43,12 +33,5 @@ void CColoredDistortedGeneralFractal_2::Evaluate(const C3Vector& p, FractalSampl
     if (!m_rotation || !m_colour)
         return;
     const C3Vector r = m_rotation->EvaluateVector(C3Vector(p.x + 0.5f, p.y + 0.5f, p.z + 0.5f));
-    C3Vector q = p;
-    C3Vector v;
-    v.x = m_colour->Evaluate(q);
-    q.x += 10.5f;
-    v.y = m_colour->Evaluate(q);
-    q.y += 10.5f;
-    v.z = m_colour->Evaluate(q);
-    s.colour = FoldedColour(Rotate(r, m_angleFactor, v), m_scale, m_bias);
+    s.colour = FoldedColour(Rotate(r, m_angleFactor, m_colour->ColourVector(p)), m_scale, m_bias);
 }

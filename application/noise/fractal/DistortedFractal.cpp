@@ -81,3 +81,15 @@ float CDistortedFractal::Evaluate3(const C3Vector& p) const
     const C3Vector d = m_distortion->EvaluateVector(q);
     return m_main->Evaluate3(C3Vector(p.x + d.x * m_amount, p.y + d.y * m_amount, p.z + d.z * m_amount));
 }
+
+C3Vector CDistortedFractal::ColourVector(const C3Vector& p) const
+{
+    C3Vector q = p;
+    C3Vector v;
+    v.x = Evaluate(q);
+    q.x += 10.5f;
+    v.y = Evaluate(q);
+    q.y += 10.5f;
+    v.z = Evaluate(q);
+    return v;
+}

@@ -29,6 +29,8 @@ public:
     float Evaluate(const C3Vector& p) const;
     // The main fractal's Evaluate3 at the point moved by amount x the distortion's EvaluateVector.
     float Evaluate3(const C3Vector& p) const;
+    // Evaluate at the point, at x + 10.5 and at (x + 10.5, y + 10.5) as x, y and z.
+    C3Vector ColourVector(const C3Vector& p) const;
 
 private:
     void Store(float amount, float size);

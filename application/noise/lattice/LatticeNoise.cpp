@@ -93,6 +93,38 @@ double signed3(double x, double y, double z)
     return 2.0 * double(CRandom::noise_(x, y, z)) - 1.0;
 }
 
+// noise at the point + the vector + 0.5, each coordinate in double precision.
+template<double (*noise)(double, double), C3Vector (*vector)(const C3Vector&)>
+float warped2(const C3Vector& p)
+{
+    const C3Vector v = vector(p);
+    return float(noise(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5));
+}
+
+template<double (*noise)(double, double, double), C3Vector (*vector)(const C3Vector&)>
+float warped3(const C3Vector& p)
+{
+    const C3Vector v = vector(p);
+    return float(noise(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5, p.z + double(v.z) + 0.5));
+}
+
+// The same with the vector times amount.
+template<double (*noise)(double, double), C3Vector (*vector)(const C3Vector&)>
+float warped2Scaled(const C3Vector& p, float amount)
+{
+    const C3Vector v = vector(p);
+    const double a = amount;
+    return float(noise(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5));
+}
+
+template<double (*noise)(double, double, double), C3Vector (*vector)(const C3Vector&)>
+float warped3Scaled(const C3Vector& p, float amount)
+{
+    const C3Vector v = vector(p);
+    const double a = amount;
+    return float(noise(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5, p.z + a * v.z + 0.5));
+}
+
 } // namespace
 
 float GNoise2(const C3Vector& p)
@@ -128,28 +160,22 @@ C3Vector GNoiseVector3(const C3Vector& p)
 
 float WGNoise2(const C3Vector& p)
 {
-    const C3Vector v = GNoiseVector2(p);
-    return float(gnoise2(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5));
+    return warped2<gnoise2, GNoiseVector2>(p);
 }
 
 float WGNoise3(const C3Vector& p)
 {
-    const C3Vector v = GNoiseVector3(p);
-    return float(gnoise3(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5, p.z + double(v.z) + 0.5));
+    return warped3<gnoise3, GNoiseVector3>(p);
 }
 
 float WGNoise2Scaled(const C3Vector& p, const float& amount)
 {
-    const C3Vector v = GNoiseVector2(p);
-    const double a = amount;
-    return float(gnoise2(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5));
+    return warped2Scaled<gnoise2, GNoiseVector2>(p, amount);
 }
 
 float WGNoise3Scaled(const C3Vector& p, const float& amount)
 {
-    const C3Vector v = GNoiseVector3(p);
-    const double a = amount;
-    return float(gnoise3(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5, p.z + a * v.z + 0.5));
+    return warped3Scaled<gnoise3, GNoiseVector3>(p, amount);
 }
 
 float SignedNoise1(const float& x)
@@ -180,26 +206,20 @@ C3Vector SignedNoiseVector3(const C3Vector& p)
 
 float WVNoise2(const C3Vector& p)
 {
-    const C3Vector v = SignedNoiseVector2(p);
-    return float(signed2(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5));
+    return warped2<signed2, SignedNoiseVector2>(p);
 }
 
 float WVNoise3(const C3Vector& p)
 {
-    const C3Vector v = SignedNoiseVector3(p);
-    return float(signed3(p.x + double(v.x) + 0.5, p.y + double(v.y) + 0.5, p.z + double(v.z) + 0.5));
+    return warped3<signed3, SignedNoiseVector3>(p);
 }
 
 float WVNoise2Scaled(const C3Vector& p, const float& amount)
 {
-    const C3Vector v = SignedNoiseVector2(p);
-    const double a = amount;
-    return float(signed2(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5));
+    return warped2Scaled<signed2, SignedNoiseVector2>(p, amount);
 }
 
 float WVNoise3Scaled(const C3Vector& p, const float& amount)
 {
-    const C3Vector v = SignedNoiseVector3(p);
-    const double a = amount;
-    return float(signed3(p.x + a * v.x + 0.5, p.y + a * v.y + 0.5, p.z + a * v.z + 0.5));
+    return warped3Scaled<signed3, SignedNoiseVector3>(p, amount);
 }

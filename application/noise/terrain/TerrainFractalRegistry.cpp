@@ -99,6 +99,27 @@ void useDistorted(const Distortion& d, TerrainFractalParams* params)
     params->distortionH = d.distortionH;
 }
 
+// start + range x u().
+struct RandomRange {
+    double start;
+    double range;
+};
+
+// Random amount, distortion H and main H from their ranges, size 0.5 ... 2, distortion octaves 1 ... 5
+// and main octaves 4 ... 7, drawn in that order (amount, size, octaves, H), with the default lacunarity.
+void randomDistortedSetup(TerrainFractalParams* params, RandomRange amountRange, RandomRange hdRange,
+    RandomRange hmRange, int32_t distortionBasis, int32_t mainBasis)
+{
+    const float amount = float(amountRange.start + amountRange.range * u());
+    const float size = float(0.5 + 1.5 * u());
+    const float octD = float(1.0 + 4.0 * u());
+    const float octM = float(4.0 + 3.0 * u());
+    const float HD = float(hdRange.start + hdRange.range * u());
+    const float HM = float(hmRange.start + hmRange.range * u());
+    params->Reset();
+    useDistorted({amount, size, distortionBasis, octD, HD, mainBasis, octM, HM, kLacunarity}, params);
+}
+
 void writeFractal(TerrainFractalParams* params, int32_t basis, float octaves, float H, float lacunarity)
 {
     params->basis = basis;
@@ -279,14 +300,7 @@ void crystalline(const C3Vector& p, float* value)
 // 10 "Lava_2"
 void lavaSetup(TerrainFractalParams* params)
 {
-    const float amount = float(0.8 * u());
-    const float size = float(0.5 + 1.5 * u());
-    const float octD = float(1.0 + 4.0 * u());
-    const float octM = float(4.0 + 3.0 * u());
-    const float HD = float(0.5 + 1.5 * u());
-    const float HM = float(0.7 + u());
-    params->Reset();
-    useDistorted({amount, size, 0, octD, HD, 3, octM, HM, kLacunarity}, params);
+    randomDistortedSetup(params, {0.0, 0.8}, {0.5, 1.5}, {0.7, 1.0}, 0, 3);
 }
 void lava(const C3Vector& p, float* value)
 {
@@ -296,14 +310,7 @@ void lava(const C3Vector& p, float* value)
 // 11 "Metamorphism_2"
 void metamorphismSetup(TerrainFractalParams* params)
 {
-    const float amount = float(0.5 + 0.1 * u());
-    const float size = float(0.5 + 1.5 * u());
-    const float octD = float(1.0 + 4.0 * u());
-    const float octM = float(4.0 + 3.0 * u());
-    const float HD = float(0.9 + 0.3 * u());
-    const float HM = float(1.0 + 0.1 * u());
-    params->Reset();
-    useDistorted({amount, size, 13, octD, HD, 13, octM, HM, kLacunarity}, params);
+    randomDistortedSetup(params, {0.5, 0.1}, {0.9, 0.3}, {1.0, 0.1}, 13, 13);
 }
 void metamorphism(const C3Vector& p, float* value)
 {
@@ -313,14 +320,7 @@ void metamorphism(const C3Vector& p, float* value)
 // 12 "Metamorphosed_2"
 void metamorphosedSetup(TerrainFractalParams* params)
 {
-    const float amount = float(0.1 + 0.7 * u());
-    const float size = float(0.5 + 1.5 * u());
-    const float octD = float(1.0 + 4.0 * u());
-    const float octM = float(4.0 + 3.0 * u());
-    const float HD = float(0.9 + 0.4 * u());
-    const float HM = float(1.0 + 0.2 * u());
-    params->Reset();
-    useDistorted({amount, size, 11, octD, HD, 11, octM, HM, kLacunarity}, params);
+    randomDistortedSetup(params, {0.1, 0.7}, {0.9, 0.4}, {1.0, 0.2}, 11, 11);
 }
 void metamorphosed(const C3Vector& p, float* value)
 {
