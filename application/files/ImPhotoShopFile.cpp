@@ -224,16 +224,23 @@ void CImPhotoShopFile::ConvertRow(
     }
 }
 
+int32_t CImPhotoShopFile::PrepareBand(int32_t& colours, bool& alpha, uint8_t* table)
+{
+    colours = NeededPlanes(alpha);
+    if (colours == 0)
+        return kErrInvalidFormat;
+    if (m_colorMode == 2)
+        return ReadColorTable(table);
+    return kErrNone;
+}
+
 int32_t CImPhotoShopFile::ReadRawBand(int32_t first, int32_t rows, void* destination, int32_t stride)
 {
     bool alpha = false;
-    const int32_t colours = NeededPlanes(alpha);
-    if (colours == 0)
-        return kErrInvalidFormat;
+    int32_t colours = 0;
     uint8_t table[kColorTableBytes];
-    if (m_colorMode == 2)
-        if (const int32_t code = ReadColorTable(table))
-            return code;
+    if (const int32_t code = PrepareBand(colours, alpha, table))
+        return code;
     const int32_t alphaChannel = colours;
     const int32_t alphaPlane = kPlanes - 1;
     const int64_t w = m_width;
@@ -260,13 +267,10 @@ int32_t CImPhotoShopFile::ReadRawBand(int32_t first, int32_t rows, void* destina
 int32_t CImPhotoShopFile::ReadPackedBand(int32_t first, int32_t rows, void* destination, int32_t stride)
 {
     bool alpha = false;
-    const int32_t colours = NeededPlanes(alpha);
-    if (colours == 0)
-        return kErrInvalidFormat;
+    int32_t colours = 0;
     uint8_t table[kColorTableBytes];
-    if (m_colorMode == 2)
-        if (const int32_t code = ReadColorTable(table))
-            return code;
+    if (const int32_t code = PrepareBand(colours, alpha, table))
+        return code;
     const int32_t alphaPlane = kPlanes - 1;
     const int32_t channels = colours + (alpha ? 1 : 0);
     const auto* counts = reinterpret_cast<const uint16_t*>(m_rowByteCounts.Get());

@@ -31,6 +31,8 @@ private:
     bool Allocate(CMemBlock& block, uint64_t size);
     // The planes a band needs: colour channels and, when the file has it, alpha.
     int32_t NeededPlanes(bool& alpha) const;
+    // What both band readers need first: the colour planes, alpha and, for indexed colour, the table.
+    int32_t PrepareBand(int32_t& colours, bool& alpha, uint8_t* table);
     int32_t ReadRawBand(int32_t first, int32_t rows, void* destination, int32_t stride);
     int32_t ReadPackedBand(int32_t first, int32_t rows, void* destination, int32_t stride);
     // Converts one row: planes[k] points at the row's samples of channel k.

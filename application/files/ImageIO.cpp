@@ -246,18 +246,17 @@ int32_t CImageIO::BuildFilter(
     return kErrNone;
 }
 
-int32_t CImageIO::RunOpenDialog(const char* initialName, char* title)
+int32_t CImageIO::RunImageDialog(const char* listName, const char* fallback, size_t fallbackBytes,
+    uint32_t flags, bool save, const char* initialName, char* title, CFileSp& chosen)
 {
     char filter[kFilterBytes];
-    static_cast<void>(
-        BuildFilter("image get file filter", kOpenFilter, sizeof kOpenFilter, filter, sizeof filter));
-    m_dialog.flags = SImageDialogBlock::kCreatePrompt | SImageDialogBlock::kEnableHook
-        | SImageDialogBlock::kHideReadOnly | SImageDialogBlock::kExplorer;
+    static_cast<void>(BuildFilter(listName, fallback, fallbackBytes, filter, sizeof filter));
+    m_dialog.flags = flags;
     CopyText(m_dialog.file, sizeof m_dialog.file, initialName ? initialName : "");
     SFileDialogRequest request;
+    request.save = save;
     request.filter = filter;
     request.initialName = m_dialog.file;
-    CFileSp chosen;
     if (const int32_t code = RunFileDialog(request, chosen))
         return code;
     m_spec = chosen;
@@ -267,26 +266,24 @@ int32_t CImageIO::RunOpenDialog(const char* initialName, char* title)
     return kErrNone;
 }
 
+int32_t CImageIO::RunOpenDialog(const char* initialName, char* title)
+{
+    CFileSp chosen;
+    return RunImageDialog("image get file filter", kOpenFilter, sizeof kOpenFilter,
+        SImageDialogBlock::kCreatePrompt | SImageDialogBlock::kEnableHook | SImageDialogBlock::kHideReadOnly
+            | SImageDialogBlock::kExplorer,
+        false, initialName, title, chosen);
+}
+
 int32_t CImageIO::RunSaveDialog(bool& exists, const char* initialName, char* title)
 {
     exists = false;
-    char filter[kFilterBytes];
-    static_cast<void>(
-        BuildFilter("image put file filter", kSaveFilter, sizeof kSaveFilter, filter, sizeof filter));
-    m_dialog.flags = SImageDialogBlock::kEnableHook | SImageDialogBlock::kHideReadOnly
-        | SImageDialogBlock::kOverwritePrompt | SImageDialogBlock::kExplorer;
-    CopyText(m_dialog.file, sizeof m_dialog.file, initialName ? initialName : "");
-    SFileDialogRequest request;
-    request.save = true;
-    request.filter = filter;
-    request.initialName = m_dialog.file;
     CFileSp chosen;
-    if (const int32_t code = RunFileDialog(request, chosen))
+    if (const int32_t code = RunImageDialog("image put file filter", kSaveFilter, sizeof kSaveFilter,
+            SImageDialogBlock::kEnableHook | SImageDialogBlock::kHideReadOnly
+                | SImageDialogBlock::kOverwritePrompt | SImageDialogBlock::kExplorer,
+            true, initialName, title, chosen))
         return code;
-    m_spec = chosen;
-    CopyText(m_dialog.file, sizeof m_dialog.file, chosen.Name());
-    if (title)
-        static_cast<void>(chosen.FileName(title));
     CFile file(chosen);
     exists = file.Open(CFile::kPermRead) == kErrNone;
     static_cast<void>(file.Close());

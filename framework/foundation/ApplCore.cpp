@@ -105,6 +105,22 @@ int32_t ResolveBelowProgram_(const char* path, const char* below, CFileSp& spec)
     return spec.SetRelativeTo(path, (folder + below).c_str());
 }
 
+// Checks path and, when it is a universal relative path, replaces it with its resolution, which
+// owned keeps; a failed resolution's code also goes to err.
+int32_t ResolveUniversal_(const char*& path, std::unique_ptr<CMemBlock>& owned, int32_t& err)
+{
+    if (!path)
+        return kErrParam;
+    if (!CFileSp::IsUniversalRP(path))
+        return kErrNone;
+    CMemBlock* relative = nullptr;
+    if ((err = CFileSp::ResolveUniversalRP(relative, path)) != kErrNone)
+        return err;
+    owned.reset(relative);
+    path = relative->Get();
+    return kErrNone;
+}
+
 } // namespace
 
 int32_t CApplCore::ResolveApplRelative(const char* path, CFileSp& spec)
@@ -134,15 +150,9 @@ int32_t CApplCore::ResolveFragmentRelative(const char* path, CFileSp& spec)
 
 int32_t CApplCore::ResolvePersRelative(const char* path, CFileSp& spec)
 {
-    if (!path)
-        return kErrParam;
-    CMemBlock* relative = nullptr;
-    if (CFileSp::IsUniversalRP(path)) {
-        if ((err_ = CFileSp::ResolveUniversalRP(relative, path)) != kErrNone)
-            return err_;
-        path = relative->Get();
-    }
-    const std::unique_ptr<CMemBlock> owned(relative);
+    std::unique_ptr<CMemBlock> owned;
+    if (const int32_t code = ResolveUniversal_(path, owned, err_))
+        return code;
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         base = xdg;
@@ -165,15 +175,9 @@ int32_t CApplCore::ResolvePersRelative(const char* path, CFileSp& spec)
 
 int32_t CApplCore::ResolveApplRel_(const char* path, const char* prefix, CFileSp& spec)
 {
-    if (!path)
-        return kErrParam;
-    CMemBlock* relative = nullptr;
-    if (CFileSp::IsUniversalRP(path)) {
-        if ((err_ = CFileSp::ResolveUniversalRP(relative, path)) != kErrNone)
-            return err_;
-        path = relative->Get();
-    }
-    const std::unique_ptr<CMemBlock> owned(relative);
+    std::unique_ptr<CMemBlock> owned;
+    if (const int32_t code = ResolveUniversal_(path, owned, err_))
+        return code;
     std::string joined = prefix ? prefix : "";
     joined += path;
     return ResolveApplRelative(joined.c_str(), spec);

@@ -9,6 +9,24 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+// The canvases now in the list, for a pass that must outlive changes to it; false when there is
+// no list or no room for the copy.
+bool Snapshot(const std::list<CCanvas*>* list, std::vector<CCanvas*>& canvases)
+{
+    if (!list)
+        return false;
+    try {
+        canvases.assign(list->begin(), list->end());
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 CXTCanvasMgr::~CXTCanvasMgr()
 {
     FreeList_();
@@ -108,14 +126,9 @@ int32_t CXTCanvasMgr::Remove(CCanvas* canvas)
 // is held for its own turn, so one that leaves the list during its turn outlives it.
 int32_t CXTCanvasMgr::SendMsg(CXTMsg& msg, uint32_t flags)
 {
-    if (!m_canvases)
-        return 1;
     std::vector<CCanvas*> canvases;
-    try {
-        canvases.assign(m_canvases->begin(), m_canvases->end());
-    } catch (const std::exception&) {
+    if (!Snapshot(m_canvases, canvases))
         return 1;
-    }
     if (flags & kBackwards)
         std::reverse(canvases.begin(), canvases.end());
     int32_t result = 0;
@@ -135,14 +148,9 @@ int32_t CXTCanvasMgr::SendMsg(CXTMsg& msg, uint32_t flags)
 
 int32_t CXTCanvasMgr::CloseAll()
 {
-    if (!m_canvases)
-        return 1;
     std::vector<CCanvas*> canvases;
-    try {
-        canvases.assign(m_canvases->begin(), m_canvases->end());
-    } catch (const std::exception&) {
+    if (!Snapshot(m_canvases, canvases))
         return 1;
-    }
     int32_t result = 0;
     for (CCanvas* canvas : canvases) {
         if (!IsCanvasInTheList(canvas))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/framework/foundation/ScratchFolder.h"
@@ -107,6 +108,32 @@ inline std::vector<uint32_t> WithAlpha(std::vector<uint32_t> pixels, uint32_t al
     for (uint32_t& p : pixels)
         p = (p & 0xFFFFFF) | alpha << 24;
     return pixels;
+}
+
+// What a banded reader gave: BeginRead's answer, the last ReadRow answer and the pixels (rows top
+// down, 0xDEADBEEF where nothing was read).
+struct SBanded {
+    int32_t begin = -1;
+    int32_t band = -1;
+    std::vector<uint32_t> pixels;
+};
+
+// Every band of the file through a banded reader of type Reader, reading rows until atEnd(reader).
+template<class Reader, class AtEnd> SBanded ReadBandedWith(const CFileSp& spec, int32_t bandRows, AtEnd atEnd)
+{
+    SBanded out;
+    Reader reader(spec, bandRows);
+    if (!reader.IsOpen())
+        return out;
+    out.begin = reader.BeginRead(false);
+    if (out.begin != kErrNone)
+        return out;
+    const int32_t w = reader.Width();
+    out.pixels.assign(size_t(w) * size_t(reader.Height()), 0xDEADBEEFu);
+    out.band = kErrNone;
+    while (!atEnd(reader) && out.band == kErrNone)
+        out.band = reader.ReadRow(out.pixels.data() + size_t(reader.CurrentRow()) * size_t(w), 4 * w);
+    return out;
 }
 
 } // namespace imfiletest

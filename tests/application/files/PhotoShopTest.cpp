@@ -16,6 +16,7 @@
 using imfiletest::Append;
 using imfiletest::Bytes;
 using imfiletest::ImageFileTest;
+using imfiletest::SBanded;
 
 namespace {
 
@@ -78,28 +79,11 @@ SPsd RgbPsd(uint32_t columns, uint32_t rows, const std::vector<uint32_t>& pixels
     return p;
 }
 
-struct SBanded {
-    int32_t begin = -1;
-    int32_t band = -1;
-    std::vector<uint32_t> pixels;
-};
-
 // Every band of the file through the banded reader.
 SBanded ReadBanded(const CFileSp& spec, int32_t bandRows)
 {
-    SBanded out;
-    CImPhotoShopFile reader(spec, bandRows);
-    if (!reader.IsOpen())
-        return out;
-    out.begin = reader.BeginRead(false);
-    if (out.begin != kErrNone)
-        return out;
-    const int32_t w = reader.Width();
-    out.pixels.assign(size_t(w) * size_t(reader.Height()), 0xDEADBEEFu);
-    out.band = kErrNone;
-    while (reader.CurrentRow() < reader.Height() && out.band == kErrNone)
-        out.band = reader.ReadRow(out.pixels.data() + size_t(reader.CurrentRow()) * size_t(w), 4 * w);
-    return out;
+    return imfiletest::ReadBandedWith<CImPhotoShopFile>(spec, bandRows,
+        [](const CImPhotoShopFile& reader) { return reader.CurrentRow() >= reader.Height(); });
 }
 
 std::vector<uint32_t> ReadExchange(const CFileSp& spec, int32_t& code)

@@ -16,6 +16,7 @@
 using imfiletest::Append;
 using imfiletest::Bytes;
 using imfiletest::ImageFileTest;
+using imfiletest::SBanded;
 
 namespace {
 
@@ -109,27 +110,10 @@ std::vector<SEntry> Basic(
         {259, kShort, {compression}}, {262, kShort, {photometric}}, {277, kShort, {samples}}};
 }
 
-struct SBanded {
-    int32_t begin = -1;
-    int32_t band = -1;
-    std::vector<uint32_t> pixels;
-};
-
 SBanded ReadBanded(const CFileSp& spec, int32_t bandRows)
 {
-    SBanded out;
-    CImTiffFile reader(spec, bandRows);
-    if (!reader.IsOpen())
-        return out;
-    out.begin = reader.BeginRead(false);
-    if (out.begin != kErrNone)
-        return out;
-    const int32_t w = reader.Width();
-    out.pixels.assign(size_t(w) * size_t(reader.Height()), 0xDEADBEEFu);
-    out.band = kErrNone;
-    while (!reader.IsAtEnd() && out.band == kErrNone)
-        out.band = reader.ReadRow(out.pixels.data() + size_t(reader.CurrentRow()) * size_t(w), 4 * w);
-    return out;
+    return imfiletest::ReadBandedWith<CImTiffFile>(
+        spec, bandRows, [](const CImTiffFile& reader) { return reader.IsAtEnd(); });
 }
 
 // A palette map of 256 16-bit values with the high byte f(i).

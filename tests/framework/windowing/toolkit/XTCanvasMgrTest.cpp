@@ -14,6 +14,15 @@ namespace {
 
 using CLog = std::vector<std::string>;
 
+// How the test canvases handle a message: log the name, run `during`, answer `answer`.
+int32_t LogMsg(CLog& log, const std::string& name, const std::function<void()>& during, int32_t answer)
+{
+    log.push_back(name);
+    if (during)
+        during();
+    return answer;
+}
+
 // A plain canvas: not counted. Logs every message it gets and answers `answer`; `during` runs
 // inside its handling.
 class CTestCanvas : public CCanvas {
@@ -28,13 +37,7 @@ public:
     std::function<void()> during;
 
 protected:
-    int32_t OnMsg(CXTMsg&) override
-    {
-        m_log.push_back(m_name);
-        if (during)
-            during();
-        return m_answer;
-    }
+    int32_t OnMsg(CXTMsg&) override { return LogMsg(m_log, m_name, during, m_answer); }
 
 private:
     CLog& m_log;
@@ -72,13 +75,7 @@ public:
     std::function<void()> during;
 
 protected:
-    int32_t OnMsg(CXTMsg&) override
-    {
-        m_log.push_back(m_name);
-        if (during)
-            during();
-        return 26;
-    }
+    int32_t OnMsg(CXTMsg&) override { return LogMsg(m_log, m_name, during, 26); }
 
 private:
     CLog& m_log;
