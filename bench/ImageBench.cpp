@@ -1,15 +1,12 @@
 // Image blends over a 1920 x 1080 spooled image: the grouped paths (argument 1) and the plain per-pixel
 // loops (argument 0), each call holding both images once.
-#include "framework/foundation/ApplCore.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
+#include "bench/BenchFramework.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Mmx64.h"
-#include "framework/spool/SpoolEnv.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -23,12 +20,7 @@ constexpr uint32_t kWidth = 1920, kHeight = 1080, kPixels = kWidth * kHeight;
 struct Frames {
     Frames()
     {
-        PelixSysInitialize_(0, 0, 0);
-        const CApplParms parms = CApplParms::Default("Telmo55 bench");
-        CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
-        appl = new CApplCore;
-        appl->Create(parms);
-        env = new CSpoolEnv();
+        CSpoolEnv* env = framework.env;
         target = std::make_unique<CImage>(CImCreation(env, kWidth, kHeight), CImParms());
         source = std::make_unique<CImage>(CImCreation(env, kWidth, kHeight), CImParms());
         std::mt19937 gen(7);
@@ -43,14 +35,9 @@ struct Frames {
     {
         target.reset();
         source.reset();
-        delete env;
-        delete appl;
-        CMemPool::Terminate();
-        PelixSysTerminate_(0);
     }
 
-    CApplCore* appl = nullptr;
-    CSpoolEnv* env = nullptr;
+    BenchFramework framework;
     std::unique_ptr<CImage> target;
     std::unique_ptr<CImage> source;
 };

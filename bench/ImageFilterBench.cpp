@@ -2,15 +2,12 @@
 // are built with the peer image library, each iteration also runs the peer's same operation, and the
 // counters give both times and their ratio (ours / peer) from the one run. Times are the thread's
 // processor time, which a machine busy with other work disturbs far less than the clock.
-#include "framework/foundation/ApplCore.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
+#include "bench/BenchFramework.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
-#include "framework/spool/SpoolEnv.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -38,12 +35,7 @@ std::unique_ptr<CImage> MakeImage(CSpoolEnv* env, uint32_t w, uint32_t h)
 struct Frames {
     Frames()
     {
-        PelixSysInitialize_(0, 0, 0);
-        const CApplParms parms = CApplParms::Default("Telmo55 bench");
-        CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
-        appl = new CApplCore;
-        appl->Create(parms);
-        env = new CSpoolEnv();
+        CSpoolEnv* env = framework.env;
         source = MakeImage(env, kWidth, kHeight);
         target = MakeImage(env, kWidth, kHeight);
         half = MakeImage(env, kWidth / 2, kHeight / 2);
@@ -67,14 +59,9 @@ struct Frames {
         target.reset();
         half.reset();
         twice.reset();
-        delete env;
-        delete appl;
-        CMemPool::Terminate();
-        PelixSysTerminate_(0);
     }
 
-    CApplCore* appl = nullptr;
-    CSpoolEnv* env = nullptr;
+    BenchFramework framework;
     std::unique_ptr<CImage> source;
     std::unique_ptr<CImage> target;
     std::unique_ptr<CImage> half;
@@ -130,40 +117,33 @@ void Compare(benchmark::State& state, Prepare prepare, Ours ours, [[maybe_unused
 
 void Unprepared(Frames&) { }
 
-void BM_Median3x3(benchmark::State& state)
+// The median of the given radius beside the peer's of the same aperture.
+void MedianOf(benchmark::State& state, float radius, int aperture)
 {
     Compare(
-        state, Unprepared, [](Frames& f) { return f.target->Median(f.source.get(), 1.0f, nullptr); },
-        [](Frames& f) {
+        state, Unprepared, [radius](Frames& f) { return f.target->Median(f.source.get(), radius, nullptr); },
+        [aperture](Frames& f) {
 #ifdef T55_BENCH_OPENCV
-            cv::medianBlur(f.peerSource, f.peerTarget, 3);
+            cv::medianBlur(f.peerSource, f.peerTarget, aperture);
 #endif
             (void)f;
+            (void)aperture;
         });
+}
+
+void BM_Median3x3(benchmark::State& state)
+{
+    MedianOf(state, 1.0f, 3);
 }
 
 void BM_Median5x5(benchmark::State& state)
 {
-    Compare(
-        state, Unprepared, [](Frames& f) { return f.target->Median(f.source.get(), 2.0f, nullptr); },
-        [](Frames& f) {
-#ifdef T55_BENCH_OPENCV
-            cv::medianBlur(f.peerSource, f.peerTarget, 5);
-#endif
-            (void)f;
-        });
+    MedianOf(state, 2.0f, 5);
 }
 
 void BM_Median9x9(benchmark::State& state)
 {
-    Compare(
-        state, Unprepared, [](Frames& f) { return f.target->Median(f.source.get(), 4.0f, nullptr); },
-        [](Frames& f) {
-#ifdef T55_BENCH_OPENCV
-            cv::medianBlur(f.peerSource, f.peerTarget, 9);
-#endif
-            (void)f;
-        });
+    MedianOf(state, 4.0f, 9);
 }
 
 void BM_BilinearDown2x(benchmark::State& state)
@@ -212,32 +192,27 @@ cv::Mat BlurKernel()
 }
 #endif
 
+// The blur of radius 4 beside the peer's separable filter of the same kernel.
+template<typename Ours> void BlurOf(benchmark::State& state, Ours ours)
+{
+    Compare(state, CopySource, ours, [](Frames& f) {
+#ifdef T55_BENCH_OPENCV
+        static const cv::Mat kernel = BlurKernel();
+        cv::sepFilter2D(
+            f.peerSource, f.peerTarget, -1, kernel, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+#endif
+        (void)f;
+    });
+}
+
 void BM_Blur4(benchmark::State& state)
 {
-    Compare(
-        state, CopySource, [](Frames& f) { return f.target->BlurIVs(4, false); },
-        [](Frames& f) {
-#ifdef T55_BENCH_OPENCV
-            static const cv::Mat kernel = BlurKernel();
-            cv::sepFilter2D(
-                f.peerSource, f.peerTarget, -1, kernel, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-#endif
-            (void)f;
-        });
+    BlurOf(state, [](Frames& f) { return f.target->BlurIVs(4, false); });
 }
 
 void BM_Blur4RGB(benchmark::State& state)
 {
-    Compare(
-        state, CopySource, [](Frames& f) { return f.target->BlurIVsRGB(4, false); },
-        [](Frames& f) {
-#ifdef T55_BENCH_OPENCV
-            static const cv::Mat kernel = BlurKernel();
-            cv::sepFilter2D(
-                f.peerSource, f.peerTarget, -1, kernel, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-#endif
-            (void)f;
-        });
+    BlurOf(state, [](Frames& f) { return f.target->BlurIVsRGB(4, false); });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageKernels.h"
+#include "framework/imaging/ImageMedian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,28 +186,32 @@ bool CImage::ScrollIVs(const C2iVector& delta, const CImVector* fill)
 
 // ---- Median ----
 
-bool CImage::Median(CImage* source, float radius, const CiRect* area)
+namespace {
+
+// The median into target; network takes radius 1 through the sorting network, otherwise every radius
+// goes through the counting walk.
+bool MedianOf_(CImage* target, CImage* source, float radius, const CiRect* area, bool network)
 {
     const uint32_t r = MedianRadius_(radius);
     if (r == 0)
         return true;
     // Reading the pixels being written would corrupt the window's counts.
-    if (!source || source == this)
+    if (!source || source == target)
         return false;
     CImNavigator src(source, area, false, false);
     if (!src.IsValid())
         return false;
-    CImNavigator dst(this, area, true, false);
+    CImNavigator dst(target, area, true, false);
     if (!dst.IsValid())
         return false;
     const int64_t w = src.TotalX();
     const int64_t h = src.TotalRows();
     if (std::min(w, h) - 1 <= int64_t(2) * r)
         return true;
-    // The walk covers the source's area; positions outside this image's area are not written.
+    // The walk covers the source's area; positions outside target's area are not written.
     const int64_t writeW = std::min<int64_t>(w, dst.TotalX());
     const int64_t writeH = std::min<int64_t>(h, dst.TotalRows());
-    if (r == 1)
+    if (network && r == 1)
         return Median3_(src, dst, uint32_t(w), uint32_t(h), uint32_t(writeW), uint32_t(writeH));
     const int64_t ri = r;
     auto pixel = [&](int64_t x, int64_t y) {
@@ -243,6 +248,18 @@ bool CImage::Median(CImage* source, float radius, const CiRect* area)
         }
     }
     return true;
+}
+
+} // namespace
+
+bool CImage::Median(CImage* source, float radius, const CiRect* area)
+{
+    return MedianOf_(this, source, radius, area, true);
+}
+
+bool MedianCounting(CImage* target, CImage* source, float radius, const CiRect* area)
+{
+    return MedianOf_(target, source, radius, area, false);
 }
 
 // ---- Gamma ----

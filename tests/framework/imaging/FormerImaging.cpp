@@ -4,6 +4,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImVector.h"
+#include "framework/imaging/ImageMedian.h"
 #include "tests/framework/imaging/ImageFixture.h"
 
 #include <algorithm>
@@ -12,85 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// A histogram of 8-bit values in 256 16-bit counters: counter i counts the values in [i, i + b), b the
-// largest of 64, 16, 4, 1 that i is a multiple of. The first quarter of a node shares the node's
-// counter, so its count is the node's less its three siblings'. A window holds at most 255^2 values,
-// so no counter passes 65535 (one more while a pair is being exchanged).
-class CCountTree {
-public:
-    void Clear() { std::memset(m_count, 0, sizeof(m_count)); }
-
-    void Add(uint32_t v, uint32_t n) { Change_(v, n); }
-    void Remove(uint32_t v) { Change_(v, uint32_t(-1)); }
-
-    // The k-th largest value counted (k from 1), descending from the top quarter.
-    uint32_t KthLargest(uint32_t k) const
-    {
-        uint32_t base = 0;
-        uint32_t node = 0;
-        for (uint32_t size = 64; size != 0; size >>= 2) {
-            uint32_t siblings = 0;
-            bool found = false;
-            for (uint32_t q = 3; q >= 1; --q) {
-                const uint32_t n = m_count[base + q * size];
-                if (k <= n) {
-                    base += q * size;
-                    node = n;
-                    found = true;
-                    break;
-                }
-                k -= n;
-                siblings += n;
-            }
-            if (!found)
-                node = size == 64 ? m_count[0] : uint32_t(uint16_t(node - siblings));
-        }
-        return base;
-    }
-
-private:
-    void Change_(uint32_t v, uint32_t n)
-    {
-        const uint32_t level[4] = {v & 0xC0, v & 0xF0, v & 0xFC, v};
-        m_count[level[0]] = uint16_t(m_count[level[0]] + n);
-        for (int i = 1; i < 4; ++i)
-            if (level[i] != level[i - 1])
-                m_count[level[i]] = uint16_t(m_count[level[i]] + n);
-    }
-
-    uint16_t m_count[256] = {};
-};
-
-// Working storage of the median: one tree per colour channel; main thread only.
-CCountTree gTrees[3];
-
-void MedianAdd_(CImVector p, uint32_t n)
-{
-    gTrees[0].Add(p.R_(), n);
-    gTrees[1].Add(p.G_(), n);
-    gTrees[2].Add(p.B_(), n);
-}
-
-// The entering pixel joins and the leaving one goes; an equal pair changes no count.
-void MedianExchange_(CImVector entering, CImVector leaving)
-{
-    if (entering.GetRGB() == leaving.GetRGB())
-        return;
-    MedianAdd_(entering, 1);
-    gTrees[0].Remove(leaving.R_());
-    gTrees[1].Remove(leaving.G_());
-    gTrees[2].Remove(leaving.B_());
-}
-
-// The window radius: radius + 1/2 truncated, 0..127.
-uint32_t MedianRadius_(float radius)
-{
-    const double r = double(radius) + 0.5;
-    if (!(r >= 1.0))
-        return 0;
-    return r >= 128.0 ? 127 : uint32_t(r);
-}
 
 // The sizes of one resampling: the source sw x sh pixels, the destination w x h.
 struct SSizes_ {
@@ -317,60 +239,7 @@ FormerImaging::FormerImaging()
 
 bool FormerImaging::Median(CImage* target, CImage* source, float radius, const CiRect* area)
 {
-    const uint32_t r = MedianRadius_(radius);
-    if (r == 0)
-        return true;
-    // Reading the pixels being written would corrupt the window's counts.
-    if (!source || source == target)
-        return false;
-    CImNavigator src(source, area, false, false);
-    if (!src.IsValid())
-        return false;
-    CImNavigator dst(target, area, true, false);
-    if (!dst.IsValid())
-        return false;
-    const int64_t w = src.TotalX();
-    const int64_t h = src.TotalRows();
-    if (std::min(w, h) - 1 <= int64_t(2) * r)
-        return true;
-    // The walk covers the source's area; positions outside this image's area are not written.
-    const int64_t writeW = std::min<int64_t>(w, dst.TotalX());
-    const int64_t writeH = std::min<int64_t>(h, dst.TotalRows());
-    const int64_t ri = r;
-    auto pixel = [&](int64_t x, int64_t y) {
-        return src.Row(uint32_t(std::clamp<int64_t>(y, 0, h - 1)))[std::clamp<int64_t>(x, 0, w - 1)];
-    };
-
-    for (CCountTree& tree : gTrees)
-        tree.Clear();
-    for (int64_t j = -ri; j <= ri; ++j)
-        for (int64_t i = -ri; i <= ri; ++i)
-            MedianAdd_(pixel(i, j), 1);
-    const uint32_t k = ((2 * r + 1) * (2 * r + 1) + 1) / 2;
-
-    // Serpentine walk: down the first column, up the next, one row or column of the window
-    // exchanged per step.
-    int64_t y = 0;
-    for (int64_t x = 0; x < writeW; ++x) {
-        if (x > 0)
-            for (int64_t t = -ri; t <= ri; ++t)
-                MedianExchange_(pixel(x + ri, y + t), pixel(x - 1 - ri, y + t));
-        const bool down = (x & 1) == 0;
-        for (int64_t step = 0; step < h; ++step) {
-            if (y < writeH)
-                dst.Row(uint32_t(y))[x] = CImVector(255, uint8_t(gTrees[0].KthLargest(k)),
-                    uint8_t(gTrees[1].KthLargest(k)), uint8_t(gTrees[2].KthLargest(k)));
-            if (step + 1 == h)
-                break;
-            const int64_t next = down ? y + 1 : y - 1;
-            const int64_t entering = down ? next + ri : next - ri;
-            const int64_t leaving = down ? y - ri : y + ri;
-            for (int64_t t = -ri; t <= ri; ++t)
-                MedianExchange_(pixel(x + t, entering), pixel(x + t, leaving));
-            y = next;
-        }
-    }
-    return true;
+    return MedianCounting(target, source, radius, area);
 }
 
 bool FormerImaging::Bilinear(CImage* target, CImage* source)

@@ -1,0 +1,32 @@
+// The framework and a spool environment for the image benchmarks, made when constructed and ended
+// when destroyed; a benchmark's images, declared after it, are released first.
+#pragma once
+
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/spool/SpoolEnv.h"
+
+struct BenchFramework {
+    BenchFramework()
+    {
+        PelixSysInitialize_(0, 0, 0);
+        const CApplParms parms = CApplParms::Default("Telmo55 bench");
+        CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
+        appl = new CApplCore;
+        appl->Create(parms);
+        env = new CSpoolEnv();
+    }
+    ~BenchFramework()
+    {
+        delete env;
+        delete appl;
+        CMemPool::Terminate();
+        PelixSysTerminate_(0);
+    }
+    BenchFramework(const BenchFramework&) = delete;
+    BenchFramework& operator=(const BenchFramework&) = delete;
+
+    CApplCore* appl = nullptr;
+    CSpoolEnv* env = nullptr;
+};
