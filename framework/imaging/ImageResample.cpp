@@ -4,6 +4,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageKernels.h"
+#include "framework/imaging/ResampleSizes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,30 +15,9 @@
 
 namespace {
 
-// The sizes of one resampling: the source sw x sh pixels, the destination w x h.
-struct SSizes_ {
-    SSizes_(const CImNavigator& source, const CImNavigator& dest)
-        : sw(source.TotalX())
-        , sh(source.TotalRows())
-        , w(dest.TotalX())
-        , h(dest.TotalRows())
-    {
-    }
-    bool Empty() const { return sw == 0 || sh == 0 || w == 0 || h == 0; }
-    // The destination is exactly k times the source across and down.
-    bool UpBy(uint64_t k) const { return w == k * sw && h == k * sh; }
-    // The source is exactly k times the destination across and down.
-    bool DownBy(uint64_t k) const { return sw == k * w && sh == k * h; }
-
-    uint32_t sw;
-    uint32_t sh;
-    uint32_t w;
-    uint32_t h;
-};
-
 bool Empty_(const CImNavigator& source, const CImNavigator& dest)
 {
-    return SSizes_(source, dest).Empty();
+    return SResampleSizes(source, dest).Empty();
 }
 
 // Every pixel of the destination copies the pixel at (x * k, y * k); only the destination pixels
@@ -136,7 +116,7 @@ bool CImage::ResampleCopy(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::NearestScDown(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;
@@ -177,7 +157,7 @@ bool CImage::NearestScDown_4x(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::NearestScUp(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;
@@ -228,7 +208,7 @@ bool CImage::NearestScUp_4x(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::BilinearScDown(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;
@@ -281,7 +261,7 @@ bool CImage::BilinearScDown(CImNavigator& source, CImNavigator& dest)
 
 bool CImage::BilinearScUp(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;

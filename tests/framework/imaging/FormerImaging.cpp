@@ -1,4 +1,5 @@
 #include "tests/framework/imaging/FormerImaging.h"
+#include "framework/imaging/ResampleSizes.h"
 
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -13,27 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// The sizes of one resampling: the source sw x sh pixels, the destination w x h.
-struct SSizes_ {
-    SSizes_(const CImNavigator& source, const CImNavigator& dest)
-        : sw(source.TotalX())
-        , sh(source.TotalRows())
-        , w(dest.TotalX())
-        , h(dest.TotalRows())
-    {
-    }
-    bool Empty() const { return sw == 0 || sh == 0 || w == 0 || h == 0; }
-    // The destination is exactly k times the source across and down.
-    bool UpBy(uint64_t k) const { return w == k * sw && h == k * sh; }
-    // The source is exactly k times the destination across and down.
-    bool DownBy(uint64_t k) const { return sw == k * w && sh == k * h; }
-
-    uint32_t sw;
-    uint32_t sh;
-    uint32_t w;
-    uint32_t h;
-};
 
 // One channel of a bilinear sample: a, b, c, e the four neighbours' channels at the given shift,
 // fx and fy the 8-bit fractions.
@@ -250,7 +230,7 @@ bool FormerImaging::Bilinear(CImage* target, CImage* source)
     CImNavigator to(target, nullptr, true);
     if (!from.IsValid() || !to.IsValid())
         return false;
-    const SSizes_ size(from, to);
+    const SResampleSizes size(from, to);
     if (size.w == size.sw && size.h == size.sh)
         return ResampleCopy(from, to);
     if (size.w < size.sw || size.h < size.sh)
@@ -260,7 +240,7 @@ bool FormerImaging::Bilinear(CImage* target, CImage* source)
 
 bool FormerImaging::ScDown(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;
@@ -314,7 +294,7 @@ bool FormerImaging::ScDown(CImNavigator& source, CImNavigator& dest)
 
 bool FormerImaging::ScUp(CImNavigator& source, CImNavigator& dest)
 {
-    const SSizes_ size(source, dest);
+    const SResampleSizes size(source, dest);
     if (size.Empty())
         return true;
     const auto [sw, sh, w, h] = size;
