@@ -196,19 +196,18 @@ int32_t C3dBaseSys::MoveAllTo(C3dBaseSys* target, bool clearIds)
             return PelixError_(SmResult());
         C3dBase* element = Entries()[index].object;
         Release();
-        const int32_t identifier = element->ResourceId();
         static_cast<void>(DetachObject(element));
-        if (clearIds)
-            element->SetResourceId(0);
         const int32_t code = target->Register(element, kOrderKey, 0, 0);
         if (element->System() == target) {
-            // Entered in the target (even when its attach failed): it leaves this table now.
+            // Entered in the target (even when its attach failed): it leaves this table now. The
+            // identifier is cleared after the attach, which would give the element a new one.
+            if (clearIds)
+                element->SetResourceId(0);
             if (!Hold())
                 return PelixError_(SmResult());
             RemoveAt(index);
             Release(true);
         } else {
-            element->SetResourceId(identifier);
             static_cast<void>(AttachObject(element));
         }
         if (code != kErrNone)
