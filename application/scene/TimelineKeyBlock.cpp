@@ -1,5 +1,6 @@
 #include "application/scene/TimelineKeyBlock.h"
 
+#include "application/animation/3dLocation.h"
 #include "application/animation/z3dCAccelEngine.h"
 #include "application/animation/z3dCKeyframeT.h"
 #include "application/animation/z3dCQuatL.h"
@@ -11,6 +12,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -123,6 +125,34 @@ template<> struct SKeyValue<z3dCQuatL> {
     static void Get(const uint8_t* a, bool swap, z3dCQuatL& v) { Get(a, swap, v, true); }
 };
 
+template<> struct SKeyValue<C3dLocation> {
+    static constexpr uint32_t kRecord = 92;
+    static void Put(uint8_t* a, const C3dLocation& v)
+    {
+        PutD(a, v.position.x);
+        PutD(a + 8, v.position.y);
+        PutD(a + 16, v.position.z);
+        PutF(a + 24, v.tension);
+        PutF(a + 28, v.continuity);
+        PutF(a + 32, v.bias);
+        PutF(a + 36, v.auxiliary);
+        PutF(a + 40, v.twist);
+        Put32(a + 44, v.extra);
+    }
+    static void Get(const uint8_t* a, bool swap, C3dLocation& v)
+    {
+        v.position.x = GetD(a, swap);
+        v.position.y = GetD(a + 8, swap);
+        v.position.z = GetD(a + 16, swap);
+        v.tension = GetF(a + 24, swap);
+        v.continuity = GetF(a + 28, swap);
+        v.bias = GetF(a + 32, swap);
+        v.auxiliary = GetF(a + 36, swap);
+        v.twist = GetF(a + 40, swap);
+        v.extra = Get32(a + 44, swap);
+    }
+};
+
 template<typename V> using TimelineOf = z3dCTimelineT<z3dCKeyframeT<V>, V>;
 
 uint32_t ModeWord(uint32_t flags)
@@ -189,9 +219,14 @@ int32_t AddStoredKeys(
         // A time the clock cannot reach reads as the start.
         key.time = std::isfinite(time) && time > 0 ? time : 0;
         key.SetMode(int32_t(Get32(at + 8, swap)));
-        getValue(at + kKeyRecordHeadSize, swap, key.value);
+        V value {};
+        getValue(at + kKeyRecordHeadSize, swap, value);
+        // The key goes where InsertKey puts it; the whole stored value is set there, as the
+        // timelines' own value copy leaves some fields out.
+        const uint32_t slot = uint32_t(std::max(timeline.KeyIndexAt(key.time, true), 0));
         if (const int32_t code = timeline.InsertKey(key); code != kErrNone)
             return code;
+        static_cast<z3dCKeyframeT<V>&>(timeline.Key(slot)).value = value;
     }
     return kErrNone;
 }
@@ -282,6 +317,11 @@ int32_t WriteKeys80(CTimelineResParms& parms)
     return WriteAnyOf<z3dCQuatL>(parms);
 }
 
+int32_t WriteKeys92(CTimelineResParms& parms)
+{
+    return WriteAnyOf<C3dLocation>(parms);
+}
+
 int32_t ReadKeys48(CTimelineResParms& parms)
 {
     return ReadAnyOf<float, int32_t, uint32_t>(parms);
@@ -297,6 +337,11 @@ int32_t ReadKeys56(CTimelineResParms& parms)
 int32_t ReadKeys68(CTimelineResParms& parms)
 {
     return ReadAnyOf<z3dC3VctL>(parms);
+}
+
+int32_t ReadKeys92(CTimelineResParms& parms)
+{
+    return ReadAnyOf<C3dLocation>(parms);
 }
 
 int32_t ReadKeys80(CTimelineResParms& parms)

@@ -27,6 +27,8 @@ inline constexpr uint32_t kAccelPointSize = 28;
 [[nodiscard]] int32_t WriteKeys56(CTimelineResParms& parms);
 [[nodiscard]] int32_t WriteKeys68(CTimelineResParms& parms);
 [[nodiscard]] int32_t WriteKeys80(CTimelineResParms& parms);
+// Location timelines.
+[[nodiscard]] int32_t WriteKeys92(CTimelineResParms& parms);
 
 [[nodiscard]] int32_t ReadKeys48(CTimelineResParms& parms);
 [[nodiscard]] int32_t ReadKeys52(CTimelineResParms& parms);
@@ -34,6 +36,7 @@ inline constexpr uint32_t kAccelPointSize = 28;
 [[nodiscard]] int32_t ReadKeys68(CTimelineResParms& parms);
 // Reads 76-byte records and, when the block does not match them, 80-byte records; 2 when neither fits.
 [[nodiscard]] int32_t ReadKeys80(CTimelineResParms& parms);
+[[nodiscard]] int32_t ReadKeys92(CTimelineResParms& parms);
 
 // Appends the timeline's curve table to the block; 0 or 9.
 [[nodiscard]] int32_t WriteAccelData(CTimelineResParms& parms);

@@ -1,8 +1,10 @@
 #include "application/scene/TimelineKeyBlock.h"
+#include "application/animation/3dLocation.h"
 #include "application/animation/z3dCAccelEngine.h"
 #include "application/animation/z3dCKeyframeT.h"
 #include "application/animation/z3dCQuatL.h"
 #include "application/animation/z3dCTimelineT.h"
+#include "application/animation/z3dLocationTimeline.h"
 #include "application/scene/C3dBase.h"
 #include "application/scene/ResourceBlock.h"
 #include "framework/foundation/ByteFlip.h"
@@ -162,6 +164,19 @@ TEST_F(TimelineKeyBlock, ObjectTracksWithACurveRoundTripExactly)
     AddKey(scale, 1.0 / 3.0, z3dC3VctL {1e-300, -0.1, 7});
     AddCurve(scale);
 
+    z3dLocationTimeline position;
+    C3dLocation at(C3dVector {1.5, -2.25, 1e10});
+    at.tension = 0.5f;
+    at.continuity = -0.25f;
+    at.bias = 1.0f;
+    at.twist = 0.75f;
+    at.extra = 0xA5A5A5A5u;
+    AddKey<C3dLocation>(position, 0, at);
+    at.position.x = -3;
+    at.auxiliary = 2.5f;
+    AddKey<C3dLocation>(position, 4, at, z3dCKeyframeBase::kMode2);
+    AddCurve(position);
+
     auto check = [&](z3dCTimelineBase& written, z3dCTimelineBase& read, int32_t (*writer)(CTimelineResParms&),
                      int32_t (*reader)(CTimelineResParms&), uint32_t record, int32_t id) {
         CTimelineResParms out = Parms(written, id);
@@ -190,6 +205,13 @@ TEST_F(TimelineKeyBlock, ObjectTracksWithACurveRoundTripExactly)
         ASSERT_EQ(writer(again), 0);
         EXPECT_EQ(Load(env.get(), CResRef("Obj_ePathT", id + 1000)), bytes);
     };
+    z3dLocationTimeline positionBack;
+    check(position, positionBack, WriteKeys92, ReadKeys92, 92, 4);
+    for (uint32_t i = 0; i < 2; ++i) {
+        // Every field of the location survives, also those the timelines' value copy leaves out.
+        EXPECT_EQ(static_cast<z3dCKeyframeT<C3dLocation>&>(positionBack.Key(i)).value,
+            static_cast<z3dCKeyframeT<C3dLocation>&>(position.Key(i)).value);
+    }
     Timeline<float> pathBack;
     check(path, pathBack, WriteKeys48, ReadKeys48, 48, 1);
     Timeline<z3dCQuatL> rotationBack;
