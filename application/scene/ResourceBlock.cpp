@@ -32,8 +32,10 @@ int32_t NonZeroDraw()
 
 int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef& reference, int32_t* stored)
 {
-    if (!env || !block || block->SystemPhy() != env)
+    if (!env || !block)
         return kErrParam;
+    if (!block->MoveToSystem(env, true))
+        return PelixError_(block->SmResult());
     CResRef ref = reference;
     bool added = env->AddResEntry(ref);
     for (int draws = 0; !added && env->ResResult() == kErrDuplicated && NewIdentityOnDuplicate != 0;
@@ -66,8 +68,10 @@ int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef&
 
 int32_t ReadResourceBlock(CSpoolSys* env, CSubscriber* block, const CResRef& reference)
 {
-    if (!env || !block || block->SystemPhy() != env)
+    if (!env || !block)
         return kErrParam;
+    if (!block->MoveToSystem(env, true))
+        return PelixError_(block->SmResult());
     if (!block->Subscribe(BlockParms(reference, true))) {
         const auto* res
             = env->Identify() == CSpoolSys::kResourceEnv ? static_cast<CResourceEnv*>(env) : nullptr;

@@ -405,12 +405,18 @@ TEST_F(TimelineKeyBlock, ATakenIdentityIsRenumberedOnlyWhenAsked)
     EXPECT_EQ(Load(env.get(), CResRef("Obj_ePathT", on.reference.Identity())).size(), 196u);
 }
 
-TEST_F(TimelineKeyBlock, ABlockOfAnotherSystemIsRefused)
+TEST_F(TimelineKeyBlock, ABlockOfAnotherSystemMovesIntoTheEnvironment)
 {
     auto foreign = std::make_unique<CSubscriber>(CSuCreation(CApplCore::appl_->SpoolEnv(), 0));
     Timeline<float> track;
+    AddKey(track, 1, 2.0f);
     CTimelineResParms parms = Parms(track, 1);
     parms.block = foreign.get();
-    EXPECT_EQ(WriteKeys48(parms), kErrParam);
-    EXPECT_EQ(ReadKeys48(parms), kErrParam);
+    ASSERT_EQ(WriteKeys48(parms), 0);
+    EXPECT_EQ(foreign->SystemPhy(), env.get());
+    EXPECT_FALSE(foreign->DoesSubscribe());
+    Timeline<float> back;
+    CTimelineResParms in = Parms(back, 1);
+    ASSERT_EQ(ReadKeys48(in), 0);
+    EXPECT_EQ(back.KeyCount(), 1u);
 }
