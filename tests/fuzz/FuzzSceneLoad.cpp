@@ -17,9 +17,9 @@ namespace {
 
 std::unique_ptr<CResourceEnv> Open(const std::string& path, CFile::EPermission perm, bool mustExist)
 {
-    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), perm, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-        mustExist);
+    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), perm, CResourceEnv::kDfFormat, nullptr,
+        nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, mustExist);
 }
 
 } // namespace

@@ -245,6 +245,25 @@ TEST_F(StoredScene, DamagedListsAreRefused)
         CStoreTestSys loaded;
         EXPECT_EQ(loaded.Load(env.get(), 0), c.code) << c.name;
     }
+    // Child lists nested deeper than the limit are refused.
+    {
+        auto env = Open("deep.res");
+        const uint32_t levels = C3dBaseSys::kMaxListDepth + 2;
+        for (uint32_t level = 0; level < levels; ++level) {
+            CStoreTestObject element;
+            element.SetResourceId(int32_t(10 + level));
+            StoreAlone(env.get(), element);
+            const std::string list
+                = ListRecord({object, kTestClass, 10 + level, level + 1 < levels ? 5000 + level + 1 : 0}, 1);
+            ASSERT_EQ(
+                Store(env.get(),
+                    level == 0 ? CResRef("C3dRootObjList", 1) : CResRef("C3dObjList", int32_t(5000 + level)),
+                    list),
+                0);
+        }
+        CStoreTestSys loaded;
+        EXPECT_EQ(loaded.Load(env.get(), 0), kErrInvalidFormat);
+    }
     // An entry naming its own list is a stored cycle and skipped.
     auto env = Open("cycle.res");
     ASSERT_EQ(Store(env.get(), CResRef("C3dRootObjList", 1), ListRecord({object, kTestClass, 1, 0}, 1)), 0);
