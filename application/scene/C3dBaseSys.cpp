@@ -55,9 +55,17 @@ C3dBaseSys::C3dBaseSys(const C3dBaseSysCreation& creation)
 {
 }
 
+// RemoveAll with deletion; subclasses are gone by now, so the elements leave through this class's
+// DetachObject.
 C3dBaseSys::~C3dBaseSys()
 {
-    static_cast<void>(RemoveAll(true, false));
+    while (Count() > 0 && Hold()) {
+        C3dBase* element = Entries()[Count() - 1].object;
+        RemoveAt(Count() - 1);
+        Release(true);
+        static_cast<void>(C3dBaseSys::DetachObject(element));
+        delete element;
+    }
 }
 
 int32_t C3dBaseSys::AttachObject(C3dBase* element)
@@ -196,19 +204,18 @@ int32_t C3dBaseSys::MoveAllTo(C3dBaseSys* target, bool clearIds)
             return PelixError_(SmResult());
         C3dBase* element = Entries()[index].object;
         Release();
-        const int32_t identifier = element->ResourceId();
         static_cast<void>(DetachObject(element));
-        if (clearIds)
-            element->SetResourceId(0);
         const int32_t code = target->Register(element, kOrderKey, 0, 0);
         if (element->System() == target) {
-            // Entered in the target (even when its attach failed): it leaves this table now.
+            // Entered in the target (even when its attach failed): it leaves this table now. The
+            // identifier is cleared after the attach, which would give the element a new one.
+            if (clearIds)
+                element->SetResourceId(0);
             if (!Hold())
                 return PelixError_(SmResult());
             RemoveAt(index);
             Release(true);
         } else {
-            element->SetResourceId(identifier);
             static_cast<void>(AttachObject(element));
         }
         if (code != kErrNone)

@@ -70,9 +70,9 @@ public:
     // Moves one element into target (its own system: nothing, 0).
     [[nodiscard]] int32_t MoveObject(C3dBase* element, C3dBaseSys* target);
     // Moves every element into target, last entry first; clearIds sets each moved element's
-    // identifier to 0. Each element leaves this table as it enters the target; a failed
-    // registration ends the walk with its code, and that element and those not yet moved stay here
-    // as they were.
+    // identifier to 0 once it is registered there. Each element leaves this table as it enters the target; a
+    // failed registration ends the walk with its code, and that element and those not yet moved stay here as
+    // they were.
     [[nodiscard]] int32_t MoveAllTo(C3dBaseSys* target, bool clearIds);
 
     [[nodiscard]] int32_t Contains(const C3dBase* element, bool& found);
