@@ -6,8 +6,14 @@
 #include "application/render/HitRecord.h"
 #include "application/scene/C3dBaseSys.h"
 #include "application/scene/CurrentDocument.h"
+#include "application/scene/TimelineDescriptions.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <cmath>
 #include <cstring>
@@ -49,6 +55,32 @@ TEST(C3dObject, ANewObjectHasItsDefaultsAndTakesAStamp)
     EXPECT_EQ(object.Timelines().TimelineAt(C3dObject::kTrackPathParameter), nullptr);
     EXPECT_NE(object.Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
     EXPECT_EQ(object.Timelines().TimelineAt(0), nullptr);
+}
+
+TEST(C3dObject, TrackNamesDependOnWhatTheParentIs)
+{
+    CSceneSpoolScope spool;
+    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    CSceneTestObject plain;
+    CSceneTestObject path(C3dObject::kClassPath);
+    CSceneTestObject follower;
+    ASSERT_EQ(path.AddChild(&follower), 0);
+    const auto name = [](C3dObject& o, int32_t track) {
+        CMemBlock block(4, CMemPool::Objects());
+        if (const int32_t code = o.TimelineName(track, block); code != 0)
+            return "[" + std::to_string(code) + "]";
+        return std::string(block.Get());
+    };
+    EXPECT_EQ(name(plain, 0), "[6]");
+    EXPECT_EQ(name(plain, 1), "[6]");
+    EXPECT_EQ(name(plain, 2), "Position");
+    EXPECT_EQ(name(plain, 6), "Pivot");
+    EXPECT_EQ(name(plain, 7), "[6]");
+    EXPECT_EQ(name(follower, 1), "Position on path");
+    EXPECT_EQ(name(follower, 2), "[6]");
+    EXPECT_EQ(name(follower, 3), "Rotation");
+    path.ForgetChildren(true);
+    FreeTimelineDescriptions();
 }
 
 TEST(C3dObject, MutualAimingIsRefusedAndTheOtherStaysAsItWas)
@@ -201,6 +233,76 @@ TEST(C3dObject, MapChannelNamesJoinsTheStemAndTheSuffixes)
     EXPECT_EQ(object.MapChannels(channels), 0);
     EXPECT_EQ(channels[2].hasMap, 0);
     EXPECT_EQ(channels[2].width, 0);
+}
+
+TEST(C3dObject, MapChannelNamesReadsItsSuffixesFromTheProgramsResourceFile)
+{
+    CSceneSpoolScope spool;
+    ASSERT_EQ(CAppl::appl_->ResEnv(), nullptr);
+    CFileSp system;
+    ASSERT_EQ(CAppl::appl_->ResolveDataRelative("system.dat", system), 0);
+    auto resources = std::make_unique<CResourceEnv>(system, CFile::kPermRead);
+    ASSERT_TRUE(resources->IsValid());
+    CAppl::appl_->SetResEnv(resources.get());
+    CSceneTestObject object;
+    C3dObject::SChannelMap channels[C3dObject::kChannelCount];
+    const int32_t code = object.MapChannelNames(channels, "rock", nullptr);
+    CAppl::appl_->SetResEnv(nullptr);
+    ASSERT_EQ(code, 0);
+    const char* expected[] = {"rock_diffcol", "rock_ambicol", "rock_speccol", "", "rock_trancol",
+        "rock_diffamt", "rock_ambiamt", "rock_specamt", "rock_tranamt", "rock_reflamt", "rock_bumpamt", ""};
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_STREQ(channels[i].name, expected[i]) << "channel " << i;
+}
+
+TEST(C3dObject, ParentAndWorldPointsConvertUnderTheLinkSwitches)
+{
+    for (uint32_t sw :
+        {0u, C3dObject::kLinkTranslateOnly, C3dObject::kLinkNoRotation, C3dObject::kLinkUnlinked}) {
+        SCOPED_TRACE(sw);
+        CSceneTestObject parent;
+        CSceneTestObject child;
+        parent.SetRotation({0, 0, 0.6});
+        parent.Move({1, 2, 0}, false);
+        ASSERT_EQ(parent.AddChild(&child), 0);
+        child.SetFlags(sw, true);
+        const C3dVector world(3, -1, 2);
+        C3dVector local;
+        child.WorldToParent(world, local);
+        child.Placement().SetOffsetTranslation(local);
+        C3dVector origin;
+        child.LinkPosition(origin);
+        EXPECT_NEAR(origin.x, world.x, 1e-12);
+        EXPECT_NEAR(origin.y, world.y, 1e-12);
+        EXPECT_NEAR(origin.z, world.z, 1e-12);
+        if (sw != C3dObject::kLinkNoRotation) {
+            C3dVector back;
+            child.ParentToWorld(local, back);
+            EXPECT_NEAR(back.x, world.x, 1e-12);
+            EXPECT_NEAR(back.y, world.y, 1e-12);
+        }
+        parent.ForgetChildren(true);
+    }
+}
+
+TEST(C3dObject, SetPlacementSizesTheFrameAndKeepsTheWorldPosition)
+{
+    CSceneTestObject object;
+    object.SetPlacement({1, 2, 3}, {0, 0.5, 0}, {4, 6, 2}, {0, 0, 0}, nullptr);
+    C3dVector position, angles, size, shear;
+    object.GetPlacement(position, angles, size, shear);
+    EXPECT_NEAR(position.x, 1, 1e-12);
+    EXPECT_NEAR(angles.y, 0.5, 1e-12);
+    EXPECT_NEAR(size.x, 4, 1e-12);
+    EXPECT_NEAR(size.y, 6, 1e-12);
+    const C3dVector world(2, 2, 2);
+    object.SetPlacement({1, 2, 3}, {0, 0, 0}, {2, 2, 2}, {0, 0, 0}, &world);
+    C3dVector at;
+    object.WorldPosition(at);
+    EXPECT_NEAR(at.x, 2, 1e-12);
+    EXPECT_NEAR(at.z, 2, 1e-12);
+    object.LinkPosition(at);
+    EXPECT_NEAR(at.z, 3, 1e-12);
 }
 
 TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
