@@ -51,6 +51,14 @@ int32_t z3dCTimelineList::AddTimeline(z3dCTimelineBase* timeline)
     return 0;
 }
 
+int32_t z3dCTimelineList::GrowTo(uint32_t count)
+{
+    if (count <= m_entries.Count())
+        return 0;
+    const STimelineEntry empty;
+    return m_entries.Append(&empty, count - m_entries.Count()) ? 0 : kErrMemory;
+}
+
 int32_t z3dCTimelineList::SetEntry(int32_t index, z3dCTimelineBase* timeline)
 {
     if (!InList_(index))

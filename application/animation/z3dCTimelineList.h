@@ -39,6 +39,9 @@ public:
     // 9 when the list cannot grow, 16 for a negative track, 15 when the entry is taken; the caller
     // keeps the timeline then.
     int32_t AddTimeline(z3dCTimelineBase* timeline);
+    // Appends empty entries until the list has count of them (a longer list stays). 9 when it cannot
+    // grow; nothing changes then.
+    int32_t GrowTo(uint32_t count);
     // Sets entry index to (timeline, 0) when it exists; answers index + 1, or index when it does not.
     int32_t SetEntry(int32_t index, z3dCTimelineBase* timeline);
 

@@ -1,0 +1,103 @@
+// The object system: the registry of every scene element that belongs to a document and is saved
+// with it. It owns its elements (removal can delete them, the destructor deletes those still
+// registered) and keeps them in a spooled table in registration order; every access to the entries
+// happens under a hold of the table. An element is in one system or none. Main thread only; no
+// caller changes the table from inside one of its walks.
+#pragma once
+
+#include "framework/foundation/CFEntry.h"
+#include "framework/foundation/DynParms.h"
+#include "framework/foundation/DynTable.h"
+#include "framework/spool/SdtCreation.h"
+#include "framework/spool/SpoolDynTable.h"
+
+#include <cstdint>
+
+class C3dBase;
+class CSpoolSys;
+
+// One registration; the system owns the element.
+struct C3dBaseSysEntry {
+    C3dBase* object = nullptr;
+    int32_t userA = 0;
+    int32_t orderKey = 0;
+    int32_t userB = 0;
+    CCFEntryData callbackData;
+};
+
+// The creation record of an object system's table: its spool system and its sizing.
+class C3dBaseSysCreation : public CSdtCreation<C3dBaseSysEntry> {
+public:
+    // The document's systems grow by 100 entries at a time.
+    static constexpr uint32_t kDocumentGrowth = 100;
+
+    explicit C3dBaseSysCreation(CSpoolSys* system, CDynParms parms = CDynParms(0, kDocumentGrowth))
+        : CSdtCreation<C3dBaseSysEntry>(system, parms)
+    {
+    }
+};
+
+class C3dBaseSys : public CSpoolDynTable<C3dBaseSysEntry> {
+public:
+    // The order key every registration passes.
+    static constexpr int32_t kOrderKey = 0x3fffffff;
+
+    explicit C3dBaseSys(const C3dBaseSysCreation& creation);
+    C3dBaseSys(const C3dBaseSys&) = delete;
+    C3dBaseSys& operator=(const C3dBaseSys&) = delete;
+    // Detaches and deletes every element still registered.
+    ~C3dBaseSys() override;
+
+    // Called for an element that has just been entered: C3dBase::Attach(this).
+    [[nodiscard]] virtual int32_t AttachObject(C3dBase* element);
+    // Called for an element that is leaving: C3dBase::Detach.
+    [[nodiscard]] virtual int32_t DetachObject(C3dBase* element);
+    // Removes the entries the index table names, from its last index to its first: detaches each
+    // element and deletes it when asked. Stops at the first failing detach (its code) or index
+    // outside the table (16); entries handled before stay removed. shrink releases unused storage.
+    [[nodiscard]] virtual int32_t RemoveEntries(const CDynTable<uint32_t>& indexes, bool del, bool shrink);
+
+    // Appends an entry and attaches the element: 15 when it is registered somewhere already, 12
+    // when the table cannot grow; otherwise AttachObject's result (the entry stays either way).
+    [[nodiscard]] int32_t Register(
+        C3dBase* element, int32_t orderKey = kOrderKey, int32_t userB = 0, int32_t userA = 0);
+    // Detaches the element and, with del, deletes it; the entries behind it move down. 6 when it is
+    // not registered here (nothing is called then); otherwise DetachObject's result.
+    [[nodiscard]] int32_t Remove(C3dBase* element, bool del, bool shrink);
+    // Every entry from the last to the first; answers the detach result of the first entry.
+    [[nodiscard]] int32_t RemoveAll(bool del, bool shrink);
+    // Moves one element into target (its own system: nothing, 0).
+    [[nodiscard]] int32_t MoveObject(C3dBase* element, C3dBaseSys* target);
+    // Moves every element into target, last entry first; clearIds sets each moved element's
+    // identifier to 0 once it is registered there. Each element leaves this table as it enters the target; a
+    // failed registration ends the walk with its code, and that element and those not yet moved stay here as
+    // they were.
+    [[nodiscard]] int32_t MoveAllTo(C3dBaseSys* target, bool clearIds);
+
+    [[nodiscard]] int32_t Contains(const C3dBase* element, bool& found);
+    // 16 when index is not below the count.
+    [[nodiscard]] int32_t ObjectAt(uint32_t index, C3dBase*& element);
+    [[nodiscard]] int32_t CountOfKind(uint32_t family, uint32_t classTag, uint32_t& count);
+    // From position (clipped to the last entry) one step at a time forward, or backward, to the first
+    // element of the family; position is left at the last entry tested. 6 when none matched (an empty
+    // table also sets position 0), 16 when position is not below the count.
+    [[nodiscard]] int32_t FindNextOfFamily(
+        uint32_t& position, uint32_t family, C3dBase*& element, bool backward);
+    // As FindNextOfFamily, matching the exact name (case-sensitive).
+    [[nodiscard]] int32_t FindNextByName(
+        uint32_t& position, const char* name, C3dBase*& element, bool backward);
+    // FindNextByName from the first entry, or from the last one when backward.
+    [[nodiscard]] int32_t FindFirstByName(const char* name, C3dBase*& element, bool backward);
+    // The first element with both tags and the exact name, or with both tags and the identifier; 6
+    // when there is none.
+    [[nodiscard]] int32_t FindByName(const char* name, uint32_t family, uint32_t classTag, C3dBase*& element);
+    [[nodiscard]] int32_t FindById(uint32_t family, uint32_t classTag, int32_t identifier, C3dBase*& element);
+
+private:
+    template<typename Fn> int32_t Held_(Fn fn);
+    template<typename Match>
+    int32_t FindNext_(uint32_t& position, C3dBase*& element, bool backward, Match match);
+    // Takes entry index out of the table: closes the gap, detaches, deletes when asked.
+    bool RemoveEntry_(uint32_t index, bool del, int32_t& code);
+    void Shrink_(bool shrink);
+};
