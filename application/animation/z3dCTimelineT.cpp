@@ -7,3 +7,4 @@ template class z3dCTimelineT<z3dCKeyframeT<z3dC3VctL>, z3dC3VctL>;
 template class z3dCTimelineT<z3dCKeyframeT<uint32_t>, uint32_t>;
 template class z3dCTimelineT<z3dCKeyframeT<int32_t>, int32_t>;
 template class z3dCTimelineT<z3dCKeyframeT<z3dCQuatL>, z3dCQuatL>;
+template class z3dCTimelineT<z3dCKeyframeT<C3dLocation>, C3dLocation>;

@@ -5,6 +5,7 @@
 // the target's, or for the closing key of a loop, the first key's.
 #pragma once
 
+#include "application/animation/3dLocation.h"
 #include "application/animation/z3dCAccelEngine.h"
 #include "application/animation/z3dCEvalDataT.h"
 #include "application/animation/z3dCKeyframeT.h"
@@ -368,16 +369,10 @@ public:
         auto* copy = dynamic_cast<z3dCTimelineT*>(target);
         if (copy == nullptr)
             return kErrType;
-        const auto fail = [&target](int32_t code) {
-            delete target;
-            target = nullptr;
-            return code;
-        };
-        copy->m_cycleMode = m_cycleMode;
         z3dCTimeEvalBase* evaluator = nullptr;
         if (m_evaluator != nullptr) {
             if (const int32_t code = m_evaluator->Share(evaluator); code != 0)
-                return fail(code);
+                return Discard_(target, code);
         }
         if (copy->m_ownsEvaluator && copy->m_evaluator != evaluator)
             delete copy->m_evaluator;
@@ -385,25 +380,40 @@ public:
         // A shared instance is never owned by the copy: only one owner may delete it.
         if (evaluator != nullptr && evaluator == m_evaluator)
             copy->m_ownsEvaluator = false;
+        return CopyContentsInto_(target, *copy);
+    }
+
+protected:
+    static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
+    {
+        delete target;
+        target = nullptr;
+        return code;
+    }
+
+    // The part of CloneInto after the evaluator: cycle mode, curve (an owned copy) and every key into
+    // copy, which is target. On failure target is deleted and null.
+    int32_t CopyContentsInto_(z3dCTimelineBase*& target, z3dCTimelineT& copy) const
+    {
+        copy.m_cycleMode = m_cycleMode;
         z3dCAccelEngine* curve = nullptr;
         if (m_curve != nullptr) {
             if (const int32_t code = m_curve->DuplicateInto(curve); code != 0)
-                return fail(code);
+                return Discard_(target, code);
         }
-        copy->SetCurve(curve, true);
-        copy->RemoveAllKeys();
+        copy.SetCurve(curve, true);
+        copy.RemoveAllKeys();
         const uint32_t n = m_keys.Count();
-        if (!copy->m_keys.Append(nullptr, n))
-            return fail(kErrMemory);
+        if (!copy.m_keys.Append(nullptr, n))
+            return Discard_(target, kErrMemory);
         for (uint32_t i = 0; i < n; ++i) {
-            copy->m_keys[i] = CopyOf_(m_keys[i]);
+            copy.m_keys[i] = CopyOf_(m_keys[i]);
             if (m_keys[i].IsSelected())
-                ++copy->m_selectedCount;
+                ++copy.m_selectedCount;
         }
         return 0;
     }
 
-protected:
     int32_t Deselect_()
     {
         for (uint32_t i = 0; i < m_keys.Count(); ++i)
@@ -487,3 +497,4 @@ extern template class z3dCTimelineT<z3dCKeyframeT<z3dC3VctL>, z3dC3VctL>;
 extern template class z3dCTimelineT<z3dCKeyframeT<uint32_t>, uint32_t>;
 extern template class z3dCTimelineT<z3dCKeyframeT<int32_t>, int32_t>;
 extern template class z3dCTimelineT<z3dCKeyframeT<z3dCQuatL>, z3dCQuatL>;
+extern template class z3dCTimelineT<z3dCKeyframeT<C3dLocation>, C3dLocation>;

@@ -1,9 +1,11 @@
 // How the timelines copy and compare the value of each plain key type. Values are copied whole and
 // compared exactly, except: the float and double vectors compare each component within 1e-6 and
-// 1e-10, and the rotation is copied without its upside-down flag and compared with x, y, z within
-// 1e-10 and w and the spins exactly (the flag is not compared).
+// 1e-10, the rotation is copied without its upside-down flag and compared with x, y, z within
+// 1e-10 and w and the spins exactly (the flag is not compared), and the location is copied without
+// its twist and last word (the copy has 0 there) and compared by its position alone, exactly.
 #pragma once
 
+#include "application/animation/3dLocation.h"
 #include "application/animation/z3dCQuatL.h"
 #include "application/math/z3dC3Vct.h"
 
@@ -33,4 +35,18 @@ template<> struct z3dCValueTraits<z3dCQuatL> {
         return std::fabs(a.x - b.x) < kTolerance && std::fabs(a.y - b.y) < kTolerance
             && std::fabs(a.z - b.z) < kTolerance && a.w == b.w && a.spins == b.spins;
     }
+};
+
+template<> struct z3dCValueTraits<C3dLocation> {
+    static void Copy(C3dLocation& target, const C3dLocation& source)
+    {
+        target.position = source.position;
+        target.tension = source.tension;
+        target.continuity = source.continuity;
+        target.bias = source.bias;
+        target.auxiliary = source.auxiliary;
+        target.twist = 0;
+        target.extra = 0;
+    }
+    static bool Equal(const C3dLocation& a, const C3dLocation& b) { return a.position == b.position; }
 };
