@@ -1,12 +1,14 @@
-// An axis-aligned box of the scene model: minimum corner, then maximum corner. The box routines
-// transform and grow boxes, test rays against them by slabs and test boxes and triangles for
-// overlap; they allocate nothing and keep no state. Corners are numbered 0 to 7: bit 0 picks max x,
-// bit 1 max z and bit 2 max y.
+// An axis-aligned box of doubles: the minimum corner, then the maximum corner. An empty box has its
+// minimum at +infinity and its maximum at -infinity, so that growing it by any point gives that point.
+// The box routines transform and grow boxes, test rays against them by slabs and test boxes and
+// triangles for overlap; they allocate nothing and keep no state. Corners are numbered 0 to 7: bit 0
+// picks max x, bit 1 max z and bit 2 max y.
 #pragma once
 
 #include "application/math/3dVector.h"
 
 #include <cstdint>
+#include <limits>
 
 struct C34Matrix;
 class C3dRay;
@@ -14,6 +16,15 @@ class C3dRay;
 struct C3dBox {
     C3dVector min;
     C3dVector max;
+
+    void SetEmpty()
+    {
+        min.SetAll(std::numeric_limits<double>::infinity());
+        max.SetAll(-std::numeric_limits<double>::infinity());
+    }
+    bool IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+    C3dVector Extent() const { return VectorDifference(max, min); }
+    C3dVector Centre() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2}; }
 
     // Slab test of the ray's origin and direction between its start distance (m_eNear) and its outer
     // limit (m_eFar). A zero direction component crosses its slab with a large fixed reciprocal; the

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class C3dBase;
+class C3dBaseSpoolTable;
 class CSpoolSys;
 
 // One registration; the system owns the element.
@@ -93,8 +94,19 @@ public:
     [[nodiscard]] int32_t FindByName(const char* name, uint32_t family, uint32_t classTag, C3dBase*& element);
     [[nodiscard]] int32_t FindById(uint32_t family, uint32_t classTag, int32_t identifier, C3dBase*& element);
 
+    // Every element of the family, in table order, into target (emptied first unless append); both
+    // tables are held. 9 when an entry cannot be appended or target cannot be held.
+    [[nodiscard]] int32_t CollectObjectsOfClass(uint32_t family, C3dBaseSpoolTable& target, bool append);
+    // The same, leaving out the elements whose tags are (excludedFamily, excludedClass).
+    [[nodiscard]] int32_t CollectObjectsExcept(uint32_t family, uint32_t excludedFamily,
+        uint32_t excludedClass, C3dBaseSpoolTable& target, bool append);
+    // Prepares every scene object for ray tests (C3dObject::PrepareRayTests), in table order; the
+    // first non-zero result ends the walk.
+    [[nodiscard]] int32_t RefreshObjects();
+
 private:
     template<typename Fn> int32_t Held_(Fn fn);
+    template<typename Keep> int32_t Collect_(C3dBaseSpoolTable& target, bool append, Keep keep);
     template<typename Match>
     int32_t FindNext_(uint32_t& position, C3dBase*& element, bool backward, Match match);
     // Takes entry index out of the table: closes the gap, detaches, deletes when asked.
