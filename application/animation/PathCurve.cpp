@@ -402,7 +402,7 @@ void CPathCurve::CalcBounds(C3dBox& box, const C34Matrix& matrix)
     Release_();
 }
 
-bool CPathCurve::Pick(const C3dVector& origin, const C3dVector& direction, double& t)
+bool CPathCurve::Pick(const C3dVector& origin, const C3dVector& direction, double near, double far, double& t)
 {
     if (!Hold_())
         return false;
@@ -410,7 +410,7 @@ bool CPathCurve::Pick(const C3dVector& origin, const C3dVector& direction, doubl
     SetTwistFromFirstSegment(n > 0 ? Vertex_(0).twist : 0);
     const int32_t segments = n < 2 ? 0 : int32_t(SegmentCount());
     bool found = false;
-    double best = kInf;
+    double best = far;
     double bestParameter = 0;
     for (int32_t i = 0; i < segments; ++i) {
         SelectSegment(i);
@@ -443,7 +443,7 @@ bool CPathCurve::Pick(const C3dVector& origin, const C3dVector& direction, doubl
                 const C3dVector toOrigin = VectorDifference(origin, a);
                 const double s = -DotProduct(normal, Cross(toOrigin, direction)) / nn;
                 const double rayT = -DotProduct(Cross(toOrigin, e), normal) / nn;
-                if (s >= 0 && s <= length && rayT >= 0 && rayT < best) {
+                if (s >= 0 && s <= length && rayT > near && rayT < best) {
                     const C3dVector onRay = Plus(origin, direction.MulScalar(rayT));
                     const C3dVector onChord = Plus(a, e.MulScalar(s));
                     if (Length(VectorDifference(onRay, onChord)) <= kPickReach) {

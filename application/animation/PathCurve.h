@@ -72,10 +72,10 @@ public:
     const C3dBox& Box() const { return m_box; }
     // The path's box through matrix, from P0 and five points of every segment.
     void CalcBounds(C3dBox& box, const C34Matrix& matrix);
-    // Ray pick in object space: the nearest point in front of the origin (distance t along direction)
+    // Ray pick in object space: the nearest point between near and far (distances t along direction)
     // where the ray passes within kPickReach of a chord of the curve. Sets the picked parameter and
     // flag on a hit; a miss changes nothing.
-    bool Pick(const C3dVector& origin, const C3dVector& direction, double& t);
+    bool Pick(const C3dVector& origin, const C3dVector& direction, double near, double far, double& t);
 
     double PickedParameter() const { return m_pickedParameter; }
     bool IsPicked() const { return m_bPicked != 0; }

@@ -145,6 +145,12 @@ public:
     class C3dObjectLink : public C3dBase::CLink {
     public:
         const char* TypeName() const override { return "C3dObject"; }
+
+        // How an older scene form describes groups: the object's own number, its next sibling's
+        // and its first member's (-1 or 0 for none).
+        int32_t ownNumber = -1;
+        int32_t nextNumber = -1;
+        int32_t firstMember = -1;
     };
 
     // creator null: the program-wide companion creator. The object is valid only when its companion
@@ -300,6 +306,8 @@ public:
     bool IsGroup() const { return ClassTag() == kClassGroup; }
     bool IsCamera() const { return FamilyTag() == kFamCamera; }
 
+    // Whether the world bounds of a and b overlap (boxes that only touch do not).
+    static bool BoundsOverlap(C3dObject& a, C3dObject& b);
     // Boxes: recomputed when their stale bit is set (through matrix, else the world or own matrix).
     const C3dBox& WorldBounds(const C34Matrix* matrix = nullptr);
     const C3dBox& FrameBounds(const C34Matrix* matrix = nullptr);

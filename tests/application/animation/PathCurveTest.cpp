@@ -232,15 +232,15 @@ TEST_F(CPathCurveTest, PickFindsTheNearestChordInFront)
     VertexOf(line, 0).flags = 0;
     line.Vertices().table->Release();
     double t = 0;
-    EXPECT_FALSE(line.Pick({4, 0.08, -5}, {0, 0, 1}, t));
+    EXPECT_FALSE(line.Pick({4, 0.08, -5}, {0, 0, 1}, 0, 1e30, t));
     EXPECT_FALSE(line.IsPicked());
-    ASSERT_TRUE(line.Pick({4, 0.07, -5}, {0, 0, 1}, t));
+    ASSERT_TRUE(line.Pick({4, 0.07, -5}, {0, 0, 1}, 0, 1e30, t));
     EXPECT_TRUE(line.IsPicked());
     EXPECT_NEAR(line.PickedParameter(), 0.4, 1e-12);
     EXPECT_NEAR(t, 5, 1e-12);
     // A path behind the ray's origin is not picked.
     line.SetPicked(false);
-    EXPECT_FALSE(line.Pick({4, 0.07, 5}, {0, 0, 1}, t));
+    EXPECT_FALSE(line.Pick({4, 0.07, 5}, {0, 0, 1}, 0, 1e30, t));
 
     // Two crossings of one ray: the nearer one counts, not the first segment.
     CPathCurve fold;
@@ -249,10 +249,10 @@ TEST_F(CPathCurveTest, PickFindsTheNearestChordInFront)
     for (uint32_t i = 0; i < 4; ++i)
         VertexOf(fold, i).flags = 0;
     fold.Vertices().table->Release();
-    ASSERT_TRUE(fold.Pick({0, -5, 5}, {0, 1, 0}, t));
+    ASSERT_TRUE(fold.Pick({0, -5, 5}, {0, 1, 0}, 0, 1e30, t));
     EXPECT_NEAR(t, 5, 1e-12);
     EXPECT_NEAR(fold.PickedParameter(), 0.5, 1e-12);
-    ASSERT_TRUE(fold.Pick({0, 5, 5}, {0, -1, 0}, t));
+    ASSERT_TRUE(fold.Pick({0, 5, 5}, {0, -1, 0}, 0, 1e30, t));
     EXPECT_NEAR(t, 4, 1e-12);
     EXPECT_NEAR(fold.PickedParameter(), 2.5, 1e-12);
 }
