@@ -70,6 +70,8 @@ public:
     // (min +inf, max -inf) below two vertices, zero without a table.
     void RefreshBounds();
     const C3dBox& Box() const { return m_box; }
+    // A box kept with the vertices (a path record's); the next RefreshBounds replaces it.
+    void SetBox(const C3dBox& box) { m_box = box; }
     // The path's box through matrix, from P0 and five points of every segment.
     void CalcBounds(C3dBox& box, const C34Matrix& matrix);
     // Ray pick in object space: the nearest point between near and far (distances t along direction)

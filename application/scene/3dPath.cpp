@@ -124,7 +124,7 @@ int32_t C3dPath::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_curve.SetFlags(Get32(part + 4, swap));
     m_curve.InvalidateSegment();
     m_nTrackIdentity = version == 1 ? 0 : int32_t(Get32(part + 60, swap));
-    m_curve.RefreshBounds();
+    m_curve.SetBox(C3dBox {GetVector(part + 12, swap), GetVector(part + 36, swap)});
     offset += header + CPathVertex::kStoredSize * n;
     return 0;
 }
