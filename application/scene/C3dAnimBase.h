@@ -75,7 +75,7 @@ public:
     [[nodiscard]] virtual int32_t DeleteAnimation(bool deep);
 
     // Names the element uniquely within its object system from stem (null: "Untitled"), counting on
-    // from a number the stem ends in. 0.
+    // from a number the stem ends in. 0, or the error of a failed look-up (the name stays then).
     int32_t MakeUniqueName(const char* stem);
 
     // Clearing 0x2 or 0x8 also deselects every key.

@@ -24,8 +24,9 @@ namespace {
 // 1 .. INT32_MAX and skips these, so a wrapped counter never hands out a number in use.
 std::unordered_set<int32_t>& LiveCountedIds()
 {
-    static std::unordered_set<int32_t> ids;
-    return ids;
+    // Never destroyed, so elements that outlive static destruction still find it.
+    static auto* ids = new std::unordered_set<int32_t>;
+    return *ids;
 }
 
 uint32_t s_lastCounted = 0;

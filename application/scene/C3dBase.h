@@ -80,13 +80,14 @@ public:
     // 21 when the part does not fit in the block.
     [[nodiscard]] virtual int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const;
     // The element's identifier becomes identifier; the block reads the entry (ResTypeName,
-    // identifier) of the resource environment system and ReadRecord takes the element from it. The
-    // block goes back to its former system afterwards. The environment's or the block's error.
+    // identifier) of the resource environment system and ReadRecord takes the element from it.
+    // Afterwards the block stays in that environment, subscribed to nothing (so
+    // RemoveResource can find the environment through it). The environment's or the block's error.
     [[nodiscard]] virtual int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier);
     // Stores the element's record in a new entry (ResTypeName, identifier) of env through block. A
     // taken identifier answers 7 and writes nothing unless NewIdentityOnDuplicate is on; then fresh
     // random identifiers are drawn until one is free. On any failure no entry is left behind. The
-    // block goes back to its former system afterwards.
+    // block stays in env, subscribed to nothing.
     [[nodiscard]] virtual int32_t WriteResource(CResourceEnv* env, CSubscriber& block);
     // Removes the entry (ResTypeName, identifier) of the resource environment block belongs to; the
     // environment's error (6 for a missing entry).

@@ -55,9 +55,17 @@ C3dBaseSys::C3dBaseSys(const C3dBaseSysCreation& creation)
 {
 }
 
+// RemoveAll with deletion; subclasses are gone by now, so the elements leave through this class's
+// DetachObject.
 C3dBaseSys::~C3dBaseSys()
 {
-    static_cast<void>(RemoveAll(true, false));
+    while (Count() > 0 && Hold()) {
+        C3dBase* element = Entries()[Count() - 1].object;
+        RemoveAt(Count() - 1);
+        Release(true);
+        static_cast<void>(C3dBaseSys::DetachObject(element));
+        delete element;
+    }
 }
 
 int32_t C3dBaseSys::AttachObject(C3dBase* element)
