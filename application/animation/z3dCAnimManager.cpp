@@ -17,10 +17,20 @@ bool IsZero(double v)
     return -z3dCAnimManager::kZero < v && v < z3dCAnimManager::kZero;
 }
 
-// trunc(v + rounding) for the counters of the time texts; values outside 32 bits give INT32_MIN.
-int32_t Rounded(double v)
+// trunc(v) as a count of whole units, within the doubles' exact integers (NaN: 0). The time texts split
+// one such count into hours, minutes and seconds (or milliseconds), so that a time just before a
+// full minute or hour never shows the next one with the seconds of this one.
+int64_t WholeUnits(double v)
 {
-    return Trunc32_(v + kFrameRounding);
+    constexpr double kLimit = 9007199254740992.0;
+    if (!(v > -kLimit))
+        return v < 0 ? -int64_t(kLimit) : 0;
+    return v < kLimit ? int64_t(v) : int64_t(kLimit);
+}
+
+int32_t Saturated(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 
 // A bounded text writer: never writes past the buffer, always terminates.
@@ -439,10 +449,10 @@ int32_t z3dCAnimManager::TimecodeFrames_() const
 
 void z3dCAnimManager::TimecodeOf_(double seconds)
 {
-    m_hours = Rounded(seconds / 3600);
-    const double afterHours = seconds - 3600.0 * m_hours;
-    m_minutes = Rounded(afterHours / 60);
-    m_seconds = Trunc32_(afterHours - 60.0 * m_minutes);
+    const int64_t whole = WholeUnits(seconds + kFrameRounding);
+    m_hours = Saturated(whole / 3600);
+    m_minutes = Saturated(whole % 3600 / 60);
+    m_seconds = Saturated(whole % 60);
 }
 
 void z3dCAnimManager::FormatTimecode_()
@@ -480,10 +490,7 @@ void z3dCAnimManager::FormatFrame_(uint32_t frame)
 
 void z3dCAnimManager::FormatMinutes_(double seconds)
 {
-    const int32_t minutes = Rounded(seconds / 60);
-    const double afterMinutes = seconds - 60.0 * minutes;
-    const int32_t whole = Rounded(afterMinutes);
-    const int32_t millis = Trunc32_((afterMinutes - whole + kFrameRounding) * 1000);
-    std::snprintf(
-        m_timeText.data(), m_timeText.size(), "%02d:%02d.%03d", int(minutes), int(whole), int(millis));
+    const int64_t millis = WholeUnits(seconds * 1000 + 0.5);
+    std::snprintf(m_timeText.data(), m_timeText.size(), "%02d:%02d.%03d", int(Saturated(millis / 60000)),
+        int(Saturated(millis / 1000 % 60)), int(Saturated(millis % 1000)));
 }

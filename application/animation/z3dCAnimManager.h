@@ -75,9 +75,11 @@ public:
     void SetStepLength(const double* seconds);
     void StepByLength();
 
-    // The current time, or a given one, in the display mode. The text lives in this clock until the
-    // next call; it is cut to the 12-byte buffer when it does not fit (more than 99 hours, a long
-    // frame format).
+    // The current time, or a given one, in the display mode: "hh:mm:ss.ff" (frames of the second),
+    // the frame format, or "mm:ss.mmm". Hours, minutes and seconds come from one count of whole
+    // seconds (milliseconds), rounded as frames are. The text lives in this clock until the next
+    // call; it is cut to the 12-byte buffer when it does not fit (more than 99 hours, a long frame
+    // format).
     const char* CurrentTimeText();
     const char* TimeText(const double* seconds);
     // step advances the timecode counters by one frame; otherwise they are recomputed from the

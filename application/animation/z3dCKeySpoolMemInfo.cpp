@@ -1,7 +1,6 @@
 #include "application/animation/z3dCKeySpoolMemInfo.h"
 
 #include "framework/foundation/ApplCore.h"
-#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -77,8 +76,7 @@ void z3dCKeySpoolMemInfo::DropRef()
 
 int32_t z3dCKeySpoolMemInfo::UseCount() const
 {
-    T55_ASSERT(m_block != nullptr);
-    return CountOf(*m_block);
+    return m_block != nullptr ? CountOf(*m_block) : 0;
 }
 
 bool z3dCKeySpoolMemInfo::IsShared() const
@@ -167,7 +165,8 @@ bool z3dCKeySpoolMemInfo::SameData(const z3dCKeySpoolMemInfo& other) const
 
 int32_t z3dCKeySpoolMemInfo::PrepareCopyTarget(CSpoolMem*& target) const
 {
-    T55_ASSERT(m_block != nullptr);
+    if (m_block == nullptr)
+        return kErrParam;
     const uint32_t length = m_block->Size();
     if (target != nullptr && CountOf(*target) > 1) {
         SetCountOf(*target, CountOf(*target) - 1);

@@ -29,7 +29,7 @@ public:
     // One count more or less on the held block, never deleting it; nothing without a block.
     void AddRef();
     void DropRef();
-    // The held block's count; a block must be held.
+    // The held block's count; 0 without one.
     int32_t UseCount() const;
     bool IsShared() const;
     // User word 3 of the held block; 0, and nothing stored, without one.
@@ -54,7 +54,7 @@ public:
     // target is let go as a handle would and set to null. 9 on failure.
     [[nodiscard]] int32_t CopyInto(CSpoolMem*& target) const;
     // The first step of CopyInto: target becomes a block of the held block's length that no other
-    // handle shares. 9 on failure.
+    // handle shares. 9 on failure, 16 without a held block.
     [[nodiscard]] int32_t PrepareCopyTarget(CSpoolMem*& target) const;
 
     // A new block of length bytes in the application's spool environment with count 1; null when it

@@ -1,5 +1,7 @@
 // A key whose value lives in a shared spool block: the key base (mode 2 when made) and a counted
-// handle. Copies share the block; the key lets go of it when it is destroyed or released.
+// handle. Copies share the block; the key lets go of it when it is destroyed or released. Unlike the
+// plain keys it holds a counted reference, so it is copied only through its own copy operations,
+// never as bytes.
 #pragma once
 
 #include "application/animation/z3dCKeySpoolMemInfo.h"
