@@ -72,7 +72,7 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
     : m_changeStamp(NewChangeStamp())
     , m_uiCreator(creator)
 {
-    m_ui = NewObjectUI();
+    m_ui = C3dObject::NewObjectUI();
     const bool attached = m_ui != nullptr && m_ui->SetObject(this);
     if (!attached) {
         SetState(0);
@@ -88,10 +88,10 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
 
 C3dObject::~C3dObject()
 {
-    DeleteLink();
+    C3dObject::DeleteLink();
     if (m_parent != nullptr)
         m_parent->RemoveChild(this, true);
-    ForgetChildren(true);
+    C3dObject::ForgetChildren(true);
     // Stopping to aim needs no key: the object is going away.
     if (m_trackTarget != nullptr)
         m_trackTarget->RemoveTracker(this);

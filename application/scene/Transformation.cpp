@@ -40,8 +40,8 @@ C3dVector CompleteFrame(const C3dVector* units, int count, int axis)
     if (count == 2)
         return Cross(units[0], units[1]);
     for (int k = 0; k < 3; ++k) {
-        C3dVector e;
-        (&e.x)[(axis + k) % 3] = 1;
+        const int which = (axis + k) % 3;
+        C3dVector e(which == 0 ? 1 : 0, which == 1 ? 1 : 0, which == 2 ? 1 : 0);
         for (int i = 0; i < count; ++i)
             e = VectorDifference(e, units[i].MulScalar(DotProduct(e, units[i])));
         const double len = std::sqrt(e.SquaredLength());
