@@ -406,7 +406,7 @@ bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects)
                 break;
             members.push_back(member);
             C3dObject::C3dObjectLink* link = NumbersOf(*member);
-            number = link->nextNumber;
+            number = link->nextSibling;
         }
     };
     int32_t highest = 0;

@@ -124,6 +124,7 @@ int32_t C3dObject::CopyTo(C3dBase& other) const
     copy->m_flags3 = m_flags3;
     copy->m_family = m_family;
     copy->m_familyExtra = m_familyExtra;
+    copy->m_attributes = m_attributes;
     copy->m_worldBox = m_worldBox;
     copy->m_frameBox = m_frameBox;
     copy->PushTrackValues_();

@@ -146,12 +146,23 @@ public:
     public:
         const char* TypeName() const override { return "C3dObject"; }
 
-        // How an older scene form describes groups: the object's own number, its next sibling's
-        // and its first member's (-1 or 0 for none).
-        int32_t ownNumber = -1;
-        int32_t nextNumber = -1;
-        int32_t firstMember = -1;
+        // The material the record names (tag 0: none).
+        uint32_t materialTag = 0;
+        int32_t materialId = 0;
+        // Filled only by the readers of older scene layouts.
+        int32_t ownNumber = 0;
+        int32_t nextSibling = 0;
+        int32_t firstMember = 0;
+        // The entries of the stored tracks, 0 for a track not stored.
+        int32_t trackIds[kTrackCount] = {};
     };
+
+    // The stored object part behind the base record part.
+    static constexpr uint32_t kRecordPartSize = 1024;
+    static constexpr uint32_t kRecordPartSizeV1 = 376;
+    static constexpr uint32_t kRecordPartVersion = 2;
+    // Resource types of the track entries, by track.
+    static const char* const kTrackResTypes[kTrackCount];
 
     // creator null: the program-wide companion creator. The object is valid only when its companion
     // attached and its tables were made.
@@ -185,6 +196,21 @@ public:
     [[nodiscard]] int32_t AddKeysDeep(double time, bool& changed, bool deep) override;
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    // The record, versions 1 (376 bytes) and 2 (1,024 bytes, always written): 3 for another
+    // version, 2 for a part that does not fit its block.
+    uint32_t RecordSize() const override { return C3dBase::RecordSize() + kRecordPartSize; }
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The record, then the tracks it names.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // The tracks with keys (each under a fresh counter identity), then the record.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The track entries (1 when one cannot be removed), then the object's own.
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+    // The track steps of ReadResource and WriteResource. A stored track the object has no timeline
+    // for is left out.
+    [[nodiscard]] int32_t ReadTrackTimelines(CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t WriteTrackTimelines(CResourceEnv* env, CSubscriber& block);
 
     // Placement of the object's own virtual table.
     virtual C3dObjectUI* NewObjectUI();
@@ -390,6 +416,15 @@ public:
     int32_t RayCrossings() const { return m_rayCrossings; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
     C3dBase::CLink* Link() const { return m_link; }
+    // The attribute word, stored and copied with the object.
+    uint32_t Attributes() const { return m_attributes; }
+    void SetAttributes(uint32_t attributes) { m_attributes = attributes; }
+    void ResetAttributes() { m_attributes = 0; }
+    // The entry of a stored track, 0 when not stored; track < kTrackCount.
+    int32_t TrackId(int32_t track) const { return m_trackIds[track]; }
+    // 1 to 63, 0 for none.
+    int32_t RenderObject() const { return m_renderObject; }
+    void SetRenderObject(int32_t number) { m_renderObject = number; }
     const char* Text(int32_t which) const { return m_texts[which & 1]; }
     // Cut to 255 characters.
     void SetText(int32_t which, const char* text);
@@ -440,6 +475,9 @@ private:
     C3dBase::CLink* m_link = nullptr;
     uint32_t m_pendingChanges = 0;
     char m_texts[2][kTextSize] = {};
+    uint32_t m_attributes = 0;
+    int32_t m_trackIds[kTrackCount] = {};
+    int32_t m_renderObject = 0;
     C3dObjectUICreator m_uiCreator = nullptr;
     int32_t m_displayGeometry = 0;
     uint8_t m_displayStale = 1;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-using C3dNewProc = C3dBase* (*)();
 using C3dCreateProc = int32_t (*)(C3dBase*& element, C3dBaseSys* system);
 
 // Class tags; the family decides between the classes that share one ('cone', 'cube', 'sphr').

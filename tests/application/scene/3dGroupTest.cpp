@@ -144,7 +144,7 @@ TEST_F(C3dGroupTest, GroupNumbersAndOlderGroupDescriptions)
     const auto numbers = [](C3dObject& object, int32_t own, int32_t next, int32_t first) {
         auto* link = static_cast<C3dObject::C3dObjectLink*>(object.Link());
         link->ownNumber = own;
-        link->nextNumber = next;
+        link->nextSibling = next;
         link->firstMember = first;
     };
     numbers(a, 1, 11, -1);
@@ -184,10 +184,10 @@ TEST_F(C3dGroupTest, GroupsThatWaitForEachOtherEndTheWalk)
     // Each is the other's member, and the sibling chain loops.
     one->ownNumber = 1;
     one->firstMember = 2;
-    one->nextNumber = 2;
+    one->nextSibling = 2;
     two->ownNumber = 2;
     two->firstMember = 1;
-    two->nextNumber = 1;
+    two->nextSibling = 1;
     C3dBaseSpoolTable table;
     FillTable(table, {&first, &second});
     EXPECT_FALSE(NumberLinkedGroups(table));

@@ -29,6 +29,14 @@ TEST_F(GeometryTables, TablesStartEmptyWithTheSharedGrowthAndEntrySizes)
 TEST_F(GeometryTables, IsInvalidWhenOneTableCannotBeSetUp)
 {
     // No spool system: no table can join one.
-    CGeometryTables shape(nullptr);
+    CGeometryTables none(nullptr);
+    EXPECT_FALSE(none.IsValid());
+    // A system whose subscriber list holds two blocks and cannot grow: the face table is left out.
+    CSpoolEnv two(nullptr, nullptr, CDynParms(2, 0), CSpoolSys::kSortByAccess, false);
+    ASSERT_TRUE(two.IsValid());
+    CGeometryTables shape(&two);
+    EXPECT_TRUE(shape.Vertices().IsValid());
+    EXPECT_TRUE(shape.Edges().IsValid());
+    EXPECT_FALSE(shape.Faces().IsValid());
     EXPECT_FALSE(shape.IsValid());
 }
