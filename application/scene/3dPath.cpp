@@ -4,10 +4,15 @@
 #include "application/animation/z3dLocationTimeline.h"
 #include "application/render/3dRay.h"
 #include "application/scene/CurrentDocument.h"
+#include "application/scene/PathVertexKeys.h"
 #include "application/scene/TimelineDescriptions.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/Subscriber.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,6 +161,54 @@ int32_t C3dPath::WriteRecord(CMemBlock& block, uint32_t& offset) const
     }
     offset += uint32_t(length);
     return 0;
+}
+
+int32_t C3dPath::WriteResource(CResourceEnv* env, CSubscriber& block)
+{
+    if (env == nullptr || !env->IsValid())
+        return kErrNotFound;
+    m_nTrackIdentity = 0;
+    z3dCPathVtxTimeline* track = VertexTrack_();
+    if (track != nullptr && track->KeyCount() > 0) {
+        CTimelineResParms parms;
+        parms.timeline = track;
+        parms.environment = env;
+        parms.block = &block;
+        parms.reference = CResRef(kTrackResType, C3dBase::CountedIdentity());
+        CResEntry entry;
+        while (env->GetResEntry(parms.reference, entry))
+            parms.reference.SetIdentity(C3dBase::CountedIdentity());
+        if (const int32_t code = WritePathVertexKeys(parms); code != 0)
+            return code;
+        m_nTrackIdentity = parms.reference.Identity();
+    }
+    return C3dObject::WriteResource(env, block);
+}
+
+int32_t C3dPath::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
+{
+    if (const int32_t code = C3dObject::ReadResource(system, block, identifier); code != 0)
+        return code;
+    if (m_nTrackIdentity == 0)
+        return 0;
+    if (const int32_t code = CreateTimeline(kTrackVertices); code != 0)
+        return code;
+    CTimelineResParms parms;
+    parms.timeline = VertexTrack_();
+    parms.environment = system;
+    parms.block = &block;
+    parms.reference = CResRef(kTrackResType, m_nTrackIdentity);
+    return ReadPathVertexKeys(parms);
+}
+
+int32_t C3dPath::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    if (m_nTrackIdentity != 0) {
+        auto* env = dynamic_cast<CResourceEnv*>(block.SystemLog() ? block.SystemLog() : block.SystemPhy());
+        if (env == nullptr || !env->RemoveResEntry(CResRef(kTrackResType, m_nTrackIdentity)))
+            return kErrGeneric;
+    }
+    return C3dObject::RemoveResource(block, identifier);
 }
 
 z3dCPathVtxTimeline* C3dPath::VertexTrack_() const

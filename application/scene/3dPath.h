@@ -24,6 +24,7 @@ public:
     static constexpr uint32_t kHeaderSizeV1 = 60;
     // LockTrackData kind that opens one vertex.
     static constexpr int32_t kLockVertex = 2;
+    static constexpr const char* kTrackResType = "Obj_eUnused";
 
     C3dPath();
     ~C3dPath() override;
@@ -39,6 +40,11 @@ public:
     uint32_t RecordSize() const override;
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The vertex track is stored as its own entry (type "Obj_eUnused") under the track identity that
+    // the record carries; the object part follows.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
     int32_t TimelineCount() const override { return kTrackCountWithVertices; }

@@ -106,7 +106,7 @@ TEST_F(C3dPathTest, MalformedRecordsAreRefused)
     C3dPath path;
     Straight(path, {{0, 0, 0}, {1, 0, 0}});
     const auto record = RecordOf(path);
-    const uint32_t part = C3dBase::kRecordSize;
+    const uint32_t part = path.C3dObject::RecordSize();
     const auto patched = [&](uint32_t at, uint32_t value, uint32_t size) {
         auto block = std::make_unique<CMemBlock>(size, CMemPool::Objects());
         std::memcpy(block->Get(), record->Get(), std::min<size_t>(size, record->Size()));
