@@ -212,8 +212,9 @@ TEST_F(CPathCurveTest, BoundsIncludeTheClosingSegment)
     C3dBox world;
     triangle.CalcBounds(world, C34Matrix());
     // The curved closing segment bulges past the chord from (1, 2) back to (0, 0).
-    EXPECT_LT(world.min.x, 0);
-    EXPECT_LE(triangle.Box().min.x, world.min.x + 0.01);
+    EXPECT_LT(world.min.x, -0.005);
+    // Without the closing segment the cached box would start at x = 0.
+    EXPECT_LT(triangle.Box().min.x, -0.02);
     EXPECT_GE(triangle.Box().max.y, 2);
 
     CPathCurve single;

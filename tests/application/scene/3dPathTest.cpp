@@ -317,3 +317,32 @@ TEST_F(C3dPathTest, InsertVertexAtPickAndCopy)
     EXPECT_EQ(copy->VertexCount(), 3u);
     EXPECT_NE(copy->Curve().Vertices().table, path.Curve().Vertices().table);
 }
+
+TEST_F(C3dPathTest, VertexChangesAreKeyedOnlyWhenAskedAndPickInsertionWaitsForKeyedFollowers)
+{
+    C3dPath path;
+    Straight(path, {{0, 0, 0}, {10, 0, 0}});
+    path.SetPendingChanges(C3dPath::kChangedVertices);
+    bool changed = false;
+    ASSERT_EQ(path.KeyChanges(1, changed, false, false), 0);
+    EXPECT_EQ(path.Timelines().TimelineAt(C3dPath::kTrackVertices), nullptr);
+    EXPECT_EQ(path.PendingChanges(), C3dPath::kChangedVertices);
+    ASSERT_EQ(path.KeyChanges(1, changed, false, true), 0);
+    z3dCTimelineBase* track = path.Timelines().TimelineAt(C3dPath::kTrackVertices);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->KeyCount(), 1u);
+    EXPECT_EQ(path.PendingChanges(), 0u);
+
+    TestBox follower;
+    follower.SetFlags(C3dObject::kFollowPath, true);
+    ASSERT_EQ(path.AddChild(&follower), 0);
+    follower.SetPathParameter(0.5f);
+    ASSERT_EQ(follower.AddKey(0, changed, C3dObject::kTrackPathParameter), 0);
+    ASSERT_NE(follower.Timelines().TimelineAt(C3dObject::kTrackPathParameter), nullptr);
+    path.Curve().SetPickedParameter(0.5);
+    path.Curve().SetPicked(true);
+    EXPECT_EQ(path.InsertVertexAtPick(), 0);
+    EXPECT_EQ(path.VertexCount(), 2u);
+    EXPECT_TRUE(path.Curve().IsPicked());
+    path.RemoveChild(&follower, false);
+}
