@@ -6,8 +6,11 @@
 #include "application/render/HitRecord.h"
 #include "application/scene/C3dBaseSys.h"
 #include "application/scene/CurrentDocument.h"
+#include "application/scene/TimelineDescriptions.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -52,6 +55,32 @@ TEST(C3dObject, ANewObjectHasItsDefaultsAndTakesAStamp)
     EXPECT_EQ(object.Timelines().TimelineAt(C3dObject::kTrackPathParameter), nullptr);
     EXPECT_NE(object.Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
     EXPECT_EQ(object.Timelines().TimelineAt(0), nullptr);
+}
+
+TEST(C3dObject, TrackNamesDependOnWhatTheParentIs)
+{
+    CSceneSpoolScope spool;
+    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    CSceneTestObject plain;
+    CSceneTestObject path(C3dObject::kClassPath);
+    CSceneTestObject follower;
+    ASSERT_EQ(path.AddChild(&follower), 0);
+    const auto name = [](C3dObject& o, int32_t track) {
+        CMemBlock block(4, CMemPool::Objects());
+        if (const int32_t code = o.TimelineName(track, block); code != 0)
+            return "[" + std::to_string(code) + "]";
+        return std::string(block.Get());
+    };
+    EXPECT_EQ(name(plain, 0), "[6]");
+    EXPECT_EQ(name(plain, 1), "[6]");
+    EXPECT_EQ(name(plain, 2), "Position");
+    EXPECT_EQ(name(plain, 6), "Pivot");
+    EXPECT_EQ(name(plain, 7), "[6]");
+    EXPECT_EQ(name(follower, 1), "Position on path");
+    EXPECT_EQ(name(follower, 2), "[6]");
+    EXPECT_EQ(name(follower, 3), "Rotation");
+    path.ForgetChildren(true);
+    FreeTimelineDescriptions();
 }
 
 TEST(C3dObject, MutualAimingIsRefusedAndTheOtherStaysAsItWas)
