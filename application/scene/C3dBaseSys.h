@@ -150,8 +150,9 @@ public:
     [[nodiscard]] static int32_t WriteListObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list);
     [[nodiscard]] static int32_t ReadObjectListRecord(
         CResourceEnv* env, CSubscriber& buffer, CObjRefList& list);
+    // stored, when given, receives the number the list was stored under.
     [[nodiscard]] static int32_t WriteObjectListRecord(
-        CResourceEnv* env, CSubscriber& buffer, CObjRefList& list);
+        CResourceEnv* env, CSubscriber& buffer, CObjRefList& list, int32_t* stored = nullptr);
     [[nodiscard]] int32_t ReadTrackList(CResourceEnv* env, CSubscriber& buffer);
     [[nodiscard]] int32_t WriteTrackList(CResourceEnv* env, CSubscriber& buffer, CTrackObjRefList& list);
     // Every element of the family, in table order, into target (emptied first unless append); both

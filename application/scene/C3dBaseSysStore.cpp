@@ -229,7 +229,8 @@ int32_t C3dBaseSys::ReadObjectListRecord(CResourceEnv* env, CSubscriber& buffer,
     return kErrNone;
 }
 
-int32_t C3dBaseSys::WriteObjectListRecord(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list)
+int32_t C3dBaseSys::WriteObjectListRecord(
+    CResourceEnv* env, CSubscriber& buffer, CObjRefList& list, int32_t* stored)
 {
     return WriteListRecord(
         env, buffer, CResRef(list.ResTypeName(), list.Number()), list.Count(), CObjRefList::kEntrySize,
@@ -240,7 +241,7 @@ int32_t C3dBaseSys::WriteObjectListRecord(CResourceEnv* env, CSubscriber& buffer
             Put32(at + 8, uint32_t(entry.identifier));
             Put32(at + 12, uint32_t(entry.childList));
         },
-        nullptr);
+        stored);
 }
 
 int32_t C3dBaseSys::WriteListObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list)
@@ -274,17 +275,7 @@ int32_t C3dBaseSys::WriteListObjects(CResourceEnv* env, CSubscriber& buffer, COb
             if (const int32_t code = WriteListObjects(env, buffer, childList); code != kErrNone)
                 return code;
             int32_t stored = 0;
-            const int32_t code = WriteListRecord(
-                env, buffer, CResRef(childList.ResTypeName(), childList.Number()), childList.Count(),
-                CObjRefList::kEntrySize,
-                [&childList](char* at, uint32_t c) {
-                    const CObjListRef& e = childList[c];
-                    Put32(at, e.family);
-                    Put32(at + 4, e.classTag);
-                    Put32(at + 8, uint32_t(e.identifier));
-                    Put32(at + 12, uint32_t(e.childList));
-                },
-                &stored);
+            const int32_t code = WriteObjectListRecord(env, buffer, childList, &stored);
             if (code != kErrNone)
                 return code;
             // A renumbered child list keeps its link.

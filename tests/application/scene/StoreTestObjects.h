@@ -1,23 +1,24 @@
-// Small scene objects for the stored-scene tests: a plain object, a group and a sun light, each with
-// its own tags and resource type, and an object system whose factory makes them.
+// Scene objects for the stored-scene tests: a plain object, a group and a sun light, each with its
+// own tags and resource type, and an object system whose factory makes them.
 #pragma once
 
-#include "application/scene/3dBox.h"
-#include "application/scene/3dObject.h"
 #include "application/scene/C3dBaseSys.h"
 #include "application/scene/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
+#include "tests/application/scene/SceneTestObject.h"
 
 #include <cstdint>
 
-template<uint32_t FamilyCode, uint32_t Class> class CStoreTestObjectT : public C3dObject {
+template<uint32_t FamilyCode, uint32_t Class> class CStoreTestObjectT : public CSceneTestObject {
 public:
+    // What SetDefaults leaves in the attribute word.
     static constexpr uint32_t kDefaultsMark = 0x5EED;
 
-    uint32_t FamilyTag() const override { return FamilyCode; }
-    uint32_t ClassTag() const override { return Class; }
-    bool IsOfFamily(uint32_t family) const override { return family == FamilyCode || family == kFamObject; }
+    CStoreTestObjectT()
+        : CSceneTestObject(Class, FamilyCode)
+    {
+    }
     const char* ResTypeName() const override
     {
         if constexpr (Class == FourCharCode("sunl"))
@@ -29,32 +30,6 @@ public:
     }
     void SetDefaults() override { SetAttributes(kDefaultsMark); }
     C3dNewProc FactoryProc() const override { return NewSceneElement<CStoreTestObjectT>; }
-
-    bool PointToUV(const C3dVector&, int32_t, double&, double&) override { return false; }
-    bool UVToPoint(double, double, C3dVector&, int32_t&) override { return false; }
-    void Normal(const CHitRecord&, C3dVector&) override { }
-    void SnapToSurface(C3dVector&) override { }
-    int32_t SideCount() override { return 0; }
-    bool Intersect(C3dRay&) override { return false; }
-    bool AllCrossings(C3dRay&, CHitTable&) override { return false; }
-    bool ReservedQuery() override { return false; }
-    void ReservedHookA() override { }
-    void ReservedHookB() override { }
-    double ReservedMeasure() override { return 0; }
-    double InsideDepth(const C3dVector&) override { return 0; }
-    double ReservedWeight() override { return 0; }
-    bool IsRayInside() override { return false; }
-    bool Contains(const C3dVector&) override { return false; }
-    bool IsClosed() override { return false; }
-    bool KeepsCrossingCount() override { return false; }
-    bool IsUnbounded() override { return false; }
-    bool IsSolid() override { return false; }
-    int32_t TriangleCount() override { return 0; }
-    const C3dBox& ShapeBox() override { return m_box; }
-    void CalcBounds(C3dBox& box, const C34Matrix&) override { box = m_box; }
-
-private:
-    C3dBox m_box {{-1, -1, -1}, {1, 1, 1}};
 };
 
 inline constexpr uint32_t kTestClass = FourCharCode("test");

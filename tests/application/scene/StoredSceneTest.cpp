@@ -357,7 +357,7 @@ TEST_F(StoredScene, FactoriesAnswerTheirPairsAndCreateMakesReadyElements)
 
     ASSERT_EQ(CreateSceneElement<CStoreTestObject>(element, &system), 0);
     EXPECT_EQ(element->System(), &system);
-    // Registering into a system twice is refused; the element is disposed of.
+    // The New style: a ready element owned by the caller.
     C3dBase* made = NewSceneElement<CStoreTestObject>();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(static_cast<CStoreTestObject*>(made)->Attributes(), CStoreTestObject::kDefaultsMark);
