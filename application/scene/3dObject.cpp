@@ -8,6 +8,7 @@
 #include "application/animation/z3dLocationTimeline.h"
 #include "application/render/HitRecord.h"
 #include "application/scene/3dObjectUI.h"
+#include "application/scene/3dPath.h"
 #include "application/scene/C3dBaseSys.h"
 #include "application/scene/TimelineDescriptions.h"
 #include "framework/foundation/ResultCodes.h"
@@ -362,6 +363,10 @@ int32_t C3dObject::EvaluatePlacement(double time, bool& changed, int32_t track)
         return 0;
     }
 
+    if ((m_flags & kFollowPath) != 0)
+        if (auto* path = dynamic_cast<C3dPath*>(m_parent))
+            if (const int32_t code = path->PlaceFollower(*this, m_pathParameter); code != 0)
+                return code;
     C3dVector& scale = m_placement.OffsetComps().scale;
     for (double* f : {&scale.x, &scale.y, &scale.z}) {
         if (-1e-6 < *f && *f < 1e-6)

@@ -332,6 +332,8 @@ public:
     bool IsGroup() const { return ClassTag() == kClassGroup; }
     bool IsCamera() const { return FamilyTag() == kFamCamera; }
 
+    // Whether the world bounds of a and b overlap (boxes that only touch do not).
+    static bool BoundsOverlap(C3dObject& a, C3dObject& b);
     // Boxes: recomputed when their stale bit is set (through matrix, else the world or own matrix).
     const C3dBox& WorldBounds(const C34Matrix* matrix = nullptr);
     const C3dBox& FrameBounds(const C34Matrix* matrix = nullptr);

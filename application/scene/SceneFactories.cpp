@@ -1,5 +1,8 @@
 #include "application/scene/SceneFactories.h"
 
+#include "application/scene/3dGroup.h"
+#include "application/scene/3dPath.h"
+
 namespace {
 
 constexpr uint32_t kFamObject = C3dBase::kFamObject;
@@ -12,9 +15,9 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassCone, "C3dCone", nullptr},
     {kFamObject, kClassCube, "C3dCube", nullptr},
     {kFamObject, kClassCylinder, "C3dCylinder", nullptr},
-    {kFamObject, kClassGroupTag, "C3dGroupType", nullptr},
+    {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
-    {kFamObject, kClassPathTag, "C3dPath", nullptr},
+    {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
     {kFamObject, kClassPlane, "C3dPlane", nullptr},
     {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
     {kFamObject, kClassSlab, "C3dSlab", nullptr},
