@@ -1,7 +1,7 @@
 // Evaluating one linear float timeline at increasing times, with few and with many keys: the cached
 // search index should keep the cost per call flat, and evaluation should take nothing from the pool.
-#include "application/animation/z3dCLerpEvalT.h"
-#include "application/animation/z3dCTimelineT.h"
+#include "application/animation/engine/z3dCLerpEvalT.h"
+#include "application/animation/engine/z3dCTimelineT.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"

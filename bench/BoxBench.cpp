@@ -2,7 +2,7 @@
 // generator, half of them hitting the box.
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
-#include "application/scene/3dBox.h"
+#include "application/scene/geometry/3dBox.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "application/objects/3dCamera.h"
 
-#include "application/scene/GeometryTables.h"
+#include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"

@@ -1,7 +1,7 @@
 // Reads the input as an element record: the base part at offset 0 and at the offset the first byte
 // names. Every read ends in a result code; a part that reads must write back to a part that reads
 // the same name again.
-#include "application/scene/C3dBase.h"
+#include "application/scene/elements/3dBase.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,7 +1,7 @@
 // Reads the input as the record of a path object (base part, then the path part with its vertices);
 // a record that reads is written back, and its curve is queried at a few parameters. Every step must
 // end in a result code.
-#include "application/scene/3dPath.h"
+#include "application/scene/objects/3dPath.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "tests/fuzz/FuzzSupport.h"

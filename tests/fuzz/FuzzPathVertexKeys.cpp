@@ -1,9 +1,9 @@
 // Stores the input as the entry of a path vertex track in a scratch scene file and reads it into a
 // new track; a track that reads is evaluated between and past its keys and written back. Every
 // step must end in a result code.
-#include "application/animation/z3dCPathVtxEval.h"
-#include "application/animation/z3dCPathVtxTimeline.h"
-#include "application/scene/PathVertexKeys.h"
+#include "application/animation/paths/z3dCPathVtxEval.h"
+#include "application/animation/paths/z3dCPathVtxTimeline.h"
+#include "application/scene/storage/PathVertexKeys.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"

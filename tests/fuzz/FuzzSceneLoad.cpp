@@ -1,7 +1,7 @@
 // Opens the input as a scene document and loads it into an object system that can make plain
 // objects, groups and sun lights; whatever loaded is saved into a fresh document and loaded again,
 // and the stored object list 1 is read. Every step must end in a result code.
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/application/scene/StoreTestObjects.h"

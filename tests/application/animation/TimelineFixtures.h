@@ -2,8 +2,8 @@
 // times and values.
 #pragma once
 
-#include "application/animation/z3dCLerpEvalT.h"
-#include "application/animation/z3dCTimelineT.h"
+#include "application/animation/engine/z3dCLerpEvalT.h"
+#include "application/animation/engine/z3dCTimelineT.h"
 
 #include <initializer_list>
 #include <utility>

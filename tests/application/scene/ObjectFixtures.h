@@ -3,9 +3,9 @@
 // environment.
 #pragma once
 
-#include "application/scene/3dBaseSpoolTable.h"
-#include "application/scene/3dBox.h"
-#include "application/scene/3dObject.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dObject.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // with float tracks and dependent elements, and an object system that counts its detaches.
 #pragma once
 
-#include "application/animation/z3dCLerpEvalT.h"
-#include "application/animation/z3dCTimelineT.h"
-#include "application/scene/C3dAnimBase.h"
-#include "application/scene/C3dBase.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/animation/engine/z3dCLerpEvalT.h"
+#include "application/animation/engine/z3dCTimelineT.h"
+#include "application/scene/elements/3dAnimBase.h"
+#include "application/scene/elements/3dBase.h"
+#include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "application/math/34Matrix.h"
-#include "application/scene/3dBox.h"
-#include "application/scene/3dObject.h"
-#include "application/scene/FourCharCode.h"
+#include "application/scene/elements/FourCharCode.h"
+#include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 

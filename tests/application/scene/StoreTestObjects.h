@@ -2,8 +2,8 @@
 // own tags and resource type, and an object system whose factory makes them.
 #pragma once
 
-#include "application/scene/C3dBaseSys.h"
-#include "application/scene/SceneFactories.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"

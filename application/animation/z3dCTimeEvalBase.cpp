@@ -1,7 +1,0 @@
-#include "application/animation/z3dCTimeEvalBase.h"
-
-int32_t z3dCTimeEvalBase::Share(z3dCTimeEvalBase*& out)
-{
-    out = this;
-    return 0;
-}
