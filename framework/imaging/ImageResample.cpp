@@ -294,8 +294,8 @@ bool CImage::BilinearScUp(CImNavigator& source, CImNavigator& dest)
                 return rows[i];
         const uint32_t slot = held[0] == keep ? 1 : 0;
         held[slot] = sy;
-        CImageKernels::LerpAcross(
-            reinterpret_cast<const uint32_t*>(source.Row(uint32_t(sy))), columns, fractions, width, rows[slot]);
+        CImageKernels::LerpAcross(reinterpret_cast<const uint32_t*>(source.Row(uint32_t(sy))), columns,
+            fractions, width, rows[slot]);
         return rows[slot];
     };
     for (uint32_t y = 0; y < h; ++y) {
