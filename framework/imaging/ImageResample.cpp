@@ -287,14 +287,15 @@ bool CImage::BilinearScUp(CImNavigator& source, CImNavigator& dest)
     }
     uint32_t* rows[2] = {across, across + w};
     uint64_t held[2] = {UINT64_MAX, UINT64_MAX};
+    const uint32_t width = w;
     auto blended = [&](uint64_t sy, uint64_t keep) {
         for (uint32_t i = 0; i < 2; ++i)
             if (held[i] == sy)
                 return rows[i];
         const uint32_t slot = held[0] == keep ? 1 : 0;
         held[slot] = sy;
-        CImageKernels::LerpAcross(
-            reinterpret_cast<const uint32_t*>(source.Row(uint32_t(sy))), columns, fractions, w, rows[slot]);
+        CImageKernels::LerpAcross(reinterpret_cast<const uint32_t*>(source.Row(uint32_t(sy))), columns,
+            fractions, width, rows[slot]);
         return rows[slot];
     };
     for (uint32_t y = 0; y < h; ++y) {

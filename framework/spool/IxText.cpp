@@ -17,7 +17,6 @@
 // lies inside the data, so every text handed out ends inside the list.
 namespace {
 
-constexpr uint32_t kNoIndex = CIxText::kNoIndex;
 constexpr uint32_t kHeader = CIxText::kHeaderSize;
 
 // Bytes an entry of text length L occupies: the length word and L + 1 rounded up to even.
