@@ -72,6 +72,8 @@ CCanvas::CCanvas(const CCanvas&)
     Fatality_(__FILE__, __LINE__, "CCanvas: illegal copy constructor");
 }
 
+// Copying a canvas ends the program.
+// cppcheck-suppress operatorEqVarError
 CCanvas& CCanvas::operator=(const CCanvas&)
 {
     Fatality_(__FILE__, __LINE__, "CCanvas: illegal operator=()");
@@ -106,7 +108,8 @@ void CCanvas::Construct_(const CiRect& destination, uint8_t visible, EStyle, con
         colour = *background;
     else if (appl && appl->PelixCover() && appl->PelixCover() != this)
         colour = appl->PelixCover()->BkColor();
-    SetBkColor(colour);
+    // The constructor's own set-up; derived canvases are not built yet.
+    CCanvas::SetBkColor(colour);
     if (visible)
         Show(true);
 }
