@@ -109,6 +109,8 @@ void ResetLayer()
         CPlatformData resume(appl->AppWindow(), px::kWmActivateApp, 1, 0);
         appl->DispatchSuspendResume(resume);
         CPlatform::ClearFileAnswers();
+        // Paints still owed (a new window's first one) are done.
+        appl->Dispatch();
     }
 }
 
