@@ -106,11 +106,6 @@ bool IsKeyMsg(uint32_t m)
     return m >= kWmKeyFirst && m <= kWmKeyLast;
 }
 
-bool IsButtonMsg(uint32_t m)
-{
-    return m >= kWmLButtonDown && m <= 0x020D && m != kWmMouseWheel;
-}
-
 bool IsMouseMsg(uint32_t m)
 {
     return m >= kWmMouseFirst && m <= kWmMouseLast;
@@ -375,6 +370,8 @@ bool VideoStart()
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Window surfaces are plain memory, never a renderer's texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     for (const char* fallback : {"offscreen", "dummy"}) {
         if (ok)
@@ -984,7 +981,8 @@ bool CursorShown()
 
 void MessageBox(const char* caption, const char* text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    static_cast<void>(caption);
+    std::fprintf(stderr, "%s\n", text ? text : "");
 }
 
 void Beep()

@@ -223,7 +223,8 @@ void ShowCursor(bool show);
 Cursor CursorShape();
 bool CursorShown();
 
-// The error message box: the text on standard error, one line, answered at once.
+// The error message box: the text on standard error, one line, answered at once (the caption is
+// not written).
 void MessageBox(const char* caption, const char* text);
 // The system beep: silent, counted.
 void Beep();
