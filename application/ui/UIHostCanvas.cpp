@@ -116,10 +116,10 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
     if (IsDragKeyDown()) {
         if (!option)
             return StartWindowDrag(data);
-        CElement* root = HoElement();
-        root->Notification(
-            CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
-            root);
+        if (CElement* root = HoElement())
+            root->Notification(
+                CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
+                root);
     }
     return CHoCanvas::HandleButtonDown(data);
 }
