@@ -2,6 +2,7 @@
 // the desktop, the file dialogs and the cover.
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/canvas/Canvas.h"
@@ -337,6 +338,32 @@ TEST_F(PlatformInput, FileDialogsCancelledLeaveResultAndFolder)
     ASSERT_EQ(appl->PutFile(result, exists, folder, "", "Save", nullptr), 0);
     EXPECT_TRUE(exists);
     std::filesystem::remove(chosen);
+}
+
+TEST_F(PlatformInput, TheMenuBarWindowIsAnSdlWindowWithTheTitle)
+{
+    SDL_Window* window = SDL_GetWindowFromID(px::SdlWindowId(bar));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), appl->Name());
+    EXPECT_EQ(px::SdlWindowId(appl->AppWindow()), 0u);
+}
+
+TEST_F(PlatformInput, NotifyErrorCutsLongTextsTo255Characters)
+{
+    const std::string text(400, 'e');
+    testing::internal::CaptureStderr();
+    appl->NotifyError(text.c_str());
+    appl->NotifyError(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(255, 'e') + "\n\n");
+    EXPECT_EQ(appl->OsModality(), 0u);
+}
+
+TEST_F(PlatformInput, TheBeepIsSilentAndCounted)
+{
+    const uint32_t before = px::BeepCount();
+    PelixBeep_();
+    PelixBeep_();
+    EXPECT_EQ(px::BeepCount(), before + 2);
 }
 
 TEST_F(PlatformInput, TheDesktopIsAtLeast800By600)

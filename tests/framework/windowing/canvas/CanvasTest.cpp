@@ -421,6 +421,15 @@ TEST_F(ImCanvasTest, AMissingImcaIsNoErrorAndASoundOneSetsTheImage)
     EXPECT_EQ(Surface(*canvas)->Pixel(2, 1), imagelist::StoredPixel(7, 0));
     delete canvas;
 
+    // By name, the full name field is read as its first 31 characters: no such image.
+    std::string byName = imca;
+    byName[71] = char(0x01 | 0x02);
+    ASSERT_EQ(file.Add("canv", 13, Canv(CiRect(0, 0, 8, 10), 0, kBk, 1)), 0);
+    ASSERT_EQ(file.Add("imca", 13, byName), 0);
+    canvas = reinterpret_cast<CImCanvas*>(this);
+    EXPECT_EQ(CImCanvas::CreateFromRes(canvas, file.Env(), 13), 6);
+    EXPECT_EQ(canvas, nullptr);
+
     ASSERT_EQ(file.Add("imca", 12, imca.substr(0, 71)), 0);
     ASSERT_EQ(file.Add("canv", 12, Canv(CiRect(0, 0, 8, 10), 0, kBk, 1)), 0);
     canvas = reinterpret_cast<CImCanvas*>(this);
