@@ -45,7 +45,7 @@ struct State {
     tagRECT workArea;
     Window capture = kNoWindow;
     Cursor cursor = Cursor::kArrow;
-    SDL_Cursor* shapes[2] = {};
+    SDL_Cursor* shapes[3] = {};
     bool cursorShown = true;
     uint32_t beeps = 0;
 };
@@ -953,9 +953,11 @@ void SetCursorShape(Cursor cursor)
     s.cursor = cursor;
     if (!s.video)
         return;
-    const int i = cursor == Cursor::kBusy ? 1 : 0;
+    static constexpr SDL_SystemCursor kSystem[]
+        = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_IBEAM};
+    const int i = int(cursor);
     if (!s.shapes[i])
-        s.shapes[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+        s.shapes[i] = SDL_CreateSystemCursor(kSystem[i]);
     if (s.shapes[i])
         SDL_SetCursor(s.shapes[i]);
 }

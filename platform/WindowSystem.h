@@ -216,8 +216,8 @@ constexpr int32_t kDialogFrame = 3;
 void SetCaptureWin(Window window);
 Window CaptureWin();
 
-// Cursors: the arrow or the busy shape, shown or hidden.
-enum class Cursor { kArrow, kBusy };
+// Cursors: the arrow, the busy shape or the I-beam, shown or hidden.
+enum class Cursor { kArrow, kBusy, kIBeam };
 void SetCursorShape(Cursor cursor);
 void ShowCursor(bool show);
 Cursor CursorShape();

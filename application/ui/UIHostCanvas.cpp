@@ -1,0 +1,237 @@
+#include "application/ui/UIHostCanvas.h"
+
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/ScrollingMenu.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIHostElement.h"
+#include "application/ui/UIMessage.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowFocus.h"
+#include "platform/WindowSystem.h"
+
+namespace {
+
+constexpr uint32_t kSpaceKey = 32;
+
+} // namespace
+
+CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, EStyle style)
+    : CHoCanvas(CiRect(), nullptr, 0, style, nullptr, 0x3FFFFFFF)
+    , m_resEnv(resEnv)
+{
+    if (!CHoCanvas::IsValid())
+        return;
+    m_cmdFunction = cmdFunction;
+    m_level = CurrentLevel_();
+    CHoElement* old = HoElement();
+    auto* root = new CUIHostElement(this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName()));
+    if (root && root->IsValid()) {
+        root->SetOptions(old->Options(), 1);
+        root->SetPositioning(old->Positioning(), 1);
+        root->SetScaling(old->Scaling(), 1);
+        if (old->Visible())
+            root->Show(1);
+        ReplaceHoElement_(root);
+    } else {
+        delete root;
+    }
+    m_isTarget = m_cmdFunction && m_cmdFunction->AddTarget(intptr_t(this), HandlerProc_);
+}
+
+CUIHostCanvas::~CUIHostCanvas()
+{
+    if (m_isTarget)
+        m_cmdFunction->RemoveTarget(intptr_t(this));
+    m_isTarget = 0;
+}
+
+int32_t CUIHostCanvas::HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
+{
+    return reinterpret_cast<CUIHostCanvas*>(canvas)->HandleUIMessage(static_cast<const CUIMessage&>(*parms));
+}
+
+int32_t CUIHostCanvas::CurrentLevel_() const
+{
+    return m_cmdFunction ? m_cmdFunction->ModalityLevel() : 0;
+}
+
+int32_t CUIHostCanvas::HandleUIMessage(const CUIMessage& message)
+{
+    CHoElement* root = HoElement();
+    if (!Visible() || !root || !root->Wanted(CElement::kWantsCustom))
+        return kErrNone;
+    CElement* hit = nullptr;
+    return root->Custom(hit, message.m_point1, message);
+}
+
+bool CUIHostCanvas::IsActiveWindow()
+{
+    const intptr_t active
+        = CScrollingMenu::OpenMenuDepth() > 0 ? CScrollingMenu::OuterOwnerWindow() : px::ActiveWin();
+    return active == DestWindow();
+}
+
+void CUIHostCanvas::UpdateNow()
+{
+    if (Visible())
+        px::UpdateWin(DestWindow());
+}
+
+bool CUIHostCanvas::IsDragKeyDown()
+{
+    CAppl* appl = CAppl::Appl();
+    return m_spaceDrags && appl && appl->IsKeyDown(kSpaceKey);
+}
+
+int32_t CUIHostCanvas::StartWindowDrag(CPlatformData*)
+{
+    // The window follows the pointer's movement since the press while the button is held.
+    CAppl* appl = CAppl::Appl();
+    if (appl) {
+        const C2iVector start = appl->PointerLoc();
+        const C2iVector origin = Destination().TopLeft();
+        C2iVector at = start;
+        while (appl->TrackMouseDown(at))
+            MoveTo(C2iVector(origin.x + at.x - start.x, origin.y + at.y - start.y));
+        MoveTo(C2iVector(origin.x + at.x - start.x, origin.y + at.y - start.y));
+    }
+    m_moved = 1;
+    return kErrNotHandled;
+}
+
+int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
+{
+    if (CScrollingMenu::OpenMenuDepth() > 0)
+        return kErrNone;
+    CAppl* appl = CAppl::Appl();
+    const bool option = appl && appl->OptionDown();
+    if (m_level != CurrentLevel_()) {
+        px::Beep();
+        return kErrNotHandled;
+    }
+    if (!IsActiveWindow())
+        ToFront();
+    if (IsDragKeyDown()) {
+        if (!option)
+            return StartWindowDrag(data);
+        if (CElement* root = HoElement())
+            root->Notification(
+                CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
+                root);
+    }
+    return CHoCanvas::HandleButtonDown(data);
+}
+
+int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
+{
+    if (!Visible() || m_level != CurrentLevel_())
+        return kErrNone;
+    return CHoCanvas::HandleKeyDown(data);
+}
+
+int32_t CUIHostCanvas::HandleSize(CPlatformData* data)
+{
+    if (!Visible() || m_level != CurrentLevel_())
+        return kErrNone;
+    return CCanvas::HandleSize(data);
+}
+
+bool CUIHostCanvas::ToFront()
+{
+    CCanvas::ToFront();
+    px::SetActiveWin(DestWindow());
+    return true;
+}
+
+bool CUIHostCanvas::Show(bool activate)
+{
+    if (m_level < CurrentLevel_())
+        activate = false;
+    if (CPlatform* platform = CPlatform::Appl())
+        px::SetFocusWin(platform->AppWindow());
+    const bool shown = CCanvas::Show(activate);
+    if (shown && activate)
+        px::SetActiveWin(DestWindow());
+    return shown;
+}
+
+bool CUIHostCanvas::Hide()
+{
+    if (CPlatform* platform = CPlatform::Appl())
+        px::SetFocusWin(platform->AppWindow());
+    if (px::ActiveWin() == DestWindow())
+        px::SetActiveWin(-1);
+    return CCanvas::Hide();
+}
+
+int32_t CUIHostCanvas::EnsureSetUp()
+{
+    if (m_isSetUp)
+        return kErrNone;
+    m_isSetUp = 1;
+    CAppl* appl = CAppl::Appl();
+    const bool setBusy = appl && !appl->PointerBusy();
+    if (setBusy)
+        appl->SetPointerBusy();
+    if (appl)
+        appl->PointerHeart(false);
+    const int32_t result = SetupElements(m_resEnv);
+    if (result != kErrNone)
+        m_isSetUp = 0;
+    if (setBusy)
+        appl->SetPointerReady();
+    if (appl)
+        appl->PointerHeart(false);
+    return result;
+}
+
+void CUIHostCanvas::EnterModality(uint8_t erase)
+{
+    if (m_cmdFunction) {
+        m_cmdFunction->SetModalityLevel(m_cmdFunction->ModalityLevel() + 1);
+        m_level = m_cmdFunction->ModalityLevel();
+    }
+    Show(true);
+    ToFront();
+    if (erase)
+        Erase(nullptr);
+    UpdateNow();
+    if (CAppl* appl = CAppl::Appl())
+        appl->SetPointerReady();
+    SetPointerByName(nullptr, 0);
+}
+
+int32_t CUIHostCanvas::LeaveModality()
+{
+    if (!m_cmdFunction)
+        return kErrNone;
+    m_cmdFunction->SetModalityLevel(m_cmdFunction->ModalityLevel() - 1);
+    return m_cmdFunction->Post(CUIMessage(
+        CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr, CUIMessage::kBroadcast));
+}
+
+bool CUIHostCanvas::IsInputBlocked(const CCFEntryParms& parms)
+{
+    CHoElement* root = HoElement();
+    if (parms.Value() != 0 || m_level != CurrentLevel_() || !root || !root->Wanted(CElement::kWantsHeartbeat))
+        return true;
+    if (Visible() && root->Visible())
+        return false;
+    return !root->InvisibleBeats();
+}
+
+int32_t CUIHostCanvas::CentreAt(const C2iVector& point)
+{
+    if (!m_isSetUp) {
+        const int32_t result = EnsureSetUp();
+        if (result != kErrNone)
+            return result;
+    }
+    if (!m_mainElement)
+        return kErrParam;
+    const CiRect local = m_mainElement->LocalLocation();
+    const C2iVector centre(local.left + local.Width() / 2, local.top + local.Height() / 2);
+    return MoveTo(C2iVector(point.x - centre.x, point.y - centre.y)) ? kErrNone : kErrCreation;
+}

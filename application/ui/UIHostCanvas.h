@@ -1,0 +1,81 @@
+// The base of every palette, lab, dialog and pop-up window of the program and of the document window:
+// a host canvas whose root routes its elements' interface messages, registered with the interface
+// command function, with a modality level (input is taken only while it equals the command
+// function's), set up lazily from its interface resource, dragged with the space bar and centred on
+// a point. Derived windows implement SetupElements and HandleUIMessage.
+#pragma once
+
+#include "framework/elements/HoCanvas.h"
+
+#include <cstdint>
+
+class CResourceEnv;
+class CUICmFunction;
+class CUIMessage;
+
+class CUIHostCanvas : public CHoCanvas {
+public:
+    // The program's windows pass kStylePopup.
+    CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, EStyle style);
+    CUIHostCanvas(const CUIHostCanvas&) = delete;
+    CUIHostCanvas& operator=(const CUIHostCanvas&) = delete;
+    ~CUIHostCanvas() override;
+
+    // Beeps and answers 26 below the current level; 0 while a menu is open. With the drag key the
+    // press moves the window, or with Option broadcasts "reset palettes" and goes on.
+    int32_t HandleButtonDown(CPlatformData* data) override;
+    // Only while visible and at the current level; 0 otherwise.
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    int32_t HandleSize(CPlatformData* data) override;
+    // Raises the window and the menu bar, then activates the window.
+    bool ToFront() override;
+    // Below the current level the window is shown without activation.
+    bool Show(bool activate) override;
+    bool Hide() override;
+
+    // A message of the window's elements, or a broadcast or posted one: in the base the root's custom
+    // message at the message's first point while visible and wanted, else 0.
+    virtual int32_t HandleUIMessage(const CUIMessage& message);
+    virtual bool IsActiveWindow();
+    virtual void UpdateNow();
+    // m_spaceDrags and the space bar down.
+    virtual bool IsDragKeyDown();
+    // Moves the window with the pointer while the button is held; sets m_moved; 26.
+    virtual int32_t StartWindowDrag(CPlatformData* data);
+    // Builds and binds the window's elements; 0 or an error.
+    virtual int32_t SetupElements(CResourceEnv* resEnv) = 0;
+
+    // SetupElements once it has succeeded; a failure is tried again by the next call.
+    int32_t EnsureSetUp();
+    void EnterModality(uint8_t erase);
+    // Lowers the level and posts "ModalityChanged"; the post's result.
+    int32_t LeaveModality();
+    // The gate of the windows' heartbeat handlers: true to ignore the beat.
+    bool IsInputBlocked(const CCFEntryParms& parms);
+    // Moves the window so that its main element's centre lies on the point; 13 when it cannot move,
+    // 16 without main element, or the set-up's error.
+    int32_t CentreAt(const C2iVector& point);
+
+    CUICmFunction* CmdFunction() const { return m_cmdFunction; }
+    int32_t Level() const { return m_level; }
+    uint8_t IsTarget() const { return m_isTarget; }
+    uint8_t IsSetUp() const { return m_isSetUp; }
+
+    uint8_t m_spaceDrags = 0;
+    uint8_t m_moved = 0;
+    CElement* m_mainElement = nullptr;
+
+protected:
+    CResourceEnv* ResEnv() const { return m_resEnv; }
+
+private:
+    static int32_t HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // The command function's level, 0 without one.
+    int32_t CurrentLevel_() const;
+
+    uint8_t m_isTarget = 0;
+    CUICmFunction* m_cmdFunction = nullptr;
+    int32_t m_level = 0;
+    CResourceEnv* m_resEnv = nullptr;
+    uint8_t m_isSetUp = 0;
+};

@@ -1,0 +1,365 @@
+#include "application/ui/UIHostCanvas.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/ScrollingMenu.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIHostElement.h"
+#include "framework/elements/ElemCreate.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+
+int32_t RootButton(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+{
+    gLog.push_back(std::string("button:") + self->Name());
+    hit = self;
+    return 0;
+}
+
+int32_t RootKey(CElement* self, CElement*& hit, CPlatformData&)
+{
+    gLog.push_back(std::string("key:") + self->Name());
+    hit = self;
+    return 0;
+}
+
+int32_t RootBeat(CElement*, const C2iVector&)
+{
+    gLog.push_back("beat");
+    return 0;
+}
+
+// A window whose set-up answers what the test says and whose moves can drive a script.
+class CTestWindow : public CUIHostCanvas {
+public:
+    explicit CTestWindow(CUICmFunction* cf)
+        : CUIHostCanvas(cf, nullptr, kStylePopup)
+    {
+        HoElement()->SetButton(RootButton);
+        HoElement()->SetKey(RootKey);
+    }
+
+    int32_t SetupElements(CResourceEnv*) override
+    {
+        ++setups;
+        busyDuringSetup = CAppl::Appl()->PointerBusy();
+        return setupResult;
+    }
+    bool MoveTo(const C2iVector& point) override
+    {
+        const bool moved = CUIHostCanvas::MoveTo(point);
+        if (onMove)
+            onMove();
+        return moved;
+    }
+
+    int setups = 0;
+    bool busyDuringSetup = false;
+    int32_t setupResult = 0;
+    std::function<void()> onMove;
+};
+
+// Logs "<name>:<kind>:<class>" of every message it hears and answers 0.
+int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    const auto& m = static_cast<const CUIMessage&>(*parms);
+    gLog.push_back(std::string(m.m_name) + ":" + std::to_string(m.m_kind) + ":" + m.m_class);
+    return 0;
+}
+
+CPlatformData Press()
+{
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+    return data;
+}
+
+CPlatformData KeyPress()
+{
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 65, 0);
+    data.SetMessage1(65);
+    return data;
+}
+
+class UIHostCanvasTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        px::HeadlessResetInput();
+        ASSERT_TRUE(cf.AddTarget(intptr_t(&cf), Listener));
+    }
+    void TearDown() override
+    {
+        px::HeadlessResetInput();
+        CTimer::SetClock(nullptr);
+        SetPointerKind(0, 0);
+    }
+    std::unique_ptr<CTestWindow> Window()
+    {
+        auto w = std::make_unique<CTestWindow>(&cf);
+        EXPECT_TRUE(w->IsValid());
+        w->Resize(C2iVector(300, 200), false);
+        return w;
+    }
+
+    CUICmFunction cf;
+};
+
+} // namespace
+
+TEST_F(UIHostCanvasTest, NewCanvasHasItsOwnRootAndIsATarget)
+{
+    auto w = Window();
+    auto* root = dynamic_cast<CUIHostElement*>(w->HoElement());
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Name(), "$root element$");
+    EXPECT_EQ(root->Options(), 15u);
+    EXPECT_TRUE(root->Visible());
+    EXPECT_TRUE(root->Wanted(CElement::kWantsCustom | CElement::kWantsKey));
+    EXPECT_TRUE(w->IsTarget());
+    EXPECT_EQ(cf.Count(), 2u);
+    EXPECT_EQ(w->Level(), 0);
+    EXPECT_FALSE(w->IsSetUp());
+}
+
+TEST_F(UIHostCanvasTest, RootNotificationBroadcastsOnlyWithFlagBit0)
+{
+    struct CHearing : CTestWindow {
+        CHearing(CUICmFunction* cf, const char* tag_)
+            : CTestWindow(cf)
+            , tag(tag_)
+        {
+        }
+        int32_t HandleUIMessage(const CUIMessage& m) override
+        {
+            gLog.push_back(tag + ":" + m.m_name);
+            return 0;
+        }
+        std::string tag;
+    };
+    CHearing a(&cf, "a");
+    auto b = std::make_unique<CHearing>(&cf, "b");
+    CElement* root = a.HoElement();
+    EXPECT_EQ(root->Notification(CUIMessage(1, "mine", nullptr, nullptr, 0), root), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"a:mine"}));
+
+    gLog.clear();
+    EXPECT_EQ(root->Notification(CUIMessage(1, "all", nullptr, nullptr, 1), root), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"all:1:", "a:all", "b:all"}));
+
+    // A destroyed canvas is no longer asked.
+    b.reset();
+    gLog.clear();
+    EXPECT_EQ(cf.Count(), 2u);
+    EXPECT_EQ(root->Notification(CUIMessage(1, "after", nullptr, nullptr, 1), root), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"after:1:", "a:after"}));
+}
+
+TEST_F(UIHostCanvasTest, ModalityDecidesWhichWindowTakesInput)
+{
+    auto palette = Window();
+    auto dialog = Window();
+    palette->Show(true);
+    dialog->EnterModality(0);
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    EXPECT_EQ(dialog->Level(), 1);
+    EXPECT_TRUE(dialog->IsActiveWindow());
+
+    const uint32_t beeps = px::BeepCount();
+    CPlatformData press = Press();
+    EXPECT_EQ(palette->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    CPlatformData key = KeyPress();
+    EXPECT_EQ(palette->HandleKeyDown(&key), 0);
+    EXPECT_TRUE(palette->IsInputBlocked(CCFEntryParms()));
+    EXPECT_TRUE(gLog.empty());
+
+    // A palette shown under the higher level is shown but not activated.
+    palette->Hide();
+    palette->Show(true);
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_FALSE(palette->IsActiveWindow());
+
+    EXPECT_EQ(dialog->LeaveModality(), 0);
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_EQ(dialog->Level(), 1);
+    ASSERT_EQ(cf.PostedCount(), 1u);
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(cf.DispatchPosted(), 0);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"ModalityChanged:1:CUIHostCanvas"}));
+
+    gLog.clear();
+    EXPECT_EQ(palette->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(palette->HandleKeyDown(&key), kErrNotHandled);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"button:$root element$", "key:$root element$"}));
+    EXPECT_FALSE(palette->IsInputBlocked(CCFEntryParms()));
+    EXPECT_TRUE(palette->IsInputBlocked(CCFEntryParms(0, 1)));
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(dialog->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 2);
+    EXPECT_EQ(gLog.size(), 2u);
+}
+
+TEST_F(UIHostCanvasTest, AnOpenMenuSwallowsEveryPress)
+{
+    auto w = Window();
+    w->Show(true);
+    CScrollingMenu::MenuOpened(w->DestWindow());
+    EXPECT_TRUE(w->IsActiveWindow());
+    CPlatformData press = Press();
+    const uint32_t beeps = px::BeepCount();
+    EXPECT_EQ(w->HandleButtonDown(&press), 0);
+    CScrollingMenu::MenuClosed();
+    EXPECT_EQ(CScrollingMenu::OpenMenuDepth(), 0);
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(px::BeepCount(), beeps);
+}
+
+TEST_F(UIHostCanvasTest, SpaceDragMovesTheWindowAndOptionResetsPalettes)
+{
+    auto w = Window();
+    w->Show(true);
+    ASSERT_TRUE(w->MoveTo(C2iVector(50, 60)));
+    CPlatformData press = Press();
+
+    // Without m_spaceDrags the space bar does nothing special.
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"button:$root element$"}));
+
+    gLog.clear();
+    w->m_spaceDrags = 1;
+    px::HeadlessSetCursor(100, 100);
+    px::HeadlessSetKeyDown(px::kKeyLButton, true);
+    int step = 0;
+    w->onMove = [&] {
+        if (++step == 1)
+            px::HeadlessSetCursor(130, 120);
+        else
+            px::HeadlessSetKeyDown(px::kKeyLButton, false);
+    };
+    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    w->onMove = nullptr;
+    EXPECT_EQ(w->Destination().TopLeft(), C2iVector(80, 80));
+    EXPECT_TRUE(w->m_moved);
+    EXPECT_TRUE(gLog.empty());
+
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(gLog, (std::vector<std::string> {"reset palettes:1:", "button:$root element$"}));
+    EXPECT_EQ(w->Destination().TopLeft(), C2iVector(80, 80));
+}
+
+TEST_F(UIHostCanvasTest, EnsureSetUpRetriesAFailureAndNeverLeavesTheBusyPointer)
+{
+    auto w = Window();
+    w->setupResult = kErrMemory;
+    EXPECT_EQ(w->EnsureSetUp(), kErrMemory);
+    EXPECT_EQ(w->setups, 1);
+    EXPECT_TRUE(w->busyDuringSetup);
+    EXPECT_FALSE(CAppl::Appl()->PointerBusy());
+    EXPECT_FALSE(w->IsSetUp());
+
+    w->setupResult = 0;
+    EXPECT_EQ(w->EnsureSetUp(), 0);
+    EXPECT_EQ(w->EnsureSetUp(), 0);
+    EXPECT_EQ(w->setups, 2);
+    EXPECT_TRUE(w->IsSetUp());
+    EXPECT_FALSE(CAppl::Appl()->PointerBusy());
+}
+
+TEST_F(UIHostCanvasTest, CentreAtPutsTheMainElementsCentreOnThePoint)
+{
+    auto w = Window();
+    w->setupResult = kErrNotFound;
+    EXPECT_EQ(w->CentreAt(C2iVector(500, 400)), kErrNotFound);
+    w->setupResult = 0;
+    EXPECT_EQ(w->CentreAt(C2iVector(500, 400)), kErrParam);
+    CElement main(CElemCreate(CiRect(0, 0, 100, 200)));
+    w->m_mainElement = &main;
+    EXPECT_EQ(w->CentreAt(C2iVector(500, 400)), 0);
+    EXPECT_EQ(w->Destination().TopLeft(), C2iVector(400, 350));
+    EXPECT_EQ(w->setups, 2);
+}
+
+TEST_F(UIHostCanvasTest, HeartbeatRunsTheRootAtTheMinimumDelay)
+{
+    static uint32_t now;
+    now = 1000;
+    CTimer::SetClock([] { return now; });
+    auto w = Window();
+    w->HoElement()->SetHeartbeat(RootBeat);
+    CAppl* appl = CAppl::Appl();
+    for (int i = 0; i < 3; ++i)
+        appl->Heartbeat(false, false, false);
+    EXPECT_EQ(gLog.size(), 3u);
+
+    gLog.clear();
+    w->SetHBMinDelay(10);
+    now += 1000; // 60 ticks on
+    appl->Heartbeat(false, false, false);
+    appl->Heartbeat(false, false, false);
+    EXPECT_EQ(gLog.size(), 1u);
+    now += 170; // 10 ticks on
+    appl->Heartbeat(false, false, false);
+    EXPECT_EQ(gLog.size(), 2u);
+
+    // A hidden root beats only when it takes beats while invisible.
+    gLog.clear();
+    w->SetHBMinDelay(0);
+    w->HoElement()->Hide(0);
+    appl->Heartbeat(false, false, false);
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(w->IsInputBlocked(CCFEntryParms()));
+    w->HoElement()->SetInvisibleBeats(1);
+    appl->Heartbeat(false, false, false);
+    EXPECT_EQ(gLog.size(), 1u);
+    EXPECT_FALSE(w->IsInputBlocked(CCFEntryParms()));
+}
+
+TEST(ElementHelpers, PointerHelpersRememberKindAndName)
+{
+    SetPointerKind(0, 0);
+    SetPointerKind(1, 0);
+    EXPECT_EQ(RememberedPointerKind(), 1);
+    EXPECT_EQ(px::CursorShape(), px::Cursor::kBusy);
+    // The same kind again sets nothing.
+    px::SetCursorShape(px::Cursor::kArrow);
+    SetPointerKind(1, 0);
+    EXPECT_EQ(px::CursorShape(), px::Cursor::kArrow);
+
+    SetPointerByName("hand", 0);
+    EXPECT_STREQ(RememberedPointerName(), "hand");
+    EXPECT_EQ(RememberedPointerKind(), 1);
+    SetPointerByName("", 0);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+    EXPECT_STREQ(RememberedPointerName(), "");
+
+    const std::string longName(400, 'p');
+    SetPointerByName(longName.c_str(), 0);
+    EXPECT_EQ(std::string(RememberedPointerName()), longName.substr(0, 255));
+    SetPointerByName(nullptr, 0);
+    EXPECT_STREQ(RememberedPointerName(), "");
+
+    // A busy pointer gives way to the one set, and the kind is remembered afresh.
+    SetPointerKind(2, 0);
+    CAppl::Appl()->SetPointerBusy();
+    SetPointerKind(2, 0);
+    EXPECT_FALSE(CAppl::Appl()->PointerBusy());
+    EXPECT_EQ(RememberedPointerKind(), 2);
+    SetPointerKind(0, 0);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+    EXPECT_EQ(px::CursorShape(), px::Cursor::kArrow);
+}
