@@ -51,11 +51,6 @@ struct SDecodeCase {
     std::vector<uint32_t> expected;
 };
 
-void PrintTo(const SDecodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 std::vector<uint32_t> ReadBmp(const CFileSp& spec, int32_t& code)
 {
     CImageIO io(spec);

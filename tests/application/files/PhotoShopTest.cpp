@@ -246,8 +246,9 @@ TEST_F(ImageFileTest, PsdFilesOutsideTheSupportedFormsAreRefused)
         c.change(p);
         const SBanded r = ReadBanded(Write("bad.psd", Psd(p)), 32);
         EXPECT_EQ(r.begin, c.begin) << c.name;
-        if (c.begin == kErrNone)
+        if (c.begin == kErrNone) {
             EXPECT_EQ(r.band, c.band) << c.name;
+        }
     }
     Bytes truncated = Psd(RgbPsd(2, 2, {1, 2, 3, 4}, false));
     truncated.resize(20);

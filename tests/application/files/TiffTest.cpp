@@ -317,8 +317,9 @@ TEST_F(ImageFileTest, TiffFilesOutsideTheSupportedFormsAreRefused)
         c.change(t);
         const SBanded r = ReadBanded(Write("bad.tif", Tiff(t)), 32);
         EXPECT_EQ(r.begin, c.begin) << c.name;
-        if (c.begin == kErrNone)
+        if (c.begin == kErrNone) {
             EXPECT_EQ(r.band, c.band) << c.name;
+        }
     }
     Bytes order = Tiff({false, Basic(1, 1, 1, 1), {{0}}});
     order[1] = 'M';

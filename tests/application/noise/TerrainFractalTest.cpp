@@ -95,12 +95,14 @@ TEST_F(TerrainFractalTest, ResultsAreClampedExceptMudcracks)
             float v = -7.0f;
             entry(i).Evaluate()(p, &v);
             ASSERT_GE(v, 0.0f) << kNames[i];
-            if (i != kMudcracks)
+            if (i != kMudcracks) {
                 ASSERT_LE(v, 1.0f) << kNames[i];
+            }
             zero = zero || v == 0.0f;
         }
-        if (i == kMudcracks)
+        if (i == kMudcracks) {
             EXPECT_TRUE(zero);
+        }
     }
 }
 

@@ -67,8 +67,9 @@ void expectAgree(const std::vector<Candidate>& ref, int n, const float* dist, co
     for (int i = 0; i < n; ++i) {
         if (i < int(ref.size())) {
             ASSERT_EQ(dist[i], ref[i].d) << "rank " << i;
-            if (ids)
+            if (ids) {
                 ASSERT_EQ(ids[i], ref[i].id) << "rank " << i;
+            }
         } else {
             ASSERT_EQ(dist[i], 100.0f);
         }

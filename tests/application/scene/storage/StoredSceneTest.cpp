@@ -78,10 +78,11 @@ TEST_F(StoredScene, AThousandObjectsInAThreeDeepHierarchyWithTrackingReload)
             auto* object = Make<CStoreTestObject>(system, ("object " + std::to_string(i)).c_str());
             objects.push_back(object);
             // 10 roots, 90 children under them, 900 grandchildren.
-            if (i >= 100)
+            if (i >= 100) {
                 ASSERT_EQ(objects[size_t(10 + (i - 100) / 10)]->AddChild(object), 0);
-            else if (i >= 10)
+            } else if (i >= 10) {
                 ASSERT_EQ(objects[size_t(i / 10 - 1)]->AddChild(object), 0);
+            }
         }
         // Every seventh object aims at the one 13 places before it.
         for (int i = 13; i < 1000; i += 7)
@@ -105,8 +106,9 @@ TEST_F(StoredScene, AThousandObjectsInAThreeDeepHierarchyWithTrackingReload)
         EXPECT_EQ(object->Parent() ? std::string(object->Parent()->Name()) : std::string(), parent) << i;
         const bool tracks = i >= 13 && (i - 13) % 7 == 0;
         ASSERT_EQ(object->TrackObject() != nullptr, tracks) << i;
-        if (tracks)
+        if (tracks) {
             EXPECT_STREQ(object->TrackObject()->Name(), ("object " + std::to_string(i - 13)).c_str());
+        }
     }
     EXPECT_EQ(objects.at("object 5")->ChildCount(), 10u);
 }

@@ -66,13 +66,19 @@ public:
         Note(CAppl::kRcvGlobalRepaint);
         return CCanvas::HandleGlobalRepaint(data);
     }
-    int32_t HandleMove(CPlatformData*) override { return Note(CAppl::kRcvWindowsMessage + px::kWmMove); }
+    int32_t HandleMove(CPlatformData*) override
+    {
+        return Note(CAppl::kRcvWindowsMessage + int32_t(px::kWmMove));
+    }
     int32_t HandleSize(CPlatformData* data) override
     {
-        Note(CAppl::kRcvWindowsMessage + px::kWmSize);
+        Note(CAppl::kRcvWindowsMessage + int32_t(px::kWmSize));
         return CCanvas::HandleSize(data);
     }
-    int32_t HandleClose(CPlatformData*) override { return Note(CAppl::kRcvWindowsMessage + px::kWmClose); }
+    int32_t HandleClose(CPlatformData*) override
+    {
+        return Note(CAppl::kRcvWindowsMessage + int32_t(px::kWmClose));
+    }
     bool Resize(const C2iVector& size, bool redraw) override
     {
         ++resizes;
@@ -222,8 +228,9 @@ TEST_F(CanvasTest, ReceiverKindsReachAllCanvasesOrOnlyTheirWindows)
         bool all;
     };
     const Row rows[] = {{CAppl::kRcvButtonDown, false}, {CAppl::kRcvKey, true}, {CAppl::kRcvOther, true},
-        {CAppl::kRcvWindowsMessage + px::kWmMove, false}, {CAppl::kRcvWindowsMessage + px::kWmSize, true},
-        {CAppl::kRcvWindowsMessage + px::kWmClose, false}};
+        {CAppl::kRcvWindowsMessage + int32_t(px::kWmMove), false},
+        {CAppl::kRcvWindowsMessage + int32_t(px::kWmSize), true},
+        {CAppl::kRcvWindowsMessage + int32_t(px::kWmClose), false}};
     for (const Row& row : rows) {
         mine.hooks.clear();
         other.hooks.clear();
