@@ -1,9 +1,11 @@
 // A drawing surface of 32-bit ARGB pixels in memory, rows top down (the stand-in for a device context
-// with its selected bitmap). The one drawing call copies a rectangle of a top-down 32-bit bitmap onto a
-// rectangle of the surface, stretching by nearest pixel and clipping to the surface.
+// with its selected bitmap). Drawing copies a rectangle of a top-down 32-bit bitmap or of another
+// surface, or fills a rectangle with one colour, always clipped to the surface and to its clip
+// rectangle (the whole surface until one is set).
 #pragma once
 
 #include "platform/WinBitmap.h"
+#include "platform/WinGeometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +35,22 @@ public:
     int32_t StretchCopy(int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw,
         int32_t sh, const void* bits, const BITMAPINFO* info);
 
+    // The clip rectangle; null gives back the whole surface.
+    void SetClip(const tagRECT* clip);
+    const tagRECT& Clip() const { return m_clip; }
+    // Fills the rectangle (clipped) with the pixel value.
+    void Fill(const tagRECT& rect, uint32_t argb);
+    // Copies the source's rectangle (clipped to the source) with its top-left at (dx, dy), clipped here.
+    void CopyFrom(const CArgbSurface& source, const tagRECT& rect, int32_t dx, int32_t dy);
+    // A new size keeping the pixels both sizes share, new ones 0; the clip becomes the whole surface.
+    // False (nothing changed) for a negative side or when memory runs out.
+    bool Resize(int32_t width, int32_t height);
+
 private:
     CArgbSurface() = default;
 
     int32_t m_width = 0;
     int32_t m_height = 0;
+    tagRECT m_clip;
     std::vector<uint32_t> m_pixels;
 };

@@ -11,6 +11,7 @@ namespace px {
 
 constexpr uint32_t kKeyLButton = 0x01;
 constexpr uint32_t kKeyRButton = 0x02;
+constexpr uint32_t kKeyMButton = 0x04;
 constexpr uint32_t kKeyShift = 0x10;
 constexpr uint32_t kKeyControl = 0x11;
 constexpr uint32_t kKeyAlt = 0x12;

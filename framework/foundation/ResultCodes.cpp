@@ -1,5 +1,7 @@
 #include "framework/foundation/ResultCodes.h"
 
+#include "platform/WindowSystem.h"
+
 #include <cerrno>
 
 int32_t err_ = 0;
@@ -74,4 +76,9 @@ int32_t PelixWinE_()
 bool PelixReportError_(int32_t code)
 {
     return code != kErrNone && (code < kErrCancelled || code > kErrSilent27);
+}
+
+void PelixBeep_()
+{
+    px::Beep();
 }

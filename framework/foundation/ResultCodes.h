@@ -73,3 +73,6 @@ inline int32_t PWE_()
 
 // 0 for the codes never shown to the user (0 and 24 to 27), else 1.
 bool PelixReportError_(int32_t code);
+
+// The system beep: silent here, counted by the window layer (px::BeepCount).
+void PelixBeep_();

@@ -2,6 +2,7 @@
 
 #include "platform/SysInfo.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,24 @@ const void* CWindowsEnv::GetResource(const char* type, int32_t id)
 {
     const SResEntry* e = FindResource_(type, id);
     return e ? e->data : nullptr;
+}
+
+const void* CWindowsEnv::GetCursorResource(int32_t id)
+{
+    return GetResource(kCursorResourceType, id);
+}
+
+const void* CWindowsEnv::GetCursorResource(const char* name)
+{
+    if (!name || name[0] != '#' || name[1] == '\0')
+        return nullptr;
+    int64_t id = 0;
+    for (const char* c = name + 1; *c; ++c) {
+        if (*c < '0' || *c > '9' || id > INT32_MAX / 10)
+            return nullptr;
+        id = id * 10 + (*c - '0');
+    }
+    return id <= INT32_MAX ? GetCursorResource(int32_t(id)) : nullptr;
 }
 
 uint32_t CWindowsEnv::GetResourceSize(const char* type, int32_t id)

@@ -28,6 +28,8 @@ public:
     static constexpr int kResSlots = 6;
     // The resource type of built-in bitmaps.
     static constexpr const char* kDIBResourceType = "BITMAP";
+    // The resource type of built-in cursors.
+    static constexpr const char* kCursorResourceType = "CURSOR";
 
     // Fills the class-wide data; the library constructs one instance when it loads.
     CWindowsEnv();
@@ -70,6 +72,10 @@ public:
     // colour table and the rows, as in a ".bmp" file after its file header. Null (size 0) when no
     // registered module has it or it is too short to hold the header.
     static const uint8_t* GetDIBResource(int32_t id, uint32_t& size);
+    // The first built-in cursor of the number, highest slot first; null when no registered module has
+    // it. A name names a number as "#<digits>"; other names have no built-in cursor.
+    static const void* GetCursorResource(int32_t id);
+    static const void* GetCursorResource(const char* name);
     // Bytes per stored row: bits per pixel times width rounded up to whole 32-bit words, in 64 bits
     // so that no width wraps; 0 for a null header or a width below 1.
     static uint64_t GetDIBRowBytes(const BITMAPINFOHEADER* header);

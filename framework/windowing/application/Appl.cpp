@@ -257,9 +257,21 @@ bool CAppl::ShowMenuBar()
     return true;
 }
 
-// The cover is a canvas spanning the desktop behind the application's windows; canvases of their
-// own windows come with the platform layer, until then there is none.
-void CAppl::CreateCover() { }
+// The cover: a one-pixel canvas off the desktop until shown, when it spans the whole desktop behind
+// the application's windows.
+void CAppl::CreateCover()
+{
+    constexpr int32_t kCoverPriority = 2147483630;
+    m_cover = new CCanvas(CiRect(-2, -2, -1, -1), 0, CCanvas::kStylePopup, nullptr, kCoverPriority);
+    if (!m_cover || !m_cover->IsValid()) {
+        delete m_cover;
+        m_cover = nullptr;
+        NotifyError("Unexpected error while creating the pelix 'cover' canvas.");
+        StopNow();
+        return;
+    }
+    m_cover->ToBack();
+}
 
 void CAppl::DestroyCover()
 {
@@ -269,17 +281,31 @@ void CAppl::DestroyCover()
 
 bool CAppl::Covered() const
 {
-    return false;
+    return m_cover && m_cover->Visible();
 }
 
 bool CAppl::ShowCover()
 {
-    return m_cover != nullptr;
+    if (!m_cover)
+        return false;
+    m_cover->SetLocation(CiRect(0, 0, 0, 0), 0xC03, nullptr, C2Vector(0.0f, 0.0f), C2Vector(1.0f, 1.0f));
+    m_cover->ToBack();
+    m_cover->Show(false);
+    m_cover->Repaint(nullptr);
+    return true;
 }
 
 bool CAppl::HideCover()
 {
-    return m_cover != nullptr;
+    if (!m_cover)
+        return false;
+    const bool erase = m_eraseOpt;
+    m_eraseOpt = false;
+    m_cover->Hide();
+    m_cover->ToBack();
+    m_cover->Repaint(nullptr);
+    m_eraseOpt = erase;
+    return true;
 }
 
 int32_t CAppl::CreateCanvasMgr(CXTCanvasMgr*& mgr)

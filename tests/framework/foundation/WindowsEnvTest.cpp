@@ -73,6 +73,21 @@ TEST(WindowsEnv, ModulesRegisteredLaterAreSearchedFirst)
     EXPECT_EQ(CWindowsEnv::GetResource("CURS", 107), nullptr);
 }
 
+TEST(WindowsEnv, CursorsAreFoundByNumberOrByNumberName)
+{
+    static const char kArrow[] = "arrow";
+    static const SResEntry kCursors[] = {{CWindowsEnv::kCursorResourceType, 128, kArrow, sizeof kArrow}};
+    static const SResModule kModule = {kCursors, 1};
+    ASSERT_EQ(CWindowsEnv::AddResReference(&kModule), 1);
+    EXPECT_EQ(CWindowsEnv::GetCursorResource(128), kArrow);
+    EXPECT_EQ(CWindowsEnv::GetCursorResource("#128"), kArrow);
+    for (const char* name : {"#129", "arrow", "#", "#12a", "#99999999999", ""})
+        EXPECT_EQ(CWindowsEnv::GetCursorResource(name), nullptr) << name;
+    EXPECT_EQ(CWindowsEnv::GetCursorResource(nullptr), nullptr);
+    CWindowsEnv::RemoveResReference(&kModule);
+    EXPECT_EQ(CWindowsEnv::GetCursorResource(128), nullptr);
+}
+
 TEST(WindowsEnv, SixModulesAtMost)
 {
     // The library's own module takes the first slot.

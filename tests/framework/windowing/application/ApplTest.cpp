@@ -39,7 +39,7 @@ TEST(Appl, StopInCreateEnvironmentsSkipsToTheFullTeardown)
     ASSERT_TRUE(app.Create(appltest::Parms()));
     app.stopInCreateEnvironments = true;
     app.process = [](CTestAppl& a) { a.log.push_back("Process"); };
-    CCanvas canvas;
+    CCanvas canvas(CiRect(0, 0, 10, 10), 0, CCanvas::kStylePopup, nullptr, 0);
     ASSERT_EQ(app.GetCanvasMgr()->Add(&canvas), 0);
     ASSERT_TRUE(app.Run());
     const std::vector<std::string> expected {"BeginEnvironmentsLoc", "CreateEnvironments", "RunEnd",

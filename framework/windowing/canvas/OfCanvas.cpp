@@ -1,0 +1,128 @@
+#include "framework/windowing/canvas/OfCanvas.h"
+
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
+
+COfCanvas::COfCanvas(
+    const CiRect& destination, uint8_t visible, EStyle style, const CImVector* background, int32_t priority)
+    : CCanvas(destination, visible, style, background, priority)
+    , m_hasOffscreen(CCanvas::IsValid())
+{
+}
+
+COfCanvas::~COfCanvas()
+{
+    delete m_bitmap;
+    m_bitmap = nullptr;
+}
+
+bool COfCanvas::ValidOfs() const
+{
+    return m_bitmap && m_bitmap->Width() == Local().Width() && m_bitmap->Height() == Local().Height();
+}
+
+bool COfCanvas::UpdateOfsBitmap_()
+{
+    if (!m_hasOffscreen)
+        return false;
+    if (ValidOfs())
+        return true;
+    delete m_bitmap;
+    m_bitmap = CArgbSurface::Create(Local().Width(), Local().Height());
+    return m_bitmap != nullptr;
+}
+
+bool COfCanvas::Clip_(const CiRect* rect, CiRect& clip) const
+{
+    clip = rect ? CiRect::Intersection(*rect, Local()) : Local();
+    return !clip.Empty();
+}
+
+bool COfCanvas::PaintOffscreen_(bool erase, const CiRect* rect, bool blit)
+{
+    CiRect clip;
+    if (!Clip_(rect, clip))
+        return true;
+    if (!UpdateOfsBitmap_())
+        return false;
+    CArgbSurface* window = px::WinSurface(DestWindow());
+    if (blit && !window)
+        return false;
+    const tagRECT area = clip;
+    m_bitmap->SetClip(&area);
+    CArgbSurface* previous = WndDC();
+    WndDC() = m_bitmap;
+    m_clip = clip;
+    DoPaint(erase, &clip);
+    WndDC() = previous;
+    m_bitmap->SetClip(nullptr);
+    if (blit) {
+        window->SetClip(nullptr);
+        window->CopyFrom(*m_bitmap, area, area.left, area.top);
+        px::Present(DestWindow());
+    }
+    return true;
+}
+
+bool COfCanvas::PaintDirectly_(bool erase, const CiRect* rect)
+{
+    CiRect clip;
+    if (!Clip_(rect, clip))
+        return true;
+    CArgbSurface* window = px::WinSurface(DestWindow());
+    if (!window)
+        return false;
+    const tagRECT area = clip;
+    window->SetClip(&area);
+    CArgbSurface* previous = WndDC();
+    WndDC() = window;
+    m_clip = clip;
+    DoPaint(erase, &clip);
+    WndDC() = previous;
+    window->SetClip(nullptr);
+    px::Present(DestWindow());
+    return true;
+}
+
+bool COfCanvas::Repaint(const CiRect* rect)
+{
+    if (PaintOffscreen_(false, rect, true))
+        return true;
+    PaintDirectly_(false, rect);
+    return false;
+}
+
+bool COfCanvas::Erase(const CiRect* rect)
+{
+    if (PaintOffscreen_(true, rect, true))
+        return true;
+    PaintDirectly_(true, rect);
+    return false;
+}
+
+bool COfCanvas::RepaintOfs(const CiRect* rect)
+{
+    return PaintOffscreen_(false, rect, false);
+}
+
+bool COfCanvas::EraseOfs(const CiRect* rect)
+{
+    return PaintOffscreen_(true, rect, false);
+}
+
+bool COfCanvas::BlitOfs(const CiRect* rect)
+{
+    CiRect clip;
+    if (!Clip_(rect, clip))
+        return true;
+    if (!UpdateOfsBitmap_())
+        return false;
+    CArgbSurface* window = px::WinSurface(DestWindow());
+    if (!window)
+        return false;
+    window->SetClip(nullptr);
+    const tagRECT area = clip;
+    window->CopyFrom(*m_bitmap, area, area.left, area.top);
+    px::Present(DestWindow());
+    return true;
+}

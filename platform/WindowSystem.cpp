@@ -1,0 +1,996 @@
+#include "platform/WindowSystem.h"
+
+#include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace px {
+namespace {
+
+struct WinRec {
+    WindowProc proc = nullptr;
+    std::string title;
+    tagRECT rect;
+    bool visible = false;
+    bool minimized = false;
+    bool painted = false;
+    std::unique_ptr<CArgbSurface> surface;
+    SDL_Window* sdl = nullptr;
+    // Disjoint rectangles in client pixels.
+    std::vector<tagRECT> update;
+};
+
+struct State {
+    bool video = false;
+    uint32_t videoUsers = 0;
+    std::string driver;
+    // Each class with its procedure and how many registered it.
+    std::map<std::string, std::pair<WindowProc, uint32_t>> classes;
+    std::map<Window, WinRec> windows;
+    Window next = 0x100;
+    std::deque<Msg> queue;
+    Window appWindow = kNoWindow;
+    bool active = true;
+    bool haveWorkArea = false;
+    tagRECT workArea;
+    Window capture = kNoWindow;
+    Cursor cursor = Cursor::kArrow;
+    SDL_Cursor* shapes[2] = {};
+    bool cursorShown = true;
+    uint32_t beeps = 0;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+WinRec* Find(Window window)
+{
+    auto it = S().windows.find(window);
+    return it == S().windows.end() ? nullptr : &it->second;
+}
+
+bool Empty(const tagRECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+tagRECT Intersect(const tagRECT& a, const tagRECT& b)
+{
+    return tagRECT {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
+}
+
+// The parts of a outside b, appended to out.
+void Subtract(const tagRECT& a, const tagRECT& b, std::vector<tagRECT>& out)
+{
+    const tagRECT i = Intersect(a, b);
+    if (Empty(i)) {
+        out.push_back(a);
+        return;
+    }
+    if (a.top < i.top)
+        out.push_back({a.left, a.top, a.right, i.top});
+    if (i.bottom < a.bottom)
+        out.push_back({a.left, i.bottom, a.right, a.bottom});
+    if (a.left < i.left)
+        out.push_back({a.left, i.top, i.left, i.bottom});
+    if (i.right < a.right)
+        out.push_back({i.right, i.top, a.right, i.bottom});
+}
+
+tagRECT ClientArea(const WinRec& w)
+{
+    return {0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+}
+
+bool InRange(uint32_t message, uint32_t first, uint32_t last)
+{
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool IsKeyMsg(uint32_t m)
+{
+    return m >= kWmKeyFirst && m <= kWmKeyLast;
+}
+
+bool IsMouseMsg(uint32_t m)
+{
+    return m >= kWmMouseFirst && m <= kWmMouseLast;
+}
+
+// The virtual-key number of an SDL key; 0 for keys without one.
+uint32_t VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 0x41 + uint32_t(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return 0x30 + uint32_t(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 0x70 + uint32_t(key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return 0x61 + uint32_t(key - SDLK_KP_1);
+    struct Pair {
+        SDL_Keycode key;
+        uint32_t vk;
+    };
+    static constexpr Pair kTable[] = {{SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09}, {SDLK_RETURN, 0x0D},
+        {SDLK_KP_ENTER, 0x0D}, {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LCTRL, 0x11},
+        {SDLK_RCTRL, 0x11}, {SDLK_LALT, 0x12}, {SDLK_RALT, 0x12}, {SDLK_PAUSE, 0x13}, {SDLK_CAPSLOCK, 0x14},
+        {SDLK_ESCAPE, 0x1B}, {SDLK_SPACE, 0x20}, {SDLK_PAGEUP, 0x21}, {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},
+        {SDLK_HOME, 0x24}, {SDLK_LEFT, 0x25}, {SDLK_UP, 0x26}, {SDLK_RIGHT, 0x27}, {SDLK_DOWN, 0x28},
+        {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E}, {SDLK_KP_0, 0x60}, {SDLK_KP_MULTIPLY, 0x6A},
+        {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},
+        {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB}, {SDLK_COMMA, 0xBC}, {SDLK_MINUS, 0xBD},
+        {SDLK_PERIOD, 0xBE}, {SDLK_SLASH, 0xBF}, {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE}};
+    for (const Pair& p : kTable)
+        if (p.key == key)
+            return p.vk;
+    return 0;
+}
+
+// The character a key makes without text input: control characters only.
+uint32_t ControlCharacter(uint32_t vk)
+{
+    switch (vk) {
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x1B:
+        return vk;
+    default:
+        break;
+    }
+    if (HeadlessKeyDown(kKeyControl) && vk >= 0x41 && vk <= 0x5A)
+        return vk - 0x40;
+    return 0;
+}
+
+// The first character of UTF-8 text when it is one of the 256 first code points; else 0.
+uint32_t FirstCharacter(const char* text)
+{
+    const auto* t = reinterpret_cast<const uint8_t*>(text);
+    if (t[0] < 0x80)
+        return t[0];
+    if ((t[0] & 0xE0) == 0xC0 && (t[1] & 0xC0) == 0x80) {
+        const uint32_t c = (uint32_t(t[0] & 0x1F) << 6) | (t[1] & 0x3F);
+        return c < 0x100 ? c : 0;
+    }
+    return 0;
+}
+
+void SetCursorFrom(const WinRec& w, int32_t x, int32_t y)
+{
+    HeadlessSetCursor(w.rect.left + x, w.rect.top + y);
+}
+
+uint32_t MouseFlags()
+{
+    uint32_t f = 0;
+    if (HeadlessKeyDown(kKeyLButton))
+        f |= 0x01;
+    if (HeadlessKeyDown(kKeyRButton))
+        f |= 0x02;
+    if (HeadlessKeyDown(kKeyShift))
+        f |= 0x04;
+    if (HeadlessKeyDown(kKeyControl))
+        f |= 0x08;
+    if (HeadlessKeyDown(kKeyMButton))
+        f |= 0x10;
+    return f;
+}
+
+void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Msg*& pending)
+{
+    const Window window = WindowOfSdlId(e.windowID);
+    const uint32_t vk = VirtualKey(e.keysym.sym);
+    const bool down = e.type == SDL_KEYDOWN;
+    if (vk == 0 || window == kNoWindow)
+        return;
+    if (vk == kKeyCapsLock && down && !e.repeat)
+        HeadlessSetCapsLock(!HeadlessCapsLock());
+    HeadlessSetKeyDown(vk, down);
+    const bool alt = HeadlessKeyDown(kKeyAlt) || vk == kKeyAlt;
+    const bool sys = alt || vk == 0x79;
+    uint32_t lParam = 1u | (uint32_t(e.keysym.scancode & 0xFF) << 16);
+    if (HeadlessKeyDown(kKeyAlt))
+        lParam |= 1u << 29;
+    if (!down)
+        lParam |= 3u << 30;
+    else if (e.repeat)
+        lParam |= 1u << 30;
+    Msg msg;
+    msg.window = window;
+    msg.message = down ? (sys ? kWmSysKeyDown : kWmKeyDown) : (sys ? kWmSysKeyUp : kWmKeyUp);
+    msg.wParam = vk;
+    msg.lParam = int32_t(lParam);
+    if (down)
+        msg.character = ControlCharacter(vk);
+    S().queue.push_back(msg);
+    if (down) {
+        // The text input that follows belongs to this key-down.
+        claimText = true;
+        textWindow = window;
+        pending = &S().queue.back();
+    }
+}
+
+void TakeWindowEvent(const SDL_WindowEvent& e, int& focus)
+{
+    const Window window = WindowOfSdlId(e.windowID);
+    WinRec* w = Find(window);
+    if (!w)
+        return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        InvalidateWin(window, nullptr);
+        break;
+    case SDL_WINDOWEVENT_MOVED: {
+        const int32_t dx = e.data1 - w->rect.left;
+        const int32_t dy = e.data2 - w->rect.top;
+        if (dx == 0 && dy == 0)
+            break;
+        w->rect.left += dx;
+        w->rect.right += dx;
+        w->rect.top += dy;
+        w->rect.bottom += dy;
+        PostMsg(window, kWmMove, 0, PackPoint(w->rect.left, w->rect.top));
+        break;
+    }
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const int32_t width = std::max(e.data1, 0);
+        const int32_t height = std::max(e.data2, 0);
+        if (width == w->rect.right - w->rect.left && height == w->rect.bottom - w->rect.top)
+            break;
+        if (!w->surface->Resize(width, height))
+            break;
+        w->rect.right = w->rect.left + width;
+        w->rect.bottom = w->rect.top + height;
+        InvalidateWin(window, nullptr);
+        PostMsg(
+            window, kWmSize, kSizeRestored, int32_t((uint32_t(height) << 16) | (uint32_t(width) & 0xFFFF)));
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (!w->minimized) {
+            w->minimized = true;
+            PostMsg(window, kWmSize, kSizeMinimized, 0);
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (w->minimized || e.event == SDL_WINDOWEVENT_MAXIMIZED) {
+            w->minimized = false;
+            const tagRECT c = ClientArea(*w);
+            PostMsg(window, kWmSize, e.event == SDL_WINDOWEVENT_MAXIMIZED ? kSizeMaximized : kSizeRestored,
+                int32_t((uint32_t(c.bottom) << 16) | (uint32_t(c.right) & 0xFFFF)));
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focus = 1;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focus = -1;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMsg(window, kWmClose, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TakeMouse(const SDL_Event& e)
+{
+    const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+    const Window window = WindowOfSdlId(button ? e.button.windowID : e.motion.windowID);
+    WinRec* w = Find(window);
+    if (!w)
+        return;
+    if (e.type == SDL_MOUSEMOTION) {
+        SetCursorFrom(*w, e.motion.x, e.motion.y);
+        PostMsg(window, kWmMouseMove, MouseFlags(), PackPoint(e.motion.x, e.motion.y));
+        return;
+    }
+    SetCursorFrom(*w, e.button.x, e.button.y);
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t message = 0;
+    uint32_t key = 0;
+    switch (e.button.button) {
+    case SDL_BUTTON_LEFT:
+        message = down ? kWmLButtonDown : kWmLButtonUp;
+        key = kKeyLButton;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? kWmRButtonDown : kWmRButtonUp;
+        key = kKeyRButton;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? kWmMButtonDown : kWmMButtonUp;
+        key = kKeyMButton;
+        break;
+    default:
+        return;
+    }
+    HeadlessSetKeyDown(key, down);
+    PostMsg(window, message, MouseFlags(), PackPoint(e.button.x, e.button.y));
+}
+
+void TakeWheel(const SDL_MouseWheelEvent& e)
+{
+    const Window window = WindowOfSdlId(e.windowID);
+    if (!Find(window))
+        return;
+    int32_t x = 0;
+    int32_t y = 0;
+    HeadlessCursor(x, y);
+    const int32_t delta = (e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y) * 120;
+    PostMsg(window, kWmMouseWheel, (uint32_t(delta) << 16) | MouseFlags(), PackPoint(x, y));
+}
+
+// Copies the surface into the SDL window's own surface and shows it.
+void PresentRec(WinRec& w)
+{
+    if (!w.sdl || !w.surface || w.surface->Width() == 0 || w.surface->Height() == 0)
+        return;
+    SDL_Surface* target = SDL_GetWindowSurface(w.sdl);
+    if (!target)
+        return;
+    const int32_t width = std::min(target->w, w.surface->Width());
+    const int32_t height = std::min(target->h, w.surface->Height());
+    if (width > 0 && height > 0
+        && SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, w.surface->Row(0),
+               int(w.surface->Stride()), target->format->format, target->pixels, target->pitch)
+            == 0)
+        SDL_UpdateWindowSurface(w.sdl);
+}
+
+} // namespace
+
+bool VideoStart()
+{
+    State& s = S();
+    if (s.video) {
+        ++s.videoUsers;
+        return true;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Window surfaces are plain memory, never a renderer's texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (const char* fallback : {"offscreen", "dummy"}) {
+        if (ok)
+            break;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, fallback, SDL_HINT_OVERRIDE);
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!ok)
+        return false;
+    s.video = true;
+    s.videoUsers = 1;
+    const char* name = SDL_GetCurrentVideoDriver();
+    s.driver = name ? name : "";
+    SDL_StopTextInput();
+    SDL_StartTextInput();
+    return true;
+}
+
+void VideoStop()
+{
+    State& s = S();
+    if (s.videoUsers > 1) {
+        --s.videoUsers;
+        return;
+    }
+    s.videoUsers = 0;
+    for (auto& [handle, w] : s.windows)
+        if (w.sdl) {
+            SDL_DestroyWindow(w.sdl);
+            w.sdl = nullptr;
+        }
+    for (SDL_Cursor*& shape : s.shapes) {
+        if (shape)
+            SDL_FreeCursor(shape);
+        shape = nullptr;
+    }
+    if (s.video) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    s.video = false;
+    s.driver.clear();
+}
+
+bool VideoRunning()
+{
+    return S().video;
+}
+
+bool RealDisplay()
+{
+    return S().video && S().driver != "offscreen" && S().driver != "dummy";
+}
+
+const char* VideoDriver()
+{
+    return S().driver.c_str();
+}
+
+bool RegisterWindowClass(const char* name, WindowProc proc)
+{
+    if (!name || !*name || !proc)
+        return false;
+    auto [it, made] = S().classes.emplace(name, std::make_pair(proc, 0u));
+    if (it->second.first != proc)
+        return false;
+    ++it->second.second;
+    return true;
+}
+
+bool UnregisterWindowClass(const char* name)
+{
+    auto it = name ? S().classes.find(name) : S().classes.end();
+    if (it == S().classes.end())
+        return false;
+    if (--it->second.second == 0)
+        S().classes.erase(it);
+    return true;
+}
+
+Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
+    int32_t height, bool visible, bool sdlWindow, Window)
+{
+    State& s = S();
+    auto cls = className ? s.classes.find(className) : s.classes.end();
+    if (cls == s.classes.end())
+        return kNoWindow;
+    WinRec w;
+    w.proc = cls->second.first;
+    w.title = title ? title : "";
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    w.rect = {x, y, x + width, y + height};
+    w.surface.reset(CArgbSurface::Create(width, height));
+    if (!w.surface)
+        return kNoWindow;
+    if (sdlWindow && s.video) {
+        w.sdl = SDL_CreateWindow(w.title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
+            SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    }
+    const Window handle = s.next++;
+    s.windows.emplace(handle, std::move(w));
+    SendMsg(handle, kWmCreate, 0, 0);
+    if (visible)
+        ShowWin(handle, true);
+    return handle;
+}
+
+bool DestroyWin(Window window)
+{
+    State& s = S();
+    if (!Find(window))
+        return false;
+    SendMsg(window, kWmDestroy, 0, 0);
+    WinRec* w = Find(window);
+    if (!w)
+        return true;
+    if (w->sdl)
+        SDL_DestroyWindow(w->sdl);
+    s.windows.erase(window);
+    std::erase_if(s.queue, [window](const Msg& m) { return m.window == window; });
+    if (s.capture == window)
+        SetCaptureWin(kNoWindow);
+    return true;
+}
+
+bool IsWin(Window window)
+{
+    return Find(window) != nullptr;
+}
+
+CArgbSurface* WinSurface(Window window)
+{
+    WinRec* w = Find(window);
+    return w ? w->surface.get() : nullptr;
+}
+
+void Present(Window window)
+{
+    if (WinRec* w = Find(window))
+        PresentRec(*w);
+}
+
+void SetWinTitle(Window window, const char* title)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return;
+    w->title = title ? title : "";
+    if (w->sdl)
+        SDL_SetWindowTitle(w->sdl, w->title.c_str());
+}
+
+bool ShowWin(Window window, bool show)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return false;
+    if (w->visible == show)
+        return true;
+    w->visible = show;
+    if (w->sdl) {
+        if (show)
+            SDL_ShowWindow(w->sdl);
+        else
+            SDL_HideWindow(w->sdl);
+    }
+    if (show)
+        InvalidateWin(window, nullptr);
+    return true;
+}
+
+bool WinVisible(Window window)
+{
+    const WinRec* w = Find(window);
+    return w && w->visible;
+}
+
+bool SetWinPos(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool redraw)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return false;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const bool moved = x != w->rect.left || y != w->rect.top;
+    const bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
+    if (sized && !w->surface->Resize(width, height))
+        return false;
+    w->rect = {x, y, x + width, y + height};
+    if (w->sdl) {
+        if (sized)
+            SDL_SetWindowSize(w->sdl, std::max(width, 1), std::max(height, 1));
+        if (moved)
+            SDL_SetWindowPosition(w->sdl, x, y);
+    }
+    if (sized) {
+        // Update areas never reach past the window.
+        const tagRECT all = ClientArea(*w);
+        std::vector<tagRECT> kept;
+        for (const tagRECT& r : w->update)
+            if (const tagRECT c = Intersect(r, all); !Empty(c))
+                kept.push_back(c);
+        w->update.swap(kept);
+    }
+    if (redraw && (sized || moved))
+        InvalidateWin(window, nullptr);
+    if (moved)
+        SendMsg(window, kWmMove, 0, PackPoint(x, y));
+    if (sized && Find(window))
+        SendMsg(
+            window, kWmSize, kSizeRestored, int32_t((uint32_t(height) << 16) | (uint32_t(width) & 0xFFFF)));
+    return true;
+}
+
+bool WinRect(Window window, tagRECT& rect)
+{
+    const WinRec* w = Find(window);
+    if (!w)
+        return false;
+    rect = w->rect;
+    return true;
+}
+
+bool RaiseWin(Window window)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return false;
+    if (w->sdl && w->visible)
+        SDL_RaiseWindow(w->sdl);
+    return true;
+}
+
+bool MinimizeWin(Window window, bool minimize)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return false;
+    if (w->minimized == minimize)
+        return true;
+    w->minimized = minimize;
+    if (w->sdl) {
+        if (minimize)
+            SDL_MinimizeWindow(w->sdl);
+        else
+            SDL_RestoreWindow(w->sdl);
+    }
+    const tagRECT c = ClientArea(*w);
+    SendMsg(window, kWmSize, minimize ? kSizeMinimized : kSizeRestored,
+        minimize ? 0 : int32_t((uint32_t(c.bottom) << 16) | (uint32_t(c.right) & 0xFFFF)));
+    return true;
+}
+
+bool WinMinimized(Window window)
+{
+    const WinRec* w = Find(window);
+    return w && w->minimized;
+}
+
+void InvalidateWin(Window window, const tagRECT* rect)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return;
+    const tagRECT all = ClientArea(*w);
+    const tagRECT add = rect ? Intersect(*rect, all) : all;
+    if (Empty(add))
+        return;
+    std::vector<tagRECT> pieces {add};
+    for (const tagRECT& e : w->update) {
+        std::vector<tagRECT> left;
+        for (const tagRECT& p : pieces)
+            Subtract(p, e, left);
+        pieces.swap(left);
+    }
+    w->update.insert(w->update.end(), pieces.begin(), pieces.end());
+}
+
+void ValidateWin(Window window, const tagRECT* rect)
+{
+    WinRec* w = Find(window);
+    if (!w)
+        return;
+    if (!rect) {
+        w->update.clear();
+        return;
+    }
+    std::vector<tagRECT> left;
+    for (const tagRECT& e : w->update)
+        Subtract(e, *rect, left);
+    w->update.swap(left);
+}
+
+bool UpdateRect(Window window, tagRECT& rect)
+{
+    const WinRec* w = Find(window);
+    rect = {};
+    if (!w || w->update.empty())
+        return false;
+    rect = w->update.front();
+    for (const tagRECT& r : w->update)
+        rect = {std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
+            std::max(rect.bottom, r.bottom)};
+    return true;
+}
+
+bool BeginPaint(Window window, tagRECT& paint)
+{
+    WinRec* w = Find(window);
+    paint = {};
+    if (!w)
+        return false;
+    UpdateRect(window, paint);
+    w->update.clear();
+    w->painted = true;
+    return true;
+}
+
+void EndPaint(Window window)
+{
+    Present(window);
+}
+
+void UpdateWin(Window window)
+{
+    tagRECT r;
+    if (UpdateRect(window, r))
+        DispatchMsg(Msg {window, kWmPaint, 0, 0, 0});
+}
+
+void PostMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    S().queue.push_back(Msg {window, message, wParam, lParam, 0});
+}
+
+bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove)
+{
+    PumpSdl();
+    State& s = S();
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        if ((filter != kNoWindow && it->window != filter) || !InRange(it->message, first, last))
+            continue;
+        msg = *it;
+        if (remove)
+            s.queue.erase(it);
+        return true;
+    }
+    if (!InRange(kWmPaint, first, last))
+        return false;
+    for (const auto& [handle, w] : s.windows) {
+        if ((filter != kNoWindow && handle != filter) || w.update.empty())
+            continue;
+        msg = Msg {handle, kWmPaint, 0, 0, 0};
+        return true;
+    }
+    return false;
+}
+
+void TranslateMsg(const Msg& msg)
+{
+    if (msg.character == 0 || (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown))
+        return;
+    S().queue.push_front(
+        Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character, msg.lParam, 0});
+}
+
+int32_t DispatchMsg(const Msg& msg)
+{
+    WinRec* w = Find(msg.window);
+    if (!w)
+        return 0;
+    if (msg.message == kWmLButtonDown || msg.message == kWmRButtonDown || msg.message == kWmMButtonDown) {
+        const int32_t answer = SendMsg(
+            msg.window, kWmMouseActivate, uint32_t(S().appWindow), int32_t((msg.message << 16) | 1u));
+        if (answer == kMaActivateAndEat || answer == kMaNoActivateAndEat)
+            return 0;
+        w = Find(msg.window);
+        if (!w)
+            return 0;
+    }
+    if (msg.message != kWmPaint)
+        return w->proc(msg.window, msg.message, msg.wParam, msg.lParam);
+    w->painted = false;
+    const int32_t r = w->proc(msg.window, msg.message, msg.wParam, msg.lParam);
+    // A paint nobody began would come back for ever.
+    if (WinRec* after = Find(msg.window); after && !after->painted)
+        after->update.clear();
+    return r;
+}
+
+int32_t SendMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    const WinRec* w = Find(window);
+    return w ? w->proc(window, message, wParam, lParam) : 0;
+}
+
+int32_t DefWindowProc(Window window, uint32_t message, uint32_t, int32_t)
+{
+    switch (message) {
+    case kWmPaint:
+        ValidateWin(window, nullptr);
+        return 0;
+    case kWmMouseActivate:
+        return kMaActivate;
+    case kWmNcHitTest:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+uint32_t QueueStatus(uint32_t mask)
+{
+    PumpSdl();
+    uint32_t status = 0;
+    for (const Msg& m : S().queue) {
+        if (IsKeyMsg(m.message))
+            status |= kQsKey;
+        else if (m.message == kWmMouseMove)
+            status |= kQsMouseMove;
+        else if (IsMouseMsg(m.message))
+            status |= kQsMouseButton;
+        else
+            status |= kQsPostMessage;
+    }
+    for (const auto& [handle, w] : S().windows)
+        if (!w.update.empty())
+            status |= kQsPaint;
+    return status & mask;
+}
+
+void RemoveMsgs(Window filter, uint32_t first, uint32_t last)
+{
+    PumpSdl();
+    std::erase_if(S().queue, [&](const Msg& m) {
+        return (filter == kNoWindow || m.window == filter) && InRange(m.message, first, last);
+    });
+}
+
+void PumpSdl()
+{
+    State& s = S();
+    if (!s.video)
+        return;
+    SDL_PumpEvents();
+    int focus = 0;
+    bool claimText = false;
+    Window textWindow = kNoWindow;
+    Msg* pending = nullptr;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (e.type == SDL_TEXTINPUT) {
+            const uint32_t c = FirstCharacter(e.text.text);
+            const Window window = WindowOfSdlId(e.text.windowID);
+            if (claimText && pending && window == textWindow) {
+                if (c != 0)
+                    pending->character = c;
+            } else if (c != 0 && window != kNoWindow) {
+                PostMsg(window, kWmChar, c, 1);
+            }
+            claimText = false;
+            pending = nullptr;
+            continue;
+        }
+        claimText = false;
+        pending = nullptr;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TakeKey(e.key, claimText, textWindow, pending);
+            break;
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TakeMouse(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            TakeWheel(e.wheel);
+            break;
+        case SDL_WINDOWEVENT:
+            TakeWindowEvent(e.window, focus);
+            break;
+        case SDL_QUIT:
+            PostMsg(s.appWindow, kWmQuit, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    // Focus moving between two of our windows loses and gains in one batch: only the last counts.
+    if (focus != 0 && (focus > 0) != s.active) {
+        s.active = focus > 0;
+        PostMsg(s.appWindow, kWmActivateApp, s.active ? 1 : 0, 0);
+    }
+}
+
+void SetAppWindow(Window window)
+{
+    S().appWindow = window;
+}
+
+uint32_t SdlWindowId(Window window)
+{
+    const WinRec* w = Find(window);
+    return w && w->sdl ? SDL_GetWindowID(w->sdl) : 0;
+}
+
+Window WindowOfSdlId(uint32_t id)
+{
+    if (id == 0)
+        return kNoWindow;
+    for (const auto& [handle, w] : S().windows)
+        if (w.sdl && SDL_GetWindowID(w.sdl) == id)
+            return handle;
+    return kNoWindow;
+}
+
+bool AppActive()
+{
+    return S().active;
+}
+
+void SetAppActive(bool active)
+{
+    S().active = active;
+}
+
+void ClientToScreen(Window window, tagPOINT& point)
+{
+    if (const WinRec* w = Find(window)) {
+        point.x += w->rect.left;
+        point.y += w->rect.top;
+    }
+}
+
+void ScreenToClient(Window window, tagPOINT& point)
+{
+    if (const WinRec* w = Find(window)) {
+        point.x -= w->rect.left;
+        point.y -= w->rect.top;
+    }
+}
+
+tagRECT WorkArea()
+{
+    State& s = S();
+    if (s.haveWorkArea)
+        return s.workArea;
+    SDL_Rect r;
+    if (s.video && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0)
+        return {r.x, r.y, r.x + r.w, r.y + r.h};
+    return {0, 0, 800, 600};
+}
+
+void SetWorkArea(const tagRECT* area)
+{
+    S().haveWorkArea = area != nullptr;
+    if (area)
+        S().workArea = *area;
+}
+
+void SetCaptureWin(Window window)
+{
+    State& s = S();
+    s.capture = Find(window) ? window : kNoWindow;
+    if (s.video)
+        SDL_CaptureMouse(s.capture != kNoWindow ? SDL_TRUE : SDL_FALSE);
+}
+
+Window CaptureWin()
+{
+    return S().capture;
+}
+
+void SetCursorShape(Cursor cursor)
+{
+    State& s = S();
+    s.cursor = cursor;
+    if (!s.video)
+        return;
+    const int i = cursor == Cursor::kBusy ? 1 : 0;
+    if (!s.shapes[i])
+        s.shapes[i] = SDL_CreateSystemCursor(i ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+    if (s.shapes[i])
+        SDL_SetCursor(s.shapes[i]);
+}
+
+void ShowCursor(bool show)
+{
+    S().cursorShown = show;
+    if (S().video)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+Cursor CursorShape()
+{
+    return S().cursor;
+}
+
+bool CursorShown()
+{
+    return S().cursorShown;
+}
+
+void MessageBox(const char* caption, const char* text)
+{
+    static_cast<void>(caption);
+    std::fprintf(stderr, "%s\n", text ? text : "");
+}
+
+void Beep()
+{
+    ++S().beeps;
+}
+
+uint32_t BeepCount()
+{
+    return S().beeps;
+}
+
+} // namespace px

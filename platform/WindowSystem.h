@@ -1,0 +1,233 @@
+// The window system the framework's platform layer runs on, over SDL2: top-level windows named by our
+// own handles, each drawing into its own ARGB surface (its device context) that is shown through an
+// SDL window; a queue of records numbered as the original platform numbers its window messages, fed
+// from SDL's events; update areas with that platform's paint rules; the work area, cursors and the
+// message box. With no display SDL's "offscreen" (or "dummy") driver stands in; when no video driver
+// starts at all, windows still exist in memory and the queue holds only what is posted to it.
+// Main thread only.
+#pragma once
+
+#include "platform/WinGeometry.h"
+
+#include <cstdint>
+
+class CArgbSurface;
+
+namespace px {
+
+// A window handle; kNoWindow names none.
+using Window = intptr_t;
+constexpr Window kNoWindow = -1;
+
+// Message numbers.
+enum : uint32_t {
+    kWmCreate = 0x0001,
+    kWmDestroy = 0x0002,
+    kWmMove = 0x0003,
+    kWmSize = 0x0005,
+    kWmActivate = 0x0006,
+    kWmPaint = 0x000F,
+    kWmClose = 0x0010,
+    kWmQuit = 0x0012,
+    kWmEraseBkgnd = 0x0014,
+    kWmActivateApp = 0x001C,
+    kWmSetCursor = 0x0020,
+    kWmMouseActivate = 0x0021,
+    kWmGetMinMaxInfo = 0x0024,
+    kWmNcHitTest = 0x0084,
+    kWmNcPaint = 0x0085,
+    kWmNcActivate = 0x0086,
+    kWmGetDlgCode = 0x0087,
+    kWmKeyFirst = 0x0100,
+    kWmKeyDown = 0x0100,
+    kWmKeyUp = 0x0101,
+    kWmChar = 0x0102,
+    kWmSysKeyDown = 0x0104,
+    kWmSysKeyUp = 0x0105,
+    kWmSysChar = 0x0106,
+    kWmKeyLast = 0x0108,
+    kWmCommand = 0x0111,
+    kWmSysCommand = 0x0112,
+    kWmInitMenu = 0x0116,
+    kWmMenuSelect = 0x011F,
+    kWmMouseFirst = 0x0200,
+    kWmMouseMove = 0x0200,
+    kWmLButtonDown = 0x0201,
+    kWmLButtonUp = 0x0202,
+    kWmRButtonDown = 0x0204,
+    kWmRButtonUp = 0x0205,
+    kWmMButtonDown = 0x0207,
+    kWmMButtonUp = 0x0208,
+    kWmMouseWheel = 0x020A,
+    kWmMouseLast = 0x020A,
+    kWmCut = 0x0300,
+    kWmCopy = 0x0301,
+    kWmPaste = 0x0302,
+    kWmClear = 0x0303,
+    kWmUndo = 0x0304,
+    kWmUser = 0x0400,
+};
+
+// Answers to kWmMouseActivate; the two "eat" answers drop the press that caused it.
+enum : int32_t { kMaActivate = 1, kMaActivateAndEat = 2, kMaNoActivate = 3, kMaNoActivateAndEat = 4 };
+// Size types of kWmSize.
+enum : uint32_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+
+// Kinds of waiting input for QueueStatus.
+enum : uint32_t {
+    kQsKey = 0x01,
+    kQsMouseMove = 0x02,
+    kQsMouseButton = 0x04,
+    kQsPostMessage = 0x08,
+    kQsTimer = 0x10,
+    kQsPaint = 0x20,
+    kQsHotKey = 0x80,
+    kQsInput = kQsKey | kQsMouseMove | kQsMouseButton,
+};
+
+// One record of the queue. A key-down carries the character its text input gave (0 for none), which
+// TranslateMsg posts as the character message.
+struct Msg {
+    Window window = kNoWindow;
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    int32_t lParam = 0;
+    uint32_t character = 0;
+};
+
+// Points travel in lParam as two signed 16-bit halves: x low, y high.
+constexpr int32_t PackPoint(int32_t x, int32_t y)
+{
+    return int32_t((uint32_t(y) << 16) | (uint32_t(x) & 0xFFFFu));
+}
+constexpr int32_t PointX(int32_t lParam)
+{
+    return int16_t(uint32_t(lParam) & 0xFFFFu);
+}
+constexpr int32_t PointY(int32_t lParam)
+{
+    return int16_t(uint32_t(lParam) >> 16);
+}
+
+// The procedure every message of a window goes to.
+using WindowProc = int32_t (*)(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+
+// Video start-up: SDL with the driver SDL_VIDEODRIVER names, else the platform's default, falling
+// back to "offscreen" and then "dummy" when none opens. False when no driver starts (windows then
+// live in memory only). Harmless when already started.
+bool VideoStart();
+void VideoStop();
+bool VideoRunning();
+// Whether a real display is shown (not the offscreen or dummy driver, not memory only).
+bool RealDisplay();
+const char* VideoDriver();
+
+// Window classes: a name and its procedure, counted: registering a name again with the same procedure
+// adds a user, and the last Unregister removes it. False for another procedure or an empty name.
+bool RegisterWindowClass(const char* name, WindowProc proc);
+bool UnregisterWindowClass(const char* name);
+
+// A window of a registered class at (x, y) with the size (an empty size gets a 1 x 1 SDL window, a
+// negative one none at all); kNoWindow when the class is unknown or memory runs out. A window with
+// sdlWindow set is shown through an SDL window when video runs; kWmCreate is sent to it.
+Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
+    int32_t height, bool visible, bool sdlWindow, Window owner);
+// Sends kWmDestroy, then forgets the window and every record queued for it.
+bool DestroyWin(Window window);
+bool IsWin(Window window);
+// The window's device context: its ARGB surface of the window's size (null for an unknown window).
+CArgbSurface* WinSurface(Window window);
+// Shows the surface through the SDL window (nothing without one).
+void Present(Window window);
+void SetWinTitle(Window window, const char* title);
+
+bool ShowWin(Window window, bool show);
+bool WinVisible(Window window);
+// Moves and sizes the window; kWmMove and kWmSize are sent when the position or size changed. A new
+// size keeps the surface's overlapping pixels and invalidates the window when redraw is set.
+bool SetWinPos(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool redraw);
+// The window's rectangle on the desktop.
+bool WinRect(Window window, tagRECT& rect);
+// Raises the window (and gives it the input focus when video runs).
+bool RaiseWin(Window window);
+// Minimises or restores a window, sending kWmSize with its size type.
+bool MinimizeWin(Window window, bool minimize);
+bool WinMinimized(Window window);
+
+// Update areas: a null rectangle means the whole window; rectangles are clipped to it.
+void InvalidateWin(Window window, const tagRECT* rect);
+void ValidateWin(Window window, const tagRECT* rect);
+// The bounding rectangle of the update area; false when it is empty.
+bool UpdateRect(Window window, tagRECT& rect);
+// Begins a paint: the bounding rectangle of the update area (maybe empty), which becomes empty;
+// false for an unknown window.
+bool BeginPaint(Window window, tagRECT& paint);
+// Ends a paint and shows the surface.
+void EndPaint(Window window);
+// Sends kWmPaint at once when the update area is not empty.
+void UpdateWin(Window window);
+
+// The queue. A window filter of kNoWindow takes records of any window; first..last is the range of
+// message numbers (0, 0 for all). kWmPaint is made when no other record matches and a window has a
+// non-empty update area. Each call first takes what SDL has.
+void PostMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove);
+// Posts the character message of a key-down that carries one.
+void TranslateMsg(const Msg& msg);
+// Calls the window's procedure. A button press first asks the window with kWmMouseActivate and is
+// dropped when the answer eats it. Records of unknown windows are dropped (0).
+int32_t DispatchMsg(const Msg& msg);
+int32_t SendMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+// What a window's procedure answers for a message nobody took.
+int32_t DefWindowProc(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+// The kinds of input waiting (bits of the mask that are).
+uint32_t QueueStatus(uint32_t mask);
+// Removes every record of the range and window filter.
+void RemoveMsgs(Window filter, uint32_t first, uint32_t last);
+// Takes SDL's events into the queue; key, button, pointer, focus and minimised state follow each event
+// as it is taken. A change of focus between our windows and another program's posts
+// kWmActivateApp to the application window.
+void PumpSdl();
+// The window that gets kWmActivateApp and, for SDL's quit event, kWmQuit.
+void SetAppWindow(Window window);
+// The SDL window id of a window (0 without one), and the window of an SDL window id.
+uint32_t SdlWindowId(Window window);
+Window WindowOfSdlId(uint32_t id);
+
+// Whether some window of ours has the input focus, as the last focus event told.
+bool AppActive();
+void SetAppActive(bool active);
+
+// Window coordinates.
+void ClientToScreen(Window window, tagPOINT& point);
+void ScreenToClient(Window window, tagPOINT& point);
+
+// The work area of the desktop (the display's usable bounds; 800 x 600 at (0, 0) without video); a
+// test may set it, null gives it back to the display.
+tagRECT WorkArea();
+void SetWorkArea(const tagRECT* area);
+// Fixed system metrics.
+constexpr int32_t kCaptionHeight = 19;
+constexpr int32_t kMenuHeight = 19;
+constexpr int32_t kBorder = 1;
+constexpr int32_t kDialogFrame = 3;
+
+// Mouse capture (SDL's when video runs).
+void SetCaptureWin(Window window);
+Window CaptureWin();
+
+// Cursors: the arrow or the busy shape, shown or hidden.
+enum class Cursor { kArrow, kBusy };
+void SetCursorShape(Cursor cursor);
+void ShowCursor(bool show);
+Cursor CursorShape();
+bool CursorShown();
+
+// The error message box: the text on standard error, one line, answered at once (the caption is
+// not written).
+void MessageBox(const char* caption, const char* text);
+// The system beep: silent, counted.
+void Beep();
+uint32_t BeepCount();
+
+} // namespace px
