@@ -37,7 +37,8 @@ template<typename From, typename To> int32_t CConvertAction::TransferLinks_(From
             continue;
         // A parent left in the scene was noted when the object was taken out.
         SHeldLink noted;
-        const bool held = from3d->Parent() == nullptr && from.HeldLink(from3d, noted) && noted.parent != nullptr;
+        const bool held
+            = from3d->Parent() == nullptr && from.HeldLink(from3d, noted) && noted.parent != nullptr;
         C3dObject* parent = held ? noted.parent : from3d->Parent();
         if (parent != nullptr && parent->IsValid()) {
             const bool onPath = held ? noted.onPath != 0 : (from3d->Flags() & C3dObject::kFollowPath) != 0;
@@ -53,8 +54,8 @@ template<typename From, typename To> int32_t CConvertAction::TransferLinks_(From
             to3d->SetFlags(C3dObject::kFollowPath, onPath);
             to3d->SetFlags2(C3dObject::kLinkedChild, linkedChild);
             if (onPath)
-                if (const int32_t code = from3d->CopyTimelineRangeTo(*to3d, C3dObject::kTrackPathParameter,
-                        C3dObject::kTrackPathParameter);
+                if (const int32_t code = from3d->CopyTimelineRangeTo(
+                        *to3d, C3dObject::kTrackPathParameter, C3dObject::kTrackPathParameter);
                     code != 0)
                     return code;
             if (!held)

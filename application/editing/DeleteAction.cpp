@@ -54,7 +54,8 @@ bool CDeleteAction::HeldLink(const C3dObject* object, SHeldLink& link) const
 {
     for (uint32_t i = 0; i < m_saved.Count(); ++i)
         if (m_saved[i].m_pObject == object) {
-            link = {m_saved[i].m_pObject, m_saved[i].m_pParent, m_saved[i].m_bOnPath, m_saved[i].m_bLinkedChild};
+            link = {
+                m_saved[i].m_pObject, m_saved[i].m_pParent, m_saved[i].m_bOnPath, m_saved[i].m_bLinkedChild};
             return true;
         }
     return false;
