@@ -112,7 +112,7 @@ int32_t C3dPath::ReadRecord(CMemBlock& block, uint32_t& offset)
     const bool swap = IsSwappedRecord(block) || (start != 0 && Get32(data + start, false) != kOrderMark);
     const char* part = data + offset;
     const uint32_t version = Get32(part, swap);
-    if (version != 1 && version != kRecordVersion)
+    if (version != 1 && version != kPathRecordVersion)
         return kErrMemory;
     const uint32_t header = version == 1 ? kHeaderSizeV1 : kHeaderSize;
     const uint32_t n = Get32(part + 8, swap);
@@ -145,7 +145,7 @@ int32_t C3dPath::WriteRecord(CMemBlock& block, uint32_t& offset) const
         return kErrBufferSize;
     char* part = block.Get() + offset;
     std::memset(part, 0, kHeaderSize);
-    Put32(part, kRecordVersion);
+    Put32(part, kPathRecordVersion);
     Put32(part + 4, m_curve.Flags());
     Put32(part + 8, n);
     PutVector(part + 12, m_curve.Box().min);

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kTrackCountWithVertices = 8;
     // Pending-change bit: the vertices changed and want a key.
     static constexpr uint32_t kChangedVertices = 0x80;
-    static constexpr uint32_t kRecordVersion = 2;
+    static constexpr uint32_t kPathRecordVersion = 2;
     static constexpr uint32_t kHeaderSize = 64;
     static constexpr uint32_t kHeaderSizeV1 = 60;
     // LockTrackData kind that opens one vertex.
