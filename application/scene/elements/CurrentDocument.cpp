@@ -7,6 +7,7 @@ namespace {
 z3dCAnimManager* g_clock = nullptr;
 C3dObject* g_viewCamera = nullptr;
 bool g_viewCameraShown = false;
+CUndoDocument* g_document = nullptr;
 
 } // namespace
 
@@ -44,4 +45,14 @@ void C3dCurrentDocument::SetViewCamera(C3dObject* camera, bool shown)
 {
     g_viewCamera = camera;
     g_viewCameraShown = shown;
+}
+
+CUndoDocument* C3dCurrentDocument::Document()
+{
+    return g_document;
+}
+
+void C3dCurrentDocument::SetDocument(CUndoDocument* document)
+{
+    g_document = document;
 }

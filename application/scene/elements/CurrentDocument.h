@@ -5,6 +5,7 @@
 #pragma once
 
 class C3dObject;
+class CUndoDocument;
 class z3dCAnimManager;
 
 class C3dCurrentDocument {
@@ -22,4 +23,8 @@ public:
     static C3dObject* ViewCamera();
     static bool ViewCameraShown();
     static void SetViewCamera(C3dObject* camera, bool shown);
+
+    // What the undo actions reach of the document; not owned, null for none.
+    static CUndoDocument* Document();
+    static void SetDocument(CUndoDocument* document);
 };

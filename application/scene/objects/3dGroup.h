@@ -95,6 +95,12 @@ public:
     int32_t GroupNumber() const { return m_nGroupNumber; }
     void SetGroupNumber(int32_t number) { m_nGroupNumber = number; }
     void DropBoxes();
+    // Set by the group and ungroup actions: complete once its members are linked, filling while
+    // they are being linked.
+    bool IsComplete() const { return m_bComplete != 0; }
+    void SetComplete(bool on) { m_bComplete = on ? 1 : 0; }
+    bool IsFilling() const { return m_bFilling != 0; }
+    void SetFilling(bool on) { m_bFilling = on ? 1 : 0; }
 
 private:
     C3dBox m_shapeBox;
@@ -104,6 +110,8 @@ private:
     int32_t m_nGroupNumber = 0;
     uint8_t m_bNumbered = 0;
     uint8_t m_bNumbering = 0;
+    uint8_t m_bComplete = 1;
+    uint8_t m_bFilling = 0;
 
     friend bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects);
 };

@@ -1,0 +1,8 @@
+#include "application/editing/UndoDocument.h"
+
+#include "application/scene/CurrentDocument.h"
+
+CUndoDocument* CUndoDocument::Current()
+{
+    return C3dCurrentDocument::Document();
+}
