@@ -3,8 +3,8 @@
 #include "application/editing/CreateAction.h"
 #include "application/editing/DeleteAction.h"
 #include "application/editing/HoldingSystem.h"
-#include "application/scene/3dObject.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"
 
 CConvertAction::CConvertAction(C3dBaseSys* system)

@@ -1,7 +1,7 @@
 #include "application/editing/CreateAction.h"
 
-#include "application/scene/3dObject.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"
 
 CCreateAction::CCreateAction(C3dBaseSys* system)

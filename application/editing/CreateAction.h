@@ -5,7 +5,7 @@
 
 #include "application/editing/HoldingSystem.h"
 #include "application/editing/UndoableAction.h"
-#include "application/scene/3dObjectTable.h"
+#include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>

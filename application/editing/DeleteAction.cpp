@@ -1,8 +1,8 @@
 #include "application/editing/DeleteAction.h"
 
 #include "application/editing/UndoDocument.h"
-#include "application/scene/3dObject.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"
 
 CDeleteAction::CDeleteAction(C3dBaseSys* system)

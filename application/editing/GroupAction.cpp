@@ -2,8 +2,8 @@
 
 #include "application/editing/HoldingSystem.h"
 #include "application/editing/UndoDocument.h"
-#include "application/scene/3dGroup.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dGroup.h"
 #include "framework/foundation/ResultCodes.h"
 
 CGroupAction::CGroupAction(C3dObject* group)

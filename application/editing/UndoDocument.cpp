@@ -1,6 +1,6 @@
 #include "application/editing/UndoDocument.h"
 
-#include "application/scene/CurrentDocument.h"
+#include "application/scene/elements/CurrentDocument.h"
 
 CUndoDocument* CUndoDocument::Current()
 {

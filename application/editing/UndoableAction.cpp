@@ -1,6 +1,6 @@
 #include "application/editing/UndoableAction.h"
 
-#include "application/animation/z3dCAnimManager.h"
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoDocument.h"
 
 int32_t CUndoableAction::RestoreTime()

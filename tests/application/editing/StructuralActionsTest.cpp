@@ -4,8 +4,8 @@
 #include "application/editing/GroupAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/editing/UngroupAction.h"
-#include "application/scene/3dGroup.h"
-#include "application/scene/C3dBaseSys.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dGroup.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"
 

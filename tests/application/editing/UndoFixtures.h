@@ -3,10 +3,10 @@
 // counters of what the actions asked of it. It is the current document while it lives.
 #pragma once
 
-#include "application/animation/z3dCAnimManager.h"
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoDocument.h"
-#include "application/scene/C3dBaseSys.h"
-#include "application/scene/CurrentDocument.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ApplCore.h"
 #include "tests/application/animation/SpoolFixture.h"
 #include "tests/application/scene/ObjectFixtures.h"
