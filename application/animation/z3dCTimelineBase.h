@@ -103,6 +103,8 @@ public:
     void SetSearchIndex(int32_t index) { m_searchIndex = index; }
     int32_t SelectedCount() const { return m_selectedCount; }
     int32_t CycleMode() const { return m_cycleMode; }
+    // The mode as stored with the keys (a loop's closing key is one of them): nothing is added or removed.
+    void SetStoredCycleMode(int32_t mode) { m_cycleMode = mode; }
     z3dCTimeEvalBase* Evaluator() const { return m_evaluator; }
     void SetEvaluator(z3dCTimeEvalBase* evaluator) { m_evaluator = evaluator; }
     bool OwnsEvaluator() const { return m_ownsEvaluator; }

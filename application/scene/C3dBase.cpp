@@ -230,6 +230,23 @@ void C3dBase::SetResourceId(int32_t identifier)
     m_resourceId = identifier;
 }
 
+void C3dBase::RenewResourceId()
+{
+    DropCountedId_();
+    bool reserved = false;
+    m_resourceId = DrawCountedId(reserved);
+    m_countedId = reserved;
+}
+
+int32_t C3dBase::CountedIdentity()
+{
+    bool reserved = false;
+    const int32_t id = DrawCountedId(reserved);
+    if (reserved)
+        LiveCountedIds().erase(id);
+    return id;
+}
+
 bool C3dBase::IsSwappedRecord(const CMemBlock& block)
 {
     return block.Get() && block.Size() >= 4 && LoadWord(block.Get()) != kOrderMark;

@@ -106,6 +106,11 @@ public:
 
     int32_t ResourceId() const { return m_resourceId; }
     void SetResourceId(int32_t identifier);
+    // Replaces the identifier by a fresh one from the process-wide counter, reserved while kept.
+    void RenewResourceId();
+    // A number from the process-wide counter that no living element holds, for entries an element
+    // owns (its tracks); not reserved.
+    static int32_t CountedIdentity();
     C3dBaseSys* System() const { return m_system; }
     int32_t RefCount() const { return m_refCount; }
     // Users of a shared element (a material) count themselves; both answer the new count.

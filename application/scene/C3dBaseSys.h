@@ -14,7 +14,15 @@
 #include <cstdint>
 
 class C3dBase;
+class C3dBaseSpoolTable;
+class CResourceEnv;
 class CSpoolSys;
+class CSubscriber;
+
+using C3dNewProc = C3dBase* (*)();
+
+// Set while an object list is written or removed; trees consult it for their records.
+extern uint8_t ObjectListTransfer;
 
 // One registration; the system owns the element.
 struct C3dBaseSysEntry {
@@ -93,8 +101,73 @@ public:
     [[nodiscard]] int32_t FindByName(const char* name, uint32_t family, uint32_t classTag, C3dBase*& element);
     [[nodiscard]] int32_t FindById(uint32_t family, uint32_t classTag, int32_t identifier, C3dBase*& element);
 
+    // Stored scenes: a root object list names the top-level objects, a child list per object with
+    // children names them, a track list restores tracking links; everything else is a plain entry.
+    struct CObjListRef;
+    class CObjRefList;
+    class CRootObjRefList;
+    struct CTrackObjListRef;
+    class CTrackObjRefList;
+
+    // The number of a scene's root list and track list.
+    static constexpr int32_t kSceneListNumber = 1;
+    // How deep stored child lists may nest.
+    static constexpr uint32_t kMaxListDepth = 256;
+
+    // The New function of a family and class pair; null for a pair nothing can make.
+    virtual C3dNewProc FactoryFor(uint32_t family, uint32_t classTag) const;
+    // ReadNewObject with FactoryFor's function.
+    [[nodiscard]] virtual int32_t LoadObject(
+        uint32_t family, uint32_t classTag, int32_t identifier, C3dBase*& element, CResourceEnv* env);
+
+    // Writes every element (renumbered first) and the lists; 0 or the first error. An empty system
+    // writes nothing.
+    [[nodiscard]] int32_t Save(CResourceEnv* env);
+    // Reads a scene into this (empty) system: with mode 0 or 1 the lists and tracking links, then in
+    // every mode the plain sky and sun-light entries. A file without a root list is an empty scene;
+    // objects that cannot be made are reported and left out.
+    [[nodiscard]] int32_t Load(CResourceEnv* env, int32_t mode);
+    // Makes, reads and registers one element per entry of type; 0 when there is none. Without a
+    // creation function every entry is reported missing.
+    [[nodiscard]] int32_t LoadElementsOfType(CResourceEnv* env, const char* type, C3dNewProc creation);
+    // Makes an element with creation and reads it from its entry; 9 without a creation function or
+    // element, else the read's error (the element is deleted and element null).
+    [[nodiscard]] static int32_t ReadNewObject(
+        CResourceEnv* env, int32_t identifier, C3dBase*& element, C3dNewProc creation);
+    // Stores one object and its children under a root list of that number (renumbering taken
+    // identities).
+    [[nodiscard]] static int32_t WriteObjectList(CResourceEnv* env, C3dBase* element, int32_t number);
+    // Loads the objects a stored root list names into this system; remove deletes their entries and
+    // the root list afterwards.
+    [[nodiscard]] int32_t ReadObjectList(CResourceEnv* env, int32_t number, bool remove);
+    // Deletes a stored object list and the entries of its objects; child lists stay.
+    [[nodiscard]] static int32_t RemoveObjectList(CResourceEnv* env, int32_t number);
+    // A nonzero number no root list of env has; the error of the type table otherwise.
+    [[nodiscard]] static int32_t NewObjectListId(CResourceEnv* env, int32_t& number);
+
+    // The steps of the operations above, on a transfer buffer of env.
+    [[nodiscard]] int32_t ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list, bool remove);
+    [[nodiscard]] static int32_t WriteListObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list);
+    [[nodiscard]] static int32_t ReadObjectListRecord(
+        CResourceEnv* env, CSubscriber& buffer, CObjRefList& list);
+    // stored, when given, receives the number the list was stored under.
+    [[nodiscard]] static int32_t WriteObjectListRecord(
+        CResourceEnv* env, CSubscriber& buffer, CObjRefList& list, int32_t* stored = nullptr);
+    [[nodiscard]] int32_t ReadTrackList(CResourceEnv* env, CSubscriber& buffer);
+    [[nodiscard]] int32_t WriteTrackList(CResourceEnv* env, CSubscriber& buffer, CTrackObjRefList& list);
+    // Every element of the family, in table order, into target (emptied first unless append); both
+    // tables are held. 9 when an entry cannot be appended or target cannot be held.
+    [[nodiscard]] int32_t CollectObjectsOfClass(uint32_t family, C3dBaseSpoolTable& target, bool append);
+    // The same, leaving out the elements whose tags are (excludedFamily, excludedClass).
+    [[nodiscard]] int32_t CollectObjectsExcept(uint32_t family, uint32_t excludedFamily,
+        uint32_t excludedClass, C3dBaseSpoolTable& target, bool append);
+    // Prepares every scene object for ray tests (C3dObject::PrepareRayTests), in table order; the
+    // first non-zero result ends the walk.
+    [[nodiscard]] int32_t RefreshObjects();
+
 private:
     template<typename Fn> int32_t Held_(Fn fn);
+    template<typename Keep> int32_t Collect_(C3dBaseSpoolTable& target, bool append, Keep keep);
     template<typename Match>
     int32_t FindNext_(uint32_t& position, C3dBase*& element, bool backward, Match match);
     // Takes entry index out of the table: closes the gap, detaches, deletes when asked.

@@ -1,0 +1,122 @@
+#include "application/scene/3dBaseSpoolTable.h"
+
+#include "application/scene/3dObject.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SpoolSys.h"
+
+namespace {
+
+CSpoolSys* ApplicationSpool(CSpoolSys* system)
+{
+    if (system != nullptr)
+        return system;
+    return CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
+}
+
+// Holds a table for one scope.
+class CTableHold {
+public:
+    explicit CTableHold(C3dBaseSpoolTable& table)
+        : m_table(table)
+        , m_held(table.Hold())
+    {
+    }
+    CTableHold(const CTableHold&) = delete;
+    CTableHold& operator=(const CTableHold&) = delete;
+    ~CTableHold()
+    {
+        if (m_held)
+            m_table.Release(m_changed);
+    }
+    bool IsHeld() const { return m_held; }
+    void MarkChanged() { m_changed = true; }
+
+private:
+    C3dBaseSpoolTable& m_table;
+    bool m_held = false;
+    bool m_changed = false;
+};
+
+} // namespace
+
+CBaseSysCreation::CBaseSysCreation(CDynParms parms, CSpoolSys* system)
+    : CSdtCreation<C3dBase*>(ApplicationSpool(system), parms)
+{
+}
+
+CBaseSdtParms::CBaseSdtParms()
+    : CSdtParms<C3dBase*>(false, CResRef(), CSmRef(), nullptr, CSpoolSys::SSCFProc, 0x3fffffff)
+{
+}
+
+C3dBaseSpoolTable::C3dBaseSpoolTable()
+    : CSpoolDynTable<C3dBase*>(CBaseSysCreation(), CBaseSdtParms())
+{
+}
+
+C3dBaseSpoolTable::C3dBaseSpoolTable(const CSdtCreation<C3dBase*>& creation, const CSdtParms<C3dBase*>& parms)
+    : CSpoolDynTable<C3dBase*>(creation, parms)
+{
+}
+
+int32_t C3dBaseSpoolTable::NextSelected(C3dBase*& element, uint32_t& index)
+{
+    if (Count() == 0)
+        return kErrNotFound;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = index; i < Count(); ++i) {
+        auto* object = dynamic_cast<C3dObject*>(Entries()[i]);
+        if (object != nullptr && object->IsSelected()) {
+            element = object;
+            index = i + 1;
+            return 0;
+        }
+    }
+    return kErrNotFound;
+}
+
+int32_t C3dBaseSpoolTable::AddObject(C3dBase* element, bool withMembers)
+{
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    hold.MarkChanged();
+    return AddHeld_(element, withMembers);
+}
+
+int32_t C3dBaseSpoolTable::AddHeld_(C3dBase* element, bool withMembers)
+{
+    auto* object = dynamic_cast<C3dObject*>(element);
+    if (withMembers && object != nullptr && object->IsGroup()) {
+        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+            C3dObject* member = object->ChildAt(i);
+            if ((member->Flags2() & C3dObject::kLinkedChild) == 0)
+                if (const int32_t code = AddHeld_(member, true); code != 0)
+                    return code;
+        }
+    }
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (Entries()[i] == element)
+            return 0;
+    return Append(&element) ? 0 : kErrMemory;
+}
+
+int32_t C3dBaseSpoolTable::UpdateInverseMatrices()
+{
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = 0; i < Count(); ++i) {
+        auto* object = dynamic_cast<C3dObject*>(Entries()[i]);
+        if (object == nullptr)
+            continue;
+        CTransformation& placement = object->Placement();
+        if ((placement.CacheFlags() & CTransformation::kInverseWorldValid) == 0)
+            placement.SetInverseWorldMatrix(placement.WorldMatrix().Inverse());
+    }
+    return 0;
+}

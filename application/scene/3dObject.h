@@ -1,0 +1,489 @@
+// The base of every placeable scene object (primitives, terrains, meshes, trees, paths, groups,
+// lights, cameras): an animated element with seven placement tracks, its placement (CTransformation),
+// its place in the object forest (one parent, an ordered table of children, neither owned), selection
+// and visibility flags, a family, the object it aims at and the objects that aim at it, cached boxes,
+// and an owned interface companion (C3dObjectUI) to which change notices, key recording and
+// evaluation are forwarded. Invariants: an object's track target lists it among its trackers; an
+// object's parent lists it among its children; every placement change takes a fresh stamp of the
+// program-wide change counter and sends the object a change notice. Main thread only.
+#pragma once
+
+#include "application/animation/3dLocation.h"
+#include "application/animation/z3dCQuatL.h"
+#include "application/math/34Matrix.h"
+#include "application/math/3dVector.h"
+#include "application/math/z3dC3Vct.h"
+#include "application/render/Forward.h"
+#include "application/scene/3dBox.h"
+#include "application/scene/3dObjectUI.h"
+#include "application/scene/C3dAnimBase.h"
+#include "application/scene/Forward.h"
+#include "application/scene/Transformation.h"
+#include "framework/foundation/DynTable.h"
+
+#include <cstdint>
+
+class CHitRecord;
+class CHitTable;
+class C3dBaseSys;
+class C3dDraw;
+
+// The frame of an object at one key time of its own or its ancestors' transform tracks, collected
+// before a relink and turned back into keys after it.
+struct Transform4D {
+    // Kinds: which tracks have a key at this time.
+    static constexpr uint32_t kLocation = 4;
+    static constexpr uint32_t kRotation = 8;
+    static constexpr uint32_t kScale = 16;
+    static constexpr uint32_t kShear = 32;
+
+    double time = 0;
+    C3dLocation location;
+    z3dCQuatL rotation;
+    C3dVector scale;
+    C3dVector shear;
+    C34Matrix link;
+    uint32_t kinds = 0;
+    uint32_t scaleFlags = 0;
+    uint32_t shearFlags = 0;
+    uint32_t rotationFlags = 0;
+    uint32_t locationFlags = 0;
+};
+
+// The New function of an element class: a ready element, or null.
+using C3dNewProc = C3dBase* (*)();
+
+class C3dObject : public C3dAnimBase {
+public:
+    // First flag word.
+    static constexpr uint32_t kSelected = 0x1;
+    static constexpr uint32_t kLocked = 0x2;
+    static constexpr uint32_t kHidden = 0x4;
+    static constexpr uint32_t kHideWireframe = 0x8;
+    static constexpr uint32_t kInvisible = 0x10;
+    static constexpr uint32_t kWorldBoxStale = 0x20;
+    static constexpr uint32_t kShowPathSelected = 0x40;
+    static constexpr uint32_t kShowPathAlways = 0x80;
+    static constexpr uint32_t kTurnWithPath = 0x400;
+    static constexpr uint32_t kFollowPath = 0x800;
+    static constexpr uint32_t kDialogAttribute = 0x1000;
+    static constexpr uint32_t kLinkTranslateOnly = 0x80000;
+    static constexpr uint32_t kLinkNoScale = 0x100000;
+    static constexpr uint32_t kLinkNoRotation = 0x200000;
+    static constexpr uint32_t kLinkUnlinked = 0x400000;
+    static constexpr uint32_t kLinkNoShear = 0x800000;
+    static constexpr uint32_t kLinkSwitches = 0xf80000;
+    static constexpr uint32_t kAimX = 0x2000000;
+    static constexpr uint32_t kAimY = 0x4000000;
+    static constexpr uint32_t kAimZ = 0x8000000;
+    static constexpr uint32_t kAimAway = 0x10000000;
+    static constexpr uint32_t kViewCamera = 0x20000000;
+    static constexpr uint32_t kFrameBoxStale = 0x80000000;
+    static constexpr uint32_t kDefaultFlags = kShowPathSelected | kWorldBoxStale | kAimZ | kFrameBoxStale;
+    // Second flag word.
+    static constexpr uint32_t kLinkedChild = 0x4;
+    static constexpr uint32_t kUnlockMark = 0x2;
+    static constexpr uint32_t kNotified = 0x100000;
+    // Third flag word.
+    static constexpr uint32_t kDuplicateMark = 0x4000;
+
+    // Tracks.
+    static constexpr int32_t kTrackPathParameter = 1;
+    static constexpr int32_t kTrackLocation = 2;
+    static constexpr int32_t kTrackRotation = 3;
+    static constexpr int32_t kTrackScale = 4;
+    static constexpr int32_t kTrackShear = 5;
+    static constexpr int32_t kTrackOrigin = 6;
+    static constexpr int32_t kTrackCount = 7;
+    // The track argument that evaluates tracks 0-6 together.
+    static constexpr int32_t kPlacementTracks = 0x7fffffff;
+    // Pending-change bits: bit (1 << n) for track n.
+    static constexpr uint32_t kChangedLocation = 1u << kTrackLocation;
+    static constexpr uint32_t kChangedRotation = 1u << kTrackRotation;
+    static constexpr uint32_t kChangedScale = 1u << kTrackScale;
+    static constexpr uint32_t kChangedShear = 1u << kTrackShear;
+    static constexpr uint32_t kChangedOrigin = 1u << kTrackOrigin;
+
+    // Change notice kinds and flags.
+    static constexpr int32_t kNoticePlacement = 6;
+    static constexpr int32_t kNoticeTracking = 7;
+    static constexpr int32_t kNoticeForce = 0x1;
+    static constexpr int32_t kNoticeReaim = 0x2;
+    static constexpr int32_t kNoticeTrackers = 0x4;
+
+    // Family and class tags of the kinds this class tells apart.
+    static constexpr uint32_t kClassGroup = FourCharCode("grou");
+    static constexpr uint32_t kClassPath = FourCharCode("path");
+    static constexpr uint32_t kClassTree = FourCharCode("tree");
+
+    static constexpr uint32_t kChannelCount = 19;
+    static constexpr uint32_t kTextSize = 256;
+
+    // One image-map channel of a material: whether it has a map, its size and its file name.
+    struct SChannelMap {
+        uint8_t hasMap = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        char name[256] = {};
+    };
+
+    // What LockTrackData hands out: open, the object, the request's kind and index, and the record
+    // of the key or vertex (null for the object itself).
+    struct STrackRequest {
+        int32_t kind = 0;
+        int32_t index = 0;
+    };
+    struct STrackData {
+        int32_t open = 0;
+        C3dObject* object = nullptr;
+        int32_t kind = 0;
+        int32_t index = 0;
+        void* data = nullptr;
+    };
+
+    // The link record of objects.
+    class C3dObjectLink : public C3dBase::CLink {
+    public:
+        const char* TypeName() const override { return "C3dObject"; }
+
+        // The material the record names (tag 0: none).
+        uint32_t materialTag = 0;
+        int32_t materialId = 0;
+        // Filled only by the readers of older scene layouts.
+        int32_t ownNumber = 0;
+        int32_t nextSibling = 0;
+        int32_t firstMember = 0;
+        // The entries of the stored tracks, 0 for a track not stored.
+        int32_t trackIds[kTrackCount] = {};
+    };
+
+    // The stored object part behind the base record part.
+    static constexpr uint32_t kRecordPartSize = 1024;
+    static constexpr uint32_t kRecordPartSizeV1 = 376;
+    static constexpr uint32_t kRecordPartVersion = 2;
+    // Resource types of the track entries, by track.
+    static const char* const kTrackResTypes[kTrackCount];
+
+    // creator null: the program-wide companion creator. The object is valid only when its companion
+    // attached and its tables were made.
+    explicit C3dObject(C3dObjectUICreator creator = nullptr);
+    C3dObject(const C3dObject&) = delete;
+    C3dObject& operator=(const C3dObject&) = delete;
+    // Unlinks the object from its parent, children, track target and trackers; deletes the companion.
+    ~C3dObject() override;
+
+    // The next value of the program-wide change counter, which is then incremented.
+    static uint32_t NewChangeStamp();
+    static uint32_t ChangeCounter();
+
+    // C3dBase and C3dAnimBase.
+    uint32_t FamilyTag() const override { return kFamObject; }
+    bool IsOfFamily(uint32_t family) const override { return family == kFamObject; }
+    // The placement, flag words, family and boxes; not the hierarchy, tracking, timelines, companion,
+    // path parameter or texts. 14 when other is no scene object.
+    [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
+    void SetDefaults() override { }
+    void DeleteLink() override;
+    void BindTimelines() override;
+    int32_t TimelineCount() const override { return kTrackCount; }
+    int32_t SubAnimGroupCount() const override { return 1; }
+    int32_t SubAnimCount(int32_t group) const override { return group == 0 ? 1 : 0; }
+    // The material for group 0; objects carry no material yet.
+    C3dAnimBase* SubAnim(int32_t group, int32_t index) const override;
+    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
+    [[nodiscard]] int32_t AddKey(double time, bool& changed, int32_t track) override;
+    [[nodiscard]] int32_t AddKeysInRange(double time, bool& changed, int32_t first, int32_t last) override;
+    [[nodiscard]] int32_t AddKeysDeep(double time, bool& changed, bool deep) override;
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    // The record, versions 1 (376 bytes) and 2 (1,024 bytes, always written): 3 for another
+    // version, 2 for a part that does not fit its block.
+    uint32_t RecordSize() const override { return C3dBase::RecordSize() + kRecordPartSize; }
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The record, then the tracks it names.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // The tracks with keys (each under a fresh counter identity), then the record.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The track entries (1 when one cannot be removed), then the object's own.
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+    // The track steps of ReadResource and WriteResource. A stored track the object has no timeline
+    // for is left out.
+    [[nodiscard]] int32_t ReadTrackTimelines(CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t WriteTrackTimelines(CResourceEnv* env, CSubscriber& block);
+
+    // Placement of the object's own virtual table.
+    virtual C3dObjectUI* NewObjectUI();
+    virtual bool HasEditor() { return false; }
+    virtual void UpdateMatrices(bool children);
+    virtual void RegisterHandles();
+    virtual void UnregisterHandles();
+    virtual int32_t NotifyChange(uint32_t stamp, int32_t kind);
+    virtual void BoundsChanged();
+    virtual void PrepareForRemoval();
+    virtual bool IsInSelectedGroup();
+    virtual bool IsSelectable();
+    virtual bool IsVisible();
+    virtual bool IsLocked(bool groupsOnly);
+    virtual int32_t LockTrackData(const STrackRequest& request, STrackData& out);
+    virtual int32_t UnlockTrackData(const STrackRequest& request);
+    // Aims at target (null: at nothing). Mutual aiming is refused: when target aims at this object,
+    // this object ends without a target. 9 when target's tracker list cannot grow; this object then
+    // has no target.
+    virtual int32_t SetTrackObject(C3dObject* target);
+    virtual int32_t UpdateTracking();
+    virtual int32_t AddChild(C3dObject* child);
+    virtual int32_t RemoveChild(C3dObject* child, bool dropEmpty);
+    virtual void ForgetChildren(bool deleteTable);
+    virtual int32_t RemoveAllChildren(bool deleteTable);
+    virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    virtual int32_t Family() const { return m_family; }
+    virtual void SetFamily(int32_t family) { m_family = family; }
+    virtual uint32_t FamilyColor();
+    virtual void SetFamilyColor(uint32_t) { }
+    virtual void ClearFamily() { m_family = 0; }
+    virtual void ClearFamilyAux() { m_familyExtra = 0; }
+    // Tests a pick ray against the motion path; on a hit fills hit (object, distance, a normal facing
+    // the ray, point) and answers true.
+    virtual bool PickTrajectory(
+        const C3dVector& origin, const C3dVector& direction, bool surfacesOnly, CHitRecord& hit);
+    virtual int32_t EvaluateTracks(double time, bool& changed, int32_t track);
+    virtual int32_t EvaluatePlacement(double time, bool& changed, int32_t track);
+    virtual int32_t UpdateHandles();
+    virtual int32_t HoldShapeData() { return 0; }
+    virtual int32_t ReleaseShapeData() { return 0; }
+    virtual bool IsShapeDataHeld() { return false; }
+    // A registered copy (null on failure; nothing of it is left then).
+    virtual C3dObject* Duplicate(
+        C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming);
+    virtual int32_t PassTrackObject(C3dObject& other);
+    virtual int32_t MapChannels(SChannelMap* channels);
+    virtual int32_t RenderChannelMap(const void* request);
+    virtual int32_t MapChannelNames(SChannelMap* channels, const char* stem, SChannelMap* heightMap);
+    virtual int32_t PrepareRayTests() { return 0; }
+
+    // Geometry, implemented by every object class.
+    virtual bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) = 0;
+    virtual bool UVToPoint(double u, double v, C3dVector& point, int32_t& side) = 0;
+    virtual void Normal(const CHitRecord& hit, C3dVector& normal) = 0;
+    virtual void SnapToSurface(C3dVector& point) = 0;
+    virtual int32_t SideCount() = 0;
+    virtual bool Intersect(C3dRay& ray) = 0;
+    virtual bool AllCrossings(C3dRay& ray, CHitTable& hits) = 0;
+    virtual bool ReservedQuery() = 0;
+    virtual void ReservedHookA() = 0;
+    virtual void ReservedHookB() = 0;
+    virtual double ReservedMeasure() = 0;
+    virtual double InsideDepth(const C3dVector& point) = 0;
+    virtual double ReservedWeight() = 0;
+    virtual bool IsRayInside() = 0;
+    virtual bool Contains(const C3dVector& point) = 0;
+    virtual bool IsClosed() = 0;
+    virtual bool KeepsCrossingCount() = 0;
+    virtual bool IsUnbounded() = 0;
+    virtual bool IsSolid() = 0;
+    virtual int32_t TriangleCount() = 0;
+    virtual const C3dBox& ShapeBox() = 0;
+    virtual void CalcBounds(C3dBox& box, const C34Matrix& matrix) = 0;
+    virtual const C3dBox& CachedBounds() { return WorldBounds(); }
+
+    // Drawing and display.
+    virtual bool Draw(C3dDraw&) { return true; }
+    virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
+    virtual int32_t DrawOrigin(C3dDraw& view);
+    virtual double CachedHitDistance() { return 0; }
+    virtual void ReservedHookC() { }
+    virtual void ReservedHookD() { }
+    virtual int32_t NewLink();
+    virtual C3dNewProc FactoryProc() const = 0;
+    virtual int32_t SetDisplayContext(int32_t context);
+    virtual int32_t ReleaseDisplayData();
+    virtual int32_t DestroyDisplayData() { return 0; }
+    virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
+    virtual bool DrawKeyMarks(C3dDraw& view);
+    virtual int32_t BuildDisplayGeometry() { return 0; }
+    virtual int32_t ReleaseDisplayGeometry() { return 0; }
+
+    // Flag words: each setter answers the new word and stores the old one in old when given.
+    uint32_t Flags() const { return m_flags; }
+    uint32_t Flags2() const { return m_flags2; }
+    uint32_t Flags3() const { return m_flags3; }
+    uint32_t SetFlags(uint32_t bits, bool on, uint32_t* old = nullptr);
+    uint32_t SetFlags2(uint32_t bits, bool on, uint32_t* old = nullptr);
+    uint32_t SetFlags3(uint32_t bits, bool on, uint32_t* old = nullptr);
+    void ClearFlags() { m_flags = 0; }
+    void ClearFlags2() { m_flags2 = 0; }
+    void ClearFlags3() { m_flags3 = 0; }
+    // The object, then every ancestor (descend off) or every descendant, last child first (descend on).
+    void SetFlagsInTree(uint32_t bits, bool on, bool descend);
+    void SetFlags2InTree(uint32_t bits, bool on, bool descend);
+    void SetFlags3InTree(uint32_t bits, bool on, bool descend);
+    bool HasFlagsInTree(uint32_t bits, bool descend) const;
+    bool HasFlags2InTree(uint32_t bits, bool descend) const;
+    bool HasFlags3InTree(uint32_t bits, bool descend) const;
+
+    void Select();
+    void Deselect();
+    void ToggleSelection();
+    bool IsSelected() const { return (m_flags & kSelected) != 0; }
+    bool HasSelectedAncestor() const;
+    bool FindSelectedGroup(C3dObject*& group);
+    bool IsTrajectoryShown();
+    bool IsGroup() const { return ClassTag() == kClassGroup; }
+    bool IsCamera() const { return FamilyTag() == kFamCamera; }
+
+    // Boxes: recomputed when their stale bit is set (through matrix, else the world or own matrix).
+    const C3dBox& WorldBounds(const C34Matrix* matrix = nullptr);
+    const C3dBox& FrameBounds(const C34Matrix* matrix = nullptr);
+
+    // Tracking.
+    C3dObject* TrackObject() const { return m_trackTarget; }
+    bool HasTrackers() const;
+    uint32_t TrackerCount() const;
+    C3dObject* TrackerAt(uint32_t index) const;
+    int32_t AddTracker(C3dObject* other);
+    int32_t RemoveTracker(C3dObject* other);
+    int32_t DeleteAnimationInTree(bool descend);
+    int32_t RefreshTrackingInTree();
+
+    // Location keys of the motion path.
+    bool CollectLocationKeys(CDynTable<C3dLocation*>& table);
+    uint32_t TrajectoryKeyCount();
+    C3dLocation* LocationKeyValue(uint32_t index);
+
+    // Hierarchy.
+    C3dObject* Parent() const { return m_parent; }
+    uint32_t ChildCount() const;
+    // Null without a children table; the index is not checked against the count.
+    C3dObject* ChildAt(uint32_t index) const;
+    CDynTable<C3dObject*>* Children() const { return m_children; }
+    bool CanAdopt(const C3dObject* object) const;
+    // Moves the object under parent (null: to the top) keeping its world frame; with keepKeys its
+    // transform keys are rebuilt so that it keeps its world motion. A refused link (23) changes nothing.
+    int32_t LinkTo(C3dObject* parent, bool keepKeys, bool followPath);
+    int32_t ChooseLinkSwitches(C3dObject* parent);
+    int32_t KeyTransforms(CDynTable<Transform4D>& table);
+    int32_t RestoreKeyTransforms(const CDynTable<Transform4D>& table);
+    int32_t TakeChildren(C3dObject& other);
+    int32_t CopyHierarchy(C3dObject& source);
+
+    // Placement.
+    CTransformation& Placement() { return m_placement; }
+    const CTransformation& Placement() const { return m_placement; }
+    void WorldPosition(C3dVector& out);
+    void LinkPosition(C3dVector& out);
+    void LinkDirectionX(C3dVector& out);
+    void LinkDirectionY(C3dVector& out);
+    void LinkDirectionZ(C3dVector& out);
+    void LinkRotation(C3dVector& angles);
+    void Size(C3dVector& out);
+    void GetPlacement(C3dVector& position, C3dVector& angles, C3dVector& size, C3dVector& shear,
+        C3dVector* worldPosition = nullptr);
+    void SetPlacement(const C3dVector& position, const C3dVector& angles, const C3dVector& size,
+        const C3dVector& shear, const C3dVector* worldPosition = nullptr);
+    void SetRotation(const C3dVector& angles);
+    void SetSize(const C3dVector& size);
+    void ParentToWorld(const C3dVector& point, C3dVector& out, const C34Matrix* matrix = nullptr);
+    void WorldToParent(const C3dVector& point, C3dVector& out);
+    void LinkMatrixWithOffset(C34Matrix& out, const C34Matrix* offset = nullptr);
+    void SetLinkMatrix(const C34Matrix& link) { m_placement.SetLinkMatrix(link); }
+    void SetLinkPosition(const C3dVector& point, bool keep);
+    void MoveLinkPosition(const C3dVector& delta, bool keep);
+    void SetPosition(const C3dVector& point, bool own);
+    void Move(const C3dVector& delta, bool own);
+    void SetToUnity();
+    void ResetScale();
+    void ResetRotation();
+    void ResetPosition();
+    void Flip(int32_t axis);
+    void PointAt(const C3dVector& target, bool world);
+    void SnapToGrid(const C3dVector& steps, C3dVector* offsets = nullptr);
+
+    // State.
+    C3dObjectUI* ObjectUI() const { return m_ui; }
+    C3dObjectUICreator UICreator() const { return m_uiCreator; }
+    uint32_t ChangeStamp() const { return m_changeStamp; }
+    void SetChangeStamp(uint32_t stamp) { m_changeStamp = stamp; }
+    uint32_t PendingChanges() const { return m_pendingChanges; }
+    void SetPendingChanges(uint32_t bits) { m_pendingChanges = bits; }
+    void MarkChanged(uint32_t bits) { m_pendingChanges |= bits; }
+    float PathParameter() const { return m_pathParameter; }
+    void SetPathParameter(float parameter) { m_pathParameter = parameter; }
+    int32_t FamilyExtra() const { return m_familyExtra; }
+    void SetFamilyExtra(int32_t extra) { m_familyExtra = extra; }
+    int32_t RayCrossings() const { return m_rayCrossings; }
+    void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
+    C3dBase::CLink* Link() const { return m_link; }
+    // The attribute word, stored and copied with the object.
+    uint32_t Attributes() const { return m_attributes; }
+    void SetAttributes(uint32_t attributes) { m_attributes = attributes; }
+    void ResetAttributes() { m_attributes = 0; }
+    // The entry of a stored track, 0 when not stored; track < kTrackCount.
+    int32_t TrackId(int32_t track) const { return m_trackIds[track]; }
+    // 1 to 63, 0 for none.
+    int32_t RenderObject() const { return m_renderObject; }
+    void SetRenderObject(int32_t number) { m_renderObject = number; }
+    const char* Text(int32_t which) const { return m_texts[which & 1]; }
+    // Cut to 255 characters.
+    void SetText(int32_t which, const char* text);
+    int32_t DisplayContext() const { return m_displayContext; }
+    void SetDisplayContextField(int32_t context) { m_displayContext = context; }
+    bool IsDisplayed() const { return m_displayed != 0; }
+    void SetDisplayed(bool on) { m_displayed = on ? 1 : 0; }
+    int32_t DisplayGeometry() const { return m_displayGeometry; }
+    bool IsDisplayStale() const { return m_displayStale != 0; }
+    void SetDisplayStale(bool on) { m_displayStale = on ? 1 : 0; }
+
+    // A fresh stamp and a placement notice.
+    void Notify(int32_t kind = kNoticePlacement) { NotifyChange(NewChangeStamp(), kind); }
+
+protected:
+    // The values the placement tracks drive, copied from and into the components around keying and
+    // evaluation: the timelines hold their own value types.
+    void PushTrackValues_();
+    void PullTrackValues_(int32_t firstTrack, int32_t lastTrack);
+
+    CTransformation m_placement {this};
+
+private:
+    int32_t SetTrackTarget_(C3dObject* target);
+    // Disposes object and, first, every object below it.
+    static void DisposeTree_(C3dObject* object);
+    int32_t CreateLocationTimeline_(int32_t track, C3dLocation* target);
+    void ApplyFlagsInTree_(int which, uint32_t bits, bool on, bool descend);
+    bool HasFlagsInTree_(int which, uint32_t bits, bool descend) const;
+    void RefreshForKeys_(bool touchesPlacement);
+
+    C3dObjectUI* m_ui = nullptr;
+    float m_pathParameter = 0;
+    C3dObject* m_trackTarget = nullptr;
+    CDynTable<C3dObject*>* m_trackers = nullptr;
+    C3dObject* m_parent = nullptr;
+    CDynTable<C3dObject*>* m_children = nullptr;
+    uint32_t m_flags = 0;
+    uint32_t m_flags2 = 0;
+    uint32_t m_flags3 = 0;
+    uint32_t m_changeStamp = 0;
+    int32_t m_family = 0;
+    int32_t m_familyExtra = 0;
+    int32_t m_rayCrossings = 0;
+    C3dBox m_worldBox;
+    C3dBox m_secondBox;
+    C3dBox m_frameBox;
+    C3dBase::CLink* m_link = nullptr;
+    uint32_t m_pendingChanges = 0;
+    char m_texts[2][kTextSize] = {};
+    uint32_t m_attributes = 0;
+    int32_t m_trackIds[kTrackCount] = {};
+    int32_t m_renderObject = 0;
+    C3dObjectUICreator m_uiCreator = nullptr;
+    int32_t m_displayGeometry = 0;
+    uint8_t m_displayStale = 1;
+    uint8_t m_displayed = 0;
+    int32_t m_displayContext = -1;
+    // Track values of the rotation, scale and shear timelines (the location tracks drive the
+    // components' locations directly).
+    z3dCQuatL m_rotationValue;
+    z3dC3VctL m_scaleValue;
+    z3dC3VctL m_shearValue;
+};

@@ -1,0 +1,200 @@
+#include "application/scene/3dObjectUI.h"
+
+#include "application/scene/3dObject.h"
+#include "application/scene/CurrentDocument.h"
+
+namespace {
+
+C3dObjectUICreator g_defaultCreator = &C3dObjectUI::Create;
+
+// Pending-change bits in the order they are keyed, with their tracks.
+struct SPendingTrack {
+    uint32_t bit;
+    int32_t track;
+};
+constexpr SPendingTrack kPendingOrder[] = {{0x4, 2}, {0x8, 3}, {0x10, 4}, {0x20, 5}, {0x40, 6}, {0x2, 1}};
+
+} // namespace
+
+C3dObjectUI* C3dObjectUI::Create()
+{
+    return new C3dObjectUI;
+}
+
+C3dObjectUICreator C3dObjectUI::DefaultCreator()
+{
+    return g_defaultCreator;
+}
+
+void C3dObjectUI::SetDefaultCreator(C3dObjectUICreator creator)
+{
+    g_defaultCreator = creator != nullptr ? creator : &C3dObjectUI::Create;
+}
+
+bool C3dObjectUI::SetObject(C3dObject* object)
+{
+    m_object = object;
+    return true;
+}
+
+int32_t C3dObjectUI::NotifyChange(uint32_t stamp, int32_t flags)
+{
+    C3dObject& o = *m_object;
+    if (stamp == o.ChangeStamp())
+        return 0;
+    const bool notified = (o.Flags2() & C3dObject::kNotified) != 0;
+    if (notified && (o.Flags() & C3dObject::kHidden) == 0 && (flags & C3dObject::kNoticeForce) == 0)
+        return 0;
+    o.SetChangeStamp(stamp);
+    o.Placement().Invalidate();
+    o.SetFlags(C3dObject::kWorldBoxStale, true);
+    o.SetFlags2(C3dObject::kNotified, true);
+    if ((flags & C3dObject::kNoticeReaim) != 0 && o.TrackObject() != nullptr)
+        o.UpdateTracking();
+    if (o.Parent() != nullptr)
+        o.Parent()->BoundsChanged();
+    for (uint32_t i = 0; i < o.ChildCount(); ++i)
+        o.ChildAt(i)->NotifyChange(stamp, flags);
+    if ((flags & C3dObject::kNoticeTrackers) != 0) {
+        const C3dObject* viewCamera
+            = C3dCurrentDocument::ViewCameraShown() ? C3dCurrentDocument::ViewCamera() : nullptr;
+        for (uint32_t i = 0; i < o.TrackerCount(); ++i) {
+            C3dObject* tracker = o.TrackerAt(i);
+            if (tracker != viewCamera)
+                tracker->NotifyChange(stamp, (flags & C3dObject::kNoticeForce) | C3dObject::kNoticeReaim);
+        }
+    }
+    // The bit guards the walk that it started; a later change with a new stamp must reach the object.
+    o.SetFlags2(C3dObject::kNotified, false);
+    return 0;
+}
+
+void C3dObjectUI::BoundsChanged()
+{
+    if (m_object->Parent() != nullptr)
+        m_object->Parent()->BoundsChanged();
+}
+
+void C3dObjectUI::Unhook()
+{
+    // Each tracker leaves the list when it stops aiming; a list that does not shrink ends the walk.
+    while (m_object->HasTrackers()) {
+        const uint32_t before = m_object->TrackerCount();
+        m_object->TrackerAt(0)->SetTrackObject(nullptr);
+        if (m_object->TrackerCount() >= before)
+            break;
+    }
+}
+
+bool C3dObjectUI::IsInSelectedGroup()
+{
+    C3dObject& o = *m_object;
+    if (o.IsGroup() && o.IsSelected())
+        return true;
+    C3dObject* parent = o.Parent();
+    if (parent != nullptr && parent->IsGroup() && (o.Flags2() & C3dObject::kLinkedChild) == 0)
+        return parent->IsInSelectedGroup();
+    return false;
+}
+
+bool C3dObjectUI::IsVisible()
+{
+    return (m_object->Flags() & (C3dObject::kInvisible | C3dObject::kHidden)) == 0;
+}
+
+int32_t C3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+{
+    C3dObject& o = *m_object;
+    if (o.PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+        return 0;
+    for (const SPendingTrack& entry : kPendingOrder) {
+        if ((o.PendingChanges() & entry.bit) == 0)
+            continue;
+        if (const int32_t code = o.AddKey(time, changed, entry.track); code != 0)
+            return code;
+        if (entry.track == C3dObject::kTrackOrigin && o.IsGroup()) {
+            for (uint32_t i = 0; i < o.ChildCount(); ++i) {
+                C3dObject* member = o.ChildAt(i);
+                const bool linked = (member->Flags2() & C3dObject::kLinkedChild) != 0;
+                const bool unlinked = (member->Flags() & C3dObject::kLinkUnlinked) != 0;
+                if (linked || unlinked)
+                    continue;
+                if (const int32_t code = member->KeyChanges(time, changed, updateHandles, force); code != 0)
+                    return code;
+            }
+        }
+        o.SetPendingChanges(o.PendingChanges() & ~entry.bit);
+    }
+    o.SetPendingChanges(0);
+    return 0;
+}
+
+bool C3dObjectUI::DrawTrajectory(C3dDraw&, bool)
+{
+    return true;
+}
+
+int32_t C3dObjectUI::DrawOrigin(C3dDraw&)
+{
+    return 0;
+}
+
+int32_t C3dObjectUI::EvaluateAt(double time, bool& changed, int32_t track)
+{
+    C3dObject& o = *m_object;
+    bool moved = false;
+    int32_t code = 0;
+    if (track == -1 || (track >= 0 && track <= C3dObject::kTrackOrigin)
+        || track == C3dObject::kPlacementTracks)
+        code = o.EvaluatePlacement(time, moved, track);
+    else if (o.Timelines().TimelineAt(track) != nullptr)
+        code = o.EvaluateTracks(time, moved, track);
+    else
+        code = track;
+    if (code != 0)
+        return code;
+    if (moved) {
+        o.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
+        changed = true;
+    }
+    for (uint32_t i = 0; i < o.ChildCount(); ++i)
+        if (const int32_t childCode = o.ChildAt(i)->EvaluateAt(time, changed, -1); childCode != 0)
+            return childCode;
+    return 0;
+}
+
+int32_t C3dObjectUI::OnTrackObjectChanged(C3dObject* target)
+{
+    if (target != nullptr || !C3dCurrentDocument::AutoKey())
+        return 0;
+    bool added = false;
+    return m_object->AddKey(C3dCurrentDocument::CurrentTime(), added, C3dObject::kTrackRotation);
+}
+
+int32_t C3dObjectUI::SetDisplayContext(int32_t context)
+{
+    m_object->SetDisplayContextField(context);
+    m_object->SetDisplayed(context != 0);
+    return 0;
+}
+
+int32_t C3dObjectUI::ForgetDisplayContext()
+{
+    m_object->SetDisplayed(false);
+    return 0;
+}
+
+bool C3dObjectUI::DrawKeyMarks(C3dDraw&)
+{
+    return true;
+}
+
+bool C3dObjectUI::DrawHandles(C3dDraw&, bool)
+{
+    return true;
+}
+
+CGrabHandle* C3dObjectUI::PlaceVertexHandle(int32_t, int32_t)
+{
+    return nullptr;
+}

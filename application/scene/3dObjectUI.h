@@ -1,0 +1,67 @@
+// The interface companion of a scene object: the object forwards its change notices, selection and
+// visibility tests, key recording and evaluation to it. This base does the model-level work (passing
+// changes on through the hierarchy and to trackers, recording keys for pending changes, evaluating);
+// the interactive program's companion adds grab handles and drawing. One program-wide creator makes
+// the companion of every object constructed without a creator of its own. Owned by its object;
+// attached once (SetObject) and detached before it is deleted.
+#pragma once
+
+#include "framework/foundation/BaseRecord.h"
+
+#include <cstdint>
+
+class C3dDraw;
+class C3dObject;
+class CGrabHandle;
+class C3dObjectUI;
+
+using C3dObjectUICreator = C3dObjectUI* (*)();
+
+class C3dObjectUI : public CBaseRecord {
+public:
+    C3dObjectUI() = default;
+    C3dObjectUI(const C3dObjectUI&) = delete;
+    C3dObjectUI& operator=(const C3dObjectUI&) = delete;
+    virtual ~C3dObjectUI() = default;
+
+    // A plain companion; null when memory runs out.
+    static C3dObjectUI* Create();
+    // The creator objects use when they were given none; Create unless replaced. Null restores Create.
+    static C3dObjectUICreator DefaultCreator();
+    static void SetDefaultCreator(C3dObjectUICreator creator);
+
+    C3dObject* Object() const { return m_object; }
+
+    virtual bool SetObject(C3dObject* object);
+    virtual void Detach() { }
+    virtual void RegisterHandles() { }
+    virtual void UnregisterHandles() { }
+    // Flags: kNoticeForce, kNoticeReaim, kNoticeTrackers of C3dObject (the notice kinds 6 and 7 are
+    // these bits).
+    virtual int32_t NotifyChange(uint32_t stamp, int32_t flags);
+    virtual void BoundsChanged();
+    // Makes every object that aims at this one aim at nothing.
+    virtual void Unhook();
+    virtual bool IsInSelectedGroup();
+    virtual bool IsSelectable() { return true; }
+    virtual bool IsVisible();
+    // Keys the pending changed tracks at time; nothing while the clock records no keys automatically,
+    // unless forced (the bits then stay pending).
+    virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    virtual int32_t UpdateHandles() { return 0; }
+    virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
+    virtual int32_t DrawOrigin(C3dDraw& view);
+    // Evaluates the object's tracks at time, notifies a placement change, then every child.
+    virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
+    virtual int32_t OnTrackObjectChanged(C3dObject* target);
+    virtual uint32_t FamilyColor() { return 0; }
+    virtual bool IsValid() { return true; }
+    virtual int32_t SetDisplayContext(int32_t context);
+    virtual int32_t ForgetDisplayContext();
+    virtual bool DrawKeyMarks(C3dDraw& view);
+    virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
+    virtual CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
+
+protected:
+    C3dObject* m_object = nullptr;
+};

@@ -1,0 +1,55 @@
+#include "application/scene/SceneFactories.h"
+
+namespace {
+
+constexpr uint32_t kFamObject = C3dBase::kFamObject;
+constexpr uint32_t kFamLight = C3dBase::kFamLight;
+
+// Every pair the object system creates; a class enters its New function when it is built.
+constexpr SSceneFactory kFactories[] = {
+    {kFamObject, kClassBlob, "C3dBlob", nullptr},
+    {kFamObject, kClassCircle, "C3dCircle", nullptr},
+    {kFamObject, kClassCone, "C3dCone", nullptr},
+    {kFamObject, kClassCube, "C3dCube", nullptr},
+    {kFamObject, kClassCylinder, "C3dCylinder", nullptr},
+    {kFamObject, kClassGroupTag, "C3dGroupType", nullptr},
+    {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
+    {kFamObject, kClassPathTag, "C3dPath", nullptr},
+    {kFamObject, kClassPlane, "C3dPlane", nullptr},
+    {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
+    {kFamObject, kClassSlab, "C3dSlab", nullptr},
+    {kFamObject, kClassSphere, "C3dSphere", nullptr},
+    {kFamObject, kClassSquare, "C3dSquare", nullptr},
+    {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
+    {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
+    {kFamObject, kClassTorus, "C3dTorusType", nullptr},
+    {kFamObject, kClassTreeTag, "C3dTree", nullptr},
+    {kFamLight, kClassCone, "C3dConeLight", nullptr},
+    {kFamLight, kClassCube, "C3dCubeLight", nullptr},
+    {kFamLight, kClassCylinderLight, "C3dCylLight", nullptr},
+    {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
+    {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
+    {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
+    {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
+};
+
+} // namespace
+
+const SSceneFactory* SceneFactoryRow(uint32_t family, uint32_t classTag)
+{
+    for (const SSceneFactory& row : kFactories)
+        if (row.family == family && row.classTag == classTag)
+            return &row;
+    return nullptr;
+}
+
+C3dNewProc SceneFactoryFor(uint32_t family, uint32_t classTag)
+{
+    const SSceneFactory* row = SceneFactoryRow(family, classTag);
+    return row ? row->newProc : nullptr;
+}
+
+C3dNewProc PlainSkyNew()
+{
+    return nullptr;
+}

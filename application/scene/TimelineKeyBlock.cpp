@@ -1,0 +1,432 @@
+#include "application/scene/TimelineKeyBlock.h"
+
+#include "application/animation/3dLocation.h"
+#include "application/animation/z3dCAccelEngine.h"
+#include "application/animation/z3dCKeyframeT.h"
+#include "application/animation/z3dCQuatL.h"
+#include "application/animation/z3dCTimelineT.h"
+#include "application/math/z3dC3Vct.h"
+#include "application/scene/ResourceBlock.h"
+#include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/Subscriber.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Field access in the writer's order; swap says the stored order is the other one.
+void Put32(uint8_t* at, uint32_t v)
+{
+    std::memcpy(at, &v, 4);
+}
+void PutF(uint8_t* at, float v)
+{
+    Put32(at, std::bit_cast<uint32_t>(v));
+}
+void PutD(uint8_t* at, double v)
+{
+    std::memcpy(at, &v, 8);
+}
+uint32_t Get32(const uint8_t* at, bool swap)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, at, 4);
+    return swap ? ByteFlip_(v) : v;
+}
+float GetF(const uint8_t* at, bool swap)
+{
+    return std::bit_cast<float>(Get32(at, swap));
+}
+double GetD(const uint8_t* at, bool swap)
+{
+    double v = 0;
+    std::memcpy(&v, at, 8);
+    return swap ? ByteFlip_(v) : v;
+}
+
+// The value area of each layout.
+template<typename V> struct SKeyValue;
+template<> struct SKeyValue<float> {
+    static constexpr uint32_t kRecord = 48;
+    static void Put(uint8_t* a, const float& v) { PutF(a, v); }
+    static void Get(const uint8_t* a, bool swap, float& v) { v = GetF(a, swap); }
+};
+template<> struct SKeyValue<int32_t> {
+    static constexpr uint32_t kRecord = 48;
+    static void Put(uint8_t* a, const int32_t& v) { Put32(a, uint32_t(v)); }
+    static void Get(const uint8_t* a, bool swap, int32_t& v) { v = int32_t(Get32(a, swap)); }
+};
+template<> struct SKeyValue<uint32_t> {
+    static constexpr uint32_t kRecord = 48;
+    static void Put(uint8_t* a, const uint32_t& v) { Put32(a, v); }
+    static void Get(const uint8_t* a, bool swap, uint32_t& v) { v = Get32(a, swap); }
+};
+template<> struct SKeyValue<double> {
+    static constexpr uint32_t kRecord = 52;
+    static void Put(uint8_t* a, const double& v) { PutD(a, v); }
+    static void Get(const uint8_t* a, bool swap, double& v) { v = GetD(a, swap); }
+};
+template<> struct SKeyValue<z3dC3VctR> {
+    static constexpr uint32_t kRecord = 56;
+    static void Put(uint8_t* a, const z3dC3VctR& v)
+    {
+        PutF(a, v.x);
+        PutF(a + 4, v.y);
+        PutF(a + 8, v.z);
+    }
+    static void Get(const uint8_t* a, bool swap, z3dC3VctR& v)
+    {
+        v.x = GetF(a, swap);
+        v.y = GetF(a + 4, swap);
+        v.z = GetF(a + 8, swap);
+    }
+};
+template<> struct SKeyValue<z3dC3VctL> {
+    static constexpr uint32_t kRecord = 68;
+    static void Put(uint8_t* a, const z3dC3VctL& v)
+    {
+        PutD(a, v.x);
+        PutD(a + 8, v.y);
+        PutD(a + 16, v.z);
+    }
+    static void Get(const uint8_t* a, bool swap, z3dC3VctL& v)
+    {
+        v.x = GetD(a, swap);
+        v.y = GetD(a + 8, swap);
+        v.z = GetD(a + 16, swap);
+    }
+};
+// Written as 80-byte records with the spins; the 76-byte records of older files have none.
+template<> struct SKeyValue<z3dCQuatL> {
+    static constexpr uint32_t kRecord = 80;
+    static constexpr uint32_t kShortRecord = 76;
+    static void Put(uint8_t* a, const z3dCQuatL& v)
+    {
+        PutD(a, v.x);
+        PutD(a + 8, v.y);
+        PutD(a + 16, v.z);
+        PutD(a + 24, v.w);
+        PutF(a + 32, v.spins);
+    }
+    static void Get(const uint8_t* a, bool swap, z3dCQuatL& v, bool withSpins)
+    {
+        v.x = GetD(a, swap);
+        v.y = GetD(a + 8, swap);
+        v.z = GetD(a + 16, swap);
+        v.w = GetD(a + 24, swap);
+        v.spins = withSpins ? GetF(a + 32, swap) : z3dCQuatL().spins;
+    }
+    static void Get(const uint8_t* a, bool swap, z3dCQuatL& v) { Get(a, swap, v, true); }
+};
+
+template<> struct SKeyValue<C3dLocation> {
+    static constexpr uint32_t kRecord = 92;
+    static void Put(uint8_t* a, const C3dLocation& v)
+    {
+        PutD(a, v.position.x);
+        PutD(a + 8, v.position.y);
+        PutD(a + 16, v.position.z);
+        PutF(a + 24, v.tension);
+        PutF(a + 28, v.continuity);
+        PutF(a + 32, v.bias);
+        PutF(a + 36, v.auxiliary);
+        PutF(a + 40, v.twist);
+        Put32(a + 44, v.extra);
+    }
+    static void Get(const uint8_t* a, bool swap, C3dLocation& v)
+    {
+        v.position.x = GetD(a, swap);
+        v.position.y = GetD(a + 8, swap);
+        v.position.z = GetD(a + 16, swap);
+        v.tension = GetF(a + 24, swap);
+        v.continuity = GetF(a + 28, swap);
+        v.bias = GetF(a + 32, swap);
+        v.auxiliary = GetF(a + 36, swap);
+        v.twist = GetF(a + 40, swap);
+        v.extra = Get32(a + 44, swap);
+    }
+};
+
+template<typename V> using TimelineOf = z3dCTimelineT<z3dCKeyframeT<V>, V>;
+
+uint32_t ModeWord(uint32_t flags)
+{
+    if (flags & z3dCKeyframeBase::kMode1)
+        return 1;
+    if (flags & z3dCKeyframeBase::kMode2)
+        return 2;
+    return 0;
+}
+
+template<typename V> int32_t WriteKeysOf(CTimelineResParms& parms, TimelineOf<V>& timeline)
+{
+    using Value = SKeyValue<V>;
+    CSubscriber* block = parms.block;
+    const uint32_t n = timeline.KeyCount();
+    const z3dCAccelEngine* curve = timeline.Curve();
+    const uint32_t m = curve ? curve->PointCount() : 0;
+    const uint64_t t = m ? kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m : 0;
+    const uint64_t length = kKeyBlockHeaderSize + uint64_t(n) * Value::kRecord;
+    if (length + t > UINT32_MAX || !block->Resize(uint32_t(length), false, false) || !block->Hold())
+        return kErrMemory;
+    auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
+    std::memset(bytes, 0, size_t(length));
+    Put32(bytes, 1);
+    Put32(bytes + 4, 1);
+    Put32(bytes + 8, n);
+    Put32(bytes + 16, uint32_t(t));
+    Put32(bytes + 20, uint32_t(timeline.CycleMode()));
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto& key = static_cast<const z3dCKeyframeT<V>&>(timeline.Key(i));
+        uint8_t* record = bytes + kKeyBlockHeaderSize + size_t(i) * Value::kRecord;
+        PutD(record, key.time);
+        Put32(record + 8, ModeWord(key.flags));
+        Value::Put(record + kKeyRecordHeadSize, key.value);
+    }
+    static_cast<void>(block->Release(true));
+    if (t != 0)
+        if (const int32_t code = WriteAccelData(parms); code != kErrNone)
+            return code;
+    auto* env = static_cast<CResourceEnv*>(parms.environment);
+    int32_t stored = 0;
+    const int32_t code = WriteResourceBlock(env, block, parms.reference, &stored);
+    if (code == kErrNone)
+        parms.reference.SetIdentity(stored);
+    return code;
+}
+
+// Releases the block whatever the outcome.
+struct SHeld {
+    CSubscriber* block;
+    ~SHeld() { static_cast<void>(block->Release(false)); }
+};
+
+// The key records of a held block that passed the header checks.
+template<typename V, typename GetValue>
+int32_t AddStoredKeys(
+    TimelineOf<V>& timeline, const uint8_t* bytes, uint32_t n, uint32_t record, bool swap, GetValue getValue)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * record;
+        z3dCKeyframeT<V> key;
+        const double time = GetD(at, swap);
+        // A time the clock cannot reach reads as the start.
+        key.time = std::isfinite(time) && time > 0 ? time : 0;
+        key.SetMode(int32_t(Get32(at + 8, swap)));
+        V value {};
+        getValue(at + kKeyRecordHeadSize, swap, value);
+        // The key goes where InsertKey puts it; the whole stored value is set there, as the
+        // timelines' own value copy leaves some fields out.
+        const uint32_t slot = uint32_t(std::max(timeline.KeyIndexAt(key.time, true), 0));
+        if (const int32_t code = timeline.InsertKey(key); code != kErrNone)
+            return code;
+        static_cast<z3dCKeyframeT<V>&>(timeline.Key(slot)).value = value;
+    }
+    return kErrNone;
+}
+
+// Steps after the block was read: the header checks, the keys, the curve.
+template<typename V, typename GetValue>
+int32_t ReadLoadedKeys(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32_t record, GetValue getValue)
+{
+    CSubscriber* block = parms.block;
+    if (!block->Hold())
+        return PelixError_(block->SmResult());
+    SHeld held {block};
+    const uint32_t size = block->Size();
+    if (size < kKeyBlockHeaderSize)
+        return kErrInvalidFormat;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
+    const bool swap = Get32(bytes + 4, false) != 1;
+    const uint32_t version = Get32(bytes, swap);
+    const uint32_t n = Get32(bytes + 8, swap);
+    const uint32_t t = Get32(bytes + 16, swap);
+    const uint32_t mode = Get32(bytes + 20, swap);
+    const uint64_t keysEnd = kKeyBlockHeaderSize + uint64_t(n) * record;
+    if (version != 1 || keysEnd + t != size || mode > uint32_t(z3dCTimelineBase::kCycleRepeat))
+        return kErrInvalidFormat;
+    timeline.SetStoredCycleMode(int32_t(mode));
+    if (const int32_t code = AddStoredKeys(timeline, bytes, n, record, swap, getValue); code != kErrNone)
+        return code;
+    return t != 0 ? ReadAccelData(parms, uint32_t(keysEnd)) : kErrNone;
+}
+
+template<typename V> int32_t ReadKeysOf(CTimelineResParms& parms, TimelineOf<V>& timeline)
+{
+    if (const int32_t code = ReadResourceBlock(parms.environment, parms.block, parms.reference);
+        code != kErrNone)
+        return code;
+    return ReadLoadedKeys(parms, timeline, SKeyValue<V>::kRecord, SKeyValue<V>::Get);
+}
+
+bool UsableContext(const CTimelineResParms& parms)
+{
+    return parms.timeline && parms.environment && parms.block;
+}
+
+template<typename... V> int32_t WriteAnyOf(CTimelineResParms& parms)
+{
+    if (!UsableContext(parms))
+        return kErrParam;
+    int32_t code = kErrParam;
+    static_cast<void>(((dynamic_cast<TimelineOf<V>*>(parms.timeline) ? (
+                            code = WriteKeysOf<V>(parms, *dynamic_cast<TimelineOf<V>*>(parms.timeline)), true)
+                                                                     : false)
+        || ...));
+    return code;
+}
+
+template<typename... V> int32_t ReadAnyOf(CTimelineResParms& parms)
+{
+    if (!UsableContext(parms))
+        return kErrParam;
+    int32_t code = kErrParam;
+    static_cast<void>(((dynamic_cast<TimelineOf<V>*>(parms.timeline) ? (
+                            code = ReadKeysOf<V>(parms, *dynamic_cast<TimelineOf<V>*>(parms.timeline)), true)
+                                                                     : false)
+        || ...));
+    return code;
+}
+
+} // namespace
+
+int32_t WriteKeys48(CTimelineResParms& parms)
+{
+    return WriteAnyOf<float, int32_t, uint32_t>(parms);
+}
+int32_t WriteKeys52(CTimelineResParms& parms)
+{
+    return WriteAnyOf<double>(parms);
+}
+int32_t WriteKeys56(CTimelineResParms& parms)
+{
+    return WriteAnyOf<z3dC3VctR>(parms);
+}
+int32_t WriteKeys68(CTimelineResParms& parms)
+{
+    return WriteAnyOf<z3dC3VctL>(parms);
+}
+int32_t WriteKeys80(CTimelineResParms& parms)
+{
+    return WriteAnyOf<z3dCQuatL>(parms);
+}
+
+int32_t WriteKeys92(CTimelineResParms& parms)
+{
+    return WriteAnyOf<C3dLocation>(parms);
+}
+
+int32_t ReadKeys48(CTimelineResParms& parms)
+{
+    return ReadAnyOf<float, int32_t, uint32_t>(parms);
+}
+int32_t ReadKeys52(CTimelineResParms& parms)
+{
+    return ReadAnyOf<double>(parms);
+}
+int32_t ReadKeys56(CTimelineResParms& parms)
+{
+    return ReadAnyOf<z3dC3VctR>(parms);
+}
+int32_t ReadKeys68(CTimelineResParms& parms)
+{
+    return ReadAnyOf<z3dC3VctL>(parms);
+}
+
+int32_t ReadKeys92(CTimelineResParms& parms)
+{
+    return ReadAnyOf<C3dLocation>(parms);
+}
+
+int32_t ReadKeys80(CTimelineResParms& parms)
+{
+    auto* timeline = UsableContext(parms) ? dynamic_cast<TimelineOf<z3dCQuatL>*>(parms.timeline) : nullptr;
+    if (!timeline)
+        return kErrParam;
+    if (const int32_t code = ReadResourceBlock(parms.environment, parms.block, parms.reference);
+        code != kErrNone)
+        return code;
+    using Value = SKeyValue<z3dCQuatL>;
+    // The short layout when the length matches it (a block without keys does), else the long one.
+    bool spins = true;
+    if (parms.block->Hold()) {
+        const uint32_t size = parms.block->Size();
+        if (size >= kKeyBlockHeaderSize) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(parms.block->Get());
+            const bool swap = Get32(bytes + 4, false) != 1;
+            const uint64_t n = Get32(bytes + 8, swap);
+            spins = kKeyBlockHeaderSize + n * Value::kShortRecord + Get32(bytes + 16, swap) != size;
+        }
+        static_cast<void>(parms.block->Release(false));
+    }
+    return ReadLoadedKeys(parms, *timeline, spins ? Value::kRecord : Value::kShortRecord,
+        [spins](const uint8_t* a, bool swap, z3dCQuatL& v) { Value::Get(a, swap, v, spins); });
+}
+
+int32_t WriteAccelData(CTimelineResParms& parms)
+{
+    if (!UsableContext(parms))
+        return kErrParam;
+    const z3dCAccelEngine* curve = parms.timeline->Curve();
+    const uint32_t m = curve ? curve->PointCount() : 0;
+    CSubscriber* block = parms.block;
+    const uint32_t at = block->Size();
+    const uint64_t length = at + kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m;
+    if (length > UINT32_MAX || !block->Resize(uint32_t(length), true, false) || !block->Hold())
+        return kErrMemory;
+    auto* table = reinterpret_cast<uint8_t*>(block->Get()) + at;
+    std::memset(table, 0, size_t(length - at));
+    Put32(table, 1);
+    Put32(table + 4, 1);
+    Put32(table + 8, m);
+    for (uint32_t j = 0; j < m; ++j) {
+        const z3dCAccelEngine::STimeMap& point = curve->Point(j);
+        uint8_t* p = table + kAccelTableHeaderSize + size_t(j) * kAccelPointSize;
+        PutF(p, point.time);
+        PutF(p + 4, point.value);
+        Put32(p + 8, point.kind);
+    }
+    static_cast<void>(block->Release(true));
+    return kErrNone;
+}
+
+int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset)
+{
+    if (!UsableContext(parms))
+        return kErrParam;
+    std::unique_ptr<z3dCAccelEngine> curve(new z3dCAccelEngine);
+    if (!curve || !curve->IsValid())
+        return kErrMemory;
+    CSubscriber* block = parms.block;
+    if (!block->Hold())
+        return PelixError_(block->SmResult());
+    SHeld held {block};
+    const uint32_t size = block->Size();
+    if (offset > size || size - offset < kAccelTableHeaderSize)
+        return kErrInvalidFormat;
+    const auto* table = reinterpret_cast<const uint8_t*>(block->Get()) + offset;
+    const bool swap = Get32(table + 4, false) != 1;
+    const uint32_t m = Get32(table + 8, swap);
+    if (Get32(table, swap) != 1 || size - offset != kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m)
+        return kErrInvalidFormat;
+    for (uint32_t j = 0; j < m; ++j) {
+        const uint8_t* p = table + kAccelTableHeaderSize + size_t(j) * kAccelPointSize;
+        z3dCAccelEngine::STimeMap point;
+        point.time = GetF(p, swap);
+        point.value = GetF(p + 4, swap);
+        point.kind = Get32(p + 8, swap);
+        if (!std::isfinite(point.time) || !std::isfinite(point.value))
+            return kErrInvalidFormat;
+        if (curve->InsertPointRecord(point) != kErrNone)
+            return kErrMemory;
+    }
+    curve->ClearCurrentSegment();
+    parms.timeline->SetCurve(curve.release(), true);
+    return kErrNone;
+}

@@ -1,0 +1,57 @@
+// Scene objects for the stored-scene tests: a plain object, a group and a sun light, each with its
+// own tags and resource type, and an object system whose factory makes them.
+#pragma once
+
+#include "application/scene/C3dBaseSys.h"
+#include "application/scene/SceneFactories.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/spool/SpoolEnv.h"
+#include "tests/application/scene/SceneTestObject.h"
+
+#include <cstdint>
+
+template<uint32_t FamilyCode, uint32_t Class> class CStoreTestObjectT : public CSceneTestObject {
+public:
+    // What SetDefaults leaves in the attribute word.
+    static constexpr uint32_t kDefaultsMark = 0x5EED;
+
+    CStoreTestObjectT()
+        : CSceneTestObject(Class, FamilyCode)
+    {
+    }
+    const char* ResTypeName() const override
+    {
+        if constexpr (Class == FourCharCode("sunl"))
+            return "C3dSunLight";
+        else if constexpr (Class == FourCharCode("grou"))
+            return "C3dGroupType";
+        else
+            return "CTestObject";
+    }
+    void SetDefaults() override { SetAttributes(kDefaultsMark); }
+    C3dNewProc FactoryProc() const override { return NewSceneElement<CStoreTestObjectT>; }
+};
+
+inline constexpr uint32_t kTestClass = FourCharCode("test");
+using CStoreTestObject = CStoreTestObjectT<C3dBase::kFamObject, kTestClass>;
+using CStoreTestGroup = CStoreTestObjectT<C3dBase::kFamObject, FourCharCode("grou")>;
+using CStoreTestSun = CStoreTestObjectT<C3dBase::kFamLight, FourCharCode("sunl")>;
+
+// Makes the test kinds and answers the base table for every other pair.
+class CStoreTestSys : public C3dBaseSys {
+public:
+    CStoreTestSys()
+        : C3dBaseSys(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()))
+    {
+    }
+    C3dNewProc FactoryFor(uint32_t family, uint32_t classTag) const override
+    {
+        if (family == C3dBase::kFamObject && classTag == kTestClass)
+            return NewSceneElement<CStoreTestObject>;
+        if (family == C3dBase::kFamObject && classTag == FourCharCode("grou"))
+            return NewSceneElement<CStoreTestGroup>;
+        if (family == C3dBase::kFamLight && classTag == FourCharCode("sunl"))
+            return NewSceneElement<CStoreTestSun>;
+        return C3dBaseSys::FactoryFor(family, classTag);
+    }
+};
