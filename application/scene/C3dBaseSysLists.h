@@ -37,10 +37,11 @@ public:
 
     int32_t Number() const { return m_number; }
     const CObjRefList* Above() const { return m_above; }
-    // True when this list or one above it has the number.
+    // True when this child list or one above it has the number. Only child lists count: their
+    // numbers are the identifiers of the objects above, while a root list's number is of its own kind.
     bool OnChain(int32_t number) const
     {
-        for (const CObjRefList* list = this; list; list = list->m_above)
+        for (const CObjRefList* list = this; list && list->m_above; list = list->m_above)
             if (list->m_number == number)
                 return true;
         return false;

@@ -224,7 +224,6 @@ TEST_F(StoredScene, DamagedListsAreRefused)
         {"version 2", ListRecord({object, kTestClass, 1, 0}, 1, false, 2), "", kErrInvalidFormat},
         {"shorter than a header", std::string(8, '\1'), "", kErrInvalidFormat},
         // A child list that names the list it hangs under.
-        {"child list on the chain", ListRecord({object, kTestClass, 2, 1}, 1), "", kErrInvalidFormat},
         {"child list refers to itself", ListRecord({object, kTestClass, 2, 55}, 1),
             ListRecord({object, kTestClass, 3, 55}, 1), kErrInvalidFormat},
         {"missing child list", ListRecord({object, kTestClass, 2, 56}, 1), "", kErrNotFound},
@@ -264,12 +263,19 @@ TEST_F(StoredScene, DamagedListsAreRefused)
         CStoreTestSys loaded;
         EXPECT_EQ(loaded.Load(env.get(), 0), kErrInvalidFormat);
     }
-    // An entry naming its own list is a stored cycle and skipped.
+    // An entry of a child list naming an object above it is a stored cycle and skipped; an object
+    // whose identifier equals the root list's number is an object like any other.
     auto env = Open("cycle.res");
-    ASSERT_EQ(Store(env.get(), CResRef("C3dRootObjList", 1), ListRecord({object, kTestClass, 1, 0}, 1)), 0);
+    for (int32_t id : {1, 2}) {
+        CStoreTestObject element;
+        element.SetResourceId(id);
+        StoreAlone(env.get(), element);
+    }
+    ASSERT_EQ(Store(env.get(), CResRef("C3dRootObjList", 1), ListRecord({object, kTestClass, 1, 2}, 1)), 0);
+    ASSERT_EQ(Store(env.get(), CResRef("C3dObjList", 2), ListRecord({object, kTestClass, 2, 0}, 1)), 0);
     CStoreTestSys loaded;
     EXPECT_EQ(loaded.Load(env.get(), 0), 0);
-    EXPECT_EQ(loaded.Count(), 0u);
+    EXPECT_EQ(loaded.Count(), 1u);
 }
 
 TEST_F(StoredScene, TrackListsThatDoNotMatchAreRefused)
