@@ -85,6 +85,17 @@ void OuterProductMatrix(const C3dVector& u, const C3dVector& v, C34Matrix& out);
 // Scales distances along the unit normal by k about the plane through point: k = -1 mirrors, k = 0
 // projects onto the plane.
 void PlaneScaleMatrix(const C3dVector& point, const C3dVector& normal, double k, C34Matrix& out);
+// Row r (0-3) of the matrix as a vector; row 3 is the translation.
+inline C3dVector MatrixRow(const C34Matrix& mat, int r)
+{
+    return {mat.m[3 * r], mat.m[3 * r + 1], mat.m[3 * r + 2]};
+}
+inline void SetMatrixRow(C34Matrix& mat, int r, const C3dVector& v)
+{
+    mat.m[3 * r] = v.x;
+    mat.m[3 * r + 1] = v.y;
+    mat.m[3 * r + 2] = v.z;
+}
 
 // The 32-bit twin, used by the float product routines and the animation templates.
 struct C34MatrixF {

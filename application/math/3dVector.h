@@ -60,3 +60,8 @@ inline double DotProduct(const C3dVector& a, const C3dVector& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+
+inline C3dVector CrossProduct(const C3dVector& a, const C3dVector& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}

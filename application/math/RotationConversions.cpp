@@ -5,25 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-C3dVector Row(const C34Matrix& mat, int r)
-{
-    return {mat.m[3 * r], mat.m[3 * r + 1], mat.m[3 * r + 2]};
-}
-
-void SetRow(C34Matrix& mat, int r, const C3dVector& v)
-{
-    mat.m[3 * r] = v.x;
-    mat.m[3 * r + 1] = v.y;
-    mat.m[3 * r + 2] = v.z;
-}
-
-C3dVector Cross(const C3dVector& a, const C3dVector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-} // namespace
-
 void C34Matrix::SetFromEulerAngles(const C3dVector& angles)
 {
     const double sa = std::sin(angles.x), ca = std::cos(angles.x);
@@ -165,20 +146,20 @@ void C34Matrix::ComposeFromParts(const C34MatrixParts& parts)
     QuaternionToEuler(parts.rotation, angles);
     C34Matrix rot;
     rot.SetFromEulerAngles(angles);
-    const C3dVector r0 = Row(rot, 0), r1 = Row(rot, 1), r2 = Row(rot, 2);
+    const C3dVector r0 = MatrixRow(rot, 0), r1 = MatrixRow(rot, 1), r2 = MatrixRow(rot, 2);
     const C3dVector& h = parts.shear;
     C3dVector row2 = C3dVector::Add(C3dVector::Add(r2, r0.MulScalar(h.y)), r1.MulScalar(h.z));
     C3dVector row1 = C3dVector::Add(r1, r0.MulScalar(h.x));
-    SetRow(*this, 0, r0.MulScalar(parts.scale.x));
-    SetRow(*this, 1, row1.Scale(parts.scale.y));
-    SetRow(*this, 2, row2.Scale(parts.scale.z));
+    SetMatrixRow(*this, 0, r0.MulScalar(parts.scale.x));
+    SetMatrixRow(*this, 1, row1.Scale(parts.scale.y));
+    SetMatrixRow(*this, 2, row2.Scale(parts.scale.z));
     SetTranslation(parts.translation.x, parts.translation.y, parts.translation.z);
 }
 
 void C34Matrix::DecomposeToParts(C34MatrixParts& parts) const
 {
     // Gram-Schmidt on the rows: what is taken off each row is the shear, what is left the scale.
-    const C3dVector row0 = Row(*this, 0), row1 = Row(*this, 1), row2 = Row(*this, 2);
+    const C3dVector row0 = MatrixRow(*this, 0), row1 = MatrixRow(*this, 1), row2 = MatrixRow(*this, 2);
     double sx = CMath::sqrt_(row0.SquaredLength());
     C3dVector u0 = row0.MulScalar(1 / sx);
 
@@ -197,7 +178,7 @@ void C34Matrix::DecomposeToParts(C34MatrixParts& parts) const
     const double xz = k02 / sz;
     const double yz = k12 / sz;
 
-    if (DotProduct(u0, Cross(u1, u2)) < 0) {
+    if (DotProduct(u0, CrossProduct(u1, u2)) < 0) {
         u0.Scale(-1);
         u1.Scale(-1);
         u2.Scale(-1);

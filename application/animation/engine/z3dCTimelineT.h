@@ -54,31 +54,16 @@ public:
     // not lie after the last key (gap not positive).
     int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override
     {
-        if (mode == m_cycleMode || m_keys.Count() < 2)
-            return 0;
-        if (m_cycleMode == kCycleLoop) {
-            if (const int32_t code = RemoveKey(m_keys.Count() - 1); code != 0)
-                return code;
-        }
-        if (mode != kCycleLoop) {
-            m_cycleMode = mode;
-            return 0;
-        }
-        if (m_keys.Count() < 3)
-            return 0;
-        const double end = EndTime();
-        const double closing = end >= loopEnd ? end + gap : loopEnd;
-        if (!(closing > end))
-            return kErrParam;
-        V first {};
-        Traits::Copy(first, m_keys[0].value);
-        bool created = false;
-        K* key = KeyAtOrNew_(closing, created);
-        if (key == nullptr)
-            return kErrMemory;
-        Traits::Copy(key->value, first);
-        m_cycleMode = kCycleLoop;
-        return 0;
+        return ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {
+            V first {};
+            Traits::Copy(first, m_keys[0].value);
+            bool created = false;
+            K* key = KeyAtOrNew_(closing, created);
+            if (key == nullptr)
+                return false;
+            Traits::Copy(key->value, first);
+            return true;
+        });
     }
 
     int32_t KeysEqual(uint32_t i, uint32_t j) override
@@ -121,9 +106,11 @@ public:
         for (int32_t i = int32_t(m_keys.Count()) - 1; i >= 0; --i) {
             if (!m_keys[uint32_t(i)].IsSelected())
                 continue;
-            const K copy = CopyOf_(m_keys[uint32_t(i)]);
-            if (!m_keys.InsertAt(uint32_t(i) + 1, &copy))
+            K copy = CopyOf_(m_keys[uint32_t(i)]);
+            if (!m_keys.InsertAt(uint32_t(i) + 1, &copy)) {
+                DropCopy_(copy);
                 return kErrMemory;
+            }
             m_keys[uint32_t(i)].ChangeFlags(z3dCKeyframeBase::kSelected, false);
         }
         return 0;
@@ -322,10 +309,12 @@ public:
     // cannot grow.
     int32_t InsertKey(const z3dCKeyframeBase& key) override
     {
-        const K copy = CopyOf_(static_cast<const K&>(key));
+        K copy = CopyOf_(static_cast<const K&>(key));
         const int32_t at = KeyIndexAt(copy.time, true);
-        if (!m_keys.InsertAt(uint32_t(std::max(at, 0)), &copy))
+        if (!m_keys.InsertAt(uint32_t(std::max(at, 0)), &copy)) {
+            DropCopy_(copy);
             return kErrMemory;
+        }
         if (copy.IsSelected())
             ++m_selectedCount;
         return 0;
@@ -384,6 +373,33 @@ public:
     }
 
 protected:
+    // SetCycleMode with the closing key made by addClosing (closing), which returns false when it
+    // cannot make it.
+    template<typename AddClosing>
+    int32_t ChangeCycleMode_(int32_t mode, double loopEnd, double gap, AddClosing addClosing)
+    {
+        if (mode == m_cycleMode || m_keys.Count() < 2)
+            return 0;
+        if (m_cycleMode == kCycleLoop) {
+            if (const int32_t code = RemoveKey(m_keys.Count() - 1); code != 0)
+                return code;
+        }
+        if (mode != kCycleLoop) {
+            m_cycleMode = mode;
+            return 0;
+        }
+        if (m_keys.Count() < 3)
+            return 0;
+        const double end = EndTime();
+        const double closing = end >= loopEnd ? end + gap : loopEnd;
+        if (!(closing > end))
+            return kErrParam;
+        if (!addClosing(closing))
+            return kErrMemory;
+        m_cycleMode = kCycleLoop;
+        return 0;
+    }
+
     static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
     {
         delete target;
@@ -421,6 +437,9 @@ protected:
         m_selectedCount = 0;
         return 0;
     }
+
+    // Lets go of what CopyOf_ took for a copy that was not stored; plain values hold nothing.
+    virtual void DropCopy_(K& /*copy*/) { }
 
     // A fresh key with key's time, flags and value, the value copied as the instance copies it.
     static K CopyOf_(const K& key)

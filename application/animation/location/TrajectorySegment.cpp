@@ -20,11 +20,6 @@ C3dVector AddScaled(const C3dVector& a, double k, const C3dVector& b)
     return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
 }
 
-C3dVector Cross(const C3dVector& a, const C3dVector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // False, and v unchanged, for a vector without length.
 bool Normalised(C3dVector& v)
 {
@@ -39,18 +34,6 @@ bool Differ(const C3dVector& a, const C3dVector& b)
 {
     const double e = CTrajectorySegment::kSamePosition;
     return std::fabs(a.x - b.x) >= e || std::fabs(a.y - b.y) >= e || std::fabs(a.z - b.z) >= e;
-}
-
-C3dVector Row(const C34Matrix& m, int r)
-{
-    return {m.m[3 * r], m.m[3 * r + 1], m.m[3 * r + 2]};
-}
-
-void SetRow(C34Matrix& m, int r, const C3dVector& v)
-{
-    m.m[3 * r] = v.x;
-    m.m[3 * r + 1] = v.y;
-    m.m[3 * r + 2] = v.z;
 }
 } // namespace
 
@@ -195,13 +178,13 @@ void CTrajectorySegment::SetAtTime(double time, z3dCQuatL& rotation)
         return;
     C34Matrix m;
     m.SetFromQuaternion(C3dQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
-    C3dVector r0 = Row(m, 0);
-    C3dVector r1 = Row(m, 1);
+    C3dVector r0 = MatrixRow(m, 0);
+    C3dVector r1 = MatrixRow(m, 1);
     // Rebuild the other two axes about the new Z axis; a path along +X keeps the Y axis instead.
     // When the preferred order finds the kept axis along the path, the other order is used.
     const auto fromX = [&] {
-        C3dVector y = Cross(r2, r0);
-        C3dVector x = Cross(y, r2);
+        C3dVector y = CrossProduct(r2, r0);
+        C3dVector x = CrossProduct(y, r2);
         if (!Normalised(y) || !Normalised(x))
             return false;
         r1 = y;
@@ -209,8 +192,8 @@ void CTrajectorySegment::SetAtTime(double time, z3dCQuatL& rotation)
         return true;
     };
     const auto fromY = [&] {
-        C3dVector x = Cross(r1, r2);
-        C3dVector y = Cross(r2, x);
+        C3dVector x = CrossProduct(r1, r2);
+        C3dVector y = CrossProduct(r2, x);
         if (!Normalised(x) || !Normalised(y))
             return false;
         r0 = x;
@@ -220,9 +203,9 @@ void CTrajectorySegment::SetAtTime(double time, z3dCQuatL& rotation)
     const bool alongX = !(std::fabs(r2.x - 1) >= kEndInset);
     if (!(alongX ? fromY() || fromX() : fromX() || fromY()))
         return;
-    SetRow(m, 0, r0);
-    SetRow(m, 1, r1);
-    SetRow(m, 2, r2);
+    SetMatrixRow(m, 0, r0);
+    SetMatrixRow(m, 1, r1);
+    SetMatrixRow(m, 2, r2);
     C3dQuaternion q;
     m.ToQuaternion(q);
     rotation.x = q.x;

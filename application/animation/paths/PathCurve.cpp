@@ -14,11 +14,6 @@ constexpr double kBoundsStep = double(0.05f);
 constexpr double kCalcStep = double(0.2f);
 constexpr double kFrameEpsilon = double(1e-6f);
 
-C3dVector Cross(const C3dVector& a, const C3dVector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 C3dVector Plus(const C3dVector& a, const C3dVector& b)
 {
     return C3dVector::Add(a, b);
@@ -236,10 +231,10 @@ int32_t CPathCurve::OrientationAt(float parameter, C3dQuaternion& out, bool bank
     C3dVector y;
     if (std::fabs(d.x - 1) >= 0.00001) {
         y = C3dVector(0, d.z, -d.y);
-        x = Cross(y, d);
+        x = CrossProduct(y, d);
     } else {
         x = C3dVector(d.z, 0, -d.x);
-        y = Cross(d, x);
+        y = CrossProduct(d, x);
     }
     x.Normalize();
     y.Normalize();
@@ -283,7 +278,7 @@ bool CPathCurve::AdvanceFrame(float u, C3dVector& xAxis, C3dQuaternion& frame)
     m.SetFromQuaternion(frame);
     const C3dVector d = TangentAt(u);
     const C3dVector r2(m.m[6], m.m[7], m.m[8]);
-    const C3dVector v = Cross(r2, d);
+    const C3dVector v = CrossProduct(r2, d);
     const bool parallel = std::fabs(v.x) < 0.00001 && std::fabs(v.y) < 0.00001 && std::fabs(v.z) < 0.00001;
     const double angle = parallel ? 0 : -std::acos(std::clamp(DotProduct(r2, d), -1.0, 1.0));
     if (!parallel && std::fabs(angle) >= 1e-10) {
@@ -437,12 +432,12 @@ bool CPathCurve::Pick(const C3dVector& origin, const C3dVector& direction, doubl
             if (length < 1e-10)
                 continue;
             const C3dVector e = chord.MulScalar(1 / length);
-            const C3dVector normal = Cross(direction, e);
+            const C3dVector normal = CrossProduct(direction, e);
             const double nn = normal.SquaredLength();
             if (nn >= 1e-10) {
                 const C3dVector toOrigin = VectorDifference(origin, a);
-                const double s = -DotProduct(normal, Cross(toOrigin, direction)) / nn;
-                const double rayT = -DotProduct(Cross(toOrigin, e), normal) / nn;
+                const double s = -DotProduct(normal, CrossProduct(toOrigin, direction)) / nn;
+                const double rayT = -DotProduct(CrossProduct(toOrigin, e), normal) / nn;
                 if (s >= 0 && s <= length && rayT > near && rayT < best) {
                     const C3dVector onRay = Plus(origin, direction.MulScalar(rayT));
                     const C3dVector onChord = Plus(a, e.MulScalar(s));

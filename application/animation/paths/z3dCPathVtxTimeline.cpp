@@ -41,31 +41,16 @@ z3dCPathVtxTimeline::~z3dCPathVtxTimeline()
 
 int32_t z3dCPathVtxTimeline::SetCycleMode(int32_t mode, double loopEnd, double gap)
 {
-    if (mode == m_cycleMode || m_keys.Count() < 2)
-        return 0;
-    if (m_cycleMode == kCycleLoop) {
-        if (const int32_t code = RemoveKey(m_keys.Count() - 1); code != 0)
-            return code;
-    }
-    if (mode != kCycleLoop) {
-        m_cycleMode = mode;
-        return 0;
-    }
-    if (m_keys.Count() < 3)
-        return 0;
-    const double end = EndTime();
-    const double closing = end >= loopEnd ? end + gap : loopEnd;
-    if (!(closing > end))
-        return kErrParam;
     // The closing key shares the first key's table.
-    const CPathVertexTableRef first = m_keys[0].value;
-    bool created = false;
-    CPathVertexKey* key = EmptyKeyAt_(closing, created);
-    if (key == nullptr)
-        return kErrMemory;
-    key->value.Share(first);
-    m_cycleMode = kCycleLoop;
-    return 0;
+    return ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {
+        const CPathVertexTableRef first = m_keys[0].value;
+        bool created = false;
+        CPathVertexKey* key = EmptyKeyAt_(closing, created);
+        if (key == nullptr)
+            return false;
+        key->value.Share(first);
+        return true;
+    });
 }
 
 int32_t z3dCPathVtxTimeline::RemoveKey(uint32_t index)
@@ -111,35 +96,9 @@ void z3dCPathVtxTimeline::DeleteKeyframe(z3dCKeyframeBase* key)
     Base::DeleteKeyframe(key);
 }
 
-int32_t z3dCPathVtxTimeline::InsertKey(const z3dCKeyframeBase& key)
+void z3dCPathVtxTimeline::DropCopy_(CPathVertexKey& copy)
 {
-    CPathVertexKey copy = CopyOf_(static_cast<const CPathVertexKey&>(key));
-    const int32_t at = KeyIndexAt(copy.time, true);
-    if (!m_keys.InsertAt(uint32_t(std::max(at, 0)), &copy)) {
-        copy.value.ReleaseTable();
-        return kErrMemory;
-    }
-    if (copy.IsSelected())
-        ++m_selectedCount;
-    return 0;
-}
-
-int32_t z3dCPathVtxTimeline::DuplicateSelectedKeys()
-{
-    if (m_selectedCount == 0)
-        return 0;
-    m_searchIndex = 0;
-    for (int32_t i = int32_t(m_keys.Count()) - 1; i >= 0; --i) {
-        if (!m_keys[uint32_t(i)].IsSelected())
-            continue;
-        CPathVertexKey copy = CopyOf_(m_keys[uint32_t(i)]);
-        if (!m_keys.InsertAt(uint32_t(i) + 1, &copy)) {
-            copy.value.ReleaseTable();
-            return kErrMemory;
-        }
-        m_keys[uint32_t(i)].ChangeFlags(z3dCKeyframeBase::kSelected, false);
-    }
-    return 0;
+    copy.value.ReleaseTable();
 }
 
 int32_t z3dCPathVtxTimeline::HoldKeyData()

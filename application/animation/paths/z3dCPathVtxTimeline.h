@@ -40,14 +40,15 @@ public:
     int32_t RemoveAllKeys() override;
     int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
     void DeleteKeyframe(z3dCKeyframeBase* key) override;
-    int32_t InsertKey(const z3dCKeyframeBase& key) override;
-    int32_t DuplicateSelectedKeys() override;
     // Count + 1 and - 1 on every key's table; neither deletes a table.
     int32_t HoldKeyData() override;
     int32_t ReleaseKeyData() override;
     CPathVertexKey* KeyAtOrNew(double time, bool& created) override;
     CPathVertexKey* MakeKeyAt(double time) override;
     int32_t NewEmpty(z3dCTimelineBase*& out) override;
+
+protected:
+    void DropCopy_(CPathVertexKey& copy) override;
 
 private:
     CPathVertexKey* EmptyKeyAt_(double time, bool& created);

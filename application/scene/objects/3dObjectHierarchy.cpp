@@ -433,6 +433,19 @@ int32_t C3dObject::RestoreKeyTransforms(const CDynTable<Transform4D>& table)
             key->flags = (entry.kinds & kind) != 0 ? flags : uint32_t(z3dCKeyframeBase::kMode2);
             return true;
         };
+        // Keys a vector track when the object has it; false when the key cannot be made.
+        const auto vectorKeyed = [&](int32_t track, uint32_t flags, uint32_t kind, const C3dVector& v) {
+            z3dCTimelineBase* t = list.TimelineAt(track);
+            if (t == nullptr)
+                return true;
+            auto* key = static_cast<VectorKey*>(t->KeyAtOrNew(entry.time, created));
+            if (!keyed(key, flags, kind))
+                return false;
+            key->value.x = v.x;
+            key->value.y = v.y;
+            key->value.z = v.z;
+            return true;
+        };
         if (z3dCTimelineBase* t = list.TimelineAt(kTrackLocation);
             t != nullptr && (entry.kinds & Transform4D::kLocation)) {
             auto* key = static_cast<LocationKey*>(t->KeyAtOrNew(entry.time, created));
@@ -442,22 +455,9 @@ int32_t C3dObject::RestoreKeyTransforms(const CDynTable<Transform4D>& table)
         }
         if ((entry.kinds & (Transform4D::kRotation | Transform4D::kScale | Transform4D::kShear)) == 0)
             continue;
-        if (z3dCTimelineBase* t = list.TimelineAt(kTrackScale)) {
-            auto* key = static_cast<VectorKey*>(t->KeyAtOrNew(entry.time, created));
-            if (!keyed(key, entry.scaleFlags, Transform4D::kScale))
-                break;
-            key->value.x = comps.scale.x;
-            key->value.y = comps.scale.y;
-            key->value.z = comps.scale.z;
-        }
-        if (z3dCTimelineBase* t = list.TimelineAt(kTrackShear)) {
-            auto* key = static_cast<VectorKey*>(t->KeyAtOrNew(entry.time, created));
-            if (!keyed(key, entry.shearFlags, Transform4D::kShear))
-                break;
-            key->value.x = comps.shear.x;
-            key->value.y = comps.shear.y;
-            key->value.z = comps.shear.z;
-        }
+        if (!vectorKeyed(kTrackScale, entry.scaleFlags, Transform4D::kScale, comps.scale)
+            || !vectorKeyed(kTrackShear, entry.shearFlags, Transform4D::kShear, comps.shear))
+            break;
         if (z3dCTimelineBase* t = list.TimelineAt(kTrackRotation)) {
             auto* key = static_cast<QuatKey*>(t->KeyAtOrNew(entry.time, created));
             if (!keyed(key, entry.rotationFlags, Transform4D::kRotation))

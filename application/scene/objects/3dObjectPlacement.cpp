@@ -13,26 +13,9 @@ C3dVector Translation(const C34Matrix& m)
     return {m.m[9], m.m[10], m.m[11]};
 }
 
-C3dVector Row(const C34Matrix& m, int r)
-{
-    return {m.m[3 * r], m.m[3 * r + 1], m.m[3 * r + 2]};
-}
-
-void SetRow(C34Matrix& m, int r, const C3dVector& v)
-{
-    m.m[3 * r] = v.x;
-    m.m[3 * r + 1] = v.y;
-    m.m[3 * r + 2] = v.z;
-}
-
-C3dVector Cross(const C3dVector& a, const C3dVector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 C3dVector UnitRow(const C34Matrix& m, int r)
 {
-    C3dVector v = Row(m, r);
+    C3dVector v = MatrixRow(m, r);
     v.Scale(CMath::sqrtinv_(v.SquaredLength()));
     return v;
 }
@@ -121,7 +104,7 @@ void C3dObject::SetPlacement(const C3dVector& position, const C3dVector& angles,
     C34Matrix link;
     ComposeMatrix(comps, link, &rotation);
     for (int r = 0; r < 3; ++r)
-        SetRow(link, r, Row(link, r).MulScalar(Axis(factors, r)));
+        SetMatrixRow(link, r, MatrixRow(link, r).MulScalar(Axis(factors, r)));
     m_placement.SetLinkMatrix(link);
     if (worldPosition != nullptr) {
         C3dVector own;
@@ -363,23 +346,23 @@ void C3dObject::PointAt(const C3dVector& target, bool world)
         r0 = unit(1 - std::fabs(n.y) >= 1e-7 ? C3dVector(n.z, 0, -n.x) : C3dVector(-n.y, n.x, 0))
                  .MulScalar(sign);
         r2 = n.MulScalar(sign);
-        r1 = unit(Cross(r2, r0));
+        r1 = unit(CrossProduct(r2, r0));
     } else if ((m_flags & kAimX) != 0) {
         r2 = unit(1 - std::fabs(n.y) >= 1e-7 ? C3dVector(-n.z, 0, n.x) : C3dVector(0, -n.z, n.y))
                  .MulScalar(sign);
         r0 = n.MulScalar(sign);
-        r1 = unit(Cross(r2, r0));
+        r1 = unit(CrossProduct(r2, r0));
     } else if ((m_flags & kAimY) != 0) {
         r0 = unit(1 - std::fabs(n.z) >= 1e-7 ? C3dVector(n.y, -n.x, 0) : C3dVector(n.z, 0, -n.x))
                  .MulScalar(sign);
         r1 = n.MulScalar(sign);
-        r2 = unit(Cross(r0, r1));
+        r2 = unit(CrossProduct(r0, r1));
     } else {
         return;
     }
-    SetRow(rotation, 0, r0);
-    SetRow(rotation, 1, r1);
-    SetRow(rotation, 2, r2);
+    SetMatrixRow(rotation, 0, r0);
+    SetMatrixRow(rotation, 1, r1);
+    SetMatrixRow(rotation, 2, r2);
     C34Matrix link;
     ComposeMatrix(comps, link, &rotation);
     m_placement.SetLinkMatrix(link);

@@ -7,23 +7,6 @@
 
 namespace {
 
-C3dVector Row(const C34Matrix& m, int r)
-{
-    return {m.m[3 * r], m.m[3 * r + 1], m.m[3 * r + 2]};
-}
-
-void SetRow(C34Matrix& m, int r, const C3dVector& v)
-{
-    m.m[3 * r] = v.x;
-    m.m[3 * r + 1] = v.y;
-    m.m[3 * r + 2] = v.z;
-}
-
-C3dVector Cross(const C3dVector& a, const C3dVector& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 C3dVector Translation(const C34Matrix& m)
 {
     return {m.m[9], m.m[10], m.m[11]};
@@ -38,7 +21,7 @@ void SetTranslationRow(C34Matrix& m, const C3dVector& t)
 C3dVector CompleteFrame(const C3dVector* units, int count, int axis)
 {
     if (count == 2)
-        return Cross(units[0], units[1]);
+        return CrossProduct(units[0], units[1]);
     for (int k = 0; k < 3; ++k) {
         const int which = (axis + k) % 3;
         C3dVector e(which == 0 ? 1 : 0, which == 1 ? 1 : 0, which == 2 ? 1 : 0);
@@ -92,15 +75,15 @@ void ComposeMatrix(const CTransformation::SComp& comps, C34Matrix& out, const C3
         rot = *rotation;
     else
         rot.SetFromQuaternion(comps.rotation);
-    const C3dVector r0 = Row(rot, 0);
-    const C3dVector r1 = Row(rot, 1);
-    const C3dVector r2 = Row(rot, 2);
+    const C3dVector r0 = MatrixRow(rot, 0);
+    const C3dVector r1 = MatrixRow(rot, 1);
+    const C3dVector r2 = MatrixRow(rot, 2);
     const C3dVector& h = comps.shear;
     const C3dVector row2 = C3dVector::Add(C3dVector::Add(r2, r0.MulScalar(h.y)), r1.MulScalar(h.z));
     const C3dVector row1 = C3dVector::Add(r1, r0.MulScalar(h.x));
-    SetRow(out, 0, r0.MulScalar(comps.scale.x));
-    SetRow(out, 1, row1.MulScalar(comps.scale.y));
-    SetRow(out, 2, row2.MulScalar(comps.scale.z));
+    SetMatrixRow(out, 0, r0.MulScalar(comps.scale.x));
+    SetMatrixRow(out, 1, row1.MulScalar(comps.scale.y));
+    SetMatrixRow(out, 2, row2.MulScalar(comps.scale.z));
     SetTranslationRow(out, comps.location.position);
 }
 
@@ -108,9 +91,9 @@ void DecomposeMatrix(const C34Matrix& matrix, CTransformation::SComp& comps, C34
 {
     comps.location.position = Translation(matrix);
     C3dVector u[3];
-    const C3dVector row0 = Row(matrix, 0);
-    const C3dVector row1 = Row(matrix, 1);
-    const C3dVector row2 = Row(matrix, 2);
+    const C3dVector row0 = MatrixRow(matrix, 0);
+    const C3dVector row1 = MatrixRow(matrix, 1);
+    const C3dVector row2 = MatrixRow(matrix, 2);
 
     double sx = std::sqrt(row0.SquaredLength());
     const bool flat0 = Collapsed(sx, sx);
@@ -163,10 +146,10 @@ void DecomposeMatrix(const C34Matrix& matrix, CTransformation::SComp& comps, C34
             u[2] = r2.MulScalar(1 / sz);
             yz = k3 / sz;
         }
-        u[0] = Cross(u[1], u[2]);
+        u[0] = CrossProduct(u[1], u[2]);
     }
 
-    if (DotProduct(u[0], Cross(u[1], u[2])) < 0.0) {
+    if (DotProduct(u[0], CrossProduct(u[1], u[2])) < 0.0) {
         for (C3dVector& v : u)
             v.Scale(-1);
         sx = -sx;
@@ -177,7 +160,7 @@ void DecomposeMatrix(const C34Matrix& matrix, CTransformation::SComp& comps, C34
     comps.shear.Set(xy, xz, yz);
     C34Matrix rot;
     for (int r = 0; r < 3; ++r)
-        SetRow(rot, r, u[r]);
+        SetMatrixRow(rot, r, u[r]);
     rot.SetTranslation(0, 0, 0);
     if (rotation != nullptr)
         *rotation = rot;
