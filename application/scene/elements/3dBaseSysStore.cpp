@@ -5,8 +5,8 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ApplCore.h"
-#include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -55,36 +55,27 @@ std::unique_ptr<CSubscriber> NewBuffer(CResourceEnv* env)
     return buffer;
 }
 
-void Put32(char* at, uint32_t v)
+// Reads the list record ref into buffer and checks the header and that the length is exactly
+// header + n x entry bytes, 2 otherwise; the count is checked in 64 bits before any use. Then
+// take(first entry's bytes, n, swap) answers for the entries while the buffer is held.
+template<typename Take>
+int32_t ReadListRecord(
+    CResourceEnv* env, CSubscriber& buffer, const CResRef& ref, uint32_t entryBytes, Take take)
 {
-    std::memcpy(at, &v, 4);
-}
-uint32_t Get32(const char* at, bool swap)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return swap ? ByteFlip_(v) : v;
-}
-
-// Releases a held buffer on every path.
-struct SHeld {
-    CSubscriber& block;
-    ~SHeld() { static_cast<void>(block.Release(false)); }
-};
-
-// The words of a list record read into buffer: checks the header and that the length is exactly
-// header + n x entry bytes. 2 otherwise; the count is checked in 64 bits before any use.
-int32_t CheckListRecord(CSubscriber& buffer, uint32_t entryBytes, bool& swap, uint32_t& n)
-{
+    if (const int32_t code = ReadResourceBlock(env, &buffer, ref); code != kErrNone)
+        return code;
+    if (!buffer.Hold())
+        return PelixError_(buffer.SmResult());
+    SHeldBlock held {&buffer};
     const uint32_t size = buffer.Size();
     if (size < C3dBaseSys::CObjRefList::kHeaderSize)
         return kErrInvalidFormat;
     const char* bytes = buffer.Get();
-    swap = Get32(bytes + 4, false) != 1;
-    n = Get32(bytes + 8, swap);
+    const bool swap = Get32(bytes + 4, false) != 1;
+    const uint32_t n = Get32(bytes + 8, swap);
     if (Get32(bytes, swap) != 1 || C3dBaseSys::CObjRefList::kHeaderSize + uint64_t(n) * entryBytes != size)
         return kErrInvalidFormat;
-    return kErrNone;
+    return take(bytes + C3dBaseSys::CObjRefList::kHeaderSize, n, swap);
 }
 
 // Stores a list record of n entries of entryBytes, filled by fill(entry bytes, index).
@@ -204,29 +195,21 @@ int32_t C3dBaseSys::LoadElementsOfType(CResourceEnv* env, const char* type, C3dN
 
 int32_t C3dBaseSys::ReadObjectListRecord(CResourceEnv* env, CSubscriber& buffer, CObjRefList& list)
 {
-    if (const int32_t code = ReadResourceBlock(env, &buffer, CResRef(list.ResTypeName(), list.Number()));
-        code != kErrNone)
-        return code;
-    if (!buffer.Hold())
-        return PelixError_(buffer.SmResult());
-    SHeld held {buffer};
-    bool swap = false;
-    uint32_t n = 0;
-    if (const int32_t code = CheckListRecord(buffer, CObjRefList::kEntrySize, swap, n); code != kErrNone)
-        return code;
-    const uint32_t first = list.Count();
-    if (!list.Append(nullptr, n))
-        return kErrMemory;
-    const char* bytes = buffer.Get() + CObjRefList::kHeaderSize;
-    for (uint32_t i = 0; i < n; ++i, bytes += CObjRefList::kEntrySize) {
-        CObjListRef& entry = list[first + i];
-        entry = CObjListRef();
-        entry.family = Get32(bytes, swap);
-        entry.classTag = Get32(bytes + 4, swap);
-        entry.identifier = int32_t(Get32(bytes + 8, swap));
-        entry.childList = int32_t(Get32(bytes + 12, swap));
-    }
-    return kErrNone;
+    return ReadListRecord(env, buffer, CResRef(list.ResTypeName(), list.Number()), CObjRefList::kEntrySize,
+        [&list](const char* bytes, uint32_t n, bool swap) {
+            const uint32_t first = list.Count();
+            if (!list.Append(nullptr, n))
+                return kErrMemory;
+            for (uint32_t i = 0; i < n; ++i, bytes += CObjRefList::kEntrySize) {
+                CObjListRef& entry = list[first + i];
+                entry = CObjListRef();
+                entry.family = Get32(bytes, swap);
+                entry.classTag = Get32(bytes + 4, swap);
+                entry.identifier = int32_t(Get32(bytes + 8, swap));
+                entry.childList = int32_t(Get32(bytes + 12, swap));
+            }
+            return kErrNone;
+        });
 }
 
 int32_t C3dBaseSys::WriteObjectListRecord(
@@ -391,31 +374,24 @@ int32_t C3dBaseSys::WriteTrackList(CResourceEnv* env, CSubscriber& buffer, CTrac
 int32_t C3dBaseSys::ReadTrackList(CResourceEnv* env, CSubscriber& buffer)
 {
     CTrackObjRefList list;
-    if (const int32_t code = ReadResourceBlock(env, &buffer, CResRef(list.ResTypeName(), kSceneListNumber));
+    if (const int32_t code = ReadListRecord(env, buffer, CResRef(list.ResTypeName(), kSceneListNumber),
+            CTrackObjRefList::kEntrySize,
+            [&list](const char* bytes, uint32_t n, bool swap) {
+                if (!list.Append(nullptr, n))
+                    return kErrMemory;
+                for (uint32_t i = 0; i < n; ++i, bytes += CTrackObjRefList::kEntrySize) {
+                    CTrackObjListRef& e = list[i];
+                    e.family = Get32(bytes, swap);
+                    e.classTag = Get32(bytes + 4, swap);
+                    e.identifier = int32_t(Get32(bytes + 8, swap));
+                    e.targetFamily = Get32(bytes + 12, swap);
+                    e.targetClassTag = Get32(bytes + 16, swap);
+                    e.targetIdentifier = int32_t(Get32(bytes + 20, swap));
+                }
+                return kErrNone;
+            });
         code != kErrNone)
         return code;
-    {
-        if (!buffer.Hold())
-            return PelixError_(buffer.SmResult());
-        SHeld held {buffer};
-        bool swap = false;
-        uint32_t n = 0;
-        if (const int32_t code = CheckListRecord(buffer, CTrackObjRefList::kEntrySize, swap, n);
-            code != kErrNone)
-            return code;
-        if (!list.Append(nullptr, n))
-            return kErrMemory;
-        const char* bytes = buffer.Get() + CObjRefList::kHeaderSize;
-        for (uint32_t i = 0; i < n; ++i, bytes += CTrackObjRefList::kEntrySize) {
-            CTrackObjListRef& e = list[i];
-            e.family = Get32(bytes, swap);
-            e.classTag = Get32(bytes + 4, swap);
-            e.identifier = int32_t(Get32(bytes + 8, swap));
-            e.targetFamily = Get32(bytes + 12, swap);
-            e.targetClassTag = Get32(bytes + 16, swap);
-            e.targetIdentifier = int32_t(Get32(bytes + 20, swap));
-        }
-    }
     for (uint32_t i = 0; i < list.Count(); ++i) {
         const CTrackObjListRef& e = list[i];
         C3dBase* tracker = nullptr;

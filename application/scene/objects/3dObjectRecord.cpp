@@ -1,6 +1,7 @@
 // The stored form of a scene object: its record part and the entries of its tracks.
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
@@ -39,16 +40,6 @@ constexpr KeyIo kTrackWriters[C3dObject::kTrackCount]
 constexpr KeyIo kTrackReaders[C3dObject::kTrackCount]
     = {ReadKeys48, ReadKeys48, ReadKeys92, ReadKeys80, ReadKeys68, ReadKeys68, ReadKeys92};
 
-void Put32(char* at, uint32_t v)
-{
-    std::memcpy(at, &v, 4);
-}
-uint32_t Get32(const char* at, bool swap)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return swap ? ByteFlip_(v) : v;
-}
 void PutMatrix(char* at, const C34Matrix& matrix)
 {
     for (int i = 0; i < 12; ++i)

@@ -6,6 +6,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/PathVertexKeys.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
@@ -19,16 +20,6 @@
 
 namespace {
 
-void Put32(char* at, uint32_t v)
-{
-    std::memcpy(at, &v, 4);
-}
-uint32_t Get32(const char* at, bool swap)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return swap ? ByteFlip_(v) : v;
-}
 void PutVector(char* at, const C3dVector& v)
 {
     std::memcpy(at, &v.x, 8);

@@ -3,8 +3,8 @@
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "application/animation/paths/z3dCPathVtxTimeline.h"
 #include "application/scene/storage/ResourceBlock.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
-#include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
@@ -18,28 +18,6 @@ namespace {
 
 // Vertices are stored big-endian whatever the order word says.
 constexpr bool kSwapVertices = std::endian::native == std::endian::little;
-
-void Put32(uint8_t* at, uint32_t v)
-{
-    std::memcpy(at, &v, 4);
-}
-uint32_t Get32(const uint8_t* at, bool swap)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return swap ? ByteFlip_(v) : v;
-}
-double GetD(const uint8_t* at, bool swap)
-{
-    double v = 0;
-    std::memcpy(&v, at, 8);
-    return swap ? ByteFlip_(v) : v;
-}
-
-struct SHeld {
-    CSubscriber* block;
-    ~SHeld() { static_cast<void>(block->Release(false)); }
-};
 
 int32_t FillBlock(CSubscriber* block, z3dCPathVtxTimeline& timeline, uint32_t curveSize)
 {
@@ -55,17 +33,13 @@ int32_t FillBlock(CSubscriber* block, z3dCPathVtxTimeline& timeline, uint32_t cu
         return kErrMemory;
     auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
     std::memset(bytes, 0, size_t(length));
-    Put32(bytes, 1);
-    Put32(bytes + 4, 1);
-    Put32(bytes + 8, n);
-    Put32(bytes + 16, curveSize);
-    Put32(bytes + 20, uint32_t(timeline.CycleMode()));
+    PutKeyBlockHeader(bytes, n, curveSize, uint32_t(timeline.CycleMode()));
     uint8_t* at = bytes + kKeyBlockHeaderSize;
     for (uint32_t i = 0; i < n; ++i) {
         const CPathVertexKey& key = timeline.Key(i);
         CPathVertexTableRef::Table* table = key.value.table;
         const uint32_t v = table->Count();
-        std::memcpy(at, &key.time, 8);
+        PutD(at, key.time);
         Put32(at + 8, uint32_t(StoredKeyMode(key)));
         Put32(at + 44, v);
         Put32(at + 48, CPathVertex::kStoredSize * v);
@@ -133,25 +107,23 @@ int32_t ReadLoaded(CTimelineResParms& parms, z3dCPathVtxTimeline& timeline)
     {
         if (!block->Hold())
             return PelixError_(block->SmResult());
-        SHeld held {block};
+        SHeldBlock held {block};
         const uint32_t size = block->Size();
         if (size < kKeyBlockHeaderSize)
             return kErrInvalidFormat;
         const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
-        const bool swap = Get32(bytes + 4, false) != 1;
-        const uint32_t version = Get32(bytes, swap);
-        const uint32_t n = Get32(bytes + 8, swap);
-        curveSize = Get32(bytes + 16, swap);
-        const uint32_t mode = Get32(bytes + 20, swap);
-        if (version != 1 || curveSize > size - kKeyBlockHeaderSize
-            || mode > uint32_t(z3dCTimelineBase::kCycleRepeat))
+        const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
+        curveSize = header.tableSize;
+        if (header.version != 1 || curveSize > size - kKeyBlockHeaderSize
+            || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
             return kErrInvalidFormat;
         keysEnd = size - curveSize;
         // Each key takes at least its record.
-        if (uint64_t(n) * kPathKeyRecordSize > keysEnd - kKeyBlockHeaderSize)
+        if (uint64_t(header.count) * kPathKeyRecordSize > keysEnd - kKeyBlockHeaderSize)
             return kErrInvalidFormat;
-        timeline.SetStoredCycleMode(int32_t(mode));
-        if (const int32_t code = AddStoredKeys(timeline, bytes, keysEnd, n, swap); code != kErrNone)
+        timeline.SetStoredCycleMode(int32_t(header.cycleMode));
+        if (const int32_t code = AddStoredKeys(timeline, bytes, keysEnd, header.count, header.swap);
+            code != kErrNone)
             return code;
     }
     return curveSize != 0 ? ReadAccelData(parms, keysEnd) : kErrNone;

@@ -85,3 +85,8 @@ int32_t ReadResourceBlock(CSpoolSys* env, CSubscriber* block, const CResRef& ref
     static_cast<void>(block->Unsubscribe());
     return code;
 }
+
+SHeldBlock::~SHeldBlock()
+{
+    static_cast<void>(block->Release(false));
+}

@@ -19,3 +19,9 @@ class CSubscriber;
 
 // Loads the entry's data into the block; 6 when the entry is missing.
 [[nodiscard]] int32_t ReadResourceBlock(CSpoolSys* env, CSubscriber* block, const CResRef& reference);
+
+// Releases a held block, unchanged, when it goes out of scope.
+struct SHeldBlock {
+    CSubscriber* block;
+    ~SHeldBlock();
+};

@@ -7,48 +7,17 @@
 #include "application/animation/location/3dLocation.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/scene/storage/ResourceBlock.h"
-#include "framework/foundation/ByteFlip.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// Field access in the writer's order; swap says the stored order is the other one.
-void Put32(uint8_t* at, uint32_t v)
-{
-    std::memcpy(at, &v, 4);
-}
-void PutF(uint8_t* at, float v)
-{
-    Put32(at, std::bit_cast<uint32_t>(v));
-}
-void PutD(uint8_t* at, double v)
-{
-    std::memcpy(at, &v, 8);
-}
-uint32_t Get32(const uint8_t* at, bool swap)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return swap ? ByteFlip_(v) : v;
-}
-float GetF(const uint8_t* at, bool swap)
-{
-    return std::bit_cast<float>(Get32(at, swap));
-}
-double GetD(const uint8_t* at, bool swap)
-{
-    double v = 0;
-    std::memcpy(&v, at, 8);
-    return swap ? ByteFlip_(v) : v;
-}
 
 // The value area of each layout.
 template<typename V> struct SKeyValue;
@@ -177,11 +146,7 @@ template<typename V> int32_t WriteKeysOf(CTimelineResParms& parms, TimelineOf<V>
         return kErrMemory;
     auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
     std::memset(bytes, 0, size_t(length));
-    Put32(bytes, 1);
-    Put32(bytes + 4, 1);
-    Put32(bytes + 8, n);
-    Put32(bytes + 16, uint32_t(t));
-    Put32(bytes + 20, uint32_t(timeline.CycleMode()));
+    PutKeyBlockHeader(bytes, n, uint32_t(t), uint32_t(timeline.CycleMode()));
     for (uint32_t i = 0; i < n; ++i) {
         const auto& key = static_cast<const z3dCKeyframeT<V>&>(timeline.Key(i));
         uint8_t* record = bytes + kKeyBlockHeaderSize + size_t(i) * Value::kRecord;
@@ -200,12 +165,6 @@ template<typename V> int32_t WriteKeysOf(CTimelineResParms& parms, TimelineOf<V>
         parms.reference.SetIdentity(stored);
     return code;
 }
-
-// Releases the block whatever the outcome.
-struct SHeld {
-    CSubscriber* block;
-    ~SHeld() { static_cast<void>(block->Release(false)); }
-};
 
 // The key records of a held block that passed the header checks.
 template<typename V, typename GetValue>
@@ -238,23 +197,21 @@ int32_t ReadLoadedKeys(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32
     CSubscriber* block = parms.block;
     if (!block->Hold())
         return PelixError_(block->SmResult());
-    SHeld held {block};
+    SHeldBlock held {block};
     const uint32_t size = block->Size();
     if (size < kKeyBlockHeaderSize)
         return kErrInvalidFormat;
     const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
-    const bool swap = Get32(bytes + 4, false) != 1;
-    const uint32_t version = Get32(bytes, swap);
-    const uint32_t n = Get32(bytes + 8, swap);
-    const uint32_t t = Get32(bytes + 16, swap);
-    const uint32_t mode = Get32(bytes + 20, swap);
-    const uint64_t keysEnd = kKeyBlockHeaderSize + uint64_t(n) * record;
-    if (version != 1 || keysEnd + t != size || mode > uint32_t(z3dCTimelineBase::kCycleRepeat))
+    const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
+    const uint64_t keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * record;
+    if (header.version != 1 || keysEnd + header.tableSize != size
+        || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
         return kErrInvalidFormat;
-    timeline.SetStoredCycleMode(int32_t(mode));
-    if (const int32_t code = AddStoredKeys(timeline, bytes, n, record, swap, getValue); code != kErrNone)
+    timeline.SetStoredCycleMode(int32_t(header.cycleMode));
+    if (const int32_t code = AddStoredKeys(timeline, bytes, header.count, record, header.swap, getValue);
+        code != kErrNone)
         return code;
-    return t != 0 ? ReadAccelData(parms, uint32_t(keysEnd)) : kErrNone;
+    return header.tableSize != 0 ? ReadAccelData(parms, uint32_t(keysEnd)) : kErrNone;
 }
 
 template<typename V> int32_t ReadKeysOf(CTimelineResParms& parms, TimelineOf<V>& timeline)
@@ -270,26 +227,21 @@ bool UsableContext(const CTimelineResParms& parms)
     return parms.timeline && parms.environment && parms.block;
 }
 
-template<typename... V> int32_t WriteAnyOf(CTimelineResParms& parms)
-{
-    if (!UsableContext(parms))
-        return kErrParam;
-    int32_t code = kErrParam;
-    static_cast<void>(((dynamic_cast<TimelineOf<V>*>(parms.timeline) ? (
-                            code = WriteKeysOf<V>(parms, *dynamic_cast<TimelineOf<V>*>(parms.timeline)), true)
-                                                                     : false)
-        || ...));
-    return code;
-}
+constexpr auto kWriteKeys
+    = [](CTimelineResParms& parms, auto& timeline) { return WriteKeysOf(parms, timeline); };
+constexpr auto kReadKeys
+    = [](CTimelineResParms& parms, auto& timeline) { return ReadKeysOf(parms, timeline); };
 
-template<typename... V> int32_t ReadAnyOf(CTimelineResParms& parms)
+// Moves the keys with move(parms, timeline) for the first of V the timeline holds; 16 when it holds
+// none of them.
+template<typename... V, typename Move> int32_t MoveAnyOf(CTimelineResParms& parms, Move move)
 {
     if (!UsableContext(parms))
         return kErrParam;
     int32_t code = kErrParam;
-    static_cast<void>(((dynamic_cast<TimelineOf<V>*>(parms.timeline) ? (
-                            code = ReadKeysOf<V>(parms, *dynamic_cast<TimelineOf<V>*>(parms.timeline)), true)
-                                                                     : false)
+    static_cast<void>(((dynamic_cast<TimelineOf<V>*>(parms.timeline)
+                               ? (code = move(parms, *dynamic_cast<TimelineOf<V>*>(parms.timeline)), true)
+                               : false)
         || ...));
     return code;
 }
@@ -298,50 +250,50 @@ template<typename... V> int32_t ReadAnyOf(CTimelineResParms& parms)
 
 int32_t WriteKeys48(CTimelineResParms& parms)
 {
-    return WriteAnyOf<float, int32_t, uint32_t>(parms);
+    return MoveAnyOf<float, int32_t, uint32_t>(parms, kWriteKeys);
 }
 int32_t WriteKeys52(CTimelineResParms& parms)
 {
-    return WriteAnyOf<double>(parms);
+    return MoveAnyOf<double>(parms, kWriteKeys);
 }
 int32_t WriteKeys56(CTimelineResParms& parms)
 {
-    return WriteAnyOf<z3dC3VctR>(parms);
+    return MoveAnyOf<z3dC3VctR>(parms, kWriteKeys);
 }
 int32_t WriteKeys68(CTimelineResParms& parms)
 {
-    return WriteAnyOf<z3dC3VctL>(parms);
+    return MoveAnyOf<z3dC3VctL>(parms, kWriteKeys);
 }
 int32_t WriteKeys80(CTimelineResParms& parms)
 {
-    return WriteAnyOf<z3dCQuatL>(parms);
+    return MoveAnyOf<z3dCQuatL>(parms, kWriteKeys);
 }
 
 int32_t WriteKeys92(CTimelineResParms& parms)
 {
-    return WriteAnyOf<C3dLocation>(parms);
+    return MoveAnyOf<C3dLocation>(parms, kWriteKeys);
 }
 
 int32_t ReadKeys48(CTimelineResParms& parms)
 {
-    return ReadAnyOf<float, int32_t, uint32_t>(parms);
+    return MoveAnyOf<float, int32_t, uint32_t>(parms, kReadKeys);
 }
 int32_t ReadKeys52(CTimelineResParms& parms)
 {
-    return ReadAnyOf<double>(parms);
+    return MoveAnyOf<double>(parms, kReadKeys);
 }
 int32_t ReadKeys56(CTimelineResParms& parms)
 {
-    return ReadAnyOf<z3dC3VctR>(parms);
+    return MoveAnyOf<z3dC3VctR>(parms, kReadKeys);
 }
 int32_t ReadKeys68(CTimelineResParms& parms)
 {
-    return ReadAnyOf<z3dC3VctL>(parms);
+    return MoveAnyOf<z3dC3VctL>(parms, kReadKeys);
 }
 
 int32_t ReadKeys92(CTimelineResParms& parms)
 {
-    return ReadAnyOf<C3dLocation>(parms);
+    return MoveAnyOf<C3dLocation>(parms, kReadKeys);
 }
 
 int32_t ReadKeys80(CTimelineResParms& parms)
@@ -359,14 +311,34 @@ int32_t ReadKeys80(CTimelineResParms& parms)
         const uint32_t size = parms.block->Size();
         if (size >= kKeyBlockHeaderSize) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(parms.block->Get());
-            const bool swap = Get32(bytes + 4, false) != 1;
-            const uint64_t n = Get32(bytes + 8, swap);
-            spins = kKeyBlockHeaderSize + n * Value::kShortRecord + Get32(bytes + 16, swap) != size;
+            const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
+            spins = kKeyBlockHeaderSize + uint64_t(header.count) * Value::kShortRecord + header.tableSize
+                != size;
         }
         static_cast<void>(parms.block->Release(false));
     }
     return ReadLoadedKeys(parms, *timeline, spins ? Value::kRecord : Value::kShortRecord,
         [spins](const uint8_t* a, bool swap, z3dCQuatL& v) { Value::Get(a, swap, v, spins); });
+}
+
+void PutKeyBlockHeader(uint8_t* bytes, uint32_t count, uint32_t tableSize, uint32_t cycleMode)
+{
+    Put32(bytes, 1);
+    Put32(bytes + 4, 1);
+    Put32(bytes + 8, count);
+    Put32(bytes + 16, tableSize);
+    Put32(bytes + 20, cycleMode);
+}
+
+SKeyBlockHeader GetKeyBlockHeader(const uint8_t* bytes)
+{
+    SKeyBlockHeader header {};
+    header.swap = Get32(bytes + 4, false) != 1;
+    header.version = Get32(bytes, header.swap);
+    header.count = Get32(bytes + 8, header.swap);
+    header.tableSize = Get32(bytes + 16, header.swap);
+    header.cycleMode = Get32(bytes + 20, header.swap);
+    return header;
 }
 
 int32_t WriteAccelData(CTimelineResParms& parms)
@@ -406,7 +378,7 @@ int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset)
     CSubscriber* block = parms.block;
     if (!block->Hold())
         return PelixError_(block->SmResult());
-    SHeld held {block};
+    SHeldBlock held {block};
     const uint32_t size = block->Size();
     if (offset > size || size - offset < kAccelTableHeaderSize)
         return kErrInvalidFormat;

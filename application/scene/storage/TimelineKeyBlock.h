@@ -38,6 +38,19 @@ inline constexpr uint32_t kAccelPointSize = 28;
 [[nodiscard]] int32_t ReadKeys80(CTimelineResParms& parms);
 [[nodiscard]] int32_t ReadKeys92(CTimelineResParms& parms);
 
+// The header words of a key block; swap says its numbers are in the other byte order.
+struct SKeyBlockHeader {
+    bool swap;
+    uint32_t version;
+    uint32_t count;
+    uint32_t tableSize;
+    uint32_t cycleMode;
+};
+// Writes version 1, the order word and the given words into the zeroed header at bytes.
+void PutKeyBlockHeader(uint8_t* bytes, uint32_t count, uint32_t tableSize, uint32_t cycleMode);
+// The header at bytes, which hold at least kKeyBlockHeaderSize bytes.
+[[nodiscard]] SKeyBlockHeader GetKeyBlockHeader(const uint8_t* bytes);
+
 // Appends the timeline's curve table to the block; 0 or 9.
 [[nodiscard]] int32_t WriteAccelData(CTimelineResParms& parms);
 // Reads the table that starts at offset and runs to the block's end into a new curve that the

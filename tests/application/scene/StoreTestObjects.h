@@ -3,12 +3,16 @@
 #pragma once
 
 #include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 template<uint32_t FamilyCode, uint32_t Class> class CStoreTestObjectT : public CSceneTestObject {
 public:
@@ -55,3 +59,24 @@ public:
         return C3dBaseSys::FactoryFor(family, classTag);
     }
 };
+
+// A new element of kind T in the system, named.
+template<typename T> T* MakeNamed(C3dBaseSys& system, const char* name)
+{
+    C3dBase* element = nullptr;
+    EXPECT_EQ(CreateSceneElement<T>(element, &system), 0);
+    element->SetName(name);
+    return static_cast<T*>(element);
+}
+
+// Every object of the system by name.
+inline std::map<std::string, C3dObject*> ObjectsByName(C3dBaseSys& system)
+{
+    std::map<std::string, C3dObject*> objects;
+    EXPECT_TRUE(system.Hold());
+    for (uint32_t i = 0; i < system.Count(); ++i)
+        if (auto* object = dynamic_cast<C3dObject*>(system.Entries()[i].object))
+            objects[object->Name()] = object;
+    static_cast<void>(system.Release());
+    return objects;
+}

@@ -200,6 +200,24 @@ protected:
     std::unique_ptr<CSubscriber> NewBlock() const { return Block(""); }
 
     static bool HasEntry(CResourceEnv& env, int32_t id) { return env.IsInEntry(CResRef("C3dTestElem", id)); }
+
+    // Two elements asking for identity 5, a document and a block to store them through.
+    struct STakenIdentity {
+        std::unique_ptr<CResourceEnv> env;
+        TestElement first {"first"};
+        TestElement second {"second"};
+        std::unique_ptr<CSubscriber> block;
+    };
+    // Opens the document and stores the first element in it.
+    void StoreFirst(STakenIdentity& taken)
+    {
+        taken.env = Open("scene.res");
+        ASSERT_TRUE(taken.env->IsValid());
+        taken.first.SetResourceId(5);
+        taken.second.SetResourceId(5);
+        taken.block = NewBlock();
+        ASSERT_EQ(taken.first.WriteResource(taken.env.get(), *taken.block), 0);
+    }
 };
 
 } // namespace
@@ -234,14 +252,9 @@ TEST_F(C3dBaseResource, WrittenElementReadsBackAfterReopening)
 TEST_F(C3dBaseResource, RenumberingStoresBothElementsOfOneIdentity)
 {
     const RenumberingSwitch on(1);
-    auto env = Open("scene.res");
-    ASSERT_TRUE(env->IsValid());
-    TestElement first("first");
-    TestElement second("second");
-    first.SetResourceId(5);
-    second.SetResourceId(5);
-    auto block = NewBlock();
-    ASSERT_EQ(first.WriteResource(env.get(), *block), 0);
+    STakenIdentity taken;
+    ASSERT_NO_FATAL_FAILURE(StoreFirst(taken));
+    auto& [env, first, second, block] = taken;
     ASSERT_EQ(second.WriteResource(env.get(), *block), 0);
     EXPECT_EQ(first.ResourceId(), 5);
     EXPECT_NE(second.ResourceId(), 5);
@@ -257,14 +270,9 @@ TEST_F(C3dBaseResource, RenumberingStoresBothElementsOfOneIdentity)
 TEST_F(C3dBaseResource, WithoutRenumberingATakenIdentityAnswers7AndWritesNothing)
 {
     const RenumberingSwitch off(0);
-    auto env = Open("scene.res");
-    ASSERT_TRUE(env->IsValid());
-    TestElement first("first");
-    TestElement second("second");
-    first.SetResourceId(5);
-    second.SetResourceId(5);
-    auto block = NewBlock();
-    ASSERT_EQ(first.WriteResource(env.get(), *block), 0);
+    STakenIdentity taken;
+    ASSERT_NO_FATAL_FAILURE(StoreFirst(taken));
+    auto& [env, first, second, block] = taken;
     EXPECT_EQ(second.WriteResource(env.get(), *block), kErrDuplicated);
     EXPECT_EQ(second.ResourceId(), 5);
     TestElement read;

@@ -27,27 +27,7 @@ public:
     }
 };
 
-class StoredGroupsAndPaths : public ResourceEnvTest {
-protected:
-    template<typename T> T* Make(C3dBaseSys& system, const char* name)
-    {
-        C3dBase* element = nullptr;
-        EXPECT_EQ(CreateSceneElement<T>(element, &system), 0);
-        element->SetName(name);
-        return static_cast<T*>(element);
-    }
-
-    static std::map<std::string, C3dObject*> ByName(C3dBaseSys& system)
-    {
-        std::map<std::string, C3dObject*> objects;
-        EXPECT_TRUE(system.Hold());
-        for (uint32_t i = 0; i < system.Count(); ++i)
-            if (auto* object = dynamic_cast<C3dObject*>(system.Entries()[i].object))
-                objects[object->Name()] = object;
-        static_cast<void>(system.Release());
-        return objects;
-    }
-};
+using StoredGroupsAndPaths = ResourceEnvTest;
 
 bool Near(const C3dVector& a, const C3dVector& b)
 {
@@ -62,17 +42,17 @@ TEST_F(StoredGroupsAndPaths, AGroupOfTwoAndAPathWithTwoFollowersReload)
     C3dQuaternion turned;
     {
         CGroupPathSys system;
-        auto* group = Make<C3dGroup>(system, "pair");
-        ASSERT_EQ(group->AddChild(Make<CStoreTestObject>(system, "left")), 0);
-        ASSERT_EQ(group->AddChild(Make<CStoreTestObject>(system, "right")), 0);
-        auto* path = Make<C3dPath>(system, "route");
+        auto* group = MakeNamed<C3dGroup>(system, "pair");
+        ASSERT_EQ(group->AddChild(MakeNamed<CStoreTestObject>(system, "left")), 0);
+        ASSERT_EQ(group->AddChild(MakeNamed<CStoreTestObject>(system, "right")), 0);
+        auto* path = MakeNamed<C3dPath>(system, "route");
         for (const C3dVector& p : {C3dVector(0, 0, 0), C3dVector(10, 0, 0), C3dVector(10, 10, 0)})
             ASSERT_EQ(path->AppendVertex(C3dLocation(p)), 0);
         ASSERT_EQ(path->CreateTimeline(C3dPath::kTrackVertices), 0);
         bool changed = false;
         ASSERT_EQ(path->AddKey(0, changed, C3dPath::kTrackVertices), 0);
-        auto* first = Make<CStoreTestObject>(system, "first");
-        auto* second = Make<CStoreTestObject>(system, "second");
+        auto* first = MakeNamed<CStoreTestObject>(system, "first");
+        auto* second = MakeNamed<CStoreTestObject>(system, "second");
         first->SetFlags(C3dObject::kFollowPath, true);
         second->SetFlags(C3dObject::kFollowPath | C3dObject::kTurnWithPath, true);
         first->SetPathParameter(0.5f);
@@ -90,7 +70,7 @@ TEST_F(StoredGroupsAndPaths, AGroupOfTwoAndAPathWithTwoFollowersReload)
     ASSERT_TRUE(env->IsValid());
     CGroupPathSys loaded;
     ASSERT_EQ(loaded.Load(env.get(), 0), 0);
-    const auto objects = ByName(loaded);
+    const auto objects = ObjectsByName(loaded);
     auto* group = dynamic_cast<C3dGroup*>(objects.at("pair"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->MemberCount(), 2u);

@@ -39,26 +39,6 @@ uint32_t WordAt(const std::string& bytes, size_t at)
 
 class StoredScene : public ResourceEnvTest {
 protected:
-    template<typename T> T* Make(CStoreTestSys& system, const char* name)
-    {
-        C3dBase* element = nullptr;
-        EXPECT_EQ(CreateSceneElement<T>(element, &system), 0);
-        element->SetName(name);
-        return static_cast<T*>(element);
-    }
-
-    // Every object of the system by name.
-    static std::map<std::string, C3dObject*> ByName(C3dBaseSys& system)
-    {
-        std::map<std::string, C3dObject*> objects;
-        EXPECT_TRUE(system.Hold());
-        for (uint32_t i = 0; i < system.Count(); ++i)
-            if (auto* object = dynamic_cast<C3dObject*>(system.Entries()[i].object))
-                objects[object->Name()] = object;
-        static_cast<void>(system.Release());
-        return objects;
-    }
-
     // Stores an object's own entry alone, under its identity.
     void StoreAlone(CResourceEnv* env, C3dObject& object)
     {
@@ -75,7 +55,7 @@ TEST_F(StoredScene, AThousandObjectsInAThreeDeepHierarchyWithTrackingReload)
         CStoreTestSys system;
         std::vector<C3dObject*> objects;
         for (int i = 0; i < 1000; ++i) {
-            auto* object = Make<CStoreTestObject>(system, ("object " + std::to_string(i)).c_str());
+            auto* object = MakeNamed<CStoreTestObject>(system, ("object " + std::to_string(i)).c_str());
             objects.push_back(object);
             // 10 roots, 90 children under them, 900 grandchildren.
             if (i >= 100) {
@@ -94,7 +74,7 @@ TEST_F(StoredScene, AThousandObjectsInAThreeDeepHierarchyWithTrackingReload)
     ASSERT_TRUE(env->IsValid());
     CStoreTestSys loaded;
     ASSERT_EQ(loaded.Load(env.get(), 0), 0);
-    const auto objects = ByName(loaded);
+    const auto objects = ObjectsByName(loaded);
     ASSERT_EQ(objects.size(), 1000u);
     for (int i = 0; i < 1000; ++i) {
         const C3dObject* object = objects.at("object " + std::to_string(i));
@@ -117,8 +97,8 @@ TEST_F(StoredScene, AListWrittenBigEndianLoadsAfterSwapping)
 {
     auto env = Open("swapped.res");
     CStoreTestSys source;
-    auto* parent = Make<CStoreTestObject>(source, "parent");
-    auto* child = Make<CStoreTestObject>(source, "child");
+    auto* parent = MakeNamed<CStoreTestObject>(source, "parent");
+    auto* child = MakeNamed<CStoreTestObject>(source, "child");
     StoreAlone(env.get(), *parent);
     StoreAlone(env.get(), *child);
     const uint32_t test = kTestClass, object = C3dBase::kFamObject;
@@ -132,7 +112,7 @@ TEST_F(StoredScene, AListWrittenBigEndianLoadsAfterSwapping)
 
     CStoreTestSys loaded;
     ASSERT_EQ(loaded.Load(env.get(), 0), 0);
-    const auto objects = ByName(loaded);
+    const auto objects = ObjectsByName(loaded);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.at("child")->Parent(), objects.at("parent"));
 }
@@ -140,9 +120,9 @@ TEST_F(StoredScene, AListWrittenBigEndianLoadsAfterSwapping)
 TEST_F(StoredScene, AnEmptyGroupIsNeitherWrittenNorRead)
 {
     CStoreTestSys system;
-    Make<CStoreTestGroup>(system, "empty group");
-    auto* full = Make<CStoreTestGroup>(system, "full group");
-    auto* member = Make<CStoreTestObject>(system, "member");
+    MakeNamed<CStoreTestGroup>(system, "empty group");
+    auto* full = MakeNamed<CStoreTestGroup>(system, "full group");
+    auto* member = MakeNamed<CStoreTestObject>(system, "member");
     ASSERT_EQ(full->AddChild(member), 0);
     auto env = Open("groups.res");
     ASSERT_EQ(system.Save(env.get()), 0);
@@ -164,7 +144,7 @@ TEST_F(StoredScene, AnEmptyGroupIsNeitherWrittenNorRead)
 TEST_F(StoredScene, PlainElementsAloneAndAFileWithoutListsReload)
 {
     CStoreTestSys system;
-    Make<CStoreTestSun>(system, "sun");
+    MakeNamed<CStoreTestSun>(system, "sun");
     auto env = Open("sun.res");
     ASSERT_EQ(system.Save(env.get()), 0);
     const std::string root = Load(env.get(), CResRef("C3dRootObjList", 1));
@@ -174,8 +154,8 @@ TEST_F(StoredScene, PlainElementsAloneAndAFileWithoutListsReload)
     EXPECT_FALSE(env->GetResEntry(CResRef("C3dObjTrackList", 1), entry));
     CStoreTestSys loaded;
     ASSERT_EQ(loaded.Load(env.get(), 0), 0);
-    ASSERT_EQ(ByName(loaded).count("sun"), 1u);
-    EXPECT_EQ(ByName(loaded).at("sun")->ClassTag(), FourCharCode("sunl"));
+    ASSERT_EQ(ObjectsByName(loaded).count("sun"), 1u);
+    EXPECT_EQ(ObjectsByName(loaded).at("sun")->ClassTag(), FourCharCode("sunl"));
 
     // Without a root list the scene is empty; the sun is still read.
     ASSERT_TRUE(env->RemoveResEntry(CResRef("C3dRootObjList", 1)));
@@ -192,7 +172,7 @@ TEST_F(StoredScene, MissingObjectsAreReportedAndTheRestLoads)
 {
     auto env = Open("missing.res");
     CStoreTestSys source;
-    auto* kept = Make<CStoreTestObject>(source, "kept");
+    auto* kept = MakeNamed<CStoreTestObject>(source, "kept");
     StoreAlone(env.get(), *kept);
     const uint32_t object = C3dBase::kFamObject;
     ASSERT_EQ(Store(env.get(), CResRef("C3dRootObjList", 1),
@@ -301,8 +281,8 @@ TEST_F(StoredScene, AnObjectListStoresReadsAndRemovesOneObjectWithItsChildren)
     ASSERT_EQ(C3dBaseSys::NewObjectListId(env.get(), number), 0);
     EXPECT_NE(number, 0);
     CStoreTestSys source;
-    auto* top = Make<CStoreTestObject>(source, "top");
-    auto* below = Make<CStoreTestObject>(source, "below");
+    auto* top = MakeNamed<CStoreTestObject>(source, "top");
+    auto* below = MakeNamed<CStoreTestObject>(source, "below");
     ASSERT_EQ(top->AddChild(below), 0);
     // A taken identity is renumbered when lists are written.
     CStoreTestObject clash;
@@ -319,7 +299,7 @@ TEST_F(StoredScene, AnObjectListStoresReadsAndRemovesOneObjectWithItsChildren)
 
     CStoreTestSys target;
     ASSERT_EQ(target.ReadObjectList(env.get(), number, false), 0);
-    auto objects = ByName(target);
+    auto objects = ObjectsByName(target);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.at("below")->Parent(), objects.at("top"));
 
