@@ -63,6 +63,28 @@ bool Readable(const std::string& path)
     return true;
 }
 
+// A key-down waits in the queue; other keyboard messages there are dropped when none does.
+bool KeyDownWaiting()
+{
+    if (px::QueueStatus(px::kQsKey) == 0)
+        return false;
+    px::Msg msg;
+    if (px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false))
+        return true;
+    px::RemoveMsgs(px::kNoWindow, px::kWmKeyFirst, px::kWmKeyLast);
+    return false;
+}
+
+// The name that write gives of spec, or of the temporary folder without one, into out.
+const char* CopyName(const CFileSp* spec, int32_t (CFileSp::*write)(char*) const, char (&out)[260])
+{
+    const CFileSp temporary((px::TempFolder() + "/").c_str());
+    char name[CFileSp::kMaxPath + 1] = {};
+    ((spec ? *spec : temporary).*write)(name);
+    std::snprintf(out, sizeof out, "%s", name);
+    return out;
+}
+
 bool IsFile(const std::string& path)
 {
     struct stat st { };
@@ -397,7 +419,7 @@ int32_t CPlatform::HandleCommand(CPlatformData* data)
     return 1;
 }
 
-bool CPlatform::AppDispatcher(CPlatformData& data)
+bool CPlatform::EndDispatcher_(CPlatformData& data)
 {
     switch (data.Message()) {
     case px::kWmDestroy:
@@ -411,15 +433,14 @@ bool CPlatform::AppDispatcher(CPlatformData& data)
     }
 }
 
+bool CPlatform::AppDispatcher(CPlatformData& data)
+{
+    return EndDispatcher_(data);
+}
+
 bool CPlatform::MenuBarDispatcher(CPlatformData& data)
 {
     switch (data.Message()) {
-    case px::kWmDestroy:
-        return true;
-    case px::kWmClose:
-        return HandleClose(&data) != 0;
-    case px::kWmQuit:
-        return HandleQuit(&data) != 0;
     case px::kWmNcHitTest: {
         // The window cannot be dragged by its caption.
         const int32_t hit = px::DefWindowProc(data.GetWindow(), data.Message(), data.WParam(), data.LParam());
@@ -433,7 +454,7 @@ bool CPlatform::MenuBarDispatcher(CPlatformData& data)
     case px::kWmMenuSelect:
         return HandleMenuSelect(&data) != 0;
     default:
-        return false;
+        return EndDispatcher_(data);
     }
 }
 
@@ -620,32 +641,21 @@ bool CPlatform::UpdatesInQueue()
 
 bool CPlatform::KeyDownsInQueue()
 {
-    if (!IsFrontProcess() || px::QueueStatus(px::kQsKey) == 0)
-        return false;
-    px::Msg msg;
-    if (px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false))
-        return true;
-    px::RemoveMsgs(px::kNoWindow, px::kWmKeyFirst, px::kWmKeyLast);
-    return false;
+    return IsFrontProcess() && KeyDownWaiting();
 }
 
 bool CPlatform::InterruptionInQueue()
 {
     if (!IsFrontProcess())
         return false;
-    px::Msg msg;
     if (px::QueueStatus(px::kQsMouseButton) != 0) {
+        px::Msg msg;
         for (const uint32_t press : {px::kWmLButtonDown, px::kWmMButtonDown, px::kWmRButtonDown})
             if (px::PeekMsg(msg, px::kNoWindow, press, press, false))
                 return true;
         px::RemoveMsgs(px::kNoWindow, px::kWmMouseFirst, px::kWmMouseLast);
     }
-    if (px::QueueStatus(px::kQsKey) != 0) {
-        if (px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false))
-            return true;
-        px::RemoveMsgs(px::kNoWindow, px::kWmKeyFirst, px::kWmKeyLast);
-    }
-    return false;
+    return KeyDownWaiting();
 }
 
 void CPlatform::FlushQueue()
@@ -787,21 +797,13 @@ int32_t CPlatform::EnvLocRestore_()
 
 const char* CPlatform::EnvLocVolume_(const CFileSp* spec)
 {
-    const CFileSp temporary((px::TempFolder() + "/").c_str());
-    char name[CFileSp::kMaxPath + 1] = {};
-    (spec ? *spec : temporary).VolumeName(name);
-    std::snprintf(enlovol_, sizeof enlovol_, "%s", name);
-    return enlovol_;
+    return CopyName(spec, &CFileSp::VolumeName, enlovol_);
 }
 
 const char* CPlatform::EnvLocDirectory_(const CFileSp* spec)
 {
-    const CFileSp temporary((px::TempFolder() + "/").c_str());
-    char name[CFileSp::kMaxPath + 1] = {};
     // A folder's path ends in "/": its last folder is the folder's own name.
-    (spec ? *spec : temporary).DirectoryName(name);
-    std::snprintf(enlodir_, sizeof enlodir_, "%s", name);
-    return enlodir_;
+    return CopyName(spec, &CFileSp::DirectoryName, enlodir_);
 }
 
 int32_t CPlatform::show_p()

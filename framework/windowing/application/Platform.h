@@ -156,6 +156,8 @@ private:
 
     // Step 4 of the dispatcher for the four keyboard messages; true when taken.
     bool KeyPath_(CPlatformData& data);
+    // The destroy, close and quit messages, alike for both windows; true when taken.
+    bool EndDispatcher_(CPlatformData& data);
     void TakeDown_();
 
     void* m_instance = nullptr;

@@ -711,12 +711,8 @@ int32_t CCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* nam
     return kErrNone;
 }
 
-namespace {
-
-int32_t MakeFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
+int32_t CCanvas::SetupMade_(CCanvas* made, CResourceEnv& env, int32_t number, const char* name)
 {
-    canvas = nullptr;
-    auto* made = new CCanvas(CiRect(), 0, CCanvas::kStylePopup, nullptr, CCanvas::kResPriority);
     if (!made)
         return kErrMemory;
     if (!made->IsValid()) {
@@ -727,18 +723,25 @@ int32_t MakeFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t number, const c
         delete made;
         return r;
     }
-    canvas = made;
     return kErrNone;
 }
 
-} // namespace
+int32_t CCanvas::MakeFromRes_(CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
+{
+    canvas = nullptr;
+    auto* made = new CCanvas(CiRect(), 0, kStylePopup, nullptr, kResPriority);
+    const int32_t r = SetupMade_(made, env, number, name);
+    if (r == kErrNone)
+        canvas = made;
+    return r;
+}
 
 int32_t CCanvas::CreateFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t number)
 {
-    return MakeFromRes(canvas, env, number, nullptr);
+    return MakeFromRes_(canvas, env, number, nullptr);
 }
 
 int32_t CCanvas::CreateFromRes(CCanvas*& canvas, CResourceEnv& env, const char* name)
 {
-    return MakeFromRes(canvas, env, 0, name);
+    return MakeFromRes_(canvas, env, 0, name);
 }

@@ -167,12 +167,16 @@ protected:
     // Reads the resource's record (of kCanvResSize bytes) into out; 0 or the error.
     static int32_t ReadRecord_(CResourceEnv& env, const char* type, int32_t number, const char* name,
         uint32_t size, CSpoolMem::StorageProc storage, uint8_t* out);
+    // Sets up a canvas just made from the resource of the number or name; deletes it on failure. 0,
+    // 9 (not made), 13 (not valid) or the set-up's code.
+    static int32_t SetupMade_(CCanvas* made, CResourceEnv& env, int32_t number, const char* name);
 
     // Fills the local rectangle of the surface with the background colour.
     void Fill_(CArgbSurface* dc, const CiRect& rect) const;
 
 private:
     int32_t Dispatch_(int32_t kind, CPlatformData* data);
+    static int32_t MakeFromRes_(CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
 
     CiRect m_destination;
     CiRect m_local;

@@ -253,18 +253,10 @@ int32_t CImCanvas::CreateFromRes_(CImCanvas*& canvas, CResourceEnv& env, int32_t
 {
     canvas = nullptr;
     auto* made = new CImCanvas(CiRect(), 0, kStylePopup, nullptr, kResPriority);
-    if (!made)
-        return kErrMemory;
-    if (!made->IsValid()) {
-        delete made;
-        return kErrCreation;
-    }
-    if (const int32_t r = made->SetupFromRes(env, number, name); r != kErrNone) {
-        delete made;
-        return r;
-    }
-    canvas = made;
-    return kErrNone;
+    const int32_t r = SetupMade_(made, env, number, name);
+    if (r == kErrNone)
+        canvas = made;
+    return r;
 }
 
 int32_t CImCanvas::CreateFromRes(CImCanvas*& canvas, CResourceEnv& env, int32_t number)

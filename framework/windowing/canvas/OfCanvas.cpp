@@ -38,6 +38,26 @@ bool COfCanvas::Clip_(const CiRect* rect, CiRect& clip) const
     return !clip.Empty();
 }
 
+void COfCanvas::PaintInto_(CArgbSurface* surface, bool erase, const CiRect& clip)
+{
+    const tagRECT area = clip;
+    surface->SetClip(&area);
+    CArgbSurface* previous = WndDC();
+    WndDC() = surface;
+    m_clip = clip;
+    DoPaint(erase, &clip);
+    WndDC() = previous;
+    surface->SetClip(nullptr);
+}
+
+void COfCanvas::Blit_(CArgbSurface* window, const CiRect& clip)
+{
+    window->SetClip(nullptr);
+    const tagRECT area = clip;
+    window->CopyFrom(*m_bitmap, area, area.left, area.top);
+    px::Present(DestWindow());
+}
+
 bool COfCanvas::PaintOffscreen_(bool erase, const CiRect* rect, bool blit)
 {
     CiRect clip;
@@ -48,19 +68,9 @@ bool COfCanvas::PaintOffscreen_(bool erase, const CiRect* rect, bool blit)
     CArgbSurface* window = px::WinSurface(DestWindow());
     if (blit && !window)
         return false;
-    const tagRECT area = clip;
-    m_bitmap->SetClip(&area);
-    CArgbSurface* previous = WndDC();
-    WndDC() = m_bitmap;
-    m_clip = clip;
-    DoPaint(erase, &clip);
-    WndDC() = previous;
-    m_bitmap->SetClip(nullptr);
-    if (blit) {
-        window->SetClip(nullptr);
-        window->CopyFrom(*m_bitmap, area, area.left, area.top);
-        px::Present(DestWindow());
-    }
+    PaintInto_(m_bitmap, erase, clip);
+    if (blit)
+        Blit_(window, clip);
     return true;
 }
 
@@ -72,14 +82,7 @@ bool COfCanvas::PaintDirectly_(bool erase, const CiRect* rect)
     CArgbSurface* window = px::WinSurface(DestWindow());
     if (!window)
         return false;
-    const tagRECT area = clip;
-    window->SetClip(&area);
-    CArgbSurface* previous = WndDC();
-    WndDC() = window;
-    m_clip = clip;
-    DoPaint(erase, &clip);
-    WndDC() = previous;
-    window->SetClip(nullptr);
+    PaintInto_(window, erase, clip);
     px::Present(DestWindow());
     return true;
 }
@@ -120,9 +123,6 @@ bool COfCanvas::BlitOfs(const CiRect* rect)
     CArgbSurface* window = px::WinSurface(DestWindow());
     if (!window)
         return false;
-    window->SetClip(nullptr);
-    const tagRECT area = clip;
-    window->CopyFrom(*m_bitmap, area, area.left, area.top);
-    px::Present(DestWindow());
+    Blit_(window, clip);
     return true;
 }

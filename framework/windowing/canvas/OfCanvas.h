@@ -37,6 +37,10 @@ public:
 private:
     bool UpdateOfsBitmap_();
     bool Clip_(const CiRect* rect, CiRect& clip) const;
+    // Paints the clip into the surface, held as WndDC and clipped for the paint.
+    void PaintInto_(CArgbSurface* surface, bool erase, const CiRect& clip);
+    // Copies the clip of the bitmap to the window and presents it.
+    void Blit_(CArgbSurface* window, const CiRect& clip);
     bool PaintOffscreen_(bool erase, const CiRect* rect, bool blit);
     bool PaintDirectly_(bool erase, const CiRect* rect);
 
