@@ -40,13 +40,14 @@ CElement::CElement(const CElemCreate& create)
 CElement::~CElement()
 {
     if (IsValid()) {
+        // A subclass is gone by now: both notices go straight to the element's own procedure.
+        CElement* hit = nullptr;
         if (m_visible) {
             m_visible = 0;
             m_changing = 1;
-            Notice_(kHidden);
+            CElement::Custom_(hit, C2iVector(), CCFEntryParms(kElemCode, kHidden));
             m_changing = 0;
         }
-        CElement* hit = nullptr;
         if (m_custom)
             m_custom(this, hit, C2iVector(), CCFEntryParms(kElemCode, kDestroyed));
     }
