@@ -270,10 +270,11 @@ public:
     virtual int32_t SideCount() = 0;
     virtual bool Intersect(C3dRay& ray) = 0;
     virtual bool AllCrossings(C3dRay& ray, CHitTable& hits) = 0;
-    virtual bool ReservedQuery() = 0;
-    virtual void ReservedHookA() = 0;
-    virtual void ReservedHookB() = 0;
-    virtual double ReservedMeasure() = 0;
+    // Slots no caller uses; every class gives these answers, so they are defined once here.
+    virtual bool ReservedQuery() { return false; }
+    virtual void ReservedHookA() { }
+    virtual void ReservedHookB() { }
+    virtual double ReservedMeasure() { return 0; }
     virtual double InsideDepth(const C3dVector& point) = 0;
     virtual double ReservedWeight() = 0;
     virtual bool IsRayInside() = 0;

@@ -69,10 +69,6 @@ public:
     // The ray pick: the nearest point of the curve within reach in front of the ray.
     bool Intersect(C3dRay& ray) override;
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
-    bool ReservedQuery() override { return false; }
-    void ReservedHookA() override { }
-    void ReservedHookB() override { }
-    double ReservedMeasure() override { return 0; }
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
     bool IsRayInside() override { return false; }

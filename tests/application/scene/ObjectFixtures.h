@@ -29,10 +29,6 @@ public:
     int32_t SideCount() override { return 6; }
     bool Intersect(C3dRay&) override { return false; }
     bool AllCrossings(C3dRay&, CHitTable&) override { return false; }
-    bool ReservedQuery() override { return false; }
-    void ReservedHookA() override { }
-    void ReservedHookB() override { }
-    double ReservedMeasure() override { return 0; }
     double InsideDepth(const C3dVector&) override { return 0; }
     double ReservedWeight() override { return 0; }
     bool IsRayInside() override { return false; }

@@ -59,10 +59,6 @@ public:
     int32_t SideCount() override { return 1; }
     bool Intersect(C3dRay&) override { return false; }
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
-    bool ReservedQuery() override { return false; }
-    void ReservedHookA() override { }
-    void ReservedHookB() override { }
-    double ReservedMeasure() override { return 0; }
     double InsideDepth(const C3dVector&) override { return 0; }
     double ReservedWeight() override { return 1; }
     bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
