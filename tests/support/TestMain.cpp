@@ -15,6 +15,8 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // No display anywhere: windows run on SDL's offscreen driver unless a run names another.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     PelixSysInitialize_(0, 0, 0);
     // Start-up seeds the shared stream from the clock; tests start from seed 0 so they repeat.
     CRandom::gs = CRndSeed(0u);
