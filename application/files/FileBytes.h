@@ -55,11 +55,4 @@ inline void PutLE32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-// A four-character code as the 32-bit value whose bytes, most significant first, are its characters.
-constexpr uint32_t FourCC(const char (&text)[5])
-{
-    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16
-        | uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3]));
-}
-
 } // namespace imbytes

@@ -1,4 +1,5 @@
 #include "application/files/ImFile.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/FileBytes.h"
 #include "framework/foundation/Diagnostics.h"
@@ -9,7 +10,7 @@
 CImFile::CImFile(const CFileSp& spec, int32_t bandRows)
     : CFile(spec)
     , m_bandRows(bandRows)
-    , m_formatCode(imbytes::FourCC("????"))
+    , m_formatCode(FourCharCode("????"))
 {
     T55_ASSERT(bandRows >= 0);
 }

@@ -1,4 +1,5 @@
 #include "application/files/ImImageFile.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/ImFile.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kTwain = imbytes::FourCC("TWAN");
+constexpr uint32_t kTwain = FourCharCode("TWAN");
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "application/files/ImPhotoShopFile.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/FileBytes.h"
 #include "framework/foundation/MemPool.h"
@@ -30,7 +31,7 @@ CImPhotoShopFile::CImPhotoShopFile(const CFileSp& spec, int32_t bandRows)
     , m_planes {{0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}, {0, CMemPool::Data()}}
 {
     if (Open(kPermRead) == kErrNone) {
-        m_formatCode = imbytes::FourCC("8BPS");
+        m_formatCode = FourCharCode("8BPS");
         m_isOpen = true;
     }
 }
@@ -66,7 +67,7 @@ int32_t CImPhotoShopFile::BeginRead(bool headerOnly)
     const uint32_t depth = imbytes::BE16(h + 22);
     const uint32_t mode = imbytes::BE16(h + 24);
     // Every sample is read as one byte: other depths are refused rather than misread.
-    if (imbytes::BE32(h) != imbytes::FourCC("8BPS") || mode > 16 || channels > 32 || depth != 8)
+    if (imbytes::BE32(h) != FourCharCode("8BPS") || mode > 16 || channels > 32 || depth != 8)
         return kErrInvalidFormat;
     if (rows < 1 || rows > kMaxSide || columns < 1 || columns > kMaxSide)
         return kErrInvalidFormat;
@@ -97,7 +98,7 @@ int32_t CImPhotoShopFile::BeginRead(bool headerOnly)
         if (const int32_t code = ReadAt(int32_t(block), b, 12, got))
             return code;
         const int64_t size = imbytes::BE32(b + 8);
-        if (imbytes::BE32(b) == imbytes::FourCC("8BIM") && imbytes::BE16(b + 4) == kResolutionInfo) {
+        if (imbytes::BE32(b) == FourCharCode("8BIM") && imbytes::BE16(b + 4) == kResolutionInfo) {
             uint8_t r[16];
             if (const int32_t code = ReadAt(int32_t(block + 12), r, 16, got))
                 return code;

@@ -1,4 +1,5 @@
 #include "application/files/ImTiffFile.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/TiffLZWDecode.h"
@@ -59,7 +60,7 @@ CImTiffFile::CImTiffFile(const CFileSp& spec, int32_t bandRows)
     for (auto& map : m_colorMaps)
         map.Zero();
     if (Open(kPermRead) == kErrNone) {
-        m_formatCode = imbytes::FourCC("TIFF");
+        m_formatCode = FourCharCode("TIFF");
         m_isOpen = true;
     }
 }

@@ -1,4 +1,5 @@
 #include "application/files/ImageFormats.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/DeleteGuard.h"
 #include "application/files/FileBytes.h"
@@ -55,8 +56,8 @@ void FourChars(uint32_t code, char (&text)[5])
 
 void InitTiffEntry(SImageFormat& e)
 {
-    e.types[0] = imbytes::FourCC("TIFF");
-    e.extensions[0] = imbytes::FourCC(".TIF");
+    e.types[0] = FourCharCode("TIFF");
+    e.extensions[0] = FourCharCode(".TIF");
     e.kind = FormatKind(e.types[0]);
     e.flag = 1;
     e.creator = NewTiffFile;
@@ -64,9 +65,9 @@ void InitTiffEntry(SImageFormat& e)
 
 void InitPhotoShopEntry(SImageFormat& e)
 {
-    e.types[0] = imbytes::FourCC("8BPS");
-    e.types[1] = imbytes::FourCC("8BIM");
-    e.extensions[0] = imbytes::FourCC(".PSD");
+    e.types[0] = FourCharCode("8BPS");
+    e.types[1] = FourCharCode("8BIM");
+    e.extensions[0] = FourCharCode(".PSD");
     e.kind = FormatKind(e.types[0]);
     e.flag = 1;
     e.creator = NewPhotoShopFile;
@@ -104,9 +105,9 @@ void InitImageFormats()
 
 int32_t FormatKind(uint32_t type)
 {
-    if (type == imbytes::FourCC("8BPS"))
+    if (type == FourCharCode("8BPS"))
         return 3;
-    if (type == imbytes::FourCC("TIFF"))
+    if (type == FourCharCode("TIFF"))
         return 5;
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "application/files/ImageIO.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/FileBytes.h"
@@ -326,15 +327,15 @@ int32_t ReadImageByType(const CFileSp& spec, int32_t format, CImage*& image)
 
 int32_t FormatFromExtensionCode(uint32_t extension)
 {
-    if (extension == imbytes::FourCC(".BPS"))
+    if (extension == FourCharCode(".BPS"))
         return 1;
-    if (extension == imbytes::FourCC(".PCD"))
+    if (extension == FourCharCode(".PCD"))
         return 2;
-    if (extension == imbytes::FourCC(".BMP"))
+    if (extension == FourCharCode(".BMP"))
         return 3;
-    if (extension == imbytes::FourCC(".TIF"))
+    if (extension == FourCharCode(".TIF"))
         return 5;
-    if (extension == imbytes::FourCC(".JPG"))
+    if (extension == FourCharCode(".JPG"))
         return 6;
     return 0;
 }
@@ -343,13 +344,13 @@ uint32_t ExtensionCodeFromFormat(int32_t format)
 {
     switch (format) {
     case 1:
-        return imbytes::FourCC(".BPS");
+        return FourCharCode(".BPS");
     case 2:
-        return imbytes::FourCC(".PCD");
+        return FourCharCode(".PCD");
     case 5:
-        return imbytes::FourCC(".TIF");
+        return FourCharCode(".TIF");
     case 6:
-        return imbytes::FourCC(".JPG");
+        return FourCharCode(".JPG");
     default:
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "application/files/PhShopExchange.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/DeleteGuard.h"
@@ -164,7 +165,7 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     uint32_t columns = 0;
     if (const int32_t code = file.Signature(signature))
         return code;
-    if (signature != imbytes::FourCC("8BPS"))
+    if (signature != FourCharCode("8BPS"))
         return kErrInvalidFormat;
     if (file.Version(version) != kErrNone || version != 1)
         return kErrVersion;

@@ -1,4 +1,5 @@
 #include "application/files/PhShopFile.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/RLCompression.h"
@@ -220,7 +221,7 @@ int32_t CPhShopFile::Create(const uint8_t* data, uint32_t size, uint16_t channel
         return code;
     int32_t code = Open(kPermReadWrite);
     if (code == kErrNone) {
-        m_signature = imbytes::FourCC("8BPS");
+        m_signature = FourCharCode("8BPS");
         m_version = 1;
         std::memset(m_reserved, 0, sizeof m_reserved);
         m_channels = channels;

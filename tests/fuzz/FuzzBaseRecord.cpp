@@ -2,6 +2,7 @@
 // names. Every read ends in a result code; a part that reads must write back to a part that reads
 // the same name again.
 #include "application/scene/elements/3dBase.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -4,8 +4,8 @@
 // resource type; the record starts with the 264-byte base part written here. Main thread only.
 #pragma once
 
-#include "application/scene/elements/FourCharCode.h"
 #include "framework/foundation/BaseObject.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include <cstdint>
 

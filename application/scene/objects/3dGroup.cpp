@@ -1,4 +1,5 @@
 #include "application/scene/objects/3dGroup.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"

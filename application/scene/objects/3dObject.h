@@ -20,6 +20,7 @@
 #include "application/scene/objects/3dObjectUI.h"
 #include "application/scene/objects/Transformation.h"
 #include "framework/foundation/DynTable.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include <cstdint>
 

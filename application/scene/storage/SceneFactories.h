@@ -5,7 +5,7 @@
 
 #include "application/scene/elements/3dBase.h"
 #include "application/scene/elements/3dBaseSys.h"
-#include "application/scene/elements/FourCharCode.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>

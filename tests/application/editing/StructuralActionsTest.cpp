@@ -6,6 +6,7 @@
 #include "application/editing/UngroupAction.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"
 

@@ -8,6 +8,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
 #include "tests/application/animation/SpoolFixture.h"
 #include "tests/application/scene/ObjectFixtures.h"
 

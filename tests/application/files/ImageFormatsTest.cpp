@@ -1,4 +1,5 @@
 #include "application/files/ImageFormats.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/FileBytes.h"
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-using imbytes::FourCC;
 using imfiletest::ImageFileTest;
 
 namespace {
@@ -92,51 +92,51 @@ TEST(ImageFormats, EveryImageIOLeavesExactlyTwoEntries)
         EXPECT_TRUE(io.IsValid());
         EXPECT_EQ(FilledEntries(), 2);
     }
-    EXPECT_EQ(ImageFormats()[1].types[0], FourCC("TIFF"));
+    EXPECT_EQ(ImageFormats()[1].types[0], FourCharCode("TIFF"));
     EXPECT_EQ(ImageFormats()[1].kind, 5);
     EXPECT_EQ(ImageFormats()[2].kind, 3);
-    EXPECT_EQ(ImageFormats()[2].extensions[0], FourCC(".PSD"));
+    EXPECT_EQ(ImageFormats()[2].extensions[0], FourCharCode(".PSD"));
 }
 
 TEST(ImageFormats, LookupsFindTheTwoFormats)
 {
     const CImageIO io;
-    EXPECT_EQ(FindFormatByType(FourCC("8BIM")), 2);
-    EXPECT_EQ(FindFormatByType(FourCC("8BPS")), 2);
-    EXPECT_EQ(FindFormatByType(FourCC("TIFF")), 1);
+    EXPECT_EQ(FindFormatByType(FourCharCode("8BIM")), 2);
+    EXPECT_EQ(FindFormatByType(FourCharCode("8BPS")), 2);
+    EXPECT_EQ(FindFormatByType(FourCharCode("TIFF")), 1);
     EXPECT_EQ(FindFormatByType(0), -1);
-    EXPECT_EQ(FindFormatByType(FourCC("JPEG")), -1);
-    EXPECT_EQ(FindFormatByExtension(FourCC(".TIF")), 1);
+    EXPECT_EQ(FindFormatByType(FourCharCode("JPEG")), -1);
+    EXPECT_EQ(FindFormatByExtension(FourCharCode(".TIF")), 1);
     EXPECT_EQ(FindFormatByExtension(0), -1);
     for (const char* text : {".tif", ".TIF", ".Tif", ".tIf"})
-        EXPECT_EQ(TypeOfExtensionText(text), FourCC("TIFF")) << text;
-    EXPECT_EQ(TypeOfExtensionText(".psd"), FourCC("8BPS"));
+        EXPECT_EQ(TypeOfExtensionText(text), FourCharCode("TIFF")) << text;
+    EXPECT_EQ(TypeOfExtensionText(".psd"), FourCharCode("8BPS"));
     for (const char* text : {".tiff", ".bmp", "", "tif"})
         EXPECT_EQ(TypeOfExtensionText(text), kUnknownImageType) << text;
-    EXPECT_EQ(FormatKind(FourCC("8BIM")), 0);
-    EXPECT_EQ(TypeOfKind(5), FourCC("TIFF"));
-    EXPECT_EQ(ExtensionOfType(FourCC("8BIM")), FourCC(".PSD"));
-    EXPECT_EQ(TypeOfExtension(FourCC(".TIF")), FourCC("TIFF"));
+    EXPECT_EQ(FormatKind(FourCharCode("8BIM")), 0);
+    EXPECT_EQ(TypeOfKind(5), FourCharCode("TIFF"));
+    EXPECT_EQ(ExtensionOfType(FourCharCode("8BIM")), FourCharCode(".PSD"));
+    EXPECT_EQ(TypeOfExtension(FourCharCode(".TIF")), FourCharCode("TIFF"));
     char text[5];
-    ExtensionTextOfType(FourCC("TIFF"), text);
+    ExtensionTextOfType(FourCharCode("TIFF"), text);
     EXPECT_STREQ(text, ".TIF");
-    ExtensionTextOfType(FourCC("JPEG"), text);
+    ExtensionTextOfType(FourCharCode("JPEG"), text);
     EXPECT_STREQ(text, "");
-    EXPECT_TRUE(IsKnownType(FourCC("8BPS")));
-    EXPECT_FALSE(IsKnownExtension(FourCC(".BMP")));
-    EXPECT_EQ(TypeOfEntry(EntryNameOfType(FourCC("TIFF"))), FourCC("TIFF"));
+    EXPECT_TRUE(IsKnownType(FourCharCode("8BPS")));
+    EXPECT_FALSE(IsKnownExtension(FourCharCode(".BMP")));
+    EXPECT_EQ(TypeOfEntry(EntryNameOfType(FourCharCode("TIFF"))), FourCharCode("TIFF"));
     EXPECT_EQ(EntryOfKey(0), -1);
-    EXPECT_EQ(ConvertWithFormat(FourCC("TIFF"), 1, 2), 0);
+    EXPECT_EQ(ConvertWithFormat(FourCharCode("TIFF"), 1, 2), 0);
     EXPECT_TRUE(EqualIgnoringCase("Photo.PSD", "photo.psd"));
     EXPECT_FALSE(EqualIgnoringCase("photo.psd", "photo.ps"));
 }
 
 TEST(ImageFormats, FormatCodesOfExtensions)
 {
-    EXPECT_EQ(FormatFromExtensionCode(FourCC(".BPS")), 1);
-    EXPECT_EQ(FormatFromExtensionCode(FourCC(".BMP")), 3);
-    EXPECT_EQ(FormatFromExtensionCode(FourCC(".PSD")), 0);
-    EXPECT_EQ(ExtensionCodeFromFormat(5), FourCC(".TIF"));
+    EXPECT_EQ(FormatFromExtensionCode(FourCharCode(".BPS")), 1);
+    EXPECT_EQ(FormatFromExtensionCode(FourCharCode(".BMP")), 3);
+    EXPECT_EQ(FormatFromExtensionCode(FourCharCode(".PSD")), 0);
+    EXPECT_EQ(ExtensionCodeFromFormat(5), FourCharCode(".TIF"));
     EXPECT_EQ(ExtensionCodeFromFormat(3), 0u);
     EXPECT_EQ(CImageIO::FormatOfExtension(".TIF"), 5);
 }
@@ -156,9 +156,9 @@ TEST_F(ImageFileTest, FormatTextsComeFromTheImageTypeFile)
     ASSERT_EQ(FormatText(small, sizeof small, 152, 0), kErrNone);
     EXPECT_STREQ(small, "Unk");
     const CImageIO io;
-    FormatDescription(FourCC("JPEG"), text, sizeof text);
+    FormatDescription(FourCharCode("JPEG"), text, sizeof text);
     EXPECT_STREQ(text, "Unknown RGB");
-    FormatDescription(FourCC("TIFF"), text, sizeof text);
+    FormatDescription(FourCharCode("TIFF"), text, sizeof text);
     EXPECT_STREQ(text, " RGB");
 }
 
@@ -167,17 +167,17 @@ TEST_F(ImageFileTest, ImageFilesOpenTheirReaderThroughTheTable)
     const CImageIO io;
     {
         CImImageFile file(32);
-        EXPECT_EQ(file.FormatOf(nullptr), FourCC("TWAN"));
+        EXPECT_EQ(file.FormatOf(nullptr), FourCharCode("TWAN"));
         EXPECT_EQ(file.Open(SpecOf("missing.tif"), 0, false), kErrFileNotFound);
         EXPECT_EQ(file.File(), nullptr);
         EXPECT_EQ(file.Open(SpecOf("scan"), CImImageFile::kModeTwain, false), kErrInvalidFormat);
-        EXPECT_EQ(file.FormatCode(), FourCC("TWAN"));
+        EXPECT_EQ(file.FormatCode(), FourCharCode("TWAN"));
     }
     {
         // A file that cannot be opened leaves the image file without a reader.
         CImImageFile file(32);
         EXPECT_EQ(file.Open(SpecOf("missing.tif"), 0, false), kErrFileNotFound);
-        EXPECT_EQ(file.FormatCode(), FourCC("TIFF"));
+        EXPECT_EQ(file.FormatCode(), FourCharCode("TIFF"));
         EXPECT_EQ(OpenFormatFile(SpecOf("missing.tif"), file), kErrMemory);
         EXPECT_EQ(file.File(), nullptr);
     }

@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

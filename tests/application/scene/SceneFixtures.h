@@ -8,6 +8,7 @@
 #include "application/scene/elements/3dBase.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/spool/SpoolEnv.h"
 
 #include <cstdint>

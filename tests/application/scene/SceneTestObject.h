@@ -3,10 +3,10 @@
 #pragma once
 
 #include "application/math/34Matrix.h"
-#include "application/scene/elements/FourCharCode.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/spool/SpoolEnv.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
 

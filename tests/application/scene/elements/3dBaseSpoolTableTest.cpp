@@ -1,4 +1,5 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/3dObjectTable.h"

@@ -1,4 +1,5 @@
 #include "application/scene/elements/3dBaseSys.h"
+#include "framework/foundation/FourCharCode.h"
 #include "tests/application/scene/SceneFixtures.h"
 
 #include <gtest/gtest.h>

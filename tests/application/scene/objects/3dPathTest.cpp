@@ -1,4 +1,5 @@
 #include "application/scene/objects/3dPath.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/scene/storage/SceneFactories.h"

@@ -3,6 +3,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "tests/application/scene/StoreTestObjects.h"

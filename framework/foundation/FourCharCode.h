@@ -1,5 +1,5 @@
-// Four-character codes of the scene model (family and class tags): a 32-bit integer with the first
-// character in the most significant byte.
+// Four-character codes (resource types, family and class tags, file signatures): a 32-bit integer with
+// the first character in the most significant byte.
 #pragma once
 
 #include <cstdint>
