@@ -53,7 +53,7 @@ C3dCImage* C3dCImage::CreateFromBitmap(
     return picture;
 }
 
-void C3dCImage::Release(C3dCImage* picture)
+void C3dCImage::DropUseOf(C3dCImage* picture)
 {
     if (picture && picture->DropUse() == 0)
         delete picture;

@@ -48,7 +48,7 @@ public:
     uint32_t AddUse() { return ++m_useCount; }
     uint32_t DropUse() { return --m_useCount; }
     // Drops one use and deletes the picture when none is left.
-    static void Release(C3dCImage* picture);
+    static void DropUseOf(C3dCImage* picture);
 
     int32_t Number() const { return ResourceRef().Identity(); }
     void SetNumber(int32_t number);
