@@ -305,6 +305,30 @@ INSTANTIATE_TEST_SUITE_P(Table, MaterialAnimation,
         AnimRow {"at the first key", 1, 2, 1, 1, 0.00005, 0.0f, 1, 1},
         AnimRow {"past the last key", 1, 2, 1, 1, 20, 1.0f, 2, 1}));
 
+TEST(Material, TheTexturesOwnKeysWidenTheComponentsTimeRange)
+{
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    bool changed = false;
+    ASSERT_EQ(t->AddKey(-5, changed, CBaseTexture::kTrackScale), 0);
+    ASSERT_EQ(t->AddKey(30, changed, CBaseTexture::kTrackScale), 0);
+    const int32_t c = C3dMaterial::kReflect;
+    m->SetChannelTexture(t, c, 0);
+    m->Component(c).mode = 1;
+    ASSERT_EQ(m->AddKey(0, changed, c), 0);
+    m->ValueComponent(c).a = 1;
+    ASSERT_EQ(m->AddKey(10, changed, c), 0);
+    z3dCTimelineBase* timeline = m->Timelines().TimelineAt(c);
+    EXPECT_DOUBLE_EQ(timeline->StartTime(), -5);
+    EXPECT_DOUBLE_EQ(timeline->EndTime(), 30);
+    EXPECT_DOUBLE_EQ(timeline->Duration(), 35);
+    // Before the first key the numbers extrapolate backward from the first two keys.
+    ASSERT_EQ(m->EvaluateAt(-2.5, changed, -1), 0);
+    EXPECT_FLOAT_EQ(m->ValueComponent(c).a, -0.25f);
+    ASSERT_EQ(m->EvaluateAt(25, changed, -1), 0);
+    EXPECT_FLOAT_EQ(m->ValueComponent(c).a, 1);
+}
+
 TEST(Material, AKeyEqualToTheOneAtItsTimeAddsNothing)
 {
     MaterialPtr m = NewMaterial();
