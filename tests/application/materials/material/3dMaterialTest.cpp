@@ -2,12 +2,12 @@
 
 #include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/scene/elements/TimelineDescriptions.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -220,26 +221,25 @@ TEST(Material, RandomizeChangesConstantsOnly)
 
 TEST(Material, TrackNamesComeFromListSevenOfTheShippedFile)
 {
-    MaterialPtr m = NewMaterial();
-    CMemBlock text(4, CMemPool::Objects());
-    text.Get()[0] = 'x';
-    EXPECT_EQ(m->TimelineName(13, text), kErrNotFound);
-    EXPECT_EQ(m->TimelineName(19, text), kErrNotFound);
-    EXPECT_EQ(m->TimelineName(-1, text), kErrNotFound);
-
     CSpoolEnv spool;
     CSpoolEnv* previous = CApplCore::appl_->SpoolEnv();
     CApplCore::appl_->SetSpoolEnv(&spool);
+    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
     {
-        CResourceEnv env(CFileSp(T55_BINARY_DIR "/bin/data/tldescriptions.dat"), CFile::kPermRead);
-        ASSERT_TRUE(env.IsValid());
-        CIxText list(env, C3dMaterial::kDescriptionList, CIxText::kNoIndex);
-        ASSERT_EQ(list.Result(), 0);
-        CIxTxHolder hold(&list, true);
-        EXPECT_STREQ(list.Text(0), "Diffuse colour");
-        EXPECT_STREQ(list.Text(12), "Density");
-        EXPECT_STREQ(list.Text(18), "Quality");
+        MaterialPtr m = NewMaterial();
+        CMemBlock text(4, CMemPool::Objects());
+        const std::pair<int32_t, const char*> names[]
+            = {{0, "Diffuse colour"}, {12, "Density"}, {14, "Volume colour"}, {18, "Quality"}};
+        for (const auto& [track, name] : names) {
+            ASSERT_EQ(m->TimelineName(track, text), 0) << track;
+            EXPECT_STREQ(text.Get(), name);
+        }
+        // Track 13 is never described; tracks past the last answer 6 too.
+        EXPECT_EQ(m->TimelineName(13, text), kErrNotFound);
+        EXPECT_EQ(m->TimelineName(19, text), kErrNotFound);
+        EXPECT_EQ(m->TimelineName(-1, text), kErrNotFound);
     }
+    EXPECT_EQ(FreeTimelineDescriptions(), 0);
     CApplCore::appl_->SetSpoolEnv(previous);
 }
 
