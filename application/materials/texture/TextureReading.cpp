@@ -1,5 +1,6 @@
 // Reading a texture of either kind from a resource environment, and the start and stop of the
 // picture textures' shared state.
+#include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/BaseTexture.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
@@ -86,7 +87,10 @@ int32_t ReadTextureFromTable(const STextureSelector& selector)
 
 int32_t StartPictureTextures()
 {
-    return kErrNone;
+    return CreateGlobalPictureList();
 }
 
-void StopPictureTextures() { }
+void StopPictureTextures()
+{
+    FreeGlobalPictureList();
+}

@@ -6,6 +6,7 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/render/HitRecord.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
@@ -89,6 +90,7 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
 C3dObject::~C3dObject()
 {
     C3dObject::DeleteLink();
+    SetMaterial(nullptr);
     if (m_parent != nullptr)
         m_parent->RemoveChild(this, true);
     C3dObject::ForgetChildren(true);
@@ -128,7 +130,21 @@ int32_t C3dObject::CopyTo(C3dBase& other) const
     copy->m_worldBox = m_worldBox;
     copy->m_frameBox = m_frameBox;
     copy->PushTrackValues_();
+    if (m_material != nullptr && copy->m_material != nullptr && copy->m_material != m_material)
+        return copy->m_material->CopyFrom(*m_material);
     return 0;
+}
+
+void C3dObject::SetMaterial(C3dMaterial* material)
+{
+    if (material == m_material)
+        return;
+    if (material != nullptr)
+        material->AddReference();
+    C3dMaterial* old = m_material;
+    m_material = material;
+    if (old != nullptr && old->DropReference() <= 0)
+        delete old;
 }
 
 void C3dObject::DeleteLink()
@@ -212,9 +228,9 @@ void C3dObject::BindTimelines()
         t->SetTarget(&m_placement.OwnComps().location);
 }
 
-C3dAnimBase* C3dObject::SubAnim(int32_t, int32_t) const
+C3dAnimBase* C3dObject::SubAnim(int32_t group, int32_t index) const
 {
-    return nullptr;
+    return group == 0 && index == 0 ? m_material : nullptr;
 }
 
 int32_t C3dObject::TimelineName(int32_t track, CMemBlock& text)
@@ -833,6 +849,12 @@ C3dObject* C3dObject::Duplicate(
         DisposeSceneObject(copy);
         return nullptr;
     };
+    if (!copy->IsGroup()) {
+        C3dMaterial* material = C3dMaterial::CreateDefault();
+        if (material == nullptr)
+            return fail();
+        copy->SetMaterial(material);
+    }
     if (system != nullptr && system->Register(copy) != 0)
         return fail();
     if (CopyTo(*copy) != 0)

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+class C3dMaterial;
 class CHitRecord;
 class CHitTable;
 class C3dBaseSys;
@@ -189,7 +190,7 @@ public:
     int32_t TimelineCount() const override { return kTrackCount; }
     int32_t SubAnimGroupCount() const override { return 1; }
     int32_t SubAnimCount(int32_t group) const override { return group == 0 ? 1 : 0; }
-    // The material for group 0; objects carry no material yet.
+    // The material for group 0.
     C3dAnimBase* SubAnim(int32_t group, int32_t index) const override;
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
     [[nodiscard]] int32_t AddKey(double time, bool& changed, int32_t track) override;
@@ -441,6 +442,11 @@ public:
     // A fresh stamp and a placement notice.
     void Notify(int32_t kind = kNoticePlacement) { NotifyChange(NewChangeStamp(), kind); }
 
+    // The material is shared by reference count: the new one gains a reference, the old one loses
+    // one and is deleted at none; the same material does nothing.
+    void SetMaterial(C3dMaterial* material);
+    C3dMaterial* Material() const { return m_material; }
+
 protected:
     // The values the placement tracks drive, copied from and into the components around keying and
     // evaluation: the timelines hold their own value types.
@@ -490,4 +496,5 @@ private:
     z3dCQuatL m_rotationValue;
     z3dC3VctL m_scaleValue;
     z3dC3VctL m_shearValue;
+    C3dMaterial* m_material = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
@@ -36,7 +37,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
-    {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", nullptr},
+    {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
 };
 
 } // namespace

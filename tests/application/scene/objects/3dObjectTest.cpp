@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/render/HitRecord.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -447,4 +448,37 @@ TEST(C3dObject, FlagsInTreeClimbOrDescend)
     EXPECT_FALSE(middle.HasSelectedAncestor());
     top.ForgetChildren(true);
     middle.ForgetChildren(true);
+}
+
+TEST(C3dObject, MaterialsAreSharedByCountAndDuplicatesGetTheirOwnCopy)
+{
+    CSceneSpoolScope spool;
+    auto system = MakeSystem();
+    ASSERT_TRUE(system->IsValid());
+    auto* source = new CSceneTestObject;
+    ASSERT_EQ(system->Register(source), 0);
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    material->ValueComponent(C3dMaterial::kReflect).a = 0.75f;
+    source->SetMaterial(material);
+    source->SetMaterial(material);
+    EXPECT_EQ(material->RefCount(), 1);
+    EXPECT_EQ(source->SubAnim(0, 0), material);
+    {
+        CSceneTestObject other;
+        other.SetMaterial(material);
+        EXPECT_EQ(material->RefCount(), 2);
+    }
+    EXPECT_EQ(material->RefCount(), 1);
+
+    C3dObject* copy = source->Duplicate(system.get(), false, false, false, false);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Material(), nullptr);
+    EXPECT_NE(copy->Material(), material);
+    EXPECT_FLOAT_EQ(copy->Material()->ValueComponent(C3dMaterial::kReflect).a, 0.75f);
+    EXPECT_EQ(copy->Material()->RefCount(), 1);
+    // The object's removal deletes a material it held alone (AddressSanitizer sees a leak otherwise).
+    DisposeSceneObject(copy);
+    source->SetMaterial(nullptr);
+    EXPECT_EQ(source->Material(), nullptr);
 }
