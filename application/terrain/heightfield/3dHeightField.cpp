@@ -175,6 +175,7 @@ int32_t C3dHeightField::HoldShapeData()
         return PelixError_(block->SmResult());
     m_shapeHeld = true;
     ElevationData();
+    m_Tracer.PinLevels();
     return 0;
 }
 
@@ -183,6 +184,7 @@ int32_t C3dHeightField::ReleaseShapeData()
     if (!m_shapeHeld)
         return 0;
     m_shapeHeld = false;
+    m_Tracer.UnpinLevels();
     CSpoolMem* block = m_ElevationMem.Block();
     if (block == nullptr)
         return 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -75,8 +76,39 @@ CHFTracer::~CHFTracer()
     DestroyLevels();
 }
 
+bool CHFTracer::PinLevels()
+{
+    if (m_pinned)
+        return true;
+    for (int32_t level = 0; level < m_levelCount && level < 2; ++level) {
+        CSpoolTable* cells = m_levels[uint32_t(level)].cells;
+        if (!cells->Hold()) {
+            for (int32_t held = 0; held < level; ++held) {
+                m_levels[uint32_t(held)].cells->Release();
+                m_pinnedCells[held] = nullptr;
+            }
+            return false;
+        }
+        m_pinnedCells[level] = reinterpret_cast<const SCellRange*>(cells->Get());
+    }
+    m_pinned = true;
+    return true;
+}
+
+void CHFTracer::UnpinLevels()
+{
+    if (!m_pinned)
+        return;
+    for (int32_t level = 0; level < m_levelCount && level < 2; ++level) {
+        m_levels[uint32_t(level)].cells->Release();
+        m_pinnedCells[level] = nullptr;
+    }
+    m_pinned = false;
+}
+
 void CHFTracer::DestroyLevels()
 {
+    UnpinLevels();
     for (uint32_t i = 0; i < m_levels.Count(); ++i)
         delete m_levels[i].cells;
     m_levels.RemoveAll();
@@ -85,9 +117,18 @@ void CHFTracer::DestroyLevels()
 
 int32_t CHFTracer::BuildCellGrid(int32_t n)
 {
+    const bool repin = m_pinned;
     m_n = n;
     m_limits = SHFLimits();
     DestroyLevels();
+    const int32_t code = BuildLevels_(n);
+    if (repin)
+        PinLevels();
+    return code;
+}
+
+int32_t CHFTracer::BuildLevels_(int32_t n)
+{
     const int32_t second = SecondCellSize(n);
     if (second < 0 || m_elevations == nullptr)
         return 0;
@@ -226,6 +267,17 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
         QuadCell_(exitZ, s.exitRow);
     }
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
+    // Each level's cells are held once for the whole walk.
+    std::optional<CHolder> holds[2];
+    for (int32_t level = 0; levels && level < m_levelCount && level < 2; ++level) {
+        if (m_pinned) {
+            s.levelCells[level] = m_pinnedCells[level];
+            continue;
+        }
+        CSpoolTable* cells = m_levels[uint32_t(level)].cells;
+        holds[level].emplace(cells);
+        s.levelCells[level] = holds[level]->IsHeld() ? reinterpret_cast<const SCellRange*>(cells->Get()) : nullptr;
+    }
     const bool hit = levels ? WalkLevel_(s, m_levelCount - 1) : WalkQuads_(s);
 
     if (s.allCrossings) {
@@ -295,8 +347,8 @@ bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
     const CGrid& grid = m_levels[uint32_t(level)];
     const C3dVector& o = s.origin;
     const C3dVector& d = s.direction;
-    CHolder hold(grid.cells);
-    if (!hold.IsHeld()) {
+    const SCellRange* cells = s.levelCells[level];
+    if (cells == nullptr) {
         // Without this level's cells every quad of the stretch is tested.
         QuadCell_(o.x + d.x * s.t, s.entryColumn);
         QuadCell_(o.z + d.z * s.t, s.entryRow);
@@ -304,7 +356,6 @@ bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
         QuadCell_(o.z + d.z * s.farDistance, s.exitRow);
         return WalkQuads_(s);
     }
-    const auto* cells = reinterpret_cast<const SCellRange*>(grid.cells->Get());
     const int32_t size = grid.cellSize;
     const int32_t m = grid.cellsPerSide;
     const double low = s.limits.low;

@@ -57,6 +57,9 @@ struct SHFTraceState {
     double u = 0, v = 0;
     CHitRecord record; // the crossing record being built in all-crossings mode
 
+    // The cells of each level, held for the whole walk (null: not held).
+    const SCellRange* levelCells[2] = {};
+
     // Work done, for measurements.
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
@@ -83,6 +86,12 @@ public:
     // return to their defaults.
     [[nodiscard]] int32_t BuildCellGrid(int32_t n);
     void DestroyLevels();
+    // Keeps every level's cells held until UnpinLevels (a rebuild keeps them pinned), so that walks
+    // on several workers read them without holding; unpinned, each walk holds them itself, which
+    // only the main thread may do. False when a level cannot be held (nothing stays pinned).
+    bool PinLevels();
+    void UnpinLevels();
+    bool LevelsPinned() const { return m_pinned; }
 
     int32_t GridSize() const { return m_n; }
     void SetGridSize(int32_t n) { m_n = n; }
@@ -130,6 +139,7 @@ private:
     bool TakeCrossing_(SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal,
         int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
+    int32_t BuildLevels_(int32_t n);
     bool FillLevel_(CGrid& grid, const CGrid* below);
     void QuadCell_(double coordinate, int32_t& cell) const;
 
@@ -139,4 +149,6 @@ private:
     uint8_t m_symmetric = 0;
     SHFLimits m_limits;
     int32_t m_levelCount = 0;
+    bool m_pinned = false;
+    const SCellRange* m_pinnedCells[2] = {};
 };

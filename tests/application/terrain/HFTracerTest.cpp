@@ -196,6 +196,29 @@ TEST_F(HFTracerTest, ContainsAndSurfaceAt)
     EXPECT_FALSE(tracer.SurfaceAt(4.5, 3.2, height, flat, smooth, {0, 4000}));
 }
 
+TEST_F(HFTracerTest, HeldShapeKeepsLevelsPinnedAcrossRebuilds)
+{
+    auto terrain = MakeTerrain(64, false, RandomLand(9));
+    EXPECT_EQ(terrain->Elevations(), nullptr);
+    ASSERT_EQ(terrain->HoldShapeData(), 0);
+    EXPECT_TRUE(terrain->Tracer().LevelsPinned());
+    EXPECT_NE(terrain->Tracer().Elevations(), nullptr);
+    auto first = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
+    ASSERT_TRUE(terrain->Intersect(*first));
+    ASSERT_EQ(terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax), 0);
+    EXPECT_TRUE(terrain->Tracer().LevelsPinned());
+    auto second = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
+    ASSERT_TRUE(terrain->Intersect(*second));
+    EXPECT_DOUBLE_EQ(second->m_eHitDistance, first->m_eHitDistance);
+    ASSERT_EQ(terrain->ReleaseShapeData(), 0);
+    EXPECT_FALSE(terrain->Tracer().LevelsPinned());
+    EXPECT_EQ(terrain->Tracer().Elevations(), nullptr);
+    auto third = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
+    ASSERT_TRUE(terrain->Intersect(*third));
+    EXPECT_DOUBLE_EQ(third->m_eHitDistance, first->m_eHitDistance);
+    EXPECT_EQ(terrain->Tracer().Elevations(), nullptr);
+}
+
 // The level walk and the plain quad walk find the first crossing a test of every triangle finds.
 TEST_F(HFTracerTest, WalksAgreeWithBruteForce)
 {
