@@ -80,7 +80,7 @@ void SetVector(double* v, double x)
 // The plain transform of one component: its point and, for gradients, its three neighbours.
 void TransformComponent(STextureEvalContext& ctx, const CTextureComponent& c, int i, const double* p)
 {
-    const double (&m)[3][3] = c.noiseRecord.m_Matrix;
+    const double(&m)[3][3] = c.noiseRecord.m_Matrix;
     Apply(m, p, ctx.m_ComponentPoints[i]);
     if (c.gradientFlag)
         for (int k = 0; k < 3; ++k)
@@ -88,8 +88,8 @@ void TransformComponent(STextureEvalContext& ctx, const CTextureComponent& c, in
                 ctx.m_ComponentNeighbours[i][k][j] = ctx.m_ComponentPoints[i][j] + kNeighbourStep * m[j][k];
 }
 
-void TransformTurbulent(STextureEvalContext& ctx, const C3dTexture::SData& s, int active, double x, double y,
-    double z)
+void TransformTurbulent(
+    STextureEvalContext& ctx, const C3dTexture::SData& s, int active, double x, double y, double z)
 {
     ctx.m_Point[0] = x;
     ctx.m_Point[1] = y;
@@ -278,9 +278,8 @@ CImVector MapValueToColor(const STextureColorMap& map, const STextureResult& res
     case 4:
         return ThreeColorSmoothRamp(c, c1, c2, v);
     case 5: {
-        auto channel = [v](uint32_t x, uint32_t y) {
-            return TextureLowByte(double(x) + (double(y) - double(x)) * v);
-        };
+        auto channel
+            = [v](uint32_t x, uint32_t y) { return TextureLowByte(double(x) + (double(y) - double(x)) * v); };
         return TextureWithRGB(
             c, channel(r, CImVector::R_(c1)), channel(g, CImVector::G_(c1)), channel(b, CImVector::B_(c1)));
     }
@@ -307,7 +306,8 @@ CImVector MapValueToColor(const STextureColorMap& map, const STextureResult& res
     case 10:
         return ThreeColorRamp(c, c1, c2, Clamp01(AuxiliaryNoise(false) - 0.5 + v));
     case 11: {
-        auto channel = [v](uint32_t x) { return TextureLowByte((std::sin(double(x >> 1) * v) + 1.0) * 127.0); };
+        auto channel
+            = [v](uint32_t x) { return TextureLowByte((std::sin(double(x >> 1) * v) + 1.0) * 127.0); };
         return TextureWithRGB(c, channel(r), channel(g), channel(b));
     }
     case 12: {
@@ -525,8 +525,8 @@ void C3dTexture::SData::EvaluateAt(double x, double y, double z, SData& s)
     for (int i = 1; i < active; ++i) {
         STextureResult n;
         s.components[i].Evaluate(n, i);
-        CombineComponentResults(s.components[i - 1].colorMap, s.components[i].colorMap, r, n, blendModes[i - 1],
-            s.colorMix[i - 1], s.vectorMix[i - 1], s.valueMix[i - 1]);
+        CombineComponentResults(s.components[i - 1].colorMap, s.components[i].colorMap, r, n,
+            blendModes[i - 1], s.colorMix[i - 1], s.vectorMix[i - 1], s.valueMix[i - 1]);
     }
     if (s.combinedMask & kOutputValue)
         r.value = ApplyTextureFilter(r.value, s.filter);

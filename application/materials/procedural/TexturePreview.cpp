@@ -14,7 +14,8 @@ namespace {
 // Writes a 32-bit pixel when (x, y) lies inside the image; callers may hand any row and width.
 void PutPixel(const CNavigator& image, int64_t x, int64_t y, uint32_t pixel)
 {
-    if (x < 0 || y < 0 || x >= image.TotalX() || y >= image.TotalY() || image.BytesPerUnit() < 4 || !image.B_())
+    if (x < 0 || y < 0 || x >= image.TotalX() || y >= image.TotalY() || image.BytesPerUnit() < 4
+        || !image.B_())
         return;
     std::memcpy(image.B_() + size_t(y) * image.BytesPerRow() + size_t(x) * image.BytesPerUnit(), &pixel,
         sizeof pixel);
@@ -49,7 +50,8 @@ uint32_t BumpGrey(const double* v, bool blocks)
 uint32_t ScaleColor(uint32_t c, double shade)
 {
     return TextureWithRGB(c, TextureClampByte(double(CImVector::R_(c)) * shade),
-        TextureClampByte(double(CImVector::G_(c)) * shade), TextureClampByte(double(CImVector::B_(c)) * shade));
+        TextureClampByte(double(CImVector::G_(c)) * shade),
+        TextureClampByte(double(CImVector::B_(c)) * shade));
 }
 
 void Normalize(double* n)
@@ -87,7 +89,8 @@ void C3dTexture::DrawPreview(CNavigator& image, int32_t y, int32_t step, int32_t
         }
         m_data.gradientRequest = gradients;
         colour |= value && m_data.colorMap.mode != 0;
-        m_data.outputFlags = (gradients ? kOutputVector : 0) | (value ? kOutputValue : 0) | (colour ? kOutputColor : 0);
+        m_data.outputFlags
+            = (gradients ? kOutputVector : 0) | (value ? kOutputValue : 0) | (colour ? kOutputColor : 0);
         bump = gradients != 0;
     }
     if (!value && !colour && !bump) {
@@ -180,8 +183,8 @@ void C3dTexture::DrawChannelPreviewRow(
     m_data.outputFlags |= kOutputColor;
     auto requestGradients = [this] {
         const CTextureComponent* c = m_data.components;
-        m_data.gradientRequest = c[0].gradientFlag | (m_data.count > 1 ? c[1].gradientFlag : 0) |
-            (m_data.count == 3 ? c[2].gradientFlag : 0);
+        m_data.gradientRequest = c[0].gradientFlag | (m_data.count > 1 ? c[1].gradientFlag : 0)
+            | (m_data.count == 3 ? c[2].gradientFlag : 0);
     };
     requestGradients();
 

@@ -122,5 +122,6 @@ void C3dTexture::Randomize()
     m_data.colorMap.colorSpace = STextureColorMap::kSpaceRGB;
     m_data.colorMap.mode = int32_t(Draw() & 15) + 1;
     for (CImVector& c : m_data.colorMap.colors)
-        c.SetRGB(uint8_t(Trunc32_(255.0 * V())), uint8_t(Trunc32_(255.0 * V())), uint8_t(Trunc32_(255.0 * V())));
+        c.SetRGB(
+            uint8_t(Trunc32_(255.0 * V())), uint8_t(Trunc32_(255.0 * V())), uint8_t(Trunc32_(255.0 * V())));
 }

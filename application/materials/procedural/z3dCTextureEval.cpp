@@ -12,8 +12,8 @@ float Lerp(float a, float b, double f)
     return float(double(a) + (double(b) - double(a)) * f);
 }
 
-void LerpSettings(const STextureNoiseSettings& a, const STextureNoiseSettings& b, double f,
-    STextureNoiseSettings& out)
+void LerpSettings(
+    const STextureNoiseSettings& a, const STextureNoiseSettings& b, double f, STextureNoiseSettings& out)
 {
     out.m_Code = a.m_Code;
     out.m_Amount = Lerp(a.m_Amount, b.m_Amount, f);
@@ -43,15 +43,18 @@ CImVector StepRGB(CImVector a, CImVector b, uint32_t w)
     auto channel = [w](uint32_t x, uint32_t y) {
         return uint8_t(int32_t(x) + Trunc32_((double(y) - double(x)) * double(w) / 256.0));
     };
-    return CImVector(uint8_t(a.A_()), channel(a.R_(), b.R_()), channel(a.G_(), b.G_()), channel(a.B_(), b.B_()));
+    return CImVector(
+        uint8_t(a.A_()), channel(a.R_(), b.R_()), channel(a.G_(), b.G_()), channel(a.B_(), b.B_()));
 }
 
-void LerpMap(const STextureColorMap& a, const STextureColorMap& b, uint32_t w, bool stepped, STextureColorMap& out)
+void LerpMap(
+    const STextureColorMap& a, const STextureColorMap& b, uint32_t w, bool stepped, STextureColorMap& out)
 {
     out.mode = a.mode;
     out.colorSpace = a.colorSpace;
     for (int i = 0; i < 3; ++i)
-        out.colors[i] = stepped ? StepRGB(a.colors[i], b.colors[i], w) : BlendRGB(a.colors[i], b.colors[i], w);
+        out.colors[i]
+            = stepped ? StepRGB(a.colors[i], b.colors[i], w) : BlendRGB(a.colors[i], b.colors[i], w);
 }
 
 } // namespace
