@@ -285,13 +285,12 @@ int32_t C3dTexture::WriteResource(CResourceEnv* env, CSubscriber& block)
 
 int32_t C3dTexture::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
 {
-    // The base's reading ends by deleting the link records, so the settings link is taken first.
-    const bool linked = m_textureLink != nullptr;
-    const int32_t number = linked ? m_textureLink->subRecordId : 0;
+    // The base reads the element's record, which makes the link record with the settings' id.
     if (const int32_t code = CBaseTexture::ReadResource(system, block, identifier); code != kErrNone)
         return code;
-    if (!linked)
+    if (m_textureLink == nullptr)
         return kErrNone;
+    const int32_t number = m_textureLink->subRecordId;
     if (number != 0) {
         if (const int32_t code = CreateTimeline(kTrackSettings); code != kErrNone)
             return code;

@@ -324,7 +324,8 @@ int32_t CBaseTexture::ReadResource(CSpoolSys* system, CSubscriber& block, int32_
         if (code != kErrNone)
             return code;
     }
-    DeleteLink();
+    // Only the base's own link: a derived texture still needs its link to read its own entries.
+    CBaseTexture::DeleteLink();
     return kErrNone;
 }
 

@@ -1,5 +1,5 @@
-#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/procedural/TextureEvaluation.h"
+#include "application/materials/procedural/TextureEvalContext.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,16 +45,20 @@ TEST_P(TextureFilters, MapTheValue)
 INSTANTIATE_TEST_SUITE_P(TextureEvaluation, TextureFilters,
     testing::Values(FilterRow {0, 0, 0, 0, 1.7, 1.7}, FilterRow {1, 4, 1, 0, 0.3, 0.5},
         FilterRow {1, 4, 1, 0, 0.8, 1.0}, FilterRow {1, 4, 1, 0, 0.5, 0.5}, FilterRow {1, 4, 1, 0, -2.0, 0.0},
-        FilterRow {1, 0, 1, 0, 0.3, 1.0}, FilterRow {1, 0, 1, 0, -5.0, 1.0}, FilterRow {1, -3, 1, 0, 0.1, 1.0},
-        FilterRow {1, 2000000000, 1, 0, 0.3, 600000000.0 / 2000000000.0}, FilterRow {2, 0, 2, 0, 0.75, 0.5},
-        FilterRow {2, 0, 1, 0, -0.25, 0.84375}, FilterRow {3, 0, 0, 0.25, 0.3, 0.75}, FilterRow {4, 0, 1, 0, 0.25, 0.1875},
-        FilterRow {4, 0, 1, 0, 0.75, 0.75}, FilterRow {4, 0, -2, 0, 0.75, 1.0}, FilterRow {5, 0, 2, 0, 0.5, 0.25},
-        FilterRow {5, 0, 0.5f, 0, 0.25, 0.5}, FilterRow {5, 0, 3, 0, 0.5, 0.125}, FilterRow {6, 0, 1, 0, 0, 1.0},
-        FilterRow {6, 0, 2, 0, 0.5, std::exp(-1.0)}, FilterRow {7, 0, 2, -0.5, 0.5, 0.5}, FilterRow {7, 0, 2, 0, 0.9, 1.0},
+        FilterRow {1, 0, 1, 0, 0.3, 1.0}, FilterRow {1, 0, 1, 0, -5.0, 1.0},
+        FilterRow {1, -3, 1, 0, 0.1, 1.0}, FilterRow {1, 2000000000, 1, 0, 0.3, 600000000.0 / 2000000000.0},
+        FilterRow {2, 0, 2, 0, 0.75, 0.5}, FilterRow {2, 0, 1, 0, -0.25, 0.84375},
+        FilterRow {3, 0, 0, 0.25, 0.3, 0.75}, FilterRow {4, 0, 1, 0, 0.25, 0.1875},
+        FilterRow {4, 0, 1, 0, 0.75, 0.75}, FilterRow {4, 0, -2, 0, 0.75, 1.0},
+        FilterRow {5, 0, 2, 0, 0.5, 0.25}, FilterRow {5, 0, 0.5f, 0, 0.25, 0.5},
+        FilterRow {5, 0, 3, 0, 0.5, 0.125}, FilterRow {6, 0, 1, 0, 0, 1.0},
+        FilterRow {6, 0, 2, 0, 0.5, std::exp(-1.0)}, FilterRow {7, 0, 2, -0.5, 0.5, 0.5},
+        FilterRow {7, 0, 2, 0, 0.9, 1.0},
         FilterRow {8, 2, 1, 0, 0.5, (1.2 * 0.5 - 0.5 * 2 * 0.25) * 4 * (0.5 - 0.33)},
-        FilterRow {9, 0, 2, 0.5, 0.8, 0.8}, FilterRow {10, 0, 1, 0, 0.8, 0.4}, FilterRow {11, 0, 1, 0, 0.8, 0.6},
-        FilterRow {12, 0, 1, 0, 0.5, 0.5}, FilterRow {12, 0, 1, 0, 2.0, 1.0},
-        FilterRow {13, 4, 1, 0, 0, 0.0}, FilterRow {14, 0, 1, 0, 0.5, 0.0}, FilterRow {-1, 0, 1, 0, 0.5, 0.5}));
+        FilterRow {9, 0, 2, 0.5, 0.8, 0.8}, FilterRow {10, 0, 1, 0, 0.8, 0.4},
+        FilterRow {11, 0, 1, 0, 0.8, 0.6}, FilterRow {12, 0, 1, 0, 0.5, 0.5},
+        FilterRow {12, 0, 1, 0, 2.0, 1.0}, FilterRow {13, 4, 1, 0, 0, 0.0}, FilterRow {14, 0, 1, 0, 0.5, 0.0},
+        FilterRow {-1, 0, 1, 0, 0.5, 0.5}));
 
 STextureResult Result(uint32_t colour, double value, double v0 = 0, double v1 = 0, double v2 = 0)
 {

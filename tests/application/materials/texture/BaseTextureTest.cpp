@@ -16,7 +16,8 @@ using Mapping = CBaseTexture::STextureMapping;
 // A texture with every mapping field away from its default.
 void FillMapping(CBaseTexture& texture)
 {
-    texture.SetMapping(Mapping {CBaseTexture::kMapSinusoidalSphere, CBaseTexture::kMirrorRepeat | CBaseTexture::kNearestPixel});
+    texture.SetMapping(Mapping {
+        CBaseTexture::kMapSinusoidalSphere, CBaseTexture::kMirrorRepeat | CBaseTexture::kNearestPixel});
     texture.SetScale({1.5, -2.25, 3e10});
     texture.SetOffset({-0.125, 7, 1e-300});
     z3dCQuatL rotation;
@@ -129,12 +130,28 @@ TEST(BaseTexture, EqualityComparesClassMappingAndRotationButNotTheReservedFloat)
         void (*apply)(CTestTexture&);
         bool equal;
     } cases[] = {
-        {"nothing", [](CTestTexture&) { }, true},
+        {"nothing", [](CTestTexture&) {}, true},
         {"reserved float", [](CTestTexture& t) { t.SetReserved(-1); }, true},
-        {"kind", [](CTestTexture& t) { t.SetMapping(Mapping {1, t.Mapping().flags}); }, false},
-        {"flags", [](CTestTexture& t) { t.SetMapping(Mapping {t.Mapping().kind, 0}); }, false},
-        {"scale z", [](CTestTexture& t) { t.SetScale({t.Scale().x, t.Scale().y, 1}); }, false},
-        {"offset x", [](CTestTexture& t) { t.SetOffset({0, t.Offset().y, t.Offset().z}); }, false},
+        {"kind",
+            [](CTestTexture& t) {
+                t.SetMapping(Mapping {1, t.Mapping().flags});
+            },
+            false},
+        {"flags",
+            [](CTestTexture& t) {
+                t.SetMapping(Mapping {t.Mapping().kind, 0});
+            },
+            false},
+        {"scale z",
+            [](CTestTexture& t) {
+                t.SetScale({t.Scale().x, t.Scale().y, 1});
+            },
+            false},
+        {"offset x",
+            [](CTestTexture& t) {
+                t.SetOffset({0, t.Offset().y, t.Offset().z});
+            },
+            false},
         {"rotation w",
             [](CTestTexture& t) {
                 z3dCQuatL q = t.Rotation();
@@ -397,7 +414,8 @@ TEST_F(TextureStoreTest, StoredMappingKeysAreCheckedBeforeAnyIsTaken)
         EXPECT_EQ(mapping->Key(0).time, 0);
         const uint32_t modes[4] = {0, z3dCKeyframeBase::kMode1, z3dCKeyframeBase::kMode2, 0};
         for (uint32_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(mapping->Key(i).flags & (z3dCKeyframeBase::kMode1 | z3dCKeyframeBase::kMode2), modes[i]);
+            EXPECT_EQ(
+                mapping->Key(i).flags & (z3dCKeyframeBase::kMode1 | z3dCKeyframeBase::kMode2), modes[i]);
             EXPECT_EQ(mapping->Key(i).value, (Mapping {5 + i, 1u << i}));
         }
     }
