@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/materials/texture/3dTexture.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/heightfield/3dHeightField.h"
@@ -35,6 +36,8 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
     {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
+    {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
+    {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", nullptr},
 };
 
 } // namespace

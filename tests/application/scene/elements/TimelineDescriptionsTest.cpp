@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(TimelineDescriptions, TheShippedFileDescribesObjectAndPathTracks)
+TEST_F(TimelineDescriptions, TheShippedFileDescribesObjectPathAndTextureTracks)
 {
     ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
     const std::tuple<int32_t, uint32_t, std::string> items[] = {
@@ -43,6 +43,13 @@ TEST_F(TimelineDescriptions, TheShippedFileDescribesObjectAndPathTracks)
         {0, 7, "[6]"},
         {1, 0, "Path shape"},
         {1, 1, "[6]"},
+        {13, 0, "Texture mapping"},
+        {13, 1, "Texture scale"},
+        {13, 2, "Texture offset"},
+        {13, 3, "Texture rotation"},
+        {13, 4, "[6]"},
+        {14, 0, "Texture settings"},
+        {14, 1, "[6]"},
         // Lists the file does not hold yet, and numbers past the last list.
         {2, 0, "[6]"},
         {15, 0, "[6]"},
