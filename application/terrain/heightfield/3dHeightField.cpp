@@ -1,8 +1,10 @@
 #include "application/terrain/heightfield/3dHeightField.h"
 
+#include "application/materials/texture/3dTexture.h"
 #include "application/render/HitTable.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "framework/foundation/Navigator.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolMem.h"
@@ -68,6 +70,8 @@ C3dHeightField::~C3dHeightField()
         delete memo;
         memo = nullptr;
     }
+    delete m_Texture;
+    m_Texture = nullptr;
     if (m_shapeHeld)
         ReleaseShapeData();
     m_Tracer.DestroyLevels();
@@ -333,7 +337,9 @@ int32_t C3dHeightField::CopyFrom(const C3dHeightField& source, bool rebuild)
     m_SideMask = source.m_SideMask;
     m_Smooth = source.m_Smooth;
     m_Symmetric = source.m_Symmetric;
-    return RebuildCellGrid(rebuild, kClipLow, kClipHigh);
+    if (const int32_t code = RebuildCellGrid(rebuild, kClipLow, kClipHigh); code != 0)
+        return code;
+    return source.m_Texture != nullptr ? SetTexture(source.m_Texture) : 0;
 }
 
 int32_t C3dHeightField::CopyTo(C3dBase& other) const
@@ -353,6 +359,9 @@ int32_t C3dHeightField::CopyTo(C3dBase& other) const
             code != 0)
             return code;
     }
+    if (m_Texture != nullptr)
+        if (const int32_t code = target->SetTexture(m_Texture); code != 0)
+            return code;
     return C3dObject::CopyTo(other);
 }
 
@@ -386,6 +395,7 @@ int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool r
     std::swap(m_ClosedSides, other.m_ClosedSides);
     std::swap(m_SideMask, other.m_SideMask);
     std::swap(m_Smooth, other.m_Smooth);
+    std::swap(m_Texture, other.m_Texture);
     SetFlags(kFrameBoxStale, true);
     other.SetFlags(kFrameBoxStale, true);
     int32_t result = 0;
@@ -403,6 +413,55 @@ int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool r
     rebuild(*this, rebuildThis);
     rebuild(other, rebuildOther);
     return result;
+}
+
+// ---- Texture
+
+C3dAnimBase* C3dHeightField::SubAnim(int32_t group, int32_t index) const
+{
+    if (group == 1)
+        return index == 0 ? m_Texture : nullptr;
+    return C3dObject::SubAnim(group, index);
+}
+
+int32_t C3dHeightField::SetTexture(const C3dTexture* texture)
+{
+    if (texture == nullptr) {
+        if (m_Texture == nullptr)
+            m_Texture = C3dTexture::CreateDefault();
+        return 0;
+    }
+    if (texture == m_Texture)
+        return 0;
+    delete m_Texture;
+    m_Texture = nullptr;
+    CBaseTexture* copy = nullptr;
+    const int32_t code = texture->Duplicate(copy);
+    m_Texture = static_cast<C3dTexture*>(copy);
+    return code;
+}
+
+int32_t C3dHeightField::CopyTextureTo(C3dTexture* texture) const
+{
+    if (texture == nullptr || m_Texture == nullptr || texture == m_Texture)
+        return 0;
+    if (const int32_t code = m_Texture->CopyTo(*texture); code != 0)
+        return code;
+    return m_Texture->CopyTimelinesTo(*texture);
+}
+
+int32_t C3dHeightField::ApplyTexture()
+{
+    CSpoolMem* block = m_ElevationMem.Block();
+    const int32_t n = GridSize();
+    if (m_Texture == nullptr || block == nullptr || !block->IsHeld() || n <= 0)
+        return 0;
+    m_Texture->UpdateComponents(false);
+    // Exactly the n x n map, also when the block is larger after a resampling.
+    CNavigator grid(block, 2, uint32_t(n), 0, 0, n, n);
+    if (!grid.IsValid())
+        return kErrMemory;
+    return m_Texture->BlendTextureIntoGrid(grid);
 }
 
 // ---- Colour table

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class CHitTable;
+class C3dTexture;
 
 class C3dHeightField : public C3dObject {
 public:
@@ -81,7 +82,12 @@ public:
     void SetDefaults() override;
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
     int32_t SubAnimGroupCount() const override { return 2; }
-    int32_t SubAnimCount(int32_t group) const override { return group == 0 ? 1 : 0; }
+    // Group 1 is the attached texture.
+    int32_t SubAnimCount(int32_t group) const override
+    {
+        return group == 0 ? 1 : (group == 1 && m_Texture != nullptr ? 1 : 0);
+    }
+    C3dAnimBase* SubAnim(int32_t group, int32_t index) const override;
 
     // C3dObject.
     bool HasEditor() override { return true; }
@@ -157,6 +163,14 @@ public:
     // value in 0..1; the zero colour when the table cannot be held.
     CImVector ColorAt(double value) const;
 
+    // The attached texture: a duplicate of texture is kept (its result returned); null attaches a
+    // default texture when there is none. CopyTextureTo copies the settings and timelines into
+    // texture; ApplyTexture (elevations held by the caller) blends the texture into the grid.
+    [[nodiscard]] int32_t SetTexture(const C3dTexture* texture);
+    C3dTexture* Texture() const { return m_Texture; }
+    [[nodiscard]] int32_t CopyTextureTo(C3dTexture* texture) const;
+    [[nodiscard]] int32_t ApplyTexture();
+
     // The closed sides for the nearest hit (best: the surface hit so far in state, or none) and for
     // all crossings; object-space origin and direction.
     bool TraceSides(const C3dVector& origin, const C3dVector& direction, double nearLimit, bool surfaceHit,
@@ -208,6 +222,7 @@ private:
     void NormalizeRange_(int32_t m);
     [[nodiscard]] int32_t FinishNewMap_();
 
+    C3dTexture* m_Texture = nullptr; // owned
     mutable uint16_t* m_Elevations = nullptr;
     z3dCKeySpoolMemInfo m_ElevationMem;
     z3dCKeySpoolMemInfo m_GradientMem;

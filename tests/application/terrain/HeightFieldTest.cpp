@@ -1,3 +1,4 @@
+#include "application/materials/texture/3dTexture.h"
 #include "application/render/HitTable.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/Rand15.h"
@@ -278,6 +279,46 @@ TEST_F(HeightFieldTest, ResampleGrowsATooSmallBlockKeepingItsMap)
     EXPECT_EQ(terrain->ResampleTo(size, 64), kErrParam);
     EXPECT_EQ(size, 32);
     EXPECT_EQ(terrain->GridSize(), 32);
+}
+
+} // namespace
+
+namespace {
+
+using HeightFieldTextureTest = TerrainTest;
+
+TEST_F(HeightFieldTextureTest, AttachedTextureIsAnOwnedCopyAndASubAnimation)
+{
+    auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(32768); });
+    EXPECT_EQ(terrain->SubAnimCount(1), 0);
+    EXPECT_EQ(terrain->SubAnim(1, 0), nullptr);
+    ASSERT_EQ(terrain->SetTexture(nullptr), 0);
+    C3dTexture* attached = terrain->Texture();
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(terrain->SubAnimCount(1), 1);
+    EXPECT_EQ(terrain->SubAnim(1, 0), attached);
+    // A second null keeps the texture there is.
+    ASSERT_EQ(terrain->SetTexture(nullptr), 0);
+    EXPECT_EQ(terrain->Texture(), attached);
+
+    auto copy = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(0); });
+    ASSERT_EQ(terrain->CopyTo(*copy), 0);
+    ASSERT_NE(copy->Texture(), nullptr);
+    EXPECT_NE(copy->Texture(), attached);
+    EXPECT_TRUE(copy->Texture()->Equals(*attached));
+}
+
+TEST_F(HeightFieldTextureTest, TextureBlendTouchesOnlyTheMap)
+{
+    auto terrain = MakeTerrain(32, false, [](int32_t c, int32_t r) { return uint16_t(1000 + c + r); });
+    int32_t size = 32;
+    ASSERT_EQ(terrain->ResampleTo(size, 16), 0);
+    ASSERT_EQ(terrain->SetTexture(nullptr), 0);
+    C3dHeightField::CMemHolder hold(*terrain, true);
+    const uint16_t* e = terrain->Elevations();
+    const std::vector<uint16_t> tail(e + 16 * 16, e + 32 * 32);
+    ASSERT_EQ(terrain->ApplyTexture(), 0);
+    EXPECT_EQ(std::vector<uint16_t>(e + 16 * 16, e + 32 * 32), tail);
 }
 
 } // namespace
