@@ -1,5 +1,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/render/HitTable.h"
+#include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
@@ -35,6 +37,18 @@ TEST_F(HeightFieldTest, FactoriesMakeBothKindsWithDefaults)
     EXPECT_EQ(terrain.FactoryProc(), &C3dHeightField::New);
     EXPECT_EQ(static_cast<C3dHeightField&>(*symmetric).FactoryProc(), &C3dHeightField::NewSymmetric);
     EXPECT_FALSE(terrain.IsClosed());
+
+    // The object system makes the program's terrains, which go on while Escape is up.
+    for (const uint32_t kind : {kClassHeightField, kClassSymmetric}) {
+        const C3dNewProc make = SceneFactoryFor(C3dBase::kFamObject, kind);
+        ASSERT_NE(make, nullptr);
+        std::unique_ptr<C3dBase> made(make());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->ClassTag(), kind);
+        auto* program = dynamic_cast<CTelmo3dHeightField*>(made.get());
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->CheckCancel(0, 10), 0);
+    }
 }
 
 TEST_F(HeightFieldTest, BoundsFollowGridSizeAndKind)
