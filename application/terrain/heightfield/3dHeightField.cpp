@@ -73,7 +73,7 @@ C3dHeightField::~C3dHeightField()
     delete m_Texture;
     m_Texture = nullptr;
     if (m_shapeHeld)
-        ReleaseShapeData();
+        C3dHeightField::ReleaseShapeData();
     m_Tracer.DestroyLevels();
 }
 
@@ -243,7 +243,12 @@ const C3dBox& C3dHeightField::CachedWorldBox()
     const int32_t low = int32_t(m_ClipMin * 65535);
     const int32_t high = int32_t(m_ClipMax * 65535);
     int32_t largest = 0;
-    int32_t firstColumn = n / 2, lastColumn = n / 2, firstRow = n / 2, lastRow = n / 2;
+    // The ranges start at the centre cell.
+    const int32_t centre = n / 2;
+    int32_t firstColumn = centre;
+    int32_t lastColumn = centre;
+    int32_t firstRow = centre;
+    int32_t lastRow = centre;
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c < n; ++c) {
             const int32_t e = m_Elevations[c + r * n];
@@ -355,7 +360,8 @@ int32_t C3dHeightField::CopyTo(C3dBase& other) const
         CHolder hold(m_GradientMem.Block());
         if (!hold.IsHeld())
             return kErrMemory;
-        if (const int32_t code = target->SetColorTable(reinterpret_cast<const CImVector*>(m_GradientMem.Block()->Get()));
+        if (const int32_t code
+            = target->SetColorTable(reinterpret_cast<const CImVector*>(m_GradientMem.Block()->Get()));
             code != 0)
             return code;
     }
@@ -407,7 +413,8 @@ int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool r
             result = result != 0 ? result : hold.Error();
             return;
         }
-        if (const int32_t code = terrain.RebuildCellGrid(true, terrain.m_ClipMin, terrain.m_ClipMax); code != 0)
+        if (const int32_t code = terrain.RebuildCellGrid(true, terrain.m_ClipMin, terrain.m_ClipMax);
+            code != 0)
             result = result != 0 ? result : code;
     };
     rebuild(*this, rebuildThis);

@@ -208,8 +208,8 @@ public:
 private:
     SRayMemo* Memo_(const C3dRay& ray);
     const SRayMemo* FindMemo_(const C3dRay& ray) const;
-    void ReportHit_(C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal,
-        const C3dVector& point);
+    void ReportHit_(
+        C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal, const C3dVector& point);
     // Fetches the elevation pointer for a query; true with held set when the query took a hold.
     bool FetchElevations_(bool& held);
     void ReleaseFetched_(bool held);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -53,7 +54,7 @@ C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
 {
     SRayMemo*& memo = m_memos[WorkerSlot(ray)];
     if (memo == nullptr)
-        memo = new SRayMemo;
+        memo = new (std::nothrow) SRayMemo;
     return memo;
 }
 
@@ -160,9 +161,10 @@ bool C3dHeightField::TraceSides(const C3dVector& origin, const C3dVector& direct
         if (!(nearLimit < t && t < best))
             continue;
         const C3dVector p(o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t);
-        const bool inside = face.axis == 1 ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
-                                           : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1)
-                && p.y >= -range && p.y <= range;
+        const bool inside = face.axis == 1
+            ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
+            : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1) && p.y >= -range
+                && p.y <= range;
         if (!inside || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
             continue;
         best = t;
@@ -199,9 +201,10 @@ void C3dHeightField::TraceSideCrossings(
             continue;
         const double t = (face.position - o[face.axis]) / d[face.axis];
         const C3dVector p(o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t);
-        const bool inside = face.axis == 1 ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
-                                           : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1)
-                && p.y >= -range && p.y <= range;
+        const bool inside = face.axis == 1
+            ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
+            : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1) && p.y >= -range
+                && p.y <= range;
         if (!inside || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
             continue;
         CHitRecord record;
@@ -280,7 +283,8 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
     double entry = 0;
     double exit = 0;
-    if (!ClipRayToBox(GridBox(m_LocalBox), ray, entry, exit, true) || exit < ray.m_eNear || entry > ray.m_eNearest)
+    if (!ClipRayToBox(GridBox(m_LocalBox), ray, entry, exit, true) || exit < ray.m_eNear
+        || entry > ray.m_eNearest)
         return miss();
     bool held = false;
     if (!FetchElevations_(held))
@@ -288,7 +292,8 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     SHFTraceState state;
     state.limits = RawLimits();
     const double nearDistance = std::max(entry, ray.m_eNear);
-    bool hit = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
+    bool hit
+        = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
     if (!hit)
         state.nearest = std::numeric_limits<double>::infinity();
     hit = TraceSides(ray.m_objOrigin, ray.m_objDirection, ray.m_eNear, hit, state) || hit;
@@ -373,7 +378,8 @@ bool C3dHeightField::Contains(const C3dVector& point)
     if (!hold.IsHeld())
         return false;
     const double h = double(GridSize() / 2);
-    return m_Tracer.Contains(local.x + h, local.y + (m_Symmetric ? 0.0 : 32767.5), local.z + h, true, RawLimits());
+    return m_Tracer.Contains(
+        local.x + h, local.y + (m_Symmetric ? 0.0 : 32767.5), local.z + h, true, RawLimits());
 }
 
 bool C3dHeightField::PointToUV(const C3dVector& point, int32_t, double& u, double& v)

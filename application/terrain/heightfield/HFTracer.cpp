@@ -51,8 +51,10 @@ C3dVector Normalised(const C3dVector& v)
 C3dVector Blend(const C3dVector& n00, const C3dVector& n10, const C3dVector& n01, const C3dVector& n11,
     double fx, double fz)
 {
-    const C3dVector a(n00.x + (n10.x - n00.x) * fx, n00.y + (n10.y - n00.y) * fx, n00.z + (n10.z - n00.z) * fx);
-    const C3dVector b(n01.x + (n11.x - n01.x) * fx, n01.y + (n11.y - n01.y) * fx, n01.z + (n11.z - n01.z) * fx);
+    const C3dVector a(
+        n00.x + (n10.x - n00.x) * fx, n00.y + (n10.y - n00.y) * fx, n00.z + (n10.z - n00.z) * fx);
+    const C3dVector b(
+        n01.x + (n11.x - n01.x) * fx, n01.y + (n11.y - n01.y) * fx, n01.z + (n11.z - n01.z) * fx);
     return Normalised(C3dVector(a.x + (b.x - a.x) * fz, a.y + (b.y - a.y) * fz, a.z + (b.z - a.z) * fz));
 }
 
@@ -276,7 +278,8 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
         }
         CSpoolTable* cells = m_levels[uint32_t(level)].cells;
         holds[level].emplace(cells);
-        s.levelCells[level] = holds[level]->IsHeld() ? reinterpret_cast<const SCellRange*>(cells->Get()) : nullptr;
+        s.levelCells[level]
+            = holds[level]->IsHeld() ? reinterpret_cast<const SCellRange*>(cells->Get()) : nullptr;
     }
     const bool hit = levels ? WalkLevel_(s, m_levelCount - 1) : WalkQuads_(s);
 
@@ -388,8 +391,9 @@ bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
         const double spanLow = std::min(height, exitHeight);
         const double spanHigh = std::max(height, exitHeight);
         const SCellRange& range = cells[column + row * m];
-        const bool descend = m_symmetric ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
-                                         : spanHigh >= range.low && spanLow <= range.high;
+        const bool descend = m_symmetric
+            ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
+            : spanHigh >= range.low && spanLow <= range.high;
         if (descend) {
             s.t = t;
             s.farDistance = cellEnd;
@@ -590,8 +594,8 @@ bool CHFTracer::Contains(double x, double y, double z, bool checkLimits, const S
         return false;
     if (y < emin)
         return !m_symmetric || y > low - (emin - low);
-    const double s
-        = fx + fz >= 1 ? e10 + fz * (e11 - e10) + (1 - fx) * (e01 - e11) : e00 + fx * (e10 - e00) + fz * (e01 - e00);
+    const double s = fx + fz >= 1 ? e10 + fz * (e11 - e10) + (1 - fx) * (e01 - e11)
+                                  : e00 + fx * (e10 - e00) + fz * (e01 - e00);
     if (y > s)
         return false;
     return !m_symmetric || y >= low - (s - low);

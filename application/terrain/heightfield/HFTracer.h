@@ -136,8 +136,8 @@ private:
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
     bool TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const;
     // Takes a crossing of one triangle (0 A, 1 B, 2 A', 3 B'); true when it was accepted.
-    bool TakeCrossing_(SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal,
-        int32_t triangle) const;
+    bool TakeCrossing_(
+        SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     int32_t BuildLevels_(int32_t n);
     bool FillLevel_(CGrid& grid, const CGrid* below);

@@ -43,8 +43,8 @@ double BruteForce(const CHFTracer& tracer, const C3dVector& o, const C3dVector& 
     double best = std::numeric_limits<double>::infinity();
     for (int32_t r = 0; r < n - 1; ++r)
         for (int32_t c = 0; c < n - 1; ++c) {
-            const double raw[4] = {tracer.Elevation(c, r), tracer.Elevation(c + 1, r), tracer.Elevation(c, r + 1),
-                tracer.Elevation(c + 1, r + 1)};
+            const double raw[4] = {tracer.Elevation(c, r), tracer.Elevation(c + 1, r),
+                tracer.Elevation(c, r + 1), tracer.Elevation(c + 1, r + 1)};
             for (int32_t half = 0; half < (tracer.IsSymmetric() ? 2 : 1); ++half) {
                 double e[4];
                 for (int32_t k = 0; k < 4; ++k)
@@ -70,7 +70,8 @@ double BruteForce(const CHFTracer& tracer, const C3dVector& o, const C3dVector& 
                     if (!inFoot)
                         continue;
                     if (tracer.IsSymmetric()) {
-                        const bool band = half == 0 ? py >= low && py <= high : py >= low - (high - low) && py <= low;
+                        const bool band
+                            = half == 0 ? py >= low && py <= high : py >= low - (high - low) && py <= low;
                         if (!band)
                             continue;
                     }
@@ -229,7 +230,8 @@ TEST_F(HFTracerTest, WalksAgreeWithBruteForce)
     };
     CRand15 rand(12345);
     const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
-    for (const Row& row : {Row {64, false, 300}, Row {64, true, 300}, Row {256, false, 60}, Row {32, true, 200}}) {
+    for (const Row& row :
+        {Row {64, false, 300}, Row {64, true, 300}, Row {256, false, 60}, Row {32, true, 200}}) {
         const double clipMin = row.symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
         auto terrain = MakeTerrain(row.n, row.symmetric, RandomLand(uint32_t(row.n)), clipMin);
         const CHFTracer& tracer = terrain->Tracer();
@@ -241,7 +243,8 @@ TEST_F(HFTracerTest, WalksAgreeWithBruteForce)
             // Symmetric terrains are also seen from below.
             const bool below = row.symmetric && i % 2 == 1;
             const C3dVector origin(uniform(-half - 8, half + 8),
-                (below ? uniform(-70000, -30000) : uniform(46000, 70000)) - yOffset, uniform(-half - 8, half + 8));
+                (below ? uniform(-70000, -30000) : uniform(46000, 70000)) - yOffset,
+                uniform(-half - 8, half + 8));
             const C3dVector target(uniform(-1, 1), uniform(-1, 0.2) * (below ? -8000 : 8000), uniform(-1, 1));
             for (const bool pick : {false, true}) {
                 auto ray = MakeRay(origin, target);

@@ -96,7 +96,8 @@ TEST_F(HeightFieldRaysTest, CrossingsOfAHillComeInPairs)
 
 TEST_F(HeightFieldRaysTest, SymmetricTerrainShowsItsMirroredUnderside)
 {
-    auto lens = MakeTerrain(32, true, [](int32_t, int32_t) { return uint16_t(20000); }, 0.0);
+    auto lens = MakeTerrain(
+        32, true, [](int32_t, int32_t) { return uint16_t(20000); }, 0.0);
     lens->m_SideMask = 0;
     auto up = MakeRay({0.5, -60000, 0.5}, {0, 1, 0});
     ASSERT_TRUE(lens->Intersect(*up));

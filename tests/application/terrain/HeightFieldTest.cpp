@@ -100,8 +100,8 @@ TEST_F(HeightFieldTest, ElevationIndicesAreClamped)
         int32_t c, r;
         uint16_t expected;
     };
-    for (const Row& row : {Row {-1, n, uint16_t(100 * (n - 1))}, Row {n, -1, uint16_t(n - 1)}, Row {3, 4, 403},
-             Row {-7, -7, 0}}) {
+    for (const Row& row : {Row {-1, n, uint16_t(100 * (n - 1))}, Row {n, -1, uint16_t(n - 1)},
+             Row {3, 4, 403}, Row {-7, -7, 0}}) {
         uint16_t value = 1;
         EXPECT_EQ(terrain->GetElevation(row.c, row.r, value), 0);
         EXPECT_EQ(value, row.expected) << row.c << ", " << row.r;
@@ -133,7 +133,8 @@ TEST_F(HeightFieldTest, ColorTableLookupWrapsButNeverBlendsPastTheEnd)
     EXPECT_EQ(terrain->ColorAt(10.5 / 255).Get() >> 16 & 0xff, (255u * 127) >> 8);
     CImVector back[256];
     ASSERT_EQ(terrain->ColorTable(back), 0);
-    EXPECT_TRUE(std::equal(back, back + 256, colors, [](CImVector a, CImVector b) { return a.Get() == b.Get(); }));
+    EXPECT_TRUE(
+        std::equal(back, back + 256, colors, [](CImVector a, CImVector b) { return a.Get() == b.Get(); }));
 }
 
 TEST_F(HeightFieldTest, CopyAndSwapCarryMapAndSettings)
@@ -175,8 +176,8 @@ TEST_F(HeightFieldTest, CopyAndSwapCarryMapAndSettings)
 TEST_F(HeightFieldTest, WorldBoxCoversTheClippedTerrain)
 {
     // Only a 4 x 4 patch near one corner lies within the clip range.
-    auto terrain = MakeTerrain(
-        32, false, [](int32_t c, int32_t r) { return uint16_t(c >= 2 && c < 6 && r >= 3 && r < 7 ? 30000 : 50000); });
+    auto terrain = MakeTerrain(32, false,
+        [](int32_t c, int32_t r) { return uint16_t(c >= 2 && c < 6 && r >= 3 && r < 7 ? 30000 : 50000); });
     terrain->m_ClipMax = 40000.0 / 65535;
     const C3dBox& box = terrain->CachedWorldBox();
     EXPECT_TRUE(terrain->IsWorldBoxValid());
@@ -231,12 +232,15 @@ TEST_F(HeightFieldTest, MapFromAnotherTerrainChoosesTheLowerClip)
         bool targetSymmetric;
         double expected;
     };
-    for (const Row& row : {Row {false, 0.0, true, 0.03}, Row {true, 0.01, false, -0.00001}, Row {false, 0.2, true, 0.2},
-             Row {true, 0.01, true, 0.01}, Row {false, 0.01, false, 0.01}, Row {true, 0.05, false, 0.05}}) {
-        auto source = MakeTerrain(32, row.sourceSymmetric, [](int32_t c, int32_t) { return uint16_t(c * 100); });
+    for (const Row& row :
+        {Row {false, 0.0, true, 0.03}, Row {true, 0.01, false, -0.00001}, Row {false, 0.2, true, 0.2},
+            Row {true, 0.01, true, 0.01}, Row {false, 0.01, false, 0.01}, Row {true, 0.05, false, 0.05}}) {
+        auto source
+            = MakeTerrain(32, row.sourceSymmetric, [](int32_t c, int32_t) { return uint16_t(c * 100); });
         source->m_ClipMin = row.sourceClip;
         source->m_ClipMax = 0.75;
-        std::unique_ptr<C3dBase> made(row.targetSymmetric ? C3dHeightField::NewSymmetric() : C3dHeightField::New());
+        std::unique_ptr<C3dBase> made(
+            row.targetSymmetric ? C3dHeightField::NewSymmetric() : C3dHeightField::New());
         auto& target = static_cast<C3dHeightField&>(*made);
         ASSERT_EQ(target.InitHeightMap(source.get()), 0);
         EXPECT_DOUBLE_EQ(target.m_ClipMin, row.expected) << row.sourceSymmetric << row.sourceClip;
@@ -259,7 +263,8 @@ TEST_F(HeightFieldTest, ResampleRoundsTheTargetAndMapsCornersToCorners)
         int32_t expected;
     };
     for (const Row& row : {Row {40, 32}, Row {10, 16}, Row {64, 64}, Row {64 + 15, 64}}) {
-        auto terrain = MakeTerrain(64, false, [](int32_t c, int32_t r) { return uint16_t(c * 1000 + r * 10); });
+        auto terrain
+            = MakeTerrain(64, false, [](int32_t c, int32_t r) { return uint16_t(c * 1000 + r * 10); });
         int32_t size = 64;
         ASSERT_EQ(terrain->ResampleTo(size, row.request), 0);
         EXPECT_EQ(size, row.expected);

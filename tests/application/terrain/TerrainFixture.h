@@ -16,10 +16,11 @@
 
 inline testing::AssertionResult VectorNear(const C3dVector& a, const C3dVector& b, double tolerance = 1e-12)
 {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
+    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance
+        && std::fabs(a.z - b.z) <= tolerance)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tolerance
-                                       << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
+    return testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
+                                       << tolerance << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 using HeightFunction = std::function<uint16_t(int32_t column, int32_t row)>;
@@ -48,8 +49,8 @@ protected:
         return terrain;
     }
 
-    std::unique_ptr<C3dRay> MakeRay(const C3dVector& origin, const C3dVector& direction, double nearLimit = 0,
-        double farLimit = 1e30)
+    std::unique_ptr<C3dRay> MakeRay(
+        const C3dVector& origin, const C3dVector& direction, double nearLimit = 0, double farLimit = 1e30)
     {
         return std::make_unique<C3dRay>(m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1},
             nearLimit, farLimit, nullptr, nullptr, -1);
