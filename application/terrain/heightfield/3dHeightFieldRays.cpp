@@ -84,6 +84,11 @@ int32_t C3dHeightField::PrepareRayTests()
 bool C3dHeightField::FetchElevations_(bool& held)
 {
     held = false;
+    // The walker follows a change of kind or size made since the pointer was fetched.
+    if (m_Tracer.IsSymmetric() != (m_Symmetric != 0))
+        m_Tracer.SetSymmetric(m_Symmetric != 0);
+    if (m_Tracer.GridSize() != GridSize())
+        m_Tracer.SetGridSize(GridSize());
     if (m_Tracer.Elevations() != nullptr)
         return true;
     CSpoolMem* block = m_ElevationMem.Block();
