@@ -330,7 +330,17 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
         s.entryHeight = height;
         s.spanLow = std::min(height, exitHeight);
         s.spanHigh = std::max(height, exitHeight);
-        const bool hit = m_symmetric ? TestQuadSymmetric_(s, column, row) : TestQuad_(s, column, row);
+        bool hit = false;
+        if (m_symmetric) {
+            hit = TestQuadSymmetric_(s, column, row);
+        } else {
+            // The quick rejection of the plain test, before the planes are set up.
+            ++s.quadsTested;
+            const uint16_t* e = m_elevations + (column + row * m_n);
+            const uint16_t lowest = std::min(std::min(e[0], e[1]), std::min(e[m_n], e[m_n + 1]));
+            const uint16_t highest = std::max(std::max(e[0], e[1]), std::max(e[m_n], e[m_n + 1]));
+            hit = !(s.spanHigh < lowest || s.spanLow > highest) && TestQuad_(s, column, row);
+        }
         any = any || hit;
         if (hit && !s.allCrossings)
             return true;
@@ -477,16 +487,11 @@ void CHFTracer::Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) c
 
 bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
 {
-    ++s.quadsTested;
     const uint16_t* e = m_elevations + (c + r * m_n);
     const double e00 = e[0];
     const double e10 = e[1];
     const double e01 = e[m_n];
     const double e11 = e[m_n + 1];
-    const double lowest = std::min(std::min(e00, e10), std::min(e01, e11));
-    const double highest = std::max(std::max(e00, e10), std::max(e01, e11));
-    if (s.spanHigh < lowest || s.spanLow > highest)
-        return false;
     const C3dVector& o = s.origin;
     const C3dVector& d = s.direction;
     int32_t taken = -1;

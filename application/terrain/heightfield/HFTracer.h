@@ -133,6 +133,7 @@ public:
 private:
     bool WalkQuads_(SHFTraceState& s) const;
     bool WalkLevel_(SHFTraceState& s, int32_t level) const;
+    // The plain planes of a quad that the walk did not reject by its corners.
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
     bool TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const;
     // Takes a crossing of one triangle (0 A, 1 B, 2 A', 3 B'); true when it was accepted.
