@@ -1,5 +1,6 @@
 #include "application/materials/texture/3dTexture.h"
 
+#include "application/materials/procedural/z3dCTextureEval.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/scene/storage/StoredNumbers.h"
@@ -134,6 +135,7 @@ int32_t C3dTexture::CreateTimeline(int32_t track)
         return kErrMemory;
     }
     timeline->SetTrack(kTrackSettings);
+    timeline->SetEvaluator(&z3dCTextureEval::Shared());
     timeline->SetTarget(&m_data);
     if (const int32_t code = Timelines().AddTimeline(timeline); code != kErrNone) {
         delete timeline;

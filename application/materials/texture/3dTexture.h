@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class CNavigator;
+
 class C3dTexture : public CBaseTexture {
 public:
     static constexpr uint32_t kClassTag = FourCharCode("qvtx");
@@ -28,6 +30,8 @@ public:
     static constexpr uint32_t kStoredSettingsSize = 1080;
     static constexpr uint32_t kStoredComponentSize = 272;
     static constexpr uint32_t kStoredNoiseSize = 88;
+    // The packed texture record of the oldest flat scene format.
+    static constexpr uint32_t kOldRecordSize = 198;
 
     // Output flags of the texture.
     static constexpr uint32_t kOutputValue = 0x1;
@@ -67,6 +71,10 @@ public:
         // Run-time word without stored meaning.
         uint32_t transformWord = 0;
         uint32_t spare[5] = {};
+
+        // Evaluates settings at (x, y, z) into settings.result; the derived fields must be up to
+        // date and the caller sets this thread's three evaluation inputs first.
+        static void EvaluateAt(double x, double y, double z, SData& settings);
     };
 
     // Carries the id of the stored settings track from reading the record to reading the resource.
@@ -113,6 +121,38 @@ public:
 
     // Recomputes every derived field; without gradients every gradient flag is cleared.
     void UpdateComponents(bool withGradients);
+
+    // The base part, then the texture part (version 2) with the sub-record id.
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The base part, then a texture part of version 1 or 2 in either byte order; 2 when it does not
+    // fit in the block, 3 for another version (settings and position untouched), 9 without memory
+    // for the link record. The components are updated with gradients.
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    // The settings keys under "3dTxt_TxtData" (a free id, 0 without keys), then the base texture.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The base texture's resources, then the settings keys the link record names.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // The settings from the oldest format's 198-byte packed record (native byte order); the version,
+    // the last result and the derived data stay; the components are updated without gradients.
+    void SetFromOldRecord(const uint8_t (&record)[kOldRecordSize]);
+
+    // Component which (1 to 3; anything else is 1) alone at (x, y, z), without turbulence, into the
+    // result, with its display colour.
+    void EvaluateComponentAt(double x, double y, double z, int32_t which);
+    // Random settings; the caller updates the components afterwards.
+    void Randomize();
+    // Paints row y of a square preview (32-bit pixels) of component which (0 to 2) or of the whole
+    // texture (3); step 1 paints single pixels, a larger step 4 x 4 blocks; shape 0 flat, 1 cube, 2
+    // sphere. Writes nothing outside the image.
+    void DrawPreview(CNavigator& image, int32_t y, int32_t step, int32_t which, int32_t shape);
+    // Blends the texture's value over the square x in [0, 0.2), y in (0, 0.2] into a grid of
+    // unsigned 16-bit elevations by the colour map's mode (0 or unknown: replace) at the strength of
+    // colour 0's red byte; leaves the output flags at value only. The answer is always 0.
+    int32_t BlendTextureIntoGrid(CNavigator& grid);
+    // Paints row (with step above 1, the 4-row band from row) of the colour, value and bump pictures
+    // of the flat patch; sets the colour output flag for good. Writes nothing outside the images.
+    void DrawChannelPreviewRow(
+        CNavigator& colourImage, CNavigator& valueImage, CNavigator& bumpImage, int32_t row, int32_t step);
 
     // Writes the settings from the component count to the spare words (kStoredSettingsSize bytes,
     // native byte order, the noise records' function references as zeros).

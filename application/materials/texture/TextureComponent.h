@@ -26,6 +26,11 @@ public:
     void UpdateNoiseRecord();
     // The phase record from the phase settings: 90 degrees added to angle A, entries times 1/360.
     void UpdatePhaseRecord();
+    // The value (and, with the gradient flag, the bump vector) at this thread's point of component
+    // slot index (0 to 2) into result; the colour is left alone.
+    void Evaluate(STextureResult& result, int32_t index) const;
+    // Random settings from the framework's generator.
+    void Randomize();
 
     uint32_t outputMask = 0;
     // Derived: output mask bit 2 while gradients are enabled, else 0.

@@ -4,6 +4,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
+#include "application/terrain/heightfield/Telmo3dHeightField.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassCube, "C3dCube", nullptr},
     {kFamObject, kClassCylinder, "C3dCylinder", nullptr},
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
-    {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
+    {kFamObject, kClassHeightField, "C3dHeightField", &CTelmo3dHeightField::New},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
     {kFamObject, kClassPlane, "C3dPlane", nullptr},
     {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
     {kFamObject, kClassSlab, "C3dSlab", nullptr},
     {kFamObject, kClassSphere, "C3dSphere", nullptr},
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
-    {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
+    {kFamObject, kClassSymmetric, "C3dHeightField", &CTelmo3dHeightField::NewSymmetric},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
     {kFamObject, kClassTorus, "C3dTorusType", nullptr},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},

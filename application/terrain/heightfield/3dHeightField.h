@@ -1,0 +1,234 @@
+// The height-field terrain: a square grid of n x n unsigned 16-bit elevations in spool memory, made a
+// surface over a unit footprint by the object's placement. Column c lies at x = c - n/2, row r at
+// z = r - n/2 and an elevation e at y = e - 32767.5 ('hfld'); the symmetric kind ('symh') puts e at
+// y = e and mirrors the surface about the plane of its lower clip limit into a lens-shaped solid.
+// The grid size is kept only as the tag of the elevation block, which keys of the elevation map may
+// share. Besides the elevations a terrain has an optional 256-colour table, two clip limits, six
+// sides that can close it into a solid and a smooth-shading switch. Elevations are touched only
+// while the block is held (CMemHolder); while it is held m_Elevations and the ray walker's pointer
+// are its data address, and both are null once the last hold is gone.
+//
+// Ray queries may run on several render workers at once: the far-hit and last-miss memos and the
+// scratch crossing table live in a slot per worker, reached through the ray's worker (slot 0 for a
+// ray without one). A render with several workers holds the shape data (HoldShapeData) and prepares
+// the matrices (PrepareRayTests) before tracing; a query that finds the elevations unheld holds
+// them itself under the terrain code's semaphore.
+#pragma once
+
+#include "application/animation/spool/z3dCKeySpoolMemInfo.h"
+#include "application/render/RenderWorker.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/terrain/heightfield/HFTracer.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/imaging/ImVector.h"
+
+#include <cstdint>
+
+class CHitTable;
+class C3dTexture;
+
+class C3dHeightField : public C3dObject {
+public:
+    static constexpr uint32_t kClassPlain = FourCharCode("hfld");
+    static constexpr uint32_t kClassSymmetric = FourCharCode("symh");
+
+    // Closed sides.
+    static constexpr uint32_t kSideBottom = 0x1;
+    static constexpr uint32_t kSideTop = 0x2;
+    static constexpr uint32_t kSideRight = 0x4; // x = n/2 - 1
+    static constexpr uint32_t kSideLeft = 0x8; // x = -n/2
+    static constexpr uint32_t kSideFront = 0x10; // z = -n/2
+    static constexpr uint32_t kSideBack = 0x20; // z = n/2 - 1
+    static constexpr uint32_t kAllSides = 0x3f;
+    // Second flag word: marked as a member of a boolean group.
+    static constexpr uint32_t kBooleanMember = 0x40;
+
+    static constexpr double kClipLow = -0.00001;
+    static constexpr double kClipHigh = 1.00001;
+    static constexpr int32_t kRandomGridSize = 512;
+    static constexpr uint32_t kColorCount = 256;
+
+    // Keeps a terrain's elevation block held for a scope; changed marks the data written on release.
+    class CMemHolder {
+    public:
+        explicit CMemHolder(const C3dHeightField& terrain, bool changed = false);
+        CMemHolder(const CMemHolder&) = delete;
+        CMemHolder& operator=(const CMemHolder&) = delete;
+        ~CMemHolder();
+        bool IsHeld() const { return m_held; }
+        void SetChanged(bool changed) { m_changed = changed; }
+        // The framework's error for the block when the hold failed (16 without a block), else 0.
+        int32_t Error() const;
+
+    private:
+        const C3dHeightField& m_terrain;
+        bool m_held = false;
+        bool m_changed = false;
+    };
+
+    C3dHeightField();
+    ~C3dHeightField() override;
+
+    // Factories: a ready terrain without elevation block, or null / an error code.
+    static C3dBase* New();
+    static C3dBase* NewSymmetric();
+    [[nodiscard]] static int32_t Create(C3dBase*& result, C3dBaseSys* system);
+    // Create without a system, then SetGridSize(n).
+    [[nodiscard]] static int32_t CreateWithSize(C3dHeightField*& result, int32_t n);
+
+    // C3dBase.
+    uint32_t ClassTag() const override { return m_Symmetric ? kClassSymmetric : kClassPlain; }
+    const char* ResTypeName() const override { return "C3dHeightField"; }
+    void SetDefaults() override;
+    [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
+    int32_t SubAnimGroupCount() const override { return 2; }
+    // Group 1 is the attached texture.
+    int32_t SubAnimCount(int32_t group) const override
+    {
+        return group == 0 ? 1 : (group == 1 && m_Texture != nullptr ? 1 : 0);
+    }
+    C3dAnimBase* SubAnim(int32_t group, int32_t index) const override;
+
+    // C3dObject.
+    bool HasEditor() override { return true; }
+    int32_t NotifyChange(uint32_t stamp, int32_t kind) override;
+    int32_t PrepareRayTests() override;
+    int32_t HoldShapeData() override;
+    int32_t ReleaseShapeData() override;
+    bool IsShapeDataHeld() override { return m_shapeHeld; }
+    bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
+    bool UVToPoint(double u, double v, C3dVector& point, int32_t& side) override;
+    void Normal(const CHitRecord& hit, C3dVector& normal) override;
+    void SnapToSurface(C3dVector& point) override;
+    int32_t SideCount() override { return 1; }
+    bool Intersect(C3dRay& ray) override;
+    bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
+    double InsideDepth(const C3dVector&) override { return 1.0; }
+    double ReservedWeight() override { return 1.0; }
+    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool Contains(const C3dVector& point) override;
+    bool IsClosed() override { return (m_ClosedSides & kAllSides) != 0; }
+    bool KeepsCrossingCount() override { return true; }
+    bool IsUnbounded() override { return false; }
+    bool IsSolid() override { return IsClosed(); }
+    int32_t TriangleCount() override { return 2 * GridSize() * GridSize(); }
+    const C3dBox& ShapeBox() override { return m_LocalBox; }
+    void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
+    const C3dBox& CachedBounds() override { return CachedWorldBox(); }
+    // The distance of worker 0's far-hit memo.
+    double CachedHitDistance() override;
+    C3dNewProc FactoryProc() const override { return m_Symmetric ? &NewSymmetric : &New; }
+
+    // The terrain's own hooks: the channel-map renderer asks CheckCancel before each row (0 goes on).
+    virtual void ReservedTerrainHook() { }
+    virtual int32_t ChannelMapHook() { return 0; }
+    virtual int32_t CheckCancel(int32_t row, int32_t rows);
+
+    // Grid and elevations.
+    int32_t GridSize() const { return m_ElevationMem.BlockTag(); }
+    // A block of n*n elevations tagged n (contents not converted); nothing when n is the current size.
+    [[nodiscard]] int32_t SetGridSize(int32_t n);
+    // Refreshes both cached pointers from the held block.
+    uint16_t* ElevationData() const;
+    uint16_t* Elevations() const { return m_Elevations; }
+    [[nodiscard]] int32_t GetElevation(int32_t column, int32_t row, uint16_t& value) const;
+    z3dCKeySpoolMemInfo& ElevationMem() { return m_ElevationMem; }
+    const CHFTracer& Tracer() const { return m_Tracer; }
+    CHFTracer& Tracer() { return m_Tracer; }
+
+    // Bounds and scale.
+    void UpdateBounds();
+    void RescaleForGridSize(int32_t previous);
+    const C3dBox& CachedWorldBox();
+    bool IsWorldBoxValid() const { return m_WorldBoxValid != 0; }
+
+    // Initial maps and in-place resampling: a random 512 x 512 map (source null) or a copy of the
+    // source's map; then bounds, scale reset and the cell grid.
+    [[nodiscard]] int32_t InitHeightMap(const C3dHeightField* source);
+    // Resamples the first size*size elevations to m (rounded down to a multiple of 16, at least 16);
+    // size becomes the new size. The block grows when it is too small and not shared (16 when shared).
+    [[nodiscard]] int32_t ResampleTo(int32_t& size, int32_t m);
+
+    // Copying and swapping.
+    [[nodiscard]] int32_t CopyFrom(const C3dHeightField& source, bool rebuild);
+    [[nodiscard]] int32_t SwapMaps(C3dHeightField& other, bool rebuildThis, bool rebuildOther);
+    // Refreshes the walker's pointer, marks the world box stale and with build rebuilds the levels
+    // with the limits low and high (fractions of the elevation range).
+    [[nodiscard]] int32_t RebuildCellGrid(bool build, double low, double high);
+
+    // Colour table.
+    [[nodiscard]] int32_t SetColorTable(const CImVector* colors);
+    [[nodiscard]] int32_t ColorTable(CImVector* colors) const;
+    bool HasColorTable() const { return m_GradientMem.Block() != nullptr; }
+    // value in 0..1; the zero colour when the table cannot be held.
+    CImVector ColorAt(double value) const;
+
+    // The attached texture: a duplicate of texture is kept (its result returned); null attaches a
+    // default texture when there is none. CopyTextureTo copies the settings and timelines into
+    // texture; ApplyTexture (elevations held by the caller) blends the texture into the grid.
+    [[nodiscard]] int32_t SetTexture(const C3dTexture* texture);
+    C3dTexture* Texture() const { return m_Texture; }
+    [[nodiscard]] int32_t CopyTextureTo(C3dTexture* texture) const;
+    [[nodiscard]] int32_t ApplyTexture();
+
+    // The closed sides for the nearest hit (best: the surface hit so far in state, or none) and for
+    // all crossings; object-space origin and direction.
+    bool TraceSides(const C3dVector& origin, const C3dVector& direction, double nearLimit, bool surfaceHit,
+        SHFTraceState& state) const;
+    void TraceSideCrossings(const C3dVector& origin, const C3dVector& direction, SHFTraceState& state) const;
+
+    // The limits in raw elevation units.
+    SHFLimits RawLimits() const { return {m_ClipMin * 65535.0, m_ClipMax * 65535.0}; }
+
+    // What a worker's ray queries keep between tests of one ray.
+    struct SRayMemo {
+        uint64_t missSerial = 0;
+        uint64_t hitSerial = 0;
+        uint8_t hasHit = 0;
+        uint8_t hasMiss = 0;
+        double distance = 0;
+        C3dVector geomNormal;
+        C3dVector normal;
+        C3dVector point; // object space
+        CHitTable* crossings = nullptr; // scratch table of AllCrossings, owned
+    };
+    // Whether the ray is the last one found to miss the terrain on its worker.
+    bool MissedRay(const C3dRay& ray) const;
+
+    int32_t m_Symmetric = 0;
+    int32_t m_GradientShift = 0;
+    double m_ClipMin = kClipLow;
+    double m_ClipMax = kClipHigh;
+    uint32_t m_ClosedSides = 0;
+    uint32_t m_SideMask = 0;
+    uint8_t m_Smooth = 1;
+    C3dBox m_LocalBox;
+    C3dVector m_BoxExtra;
+
+private:
+    SRayMemo* Memo_(const C3dRay& ray);
+    const SRayMemo* FindMemo_(const C3dRay& ray) const;
+    void ReportHit_(
+        C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal, const C3dVector& point);
+    // Fetches the elevation pointer for a query; true with held set when the query took a hold.
+    bool FetchElevations_(bool& held);
+    void ReleaseFetched_(bool held);
+    void ToWorldNormal_(const C3dVector& normal, C3dVector& out);
+    // Steps of the random map.
+    void GrowRandomMap_();
+    void AddRandomRelief_(int32_t m, int32_t amplitude);
+    void ApplyBellFalloff_(int32_t m);
+    void ZeroBorder_(int32_t m);
+    void NormalizeRange_(int32_t m);
+    [[nodiscard]] int32_t FinishNewMap_();
+
+    C3dTexture* m_Texture = nullptr; // owned
+    mutable uint16_t* m_Elevations = nullptr;
+    z3dCKeySpoolMemInfo m_ElevationMem;
+    z3dCKeySpoolMemInfo m_GradientMem;
+    mutable CHFTracer m_Tracer;
+    C3dBox m_WorldBox;
+    uint8_t m_WorldBoxValid = 0;
+    bool m_shapeHeld = false;
+    SRayMemo* m_memos[CRenderWorker::kMaxWorkers] = {};
+};
