@@ -283,11 +283,8 @@ int32_t CBaseTexture::ReadMappingTrack_(CSpoolSys* system, CSubscriber& block, u
         const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
         tableSize = header.tableSize;
         // The stored words are signed; lengths are reckoned in 64 bits so no count can wrap them.
-        const bool tableFits = tableSize == 0
-            || (tableSize >= kAccelTableHeaderSize
-                && (tableSize - kAccelTableHeaderSize) % kAccelPointSize == 0);
         keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * kMappingKeySize;
-        if (header.version != 1 || int32_t(header.count) < 0 || int32_t(tableSize) < 0 || !tableFits
+        if (header.version != 1 || int32_t(header.count) < 0 || !IsCurveTableSize(tableSize)
             || keysEnd + tableSize != size || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
             return kErrInvalidFormat;
         timeline->SetStoredCycleMode(int32_t(header.cycleMode));

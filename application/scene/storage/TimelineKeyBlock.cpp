@@ -204,7 +204,7 @@ int32_t ReadLoadedKeys(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32
     const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
     const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
     const uint64_t keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * record;
-    if (header.version != 1 || keysEnd + header.tableSize != size
+    if (header.version != 1 || keysEnd + header.tableSize != size || !IsCurveTableSize(header.tableSize)
         || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
         return kErrInvalidFormat;
     timeline.SetStoredCycleMode(int32_t(header.cycleMode));
@@ -328,6 +328,13 @@ void PutKeyBlockHeader(uint8_t* bytes, uint32_t count, uint32_t tableSize, uint3
     Put32(bytes + 8, count);
     Put32(bytes + 16, tableSize);
     Put32(bytes + 20, cycleMode);
+}
+
+bool IsCurveTableSize(uint32_t size)
+{
+    return size == 0
+        || (size >= kAccelTableHeaderSize && size <= uint32_t(INT32_MAX)
+            && (size - kAccelTableHeaderSize) % kAccelPointSize == 0);
 }
 
 SKeyBlockHeader GetKeyBlockHeader(const uint8_t* bytes)

@@ -48,6 +48,8 @@ struct SKeyBlockHeader {
 };
 // Writes version 1, the order word and the given words into the zeroed header at bytes.
 void PutKeyBlockHeader(uint8_t* bytes, uint32_t count, uint32_t tableSize, uint32_t cycleMode);
+// True for 0 (no curve) and for 44 + 28 m with m >= 0, the sizes a curve table can have.
+[[nodiscard]] bool IsCurveTableSize(uint32_t size);
 // The header at bytes, which hold at least kKeyBlockHeaderSize bytes.
 [[nodiscard]] SKeyBlockHeader GetKeyBlockHeader(const uint8_t* bytes);
 

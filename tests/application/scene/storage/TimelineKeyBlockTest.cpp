@@ -361,7 +361,8 @@ TEST_F(TimelineKeyBlock, MalformedBlocksAreRefusedAndAddNothing)
             0},
         {"unknown cycle mode", keyBlock(1, 0, 4).bytes, kErrInvalidFormat, 0},
         {"table of version 2", withTable(2, 1, 0).bytes, kErrInvalidFormat, 1},
-        {"table one byte long", withTable(1, 1, 1).bytes, kErrInvalidFormat, 1},
+        // A table size that no curve has is refused with the header.
+        {"table one byte long", withTable(1, 1, 1).bytes, kErrInvalidFormat, 0},
         {"table count past the length", withTable(1, 1000, -28 * 1000).bytes, kErrInvalidFormat, 1},
         {"curve point not a number", nanPoint.bytes, kErrInvalidFormat, 1},
         {"time not a number reads as 0", nanTime.bytes, 0, 1},
