@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 template class z3dCTimelineT<CBaseTexture::MappingKey, CBaseTexture::STextureMapping>;
 
@@ -179,7 +180,7 @@ int32_t CBaseTexture::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_rotation.w = rotation[3];
     m_reserved = GetF(part + kAtReserved, swap);
     offset += kRecordPartSize;
-    DeleteLink();
+    CBaseTexture::DeleteLink();
     m_link = new CBaseTxtLink;
     if (m_link == nullptr)
         return kErrMemory;
@@ -386,6 +387,11 @@ bool CBaseTexture::Equals(const CBaseTexture& other) const
         && m_offset.y == other.m_offset.y && m_offset.z == other.m_offset.z
         && m_rotation.x == other.m_rotation.x && m_rotation.y == other.m_rotation.y
         && m_rotation.z == other.m_rotation.z && m_rotation.w == other.m_rotation.w;
+}
+
+void PrintTo(const CBaseTexture::STextureMapping& mapping, std::ostream* os)
+{
+    *os << "{kind " << mapping.kind << ", flags 0x" << std::hex << mapping.flags << std::dec << "}";
 }
 
 void SwapFourDoubles(double* first)

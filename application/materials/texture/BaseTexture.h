@@ -11,6 +11,7 @@
 #include "application/scene/elements/3dAnimBase.h"
 
 #include <cstdint>
+#include <iosfwd>
 
 class CResourceEnv;
 
@@ -171,6 +172,8 @@ private:
     uint32_t m_mappingTrackNumber = 0;
     uint32_t m_trackNumbers[kTrackCount] = {};
 };
+
+void PrintTo(const CBaseTexture::STextureMapping& mapping, std::ostream* os);
 
 // Reverses the byte order of four consecutive doubles in place.
 void SwapFourDoubles(double* first);
