@@ -208,6 +208,7 @@ public:
     STriangle* FaceEntries() { return m_faces.entries; }
     const C3dVector& Offset() const { return m_offset; }
     void SetOffset(const C3dVector& offset) { m_offset = offset; }
+    const C3dBox& Box() const { return m_box; }
     void SetShapeBox(const C3dBox& box) { m_box = box; }
     uint8_t Smooth() const { return m_smooth; }
     double SmoothingAngle() const { return m_smoothingAngle; }
