@@ -68,6 +68,13 @@ int32_t GridSizeFor(uint32_t faces)
     return 30;
 }
 
+// A box the grid can be laid over: finite, with extent on every axis.
+bool IsWalkable(const C3dBox& box)
+{
+    const C3dVector e = box.Extent();
+    return std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z) && e.x > 0 && e.y > 0 && e.z > 0;
+}
+
 struct SCellFace {
     uint32_t cell;
     uint32_t face;
@@ -502,7 +509,7 @@ bool C3dTriangleMesh::AllCrossings(C3dRay& ray, CHitTable& hits, bool exitRecord
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
     double tin = 0;
     double tout = 0;
-    if (!m_cells || !ClipRayToBox(m_box, ray, tin, tout, true))
+    if (!m_cells || !IsWalkable(m_box) || !ClipRayToBox(m_box, ray, tin, tout, true))
         return true;
     const C3dVector& o = ray.m_objOrigin;
     const C3dVector& d = ray.m_objDirection;

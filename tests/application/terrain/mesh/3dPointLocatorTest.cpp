@@ -1,5 +1,5 @@
-#include "application/terrain/mesh/2dPointLocator.h"
 #include "application/terrain/mesh/3dPointLocator.h"
+#include "application/terrain/mesh/2dPointLocator.h"
 
 #include <gtest/gtest.h>
 

@@ -87,7 +87,8 @@ TEST(TriangleMeshNormals, MeshesWhoseEdgesCoincideSmoothAcrossTheSeam)
         ASSERT_EQ(a.SmoothNormals(nullptr), 0);
         EXPECT_TRUE(NearVector(CornerNormal(a, 0, 0), a.Faces().entries[0].normal));
         ASSERT_EQ(a.SmoothNormals(&objects), 0);
-        const C3dVector mean = C3dVector::Add(a.Faces().entries[0].normal, b.Faces().entries[0].normal).MulScalar(0.5);
+        const C3dVector mean
+            = C3dVector::Add(a.Faces().entries[0].normal, b.Faces().entries[0].normal).MulScalar(0.5);
         EXPECT_TRUE(NearVector(CornerNormal(a, 0, 0), mean));
         EXPECT_TRUE(NearVector(CornerNormal(a, 0, 1), mean));
         EXPECT_TRUE(NearVector(CornerNormal(a, 0, 2), a.Faces().entries[0].normal));
@@ -141,7 +142,8 @@ TEST(TriangleMeshNormals, AddQuadSplitsByTheDraw)
     };
     for (const Case& c : cases) {
         C3dTriangleMesh mesh;
-        for (const C3dVector& p : {C3dVector {0, 0, 0}, C3dVector {2, 0, 0}, C3dVector {2, 0, 2}, C3dVector {0, 0, 2}})
+        for (const C3dVector& p :
+            {C3dVector {0, 0, 0}, C3dVector {2, 0, 0}, C3dVector {2, 0, 2}, C3dVector {0, 0, 2}})
             ASSERT_TRUE(mesh.AddVertex(&p));
         CRand15::gs.Seed(SeedFor(c.draw));
         ASSERT_EQ(mesh.AddQuad(0, 1, 2, 3), 0);
@@ -178,8 +180,9 @@ TEST(TriangleMeshNormals, SphereAndCubeShapesAreClosed)
         int32_t level;
         uint32_t baseVertices; // before random centre vertices
     };
-    for (const Case& c : {Case {true, 12, 1 + 5 * 12 + 1}, Case {true, 32, 1 + 15 * 32 + 1}, Case {true, 40, 1 + 15 * 32 + 1},
-             Case {false, 12, 56}, Case {false, 32, 8 + 12 * 6 + 6 * 36}, Case {false, 80, 8 + 12 * 14 + 6 * 196}}) {
+    for (const Case& c : {Case {true, 12, 1 + 5 * 12 + 1}, Case {true, 32, 1 + 15 * 32 + 1},
+             Case {true, 40, 1 + 15 * 32 + 1}, Case {false, 12, 56}, Case {false, 32, 8 + 12 * 6 + 6 * 36},
+             Case {false, 80, 8 + 12 * 14 + 6 * 196}}) {
         C3dTriangleMesh mesh;
         CRand15::gs.Seed(uint32_t(c.level));
         ASSERT_EQ(c.sphere ? mesh.BuildSphereShape(c.level) : mesh.BuildCubeShape(c.level), 0);

@@ -153,8 +153,9 @@ TEST(TriangleMeshRays, AllCrossingsOfAnOpenMeshCarryExitRecords)
         bool exits;
         std::vector<double> distances;
     };
-    for (const Case& c : {Case {true, true, {2, 3}}, Case {false, false, {2, 3}},
-             Case {false, true, {2, 2 + C3dTriangleMesh::kExitOffset, 3, 3 + C3dTriangleMesh::kExitOffset}}}) {
+    for (const Case& c :
+        {Case {true, true, {2, 3}}, Case {false, false, {2, 3}},
+            Case {false, true, {2, 2 + C3dTriangleMesh::kExitOffset, 3, 3 + C3dTriangleMesh::kExitOffset}}}) {
         mesh.SetFlags2(C3dTriangleMesh::kClosed, c.closed);
         auto ray = MakeRay(worker, {0.3, 0.6, -2}, {0, 0, 1});
         CHitTable hits(CDynParms(0, 8));
@@ -292,8 +293,10 @@ TEST(TriangleMeshRays, TheGridWalkFindsTheSameFirstHitAsTestingEveryFace)
         C3dTriangleMesh mesh;
         for (uint32_t f = 0; f < faces; ++f) {
             const C3dVector c {uniform(0, 10), uniform(0, 10), uniform(0, 10)};
-            const auto corner = [&] { return C3dVector {c.x + uniform(-1.5, 1.5), c.y + uniform(-1.5, 1.5),
-                                          c.z + uniform(-1.5, 1.5)}; };
+            const auto corner = [&] {
+                return C3dVector {
+                    c.x + uniform(-1.5, 1.5), c.y + uniform(-1.5, 1.5), c.z + uniform(-1.5, 1.5)};
+            };
             const C3dVector a = corner(), b = corner(), e = corner();
             ASSERT_EQ(mesh.AddTriangle(a, b, e), 0);
         }

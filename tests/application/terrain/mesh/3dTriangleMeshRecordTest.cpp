@@ -7,8 +7,10 @@
 #include "tests/application/terrain/mesh/MeshFixtures.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -62,7 +64,8 @@ void SetWord(std::vector<char>& bytes, uint32_t at, uint32_t v)
 // Two faces: a smooth one with corner normals and texture coordinates, and a flat one.
 void MakeSample(C3dTriangleMesh& mesh)
 {
-    ASSERT_EQ(mesh.AddTriangleWithNormals({0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 0);
+    ASSERT_EQ(
+        mesh.AddTriangleWithNormals({0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 0);
     ASSERT_EQ(mesh.AddTriangle({2, 0, 0}, {2, 1, 2}, {0, 0, 2}), 0);
     for (const STexCoord& t : {STexCoord {0.25f, 0.5f}, STexCoord {1, 0}, STexCoord {-3.5f, 7}})
         ASSERT_TRUE(mesh.AddTexCoord(&t));
@@ -244,15 +247,19 @@ TEST(TriangleMeshRecord, DamagedRecordsAreRefusedAndTheMeshIsKept)
     const std::vector<Case> cases = {
         {"header cut", [&](std::vector<char>& b) { b.resize(start + 100); }, kErrDamaged},
         {"faces cut", [](std::vector<char>& b) { b.pop_back(); }, kErrDamaged},
-        {"vertex count past the end", [&](std::vector<char>& b) { SetWord(b, start + 4, 0x10000000); }, kErrDamaged},
-        {"face count past the end", [&](std::vector<char>& b) { SetWord(b, start + 12, 0xFFFFFFFF); }, kErrDamaged},
+        {"vertex count past the end", [&](std::vector<char>& b) { SetWord(b, start + 4, 0x10000000); },
+            kErrDamaged},
+        {"face count past the end", [&](std::vector<char>& b) { SetWord(b, start + 12, 0xFFFFFFFF); },
+            kErrDamaged},
         {"vertex index at V", [&](std::vector<char>& b) { SetWord(b, faces + 76 + 4, 4); }, kErrDamaged},
-        {"negative vertex index", [&](std::vector<char>& b) { SetWord(b, faces + 8, 0xFFFFFFFF); }, kErrDamaged},
+        {"negative vertex index", [&](std::vector<char>& b) { SetWord(b, faces + 8, 0xFFFFFFFF); },
+            kErrDamaged},
         {"own normal index at N", [&](std::vector<char>& b) { SetWord(b, faces + 12, 3); }, kErrDamaged},
         {"texture index at T", [&](std::vector<char>& b) { SetWord(b, faces + 24 + 4, 3); }, kErrDamaged},
         // Indices a corner does not use stay as they are.
         {"unused normal index", [&](std::vector<char>& b) { SetWord(b, faces + 76 + 12, 99); }, 0},
-        {"texture index of an untextured face", [&](std::vector<char>& b) { SetWord(b, faces + 76 + 24, 99); }, 0},
+        {"texture index of an untextured face",
+            [&](std::vector<char>& b) { SetWord(b, faces + 76 + 24, 99); }, 0},
     };
     for (const Case& c : cases) {
         std::vector<char> bytes = good;
@@ -266,6 +273,37 @@ TEST(TriangleMeshRecord, DamagedRecordsAreRefusedAndTheMeshIsKept)
             EXPECT_EQ(target.Offset(), (C3dVector {9, 9, 9})) << c.name;
             EXPECT_EQ(target.Vertices().entries[3], sample.Vertices().entries[3]) << c.name;
         }
+    }
+}
+
+TEST(TriangleMeshRecord, StoredRecordsOfTheFuzzCorpusReadAsExpected)
+{
+    struct Case {
+        const char* file;
+        int32_t code;
+        uint32_t faces;
+    };
+    for (const Case& c : {Case {"empty.bin", 0, 0}, Case {"tetra.bin", 0, 4}, Case {"other-order.bin", 0, 4},
+             Case {"version-1.bin", 0, 4}, Case {"bad-vertex-index.bin", kErrDamaged, 0},
+             Case {"bad-texture-index.bin", kErrDamaged, 0}, Case {"counts-past-end.bin", kErrDamaged, 0},
+             Case {"header-only.bin", kErrDamaged, 0}}) {
+        std::ifstream in(
+            std::string(T55_TEST_SOURCE_DIR) + "/fuzz/corpus/MeshRecord/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in) << c.file;
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        C3dTriangleMesh mesh;
+        ASSERT_EQ(ReadInto(mesh, bytes), c.code) << c.file;
+        EXPECT_EQ(mesh.Faces().count, c.faces) << c.file;
+        if (c.faces == 0)
+            continue;
+        ASSERT_EQ(mesh.PrepareRayTests(), 0);
+        // The tetrahedron's slanted face x + y + z = 1, from above.
+        CRenderWorker worker;
+        auto ray = MakeRay(worker, {0.2, 2, 0.2}, {0, -1, 0});
+        ASSERT_TRUE(mesh.Intersect(*ray)) << c.file;
+        EXPECT_NEAR(ray->m_eHitDistance, 1.4, 1e-12) << c.file;
+        EXPECT_EQ(mesh.Faces().entries[3].flags & C3dTriangleMesh::kFaceTextured,
+            std::string(c.file) == "version-1.bin" ? 0u : C3dTriangleMesh::kFaceTextured);
     }
 }
 

@@ -63,7 +63,8 @@ TEST_P(TriangleMeshBuild, PointsWithinTheToleranceShareOneVertexAndLeaveAZeroNor
 
 TEST_P(TriangleMeshBuild, CornerNormalsFaceTheFaceNormalAreUnitAndShared)
 {
-    ASSERT_EQ(mesh.AddTriangleWithNormals({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -2, 0}, {0, 1, 0}, {3, 3, 0}), 0);
+    ASSERT_EQ(
+        mesh.AddTriangleWithNormals({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -2, 0}, {0, 1, 0}, {3, 3, 0}), 0);
     const auto& face = mesh.Faces().entries[0];
     ASSERT_TRUE(NearVector(face.normal, {0, 1, 0}));
     EXPECT_EQ(mesh.Normals().count, 2u);
@@ -188,8 +189,8 @@ TEST(TriangleMesh, GridSizeFollowsTheFaceCount)
         uint32_t faces;
         int32_t n;
     };
-    for (const Case& c : {Case {0, 1}, Case {9, 1}, Case {10, 5}, Case {100, 10}, Case {999, 15}, Case {1000, 20},
-             Case {10000, 30}}) {
+    for (const Case& c : {Case {0, 1}, Case {9, 1}, Case {10, 5}, Case {100, 10}, Case {999, 15},
+             Case {1000, 20}, Case {10000, 30}}) {
         C3dTriangleMesh mesh;
         // Small faces in a corner of the box, so each lies in one cell.
         ASSERT_EQ(mesh.AddTriangle({0, 0, 0}, {1e-3, 0, 0}, {0, 1e-3, 1e-3}), 0);
