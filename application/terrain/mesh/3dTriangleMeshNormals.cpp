@@ -105,8 +105,7 @@ int32_t C3dTriangleMesh::SmoothNormals(const CDynTable<C3dObject*>* objects)
 {
     const double cosA = std::cos(m_smoothingAngle * kDegrees);
     m_normals.count = 0;
-    if (m_hasLocators)
-        static_cast<void>(DeletePointLocators()); // the normal locator indexes the old entries
+    static_cast<void>(DeletePointLocators()); // the normal locator indexes the old entries
     for (uint32_t i = 0; i < m_faces.count; ++i) {
         for (int32_t j = 0; j < 3; ++j) {
             const C3dVector normal = CornerNormal_(i, m_faces.entries[i].vertices[j], cosA, objects);
@@ -138,6 +137,7 @@ int32_t C3dTriangleMesh::ClearNormals()
 {
     m_smooth = 0;
     m_normals.count = 0;
+    static_cast<void>(DeletePointLocators()); // they index the entries just dropped
     for (uint32_t f = 0; f < m_faces.count; ++f) {
         STriangle& face = m_faces.entries[f];
         for (uint32_t& corner : face.cornerFlags)
@@ -150,6 +150,7 @@ int32_t C3dTriangleMesh::ClearNormals()
 int32_t C3dTriangleMesh::ClearTexCoords()
 {
     m_texCoords.count = 0;
+    static_cast<void>(DeletePointLocators());
     for (uint32_t f = 0; f < m_faces.count; ++f) {
         STriangle& face = m_faces.entries[f];
         for (uint32_t& corner : face.cornerFlags)

@@ -114,6 +114,23 @@ TEST(TriangleMesh, InsertingBeforeTheEndMovesLaterEntriesUp)
     EXPECT_EQ(mesh.FindVertex(b, 1e-10), 1);
 }
 
+TEST(TriangleMesh, EmptiedTablesAreNotFoundThroughOldLocatorEntries)
+{
+    C3dTriangleMesh mesh;
+    ASSERT_EQ(mesh.CreatePointLocators(), 0);
+    const C3dVector up {0, 1, 0};
+    ASSERT_EQ(mesh.AddTriangleWithNormals({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, up, up, up), 0);
+    ASSERT_EQ(mesh.Normals().count, 1u);
+    ASSERT_EQ(mesh.ClearNormals(), 0);
+    ASSERT_EQ(mesh.AddTriangleWithNormals({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, up, up, up), 0);
+    EXPECT_EQ(mesh.Normals().count, 1u);
+    EXPECT_EQ(mesh.Faces().entries[1].normals[0], 0);
+    ASSERT_EQ(mesh.SmoothNormals(nullptr), 0);
+    for (uint32_t f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LT(uint32_t(mesh.Faces().entries[f].normals[k]), mesh.Normals().count);
+}
+
 TEST(TriangleMesh, BoundsWidenFlatAxesBy1e7AndOthersByOnePercent)
 {
     C3dTriangleMesh flat;
