@@ -36,7 +36,7 @@ public:
     static constexpr double kMatchTolerance = 1e-10;
     static constexpr double kDefaultSmoothingAngle = 85;
     // Stored record.
-    static constexpr uint32_t kRecordVersion = 2;
+    static constexpr uint32_t kMeshRecordVersion = 2;
     static constexpr uint32_t kHeaderSize = 220;
     static constexpr uint32_t kFaceSize = 76;
     static constexpr uint32_t kFaceSizeV1 = 64;

@@ -229,8 +229,8 @@ int32_t C3dTriangleMesh::BuildCubeShape(int32_t level)
     const auto g = [h](int32_t k) { return 2.0 * k / h - 1; };
     const int32_t base = int32_t(m_vertices.count);
     // Cap tables by (row of z, column of x).
-    int32_t bottom[16][16];
-    int32_t top[16][16];
+    int32_t bottom[16][16] = {};
+    int32_t top[16][16] = {};
     for (int32_t v = 0; v <= h; ++v) {
         const double y = g(v);
         int32_t(*cap)[16] = v == 0 ? bottom : (v == h ? top : nullptr);
@@ -253,8 +253,9 @@ int32_t C3dTriangleMesh::BuildCubeShape(int32_t level)
         if (!ok)
             return kErrMemory;
     }
-    for (int32_t(*cap)[16] : {bottom, top}) {
-        const double y = cap == bottom ? -1 : 1;
+    for (const bool upper : {false, true}) {
+        int32_t(*cap)[16] = upper ? top : bottom;
+        const double y = upper ? 1 : -1;
         for (int32_t row = 1; row <= h - 1; ++row)
             for (int32_t col = 1; col <= h - 1; ++col) {
                 cap[row][col] = int32_t(m_vertices.count);

@@ -55,7 +55,7 @@ int32_t C3dTriangleMesh::WriteRecord(CMemBlock& block, uint32_t& offset) const
         return kErrBufferSize;
     char* at = block.Get() + offset;
     std::memset(at, 0, kHeaderSize);
-    Put32(at, kRecordVersion);
+    Put32(at, kMeshRecordVersion);
     Put32(at + 4, m_vertices.count);
     Put32(at + 8, m_normals.count);
     Put32(at + 12, m_faces.count);
