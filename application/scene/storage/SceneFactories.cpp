@@ -5,6 +5,7 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassSphere, "C3dSphere", nullptr},
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
     {kFamObject, kClassSymmetric, "C3dHeightField", &CTelmo3dHeightField::NewSymmetric},
-    {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
+    {kFamObject, kClassTriMesh, "C3dTriMeshType2", &C3dTriangleMesh::New},
     {kFamObject, kClassTorus, "C3dTorusType", nullptr},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},
     {kFamLight, kClassCone, "C3dConeLight", nullptr},
