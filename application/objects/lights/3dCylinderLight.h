@@ -64,11 +64,13 @@ public:
     [[nodiscard]] static int32_t BuildSharedWireframe(
         int32_t resolution1, int32_t resolution2, int32_t resolution3);
     static CGeometryTables* SharedWireframe();
-    bool Draw(C3dDraw& view) override;
 
     double m_EdgeFalloff = 0;
     C3dCylLightLink* m_CylLink = nullptr;
     int32_t m_EdgeFalloffRes = 0;
+
+protected:
+    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 
 private:
     SChannel Channel_();

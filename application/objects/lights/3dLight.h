@@ -172,6 +172,19 @@ protected:
     // The light's transformations.
     const C34Matrix& ToLight_() { return m_placement.InverseWorldMatrix(); }
     const C34Matrix& ToWorld_() { return m_placement.WorldMatrix(); }
+    // Where the gel is met for a point in the light's coordinates: the gel point and its normal in
+    // those coordinates, and the gel's u and v.
+    struct SGelPoint {
+        C3dVector point;
+        C3dVector normal;
+        double u = 0;
+        double v = 0;
+    };
+    virtual SGelPoint GelPoint_(const C3dVector&) const { return {}; }
+    // The steps after the beam: the colour and strength by distance along the gradient, then the
+    // gel. world is the lit point, lightPoint the same in the light's coordinates.
+    void FinishIllumination_(
+        void* context, const C3dVector& world, const C3dVector& lightPoint, C3dColor& color, double& intensity);
     // Deletes the gradient; copies it into target, which has none (9 when it cannot be made).
     void DropGradient_();
     [[nodiscard]] int32_t CopyGradientTo_(C3dLight& target) const;

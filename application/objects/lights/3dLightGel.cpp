@@ -44,3 +44,7 @@ int32_t C3dLight::RemoveGelAndGradient_(CSubscriber&)
 {
     return kErrNone;
 }
+
+void C3dLight::FinishIllumination_(void*, const C3dVector&, const C3dVector&, C3dColor&, double&)
+{
+}

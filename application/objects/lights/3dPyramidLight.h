@@ -73,13 +73,15 @@ public:
     [[nodiscard]] static int32_t BuildSharedWireframe(
         int32_t resolution1, int32_t resolution2, int32_t resolution3);
     static CGeometryTables* SharedWireframe();
-    bool Draw(C3dDraw& view) override;
 
     C3dPyrLightLink* m_PyrLink = nullptr;
     float m_FalloffX = 0;
     float m_FalloffY = 0;
     int32_t m_FalloffXRes = 0;
     int32_t m_FalloffYRes = 0;
+
+protected:
+    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 
 private:
     SChannel Channel_(int32_t channel);

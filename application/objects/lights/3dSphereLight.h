@@ -41,5 +41,7 @@ public:
     [[nodiscard]] static int32_t BuildSharedWireframe(
         int32_t resolution1, int32_t resolution2, int32_t resolution3);
     static CGeometryTables* SharedWireframe();
-    bool Draw(C3dDraw& view) override;
+
+protected:
+    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 };

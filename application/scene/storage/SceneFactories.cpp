@@ -1,5 +1,10 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
+#include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
@@ -28,11 +33,11 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
     {kFamObject, kClassTorus, "C3dTorusType", nullptr},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},
-    {kFamLight, kClassCone, "C3dConeLight", nullptr},
-    {kFamLight, kClassCube, "C3dCubeLight", nullptr},
-    {kFamLight, kClassCylinderLight, "C3dCylLight", nullptr},
-    {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
-    {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
+    {kFamLight, kClassCone, "C3dConeLight", &C3dConeLight::New},
+    {kFamLight, kClassCube, "C3dCubeLight", &C3dCubeLight::New},
+    {kFamLight, kClassCylinderLight, "C3dCylLight", &C3dCylinderLight::New},
+    {kFamLight, kClassPyramidLight, "C3dPyrLightType", &C3dPyramidLight::New},
+    {kFamLight, kClassSphere, "C3dSphereLight", &C3dSphereLight::New},
     {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
 };
