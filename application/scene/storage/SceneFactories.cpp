@@ -1,5 +1,7 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"
@@ -40,6 +42,8 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassSphere, "C3dSphereLight", &C3dSphereLight::New},
     {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
+    {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
+    {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneSystem.h"
 
+#include "application/materials/texture/BaseTexture.h"
 #include "application/noise/lattice/NoiseLattice.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "framework/foundation/ApplCore.h"
@@ -42,12 +43,15 @@ int32_t StartSceneSystem()
     if (const int32_t code = CSable::Initialize(kKernelMode); code != kErrNone)
         return code;
     InitNoiseLattice();
+    if (const int32_t code = StartPictureTextures(); code != kErrNone)
+        return code;
     ReadDefaultMaterialName();
     return kErrNone;
 }
 
 int32_t StopSceneSystem()
 {
+    StopPictureTextures();
     static_cast<void>(FreeObjectGeometry());
     CSable::Terminate();
     return kErrNone;
