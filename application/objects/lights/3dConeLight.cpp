@@ -75,8 +75,9 @@ void SetLateral(C3dShapedLight::SBodyHit& hit, double t, const C3dVector& p)
 // Roots of the ray's line with the cone's lateral surface, ascending; their count.
 int32_t LateralRoots(const C3dVector& o, const C3dVector& d, double roots[2])
 {
-    const double c[3] = {d.x * d.x + d.z * d.z - d.y * d.y / 4,
-        2 * (o.x * d.x + o.z * d.z) - (d.y * o.y - d.y) / 2, o.x * o.x + o.z * o.z - (o.y * o.y - 2 * o.y + 1) / 4};
+    const double c[3]
+        = {d.x * d.x + d.z * d.z - d.y * d.y / 4, 2 * (o.x * d.x + o.z * d.z) - (d.y * o.y - d.y) / 2,
+            o.x * o.x + o.z * o.z - (o.y * o.y - 2 * o.y + 1) / 4};
     return SolveQuadratic(c, roots);
 }
 

@@ -280,11 +280,11 @@ int32_t C3dCubeLight::BuildSharedWireframe(int32_t, int32_t, int32_t)
 {
     const C3dVector& lo = kShapeBox.min;
     const C3dVector& hi = kShapeBox.max;
-    const SVertex vertices[kFigureVertices] = {{lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z},
-        {lo.x, lo.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-        {0, 0, 0}, {0, 2 * lo.y, 0}};
-    const SEdge edges[kFigureEdges] = {
-        {0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {3, 7}, {2, 6}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {8, 9}};
+    const SVertex vertices[kFigureVertices]
+        = {{lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, hi.y, hi.z},
+            {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, 0, 0}, {0, 2 * lo.y, 0}};
+    const SEdge edges[kFigureEdges] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {3, 7}, {2, 6}, {4, 5},
+        {5, 6}, {6, 7}, {7, 4}, {8, 9}};
     return BuildFigure_(shared, vertices, kFigureVertices, edges, kFigureEdges);
 }
 
@@ -397,10 +397,12 @@ int32_t C3dCubeLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_
         return lightCode;
     if (!m_CubeLink)
         return kErrNone;
-    if (const int32_t code = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_CubeLink->falloffXRes);
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_CubeLink->falloffXRes);
         code != kErrNone)
         return code;
-    if (const int32_t code = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_CubeLink->falloffYRes);
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_CubeLink->falloffYRes);
         code != kErrNone)
         return code;
     delete m_CubeLink;
@@ -410,9 +412,11 @@ int32_t C3dCubeLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_
 
 int32_t C3dCubeLight::RemoveResource(CSubscriber& block, int32_t identifier)
 {
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes); code != kErrNone)
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes);
+        code != kErrNone)
         return code;
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes); code != kErrNone)
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes);
+        code != kErrNone)
         return code;
     return C3dLight::RemoveResource(block, identifier);
 }

@@ -183,8 +183,8 @@ protected:
     virtual SGelPoint GelPoint_(const C3dVector&) const { return {}; }
     // The steps after the beam: the colour and strength by distance along the gradient, then the
     // gel. world is the lit point, lightPoint the same in the light's coordinates.
-    void FinishIllumination_(
-        void* context, const C3dVector& world, const C3dVector& lightPoint, C3dColor& color, double& intensity);
+    void FinishIllumination_(void* context, const C3dVector& world, const C3dVector& lightPoint,
+        C3dColor& color, double& intensity);
     // Deletes the gradient; copies it into target, which has none (9 when it cannot be made).
     void DropGradient_();
     [[nodiscard]] int32_t CopyGradientTo_(C3dLight& target) const;

@@ -294,7 +294,8 @@ int32_t C3dPyramidLight::BuildSharedWireframe(int32_t, int32_t, int32_t)
     const C3dVector& hi = kShapeBox.max;
     const SVertex vertices[kFigureVertices] = {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z},
         {lo.x, lo.y, lo.z}, {0, hi.y, 0}, {0, 0, 0}, {0, 2 * lo.y, 0}};
-    const SEdge edges[kFigureEdges] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 6}};
+    const SEdge edges[kFigureEdges]
+        = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 6}};
     return BuildFigure_(shared, vertices, kFigureVertices, edges, kFigureEdges);
 }
 
@@ -407,10 +408,12 @@ int32_t C3dPyramidLight::ReadResource(CSpoolSys* system, CSubscriber& block, int
         return lightCode;
     if (!m_PyrLink)
         return kErrNone;
-    if (const int32_t code = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_PyrLink->falloffXRes);
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_PyrLink->falloffXRes);
         code != kErrNone)
         return code;
-    if (const int32_t code = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_PyrLink->falloffYRes);
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_PyrLink->falloffYRes);
         code != kErrNone)
         return code;
     delete m_PyrLink;
@@ -420,9 +423,11 @@ int32_t C3dPyramidLight::ReadResource(CSpoolSys* system, CSubscriber& block, int
 
 int32_t C3dPyramidLight::RemoveResource(CSubscriber& block, int32_t identifier)
 {
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes); code != kErrNone)
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes);
+        code != kErrNone)
         return code;
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes); code != kErrNone)
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes);
+        code != kErrNone)
         return code;
     return C3dLight::RemoveResource(block, identifier);
 }

@@ -91,7 +91,8 @@ void C3dShapedLight::AddCrossings_(const C3dRay& ray, CHitTable& hits, const SBo
     }
 }
 
-void C3dShapedLight::BoundPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t count)
+void C3dShapedLight::BoundPoints_(
+    C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t count)
 {
     box.SetEmpty();
     for (uint32_t i = 0; i < count; ++i)
@@ -113,8 +114,8 @@ void C3dShapedLight::FreeFigure_(CGeometryTables*& tables)
     tables = nullptr;
 }
 
-int32_t C3dShapedLight::BuildFigure_(
-    CGeometryTables* tables, const SVertex* vertices, uint32_t vertexCount, const SEdge* edges, uint32_t edgeCount)
+int32_t C3dShapedLight::BuildFigure_(CGeometryTables* tables, const SVertex* vertices, uint32_t vertexCount,
+    const SEdge* edges, uint32_t edgeCount)
 {
     if (!tables || !tables->IsValid())
         return kErrMemory;
