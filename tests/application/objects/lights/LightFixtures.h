@@ -33,6 +33,7 @@ public:
     {
     }
 
-    CRenderWorker worker;
+    // One worker for every test ray, so that each ray has a serial of its own.
+    static inline CRenderWorker worker {0};
     C3dRay ray;
 };
