@@ -130,11 +130,11 @@ TEST(LightBody, CylinderCapsNeedARayAcrossThem)
 {
     C3dCylinderLight light;
     // From just below the top, nearly level: the cap counts only for a steep enough ray.
-    TestRay flat({0, 0.99999, 0}, {1, 1e-5, 0});
+    TestRay flat({0, 0.999995, 0}, {1, 1e-5, 0});
     EXPECT_FALSE(light.Intersect(flat.ray));
-    TestRay steeper({0, 0.99999, 0}, {1, 2e-5, 0});
+    TestRay steeper({0, 0.999995, 0}, {1, 2e-5, 0});
     ASSERT_TRUE(light.Intersect(steeper.ray));
-    EXPECT_NEAR(steeper.ray.m_eHitDistance, 0.5, 1e-9);
+    EXPECT_NEAR(steeper.ray.m_eHitDistance, 0.25, 1e-9);
     ExpectNear(steeper.ray.m_geomNormal, {0, 1, 0});
     // Along the axis: caps only.
     TestRay axis({0, -5, 0}, {0, 1, 0});
