@@ -1,0 +1,167 @@
+// The surface description of a scene object: thirteen animated components (five colours, eight
+// values), each a constant or fed by up to three textures, the volume settings and the timelines that
+// animate them. Every texture slot (in a component or in a component key) owns one reference count of
+// its texture; the slot that drops the last count deletes the texture. Main thread only.
+#pragma once
+
+#include "application/math/z3dC3Vct.h"
+#include "application/scene/elements/3dAnimBase.h"
+
+#include <cstdint>
+
+class CBaseTexture;
+
+class C3dMaterial : public C3dAnimBase {
+public:
+    static constexpr uint32_t kClassBase = FourCharCode("base");
+    static constexpr uint32_t kIllumPhongExt = FourCharCode("phex");
+    static constexpr const char* kResTypeName = "C3dBaseMaterial";
+
+    static constexpr int32_t kColorComponents = 5;
+    static constexpr int32_t kValueComponents = 8;
+    static constexpr int32_t kComponents = kColorComponents + kValueComponents;
+    static constexpr int32_t kTrackFlags = 13;
+    static constexpr int32_t kTrackVolumeColor = 14;
+    static constexpr int32_t kTrackRefraction = 15;
+    static constexpr int32_t kTrackEdge = 16;
+    static constexpr int32_t kTrackSharpness = 17;
+    static constexpr int32_t kTrackQuality = 18;
+    static constexpr int32_t kTrackCount = 19;
+    static constexpr int32_t kSlots = 3;
+    // The timeline-description list of the material's tracks.
+    static constexpr int32_t kDescriptionList = 7;
+
+    // Component indices.
+    static constexpr int32_t kDiffuseColor = 0;
+    static constexpr int32_t kAmbientColor = 1;
+    static constexpr int32_t kSpecularColor = 2;
+    static constexpr int32_t kSpecExpColor = 3;
+    static constexpr int32_t kTransColor = 4;
+    static constexpr int32_t kDiffuse = 5;
+    static constexpr int32_t kAmbient = 6;
+    static constexpr int32_t kSpecular = 7;
+    static constexpr int32_t kTrans = 8;
+    static constexpr int32_t kReflect = 9;
+    static constexpr int32_t kBump = 10;
+    static constexpr int32_t kMetallic = 11;
+    static constexpr int32_t kDensity = 12;
+
+    // Modes: constant, one texture, altitude blend of slots 0 and 1, texture blend of slots 0 and 1
+    // by slot 2 (or by the mix).
+    static constexpr uint32_t kModeConstant = 0;
+    static constexpr uint32_t kModeTexture = 1;
+    static constexpr uint32_t kModeAltitude = 0x2;
+    static constexpr uint32_t kModeBlend = 0x4;
+
+    // Flags.
+    static constexpr uint32_t kFlagTracerEvaluated = 0x4;
+    static constexpr uint32_t kFlagBumpFades = 0x10;
+    static constexpr uint32_t kFlagIllumination = 0x20;
+    static constexpr uint32_t kFlagTextured = 0x40;
+    static constexpr uint32_t kFlagVolumeKinds = 0x100 | 0x200 | 0x400;
+    static constexpr uint32_t kFlagValueBAndMix = 0x10000;
+
+    // The texture slots and mode word both component kinds begin with.
+    struct SComponentSlots {
+        CBaseTexture* textures[kSlots] = {};
+        uint32_t mode = 0;
+    };
+    struct CColorComponent : SComponentSlots {
+        float a[3] = {};
+        float b[3] = {};
+        float mix = 0;
+    };
+    struct CValueComponent : SComponentSlots {
+        float a = 0;
+        float b = 0;
+        float mix = 0;
+    };
+
+    C3dMaterial();
+    // Empties every slot and deletes the timelines, releasing the textures of their keys.
+    ~C3dMaterial() override;
+
+    // A valid material with its defaults, or null.
+    static C3dMaterial* CreateDefault();
+    static C3dBase* Create();
+
+    uint32_t FamilyTag() const override { return kFamMaterial; }
+    uint32_t ClassTag() const override { return kClassBase; }
+    bool IsOfFamily(uint32_t family) const override { return family == kFamMaterial; }
+    const char* ResTypeName() const override { return kResTypeName; }
+    // Deletes every timeline, then ResetChannels.
+    void SetDefaults() override;
+    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    void BindTimelines() override;
+    int32_t TimelineCount() const override { return kTrackCount; }
+    // List 7 of the timeline descriptions; track 13 and tracks past 18 answer 6.
+    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
+    // Every timeline, then the flag 0x40, then each distinct component texture with timelines at the
+    // same time; the first error.
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+
+    // Flags 0x10000, every slot emptied, modes 0, the A constants their defaults (B and mix kept),
+    // the volume settings and derived terms their defaults, flag 0x40 clear. The timelines stay.
+    void ResetChannels();
+
+    // Stores texture in slot (null empties it), counting references; the same texture does nothing.
+    static void SetTexture(SComponentSlots& component, CBaseTexture* texture, int32_t slot);
+    void SetFlags(uint32_t bits, bool on);
+    uint32_t Flags() const { return m_flags; }
+    // Null for an index or slot outside the components.
+    CBaseTexture* ChannelTexture(int32_t index, int32_t slot) const;
+    // SetTexture on the component; a cleared slot adjusts the mode (slot 0: constant; slot 1: no
+    // blend; slot 2: no texture blend); then UpdateTextureFlag.
+    void SetChannelTexture(CBaseTexture* texture, int32_t index, int32_t slot);
+    // Flag 0x40 is set by the first component with a mode and a texture; components before it with a
+    // mode and no texture become constant.
+    void UpdateTextureFlag();
+
+    // An independent copy of source: its textures duplicated once each (shared slots stay shared in
+    // the copy), its timelines copied with their keys' textures replaced likewise. On failure this
+    // material is left at its defaults holding no texture of the source; the error (9).
+    [[nodiscard]] int32_t CopyFrom(const C3dMaterial& source);
+    // The source's values and duplicated component textures applied to this animated material, then
+    // keys at time on every track; this material's timelines stay.
+    [[nodiscard]] int32_t CopyFromAtTime(const C3dMaterial& source, double time, bool& changed);
+    // New random constants for the colours, strengths and volume colour; slots and modes stay.
+    void Randomize();
+
+    SComponentSlots& Component(int32_t index);
+    const SComponentSlots& Component(int32_t index) const;
+    CColorComponent& ColorComponent(int32_t index) { return m_colors[index]; }
+    const CColorComponent& ColorComponent(int32_t index) const { return m_colors[index]; }
+    // index 5 .. 12.
+    CValueComponent& ValueComponent(int32_t index) { return m_values[index - kColorComponents]; }
+    const CValueComponent& ValueComponent(int32_t index) const { return m_values[index - kColorComponents]; }
+
+    uint32_t IllumTag() const { return m_illumTag; }
+    const z3dC3VctR& VolumeColor() const { return m_volumeColor; }
+    float Refraction() const { return m_refraction; }
+    float Edge() const { return m_edge; }
+    float Sharpness() const { return m_sharpness; }
+    float Quality() const { return m_quality; }
+    const double* DerivedTerms() const { return m_derived; }
+    uint8_t PreviewStale() const { return m_previewStale; }
+    void SetPreviewStale(uint8_t stale) { m_previewStale = stale; }
+    uint32_t TrackNumber(int32_t track) const { return m_trackNumbers[track]; }
+
+private:
+    // Every slot of every component emptied (modes untouched).
+    void EmptySlots_();
+    // Steps 2 and 3 of a copy: flags, model and volume settings, then modes, slots and constants.
+    void CopyValues_(const C3dMaterial& source);
+
+    uint32_t m_illumTag = kIllumPhongExt;
+    CColorComponent m_colors[kColorComponents];
+    CValueComponent m_values[kValueComponents];
+    uint32_t m_flags = 0;
+    uint8_t m_previewStale = 1;
+    z3dC3VctR m_volumeColor {};
+    float m_refraction = 0;
+    float m_edge = 0;
+    float m_sharpness = 0;
+    float m_quality = 0;
+    double m_derived[5] = {};
+    uint32_t m_trackNumbers[kTrackCount] = {};
+};

@@ -1,0 +1,84 @@
+// The timelines of a material's components: keys hold a whole component, their texture slots counted
+// like the component's own. Evaluation interpolates the numbers but steps the textures and mode, and
+// answers 0x80000000 when the textures or mode of the two keys around the time differ. The time
+// extent reaches as far as the textures of the first and last key animate.
+#pragma once
+
+#include "application/animation/engine/z3dCKeyframeT.h"
+#include "application/animation/engine/z3dCTimeEvalT.h"
+#include "application/animation/engine/z3dCTimelineT.h"
+#include "application/animation/engine/z3dCValueTraits.h"
+#include "application/materials/material/3dMaterial.h"
+
+#include <cstdint>
+
+// Copies count the textures; equality is the same mode, the same texture objects and exactly equal
+// numbers.
+template<> struct z3dCValueTraits<C3dMaterial::CColorComponent> {
+    static void Copy(C3dMaterial::CColorComponent& target, const C3dMaterial::CColorComponent& source);
+    static bool Equal(const C3dMaterial::CColorComponent& a, const C3dMaterial::CColorComponent& b);
+};
+template<> struct z3dCValueTraits<C3dMaterial::CValueComponent> {
+    static void Copy(C3dMaterial::CValueComponent& target, const C3dMaterial::CValueComponent& source);
+    static bool Equal(const C3dMaterial::CValueComponent& a, const C3dMaterial::CValueComponent& b);
+};
+
+class CColorComponentKF : public z3dCKeyframeT<C3dMaterial::CColorComponent> { };
+class CValueComponentKF : public z3dCKeyframeT<C3dMaterial::CValueComponent> { };
+
+// The evaluation result of a component whose two keys differ in textures or mode.
+constexpr int32_t kComponentTexturesDiffer = int32_t(0x80000000u);
+
+template<typename K, typename V> class CComponentTimelineT : public z3dCTimelineT<K, V> {
+public:
+    using Base = z3dCTimelineT<K, V>;
+
+    // Drops every key's textures.
+    ~CComponentTimelineT() override;
+
+    // 0 without keys; 1 with the target written; kComponentTexturesDiffer when the time lies strictly
+    // between two keys whose textures or mode differ (the target keeps the earlier key's).
+    int32_t Evaluate(double time, int32_t& changed) override;
+    double StartTime() override;
+    double EndTime() override;
+    double Duration() override;
+    int32_t NewEmpty(z3dCTimelineBase*& out) override;
+    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
+    int32_t RemoveKey(uint32_t index) override;
+    int32_t RemoveAllKeys() override;
+    void DeleteKeyframe(z3dCKeyframeBase* key) override;
+
+protected:
+    void DropCopy_(K& copy) override;
+};
+
+using CColorComponentTimeline = CComponentTimelineT<CColorComponentKF, C3dMaterial::CColorComponent>;
+using CValueComponentTimeline = CComponentTimelineT<CValueComponentKF, C3dMaterial::CValueComponent>;
+
+// The numbers of the earlier key move toward the later key's by the time's fraction; slots and mode
+// stay. One shared instance each.
+class CColorComponentEval : public z3dCTimeEvalT<CColorComponentKF, C3dMaterial::CColorComponent> {
+public:
+    CColorComponentEval()
+        : z3dCTimeEvalT(kMaterialChannel)
+    {
+    }
+    static CColorComponentEval& Shared();
+    int32_t InterpolateValue(
+        C3dMaterial::CColorComponent& out, const z3dCEvalDataT<CColorComponentKF>& data) override;
+};
+
+class CValueComponentEval : public z3dCTimeEvalT<CValueComponentKF, C3dMaterial::CValueComponent> {
+public:
+    CValueComponentEval()
+        : z3dCTimeEvalT(kMaterialChannel)
+    {
+    }
+    static CValueComponentEval& Shared();
+    int32_t InterpolateValue(
+        C3dMaterial::CValueComponent& out, const z3dCEvalDataT<CValueComponentKF>& data) override;
+};
+
+extern template class CComponentTimelineT<CColorComponentKF, C3dMaterial::CColorComponent>;
+extern template class CComponentTimelineT<CValueComponentKF, C3dMaterial::CValueComponent>;

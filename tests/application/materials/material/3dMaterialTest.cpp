@@ -1,0 +1,347 @@
+#include "application/materials/material/3dMaterial.h"
+
+#include "application/materials/material/ComponentTimeline.h"
+#include "application/materials/picture/PictTexture.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+
+#include <bit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A texture whose copies cannot be made.
+class CUncopyableTexture : public CPictTexture {
+public:
+    int32_t Duplicate(CBaseTexture*& out) const override
+    {
+        out = nullptr;
+        return kErrMemory;
+    }
+};
+
+struct MaterialDeleter {
+    void operator()(C3dMaterial* m) const { delete m; }
+};
+using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
+
+MaterialPtr NewMaterial()
+{
+    return MaterialPtr(C3dMaterial::CreateDefault());
+}
+
+// A picture texture without picture; kind tells textures apart for Equals.
+CBaseTexture* NewTexture(uint32_t kind = CBaseTexture::kMapParametric)
+{
+    CPictTexture* texture = CPictTexture::CreateDefault();
+    texture->SetMapping({kind, 0});
+    return texture;
+}
+
+TEST(Material, DefaultsFollowTheComponentTable)
+{
+    MaterialPtr m = NewMaterial();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Flags(), C3dMaterial::kFlagValueBAndMix);
+    EXPECT_EQ(std::bit_cast<uint32_t>(m->ColorComponent(0).a[1]), 0x3EFF7CEEu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(m->ValueComponent(C3dMaterial::kAmbient).a), 0x3E49374Cu);
+    EXPECT_FLOAT_EQ(m->ColorComponent(C3dMaterial::kSpecExpColor).a[2], 0.8f);
+    EXPECT_FLOAT_EQ(m->ValueComponent(C3dMaterial::kDiffuse).a, 1.0f);
+    EXPECT_FLOAT_EQ(m->ValueComponent(C3dMaterial::kBump).a, 0);
+    EXPECT_FLOAT_EQ(m->Quality(), 0.75f);
+    EXPECT_FLOAT_EQ(m->Sharpness(), 1.0f);
+    EXPECT_DOUBLE_EQ(m->DerivedTerms()[0], 0.8);
+    EXPECT_EQ(m->IllumTag(), C3dMaterial::kIllumPhongExt);
+    EXPECT_STREQ(m->ResTypeName(), "C3dBaseMaterial");
+    EXPECT_EQ(m->PreviewStale(), 1);
+}
+
+struct ModeRow {
+    uint32_t before;
+    int32_t cleared;
+    uint32_t after;
+};
+
+void PrintTo(const ModeRow& r, std::ostream* os)
+{
+    *os << "mode " << r.before << " slot " << r.cleared;
+}
+
+class MaterialSlotModes : public testing::TestWithParam<ModeRow> { };
+
+TEST_P(MaterialSlotModes, ClearingASlotAdjustsTheMode)
+{
+    const ModeRow& r = GetParam();
+    MaterialPtr m = NewMaterial();
+    for (const int32_t index : {C3dMaterial::kDiffuseColor, C3dMaterial::kBump}) {
+        for (int32_t s = 0; s < 3; ++s)
+            m->SetChannelTexture(NewTexture(), index, s);
+        m->Component(index).mode = r.before;
+        m->SetChannelTexture(nullptr, index, r.cleared);
+        EXPECT_EQ(m->Component(index).mode, r.after) << index;
+        EXPECT_EQ(m->ChannelTexture(index, r.cleared), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaterialSlotModes,
+    testing::Values(ModeRow {4, 0, 0}, ModeRow {1, 0, 0}, ModeRow {2, 1, 0}, ModeRow {4, 1, 0},
+        ModeRow {2, 2, 2}, ModeRow {6, 2, 2}, ModeRow {4, 2, 0}, ModeRow {0x104, 0, 0x100},
+        ModeRow {0x106, 1, 0x100}));
+
+TEST(Material, TextureFlagFollowsTheFirstTexturedComponent)
+{
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    m->SetChannelTexture(t, 2, 0);
+    m->Component(0).mode = 1;
+    m->Component(2).mode = 1;
+    m->Component(3).mode = 1;
+    m->UpdateTextureFlag();
+    EXPECT_TRUE(m->Flags() & C3dMaterial::kFlagTextured);
+    EXPECT_EQ(m->Component(0).mode, 0u);
+    EXPECT_EQ(m->Component(2).mode, 1u);
+    // Behind the first textured component a mode without texture stays.
+    EXPECT_EQ(m->Component(3).mode, 1u);
+    m->SetChannelTexture(nullptr, 2, 0);
+    EXPECT_FALSE(m->Flags() & C3dMaterial::kFlagTextured);
+    EXPECT_EQ(m->Component(3).mode, 0u);
+}
+
+TEST(Material, SlotsCountTheirTexturesAndTheLastDeletesIt)
+{
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    m->SetChannelTexture(t, 0, 0);
+    m->SetChannelTexture(t, 0, 0);
+    EXPECT_EQ(t->RefCount(), 1);
+    m->SetChannelTexture(t, 7, 2);
+    EXPECT_EQ(t->RefCount(), 2);
+    EXPECT_EQ(m->ChannelTexture(7, 2), t);
+    EXPECT_EQ(m->ChannelTexture(13, 0), nullptr);
+    EXPECT_EQ(m->ChannelTexture(0, 3), nullptr);
+    m->SetChannelTexture(nullptr, 0, 0);
+    EXPECT_EQ(t->RefCount(), 1);
+    // The material's destructor drops the last count (AddressSanitizer sees a leak or a second delete).
+}
+
+TEST(Material, CopySharesOneDuplicateWhereTheSourceSharesOneTexture)
+{
+    MaterialPtr source = NewMaterial();
+    source->SetName("Bark");
+    CBaseTexture* shared = NewTexture();
+    CBaseTexture* own = NewTexture(CBaseTexture::kMapWorld);
+    source->SetChannelTexture(shared, C3dMaterial::kDiffuseColor, 0);
+    source->SetChannelTexture(shared, C3dMaterial::kDiffuse, 0);
+    source->SetChannelTexture(own, C3dMaterial::kBump, 1);
+    source->Component(C3dMaterial::kDiffuseColor).mode = 1;
+    source->Component(C3dMaterial::kBump).mode = 4;
+    source->ValueComponent(C3dMaterial::kBump).a = 0.25f;
+    // A key of component 0 holds the shared texture too.
+    bool changed = false;
+    ASSERT_EQ(source->AddKey(2.0, changed, C3dMaterial::kDiffuseColor), 0);
+    EXPECT_EQ(shared->RefCount(), 3);
+
+    MaterialPtr copy = NewMaterial();
+    ASSERT_EQ(copy->CopyFrom(*source), 0);
+    EXPECT_STREQ(copy->Name(), "Bark");
+    CBaseTexture* duplicate = copy->ChannelTexture(C3dMaterial::kDiffuseColor, 0);
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_NE(duplicate, shared);
+    EXPECT_EQ(copy->ChannelTexture(C3dMaterial::kDiffuse, 0), duplicate);
+    EXPECT_NE(copy->ChannelTexture(C3dMaterial::kBump, 1), own);
+    EXPECT_NE(copy->ChannelTexture(C3dMaterial::kBump, 1), duplicate);
+    EXPECT_EQ(copy->Component(C3dMaterial::kBump).mode, 4u);
+    EXPECT_FLOAT_EQ(copy->ValueComponent(C3dMaterial::kBump).a, 0.25f);
+    EXPECT_TRUE(copy->Flags() & C3dMaterial::kFlagTextured);
+    auto* keys
+        = dynamic_cast<CColorComponentTimeline*>(copy->Timelines().TimelineAt(C3dMaterial::kDiffuseColor));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->KeyCount(), 1u);
+    EXPECT_EQ(keys->Key(0).value.textures[0], duplicate);
+    EXPECT_EQ(duplicate->RefCount(), 3);
+    EXPECT_EQ(shared->RefCount(), 3);
+    EXPECT_EQ(keys->Target(), &copy->ColorComponent(C3dMaterial::kDiffuseColor));
+}
+
+TEST(Material, FailedCopyLeavesDefaultsAndNoTextureOfTheSource)
+{
+    MaterialPtr source = NewMaterial();
+    CBaseTexture* plain = NewTexture();
+    auto* stubborn = new CUncopyableTexture;
+    stubborn->SetDefaults();
+    source->SetChannelTexture(plain, 0, 0);
+    source->SetChannelTexture(stubborn, 6, 0);
+    source->Component(0).mode = 1;
+    MaterialPtr copy = NewMaterial();
+    EXPECT_EQ(copy->CopyFrom(*source), kErrMemory);
+    for (int32_t i = 0; i < C3dMaterial::kComponents; ++i)
+        for (int32_t s = 0; s < 3; ++s)
+            EXPECT_EQ(copy->ChannelTexture(i, s), nullptr) << i << " " << s;
+    EXPECT_EQ(copy->Component(0).mode, 0u);
+    EXPECT_EQ(plain->RefCount(), 1);
+    EXPECT_EQ(stubborn->RefCount(), 1);
+}
+
+TEST(Material, RandomizeChangesConstantsOnly)
+{
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    m->SetChannelTexture(t, C3dMaterial::kBump, 2);
+    m->Component(C3dMaterial::kBump).mode = 4;
+    m->ValueComponent(C3dMaterial::kBump).b = 0.5f;
+    m->ColorComponent(0).mix = 0.25f;
+    bool moved = false;
+    for (int round = 0; round < 20; ++round) {
+        const float before = m->ColorComponent(0).a[0];
+        m->Randomize();
+        moved = moved || m->ColorComponent(0).a[0] != before;
+        for (int32_t i = 0; i < C3dMaterial::kValueComponents; ++i) {
+            const float a = m->ValueComponent(C3dMaterial::kColorComponents + i).a;
+            EXPECT_GE(a, i == C3dMaterial::kBump - C3dMaterial::kColorComponents ? -1.0f : 0.0f);
+            EXPECT_LE(a, 1.0f);
+        }
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(m->ChannelTexture(C3dMaterial::kBump, 2), t);
+    EXPECT_EQ(m->Component(C3dMaterial::kBump).mode, 4u);
+    EXPECT_FLOAT_EQ(m->ValueComponent(C3dMaterial::kBump).b, 0.5f);
+    EXPECT_FLOAT_EQ(m->ColorComponent(0).mix, 0.25f);
+    EXPECT_EQ(t->RefCount(), 1);
+}
+
+TEST(Material, TrackNamesComeFromListSevenOfTheShippedFile)
+{
+    MaterialPtr m = NewMaterial();
+    CMemBlock text(4, CMemPool::Objects());
+    text.Get()[0] = 'x';
+    EXPECT_EQ(m->TimelineName(13, text), kErrNotFound);
+    EXPECT_EQ(m->TimelineName(19, text), kErrNotFound);
+    EXPECT_EQ(m->TimelineName(-1, text), kErrNotFound);
+
+    CSpoolEnv spool;
+    CSpoolEnv* previous = CApplCore::appl_->SpoolEnv();
+    CApplCore::appl_->SetSpoolEnv(&spool);
+    {
+        CResourceEnv env(CFileSp(T55_BINARY_DIR "/bin/data/tldescriptions.dat"), CFile::kPermRead);
+        ASSERT_TRUE(env.IsValid());
+        CIxText list(env, C3dMaterial::kDescriptionList, CIxText::kNoIndex);
+        ASSERT_EQ(list.Result(), 0);
+        CIxTxHolder hold(&list, true);
+        EXPECT_STREQ(list.Text(0), "Diffuse colour");
+        EXPECT_STREQ(list.Text(12), "Density");
+        EXPECT_STREQ(list.Text(18), "Quality");
+    }
+    CApplCore::appl_->SetSpoolEnv(previous);
+}
+
+// Component 5 keyed at 0 and 10 with the given textures and modes.
+struct AnimRow {
+    const char* what;
+    int texture0; // 0: none, 1: texture A, 2: texture B (unequal to A)
+    int texture1;
+    uint32_t mode0;
+    uint32_t mode1;
+    double time;
+    float value;
+    int texture; // the texture in slot 0 afterwards
+    int32_t result;
+};
+
+void PrintTo(const AnimRow& r, std::ostream* os)
+{
+    *os << r.what << " at " << r.time;
+}
+
+class MaterialAnimation : public testing::TestWithParam<AnimRow> { };
+
+TEST_P(MaterialAnimation, NumbersInterpolateTexturesStep)
+{
+    const AnimRow& r = GetParam();
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* textures[3] = {nullptr, NewTexture(), NewTexture(CBaseTexture::kMapWorld)};
+    textures[1]->AddReference();
+    textures[2]->AddReference();
+    const int32_t c = C3dMaterial::kDiffuse;
+    bool changed = false;
+    m->SetChannelTexture(textures[r.texture0], c, 0);
+    m->Component(c).mode = r.mode0;
+    m->ValueComponent(c).a = 0;
+    ASSERT_EQ(m->AddKey(0, changed, c), 0);
+    m->SetChannelTexture(textures[r.texture1], c, 0);
+    m->Component(c).mode = r.mode1;
+    m->ValueComponent(c).a = 1;
+    ASSERT_EQ(m->AddKey(10, changed, c), 0);
+    changed = false;
+    ASSERT_EQ(m->EvaluateAt(r.time, changed, -1), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_FLOAT_EQ(m->ValueComponent(c).a, r.value);
+    EXPECT_EQ(m->ChannelTexture(c, 0), textures[r.texture]);
+    EXPECT_EQ(m->Timelines().WasChanged(c), r.result);
+    m.reset();
+    for (CBaseTexture* t : {textures[1], textures[2]}) {
+        EXPECT_EQ(t->RefCount(), 1);
+        if (t->DropReference() == 0)
+            delete t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaterialAnimation,
+    testing::Values(AnimRow {"same texture", 1, 1, 1, 1, 2.5, 0.25f, 1, 1},
+        AnimRow {"texture swap", 1, 2, 1, 1, 5, 0.5f, 1, kComponentTexturesDiffer},
+        AnimRow {"texture appears", 0, 1, 1, 1, 5, 0.5f, 0, kComponentTexturesDiffer},
+        AnimRow {"mode change", 1, 1, 1, 4, 5, 0.5f, 1, kComponentTexturesDiffer},
+        AnimRow {"no textures, modes differ", 0, 0, 0, 4, 5, 0.5f, 0, 1},
+        AnimRow {"at the later key", 1, 2, 1, 1, 10.00005, 1.0f, 2, 1},
+        AnimRow {"just before it", 1, 2, 1, 1, 9.99995, 1.0f, 2, 1},
+        AnimRow {"at the first key", 1, 2, 1, 1, 0.00005, 0.0f, 1, 1},
+        AnimRow {"past the last key", 1, 2, 1, 1, 20, 1.0f, 2, 1}));
+
+TEST(Material, AKeyEqualToTheOneAtItsTimeAddsNothing)
+{
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    m->SetChannelTexture(t, 0, 1);
+    bool changed = false;
+    ASSERT_EQ(m->AddKey(3, changed, 0), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(t->RefCount(), 2);
+    changed = false;
+    ASSERT_EQ(m->AddKey(3, changed, 0), 0);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(m->TimelineKeyCount(0), 1u);
+    EXPECT_EQ(t->RefCount(), 2);
+    // Removing the key releases its count.
+    ASSERT_EQ(m->Timelines().TimelineAt(0)->RemoveKey(0), 0);
+    EXPECT_EQ(t->RefCount(), 1);
+}
+
+TEST(Material, CopyAtTimeKeysTheSourcesValues)
+{
+    MaterialPtr source = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    source->SetChannelTexture(t, 1, 0);
+    source->Component(1).mode = 1;
+    source->ColorComponent(1).a[0] = 0.3f;
+    MaterialPtr target = NewMaterial();
+    bool changed = false;
+    ASSERT_EQ(target->CopyFromAtTime(*source, 4, changed), 0);
+    EXPECT_TRUE(changed);
+    CBaseTexture* duplicate = target->ChannelTexture(1, 0);
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_NE(duplicate, t);
+    EXPECT_FLOAT_EQ(target->ColorComponent(1).a[0], 0.3f);
+    EXPECT_EQ(target->TimelineKeyCount(1), 1u);
+    EXPECT_EQ(duplicate->RefCount(), 2);
+    EXPECT_EQ(t->RefCount(), 1);
+}
+
+} // namespace
