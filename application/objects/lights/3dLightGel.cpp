@@ -1,5 +1,6 @@
 // The gradient and the stored gel of a light, and the steps of the illumination that use them.
 #include "application/materials/gradient/3dGradient.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
@@ -63,13 +64,19 @@ int32_t C3dLight::CopyGradientTo_(C3dLight& target) const
 
 void C3dLight::SetGel(C3dMaterial* material)
 {
+    if (material == m_Gel)
+        return;
+    if (m_Gel && m_Gel->DropReference() <= 0)
+        DisposeSceneObject(m_Gel);
     m_Gel = material;
+    if (m_Gel)
+        m_Gel->AddReference();
 }
 
 void C3dLight::GelReference_(uint32_t& tag, int32_t& identifier) const
 {
-    tag = 0;
-    identifier = 0;
+    tag = m_Gel ? m_Gel->ClassTag() : 0;
+    identifier = m_Gel ? m_Gel->ResourceId() : 0;
 }
 
 void C3dLight::GradientReference_(uint32_t& tag, int32_t& identifier) const
@@ -80,6 +87,14 @@ void C3dLight::GradientReference_(uint32_t& tag, int32_t& identifier) const
 
 int32_t C3dLight::ReadGelAndGradient_(CSpoolSys* system, CSubscriber& block)
 {
+    if (m_Link->gelTag != 0 && m_Link->gelId != 0) {
+        C3dMaterial* gel = C3dMaterial::CreateDefault();
+        if (!gel)
+            return kErrMemory;
+        SetGel(gel);
+        if (const int32_t code = gel->ReadResource(system, block, m_Link->gelId); code != kErrNone)
+            return code;
+    }
     if (m_Link->gradientTag != 0 && m_Link->gradientId != 0) {
         DropGradient_();
         m_Gradient = new C3dGradient;
@@ -94,6 +109,11 @@ int32_t C3dLight::ReadGelAndGradient_(CSpoolSys* system, CSubscriber& block)
 
 int32_t C3dLight::WriteGelAndGradient_(CResourceEnv* env, CSubscriber& block)
 {
+    if (m_Gel && !m_Gel->System()) {
+        ChooseFreeNumber(*m_Gel, env);
+        if (const int32_t code = m_Gel->WriteResource(env, block); code != kErrNone)
+            return code;
+    }
     if (m_Gradient && !m_Gradient->System()) {
         ChooseFreeNumber(*m_Gradient, env);
         if (const int32_t code = m_Gradient->WriteResource(env, block); code != kErrNone)
@@ -104,6 +124,10 @@ int32_t C3dLight::WriteGelAndGradient_(CResourceEnv* env, CSubscriber& block)
 
 int32_t C3dLight::RemoveGelAndGradient_(CSubscriber& block)
 {
+    // A gel another holder keeps stays with that holder.
+    if (m_Gel && !m_Gel->System() && m_Gel->RefCount() <= 1)
+        if (const int32_t code = RemoveOwnEntry(*m_Gel, block); code != kErrNone)
+            return code;
     if (m_Gradient && !m_Gradient->System())
         if (const int32_t code = RemoveOwnEntry(*m_Gradient, block); code != kErrNone)
             return code;

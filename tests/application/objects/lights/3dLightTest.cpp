@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/materials/gradient/3dGradient.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"
@@ -281,4 +282,28 @@ TEST(C3dLight, OnlyColourIntensityAndTheClassChannelsAreKeyedInAnimationMode)
     ASSERT_EQ(light.EvaluateAt(2, changed, -1), 0);
     EXPECT_EQ(light.m_Color, (C3dColor {0.5f, 0.25f, 1}));
     C3dCurrentDocument::SetClock(nullptr);
+}
+
+TEST(C3dLight, TheStoredGelIsSharedByReferenceCount)
+{
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    gel->AddReference();
+    {
+        C3dSphereLight a;
+        C3dConeLight b;
+        a.SetGel(gel);
+        b.SetGel(gel);
+        EXPECT_EQ(gel->RefCount(), 3);
+        a.SetGel(gel);
+        EXPECT_EQ(gel->RefCount(), 3) << "setting the same gel changes no count";
+        EXPECT_EQ(a.Gel(), gel);
+        a.SetGel(nullptr);
+        EXPECT_EQ(gel->RefCount(), 2);
+    }
+    EXPECT_EQ(gel->RefCount(), 1) << "a deleted light releases its gel";
+    // The last holder deletes it (AddressSanitizer reports a leak otherwise).
+    C3dSphereLight last;
+    last.SetGel(gel);
+    EXPECT_EQ(gel->DropReference(), 1);
 }

@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/materials/gradient/3dGradient.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
@@ -330,4 +331,47 @@ TEST_F(LightStorage, ASunLightKeepsItsPartAndKeys)
     CResEntry entry;
     EXPECT_FALSE(env->GetResEntry(CResRef("SunL_eSunVctr", sun.m_SunChannelRes[2]), entry));
     EXPECT_FALSE(env->GetResEntry(CResRef("SunL_eHaloClr", sun.m_SunChannelRes[1]), entry));
+}
+
+TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
+{
+    auto env = Open("gels.res");
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    gel->SetName("slide");
+    C3dSphereLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.SetResourceId(51);
+    light.SetGel(gel);
+    auto block = EmptyBlock(env.get());
+    // A number another entry already has is not overwritten: the gel gets a free one.
+    C3dMaterial squatter;
+    squatter.SetName("other");
+    ASSERT_EQ(squatter.WriteResource(env.get(), *block), 0);
+    gel->SetResourceId(squatter.ResourceId());
+    ASSERT_EQ(light.WriteResource(env.get(), *block), 0);
+    EXPECT_NE(gel->ResourceId(), squatter.ResourceId());
+    EXPECT_NE(gel->ResourceId(), 0);
+
+    C3dSphereLight back;
+    auto readBlock = EmptyBlock(env.get());
+    ASSERT_EQ(back.ReadResource(env.get(), *readBlock, 51), 0);
+    ASSERT_NE(back.Gel(), nullptr);
+    EXPECT_STREQ(back.Gel()->Name(), "slide");
+    EXPECT_EQ(back.Gel()->RefCount(), 1);
+    C3dMaterial squatterBack;
+    ASSERT_EQ(squatterBack.ReadResource(env.get(), *readBlock, squatter.ResourceId()), 0);
+    EXPECT_STREQ(squatterBack.Name(), "other");
+
+    // While another light holds the gel, removing this light leaves it.
+    C3dSphereLight holder;
+    holder.SetGel(back.Gel());
+    ASSERT_EQ(back.RemoveResource(*readBlock, 51), 0);
+    CResEntry entry;
+    EXPECT_TRUE(env->GetResEntry(CResRef("C3dBaseMaterial", gel->ResourceId()), entry));
+    EXPECT_FALSE(env->GetResEntry(CResRef("C3dSphereLight", 51), entry));
+    // Once it is the last holder the gel goes too (its own entry is already gone: 6).
+    holder.SetGel(nullptr);
+    EXPECT_EQ(back.RemoveResource(*readBlock, 51), kErrNotFound);
+    EXPECT_FALSE(env->GetResEntry(CResRef("C3dBaseMaterial", gel->ResourceId()), entry));
 }
