@@ -45,10 +45,10 @@ int32_t LoadTimelineDescriptions(const char* folder)
         auto* text = new CIxText(*s_env, list, CIxText::kNoIndex);
         if (!text)
             return kErrMemory;
-        // The lists of the file come first; the first one missing ends them.
+        // A list the file lacks stays unloaded; the lists after it still load.
         if (!text->Subscriber() && (text->Result() == kErrNotFound || text->Result() == kErrNone)) {
             delete text;
-            return kErrNone;
+            continue;
         }
         s_lists[list] = text;
         if (text->Result() != kErrNone)

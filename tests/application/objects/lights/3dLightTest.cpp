@@ -9,7 +9,11 @@
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/elements/TimelineDescriptions.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "tests/application/objects/lights/LightFixtures.h"
+#include "tests/application/scene/SceneTestObject.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -306,4 +310,36 @@ TEST(C3dLight, TheStoredGelIsSharedByReferenceCount)
     C3dSphereLight last;
     last.SetGel(gel);
     EXPECT_EQ(gel->DropReference(), 1);
+}
+
+TEST(C3dLight, TheShippedDescriptionsNameEveryLightChannel)
+{
+    CSceneSpoolScope scope;
+    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    C3dConeLight spot;
+    C3dCubeLight parallel;
+    C3dPyramidLight square;
+    C3dCylinderLight round;
+    C3dSunLight sun;
+    struct SCase {
+        C3dLight* light;
+        int32_t channel;
+        const char* name;
+    };
+    const SCase cases[] = {
+        {&spot, C3dLight::kChannelColor, "Color"},
+        {&spot, C3dLight::kChannelShadowColor, "Shadow color"},
+        {&spot, C3dConeLight::kChannelEdgeFalloff, "Edge falloff"},
+        {&round, C3dCylinderLight::kChannelEdgeFalloff, "Edge falloff"},
+        {&parallel, C3dCubeLight::kChannelFalloffY, "Falloff Y"},
+        {&square, C3dPyramidLight::kChannelFalloffX, "Falloff X"},
+        {&sun, C3dSunLight::kChannelSunVector, "Sun direction"},
+        {&sun, C3dObject::kTrackLocation, "Position"},
+    };
+    for (const SCase& c : cases) {
+        CMemBlock text(4, CMemPool::Objects());
+        ASSERT_EQ(c.light->TimelineName(c.channel, text), 0) << c.name;
+        EXPECT_STREQ(text.Get(), c.name);
+    }
+    FreeTimelineDescriptions();
 }
