@@ -143,7 +143,7 @@ void C3dConeLight::Illumination(void* context, const C3dVector& point, C3dColor&
     FinishIllumination_(context, point, p, color, intensity);
 }
 
-C3dLight::SGelPoint C3dConeLight::GelPoint_(const C3dVector& p) const
+C3dLight::SGelPoint C3dConeLight::GelPoint(const C3dVector& p) const
 {
     SGelPoint gel;
     gel.normal = {0, -1, 0};
@@ -368,7 +368,7 @@ void C3dConeLight::BindTimelines()
 int32_t C3dConeLight::TimelineName(int32_t track, CMemBlock& text)
 {
     if (track == kChannelEdgeFalloff)
-        return TimelineDescription(kDescriptionList, 0, text);
+        return TimelineDescription(kClassDescriptionList, 0, text);
     return C3dLight::TimelineName(track, text);
 }
 

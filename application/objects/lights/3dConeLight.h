@@ -11,7 +11,7 @@ public:
     static constexpr uint32_t kClassTag = FourCharCode("cone");
     static constexpr int32_t kChannelEdgeFalloff = 15;
     static constexpr int32_t kTimelines = 16;
-    static constexpr int32_t kDescriptionList = 12;
+    static constexpr int32_t kClassDescriptionList = 12;
     static constexpr uint32_t kPartSize = 16;
     static constexpr uint32_t kFigureVertices = 9;
     static constexpr uint32_t kFigureEdges = 13;
@@ -34,6 +34,7 @@ public:
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
     void DeleteLink() override;
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
@@ -71,9 +72,6 @@ public:
     double m_EdgeFalloff = 0;
     C3dConeLightLink* m_ConeLink = nullptr;
     int32_t m_EdgeFalloffRes = 0;
-
-protected:
-    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 
 private:
     SChannel Channel_();

@@ -125,7 +125,7 @@ void C3dCubeLight::Illumination(void* context, const C3dVector& point, C3dColor&
     FinishIllumination_(context, point, p, color, intensity);
 }
 
-C3dLight::SGelPoint C3dCubeLight::GelPoint_(const C3dVector& p) const
+C3dLight::SGelPoint C3dCubeLight::GelPoint(const C3dVector& p) const
 {
     SGelPoint gel;
     gel.point = {p.x, -0.5, p.z};
@@ -321,7 +321,7 @@ void C3dCubeLight::BindTimelines()
 int32_t C3dCubeLight::TimelineName(int32_t track, CMemBlock& text)
 {
     if (track == kChannelFalloffX || track == kChannelFalloffY)
-        return TimelineDescription(kDescriptionList, uint32_t(track - kChannelFalloffX), text);
+        return TimelineDescription(kClassDescriptionList, uint32_t(track - kChannelFalloffX), text);
     return C3dLight::TimelineName(track, text);
 }
 

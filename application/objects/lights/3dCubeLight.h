@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kChannelFalloffX = 15;
     static constexpr int32_t kChannelFalloffY = 16;
     static constexpr int32_t kTimelines = 17;
-    static constexpr int32_t kDescriptionList = 9;
+    static constexpr int32_t kClassDescriptionList = 9;
     static constexpr uint32_t kPartSize = 20;
     static constexpr uint32_t kFigureVertices = 10;
     static constexpr uint32_t kFigureEdges = 13;
@@ -39,6 +39,7 @@ public:
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
     void DeleteLink() override;
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
@@ -78,9 +79,6 @@ public:
     float m_FalloffY = 0;
     int32_t m_FalloffXRes = 0;
     int32_t m_FalloffYRes = 0;
-
-protected:
-    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 
 private:
     SChannel Channel_(int32_t channel);

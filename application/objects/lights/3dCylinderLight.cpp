@@ -117,7 +117,7 @@ void C3dCylinderLight::Illumination(void* context, const C3dVector& point, C3dCo
     FinishIllumination_(context, point, p, color, intensity);
 }
 
-C3dLight::SGelPoint C3dCylinderLight::GelPoint_(const C3dVector& p) const
+C3dLight::SGelPoint C3dCylinderLight::GelPoint(const C3dVector& p) const
 {
     SGelPoint gel;
     gel.point = {p.x, -1, p.z};
@@ -330,7 +330,7 @@ void C3dCylinderLight::BindTimelines()
 int32_t C3dCylinderLight::TimelineName(int32_t track, CMemBlock& text)
 {
     if (track == kChannelEdgeFalloff)
-        return TimelineDescription(kDescriptionList, 0, text);
+        return TimelineDescription(kClassDescriptionList, 0, text);
     return C3dLight::TimelineName(track, text);
 }
 

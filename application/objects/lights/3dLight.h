@@ -104,6 +104,16 @@ public:
     // context is the shading context of the hit being shaded, handed to the gel material untouched.
     virtual void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) = 0;
 
+    // Where the gel is met for a point in the light's coordinates: the gel point and its normal in
+    // those coordinates, and the gel's u and v (0 where the angle about the axis is undefined).
+    struct SGelPoint {
+        C3dVector point;
+        C3dVector normal;
+        double u = 0;
+        double v = 0;
+    };
+    virtual SGelPoint GelPoint(const C3dVector&) const { return {}; }
+
     // Channels and storage.
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
@@ -172,15 +182,6 @@ protected:
     // The light's transformations.
     const C34Matrix& ToLight_() { return m_placement.InverseWorldMatrix(); }
     const C34Matrix& ToWorld_() { return m_placement.WorldMatrix(); }
-    // Where the gel is met for a point in the light's coordinates: the gel point and its normal in
-    // those coordinates, and the gel's u and v.
-    struct SGelPoint {
-        C3dVector point;
-        C3dVector normal;
-        double u = 0;
-        double v = 0;
-    };
-    virtual SGelPoint GelPoint_(const C3dVector&) const { return {}; }
     // The steps after the beam: the colour and strength by distance along the gradient, then the
     // gel. world is the lit point, lightPoint the same in the light's coordinates.
     void FinishIllumination_(void* context, const C3dVector& world, const C3dVector& lightPoint,

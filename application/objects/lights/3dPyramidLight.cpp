@@ -137,7 +137,7 @@ void C3dPyramidLight::Illumination(void* context, const C3dVector& point, C3dCol
     FinishIllumination_(context, point, p, color, intensity);
 }
 
-C3dLight::SGelPoint C3dPyramidLight::GelPoint_(const C3dVector& p) const
+C3dLight::SGelPoint C3dPyramidLight::GelPoint(const C3dVector& p) const
 {
     SGelPoint gel;
     gel.normal = {0, -1, 0};
@@ -332,7 +332,7 @@ void C3dPyramidLight::BindTimelines()
 int32_t C3dPyramidLight::TimelineName(int32_t track, CMemBlock& text)
 {
     if (track == kChannelFalloffX || track == kChannelFalloffY)
-        return TimelineDescription(kDescriptionList, uint32_t(track - kChannelFalloffX), text);
+        return TimelineDescription(kClassDescriptionList, uint32_t(track - kChannelFalloffX), text);
     return C3dLight::TimelineName(track, text);
 }
 

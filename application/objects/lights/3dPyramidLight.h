@@ -13,7 +13,7 @@ public:
     static constexpr int32_t kChannelFalloffX = 15;
     static constexpr int32_t kChannelFalloffY = 16;
     static constexpr int32_t kTimelines = 17;
-    static constexpr int32_t kDescriptionList = 10;
+    static constexpr int32_t kClassDescriptionList = 10;
     static constexpr uint32_t kPartSize = 20;
     static constexpr uint32_t kFigureVertices = 7;
     static constexpr uint32_t kFigureEdges = 9;
@@ -39,6 +39,7 @@ public:
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
     void DeleteLink() override;
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
@@ -79,9 +80,6 @@ public:
     float m_FalloffY = 0;
     int32_t m_FalloffXRes = 0;
     int32_t m_FalloffYRes = 0;
-
-protected:
-    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 
 private:
     SChannel Channel_(int32_t channel);

@@ -117,7 +117,10 @@ void C3dShapedLight::FreeFigure_(CGeometryTables*& tables)
 int32_t C3dShapedLight::BuildFigure_(CGeometryTables* tables, const SVertex* vertices, uint32_t vertexCount,
     const SEdge* edges, uint32_t edgeCount)
 {
-    if (!tables || !tables->IsValid())
+    // Without a figure there is nothing to build.
+    if (!tables)
+        return kErrNone;
+    if (!tables->IsValid())
         return kErrMemory;
     CSpoolDynTable<SVertex>& vertexTable = tables->Vertices();
     CSpoolDynTable<SEdge>& edgeTable = tables->Edges();

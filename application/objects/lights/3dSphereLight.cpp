@@ -58,7 +58,7 @@ void C3dSphereLight::Illumination(void* context, const C3dVector& point, C3dColo
     FinishIllumination_(context, point, p, color, intensity);
 }
 
-C3dLight::SGelPoint C3dSphereLight::GelPoint_(const C3dVector& p) const
+C3dLight::SGelPoint C3dSphereLight::GelPoint(const C3dVector& p) const
 {
     SGelPoint gel;
     const double squared = p.SquaredLength();

@@ -17,6 +17,7 @@ public:
     const char* ResTypeName() const override { return "C3dSphereLight"; }
     C3dNewProc FactoryProc() const override { return &New; }
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     // Sides 0 (z >= 0) and 1 (z < 0); -1 chooses by the point.
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
@@ -41,7 +42,4 @@ public:
     [[nodiscard]] static int32_t BuildSharedWireframe(
         int32_t resolution1, int32_t resolution2, int32_t resolution3);
     static CGeometryTables* SharedWireframe();
-
-protected:
-    SGelPoint GelPoint_(const C3dVector& lightPoint) const override;
 };

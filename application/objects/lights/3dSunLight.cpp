@@ -178,7 +178,7 @@ void C3dSunLight::BindTimelines()
 int32_t C3dSunLight::TimelineName(int32_t track, CMemBlock& text)
 {
     if (track >= kChannelDiscColor && track <= kChannelSunVector)
-        return TimelineDescription(kDescriptionList, uint32_t(track - kChannelDiscColor), text);
+        return TimelineDescription(kClassDescriptionList, uint32_t(track - kChannelDiscColor), text);
     return C3dLight::TimelineName(track, text);
 }
 

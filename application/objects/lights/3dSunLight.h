@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kChannelSunVector = 17;
     static constexpr int32_t kSunChannels = 3;
     static constexpr int32_t kTimelines = 18;
-    static constexpr int32_t kDescriptionList = 4;
+    static constexpr int32_t kClassDescriptionList = 4;
     static constexpr uint32_t kPartSize = 64;
     // The name of a document's own sun light.
     static constexpr const char* kSunlightName = "sunlight";

@@ -343,3 +343,40 @@ TEST(C3dLight, TheShippedDescriptionsNameEveryLightChannel)
     }
     FreeTimelineDescriptions();
 }
+
+TEST(C3dLight, GelCoordinatesAreDefinedOnTheAxisToo)
+{
+    C3dSphereLight radial;
+    C3dConeLight spot;
+    C3dPyramidLight square;
+    C3dCubeLight parallel;
+    C3dCylinderLight round;
+    struct SCase {
+        C3dLight* light;
+        C3dVector point;
+        C3dVector gel;
+        double u;
+        double v;
+    };
+    const SCase cases[] = {
+        {&radial, {0, 0, 3}, {0, 0, 1}, 0.25, 0.5},
+        {&radial, {0, -2, 0}, {0, -1, 0}, 0, 0},
+        {&radial, {0, 0, 0}, {0, -1, 0}, 0, 0},
+        {&spot, {0, -3, 0}, {0, -1, 0}, 0, 0},
+        {&spot, {0.5, -1, 0}, {0.5, -1, 0}, 0, 0.5},
+        {&square, {0, -0.5, 0.25}, {0, -0.5, 0.25}, 0.5, 0.75},
+        {&square, {0, 0.5, 0}, {0, -0.5, 0}, 0.5, 0.5},
+        {&parallel, {0.25, 0.3, 0.1}, {0.25, -0.5, 0.1}, 0.75, 0.6},
+        {&round, {0, -3, 0}, {0, -1, 0}, 0, 0},
+        {&round, {0, 0.5, -0.5}, {0, -1, -0.5}, 0.75, 0.5},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.light->ResTypeName());
+        const C3dLight::SGelPoint gel = c.light->GelPoint(c.point);
+        EXPECT_NEAR(gel.point.x, c.gel.x, 1e-12);
+        EXPECT_NEAR(gel.point.y, c.gel.y, 1e-12);
+        EXPECT_NEAR(gel.point.z, c.gel.z, 1e-12);
+        EXPECT_NEAR(gel.u, c.u, 1e-12);
+        EXPECT_NEAR(gel.v, c.v, 1e-12);
+    }
+}
