@@ -45,7 +45,7 @@ int32_t LoadTimelineDescriptions(const char* folder)
         auto* text = new CIxText(*s_env, list, CIxText::kNoIndex);
         if (!text)
             return kErrMemory;
-        // Lists of classes not described yet leave gaps; their slots stay empty.
+        // A list the file lacks stays unloaded; the lists after it still load.
         if (!text->Subscriber() && (text->Result() == kErrNotFound || text->Result() == kErrNone)) {
             delete text;
             continue;

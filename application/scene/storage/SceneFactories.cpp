@@ -2,6 +2,12 @@
 
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
+#include "application/objects/lights/3dSphereLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
@@ -31,12 +37,12 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", &C3dTriangleMesh::New},
     {kFamObject, kClassTorus, "C3dTorusType", nullptr},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},
-    {kFamLight, kClassCone, "C3dConeLight", nullptr},
-    {kFamLight, kClassCube, "C3dCubeLight", nullptr},
-    {kFamLight, kClassCylinderLight, "C3dCylLight", nullptr},
-    {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
-    {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
-    {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
+    {kFamLight, kClassCone, "C3dConeLight", &C3dConeLight::New},
+    {kFamLight, kClassCube, "C3dCubeLight", &C3dCubeLight::New},
+    {kFamLight, kClassCylinderLight, "C3dCylLight", &C3dCylinderLight::New},
+    {kFamLight, kClassPyramidLight, "C3dPyrLightType", &C3dPyramidLight::New},
+    {kFamLight, kClassSphere, "C3dSphereLight", &C3dSphereLight::New},
+    {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},

@@ -1,0 +1,433 @@
+#include "application/objects/lights/3dPyramidLight.h"
+
+#include "application/render/HitTable.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/elements/TimelineDescriptions.h"
+#include "application/scene/geometry/GeometryTables.h"
+#include "application/scene/storage/SceneFactories.h"
+#include "application/scene/storage/StoredNumbers.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPlaneEpsilon = 1e-6;
+// Half-width of the infinite body at its lower end, by the law (0.5 - y) / 2.
+constexpr double kInfiniteHalfWidth = 500000.25;
+
+CGeometryTables* shared = nullptr;
+const C3dBox kShapeBox {{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}};
+
+// The faces toward -z, -x, +z and +x (sides 1 to 4); each plane n . p = 0.5 a passes the apex.
+struct SFace {
+    C3dVector normal;
+    bool alongZ;
+};
+const SFace kFaces[4] = {
+    {{0, C3dPyramidLight::kFaceA, -C3dPyramidLight::kFaceB}, true},
+    {{-C3dPyramidLight::kFaceB, C3dPyramidLight::kFaceA, 0}, false},
+    {{0, C3dPyramidLight::kFaceA, C3dPyramidLight::kFaceB}, true},
+    {{C3dPyramidLight::kFaceB, C3dPyramidLight::kFaceA, 0}, false},
+};
+
+C3dVector At(const C3dVector& o, const C3dVector& d, double t)
+{
+    return {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
+}
+
+void SetBase(C3dShapedLight::SBodyHit& hit, double t, double x, double y, double z)
+{
+    hit.t = t;
+    hit.side = 0;
+    hit.point = {x, y, z};
+    hit.normal = C3dPyramidLight::kBaseNormal;
+    hit.u = x + 0.5;
+    hit.v = z + 0.5;
+    hit.tangentU = {1, 0, 0};
+    hit.tangentV = {0, 0, 1};
+}
+
+// The meeting with face f within the body down to bottom (half-width limit there), if any.
+bool FaceHit(const C3dVector& o, const C3dVector& d, int32_t f, double bottom, double limit,
+    C3dShapedLight::SBodyHit& hit)
+{
+    const C3dVector& n = kFaces[f].normal;
+    const double nd = DotProduct(n, d);
+    if (std::fabs(nd) <= kPlaneEpsilon)
+        return false;
+    const double t = (0.5 * C3dPyramidLight::kFaceA - DotProduct(n, o)) / nd;
+    const C3dVector p = At(o, d, t);
+    if (p.y < bottom || p.y > 0.5)
+        return false;
+    const double own = kFaces[f].alongZ ? p.z : p.x;
+    const double other = kFaces[f].alongZ ? p.x : p.z;
+    if (own < -limit || own > limit)
+        return false;
+    if (other < (p.y - 0.5) / 2 || other > (0.5 - p.y) / 2)
+        return false;
+    hit.t = t;
+    hit.side = f + 1;
+    hit.point = p;
+    hit.normal = n;
+    hit.u = other / (0.5 - p.y) + 0.5;
+    hit.v = p.y + 0.5;
+    hit.tangentU = kFaces[f].alongZ ? C3dVector {1, 0, 0} : C3dVector {0, 0, 1};
+    hit.tangentV = {0, 1, 0};
+    return true;
+}
+
+} // namespace
+
+C3dPyramidLight::~C3dPyramidLight()
+{
+    delete m_PyrLink;
+    m_PyrLink = nullptr;
+}
+
+C3dBase* C3dPyramidLight::New()
+{
+    return NewSceneElement<C3dPyramidLight>();
+}
+
+int32_t C3dPyramidLight::CopyTo(C3dBase& other) const
+{
+    if (auto* target = dynamic_cast<C3dPyramidLight*>(&other)) {
+        target->m_FalloffX = m_FalloffX;
+        target->m_FalloffY = m_FalloffY;
+    }
+    return C3dLight::CopyTo(other);
+}
+
+void C3dPyramidLight::DeleteLink()
+{
+    if (!m_holdLinks) {
+        delete m_PyrLink;
+        m_PyrLink = nullptr;
+    }
+    C3dLight::DeleteLink();
+}
+
+// ---- Illumination
+
+void C3dPyramidLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+{
+    C3dVector p;
+    ToLight_().TransformPoint(point, p);
+    const double span = 0.5 - p.y;
+    // The test across z is made in single precision, the one across x in double.
+    if (p.y > 0.5 || std::fabs(p.x) > span / 2 || std::fabs(float(p.z)) > float(span) / 2) {
+        intensity = 0;
+        return;
+    }
+    color = m_Color;
+    intensity = m_Intensity;
+    const double ex = m_FalloffX;
+    const double ey = m_FalloffY;
+    if (ex != 0 || ey != 0) {
+        // The apex itself lies on the axis.
+        const double kx = span > 0 ? 2 * std::fabs(p.x) / span : 0;
+        const double kz = span > 0 ? 2 * std::fabs(p.z) / span : 0;
+        const double bx = 1 - kx * kx;
+        const double bz = 1 - kz * kz;
+        intensity = m_Intensity * (ex == 1 && ey == 1 ? bz * bx : std::pow(bz, ey) * std::pow(bx, ex));
+    }
+    FinishIllumination_(context, point, p, color, intensity);
+}
+
+C3dLight::SGelPoint C3dPyramidLight::GelPoint(const C3dVector& p) const
+{
+    SGelPoint gel;
+    gel.normal = {0, -1, 0};
+    gel.point = {0, -0.5, 0};
+    C3dVector n {p.x, p.y - 0.5, p.z};
+    const double squared = n.SquaredLength();
+    if (squared > 0 && n.y != 0) {
+        const double inverse = 1 / std::sqrt(squared);
+        n = {n.x * inverse, n.y * inverse, n.z * inverse};
+        gel.point = {-n.x / n.y, -0.5, -n.z / n.y};
+    }
+    gel.u = gel.point.x + 0.5;
+    gel.v = gel.point.z + 0.5;
+    return gel;
+}
+
+// ---- Body
+
+void C3dPyramidLight::SurfaceAt(
+    const C3dVector& p, double& u, double& v, C3dVector& tangentU, C3dVector& tangentV) const
+{
+    u = 0;
+    v = 0;
+    tangentU = {};
+    tangentV = {};
+    const double h = (p.y - 0.5) / 2;
+    if (h == 0) {
+        tangentV = {0, 1, 0};
+        return;
+    }
+    if (p.y == -0.5) {
+        u = p.x + 0.5;
+        v = p.z + 0.5;
+        tangentU = {1, 0, 0};
+        tangentV = {0, 0, 1};
+        return;
+    }
+    if (h <= p.x && p.x <= -h) {
+        u = p.x / (-2 * h) + 0.5;
+        v = p.y + 0.5;
+        tangentU = {1, 0, 0};
+        tangentV = {0, 1, 0};
+    } else if (h <= p.z && p.z <= -h) {
+        u = p.z / (-2 * h) + 0.5;
+        v = p.y + 0.5;
+        tangentU = {0, 0, 1};
+        tangentV = {0, 1, 0};
+    }
+}
+
+bool C3dPyramidLight::PointToUV(const C3dVector& point, int32_t, double& u, double& v)
+{
+    C3dVector tangentU;
+    C3dVector tangentV;
+    SurfaceAt(point, u, v, tangentU, tangentV);
+    return true;
+}
+
+bool C3dPyramidLight::Intersect(C3dRay& ray)
+{
+    return NearestHit_(ray, [&](const C3dRay& r, SBodyHit& best) {
+        const C3dVector& o = r.m_objOrigin;
+        const C3dVector& d = r.m_objDirection;
+        const bool infinite = InfiniteFor_(r);
+        const double bottom = infinite ? kInfiniteBottom : -0.5;
+        const double limit = infinite ? kInfiniteHalfWidth : 0.5;
+        bool found = false;
+        if (!infinite && std::fabs(d.y) > kPlaneEpsilon) {
+            const double t = (-0.5 - o.y) / d.y;
+            const double x = o.x + t * d.x;
+            const double z = o.z + t * d.z;
+            if (x >= -0.5 && x <= 0.5 && z >= -0.5 && z <= 0.5 && t > r.m_eNear && t < best.t) {
+                SetBase(best, t, x, -0.5, z);
+                found = true;
+            }
+        }
+        for (int32_t f = 0; f < 4; ++f) {
+            SBodyHit hit;
+            if (FaceHit(o, d, f, bottom, limit, hit) && hit.t > r.m_eNear && hit.t < best.t) {
+                best = hit;
+                found = true;
+            }
+        }
+        return found;
+    });
+}
+
+bool C3dPyramidLight::AllCrossings(C3dRay& ray, CHitTable& hits)
+{
+    ray.ToObjectSpace(ToLight_());
+    const C3dVector& o = ray.m_objOrigin;
+    const C3dVector& d = ray.m_objDirection;
+    const bool infinite = InfiniteFor_(ray);
+    const double bottom = infinite ? kInfiniteBottom : -0.5;
+    const double limit = infinite ? kInfiniteHalfWidth : 0.5;
+    SBodyHit found[2];
+    int32_t count = 0;
+    if (std::fabs(d.y) > kPlaneEpsilon) {
+        const double t = (bottom - o.y) / d.y;
+        const double x = o.x + t * d.x;
+        const double z = o.z + t * d.z;
+        if (x >= -limit && x <= limit && z >= -limit && z <= limit)
+            SetBase(found[count++], t, x, bottom, z);
+    }
+    for (int32_t f = 0; f < 4 && count < 2; ++f)
+        if (FaceHit(o, d, f, bottom, limit, found[count]))
+            ++count;
+    AddCrossings_(ray, hits, found, count);
+    return true;
+}
+
+bool C3dPyramidLight::Contains(const C3dVector& point)
+{
+    C3dVector p;
+    ToLight_().TransformPoint(point, p);
+    if (!(p.y < 0.5))
+        return false;
+    if ((Flags2() & kLightInfinite) == 0 && !(p.y > -0.5))
+        return false;
+    const double h = (0.5 - p.y) / 2;
+    return -h < p.x && p.x < h && -h < p.z && p.z < h;
+}
+
+const C3dBox& C3dPyramidLight::ShapeBox()
+{
+    return kShapeBox;
+}
+
+void C3dPyramidLight::CalcBounds(C3dBox& box, const C34Matrix& matrix)
+{
+    const C3dVector& lo = kShapeBox.min;
+    const C3dVector& hi = kShapeBox.max;
+    const C3dVector points[5]
+        = {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}, {lo.x, lo.y, lo.z}, {0, hi.y, 0}};
+    BoundPoints_(box, matrix, points, 5);
+}
+
+// ---- Figure: the base square joined to the apex, and the beam's direction.
+
+int32_t C3dPyramidLight::CreateSharedWireframe()
+{
+    return CreateFigure_(shared);
+}
+
+int32_t C3dPyramidLight::FreeSharedWireframe()
+{
+    FreeFigure_(shared);
+    return kErrNone;
+}
+
+int32_t C3dPyramidLight::BuildSharedWireframe(int32_t, int32_t, int32_t)
+{
+    const C3dVector& lo = kShapeBox.min;
+    const C3dVector& hi = kShapeBox.max;
+    const SVertex vertices[kFigureVertices] = {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z},
+        {lo.x, lo.y, lo.z}, {0, hi.y, 0}, {0, 0, 0}, {0, 2 * lo.y, 0}};
+    const SEdge edges[kFigureEdges]
+        = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 6}};
+    return BuildFigure_(shared, vertices, kFigureVertices, edges, kFigureEdges);
+}
+
+CGeometryTables* C3dPyramidLight::SharedWireframe()
+{
+    return shared;
+}
+
+// ---- Channels and storage
+
+C3dLight::SChannel C3dPyramidLight::Channel_(int32_t channel)
+{
+    if (channel == kChannelFalloffX)
+        return {channel, EValue::kFloat, "PyrL_eFallOffX", &m_FalloffX};
+    return {channel, EValue::kFloat, "PyrL_eFallOffY", &m_FalloffY};
+}
+
+int32_t C3dPyramidLight::CreateTimeline(int32_t track)
+{
+    if (const int32_t code = C3dLight::CreateTimeline(track); code != kErrNone)
+        return code;
+    if (track != kChannelFalloffX && track != kChannelFalloffY)
+        return kErrNone;
+    return CreateChannelTimeline_(Channel_(track));
+}
+
+void C3dPyramidLight::BindTimelines()
+{
+    BindChannel_(Channel_(kChannelFalloffX));
+    BindChannel_(Channel_(kChannelFalloffY));
+    C3dLight::BindTimelines();
+}
+
+int32_t C3dPyramidLight::TimelineName(int32_t track, CMemBlock& text)
+{
+    if (track == kChannelFalloffX || track == kChannelFalloffY)
+        return TimelineDescription(kClassDescriptionList, uint32_t(track - kChannelFalloffX), text);
+    return C3dLight::TimelineName(track, text);
+}
+
+int32_t C3dPyramidLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+{
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+        return kErrNone;
+    static constexpr int32_t kKeyed[] = {kChannelFalloffX, kChannelFalloffY};
+    if (const int32_t code = KeyChannels_(time, changed, kKeyed, 2); code != kErrNone)
+        return code;
+    return C3dLight::KeyChanges(time, changed, updateHandles, force);
+}
+
+int32_t C3dPyramidLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
+{
+    if (const int32_t code = C3dLight::WriteRecord(block, offset); code != kErrNone)
+        return code;
+    if (!block.Get() || uint64_t(offset) + kPartSize > block.Size())
+        return kErrBufferSize;
+    char* part = block.Get() + offset;
+    std::memset(part, 0, kPartSize);
+    Put32(part, 1);
+    PutF(part + 4, m_FalloffX);
+    PutF(part + 8, m_FalloffY);
+    Put32(part + 12, uint32_t(m_FalloffXRes));
+    Put32(part + 16, uint32_t(m_FalloffYRes));
+    offset += kPartSize;
+    return kErrNone;
+}
+
+int32_t C3dPyramidLight::ReadRecord(CMemBlock& block, uint32_t& offset)
+{
+    if (const int32_t code = C3dLight::ReadRecord(block, offset); code != kErrNone)
+        return code;
+    if (uint64_t(offset) + kPartSize > block.Size())
+        return kErrInvalidFormat;
+    auto* link = new C3dPyrLightLink;
+    if (!link)
+        return kErrMemory;
+    const bool swap = IsSwappedRecord(block);
+    const char* part = block.Get() + offset;
+    m_FalloffX = GetF(part + 4, swap);
+    m_FalloffY = GetF(part + 8, swap);
+    link->falloffXRes = int32_t(Get32(part + 12, swap));
+    link->falloffYRes = int32_t(Get32(part + 16, swap));
+    m_FalloffXRes = link->falloffXRes;
+    m_FalloffYRes = link->falloffYRes;
+    delete m_PyrLink;
+    m_PyrLink = link;
+    offset += kPartSize;
+    return kErrNone;
+}
+
+int32_t C3dPyramidLight::WriteResource(CResourceEnv* env, CSubscriber& block)
+{
+    if (!env)
+        return kErrNotFound;
+    if (const int32_t code = WriteChannelKeys_(env, block, Channel_(kChannelFalloffX), m_FalloffXRes);
+        code != kErrNone)
+        return code;
+    if (const int32_t code = WriteChannelKeys_(env, block, Channel_(kChannelFalloffY), m_FalloffYRes);
+        code != kErrNone)
+        return code;
+    return C3dLight::WriteResource(env, block);
+}
+
+int32_t C3dPyramidLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
+{
+    m_holdLinks = true;
+    const int32_t lightCode = C3dLight::ReadResource(system, block, identifier);
+    m_holdLinks = false;
+    if (lightCode != kErrNone)
+        return lightCode;
+    if (!m_PyrLink)
+        return kErrNone;
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_PyrLink->falloffXRes);
+        code != kErrNone)
+        return code;
+    if (const int32_t code
+        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_PyrLink->falloffYRes);
+        code != kErrNone)
+        return code;
+    delete m_PyrLink;
+    m_PyrLink = nullptr;
+    return kErrNone;
+}
+
+int32_t C3dPyramidLight::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes);
+        code != kErrNone)
+        return code;
+    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes);
+        code != kErrNone)
+        return code;
+    return C3dLight::RemoveResource(block, identifier);
+}
