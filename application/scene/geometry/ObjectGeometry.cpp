@@ -1,6 +1,6 @@
 #include "application/scene/geometry/ObjectGeometry.h"
 
-#include "application/objects/3dCamera.h"
+#include "application/objects/camera/3dCamera.h"
 #include "framework/foundation/ResultCodes.h"
 
 int32_t CreateObjectGeometry()

@@ -1,4 +1,4 @@
-#include "application/objects/3dCamera.h"
+#include "application/objects/camera/3dCamera.h"
 
 #include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/ApplCore.h"
