@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 
@@ -33,7 +34,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
     {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
     {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
-    {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
+    {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
 };
 
 } // namespace
