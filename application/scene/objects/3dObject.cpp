@@ -7,6 +7,7 @@
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/render/HitRecord.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/objects/3dObjectUI.h"
@@ -70,6 +71,7 @@ uint32_t C3dObject::ChangeCounter()
 
 C3dObject::C3dObject(C3dObjectUICreator creator)
     : m_changeStamp(NewChangeStamp())
+    , m_rayCacheSlot(CObjectRayCache::AcquireSlot())
     , m_uiCreator(creator)
 {
     m_ui = C3dObject::NewObjectUI();
@@ -88,6 +90,7 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
 
 C3dObject::~C3dObject()
 {
+    CObjectRayCache::ReleaseSlot(m_rayCacheSlot);
     C3dObject::DeleteLink();
     if (m_parent != nullptr)
         m_parent->RemoveChild(this, true);

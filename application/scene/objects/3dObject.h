@@ -417,6 +417,8 @@ public:
     void SetFamilyExtra(int32_t extra) { m_familyExtra = extra; }
     int32_t RayCrossings() const { return m_rayCrossings; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
+    // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
+    uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
     C3dBase::CLink* Link() const { return m_link; }
     // The attribute word, stored and copied with the object.
     uint32_t Attributes() const { return m_attributes; }
@@ -471,6 +473,7 @@ private:
     int32_t m_family = 0;
     int32_t m_familyExtra = 0;
     int32_t m_rayCrossings = 0;
+    uint32_t m_rayCacheSlot = 0;
     C3dBox m_worldBox;
     C3dBox m_secondBox;
     C3dBox m_frameBox;
