@@ -60,9 +60,9 @@ KeyIo ChannelReader(int32_t channel)
 }
 
 // Each channel's pending-change bit, in the order KeyChanges keys them.
-constexpr int32_t kChannelTracks[] = {C3dCamera::kTrackOrientation, C3dCamera::kTrackBank,
-    C3dCamera::kTrackFieldOfView, C3dCamera::kTrackPanX, C3dCamera::kTrackPanY, C3dCamera::kTrackZoomX,
-    C3dCamera::kTrackZoomY};
+constexpr int32_t kChannelTracks[]
+    = {C3dCamera::kTrackOrientation, C3dCamera::kTrackBank, C3dCamera::kTrackFieldOfView,
+        C3dCamera::kTrackPanX, C3dCamera::kTrackPanY, C3dCamera::kTrackZoomX, C3dCamera::kTrackZoomY};
 
 // The new angle reduced to within one turn, in the whole turn the old one was in.
 double KeepTurn(double angle, double old)
@@ -443,7 +443,8 @@ int32_t C3dCamera::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_visible = Get32(part + kAtHidden, swap) == 0 ? 1 : 0;
     m_viewKind = int32_t(Get32(part + kAtViewKind, swap));
     m_bank = GetD(part + kAtBank, swap);
-    double* const parameters[] = {&m_fieldOfView, &m_viewScale, &m_aspect, &m_panX, &m_panY, &m_zoomX, &m_zoomY};
+    double* const parameters[]
+        = {&m_fieldOfView, &m_viewScale, &m_aspect, &m_panX, &m_panY, &m_zoomX, &m_zoomY};
     for (uint32_t i = 0; i < 7; ++i)
         *parameters[i] = GetD(part + kAtParameters + 8 * i, swap);
     for (int32_t c = 0; c < kChannelCount; ++c)

@@ -174,14 +174,17 @@ bool C3dCamera::Intersect(C3dRay& ray)
         return false;
     }
     ray.m_eHitDistance = best;
-    ray.m_eFar = best;
     ray.m_pHitObject = this;
+    ray.m_nHitPart = 0;
+    ray.m_nHitIndex = 0;
     if (ray.m_bWantSurface) {
         ray.m_eU = ray.m_eV = 0;
         ray.m_dPdu.Clear();
         ray.m_dPdv.Clear();
     }
     ray.m_objPoint = point;
+    ray.m_surfPointA = faces[hit].normal;
+    ray.m_surfPointB = faces[hit].normal;
     m_placement.WorldMatrix().TransformPoint(point, ray.m_hitPoint);
     C3dVector normal;
     toObject.TransposedTransformVector(normal, faces[hit].normal);
