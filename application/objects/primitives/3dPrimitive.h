@@ -67,6 +67,29 @@ public:
     // The world normal of an object normal: through the transposed inverse world matrix, normalised.
     void WorldNormal(const C3dVector& objectNormal, C3dVector& out);
 
+    // One rebuild of a wireframe table: holds the vertex and edge tables while it lives and empties
+    // them; Vertex and Edge append, and Result is 9 once a hold or an append failed, else 0. A
+    // failed build leaves the table partly built.
+    class CWireframeBuild {
+    public:
+        explicit CWireframeBuild(CGeometryTables* table);
+        CWireframeBuild(const CWireframeBuild&) = delete;
+        CWireframeBuild& operator=(const CWireframeBuild&) = delete;
+        ~CWireframeBuild();
+
+        void Vertex(double x, double y, double z);
+        void Edge(uint32_t first, uint32_t second);
+        // Vertices added so far.
+        uint32_t VertexCount() const;
+        [[nodiscard]] int32_t Result() const { return m_result; }
+
+    private:
+        CGeometryTables* m_table;
+        bool m_verticesHeld = false;
+        bool m_edgesHeld = false;
+        int32_t m_result = 0;
+    };
+
 protected:
     // The deferred-hit protocol over NearestHit_: a ray in the hit mailbox is answered from the
     // cache (reported when near < t <= step limit, else a miss) without solving; otherwise the
@@ -97,27 +120,4 @@ protected:
     // table cannot be made or is not valid; a table made already stays), deleted and cleared.
     [[nodiscard]] static int32_t CreateWireframe_(CGeometryTables*& table);
     static void FreeWireframe_(CGeometryTables*& table);
-
-    // One rebuild of a wireframe table: holds the vertex and edge tables while it lives and empties
-    // them; Vertex and Edge append, and Result is 9 once a hold or an append failed, else 0. A
-    // failed build leaves the table partly built.
-    class CWireframeBuild {
-    public:
-        explicit CWireframeBuild(CGeometryTables* table);
-        CWireframeBuild(const CWireframeBuild&) = delete;
-        CWireframeBuild& operator=(const CWireframeBuild&) = delete;
-        ~CWireframeBuild();
-
-        void Vertex(double x, double y, double z);
-        void Edge(uint32_t first, uint32_t second);
-        // Vertices added so far.
-        uint32_t VertexCount() const;
-        [[nodiscard]] int32_t Result() const { return m_result; }
-
-    private:
-        CGeometryTables* m_table;
-        bool m_verticesHeld = false;
-        bool m_edgesHeld = false;
-        int32_t m_result = 0;
-    };
 };

@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/objects/primitives/3dSphere.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 
@@ -21,7 +22,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassPlane, "C3dPlane", nullptr},
     {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
     {kFamObject, kClassSlab, "C3dSlab", nullptr},
-    {kFamObject, kClassSphere, "C3dSphere", nullptr},
+    {kFamObject, kClassSphere, "C3dSphere", &C3dSphere::New},
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
     {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
