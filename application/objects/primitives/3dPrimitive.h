@@ -99,8 +99,9 @@ protected:
     bool CachedIntersect_(C3dRay& ray);
     // The nearest candidate of the ray's object-space line with near < t < bound (both strict; the
     // bound drops to each accepted candidate, so the first of equal candidates wins). The ray's
-    // object-space origin and direction are set.
-    virtual bool NearestHit_(const C3dRay& ray, double bound, SHit& hit) = 0;
+    // object-space origin and direction are set. Members that keep no cache (the plane, the slab)
+    // intersect on their own and leave it false.
+    virtual bool NearestHit_(const C3dRay&, double, SHit&) { return false; }
 
     // Writes a hit into the ray: distance, object, part, object point and normal, world point and
     // normal, u, v and tangents when asked; one more hit counted.

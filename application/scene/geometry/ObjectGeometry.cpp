@@ -1,6 +1,8 @@
 #include "application/scene/geometry/ObjectGeometry.h"
 
 #include "application/objects/3dCamera.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -15,6 +17,8 @@ struct SClassGeometry {
 // The classes in their fixed order.
 constexpr SClassGeometry kClasses[] = {
     {&C3dSphere::CreateSharedWireframe, &C3dSphere::FreeSharedWireframe, &C3dSphere::BuildSharedWireframe},
+    {&C3dPlane::CreateSharedWireframe, &C3dPlane::FreeSharedWireframe, &C3dPlane::BuildSharedWireframe},
+    {&C3dSlab::CreateSharedWireframe, &C3dSlab::FreeSharedWireframe, &C3dSlab::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
 };
 

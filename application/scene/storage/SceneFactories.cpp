@@ -1,5 +1,7 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
@@ -19,9 +21,9 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
-    {kFamObject, kClassPlane, "C3dPlane", nullptr},
+    {kFamObject, kClassPlane, "C3dPlane", &C3dPlane::New},
     {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
-    {kFamObject, kClassSlab, "C3dSlab", nullptr},
+    {kFamObject, kClassSlab, "C3dSlab", &C3dSlab::New},
     {kFamObject, kClassSphere, "C3dSphere", &C3dSphere::New},
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
     {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
