@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
@@ -35,7 +36,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassCylinderLight, "C3dCylLight", nullptr},
     {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
     {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
-    {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
+    {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
 };
 
