@@ -67,37 +67,6 @@ public:
     // The world normal of an object normal: through the transposed inverse world matrix, normalised.
     void WorldNormal(const C3dVector& objectNormal, C3dVector& out);
 
-protected:
-    // The deferred-hit protocol over NearestHit_: a ray in the hit mailbox is answered from the
-    // cache (reported when near < t <= step limit, else a miss) without solving; otherwise the
-    // nearest candidate is reported when it lies within the step, deferred into the cache when it
-    // lies beyond (the best distance drops to it), and a ray without candidate enters the miss
-    // mailbox. Misses and deferrals count as misses, reports as hits.
-    bool CachedIntersect_(C3dRay& ray);
-    // The nearest candidate of the ray's object-space line with near < t < bound (both strict; the
-    // bound drops to each accepted candidate, so the first of equal candidates wins). The ray's
-    // object-space origin and direction are set.
-    virtual bool NearestHit_(const C3dRay& ray, double bound, SHit& hit) = 0;
-
-    // Writes a hit into the ray: distance, object, part, object point and normal, world point and
-    // normal, u, v and tangents when asked; one more hit counted.
-    void ReportHit_(C3dRay& ray, const SHit& hit);
-    // One more miss counted.
-    static void CountMiss_(C3dRay& ray);
-    // The ray's cache for this object in its worker; null when none can be had.
-    CObjectRayCache* RayCache_(const C3dRay& ray);
-    // A crossing record of a hit in object space, visible or not.
-    void FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record);
-    // Adds record at index (at or past the count: at the end); dropped when the table cannot grow.
-    static void PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record);
-    // The box of points mapped through matrix, from an empty box.
-    static void BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n);
-
-    // Class-wide wireframe tables: made once in the application's spool environment (9 when a
-    // table cannot be made or is not valid; a table made already stays), deleted and cleared.
-    [[nodiscard]] static int32_t CreateWireframe_(CGeometryTables*& table);
-    static void FreeWireframe_(CGeometryTables*& table);
-
     // One rebuild of a wireframe table: holds the vertex and edge tables while it lives and empties
     // them; Vertex and Edge append, and Result is 9 once a hold or an append failed, else 0. A
     // failed build leaves the table partly built.
@@ -120,4 +89,36 @@ protected:
         bool m_edgesHeld = false;
         int32_t m_result = 0;
     };
+
+protected:
+    // The deferred-hit protocol over NearestHit_: a ray in the hit mailbox is answered from the
+    // cache (reported when near < t <= step limit, else a miss) without solving; otherwise the
+    // nearest candidate is reported when it lies within the step, deferred into the cache when it
+    // lies beyond (the best distance drops to it), and a ray without candidate enters the miss
+    // mailbox. Misses and deferrals count as misses, reports as hits.
+    bool CachedIntersect_(C3dRay& ray);
+    // The nearest candidate of the ray's object-space line with near < t < bound (both strict; the
+    // bound drops to each accepted candidate, so the first of equal candidates wins). The ray's
+    // object-space origin and direction are set. Members that keep no cache (the plane, the slab)
+    // intersect on their own and leave it false.
+    virtual bool NearestHit_(const C3dRay&, double, SHit&) { return false; }
+
+    // Writes a hit into the ray: distance, object, part, object point and normal, world point and
+    // normal, u, v and tangents when asked; one more hit counted.
+    void ReportHit_(C3dRay& ray, const SHit& hit);
+    // One more miss counted.
+    static void CountMiss_(C3dRay& ray);
+    // The ray's cache for this object in its worker; null when none can be had.
+    CObjectRayCache* RayCache_(const C3dRay& ray);
+    // A crossing record of a hit in object space, visible or not.
+    void FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record);
+    // Adds record at index (at or past the count: at the end); dropped when the table cannot grow.
+    static void PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record);
+    // The box of points mapped through matrix, from an empty box.
+    static void BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n);
+
+    // Class-wide wireframe tables: made once in the application's spool environment (9 when a
+    // table cannot be made or is not valid; a table made already stays), deleted and cleared.
+    [[nodiscard]] static int32_t CreateWireframe_(CGeometryTables*& table);
+    static void FreeWireframe_(CGeometryTables*& table);
 };

@@ -1,20 +1,48 @@
 #include "application/scene/geometry/ObjectGeometry.h"
 
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSlab.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "framework/foundation/ResultCodes.h"
+
+namespace {
+
+struct SClassGeometry {
+    int32_t (*create)();
+    int32_t (*free)();
+    int32_t (*build)(int32_t, int32_t, int32_t);
+};
+
+// The classes in their fixed order.
+constexpr SClassGeometry kClasses[] = {
+    {&C3dSphere::CreateSharedWireframe, &C3dSphere::FreeSharedWireframe, &C3dSphere::BuildSharedWireframe},
+    {&C3dPlane::CreateSharedWireframe, &C3dPlane::FreeSharedWireframe, &C3dPlane::BuildSharedWireframe},
+    {&C3dSlab::CreateSharedWireframe, &C3dSlab::FreeSharedWireframe, &C3dSlab::BuildSharedWireframe},
+    {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
+};
+
+} // namespace
 
 int32_t CreateObjectGeometry()
 {
-    return C3dCamera::CreateSharedWireframe();
+    for (const SClassGeometry& geometry : kClasses)
+        if (const int32_t code = geometry.create(); code != kErrNone)
+            return code;
+    return kErrNone;
 }
 
 int32_t FreeObjectGeometry()
 {
-    static_cast<void>(C3dCamera::FreeSharedWireframe());
+    for (const SClassGeometry& geometry : kClasses)
+        static_cast<void>(geometry.free());
     return kErrNone;
 }
 
 int32_t BuildObjectGeometry(int32_t resolution1, int32_t resolution2, int32_t resolution3)
 {
-    return C3dCamera::BuildSharedWireframe(resolution1, resolution2, resolution3);
+    for (const SClassGeometry& geometry : kClasses)
+        if (const int32_t code = geometry.build(resolution1, resolution2, resolution3); code != kErrNone)
+            return code;
+    return kErrNone;
 }

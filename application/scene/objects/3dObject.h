@@ -278,6 +278,8 @@ public:
     virtual double ReservedMeasure() { return 0; }
     virtual double InsideDepth(const C3dVector& point) = 0;
     virtual double ReservedWeight() = 0;
+    // How strongly a ray that meets the object glows when its material carries the light flag.
+    virtual double GlowFactor(C3dRay&) { return 1; }
     virtual bool IsRayInside() = 0;
     virtual bool Contains(const C3dVector& point) = 0;
     virtual bool IsClosed() = 0;
@@ -416,6 +418,12 @@ public:
     int32_t FamilyExtra() const { return m_familyExtra; }
     void SetFamilyExtra(int32_t extra) { m_familyExtra = extra; }
     int32_t RayCrossings() const { return m_rayCrossings; }
+    // Ray marks: the serial of the last ray found to miss the object (the acceleration structures
+    // skip the object for it) and of the last ray whose hit beyond the stretch searched is kept.
+    uint64_t MissedSerial() const { return m_missedSerial; }
+    void SetMissedSerial(uint64_t serial) { m_missedSerial = serial; }
+    uint64_t CachedSerial() const { return m_cachedSerial; }
+    void SetCachedSerial(uint64_t serial) { m_cachedSerial = serial; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
     // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
     uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
@@ -474,6 +482,8 @@ private:
     int32_t m_familyExtra = 0;
     int32_t m_rayCrossings = 0;
     uint32_t m_rayCacheSlot = 0;
+    uint64_t m_missedSerial = 0;
+    uint64_t m_cachedSerial = 0;
     C3dBox m_worldBox;
     C3dBox m_secondBox;
     C3dBox m_frameBox;

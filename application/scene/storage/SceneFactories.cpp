@@ -1,6 +1,10 @@
 #include "application/scene/storage/SceneFactories.h"
 
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSlab.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 
@@ -19,10 +23,10 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
-    {kFamObject, kClassPlane, "C3dPlane", nullptr},
+    {kFamObject, kClassPlane, "C3dPlane", &C3dPlane::New},
     {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
-    {kFamObject, kClassSlab, "C3dSlab", nullptr},
-    {kFamObject, kClassSphere, "C3dSphere", nullptr},
+    {kFamObject, kClassSlab, "C3dSlab", &C3dSlab::New},
+    {kFamObject, kClassSphere, "C3dSphere", &C3dSphere::New},
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
     {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
@@ -33,7 +37,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassCylinderLight, "C3dCylLight", nullptr},
     {kFamLight, kClassPyramidLight, "C3dPyrLightType", nullptr},
     {kFamLight, kClassSphere, "C3dSphereLight", nullptr},
-    {kFamLight, kClassSunLight, "C3dSunLight", nullptr},
+    {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
 };
 

@@ -1,0 +1,78 @@
+// The spotlight: it lights a cone below its apex with a soft edge. Its body is the cone with apex
+// (0, 1, 0) and base of radius 1 at y = -1; with the infinite switch it runs on down the beam.
+#pragma once
+
+#include "application/objects/lights/3dShapedLight.h"
+
+#include <cstdint>
+
+class C3dConeLight : public C3dShapedLight {
+public:
+    static constexpr uint32_t kClassTag = FourCharCode("cone");
+    static constexpr int32_t kChannelEdgeFalloff = 15;
+    static constexpr int32_t kTimelines = 16;
+    static constexpr int32_t kDescriptionList = 12;
+    static constexpr uint32_t kPartSize = 16;
+    static constexpr uint32_t kFigureVertices = 9;
+    static constexpr uint32_t kFigureEdges = 13;
+    // The cosine of the half angle and 1 / (1 - that).
+    static constexpr double kCosHalfAngle = 0.8944271909999;
+    static constexpr double kBeamScale = 9.472135954998153;
+
+    class C3dConeLightLink : public C3dBase::CLink {
+    public:
+        int32_t edgeFalloffRes = 0;
+    };
+
+    C3dConeLight() = default;
+    ~C3dConeLight() override;
+    static C3dBase* New();
+
+    uint32_t ClassTag() const override { return kClassTag; }
+    const char* ResTypeName() const override { return "C3dConeLight"; }
+    C3dNewProc FactoryProc() const override { return &New; }
+    [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
+    void DeleteLink() override;
+    void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+
+    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    void BindTimelines() override;
+    int32_t TimelineCount() const override { return kTimelines; }
+    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
+    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    uint32_t RecordSize() const override { return C3dLight::RecordSize() + kPartSize; }
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+
+    // Side 0 the base, 2 the lateral half z < 0, any other the lateral surface; -1 by the point.
+    bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
+    bool UVToPoint(double u, double v, C3dVector& point, int32_t& side) override;
+    void SurfaceAt(const C3dVector& point, int32_t side, double& u, double& v, C3dVector& tangentU,
+        C3dVector& tangentV) const;
+    int32_t SideCount() override { return 2; }
+    bool Intersect(C3dRay& ray) override;
+    bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
+    double InsideDepth(const C3dVector&) override { return 1; }
+    double GlowFactor(C3dRay&) override { return kGlowFactor; }
+    bool Contains(const C3dVector& point) override;
+    int32_t TriangleCount() override { return 32; }
+    const C3dBox& ShapeBox() override;
+    void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
+
+    [[nodiscard]] static int32_t CreateSharedWireframe();
+    static int32_t FreeSharedWireframe();
+    [[nodiscard]] static int32_t BuildSharedWireframe(
+        int32_t resolution1, int32_t resolution2, int32_t resolution3);
+    static CGeometryTables* SharedWireframe();
+    bool Draw(C3dDraw& view) override;
+
+    double m_EdgeFalloff = 0;
+    C3dConeLightLink* m_ConeLink = nullptr;
+    int32_t m_EdgeFalloffRes = 0;
+
+private:
+    SChannel Channel_();
+};
