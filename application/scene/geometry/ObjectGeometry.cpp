@@ -1,6 +1,9 @@
 #include "application/scene/geometry/ObjectGeometry.h"
 
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
@@ -19,6 +22,10 @@ constexpr SClassGeometry kClasses[] = {
     {&C3dSphere::CreateSharedWireframe, &C3dSphere::FreeSharedWireframe, &C3dSphere::BuildSharedWireframe},
     {&C3dPlane::CreateSharedWireframe, &C3dPlane::FreeSharedWireframe, &C3dPlane::BuildSharedWireframe},
     {&C3dSlab::CreateSharedWireframe, &C3dSlab::FreeSharedWireframe, &C3dSlab::BuildSharedWireframe},
+    {&C3dCylinder::CreateSharedWireframe, &C3dCylinder::FreeSharedWireframe,
+        &C3dCylinder::BuildSharedWireframe},
+    {&C3dCone::CreateSharedWireframe, &C3dCone::FreeSharedWireframe, &C3dCone::BuildSharedWireframe},
+    {&C3dCircle::CreateSharedWireframe, &C3dCircle::FreeSharedWireframe, &C3dCircle::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
 };
 

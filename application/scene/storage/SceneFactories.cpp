@@ -2,6 +2,9 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
@@ -16,10 +19,10 @@ constexpr uint32_t kFamLight = C3dBase::kFamLight;
 // Every pair the object system creates; a class enters its New function when it is built.
 constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassBlob, "C3dBlob", nullptr},
-    {kFamObject, kClassCircle, "C3dCircle", nullptr},
-    {kFamObject, kClassCone, "C3dCone", nullptr},
+    {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},
+    {kFamObject, kClassCone, "C3dCone", &C3dCone::New},
     {kFamObject, kClassCube, "C3dCube", nullptr},
-    {kFamObject, kClassCylinder, "C3dCylinder", nullptr},
+    {kFamObject, kClassCylinder, "C3dCylinder", &C3dCylinder::New},
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
