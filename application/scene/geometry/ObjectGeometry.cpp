@@ -7,6 +7,7 @@
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dTorus.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr SClassGeometry kClasses[] = {
         &C3dCylinder::BuildSharedWireframe},
     {&C3dCone::CreateSharedWireframe, &C3dCone::FreeSharedWireframe, &C3dCone::BuildSharedWireframe},
     {&C3dCircle::CreateSharedWireframe, &C3dCircle::FreeSharedWireframe, &C3dCircle::BuildSharedWireframe},
+    {&C3dTorus::CreateSharedWireframe, &C3dTorus::FreeSharedWireframe, &C3dTorus::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
 };
 

@@ -8,6 +8,7 @@
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dTorus.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 
@@ -33,7 +34,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassSquare, "C3dSquare", nullptr},
     {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
-    {kFamObject, kClassTorus, "C3dTorusType", nullptr},
+    {kFamObject, kClassTorus, "C3dTorusType", &C3dTorus::New},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},
     {kFamLight, kClassCone, "C3dConeLight", nullptr},
     {kFamLight, kClassCube, "C3dCubeLight", nullptr},
