@@ -1,9 +1,12 @@
 #include "application/scene/geometry/ObjectGeometry.h"
 
 #include "application/objects/3dCamera.h"
+#include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dPyramid.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -19,6 +22,9 @@ constexpr SClassGeometry kClasses[] = {
     {&C3dSphere::CreateSharedWireframe, &C3dSphere::FreeSharedWireframe, &C3dSphere::BuildSharedWireframe},
     {&C3dPlane::CreateSharedWireframe, &C3dPlane::FreeSharedWireframe, &C3dPlane::BuildSharedWireframe},
     {&C3dSlab::CreateSharedWireframe, &C3dSlab::FreeSharedWireframe, &C3dSlab::BuildSharedWireframe},
+    {&C3dPyramid::CreateSharedWireframe, &C3dPyramid::FreeSharedWireframe, &C3dPyramid::BuildSharedWireframe},
+    {&C3dCube::CreateSharedWireframe, &C3dCube::FreeSharedWireframe, &C3dCube::BuildSharedWireframe},
+    {&C3dSquare::CreateSharedWireframe, &C3dSquare::FreeSharedWireframe, &C3dSquare::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
 };
 
