@@ -62,12 +62,13 @@ bool C3dPyramid::SurfaceAt(
             dPdv = C3dVector(0, 1, 0);
             return true;
         }
+        // Every point of a side lies within the cross-section in both x and z, so the side is the
+        // one whose coordinate reaches the section's edge: the z sides when |z| >= |x|.
+        const bool inSection = e <= point.x && point.x <= -e && e <= point.z && point.z <= -e;
         if (point.y == -0.5)
             part = 0;
-        else if (e <= point.x && point.x <= -e)
-            part = 1;
-        else if (e <= point.z && point.z <= -e)
-            part = 2;
+        else if (inSection)
+            part = std::fabs(point.z) >= std::fabs(point.x) ? 1 : 2;
     }
     if (part >= 0 && part <= 2)
         PartParameters(point, part, u, v, dPdu, dPdv);

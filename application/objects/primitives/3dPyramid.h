@@ -26,8 +26,9 @@ public:
     uint32_t ClassTag() const override { return kClassPyramid; }
     const char* ResTypeName() const override { return "C3dPyramid"; }
 
-    // All outputs cleared first. Part -1 decides from the point (the apex gives u = v = 0); parts 0
-    // to 2 take their row; a point of no part and another part leave the outputs cleared.
+    // All outputs cleared first. Part -1 decides from the point (the apex gives u = v = 0; a point
+    // within the cross-section of its height takes the z sides' row when |z| >= |x|, else the x
+    // sides'); parts 0 to 2 take their row; a point of no part and another part leave them cleared.
     bool SurfaceAt(const C3dVector& point, int32_t part, double& u, double& v, C3dVector& dPdu,
         C3dVector& dPdv) override;
     // Part 0 sets x and z of the base (y stays); parts 1 and 2 give the point of the mid-plane z = 0
