@@ -141,6 +141,25 @@ void C3dPrimitive::PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecor
     static_cast<void>(hits.Insert(index, &record));
 }
 
+void C3dPrimitive::PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, const SHit* found, uint32_t n)
+{
+    if (n == 0)
+        return;
+    uint32_t nearest = 0;
+    uint32_t farthest = 0;
+    for (uint32_t i = 1; i < n; ++i) {
+        if (found[i].t < found[nearest].t)
+            nearest = i;
+        if (found[i].t > found[farthest].t)
+            farthest = i;
+    }
+    CHitRecord record;
+    for (const uint32_t i : {nearest, farthest}) {
+        FillCrossing_(ray, found[i], true, record);
+        PutCrossing_(hits, hits.Count(), record);
+    }
+}
+
 void C3dPrimitive::BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n)
 {
     box.SetEmpty();

@@ -114,6 +114,11 @@ protected:
     void FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record);
     // Adds record at index (at or past the count: at the end); dropped when the table cannot grow.
     static void PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record);
+    // Adds the nearest and the farthest of n crossings found on a line, in that order at the end of
+    // hits (one distance twice for a line that only touches the shape); nothing for n = 0. The first
+    // of equal distances stands for them, so that crossings of an edge or a corner, where two faces
+    // meet, do not hide the line's other crossing.
+    void PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, const SHit* found, uint32_t n);
     // The box of points mapped through matrix, from an empty box.
     static void BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n);
 

@@ -3,10 +3,13 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dCircle.h"
 #include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dPyramid.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -23,10 +26,13 @@ constexpr SClassGeometry kClasses[] = {
     {&C3dSphere::CreateSharedWireframe, &C3dSphere::FreeSharedWireframe, &C3dSphere::BuildSharedWireframe},
     {&C3dPlane::CreateSharedWireframe, &C3dPlane::FreeSharedWireframe, &C3dPlane::BuildSharedWireframe},
     {&C3dSlab::CreateSharedWireframe, &C3dSlab::FreeSharedWireframe, &C3dSlab::BuildSharedWireframe},
+    {&C3dPyramid::CreateSharedWireframe, &C3dPyramid::FreeSharedWireframe, &C3dPyramid::BuildSharedWireframe},
+    {&C3dCube::CreateSharedWireframe, &C3dCube::FreeSharedWireframe, &C3dCube::BuildSharedWireframe},
     {&C3dCylinder::CreateSharedWireframe, &C3dCylinder::FreeSharedWireframe,
         &C3dCylinder::BuildSharedWireframe},
     {&C3dCone::CreateSharedWireframe, &C3dCone::FreeSharedWireframe, &C3dCone::BuildSharedWireframe},
     {&C3dCircle::CreateSharedWireframe, &C3dCircle::FreeSharedWireframe, &C3dCircle::BuildSharedWireframe},
+    {&C3dSquare::CreateSharedWireframe, &C3dSquare::FreeSharedWireframe, &C3dSquare::BuildSharedWireframe},
     {&C3dTorus::CreateSharedWireframe, &C3dTorus::FreeSharedWireframe, &C3dTorus::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
 };

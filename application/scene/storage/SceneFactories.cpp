@@ -4,10 +4,13 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dCircle.h"
 #include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dPyramid.h"
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
@@ -22,16 +25,16 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassBlob, "C3dBlob", nullptr},
     {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},
     {kFamObject, kClassCone, "C3dCone", &C3dCone::New},
-    {kFamObject, kClassCube, "C3dCube", nullptr},
+    {kFamObject, kClassCube, "C3dCube", &C3dCube::New},
     {kFamObject, kClassCylinder, "C3dCylinder", &C3dCylinder::New},
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", nullptr},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
     {kFamObject, kClassPlane, "C3dPlane", &C3dPlane::New},
-    {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
+    {kFamObject, kClassPyramid, "C3dPyramid", &C3dPyramid::New},
     {kFamObject, kClassSlab, "C3dSlab", &C3dSlab::New},
     {kFamObject, kClassSphere, "C3dSphere", &C3dSphere::New},
-    {kFamObject, kClassSquare, "C3dSquare", nullptr},
+    {kFamObject, kClassSquare, "C3dSquare", &C3dSquare::New},
     {kFamObject, kClassSymmetric, "C3dHeightField", nullptr},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", nullptr},
     {kFamObject, kClassTorus, "C3dTorusType", &C3dTorus::New},
