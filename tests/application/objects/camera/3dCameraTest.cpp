@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimelineT.h"
+#include "application/animation/location/3dLocation.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "framework/foundation/ByteFlip.h"
@@ -451,4 +452,22 @@ TEST_F(Camera, ChannelsAreNamedFromTheDescriptionList)
         EXPECT_EQ(got, row.text) << row.track;
     }
     FreeTimelineDescriptions();
+}
+
+TEST_F(Camera, ACameraThatTurnsWithItsPathLooksAlongIt)
+{
+    C3dCamera camera;
+    camera.SetDefaults();
+    camera.SetFlags(C3dObject::kTurnWithPath, true);
+    Key(camera, C3dObject::kTrackLocation, 0.0, C3dLocation(C3dVector {0, 0, 0}));
+    Key(camera, C3dObject::kTrackLocation, 10.0, C3dLocation(C3dVector {10, 0, 0}));
+    Key(camera, C3dCamera::kTrackFieldOfView, 0.0, 1.0);
+    bool changed = false;
+    ASSERT_EQ(camera.EvaluateAt(5.0, changed, -1), 0);
+    C3dVector position;
+    camera.WorldPosition(position);
+    ExpectNear(position, {5, 0, 0}, 1e-9);
+    ExpectNear(Unit(MatrixRow(camera.Placement().WorldMatrix(), 2)), {1, 0, 0}, 1e-6);
+    EXPECT_NEAR(camera.Heading(), std::numbers::pi / 2, 1e-6);
+    EXPECT_NEAR(camera.Pitch(), 0, 1e-6);
 }
