@@ -23,7 +23,7 @@
 #include <cstring>
 #include <numbers>
 
-const char* const C3dCamera::kChannelResTypes[kChannelCount]
+const char* const C3dCamera::kChannelResTypes[kCameraChannels]
     = {"Cam_eCraOrient", "Cam_eBank", "Cam_eFOV", "Cam_ePanX", "Cam_ePanY", "Cam_eZoomX", "Cam_eZoomY"};
 
 namespace {
@@ -275,7 +275,7 @@ void C3dCamera::BindTimelines()
     if (auto* t = dynamic_cast<VectorTimeline*>(list.TimelineAt(kTrackOrientation)))
         t->SetTarget(&m_orientation);
     double* const values[] = {&m_bank, &m_fieldOfView, &m_panX, &m_panY, &m_zoomX, &m_zoomY};
-    for (int32_t i = 0; i < kChannelCount - 1; ++i)
+    for (int32_t i = 0; i < kCameraChannels - 1; ++i)
         if (auto* t = dynamic_cast<DoubleTimeline*>(list.TimelineAt(kTrackBank + i)))
             t->SetTarget(values[i]);
 }
@@ -403,11 +403,11 @@ int32_t C3dCamera::WriteRecord(CMemBlock& block, uint32_t& offset) const
         flags |= kViewCamera;
     Put32(block.Get() + start + kAtObjectFlags, flags);
 
-    if (uint64_t(offset) + kRecordPartSize > block.Size())
+    if (uint64_t(offset) + kCameraPartSize > block.Size())
         return kErrBufferSize;
     char* part = block.Get() + offset;
-    std::memset(part, 0, kRecordPartSize);
-    Put32(part, kRecordPartVersion);
+    std::memset(part, 0, kCameraPartSize);
+    Put32(part, kCameraPartVersion);
     PutD(part + kAtOrientation, m_orientation.x);
     PutD(part + kAtOrientation + 8, m_orientation.y);
     PutD(part + kAtOrientation + 16, m_orientation.z);
@@ -418,9 +418,9 @@ int32_t C3dCamera::WriteRecord(CMemBlock& block, uint32_t& offset) const
     const double parameters[] = {m_fieldOfView, m_viewScale, m_aspect, m_panX, m_panY, m_zoomX, m_zoomY};
     for (uint32_t i = 0; i < 7; ++i)
         PutD(part + kAtParameters + 8 * i, parameters[i]);
-    for (int32_t c = 0; c < kChannelCount; ++c)
+    for (int32_t c = 0; c < kCameraChannels; ++c)
         Put32(part + kAtChannelIds + 4 * c, uint32_t(m_channelIds[c]));
-    offset += kRecordPartSize;
+    offset += kCameraPartSize;
     return kErrNone;
 }
 
@@ -428,7 +428,7 @@ int32_t C3dCamera::ReadRecord(CMemBlock& block, uint32_t& offset)
 {
     if (const int32_t code = C3dObject::ReadRecord(block, offset); code != kErrNone)
         return code;
-    if (uint64_t(offset) + kRecordPartSize > block.Size()) {
+    if (uint64_t(offset) + kCameraPartSize > block.Size()) {
         DeleteLink();
         return kErrInvalidFormat;
     }
@@ -447,9 +447,9 @@ int32_t C3dCamera::ReadRecord(CMemBlock& block, uint32_t& offset)
         = {&m_fieldOfView, &m_viewScale, &m_aspect, &m_panX, &m_panY, &m_zoomX, &m_zoomY};
     for (uint32_t i = 0; i < 7; ++i)
         *parameters[i] = GetD(part + kAtParameters + 8 * i, swap);
-    for (int32_t c = 0; c < kChannelCount; ++c)
+    for (int32_t c = 0; c < kCameraChannels; ++c)
         m_channelIds[c] = int32_t(Get32(part + kAtChannelIds + 4 * c, swap));
-    offset += kRecordPartSize;
+    offset += kCameraPartSize;
 
     ApplyBank_();
 
@@ -471,7 +471,7 @@ int32_t C3dCamera::WriteResource(CResourceEnv* env, CSubscriber& block)
 {
     if (!env || !env->IsValid())
         return kErrNotFound;
-    for (int32_t c = 0; c < kChannelCount; ++c) {
+    for (int32_t c = 0; c < kCameraChannels; ++c) {
         m_channelIds[c] = 0;
         z3dCTimelineBase* timeline = Timelines().TimelineAt(kTrackOrientation + c);
         if (!timeline || timeline->KeyCount() == 0)
@@ -499,7 +499,7 @@ int32_t C3dCamera::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t i
     CResourceEnv* env = ResourceEnvOf(system, kErrNotFound, code);
     if (!env)
         return code;
-    for (int32_t c = 0; c < kChannelCount; ++c) {
+    for (int32_t c = 0; c < kCameraChannels; ++c) {
         if (m_channelIds[c] == 0)
             continue;
         const int32_t track = kTrackOrientation + c;
@@ -528,7 +528,7 @@ int32_t C3dCamera::RemoveResource(CSubscriber& block, int32_t identifier)
         = ResourceEnvOf(block.SystemLog() ? block.SystemLog() : block.SystemPhy(), kErrNotFound, code);
     if (!env)
         return code;
-    for (int32_t c = 0; c < kChannelCount; ++c)
+    for (int32_t c = 0; c < kCameraChannels; ++c)
         if (m_channelIds[c] != 0 && !env->RemoveResEntry(CResRef(kChannelResTypes[c], m_channelIds[c])))
             return kErrGeneric;
     return C3dObject::RemoveResource(block, identifier);

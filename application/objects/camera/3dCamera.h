@@ -36,10 +36,10 @@ public:
     static constexpr int32_t kTrackPanY = 11;
     static constexpr int32_t kTrackZoomX = 12;
     static constexpr int32_t kTrackZoomY = 13;
-    static constexpr int32_t kChannelCount = 7;
-    static constexpr int32_t kCameraTrackCount = kTrackOrientation + kChannelCount;
+    static constexpr int32_t kCameraChannels = 7;
+    static constexpr int32_t kCameraTrackCount = kTrackOrientation + kCameraChannels;
     // Resource types of the channel entries, in channel order.
-    static const char* const kChannelResTypes[kChannelCount];
+    static const char* const kChannelResTypes[kCameraChannels];
     // Pending-change bits of the channels: 0x80 for track 7 up to 0x2000 for track 13.
     static constexpr uint32_t ChannelChangedBit(int32_t track) { return 1u << track; }
 
@@ -62,8 +62,8 @@ public:
     // Height of the view window per unit of view scale.
     static constexpr double kWindowUnit = 0.00001;
 
-    static constexpr uint32_t kRecordPartSize = 168;
-    static constexpr uint32_t kRecordPartVersion = 1;
+    static constexpr uint32_t kCameraPartSize = 168;
+    static constexpr uint32_t kCameraPartVersion = 1;
 
     // The body's face normals: a and b of the sides (0, +-a, -b) and (+-a, 0, -b).
     static constexpr double kSideA = 0.89443157274056;
@@ -133,7 +133,7 @@ public:
     // The evaluated angles turn the offset matrix; a camera that turns with its path takes the path's
     // direction; an evaluated bank rolls the own matrix.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
-    uint32_t RecordSize() const override { return C3dObject::RecordSize() + kRecordPartSize; }
+    uint32_t RecordSize() const override { return C3dObject::RecordSize() + kCameraPartSize; }
     // The camera part (168 bytes) after the object part; a record of the other byte order is
     // swapped field by field. 2 for a part that does not fit its block.
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
@@ -248,5 +248,5 @@ private:
     uint8_t m_showViewFrame = 1;
     uint8_t m_visible = 1;
     C3dVector m_target;
-    int32_t m_channelIds[kChannelCount] = {};
+    int32_t m_channelIds[kCameraChannels] = {};
 };

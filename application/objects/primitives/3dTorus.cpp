@@ -150,15 +150,15 @@ int32_t C3dTorus::WriteRecord(CMemBlock& block, uint32_t& offset) const
 {
     if (const int32_t code = C3dObject::WriteRecord(block, offset); code != kErrNone)
         return code;
-    if (uint64_t(offset) + kRecordPartSize > block.Size())
+    if (uint64_t(offset) + kTorusPartSize > block.Size())
         return kErrBufferSize;
     char* part = block.Get() + offset;
-    Put32(part, kRecordPartVersion);
+    Put32(part, kTorusPartVersion);
     PutD(part + kAtMinor, m_minor);
     PutD(part + kAtMajor, m_major);
     Put32(part + kAtKeyIds, uint32_t(m_keyIds[0]));
     Put32(part + kAtKeyIds + 4, uint32_t(m_keyIds[1]));
-    offset += kRecordPartSize;
+    offset += kTorusPartSize;
     return kErrNone;
 }
 
@@ -166,7 +166,7 @@ int32_t C3dTorus::ReadRecord(CMemBlock& block, uint32_t& offset)
 {
     if (const int32_t code = C3dObject::ReadRecord(block, offset); code != kErrNone)
         return code;
-    if (uint64_t(offset) + kRecordPartSize > block.Size()) {
+    if (uint64_t(offset) + kTorusPartSize > block.Size()) {
         DeleteLink();
         return kErrInvalidFormat;
     }
@@ -176,7 +176,7 @@ int32_t C3dTorus::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_major = GetD(part + kAtMajor, swap);
     m_keyIds[0] = int32_t(Get32(part + kAtKeyIds, swap));
     m_keyIds[1] = int32_t(Get32(part + kAtKeyIds + 4, swap));
-    offset += kRecordPartSize;
+    offset += kTorusPartSize;
     UpdateRadii();
     return kErrNone;
 }

@@ -17,8 +17,8 @@ public:
     static constexpr int32_t kTrackMinorRadius = 7;
     static constexpr int32_t kTrackMajorRadius = 8;
     static constexpr int32_t kTorusTrackCount = 9;
-    static constexpr uint32_t kRecordPartSize = 28;
-    static constexpr uint32_t kRecordPartVersion = 1;
+    static constexpr uint32_t kTorusPartSize = 28;
+    static constexpr uint32_t kTorusPartVersion = 1;
     // Resource types of the radius keys, tracks 7 and 8.
     static const char* const kRadiusResTypes[2];
 
@@ -53,7 +53,7 @@ public:
     // Keys the changed radii, then the placement tracks; only while keys are recorded automatically,
     // or when forced.
     int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
-    uint32_t RecordSize() const override { return C3dObject::RecordSize() + kRecordPartSize; }
+    uint32_t RecordSize() const override { return C3dObject::RecordSize() + kTorusPartSize; }
     // The torus part (28 bytes) after the object part; 2 for a part that does not fit its block.
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
