@@ -35,6 +35,7 @@ C3dRay::C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, c
     m_bPickSelectedOnly = parent->m_bPickSelectedOnly;
     m_bPickUnselectedOnly = parent->m_bPickUnselectedOnly;
     m_bPickLocked = parent->m_bPickLocked;
+    m_bUnboundedPlanes = parent->m_bUnboundedPlanes;
     m_nBounces = parent->m_nBounces;
     m_nInternalReflections = parent->m_nInternalReflections;
     m_pRayBudget = parent->m_pRayBudget;

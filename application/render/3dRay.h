@@ -86,6 +86,7 @@ public:
     uint8_t m_bPickSelectedOnly = 0;
     uint8_t m_bPickUnselectedOnly = 0;
     uint8_t m_bPickLocked = 0;
+    uint8_t m_bUnboundedPlanes = 0; // picking: infinite planes are hit beyond their drawn grid
     C3dRay* m_pParent = nullptr;
     C3dColor m_behindColor; // seen straight through the surface, when the shading asks for it
     C3dColor m_weight; // the ray's colour enters its parent's by this factor
@@ -109,7 +110,9 @@ public:
     C3dVector m_dPdu;
     C3dVector m_dPdv;
     C3dVector m_objPoint;
-    C3dVector m_surfPointA; // texturing coordinates of the hit
+    int32_t m_nHitPart = 0; // the surface part of the hit object (a face, a cap)
+    int32_t m_nHitIndex = 0; // an element within that part (a triangle of a mesh)
+    C3dVector m_surfPointA; // texturing coordinates of the hit; primitives record their object normal
     C3dVector m_surfPointB;
     C3dColor m_color;
     double m_eTransmission = 1; // light rays: fraction of the light that gets through

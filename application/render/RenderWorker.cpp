@@ -2,6 +2,8 @@
 
 #include "framework/foundation/Diagnostics.h"
 
+#include <new>
+
 CRenderWorker::CRenderWorker(uint32_t index)
     : m_nIndex(index)
 {
@@ -19,4 +21,21 @@ void CRenderWorker::NextSerial(uint32_t& high, uint32_t& low)
 void CRenderWorker::SetSerialCount(uint64_t count)
 {
     m_nCount = count & kCountMask;
+}
+
+CObjectRayCache* CRenderWorker::RayCache(uint32_t slot, const void* owner)
+{
+    if (slot >= m_caches.size()) {
+        try {
+            m_caches.resize(size_t(slot) + 1);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    CObjectRayCache& cache = m_caches[slot];
+    if (cache.m_pOwner != owner) {
+        cache = CObjectRayCache();
+        cache.m_pOwner = owner;
+    }
+    return &cache;
 }

@@ -3,7 +3,10 @@
 // bits, so serials of different workers never meet. A worker belongs to one thread at a time.
 #pragma once
 
+#include "application/render/ObjectRayCache.h"
+
 #include <cstdint>
+#include <vector>
 
 class CRenderWorker {
 public:
@@ -21,9 +24,15 @@ public:
     // Where the count continues: the next serial drawn is count + 1 under the worker index.
     void SetSerialCount(uint64_t count);
 
+    // This worker's cache for the object with ray-cache slot slot, reset when it was last used for
+    // another owner. Null when the worker's table cannot grow to the slot: the object then solves
+    // every ray afresh.
+    CObjectRayCache* RayCache(uint32_t slot, const void* owner);
+
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
 
     uint32_t m_nIndex = 0;
     uint64_t m_nCount = 0;
+    std::vector<CObjectRayCache> m_caches;
 };

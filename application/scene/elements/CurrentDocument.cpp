@@ -8,6 +8,9 @@ z3dCAnimManager* g_clock = nullptr;
 C3dObject* g_viewCamera = nullptr;
 bool g_viewCameraShown = false;
 CUndoDocument* g_document = nullptr;
+C3dObject* g_currentCamera = nullptr;
+C3dObject* g_secondCamera = nullptr;
+C2iVector g_renderImageSize;
 
 } // namespace
 
@@ -55,4 +58,30 @@ CUndoDocument* C3dCurrentDocument::Document()
 void C3dCurrentDocument::SetDocument(CUndoDocument* document)
 {
     g_document = document;
+}
+
+C3dObject* C3dCurrentDocument::CurrentCamera()
+{
+    return g_currentCamera;
+}
+
+C3dObject* C3dCurrentDocument::SecondCamera()
+{
+    return g_secondCamera;
+}
+
+void C3dCurrentDocument::SetCurrentCameras(C3dObject* current, C3dObject* second)
+{
+    g_currentCamera = current;
+    g_secondCamera = second;
+}
+
+C2iVector C3dCurrentDocument::RenderImageSize()
+{
+    return g_renderImageSize;
+}
+
+void C3dCurrentDocument::SetRenderImageSize(const C2iVector& size)
+{
+    g_renderImageSize = size;
 }

@@ -1,8 +1,10 @@
 // What scene objects read of the document being edited: its animation clock (whether keys are
-// recorded automatically, the current scaled time) and its view camera. Until the scene document
-// exists these are set by whoever owns the clock (tests); without a clock no keys are recorded
-// automatically and the time is 0. Main thread only.
+// recorded automatically, the current scaled time), its view camera, its two current cameras and
+// its render image size. Until the scene document exists these are set by whoever owns the clock
+// (tests); without a clock no keys are recorded automatically and the time is 0. Main thread only.
 #pragma once
+
+#include "framework/foundation/2iVector.h"
 
 class C3dObject;
 class CUndoDocument;
@@ -23,6 +25,15 @@ public:
     static C3dObject* ViewCamera();
     static bool ViewCameraShown();
     static void SetViewCamera(C3dObject* camera, bool shown);
+
+    // The current camera (marked in its stored record) and the second current camera; neither is
+    // selectable. Not owned, null for none.
+    static C3dObject* CurrentCamera();
+    static C3dObject* SecondCamera();
+    static void SetCurrentCameras(C3dObject* current, C3dObject* second);
+    // Width and height in pixels of the document's rendered image; (0, 0) without a document.
+    static C2iVector RenderImageSize();
+    static void SetRenderImageSize(const C2iVector& size);
 
     // What the undo actions reach of the document; not owned, null for none.
     static CUndoDocument* Document();

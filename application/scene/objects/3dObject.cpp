@@ -8,6 +8,7 @@
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/HitRecord.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/objects/3dObjectUI.h"
@@ -71,6 +72,7 @@ uint32_t C3dObject::ChangeCounter()
 
 C3dObject::C3dObject(C3dObjectUICreator creator)
     : m_changeStamp(NewChangeStamp())
+    , m_rayCacheSlot(CObjectRayCache::AcquireSlot())
     , m_uiCreator(creator)
 {
     m_ui = C3dObject::NewObjectUI();
@@ -89,6 +91,7 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
 
 C3dObject::~C3dObject()
 {
+    CObjectRayCache::ReleaseSlot(m_rayCacheSlot);
     C3dObject::DeleteLink();
     SetMaterial(nullptr);
     if (m_parent != nullptr)

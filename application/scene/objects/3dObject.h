@@ -426,6 +426,8 @@ public:
     uint64_t CachedSerial() const { return m_cachedSerial; }
     void SetCachedSerial(uint64_t serial) { m_cachedSerial = serial; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
+    // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
+    uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
     C3dBase::CLink* Link() const { return m_link; }
     // The attribute word, stored and copied with the object.
     uint32_t Attributes() const { return m_attributes; }
@@ -485,6 +487,7 @@ private:
     int32_t m_family = 0;
     int32_t m_familyExtra = 0;
     int32_t m_rayCrossings = 0;
+    uint32_t m_rayCacheSlot = 0;
     uint64_t m_missedSerial = 0;
     uint64_t m_cachedSerial = 0;
     C3dBox m_worldBox;

@@ -2,12 +2,23 @@
 
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCube.h"
+#include "application/objects/primitives/3dCylinder.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dPyramid.h"
+#include "application/objects/primitives/3dSlab.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dSquare.h"
+#include "application/objects/primitives/3dTorus.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
@@ -21,21 +32,21 @@ constexpr uint32_t kFamLight = C3dBase::kFamLight;
 // Every pair the object system creates; a class enters its New function when it is built.
 constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassBlob, "C3dBlob", nullptr},
-    {kFamObject, kClassCircle, "C3dCircle", nullptr},
-    {kFamObject, kClassCone, "C3dCone", nullptr},
-    {kFamObject, kClassCube, "C3dCube", nullptr},
-    {kFamObject, kClassCylinder, "C3dCylinder", nullptr},
+    {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},
+    {kFamObject, kClassCone, "C3dCone", &C3dCone::New},
+    {kFamObject, kClassCube, "C3dCube", &C3dCube::New},
+    {kFamObject, kClassCylinder, "C3dCylinder", &C3dCylinder::New},
     {kFamObject, kClassGroupTag, "C3dGroupType", &C3dGroup::Create},
     {kFamObject, kClassHeightField, "C3dHeightField", &CTelmo3dHeightField::New},
     {kFamObject, kClassPathTag, "C3dPath", &C3dPath::Create},
-    {kFamObject, kClassPlane, "C3dPlane", nullptr},
-    {kFamObject, kClassPyramid, "C3dPyramid", nullptr},
-    {kFamObject, kClassSlab, "C3dSlab", nullptr},
-    {kFamObject, kClassSphere, "C3dSphere", nullptr},
-    {kFamObject, kClassSquare, "C3dSquare", nullptr},
+    {kFamObject, kClassPlane, "C3dPlane", &C3dPlane::New},
+    {kFamObject, kClassPyramid, "C3dPyramid", &C3dPyramid::New},
+    {kFamObject, kClassSlab, "C3dSlab", &C3dSlab::New},
+    {kFamObject, kClassSphere, "C3dSphere", &C3dSphere::New},
+    {kFamObject, kClassSquare, "C3dSquare", &C3dSquare::New},
     {kFamObject, kClassSymmetric, "C3dHeightField", &CTelmo3dHeightField::NewSymmetric},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", &C3dTriangleMesh::New},
-    {kFamObject, kClassTorus, "C3dTorusType", nullptr},
+    {kFamObject, kClassTorus, "C3dTorusType", &C3dTorus::New},
     {kFamObject, kClassTreeTag, "C3dTree", nullptr},
     {kFamLight, kClassCone, "C3dConeLight", &C3dConeLight::New},
     {kFamLight, kClassCube, "C3dCubeLight", &C3dCubeLight::New},
@@ -43,7 +54,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamLight, kClassPyramidLight, "C3dPyrLightType", &C3dPyramidLight::New},
     {kFamLight, kClassSphere, "C3dSphereLight", &C3dSphereLight::New},
     {kFamLight, kClassSunLight, "C3dSunLight", &C3dSunLight::New},
-    {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", nullptr},
+    {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
 };

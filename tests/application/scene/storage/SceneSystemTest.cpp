@@ -1,5 +1,5 @@
 #include "application/scene/storage/SceneSystem.h"
-#include "application/objects/3dCamera.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "framework/foundation/ApplCore.h"

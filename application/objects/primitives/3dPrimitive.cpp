@@ -1,0 +1,240 @@
+#include "application/objects/primitives/3dPrimitive.h"
+
+#include "application/render/3dRay.h"
+#include "application/render/HitTable.h"
+#include "application/render/ObjectRayCache.h"
+#include "application/render/RenderStats.h"
+#include "application/render/RenderWorker.h"
+#include "application/scene/geometry/GeometryTables.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/SpoolEnv.h"
+
+bool C3dPrimitive::PointToUV(const C3dVector& point, int32_t side, double& u, double& v)
+{
+    C3dVector dPdu;
+    C3dVector dPdv;
+    return SurfaceAt(point, side, u, v, dPdu, dPdv);
+}
+
+void C3dPrimitive::Normal(const CHitRecord& hit, C3dVector& normal)
+{
+    WorldNormal(hit.m_surfPointA, normal);
+}
+
+void C3dPrimitive::WorldNormal(const C3dVector& objectNormal, C3dVector& out)
+{
+    m_placement.InverseWorldMatrix().TransposedTransformVector(out, objectNormal);
+    out.Normalize();
+}
+
+bool C3dPrimitive::CachedIntersect_(C3dRay& ray)
+{
+    ray.ToObjectSpace(m_placement.InverseWorldMatrix());
+    CObjectRayCache* cache = RayCache_(ray);
+    const uint64_t serial = ray.Serial();
+    if (cache && cache->HoldsHit(serial)) {
+        // A deferred hit that the walk has reached, the step's far end included.
+        const double t = cache->m_eDistance;
+        if (ray.m_eNear < t && t <= ray.m_eFar) {
+            SHit hit;
+            hit.t = t;
+            hit.part = cache->m_nPart;
+            hit.point = cache->m_point;
+            hit.normal = cache->m_normal;
+            hit.u = cache->m_eU;
+            hit.v = cache->m_eV;
+            hit.dPdu = cache->m_dPdu;
+            hit.dPdv = cache->m_dPdv;
+            ReportHit_(ray, hit);
+            return true;
+        }
+        CountMiss_(ray);
+        return false;
+    }
+    SHit hit;
+    if (!NearestHit_(ray, ray.m_eNearest, hit)) {
+        if (cache)
+            cache->SetMiss(serial);
+        CountMiss_(ray);
+        return false;
+    }
+    if (hit.t <= ray.m_eFar) {
+        ReportHit_(ray, hit);
+        return true;
+    }
+    // Beyond this step: kept for the cell that reaches it. Without a cache the next call solves again.
+    if (cache) {
+        cache->SetHit(serial);
+        cache->m_eDistance = hit.t;
+        cache->m_nPart = hit.part;
+        cache->m_point = hit.point;
+        cache->m_normal = hit.normal;
+        cache->m_eU = hit.u;
+        cache->m_eV = hit.v;
+        cache->m_dPdu = hit.dPdu;
+        cache->m_dPdv = hit.dPdv;
+    }
+    ray.m_eNearest = hit.t;
+    CountMiss_(ray);
+    return false;
+}
+
+void C3dPrimitive::ReportHit_(C3dRay& ray, const SHit& hit)
+{
+    ray.m_eHitDistance = hit.t;
+    ray.m_pHitObject = this;
+    ray.m_nHitPart = hit.part;
+    ray.m_nHitIndex = 0;
+    ray.m_objPoint = hit.point;
+    ray.m_surfPointA = hit.normal;
+    ray.m_surfPointB = hit.normal;
+    m_placement.WorldMatrix().TransformPoint(hit.point, ray.m_hitPoint);
+    WorldNormal(hit.normal, ray.m_geomNormal);
+    ray.m_normal = ray.m_geomNormal;
+    if (ray.m_bWantSurface) {
+        ray.m_eU = hit.u;
+        ray.m_eV = hit.v;
+        ray.m_dPdu = hit.dPdu;
+        ray.m_dPdv = hit.dPdv;
+    }
+    if (ray.m_pStats)
+        ++ray.m_pStats->m_nRayHits;
+}
+
+void C3dPrimitive::CountMiss_(C3dRay& ray)
+{
+    if (ray.m_pStats)
+        ++ray.m_pStats->m_nRayMisses;
+}
+
+CObjectRayCache* C3dPrimitive::RayCache_(const C3dRay& ray)
+{
+    return ray.m_pWorker ? ray.m_pWorker->RayCache(RayCacheSlot(), this) : nullptr;
+}
+
+void C3dPrimitive::FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record)
+{
+    record = CHitRecord();
+    record.m_eDistance = hit.t;
+    record.m_pObject = this;
+    m_placement.WorldMatrix().TransformPoint(hit.point, record.m_point);
+    WorldNormal(hit.normal, record.m_geomNormal);
+    record.m_normal = record.m_geomNormal;
+    if (ray.m_bWantSurface) {
+        record.m_eU = hit.u;
+        record.m_eV = hit.v;
+        record.m_dPdu = hit.dPdu;
+        record.m_dPdv = hit.dPdv;
+    }
+    record.m_objPoint = hit.point;
+    record.m_surfPointA = hit.normal;
+    record.m_surfPointB = hit.normal;
+    record.m_bVisible = visible ? 1 : 0;
+    record.m_pSurfaceObject = this;
+    record.m_pEnteredObject = this;
+}
+
+void C3dPrimitive::PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record)
+{
+    // A crossing the table has no room for is dropped; the others stand.
+    static_cast<void>(hits.Insert(index, &record));
+}
+
+void C3dPrimitive::PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, const SHit* found, uint32_t n)
+{
+    if (n == 0)
+        return;
+    uint32_t nearest = 0;
+    uint32_t farthest = 0;
+    for (uint32_t i = 1; i < n; ++i) {
+        if (found[i].t < found[nearest].t)
+            nearest = i;
+        if (found[i].t > found[farthest].t)
+            farthest = i;
+    }
+    CHitRecord record;
+    for (const uint32_t i : {nearest, farthest}) {
+        FillCrossing_(ray, found[i], true, record);
+        PutCrossing_(hits, hits.Count(), record);
+    }
+}
+
+void C3dPrimitive::BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n)
+{
+    box.SetEmpty();
+    for (uint32_t i = 0; i < n; ++i) {
+        C3dVector mapped;
+        matrix.TransformPoint(points[i], mapped);
+        ExtendBoxToPoint(box, mapped);
+    }
+}
+
+int32_t C3dPrimitive::CreateWireframe_(CGeometryTables*& table)
+{
+    if (table)
+        return kErrNone;
+    auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
+    if (!made)
+        return kErrMemory;
+    if (!made->IsValid()) {
+        delete made;
+        return kErrMemory;
+    }
+    table = made;
+    return kErrNone;
+}
+
+void C3dPrimitive::FreeWireframe_(CGeometryTables*& table)
+{
+    delete table;
+    table = nullptr;
+}
+
+C3dPrimitive::CWireframeBuild::CWireframeBuild(CGeometryTables* table)
+    : m_table(table)
+{
+    if (!m_table) {
+        m_result = kErrMemory;
+        return;
+    }
+    m_verticesHeld = m_table->Vertices().Hold();
+    m_edgesHeld = m_verticesHeld && m_table->Edges().Hold();
+    if (!m_edgesHeld) {
+        m_result = kErrMemory;
+        return;
+    }
+    m_table->Vertices().DeleteAll();
+    m_table->Edges().DeleteAll();
+}
+
+C3dPrimitive::CWireframeBuild::~CWireframeBuild()
+{
+    if (m_edgesHeld)
+        static_cast<void>(m_table->Edges().Release(true));
+    if (m_verticesHeld)
+        static_cast<void>(m_table->Vertices().Release(true));
+}
+
+void C3dPrimitive::CWireframeBuild::Vertex(double x, double y, double z)
+{
+    if (m_result != kErrNone)
+        return;
+    const SVertex vertex {x, y, z};
+    if (!m_table->Vertices().Append(&vertex))
+        m_result = kErrMemory;
+}
+
+void C3dPrimitive::CWireframeBuild::Edge(uint32_t first, uint32_t second)
+{
+    if (m_result != kErrNone)
+        return;
+    const SEdge edge {first, second};
+    if (!m_table->Edges().Append(&edge))
+        m_result = kErrMemory;
+}
+
+uint32_t C3dPrimitive::CWireframeBuild::VertexCount() const
+{
+    return m_verticesHeld ? m_table->Vertices().Count() : 0;
+}

@@ -1,0 +1,129 @@
+// The base of the primitive objects: fixed shapes in their own object space (sphere, torus, cylinder,
+// cube, pyramid, cone, disc, square, plane, slab), placed by the object's world matrix. It gives the
+// family's constant answers, the deferred-hit protocol of Intersect (each render worker's cache for
+// the object holds the miss and hit mailboxes and the deferred hit), the filling of hits and
+// crossing records, and the building blocks of the class-wide wireframes and bounds. Members supply
+// their shape: the nearest hit inside a window, the crossings of a whole line, surface parameters
+// with tangents, normals and inside tests.
+#pragma once
+
+#include "application/math/34Matrix.h"
+#include "application/math/3dVector.h"
+#include "application/render/HitRecord.h"
+#include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dObject.h"
+
+#include <cstdint>
+
+class CGeometryTables;
+class CHitTable;
+class CObjectRayCache;
+
+class C3dPrimitive : public C3dObject {
+public:
+    // One hit or crossing in object space: distance in units of the object-space direction, the
+    // surface part, the point, the recorded normal (its line is what matters: the tracer turns it to
+    // face the ray), and u, v and the tangents (filled only when the ray asks for them).
+    struct SHit {
+        double t = 0;
+        int32_t part = 0;
+        C3dVector point;
+        C3dVector normal;
+        double u = 0;
+        double v = 0;
+        C3dVector dPdu;
+        C3dVector dPdv;
+    };
+
+    C3dPrimitive() = default;
+    ~C3dPrimitive() override = default;
+
+    // Constant answers of every primitive.
+    void SnapToSurface(C3dVector&) override { }
+    bool KeepsCrossingCount() override { return true; }
+    double ReservedWeight() override { return 1; }
+    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+
+    // The object slots in terms of the family's forms below: PointToUV without the tangents, the
+    // normal of a hit from the object normal it recorded, and the crossings of the scene's crossing
+    // collection (closeVolume off).
+    bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) final;
+    void Normal(const CHitRecord& hit, C3dVector& normal) final;
+    bool AllCrossings(C3dRay& ray, CHitTable& hits) final { return LineCrossings(ray, hits, false); }
+
+    // Surface parameters of a surface point with the object-space tangents along u and v; side -1
+    // decides from the point. True.
+    virtual bool SurfaceAt(
+        const C3dVector& point, int32_t side, double& u, double& v, C3dVector& dPdu, C3dVector& dPdv)
+        = 0;
+    // The unit world-space normal of side at the object point (the member's object normal through the
+    // transposed inverse world matrix).
+    virtual void NormalAt(C3dVector& out, const C3dVector& point, int32_t side) = 0;
+    // Appends every crossing of the ray's whole line (behind the origin too) to hits in increasing
+    // distance; with closeVolume the open flat members add an invisible crossing that closes their
+    // volume, as boolean groups ask. A record that does not fit is dropped. True.
+    virtual bool LineCrossings(C3dRay& ray, CHitTable& hits, bool closeVolume) = 0;
+
+    // The world normal of an object normal: through the transposed inverse world matrix, normalised.
+    void WorldNormal(const C3dVector& objectNormal, C3dVector& out);
+
+    // One rebuild of a wireframe table: holds the vertex and edge tables while it lives and empties
+    // them; Vertex and Edge append, and Result is 9 once a hold or an append failed, else 0. A
+    // failed build leaves the table partly built.
+    class CWireframeBuild {
+    public:
+        explicit CWireframeBuild(CGeometryTables* table);
+        CWireframeBuild(const CWireframeBuild&) = delete;
+        CWireframeBuild& operator=(const CWireframeBuild&) = delete;
+        ~CWireframeBuild();
+
+        void Vertex(double x, double y, double z);
+        void Edge(uint32_t first, uint32_t second);
+        // Vertices added so far.
+        uint32_t VertexCount() const;
+        [[nodiscard]] int32_t Result() const { return m_result; }
+
+    private:
+        CGeometryTables* m_table;
+        bool m_verticesHeld = false;
+        bool m_edgesHeld = false;
+        int32_t m_result = 0;
+    };
+
+protected:
+    // The deferred-hit protocol over NearestHit_: a ray in the hit mailbox is answered from the
+    // cache (reported when near < t <= step limit, else a miss) without solving; otherwise the
+    // nearest candidate is reported when it lies within the step, deferred into the cache when it
+    // lies beyond (the best distance drops to it), and a ray without candidate enters the miss
+    // mailbox. Misses and deferrals count as misses, reports as hits.
+    bool CachedIntersect_(C3dRay& ray);
+    // The nearest candidate of the ray's object-space line with near < t < bound (both strict; the
+    // bound drops to each accepted candidate, so the first of equal candidates wins). The ray's
+    // object-space origin and direction are set. Members that keep no cache (the plane, the slab)
+    // intersect on their own and leave it false.
+    virtual bool NearestHit_(const C3dRay&, double, SHit&) { return false; }
+
+    // Writes a hit into the ray: distance, object, part, object point and normal, world point and
+    // normal, u, v and tangents when asked; one more hit counted.
+    void ReportHit_(C3dRay& ray, const SHit& hit);
+    // One more miss counted.
+    static void CountMiss_(C3dRay& ray);
+    // The ray's cache for this object in its worker; null when none can be had.
+    CObjectRayCache* RayCache_(const C3dRay& ray);
+    // A crossing record of a hit in object space, visible or not.
+    void FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record);
+    // Adds record at index (at or past the count: at the end); dropped when the table cannot grow.
+    static void PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record);
+    // Adds the nearest and the farthest of n crossings found on a line, in that order at the end of
+    // hits (one distance twice for a line that only touches the shape); nothing for n = 0. The first
+    // of equal distances stands for them, so that crossings of an edge or a corner, where two faces
+    // meet, do not hide the line's other crossing.
+    void PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, const SHit* found, uint32_t n);
+    // The box of points mapped through matrix, from an empty box.
+    static void BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n);
+
+    // Class-wide wireframe tables: made once in the application's spool environment (9 when a
+    // table cannot be made or is not valid; a table made already stays), deleted and cleared.
+    [[nodiscard]] static int32_t CreateWireframe_(CGeometryTables*& table);
+    static void FreeWireframe_(CGeometryTables*& table);
+};
