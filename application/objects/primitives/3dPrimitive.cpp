@@ -194,10 +194,8 @@ void C3dPrimitive::FreeWireframe_(CGeometryTables*& table)
 C3dPrimitive::CWireframeBuild::CWireframeBuild(CGeometryTables* table)
     : m_table(table)
 {
-    if (!m_table) {
-        m_result = kErrMemory;
+    if (!m_table)
         return;
-    }
     m_verticesHeld = m_table->Vertices().Hold();
     m_edgesHeld = m_verticesHeld && m_table->Edges().Hold();
     if (!m_edgesHeld) {
@@ -218,7 +216,7 @@ C3dPrimitive::CWireframeBuild::~CWireframeBuild()
 
 void C3dPrimitive::CWireframeBuild::Vertex(double x, double y, double z)
 {
-    if (m_result != kErrNone)
+    if (!m_table || m_result != kErrNone)
         return;
     const SVertex vertex {x, y, z};
     if (!m_table->Vertices().Append(&vertex))
@@ -227,7 +225,7 @@ void C3dPrimitive::CWireframeBuild::Vertex(double x, double y, double z)
 
 void C3dPrimitive::CWireframeBuild::Edge(uint32_t first, uint32_t second)
 {
-    if (m_result != kErrNone)
+    if (!m_table || m_result != kErrNone)
         return;
     const SEdge edge {first, second};
     if (!m_table->Edges().Append(&edge))

@@ -69,7 +69,8 @@ public:
 
     // One rebuild of a wireframe table: holds the vertex and edge tables while it lives and empties
     // them; Vertex and Edge append, and Result is 9 once a hold or an append failed, else 0. A
-    // failed build leaves the table partly built.
+    // failed build leaves the table partly built; without a table (not created yet) there is
+    // nothing to do and the result is 0.
     class CWireframeBuild {
     public:
         explicit CWireframeBuild(CGeometryTables* table);

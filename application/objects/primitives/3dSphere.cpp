@@ -19,12 +19,13 @@ const C3dBox kShapeBox {{-1, -1, -1}, {1, 1, 1}};
 
 int32_t BuildRings(CGeometryTables* table, int32_t segments)
 {
-    if (segments < 1)
-        return kErrParam;
-    const auto n = uint32_t(segments);
+    // A count below 1 leaves the table empty: there is no sphere of no segments to draw.
+    const uint32_t n = segments > 0 ? uint32_t(segments) : 0;
+    C3dPrimitive::CWireframeBuild build(table);
+    if (n == 0)
+        return build.Result();
     const double ringStep = 180.0 / n;
     const double aroundStep = 360.0 / n;
-    C3dPrimitive::CWireframeBuild build(table);
     // n + 1 rings from the top pole down, n vertices each; each vertex joins its ring neighbour and
     // the vertex above it.
     double ring = 0;

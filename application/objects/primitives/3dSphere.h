@@ -46,8 +46,8 @@ public:
 
     [[nodiscard]] static int32_t CreateSharedWireframe();
     static int32_t FreeSharedWireframe();
-    // Table 1 from r1 segments, table 2 from r2, table 3 from r3; the first failure ends it (16 for a
-    // segment count below 1).
+    // Table 1 from r1 segments, table 2 from r2, table 3 from r3; the first failure ends it. A
+    // segment count below 1 leaves its table empty.
     [[nodiscard]] static int32_t BuildSharedWireframe(int32_t r1, int32_t r2, int32_t r3);
     // Table 1 to 3, null before creation.
     static CGeometryTables* SharedWireframe(uint32_t table);

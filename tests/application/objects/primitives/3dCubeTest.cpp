@@ -192,3 +192,14 @@ TEST_F(CubeWireframe, LatticeAtAnyResolution)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrimitiveWireframe, ARebuildBeforeCreationHasNothingToDo)
+{
+    EXPECT_EQ(C3dCube::SharedWireframe(), nullptr);
+    EXPECT_EQ(C3dCube::BuildSharedWireframe(8, 16, 32), kErrNone);
+    EXPECT_EQ(C3dCube::SharedWireframe(), nullptr);
+}
+
+} // namespace

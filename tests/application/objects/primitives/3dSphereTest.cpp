@@ -186,7 +186,9 @@ TEST_F(SphereWireframe, RingsAndMeridiansPerResolution)
     EXPECT_EQ(C3dSphere::DrawnWireframe(true, true), C3dSphere::SharedWireframe(2));
     EXPECT_EQ(C3dSphere::DrawnWireframe(false, true), C3dSphere::SharedWireframe(1));
     EXPECT_EQ(C3dSphere::DrawnWireframe(false, false), C3dSphere::SharedWireframe(3));
-    EXPECT_EQ(C3dSphere::BuildSharedWireframe(0, 8, 8), kErrParam);
+    ASSERT_EQ(C3dSphere::BuildSharedWireframe(0, 8, -5), kErrNone);
+    EXPECT_EQ(C3dSphere::SharedWireframe(1)->Vertices().Count(), 0u);
+    EXPECT_EQ(C3dSphere::SharedWireframe(3)->Edges().Count(), 0u);
     EXPECT_EQ(C3dSphere::FreeSharedWireframe(), kErrNone);
     EXPECT_EQ(C3dSphere::SharedWireframe(1), nullptr);
 }
