@@ -40,11 +40,16 @@ constexpr SClassGeometry kClasses[] = {
     {&C3dSquare::CreateSharedWireframe, &C3dSquare::FreeSharedWireframe, &C3dSquare::BuildSharedWireframe},
     {&C3dTorus::CreateSharedWireframe, &C3dTorus::FreeSharedWireframe, &C3dTorus::BuildSharedWireframe},
     {&C3dCamera::CreateSharedWireframe, &C3dCamera::FreeSharedWireframe, &C3dCamera::BuildSharedWireframe},
-    {&C3dSphereLight::CreateSharedWireframe, &C3dSphereLight::FreeSharedWireframe, &C3dSphereLight::BuildSharedWireframe},
-    {&C3dConeLight::CreateSharedWireframe, &C3dConeLight::FreeSharedWireframe, &C3dConeLight::BuildSharedWireframe},
-    {&C3dCylinderLight::CreateSharedWireframe, &C3dCylinderLight::FreeSharedWireframe, &C3dCylinderLight::BuildSharedWireframe},
-    {&C3dCubeLight::CreateSharedWireframe, &C3dCubeLight::FreeSharedWireframe, &C3dCubeLight::BuildSharedWireframe},
-    {&C3dPyramidLight::CreateSharedWireframe, &C3dPyramidLight::FreeSharedWireframe, &C3dPyramidLight::BuildSharedWireframe},
+    {&C3dSphereLight::CreateSharedWireframe, &C3dSphereLight::FreeSharedWireframe,
+        &C3dSphereLight::BuildSharedWireframe},
+    {&C3dConeLight::CreateSharedWireframe, &C3dConeLight::FreeSharedWireframe,
+        &C3dConeLight::BuildSharedWireframe},
+    {&C3dCylinderLight::CreateSharedWireframe, &C3dCylinderLight::FreeSharedWireframe,
+        &C3dCylinderLight::BuildSharedWireframe},
+    {&C3dCubeLight::CreateSharedWireframe, &C3dCubeLight::FreeSharedWireframe,
+        &C3dCubeLight::BuildSharedWireframe},
+    {&C3dPyramidLight::CreateSharedWireframe, &C3dPyramidLight::FreeSharedWireframe,
+        &C3dPyramidLight::BuildSharedWireframe},
 };
 
 } // namespace
