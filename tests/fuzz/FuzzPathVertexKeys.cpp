@@ -4,62 +4,21 @@
 #include "application/animation/paths/z3dCPathVtxEval.h"
 #include "application/animation/paths/z3dCPathVtxTimeline.h"
 #include "application/scene/storage/PathVertexKeys.h"
-#include "framework/foundation/FileSp.h"
-#include "framework/spool/ResRef.h"
-#include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/SuParms.h"
-#include "framework/spool/Subscriber.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string>
-
-namespace {
-
-CResourceEnv* Scene()
-{
-    static CResourceEnv* env = []() -> CResourceEnv* {
-        if (fuzz::StartInFolder("FuzzPathVertexKeys") == nullptr)
-            return nullptr;
-        const std::string path = fuzz::Folder() + "/scene.res";
-        auto* made = new CResourceEnv(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
-            nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, false);
-        return made->IsValid() ? made : nullptr;
-    }();
-    return env;
-}
-
-CSuParms EntryParms(const CResRef& ref, bool restore)
-{
-    return CSuParms(
-        restore, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CResourceEnv* env = Scene();
+    static CResourceEnv* const env = fuzz::StartScene("FuzzPathVertexKeys");
     if (env == nullptr)
         return 0;
     const CResRef input("Obj_eUnused", 1);
     const CResRef output("Obj_eUnused", 2);
     static_cast<void>(env->RemoveResEntry(input));
     static_cast<void>(env->RemoveResEntry(output));
-    {
-        CSubscriber block(CSuCreation(CApplCore::appl_->SpoolEnv(), uint32_t(size)), CSuParms());
-        if (!block.IsValid() || !block.Hold())
-            return 0;
-        if (size != 0)
-            std::memcpy(block.Get(), data, size);
-        block.Release(true);
-        if (CResourceEnv::AddResource(env, &block, EntryParms(input, false), true) != 0)
-            return 0;
-    }
+    if (!fuzz::StoreEntry(env, input, data, size))
+        return 0;
     z3dCPathVtxTimeline track;
     CPathVertexTableRef target;
     track.SetTarget(&target);

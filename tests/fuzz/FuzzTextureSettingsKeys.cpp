@@ -3,61 +3,23 @@
 // keys and writes itself back. Every step must end in a result code.
 #include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
-#include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
-#include "framework/spool/ResRef.h"
-#include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/SuParms.h"
-#include "framework/spool/Subscriber.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace {
 
 constexpr int32_t kTextureId = 5;
 constexpr int32_t kKeysId = 1;
 
-CResourceEnv* Scene()
-{
-    static CResourceEnv* env = []() -> CResourceEnv* {
-        if (fuzz::StartInFolder("FuzzTextureSettingsKeys") == nullptr)
-            return nullptr;
-        const std::string path = fuzz::Folder() + "/scene.res";
-        auto* made = new CResourceEnv(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
-            nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, false);
-        return made->IsValid() ? made : nullptr;
-    }();
-    return env;
-}
-
-CSuParms EntryParms(const CResRef& ref, bool restore)
-{
-    return CSuParms(
-        restore, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-}
-
-bool Store(CResourceEnv* env, const CResRef& ref, const void* bytes, size_t size)
-{
-    CSubscriber block(CSuCreation(CApplCore::appl_->SpoolEnv(), uint32_t(size)), CSuParms());
-    if (!block.IsValid() || !block.Hold())
-        return false;
-    if (size != 0)
-        std::memcpy(block.Get(), bytes, size);
-    block.Release(true);
-    return CResourceEnv::AddResource(env, &block, EntryParms(ref, false), true) == 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CResourceEnv* env = Scene();
+    static CResourceEnv* const env = fuzz::StartScene("FuzzTextureSettingsKeys");
     if (env == nullptr)
         return 0;
     InitNoiseTables();
@@ -73,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         const uint32_t version = size > 12 && (data[12] & 1) ? 1 : 2;
         std::memcpy(record.Get() + C3dBase::kRecordSize + CBaseTexture::kRecordPartSize, &version, 4);
-        if (!Store(env, CResRef(C3dTexture::kResTypeName, kTextureId), record.Get(), record.Size())
-            || !Store(env, CResRef("3dTxt_TxtData", kKeysId), data, size))
+        if (!fuzz::StoreEntry(env, CResRef(C3dTexture::kResTypeName, kTextureId), record.Get(), record.Size())
+            || !fuzz::StoreEntry(env, CResRef("3dTxt_TxtData", kKeysId), data, size))
             return 0;
     }
     C3dTexture texture;

@@ -4,53 +4,15 @@
 // step must end in a result code.
 #include "application/materials/texture/3dTexture.h"
 #include "application/scene/elements/3dBaseSys.h"
-#include "framework/foundation/FileSp.h"
-#include "framework/spool/ResRef.h"
-#include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/SuParms.h"
-#include "framework/spool/Subscriber.h"
-#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <string>
-
-namespace {
-
-CResourceEnv* Scene()
-{
-    static CResourceEnv* env = []() -> CResourceEnv* {
-        if (fuzz::StartInFolder("FuzzTextureTracks") == nullptr)
-            return nullptr;
-        const std::string path = fuzz::Folder() + "/scene.res";
-        auto* made = new CResourceEnv(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
-            nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, false);
-        return made->IsValid() ? made : nullptr;
-    }();
-    return env;
-}
-
-bool StoreEntry(CResourceEnv* env, const CResRef& ref, const uint8_t* data, size_t size)
-{
-    CSubscriber block(CSuCreation(CApplCore::appl_->SpoolEnv(), uint32_t(size)), CSuParms());
-    if (!block.IsValid() || !block.Hold())
-        return false;
-    if (size != 0)
-        std::memcpy(block.Get(), data, size);
-    block.Release(true);
-    const CSuParms parms(
-        false, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-    return CResourceEnv::AddResource(env, &block, parms, true) == 0;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CResourceEnv* env = Scene();
+    static CResourceEnv* const env = fuzz::StartScene("FuzzTextureTracks");
     if (env == nullptr || size < 4 || size > 0x100000)
         return 0;
     uint32_t recordSize = 0;
@@ -59,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* tracks = data + 4 + recordSize;
     const size_t tracksSize = size - 4 - recordSize;
-    if (!StoreEntry(env, CResRef(C3dTexture::kResTypeName, 1), data + 4, recordSize))
+    if (!fuzz::StoreEntry(env, CResRef(C3dTexture::kResTypeName, 1), data + 4, recordSize))
         return 0;
     for (const char* type : CBaseTexture::kTrackResTypes)
-        if (!StoreEntry(env, CResRef(type, 7), tracks, tracksSize))
+        if (!fuzz::StoreEntry(env, CResRef(type, 7), tracks, tracksSize))
             return 0;
     C3dBase* element = nullptr;
     if (C3dBaseSys::ReadNewObject(env, 1, element, &C3dTexture::Create) != 0)

@@ -3,7 +3,7 @@
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/StoredNumbers.h"
-#include "application/scene/storage/TimelineKeyBlock.h"
+#include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
@@ -22,8 +22,8 @@ constexpr uint32_t kStoredVersion = 2;
 constexpr uint32_t kAtSubRecordId = 1084;
 // A stored settings key: time, interpolation mode, 36 unused bytes, the settings, 4 unused bytes.
 constexpr uint32_t kKeySize = 1132;
-constexpr uint32_t kKeyAtMode = 8;
-constexpr uint32_t kKeyAtSettings = 48;
+// The settings' offset in the key's value area, after the 44-byte key head.
+constexpr uint32_t kAreaAtSettings = 4;
 // Offsets inside the stored settings (the texture part less its version word).
 constexpr uint32_t kAtComponents = 80;
 constexpr uint32_t kAtResult = 896;
@@ -124,15 +124,6 @@ struct SSettingsReader {
             d.spare[i] = U(at + 16 + 4 * i);
     }
 };
-
-uint32_t ModeWord(uint32_t flags)
-{
-    if (flags & z3dCKeyframeBase::kMode1)
-        return 1;
-    if (flags & z3dCKeyframeBase::kMode2)
-        return 2;
-    return 0;
-}
 
 // A fresh number that no settings entry of the environment has.
 int32_t FreeSettingsNumber(CResourceEnv* env)
@@ -249,36 +240,16 @@ int32_t C3dTexture::WriteResource(CResourceEnv* env, CSubscriber& block)
         ? dynamic_cast<SettingsTimeline*>(Timelines().TimelineAt(kTrackSettings))
         : nullptr;
     if (timeline != nullptr && timeline->KeyCount() != 0) {
-        const uint32_t n = timeline->KeyCount();
-        const z3dCAccelEngine* curve = timeline->Curve();
-        const uint32_t m = curve ? curve->PointCount() : 0;
-        const uint64_t tableSize = m ? kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m : 0;
-        const uint64_t length = kKeyBlockHeaderSize + uint64_t(n) * kKeySize;
-        if (length + tableSize > UINT32_MAX || !block.Resize(uint32_t(length), false, false) || !block.Hold())
-            return kErrMemory;
-        auto* bytes = reinterpret_cast<uint8_t*>(block.Get());
-        std::memset(bytes, 0, size_t(length));
-        PutKeyBlockHeader(bytes, n, uint32_t(tableSize), uint32_t(timeline->CycleMode()));
-        for (uint32_t i = 0; i < n; ++i) {
-            const SettingsKey& key = timeline->Key(i);
-            uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * kKeySize;
-            PutD(at, key.time);
-            Put32(at + kKeyAtMode, ModeWord(key.flags));
-            StoreSettings(key.value, at + kKeyAtSettings);
-        }
-        static_cast<void>(block.Release(true));
         CTimelineResParms parms;
         parms.timeline = timeline;
         parms.environment = env;
         parms.block = &block;
         parms.reference = CResRef(kSettingsResType, FreeSettingsNumber(env));
-        if (tableSize != 0)
-            if (const int32_t code = WriteAccelData(parms); code != kErrNone)
-                return code;
-        int32_t stored = 0;
-        if (const int32_t code = WriteResourceBlock(env, &block, parms.reference, &stored); code != kErrNone)
+        const auto putSettings
+            = [](uint8_t* area, const SData& value) { StoreSettings(value, area + kAreaAtSettings); };
+        if (const int32_t code = WriteKeyRecords(parms, *timeline, kKeySize, putSettings); code != kErrNone)
             return code;
-        m_subRecordId = stored;
+        m_subRecordId = parms.reference.Identity();
     }
     return CBaseTexture::WriteResource(env, block);
 }
@@ -304,47 +275,13 @@ int32_t C3dTexture::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t 
         parms.reference = CResRef(kSettingsResType, number);
         if (const int32_t code = ReadResourceBlock(system, &block, parms.reference); code != kErrNone)
             return code;
-        uint64_t keysEnd = 0;
-        uint32_t tableSize = 0;
-        {
-            if (!block.Hold())
-                return PelixError_(block.SmResult());
-            SHeldBlock held {&block};
-            const uint32_t size = block.Size();
-            if (size < kKeyBlockHeaderSize)
-                return kErrInvalidFormat;
-            const auto* bytes = reinterpret_cast<const uint8_t*>(block.Get());
-            const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
-            tableSize = header.tableSize;
-            // The count and the table size are signed words from the file; the length is reckoned
-            // in 64 bits so no count can wrap it.
-            const bool tableFits = tableSize == 0
-                || (tableSize >= kAccelTableHeaderSize
-                    && (tableSize - kAccelTableHeaderSize) % kAccelPointSize == 0);
-            keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * kKeySize;
-            if (header.version != 1 || int32_t(header.count) < 0 || int32_t(tableSize) < 0 || !tableFits
-                || keysEnd + tableSize != size || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
-                return kErrInvalidFormat;
-            timeline->SetStoredCycleMode(int32_t(header.cycleMode));
-            if (m_data.version == 1 || m_data.version == 2) {
-                for (uint32_t i = 0; i < header.count; ++i) {
-                    const uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * kKeySize;
-                    SettingsKey key;
-                    const double time = GetD(at, header.swap);
-                    key.time = std::isfinite(time) && time > 0 ? time : 0;
-                    key.SetMode(int32_t(Get32(at + kKeyAtMode, header.swap)));
-                    const SSettingsReader reader {at + kKeyAtSettings, header.swap, m_data.version == 1};
-                    reader.Settings(key.value);
-                    const uint32_t slot = uint32_t(std::max(timeline->KeyIndexAt(key.time, true), 0));
-                    if (const int32_t code = timeline->InsertKey(key); code != kErrNone)
-                        return code;
-                    timeline->Key(slot).value = key.value;
-                }
-            }
-        }
-        if (tableSize != 0)
-            if (const int32_t code = ReadAccelData(parms, uint32_t(keysEnd)); code != kErrNone)
-                return code;
+        const bool integers = m_data.version == 1;
+        const auto getSettings = [integers](const uint8_t* area, bool swap, SData& value) {
+            const SSettingsReader reader {area + kAreaAtSettings, swap, integers};
+            reader.Settings(value);
+        };
+        if (const int32_t code = ReadKeyRecords(parms, *timeline, kKeySize, getSettings); code != kErrNone)
+            return code;
     }
     SetTextureLink(nullptr);
     return kErrNone;

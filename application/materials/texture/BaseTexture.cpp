@@ -7,7 +7,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/StoredNumbers.h"
-#include "application/scene/storage/TimelineKeyBlock.h"
+#include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/Random.h"
@@ -39,21 +39,19 @@ constexpr uint32_t kAtRotation = 60;
 constexpr uint32_t kAtTrackNumbers = 92;
 constexpr uint32_t kAtReserved = 108;
 
-// Offsets inside a stored mapping key.
-constexpr uint32_t kKeyAtMode = 8;
-constexpr uint32_t kKeyAtKind = 44;
-constexpr uint32_t kKeyAtFlags = 48;
+// A stored mapping key's value area, after the 44-byte key head: the kind, then the flags.
+void PutMapping(uint8_t* area, const CBaseTexture::STextureMapping& value)
+{
+    Put32(area, value.kind);
+    Put32(area + 4, value.flags);
+}
+void GetMapping(const uint8_t* area, bool swap, CBaseTexture::STextureMapping& value)
+{
+    value.kind = Get32(area, swap);
+    value.flags = Get32(area + 4, swap);
+}
 
 constexpr double kDefaultScale = 0.51;
-
-uint32_t ModeWord(uint32_t flags)
-{
-    if (flags & z3dCKeyframeBase::kMode1)
-        return 1;
-    if (flags & z3dCKeyframeBase::kMode2)
-        return 2;
-    return 0;
-}
 
 void PutVector(char* at, const z3dC3VctL& v)
 {
@@ -76,23 +74,6 @@ int32_t FreeTrackNumber(CResourceEnv* env, const char* type)
     while (env->GetResEntry(reference, entry))
         reference.SetIdentity(C3dBase::CountedIdentity());
     return reference.Identity();
-}
-
-// The mapping keys of a held block whose header passed every check.
-int32_t AddMappingKeys(CBaseTexture::MappingTimeline& timeline, const uint8_t* bytes, uint32_t n, bool swap)
-{
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * CBaseTexture::kMappingKeySize;
-        CBaseTexture::MappingKey key;
-        const double time = GetD(at, swap);
-        key.time = std::isfinite(time) && time > 0 ? time : 0;
-        key.SetMode(int32_t(Get32(at + kKeyAtMode, swap)));
-        key.value.kind = Get32(at + kKeyAtKind, swap);
-        key.value.flags = Get32(at + kKeyAtFlags, swap);
-        if (const int32_t code = timeline.InsertKey(key); code != kErrNone)
-            return code;
-    }
-    return kErrNone;
 }
 
 } // namespace
@@ -198,38 +179,15 @@ int32_t CBaseTexture::WriteMappingTrack_(CResourceEnv* env, CSubscriber& block)
     auto* timeline = dynamic_cast<MappingTimeline*>(Timelines().TimelineAt(kTrackMapping));
     if (timeline == nullptr || timeline->KeyCount() == 0)
         return kErrNone;
-    const uint32_t n = timeline->KeyCount();
-    const z3dCAccelEngine* curve = timeline->Curve();
-    const uint32_t m = curve ? curve->PointCount() : 0;
-    const uint64_t tableSize = m ? kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m : 0;
-    const uint64_t length = kKeyBlockHeaderSize + uint64_t(n) * kMappingKeySize;
-    if (length + tableSize > UINT32_MAX || !block.Resize(uint32_t(length), false, false) || !block.Hold())
-        return kErrMemory;
-    auto* bytes = reinterpret_cast<uint8_t*>(block.Get());
-    std::memset(bytes, 0, size_t(length));
-    PutKeyBlockHeader(bytes, n, uint32_t(tableSize), uint32_t(timeline->CycleMode()));
-    for (uint32_t i = 0; i < n; ++i) {
-        const MappingKey& key = timeline->Key(i);
-        uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * kMappingKeySize;
-        PutD(at, key.time);
-        Put32(at + kKeyAtMode, ModeWord(key.flags));
-        Put32(at + kKeyAtKind, key.value.kind);
-        Put32(at + kKeyAtFlags, key.value.flags);
-    }
-    static_cast<void>(block.Release(true));
     CTimelineResParms parms;
     parms.timeline = timeline;
     parms.environment = env;
     parms.block = &block;
     parms.reference
         = CResRef(kTrackResTypes[kTrackMapping], FreeTrackNumber(env, kTrackResTypes[kTrackMapping]));
-    if (tableSize != 0)
-        if (const int32_t code = WriteAccelData(parms); code != kErrNone)
-            return code;
-    int32_t stored = 0;
-    if (const int32_t code = WriteResourceBlock(env, &block, parms.reference, &stored); code != kErrNone)
+    if (const int32_t code = WriteKeyRecords(parms, *timeline, kMappingKeySize, PutMapping); code != kErrNone)
         return code;
-    m_mappingTrackNumber = uint32_t(stored);
+    m_mappingTrackNumber = uint32_t(parms.reference.Identity());
     return kErrNone;
 }
 
@@ -271,29 +229,7 @@ int32_t CBaseTexture::ReadMappingTrack_(CSpoolSys* system, CSubscriber& block, u
     parms.reference = CResRef(kTrackResTypes[kTrackMapping], int32_t(number));
     if (const int32_t code = ReadResourceBlock(system, &block, parms.reference); code != kErrNone)
         return code;
-    uint64_t keysEnd = 0;
-    uint32_t tableSize = 0;
-    {
-        if (!block.Hold())
-            return PelixError_(block.SmResult());
-        SHeldBlock held {&block};
-        const uint32_t size = block.Size();
-        if (size < kKeyBlockHeaderSize)
-            return kErrInvalidFormat;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(block.Get());
-        const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
-        tableSize = header.tableSize;
-        // The stored words are signed; lengths are reckoned in 64 bits so no count can wrap them.
-        keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * kMappingKeySize;
-        if (header.version != 1 || int32_t(header.count) < 0 || !IsCurveTableSize(tableSize)
-            || keysEnd + tableSize != size || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
-            return kErrInvalidFormat;
-        timeline->SetStoredCycleMode(int32_t(header.cycleMode));
-        if (const int32_t code = AddMappingKeys(*timeline, bytes, header.count, header.swap);
-            code != kErrNone)
-            return code;
-    }
-    return tableSize != 0 ? ReadAccelData(parms, uint32_t(keysEnd)) : kErrNone;
+    return ReadKeyRecords(parms, *timeline, kMappingKeySize, GetMapping);
 }
 
 int32_t CBaseTexture::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)

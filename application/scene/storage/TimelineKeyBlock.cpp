@@ -8,6 +8,7 @@
 #include "application/math/z3dC3Vct.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/StoredNumbers.h"
+#include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
@@ -122,96 +123,9 @@ template<> struct SKeyValue<C3dLocation> {
     }
 };
 
-template<typename V> using TimelineOf = z3dCTimelineT<z3dCKeyframeT<V>, V>;
-
-uint32_t ModeWord(uint32_t flags)
-{
-    if (flags & z3dCKeyframeBase::kMode1)
-        return 1;
-    if (flags & z3dCKeyframeBase::kMode2)
-        return 2;
-    return 0;
-}
-
 template<typename V> int32_t WriteKeysOf(CTimelineResParms& parms, TimelineOf<V>& timeline)
 {
-    using Value = SKeyValue<V>;
-    CSubscriber* block = parms.block;
-    const uint32_t n = timeline.KeyCount();
-    const z3dCAccelEngine* curve = timeline.Curve();
-    const uint32_t m = curve ? curve->PointCount() : 0;
-    const uint64_t t = m ? kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m : 0;
-    const uint64_t length = kKeyBlockHeaderSize + uint64_t(n) * Value::kRecord;
-    if (length + t > UINT32_MAX || !block->Resize(uint32_t(length), false, false) || !block->Hold())
-        return kErrMemory;
-    auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
-    std::memset(bytes, 0, size_t(length));
-    PutKeyBlockHeader(bytes, n, uint32_t(t), uint32_t(timeline.CycleMode()));
-    for (uint32_t i = 0; i < n; ++i) {
-        const auto& key = static_cast<const z3dCKeyframeT<V>&>(timeline.Key(i));
-        uint8_t* record = bytes + kKeyBlockHeaderSize + size_t(i) * Value::kRecord;
-        PutD(record, key.time);
-        Put32(record + 8, ModeWord(key.flags));
-        Value::Put(record + kKeyRecordHeadSize, key.value);
-    }
-    static_cast<void>(block->Release(true));
-    if (t != 0)
-        if (const int32_t code = WriteAccelData(parms); code != kErrNone)
-            return code;
-    auto* env = static_cast<CResourceEnv*>(parms.environment);
-    int32_t stored = 0;
-    const int32_t code = WriteResourceBlock(env, block, parms.reference, &stored);
-    if (code == kErrNone)
-        parms.reference.SetIdentity(stored);
-    return code;
-}
-
-// The key records of a held block that passed the header checks.
-template<typename V, typename GetValue>
-int32_t AddStoredKeys(
-    TimelineOf<V>& timeline, const uint8_t* bytes, uint32_t n, uint32_t record, bool swap, GetValue getValue)
-{
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* at = bytes + kKeyBlockHeaderSize + size_t(i) * record;
-        z3dCKeyframeT<V> key;
-        const double time = GetD(at, swap);
-        // A time the clock cannot reach reads as the start.
-        key.time = std::isfinite(time) && time > 0 ? time : 0;
-        key.SetMode(int32_t(Get32(at + 8, swap)));
-        V value {};
-        getValue(at + kKeyRecordHeadSize, swap, value);
-        // The key goes where InsertKey puts it; the whole stored value is set there, as the
-        // timelines' own value copy leaves some fields out.
-        const uint32_t slot = uint32_t(std::max(timeline.KeyIndexAt(key.time, true), 0));
-        if (const int32_t code = timeline.InsertKey(key); code != kErrNone)
-            return code;
-        static_cast<z3dCKeyframeT<V>&>(timeline.Key(slot)).value = value;
-    }
-    return kErrNone;
-}
-
-// Steps after the block was read: the header checks, the keys, the curve.
-template<typename V, typename GetValue>
-int32_t ReadLoadedKeys(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32_t record, GetValue getValue)
-{
-    CSubscriber* block = parms.block;
-    if (!block->Hold())
-        return PelixError_(block->SmResult());
-    SHeldBlock held {block};
-    const uint32_t size = block->Size();
-    if (size < kKeyBlockHeaderSize)
-        return kErrInvalidFormat;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
-    const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
-    const uint64_t keysEnd = kKeyBlockHeaderSize + uint64_t(header.count) * record;
-    if (header.version != 1 || keysEnd + header.tableSize != size || !IsCurveTableSize(header.tableSize)
-        || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
-        return kErrInvalidFormat;
-    timeline.SetStoredCycleMode(int32_t(header.cycleMode));
-    if (const int32_t code = AddStoredKeys(timeline, bytes, header.count, record, header.swap, getValue);
-        code != kErrNone)
-        return code;
-    return header.tableSize != 0 ? ReadAccelData(parms, uint32_t(keysEnd)) : kErrNone;
+    return WriteKeyRecords(parms, timeline, SKeyValue<V>::kRecord, SKeyValue<V>::Put);
 }
 
 template<typename V> int32_t ReadKeysOf(CTimelineResParms& parms, TimelineOf<V>& timeline)
@@ -219,7 +133,7 @@ template<typename V> int32_t ReadKeysOf(CTimelineResParms& parms, TimelineOf<V>&
     if (const int32_t code = ReadResourceBlock(parms.environment, parms.block, parms.reference);
         code != kErrNone)
         return code;
-    return ReadLoadedKeys(parms, timeline, SKeyValue<V>::kRecord, SKeyValue<V>::Get);
+    return ReadKeyRecords(parms, timeline, SKeyValue<V>::kRecord, SKeyValue<V>::Get);
 }
 
 bool UsableContext(const CTimelineResParms& parms)
@@ -317,7 +231,7 @@ int32_t ReadKeys80(CTimelineResParms& parms)
         }
         static_cast<void>(parms.block->Release(false));
     }
-    return ReadLoadedKeys(parms, *timeline, spins ? Value::kRecord : Value::kShortRecord,
+    return ReadKeyRecords(parms, *timeline, spins ? Value::kRecord : Value::kShortRecord,
         [spins](const uint8_t* a, bool swap, z3dCQuatL& v) { Value::Get(a, swap, v, spins); });
 }
 

@@ -136,6 +136,40 @@ struct SFace {
     C3dVector normal;
 };
 
+// The six side faces of a terrain of n x n points between its clip levels, in grid units about its
+// centre.
+struct SSideBox {
+    double h;
+    double yOffset;
+    double range;
+    SFace faces[6];
+
+    SSideBox(int32_t n, double clipMin, double clipMax, bool symmetric)
+        : h(double(n / 2))
+        , yOffset(symmetric ? 0.0 : 32767.5)
+        , range(symmetric ? 65535.0 : 32767.5)
+    {
+        const double top = std::clamp(clipMax * 65535, 0.0, 65535.0) - yOffset;
+        double bottom = std::clamp(clipMin * 65535, 0.0, 65535.0) - yOffset;
+        if (symmetric)
+            bottom -= top - bottom;
+        using Field = C3dHeightField;
+        const SFace all[6]
+            = {{Field::kSideTop, 1, top, {0, 1, 0}}, {Field::kSideBottom, 1, bottom, {0, -1, 0}},
+                {Field::kSideLeft, 0, -h, {-1, 0, 0}}, {Field::kSideRight, 0, h - 1, {1, 0, 0}},
+                {Field::kSideFront, 2, -h, {0, 0, -1}}, {Field::kSideBack, 2, h - 1, {0, 0, 1}}};
+        std::copy(std::begin(all), std::end(all), faces);
+    }
+
+    // True when p, on face's plane, lies within the face.
+    bool Inside(const SFace& face, const C3dVector& p) const
+    {
+        return face.axis == 1 ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
+                              : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1)
+                && p.y >= -range && p.y <= range;
+    }
+};
+
 } // namespace
 
 bool C3dHeightField::TraceSides(const C3dVector& origin, const C3dVector& direction, double nearLimit,
@@ -145,32 +179,21 @@ bool C3dHeightField::TraceSides(const C3dVector& origin, const C3dVector& direct
     if (sides == 0)
         return false;
     const int32_t n = GridSize();
-    const double h = double(n / 2);
-    const double yOffset = m_Symmetric ? 0.0 : 32767.5;
-    const double top = std::clamp(m_ClipMax * 65535, 0.0, 65535.0) - yOffset;
-    double bottom = std::clamp(m_ClipMin * 65535, 0.0, 65535.0) - yOffset;
-    if (m_Symmetric)
-        bottom -= top - bottom;
-    const double range = m_Symmetric ? 65535.0 : 32767.5;
-    const SFace faces[6] = {{kSideTop, 1, top, {0, 1, 0}}, {kSideBottom, 1, bottom, {0, -1, 0}},
-        {kSideLeft, 0, -h, {-1, 0, 0}}, {kSideRight, 0, h - 1, {1, 0, 0}}, {kSideFront, 2, -h, {0, 0, -1}},
-        {kSideBack, 2, h - 1, {0, 0, 1}}};
+    const SSideBox box(n, m_ClipMin, m_ClipMax, m_Symmetric != 0);
+    const double h = box.h;
+    const double yOffset = box.yOffset;
     const double o[3] = {origin.x, origin.y, origin.z};
     const double d[3] = {direction.x, direction.y, direction.z};
     double best = surfaceHit ? state.nearest : std::numeric_limits<double>::infinity();
     bool taken = false;
-    for (const SFace& face : faces) {
+    for (const SFace& face : box.faces) {
         if ((sides & face.bit) == 0 || !(std::fabs(d[face.axis]) > kFaceTolerance))
             continue;
         const double t = (face.position - o[face.axis]) / d[face.axis];
         if (!(nearLimit < t && t < best))
             continue;
         const C3dVector p(o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t);
-        const bool inside = face.axis == 1
-            ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
-            : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1) && p.y >= -range
-                && p.y <= range;
-        if (!inside || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
+        if (!box.Inside(face, p) || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
             continue;
         best = t;
         taken = true;
@@ -189,28 +212,17 @@ void C3dHeightField::TraceSideCrossings(
     if (sides == 0 || state.crossings == nullptr)
         return;
     const int32_t n = GridSize();
-    const double h = double(n / 2);
-    const double yOffset = m_Symmetric ? 0.0 : 32767.5;
-    const double top = std::clamp(m_ClipMax * 65535, 0.0, 65535.0) - yOffset;
-    double bottom = std::clamp(m_ClipMin * 65535, 0.0, 65535.0) - yOffset;
-    if (m_Symmetric)
-        bottom -= top - bottom;
-    const double range = m_Symmetric ? 65535.0 : 32767.5;
-    const SFace faces[6] = {{kSideTop, 1, top, {0, 1, 0}}, {kSideBottom, 1, bottom, {0, -1, 0}},
-        {kSideLeft, 0, -h, {-1, 0, 0}}, {kSideRight, 0, h - 1, {1, 0, 0}}, {kSideFront, 2, -h, {0, 0, -1}},
-        {kSideBack, 2, h - 1, {0, 0, 1}}};
+    const SSideBox box(n, m_ClipMin, m_ClipMax, m_Symmetric != 0);
+    const double h = box.h;
+    const double yOffset = box.yOffset;
     const double o[3] = {origin.x, origin.y, origin.z};
     const double d[3] = {direction.x, direction.y, direction.z};
-    for (const SFace& face : faces) {
+    for (const SFace& face : box.faces) {
         if ((sides & face.bit) == 0 || !(std::fabs(d[face.axis]) > kFaceTolerance))
             continue;
         const double t = (face.position - o[face.axis]) / d[face.axis];
         const C3dVector p(o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t);
-        const bool inside = face.axis == 1
-            ? p.x >= -h && p.x <= h - 1 && p.z >= -h && p.z <= h - 1
-            : (face.axis == 0 ? p.z >= -h && p.z <= h - 1 : p.x >= -h && p.x <= h - 1) && p.y >= -range
-                && p.y <= range;
-        if (!inside || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
+        if (!box.Inside(face, p) || !m_Tracer.Contains(p.x + h, p.y + yOffset, p.z + h, true, state.limits))
             continue;
         CHitRecord record;
         record.m_eDistance = t;

@@ -217,6 +217,22 @@ void CHFTracer::QuadCell_(double coordinate, int32_t& cell) const
     cell = !(f > 0) ? 0 : (f > m_n - 2 ? m_n - 2 : int32_t(f));
 }
 
+void CHFTracer::SpanCells_(
+    SHFTraceState& s, const CGrid* grid, double entryX, double entryZ, double exitX, double exitZ) const
+{
+    if (grid != nullptr) {
+        s.entryColumn = LevelCell(entryX, grid->invCellSize, grid->cellsPerSide);
+        s.entryRow = LevelCell(entryZ, grid->invCellSize, grid->cellsPerSide);
+        s.exitColumn = LevelCell(exitX, grid->invCellSize, grid->cellsPerSide);
+        s.exitRow = LevelCell(exitZ, grid->invCellSize, grid->cellsPerSide);
+    } else {
+        QuadCell_(entryX, s.entryColumn);
+        QuadCell_(entryZ, s.entryRow);
+        QuadCell_(exitX, s.exitColumn);
+        QuadCell_(exitZ, s.exitRow);
+    }
+}
+
 bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
     double farDistance, SHFTraceState& s, bool useLevels) const
 {
@@ -256,18 +272,7 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     const double exitX = o.x + d.x * farDistance;
     const double exitZ = o.z + d.z * farDistance;
     const bool levels = useLevels && m_levelCount > 0;
-    if (levels) {
-        const CGrid& top = m_levels[uint32_t(m_levelCount - 1)];
-        s.entryColumn = LevelCell(entryX, top.invCellSize, top.cellsPerSide);
-        s.entryRow = LevelCell(entryZ, top.invCellSize, top.cellsPerSide);
-        s.exitColumn = LevelCell(exitX, top.invCellSize, top.cellsPerSide);
-        s.exitRow = LevelCell(exitZ, top.invCellSize, top.cellsPerSide);
-    } else {
-        QuadCell_(entryX, s.entryColumn);
-        QuadCell_(entryZ, s.entryRow);
-        QuadCell_(exitX, s.exitColumn);
-        QuadCell_(exitZ, s.exitRow);
-    }
+    SpanCells_(s, levels ? &m_levels[uint32_t(m_levelCount - 1)] : nullptr, entryX, entryZ, exitX, exitZ);
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
     // Each level's cells are held once for the whole walk.
     std::optional<CHolder> holds[2];
@@ -363,10 +368,8 @@ bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
     const SCellRange* cells = s.levelCells[level];
     if (cells == nullptr) {
         // Without this level's cells every quad of the stretch is tested.
-        QuadCell_(o.x + d.x * s.t, s.entryColumn);
-        QuadCell_(o.z + d.z * s.t, s.entryRow);
-        QuadCell_(o.x + d.x * s.farDistance, s.exitColumn);
-        QuadCell_(o.z + d.z * s.farDistance, s.exitRow);
+        SpanCells_(s, nullptr, o.x + d.x * s.t, o.z + d.z * s.t, o.x + d.x * s.farDistance,
+            o.z + d.z * s.farDistance);
         return WalkQuads_(s);
     }
     const int32_t size = grid.cellSize;
@@ -411,18 +414,7 @@ bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
             const double z0 = o.z + d.z * t;
             const double x1 = o.x + d.x * cellEnd;
             const double z1 = o.z + d.z * cellEnd;
-            if (level > 0) {
-                const CGrid& below = m_levels[uint32_t(level - 1)];
-                s.entryColumn = LevelCell(x0, below.invCellSize, below.cellsPerSide);
-                s.entryRow = LevelCell(z0, below.invCellSize, below.cellsPerSide);
-                s.exitColumn = LevelCell(x1, below.invCellSize, below.cellsPerSide);
-                s.exitRow = LevelCell(z1, below.invCellSize, below.cellsPerSide);
-            } else {
-                QuadCell_(x0, s.entryColumn);
-                QuadCell_(z0, s.entryRow);
-                QuadCell_(x1, s.exitColumn);
-                QuadCell_(z1, s.exitRow);
-            }
+            SpanCells_(s, level > 0 ? &m_levels[uint32_t(level - 1)] : nullptr, x0, z0, x1, z1);
             const bool hit = level > 0 ? WalkLevel_(s, level - 1) : WalkQuads_(s);
             s.farDistance = farDistance;
             if (hit && !s.allCrossings)

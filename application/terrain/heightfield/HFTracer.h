@@ -143,6 +143,9 @@ private:
     int32_t BuildLevels_(int32_t n);
     bool FillLevel_(CGrid& grid, const CGrid* below);
     void QuadCell_(double coordinate, int32_t& cell) const;
+    // The walk's entry and exit cells of grid's level, or its quads when grid is null.
+    void SpanCells_(
+        SHFTraceState& s, const CGrid* grid, double entryX, double entryZ, double exitX, double exitZ) const;
 
     int32_t m_n = 0;
     CDynTable<CGrid> m_levels;

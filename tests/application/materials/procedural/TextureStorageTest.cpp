@@ -40,6 +40,25 @@ void FlipNoiseRecord(char* at)
     FlipWords(at, 80, 88);
 }
 
+// The settings as the texture part holds them after its version word (part is the texture part's
+// start), as a writer of the other byte order stores them.
+void FlipSettings(char* part)
+{
+    FlipWords(part, 4, 84);
+    for (uint32_t c = 0; c < 3; ++c) {
+        char* component = part + 84 + 272 * c;
+        FlipWords(component, 0, 96);
+        FlipNoiseRecord(component + 96);
+        FlipNoiseRecord(component + 184);
+    }
+    FlipWord(part + 900);
+    for (uint32_t at = 904; at < 936; at += 8)
+        FlipDouble(part + at);
+    FlipNoiseRecord(part + 936);
+    FlipWords(part, 1024, 1056);
+    FlipWords(part, 1064, 1084);
+}
+
 // The record as a writer of the other byte order stores it; the run-time words of the noise
 // records, the gradient request and the transform word carry no meaning and stay.
 void FlipTextureRecord(CMemBlock& block)
@@ -52,19 +71,9 @@ void FlipTextureRecord(CMemBlock& block)
         FlipDouble(base + at);
     FlipWords(base, 92, 112);
     char* part = block.Get() + kTexturePart;
-    FlipWords(part, 0, 84);
-    for (uint32_t c = 0; c < 3; ++c) {
-        char* component = part + 84 + 272 * c;
-        FlipWords(component, 0, 96);
-        FlipNoiseRecord(component + 96);
-        FlipNoiseRecord(component + 184);
-    }
-    FlipWord(part + 900);
-    for (uint32_t at = 904; at < 936; at += 8)
-        FlipDouble(part + at);
-    FlipNoiseRecord(part + 936);
-    FlipWords(part, 1024, 1056);
-    FlipWords(part, 1064, 1088);
+    FlipWords(part, 0, 4);
+    FlipSettings(part);
+    FlipWords(part, 1084, 1088);
 }
 
 void FillSettings(C3dTexture& texture)
@@ -434,19 +443,7 @@ TEST_F(TextureSettingsStore, KeysOfTheOtherByteOrderReadTheSame)
         FlipWord(key + 8);
         // The settings: the same widths as in the texture part, 4 bytes earlier.
         char* s = key + 48 - 4;
-        FlipWords(s, 4, 84);
-        for (uint32_t c = 0; c < 3; ++c) {
-            char* component = s + 84 + 272 * c;
-            FlipWords(component, 0, 96);
-            FlipNoiseRecord(component + 96);
-            FlipNoiseRecord(component + 184);
-        }
-        FlipWord(s + 900);
-        for (uint32_t at = 904; at < 936; at += 8)
-            FlipDouble(s + at);
-        FlipNoiseRecord(s + 936);
-        FlipWords(s, 1024, 1056);
-        FlipWords(s, 1064, 1084);
+        FlipSettings(s);
     }
     ASSERT_EQ(Store(env.get(), ref, bytes, true), 0);
     C3dTexture read;
