@@ -14,7 +14,6 @@
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
@@ -480,10 +479,7 @@ int32_t C3dCamera::WriteResource(CResourceEnv* env, CSubscriber& block)
         parms.timeline = timeline;
         parms.environment = env;
         parms.block = &block;
-        parms.reference = CResRef(kChannelResTypes[c], C3dBase::CountedIdentity());
-        CResEntry entry;
-        while (env->GetResEntry(parms.reference, entry))
-            parms.reference.SetIdentity(C3dBase::CountedIdentity());
+        parms.reference = FreshReference_(env, kChannelResTypes[c]);
         if (const int32_t code = ChannelWriter(c)(parms); code != kErrNone)
             return code;
         m_channelIds[c] = parms.reference.Identity();
@@ -523,13 +519,8 @@ int32_t C3dCamera::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t i
 
 int32_t C3dCamera::RemoveResource(CSubscriber& block, int32_t identifier)
 {
-    int32_t code = kErrNone;
-    CResourceEnv* env
-        = ResourceEnvOf(block.SystemLog() ? block.SystemLog() : block.SystemPhy(), kErrNotFound, code);
-    if (!env)
+    if (const int32_t code = RemoveEntries_(block, kChannelResTypes, m_channelIds, kCameraChannels);
+        code != kErrNone)
         return code;
-    for (int32_t c = 0; c < kCameraChannels; ++c)
-        if (m_channelIds[c] != 0 && !env->RemoveResEntry(CResRef(kChannelResTypes[c], m_channelIds[c])))
-            return kErrGeneric;
     return C3dObject::RemoveResource(block, identifier);
 }

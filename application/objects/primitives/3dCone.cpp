@@ -116,33 +116,12 @@ template<typename Accept> void C3dCone::Candidates_(const C3dRay& ray, Accept&& 
 
 bool C3dCone::NearestHit_(const C3dRay& ray, double bound, SHit& hit)
 {
-    bool found = false;
-    Candidates_(ray, [&](const SHit& candidate) {
-        if (ray.m_eNear < candidate.t && candidate.t < bound) {
-            hit = candidate;
-            bound = candidate.t;
-            found = true;
-        }
-        return true;
-    });
-    return found;
+    return NearestOf_(ray, bound, hit, [&](auto&& accept) { Candidates_(ray, accept); });
 }
 
 bool C3dCone::LineCrossings(C3dRay& ray, CHitTable& hits, bool)
 {
-    ray.ToObjectSpace(m_placement.InverseWorldMatrix());
-    const uint32_t first = hits.Count();
-    double firstDistance = 0;
-    int32_t recorded = 0;
-    Candidates_(ray, [&](const SHit& candidate) {
-        CHitRecord record;
-        FillCrossing_(ray, candidate, true, record);
-        // The pair stands in ascending order: a nearer second crossing goes before the first.
-        const bool before = recorded == 1 && candidate.t < firstDistance && hits.Count() > first;
-        PutCrossing_(hits, before ? first : hits.Count(), record);
-        firstDistance = candidate.t;
-        return ++recorded < 2;
-    });
+    PutFirstTwoCrossings_(ray, hits, [&](auto&& accept) { Candidates_(ray, accept); });
     return true;
 }
 
@@ -241,34 +220,26 @@ int32_t C3dCone::BuildWireframeTable(CGeometryTables* table, int32_t segments)
 
 int32_t C3dCone::CreateSharedWireframe()
 {
-    for (CGeometryTables*& table : tables)
-        if (const int32_t code = CreateWireframe_(table); code != kErrNone)
-            return code;
-    return kErrNone;
+    return CreateWireframes_(tables);
 }
 
 int32_t C3dCone::FreeSharedWireframe()
 {
-    for (CGeometryTables*& table : tables)
-        FreeWireframe_(table);
+    FreeWireframes_(tables);
     return kErrNone;
 }
 
 int32_t C3dCone::BuildSharedWireframe(int32_t r1, int32_t r2, int32_t r3)
 {
-    const int32_t segments[kTableCount] = {r1, r2, r3};
-    for (uint32_t i = 0; i < kTableCount; ++i)
-        if (const int32_t code = BuildWireframeTable(tables[i], segments[i]); code != kErrNone)
-            return code;
-    return kErrNone;
+    return BuildWireframes_(tables, r1, r2, r3, &BuildWireframeTable);
 }
 
 CGeometryTables* C3dCone::SharedWireframe(uint32_t table)
 {
-    return table >= 1 && table <= kTableCount ? tables[table - 1] : nullptr;
+    return WireframeOf_(tables, table);
 }
 
 CGeometryTables* C3dCone::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
-    return SharedWireframe(firstSwitch ? 2 : secondSwitch ? 1 : 3);
+    return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }

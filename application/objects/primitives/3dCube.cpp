@@ -147,27 +147,12 @@ bool C3dCube::Face_(const C3dRay& ray, uint32_t face, SHit& hit)
 
 bool C3dCube::NearestHit_(const C3dRay& ray, double bound, SHit& hit)
 {
-    bool found = false;
-    for (uint32_t face = 0; face < kFaceCount; ++face) {
-        SHit candidate;
-        if (Face_(ray, face, candidate) && ray.m_eNear < candidate.t && candidate.t < bound) {
-            hit = candidate;
-            bound = candidate.t;
-            found = true;
-        }
-    }
-    return found;
+    return NearestFace_(ray, bound, hit, kFaceCount, &Face_);
 }
 
 bool C3dCube::LineCrossings(C3dRay& ray, CHitTable& hits, bool)
 {
-    ray.ToObjectSpace(m_placement.InverseWorldMatrix());
-    SHit found[kFaceCount];
-    uint32_t n = 0;
-    for (uint32_t face = 0; face < kFaceCount; ++face)
-        if (Face_(ray, face, found[n]))
-            ++n;
-    PutNearestAndFarthest_(ray, hits, found, n);
+    PutFaceCrossings_<kFaceCount>(ray, hits, &Face_);
     return true;
 }
 

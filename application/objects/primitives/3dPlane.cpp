@@ -44,22 +44,6 @@ void C3dPlane::NormalAt(C3dVector& out, const C3dVector&, int32_t)
     out = C3dVector(0, 1, 0);
 }
 
-void C3dPlane::HitAt_(const C3dRay& ray, double t, double y, SHit& hit)
-{
-    const C3dVector& o = ray.m_objOrigin;
-    const C3dVector& d = ray.m_objDirection;
-    hit.t = t;
-    hit.part = 0;
-    hit.point = C3dVector(o.x + t * d.x, y, o.z + t * d.z);
-    hit.normal = C3dVector(0, 1, 0);
-    if (ray.m_bWantSurface) {
-        hit.u = hit.point.x / 10;
-        hit.v = hit.point.z / 10;
-        hit.dPdu = C3dVector(1, 0, 0);
-        hit.dPdv = C3dVector(0, 0, 1);
-    }
-}
-
 bool C3dPlane::Intersect(C3dRay& ray)
 {
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
@@ -75,7 +59,7 @@ bool C3dPlane::Intersect(C3dRay& ray)
         return false;
     }
     SHit hit;
-    HitAt_(ray, t, 0, hit);
+    FlatFaceHit_(ray, t, 0, hit);
     if (ray.m_bPickRay && !ray.m_bUnboundedPlanes) {
         const double reach = 10 + kPickTolerance;
         const C3dVector& p = hit.point;
@@ -96,7 +80,7 @@ bool C3dPlane::LineCrossings(C3dRay& ray, CHitTable& hits, bool closeVolume)
     if (std::fabs(d.y) < kParallel)
         return true;
     SHit surface;
-    HitAt_(ray, -o.y / d.y, 0, surface);
+    FlatFaceHit_(ray, -o.y / d.y, 0, surface);
     CHitRecord record;
     FillCrossing_(ray, surface, true, record);
     const uint32_t at = hits.Count();
@@ -104,7 +88,7 @@ bool C3dPlane::LineCrossings(C3dRay& ray, CHitTable& hits, bool closeVolume)
     if (!closeVolume)
         return true;
     SHit floor;
-    HitAt_(ray, (-kFloorDepth - o.y) / d.y, -kFloorDepth, floor);
+    FlatFaceHit_(ray, (-kFloorDepth - o.y) / d.y, -kFloorDepth, floor);
     FillCrossing_(ray, floor, false, record);
     PutCrossing_(hits, floor.t < surface.t ? at : at + 1, record);
     return true;

@@ -53,8 +53,4 @@ public:
     // The fixed grid: nine lines across x and nine across z; the resolutions are not read.
     [[nodiscard]] static int32_t BuildSharedWireframe(int32_t r1, int32_t r2, int32_t r3);
     static CGeometryTables* SharedWireframe();
-
-private:
-    // The hit of the ray's object-space line at t, on the plane at height y.
-    static void HitAt_(const C3dRay& ray, double t, double y, SHit& hit);
 };

@@ -160,6 +160,22 @@ void C3dPrimitive::PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, co
     }
 }
 
+void C3dPrimitive::FlatFaceHit_(const C3dRay& ray, double t, double y, SHit& hit)
+{
+    const C3dVector& o = ray.m_objOrigin;
+    const C3dVector& d = ray.m_objDirection;
+    hit.t = t;
+    hit.part = 0;
+    hit.point = C3dVector(o.x + t * d.x, y, o.z + t * d.z);
+    hit.normal = C3dVector(0, 1, 0);
+    if (ray.m_bWantSurface) {
+        hit.u = hit.point.x / 10;
+        hit.v = hit.point.z / 10;
+        hit.dPdu = C3dVector(1, 0, 0);
+        hit.dPdv = C3dVector(0, 0, 1);
+    }
+}
+
 void C3dPrimitive::BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C3dVector* points, uint32_t n)
 {
     box.SetEmpty();
@@ -189,6 +205,35 @@ void C3dPrimitive::FreeWireframe_(CGeometryTables*& table)
 {
     delete table;
     table = nullptr;
+}
+
+int32_t C3dPrimitive::CreateWireframes_(CWireframeSet& tables)
+{
+    for (CGeometryTables*& table : tables)
+        if (const int32_t code = CreateWireframe_(table); code != kErrNone)
+            return code;
+    return kErrNone;
+}
+
+void C3dPrimitive::FreeWireframes_(CWireframeSet& tables)
+{
+    for (CGeometryTables*& table : tables)
+        FreeWireframe_(table);
+}
+
+int32_t C3dPrimitive::BuildWireframes_(
+    CWireframeSet& tables, int32_t r1, int32_t r2, int32_t r3, int32_t (*build)(CGeometryTables*, int32_t))
+{
+    const int32_t segments[] = {r1, r2, r3};
+    for (uint32_t i = 0; i < 3; ++i)
+        if (const int32_t code = build(tables[i], segments[i]); code != kErrNone)
+            return code;
+    return kErrNone;
+}
+
+CGeometryTables* C3dPrimitive::WireframeOf_(const CWireframeSet& tables, uint32_t table)
+{
+    return table >= 1 && table <= 3 ? tables[table - 1] : nullptr;
 }
 
 C3dPrimitive::CWireframeBuild::CWireframeBuild(CGeometryTables* table)

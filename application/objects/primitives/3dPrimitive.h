@@ -9,14 +9,15 @@
 
 #include "application/math/34Matrix.h"
 #include "application/math/3dVector.h"
+#include "application/render/3dRay.h"
 #include "application/render/HitRecord.h"
+#include "application/render/HitTable.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
 
 #include <cstdint>
 
 class CGeometryTables;
-class CHitTable;
 class CObjectRayCache;
 
 class C3dPrimitive : public C3dObject {
@@ -103,6 +104,67 @@ protected:
     // object-space origin and direction are set. Members that keep no cache (the plane, the slab)
     // intersect on their own and leave it false.
     virtual bool NearestHit_(const C3dRay&, double, SHit&) { return false; }
+    // NearestHit_ over the candidates visit hands, one by one, to the accept callable it is given
+    // (accept answers true: go on).
+    template<typename Visit> static bool NearestOf_(const C3dRay& ray, double bound, SHit& hit, Visit&& visit)
+    {
+        bool found = false;
+        visit([&](const SHit& candidate) {
+            if (ray.m_eNear < candidate.t && candidate.t < bound) {
+                hit = candidate;
+                bound = candidate.t;
+                found = true;
+            }
+            return true;
+        });
+        return found;
+    }
+    // NearestHit_ over faces 0 .. faceCount - 1, face(ray, i, hit) answering whether face i is met.
+    template<typename Face>
+    static bool NearestFace_(const C3dRay& ray, double bound, SHit& hit, uint32_t faceCount, Face&& face)
+    {
+        return NearestOf_(ray, bound, hit, [&](auto&& accept) {
+            for (uint32_t i = 0; i < faceCount; ++i) {
+                SHit candidate;
+                if (face(ray, i, candidate))
+                    accept(candidate);
+            }
+        });
+    }
+    // LineCrossings of a shape met at most twice: the ray goes to object space and the first two
+    // candidates visit hands to accept (as for NearestOf_) are added in ascending order.
+    template<typename Visit> void PutFirstTwoCrossings_(C3dRay& ray, CHitTable& hits, Visit&& visit)
+    {
+        ray.ToObjectSpace(m_placement.InverseWorldMatrix());
+        const uint32_t first = hits.Count();
+        double firstDistance = 0;
+        int32_t recorded = 0;
+        visit([&](const SHit& candidate) {
+            CHitRecord record;
+            FillCrossing_(ray, candidate, true, record);
+            // The pair stands in ascending order: a nearer second crossing goes before the first.
+            const bool before = recorded == 1 && candidate.t < firstDistance && hits.Count() > first;
+            PutCrossing_(hits, before ? first : hits.Count(), record);
+            firstDistance = candidate.t;
+            return ++recorded < 2;
+        });
+    }
+    // LineCrossings of a convex shape of faceCount faces (face as for NearestFace_): the ray goes to
+    // object space and the nearest and farthest crossings are added.
+    template<uint32_t faceCount, typename Face>
+    void PutFaceCrossings_(C3dRay& ray, CHitTable& hits, Face&& face)
+    {
+        ray.ToObjectSpace(m_placement.InverseWorldMatrix());
+        SHit found[faceCount];
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < faceCount; ++i)
+            if (face(ray, i, found[n]))
+                ++n;
+        PutNearestAndFarthest_(ray, hits, found, n);
+    }
+    // A hit at distance t on the horizontal face at height y of the flat members: normal up, u and v
+    // the point's x and z over 10.
+    static void FlatFaceHit_(const C3dRay& ray, double t, double y, SHit& hit);
 
     // Writes a hit into the ray: distance, object, part, object point and normal, world point and
     // normal, u, v and tangents when asked; one more hit counted.
@@ -127,4 +189,20 @@ protected:
     // table cannot be made or is not valid; a table made already stays), deleted and cleared.
     [[nodiscard]] static int32_t CreateWireframe_(CGeometryTables*& table);
     static void FreeWireframe_(CGeometryTables*& table);
+
+    // The three class-wide wireframe tables of the round members, one per wireframe resolution.
+    using CWireframeSet = CGeometryTables* [3];
+    // Every table of the set made (as CreateWireframe_); the first failure ends it.
+    [[nodiscard]] static int32_t CreateWireframes_(CWireframeSet& tables);
+    static void FreeWireframes_(CWireframeSet& tables);
+    // Table 1 from r1 segments by build, table 2 from r2, table 3 from r3; the first failure ends it.
+    [[nodiscard]] static int32_t BuildWireframes_(CWireframeSet& tables, int32_t r1, int32_t r2, int32_t r3,
+        int32_t (*build)(CGeometryTables*, int32_t));
+    // Table 1 to 3 of the set, null for another number or before creation.
+    static CGeometryTables* WireframeOf_(const CWireframeSet& tables, uint32_t table);
+    // The number of the table the views draw: 2 with the first switch, else 1 with the second, else 3.
+    static uint32_t DrawnTable_(bool firstSwitch, bool secondSwitch)
+    {
+        return firstSwitch ? 2 : secondSwitch ? 1 : 3;
+    }
 };

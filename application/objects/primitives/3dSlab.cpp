@@ -47,22 +47,6 @@ void C3dSlab::NormalAt(C3dVector& out, const C3dVector&, int32_t)
     WorldNormal(C3dVector(0, 1, 0), out);
 }
 
-void C3dSlab::FaceHit_(const C3dRay& ray, double t, double y, SHit& hit)
-{
-    const C3dVector& o = ray.m_objOrigin;
-    const C3dVector& d = ray.m_objDirection;
-    hit.t = t;
-    hit.part = 0;
-    hit.point = C3dVector(o.x + t * d.x, y, o.z + t * d.z);
-    hit.normal = C3dVector(0, 1, 0);
-    if (ray.m_bWantSurface) {
-        hit.u = hit.point.x / 10;
-        hit.v = hit.point.z / 10;
-        hit.dPdu = C3dVector(1, 0, 0);
-        hit.dPdv = C3dVector(0, 0, 1);
-    }
-}
-
 bool C3dSlab::Intersect(C3dRay& ray)
 {
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
@@ -80,7 +64,7 @@ bool C3dSlab::Intersect(C3dRay& ray)
         if (!(ray.m_eNear < t && t < bound))
             continue;
         SHit hit;
-        FaceHit_(ray, t, y, hit);
+        FlatFaceHit_(ray, t, y, hit);
         if (ray.m_bPickRay && !WithinPickReach(hit.point))
             continue;
         best = hit;
@@ -115,12 +99,12 @@ bool C3dSlab::LineCrossings(C3dRay& ray, CHitTable& hits, bool)
         return true;
     }
     SHit top;
-    FaceHit_(ray, (1 - o.y) / d.y, 1, top);
+    FlatFaceHit_(ray, (1 - o.y) / d.y, 1, top);
     FillCrossing_(ray, top, true, record);
     const uint32_t at = hits.Count();
     PutCrossing_(hits, at, record);
     SHit bottom;
-    FaceHit_(ray, (-1 - o.y) / d.y, -1, bottom);
+    FlatFaceHit_(ray, (-1 - o.y) / d.y, -1, bottom);
     FillCrossing_(ray, bottom, true, record);
     PutCrossing_(hits, bottom.t < top.t ? at : at + 1, record);
     return true;

@@ -48,7 +48,4 @@ public:
     // The fixed hatched box; the resolutions are not read.
     [[nodiscard]] static int32_t BuildSharedWireframe(int32_t r1, int32_t r2, int32_t r3);
     static CGeometryTables* SharedWireframe();
-
-private:
-    static void FaceHit_(const C3dRay& ray, double t, double y, SHit& hit);
 };

@@ -189,34 +189,26 @@ void C3dSphere::CalcBounds(C3dBox& box, const C34Matrix& matrix)
 
 int32_t C3dSphere::CreateSharedWireframe()
 {
-    for (CGeometryTables*& table : tables)
-        if (const int32_t code = CreateWireframe_(table); code != kErrNone)
-            return code;
-    return kErrNone;
+    return CreateWireframes_(tables);
 }
 
 int32_t C3dSphere::FreeSharedWireframe()
 {
-    for (CGeometryTables*& table : tables)
-        FreeWireframe_(table);
+    FreeWireframes_(tables);
     return kErrNone;
 }
 
 int32_t C3dSphere::BuildSharedWireframe(int32_t r1, int32_t r2, int32_t r3)
 {
-    const int32_t segments[kTableCount] = {r1, r2, r3};
-    for (uint32_t i = 0; i < kTableCount; ++i)
-        if (const int32_t code = BuildRings(tables[i], segments[i]); code != kErrNone)
-            return code;
-    return kErrNone;
+    return BuildWireframes_(tables, r1, r2, r3, &BuildRings);
 }
 
 CGeometryTables* C3dSphere::SharedWireframe(uint32_t table)
 {
-    return table >= 1 && table <= kTableCount ? tables[table - 1] : nullptr;
+    return WireframeOf_(tables, table);
 }
 
 CGeometryTables* C3dSphere::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
-    return SharedWireframe(firstSwitch ? 2 : secondSwitch ? 1 : 3);
+    return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }

@@ -15,7 +15,6 @@
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 
@@ -194,10 +193,7 @@ int32_t C3dTorus::WriteResource(CResourceEnv* env, CSubscriber& block)
         parms.timeline = timeline;
         parms.environment = env;
         parms.block = &block;
-        parms.reference = CResRef(kRadiusResTypes[i], C3dBase::CountedIdentity());
-        CResEntry entry;
-        while (env->GetResEntry(parms.reference, entry))
-            parms.reference.SetIdentity(C3dBase::CountedIdentity());
+        parms.reference = FreshReference_(env, kRadiusResTypes[i]);
         if (const int32_t code = WriteKeys52(parms); code != kErrNone)
             return code;
         m_keyIds[i] = parms.reference.Identity();

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class C3dMaterial;
+class CResRef;
 class CHitRecord;
 class CHitTable;
 class C3dBaseSys;
@@ -462,6 +463,14 @@ protected:
     // evaluation: the timelines hold their own value types.
     void PushTrackValues_();
     void PullTrackValues_(int32_t firstTrack, int32_t lastTrack);
+
+    // A reference of type under a fresh counter identity that no entry of env has.
+    static CResRef FreshReference_(CResourceEnv* env, const char* type);
+    // Removes the entries types[i] / ids[i] whose identity is not 0 from the environment of block's
+    // system (its log side when it has one): 1 when one cannot be removed, the environment's failure
+    // when there is none, else 0.
+    [[nodiscard]] static int32_t RemoveEntries_(
+        CSubscriber& block, const char* const* types, const int32_t* ids, int32_t count);
 
     CTransformation m_placement {this};
 

@@ -154,10 +154,7 @@ int32_t C3dObject::WriteTrackTimelines(CResourceEnv* env, CSubscriber& block)
         parms.timeline = timeline;
         parms.environment = env;
         parms.block = &block;
-        parms.reference = CResRef(kTrackResTypes[t], C3dBase::CountedIdentity());
-        CResEntry entry;
-        while (env->GetResEntry(parms.reference, entry))
-            parms.reference.SetIdentity(C3dBase::CountedIdentity());
+        parms.reference = FreshReference_(env, kTrackResTypes[t]);
         if (const int32_t code = kTrackWriters[t](parms); code != kErrNone)
             return code;
         m_trackIds[t] = parms.reference.Identity();
@@ -214,15 +211,32 @@ int32_t C3dObject::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t i
     return ReadTrackTimelines(env, block);
 }
 
-int32_t C3dObject::RemoveResource(CSubscriber& block, int32_t identifier)
+CResRef C3dObject::FreshReference_(CResourceEnv* env, const char* type)
+{
+    CResRef reference(type, C3dBase::CountedIdentity());
+    CResEntry entry;
+    while (env->GetResEntry(reference, entry))
+        reference.SetIdentity(C3dBase::CountedIdentity());
+    return reference;
+}
+
+int32_t C3dObject::RemoveEntries_(
+    CSubscriber& block, const char* const* types, const int32_t* ids, int32_t count)
 {
     int32_t code = kErrNone;
     CResourceEnv* env
         = ResourceEnvOf(block.SystemLog() ? block.SystemLog() : block.SystemPhy(), kErrNotFound, code);
     if (!env)
         return code;
-    for (int32_t t = 0; t < kTrackCount; ++t)
-        if (m_trackIds[t] != 0 && !env->RemoveResEntry(CResRef(kTrackResTypes[t], m_trackIds[t])))
+    for (int32_t i = 0; i < count; ++i)
+        if (ids[i] != 0 && !env->RemoveResEntry(CResRef(types[i], ids[i])))
             return kErrGeneric;
+    return kErrNone;
+}
+
+int32_t C3dObject::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    if (const int32_t code = RemoveEntries_(block, kTrackResTypes, m_trackIds, kTrackCount); code != kErrNone)
+        return code;
     return C3dBase::RemoveResource(block, identifier);
 }
