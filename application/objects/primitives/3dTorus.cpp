@@ -201,6 +201,13 @@ int32_t C3dTorus::WriteResource(CResourceEnv* env, CSubscriber& block)
     return C3dObject::WriteResource(env, block);
 }
 
+int32_t C3dTorus::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    if (const int32_t code = RemoveEntries_(block, kRadiusResTypes, m_keyIds, 2); code != kErrNone)
+        return code;
+    return C3dObject::RemoveResource(block, identifier);
+}
+
 int32_t C3dTorus::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
 {
     if (const int32_t code = C3dObject::ReadResource(system, block, identifier); code != kErrNone)

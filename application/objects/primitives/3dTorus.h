@@ -61,6 +61,8 @@ public:
     [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
     // The object, then the radius keys its record names.
     [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // Removes the radius key entries with the torus's own.
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
 
     bool SurfaceAt(const C3dVector& point, int32_t side, double& u, double& v, C3dVector& dPdu,
         C3dVector& dPdv) override;

@@ -221,6 +221,13 @@ TEST_F(StoredTorus, RadiiAndTheirKeysRoundTrip)
     EXPECT_EQ(back->TimelineKeyCount(C3dTorus::kTrackMinorRadius), 1u);
     EXPECT_EQ(back->TimelineKeyCount(C3dTorus::kTrackMajorRadius), 2u);
 
+    // Removing the torus takes its radius key entries with it.
+    auto readBlock = EmptyBlock(env.get());
+    ASSERT_EQ(back->RemoveResource(*readBlock, 31), 0);
+    CResEntry entry;
+    EXPECT_FALSE(env->GetResEntry(CResRef("Tor_eMinorRad", keyed->MinorKeyId()), entry));
+    EXPECT_FALSE(env->GetResEntry(CResRef("Tor_eMajorRad", keyed->MajorKeyId()), entry));
+
     // Without keys both numbers are 0 and nothing is read.
     auto plain = MakeTorus(1, 4);
     ASSERT_EQ(plain->CreateTimeline(C3dTorus::kTrackMinorRadius), 0);
