@@ -2,16 +2,12 @@
 
 #include "application/math/PolynomialSolvers.h"
 #include "application/render/HitTable.h"
-#include "application/scene/elements/CurrentDocument.h"
-#include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
-#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -104,15 +100,6 @@ int32_t C3dConeLight::CopyTo(C3dBase& other) const
     if (auto* target = dynamic_cast<C3dConeLight*>(&other))
         target->m_EdgeFalloff = m_EdgeFalloff;
     return C3dLight::CopyTo(other);
-}
-
-void C3dConeLight::DeleteLink()
-{
-    if (!m_holdLinks) {
-        delete m_ConeLink;
-        m_ConeLink = nullptr;
-    }
-    C3dLight::DeleteLink();
 }
 
 // ---- Illumination
@@ -345,107 +332,37 @@ CGeometryTables* C3dConeLight::SharedWireframe()
     return shared;
 }
 
-// ---- Channel and storage
+// ---- Own channels
 
 C3dLight::SChannel C3dConeLight::Channel_()
 {
     return {kChannelEdgeFalloff, EValue::kDouble, "ConL_eFallOff", &m_EdgeFalloff};
 }
 
-int32_t C3dConeLight::CreateTimeline(int32_t track)
+C3dShapedLight::SOwnChannels C3dConeLight::OwnChannels_()
 {
-    if (const int32_t code = C3dLight::CreateTimeline(track); code != kErrNone)
-        return code;
-    return track == kChannelEdgeFalloff ? CreateChannelTimeline_(Channel_()) : kErrNone;
+    SOwnChannels own;
+    own.count = 1;
+    own.descriptionList = kClassDescriptionList;
+    own.at[0] = {Channel_(), &m_EdgeFalloffRes};
+    return own;
 }
 
-void C3dConeLight::BindTimelines()
+int32_t* C3dConeLight::PendingNumber_(int32_t)
 {
-    BindChannel_(Channel_());
-    C3dLight::BindTimelines();
+    return m_ConeLink ? &m_ConeLink->edgeFalloffRes : nullptr;
 }
 
-int32_t C3dConeLight::TimelineName(int32_t track, CMemBlock& text)
+void C3dConeLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    if (track == kChannelEdgeFalloff)
-        return TimelineDescription(kClassDescriptionList, 0, text);
-    return C3dLight::TimelineName(track, text);
-}
-
-int32_t C3dConeLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
-{
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
-        return kErrNone;
-    static constexpr int32_t kKeyed[] = {kChannelEdgeFalloff};
-    if (const int32_t code = KeyChannels_(time, changed, kKeyed, 1); code != kErrNone)
-        return code;
-    return C3dLight::KeyChanges(time, changed, updateHandles, force);
-}
-
-int32_t C3dConeLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
-{
-    if (const int32_t code = C3dLight::WriteRecord(block, offset); code != kErrNone)
-        return code;
-    if (!block.Get() || uint64_t(offset) + kPartSize > block.Size())
-        return kErrBufferSize;
-    char* part = block.Get() + offset;
-    std::memset(part, 0, kPartSize);
-    Put32(part, 1);
-    PutD(part + 4, m_EdgeFalloff);
-    Put32(part + 12, uint32_t(m_EdgeFalloffRes));
-    offset += kPartSize;
-    return kErrNone;
-}
-
-int32_t C3dConeLight::ReadRecord(CMemBlock& block, uint32_t& offset)
-{
-    if (const int32_t code = C3dLight::ReadRecord(block, offset); code != kErrNone)
-        return code;
-    if (uint64_t(offset) + kPartSize > block.Size())
-        return kErrInvalidFormat;
     auto* link = new C3dConeLightLink;
-    if (!link)
-        return kErrMemory;
-    const bool swap = IsSwappedRecord(block);
-    const char* part = block.Get() + offset;
-    m_EdgeFalloff = GetD(part + 4, swap);
-    link->edgeFalloffRes = int32_t(Get32(part + 12, swap));
-    m_EdgeFalloffRes = link->edgeFalloffRes;
+    link->edgeFalloffRes = numbers[0];
     delete m_ConeLink;
     m_ConeLink = link;
-    offset += kPartSize;
-    return kErrNone;
 }
 
-int32_t C3dConeLight::WriteResource(CResourceEnv* env, CSubscriber& block)
+void C3dConeLight::DropPendingNumbers_()
 {
-    if (!env)
-        return kErrNotFound;
-    if (const int32_t code = WriteChannelKeys_(env, block, Channel_(), m_EdgeFalloffRes); code != kErrNone)
-        return code;
-    return C3dLight::WriteResource(env, block);
-}
-
-int32_t C3dConeLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
-{
-    m_holdLinks = true;
-    const int32_t lightCode = C3dLight::ReadResource(system, block, identifier);
-    m_holdLinks = false;
-    if (lightCode != kErrNone)
-        return lightCode;
-    if (!m_ConeLink)
-        return kErrNone;
-    if (const int32_t code = ReadChannelKeys_(system, block, Channel_(), m_ConeLink->edgeFalloffRes);
-        code != kErrNone)
-        return code;
     delete m_ConeLink;
     m_ConeLink = nullptr;
-    return kErrNone;
-}
-
-int32_t C3dConeLight::RemoveResource(CSubscriber& block, int32_t identifier)
-{
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(), m_EdgeFalloffRes); code != kErrNone)
-        return code;
-    return C3dLight::RemoveResource(block, identifier);
 }

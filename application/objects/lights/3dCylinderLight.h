@@ -12,7 +12,6 @@ public:
     static constexpr int32_t kChannelEdgeFalloff = 15;
     static constexpr int32_t kTimelines = 16;
     static constexpr int32_t kClassDescriptionList = 11;
-    static constexpr uint32_t kPartSize = 16;
     static constexpr uint32_t kFigureVertices = 14;
     static constexpr uint32_t kFigureEdges = 19;
 
@@ -29,21 +28,10 @@ public:
     const char* ResTypeName() const override { return "C3dCylLight"; }
     C3dNewProc FactoryProc() const override { return &New; }
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
-    void DeleteLink() override;
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
     SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
-    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
-    void BindTimelines() override;
     int32_t TimelineCount() const override { return kTimelines; }
-    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
-    uint32_t RecordSize() const override { return C3dLight::RecordSize() + kPartSize; }
-    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
-    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
-    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
-    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
-    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
 
     // Sides 0 top cap, 1 bottom cap, 2 lateral z >= 0, 3 lateral z < 0; -1 by the point.
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
@@ -72,4 +60,8 @@ public:
 
 private:
     SChannel Channel_();
+    SOwnChannels OwnChannels_() override;
+    int32_t* PendingNumber_(int32_t index) override;
+    void KeepPendingNumbers_(const int32_t* numbers) override;
+    void DropPendingNumbers_() override;
 };

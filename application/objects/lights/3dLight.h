@@ -11,6 +11,7 @@
 #include "application/math/3dVector.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -177,6 +178,20 @@ protected:
     [[nodiscard]] int32_t ReadChannelKeys_(
         CSpoolSys* system, CSubscriber& block, const SChannel& channel, int32_t number);
     [[nodiscard]] int32_t RemoveChannelKeys_(CSubscriber& block, const SChannel& channel, int32_t number);
+    // The same for count channels at once, channel i being channelOf(i) with its number numberOf(i);
+    // they stop at the first error.
+    template<typename ChannelOf, typename NumberOf>
+    [[nodiscard]] int32_t WriteChannelsKeys_(
+        CResourceEnv* env, CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf);
+    template<typename ChannelOf, typename NumberOf>
+    [[nodiscard]] int32_t ReadChannelsKeys_(
+        CSpoolSys* system, CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf);
+    template<typename ChannelOf, typename NumberOf>
+    [[nodiscard]] int32_t RemoveChannelsKeys_(
+        CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf);
+    // The part of size bytes at offset in block, zeroed, its version written first; nullptr when the
+    // block has no room for it.
+    [[nodiscard]] static char* OpenPart_(CMemBlock& block, uint32_t offset, uint32_t size, uint32_t version);
     // Keys the changed channels among channels (in order) and clears their bits; stops on an error.
     [[nodiscard]] int32_t KeyChannels_(double time, bool& changed, const int32_t* channels, int32_t count);
     // The light's transformations.
@@ -200,13 +215,50 @@ protected:
     // Set while the object part reads its resources, whose end deletes the object's link: the light
     // links are still needed then.
     bool m_holdLinks = false;
+    // The light part's resources read for a subclass, its links held for it to read its own after.
+    [[nodiscard]] int32_t ReadLightResources_(CSpoolSys* system, CSubscriber& block, int32_t identifier);
     // Copies the colour fields into the values their timelines drive and back.
     virtual void PushChannelValues_();
     virtual void PullChannelValues_();
 
 private:
     SChannel LightChannel_(int32_t channel);
+    // The common channels by index from the colour on.
+    auto LightChannels_()
+    {
+        return [this](int32_t i) { return LightChannel_(kChannelColor + i); };
+    }
 
     z3dC3VctR m_colorValue;
     z3dC3VctR m_shadowColorValue;
 };
+
+template<typename ChannelOf, typename NumberOf>
+int32_t C3dLight::WriteChannelsKeys_(
+    CResourceEnv* env, CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (const int32_t code = WriteChannelKeys_(env, block, channelOf(i), numberOf(i)); code != kErrNone)
+            return code;
+    return kErrNone;
+}
+
+template<typename ChannelOf, typename NumberOf>
+int32_t C3dLight::ReadChannelsKeys_(
+    CSpoolSys* system, CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (const int32_t code = ReadChannelKeys_(system, block, channelOf(i), numberOf(i)); code != kErrNone)
+            return code;
+    return kErrNone;
+}
+
+template<typename ChannelOf, typename NumberOf>
+int32_t C3dLight::RemoveChannelsKeys_(
+    CSubscriber& block, int32_t count, ChannelOf channelOf, NumberOf numberOf)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (const int32_t code = RemoveChannelKeys_(block, channelOf(i), numberOf(i)); code != kErrNone)
+            return code;
+    return kErrNone;
+}

@@ -52,15 +52,23 @@ using KeyIo = int32_t (*)(CTimelineResParms&);
 
 } // namespace
 
+char* C3dLight::OpenPart_(CMemBlock& block, uint32_t offset, uint32_t size, uint32_t version)
+{
+    if (!block.Get() || uint64_t(offset) + size > block.Size())
+        return nullptr;
+    char* part = block.Get() + offset;
+    std::memset(part, 0, size);
+    Put32(part, version);
+    return part;
+}
+
 int32_t C3dLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
 {
     if (const int32_t code = C3dObject::WriteRecord(block, offset); code != kErrNone)
         return code;
-    if (!block.Get() || uint64_t(offset) + kLightPartSize > block.Size())
+    char* part = OpenPart_(block, offset, kLightPartSize, kLightPartVersion);
+    if (!part)
         return kErrBufferSize;
-    char* part = block.Get() + offset;
-    std::memset(part, 0, kLightPartSize);
-    Put32(part, kLightPartVersion);
     PutColor(part + kAtColor, m_Color);
     PutD(part + kAtIntensity, m_Intensity);
     PutD(part + kAtRadius, m_Radius);
@@ -206,11 +214,10 @@ int32_t C3dLight::WriteResource(CResourceEnv* env, CSubscriber& block)
         return kErrNotFound;
     if (const int32_t code = WriteGelAndGradient_(env, block); code != kErrNone)
         return code;
-    for (int32_t i = 0; i < kLightChannels; ++i)
-        if (const int32_t code
-            = WriteChannelKeys_(env, block, LightChannel_(kChannelColor + i), m_ChannelRes[i]);
-            code != kErrNone)
-            return code;
+    if (const int32_t code = WriteChannelsKeys_(env, block, kLightChannels, LightChannels_(),
+            [this](int32_t i) -> int32_t& { return m_ChannelRes[i]; });
+        code != kErrNone)
+        return code;
     return C3dObject::WriteResource(env, block);
 }
 
@@ -225,22 +232,29 @@ int32_t C3dLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t id
         return kErrNone;
     if (const int32_t code = ReadGelAndGradient_(system, block); code != kErrNone)
         return code;
-    for (int32_t i = 0; i < kLightChannels; ++i)
-        if (const int32_t code
-            = ReadChannelKeys_(system, block, LightChannel_(kChannelColor + i), m_Link->channelRes[i]);
-            code != kErrNone)
-            return code;
+    if (const int32_t code = ReadChannelsKeys_(system, block, kLightChannels, LightChannels_(),
+            [this](int32_t i) { return m_Link->channelRes[i]; });
+        code != kErrNone)
+        return code;
     delete m_Link;
     m_Link = nullptr;
     return kErrNone;
 }
 
+int32_t C3dLight::ReadLightResources_(CSpoolSys* system, CSubscriber& block, int32_t identifier)
+{
+    m_holdLinks = true;
+    const int32_t code = C3dLight::ReadResource(system, block, identifier);
+    m_holdLinks = false;
+    return code;
+}
+
 int32_t C3dLight::RemoveResource(CSubscriber& block, int32_t identifier)
 {
-    for (int32_t i = 0; i < kLightChannels; ++i)
-        if (const int32_t code = RemoveChannelKeys_(block, LightChannel_(kChannelColor + i), m_ChannelRes[i]);
-            code != kErrNone)
-            return code;
+    if (const int32_t code = RemoveChannelsKeys_(
+            block, kLightChannels, LightChannels_(), [this](int32_t i) { return m_ChannelRes[i]; });
+        code != kErrNone)
+        return code;
     if (const int32_t code = RemoveGelAndGradient_(block); code != kErrNone)
         return code;
     return C3dObject::RemoveResource(block, identifier);

@@ -1,16 +1,12 @@
 #include "application/objects/lights/3dPyramidLight.h"
 
 #include "application/render/HitTable.h"
-#include "application/scene/elements/CurrentDocument.h"
-#include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
-#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -99,15 +95,6 @@ int32_t C3dPyramidLight::CopyTo(C3dBase& other) const
         target->m_FalloffY = m_FalloffY;
     }
     return C3dLight::CopyTo(other);
-}
-
-void C3dPyramidLight::DeleteLink()
-{
-    if (!m_holdLinks) {
-        delete m_PyrLink;
-        m_PyrLink = nullptr;
-    }
-    C3dLight::DeleteLink();
 }
 
 // ---- Illumination
@@ -304,7 +291,7 @@ CGeometryTables* C3dPyramidLight::SharedWireframe()
     return shared;
 }
 
-// ---- Channels and storage
+// ---- Own channels
 
 C3dLight::SChannel C3dPyramidLight::Channel_(int32_t channel)
 {
@@ -313,121 +300,34 @@ C3dLight::SChannel C3dPyramidLight::Channel_(int32_t channel)
     return {channel, EValue::kFloat, "PyrL_eFallOffY", &m_FalloffY};
 }
 
-int32_t C3dPyramidLight::CreateTimeline(int32_t track)
+C3dShapedLight::SOwnChannels C3dPyramidLight::OwnChannels_()
 {
-    if (const int32_t code = C3dLight::CreateTimeline(track); code != kErrNone)
-        return code;
-    if (track != kChannelFalloffX && track != kChannelFalloffY)
-        return kErrNone;
-    return CreateChannelTimeline_(Channel_(track));
+    SOwnChannels own;
+    own.count = 2;
+    own.descriptionList = kClassDescriptionList;
+    own.at[0] = {Channel_(kChannelFalloffX), &m_FalloffXRes};
+    own.at[1] = {Channel_(kChannelFalloffY), &m_FalloffYRes};
+    return own;
 }
 
-void C3dPyramidLight::BindTimelines()
+int32_t* C3dPyramidLight::PendingNumber_(int32_t index)
 {
-    BindChannel_(Channel_(kChannelFalloffX));
-    BindChannel_(Channel_(kChannelFalloffY));
-    C3dLight::BindTimelines();
+    if (!m_PyrLink)
+        return nullptr;
+    return index == 0 ? &m_PyrLink->falloffXRes : &m_PyrLink->falloffYRes;
 }
 
-int32_t C3dPyramidLight::TimelineName(int32_t track, CMemBlock& text)
+void C3dPyramidLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    if (track == kChannelFalloffX || track == kChannelFalloffY)
-        return TimelineDescription(kClassDescriptionList, uint32_t(track - kChannelFalloffX), text);
-    return C3dLight::TimelineName(track, text);
-}
-
-int32_t C3dPyramidLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
-{
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
-        return kErrNone;
-    static constexpr int32_t kKeyed[] = {kChannelFalloffX, kChannelFalloffY};
-    if (const int32_t code = KeyChannels_(time, changed, kKeyed, 2); code != kErrNone)
-        return code;
-    return C3dLight::KeyChanges(time, changed, updateHandles, force);
-}
-
-int32_t C3dPyramidLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
-{
-    if (const int32_t code = C3dLight::WriteRecord(block, offset); code != kErrNone)
-        return code;
-    if (!block.Get() || uint64_t(offset) + kPartSize > block.Size())
-        return kErrBufferSize;
-    char* part = block.Get() + offset;
-    std::memset(part, 0, kPartSize);
-    Put32(part, 1);
-    PutF(part + 4, m_FalloffX);
-    PutF(part + 8, m_FalloffY);
-    Put32(part + 12, uint32_t(m_FalloffXRes));
-    Put32(part + 16, uint32_t(m_FalloffYRes));
-    offset += kPartSize;
-    return kErrNone;
-}
-
-int32_t C3dPyramidLight::ReadRecord(CMemBlock& block, uint32_t& offset)
-{
-    if (const int32_t code = C3dLight::ReadRecord(block, offset); code != kErrNone)
-        return code;
-    if (uint64_t(offset) + kPartSize > block.Size())
-        return kErrInvalidFormat;
     auto* link = new C3dPyrLightLink;
-    if (!link)
-        return kErrMemory;
-    const bool swap = IsSwappedRecord(block);
-    const char* part = block.Get() + offset;
-    m_FalloffX = GetF(part + 4, swap);
-    m_FalloffY = GetF(part + 8, swap);
-    link->falloffXRes = int32_t(Get32(part + 12, swap));
-    link->falloffYRes = int32_t(Get32(part + 16, swap));
-    m_FalloffXRes = link->falloffXRes;
-    m_FalloffYRes = link->falloffYRes;
+    link->falloffXRes = numbers[0];
+    link->falloffYRes = numbers[1];
     delete m_PyrLink;
     m_PyrLink = link;
-    offset += kPartSize;
-    return kErrNone;
 }
 
-int32_t C3dPyramidLight::WriteResource(CResourceEnv* env, CSubscriber& block)
+void C3dPyramidLight::DropPendingNumbers_()
 {
-    if (!env)
-        return kErrNotFound;
-    if (const int32_t code = WriteChannelKeys_(env, block, Channel_(kChannelFalloffX), m_FalloffXRes);
-        code != kErrNone)
-        return code;
-    if (const int32_t code = WriteChannelKeys_(env, block, Channel_(kChannelFalloffY), m_FalloffYRes);
-        code != kErrNone)
-        return code;
-    return C3dLight::WriteResource(env, block);
-}
-
-int32_t C3dPyramidLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
-{
-    m_holdLinks = true;
-    const int32_t lightCode = C3dLight::ReadResource(system, block, identifier);
-    m_holdLinks = false;
-    if (lightCode != kErrNone)
-        return lightCode;
-    if (!m_PyrLink)
-        return kErrNone;
-    if (const int32_t code
-        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffX), m_PyrLink->falloffXRes);
-        code != kErrNone)
-        return code;
-    if (const int32_t code
-        = ReadChannelKeys_(system, block, Channel_(kChannelFalloffY), m_PyrLink->falloffYRes);
-        code != kErrNone)
-        return code;
     delete m_PyrLink;
     m_PyrLink = nullptr;
-    return kErrNone;
-}
-
-int32_t C3dPyramidLight::RemoveResource(CSubscriber& block, int32_t identifier)
-{
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffX), m_FalloffXRes);
-        code != kErrNone)
-        return code;
-    if (const int32_t code = RemoveChannelKeys_(block, Channel_(kChannelFalloffY), m_FalloffYRes);
-        code != kErrNone)
-        return code;
-    return C3dLight::RemoveResource(block, identifier);
 }

@@ -14,7 +14,6 @@ public:
     static constexpr int32_t kChannelFalloffY = 16;
     static constexpr int32_t kTimelines = 17;
     static constexpr int32_t kClassDescriptionList = 10;
-    static constexpr uint32_t kPartSize = 20;
     static constexpr uint32_t kFigureVertices = 7;
     static constexpr uint32_t kFigureEdges = 9;
     // The face normals (a, b) are close to, not exactly, (1, 2) / sqrt(5); the face planes use them.
@@ -37,21 +36,10 @@ public:
     const char* ResTypeName() const override { return "C3dPyrLightType"; }
     C3dNewProc FactoryProc() const override { return &New; }
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
-    void DeleteLink() override;
     void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
     SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
-    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
-    void BindTimelines() override;
     int32_t TimelineCount() const override { return kTimelines; }
-    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
-    uint32_t RecordSize() const override { return C3dLight::RecordSize() + kPartSize; }
-    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
-    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
-    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
-    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
-    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
 
     // The side is not read.
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
@@ -83,4 +71,8 @@ public:
 
 private:
     SChannel Channel_(int32_t channel);
+    SOwnChannels OwnChannels_() override;
+    int32_t* PendingNumber_(int32_t index) override;
+    void KeepPendingNumbers_(const int32_t* numbers) override;
+    void DropPendingNumbers_() override;
 };

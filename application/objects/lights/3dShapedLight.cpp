@@ -3,12 +3,17 @@
 #include "application/render/HitRecord.h"
 #include "application/render/HitTable.h"
 #include "application/render/RenderStats.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/geometry/GeometryTables.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -148,4 +153,164 @@ int32_t C3dShapedLight::BuildFigure_(CGeometryTables* tables, const SVertex* ver
     static_cast<void>(edgeTable.Release(true));
     static_cast<void>(faceTable.Release(true));
     return grown ? kErrNone : kErrMemory;
+}
+
+// ---- Own channels and storage
+
+void C3dShapedLight::DeleteLink()
+{
+    if (!m_holdLinks)
+        DropPendingNumbers_();
+    C3dLight::DeleteLink();
+}
+
+int32_t C3dShapedLight::CreateTimeline(int32_t track)
+{
+    if (const int32_t code = C3dLight::CreateTimeline(track); code != kErrNone)
+        return code;
+    const SOwnChannels own = OwnChannels_();
+    for (int32_t i = 0; i < own.count; ++i)
+        if (track == own.at[i].channel.channel)
+            return CreateChannelTimeline_(own.at[i].channel);
+    return kErrNone;
+}
+
+void C3dShapedLight::BindTimelines()
+{
+    const SOwnChannels own = OwnChannels_();
+    for (int32_t i = 0; i < own.count; ++i)
+        BindChannel_(own.at[i].channel);
+    C3dLight::BindTimelines();
+}
+
+int32_t C3dShapedLight::TimelineName(int32_t track, CMemBlock& text)
+{
+    const SOwnChannels own = OwnChannels_();
+    for (int32_t i = 0; i < own.count; ++i)
+        if (track == own.at[i].channel.channel)
+            return TimelineDescription(own.descriptionList, uint32_t(i), text);
+    return C3dLight::TimelineName(track, text);
+}
+
+int32_t C3dShapedLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+{
+    const SOwnChannels own = OwnChannels_();
+    if (own.count > 0) {
+        if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+            return kErrNone;
+        int32_t keyed[kMostOwnChannels] = {};
+        for (int32_t i = 0; i < own.count; ++i)
+            keyed[i] = own.at[i].channel.channel;
+        if (const int32_t code = KeyChannels_(time, changed, keyed, own.count); code != kErrNone)
+            return code;
+    }
+    return C3dLight::KeyChanges(time, changed, updateHandles, force);
+}
+
+uint32_t C3dShapedLight::RecordSize() const
+{
+    // Only the channels' kinds are read.
+    const SOwnChannels own = const_cast<C3dShapedLight*>(this)->OwnChannels_();
+    if (own.count == 0)
+        return C3dLight::RecordSize();
+    uint32_t size = 4;
+    for (int32_t i = 0; i < own.count; ++i)
+        size += ValueSize_(own.at[i].channel) + 4;
+    return C3dLight::RecordSize() + size;
+}
+
+int32_t C3dShapedLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
+{
+    // Only the channels' fields are read.
+    const SOwnChannels own = const_cast<C3dShapedLight*>(this)->OwnChannels_();
+    if (const int32_t code = C3dLight::WriteRecord(block, offset); code != kErrNone || own.count == 0)
+        return code;
+    const uint32_t partSize = C3dShapedLight::RecordSize() - C3dLight::RecordSize();
+    char* part = OpenPart_(block, offset, partSize, 1);
+    if (!part)
+        return kErrBufferSize;
+    uint32_t at = 4;
+    for (int32_t i = 0; i < own.count; ++i) {
+        const SChannel& channel = own.at[i].channel;
+        if (channel.kind == EValue::kFloat)
+            PutF(part + at, *static_cast<const float*>(channel.field));
+        else
+            PutD(part + at, *static_cast<const double*>(channel.field));
+        at += ValueSize_(channel);
+    }
+    for (int32_t i = 0; i < own.count; ++i, at += 4)
+        Put32(part + at, uint32_t(*own.at[i].number));
+    offset += partSize;
+    return kErrNone;
+}
+
+int32_t C3dShapedLight::ReadRecord(CMemBlock& block, uint32_t& offset)
+{
+    const SOwnChannels own = OwnChannels_();
+    if (const int32_t code = C3dLight::ReadRecord(block, offset); code != kErrNone || own.count == 0)
+        return code;
+    const uint32_t partSize = C3dShapedLight::RecordSize() - C3dLight::RecordSize();
+    if (uint64_t(offset) + partSize > block.Size())
+        return kErrInvalidFormat;
+    const bool swap = IsSwappedRecord(block);
+    const char* part = block.Get() + offset;
+    uint32_t at = 4;
+    for (int32_t i = 0; i < own.count; ++i) {
+        const SChannel& channel = own.at[i].channel;
+        if (channel.kind == EValue::kFloat)
+            *static_cast<float*>(channel.field) = GetF(part + at, swap);
+        else
+            *static_cast<double*>(channel.field) = GetD(part + at, swap);
+        at += ValueSize_(channel);
+    }
+    int32_t numbers[kMostOwnChannels] = {};
+    for (int32_t i = 0; i < own.count; ++i, at += 4) {
+        numbers[i] = int32_t(Get32(part + at, swap));
+        *own.at[i].number = numbers[i];
+    }
+    KeepPendingNumbers_(numbers);
+    offset += partSize;
+    return kErrNone;
+}
+
+int32_t C3dShapedLight::WriteResource(CResourceEnv* env, CSubscriber& block)
+{
+    if (!env)
+        return kErrNotFound;
+    const SOwnChannels own = OwnChannels_();
+    if (const int32_t code = WriteChannelsKeys_(
+            env, block, own.count, [&own](int32_t i) { return own.at[i].channel; },
+            [&own](int32_t i) -> int32_t& { return *own.at[i].number; });
+        code != kErrNone)
+        return code;
+    return C3dLight::WriteResource(env, block);
+}
+
+int32_t C3dShapedLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
+{
+    const SOwnChannels own = OwnChannels_();
+    if (own.count == 0)
+        return C3dLight::ReadResource(system, block, identifier);
+    if (const int32_t code = ReadLightResources_(system, block, identifier); code != kErrNone)
+        return code;
+    if (!PendingNumber_(0))
+        return kErrNone;
+    if (const int32_t code = ReadChannelsKeys_(
+            system, block, own.count, [&own](int32_t i) { return own.at[i].channel; },
+            [this](int32_t i) { return *PendingNumber_(i); });
+        code != kErrNone)
+        return code;
+    DropPendingNumbers_();
+    return kErrNone;
+}
+
+int32_t C3dShapedLight::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    const SOwnChannels own = OwnChannels_();
+    if (const int32_t code = RemoveChannelsKeys_(
+            block, own.count, [&own](int32_t i) { return own.at[i].channel; },
+            [&own](int32_t i) -> int32_t& { return *own.at[i].number; });
+        code != kErrNone)
+        return code;
+    return C3dLight::RemoveResource(block, identifier);
 }

@@ -34,11 +34,49 @@ public:
 
     double CachedHitDistance() override { return m_HitDistance; }
 
+    // The light's own channels after the common ones: their timelines, keys and record part. The
+    // part holds a version, each channel's value (4 or 8 bytes by its kind), then each channel's key
+    // resource number. A light without own channels keeps the common behaviour throughout.
+    void DeleteLink() override;
+    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    void BindTimelines() override;
+    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
+    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    uint32_t RecordSize() const override;
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+
     // The cached last ray hit: its distance, then the part, point and surface parameters.
     double m_HitDistance = 0;
     SBodyHit m_Cache;
 
 protected:
+    static constexpr int32_t kMostOwnChannels = 2;
+    // One own channel and the field holding its key resource number.
+    struct SOwnChannel {
+        SChannel channel;
+        int32_t* number;
+    };
+    struct SOwnChannels {
+        int32_t count = 0;
+        // The timeline description list naming them, in order.
+        int32_t descriptionList = 0;
+        SOwnChannel at[kMostOwnChannels] = {};
+    };
+    // The light's own channels; none by default. Only reads through the fields when called on a
+    // light that is not to change.
+    virtual SOwnChannels OwnChannels_() { return {}; }
+    // The link holding the numbers read with the record until the keys are read: the number of own
+    // channel index (nullptr without a link); keeps numbers in a new link, replacing any; frees it.
+    virtual int32_t* PendingNumber_(int32_t) { return nullptr; }
+    virtual void KeepPendingNumbers_(const int32_t*) { }
+    virtual void DropPendingNumbers_() { }
+    // The bytes of an own channel's value in the record part: a float or a double.
+    static uint32_t ValueSize_(const SChannel& channel) { return channel.kind == EValue::kFloat ? 4 : 8; }
+
     // Whether a ray's body is the infinite one: the switch is on and the ray is no probe.
     bool InfiniteFor_(const C3dRay& ray) const;
     // The nearest-hit protocol around a candidate search (cone, cylinder, pyramid, cube): search

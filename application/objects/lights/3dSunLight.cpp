@@ -198,11 +198,9 @@ int32_t C3dSunLight::WriteRecord(CMemBlock& block, uint32_t& offset) const
 {
     if (const int32_t code = C3dLight::WriteRecord(block, offset); code != kErrNone)
         return code;
-    if (!block.Get() || uint64_t(offset) + kPartSize > block.Size())
+    char* part = OpenPart_(block, offset, kPartSize, kSunPartVersion);
+    if (!part)
         return kErrBufferSize;
-    char* part = block.Get() + offset;
-    std::memset(part, 0, kPartSize);
-    Put32(part, kSunPartVersion);
     PutColor(part + kAtDiscColor, m_DiscColor);
     PutColor(part + kAtHaloColor, m_HaloColor);
     PutD(part + kAtSunVector, m_SunVector.x);
@@ -244,28 +242,23 @@ int32_t C3dSunLight::WriteResource(CResourceEnv* env, CSubscriber& block)
 {
     if (!env)
         return kErrNotFound;
-    for (int32_t i = 0; i < kSunChannels; ++i)
-        if (const int32_t code
-            = WriteChannelKeys_(env, block, Channel_(kChannelDiscColor + i), m_SunChannelRes[i]);
-            code != kErrNone)
-            return code;
+    if (const int32_t code = WriteChannelsKeys_(env, block, kSunChannels, SunChannels_(),
+            [this](int32_t i) -> int32_t& { return m_SunChannelRes[i]; });
+        code != kErrNone)
+        return code;
     return C3dLight::WriteResource(env, block);
 }
 
 int32_t C3dSunLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
 {
-    m_holdLinks = true;
-    const int32_t lightCode = C3dLight::ReadResource(system, block, identifier);
-    m_holdLinks = false;
-    if (lightCode != kErrNone)
-        return lightCode;
+    if (const int32_t code = ReadLightResources_(system, block, identifier); code != kErrNone)
+        return code;
     if (!m_SunLink)
         return kErrNone;
-    for (int32_t i = 0; i < kSunChannels; ++i)
-        if (const int32_t code
-            = ReadChannelKeys_(system, block, Channel_(kChannelDiscColor + i), m_SunLink->channelRes[i]);
-            code != kErrNone)
-            return code;
+    if (const int32_t code = ReadChannelsKeys_(system, block, kSunChannels, SunChannels_(),
+            [this](int32_t i) { return m_SunLink->channelRes[i]; });
+        code != kErrNone)
+        return code;
     delete m_SunLink;
     m_SunLink = nullptr;
     return kErrNone;
@@ -273,9 +266,10 @@ int32_t C3dSunLight::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t
 
 int32_t C3dSunLight::RemoveResource(CSubscriber& block, int32_t identifier)
 {
-    for (int32_t i = 0; i < kSunChannels; ++i)
-        if (RemoveChannelKeys_(block, Channel_(kChannelDiscColor + i), m_SunChannelRes[i]) != kErrNone)
-            return kErrGeneric;
+    if (RemoveChannelsKeys_(
+            block, kSunChannels, SunChannels_(), [this](int32_t i) { return m_SunChannelRes[i]; })
+        != kErrNone)
+        return kErrGeneric;
     return C3dLight::RemoveResource(block, identifier);
 }
 

@@ -106,6 +106,11 @@ protected:
 
 private:
     SChannel Channel_(int32_t channel);
+    // The sun's own channels by index from the disc colour on.
+    auto SunChannels_()
+    {
+        return [this](int32_t i) { return Channel_(kChannelDiscColor + i); };
+    }
 
     z3dC3VctR m_discValue;
     z3dC3VctR m_haloValue;

@@ -4,9 +4,12 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -147,6 +150,90 @@ TEST_F(LightStorage, AConeLightRecordReadsBackInEitherByteOrder)
         back.DeleteLink();
         EXPECT_EQ(back.m_Link, nullptr);
         EXPECT_EQ(back.m_ConeLink, nullptr);
+    }
+}
+
+// The part after the light part: version 1, the edge values, then their key resource numbers.
+template<typename Light> void ExpectEdgePartRoundTrips(uint32_t partSize)
+{
+    Light light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    constexpr bool kOne = requires
+    {
+        light.m_EdgeFalloff;
+    };
+    if constexpr (kOne) {
+        light.m_EdgeFalloff = 2.5;
+        light.m_EdgeFalloffRes = 42;
+    } else {
+        light.m_FalloffX = 1.5f;
+        light.m_FalloffY = 0.25f;
+        light.m_FalloffXRes = 43;
+        light.m_FalloffYRes = 44;
+    }
+    ASSERT_EQ(light.RecordSize(), kSubAt + partSize);
+    CMemBlock block(light.RecordSize(), CMemPool::Data());
+    std::memset(block.Get(), 0xAB, block.Size());
+    uint32_t offset = 0;
+    ASSERT_EQ(light.WriteRecord(block, offset), 0);
+    EXPECT_EQ(offset, light.RecordSize());
+    const char* part = block.Get() + kSubAt;
+    EXPECT_EQ(Get32(part, false), 1u);
+    if constexpr (kOne) {
+        EXPECT_EQ(GetD(part + 4, false), 2.5);
+        EXPECT_EQ(Get32(part + 12, false), 42u);
+    } else {
+        EXPECT_EQ(GetF(part + 4, false), 1.5f);
+        EXPECT_EQ(GetF(part + 8, false), 0.25f);
+        EXPECT_EQ(Get32(part + 12, false), 43u);
+        EXPECT_EQ(Get32(part + 16, false), 44u);
+    }
+
+    Light back;
+    offset = 0;
+    ASSERT_EQ(back.ReadRecord(block, offset), 0);
+    EXPECT_EQ(offset, light.RecordSize());
+    if constexpr (kOne) {
+        EXPECT_EQ(back.m_EdgeFalloff, 2.5);
+        EXPECT_EQ(back.m_EdgeFalloffRes, 42);
+    } else {
+        EXPECT_EQ(back.m_FalloffX, 1.5f);
+        EXPECT_EQ(back.m_FalloffY, 0.25f);
+        EXPECT_EQ(back.m_FalloffXRes, 43);
+        EXPECT_EQ(back.m_FalloffYRes, 44);
+    }
+    // A block one byte short of the part is refused.
+    CMemBlock shortBlock(light.RecordSize() - 1, CMemPool::Data());
+    offset = 0;
+    EXPECT_EQ(light.WriteRecord(shortBlock, offset), kErrBufferSize);
+    std::memcpy(shortBlock.Get(), block.Get(), shortBlock.Size());
+    Light damaged;
+    offset = 0;
+    EXPECT_EQ(damaged.ReadRecord(shortBlock, offset), kErrInvalidFormat);
+}
+
+TEST_F(LightStorage, EveryShapedLightKeepsItsEdgePartByteForByte)
+{
+    {
+        SCOPED_TRACE("cone");
+        ExpectEdgePartRoundTrips<C3dConeLight>(16);
+    }
+    {
+        SCOPED_TRACE("cylinder");
+        ExpectEdgePartRoundTrips<C3dCylinderLight>(16);
+    }
+    {
+        SCOPED_TRACE("cube");
+        ExpectEdgePartRoundTrips<C3dCubeLight>(20);
+    }
+    {
+        SCOPED_TRACE("pyramid");
+        ExpectEdgePartRoundTrips<C3dPyramidLight>(20);
+    }
+    {
+        SCOPED_TRACE("sphere");
+        C3dSphereLight sphere;
+        EXPECT_EQ(sphere.RecordSize(), kSubAt);
     }
 }
 
