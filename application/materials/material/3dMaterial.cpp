@@ -107,7 +107,7 @@ float UniformFloat()
     return std::bit_cast<float>(bits) - 1.0f;
 }
 
-// rand() / 32767 of the main thread's 15-bit stream.
+// A draw of the main thread's 15-bit stream over its largest value, 32767.
 float RandFloat()
 {
     return float(CRand15::gs.Next()) * (1.0f / 32767.0f);
