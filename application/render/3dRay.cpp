@@ -1,7 +1,9 @@
 #include "application/render/3dRay.h"
 
+#include "application/render/3dRaytraceParm.h"
 #include "application/render/3dViewgrid.h"
 #include "application/render/RenderWorker.h"
+#include "application/scene/objects/3dObject.h"
 
 #include <cmath>
 
@@ -90,6 +92,64 @@ void C3dRay::MoveAcrossLens(const C3dViewgrid& view, const C2Vector& lens, const
     const double length = std::sqrt(d.SquaredLength());
     if (length > 0)
         m_direction = d.MulScalar(1 / length);
+}
+
+void C3dRay::ApplyLens()
+{
+    if (m_pParm == nullptr || m_pParm->m_pViewgrid == nullptr)
+        return;
+    const C3dRaytraceParm& parm = *m_pParm;
+    ApplyLens(*parm.m_pViewgrid, m_nSample, parm.m_eFocalDistance, parm.m_eAperture,
+        [&](int32_t sample, double aperture) { return parm.DiscSample(m_pWorker->m_random, sample, aperture); });
+}
+
+void C3dRay::FindHits()
+{
+    if (m_pParm != nullptr)
+        static_cast<void>(m_pParm->SetCameraRayMedium(*this));
+}
+
+bool C3dRay::NextMedium(C3dObject*& medium, C3dObject*& member) const
+{
+    medium = nullptr;
+    member = nullptr;
+    if (m_pHitObject == nullptr)
+        return false;
+    if (!m_pHitObject->IsRayInside()) {
+        medium = m_pHitObject;
+        member = m_pHitMember != nullptr && m_pEnteredMember != nullptr ? m_pEnteredMember : m_pHitMember;
+        return true;
+    }
+    // Leaving: the medium of the ray that entered the object being left, unless the ray is no longer
+    // inside that one either; then the search goes on for the ray that entered it.
+    const C3dObject* leaving = m_pHitObject;
+    for (const C3dRay* ray = this; ray != nullptr; ray = ray->m_pParent) {
+        if (ray->m_pHitObject != leaving || ray->m_pMedium == leaving)
+            continue;
+        if (ray->m_pMedium == nullptr || ray->m_pMedium->IsRayInside()) {
+            medium = ray->m_pMedium;
+            member = ray->m_pMediumMember;
+            return false;
+        }
+        leaving = ray->m_pMedium;
+    }
+    int32_t it = 0;
+    if (m_pWorker != nullptr)
+        if (const C3dObjectStack::SEntry* top = m_pWorker->m_workStack.Top(it)) {
+            medium = top->object;
+            member = top->member;
+        }
+    return false;
+}
+
+void C3dRay::UpdateMediumStack() const
+{
+    if (m_pHitObject == nullptr || m_pWorker == nullptr)
+        return;
+    if (m_pHitObject->IsRayInside())
+        static_cast<void>(m_pWorker->m_workStack.Push(m_pHitObject, m_pHitMember));
+    else
+        static_cast<void>(m_pWorker->m_workStack.Remove(m_pHitObject, m_pHitMember));
 }
 
 bool IsInsideCube(const C3dVector& point, double halfSize)

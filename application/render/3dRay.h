@@ -35,6 +35,16 @@ public:
     C3dRay(const C3dRay&) = delete;
     C3dRay& operator=(const C3dRay&) = delete;
 
+    // A camera ray's starting medium, from the objects of the set-up that contain the eye.
+    void FindHits();
+    // The medium the ray continues in past the surface of its hit; true when the crossing enters the
+    // hit object. Leaving it, the medium is the one the ray tree was in before it entered the object,
+    // else the top of the worker's working stack, else open space (null, null).
+    bool NextMedium(C3dObject*& medium, C3dObject*& member) const;
+    // Around a continuation through the hit surface: pushes (hit object, member) onto the worker's
+    // working stack while the ray is inside the hit object, else removes that entry.
+    void UpdateMediumStack() const;
+
     uint64_t Serial() const { return uint64_t(m_nSerialHigh) << 32 | m_nSerialLow; }
 
     // Origin and direction into the frame of the object being intersected: the origin through the whole
@@ -54,6 +64,9 @@ public:
         if (FocusPoint(view, sample, focalDistance, aperture, focus))
             MoveAcrossLens(view, drawDisc(sample, aperture), focus);
     }
+    // ApplyLens for the ray's own sample with the set-up's focal distance, aperture and view grid,
+    // the lens offset drawn from the worker's stream; nothing without a set-up or view grid.
+    void ApplyLens();
     // The two halves of ApplyLens: where the ray meets the plane of focus (false: leave the ray), and
     // the move of the origin by the lens offset (u, v) with the new direction towards the focus.
     bool FocusPoint(const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture,

@@ -1,13 +1,17 @@
 #include "application/render/RenderWorker.h"
 
+#include "application/render/3dRaytraceParm.h"
 #include "framework/foundation/Diagnostics.h"
 
+#include <algorithm>
 #include <new>
 
 CRenderWorker::CRenderWorker(uint32_t index)
     : m_nIndex(index)
 {
     T55_ASSERT(index < kMaxWorkers);
+    for (int32_t i = 0; i < 256; ++i)
+        m_sampleOrder[i] = i;
 }
 
 void CRenderWorker::NextSerial(uint32_t& high, uint32_t& low)
@@ -38,4 +42,32 @@ CObjectRayCache* CRenderWorker::RayCache(uint32_t slot, const void* owner)
         cache.m_pOwner = owner;
     }
     return &cache;
+}
+
+bool CRenderWorker::Prepare(const C3dRaytraceParm& parm, uint32_t lightCount)
+{
+    std::copy(std::begin(parm.m_sampleOrder), std::end(parm.m_sampleOrder), std::begin(m_sampleOrder));
+    const bool stack = m_workStack.CopyFrom(parm.m_insideStack);
+    const bool cache = m_shadowCache.Reset(0, lightCount);
+    return stack && cache;
+}
+
+CBooleanResolver* CRenderWorker::AcquireResolver()
+{
+    if (m_nResolverDepth == m_resolvers.size()) {
+        try {
+            m_resolvers.push_back(std::make_unique<CBooleanResolver>());
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    CBooleanResolver* resolver = m_resolvers[m_nResolverDepth++].get();
+    resolver->Reset();
+    return resolver;
+}
+
+void CRenderWorker::ReleaseResolver()
+{
+    T55_ASSERT(m_nResolverDepth > 0);
+    --m_nResolverDepth;
 }

@@ -3,9 +3,15 @@
 // bits, so serials of different workers never meet. A worker belongs to one thread at a time.
 #pragma once
 
+#include "application/render/BooleanResolver.h"
+#include "application/render/Forward.h"
 #include "application/render/ObjectRayCache.h"
+#include "application/render/ShadowCacheTree.h"
+#include "application/render/accel/3dObjectStack.h"
+#include "framework/foundation/Rand15.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CRenderWorker {
@@ -29,10 +35,30 @@ public:
     // every ray afresh.
     CObjectRayCache* RayCache(uint32_t slot, const void* owner);
 
+    // Ready for a render of parm: the sample order from the set-up's, the working object stack
+    // from the objects that contain the eye, the shadow cache reset for lightCount lights. False
+    // when memory runs out.
+    bool Prepare(const C3dRaytraceParm& parm, uint32_t lightCount);
+
+    // The resolver of the next level of nested boolean groups, made on demand (null when memory
+    // runs out); ReleaseResolver gives the level back.
+    CBooleanResolver* AcquireResolver();
+    void ReleaseResolver();
+
+    // The worker's random stream: sample jitter, lens, gloss and cone samples.
+    CRand15 m_random;
+    // The order of the sampling pattern's cells, reshuffled at every pixel's first sample.
+    int32_t m_sampleOrder[256] = {};
+    // The media the worker's current ray tree is inside.
+    C3dObjectStack m_workStack;
+    CShadowCacheTree m_shadowCache {0, 0};
+
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
 
     uint32_t m_nIndex = 0;
     uint64_t m_nCount = 0;
     std::vector<CObjectRayCache> m_caches;
+    std::vector<std::unique_ptr<CBooleanResolver>> m_resolvers;
+    uint32_t m_nResolverDepth = 0;
 };

@@ -51,6 +51,7 @@ public:
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) final;
     void Normal(const CHitRecord& hit, C3dVector& normal) final;
     bool AllCrossings(C3dRay& ray, CHitTable& hits) final { return LineCrossings(ray, hits, false); }
+    bool SolidCrossings(C3dRay& ray, CHitTable& hits) override { return LineCrossings(ray, hits, true); }
 
     // Surface parameters of a surface point with the object-space tangents along u and v; side -1
     // decides from the point. True.

@@ -59,8 +59,13 @@ public:
     void Normal(const CHitRecord& hit, C3dVector& normal) override;
     void SnapToSurface(C3dVector&) override { }
     int32_t SideCount() override { return 1; }
-    bool Intersect(C3dRay&) override { return false; }
-    bool AllCrossings(C3dRay&, CHitTable&) override { return false; }
+    // A boolean group: the nearest of its resolved crossings within the ray's interval, copied into
+    // the ray with the group as hit object; a crossing beyond the interval's far end lowers the
+    // ray's best distance and is kept for the stretch that reaches it. Other groups answer no hit.
+    bool Intersect(C3dRay& ray) override;
+    // A boolean group: the crossings of the combination of its members, in order; nothing for
+    // other groups (false).
+    bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
     bool IsRayInside() override { return false; }

@@ -273,6 +273,9 @@ public:
     virtual int32_t SideCount() = 0;
     virtual bool Intersect(C3dRay& ray) = 0;
     virtual bool AllCrossings(C3dRay& ray, CHitTable& hits) = 0;
+    // The crossings a boolean group combines: AllCrossings, except that open shapes add the crossings
+    // that close their volume where they have them.
+    virtual bool SolidCrossings(C3dRay& ray, CHitTable& hits) { return AllCrossings(ray, hits); }
     // Slots no caller uses; every class gives these answers, so they are defined once here.
     virtual bool ReservedQuery() { return false; }
     virtual void ReservedHookA() { }

@@ -112,6 +112,7 @@ public:
     bool Intersect(C3dRay& ray) override;
     // Every crossing of the ray's line, without exit records.
     bool AllCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, false); }
+    bool SolidCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, true); }
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
     bool IsRayInside() override { return (RayCrossings() & 1) != 0; }

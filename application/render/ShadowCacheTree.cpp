@@ -1,0 +1,43 @@
+#include "application/render/ShadowCacheTree.h"
+
+#include <new>
+
+CShadowCacheTree::CShadowCacheTree(int32_t depth, uint32_t slotCount)
+    : m_nDepth(depth)
+{
+    static_cast<void>(Reset(depth, slotCount));
+}
+
+bool CShadowCacheTree::Reset(int32_t depth, uint32_t count)
+{
+    m_pReflectionChild.reset();
+    m_pTransmissionChild.reset();
+    m_nDepth = depth;
+    m_slots.clear();
+    try {
+        m_slots.assign(count, nullptr);
+    } catch (const std::bad_alloc&) {
+        m_fValid = 0;
+        return false;
+    }
+    m_fValid = 1;
+    return true;
+}
+
+bool CShadowCacheTree::Child_(std::unique_ptr<CShadowCacheTree>& child)
+{
+    if (child)
+        return true;
+    child.reset(new CShadowCacheTree(m_nDepth + 1, SlotCount()));
+    return child && child->m_fValid != 0;
+}
+
+bool CShadowCacheTree::ReflectionChild()
+{
+    return Child_(m_pReflectionChild);
+}
+
+bool CShadowCacheTree::TransmissionChild()
+{
+    return Child_(m_pTransmissionChild);
+}

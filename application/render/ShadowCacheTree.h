@@ -1,0 +1,42 @@
+// A tree with two children per node that mirrors the ray tree of a pixel (reflected and transmitted
+// rays), each node keeping one slot per light of the scene: the record of an object that blocked the
+// light at that place of the ray tree, or null. Nodes are made on demand; the slot table's size is
+// fixed between resets. Each render worker keeps its own tree.
+#pragma once
+
+#include "application/render/accel/AbstractOptimizer.h"
+#include "framework/foundation/BaseObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CShadowCacheTree : public CBaseObject {
+public:
+    // Empty slots for slotCount lights; m_fValid tells whether the reset succeeded.
+    CShadowCacheTree(int32_t depth, uint32_t slotCount);
+    ~CShadowCacheTree() override = default;
+    CShadowCacheTree(const CShadowCacheTree&) = delete;
+    CShadowCacheTree& operator=(const CShadowCacheTree&) = delete;
+
+    // Deletes both children, stores the depth and makes count null slots; false when memory runs out
+    // (the table is then empty).
+    bool Reset(int32_t depth, uint32_t count);
+    // The node of the reflected (transmitted) ray, made on demand with depth + 1 and as many slots;
+    // whether it is usable. A node whose reset failed stays stored.
+    bool ReflectionChild();
+    bool TransmissionChild();
+
+    CShadowCacheTree* Reflection() const { return m_pReflectionChild.get(); }
+    CShadowCacheTree* Transmission() const { return m_pTransmissionChild.get(); }
+    uint32_t SlotCount() const { return uint32_t(m_slots.size()); }
+
+    uint8_t m_fValid = 0;
+    std::unique_ptr<CShadowCacheTree> m_pReflectionChild;
+    std::unique_ptr<CShadowCacheTree> m_pTransmissionChild;
+    int32_t m_nDepth = 0;
+    std::vector<const SOptimizerObject*> m_slots;
+
+private:
+    bool Child_(std::unique_ptr<CShadowCacheTree>& child);
+};

@@ -1,0 +1,112 @@
+#include "application/render/accel/AbstractOptimizer.h"
+
+#include "application/render/3dRay.h"
+#include "application/render/ObjectRayCache.h"
+#include "application/render/RenderWorker.h"
+#include "application/scene/objects/3dObject.h"
+
+#include <algorithm>
+
+bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
+{
+    constexpr double kZeroReciprocal = 16776704.001;
+    const double* origin = &ray.m_origin.x;
+    const double* direction = &ray.m_direction.x;
+    const double* lo = &box.min.x;
+    const double* hi = &box.max.x;
+    double entry = ray.m_eNear;
+    double exit = ray.m_eNearest;
+    for (int i = 0; i < 3; ++i) {
+        const double r = direction[i] == 0 ? kZeroReciprocal : 1 / direction[i];
+        const double t1 = r * (lo[i] - origin[i]);
+        const double t2 = r * (hi[i] - origin[i]);
+        entry = std::max(entry, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+    }
+    return entry <= exit;
+}
+
+bool CAbstractOptimizer::Admits(C3dObject& object)
+{
+    if (object.Flags2() & (kLeftOut | kHiddenFromRender))
+        return false;
+    if (object.Flags2() & C3dObject::kLinkedChild)
+        return true;
+    for (C3dObject* parent = object.Parent(); parent != nullptr && parent->IsGroup(); parent = parent->Parent())
+        if ((parent->Flags2() & kHiddenFromRender) != 0 && (parent->Flags() & kOpenGroup) == 0)
+            return false;
+    return true;
+}
+
+void CAbstractOptimizer::Enlarge(C3dBox& box)
+{
+    double* lo = &box.min.x;
+    double* hi = &box.max.x;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double e = hi[axis] - lo[axis];
+        const double p = (e <= -1e-10 || e >= 1e-10) ? e * 0.01 : 1e-7;
+        lo[axis] -= p;
+        hi[axis] += p;
+    }
+}
+
+bool RayAcceptsObject(const C3dRay& ray, C3dObject& object)
+{
+    const uint32_t flags2 = object.Flags2();
+    const bool light = object.FamilyTag() == C3dObject::kFamLight;
+    if (!ray.m_bPickRay) {
+        if (flags2 & CAbstractOptimizer::kHiddenFromRender)
+            return false;
+        if (light && (ray.m_bLightRay || (flags2 & CAbstractOptimizer::kSeenByCamera) == 0))
+            return false;
+        return true;
+    }
+    if (flags2 & CAbstractOptimizer::kNotPickable)
+        return false;
+    if (!ray.m_bPickLocked && object.IsLocked(false))
+        return false;
+    if (!object.IsSelectable() || !object.IsVisible())
+        return false;
+    if (ray.m_bPickSelectedOnly && !object.IsSelected())
+        return false;
+    if (ray.m_bPickUnselectedOnly && object.IsSelected())
+        return false;
+    return true;
+}
+
+bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record, bool boxTest) const
+{
+    C3dObject& object = *record.object;
+    const uint64_t serial = ray.Serial();
+    CObjectRayCache* cache = ray.m_pWorker ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
+    const auto missed = [&] { return (cache != nullptr && cache->HoldsMiss(serial)) || object.MissedSerial() == serial; };
+    const auto stamp = [&] {
+        if (cache != nullptr)
+            cache->SetMiss(serial);
+    };
+    if (missed())
+        return false;
+    if (boxTest && m_fBoxTest) {
+        bool pass = false;
+        if (cache != nullptr && cache->HoldsHit(serial)) {
+            pass = ray.m_eNear <= cache->m_eDistance && cache->m_eDistance <= ray.m_eNearest;
+        } else if (object.CachedSerial() == serial) {
+            const double d = object.CachedHitDistance();
+            pass = ray.m_eNear <= d && d <= ray.m_eNearest;
+        } else {
+            pass = BoxReachable(record.box, ray);
+        }
+        if (!pass) {
+            stamp();
+            return false;
+        }
+    }
+    if (!RayAcceptsObject(ray, object))
+        return false;
+    // A miss is recorded by the object itself, which also keeps a hit found beyond this stretch.
+    if (!object.Intersect(ray))
+        return false;
+    ray.m_eFar = ray.m_eHitDistance;
+    ray.m_eNearest = ray.m_eHitDistance;
+    return true;
+}

@@ -1,0 +1,243 @@
+#include "application/render/accel/BSPTreeOptimizer.h"
+#include "application/render/accel/GridOptimizer.h"
+#include "application/render/accel/NullOptimizer.h"
+#include "framework/foundation/Rand15.h"
+#include "tests/application/render/SceneRayFixture.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Accelerators : public SceneRayTest {
+protected:
+    double Uniform(double lo, double hi) { return lo + (hi - lo) * m_random.Next() / 32767.0; }
+
+    // n spheres, cubes and tori at random places in [-10, 10]^3 and one plane below them.
+    void RandomScene(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_movable.push_back(&AddRandom(i % 3));
+        Add<C3dPlane>(ScaledAt(0, -12, 0, 1, 1, 1));
+    }
+    C3dObject& AddRandom(int kind)
+    {
+        const C34Matrix place = RandomPlace();
+        if (kind == 0)
+            return Add<C3dSphere>(place);
+        if (kind == 1)
+            return Add<C3dCube>(place);
+        return Add<C3dTorus>(place);
+    }
+    C34Matrix RandomPlace()
+    {
+        const double s = Uniform(0.3, 2);
+        return ScaledAt(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10), s, s * Uniform(0.5, 1.5), s);
+    }
+    void Fill(CAbstractOptimizer& accel)
+    {
+        ASSERT_TRUE(m_table->Hold());
+        std::vector<C3dObject*> objects;
+        for (uint32_t i = 0; i < m_table->Count(); ++i)
+            objects.push_back(static_cast<C3dObject*>(m_table->Entries()[i]));
+        m_table->Release(false);
+        ASSERT_TRUE(accel.Clear());
+        ASSERT_TRUE(accel.Reserve(uint32_t(objects.size())));
+        for (C3dObject* object : objects)
+            ASSERT_TRUE(accel.Insert(*object));
+        ASSERT_TRUE(accel.Build());
+    }
+    struct SAnswer {
+        C3dObject* object = nullptr;
+        double distance = 0;
+    };
+    SAnswer Ask(CAbstractOptimizer& accel, const C3dVector& origin, const C3dVector& direction)
+    {
+        auto ray = Ray(origin, direction);
+        if (!accel.Query(*ray))
+            return {};
+        return {ray->m_pHitObject, ray->m_eHitDistance};
+    }
+
+    CRand15 m_random {12345};
+    std::vector<C3dObject*> m_movable;
+};
+
+TEST_F(Accelerators, AgreeOnRandomScenes)
+{
+    RandomScene(24);
+    std::vector<std::unique_ptr<CAbstractOptimizer>> accels;
+    accels.push_back(std::make_unique<CNullOptimizer>());
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(0, 0xffffffffu));
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(8, 3));
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(10, 5));
+    accels.push_back(std::make_unique<CGridOptimizer>(1, 1, 1));
+    accels.push_back(std::make_unique<CGridOptimizer>(20, 20, 20));
+    accels.push_back(std::make_unique<CGridOptimizer>(40, 40, 40));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first build" : "rebuilt after a move");
+        if (round == 1)
+            for (C3dObject* object : m_movable) {
+                object->SetLinkMatrix(RandomPlace());
+                object->SetFlags(C3dObject::kWorldBoxStale, true);
+            }
+        for (auto& accel : accels)
+            Fill(*accel);
+        int hits = 0;
+        for (int i = 0; i < 400; ++i) {
+            // From outside the scene's cube towards a point inside it.
+            const double a = Uniform(0, 6.283185307179586);
+            const double b = Uniform(-1.2, 1.2);
+            const C3dVector origin(30 * std::cos(a) * std::cos(b), 30 * std::sin(b), 30 * std::sin(a) * std::cos(b));
+            C3dVector direction
+                = VectorDifference(C3dVector(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10)), origin);
+            direction.Normalize();
+            const SAnswer expected = Ask(*accels[0], origin, direction);
+            hits += expected.object != nullptr;
+            for (size_t k = 1; k < accels.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << "ray " << i << ", structure " << k);
+                const SAnswer answer = Ask(*accels[k], origin, direction);
+                ASSERT_EQ(answer.object, expected.object);
+                if (expected.object != nullptr) {
+                    ASSERT_NEAR(answer.distance, expected.distance, 1e-9);
+                }
+            }
+        }
+        // The scene is dense enough that most rays hit something.
+        EXPECT_GT(hits, 200);
+    }
+}
+
+TEST_F(Accelerators, RayMissingTheBoundedBoxStillHitsThePlane)
+{
+    Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    C3dPlane& plane = Add<C3dPlane>(ScaledAt(0, -5, 0, 1, 1, 1));
+    CBSPTreeOptimizer bsp(8, 3);
+    CGridOptimizer grid(20, 20, 20);
+    CNullOptimizer list;
+    for (CAbstractOptimizer* accel : {static_cast<CAbstractOptimizer*>(&bsp), static_cast<CAbstractOptimizer*>(&grid),
+             static_cast<CAbstractOptimizer*>(&list)}) {
+        Fill(*accel);
+        // Far beyond the plane's drawn square and the sphere's box.
+        const SAnswer answer = Ask(*accel, {100, 0, 100}, {0, -1, 0});
+        EXPECT_EQ(answer.object, &plane);
+        EXPECT_NEAR(answer.distance, 5, 1e-12);
+    }
+}
+
+TEST_F(Accelerators, BspLevelZeroKeepsEveryBoundedObjectInTheRoot)
+{
+    RandomScene(12);
+    CBSPTreeOptimizer bsp(0, 0xffffffffu);
+    Fill(bsp);
+    ASSERT_TRUE(bsp.m_pRoot->IsLeaf());
+    EXPECT_EQ(bsp.m_pRoot->m_records.size(), 12u);
+    EXPECT_EQ(bsp.m_unbounded.size(), 1u);
+    EXPECT_EQ(bsp.m_nNodeCount, 1);
+}
+
+TEST_F(Accelerators, GroupCrossingTheSplitEndsBothChildrensLists)
+{
+    C3dObject& left = Add<C3dSphere>(ScaledAt(-5, 0, 0, 1, 1, 1));
+    C3dGroup& group = AddGroup();
+    C3dObject& member = Add<C3dSphere>(ScaledAt(0, 0, 0, 3, 1, 1), false);
+    Join(group, member, C3dGroup::kModeAdd);
+    C3dObject& right = Add<C3dSphere>(ScaledAt(5, 0, 0, 1, 1, 1));
+    MarkBooleans();
+    CBSPTreeOptimizer bsp(1, 1);
+    Fill(bsp);
+    ASSERT_FALSE(bsp.m_pRoot->IsLeaf());
+    const auto& l = bsp.m_pRoot->m_pLeft->m_records;
+    const auto& r = bsp.m_pRoot->m_pRight->m_records;
+    ASSERT_EQ(l.size(), 2u);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(l.front()->object, &left);
+    EXPECT_EQ(l.back()->object, &group);
+    EXPECT_EQ(r.front()->object, &right);
+    EXPECT_EQ(r.back()->object, &group);
+    group.RemoveChild(&member, false);
+}
+
+TEST_F(Accelerators, BoxesAreEnlargedOnInsertion)
+{
+    C3dBox box {{0, 1, -2}, {2, 1, 2}};
+    CAbstractOptimizer::Enlarge(box);
+    EXPECT_DOUBLE_EQ(box.min.x, -0.02);
+    EXPECT_DOUBLE_EQ(box.max.x, 2.02);
+    EXPECT_DOUBLE_EQ(box.min.y, 1 - 1e-7);
+    EXPECT_DOUBLE_EQ(box.max.y, 1 + 1e-7);
+    EXPECT_DOUBLE_EQ(box.min.z, -2.04);
+}
+
+TEST_F(Accelerators, GridCellCountsFollowTheObjects)
+{
+    // Eight unit cubes at the corners of a cube: 6 cells per axis.
+    for (int i = 0; i < 8; ++i)
+        Add<C3dCube>(ScaledAt(i & 1 ? 4 : -4, i & 2 ? 4 : -4, i & 4 ? 4 : -4, 1, 1, 1));
+    CGridOptimizer grid(10, 10, 10);
+    Fill(grid);
+    EXPECT_EQ(grid.m_dims.x, 6);
+    EXPECT_EQ(grid.m_dims.y, 6);
+    EXPECT_EQ(grid.m_dims.z, 6);
+}
+
+TEST_F(Accelerators, PlainListSkipsAnObjectHoldingTheOrigin)
+{
+    Add<C3dSphere>(ScaledAt(0, 0, 0, 2, 2, 2));
+    C3dObject& cube = Add<C3dCube>(ScaledAt(0, 0, 10, 1, 1, 1));
+    CNullOptimizer list;
+    Fill(list);
+    const SAnswer answer = Ask(list, {0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(answer.object, &cube);
+    EXPECT_NEAR(answer.distance, 9.5, 1e-12);
+}
+
+TEST_F(Accelerators, HiddenAndLeftOutObjectsStayOutOfTheTree)
+{
+    Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1)).SetFlags2(CAbstractOptimizer::kLeftOut, true);
+    Add<C3dSphere>(ScaledAt(3, 0, 0, 1, 1, 1)).SetFlags2(0x1, true);
+    Add<C3dSphere>(ScaledAt(6, 0, 0, 1, 1, 1));
+    CBSPTreeOptimizer bsp(0, 0xffffffffu);
+    Fill(bsp);
+    EXPECT_EQ(bsp.m_bounded.size(), 1u);
+}
+
+TEST(ObjectStack, GrowsByTenAndRemovesTheTopmostMatch)
+{
+    C3dObjectStack stack;
+    ASSERT_TRUE(stack.IsValid());
+    EXPECT_EQ(stack.Capacity(), 10);
+    auto* a = reinterpret_cast<C3dObject*>(0x10);
+    auto* b = reinterpret_cast<C3dObject*>(0x20);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(stack.Push(i % 2 ? a : b, nullptr));
+    EXPECT_EQ(stack.Capacity(), 10);
+    ASSERT_TRUE(stack.Push(a, b));
+    EXPECT_EQ(stack.Capacity(), 20);
+    EXPECT_EQ(stack.Count(), 11);
+    // The topmost (a, null) is entry 9; entry 10 (a, b) moves down into its place.
+    ASSERT_TRUE(stack.Remove(a, nullptr));
+    EXPECT_EQ(stack.Count(), 10);
+    EXPECT_EQ(stack[9].member, b);
+    EXPECT_EQ(stack[10].object, nullptr);
+    EXPECT_FALSE(stack.Remove(b, b));
+    C3dObjectStack copy;
+    ASSERT_TRUE(copy.CopyFrom(stack));
+    EXPECT_EQ(copy.Capacity(), 20);
+    EXPECT_EQ(copy.Count(), 10);
+    ASSERT_TRUE(stack.Reset());
+    EXPECT_EQ(stack.Capacity(), 10);
+    int32_t it = 0;
+    EXPECT_EQ(stack.Top(it), nullptr);
+    // Sorting by distance, the largest on top.
+    copy[0].distance = -1;
+    copy[1].distance = -5;
+    copy.SortByDistance();
+    EXPECT_EQ(copy[0].distance, -5);
+    EXPECT_EQ(copy.Top(it)->distance, 0);
+    EXPECT_EQ(copy.Next(it)->distance, 0);
+}
+
+} // namespace
