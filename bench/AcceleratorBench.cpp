@@ -1,10 +1,9 @@
 // Rays per second through the three acceleration structures (plain list, BSP tree of depth 10 and
 // leaf size 5, grid) over 10, 1,000 and 100,000 spheres scattered in a cube whose side grows with
 // the count, rays from a seeded generator crossing the cube. "Accel/objects tested per ray" counts
-// the objects' intersection calls.
+// the objects' intersection calls, "Grid/cells visited per ray" the grid cells walked.
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/3dRay.h"
-#include "application/render/RenderStats.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
@@ -83,18 +82,18 @@ template<int kind> void Rays(benchmark::State& state)
         accel->Insert(*sphere);
     accel->Build();
     CRenderWorker worker;
-    CRenderStats stats;
     int i = 0;
     for (auto _ : state) {
         C3dRay ray(worker, scene.origins[size_t(i)], scene.directions[size_t(i)], C3dColor {1, 1, 1},
             C3dColor {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
-        ray.m_pStats = &stats;
         benchmark::DoNotOptimize(accel->Query(ray));
         i = (i + 1) % kRays;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["Accel/objects tested per ray"]
-        = double(stats.m_nRayHits + stats.m_nRayMisses) / double(state.iterations());
+    const double rays = double(state.iterations());
+    state.counters["Accel/objects tested per ray"] = double(worker.m_nObjectsTested) / rays;
+    if (kind == 2)
+        state.counters["Grid/cells visited per ray"] = double(worker.m_nCellsVisited) / rays;
 }
 
 BENCHMARK(Rays<0>)->Name("Accel/list rays")->Arg(10)->Arg(1000)->Arg(100000);

@@ -100,7 +100,9 @@ void C3dRay::ApplyLens()
         return;
     const C3dRaytraceParm& parm = *m_pParm;
     ApplyLens(*parm.m_pViewgrid, m_nSample, parm.m_eFocalDistance, parm.m_eAperture,
-        [&](int32_t sample, double aperture) { return parm.DiscSample(m_pWorker->m_random, sample, aperture); });
+        [&](int32_t sample, double aperture) {
+            return parm.DiscSample(m_pWorker->m_random, sample, aperture);
+        });
 }
 
 void C3dRay::FindHits()

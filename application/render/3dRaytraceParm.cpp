@@ -53,7 +53,8 @@ bool ObjectsOf(C3dObjectSpoolTable* table, std::vector<C3dObject*>& out)
 
 } // namespace
 
-C3dRaytraceParm::C3dRaytraceParm(int32_t samplingMode, int32_t sampleCount, int32_t maxDepth, uint32_t accelKind)
+C3dRaytraceParm::C3dRaytraceParm(
+    int32_t samplingMode, int32_t sampleCount, int32_t maxDepth, uint32_t accelKind)
     : m_nSamplingMode(samplingMode)
     , m_nSampleCount(sampleCount)
     , m_nMaxDepth(maxDepth)
@@ -129,7 +130,8 @@ bool C3dRaytraceParm::PatternBuilt_() const
     return m_nSamplingMode == 6 && m_nSampleCount >= 1 && m_nSampleCount <= kMaxPatternSide;
 }
 
-void C3dRaytraceParm::SampleOffset(CRenderWorker& worker, double& dx, double& dy, int32_t& index, int32_t i) const
+void C3dRaytraceParm::SampleOffset(
+    CRenderWorker& worker, double& dx, double& dy, int32_t& index, int32_t i) const
 {
     const int32_t n = m_nSampleCount;
     CRand15& random = worker.m_random;
@@ -156,8 +158,8 @@ void C3dRaytraceParm::SampleOffset(CRenderWorker& worker, double& dx, double& dy
         }
         break;
     case 4: {
-        static constexpr double kSix[6][2] = {{0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5}, {0.75, 0.5},
-            {0.333333, 0.75}, {0.666666, 0.75}};
+        static constexpr double kSix[6][2] = {
+            {0.333333, 0.25}, {0.666666, 0.25}, {0.25, 0.5}, {0.75, 0.5}, {0.333333, 0.75}, {0.666666, 0.75}};
         if (i >= 0 && i < 6) {
             dx = kSix[i][0];
             dy = kSix[i][1];
@@ -249,7 +251,8 @@ C3dVector C3dRaytraceParm::ConeDirectionSample(CRand15& random, int32_t i, doubl
     const C2Vector uv = JitteredSample(random, i);
     const double azimuth = uv.x * 360.0 * kDegrees;
     const double polar = std::fabs(uv.y * 180.0 - 90.0) * kDegrees;
-    return C3dVector(std::sin(azimuth) * std::sin(polar), std::cos(polar), std::cos(azimuth) * std::sin(polar))
+    return C3dVector(
+        std::sin(azimuth) * std::sin(polar), std::cos(polar), std::cos(azimuth) * std::sin(polar))
         .MulScalar(length);
 }
 
@@ -373,7 +376,8 @@ bool C3dRaytraceParm::NoObjectAccepts(const C3dVector& eye)
     for (C3dObject* object : objects) {
         object->SetRayCrossings(0);
         const uint32_t flags2 = object->Flags2();
-        if (object->FamilyTag() == C3dObject::kFamCamera || (flags2 & (kBooleanMember | kHiddenFromRender)) != 0)
+        if (object->FamilyTag() == C3dObject::kFamCamera
+            || (flags2 & (kBooleanMember | kHiddenFromRender)) != 0)
             continue;
         if (object->FamilyTag() == C3dObject::kFamLight && (flags2 & kSeenByCamera) == 0)
             continue;
@@ -411,7 +415,8 @@ bool C3dRaytraceParm::SetCameraRayMedium(C3dRay& ray) const
         const CHitRecord& crossing = hits[uint32_t(behind)];
         entry.distance = crossing.m_eDistance;
         if (object->IsGroup())
-            entry.member = crossing.m_pResolvedObject != nullptr ? crossing.m_pResolvedObject : crossing.m_pObject;
+            entry.member
+                = crossing.m_pResolvedObject != nullptr ? crossing.m_pResolvedObject : crossing.m_pObject;
     }
     if (several)
         stack.SortByDistance();
@@ -450,7 +455,8 @@ void C3dRaytraceParm::ClampSampleCounts()
     m_nBestSamples = std::clamp(m_nBestSamples, 1, kMaxPatternSide);
 }
 
-bool C3dRaytraceParm::NeedsSupersampling(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t threshold)
+bool C3dRaytraceParm::NeedsSupersampling(
+    uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t threshold)
 {
     const auto r = [](uint32_t p) { return int32_t((p >> 16) & 0xff); };
     const auto g = [](uint32_t p) { return int32_t((p >> 8) & 0xff); };

@@ -52,6 +52,10 @@ public:
     // The media the worker's current ray tree is inside.
     C3dObjectStack m_workStack;
     CShadowCacheTree m_shadowCache {0, 0};
+    // Counters of the acceleration structures' work: objects whose intersection was run and grid
+    // cells walked, over every ray the worker asked about.
+    uint64_t m_nObjectsTested = 0;
+    uint64_t m_nCellsVisited = 0;
 
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;

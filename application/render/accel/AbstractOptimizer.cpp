@@ -10,16 +10,14 @@
 bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
 {
     constexpr double kZeroReciprocal = 16776704.001;
-    const double* origin = &ray.m_origin.x;
-    const double* direction = &ray.m_direction.x;
-    const double* lo = &box.min.x;
-    const double* hi = &box.max.x;
     double entry = ray.m_eNear;
     double exit = ray.m_eNearest;
     for (int i = 0; i < 3; ++i) {
-        const double r = direction[i] == 0 ? kZeroReciprocal : 1 / direction[i];
-        const double t1 = r * (lo[i] - origin[i]);
-        const double t2 = r * (hi[i] - origin[i]);
+        const double d = AxisOf(ray.m_direction, i);
+        const double o = AxisOf(ray.m_origin, i);
+        const double r = d == 0 ? kZeroReciprocal : 1 / d;
+        const double t1 = r * (AxisOf(box.min, i) - o);
+        const double t2 = r * (AxisOf(box.max, i) - o);
         entry = std::max(entry, std::min(t1, t2));
         exit = std::min(exit, std::max(t1, t2));
     }
@@ -32,7 +30,8 @@ bool CAbstractOptimizer::Admits(C3dObject& object)
         return false;
     if (object.Flags2() & C3dObject::kLinkedChild)
         return true;
-    for (C3dObject* parent = object.Parent(); parent != nullptr && parent->IsGroup(); parent = parent->Parent())
+    for (C3dObject* parent = object.Parent(); parent != nullptr && parent->IsGroup();
+         parent = parent->Parent())
         if ((parent->Flags2() & kHiddenFromRender) != 0 && (parent->Flags() & kOpenGroup) == 0)
             return false;
     return true;
@@ -40,13 +39,11 @@ bool CAbstractOptimizer::Admits(C3dObject& object)
 
 void CAbstractOptimizer::Enlarge(C3dBox& box)
 {
-    double* lo = &box.min.x;
-    double* hi = &box.max.x;
     for (int axis = 0; axis < 3; ++axis) {
-        const double e = hi[axis] - lo[axis];
+        const double e = AxisOf(box.max, axis) - AxisOf(box.min, axis);
         const double p = (e <= -1e-10 || e >= 1e-10) ? e * 0.01 : 1e-7;
-        lo[axis] -= p;
-        hi[axis] += p;
+        AxisOf(box.min, axis) -= p;
+        AxisOf(box.max, axis) += p;
     }
 }
 
@@ -78,8 +75,10 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
 {
     C3dObject& object = *record.object;
     const uint64_t serial = ray.Serial();
-    CObjectRayCache* cache = ray.m_pWorker ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
-    const auto missed = [&] { return (cache != nullptr && cache->HoldsMiss(serial)) || object.MissedSerial() == serial; };
+    CObjectRayCache* cache
+        = ray.m_pWorker ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
+    const auto missed
+        = [&] { return (cache != nullptr && cache->HoldsMiss(serial)) || object.MissedSerial() == serial; };
     const auto stamp = [&] {
         if (cache != nullptr)
             cache->SetMiss(serial);
@@ -103,6 +102,8 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
     }
     if (!RayAcceptsObject(ray, object))
         return false;
+    if (ray.m_pWorker != nullptr)
+        ++ray.m_pWorker->m_nObjectsTested;
     // A miss is recorded by the object itself, which also keeps a hit found beyond this stretch.
     if (!object.Intersect(ray))
         return false;

@@ -12,6 +12,16 @@
 
 #include <cstdint>
 
+// The coordinate of v along axis 0, 1 or 2.
+inline double& AxisOf(C3dVector& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+inline double AxisOf(const C3dVector& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
 // One inserted object with its bounds, enlarged on insertion.
 struct SOptimizerObject {
     C3dObject* object = nullptr;

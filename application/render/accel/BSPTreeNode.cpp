@@ -8,20 +8,6 @@
 #include <cmath>
 #include <new>
 
-namespace {
-
-double& Axis(C3dVector& v, int32_t axis)
-{
-    return (&v.x)[axis];
-}
-
-double Axis(const C3dVector& v, int32_t axis)
-{
-    return (&v.x)[axis];
-}
-
-} // namespace
-
 CBSPTreeNode::CBSPTreeNode(CBSPTreeOptimizer& owner, int32_t depth, int32_t axis)
     : m_nSplitCoord(axis)
     , m_nDepth(depth)
@@ -38,13 +24,13 @@ CBSPTreeNode::~CBSPTreeNode()
 bool CBSPTreeNode::Split()
 {
     const int32_t axis = m_nSplitCoord;
-    const double extent = Axis(m_box.max, axis) - Axis(m_box.min, axis);
+    const double extent = AxisOf(m_box.max, axis) - AxisOf(m_box.min, axis);
     if (!(extent > 0.001) || m_records.size() <= m_pOwner->m_nLeafSize
         || uint32_t(m_nDepth) >= m_pOwner->m_nMaxDepth) {
         m_records.shrink_to_fit();
         return true;
     }
-    const double s = (Axis(m_box.min, axis) + Axis(m_box.max, axis)) / 2;
+    const double s = (AxisOf(m_box.min, axis) + AxisOf(m_box.max, axis)) / 2;
     const int32_t next = (axis + 1) % 3;
     // Nodes come from the framework's pools: null when they run out.
     m_pLeft.reset(new CBSPTreeNode(*m_pOwner, m_nDepth + 1, next));
@@ -57,8 +43,8 @@ bool CBSPTreeNode::Split()
     try {
         m_pLeft->m_box = m_box;
         m_pRight->m_box = m_box;
-        Axis(m_pLeft->m_box.max, axis) = s;
-        Axis(m_pRight->m_box.min, axis) = s;
+        AxisOf(m_pLeft->m_box.max, axis) = s;
+        AxisOf(m_pRight->m_box.min, axis) = s;
         // Groups at the end of a child's list, every other object at its front.
         const auto put = [](CBSPTreeNode& child, const SOptimizerObject* record) {
             if (record->object->IsGroup())
@@ -67,8 +53,8 @@ bool CBSPTreeNode::Split()
                 child.m_records.insert(child.m_records.begin(), record);
         };
         for (const SOptimizerObject* record : m_records) {
-            const bool right = Axis(record->box.min, axis) > s;
-            const bool left = Axis(record->box.max, axis) < s;
+            const bool right = AxisOf(record->box.min, axis) > s;
+            const bool left = AxisOf(record->box.max, axis) < s;
             if (!left)
                 put(*m_pRight, record);
             if (!right)
@@ -107,9 +93,9 @@ bool CBSPTreeNode::Traverse(C3dRay& ray, double t0, double t1) const
     const CBSPTreeNode* node = this;
     while (!node->IsLeaf()) {
         const int32_t axis = node->m_nSplitCoord;
-        const double s = Axis(node->m_pLeft->m_box.max, axis);
-        const double origin = Axis(ray.m_origin, axis);
-        const double direction = Axis(ray.m_direction, axis);
+        const double s = AxisOf(node->m_pLeft->m_box.max, axis);
+        const double origin = AxisOf(ray.m_origin, axis);
+        const double direction = AxisOf(ray.m_direction, axis);
         const CBSPTreeNode* nearChild = s < origin ? node->m_pRight.get() : node->m_pLeft.get();
         const CBSPTreeNode* farChild = s < origin ? node->m_pLeft.get() : node->m_pRight.get();
         const double t = (s - origin) / direction;

@@ -88,13 +88,12 @@ bool CBSPTreeOptimizer::Build()
     } catch (const std::bad_alloc&) {
         return false;
     }
-    double* lo = &m_pRoot->m_box.min.x;
-    double* hi = &m_pRoot->m_box.max.x;
+    C3dBox& box = m_pRoot->m_box;
     for (int axis = 0; axis < 3; ++axis) {
-        const double extent = hi[axis] - lo[axis];
+        const double extent = AxisOf(box.max, axis) - AxisOf(box.min, axis);
         if (-0.01 < extent && extent < 0.01) {
-            lo[axis] -= 0.25;
-            hi[axis] += 0.25;
+            AxisOf(box.min, axis) -= 0.25;
+            AxisOf(box.max, axis) += 0.25;
         }
     }
     const bool split = m_pRoot->Split();

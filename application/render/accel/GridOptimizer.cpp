@@ -1,21 +1,13 @@
 #include "application/render/accel/GridOptimizer.h"
 
 #include "application/render/3dRay.h"
+#include "application/render/RenderWorker.h"
 #include "application/render/accel/GridWalker.h"
 #include "application/scene/objects/3dObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
-
-namespace {
-
-double Axis(const C3dVector& v, int axis)
-{
-    return (&v.x)[axis];
-}
-
-} // namespace
 
 CGridOptimizer::CGridOptimizer(int32_t nx, int32_t ny, int32_t nz)
     : m_cells {nx, ny, nz}
@@ -109,8 +101,8 @@ bool CGridOptimizer::Build()
     m_cellSize = {extent.x / m_dims.x, extent.y / m_dims.y, extent.z / m_dims.z};
     const int32_t dims[3] = {m_dims.x, m_dims.y, m_dims.z};
     const auto cellOf = [&](double value, int axis) {
-        const double e = Axis(extent, axis);
-        const double at = e != 0 ? (value - Axis(m_box.min, axis)) / e * dims[axis] : 0;
+        const double e = AxisOf(extent, axis);
+        const double at = e != 0 ? (value - AxisOf(m_box.min, axis)) / e * dims[axis] : 0;
         return int32_t(std::clamp(std::trunc(at), 0.0, double(dims[axis] - 1)));
     };
     try {
@@ -153,11 +145,13 @@ bool CGridOptimizer::Query(C3dRay& ray)
     int32_t y = 0;
     int32_t z = 0;
     while (walker.Next(x, y, z)) {
+        if (ray.m_pWorker != nullptr)
+            ++ray.m_pWorker->m_nCellsVisited;
         C3dBox cell;
         cell.min = {m_box.min.x + x * m_cellSize.x - 0.001, m_box.min.y + y * m_cellSize.y - 0.001,
             m_box.min.z + z * m_cellSize.z - 0.001};
-        cell.max = {m_box.min.x + (x + 1) * m_cellSize.x + 0.001, m_box.min.y + (y + 1) * m_cellSize.y + 0.001,
-            m_box.min.z + (z + 1) * m_cellSize.z + 0.001};
+        cell.max = {m_box.min.x + (x + 1) * m_cellSize.x + 0.001,
+            m_box.min.y + (y + 1) * m_cellSize.y + 0.001, m_box.min.z + (z + 1) * m_cellSize.z + 0.001};
         double entry = 0;
         double exit = 0;
         if (!cell.RayInterval(ray, entry, exit))

@@ -16,8 +16,8 @@ TEST(RaytraceParm, SamplesPerPixelByMode)
     const struct {
         int32_t mode, n;
         uint32_t samples;
-    } rows[] = {{0, 5, 1}, {1, 5, 1}, {2, 5, 5}, {3, 3, 9}, {4, 9, 6}, {5, 2, 4}, {6, 4, 16}, {6, 17, 0}, {7, 1, 4},
-        {8, 3, 1}, {9, 1, 0}, {-1, 1, 0}};
+    } rows[] = {{0, 5, 1}, {1, 5, 1}, {2, 5, 5}, {3, 3, 9}, {4, 9, 6}, {5, 2, 4}, {6, 4, 16}, {6, 17, 0},
+        {7, 1, 4}, {8, 3, 1}, {9, 1, 0}, {-1, 1, 0}};
     for (const auto& row : rows) {
         C3dRaytraceParm parm(row.mode, row.n, 6, 0);
         EXPECT_EQ(parm.SamplesPerPixel(), row.samples) << "mode " << row.mode << " n " << row.n;
@@ -140,7 +140,8 @@ TEST(RaytraceParm, NeedsSupersampling)
     } rows[] = {{0x0a0000, 0, 0, 0, 9, true}, {0x0a0000, 0, 0, 0, 10, false}, {0, 0, 0, 0x00000b, 10, true},
         {0, 0x000c00, 0, 0x000c00, 10, true}, {0, 0, 0, 0x000c00, 12, false}};
     for (const auto& row : rows)
-        EXPECT_EQ(C3dRaytraceParm::NeedsSupersampling(row.p0, row.p1, row.p2, row.p3, row.threshold), row.expected);
+        EXPECT_EQ(
+            C3dRaytraceParm::NeedsSupersampling(row.p0, row.p1, row.p2, row.p3, row.threshold), row.expected);
 }
 
 TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
@@ -160,7 +161,8 @@ TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
     EXPECT_EQ(root.Reflection(), nullptr);
     EXPECT_EQ(root.Transmission(), nullptr);
     EXPECT_EQ(root.SlotCount(), 5u);
-    EXPECT_TRUE(std::all_of(root.m_slots.begin(), root.m_slots.end(), [](auto* slot) { return slot == nullptr; }));
+    EXPECT_TRUE(
+        std::all_of(root.m_slots.begin(), root.m_slots.end(), [](auto* slot) { return slot == nullptr; }));
 }
 
 class RaytraceSetup : public SceneRayTest {
@@ -331,8 +333,8 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     outside->UpdateMediumStack();
     EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     // Its child inside the sphere leaves it: back to the parent's open space.
-    C3dRay inside(*outside, {0, 0, -1}, {0, 0, 1}, C3dColor(1, 1, 1), C3dColor(1, 1, 1), 0, kInf, &sphere,
-        nullptr, -1);
+    C3dRay inside(
+        *outside, {0, 0, -1}, {0, 0, 1}, C3dColor(1, 1, 1), C3dColor(1, 1, 1), 0, kInf, &sphere, nullptr, -1);
     inside.m_pHitObject = &sphere;
     EXPECT_FALSE(inside.NextMedium(medium, member));
     EXPECT_EQ(medium, nullptr);

@@ -69,7 +69,8 @@ TEST_F(BooleanGroups, ResolvedCrossingsTable)
         {"intersected member never crossed", {{0, 0, 1, add}, {0, 10, 1, cut}}, {}},
         {"two overlapping plain members", {{-0.5, 0, 1, add}, {0.5, 0, 1, add}}, {8.5, 11.5}},
         {"intersection of two overlapping members", {{-0.5, 0, 1, add}, {0.5, 0, 1, cut}}, {9.5, 10.5}},
-        {"member without a role bit counts as plain", {{0, 0, 1, add}, {0.5, 0, 1, C3dGroup::kBooleanMember}}, {9, 11.5}},
+        {"member without a role bit counts as plain", {{0, 0, 1, add}, {0.5, 0, 1, C3dGroup::kBooleanMember}},
+            {9, 11.5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

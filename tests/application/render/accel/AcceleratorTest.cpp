@@ -90,7 +90,8 @@ TEST_F(Accelerators, AgreeOnRandomScenes)
             // From outside the scene's cube towards a point inside it.
             const double a = Uniform(0, 6.283185307179586);
             const double b = Uniform(-1.2, 1.2);
-            const C3dVector origin(30 * std::cos(a) * std::cos(b), 30 * std::sin(b), 30 * std::sin(a) * std::cos(b));
+            const C3dVector origin(
+                30 * std::cos(a) * std::cos(b), 30 * std::sin(b), 30 * std::sin(a) * std::cos(b));
             C3dVector direction
                 = VectorDifference(C3dVector(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10)), origin);
             direction.Normalize();
@@ -117,8 +118,8 @@ TEST_F(Accelerators, RayMissingTheBoundedBoxStillHitsThePlane)
     CBSPTreeOptimizer bsp(8, 3);
     CGridOptimizer grid(20, 20, 20);
     CNullOptimizer list;
-    for (CAbstractOptimizer* accel : {static_cast<CAbstractOptimizer*>(&bsp), static_cast<CAbstractOptimizer*>(&grid),
-             static_cast<CAbstractOptimizer*>(&list)}) {
+    for (CAbstractOptimizer* accel : {static_cast<CAbstractOptimizer*>(&bsp),
+             static_cast<CAbstractOptimizer*>(&grid), static_cast<CAbstractOptimizer*>(&list)}) {
         Fill(*accel);
         // Far beyond the plane's drawn square and the sphere's box.
         const SAnswer answer = Ask(*accel, {100, 0, 100}, {0, -1, 0});
@@ -181,6 +182,41 @@ TEST_F(Accelerators, GridCellCountsFollowTheObjects)
     EXPECT_EQ(grid.m_dims.x, 6);
     EXPECT_EQ(grid.m_dims.y, 6);
     EXPECT_EQ(grid.m_dims.z, 6);
+    // A rebuild without bounded objects keeps the box and makes one cell.
+    const C3dBox box = grid.m_box;
+    ASSERT_TRUE(grid.Clear());
+    ASSERT_TRUE(grid.Build());
+    EXPECT_EQ(grid.m_box, box);
+    EXPECT_EQ(grid.m_dims.x, 1);
+    EXPECT_EQ(grid.m_dims.z, 1);
+}
+
+TEST_F(Accelerators, GridCellCountsFollowTheBoxShape)
+{
+    for (int i = 0; i < 27; ++i)
+        Add<C3dSphere>(ScaledAt(1 + i % 8, 1 + i % 3, 0.5, 0.1, 0.1, 0.1));
+    CGridOptimizer grid(10, 10, 10);
+    Fill(grid);
+    grid.m_box = C3dBox {{0, 0, 0}, {10, 5, 1}};
+    ASSERT_TRUE(grid.Build());
+    EXPECT_EQ(grid.m_dims.x, 9);
+    EXPECT_EQ(grid.m_dims.y, 4);
+    EXPECT_EQ(grid.m_dims.z, 1);
+    // A ray along the row of cells finds the nearest sphere of the row.
+    const SAnswer answer = Ask(grid, {-5, 1, 0.5}, {1, 0, 0});
+    ASSERT_NE(answer.object, nullptr);
+    EXPECT_NEAR(answer.distance, 5.9, 1e-12);
+}
+
+TEST_F(Accelerators, GridThatNeverHeldABoundedObjectKeepsItsCells)
+{
+    Add<C3dPlane>(ScaledAt(0, -1, 0, 1, 1, 1));
+    CGridOptimizer grid(7, 3, 2);
+    Fill(grid);
+    EXPECT_EQ(grid.m_dims.x, 7);
+    EXPECT_EQ(grid.m_dims.y, 3);
+    EXPECT_EQ(grid.m_dims.z, 2);
+    EXPECT_EQ(Ask(grid, {0, 0, 0}, {0, -1, 0}).distance, 1);
 }
 
 TEST_F(Accelerators, PlainListSkipsAnObjectHoldingTheOrigin)
