@@ -21,6 +21,7 @@
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 
@@ -31,7 +32,7 @@ constexpr uint32_t kFamLight = C3dBase::kFamLight;
 
 // Every pair the object system creates; a class enters its New function when it is built.
 constexpr SSceneFactory kFactories[] = {
-    {kFamObject, kClassBlob, "C3dBlob", nullptr},
+    {kFamObject, kClassBlob, "C3dBlob", &C3dBlob::New},
     {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},
     {kFamObject, kClassCone, "C3dCone", &C3dCone::New},
     {kFamObject, kClassCube, "C3dCube", &C3dCube::New},

@@ -55,6 +55,7 @@ void CBlobRayState::Reset()
     m_group.clear();
     m_hitGroup.clear();
     m_weights.clear();
+    m_negative.clear();
     m_bTexturedBlend = 0;
     m_bHitSelected = 0;
     m_pHitMaterial = nullptr;

@@ -99,6 +99,7 @@ public:
     std::vector<C3dBlob*> m_group;
     std::vector<C3dBlob*> m_hitGroup;
     std::vector<double> m_weights;
+    std::vector<uint8_t> m_negative;
     uint8_t m_bTexturedBlend = 0;
     // Whether a member of the last group hit is selected.
     uint8_t m_bHitSelected = 0;
