@@ -1,6 +1,6 @@
 #include "application/terrain/blob/3dBlob.h"
 
-#include "application/materials/material/3dMaterial.h"
+#include "application/materials/material/3dBlobMaterial.h"
 #include "application/objects/primitives/3dPrimitive.h"
 #include "application/render/3dRay.h"
 #include "application/render/ObjectRayCache.h"
@@ -118,6 +118,7 @@ void C3dBlob::RemovePrototypeUser()
     if (shared.users > 0 && --shared.users == 0) {
         delete shared.blob;
         shared.blob = nullptr;
+        CBlobRayState::FreeBlobMaterials();
     }
 }
 
@@ -408,7 +409,21 @@ void C3dBlob::RecordHit_(C3dRay& ray, double t, const C3dVector& point, const C3
         if (member->Material() && (member->Material()->Flags() & kTexturedFlag))
             state->m_bTexturedBlend = 1;
     }
-    state->m_pHitMaterial = members.empty() ? Material() : members[dominant]->Material();
+    C3dMaterial* own = members.empty() ? Material() : members[dominant]->Material();
+    C3dBlobMaterial* blend = state->BlobMaterial();
+    state->m_pHitMaterial = own;
+    if ((own && (own->Flags() & kUnblendedFlags)) || !blend)
+        return;
+    state->m_members.clear();
+    for (C3dBlob* member : members)
+        if (!CBlobRayState::Push(state->m_members, static_cast<C3dObject*>(member)))
+            break;
+    const size_t n = std::min(state->m_members.size(), state->m_weights.size());
+    blend->SetMembers(state->m_members.data(), state->m_weights.data(), uint32_t(n));
+    blend->BlendMaterials();
+    if (state->m_bTexturedBlend)
+        blend->SetFlags(kTexturedFlag, true);
+    state->m_pHitMaterial = blend;
 }
 
 bool C3dBlob::PickIntersect_(C3dRay& ray)

@@ -43,7 +43,8 @@ public:
     static C3dBlob* Prototype();
     static void AddPrototypeUser();
     static void RemovePrototypeUser();
-    // The material that shades the worker's last blob or tiny-blob hit.
+    // The material that shades the worker's last blob or tiny-blob hit: the tiny blob's own, the
+    // dominant member's (when its flags ask for it unblended) or the worker's blend of the members.
     static C3dMaterial* HitMaterial(const C3dRay& ray);
 
     // C3dBase.

@@ -1,5 +1,6 @@
 #include "application/terrain/blob/3dBlob.h"
 
+#include "application/materials/material/3dBlobMaterial.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/terrain/blob/BlobMarch.h"
@@ -208,4 +209,37 @@ TEST_F(BlobWireframe, RingsOfTheHalfRadiusSphere)
     EXPECT_EQ(C3dBlob::DrawnWireframe(true, false), C3dBlob::SharedWireframe(2));
     EXPECT_EQ(C3dBlob::DrawnWireframe(false, false), C3dBlob::SharedWireframe(3));
     EXPECT_EQ(C3dBlob::FreeSharedWireframe(), 0);
+}
+
+TEST(Blob, GroupHitIsShadedByTheBlendOrTheDominantMaterial)
+{
+    for (const uint32_t flags : {0u, 0x4u}) {
+        SCOPED_TRACE(flags);
+        SRayBench bench;
+        auto a = MakeBlob(-0.3);
+        auto b = MakeBlob(0.6);
+        C3dMaterial* ma = C3dMaterial::CreateDefault();
+        C3dMaterial* mb = C3dMaterial::CreateDefault();
+        ASSERT_TRUE(a && b && ma && mb);
+        if (flags)
+            ma->SetFlags(flags, true);
+        a->SetMaterial(ma);
+        b->SetMaterial(mb);
+        Link(*a, *b, true);
+        // Nearer to a: a dominates.
+        auto ray = bench.Ray({-0.2, 0, -5}, {0, 0, 1});
+        ASSERT_TRUE(a->Intersect(*ray));
+        C3dMaterial* shading = C3dBlob::HitMaterial(*ray);
+        if (flags) {
+            EXPECT_EQ(shading, ma);
+        } else {
+            auto* blend = dynamic_cast<C3dBlobMaterial*>(shading);
+            ASSERT_NE(blend, nullptr);
+            ASSERT_EQ(blend->MemberCount(), 2u);
+            EXPECT_NEAR(blend->Weights()[0] + blend->Weights()[1], 1, 1e-12);
+            EXPECT_GT(blend->Weights()[blend->Members()[0] == a.get() ? 0 : 1], 0.5);
+        }
+        a->SetMaterial(nullptr);
+        b->SetMaterial(nullptr);
+    }
 }
