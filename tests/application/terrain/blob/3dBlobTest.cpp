@@ -7,6 +7,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/objects/primitives/PrimitiveTestSupport.h"
 
 #include <cstring>
@@ -242,4 +243,20 @@ TEST(Blob, GroupHitIsShadedByTheBlendOrTheDominantMaterial)
         a->SetMaterial(nullptr);
         b->SetMaterial(nullptr);
     }
+}
+
+TEST(Blob, NewBlobIsNegativeWhileShiftIsHeld)
+{
+    px::HeadlessSetKeyDown(px::kKeyShift, true);
+    std::unique_ptr<C3dBlob> negative(static_cast<C3dBlob*>(C3dBlob::New()));
+    px::HeadlessSetKeyDown(px::kKeyShift, false);
+    std::unique_ptr<C3dBlob> positive(static_cast<C3dBlob*>(C3dBlob::New()));
+    ASSERT_TRUE(negative && positive);
+    EXPECT_EQ(negative->Weight(), -1.0);
+    EXPECT_EQ(positive->Weight(), 1.0);
+    EXPECT_EQ(positive->Spare(), 0);
+    CMemBlock record(negative->RecordSize(), CMemPool::Data());
+    uint32_t offset = 0;
+    ASSERT_EQ(negative->WriteRecord(record, offset), 0);
+    EXPECT_EQ(record.Get()[offset - 1], 1);
 }

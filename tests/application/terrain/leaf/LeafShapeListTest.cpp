@@ -1,6 +1,7 @@
 #include "application/terrain/leaf/LeafShapeList.h"
 
 #include "application/terrain/leaf/3dLeaf.h"
+#include "application/terrain/leaf/PresetPath.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemPool.h"
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -198,9 +202,6 @@ TEST(LeafShapeList, PresetFileNamesStayInTheirFolder)
         CLeafShapes back = HeldList();
         EXPECT_EQ(back->ReadFile(name), kErrInvalidPath);
     }
-    CLeafShapes missing = HeldList();
-    EXPECT_NE(missing->ReadFile("no such preset file"), 0);
-    EXPECT_EQ(missing->Count(), 0u);
 }
 
 TEST(LeafShapeList, ReleaseDeletesWithTheLastHolder)
@@ -210,4 +211,35 @@ TEST(LeafShapeList, ReleaseDeletesWithTheLastHolder)
     list->AddRef();
     EXPECT_EQ(list->Release(), 1);
     EXPECT_EQ(list->Release(), 0);
+}
+
+TEST(LeafShapeList, PresetFileRoundTripAndDamage)
+{
+    const std::string name = "leaf preset test " + std::to_string(getpid());
+    CFileSp spec;
+    ASSERT_EQ(ResolvePresetPath(name.c_str(), spec), kErrNone);
+    const std::filesystem::path path = spec.Name();
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::remove(path);
+
+    CLeafShapes list = MakeLeafShapes(2);
+    ASSERT_EQ(list->WriteFile(name.c_str()), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), list->ShapesSize());
+    CLeafShapes back = HeldList();
+    ASSERT_EQ(back->ReadFile(name.c_str()), 0);
+    ExpectSameMeshes(*list, *back);
+
+    // A shorter list written over it leaves no stale tail.
+    CLeafShapes one = MakeLeafShapes(1);
+    ASSERT_EQ(one->WriteFile(name.c_str()), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), one->ShapesSize());
+
+    // A damaged file answers 8 and the list takes nothing from it.
+    std::filesystem::resize_file(path, one->ShapesSize() - 3);
+    CLeafShapes damaged = HeldList();
+    EXPECT_EQ(damaged->ReadFile(name.c_str()), kErrDamaged);
+    EXPECT_EQ(damaged->Count(), 0u);
+    std::filesystem::remove(path);
+    CLeafShapes gone = HeldList();
+    EXPECT_EQ(gone->ReadFile(name.c_str()), kErrFileNotFound);
 }
