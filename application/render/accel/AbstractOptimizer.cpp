@@ -4,6 +4,7 @@
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderWorker.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/blob/3dBlob.h"
 
 #include <algorithm>
 
@@ -22,6 +23,31 @@ bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
         exit = std::min(exit, std::max(t1, t2));
     }
     return entry <= exit;
+}
+
+void CAbstractOptimizer::ForgetNeighbours(C3dObject& object)
+{
+    if (object.ClassTag() == C3dBlob::kClassTag)
+        static_cast<C3dBlob&>(object).ClearNeighbours();
+}
+
+void CAbstractOptimizer::LinkMetaballs(const SOptimizerObject* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (records[i].object->ClassTag() != C3dBlob::kClassTag)
+            continue;
+        auto& blob = static_cast<C3dBlob&>(*records[i].object);
+        for (size_t j = 0; j < i; ++j) {
+            if (records[j].object->ClassTag() != C3dBlob::kClassTag)
+                continue;
+            auto& other = static_cast<C3dBlob&>(*records[j].object);
+            if (C3dObject::BoundsOverlap(blob, other)) {
+                blob.AddNeighbour(&other);
+                other.AddNeighbour(&blob);
+            }
+        }
+        blob.AddNeighbour(&blob);
+    }
 }
 
 bool CAbstractOptimizer::Admits(C3dObject& object)

@@ -10,6 +10,7 @@
 #include "application/scene/geometry/3dBox.h"
 #include "framework/foundation/BaseObject.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The coordinate of v along axis 0, 1 or 2.
@@ -36,7 +37,6 @@ public:
     static constexpr uint32_t kNotPickable = 0x8000002;
     static constexpr uint32_t kSeenByCamera = 0x200;
     static constexpr uint32_t kOpenGroup = 0x10; // first flag word of a group
-    static constexpr uint32_t kClassBlob = 0x626c6f62; // 'blob'
 
     CAbstractOptimizer() = default;
     ~CAbstractOptimizer() override = default;
@@ -67,6 +67,11 @@ public:
     // box test; unlike the cell and root tests it looks past the far end of the current stretch, so
     // that an object found to miss one stretch misses every later one).
     static bool BoxReachable(const C3dBox& box, const C3dRay& ray);
+    // A metaball entering a structure forgets its neighbours.
+    static void ForgetNeighbours(C3dObject& object);
+    // Links every pair of metaballs among the records whose world bounds overlap as each other's
+    // neighbours, and each metaball as its own, so that overlapping ones melt.
+    static void LinkMetaballs(const SOptimizerObject* records, size_t count);
 
     // The test of one candidate: the ray's serial stamps (skips an object already found to miss the
     // ray), the box test when boxTest, the ray's filter (render or pick), the intersection; a hit

@@ -67,6 +67,7 @@ bool CBSPTreeOptimizer::Insert(C3dObject& object)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    ForgetNeighbours(object);
     if (!m_bRootBoxSet) {
         m_pRoot->m_box = record.box;
         m_bRootBoxSet = true;
@@ -97,6 +98,7 @@ bool CBSPTreeOptimizer::Build()
         }
     }
     const bool split = m_pRoot->Split();
+    LinkMetaballs(m_bounded.data(), m_bounded.size());
     m_nFlags &= ~kNeedsBuild;
     return split;
 }

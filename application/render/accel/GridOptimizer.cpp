@@ -4,6 +4,7 @@
 #include "application/render/RenderWorker.h"
 #include "application/render/accel/GridWalker.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/blob/3dBlob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,10 +62,12 @@ bool CGridOptimizer::Insert(C3dObject& object)
             return true;
         }
         // Metaballs stand at the front, where their neighbour links are made.
-        if (object.ClassTag() == kClassBlob)
+        if (object.ClassTag() == C3dBlob::kClassTag) {
+            ForgetNeighbours(object);
             m_bounded.insert(m_bounded.begin(), record);
-        else
+        } else {
             m_bounded.push_back(record);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -121,6 +124,7 @@ bool CGridOptimizer::Build()
         return false;
     }
     m_nFlags &= ~kNeedsBuild;
+    LinkMetaballs(m_bounded.data(), m_bounded.size());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
 #include "application/render/accel/NullOptimizer.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "framework/foundation/Rand15.h"
 #include "tests/application/render/SceneRayFixture.h"
 
@@ -274,6 +275,45 @@ TEST(ObjectStack, GrowsByTenAndRemovesTheTopmostMatch)
     EXPECT_EQ(copy[0].distance, -5);
     EXPECT_EQ(copy.Top(it)->distance, 0);
     EXPECT_EQ(copy.Next(it)->distance, 0);
+}
+
+} // namespace
+
+namespace {
+
+class Metaballs : public SceneRayTest { };
+
+TEST_F(Metaballs, OverlappingBlobsRebuiltIntoTheGridMelt)
+{
+    C3dBlob& a = Add<C3dBlob>(ScaledAt(-0.6, 0, 0, 1, 1, 1));
+    C3dBlob& b = Add<C3dBlob>(ScaledAt(0.6, 0, 0, 1, 1, 1));
+    C3dBlob& far = Add<C3dBlob>(ScaledAt(10, 0, 0, 1, 1, 1));
+    // Between the two, each field alone stays below the surface; together they close the gap.
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "rebuilt into the grid" : "never linked");
+        CGridOptimizer grid(10, 10, 10);
+        if (linked) {
+            ASSERT_TRUE(grid.Clear());
+            ASSERT_TRUE(grid.Reserve(3));
+            for (C3dObject* object :
+                {static_cast<C3dObject*>(&a), static_cast<C3dObject*>(&b), static_cast<C3dObject*>(&far)})
+                ASSERT_TRUE(grid.Insert(*object));
+            ASSERT_TRUE(grid.Build());
+            EXPECT_EQ(a.NeighbourCount(), 2u);
+            EXPECT_EQ(b.NeighbourCount(), 2u);
+            EXPECT_EQ(far.NeighbourCount(), 1u);
+            // The blobs stand at the front of the bounded records.
+            EXPECT_EQ(grid.m_bounded.size(), 3u);
+        } else {
+            a.AddNeighbour(&a);
+            b.AddNeighbour(&b);
+        }
+        auto ray = Ray({0, 0, -5}, {0, 0, 1});
+        EXPECT_EQ(a.Intersect(*ray), linked);
+        a.ClearNeighbours();
+        b.ClearNeighbours();
+        far.ClearNeighbours();
+    }
 }
 
 } // namespace
