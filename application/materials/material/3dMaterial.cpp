@@ -137,7 +137,7 @@ C3dMaterial::C3dMaterial() = default;
 
 C3dMaterial::~C3dMaterial()
 {
-    DeleteLink();
+    C3dMaterial::DeleteLink();
     DeleteKeyLayer_();
     delete m_cache;
     m_cache = nullptr;

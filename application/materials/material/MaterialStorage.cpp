@@ -235,6 +235,10 @@ int32_t C3dMaterial::ReadRecord(CMemBlock& block, uint32_t& offset)
         GetReferences(part + at, swap, m_link->references[i]);
         m_link->modes[i] = Component(i).mode;
     }
+    // A density without volume kind had its textures dropped above; its references go with them.
+    if ((m_flags & kFlagVolumeKinds) == 0)
+        for (SReference& r : m_link->references[kDensity])
+            r = SReference {};
     std::copy(std::begin(m_trackNumbers), std::end(m_trackNumbers), m_link->trackNumbers);
     return kErrNone;
 }

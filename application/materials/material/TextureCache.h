@@ -26,7 +26,7 @@ public:
 
 private:
     uint32_t m_count = 0;
-    int32_t m_slots[kIndices][kSlots];
+    int32_t m_slots[kIndices][kSlots] = {};
     // Not counted: the slots keep the textures alive and the cache is rebuilt when they change.
     CBaseTexture* m_entries[kEntries] = {};
 };
