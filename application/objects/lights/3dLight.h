@@ -4,7 +4,9 @@
 // in the second flag word; channels 7 to 14 animate the parameters. Five subclasses are shaped (a unit
 // body in the light's own coordinates, met by rays when visible); the sun light has no shape.
 // Invariants: m_Link exists only between reading a record and reading its resources; the gradient
-// is owned, the stored gel is shared by reference count. Main thread only.
+// is owned, the stored gel is shared by reference count. Main thread only, but for the ray
+// operations and Illumination: once PrepareRayTests has run they only read the light, so render
+// workers may call them at once (each keeps its own ray marks).
 #pragma once
 
 #include "application/math/3dColor.h"
@@ -99,6 +101,10 @@ public:
     // The second, stored material; the illumination projects the object's own material instead.
     C3dMaterial* Gel() const { return m_Gel; }
     void SetGel(C3dMaterial* material);
+
+    // Fills the placement's matrix caches before rays are traced, so that render workers calling
+    // at once only read the light. 0.
+    int32_t PrepareRayTests() override;
 
     // The colour and intensity this light sends to a world point before fall-off and shadows. An
     // intensity of 0 means the light does not reach the point; the colour is then left as it was.

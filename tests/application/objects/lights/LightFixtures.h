@@ -24,12 +24,14 @@ template<typename T> std::unique_ptr<T> MakeLight(uint32_t classTag)
     return std::unique_ptr<T>(light);
 }
 
-// A ray from origin along direction searching (near, far), its deferred distance at far.
+// A ray from origin along direction searching (near, far), its deferred distance at far, traced by
+// the shared test worker or by from.
 class TestRay {
 public:
-    TestRay(const C3dVector& origin, const C3dVector& direction, double near = 0, double far = 1e30)
-        : ray(worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr,
-            -1)
+    TestRay(const C3dVector& origin, const C3dVector& direction, double near = 0, double far = 1e30,
+        CRenderWorker& from = worker)
+        : ray(
+            from, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr, -1)
     {
     }
 
