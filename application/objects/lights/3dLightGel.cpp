@@ -150,4 +150,12 @@ void C3dLight::FinishIllumination_(
         m_Gradient->AlphaAt(t, shift, alpha);
         intensity *= alpha;
     }
+    const C3dMaterial* gel = Material();
+    if (intensity == 0 || (Flags2() & kLightGel) == 0 || !gel)
+        return;
+    // An untextured gel is a flat filter of its first colour.
+    if ((gel->Flags() & C3dMaterial::kFlagTextured) == 0) {
+        const float* tint = gel->ColorComponent(C3dMaterial::kDiffuseColor).a;
+        color = {color.x * tint[0], color.y * tint[1], color.z * tint[2]};
+    }
 }

@@ -251,6 +251,48 @@ TEST(C3dLight, TheGradientColoursTheLightByDistance)
     EXPECT_EQ(intensity, 5.0);
 }
 
+TEST(C3dLight, AnUntexturedGelTintsWithItsFirstColour)
+{
+    C3dCubeLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.m_Color = {0.5f, 1, 1};
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    C3dMaterial::CColorComponent& first = gel->ColorComponent(C3dMaterial::kDiffuseColor);
+    const float a[3] = {0.5f, 0.25f, 1};
+    const float b[3] = {0, 1, 0};
+    std::memcpy(first.a, a, sizeof a);
+    std::memcpy(first.b, b, sizeof b);
+    first.mix = 1;
+    light.SetMaterial(gel);
+    // The stored second material is never projected.
+    C3dMaterial* stored = C3dMaterial::CreateDefault();
+    ASSERT_NE(stored, nullptr);
+    std::memcpy(stored->ColorComponent(C3dMaterial::kDiffuseColor).a, b, sizeof b);
+    light.SetGel(stored);
+    struct SCase {
+        bool gelOn;
+        C3dVector point;
+        C3dColor color;
+        double intensity;
+    };
+    const SCase cases[] = {
+        {false, {0, 0, 0}, {0.5f, 1, 1}, 5},
+        {true, {0, 0, 0}, {0.25f, 0.25f, 1}, 5},
+        {true, {0, 1, 0}, {0.1f, 0.2f, 0.3f}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gelOn << " at y " << c.point.y);
+        light.SetFlags2(C3dLight::kLightGel, c.gelOn);
+        C3dColor color {0.1f, 0.2f, 0.3f};
+        double intensity = -1;
+        light.Illumination(nullptr, c.point, color, intensity);
+        EXPECT_EQ(color, c.color);
+        EXPECT_EQ(intensity, c.intensity);
+    }
+    light.SetGel(nullptr);
+}
+
 TEST(C3dLight, OnlyColourIntensityAndTheClassChannelsAreKeyedInAnimationMode)
 {
     z3dCAnimManager clock;
