@@ -2,6 +2,7 @@
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/render/3dShadingHit.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -134,8 +135,8 @@ int32_t C3dLight::RemoveGelAndGradient_(CSubscriber& block)
     return kErrNone;
 }
 
-void C3dLight::FinishIllumination_(
-    void*, const C3dVector& world, const C3dVector&, C3dColor& color, double& intensity)
+void C3dLight::FinishIllumination_(const C3dBox& scene, const C3dVector& world, const C3dVector& lightPoint,
+    C3dColor& color, double& intensity)
 {
     if ((Flags2() & kLightGradient) != 0 && m_GradientRange != 0 && m_Gradient) {
         C3dVector origin;
@@ -157,5 +158,22 @@ void C3dLight::FinishIllumination_(
     if ((gel->Flags() & C3dMaterial::kFlagTextured) == 0) {
         const float* tint = gel->ColorComponent(C3dMaterial::kDiffuseColor).a;
         color = {color.x * tint[0], color.y * tint[1], color.z * tint[2]};
+        return;
     }
+    // A textured one is shaded where the light's ray to the point crosses it, as a surface of the light.
+    const SGelPoint at = GelPoint(lightPoint);
+    C3dVector worldPoint;
+    ToWorld_().TransformPoint(at.point, worldPoint);
+    C3dVector normal;
+    ToLight_().TransposedTransformVector(normal, at.normal);
+    normal.Normalize();
+    C3dShadingHit hit;
+    hit.Start(this, worldPoint, normal);
+    hit.objectPoint = at.point;
+    hit.u = at.u;
+    hit.v = at.v;
+    C3dMaterial::SShadeParms parms;
+    gel->ShadeHit(hit, gel->GetShadeParms(parms), scene);
+    color
+        = {color.x * parms.diffuseColor[0], color.y * parms.diffuseColor[1], color.z * parms.diffuseColor[2]};
 }

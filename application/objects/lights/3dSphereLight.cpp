@@ -50,13 +50,14 @@ C3dBase* C3dSphereLight::New()
     return NewSceneElement<C3dSphereLight>();
 }
 
-void C3dSphereLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dSphereLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
     color = m_Color;
     intensity = m_Intensity;
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dSphereLight::GelPoint(const C3dVector& p) const

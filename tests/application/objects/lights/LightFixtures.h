@@ -5,6 +5,7 @@
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/FourCharCode.h"
 
@@ -23,6 +24,9 @@ template<typename T> std::unique_ptr<T> MakeLight(uint32_t classTag)
         delete made;
     return std::unique_ptr<T>(light);
 }
+
+// The scene box handed to lights lighting points outside any scene.
+inline const C3dBox kNoScene {};
 
 // A ray from origin along direction searching (near, far), its deferred distance at far, traced by
 // the shared test worker or by from.
