@@ -1,6 +1,7 @@
 #include "application/materials/material/3dMaterial.h"
 
 #include "application/animation/engine/z3dCLerpEvalT.h"
+#include "application/materials/material/3dMaterialLink.h"
 #include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/material/TextureCache.h"
 #include "application/materials/texture/BaseTexture.h"
@@ -136,6 +137,7 @@ C3dMaterial::C3dMaterial() = default;
 
 C3dMaterial::~C3dMaterial()
 {
+    DeleteLink();
     DeleteKeyLayer_();
     delete m_cache;
     m_cache = nullptr;

@@ -12,6 +12,8 @@
 
 class C3dBox;
 class C3dCImage;
+class C3dMaterialLink;
+class CResourceEnv;
 struct C3dShadingHit;
 
 class C3dMaterial : public C3dAnimBase {
@@ -31,6 +33,16 @@ public:
     static constexpr int32_t kTrackQuality = 18;
     static constexpr int32_t kTrackCount = 19;
     static constexpr int32_t kSlots = 3;
+    // The material's part of the element record, after the base part, and its component parts.
+    static constexpr uint32_t kRecordPartSize = 712;
+    static constexpr uint32_t kRecordPartVersion = 1;
+    static constexpr uint32_t kColorPartSize = 56;
+    static constexpr uint32_t kValuePartSize = 40;
+    // Stored component keys: the 44-byte key head, then the component part.
+    static constexpr uint32_t kColorKeySize = 100;
+    static constexpr uint32_t kValueKeySize = 84;
+    // The track names, which are also the resource types of the stored tracks.
+    static const char* const kTrackResTypes[19];
     // The timeline-description list of the material's tracks.
     static constexpr int32_t kDescriptionList = 7;
 
@@ -142,9 +154,28 @@ public:
     int32_t TimelineCount() const override { return kTrackCount; }
     // List 7 of the timeline descriptions; track 13 and tracks past 18 answer 6.
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
-    // Every timeline, then the flag 0x40, then each distinct component texture with timelines at the
-    // same time; the first error.
+    // Every timeline, then the key blend layer, the flag 0x40 and the cache, then each cached texture
+    // with timelines at the same time; the first error.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+
+    void DeleteLink() override;
+    uint32_t RecordSize() const override { return C3dAnimBase::RecordSize() + kRecordPartSize; }
+    // The material part in either byte order, then a new link with the texture references, modes
+    // and track numbers; 2 when the part does not fit, 9 without a link. A material without volume
+    // kind loses its density textures and volume settings.
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    // The material part with the texture references; outside WriteResource (no link) the track
+    // numbers stay 0 and the answer is 15.
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The element, then the textures and key blocks the record names (each texture read once); an
+    // older record gets value B and mix 1.0.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // Every distinct texture once under a fresh identity, the key blocks under free numbers, then
+    // the element's entry; the link is gone afterwards on every path.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The textures' entries and the element's entry; the key blocks stay.
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+    const C3dMaterialLink* Link() const { return m_link; }
 
     // Flags 0x10000, every slot emptied, modes 0, the A constants their defaults (B and mix kept),
     // the volume settings and derived terms their defaults, flag 0x40 clear. The timelines stay.
@@ -260,6 +291,14 @@ private:
     // Registers the three slots of one cache index.
     void CacheComponentTextures(int32_t index, const SComponentSlots& slots);
     void DeleteKeyLayer_();
+    // Storage helpers (MaterialStorage.cpp).
+    int32_t ReadComponentTexture(
+        CResourceEnv* env, uint32_t classCode, uint32_t identity, int32_t slot, SComponentSlots& slots);
+    int32_t RegisterComponentTextures(SComponentSlots& slots, bool setIdentity, CResourceEnv* env);
+    int32_t RegisterKeyTextures(bool setIdentity, CResourceEnv* env);
+    int32_t ReadComponentKeys(int32_t index, CSpoolSys* system, CResourceEnv* env, CSubscriber& block);
+    int32_t WriteComponentKeys(int32_t index, CResourceEnv* env, CSubscriber& block);
+    int32_t WriteResource_(CResourceEnv* env, CSubscriber& block);
     // Every slot of every component emptied (modes untouched).
     void EmptySlots_();
     // Steps 2 and 3 of a copy: flags, model and volume settings, then modes, slots and constants.
@@ -278,5 +317,6 @@ private:
     double m_derived[5] = {};
     uint32_t m_trackNumbers[kTrackCount] = {};
     SKeyLayer* m_keyLayer = nullptr;
+    C3dMaterialLink* m_link = nullptr;
     CTextureCache* m_cache = nullptr;
 };

@@ -235,16 +235,16 @@ TEST(MaterialShading, InvalidSampleLeavesTheColourAtItsConstant)
 {
     for (const uint32_t mode : {C3dMaterial::kModeTexture, C3dMaterial::kModeBlend}) {
         MaterialPtr m = NewMaterial();
-        CFixedTexture* valid = NewFixed();
         CFixedTexture* invalid = NewFixed(CBaseTexture::kMapWorld);
         invalid->valid = 0;
         m->Component(0).mode = mode;
-        m->SetChannelTexture(mode == C3dMaterial::kModeTexture ? invalid : valid, 0, 0);
-        if (mode == C3dMaterial::kModeBlend) {
+        if (mode == C3dMaterial::kModeTexture) {
+            m->SetChannelTexture(invalid, 0, 0);
+        } else {
+            // Valid ends, invalid weight.
+            m->SetChannelTexture(NewFixed(), 0, 0);
+            m->SetChannelTexture(NewFixed(CBaseTexture::kMapWorldXY), 0, 1);
             m->SetChannelTexture(invalid, 0, 2);
-            valid->AddReference();
-            m->SetChannelTexture(valid, 0, 1);
-            valid->DropReference();
         }
         C3dMaterial::SShadeParms parms;
         m->GetShadeParms(parms);
