@@ -24,7 +24,8 @@ void ChooseFreeNumber(C3dBase& element, CResourceEnv* env)
         element.RenewResourceId();
 }
 
-// Removes the element's entry when the environment holds one.
+// Removes the element's stored resources (a material's textures with it) when the environment holds
+// its entry.
 int32_t RemoveOwnEntry(C3dBase& element, CSubscriber& block)
 {
     int32_t code = kErrNone;
@@ -36,7 +37,7 @@ int32_t RemoveOwnEntry(C3dBase& element, CSubscriber& block)
     if (element.ResourceId() == 0
         || !env->GetResEntry(CResRef(element.ResTypeName(), element.ResourceId()), entry))
         return kErrNone;
-    return env->RemoveResEntry(CResRef(element.ResTypeName(), element.ResourceId())) ? kErrNone : kErrGeneric;
+    return element.RemoveResource(block, element.ResourceId());
 }
 
 } // namespace
