@@ -1,5 +1,6 @@
 // The stored form of a scene object: its record part and the entries of its tracks.
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
@@ -80,7 +81,8 @@ int32_t C3dObject::WriteRecord(CMemBlock& block, uint32_t& offset) const
     Put32(part, kRecordPartVersion);
     Put32(part + kAtFlags, m_flags);
     Put32(part + kAtFlags2, m_flags2);
-    // Objects carry no material yet: tag and identity stay 0.
+    Put32(part + kAtMaterialTag, m_material != nullptr ? m_material->ClassTag() : 0);
+    Put32(part + kAtMaterialId, m_material != nullptr ? uint32_t(m_material->ResourceId()) : 0);
     PutMatrix(part + kAtOwnMatrix, m_placement.OwnMatrix());
     PutMatrix(part + kAtOffsetMatrix, m_placement.OffsetMatrix());
     Put32(part + kAtFamily, uint32_t(m_family));
@@ -191,6 +193,15 @@ int32_t C3dObject::WriteResource(CResourceEnv* env, CSubscriber& block)
 {
     if (!env || !env->IsValid())
         return kErrNotFound;
+    // A material of an object system is written by that system.
+    if (m_material != nullptr && m_material->System() == nullptr) {
+        CResEntry entry;
+        m_material->RenewResourceId();
+        while (env->GetResEntry(CResRef(m_material->ResTypeName(), m_material->ResourceId()), entry))
+            m_material->RenewResourceId();
+        if (const int32_t code = m_material->WriteResource(env, block); code != kErrNone)
+            return code;
+    }
     if (const int32_t code = WriteTrackTimelines(env, block); code != kErrNone)
         return code;
     return C3dBase::WriteResource(env, block);
@@ -207,6 +218,20 @@ int32_t C3dObject::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t i
     if (!env) {
         DeleteLink();
         return code;
+    }
+    const auto* link = static_cast<const C3dObjectLink*>(m_link);
+    if (link != nullptr && link->materialTag != 0) {
+        C3dMaterial* material = C3dMaterial::CreateDefault();
+        if (material == nullptr) {
+            DeleteLink();
+            return kErrMemory;
+        }
+        SetMaterial(material);
+        if (const int32_t materialCode = material->ReadResource(system, block, link->materialId);
+            materialCode != kErrNone) {
+            DeleteLink();
+            return materialCode;
+        }
     }
     return ReadTrackTimelines(env, block);
 }
@@ -236,6 +261,11 @@ int32_t C3dObject::RemoveEntries_(
 
 int32_t C3dObject::RemoveResource(CSubscriber& block, int32_t identifier)
 {
+    // The material was read under the identity the object's record named.
+    if (m_material != nullptr)
+        if (const int32_t code = m_material->RemoveResource(block, m_material->ResourceId());
+            code != kErrNone)
+            return code;
     if (const int32_t code = RemoveEntries_(block, kTrackResTypes, m_trackIds, kTrackCount); code != kErrNone)
         return code;
     return C3dBase::RemoveResource(block, identifier);

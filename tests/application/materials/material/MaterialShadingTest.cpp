@@ -1,5 +1,6 @@
 #include "application/materials/material/3dBlobMaterial.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/material/TextureCache.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
@@ -169,6 +170,78 @@ TEST(MaterialTextureCache, SetTextureForAllChannelsFillsOnlySlotsTheModeUses)
     m.reset();
     EXPECT_EQ(t->DropReference(), 0);
     delete t;
+}
+
+// Component 0 keyed at 0 with one texture and at 2 with another: between the keys the later key
+// sits in the key blend layer and shading blends the two by the time's fraction.
+TEST(MaterialKeyLayer, KeysWithDifferentTexturesBlendAtShading)
+{
+    MaterialPtr m = NewMaterial();
+    CFixedTexture* dark = NewFixed();
+    CFixedTexture* light = NewFixed(CBaseTexture::kMapWorld);
+    for (int k = 0; k < 3; ++k) {
+        dark->rgb[k] = 0;
+        light->rgb[k] = 1;
+    }
+    ASSERT_EQ(m->CreateTimeline(0), 0);
+    auto* timeline = dynamic_cast<CColorComponentTimeline*>(m->Timelines().TimelineAt(0));
+    ASSERT_NE(timeline, nullptr);
+    for (const double time : {0.0, 2.0}) {
+        CColorComponentKF key;
+        key.time = time;
+        key.value.mode = C3dMaterial::kModeTexture;
+        ASSERT_EQ(timeline->InsertKey(key), 0);
+    }
+    C3dMaterial::SetTexture(timeline->Key(0).value, dark, 0);
+    C3dMaterial::SetTexture(timeline->Key(1).value, light, 0);
+
+    bool changed = false;
+    ASSERT_EQ(m->EvaluateAt(0.5, changed, -1), 0);
+    const C3dMaterial::SKeyLayer* layer = m->KeyLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_DOUBLE_EQ(layer->weights[0], 0.25);
+    EXPECT_EQ(layer->colors[0].textures[0], light);
+    EXPECT_EQ(m->ChannelTexture(0, 0), dark);
+    EXPECT_NE(m->Flags() & C3dMaterial::kFlagTextured, 0u);
+    ASSERT_NE(m->TextureCache(), nullptr);
+    EXPECT_EQ(m->TextureCache()->EntryOf(C3dMaterial::kComponents, 0), 1);
+
+    C3dMaterial::SShadeParms parms;
+    C3dShadingHit hit = UpHit();
+    m->ShadeHit(hit, m->GetShadeParms(parms), kScene);
+    EXPECT_FLOAT_EQ(parms.diffuseColor[1], 0.25f);
+
+    ASSERT_EQ(m->EvaluateAt(2.0, changed, -1), 0);
+    EXPECT_EQ(m->KeyLayer(), nullptr);
+    EXPECT_EQ(m->ChannelTexture(0, 0), light);
+    m->ShadeHit(hit, m->GetShadeParms(parms), kScene);
+    EXPECT_FLOAT_EQ(parms.diffuseColor[1], 1.0f);
+}
+
+TEST(MaterialTextureCache, DroppedPictureLeavesComponentsAndKeys)
+{
+    MaterialPtr m = NewMaterial();
+    CFixedTexture* shown = NewFixed();
+    CFixedTexture* kept = NewFixed(CBaseTexture::kMapWorld);
+    // Both textures show no picture; dropping the null picture takes every picture texture.
+    m->Component(0).mode = C3dMaterial::kModeBlend;
+    m->SetChannelTexture(shown, 0, 0);
+    m->SetChannelTexture(kept, 0, 2);
+    std::unique_ptr<C3dTexture> procedural(C3dTexture::CreateDefault());
+    m->Component(5).mode = C3dMaterial::kModeTexture;
+    m->SetChannelTexture(procedural.get(), 5, 0);
+    procedural->AddReference();
+    EXPECT_EQ(m->TextureKind(), C3dTexture::kClassTag);
+    EXPECT_EQ(m->DropPictureTexture(nullptr), 0);
+    EXPECT_EQ(m->ChannelTexture(0, 0), nullptr);
+    EXPECT_EQ(m->ChannelTexture(0, 2), nullptr);
+    EXPECT_EQ(m->Component(0).mode, C3dMaterial::kModeConstant);
+    EXPECT_EQ(m->ChannelTexture(5, 0), procedural.get());
+    EXPECT_EQ(m->FirstTexture(), procedural.get());
+    ASSERT_NE(m->TextureCache(), nullptr);
+    EXPECT_EQ(m->TextureCache()->Count(), 1u);
+    m.reset();
+    EXPECT_EQ(procedural->DropReference(), 0);
 }
 
 TEST(MaterialShading, TexturedFlagWithConstantModesKeepsEveryConstant)

@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
@@ -211,4 +212,33 @@ TEST_F(ObjectRecord, APathParameterTrackRoundTrips)
     CStoreTestObject back;
     ASSERT_EQ(back.ReadResource(env.get(), *block, 5), 0);
     EXPECT_EQ(back.TimelineKeyCount(C3dObject::kTrackPathParameter), 2u);
+}
+
+TEST_F(ObjectRecord, TheMaterialIsStoredReadAndRemovedWithTheObject)
+{
+    auto env = Open("material.res");
+    CStoreTestObject object;
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    material->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.625f;
+    object.SetMaterial(material);
+    object.SetResourceId(78);
+    auto block = EmptyBlock(env.get());
+    ASSERT_EQ(object.WriteResource(env.get(), *block), 0);
+    const int32_t materialId = material->ResourceId();
+    ASSERT_NE(materialId, 0);
+    CResEntry entry;
+    EXPECT_TRUE(env->GetResEntry(CResRef(C3dMaterial::kResTypeName, materialId), entry));
+
+    CStoreTestObject back;
+    auto readBlock = EmptyBlock(env.get());
+    ASSERT_EQ(back.ReadResource(env.get(), *readBlock, 78), 0);
+    ASSERT_NE(back.Material(), nullptr);
+    EXPECT_NE(back.Material(), material);
+    EXPECT_FLOAT_EQ(back.Material()->ColorComponent(C3dMaterial::kDiffuseColor).a[1], 0.625f);
+    EXPECT_EQ(back.Material()->RefCount(), 1);
+
+    ASSERT_EQ(back.RemoveResource(*readBlock, 78), 0);
+    EXPECT_FALSE(env->GetResEntry(CResRef(C3dMaterial::kResTypeName, materialId), entry));
+    EXPECT_FALSE(env->GetResEntry(CResRef("CTestObject", 78), entry));
 }
