@@ -480,3 +480,30 @@ TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
     EXPECT_FALSE(env->GetResEntry(CResRef("C3dBaseMaterial", gel->ResourceId()), entry));
     EXPECT_FALSE(env->GetResEntry(textureRef, entry));
 }
+
+TEST_F(LightStorage, TheProjectedGelIsTheLightsOwnStoredMaterial)
+{
+    auto env = Open("projected.res");
+    C3dCubeLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.SetResourceId(61);
+    light.SetFlags2(C3dLight::kLightGel, true);
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    const float tint[3] = {0.5f, 0.25f, 1};
+    std::memcpy(gel->ColorComponent(C3dMaterial::kDiffuseColor).a, tint, sizeof tint);
+    light.SetMaterial(gel);
+    auto block = EmptyBlock(env.get());
+    ASSERT_EQ(light.WriteResource(env.get(), *block), 0);
+
+    C3dCubeLight back;
+    auto readBlock = EmptyBlock(env.get());
+    ASSERT_EQ(back.ReadResource(env.get(), *readBlock, 61), 0);
+    ASSERT_NE(back.Material(), nullptr);
+    EXPECT_NE(back.Flags2() & C3dLight::kLightGel, 0u);
+    C3dColor color;
+    double intensity = 0;
+    back.Illumination(C3dBox {}, {0, 0, 0}, color, intensity);
+    EXPECT_EQ(color, (C3dColor {0.5f, 0.25f, 1}));
+    EXPECT_EQ(intensity, 5.0);
+}
