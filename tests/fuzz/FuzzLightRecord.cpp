@@ -10,6 +10,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/HitTable.h"
 #include "application/render/RenderWorker.h"
+#include "application/scene/geometry/3dBox.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const C3dVector& point : {C3dVector {0, 0, 0}, C3dVector {0.25, -0.5, 0.1}, C3dVector {3, -7, 2}}) {
         C3dColor color;
         double intensity = 0;
-        light->Illumination(nullptr, point, color, intensity);
+        light->Illumination(C3dBox {}, point, color, intensity);
     }
     CRenderWorker worker(0);
     CHitTable hits(CDynParms(0, 4));

@@ -104,7 +104,8 @@ int32_t C3dConeLight::CopyTo(C3dBase& other) const
 
 // ---- Illumination
 
-void C3dConeLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dConeLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
@@ -127,7 +128,7 @@ void C3dConeLight::Illumination(void* context, const C3dVector& point, C3dColor&
         const double b = (cosine - kCosHalfAngle) * kBeamScale;
         intensity = m_Intensity * (e == 1 ? b : std::pow(b, e));
     }
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dConeLight::GelPoint(const C3dVector& p) const

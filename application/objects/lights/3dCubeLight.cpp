@@ -89,7 +89,8 @@ int32_t C3dCubeLight::CopyTo(C3dBase& other) const
 
 // ---- Illumination
 
-void C3dCubeLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dCubeLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
@@ -109,7 +110,7 @@ void C3dCubeLight::Illumination(void* context, const C3dVector& point, C3dColor&
         const double bz = 1 - 4.0 * p.z * p.z;
         intensity = m_Intensity * (ex == 1 && ey == 1 ? bz * bx : std::pow(bz, ey) * std::pow(bx, ex));
     }
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dCubeLight::GelPoint(const C3dVector& p) const

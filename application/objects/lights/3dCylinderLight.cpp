@@ -85,7 +85,8 @@ int32_t C3dCylinderLight::CopyTo(C3dBase& other) const
 
 // ---- Illumination
 
-void C3dCylinderLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dCylinderLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
@@ -101,7 +102,7 @@ void C3dCylinderLight::Illumination(void* context, const C3dVector& point, C3dCo
         const double b = 1 - double(r) * r;
         intensity = m_Intensity * (e == 1 ? b : std::pow(b, e));
     }
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dCylinderLight::GelPoint(const C3dVector& p) const

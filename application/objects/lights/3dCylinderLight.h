@@ -28,7 +28,8 @@ public:
     const char* ResTypeName() const override { return "C3dCylLight"; }
     C3dNewProc FactoryProc() const override { return &New; }
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
-    void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    void Illumination(
+        const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity) override;
     SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     int32_t TimelineCount() const override { return kTimelines; }

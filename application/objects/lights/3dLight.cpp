@@ -98,6 +98,13 @@ void C3dLight::DeleteLink()
     C3dObject::DeleteLink();
 }
 
+int32_t C3dLight::PrepareRayTests()
+{
+    ToWorld_();
+    ToLight_();
+    return 0;
+}
+
 double C3dLight::Falloff(double distance) const
 {
     const uint32_t flags = Flags2();

@@ -4,7 +4,9 @@
 // in the second flag word; channels 7 to 14 animate the parameters. Five subclasses are shaped (a unit
 // body in the light's own coordinates, met by rays when visible); the sun light has no shape.
 // Invariants: m_Link exists only between reading a record and reading its resources; the gradient
-// is owned, the stored gel is shared by reference count. Main thread only.
+// is owned, the stored gel is shared by reference count. Main thread only, but for the ray
+// operations and Illumination: once PrepareRayTests has run they only read the light, so render
+// workers may call them at once (each keeps its own ray marks).
 #pragma once
 
 #include "application/math/3dColor.h"
@@ -100,10 +102,18 @@ public:
     C3dMaterial* Gel() const { return m_Gel; }
     void SetGel(C3dMaterial* material);
 
+    // Fills the placement's matrix caches before rays are traced, so that render workers calling
+    // at once only read the light. 0.
+    int32_t PrepareRayTests() override;
+
     // The colour and intensity this light sends to a world point before fall-off and shadows. An
     // intensity of 0 means the light does not reach the point; the colour is then left as it was.
-    // context is the shading context of the hit being shaded, handed to the gel material untouched.
-    virtual void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) = 0;
+    // scene is the box of the scene rendered, against which a textured gel reads altitudes. With the
+    // gel switch on, the light's own object material filters the light: an untextured one by its
+    // first colour, a textured one by its first colour shaded where the light's ray to the point
+    // crosses the gel (GelPoint).
+    virtual void Illumination(const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
+        = 0;
 
     // Where the gel is met for a point in the light's coordinates: the gel point and its normal in
     // those coordinates, and the gel's u and v (0 where the angle about the axis is undefined).
@@ -199,7 +209,7 @@ protected:
     const C34Matrix& ToWorld_() { return m_placement.WorldMatrix(); }
     // The steps after the beam: the colour and strength by distance along the gradient, then the
     // gel. world is the lit point, lightPoint the same in the light's coordinates.
-    void FinishIllumination_(void* context, const C3dVector& world, const C3dVector& lightPoint,
+    void FinishIllumination_(const C3dBox& scene, const C3dVector& world, const C3dVector& lightPoint,
         C3dColor& color, double& intensity);
     // Deletes the gradient; copies it into target, which has none (9 when it cannot be made).
     void DropGradient_();

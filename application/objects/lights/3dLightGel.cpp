@@ -2,6 +2,7 @@
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/render/3dShadingHit.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -23,7 +24,8 @@ void ChooseFreeNumber(C3dBase& element, CResourceEnv* env)
         element.RenewResourceId();
 }
 
-// Removes the element's entry when the environment holds one.
+// Removes the element's stored resources (a material's textures with it) when the environment holds
+// its entry.
 int32_t RemoveOwnEntry(C3dBase& element, CSubscriber& block)
 {
     int32_t code = kErrNone;
@@ -35,7 +37,7 @@ int32_t RemoveOwnEntry(C3dBase& element, CSubscriber& block)
     if (element.ResourceId() == 0
         || !env->GetResEntry(CResRef(element.ResTypeName(), element.ResourceId()), entry))
         return kErrNone;
-    return env->RemoveResEntry(CResRef(element.ResTypeName(), element.ResourceId())) ? kErrNone : kErrGeneric;
+    return element.RemoveResource(block, element.ResourceId());
 }
 
 } // namespace
@@ -134,8 +136,8 @@ int32_t C3dLight::RemoveGelAndGradient_(CSubscriber& block)
     return kErrNone;
 }
 
-void C3dLight::FinishIllumination_(
-    void*, const C3dVector& world, const C3dVector&, C3dColor& color, double& intensity)
+void C3dLight::FinishIllumination_(const C3dBox& scene, const C3dVector& world, const C3dVector& lightPoint,
+    C3dColor& color, double& intensity)
 {
     if ((Flags2() & kLightGradient) != 0 && m_GradientRange != 0 && m_Gradient) {
         C3dVector origin;
@@ -150,4 +152,29 @@ void C3dLight::FinishIllumination_(
         m_Gradient->AlphaAt(t, shift, alpha);
         intensity *= alpha;
     }
+    const C3dMaterial* gel = Material();
+    if (intensity == 0 || (Flags2() & kLightGel) == 0 || !gel)
+        return;
+    // An untextured gel is a flat filter of its first colour.
+    if ((gel->Flags() & C3dMaterial::kFlagTextured) == 0) {
+        const float* tint = gel->ColorComponent(C3dMaterial::kDiffuseColor).a;
+        color = {color.x * tint[0], color.y * tint[1], color.z * tint[2]};
+        return;
+    }
+    // A textured one is shaded where the light's ray to the point crosses it, as a surface of the light.
+    const SGelPoint at = GelPoint(lightPoint);
+    C3dVector worldPoint;
+    ToWorld_().TransformPoint(at.point, worldPoint);
+    C3dVector normal;
+    ToLight_().TransposedTransformVector(normal, at.normal);
+    normal.Normalize();
+    C3dShadingHit hit;
+    hit.Start(this, worldPoint, normal);
+    hit.objectPoint = at.point;
+    hit.u = at.u;
+    hit.v = at.v;
+    C3dMaterial::SShadeParms parms;
+    gel->ShadeHit(hit, gel->GetShadeParms(parms), scene);
+    color
+        = {color.x * parms.diffuseColor[0], color.y * parms.diffuseColor[1], color.z * parms.diffuseColor[2]};
 }

@@ -99,7 +99,8 @@ int32_t C3dPyramidLight::CopyTo(C3dBase& other) const
 
 // ---- Illumination
 
-void C3dPyramidLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dPyramidLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
@@ -121,7 +122,7 @@ void C3dPyramidLight::Illumination(void* context, const C3dVector& point, C3dCol
         const double bz = 1 - kz * kz;
         intensity = m_Intensity * (ex == 1 && ey == 1 ? bz * bx : std::pow(bz, ey) * std::pow(bx, ex));
     }
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dPyramidLight::GelPoint(const C3dVector& p) const

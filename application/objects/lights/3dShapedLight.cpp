@@ -43,6 +43,33 @@ void C3dShapedLight::Count_(const C3dRay& ray, bool hit)
         ++ray.m_pStats->m_nRayMisses;
 }
 
+void C3dShapedLight::Keep_(CObjectRayCache& cache, uint64_t serial, const SBodyHit& hit)
+{
+    cache.SetHit(serial);
+    cache.m_eDistance = hit.t;
+    cache.m_nPart = hit.side;
+    cache.m_point = hit.point;
+    cache.m_normal = hit.normal;
+    cache.m_eU = hit.u;
+    cache.m_eV = hit.v;
+    cache.m_dPdu = hit.tangentU;
+    cache.m_dPdv = hit.tangentV;
+}
+
+C3dShapedLight::SBodyHit C3dShapedLight::KeptHit_(const CObjectRayCache& cache)
+{
+    SBodyHit hit;
+    hit.t = cache.m_eDistance;
+    hit.side = cache.m_nPart;
+    hit.point = cache.m_point;
+    hit.normal = cache.m_normal;
+    hit.u = cache.m_eU;
+    hit.v = cache.m_eV;
+    hit.tangentU = cache.m_dPdu;
+    hit.tangentV = cache.m_dPdv;
+    return hit;
+}
+
 void C3dShapedLight::FillRay_(C3dRay& ray, const SBodyHit& hit)
 {
     ray.m_eHitDistance = hit.t;

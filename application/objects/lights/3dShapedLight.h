@@ -1,13 +1,16 @@
-// What the five shaped lights share: the class-wide wireframe figure of each class, the cached hit of
-// a ray and the two ray protocols. Nearest hit: a hit inside the stretch searched is reported; one
-// beyond it but within the ray's deferred-hit distance is cached under the ray's serial and reported
-// later without a new solve; a ray without a hit is marked missed. All crossings: at most two
-// crossings of the ray's whole line, in ascending distance.
+// What the five shaped lights share: the class-wide wireframe figure of each class and the two ray
+// protocols. Nearest hit: a hit inside the stretch searched is reported; one beyond it but within the
+// ray's deferred-hit distance is kept under the ray's serial and reported later without a new solve;
+// a ray without a hit is marked missed. The marks and the kept hit live in the ray's worker's cache
+// for the light (CObjectRayCache), so that workers tracing at once never share them; a ray without
+// worker is solved afresh each time. All crossings: at most two crossings of the ray's whole line, in
+// ascending distance.
 #pragma once
 
 #include "application/math/3dVector.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
+#include "application/render/ObjectRayCache.h"
 
 #include <cstdint>
 
@@ -32,8 +35,6 @@ public:
     // The glow of every shaped light but the sphere.
     static constexpr double kGlowFactor = 0.7;
 
-    double CachedHitDistance() override { return m_HitDistance; }
-
     // The light's own channels after the common ones: their timelines, keys and record part. The
     // part holds a version, each channel's value (4 or 8 bytes by its kind), then each channel's key
     // resource number. A light without own channels keeps the common behaviour throughout.
@@ -48,10 +49,6 @@ public:
     [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
     [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
     [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
-
-    // The cached last ray hit: its distance, then the part, point and surface parameters.
-    double m_HitDistance = 0;
-    SBodyHit m_Cache;
 
 protected:
     static constexpr int32_t kMostOwnChannels = 2;
@@ -82,6 +79,9 @@ protected:
     // The nearest-hit protocol around a candidate search (cone, cylinder, pyramid, cube): search
     // finds the nearest part beyond the near limit and before the ray's deferred-hit distance.
     template<typename Search> bool NearestHit_(C3dRay& ray, Search&& search);
+    // The hit kept for a ray in its worker's cache, and back.
+    static void Keep_(CObjectRayCache& cache, uint64_t serial, const SBodyHit& hit);
+    static SBodyHit KeptHit_(const CObjectRayCache& cache);
     // Writes a hit into the ray's hit results.
     void FillRay_(C3dRay& ray, const SBodyHit& hit);
     // Appends up to two crossings in ascending order; dropped when the table cannot take them.
@@ -101,10 +101,14 @@ protected:
 template<typename Search> bool C3dShapedLight::NearestHit_(C3dRay& ray, Search&& search)
 {
     ray.ToObjectSpace(ToLight_());
-    if (ray.Serial() == CachedSerial()) {
-        const double t = m_HitDistance;
-        if (ray.m_eNear < t && t < ray.m_eFar) {
-            FillRay_(ray, m_Cache);
+    CObjectRayCache* cache = RayCache(ray);
+    const uint64_t serial = ray.Serial();
+    if (cache && cache->HoldsHit(serial)) {
+        // Reported in the stretch that reaches it, its far end included: the next stretch starts
+        // there and would not take it.
+        const double t = cache->m_eDistance;
+        if (ray.m_eNear < t && t <= ray.m_eFar) {
+            FillRay_(ray, KeptHit_(*cache));
             Count_(ray, true);
             return true;
         }
@@ -114,14 +118,14 @@ template<typename Search> bool C3dShapedLight::NearestHit_(C3dRay& ray, Search&&
     SBodyHit hit;
     hit.t = ray.m_eNearest;
     if (!search(ray, hit)) {
-        SetMissedSerial(ray.Serial());
+        if (cache)
+            cache->SetMiss(serial);
         Count_(ray, false);
         return false;
     }
     if (hit.t > ray.m_eFar) {
-        SetCachedSerial(ray.Serial());
-        m_HitDistance = hit.t;
-        m_Cache = hit;
+        if (cache)
+            Keep_(*cache, serial, hit);
         ray.m_eNearest = hit.t;
         Count_(ray, false);
         return false;

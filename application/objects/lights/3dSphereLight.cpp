@@ -1,6 +1,7 @@
 #include "application/objects/lights/3dSphereLight.h"
 
 #include "application/render/HitTable.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ResultCodes.h"
@@ -49,13 +50,14 @@ C3dBase* C3dSphereLight::New()
     return NewSceneElement<C3dSphereLight>();
 }
 
-void C3dSphereLight::Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dSphereLight::Illumination(
+    const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
 {
     C3dVector p;
     ToLight_().TransformPoint(point, p);
     color = m_Color;
     intensity = m_Intensity;
-    FinishIllumination_(context, point, p, color, intensity);
+    FinishIllumination_(scene, point, p, color, intensity);
 }
 
 C3dLight::SGelPoint C3dSphereLight::GelPoint(const C3dVector& p) const
@@ -134,23 +136,29 @@ bool C3dSphereLight::Intersect(C3dRay& ray)
         Count_(ray, true);
         return true;
     };
+    CObjectRayCache* cache = RayCache(ray);
+    const uint64_t serial = ray.Serial();
     const auto missed = [&]() {
-        SetMissedSerial(ray.Serial());
+        if (cache)
+            cache->SetMiss(serial);
         Count_(ray, false);
         return false;
     };
-    // A hit beyond the stretch searched is kept for later unless it lies past the deferred distance.
+    // A hit beyond the stretch searched is kept for later unless it lies past the deferred distance;
+    // the sphere keeps the distance alone.
     const auto defer = [&](double t) {
         if (t > ray.m_eNearest)
             return missed();
-        SetCachedSerial(ray.Serial());
-        m_HitDistance = t;
+        if (cache) {
+            cache->SetHit(serial);
+            cache->m_eDistance = t;
+        }
         ray.m_eNearest = t;
         Count_(ray, false);
         return false;
     };
-    if (ray.Serial() == CachedSerial()) {
-        const double t = m_HitDistance;
+    if (cache && cache->HoldsHit(serial)) {
+        const double t = cache->m_eDistance;
         if (ray.m_eNear <= t && t <= ray.m_eFar)
             return report(t);
         Count_(ray, false);

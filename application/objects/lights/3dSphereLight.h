@@ -16,7 +16,8 @@ public:
     uint32_t ClassTag() const override { return kClassTag; }
     const char* ResTypeName() const override { return "C3dSphereLight"; }
     C3dNewProc FactoryProc() const override { return &New; }
-    void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    void Illumination(
+        const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity) override;
     SGelPoint GelPoint(const C3dVector& lightPoint) const override;
 
     // Sides 0 (z >= 0) and 1 (z < 0); -1 chooses by the point.

@@ -94,7 +94,7 @@ void C3dSunLight::ForgetSky(const C3dSky* sky)
         m_Sky = nullptr;
 }
 
-void C3dSunLight::Illumination(void*, const C3dVector& point, C3dColor& color, double& intensity)
+void C3dSunLight::Illumination(const C3dBox&, const C3dVector& point, C3dColor& color, double& intensity)
 {
     if (m_Sky && (m_Sky->Flags() & C3dSky::kSunlightFromAtmosphere) != 0) {
         m_Sky->SunlightAt(point, color);

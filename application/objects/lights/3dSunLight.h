@@ -47,7 +47,8 @@ public:
     [[nodiscard]] int32_t CopySun(const C3dSunLight& source);
     // The sky's sunlight at the point when a sky that derives it from the atmosphere updated this
     // light, else the sunlight colour and intensity the sky last wrote.
-    void Illumination(void* context, const C3dVector& point, C3dColor& color, double& intensity) override;
+    void Illumination(
+        const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity) override;
     // Only in animation mode; a changed sun vector is made unit.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
 

@@ -4,7 +4,6 @@
 #include "application/render/HitTable.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
-#include "application/render/RenderWorker.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
@@ -31,7 +30,7 @@ void C3dPrimitive::WorldNormal(const C3dVector& objectNormal, C3dVector& out)
 bool C3dPrimitive::CachedIntersect_(C3dRay& ray)
 {
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
-    CObjectRayCache* cache = RayCache_(ray);
+    CObjectRayCache* cache = RayCache(ray);
     const uint64_t serial = ray.Serial();
     if (cache && cache->HoldsHit(serial)) {
         // A deferred hit that the walk has reached, the step's far end included.
@@ -106,11 +105,6 @@ void C3dPrimitive::CountMiss_(C3dRay& ray)
 {
     if (ray.m_pStats)
         ++ray.m_pStats->m_nRayMisses;
-}
-
-CObjectRayCache* C3dPrimitive::RayCache_(const C3dRay& ray)
-{
-    return ray.m_pWorker ? ray.m_pWorker->RayCache(RayCacheSlot(), this) : nullptr;
 }
 
 void C3dPrimitive::FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record)

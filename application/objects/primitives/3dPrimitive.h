@@ -18,7 +18,6 @@
 #include <cstdint>
 
 class CGeometryTables;
-class CObjectRayCache;
 
 class C3dPrimitive : public C3dObject {
 public:
@@ -172,8 +171,6 @@ protected:
     void ReportHit_(C3dRay& ray, const SHit& hit);
     // One more miss counted.
     static void CountMiss_(C3dRay& ray);
-    // The ray's cache for this object in its worker; null when none can be had.
-    CObjectRayCache* RayCache_(const C3dRay& ray);
     // A crossing record of a hit in object space, visible or not.
     void FillCrossing_(const C3dRay& ray, const SHit& hit, bool visible, CHitRecord& record);
     // Adds record at index (at or past the count: at the end); dropped when the table cannot grow.

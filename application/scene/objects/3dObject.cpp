@@ -7,8 +7,10 @@
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/render/3dRay.h"
 #include "application/render/HitRecord.h"
 #include "application/render/ObjectRayCache.h"
+#include "application/render/RenderWorker.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/objects/3dObjectUI.h"
@@ -112,6 +114,11 @@ C3dObject::~C3dObject()
         delete m_ui;
         m_ui = nullptr;
     }
+}
+
+CObjectRayCache* C3dObject::RayCache(const C3dRay& ray) const
+{
+    return ray.m_pWorker ? ray.m_pWorker->RayCache(m_rayCacheSlot, this) : nullptr;
 }
 
 // ---- C3dBase and C3dAnimBase

@@ -30,6 +30,7 @@ class CHitRecord;
 class CHitTable;
 class C3dBaseSys;
 class C3dDraw;
+class CObjectRayCache;
 
 // The frame of an object at one key time of its own or its ancestors' transform tracks, collected
 // before a relink and turned back into keys after it.
@@ -423,15 +424,12 @@ public:
     int32_t FamilyExtra() const { return m_familyExtra; }
     void SetFamilyExtra(int32_t extra) { m_familyExtra = extra; }
     int32_t RayCrossings() const { return m_rayCrossings; }
-    // Ray marks: the serial of the last ray found to miss the object (the acceleration structures
-    // skip the object for it) and of the last ray whose hit beyond the stretch searched is kept.
-    uint64_t MissedSerial() const { return m_missedSerial; }
-    void SetMissedSerial(uint64_t serial) { m_missedSerial = serial; }
-    uint64_t CachedSerial() const { return m_cachedSerial; }
-    void SetCachedSerial(uint64_t serial) { m_cachedSerial = serial; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
     // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
     uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
+    // The cache of the ray's worker for this object (its miss and hit marks and deferred hit); null
+    // for a ray without worker or when the worker has no room for it: the ray is then solved afresh.
+    CObjectRayCache* RayCache(const C3dRay& ray) const;
     C3dBase::CLink* Link() const { return m_link; }
     // The attribute word, stored and copied with the object.
     uint32_t Attributes() const { return m_attributes; }
@@ -500,8 +498,6 @@ private:
     int32_t m_familyExtra = 0;
     int32_t m_rayCrossings = 0;
     uint32_t m_rayCacheSlot = 0;
-    uint64_t m_missedSerial = 0;
-    uint64_t m_cachedSerial = 0;
     C3dBox m_worldBox;
     C3dBox m_secondBox;
     C3dBox m_frameBox;

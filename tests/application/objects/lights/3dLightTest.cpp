@@ -2,6 +2,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"
@@ -210,7 +211,7 @@ TEST(C3dLight, BeamsOfTheShapedLights)
             + std::to_string(c.point.y) + ", " + std::to_string(c.point.z));
         C3dColor color {0.1f, 0.2f, 0.3f};
         double intensity = -1;
-        c.light->Illumination(nullptr, c.point, color, intensity);
+        c.light->Illumination(kNoScene, c.point, color, intensity);
         EXPECT_NEAR(intensity, c.intensity, 1e-9);
         if (c.intensity == 0)
             EXPECT_EQ(color, (C3dColor {0.1f, 0.2f, 0.3f})) << "a dark point leaves the colour";
@@ -222,7 +223,7 @@ TEST(C3dLight, BeamsOfTheShapedLights)
     spot.m_EdgeFalloff = 0;
     C3dColor color;
     double intensity = 0;
-    spot.Illumination(nullptr, {0.4, -0.9, 0}, color, intensity);
+    spot.Illumination(kNoScene, {0.4, -0.9, 0}, color, intensity);
     EXPECT_EQ(intensity, 5.0);
 }
 
@@ -235,20 +236,121 @@ TEST(C3dLight, TheGradientColoursTheLightByDistance)
     C3dColor color;
     double intensity = 0;
     // Without its switch the gradient does nothing.
-    light.Illumination(nullptr, {4, 0, 0}, color, intensity);
+    light.Illumination(kNoScene, {4, 0, 0}, color, intensity);
     EXPECT_EQ(color, (C3dColor {1, 1, 1}));
     light.SetFlags2(C3dLight::kLightGradient, true);
-    light.Illumination(nullptr, {0, 4, 0}, color, intensity);
+    light.Illumination(kNoScene, {0, 4, 0}, color, intensity);
     EXPECT_EQ(color, (C3dColor {0, 0, 1}));
     EXPECT_NEAR(intensity, 0, 1e-6);
-    light.Illumination(nullptr, {0, 0, 0}, color, intensity);
+    light.Illumination(kNoScene, {0, 0, 0}, color, intensity);
     EXPECT_EQ(color, (C3dColor {1, 0, 0}));
     EXPECT_NEAR(intensity, 5, 1e-6);
     // A range of 0 switches it off.
     light.m_GradientRange = 0;
-    light.Illumination(nullptr, {0, 4, 0}, color, intensity);
+    light.Illumination(kNoScene, {0, 4, 0}, color, intensity);
     EXPECT_EQ(color, (C3dColor {1, 1, 1}));
     EXPECT_EQ(intensity, 5.0);
+}
+
+TEST(C3dLight, AnUntexturedGelTintsWithItsFirstColour)
+{
+    C3dCubeLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.m_Color = {0.5f, 1, 1};
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    C3dMaterial::CColorComponent& first = gel->ColorComponent(C3dMaterial::kDiffuseColor);
+    const float a[3] = {0.5f, 0.25f, 1};
+    const float b[3] = {0, 1, 0};
+    std::memcpy(first.a, a, sizeof a);
+    std::memcpy(first.b, b, sizeof b);
+    first.mix = 1;
+    light.SetMaterial(gel);
+    // The stored second material is never projected.
+    C3dMaterial* stored = C3dMaterial::CreateDefault();
+    ASSERT_NE(stored, nullptr);
+    std::memcpy(stored->ColorComponent(C3dMaterial::kDiffuseColor).a, b, sizeof b);
+    light.SetGel(stored);
+    struct SCase {
+        bool gelOn;
+        C3dVector point;
+        C3dColor color;
+        double intensity;
+    };
+    const SCase cases[] = {
+        {false, {0, 0, 0}, {0.5f, 1, 1}, 5},
+        {true, {0, 0, 0}, {0.25f, 0.25f, 1}, 5},
+        {true, {0, 1, 0}, {0.1f, 0.2f, 0.3f}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gelOn << " at y " << c.point.y);
+        light.SetFlags2(C3dLight::kLightGel, c.gelOn);
+        C3dColor color {0.1f, 0.2f, 0.3f};
+        double intensity = -1;
+        light.Illumination(kNoScene, c.point, color, intensity);
+        EXPECT_EQ(color, c.color);
+        EXPECT_EQ(intensity, c.intensity);
+    }
+    light.SetGel(nullptr);
+}
+
+// A picture texture showing where it is sampled: red u, green v, blue 1; it counts its samples.
+class CWhereTexture : public CPictTexture {
+public:
+    void Sample(STextureSample& sample, const double*) override
+    {
+        ++samples;
+        sample.red = float(sample.u);
+        sample.green = float(sample.v);
+        sample.blue = 1;
+        sample.valid = 1;
+    }
+    int samples = 0;
+};
+
+TEST(C3dLight, ATexturedGelIsShadedWhereTheLightsRayCrossesIt)
+{
+    C3dCubeLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.SetFlags2(C3dLight::kLightGel, true);
+    C34Matrix place;
+    place.SetTranslation(2, 3, 0);
+    light.SetLinkMatrix(place);
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    auto* texture = new CWhereTexture;
+    texture->SetDefaults();
+    texture->SetMapping({CBaseTexture::kMapParametric, 0});
+    gel->Component(C3dMaterial::kDiffuseColor).mode = C3dMaterial::kModeTexture;
+    gel->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
+    ASSERT_NE(gel->Flags() & C3dMaterial::kFlagTextured, 0u);
+    light.SetMaterial(gel);
+    const C3dBox scene {{-10, -10, -10}, {10, 10, 10}};
+    struct SCase {
+        C3dVector point; // in the light's coordinates
+        C3dColor color;
+        double intensity;
+    };
+    // The column's gel is its emitting face: u runs with x, v with z, the same at any depth.
+    const SCase cases[] = {
+        {{0.25, 0, -0.25}, {0.75f, 0.25f, 1}, 5},
+        {{0.25, -40, -0.25}, {0.75f, 0.25f, 1}, 5},
+        {{-0.5, -1, 0.5}, {0, 1, 1}, 5},
+        {{0, 0.75, 0}, {0.1f, 0.2f, 0.3f}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << ", " << c.point.z);
+        const int before = texture->samples;
+        C3dColor color {0.1f, 0.2f, 0.3f};
+        double intensity = -1;
+        light.Illumination(scene, {c.point.x + 2, c.point.y + 3, c.point.z}, color, intensity);
+        EXPECT_NEAR(color.x, c.color.x, 1e-6);
+        EXPECT_NEAR(color.y, c.color.y, 1e-6);
+        EXPECT_NEAR(color.z, c.color.z, 1e-6);
+        EXPECT_EQ(intensity, c.intensity);
+        // A dark point asks nothing of the gel.
+        EXPECT_EQ(texture->samples, before + (c.intensity != 0 ? 1 : 0));
+    }
 }
 
 TEST(C3dLight, OnlyColourIntensityAndTheClassChannelsAreKeyedInAnimationMode)

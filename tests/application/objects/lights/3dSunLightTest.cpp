@@ -5,6 +5,7 @@
 #include "application/math/z3dC3Vct.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "tests/application/objects/lights/LightFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,16 @@ TEST(C3dSunLight, IlluminationComesFromTheSkyOnlyWhenItDerivesTheSunlight)
     sun.m_Intensity = 4;
     C3dColor color;
     double intensity = 0;
-    sun.Illumination(nullptr, {0.75, 3, 4}, color, intensity);
+    sun.Illumination(kNoScene, {0.75, 3, 4}, color, intensity);
     EXPECT_EQ(color, (C3dColor {0.9f, 0.8f, 0.7f}));
     EXPECT_EQ(intensity, 2.5);
 
     TestSky sky;
     sun.SetSky(&sky);
-    sun.Illumination(nullptr, {0.75, 3, 4}, color, intensity);
+    sun.Illumination(kNoScene, {0.75, 3, 4}, color, intensity);
     EXPECT_EQ(color, (C3dColor {0.9f, 0.8f, 0.7f})) << "the atmosphere switch is off";
     sky.SetFlags(C3dSky::kSunlightFromAtmosphere);
-    sun.Illumination(nullptr, {0.75, 3, 4}, color, intensity);
+    sun.Illumination(kNoScene, {0.75, 3, 4}, color, intensity);
     EXPECT_EQ(color, (C3dColor {0.75f, 0.5f, 0.25f}));
     EXPECT_EQ(intensity, 4.0);
 

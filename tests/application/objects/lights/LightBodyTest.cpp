@@ -4,14 +4,19 @@
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/render/HitTable.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
+#include "application/render/RenderWorker.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/DynParms.h"
 #include "tests/application/objects/lights/LightFixtures.h"
 #include "tests/application/scene/SceneTestObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,38 +54,190 @@ TEST(LightBody, ARayFromInsideTheSphereReportsTheFarSide)
     TestRay away({-5, 2, 0}, {1, 0, 0}, 0, 100);
     away.ray.m_pStats = &stats;
     EXPECT_FALSE(light.Intersect(away.ray));
-    EXPECT_EQ(light.MissedSerial(), away.ray.Serial());
+    EXPECT_TRUE(light.RayCache(away.ray)->HoldsMiss(away.ray.Serial()));
     EXPECT_EQ(stats.m_nRayMisses, 1u);
+}
+
+// One of each shaped light, in their own coordinates.
+struct SFiveLights {
+    C3dSphereLight sphere;
+    C3dConeLight cone;
+    C3dCylinderLight cylinder;
+    C3dPyramidLight pyramid;
+    C3dCubeLight cube;
+    C3dShapedLight* all[5] = {&sphere, &cone, &cylinder, &pyramid, &cube};
+};
+
+// Where the ray from origin along +x first meets the light, searched over the whole line.
+C3dRay& Solved(TestRay& probe, C3dShapedLight& light)
+{
+    probe.ray.m_bWantSurface = 1;
+    EXPECT_TRUE(light.Intersect(probe.ray));
+    return probe.ray;
 }
 
 TEST(LightBody, AHitBeyondTheStretchIsKeptForTheSameRay)
 {
-    C3dSphereLight sphere;
-    C3dCubeLight cube;
-    for (C3dShapedLight* light : std::initializer_list<C3dShapedLight*> {&sphere, &cube}) {
+    SFiveLights lights;
+    const C3dVector origin {-5, 0.1, 0.05};
+    for (C3dShapedLight* light : lights.all) {
         SCOPED_TRACE(light->ResTypeName());
-        TestRay probe({-5, 0, 0}, {1, 0, 0}, 0, 2);
+        TestRay whole(origin, {1, 0, 0});
+        const C3dRay& fresh = Solved(whole, *light);
+        const double expected = fresh.m_eHitDistance;
+
+        TestRay probe(origin, {1, 0, 0}, 0, 2);
+        probe.ray.m_bWantSurface = 1;
         probe.ray.m_eNearest = 10;
         EXPECT_FALSE(light->Intersect(probe.ray));
-        const double expected = light == &sphere ? 4.0 : 4.5;
         EXPECT_DOUBLE_EQ(probe.ray.m_eNearest, expected);
-        EXPECT_EQ(light->CachedSerial(), probe.ray.Serial());
-        EXPECT_NE(light->MissedSerial(), probe.ray.Serial());
-        EXPECT_DOUBLE_EQ(light->CachedHitDistance(), expected);
+        const CObjectRayCache* cache = light->RayCache(probe.ray);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_TRUE(cache->HoldsHit(probe.ray.Serial()));
+        EXPECT_FALSE(cache->HoldsMiss(probe.ray.Serial()));
+        EXPECT_DOUBLE_EQ(cache->m_eDistance, expected);
 
-        // The next stretch holds it: reported without a new solve, even with the ray moved.
+        // The next stretch holds it: reported as the fresh solve found it.
+        probe.ray.m_eNear = 2;
         probe.ray.m_eFar = 6;
-        probe.ray.m_objOrigin = {};
-        probe.ray.m_origin = {-5, 0, 0};
         ASSERT_TRUE(light->Intersect(probe.ray));
         EXPECT_DOUBLE_EQ(probe.ray.m_eHitDistance, expected);
-        ExpectNear(probe.ray.m_hitPoint, {expected - 5, 0, 0});
+        ExpectNear(probe.ray.m_hitPoint, fresh.m_hitPoint);
+        ExpectNear(probe.ray.m_geomNormal, fresh.m_geomNormal);
+        EXPECT_DOUBLE_EQ(probe.ray.m_eU, fresh.m_eU);
+        EXPECT_DOUBLE_EQ(probe.ray.m_eV, fresh.m_eV);
+        ExpectNear(probe.ray.m_dPdu, fresh.m_dPdu);
+        ExpectNear(probe.ray.m_dPdv, fresh.m_dPdv);
+
+        // Without a new solve: the light moved out of the ray's way meanwhile.
+        TestRay kept(origin, {1, 0, 0}, 0, 2);
+        kept.ray.m_eNearest = 10;
+        EXPECT_FALSE(light->Intersect(kept.ray));
+        C34Matrix away;
+        away.SetTranslation(100, 0, 0);
+        light->SetLinkMatrix(away);
+        kept.ray.m_eFar = 6;
+        EXPECT_TRUE(light->Intersect(kept.ray));
+        EXPECT_DOUBLE_EQ(kept.ray.m_eHitDistance, expected);
+        light->SetLinkMatrix(C34Matrix());
 
         // A hit beyond the deferred distance is a miss.
-        TestRay far({-5, 0, 0}, {1, 0, 0}, 0, 2);
+        TestRay far(origin, {1, 0, 0}, 0, 2);
         far.ray.m_eNearest = 3;
         EXPECT_FALSE(light->Intersect(far.ray));
-        EXPECT_EQ(light->MissedSerial(), far.ray.Serial());
+        EXPECT_TRUE(light->RayCache(far.ray)->HoldsMiss(far.ray.Serial()));
+        EXPECT_FALSE(light->RayCache(far.ray)->HoldsHit(far.ray.Serial()));
+    }
+}
+
+TEST(LightBody, AKeptHitIsReportedInTheStretchEndingAtIt)
+{
+    SFiveLights lights;
+    for (C3dShapedLight* light : lights.all) {
+        SCOPED_TRACE(light->ResTypeName());
+        TestRay whole({-5, 0.1, 0}, {1, 0, 0});
+        const double t = Solved(whole, *light).m_eHitDistance;
+        // Stretches as a walk through cells hands them: the hit lies on the border of the second and
+        // third; reported once, in the second.
+        TestRay walk({-5, 0.1, 0}, {1, 0, 0}, 0, 1);
+        walk.ray.m_eNearest = 100;
+        EXPECT_FALSE(light->Intersect(walk.ray));
+        walk.ray.m_eNear = 1;
+        walk.ray.m_eFar = t;
+        ASSERT_TRUE(light->Intersect(walk.ray));
+        EXPECT_DOUBLE_EQ(walk.ray.m_eHitDistance, t);
+    }
+}
+
+TEST(LightBody, WorkersOnOneLightKeepTheirOwnMarks)
+{
+    SFiveLights lights;
+    CRenderWorker first(1);
+    CRenderWorker second(2);
+    for (C3dShapedLight* light : lights.all) {
+        SCOPED_TRACE(light->ResTypeName());
+        // The first worker's ray is deferred, the second worker's misses, then defers elsewhere.
+        TestRay deferred({-5, 0, 0}, {1, 0, 0}, 0, 1, first);
+        deferred.ray.m_eNearest = 100;
+        EXPECT_FALSE(light->Intersect(deferred.ray));
+        TestRay missing({-5, 5, 0}, {1, 0, 0}, 0, 1, second);
+        EXPECT_FALSE(light->Intersect(missing.ray));
+        TestRay later({-7, 0, 0}, {1, 0, 0}, 0, 1, second);
+        later.ray.m_eNearest = 100;
+        EXPECT_FALSE(light->Intersect(later.ray));
+
+        const CObjectRayCache* mine = light->RayCache(deferred.ray);
+        const CObjectRayCache* theirs = light->RayCache(later.ray);
+        ASSERT_NE(mine, theirs);
+        EXPECT_TRUE(mine->HoldsHit(deferred.ray.Serial()));
+        EXPECT_DOUBLE_EQ(mine->m_eDistance, deferred.ray.m_eNearest);
+        EXPECT_FALSE(mine->HoldsMiss(missing.ray.Serial()));
+        EXPECT_TRUE(theirs->HoldsHit(later.ray.Serial()));
+        EXPECT_DOUBLE_EQ(theirs->m_eDistance, deferred.ray.m_eNearest + 2);
+        EXPECT_TRUE(theirs->HoldsMiss(missing.ray.Serial()));
+        EXPECT_FALSE(theirs->HoldsHit(deferred.ray.Serial()));
+
+        // Each finds its own kept hit in the stretch reaching it.
+        for (TestRay* probe : {&deferred, &later}) {
+            probe->ray.m_eNear = 1;
+            probe->ray.m_eFar = 10;
+            ASSERT_TRUE(light->Intersect(probe->ray));
+        }
+        EXPECT_DOUBLE_EQ(later.ray.m_eHitDistance, deferred.ray.m_eHitDistance + 2);
+    }
+}
+
+TEST(LightBody, WorkersTracingOneLightAtOnceFindWhatOneWorkerFinds)
+{
+    // Each ray is walked in unit stretches as the accelerators do: skipped once missed, else asked
+    // until a stretch reports its hit.
+    const auto walk = [](C3dShapedLight& light, TestRay& probe) {
+        probe.ray.m_eNearest = 1e30;
+        for (int32_t cell = 0; cell < 20; ++cell) {
+            const CObjectRayCache* cache = light.RayCache(probe.ray);
+            if (cache && cache->HoldsMiss(probe.ray.Serial()))
+                return -1.0;
+            probe.ray.m_eNear = cell;
+            probe.ray.m_eFar = cell + 1;
+            if (light.Intersect(probe.ray))
+                return probe.ray.m_eHitDistance;
+        }
+        return -1.0;
+    };
+    const auto origin = [](int32_t i) { return C3dVector(-5, (i % 16 - 7.5) / 6, (i / 16 - 7.5) / 6); };
+    constexpr int32_t kRays = 256;
+    SFiveLights lights;
+    // Squeezed along x, sheared and moved: the matrices are filled before the workers start.
+    C34Matrix place;
+    place.m[0] = 0.5;
+    place.m[7] = 0.25;
+    place.SetTranslation(1, 0.1, 0);
+    for (C3dShapedLight* light : lights.all) {
+        SCOPED_TRACE(light->ResTypeName());
+        light->SetLinkMatrix(place);
+        ASSERT_EQ(light->PrepareRayTests(), 0);
+        std::vector<double> expected(kRays);
+        for (int32_t i = 0; i < kRays; ++i) {
+            TestRay whole(origin(i), {1, 0, 0});
+            expected[i] = light->Intersect(whole.ray) ? whole.ray.m_eHitDistance : -1.0;
+        }
+        std::vector<double> found[2] = {std::vector<double>(kRays), std::vector<double>(kRays)};
+        std::vector<std::thread> threads;
+        for (uint32_t w = 0; w < 2; ++w)
+            threads.emplace_back([&, w]() {
+                CRenderWorker worker(w + 1);
+                for (int32_t pass = 0; pass < 20; ++pass)
+                    for (int32_t i = 0; i < kRays; ++i) {
+                        TestRay probe(origin(i), {1, 0, 0}, 0, 1, worker);
+                        found[w][i] = walk(*light, probe);
+                    }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(found[0], expected);
+        EXPECT_EQ(found[1], expected);
+        EXPECT_GT(std::count(expected.begin(), expected.end(), -1.0), 0);
+        EXPECT_LT(std::count(expected.begin(), expected.end(), -1.0), kRays);
     }
 }
 

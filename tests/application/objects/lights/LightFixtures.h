@@ -5,6 +5,7 @@
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/FourCharCode.h"
 
@@ -24,12 +25,17 @@ template<typename T> std::unique_ptr<T> MakeLight(uint32_t classTag)
     return std::unique_ptr<T>(light);
 }
 
-// A ray from origin along direction searching (near, far), its deferred distance at far.
+// The scene box handed to lights lighting points outside any scene.
+inline const C3dBox kNoScene {};
+
+// A ray from origin along direction searching (near, far), its deferred distance at far, traced by
+// the shared test worker or by from.
 class TestRay {
 public:
-    TestRay(const C3dVector& origin, const C3dVector& direction, double near = 0, double far = 1e30)
-        : ray(worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr,
-            -1)
+    TestRay(const C3dVector& origin, const C3dVector& direction, double near = 0, double far = 1e30,
+        CRenderWorker& from = worker)
+        : ray(
+            from, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr, -1)
     {
     }
 

@@ -2,6 +2,7 @@
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
@@ -426,6 +427,14 @@ TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
     C3dMaterial* gel = C3dMaterial::CreateDefault();
     ASSERT_NE(gel, nullptr);
     gel->SetName("slide");
+    // The whole material is stored: its colours and its textures.
+    const float tint[3] = {0.5f, 0.25f, 1};
+    std::memcpy(gel->ColorComponent(C3dMaterial::kDiffuseColor).a, tint, sizeof tint);
+    C3dTexture* texture = C3dTexture::CreateDefault();
+    ASSERT_NE(texture, nullptr);
+    texture->SetMapping({CBaseTexture::kMapParametric, 0});
+    gel->Component(C3dMaterial::kDiffuseColor).mode = C3dMaterial::kModeTexture;
+    gel->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
     C3dSphereLight light;
     ASSERT_EQ(light.SetLightDefaults(), 0);
     light.SetResourceId(51);
@@ -446,6 +455,12 @@ TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
     ASSERT_NE(back.Gel(), nullptr);
     EXPECT_STREQ(back.Gel()->Name(), "slide");
     EXPECT_EQ(back.Gel()->RefCount(), 1);
+    const C3dMaterial::CColorComponent& first = back.Gel()->ColorComponent(C3dMaterial::kDiffuseColor);
+    EXPECT_EQ(0, std::memcmp(first.a, tint, sizeof tint));
+    EXPECT_EQ(first.mode, C3dMaterial::kModeTexture);
+    ASSERT_NE(first.textures[0], nullptr);
+    EXPECT_EQ(first.textures[0]->Mapping().kind, CBaseTexture::kMapParametric);
+    EXPECT_NE(back.Gel()->Flags() & C3dMaterial::kFlagTextured, 0u);
     C3dMaterial squatterBack;
     ASSERT_EQ(squatterBack.ReadResource(env.get(), *readBlock, squatter.ResourceId()), 0);
     EXPECT_STREQ(squatterBack.Name(), "other");
@@ -457,8 +472,38 @@ TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
     CResEntry entry;
     EXPECT_TRUE(env->GetResEntry(CResRef("C3dBaseMaterial", gel->ResourceId()), entry));
     EXPECT_FALSE(env->GetResEntry(CResRef("C3dSphereLight", 51), entry));
-    // Once it is the last holder the gel goes too (its own entry is already gone: 6).
+    // Once it is the last holder the gel goes too, with its texture (its own entry is already gone: 6).
+    const CResRef textureRef(first.textures[0]->ResTypeName(), first.textures[0]->ResourceId());
+    EXPECT_TRUE(env->GetResEntry(textureRef, entry));
     holder.SetGel(nullptr);
     EXPECT_EQ(back.RemoveResource(*readBlock, 51), kErrNotFound);
     EXPECT_FALSE(env->GetResEntry(CResRef("C3dBaseMaterial", gel->ResourceId()), entry));
+    EXPECT_FALSE(env->GetResEntry(textureRef, entry));
+}
+
+TEST_F(LightStorage, TheProjectedGelIsTheLightsOwnStoredMaterial)
+{
+    auto env = Open("projected.res");
+    C3dCubeLight light;
+    ASSERT_EQ(light.SetLightDefaults(), 0);
+    light.SetResourceId(61);
+    light.SetFlags2(C3dLight::kLightGel, true);
+    C3dMaterial* gel = C3dMaterial::CreateDefault();
+    ASSERT_NE(gel, nullptr);
+    const float tint[3] = {0.5f, 0.25f, 1};
+    std::memcpy(gel->ColorComponent(C3dMaterial::kDiffuseColor).a, tint, sizeof tint);
+    light.SetMaterial(gel);
+    auto block = EmptyBlock(env.get());
+    ASSERT_EQ(light.WriteResource(env.get(), *block), 0);
+
+    C3dCubeLight back;
+    auto readBlock = EmptyBlock(env.get());
+    ASSERT_EQ(back.ReadResource(env.get(), *readBlock, 61), 0);
+    ASSERT_NE(back.Material(), nullptr);
+    EXPECT_NE(back.Flags2() & C3dLight::kLightGel, 0u);
+    C3dColor color;
+    double intensity = 0;
+    back.Illumination(C3dBox {}, {0, 0, 0}, color, intensity);
+    EXPECT_EQ(color, (C3dColor {0.5f, 0.25f, 1}));
+    EXPECT_EQ(intensity, 5.0);
 }
