@@ -103,8 +103,7 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
     const uint64_t serial = ray.Serial();
     CObjectRayCache* cache
         = ray.m_pWorker ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
-    const auto missed
-        = [&] { return (cache != nullptr && cache->HoldsMiss(serial)) || object.MissedSerial() == serial; };
+    const auto missed = [&] { return cache != nullptr && cache->HoldsMiss(serial); };
     const auto stamp = [&] {
         if (cache != nullptr)
             cache->SetMiss(serial);
@@ -115,9 +114,6 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
         bool pass = false;
         if (cache != nullptr && cache->HoldsHit(serial)) {
             pass = ray.m_eNear <= cache->m_eDistance && cache->m_eDistance <= ray.m_eNearest;
-        } else if (object.CachedSerial() == serial) {
-            const double d = object.CachedHitDistance();
-            pass = ray.m_eNear <= d && d <= ray.m_eNearest;
         } else {
             pass = BoxReachable(record.box, ray);
         }
