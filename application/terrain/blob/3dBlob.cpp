@@ -128,6 +128,12 @@ C3dMaterial* C3dBlob::HitMaterial(const C3dRay& ray)
     return state ? state->m_pHitMaterial : nullptr;
 }
 
+bool C3dBlob::HitSelected(const C3dRay& ray)
+{
+    const CBlobRayState* state = CBlobRayState::For(ray);
+    return state && state->m_bHitSelected != 0;
+}
+
 double C3dBlob::UnitField(double s)
 {
     if (s > 1)

@@ -46,6 +46,8 @@ public:
     // The material that shades the worker's last blob or tiny-blob hit: the tiny blob's own, the
     // dominant member's (when its flags ask for it unblended) or the worker's blend of the members.
     static C3dMaterial* HitMaterial(const C3dRay& ray);
+    // Whether a member of the worker's last group hit is selected (the prototype stands in for it).
+    static bool HitSelected(const C3dRay& ray);
 
     // C3dBase.
     uint32_t ClassTag() const override { return kClassTag; }

@@ -22,6 +22,8 @@ public:
 
     C3dTreeParms();
     C3dTreeParms(const C3dTreeParms& other);
+    // CopyFrom moves the leaf list's reference.
+    // cppcheck-suppress operatorEqVarError
     C3dTreeParms& operator=(const C3dTreeParms& other) { return CopyFrom(other); }
     virtual ~C3dTreeParms();
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,7 @@ TEST(Blob, LinkedUngroupedBlobsMeltAndGroupedOnesDoNot)
         EXPECT_EQ(hitA, c.hit);
         if (c.hit) {
             EXPECT_NEAR(ray->m_hitPoint.x, 0, 1e-9);
+            EXPECT_FALSE(C3dBlob::HitSelected(*ray));
             // The second member took part in the group hit: false at once.
             EXPECT_FALSE(b->Intersect(*ray));
         } else {
@@ -259,4 +261,28 @@ TEST(Blob, NewBlobIsNegativeWhileShiftIsHeld)
     uint32_t offset = 0;
     ASSERT_EQ(negative->WriteRecord(record, offset), 0);
     EXPECT_EQ(record.Get()[offset - 1], 1);
+}
+
+TEST(Blob, CollectionPutsEachReachedBlobFirst)
+{
+    auto a = MakeBlob(0);
+    auto b = MakeBlob(0.5);
+    auto c = MakeBlob(-0.5);
+    auto d = MakeBlob(1);
+    ASSERT_TRUE(a && b && c && d);
+    for (C3dBlob* blob : {a.get(), b.get(), c.get(), d.get()})
+        blob->AddNeighbour(blob);
+    a->AddNeighbour(b.get());
+    a->AddNeighbour(c.get());
+    b->AddNeighbour(a.get());
+    b->AddNeighbour(d.get());
+    d->AddNeighbour(b.get());
+    c->AddNeighbour(a.get());
+    SRayBench bench;
+    auto ray = bench.Ray({-5, 0, 0}, {1, 0, 0});
+    std::vector<C3dBlob*> list;
+    a->CollectAlongRay(*ray, list, nullptr);
+    EXPECT_EQ(list, (std::vector<C3dBlob*> {c.get(), d.get(), b.get(), a.get()}));
+    a->ClearNeighbours();
+    EXPECT_EQ(a->NeighbourCount(), 0u);
 }

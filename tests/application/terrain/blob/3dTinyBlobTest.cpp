@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -164,4 +165,28 @@ TEST(TinyObject, ReleaseDeletesWithTheLastReference)
     EXPECT_EQ(part->RefCount(), 1);
     part->Release();
     EXPECT_EQ(deleted, 1);
+}
+
+TEST(TinyBlob, CollectionIsDepthFirstInLinkOrder)
+{
+    auto a = MakeTiny(0);
+    auto b = MakeTiny(0.5);
+    auto c = MakeTiny(-0.5);
+    auto d = MakeTiny(1);
+    ASSERT_TRUE(a->AddNeighbour(b.get()));
+    ASSERT_TRUE(a->AddNeighbour(c.get()));
+    ASSERT_TRUE(b->AddNeighbour(a.get()));
+    ASSERT_TRUE(b->AddNeighbour(d.get()));
+    ASSERT_TRUE(d->AddNeighbour(b.get()));
+    ASSERT_TRUE(c->AddNeighbour(a.get()));
+    SRayBench bench;
+    auto ray = bench.Ray({-5, 0, 0}, {1, 0, 0});
+    std::vector<C3dTinyBlob*> list;
+    a->CollectAlongRay(*ray, list);
+    EXPECT_EQ(list, (std::vector<C3dTinyBlob*> {a.get(), b.get(), d.get(), c.get()}));
+    // A ray that misses the boxes collects nothing.
+    auto away = bench.Ray({-5, 5, 0}, {1, 0, 0});
+    list.clear();
+    a->CollectAlongRay(*away, list);
+    EXPECT_TRUE(list.empty());
 }
