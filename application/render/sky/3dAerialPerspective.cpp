@@ -99,7 +99,8 @@ double C3dAerialPerspective::Density2(double r) const
 double C3dAerialPerspective::NextStep(double p, double c, double s) const
 {
     const double step = StepScale / (StepBias + c * (std::fabs((c - p) / s) + 1));
-    return std::clamp(step, MinStep, MaxStep);
+    // A step of 0 (settings out of their range) gives no number: the smallest step then.
+    return std::isnan(step) ? MinStep : std::clamp(step, MinStep, MaxStep);
 }
 
 C3dVector C3dAerialPerspective::SunDirection() const
