@@ -4,7 +4,10 @@
 #include "application/math/z3dC3Vct.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/sky/SkyMemories.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/storage/SceneFactories.h"
 #include "application/scene/storage/StoredNumbers.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -592,4 +595,34 @@ TEST_F(SkyStorage, KeysAndTexturesRoundTripThroughTheDocument)
     EXPECT_FALSE(env->GetResEntry(CResRef("C3dTexture", clouds->ResourceId()), entry));
     EXPECT_TRUE(env->GetResEntry(
         CResRef("Sky_eSkyLevel", other.m_TimelineResourceIds[C3dSky::Sky_eSkyLevel]), entry));
+}
+
+TEST_F(SkyStorage, ASceneSavesAndLoadsItsSky)
+{
+    {
+        C3dBaseSys system {C3dBaseSysCreation(CApplCore::appl_->SpoolEnv())};
+        C3dBase* element = nullptr;
+        ASSERT_EQ(CreateSceneElement<C3dSky>(element, &system), 0);
+        auto* sky = static_cast<C3dSky*>(element);
+        sky->SetName("scene sky");
+        sky->m_Settings.Cover = 0.875;
+        sky->SetFlags2(C3dSky::kComets);
+        Key(*sky, C3dSky::Sky_eFogC, 0, z3dC3VctR {0, 1, 0});
+        auto env = Open("scene.res");
+        ASSERT_EQ(system.Save(env.get()), 0);
+    }
+    auto env = Open("scene.res", CFile::kPermRead, true);
+    ASSERT_TRUE(env->IsValid());
+    C3dBaseSys loaded {C3dBaseSysCreation(CApplCore::appl_->SpoolEnv())};
+    ASSERT_EQ(loaded.Load(env.get(), 0), 0);
+    C3dBase* found = nullptr;
+    ASSERT_EQ(loaded.FindByName("scene sky", C3dBase::kFamSky, C3dSky::kClassTag, found), 0);
+    auto* sky = dynamic_cast<C3dSky*>(found);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->m_Settings.Cover, 0.875);
+    EXPECT_EQ(sky->Flags2(), C3dSky::kComets);
+    EXPECT_EQ(sky->Link(), nullptr);
+    bool changed = false;
+    ASSERT_EQ(sky->EvaluateAt(0, changed, -1), 0);
+    EXPECT_EQ(sky->m_Settings.FogC, (C3dColor {0, 1, 0}));
 }
