@@ -342,6 +342,12 @@ void C3dSky::IntegrateWind_(double time)
 
 // ---- Atmosphere
 
+void C3dSky::ForgetSun(const C3dSunLight* sun)
+{
+    if (m_AerialPerspective && m_AerialPerspective->Sun == sun)
+        m_AerialPerspective->Attach(nullptr, 0);
+}
+
 void C3dSky::AerialPerspectiveAlongRay(C3dRay& ray)
 {
     if (m_AerialPerspective)

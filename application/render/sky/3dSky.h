@@ -20,6 +20,7 @@
 #include <limits>
 
 class C3dRay;
+class C3dSunLight;
 class C3dTexture;
 class CImage;
 class CMemBlock;
@@ -356,6 +357,9 @@ public:
     void SunlightAt(C3dRay* ray, const C3dVector& point, C3dColor& colour);
     // The sun light's question, without a ray. Black without an aerial perspective.
     virtual void SunlightAt(const C3dVector& point, C3dColor& colour) const;
+
+    // A sun light going away unties itself from the aerial perspective.
+    void ForgetSun(const C3dSunLight* sun);
 
     uint32_t Flags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }

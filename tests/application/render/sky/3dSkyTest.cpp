@@ -339,22 +339,40 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
 {
     C3dSunLight sun;
     sun.SetDefaults();
-    C3dSunLight other;
-    other.SetDefaults();
+    C3dSky sky;
+    sky.SetDefaults();
+    sun.SetSky(&sky);
+    sky.AerialPerspective()->Attach(&sun, 3);
     {
-        C3dSky sky;
-        sky.SetDefaults();
-        sun.SetSky(&sky);
-        ASSERT_NE(sky.AerialPerspective(), nullptr);
-        sky.AerialPerspective()->Attach(&sun, 3);
+        // Another sky attached to the same light, which names the first, leaves the tie alone.
         C3dSky second;
-        other.SetSky(&second);
         second.SetDefaults();
-        second.AerialPerspective()->Attach(&other, 0);
-        other.SetSky(&sky);
+        second.AerialPerspective()->Attach(&sun, 0);
         EXPECT_EQ(C3dSky::InstanceCount(), 2);
     }
+    EXPECT_EQ(sun.Sky(), &sky);
+    EXPECT_EQ(C3dSky::InstanceCount(), 1);
+    {
+        C3dSky third;
+        third.SetDefaults();
+        sun.SetSky(&third);
+        third.AerialPerspective()->Attach(&sun, 0);
+    }
     EXPECT_EQ(sun.Sky(), nullptr);
-    EXPECT_NE(other.Sky(), nullptr) << "the second sky was not the one it named";
-    EXPECT_EQ(C3dSky::InstanceCount(), 0);
+}
+
+TEST(C3dSky, ASunLightGoingFirstUntiesItselfFromTheAtmosphere)
+{
+    C3dSky sky;
+    sky.SetDefaults();
+    {
+        C3dSunLight sun;
+        sun.SetDefaults();
+        sun.SetSky(&sky);
+        sky.AerialPerspective()->Attach(&sun, 1);
+    }
+    EXPECT_EQ(sky.AerialPerspective()->Sun, nullptr);
+    C3dColor colour {1, 1, 1};
+    sky.SunlightAt(nullptr, {0, 1, 0}, colour);
+    EXPECT_EQ(colour, (C3dColor {0, 0, 0}));
 }
