@@ -43,6 +43,8 @@ C3dSunLight::~C3dSunLight()
 {
     delete m_SunLink;
     m_SunLink = nullptr;
+    if (m_Sky)
+        m_Sky->ForgetSun(this);
 }
 
 C3dBase* C3dSunLight::New()

@@ -20,6 +20,7 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/blob/3dBlob.h"
@@ -60,6 +61,7 @@ constexpr SSceneFactory kFactories[] = {
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
     {C3dBase::kFamMaterial, C3dMaterial::kClassBase, C3dMaterial::kResTypeName, &C3dMaterial::Create},
+    {C3dBase::kFamSky, kClassBase, "C3dBaseSky", &C3dSky::New},
 };
 
 } // namespace
@@ -80,5 +82,5 @@ C3dNewProc SceneFactoryFor(uint32_t family, uint32_t classTag)
 
 C3dNewProc PlainSkyNew()
 {
-    return nullptr;
+    return &C3dSky::New;
 }
