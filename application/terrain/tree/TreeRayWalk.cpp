@@ -30,7 +30,6 @@ bool WalkTreeCells(const CTreeCellGrid& grid, const SOptimizerTinyObject* parts,
     C3dVector start = tIn > 0 ? C3dVector::Add(ray.m_origin, ray.m_direction.MulScalar(tIn)) : ray.m_origin;
     start.Set(Clamp(start.x, min.x, max.x), Clamp(start.y, min.y, max.y), Clamp(start.z, min.z, max.z));
 
-    const uint64_t serial = ray.Serial();
     const C3dVector& size = grid.CellSize();
     CGridWalker walker(min, max, grid.CountX(), grid.CountY(), grid.CountZ());
     walker.Start(start, ray.m_direction);
@@ -55,16 +54,16 @@ bool WalkTreeCells(const CTreeCellGrid& grid, const SOptimizerTinyObject* parts,
         const CTreeCellGrid::SCell& cell = grid.Cell(ix, iy, iz);
         for (uint32_t k = 0; k < cell.m_Count; ++k) {
             const uint32_t i = uint32_t(cell.items[k]);
-            if (probe.MissedRay(i) == serial)
+            if (probe.MissedRay(i, ray))
                 continue;
-            if (probe.CachedRay(i) == serial) {
-                const double d = probe.CachedHitDistance(i);
+            if (probe.CachedRay(i, ray)) {
+                const double d = probe.CachedHitDistance(i, ray);
                 if (d < ray.m_eNear || d > ray.m_eNearest) {
-                    probe.SetMissedRay(i, serial);
+                    probe.SetMissedRay(i, ray);
                     continue;
                 }
             } else if (!parts[i].Box().HitByRay(ray)) {
-                probe.SetMissedRay(i, serial);
+                probe.SetMissedRay(i, ray);
                 continue;
             }
             if (probe.Intersect(i, ray)) {

@@ -13,16 +13,16 @@
 class C3dRay;
 class CTreeCellGrid;
 
-// What the walk reads and marks of the parts, by part index.
+// What the walk reads and marks of the parts, by part index, for the ray being traced.
 class CTreePartProbe {
 public:
     virtual ~CTreePartProbe() = default;
-    // Serial of the last ray that missed the part or was found not to matter for it.
-    virtual uint64_t MissedRay(uint32_t part) const = 0;
-    virtual void SetMissedRay(uint32_t part, uint64_t serial) = 0;
-    // Serial of the ray whose hit beyond its far limit the part keeps, and that hit's distance.
-    virtual uint64_t CachedRay(uint32_t part) const = 0;
-    virtual double CachedHitDistance(uint32_t part) const = 0;
+    // The ray was found to miss the part or not to matter for it.
+    virtual bool MissedRay(uint32_t part, const C3dRay& ray) const = 0;
+    virtual void SetMissedRay(uint32_t part, const C3dRay& ray) = 0;
+    // The part keeps a hit of the ray beyond its far limit, at this distance.
+    virtual bool CachedRay(uint32_t part, const C3dRay& ray) const = 0;
+    virtual double CachedHitDistance(uint32_t part, const C3dRay& ray) const = 0;
     // The part's own test between the ray's limits; a hit fills the ray's hit fields.
     virtual bool Intersect(uint32_t part, C3dRay& ray) = 0;
 };

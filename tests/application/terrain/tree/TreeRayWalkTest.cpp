@@ -22,10 +22,10 @@ public:
     {
     }
 
-    uint64_t MissedRay(uint32_t part) const override { return m_missed[part]; }
-    void SetMissedRay(uint32_t part, uint64_t serial) override { m_missed[part] = serial; }
-    uint64_t CachedRay(uint32_t part) const override { return m_cached[part]; }
-    double CachedHitDistance(uint32_t part) const override { return m_cachedDistance[part]; }
+    bool MissedRay(uint32_t part, const C3dRay& ray) const override { return m_missed[part] == ray.Serial(); }
+    void SetMissedRay(uint32_t part, const C3dRay& ray) override { m_missed[part] = ray.Serial(); }
+    bool CachedRay(uint32_t part, const C3dRay& ray) const override { return m_cached[part] == ray.Serial(); }
+    double CachedHitDistance(uint32_t part, const C3dRay&) const override { return m_cachedDistance[part]; }
     bool Intersect(uint32_t part, C3dRay& ray) override
     {
         ++m_tests[part];
