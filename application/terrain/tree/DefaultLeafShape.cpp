@@ -99,7 +99,8 @@ int32_t BuildDefaultLeafMesh(C3dTriangleMesh& mesh)
             face.cornerFlags[k] = C3dTriangleMesh::kCornerNoNormal;
         }
         const C3dVector p0 = Vertex(corners[0]);
-        C3dVector normal = CrossProduct(VectorDifference(Vertex(corners[2]), p0), VectorDifference(Vertex(corners[1]), p0));
+        C3dVector normal = CrossProduct(
+            VectorDifference(Vertex(corners[2]), p0), VectorDifference(Vertex(corners[1]), p0));
         if (normal.x != 0 || normal.y != 0 || normal.z != 0)
             normal.Normalize();
         face.normal = normal;

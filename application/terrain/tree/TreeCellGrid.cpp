@@ -60,7 +60,8 @@ bool CTreeCellGrid::Build(
     return true;
 }
 
-void CTreeCellGrid::Range_(const SOptimizerTinyObject& part, const C3dVector& min, const C3dVector& max, SRange& r) const
+void CTreeCellGrid::Range_(
+    const SOptimizerTinyObject& part, const C3dVector& min, const C3dVector& max, SRange& r) const
 {
     const double lo[3] = {min.x, min.y, min.z};
     const double hi[3] = {max.x, max.y, max.z};
@@ -79,7 +80,8 @@ bool CTreeCellGrid::AllocateLists_()
         SCell& cell = m_cells[i];
         if (cell.m_Count == 0)
             continue;
-        cell.items = reinterpret_cast<int32_t*>(CMemPool::Objects()->Allocate(size_t(cell.m_Count) * sizeof(int32_t)));
+        cell.items = reinterpret_cast<int32_t*>(
+            CMemPool::Objects()->Allocate(size_t(cell.m_Count) * sizeof(int32_t)));
         if (!cell.items)
             return false;
         cell.m_Count = 0;

@@ -25,8 +25,8 @@ public:
 
     // A grid of kCells per axis over [min, max] listing count parts. False when memory runs out;
     // no cell lists remain then and the grid has no cells.
-    [[nodiscard]] bool Build(const SOptimizerTinyObject* parts, uint32_t count, const C3dVector& min,
-        const C3dVector& max);
+    [[nodiscard]] bool Build(
+        const SOptimizerTinyObject* parts, uint32_t count, const C3dVector& min, const C3dVector& max);
     // Frees every cell list and the cells; the grid size becomes 0.
     void Free();
 
@@ -48,7 +48,8 @@ private:
         int32_t to[3];
     };
     // The inclusive block of cells between the cells of the part's box corners.
-    void Range_(const SOptimizerTinyObject& part, const C3dVector& min, const C3dVector& max, SRange& r) const;
+    void Range_(
+        const SOptimizerTinyObject& part, const C3dVector& min, const C3dVector& max, SRange& r) const;
     // Gives every counted cell a list of its count and sets the counts back to 0.
     bool AllocateLists_();
 

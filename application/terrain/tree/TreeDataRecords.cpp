@@ -64,9 +64,11 @@ int32_t WriteHeader(CMemBlock& block, uint32_t& cursor, const STreeDataHeader& h
 
 int32_t CheckRecordsFit(const CMemBlock& block, uint32_t cursor, const STreeDataHeader& header)
 {
-    const uint64_t length = uint64_t(kPartSize) * (uint64_t(uint32_t(header.m_BranchCount)) + uint32_t(header.m_LeafCount))
+    const uint64_t length
+        = uint64_t(kPartSize) * (uint64_t(uint32_t(header.m_BranchCount)) + uint32_t(header.m_LeafCount))
         + uint64_t(kTwigSize) * uint32_t(header.m_TwigCount);
-    return header.m_BranchCount >= 0 && header.m_LeafCount >= 0 && header.m_TwigCount >= 0 && Fits(block, cursor, length)
+    return header.m_BranchCount >= 0 && header.m_LeafCount >= 0 && header.m_TwigCount >= 0
+            && Fits(block, cursor, length)
         ? kErrNone
         : kErrDamaged;
 }

@@ -39,7 +39,8 @@ inline constexpr uint32_t kTwigSize = 52;
 // before the block's end or holds values no tree can have; writers answer 21 when the block is too
 // small. Nothing moves on failure.
 // Counts must not be negative and the kept parts must lie among the parts.
-[[nodiscard]] int32_t ReadHeader(const CMemBlock& block, uint32_t& cursor, bool swap, STreeDataHeader& header);
+[[nodiscard]] int32_t ReadHeader(
+    const CMemBlock& block, uint32_t& cursor, bool swap, STreeDataHeader& header);
 [[nodiscard]] int32_t WriteHeader(CMemBlock& block, uint32_t& cursor, const STreeDataHeader& header);
 // 8 unless the header's part and twig records fit between cursor and the block's end.
 [[nodiscard]] int32_t CheckRecordsFit(const CMemBlock& block, uint32_t cursor, const STreeDataHeader& header);

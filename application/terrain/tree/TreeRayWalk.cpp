@@ -40,8 +40,8 @@ bool WalkTreeCells(const CTreeCellGrid& grid, const SOptimizerTinyObject* parts,
         C3dBox cellBox;
         cellBox.min.Set(min.x + ix * size.x - kTreeCellMargin, min.y + iy * size.y - kTreeCellMargin,
             min.z + iz * size.z - kTreeCellMargin);
-        cellBox.max.Set(min.x + (ix + 1) * size.x + kTreeCellMargin, min.y + (iy + 1) * size.y + kTreeCellMargin,
-            min.z + (iz + 1) * size.z + kTreeCellMargin);
+        cellBox.max.Set(min.x + (ix + 1) * size.x + kTreeCellMargin,
+            min.y + (iy + 1) * size.y + kTreeCellMargin, min.z + (iz + 1) * size.z + kTreeCellMargin);
         double cIn;
         double cOut;
         if (!cellBox.RayInterval(ray, cIn, cOut))

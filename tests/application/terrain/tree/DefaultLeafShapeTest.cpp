@@ -1,5 +1,5 @@
-#include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/DefaultLeafShape.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "application/terrain/tree/OptimizerTinyObject.h"
 #include "application/terrain/tree/TreeCellGrid.h"
+#include "application/terrain/tree/OptimizerTinyObject.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -80,7 +80,8 @@ TEST(TreeCellGrid, PaddedBoxesGrowByOnePercentOrByAMinimumOnFlatAxes)
         double hi;
         double margin;
     };
-    const SCase cases[] = {{0, 2, 0.02}, {-1, 3, 0.04}, {5, 5, 1e-7}, {1, 1 + 5e-11, 1e-7}, {0, 2e-10, 2e-12}};
+    const SCase cases[]
+        = {{0, 2, 0.02}, {-1, 3, 0.04}, {5, 5, 1e-7}, {1, 1 + 5e-11, 1e-7}, {0, 2e-10, 2e-12}};
     for (const SCase& c : cases) {
         SOptimizerTinyObject part;
         part.SetPaddedBox(C3dBox {{c.lo, 0, 0}, {c.hi, 1, 1}});

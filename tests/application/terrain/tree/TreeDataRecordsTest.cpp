@@ -43,7 +43,8 @@ void FlipDoubles(char* at, int n)
 
 TEST(TreeDataRecords, HeaderPartAndTwigRoundTripInBothByteOrders)
 {
-    CMemBlock block(treerecords::kHeaderSize + treerecords::kPartSize + treerecords::kTwigSize, CMemPool::Objects());
+    CMemBlock block(
+        treerecords::kHeaderSize + treerecords::kPartSize + treerecords::kTwigSize, CMemPool::Objects());
     uint32_t cursor = 0;
     STreePartRecord part;
     part.m_Index = 1;
@@ -166,7 +167,8 @@ TEST(TreeDataRecords, IndicesArePartsOrShapesThatExist)
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(treerecords::IsValidParent(c.value, c.bound), c.parent) << c.value << " " << c.bound;
-        EXPECT_EQ(treerecords::IsValidShape(c.value, uint32_t(c.bound)), c.shape) << c.value << " " << c.bound;
+        EXPECT_EQ(treerecords::IsValidShape(c.value, uint32_t(c.bound)), c.shape)
+            << c.value << " " << c.bound;
         EXPECT_EQ(treerecords::IsValidTwigPart(c.value, c.bound), c.twig) << c.value << " " << c.bound;
     }
 }

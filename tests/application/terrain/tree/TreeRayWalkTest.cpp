@@ -1,8 +1,8 @@
+#include "application/terrain/tree/TreeRayWalk.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/terrain/tree/OptimizerTinyObject.h"
 #include "application/terrain/tree/TreeCellGrid.h"
-#include "application/terrain/tree/TreeRayWalk.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,7 +31,8 @@ public:
         ++m_tests[part];
         double entry;
         double exit;
-        if (!m_parts[part].Box().RayInterval(ray, entry, exit) || !(entry > ray.m_eNear && entry < ray.m_eFar)) {
+        if (!m_parts[part].Box().RayInterval(ray, entry, exit)
+            || !(entry > ray.m_eNear && entry < ray.m_eFar)) {
             m_missed[part] = ray.Serial();
             return false;
         }
@@ -141,7 +142,8 @@ TEST(TreeRayWalk, ARayThroughEmptyCellsTestsNothing)
 TEST(TreeRayWalk, TheNearestPartOfACellWins)
 {
     // Both parts lie in one cell; the farther one is listed first.
-    STreeBody body({Part({10.6, 10.2, 10.2}, {10.8, 10.8, 10.8}), Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8})});
+    STreeBody body(
+        {Part({10.6, 10.2, 10.2}, {10.8, 10.8, 10.8}), Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8})});
     CRenderWorker worker;
     auto ray = Ray(worker, {0, 10.5, 10.5}, {1, 0, 0});
     CBoxProbe probe(body.parts);
@@ -153,7 +155,8 @@ TEST(TreeRayWalk, TheNearestPartOfACellWins)
 
 TEST(TreeRayWalk, AHitBeyondTheFarLimitEndsTheWalkUntested)
 {
-    STreeBody body({Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8}), Part({15.2, 10.2, 10.2}, {15.4, 10.8, 10.8})});
+    STreeBody body(
+        {Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8}), Part({15.2, 10.2, 10.2}, {15.4, 10.8, 10.8})});
     CRenderWorker worker;
     auto ray = Ray(worker, {0, 10.5, 10.5}, {1, 0, 0});
     ray->m_eFar = 8;
@@ -166,7 +169,8 @@ TEST(TreeRayWalk, AHitBeyondTheFarLimitEndsTheWalkUntested)
 
 TEST(TreeRayWalk, ACachedHitOutsideTheIntervalIsMarkedMissed)
 {
-    STreeBody body({Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8}), Part({12.2, 10.2, 10.2}, {12.4, 10.8, 10.8})});
+    STreeBody body(
+        {Part({10.2, 10.2, 10.2}, {10.4, 10.8, 10.8}), Part({12.2, 10.2, 10.2}, {12.4, 10.8, 10.8})});
     CRenderWorker worker;
     auto ray = Ray(worker, {0, 10.5, 10.5}, {1, 0, 0});
     ray->m_eNearest = 11;
