@@ -16,6 +16,7 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -50,6 +51,7 @@ constexpr SClassGeometry kClasses[] = {
         &C3dCubeLight::BuildSharedWireframe},
     {&C3dPyramidLight::CreateSharedWireframe, &C3dPyramidLight::FreeSharedWireframe,
         &C3dPyramidLight::BuildSharedWireframe},
+    {&C3dBlob::CreateSharedWireframe, &C3dBlob::FreeSharedWireframe, &C3dBlob::BuildSharedWireframe},
 };
 
 } // namespace

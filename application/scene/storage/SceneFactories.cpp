@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -21,6 +22,7 @@
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
@@ -32,7 +34,7 @@ constexpr uint32_t kFamLight = C3dBase::kFamLight;
 
 // Every pair the object system creates; a class enters its New function when it is built.
 constexpr SSceneFactory kFactories[] = {
-    {kFamObject, kClassBlob, "C3dBlob", nullptr},
+    {kFamObject, kClassBlob, "C3dBlob", &C3dBlob::New},
     {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},
     {kFamObject, kClassCone, "C3dCone", &C3dCone::New},
     {kFamObject, kClassCube, "C3dCube", &C3dCube::New},
@@ -58,6 +60,7 @@ constexpr SSceneFactory kFactories[] = {
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
+    {C3dBase::kFamMaterial, C3dMaterial::kClassBase, C3dMaterial::kResTypeName, &C3dMaterial::Create},
 };
 
 } // namespace

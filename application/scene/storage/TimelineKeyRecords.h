@@ -32,8 +32,9 @@ inline uint32_t KeyModeWord(uint32_t flags)
 
 // Stores the timeline's keys as records of record bytes, and its curve, in the entry parms names;
 // the entry's number goes to parms.reference. 0, or 9 when no block can be made.
-template<typename V, typename PutValue>
-int32_t WriteKeyRecords(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32_t record, PutValue putValue)
+template<typename K, typename V, typename PutValue>
+int32_t WriteKeyRecords(
+    CTimelineResParms& parms, z3dCTimelineT<K, V>& timeline, uint32_t record, PutValue putValue)
 {
     CSubscriber* block = parms.block;
     const uint32_t n = timeline.KeyCount();

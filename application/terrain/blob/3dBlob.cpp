@@ -1,6 +1,6 @@
 #include "application/terrain/blob/3dBlob.h"
 
-#include "application/materials/material/3dMaterial.h"
+#include "application/materials/material/3dBlobMaterial.h"
 #include "application/objects/primitives/3dPrimitive.h"
 #include "application/render/3dRay.h"
 #include "application/render/ObjectRayCache.h"
@@ -118,6 +118,7 @@ void C3dBlob::RemovePrototypeUser()
     if (shared.users > 0 && --shared.users == 0) {
         delete shared.blob;
         shared.blob = nullptr;
+        CBlobRayState::FreeBlobMaterials();
     }
 }
 
@@ -338,35 +339,40 @@ void C3dBlob::CountMiss_(C3dRay& ray)
         ++ray.m_pStats->m_nRayMisses;
 }
 
-uint32_t C3dBlob::MemberWeights(
-    const C3dVector& point, const std::vector<C3dBlob*>& members, std::vector<double>& weights)
+uint32_t C3dBlob::MemberWeights(const C3dVector& point, const std::vector<C3dBlob*>& members,
+    std::vector<double>& weights, std::vector<uint8_t>& negative)
 {
     weights.clear();
-    for (size_t i = 0; i < members.size(); ++i)
-        if (!CBlobRayState::Push(weights, 0.0))
+    negative.clear();
+    for (C3dBlob* member : members)
+        if (!CBlobRayState::Push(weights, member->FieldAt(point))
+            || !CBlobRayState::Push(negative, uint8_t(member->m_Weight < 0 ? 1 : 0)))
             break;
-    const size_t n = weights.size();
-    // A negative member counts twice its (positive) depth; the last one is taken off the others.
+    return Shares(weights.data(), negative.data(), uint32_t(std::min(weights.size(), negative.size())));
+}
+
+uint32_t C3dBlob::Shares(double* weights, const uint8_t* negative, uint32_t n)
+{
     double subtrahend = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (members[i]->m_Weight < 0) {
-            weights[i] = -2 * members[i]->FieldAt(point);
+    for (uint32_t i = 0; i < n; ++i)
+        if (negative[i]) {
+            weights[i] = -2 * weights[i];
             subtrahend = weights[i];
         }
     double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (!(members[i]->m_Weight < 0)) {
-            const double w = members[i]->FieldAt(point) - subtrahend;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!negative[i]) {
+            const double w = weights[i] - subtrahend;
             weights[i] = w > 0 ? w : 0;
         }
         sum += weights[i];
     }
     const double norm = sum > 0 ? 1 / sum : 2.0;
     uint32_t dominant = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         weights[i] *= norm;
         if (i > 0 && weights[i] > weights[dominant] + kDominanceMargin)
-            dominant = uint32_t(i);
+            dominant = i;
     }
     return dominant;
 }
@@ -396,14 +402,28 @@ void C3dBlob::RecordHit_(C3dRay& ray, double t, const C3dVector& point, const C3
     if (!state)
         return;
     const std::vector<C3dBlob*>& members = state->m_hitGroup;
-    const uint32_t dominant = MemberWeights(point, members, state->m_weights);
+    const uint32_t dominant = MemberWeights(point, members, state->m_weights, state->m_negative);
     state->m_bTexturedBlend = 0;
     for (C3dBlob* member : members) {
         state->Marks(member).shaded = ray.Serial();
         if (member->Material() && (member->Material()->Flags() & kTexturedFlag))
             state->m_bTexturedBlend = 1;
     }
-    state->m_pHitMaterial = members.empty() ? Material() : members[dominant]->Material();
+    C3dMaterial* own = members.empty() ? Material() : members[dominant]->Material();
+    C3dBlobMaterial* blend = state->BlobMaterial();
+    state->m_pHitMaterial = own;
+    if ((own && (own->Flags() & kUnblendedFlags)) || !blend)
+        return;
+    state->m_members.clear();
+    for (C3dBlob* member : members)
+        if (!CBlobRayState::Push(state->m_members, static_cast<C3dObject*>(member)))
+            break;
+    const size_t n = std::min(state->m_members.size(), state->m_weights.size());
+    blend->SetMembers(state->m_members.data(), state->m_weights.data(), uint32_t(n));
+    blend->BlendMaterials();
+    if (state->m_bTexturedBlend)
+        blend->SetFlags(kTexturedFlag, true);
+    state->m_pHitMaterial = blend;
 }
 
 bool C3dBlob::PickIntersect_(C3dRay& ray)

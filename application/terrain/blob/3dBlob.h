@@ -43,7 +43,8 @@ public:
     static C3dBlob* Prototype();
     static void AddPrototypeUser();
     static void RemovePrototypeUser();
-    // The material that shades the worker's last blob or tiny-blob hit.
+    // The material that shades the worker's last blob or tiny-blob hit: the tiny blob's own, the
+    // dominant member's (when its flags ask for it unblended) or the worker's blend of the members.
     static C3dMaterial* HitMaterial(const C3dRay& ray);
 
     // C3dBase.
@@ -104,10 +105,15 @@ public:
     void CollectAlongRay(C3dRay& ray, std::vector<C3dBlob*>& list, C3dObject* group);
     double FieldAt(const C3dVector& point);
     static double SumBlobField(const C3dVector& point, const std::vector<C3dBlob*>& list);
-    // The members' shares of the field at point (see the weighting of a group hit) and the dominant
-    // member's index.
-    static uint32_t MemberWeights(
-        const C3dVector& point, const std::vector<C3dBlob*>& members, std::vector<double>& weights);
+    // The members' shares of the field at point and the dominant member's index (see Shares).
+    static uint32_t MemberWeights(const C3dVector& point, const std::vector<C3dBlob*>& members,
+        std::vector<double>& weights, std::vector<uint8_t>& negative);
+    // Shares from the members' fields (negative for negative members), in place: a negative member
+    // counts twice its depth, and the last negative member's count is taken off each positive
+    // field (never below 0); the counts are then scaled to sum 1 (by 2 when they sum to 0). The
+    // dominant member is the first whose share passes the best so far by more than
+    // kDominanceMargin.
+    static uint32_t Shares(double* weights, const uint8_t* negative, uint32_t n);
 
     // The class wireframes: spheres of radius 0.5 at the three view resolutions.
     [[nodiscard]] static int32_t CreateSharedWireframe();

@@ -1,5 +1,6 @@
 #include "application/terrain/blob/BlobRayState.h"
 
+#include "application/materials/material/3dBlobMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderWorker.h"
@@ -55,6 +56,8 @@ void CBlobRayState::Reset()
     m_group.clear();
     m_hitGroup.clear();
     m_weights.clear();
+    m_negative.clear();
+    m_members.clear();
     m_bTexturedBlend = 0;
     m_bHitSelected = 0;
     m_pHitMaterial = nullptr;
@@ -118,4 +121,24 @@ CBlobRayState::SLeafHit& CBlobRayState::LeafHit(const void* owner)
     hit = SLeafHit();
     hit.owner = owner;
     return hit;
+}
+
+C3dBlobMaterial* CBlobRayState::BlobMaterial()
+{
+    if (!m_pBlobMaterial)
+        m_pBlobMaterial = new C3dBlobMaterial;
+    return m_pBlobMaterial;
+}
+
+void CBlobRayState::FreeBlobMaterials()
+{
+    SStates& all = States();
+    const std::lock_guard<std::mutex> hold(all.lock);
+    for (std::unique_ptr<CBlobRayState>& state : all.owned)
+        if (state) {
+            if (state->m_pHitMaterial == state->m_pBlobMaterial)
+                state->m_pHitMaterial = nullptr;
+            delete state->m_pBlobMaterial;
+            state->m_pBlobMaterial = nullptr;
+        }
 }

@@ -13,7 +13,9 @@
 #include <vector>
 
 class C3dBlob;
+class C3dBlobMaterial;
 class C3dMaterial;
+class C3dObject;
 class C3dTinyBlob;
 
 class CBlobRayState {
@@ -61,6 +63,12 @@ public:
     // Forgets every mark, kept hit and list entry.
     void Reset();
 
+    // This worker's blend of the members' materials, made on first use (null without memory). The
+    // blends go with the shared prototype: FreeBlobMaterials deletes every worker's (main thread,
+    // no ray in flight).
+    C3dBlobMaterial* BlobMaterial();
+    static void FreeBlobMaterials();
+
     // The marks of owner, or null when its entry holds another part's.
     const SMarks* FindMarks(const void* owner) const;
     // The entry of owner, taken over (cleared) when it held another part's.
@@ -99,6 +107,8 @@ public:
     std::vector<C3dBlob*> m_group;
     std::vector<C3dBlob*> m_hitGroup;
     std::vector<double> m_weights;
+    std::vector<uint8_t> m_negative;
+    std::vector<C3dObject*> m_members;
     uint8_t m_bTexturedBlend = 0;
     // Whether a member of the last group hit is selected.
     uint8_t m_bHitSelected = 0;
@@ -106,6 +116,8 @@ public:
 
 private:
     static uint32_t SlotOf_(const void* owner, uint32_t size);
+
+    C3dBlobMaterial* m_pBlobMaterial = nullptr;
 
     std::vector<SMarks> m_marks = std::vector<SMarks>(kMarkSlots);
     std::vector<SLeafHit> m_leafHits = std::vector<SLeafHit>(kLeafSlots);
