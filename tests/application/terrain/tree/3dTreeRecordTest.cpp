@@ -1,4 +1,5 @@
 #include "application/materials/material/3dMaterial.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "framework/foundation/MemBlock.h"
@@ -163,4 +164,25 @@ TEST_F(TreeTest, DamagedTreeRecordsAreRefusedAndTheTableKeepsItsBodies)
     C3dTree read;
     EXPECT_EQ(ReadInto(read, none), 0);
     EXPECT_EQ(read.TreeData(), nullptr);
+}
+
+TEST_F(TreeTest, ADuplicateSharesTheBodyAndCopiesTheLeafMaterial)
+{
+    C3dTree tree;
+    ASSERT_EQ(tree.Generate(nullptr), 0);
+    C3dMaterial* leaves = C3dMaterial::CreateDefault();
+    ASSERT_NE(leaves, nullptr);
+    tree.SetLeafMaterial(leaves);
+    ASSERT_NE(tree.LeafMesh(), nullptr);
+    EXPECT_EQ(tree.LeafMesh()->Material(), leaves);
+    C3dObject* made = tree.Duplicate(nullptr, false, false, false, false);
+    auto* copy = dynamic_cast<C3dTree*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->TreeData(), tree.TreeData());
+    EXPECT_EQ(tree.TreeData()->RefCount(), 2);
+    ASSERT_NE(copy->LeafMaterial(), nullptr);
+    EXPECT_NE(copy->LeafMaterial(), leaves);
+    EXPECT_EQ(m_table.Count(), 1u);
+    DisposeSceneObject(copy);
+    EXPECT_EQ(tree.TreeData()->RefCount(), 1);
 }
