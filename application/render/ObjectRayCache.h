@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class C3dObject;
+
 class CObjectRayCache {
 public:
     // A free slot number (main thread: objects are made there).
@@ -45,4 +47,9 @@ public:
     double m_eV = 0;
     C3dVector m_dPdu;
     C3dVector m_dPdv;
+    // Objects that keep a hit of one of their parts: its shading normal, the part's own point and
+    // the object the hit reports.
+    C3dVector m_shadingNormal;
+    C3dVector m_objPoint;
+    C3dObject* m_pHitObject = nullptr;
 };

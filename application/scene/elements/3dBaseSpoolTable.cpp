@@ -120,3 +120,56 @@ int32_t C3dBaseSpoolTable::UpdateInverseMatrices()
     }
     return 0;
 }
+
+int32_t C3dTreeDataTable::IndexOf(const C3dBase* data, int32_t& index)
+{
+    index = -1;
+    if (Count() == 0)
+        return 0;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (Entries()[i] == data) {
+            index = int32_t(i);
+            break;
+        }
+    return 0;
+}
+
+int32_t C3dTreeDataTable::EntryAt(uint32_t index, C3dBase*& data)
+{
+    data = nullptr;
+    if (index >= Count())
+        return 0;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    data = Entries()[index];
+    return 0;
+}
+
+int32_t C3dTreeDataTable::InsertData(uint32_t index, C3dBase* data)
+{
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    hold.MarkChanged();
+    return InsertAt(index, &data) ? 0 : kErrMemory;
+}
+
+int32_t C3dTreeDataTable::RemoveData(const C3dBase* data)
+{
+    if (Count() == 0)
+        return 0;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = 0; i < Count(); ++i)
+        if (Entries()[i] == data) {
+            hold.MarkChanged();
+            RemoveAt(i);
+            break;
+        }
+    return 0;
+}

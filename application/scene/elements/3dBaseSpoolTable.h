@@ -68,7 +68,25 @@ public:
     using C3dBaseSpoolTable::C3dBaseSpoolTable;
 };
 
+// The document's generated tree bodies, each listed once, in the order they are stored. The loaded
+// mark is set by the scene read that brought them in.
 class C3dTreeDataTable : public C3dBaseSpoolTable {
 public:
     using C3dBaseSpoolTable::C3dBaseSpoolTable;
+
+    bool IsLoaded() const { return m_bLoaded != 0; }
+    void SetLoaded(bool loaded) { m_bLoaded = loaded ? 1 : 0; }
+    // Each answers 9 when the table cannot be held or grow.
+    // The position of data, or -1.
+    [[nodiscard]] int32_t IndexOf(const C3dBase* data, int32_t& index);
+    // The entry at index, or null past the end.
+    [[nodiscard]] int32_t EntryAt(uint32_t index, C3dBase*& data);
+    // At index (the end when past it), moving later entries up.
+    [[nodiscard]] int32_t InsertData(uint32_t index, C3dBase* data);
+    [[nodiscard]] int32_t AppendData(C3dBase* data) { return InsertData(Count(), data); }
+    // Removes the first entry pointing to data, closing the gap; 0 also when there is none.
+    [[nodiscard]] int32_t RemoveData(const C3dBase* data);
+
+private:
+    uint8_t m_bLoaded = 0;
 };

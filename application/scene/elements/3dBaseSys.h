@@ -23,6 +23,11 @@ using C3dNewProc = C3dBase* (*)();
 
 // Set while an object list is written or removed; trees consult it for their records.
 extern uint8_t ObjectListTransfer;
+// What tree records of a save pass carry: 0 every tree body of the document, 1 only those of the
+// object subtree being written, 2 that subtree's bodies are already written in this pass.
+extern uint8_t TreeSaveMode;
+// Set when the next tree record written is to carry the tree bodies; the first one that does clears it.
+extern uint8_t TreeDataPending;
 
 // One registration; the system owns the element.
 struct C3dBaseSysEntry {

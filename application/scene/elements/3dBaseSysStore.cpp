@@ -23,6 +23,8 @@
 #include <vector>
 
 uint8_t ObjectListTransfer = 0;
+uint8_t TreeSaveMode = 0;
+uint8_t TreeDataPending = 0;
 
 namespace {
 
@@ -493,6 +495,9 @@ int32_t C3dBaseSys::WriteObjectList(CResourceEnv* env, C3dBase* element, int32_t
 {
     const SSwitch transfer(ObjectListTransfer, 1);
     const SSwitch renumbering(NewIdentityOnDuplicate, 1);
+    // The list's trees carry the bodies of its subtree, in the first tree record written.
+    const SSwitch treeMode(TreeSaveMode, 1);
+    const SSwitch treeData(TreeDataPending, 1);
     auto buffer = NewBuffer(env);
     CRootObjRefList root(number);
     CObjListRef entry;

@@ -8,6 +8,7 @@ z3dCAnimManager* g_clock = nullptr;
 C3dObject* g_viewCamera = nullptr;
 bool g_viewCameraShown = false;
 CUndoDocument* g_document = nullptr;
+C3dTreeDataTable* g_treeData = nullptr;
 C3dObject* g_currentCamera = nullptr;
 C3dObject* g_secondCamera = nullptr;
 C2iVector g_renderImageSize;
@@ -84,4 +85,14 @@ C2iVector C3dCurrentDocument::RenderImageSize()
 void C3dCurrentDocument::SetRenderImageSize(const C2iVector& size)
 {
     g_renderImageSize = size;
+}
+
+C3dTreeDataTable* C3dCurrentDocument::TreeDataTable()
+{
+    return g_treeData;
+}
+
+void C3dCurrentDocument::SetTreeDataTable(C3dTreeDataTable* table)
+{
+    g_treeData = table;
 }

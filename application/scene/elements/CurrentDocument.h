@@ -7,6 +7,7 @@
 #include "framework/foundation/2iVector.h"
 
 class C3dObject;
+class C3dTreeDataTable;
 class CUndoDocument;
 class z3dCAnimManager;
 
@@ -38,4 +39,8 @@ public:
     // What the undo actions reach of the document; not owned, null for none.
     static CUndoDocument* Document();
     static void SetDocument(CUndoDocument* document);
+
+    // The document's table of tree bodies; not owned, null for none.
+    static C3dTreeDataTable* TreeDataTable();
+    static void SetTreeDataTable(C3dTreeDataTable* table);
 };

@@ -26,6 +26,7 @@
 #include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "application/terrain/tree/3dTree.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassSymmetric, "C3dHeightField", &CTelmo3dHeightField::NewSymmetric},
     {kFamObject, kClassTriMesh, "C3dTriMeshType2", &C3dTriangleMesh::New},
     {kFamObject, kClassTorus, "C3dTorusType", &C3dTorus::New},
-    {kFamObject, kClassTreeTag, "C3dTree", nullptr},
+    {kFamObject, kClassTreeTag, "C3dTree", &C3dTree::New},
     {kFamLight, kClassCone, "C3dConeLight", &C3dConeLight::New},
     {kFamLight, kClassCube, "C3dCubeLight", &C3dCubeLight::New},
     {kFamLight, kClassCylinderLight, "C3dCylLight", &C3dCylinderLight::New},

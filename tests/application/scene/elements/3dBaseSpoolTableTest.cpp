@@ -123,6 +123,36 @@ TEST(C3dBaseSpoolTable, UpdateInverseMatricesFillsOnlyStaleInverses)
     EXPECT_EQ(cached.Placement().InverseWorldMatrix().m[9], 9);
 }
 
+TEST(C3dTreeDataTable, InsertsFindsAndRemovesEntriesByPointer)
+{
+    CSceneSpoolScope spool;
+    CSceneTestObject a;
+    CSceneTestObject b;
+    CSceneTestObject c;
+    C3dTreeDataTable table;
+    ASSERT_TRUE(table.IsValid());
+    EXPECT_FALSE(table.IsLoaded());
+    int32_t index = 7;
+    ASSERT_EQ(table.IndexOf(&a, index), 0);
+    EXPECT_EQ(index, -1);
+    ASSERT_EQ(table.AppendData(&a), 0);
+    ASSERT_EQ(table.AppendData(&b), 0);
+    ASSERT_EQ(table.InsertData(0, &c), 0);
+    EXPECT_EQ(Entries(table), (std::vector<C3dBase*> {&c, &a, &b}));
+    ASSERT_EQ(table.IndexOf(&b, index), 0);
+    EXPECT_EQ(index, 2);
+    C3dBase* entry = nullptr;
+    ASSERT_EQ(table.EntryAt(1, entry), 0);
+    EXPECT_EQ(entry, &a);
+    ASSERT_EQ(table.EntryAt(3, entry), 0);
+    EXPECT_EQ(entry, nullptr);
+    ASSERT_EQ(table.RemoveData(&a), 0);
+    ASSERT_EQ(table.RemoveData(&a), 0);
+    EXPECT_EQ(Entries(table), (std::vector<C3dBase*> {&c, &b}));
+    table.SetLoaded(true);
+    EXPECT_TRUE(table.IsLoaded());
+}
+
 TEST(C3dBaseSys, CollectionsAndRefreshWalkTheRegisteredElements)
 {
     CSceneSpoolScope spool;

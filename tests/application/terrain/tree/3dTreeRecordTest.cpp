@@ -1,0 +1,188 @@
+#include "application/materials/material/3dMaterial.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
+#include "application/terrain/tree/3dTree.h"
+#include "application/terrain/tree/3dTreeData.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/Random.h"
+#include "tests/application/terrain/tree/TreeFixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<char> RecordOf(const C3dTree& tree)
+{
+    CMemBlock block(tree.RecordSize(), CMemPool::Objects());
+    uint32_t offset = 0;
+    EXPECT_EQ(tree.WriteRecord(block, offset), 0);
+    EXPECT_EQ(offset, block.Size());
+    return std::vector<char>(block.Get(), block.Get() + block.Size());
+}
+
+int32_t ReadInto(C3dTree& tree, const std::vector<char>& bytes)
+{
+    CMemBlock block(bytes.size(), CMemPool::Objects());
+    std::memcpy(block.Get(), bytes.data(), bytes.size());
+    uint32_t offset = 0;
+    const int32_t code = tree.ReadRecord(block, offset);
+    tree.DeleteLink();
+    return code;
+}
+
+int32_t Word(const std::vector<char>& bytes, size_t at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// The tree's own three words end the record.
+int32_t DataIndex(const std::vector<char>& bytes)
+{
+    return Word(bytes, bytes.size() - 4);
+}
+
+} // namespace
+
+TEST_F(TreeTest, TwoTreesSharingABodyStoreItOnceAndShareItWhenRead)
+{
+    CRandom::gs.SetSeed(3);
+    C3dTree first;
+    ASSERT_EQ(first.Generate(nullptr), 0);
+    C3dTree second;
+    second.SetTreeData(first.TreeData());
+    ASSERT_EQ(m_table.Count(), 1u);
+    C3dTree empty;
+    const uint32_t plain = empty.RecordSize();
+
+    TreeDataPending = 1;
+    const std::vector<char> a = RecordOf(first);
+    EXPECT_EQ(TreeDataPending, 0);
+    const std::vector<char> b = RecordOf(second);
+    EXPECT_EQ(a.size(), plain + 4 + first.TreeData()->RecordSize());
+    EXPECT_EQ(b.size(), plain);
+    EXPECT_EQ(Word(a, plain - C3dTree::kOwnPartSize), 1);
+    EXPECT_EQ(DataIndex(a), 0);
+    EXPECT_EQ(DataIndex(b), 0);
+    // Without leaf material: class tag and id 0.
+    EXPECT_EQ(Word(b, b.size() - 12), 0);
+    EXPECT_EQ(Word(b, b.size() - 8), 0);
+
+    C3dTreeDataTable other;
+    C3dCurrentDocument::SetTreeDataTable(&other);
+    {
+        C3dTree readFirst;
+        C3dTree readSecond;
+        ASSERT_EQ(ReadInto(readFirst, a), 0);
+        ASSERT_EQ(ReadInto(readSecond, b), 0);
+        ASSERT_EQ(other.Count(), 1u);
+        EXPECT_EQ(readFirst.TreeData(), readSecond.TreeData());
+        EXPECT_EQ(readFirst.TreeData()->RefCount(), 2);
+        EXPECT_EQ(readFirst.TreeData()->m_KeptPartCount, first.TreeData()->m_KeptPartCount);
+        EXPECT_EQ(readFirst.TreeData()->Parts().Count(), first.TreeData()->Parts().Count());
+        EXPECT_EQ(readFirst.LeafMaterial(), nullptr);
+        EXPECT_TRUE(other.IsLoaded());
+        // Written again, the body is byte for byte what was stored.
+        TreeDataPending = 1;
+        const std::vector<char> again = RecordOf(readFirst);
+        ASSERT_EQ(again.size(), a.size());
+        const size_t body = plain - C3dTree::kOwnPartSize;
+        EXPECT_EQ(std::vector<char>(again.begin() + long(body), again.end()),
+            std::vector<char>(a.begin() + long(body), a.end()));
+    }
+    EXPECT_EQ(other.Count(), 0u); // the last tree took the body with it
+    C3dCurrentDocument::SetTreeDataTable(&m_table);
+}
+
+TEST_F(TreeTest, AnObjectListCarriesOnlyItsSubtreesBodiesAndMergesAtTheFront)
+{
+    C3dTree kept;
+    C3dTree stored;
+    ASSERT_EQ(kept.Generate(nullptr), 0);
+    ASSERT_EQ(stored.Generate(nullptr), 0);
+    ASSERT_EQ(m_table.Count(), 2u);
+    TreeSaveMode = 1;
+    TreeDataPending = 1;
+    const std::vector<char> record = RecordOf(stored);
+    EXPECT_EQ(TreeSaveMode, 2);
+    C3dTree empty;
+    EXPECT_EQ(record.size(), empty.RecordSize() + 4 + stored.TreeData()->RecordSize());
+    EXPECT_EQ(DataIndex(record), 0);
+    // A second record of the same pass indexes into the subset too, and carries no body.
+    const std::vector<char> again = RecordOf(stored);
+    EXPECT_EQ(again.size(), empty.RecordSize());
+    EXPECT_EQ(DataIndex(again), 0);
+    TreeSaveMode = 0;
+
+    // Read into a document that has a body already: the stored one goes in front of it.
+    C3dTree merged;
+    ASSERT_EQ(ReadInto(merged, record), 0);
+    ASSERT_EQ(m_table.Count(), 3u);
+    C3dBase* front = nullptr;
+    ASSERT_EQ(m_table.EntryAt(0, front), 0);
+    EXPECT_EQ(front, merged.TreeData());
+    EXPECT_EQ(merged.TreeData()->Parts().Count(), stored.TreeData()->Parts().Count());
+    C3dTree follower;
+    ASSERT_EQ(ReadInto(follower, again), 0);
+    EXPECT_EQ(follower.TreeData(), merged.TreeData());
+}
+
+TEST_F(TreeTest, DamagedTreeRecordsAreRefusedAndTheTableKeepsItsBodies)
+{
+    C3dTree tree;
+    ASSERT_EQ(tree.Generate(nullptr), 0);
+    TreeDataPending = 1;
+    const std::vector<char> record = RecordOf(tree);
+    C3dTree empty;
+    const size_t own = empty.RecordSize() - C3dTree::kOwnPartSize;
+    struct SCase {
+        const char* what;
+        size_t at;
+        int32_t value;
+    };
+    const SCase cases[] = {
+        {"more bodies than bytes", own, 1000},
+        {"a damaged body", own + 4, -5},
+        {"data index past the table", record.size() - 4, 9},
+    };
+    for (const SCase& c : cases) {
+        std::vector<char> bad = record;
+        std::memcpy(bad.data() + c.at, &c.value, 4);
+        C3dTree read;
+        EXPECT_EQ(ReadInto(read, bad), 8) << c.what;
+        EXPECT_EQ(m_table.Count(), 1u) << c.what;
+        EXPECT_EQ(read.TreeData(), nullptr) << c.what;
+    }
+    // A tree whose body is missing is stored with index -1 and reads back without one.
+    C3dTree bare;
+    const std::vector<char> none = RecordOf(bare);
+    EXPECT_EQ(DataIndex(none), -1);
+    C3dTree read;
+    EXPECT_EQ(ReadInto(read, none), 0);
+    EXPECT_EQ(read.TreeData(), nullptr);
+}
+
+TEST_F(TreeTest, ADuplicateSharesTheBodyAndCopiesTheLeafMaterial)
+{
+    C3dTree tree;
+    ASSERT_EQ(tree.Generate(nullptr), 0);
+    C3dMaterial* leaves = C3dMaterial::CreateDefault();
+    ASSERT_NE(leaves, nullptr);
+    tree.SetLeafMaterial(leaves);
+    ASSERT_NE(tree.LeafMesh(), nullptr);
+    EXPECT_EQ(tree.LeafMesh()->Material(), leaves);
+    C3dObject* made = tree.Duplicate(nullptr, false, false, false, false);
+    auto* copy = dynamic_cast<C3dTree*>(made);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->TreeData(), tree.TreeData());
+    EXPECT_EQ(tree.TreeData()->RefCount(), 2);
+    ASSERT_NE(copy->LeafMaterial(), nullptr);
+    EXPECT_NE(copy->LeafMaterial(), leaves);
+    EXPECT_EQ(m_table.Count(), 1u);
+    DisposeSceneObject(copy);
+    EXPECT_EQ(tree.TreeData()->RefCount(), 1);
+}
