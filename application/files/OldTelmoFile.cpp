@@ -328,7 +328,10 @@ int32_t COldTelmoFile::ReadHeader()
         return kErrInvalidFormat;
     const bool known = std::any_of(std::begin(kContentCodes), std::end(kContentCodes),
         [&](const char* code) { return std::memcmp(code, bytes + 4, 4) == 0; });
-    return known ? kErrNone : kErrInvalidFormat;
+    if (!known)
+        return kErrInvalidFormat;
+    // Chunks do not overlap, so a file holds at most one per chunk header's bytes.
+    return m_header[7] <= m_fileSize / kChunkHeaderSize ? kErrNone : kErrInvalidFormat;
 }
 
 int32_t COldTelmoFile::ReadDocumentRecord()
