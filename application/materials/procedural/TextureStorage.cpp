@@ -305,3 +305,9 @@ void C3dTexture::SetFromOldRecord(const uint8_t (&record)[kOldRecordSize])
         OldComponent(record + 42 + 52 * i, d.components[i]);
     UpdateComponents(false);
 }
+
+void C3dTexture::LoadSettings(const uint8_t* bytes, bool swap, SData& data)
+{
+    const SSettingsReader reader {bytes, swap, false};
+    reader.Settings(data);
+}

@@ -19,6 +19,7 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
@@ -57,6 +58,7 @@ constexpr SSceneFactory kFactories[] = {
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
+    {C3dBase::kFamSky, kClassBase, "C3dBaseSky", &C3dSky::New},
 };
 
 } // namespace
@@ -77,5 +79,5 @@ C3dNewProc SceneFactoryFor(uint32_t family, uint32_t classTag)
 
 C3dNewProc PlainSkyNew()
 {
-    return nullptr;
+    return &C3dSky::New;
 }

@@ -48,7 +48,7 @@ struct SSceneFactory {
 const SSceneFactory* SceneFactoryRow(uint32_t family, uint32_t classTag);
 // The New function of a pair, or null.
 C3dNewProc SceneFactoryFor(uint32_t family, uint32_t classTag);
-// The plain sky's New function, which the scene reader uses for sky entries; null until the sky is built.
+// The plain sky's New function, which the scene reader uses for sky entries.
 C3dNewProc PlainSkyNew();
 
 // The New function every class uses: null when the element cannot be made or is not valid; the
