@@ -7,8 +7,12 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/math/34Matrix.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/objects/primitives/CreateSunLight.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
@@ -358,6 +362,8 @@ int32_t COldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
         return kErrParam;
     if (readDocument) {
         if (const int32_t code = ReadHeaderAndDocument())
+            return code;
+        if (const int32_t code = ReadSceneSetup(table))
             return code;
     } else {
         if (const int32_t code = ReadHeader())
@@ -836,4 +842,277 @@ int32_t COldTelmoFile::ReadMaterialPreset(CObjectFileData& data)
     if (const int32_t code = ReadNextObject(data, true))
         return code;
     return ReadObjectMaterial(nullptr, data);
+}
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267946;
+constexpr double kHalfTurn = 3.1415926535892;
+constexpr double kDegrees = 0.01745329251994;
+// Document record.
+constexpr uint32_t kCurrentView = 158;
+constexpr uint32_t kImageRect = 5790;
+constexpr uint32_t kSkyMark = 5816;
+constexpr uint32_t kHighClouds = 5846;
+constexpr uint32_t kLowClouds = 6078;
+
+struct SViewCamera {
+    int32_t index;
+    const char* name;
+    C3dVector position;
+    double pitch;
+    double heading;
+};
+// The eight named view cameras in the order they are made.
+const SViewCamera kViewCameras[] = {
+    {0, "perspective", {-10, 3, 10}, 0, 2.3561944901919},
+    {7, "director", {0, 3, -14.1421}, 0, -0.7853981633973},
+    {1, "top", {0, 500, 0}, kQuarterTurn, 0},
+    {6, "bottom", {0, -500, 0}, -kQuarterTurn, 0},
+    {3, "front", {0, 1, -500}, 0, 0},
+    {5, "back", {0, 1, 500}, 0, kHalfTurn},
+    {2, "right", {500, 1, 0}, 0, -kQuarterTurn},
+    {4, "left", {-500, 1, 0}, 0, kQuarterTurn},
+};
+
+C3dColor ColorOf(const uint8_t* p)
+{
+    float c[3];
+    ColorAt(p, c);
+    return {c[0], c[1], c[2]};
+}
+
+// The 198 leading bytes of a texture record in machine order.
+void OldRecordOf(const uint8_t* stored, uint8_t (&out)[C3dTexture::kOldRecordSize])
+{
+    uint8_t record[COldTelmoFile::kTextureRecordSize];
+    std::memcpy(record, stored, sizeof record);
+    TextureRecordToHost(record);
+    std::memcpy(out, record, sizeof out);
+}
+
+} // namespace
+
+int32_t COldTelmoFile::NewCamera(C3dCamera*& camera, C3dBaseSys* table)
+{
+    camera = nullptr;
+    auto* made = new C3dCamera;
+    if (!made)
+        return kErrMemory;
+    if (!made->IsValid()) {
+        delete made;
+        return kErrCreation;
+    }
+    if (const int32_t code = table->Register(made)) {
+        delete made;
+        return code;
+    }
+    made->SetDefaults();
+    camera = made;
+    return kErrNone;
+}
+
+void COldTelmoFile::ReadCamera(C3dCamera* camera, const uint8_t* block) const
+{
+    // A zero divisor gives no zoom; the camera keeps its own.
+    const double divisor = BeDouble(block + 114);
+    if (divisor != 0 && std::isfinite(divisor))
+        camera->SetZoom(1 / divisor, 1 / divisor);
+    const uint8_t* rect = m_document.data() + kImageRect;
+    const double w = S16(rect + 6) - S16(rect + 2);
+    const double h = S16(rect + 4) - S16(rect);
+    // An empty image rectangle has no pan to give.
+    camera->SetPan(
+        w != 0 ? (S16(block + 122) - w * 0.5) / w : 0, h != 0 ? (S16(block + 124) - h * 0.5) / h : 0);
+    C34Matrix view;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            view.m[3 * row + col] = BeDouble(block + 18 + 8 * (3 * col + row));
+    for (int i = 0; i < 3; ++i)
+        view.m[9 + i] = BeDouble(block + 90 + 8 * i) * kFixed;
+    CTransformation& placement = camera->Placement();
+    placement.OffsetMatrix() = view.Inverse();
+    placement.Invalidate();
+    C3dVector angles;
+    placement.OffsetMatrix().ToCameraAngles(angles);
+    camera->SetAngles({angles.x, angles.y, 0});
+    camera->UpdateOrientation();
+    camera->SetBank(-angles.z);
+    placement.OwnComps().SetIdentity();
+    placement.OwnComps().rotation.SetAxisRotation(2, -angles.z);
+    placement.UpdateOwnMatrix();
+    camera->SetFlags(C3dObject::kFrameBoxStale, true);
+    camera->SetFieldOfView(double(int32_t(imbytes::BE32(block + 14))) * 0.1 * 2 * kDegrees);
+    static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+}
+
+void COldTelmoFile::BuildSky(const uint8_t* r, C3dSky* sky, C3dSunLight* sun) const
+{
+    sky->SetDefaults();
+    sky->SetFlags2(1);
+    C3dSky::SSettings& s = sky->m_Settings;
+    s.SkyLevel = double(int32_t(imbytes::BE32(r))) * kFixed;
+    s.CumulusC = ColorOf(r + 4);
+    s.CloudX = S16(r + 8) * kFixed;
+    s.CloudZ = S16(r + 10) * kFixed;
+    uint32_t flags = C3dSky::kShadowIntensityUsed;
+    constexpr uint32_t kModes[] = {C3dSky::kAutoColors, C3dSky::kAutoColors2, C3dSky::kCustomColors};
+    if (r[13] < 3)
+        flags |= kModes[r[13]];
+    if (r[14] != 0)
+        flags |= C3dSky::kHaze | C3dSky::kFog;
+    if (r[15] != 0)
+        flags |= C3dSky::kDomeColor;
+    s.Cover = BeFloat(r + 16);
+    s.Amplitude = BeFloat(r + 20);
+    const int16_t layers = S16(r + 24);
+    if (layers == 1 || layers == 3)
+        flags |= C3dSky::kUpperClouds;
+    if (layers == 2 || layers == 3)
+        flags |= C3dSky::kLowerClouds;
+    s.Frequency = BeDouble(r + 26);
+    s.CloudTurbulence = 0;
+    s.CloudPhase = 0;
+    s.ReservedVector = {BeDouble(r + 34) * kFixed, BeDouble(r + 42) * kFixed, BeDouble(r + 50) * kFixed};
+    s.BaseC = ColorOf(r + 62);
+    s.HorizontC = ColorOf(r + 66);
+    s.CirrusC = ColorOf(r + 70);
+    s.DomeC = ColorOf(r + 74);
+    s.DefaultC = ColorOf(r + 118);
+    s.ShadowInt = BeDouble(r + 122);
+    s.AmbientC = ColorOf(r + 130);
+    s.AmbientInt = 1;
+    s.HazeAmount = BeFloat(r + 134);
+    s.FogThick = double(int32_t(imbytes::BE32(r + 138))) * kFixed;
+    s.FogAmount = BeDouble(r + 142);
+    s.FogC = ColorOf(r + 150);
+    s.HazeC = ColorOf(r + 154);
+    if (m_document[kSkyMark] != 0)
+        flags |= C3dSky::kSunRelativeToCamera;
+    sky->SetFlags(flags);
+    sky->AdjustLegacyField();
+    if (sun) {
+        sun->m_Color = ColorOf(r + 82);
+        sun->m_DiscColor = sun->m_Color;
+        sun->m_HaloColor = ColorOf(r + 58);
+        C3dVector d {BeDouble(r + 86), BeDouble(r + 94), BeDouble(r + 102)};
+        const double length2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (length2 > 0) {
+            const double k = 1 / std::sqrt(length2);
+            d = {d.x * k, d.y * k, d.z * k};
+        }
+        sun->m_SunVector = d;
+    }
+}
+
+int32_t COldTelmoFile::ReadSceneSetup(C3dBaseSys* table)
+{
+    // Step 1: the 16 view cameras.
+    C3dCamera* cameras[16] = {};
+    for (const SViewCamera& v : kViewCameras) {
+        if (const int32_t code = NewCamera(cameras[v.index], table))
+            return code;
+        C3dCamera* camera = cameras[v.index];
+        camera->SetName(v.name);
+        const bool standard = v.index >= 1 && v.index <= 6;
+        CTransformation& placement = camera->Placement();
+        if (!standard) {
+            placement.Reset();
+            if (v.index == 0)
+                placement.SetOffsetTranslation(v.position);
+            else
+                placement.SetOwnTranslation(v.position);
+            camera->ClearFlags();
+            camera->ClearFlags2();
+            camera->SetFlags(C3dObject::kFrameBoxStale, true);
+        } else {
+            camera->SetLinkPosition(v.position, false);
+        }
+        camera->SetAngles({v.pitch, v.heading, 0});
+        camera->SetBank(0);
+        camera->UpdateOrientation();
+        if (standard) {
+            camera->SetFieldOfView(0.17452777777777778);
+            camera->SetViewScale(5200000);
+            camera->SetZoom(0.5, 0.5);
+        } else {
+            camera->SetFieldOfView(1.0471973419189453);
+            camera->SetViewScale(1);
+            camera->SetZoom(1, 1);
+        }
+        camera->SetAspectFactor(1);
+        camera->SetPan(0, 0);
+        if (v.index == 0) {
+            camera->SetFlags(0x10000 | C3dObject::kShowPathSelected | C3dObject::kAimZ | 0x100000, true);
+            camera->SetFlags(0x20000, false);
+        } else if (v.index == 7) {
+            camera->SetFlags(C3dObject::kHidden | 0x2000 | 0x20000 | C3dObject::kAimZ, true);
+        } else {
+            camera->SetFlags(C3dObject::kHidden, true);
+        }
+        camera->SetFlags2(0x1 | C3dObject::kLinkUnlinked | (standard ? 0x8000 : 0x4000), true);
+        camera->SetFlags2(standard ? 0x4000 | 0x10000 : 0x8000 | 0x10000, false);
+        camera->ClearFamily();
+        camera->ClearFamilyAux();
+    }
+    for (int32_t i = 8; i < 16; ++i) {
+        if (const int32_t code = NewCamera(cameras[i], table))
+            return code;
+        const char name[] = {'d', 'o', 't', char('0' + i - 8), 0};
+        cameras[i]->SetName(name);
+    }
+    // Step 2: the current view.
+    const uint8_t* current = m_document.data() + kCurrentView;
+    C3dCamera* camera = cameras[ViewCameraIndex(S16(current))];
+    ReadCamera(camera, current);
+    camera->SetFlags(C3dObject::kViewCamera, true);
+
+    // Step 3: the sun light.
+    C3dSunLight* sun = nullptr;
+    if (const int32_t code = CreateSunLight(sun, table))
+        return code;
+    static_cast<void>(sun->SetLightDefaults());
+    sun->m_Intensity = 1;
+    sun->m_DiscColor = {1, 1, 1};
+    sun->m_HaloColor = {1, 1, 1};
+    const double k = 1 / std::sqrt(2900.0);
+    sun->m_SunVector = {40 * k, 30 * k, -20 * k};
+    sun->ClearFlags();
+    sun->ClearFlags2();
+    sun->SetFlags2(0x100 | 0x400 | 0x1 | C3dObject::kLinkUnlinked, true);
+    sun->SetFlags(C3dObject::kHidden, true);
+    sun->ClearFamily();
+    sun->ClearFamilyAux();
+    sun->Placement().Reset();
+    sun->SetLinkPosition({0, 0, 0}, false);
+    sun->SetName("sunlight");
+
+    // Step 4: the sky.
+    C3dSky* sky = C3dSky::CreateDefault();
+    if (!sky)
+        return kErrMemory;
+    if (const int32_t code = table->Register(sky)) {
+        delete sky;
+        return code;
+    }
+    BuildSky(m_document.data(), sky, sun);
+    sky->SetName("current sky");
+
+    // Step 5: the cloud textures, low then high.
+    const struct {
+        uint32_t offset;
+        const char* name;
+        int32_t slot;
+    } clouds[] = {{kLowClouds, "low cloud texture", 1}, {kHighClouds, "high cloud texture", 0}};
+    for (const auto& cloud : clouds) {
+        C3dTexture* texture = C3dTexture::CreateDefault();
+        if (!texture)
+            return kErrMemory;
+        texture->SetName(cloud.name);
+        uint8_t record[C3dTexture::kOldRecordSize];
+        OldRecordOf(m_document.data() + cloud.offset, record);
+        texture->SetFromOldRecord(record);
+        sky->SetTexture(texture, cloud.slot, true);
+    }
+    return kErrNone;
 }

@@ -15,7 +15,10 @@
 #include <vector>
 
 class C3dBaseSys;
+class C3dCamera;
 class C3dMaterial;
+class C3dSky;
+class C3dSunLight;
 class C3dObject;
 class CBaseTexture;
 class C3dTriangleMesh;
@@ -78,9 +81,18 @@ public:
     int32_t OpenResult() const { return m_openResult; }
 
     // Reads every object chunk into table (registered there and owned by it). With readDocument the
-    // header and document record are checked first. Stops at the first failure; objects built
-    // before it stay in the table.
+    // document record is read first and the scene set-up built from it. Stops at the first failure;
+    // objects built before it stay in the table.
     [[nodiscard]] virtual int32_t Import(C3dBaseSys* table, bool readDocument);
+    // The 16 view cameras (the document's current view made current), the sun light, the sky and
+    // its two cloud textures, from the document record, into table.
+    [[nodiscard]] virtual int32_t ReadSceneSetup(C3dBaseSys* table);
+    // A new camera with its defaults, registered in table.
+    [[nodiscard]] virtual int32_t NewCamera(C3dCamera*& camera, C3dBaseSys* table);
+    // The sky and sun of a 158-byte sky record.
+    void BuildSky(const uint8_t* record, C3dSky* sky, C3dSunLight* sun) const;
+    // A camera from a 126-byte camera block and the image rectangle of the document record.
+    void ReadCamera(C3dCamera* camera, const uint8_t* block) const;
 
     // The header's ten words: 2 for a wrong magic or content code.
     [[nodiscard]] int32_t ReadHeader();

@@ -106,6 +106,9 @@ struct SFile {
     uint32_t magic = 0x302E3032;
     bool document = false;
     uint32_t documentSize = 6310;
+    // The document record's bytes; empty for one with a current view of the given code.
+    Bytes documentRecord;
+    int16_t viewCode = 3;
     // -1 takes the number of chunks.
     int64_t objectCount = -1;
     std::vector<SChunk> chunks;
@@ -119,7 +122,15 @@ inline Bytes FileOf(const SFile& f)
     if (f.document) {
         Set32(out.data() + 8, uint32_t(out.size()));
         Set32(out.data() + 12, f.documentSize);
-        out.resize(out.size() + 6310, 0);
+        Bytes record = f.documentRecord;
+        if (record.empty()) {
+            record.assign(6310, 0);
+            Set16(record.data() + 158, uint32_t(uint16_t(f.viewCode)));
+            SetDouble(record.data() + 158 + 114, 1);
+            for (int i = 0; i < 3; ++i)
+                SetDouble(record.data() + 158 + 18 + 8 * (3 * i + i), 1);
+        }
+        out.insert(out.end(), record.begin(), record.end());
     }
     Set32(out.data() + 24, uint32_t(out.size()));
     Set32(out.data() + 28, uint32_t(f.objectCount < 0 ? int64_t(f.chunks.size()) : f.objectCount));

@@ -3,6 +3,9 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
@@ -67,13 +70,15 @@ protected:
         EXPECT_TRUE(reader.IsOpen());
         return reader.Import(table.get(), readDocument);
     }
+    // The scene objects of the table, skies left out.
     std::vector<C3dObject*> Objects()
     {
         std::vector<C3dObject*> out;
         for (uint32_t i = 0; i < table->Count(); ++i) {
             C3dBase* element = nullptr;
             EXPECT_EQ(table->ObjectAt(i, element), 0);
-            out.push_back(dynamic_cast<C3dObject*>(element));
+            if (auto* object = dynamic_cast<C3dObject*>(element))
+                out.push_back(object);
         }
         return out;
     }
@@ -125,12 +130,63 @@ TEST_F(OldTelmoFile, HeaderMagicContentCodeAndDocumentAreChecked)
     }
 }
 
-TEST_F(OldTelmoFile, ObjectCountOfZeroImportsNothingAndSucceeds)
+TEST_F(OldTelmoFile, ObjectCountOfZeroImportsTheSceneSetupOnly)
 {
     SFile f;
     f.document = true;
-    EXPECT_EQ(Import(f, true), 0);
-    EXPECT_TRUE(Objects().empty());
+    ASSERT_EQ(Import(f, true), 0);
+    // Sixteen cameras, the sun light and the sky.
+    ASSERT_EQ(table->Count(), 18u);
+    std::vector<std::string> cameras;
+    C3dSky* sky = nullptr;
+    C3dSunLight* sun = nullptr;
+    for (uint32_t i = 0; i < table->Count(); ++i) {
+        C3dBase* element = nullptr;
+        ASSERT_EQ(table->ObjectAt(i, element), 0);
+        if (auto* camera = dynamic_cast<C3dCamera*>(element))
+            cameras.push_back(camera->Name());
+        if (auto* s = dynamic_cast<C3dSky*>(element))
+            sky = s;
+        if (auto* s = dynamic_cast<C3dSunLight*>(element))
+            sun = s;
+    }
+    EXPECT_EQ(cameras.size(), 16u);
+    EXPECT_EQ(cameras.front(), "perspective");
+    EXPECT_EQ(cameras.back(), "dot7");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_STREQ(sky->Name(), "current sky");
+    ASSERT_NE(sky->CloudTexture(0), nullptr);
+    EXPECT_STREQ(sky->CloudTexture(0)->Name(), "high cloud texture");
+    EXPECT_STREQ(sky->CloudTexture(1)->Name(), "low cloud texture");
+    EXPECT_EQ(sky->Flags() & C3dSky::kShadowIntensityUsed, C3dSky::kShadowIntensityUsed);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_STREQ(sun->Name(), "sunlight");
+}
+
+TEST_F(OldTelmoFile, ViewCodeOfTheDocumentChoosesTheCurrentCamera)
+{
+    struct SCase {
+        int16_t code;
+        const char* current;
+    };
+    for (const SCase& c : {SCase {9, "perspective"}, SCase {3, "perspective"}, SCase {2, "front"},
+             SCase {4, "top"}, SCase {7, "bottom"}}) {
+        SCOPED_TRACE(c.code);
+        SFile f;
+        f.document = true;
+        f.viewCode = c.code;
+        ASSERT_EQ(Import(f, true), 0);
+        std::vector<std::string> current;
+        for (uint32_t i = 0; i < table->Count(); ++i) {
+            C3dBase* element = nullptr;
+            ASSERT_EQ(table->ObjectAt(i, element), 0);
+            if (auto* camera = dynamic_cast<C3dCamera*>(element);
+                camera && (camera->Flags() & C3dObject::kViewCamera))
+                current.push_back(camera->Name());
+        }
+        EXPECT_EQ(current, std::vector<std::string> {c.current});
+        static_cast<void>(table->RemoveAll(true, false));
+    }
 }
 
 TEST_F(OldTelmoFile, KindsWithoutAnObjectArePassedOverAndTheNextChunkIsRead)
