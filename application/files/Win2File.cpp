@@ -3,6 +3,7 @@
 #include "application/files/FileBytes.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/geometry/3dBox.h"
@@ -20,6 +21,7 @@
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -375,7 +377,85 @@ int32_t CWin2File::ReadSky(int32_t id)
         return result;
     if (!found)
         return kErrNotFound;
-    static_cast<void>(id);
+    for (int32_t entry : ids) {
+        if (id != -1 && entry != id)
+            continue;
+        CSubscriber record(CSuCreation(m_env, 0));
+        if (!record.IsValid())
+            return kErrMemory;
+        if (const int32_t result = ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeSky), entry)))
+            return result;
+        return ReadSkyRecord(record, nullptr);
+    }
+    return kErrNone;
+}
+
+namespace {
+
+C3dColor BeColor(const uint8_t* p)
+{
+    return {std::bit_cast<float>(imbytes::BE32(p)), std::bit_cast<float>(imbytes::BE32(p + 4)),
+        std::bit_cast<float>(imbytes::BE32(p + 8))};
+}
+
+} // namespace
+
+int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
+{
+    if (!sky) {
+        if (!m_system)
+            return kErrParam;
+        C3dSky* made = C3dSky::CreateDefault();
+        if (!made)
+            return kErrMemory;
+        if (const int32_t result = m_system->Register(made)) {
+            delete made;
+            return result;
+        }
+        sky = made;
+    }
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    const uint8_t* b = held.Bytes();
+    char name[C3dBase::kNameSize];
+    ReadRecordName(b, held.Size(), name, sizeof name);
+    sky->SetName(name);
+    if (held.Size() < kSkyRecord)
+        return kErrInvalidFormat;
+    const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
+    uint32_t flags = imbytes::BE32(b + 136);
+    flags = (flags & 0x80) != 0 ? flags | 0x11 : flags & ~0x11u;
+    sky->SetFlags(flags | 0x80);
+    sky->SetFlags2(1);
+    // Block 1: level, the two cloud colours, wind and cloud shape; the cloud motion state cleared.
+    C3dSky::SSettings& s = sky->m_Settings;
+    s.SkyLevel = be(140);
+    s.CumulusC = BeColor(b + 148);
+    s.CirrusC = BeColor(b + 160);
+    s.CloudX = be(172);
+    s.CloudZ = be(180);
+    s.Cover = be(188);
+    s.Amplitude = be(196);
+    s.Frequency = be(204);
+    s.CloudTurbulence = 0;
+    s.CloudPhase = 0;
+    // Block 2: the vector, the four sky colours, shadow, ambient and haze.
+    s.ReservedVector = VectorAt(b + 212, true);
+    s.BaseC = BeColor(b + 236);
+    s.HorizontC = BeColor(b + 248);
+    s.DomeC = BeColor(b + 260);
+    s.DefaultC = BeColor(b + 272);
+    s.ShadowInt = be(284);
+    s.AmbientC = BeColor(b + 292);
+    s.AmbientInt = be(304);
+    s.HazeC = BeColor(b + 312);
+    s.HazeAmount = be(324);
+    // Block 3: fog.
+    s.FogC = BeColor(b + 332);
+    s.FogThick = be(344);
+    s.FogAmount = be(352);
+    sky->AdjustLegacyField();
     return kErrNone;
 }
 

@@ -14,6 +14,7 @@
 class C3dBaseSys;
 class C3dGroup;
 class C3dObject;
+class C3dSky;
 class C3dTorus;
 class C3dTriangleMesh;
 class CResourceEnv;
@@ -39,6 +40,7 @@ public:
     static constexpr uint32_t kMaxGroupMembers = 500;
     static constexpr uint32_t kMeshHeader = 848;
     static constexpr uint32_t kMeshFace = 76;
+    static constexpr uint32_t kSkyRecord = 376;
 
     // env is the file being read and system receives the objects; neither is owned. mergeFlag and
     // extra are kept for the caller.
@@ -85,6 +87,8 @@ private:
     [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadSky(int32_t id);
+    // The sky record into sky, or into a new sky registered in the object system when sky is null.
+    [[nodiscard]] int32_t ReadSkyRecord(CSubscriber& record, C3dSky* sky);
     [[nodiscard]] int32_t ResolveGroups();
     // Links one pending group when every member group it finds is linked: 0 and resolved true, or
     // resolved false to wait for a further pass.

@@ -1,6 +1,7 @@
 #include "application/files/Win2File.h"
 
 #include "application/objects/primitives/3dTorus.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
@@ -10,7 +11,9 @@
 #include "tests/application/files/Win2Bytes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -77,7 +80,8 @@ protected:
         for (uint32_t i = 0; i < Scene().Count(); ++i) {
             C3dBase* element = nullptr;
             EXPECT_EQ(Scene().ObjectAt(i, element), 0);
-            out.push_back(dynamic_cast<C3dObject*>(element));
+            if (auto* object = dynamic_cast<C3dObject*>(element))
+                out.push_back(object);
         }
         return out;
     }
@@ -261,6 +265,41 @@ TEST_F(Win2File, FileWithoutSkyAnswers6AfterItsObjects)
     Put("C3dSphere", 2, win2test::ObjectRecord(Named("ball")));
     EXPECT_EQ(ReadScene(), kErrNotFound);
     EXPECT_EQ(Objects().size(), 2u);
+}
+
+TEST_F(Win2File, SkyWithoutObjectsGivesASceneHoldingOnlyTheSky)
+{
+    std::string record(376, '\0');
+    std::memcpy(record.data(), "evening", 7);
+    win2test::Put32(record, 136, 0x80 | 0x2, true);
+    win2test::PutDouble(record, 140, 21.5, true);
+    win2test::Put32(record, 148, std::bit_cast<uint32_t>(0.25f), true);
+    win2test::PutDouble(record, 204, 0.75, true);
+    win2test::Put32(record, 236, std::bit_cast<uint32_t>(0.5f), true);
+    win2test::PutDouble(record, 324, 0.2, true);
+    win2test::PutDouble(record, 352, 0.125, true);
+    Put("C3dBaseSky", 3, record);
+    ASSERT_EQ(ReadScene(), 0);
+    ASSERT_EQ(Scene().Count(), 1u);
+    C3dBase* element = nullptr;
+    ASSERT_EQ(Scene().ObjectAt(0, element), 0);
+    auto* sky = dynamic_cast<C3dSky*>(element);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_STREQ(sky->Name(), "evening");
+    EXPECT_EQ(sky->Flags(), 0x80u | 0x11u | 0x2u);
+    EXPECT_EQ(sky->Flags2(), 1u);
+    EXPECT_EQ(sky->m_Settings.SkyLevel, 21.5);
+    EXPECT_EQ(sky->m_Settings.CumulusC.x, 0.25f);
+    EXPECT_EQ(sky->m_Settings.Frequency, 0.75);
+    EXPECT_EQ(sky->m_Settings.BaseC.x, 0.5f);
+    // A haze amount under 0.5 is an older scale: 0.4 x + 0.3.
+    EXPECT_DOUBLE_EQ(sky->m_Settings.HazeAmount, 0.38);
+    EXPECT_EQ(sky->m_Settings.FogAmount, 0.125);
+
+    env = Open("short sky.qvc");
+    Put("C3dBaseSky", 3, record.substr(0, 375));
+    static_cast<void>(Scene().RemoveAll(true, false));
+    EXPECT_EQ(ReadScene(), kErrInvalidFormat);
 }
 
 TEST_F(Win2File, TorusTakesItsRadii)
