@@ -625,11 +625,11 @@ int32_t COldTelmoFile::ReadSlotTexture(CObjectFileData& data, uint32_t slot, CBa
     CountedName(bytes, kKeySize, name);
     texture->SetName(name);
     static_cast<void>(picture->SetPictureName(name));
+    out = texture.release();
     SDupTexture entry;
     std::memcpy(entry.key, bytes, kKeySize);
-    entry.texture = texture.get();
+    entry.texture = out;
     m_pictures.push_back(entry);
-    out = texture.release();
     return kErrNone;
 }
 
