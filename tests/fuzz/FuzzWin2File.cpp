@@ -1,0 +1,112 @@
+// Reads the input as second-format records: the first byte chooses the type code, the rest is the
+// record, read as one object on its own and, stored in a scene file beside a cube and a sky, through
+// a whole scene read with its group resolution. Every input must end in a result code.
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/UndoDocument.h"
+#include "application/files/Win2File.h"
+#include "application/scene/elements/3dBase.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/objects/3dObject.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+CSpoolEnv* gSpool = nullptr;
+
+// A ready document for the scene read; it edits nothing.
+class CFuzzDocument : public CUndoDocument {
+public:
+    z3dCAnimManager& Clock() override { return m_clock; }
+    int32_t SetTime(const double*, bool) override { return 0; }
+    int32_t EvaluateAt(bool& changed) override
+    {
+        changed = false;
+        return 0;
+    }
+    int32_t RebuildObjectTables(bool) override { return 0; }
+    C3dBaseSys* CreateObjectSystem(uint32_t) override { return nullptr; }
+    int32_t SelectionAdd(C3dObject*, bool) override { return 0; }
+    void SelectionRemove(C3dObject*) override { }
+    void RebuildSelectionFromFlags() override { }
+
+private:
+    z3dCAnimManager m_clock;
+};
+
+std::unique_ptr<CSubscriber> BlockOf(const uint8_t* data, size_t size)
+{
+    auto block = std::make_unique<CSubscriber>(CSuCreation(gSpool, uint32_t(size)), CSuParms());
+    if (!block->IsValid() || !block->Hold())
+        return nullptr;
+    if (size > 0)
+        std::memcpy(block->Get(), data, size);
+    static_cast<void>(block->Release(true));
+    return block;
+}
+
+bool Store(CResourceEnv& env, const char* type, int32_t id, const uint8_t* data, size_t size)
+{
+    auto block = BlockOf(data, size);
+    return block
+        && CResourceEnv::AddResource(&env, block.get(),
+               CSuParms(false, CResRef(type, id), CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc,
+                   CSuParms::kDefaultPriority),
+               false)
+        == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = (gSpool = fuzz::StartInFolder("FuzzWin2File")) != nullptr;
+    if (!ready || size == 0 || size > 0x40000)
+        return 0;
+    const uint32_t code = data[0] % CWin2File::kTypeCount;
+    const uint8_t* record = data + 1;
+    const size_t length = size - 1;
+    {
+        auto block = BlockOf(record, length);
+        if (!block)
+            return 0;
+        CWin2File reader(nullptr, 0, nullptr, 0);
+        C3dObject* made = nullptr;
+        if (reader.ReadObject(*block, code, 1, &made) == 0 && made)
+            DisposeSceneObject(made);
+    }
+    const std::string path = fuzz::Folder() + "/input.qvc";
+    {
+        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
+        if (!env.IsValid())
+            return 0;
+        const std::string cube(748, '\0');
+        const std::string sky(376, '\0');
+        if (!Store(env, CWin2File::TypeName(code), 7, record, length)
+            || !Store(env, "C3dCube", 8, reinterpret_cast<const uint8_t*>(cube.data()), cube.size())
+            || !Store(env, "C3dBaseSky", 1, reinterpret_cast<const uint8_t*>(sky.data()), sky.size()))
+            return 0;
+        CFuzzDocument document;
+        C3dCurrentDocument::SetDocument(&document);
+        C3dBaseSys scene {C3dBaseSysCreation(gSpool)};
+        CWin2File reader(&env, 0, &scene, 0);
+        static_cast<void>(reader.ReadScene());
+        static_cast<void>(scene.RemoveAll(true, false));
+        C3dCurrentDocument::SetDocument(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return 0;
+}
