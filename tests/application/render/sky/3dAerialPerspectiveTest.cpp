@@ -187,7 +187,7 @@ TEST_F(AerialPerspective, TheSunLightTakesItsColourFromTheSky)
     sun.m_Intensity = 2;
     C3dColor colour;
     double intensity = 0;
-    sun.Illumination(nullptr, {0, 1, 0}, colour, intensity);
+    sun.Illumination(C3dBox(), {0, 1, 0}, colour, intensity);
     EXPECT_GT(colour.x, 0);
     EXPECT_LT(colour.x, 1);
     EXPECT_EQ(intensity, 2);
