@@ -19,8 +19,9 @@
 
 namespace {
 
-// 255 / 65535 in single precision: 65535 gives 254 and 257 gives 0.
-constexpr float kGreyScale = 0.0038910506f;
+// 255 / 65535 rounded to single precision, applied in double precision: 65535 gives 254 and 257
+// gives 0 (a product rounded to single precision would give 255 and 1).
+constexpr double kGreyScale = double(0.0038910506f);
 
 int32_t PowerOfTwoSize(uint32_t width, uint32_t height)
 {
@@ -103,7 +104,7 @@ int32_t C3dHeightField::CopyToImage(CImage* image, bool keepSize)
         for (uint32_t j = 0; j < w; ++j) {
             uint16_t e = 0;
             grid.Sample(e, float(j) / float(w), y, m_Elevations, grid.BytesPerRow());
-            const auto g = uint32_t(float(e) * kGreyScale);
+            const auto g = uint32_t(double(e) * kGreyScale);
             row[j] = CImVector(g * 0x010101u);
         }
     }
