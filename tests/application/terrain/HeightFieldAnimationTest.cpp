@@ -1,6 +1,9 @@
 #include "application/animation/spool/z3dCHFLerpEval.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/scene/elements/TimelineDescriptions.h"
+#include "framework/foundation/MemBlock.h"
+#include "framework/foundation/MemPool.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImVector.h"
@@ -156,6 +159,23 @@ TEST_F(HeightFieldAnimation, ChangedTracksAreKeyedInOrderWhenForced)
     EXPECT_EQ(terrain->TimelineKeyCount(C3dHeightField::kTrackClipMax), 1u);
     EXPECT_EQ(terrain->PendingChanges(), 0u);
     EXPECT_EQ(terrain->TimelineCount(), 12);
+}
+
+TEST_F(HeightFieldAnimation, TrackNamesComeFromTheTerrainListOfTheShippedFile)
+{
+    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    {
+        auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(7); });
+        CMemBlock text(4, CMemPool::Objects());
+        const std::pair<int32_t, const char*> names[] = {{C3dHeightField::kTrackGradientShift, "Colour shift"},
+            {C3dHeightField::kTrackElevations, "Elevation map"}, {C3dHeightField::kTrackClipMax, "High clip limit"}};
+        for (const auto& [track, name] : names) {
+            ASSERT_EQ(terrain->TimelineName(track, text), 0) << track;
+            EXPECT_STREQ(text.Get(), name);
+        }
+        EXPECT_EQ(terrain->TimelineName(12, text), kErrNotFound);
+    }
+    EXPECT_EQ(FreeTimelineDescriptions(), 0);
 }
 
 } // namespace
