@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCLerpEvalT.h"
 #include "application/materials/material/ComponentTimeline.h"
+#include "application/materials/material/TextureCache.h"
 #include "application/materials/texture/BaseTexture.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/SceneFactories.h"
@@ -135,6 +136,9 @@ C3dMaterial::C3dMaterial() = default;
 
 C3dMaterial::~C3dMaterial()
 {
+    DeleteKeyLayer_();
+    delete m_cache;
+    m_cache = nullptr;
     EmptySlots_();
     static_cast<void>(Timelines().Reset(true));
 }
@@ -178,6 +182,8 @@ void C3dMaterial::ResetChannels()
     for (int i = 1; i < 5; ++i)
         m_derived[i] = 0;
     SetFlags(kFlagTextured, false);
+    delete m_cache;
+    m_cache = nullptr;
 }
 
 void C3dMaterial::EmptySlots_()
@@ -214,6 +220,16 @@ void C3dMaterial::SetTexture(SComponentSlots& component, CBaseTexture* texture, 
         delete old;
 }
 
+void C3dMaterial::SetVolumeSettings(
+    const float* volumeColor, double refraction, double edge, double sharpness, double quality)
+{
+    m_volumeColor = z3dC3VctR {volumeColor[0], volumeColor[1], volumeColor[2]};
+    m_refraction = float(refraction);
+    m_edge = float(edge);
+    m_sharpness = float(sharpness);
+    m_quality = float(quality);
+}
+
 void C3dMaterial::SetFlags(uint32_t bits, bool on)
 {
     m_flags = on ? m_flags | bits : m_flags & ~bits;
@@ -242,11 +258,16 @@ void C3dMaterial::SetChannelTexture(CBaseTexture* texture, int32_t index, int32_
             component.mode &= ~kModeBlend;
     }
     UpdateTextureFlag();
+    RebuildTextureCache();
 }
 
 void C3dMaterial::UpdateTextureFlag()
 {
     SetFlags(kFlagTextured, false);
+    if (m_keyLayer != nullptr) {
+        SetFlags(kFlagTextured, true);
+        return;
+    }
     for (int32_t i = 0; i < kComponents; ++i) {
         SComponentSlots& component = Component(i);
         if (component.mode == kModeConstant)
@@ -315,6 +336,8 @@ int32_t C3dMaterial::CopyFrom(const C3dMaterial& source)
     }
     BindTimelines();
     UpdateTextureFlag();
+    RebuildTextureCache();
+    RefreshTextures();
     return kErrNone;
 }
 
@@ -334,6 +357,8 @@ int32_t C3dMaterial::CopyFromAtTime(const C3dMaterial& source, double time, bool
             table.Replace(Component(i));
     }
     UpdateTextureFlag();
+    RebuildTextureCache();
+    RefreshTextures();
     return AddKey(time, changed, -1);
 }
 
@@ -445,20 +470,20 @@ int32_t C3dMaterial::EvaluateAt(double time, bool& changed, int32_t /*track*/)
         return kErrNone;
     if (const int32_t code = C3dAnimBase::EvaluateAt(time, changed, -1); code != kErrNone)
         return code;
+    const int32_t layerCode = BuildKeyLayer(time);
     UpdateTextureFlag();
-    // Each distinct texture of the components once.
-    CBaseTexture* seen[kComponents * kSlots] = {};
-    uint32_t count = 0;
-    for (int32_t i = 0; i < kComponents; ++i)
-        for (CBaseTexture* texture : Component(i).textures) {
-            if (texture == nullptr || texture->Timelines().Length() == 0
-                || std::find(seen, seen + count, texture) != seen + count)
+    RebuildTextureCache();
+    // Each distinct texture of the cache once.
+    if (m_cache != nullptr)
+        for (uint32_t e = 0; e < m_cache->Count(); ++e) {
+            CBaseTexture* texture = m_cache->Texture(e);
+            if (texture->Timelines().Length() == 0)
                 continue;
-            seen[count++] = texture;
             bool textureChanged = false;
             if (const int32_t code = texture->EvaluateAt(time, textureChanged, -1); code != kErrNone)
                 return code;
             changed = changed || textureChanged;
         }
-    return kErrNone;
+    RefreshTextures();
+    return layerCode;
 }

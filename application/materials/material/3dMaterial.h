@@ -4,12 +4,15 @@
 // its texture; the slot that drops the last count deletes the texture. Main thread only.
 #pragma once
 
+#include "application/materials/texture/BaseTexture.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/scene/elements/3dAnimBase.h"
 
 #include <cstdint>
 
-class CBaseTexture;
+class C3dBox;
+class C3dCImage;
+struct C3dShadingHit;
 
 class C3dMaterial : public C3dAnimBase {
 public:
@@ -77,6 +80,49 @@ public:
         float mix = 0;
     };
 
+    // The flat record of the material's shading values at a hit: filled from the constants by
+    // GetShadeParms, overwritten by the textured components in ShadeHit, read by the illumination.
+    struct SShadeParms {
+        uint32_t flags = 0;
+        float diffuseColor[3] = {};
+        double diffuse = 0;
+        float ambientColor[3] = {};
+        double ambient = 0;
+        float specularColor[3] = {};
+        double specular = 0;
+        float specExpColor[3] = {};
+        float transColor[3] = {};
+        double trans = 0;
+        float volumeColor[3] = {};
+        double reflect = 0;
+        double bump = 0;
+        double refraction = 0;
+        double density = 0;
+        double edge = 0;
+        double sharpness = 0;
+        double quality = 0;
+        double metallic = 0;
+        double metallicExp = 0;
+        double grazingLoss = 0;
+        double grazingExp = 0;
+        double facingGain = 0;
+        double facingExp = 0;
+    };
+
+    // The later key of every component whose two bracketing keys differ in textures or mode, with
+    // the weight toward it; its slots own counted references.
+    struct SKeyLayer {
+        CColorComponent colors[kColorComponents];
+        CValueComponent values[kValueComponents];
+        double weights[kComponents] = {};
+
+        SComponentSlots& Component(int32_t index);
+    };
+
+    // The distinct textures of the components and of the key blend layer, and for each slot the
+    // entry that serves it (defined in TextureCache.h).
+    class CTextureCache;
+
     C3dMaterial();
     // Empties every slot and deletes the timelines, releasing the textures of their keys.
     ~C3dMaterial() override;
@@ -127,6 +173,61 @@ public:
     // New random constants for the colours, strengths and volume colour; slots and modes stay.
     void Randomize();
 
+    // The constants into out (and out returned); nothing else is touched.
+    SShadeParms& GetShadeParms(SShadeParms& out) const;
+    // Samples every distinct texture at hit once, overwrites the fields of the textured components
+    // in parms and bends hit's shading normal by the bump. scene is the scene box, whose top divides
+    // the hit's height into the altitude ratio. Nothing without a texture cache. The material is only
+    // read: hits of one material may be shaded on several threads at once.
+    virtual void ShadeHit(C3dShadingHit& hit, SShadeParms& parms, const C3dBox& scene) const;
+    // Maps and samples every cache entry at hit into hit's texture results.
+    virtual void SampleTextures(C3dShadingHit& hit) const;
+    // One component through the cache (index 0 to 12, 13 to 25 for the key blend layer) into a
+    // colour or value that holds the constant on entry.
+    void EvaluateColorComponent(
+        const CColorComponent& component, int32_t index, const C3dShadingHit& hit, float* inout) const;
+    void EvaluateValueComponent(
+        const CValueComponent& component, int32_t index, const C3dShadingHit& hit, double& inout) const;
+    // The bump component: the shading normal of hit bent by the sampled gradient.
+    void EvaluateBump(C3dShadingHit& hit, const CValueComponent& component, int32_t index) const;
+    // The same between the component and the key blend layer's, by the layer's weight.
+    void EvaluateColorLayered(int32_t index, double weight, const C3dShadingHit& hit, float* inout) const;
+    void EvaluateValueLayered(int32_t index, double weight, const C3dShadingHit& hit, double& inout) const;
+    void EvaluateBumpLayered(C3dShadingHit& hit, int32_t index, double weight) const;
+    // The four grazing and facing terms from the transparency and the refraction.
+    void UpdateDerivedTerms();
+
+    // Fills the mapping half of sample for texture at hit: the coordinates in the texture's space
+    // and, for bump textures, the directions along which they grow.
+    static void MapTexture(
+        const C3dShadingHit& hit, CBaseTexture::STextureSample& sample, const CBaseTexture& texture);
+    // The two folds that repeat a texture: mirrored (u and v into [0, 0.99]) and wrapped (into [0, 1)).
+    static void MirrorTile(CBaseTexture::STextureSample& sample);
+    static void WrapTile(CBaseTexture::STextureSample& sample);
+
+    // Deletes the texture cache and builds it again from the slots of the components and of the key
+    // blend layer; no cache when nothing holds a texture or it cannot be made.
+    void RebuildTextureCache();
+    // The key blend layer after the timelines were evaluated at time; 0, or 9 without memory.
+    [[nodiscard]] int32_t BuildKeyLayer(double time);
+    // 'qvtx' when any component holds a procedural texture, else 'pctx' when any holds a picture
+    // texture, else 0.
+    uint32_t TextureKind() const;
+    // texture into slot of every component and component key whose mode uses that slot (mode 2: slot
+    // 1; mode 4: slots 1 and 2); the cache is not rebuilt. 0.
+    int32_t SetTextureForAllChannels(CBaseTexture* texture, int32_t slot);
+    // Removes every picture texture showing picture from the components and their keys. 0.
+    int32_t DropPictureTexture(const C3dCImage* picture);
+    // Prepares the cached procedural textures again; those of the bump with gradients.
+    void RefreshTextures();
+    // The first texture over the components and slots, or null.
+    CBaseTexture* FirstTexture() const;
+    // The mapping kind the previews use: a cube kind of components 0 or 1 decides, else the kind of
+    // the last texture; -1 without a cache or a texture.
+    int32_t TextureMappingKind() const;
+    const CTextureCache* TextureCache() const { return m_cache; }
+    const SKeyLayer* KeyLayer() const { return m_keyLayer; }
+
     SComponentSlots& Component(int32_t index);
     const SComponentSlots& Component(int32_t index) const;
     CColorComponent& ColorComponent(int32_t index) { return m_colors[index]; }
@@ -146,7 +247,19 @@ public:
     void SetPreviewStale(uint8_t stale) { m_previewStale = stale; }
     uint32_t TrackNumber(int32_t track) const { return m_trackNumbers[track]; }
 
+protected:
+    // The live values the metaball blend writes.
+    void SetFlagWord(uint32_t flags) { m_flags = flags; }
+    void SetVolumeSettings(
+        const float* volumeColor, double refraction, double edge, double sharpness, double quality);
+    void SetMetallicExponent(double exponent) { m_derived[0] = exponent; }
+    // The four grazing and facing terms into parms.
+    void CopyDerivedTerms(SShadeParms& parms) const;
+
 private:
+    // Registers the three slots of one cache index.
+    void CacheComponentTextures(int32_t index, const SComponentSlots& slots);
+    void DeleteKeyLayer_();
     // Every slot of every component emptied (modes untouched).
     void EmptySlots_();
     // Steps 2 and 3 of a copy: flags, model and volume settings, then modes, slots and constants.
@@ -164,4 +277,6 @@ private:
     float m_quality = 0;
     double m_derived[5] = {};
     uint32_t m_trackNumbers[kTrackCount] = {};
+    SKeyLayer* m_keyLayer = nullptr;
+    CTextureCache* m_cache = nullptr;
 };

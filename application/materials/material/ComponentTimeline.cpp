@@ -128,16 +128,10 @@ template<typename K, typename V> CComponentTimelineT<K, V>::~CComponentTimelineT
         DropSlots(this->m_keys[i].value);
 }
 
-template<typename K, typename V> int32_t CComponentTimelineT<K, V>::Evaluate(double time, int32_t& changed)
+template<typename K, typename V> double CComponentTimelineT<K, V>::LocalTime(double time)
 {
-    changed = 0;
-    const uint32_t n = this->m_keys.Count();
-    if (n == 0)
-        return 0;
-    if (this->m_target == nullptr)
-        return kErrParam;
     double t = std::max(time, StartTime());
-    if (n < 2)
+    if (this->m_keys.Count() < 2)
         this->m_cycleMode = z3dCTimelineBase::kCycleNone;
     t = this->CycleTime(t);
     t = std::min(t, EndTime());
@@ -146,6 +140,18 @@ template<typename K, typename V> int32_t CComponentTimelineT<K, V>::Evaluate(dou
         this->m_curve->Remap(*this, u);
         t = u;
     }
+    return t;
+}
+
+template<typename K, typename V> int32_t CComponentTimelineT<K, V>::Evaluate(double time, int32_t& changed)
+{
+    changed = 0;
+    const uint32_t n = this->m_keys.Count();
+    if (n == 0)
+        return 0;
+    if (this->m_target == nullptr)
+        return kErrParam;
+    const double t = LocalTime(time);
     const uint32_t i = uint32_t(std::max(this->KeyIndexAt(t, false), 0));
     V& target = *this->m_target;
     K& key0 = this->m_keys[i];

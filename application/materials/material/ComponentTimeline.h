@@ -39,6 +39,8 @@ public:
     // 0 without keys; 1 with the target written; kComponentTexturesDiffer when the time lies strictly
     // between two keys whose textures or mode differ (the target keeps the earlier key's).
     int32_t Evaluate(double time, int32_t& changed) override;
+    // The time at which Evaluate looks up the keys for time: its cycle mode, then its curve.
+    double LocalTime(double time);
     double StartTime() override;
     double EndTime() override;
     double Duration() override;

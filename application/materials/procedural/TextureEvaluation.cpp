@@ -504,7 +504,12 @@ void CTextureComponent::Evaluate(STextureResult& result, int32_t index) const
     SoftNormalize(d, double(noiseRecord.m_Octaves % 10 + 1), result.vector);
 }
 
-void C3dTexture::SData::EvaluateAt(double x, double y, double z, SData& s)
+void C3dTexture::SData::EvaluateAt(double x, double y, double z, SData& settings)
+{
+    EvaluateAt(x, y, z, settings, settings.result);
+}
+
+void C3dTexture::SData::EvaluateAt(double x, double y, double z, const SData& s, STextureResult& r)
 {
     STextureEvalContext& ctx = TextureEvalContext();
     const int active = ActiveComponents(s.count);
@@ -516,7 +521,6 @@ void C3dTexture::SData::EvaluateAt(double x, double y, double z, SData& s)
             TransformComponent(ctx, s.components[i], i, p);
     }
 
-    STextureResult& r = s.result;
     const CTextureComponent& first = s.components[0];
     first.Evaluate(r, 0);
     if (first.outputMask & CTextureComponent::kOutputColor)
@@ -567,19 +571,20 @@ void C3dTexture::Sample(STextureSample& sample, const double* normal)
     ctx.m_TextureSlope = 1.0 - std::abs(normal[1]);
     ctx.m_TextureHeight = sample.v;
     ctx.m_TextureSide = Clamp01(2.0 * normal[0]);
-    STextureResult& r = m_data.result;
+    // The result stays with the caller: hits on several threads may sample one texture at once.
+    STextureResult r;
     if (sample.mirror == 1 || sample.wrap == 1) {
         const bool negative[3] = {sample.u < 0.0, sample.v < 0.0, sample.w < 0.0};
         sample.u = std::abs(sample.u);
         sample.v = std::abs(sample.v);
         sample.w = std::abs(sample.w);
-        SData::EvaluateAt(sample.u, sample.v, sample.w, m_data);
+        SData::EvaluateAt(sample.u, sample.v, sample.w, m_data, r);
         if (sample.wantGradient == 1)
             for (int i = 0; i < 3; ++i)
                 if (negative[i])
                     r.vector[i] = -r.vector[i];
     } else {
-        SData::EvaluateAt(sample.u, sample.v, sample.w, m_data);
+        SData::EvaluateAt(sample.u, sample.v, sample.w, m_data, r);
     }
     const uint32_t c = r.color.Get();
     sample.red = float(CImVector::R_(c)) * kInv255f;

@@ -75,6 +75,8 @@ public:
         // Evaluates settings at (x, y, z) into settings.result; the derived fields must be up to
         // date and the caller sets this thread's three evaluation inputs first.
         static void EvaluateAt(double x, double y, double z, SData& settings);
+        // The same into result; settings stay untouched.
+        static void EvaluateAt(double x, double y, double z, const SData& settings, STextureResult& result);
     };
 
     // Carries the id of the stored settings track from reading the record to reading the resource.

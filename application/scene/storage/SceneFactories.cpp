@@ -1,5 +1,6 @@
 #include "application/scene/storage/SceneFactories.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -57,6 +58,7 @@ constexpr SSceneFactory kFactories[] = {
     {C3dBase::kFamCamera, kClassBase, "C3dBaseCamera", &C3dCamera::New},
     {C3dBase::kFamTexture, kClassProcTexture, "C3dTexture", &C3dTexture::Create},
     {C3dBase::kFamTexture, kClassPictTexture, "CPictTexture", &CPictTexture::Create},
+    {C3dBase::kFamMaterial, C3dMaterial::kClassBase, C3dMaterial::kResTypeName, &C3dMaterial::Create},
 };
 
 } // namespace
