@@ -1,0 +1,492 @@
+#include "application/files/Win2File.h"
+
+#include "application/files/FileBytes.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/objects/primitives/3dTorus.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dGroup.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/ResourceBlock.h"
+#include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResTypeTable.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/Subscriber.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kTypeNames[CWin2File::kTypeCount] = {"C3dCube", "C3dSphere", "C3dPlane", "C3dSlab",
+    "C3dHeightField", "C3dCone", "C3dTorusType", "C3dTriMeshType2", "C3dPyramid", "C3dCylinder", "C3dCircle",
+    "C3dSquare", "C3dBaseMaterial", "C3dTexture", "CPictTexture", "C3dCImage", "C3dBaseSky", "C3dSunLight",
+    "C3dSphereLight", "C3dConeLight", "C3dCylLight", "C3dCubeLight", "C3dPyrLightType", "C3dBaseCamera",
+    "C3dGroupType", "matprevcimage", "txtprevcimage", "objprevcimage", "skyprevcimage", "objpreset",
+    "objpresetdesc", "telmodocset"};
+
+constexpr uint32_t kClassObject = FourCharCode("3dob");
+// The object kinds of class '3dob' in type-code order (codes 0-11); code 24 is the group.
+constexpr uint32_t kObjectKinds[] = {kClassCube, kClassSphere, kClassPlane, kClassSlab, kClassHeightField,
+    kClassCone, kClassTorus, kClassTriMesh, kClassPyramid, kClassCylinder, kClassCircle, kClassSquare};
+
+// The factory pair of each object code.
+struct SClassOf {
+    uint32_t family;
+    uint32_t classTag;
+};
+
+bool ClassOf(uint32_t code, SClassOf& out)
+{
+    if (code <= CWin2File::kTypeSquare) {
+        out = {C3dBase::kFamObject, kObjectKinds[code]};
+        return true;
+    }
+    constexpr uint32_t kLights[]
+        = {kClassSunLight, kClassSphere, kClassCone, kClassCylinderLight, kClassCube, kClassPyramidLight};
+    if (code >= CWin2File::kTypeSunLight && code < CWin2File::kTypeCamera) {
+        out = {C3dBase::kFamLight, kLights[code - CWin2File::kTypeSunLight]};
+        return true;
+    }
+    if (code == CWin2File::kTypeCamera) {
+        out = {C3dBase::kFamCamera, kClassBase};
+        return true;
+    }
+    if (code == CWin2File::kTypeGroup) {
+        out = {C3dBase::kFamObject, kClassGroupTag};
+        return true;
+    }
+    return false;
+}
+
+// Common object record.
+constexpr size_t kFlags1 = 136;
+constexpr size_t kFlags2 = 140;
+constexpr size_t kOwnMatrix = 344;
+constexpr size_t kOffsetMatrix = 636;
+constexpr size_t kFamily = 736;
+constexpr size_t kFamilyColor = 740;
+// Set in the first state-flag word of every object read.
+constexpr uint32_t kReadFlags = C3dObject::kAimZ | C3dObject::kShowPathSelected;
+
+double DoubleAt(const uint8_t* p, bool bigEndian)
+{
+    const uint64_t hi = imbytes::Get32(p + (bigEndian ? 0 : 4), bigEndian);
+    const uint64_t lo = imbytes::Get32(p + (bigEndian ? 4 : 0), bigEndian);
+    const uint64_t bits = hi << 32 | lo;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void MatrixAt(const uint8_t* p, C34Matrix& out)
+{
+    for (int i = 0; i < 12; ++i)
+        out.m[i] = DoubleAt(p + 8 * i, false);
+}
+
+C3dVector VectorAt(const uint8_t* p, bool bigEndian)
+{
+    return {DoubleAt(p, bigEndian), DoubleAt(p + 8, bigEndian), DoubleAt(p + 16, bigEndian)};
+}
+
+// A record's bytes held for the life of the scope.
+class CHeldRecord {
+public:
+    explicit CHeldRecord(CSubscriber& record)
+        : m_record(record)
+        , m_held(record.Hold())
+    {
+    }
+    CHeldRecord(const CHeldRecord&) = delete;
+    CHeldRecord& operator=(const CHeldRecord&) = delete;
+    ~CHeldRecord()
+    {
+        if (m_held)
+            static_cast<void>(m_record.Release(false));
+    }
+    bool IsHeld() const { return m_held; }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(m_record.Get()); }
+    size_t Size() const { return m_record.Size(); }
+
+private:
+    CSubscriber& m_record;
+    bool m_held;
+};
+
+// The identifiers of every entry of type, in table order; false with no such type.
+int32_t IdentitiesOfType(CResourceEnv* env, const char* type, std::vector<int32_t>& ids, bool& found)
+{
+    found = false;
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    if (!env->GetResTypeTable(type, table, linkIds))
+        return env->ResResult() == kErrNotFound ? kErrNone : PelixError_(env->ResResult());
+    if (!table->Hold())
+        return PelixError_(table->SmResult());
+    for (uint32_t i = 0; i < table->Count(); ++i)
+        ids.push_back(table->Entries()[i].Identity());
+    static_cast<void>(table->Release());
+    found = true;
+    return kErrNone;
+}
+
+} // namespace
+
+CWin2File::CWin2File(CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* system, int32_t extra)
+    : m_env(env)
+    , m_mergeFlag(mergeFlag)
+    , m_system(system)
+    , m_extra(extra)
+{
+}
+
+CWin2File::~CWin2File() = default;
+
+const char* CWin2File::TypeName(uint32_t code)
+{
+    return code < kTypeCount ? kTypeNames[code] : nullptr;
+}
+
+int32_t CWin2File::TypeCodeFor(uint32_t classCode, uint32_t kindCode)
+{
+    if (classCode != kClassObject)
+        return -1;
+    if (kindCode == kClassGroupTag)
+        return int32_t(kTypeGroup);
+    for (uint32_t code = 0; code <= kTypeSquare; ++code)
+        if (kObjectKinds[code] == kindCode)
+            return int32_t(code);
+    return -1;
+}
+
+int32_t CWin2File::ReadScene()
+{
+    m_readPictures.clear();
+    m_pending.clear();
+    if (!m_env)
+        return kErrParam;
+    for (uint32_t code = 0; code <= kTypeSquare; ++code)
+        if (const int32_t result = ReadAllOfType(code))
+            return result;
+    for (uint32_t code = kTypeSunLight; code <= kTypeGroup; ++code)
+        if (const int32_t result = ReadAllOfType(code))
+            return result;
+    if (const int32_t result = ReadSky(-1))
+        return result;
+    return ResolveGroups();
+}
+
+int32_t CWin2File::ReadAllOfType(uint32_t code)
+{
+    std::vector<int32_t> ids;
+    bool found = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(code), ids, found))
+        return result;
+    for (int32_t id : ids) {
+        CSubscriber record(CSuCreation(m_env, 0));
+        if (!record.IsValid())
+            return kErrMemory;
+        if (const int32_t result = ReadResourceBlock(m_env, &record, CResRef(TypeName(code), id)))
+            return result;
+        if (const int32_t result = ReadObject(record, code, id, nullptr))
+            return result;
+    }
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3dObject** out)
+{
+    if (out)
+        *out = nullptr;
+    SClassOf kind;
+    if (!ClassOf(code, kind))
+        return kErrNone;
+    const C3dNewProc factory = SceneFactoryFor(kind.family, kind.classTag);
+    C3dBase* made = factory ? factory() : nullptr;
+    auto* object = dynamic_cast<C3dObject*>(made);
+    if (!object) {
+        delete made;
+        return kErrMemory;
+    }
+    if (const int32_t result = CreateObject(object, record))
+        return result;
+    int32_t result = kErrNone;
+    {
+        CHeldRecord held(record);
+        result = held.IsHeld() ? ReadKind(object, code, held.Bytes(), held.Size())
+                               : PelixError_(record.SmResult());
+    }
+    // A registered object stays in the system in the state it reached; one nobody holds goes.
+    if (result != kErrNone || (!out && !m_system)) {
+        if (!m_system) {
+            m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                [object](const SPendingGroup& p) { return p.group == object; }),
+                m_pending.end());
+            DisposeSceneObject(object);
+        }
+        return result != kErrNone ? result : kErrMemory;
+    }
+    object->SetResourceId(id);
+    if (out) {
+        *out = object;
+        return kErrNone;
+    }
+    return C3dCurrentDocument::Document() ? kErrNone : kErrMemory;
+}
+
+int32_t CWin2File::CreateObject(C3dObject* object, CSubscriber& record)
+{
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    if (!material) {
+        DisposeSceneObject(object);
+        return kErrMemory;
+    }
+    object->SetMaterial(material);
+    if (m_system)
+        if (const int32_t result = m_system->Register(object)) {
+            DisposeSceneObject(object);
+            return result;
+        }
+    const int32_t result = ReadObjectCommon(object, record);
+    if (result != kErrNone && !m_system)
+        DisposeSceneObject(object);
+    return result;
+}
+
+int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
+{
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    const uint8_t* b = held.Bytes();
+    const size_t size = held.Size();
+    char name[C3dBase::kNameSize];
+    ReadRecordName(b, size, name, sizeof name);
+    object->SetName(name);
+    if (size < kObjectRecord)
+        return kErrInvalidFormat;
+    object->ClearFlags();
+    object->SetFlags(imbytes::BE32(b + kFlags1) | kReadFlags, true);
+    object->ClearFlags2();
+    object->SetFlags2(imbytes::BE32(b + kFlags2), true);
+    object->SetFamily(int32_t(imbytes::Get32(b + kFamily, false)));
+    object->SetFamilyColor(imbytes::Get32(b + kFamilyColor, false));
+    CTransformation& placement = object->Placement();
+    placement.Invalidate();
+    MatrixAt(b + kOwnMatrix, placement.OwnMatrix());
+    placement.Invalidate();
+    MatrixAt(b + kOffsetMatrix, placement.OffsetMatrix());
+    static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size)
+{
+    switch (code) {
+    case kTypeTorus:
+        return ReadTorus(static_cast<C3dTorus*>(object), bytes, size);
+    case kTypeTriMesh:
+        return ReadTriangleMesh(static_cast<C3dTriangleMesh*>(object), bytes, size);
+    case kTypeGroup:
+        return ReadGroup(static_cast<C3dGroup*>(object), bytes, size);
+    default:
+        return kErrNone;
+    }
+}
+
+int32_t CWin2File::ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size)
+{
+    if (size < kObjectRecord + 16)
+        return kErrInvalidFormat;
+    torus->SetRadii(DoubleAt(bytes + kObjectRecord, true), DoubleAt(bytes + kObjectRecord + 8, true));
+    torus->SetFlags(C3dObject::kFrameBoxStale, true);
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size)
+{
+    if (size < kMeshHeader)
+        return kErrInvalidFormat;
+    const uint64_t v1 = imbytes::BE32(bytes + 752);
+    const uint64_t v2 = imbytes::BE32(bytes + 756);
+    const uint64_t n1 = imbytes::BE32(bytes + 760);
+    const uint64_t n2 = imbytes::BE32(bytes + 764);
+    const uint64_t f = imbytes::BE32(bytes + 772);
+    // The arrays must lie inside the record and the used counts within the stored ones.
+    if (v2 > v1 || n2 > n1 || kMeshHeader + 24 * (v1 + n1) + kMeshFace * f > size)
+        return kErrInvalidFormat;
+    if (const int32_t result = mesh->Allocate(uint32_t(v2), uint32_t(n2), 0, uint32_t(f)))
+        return result;
+    const uint8_t* vertices = bytes + kMeshHeader;
+    const uint8_t* normals = vertices + 24 * v1;
+    const uint8_t* faces = normals + 24 * n1;
+    for (uint64_t i = 0; i < v2; ++i)
+        mesh->VertexEntries()[i] = VectorAt(vertices + 24 * i, false);
+    for (uint64_t i = 0; i < n2; ++i)
+        mesh->NormalEntries()[i] = VectorAt(normals + 24 * i, false);
+    for (uint64_t i = 0; i < f; ++i) {
+        const uint8_t* r = faces + kMeshFace * i;
+        C3dTriangleMesh::STriangle& face = mesh->FaceEntries()[i];
+        for (int k = 0; k < 3; ++k) {
+            face.vertices[k] = int32_t(imbytes::BE32(r + 4 * k));
+            face.normals[k] = int32_t(imbytes::BE32(r + 12 + 4 * k));
+            face.cornerFlags[k] = imbytes::BE32(r + 48 + 4 * k) | 0x2u;
+        }
+        face.normal = VectorAt(r + 24, true);
+        face.flags = imbytes::BE32(r + 60);
+    }
+    mesh->ComputeBounds();
+    mesh->ResetOffset();
+    static_cast<void>(mesh->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    return mesh->PrepareRayTests();
+}
+
+int32_t CWin2File::ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size)
+{
+    if (size < 808)
+        return kErrInvalidFormat;
+    const uint32_t count = imbytes::BE32(bytes + 804);
+    if (count == 0 || count > kMaxGroupMembers || 808 + 12 * uint64_t(count) > size)
+        return kErrInvalidFormat;
+    SPendingGroup pending;
+    pending.group = group;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* r = bytes + 808 + 12 * size_t(i);
+        pending.members.push_back({imbytes::BE32(r), imbytes::BE32(r + 4), int32_t(imbytes::BE32(r + 8))});
+    }
+    m_pending.push_back(std::move(pending));
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadSky(int32_t id)
+{
+    std::vector<int32_t> ids;
+    bool found = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeSky), ids, found))
+        return result;
+    if (!found)
+        return kErrNotFound;
+    static_cast<void>(id);
+    return kErrNone;
+}
+
+bool CWin2File::IsPending(const C3dObject* object) const
+{
+    return std::any_of(
+        m_pending.begin(), m_pending.end(), [object](const SPendingGroup& p) { return p.group == object; });
+}
+
+int32_t CWin2File::ResolveGroup(SPendingGroup& pending, bool& resolved)
+{
+    resolved = false;
+    std::vector<C3dObject*> members;
+    for (const SMemberRef& ref : pending.members) {
+        C3dBase* found = nullptr;
+        if (m_system->FindById(C3dBase::kFamObject, ref.kindCode, ref.id, found) != kErrNone
+            && ref.kindCode == kClassHeightField)
+            static_cast<void>(m_system->FindById(C3dBase::kFamObject, kClassSymmetric, ref.id, found));
+        auto* object = dynamic_cast<C3dObject*>(found);
+        if (!object || object == pending.group || (object->Flags() & C3dObject::kFollowPath) != 0)
+            continue;
+        if (IsPending(object))
+            return kErrNone;
+        members.push_back(object);
+    }
+    for (C3dObject* member : members) {
+        if (const int32_t result = member->LinkTo(pending.group, false, false))
+            return result;
+        member->SetFlags2(C3dObject::kLinkedChild, false);
+    }
+    resolved = true;
+    return kErrNone;
+}
+
+int32_t CWin2File::ResolveGroups()
+{
+    if (!m_system)
+        return m_pending.empty() ? kErrNone : kErrParam;
+    while (!m_pending.empty()) {
+        bool progress = false;
+        for (size_t i = 0; i < m_pending.size();) {
+            bool resolved = false;
+            if (const int32_t result = ResolveGroup(m_pending[i], resolved))
+                return result;
+            if (!resolved) {
+                ++i;
+                continue;
+            }
+            progress = true;
+            C3dGroup* group = m_pending[i].group;
+            m_pending.erase(m_pending.begin() + ptrdiff_t(i));
+            if (group->ChildCount() == 0) {
+                if (const int32_t result = m_system->Remove(group, true, false))
+                    return result;
+                continue;
+            }
+            C3dBox box;
+            box.SetEmpty();
+            for (uint32_t c = 0; c < group->ChildCount(); ++c) {
+                const C3dBox& child = group->ChildAt(c)->WorldBounds();
+                box.min = {std::min(box.min.x, child.min.x), std::min(box.min.y, child.min.y),
+                    std::min(box.min.z, child.min.z)};
+                box.max = {std::max(box.max.x, child.max.x), std::max(box.max.y, child.max.y),
+                    std::max(box.max.z, child.max.z)};
+            }
+            const C3dVector centre = box.Centre();
+            double* t = group->Placement().OffsetMatrix().m + 9;
+            t[0] = centre.x;
+            t[1] = centre.y;
+            t[2] = centre.z;
+            group->Placement().Invalidate();
+            for (uint32_t c = 0; c < group->ChildCount(); ++c) {
+                C3dObject* child = group->ChildAt(c);
+                double* ct = child->Placement().OffsetMatrix().m + 9;
+                ct[0] -= centre.x;
+                ct[1] -= centre.y;
+                ct[2] -= centre.z;
+                child->Placement().Invalidate();
+            }
+        }
+        // Member groups that wait on each other in a cycle never resolve.
+        if (!progress)
+            return kErrInvalidFormat;
+    }
+    return kErrNone;
+}
+
+void ReadRecordName(const uint8_t* bytes, size_t size, char* name, size_t nameSize)
+{
+    if (nameSize == 0)
+        return;
+    const size_t field
+        = std::min<size_t>(size < CWin2File::kNameField ? 0 : CWin2File::kNameField, nameSize - 1);
+    size_t n = 0;
+    while (n < field && bytes[n] != 0)
+        ++n;
+    std::memcpy(name, bytes, n);
+    name[n] = 0;
+}
+
+int32_t IsQvcFile(const CFileSp& spec, uint8_t& isQvc)
+{
+    isQvc = 0;
+    const char* name = spec.Name();
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length >= 4) {
+        const char* ext = name + length - 4;
+        isQvc = ext[0] == '.' && std::tolower(uint8_t(ext[1])) == 'q' && std::tolower(uint8_t(ext[2])) == 'v'
+                && std::tolower(uint8_t(ext[3])) == 'c'
+            ? 1
+            : 0;
+    }
+    return kErrNone;
+}

@@ -1,0 +1,108 @@
+// The reader of the second scene format: a resource file in which every object is one resource of a
+// type named by the format's type-code table, numbered by a 32-bit identifier. Records mix byte
+// orders field by field (matrices, family words, mesh vertices and normals are little-endian, the
+// rest big-endian). A reader lives for one ReadScene; the objects it makes are registered in the
+// receiving object system, which keeps whatever was read before a failure.
+#pragma once
+
+#include "framework/foundation/FileSp.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class C3dBaseSys;
+class C3dGroup;
+class C3dObject;
+class C3dTorus;
+class C3dTriangleMesh;
+class CResourceEnv;
+class CSubscriber;
+
+class CWin2File {
+public:
+    // Type codes of the format.
+    static constexpr uint32_t kTypeCount = 32;
+    static constexpr uint32_t kTypeCube = 0;
+    static constexpr uint32_t kTypeHeightField = 4;
+    static constexpr uint32_t kTypeTorus = 6;
+    static constexpr uint32_t kTypeTriMesh = 7;
+    static constexpr uint32_t kTypeSquare = 11;
+    static constexpr uint32_t kTypeMaterial = 12;
+    static constexpr uint32_t kTypeSky = 16;
+    static constexpr uint32_t kTypeSunLight = 17;
+    static constexpr uint32_t kTypeCamera = 23;
+    static constexpr uint32_t kTypeGroup = 24;
+    // Byte layout of the records the reader takes.
+    static constexpr uint32_t kNameField = 136;
+    static constexpr uint32_t kObjectRecord = 748;
+    static constexpr uint32_t kMaxGroupMembers = 500;
+    static constexpr uint32_t kMeshHeader = 848;
+    static constexpr uint32_t kMeshFace = 76;
+
+    // env is the file being read and system receives the objects; neither is owned. mergeFlag and
+    // extra are kept for the caller.
+    CWin2File(CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* system, int32_t extra);
+    CWin2File(const CWin2File&) = delete;
+    CWin2File& operator=(const CWin2File&) = delete;
+    virtual ~CWin2File();
+
+    // Every object type (groups last), the sky, then the group links: 0 or the first failure.
+    [[nodiscard]] int32_t ReadScene();
+    // One object from its loaded record. With out the object is handed back; without it the read
+    // succeeds only while a current document exists (9 otherwise). Codes without an object class
+    // answer 0 and make nothing.
+    [[nodiscard]] virtual int32_t ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3dObject** out);
+    // The common object record: 2 when it is shorter than 748 bytes.
+    [[nodiscard]] virtual int32_t ReadObjectCommon(C3dObject* object, CSubscriber& record);
+
+    // The resource type name of a type code; null past the table.
+    static const char* TypeName(uint32_t code);
+    // The type code of an object's class and kind codes; -1 when the format has none.
+    static int32_t TypeCodeFor(uint32_t classCode, uint32_t kindCode);
+
+    CResourceEnv* Env() const { return m_env; }
+    int32_t MergeFlag() const { return m_mergeFlag; }
+    C3dBaseSys* System() const { return m_system; }
+    int32_t Extra() const { return m_extra; }
+
+private:
+    struct SMemberRef {
+        uint32_t classCode = 0;
+        uint32_t kindCode = 0;
+        int32_t id = 0;
+    };
+    // A group read but not yet linked to its members.
+    struct SPendingGroup {
+        C3dGroup* group = nullptr;
+        std::vector<SMemberRef> members;
+    };
+
+    [[nodiscard]] int32_t ReadAllOfType(uint32_t code);
+    [[nodiscard]] int32_t CreateObject(C3dObject* object, CSubscriber& record);
+    [[nodiscard]] int32_t ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadSky(int32_t id);
+    [[nodiscard]] int32_t ResolveGroups();
+    // Links one pending group when every member group it finds is linked: 0 and resolved true, or
+    // resolved false to wait for a further pass.
+    [[nodiscard]] int32_t ResolveGroup(SPendingGroup& pending, bool& resolved);
+    bool IsPending(const C3dObject* object) const;
+
+    CResourceEnv* m_env;
+    int32_t m_mergeFlag;
+    C3dBaseSys* m_system;
+    int32_t m_extra;
+    // Identifiers of the picture textures whose pictures are in the global picture list.
+    std::vector<uint32_t> m_readPictures;
+    std::vector<SPendingGroup> m_pending;
+};
+
+// The element's name from a record's name prologue: the text up to its terminator within the
+// first 136 bytes (cut there without one), the empty name for a shorter record.
+void ReadRecordName(const uint8_t* bytes, size_t size, char* name, size_t nameSize);
+
+// isQvc becomes 1 when the name's last extension is ".qvc" in any letter case, else 0; answers 0.
+int32_t IsQvcFile(const CFileSp& spec, uint8_t& isQvc);
