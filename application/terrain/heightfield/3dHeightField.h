@@ -59,9 +59,9 @@ public:
     static constexpr int32_t kTrackClipMin = 10;
     static constexpr int32_t kTrackClipMax = 11;
     static constexpr int32_t kTerrainTrackCount = 12;
-    static constexpr int32_t kChannelCount = 5;
+    static constexpr int32_t kTerrainChannels = 5;
     // Resource types of the channels, tracks 7 to 11.
-    static const char* const kChannelResTypes[kChannelCount];
+    static const char* const kChannelResTypes[kTerrainChannels];
 
     // The stored terrain part (after the object part) and its elevation codings.
     static constexpr uint32_t kPartSize = 260;
@@ -74,9 +74,26 @@ public:
     // signed big-endian elevations.
     static constexpr uint32_t kOldHeaderSize = 8;
 
+    // One entry of a channel-map request table (one per material channel, kChannelCount of them), or
+    // the height-map request: the image made (the caller's from a successful return), whether it is
+    // asked for, its size (replaced by the size made) and its pixel order.
+    struct SChannelRequest {
+        CImage* image = nullptr;
+        uint8_t requested = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t flags = 0;
+    };
+    static constexpr uint32_t kMapMirrorColumns = 0x1;
+    static constexpr uint32_t kMapTopDown = 0x2;
+    // Layouts: the upper surface, the mirrored underside, both side by side in a doubled image.
+    static constexpr int32_t kLayoutUpper = 0;
+    static constexpr int32_t kLayoutUnderside = 1;
+    static constexpr int32_t kLayoutBoth = 2;
+
     // What ReadRecord leaves for ReadResource: the stored channel numbers.
     struct C3dHeightFieldLink {
-        int32_t channelRes[kChannelCount] = {};
+        int32_t channelRes[kTerrainChannels] = {};
     };
 
     // Keeps a terrain's elevation block held for a scope; changed marks the data written on release.
@@ -197,6 +214,17 @@ public:
     bool CopyElevationsTo(C3dHeightField& target, const CiRect* square);
     // A new grid size keeping the world size; the cell grid is left to the caller.
     [[nodiscard]] int32_t Resample(int32_t n);
+    // Reads a picture file and fills the grid from it (the image chooses the size), then the levels;
+    // the picture reader's result.
+    [[nodiscard]] int32_t LoadPictFile(const char* path);
+
+    // Channel maps: the material channels with textures are offered at n x n (16 without a table).
+    int32_t MapChannels(SChannelMap* channels) override;
+    // Bakes the requested channels (and the height map) by sampling the surface on the first
+    // request's pixel grid and shading the material there: 0, 16 without a table, 9 when an image,
+    // the elevations or the cell grid cannot be made, 24 when cancelled; on failure no image is left.
+    using C3dObject::RenderChannelMap;
+    [[nodiscard]] int32_t RenderChannelMap(SChannelRequest* table, int32_t layout, SChannelRequest* heightMap);
 
     // The terrain's own hooks: the channel-map renderer asks CheckCancel before each row (0 goes on).
     virtual void ReservedTerrainHook() { }
@@ -309,7 +337,7 @@ private:
     C3dTexture* m_Texture = nullptr; // owned
     C3dHeightFieldLink* m_Link = nullptr; // owned, from ReadRecord to the end of ReadResource
     bool m_holdLinks = false;
-    int32_t m_ChannelRes[kChannelCount] = {};
+    int32_t m_ChannelRes[kTerrainChannels] = {};
     mutable uint16_t* m_Elevations = nullptr;
     z3dCKeySpoolMemInfo m_ElevationMem;
     z3dCKeySpoolMemInfo m_GradientMem;

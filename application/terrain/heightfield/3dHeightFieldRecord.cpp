@@ -57,7 +57,7 @@ using KeyIo = int32_t (*)(CTimelineResParms&);
 
 } // namespace
 
-const char* const C3dHeightField::kChannelResTypes[kChannelCount]
+const char* const C3dHeightField::kChannelResTypes[kTerrainChannels]
     = {"HF_eGradShift", "HF_eHFMem", "HF_eGradient", "HF_eClipMin", "HF_eClipMax"};
 
 void C3dHeightField::DeleteLink()
@@ -102,7 +102,7 @@ int32_t C3dHeightField::WriteRecord(CMemBlock& block, uint32_t& offset) const
     PutD(part + kAtClipMax, m_ClipMax);
     Put32(part + kAtGridSize, uint32_t(n));
     Put32(part + kAtSymmetric, uint32_t(m_Symmetric));
-    for (int32_t i = 0; i < kChannelCount; ++i)
+    for (int32_t i = 0; i < kTerrainChannels; ++i)
         Put32(part + kAtChannelRes + 4 * i, uint32_t(StoredChannelNumber_(i)));
     Put32(part + kAtClosedSides, m_ClosedSides);
     Put32(part + kAtSideMask, m_SideMask);
@@ -191,7 +191,7 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
         return decoded;
     }
     auto* link = new C3dHeightFieldLink;
-    for (int32_t i = 0; i < kChannelCount; ++i)
+    for (int32_t i = 0; i < kTerrainChannels; ++i)
         link->channelRes[i] = int32_t(Get32(part + kAtChannelRes + 4 * i, swap));
 
     m_LocalBox.min = GetVector(part + kAtBox, swap);
@@ -221,7 +221,7 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
     map.Release();
     delete m_Link;
     m_Link = link;
-    std::copy(link->channelRes, link->channelRes + kChannelCount, m_ChannelRes);
+    std::copy(link->channelRes, link->channelRes + kTerrainChannels, m_ChannelRes);
 
     if (const uint32_t texture = Get32(part + kAtTexture, swap); texture != 0) {
         if (const int32_t code = SetTexture(nullptr); code != kErrNone)
@@ -243,7 +243,7 @@ int32_t C3dHeightField::WriteResource(CResourceEnv* env, CSubscriber& block)
 {
     if (!env || !env->IsValid())
         return kErrNotFound;
-    for (int32_t i = 0; i < kChannelCount; ++i) {
+    for (int32_t i = 0; i < kTerrainChannels; ++i) {
         m_ChannelRes[i] = 0;
         z3dCTimelineBase* timeline = Timelines().TimelineAt(kTrackGradientShift + i);
         if (timeline == nullptr || timeline->KeyCount() == 0)
@@ -257,7 +257,7 @@ int32_t C3dHeightField::WriteResource(CResourceEnv* env, CSubscriber& block)
         }
         m_ChannelRes[i] = reference.Identity();
     }
-    for (int32_t i = 0; i < kChannelCount; ++i) {
+    for (int32_t i = 0; i < kTerrainChannels; ++i) {
         const int32_t track = kTrackGradientShift + i;
         if (m_ChannelRes[i] == 0)
             continue;
@@ -303,7 +303,7 @@ int32_t C3dHeightField::ReadResource(CSpoolSys* system, CSubscriber& block, int3
         return objectCode;
     if (m_Link == nullptr)
         return kErrNone;
-    for (int32_t i = 0; i < kChannelCount; ++i) {
+    for (int32_t i = 0; i < kTerrainChannels; ++i) {
         const int32_t track = kTrackGradientShift + i;
         m_ChannelRes[i] = m_Link->channelRes[i];
         if (m_ChannelRes[i] == 0)
@@ -343,7 +343,7 @@ int32_t C3dHeightField::RemoveResource(CSubscriber& block, int32_t identifier)
         = ResourceEnvOf(block.SystemLog() ? block.SystemLog() : block.SystemPhy(), kErrNotFound, code);
     if (!env)
         return code;
-    for (int32_t i = 0; i < kChannelCount; ++i)
+    for (int32_t i = 0; i < kTerrainChannels; ++i)
         if (m_ChannelRes[i] != 0 && !env->RemoveResEntry(CResRef(kChannelResTypes[i], m_ChannelRes[i])))
             return kErrGeneric;
     if (m_Texture != nullptr && m_Texture->ResourceId() != 0
