@@ -186,7 +186,8 @@ public:
     [[nodiscard]] int32_t RebuildCellGridNow();
 
     // Stored form: the object part, the 260-byte terrain part and the elevations, raw or run-pair
-    // coded. Reading accepts grid sizes 2..4096 and rejects (2) records whose data does not fit.
+    // coded (RecordSize counts the coded length when the coding saves space). Reading accepts grid
+    // sizes 2..4096 and rejects (2) records whose data does not fit.
     uint32_t RecordSize() const override;
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,7 +73,19 @@ void C3dHeightField::DeleteLink()
 uint32_t C3dHeightField::RecordSize() const
 {
     const uint64_t n = uint64_t(std::max(GridSize(), 0));
-    return uint32_t(C3dObject::RecordSize() + kPartSize + n * n * 2);
+    const uint64_t raw = n * n * 2;
+    // The record's block is sized once, before writing (a held spool block cannot shrink), so the
+    // size already counts the run-pair coding when it saves space.
+    uint64_t data = raw;
+    std::vector<uint8_t> coded;
+    CMemHolder hold(*this);
+    if (hold.IsHeld() && raw != 0) {
+        coded.resize(size_t(raw) + 4);
+        uint32_t count = 0;
+        PackRuns16(m_Elevations, coded.data(), uint32_t(raw), count);
+        data = std::min<uint64_t>(count, raw);
+    }
+    return uint32_t(C3dObject::RecordSize() + kPartSize + data);
 }
 
 int32_t C3dHeightField::StoredChannelNumber_(int32_t channel) const
@@ -90,7 +103,9 @@ int32_t C3dHeightField::WriteRecord(CMemBlock& block, uint32_t& offset) const
         return code;
     const int32_t n = GridSize();
     const uint64_t raw = uint64_t(std::max(n, 0)) * uint64_t(std::max(n, 0)) * 2;
-    if (!block.Get() || offset > block.Size() || block.Size() - offset < kPartSize + raw)
+    // Room for the data as RecordSize counted it.
+    const uint64_t room = RecordSize() - C3dObject::RecordSize() - kPartSize;
+    if (!block.Get() || offset > block.Size() || block.Size() - offset < kPartSize + room)
         return kErrBufferSize;
     char* part = block.Get() + offset;
     std::memset(part, 0, kPartSize);
@@ -118,19 +133,16 @@ int32_t C3dHeightField::WriteRecord(CMemBlock& block, uint32_t& offset) const
     offset += kPartSize;
     char* data = block.Get() + offset;
     CMemBlock coded(size_t(raw) + 4, CMemPool::Data());
-    if (coded.Get() != nullptr) {
-        uint32_t count = 0;
-        PackRuns16(m_Elevations, reinterpret_cast<uint8_t*>(coded.Get()), uint32_t(raw), count);
-        const size_t shrunk = block.Size() - size_t(raw - count);
-        if (count < raw && block.Resize(shrunk, true)) {
-            data = block.Get() + offset;
-            part = data - kPartSize;
-            std::memcpy(data, coded.Get(), count);
-            Put32(part + kAtCoding, kCodingRuns);
-            Put32(part + kAtCodedCount, count);
-            offset += count;
-            return kErrNone;
-        }
+    if (coded.Get() == nullptr)
+        return kErrMemory;
+    uint32_t count = 0;
+    PackRuns16(m_Elevations, reinterpret_cast<uint8_t*>(coded.Get()), uint32_t(raw), count);
+    if (count < raw) {
+        std::memcpy(data, coded.Get(), count);
+        Put32(part + kAtCoding, kCodingRuns);
+        Put32(part + kAtCodedCount, count);
+        offset += count;
+        return kErrNone;
     }
     std::memcpy(data, m_Elevations, size_t(raw));
     offset += uint32_t(raw);

@@ -303,6 +303,19 @@ TEST_F(HeightFieldStorage, ChannelsAreStoredAsKeyResources)
     EXPECT_FALSE(env->GetResEntry(CResRef("HF_eHFMem", elevations), entry));
 }
 
+TEST_F(HeightFieldStorage, CodedRecordsTravelThroughTheDocument)
+{
+    auto env = Open("flat.res");
+    auto terrain = MakeTerrain(64, [](int32_t, int32_t r) { return uint16_t(r < 30 ? 100 : 200); });
+    terrain->SetResourceId(43);
+    ASSERT_EQ(terrain->WriteResource(env.get(), *EmptyBlock(env.get())), 0);
+    const std::string stored = Load(env.get(), CResRef(terrain->ResTypeName(), 43));
+    EXPECT_EQ(stored.size(), terrain->C3dObject::RecordSize() + 260 + 3 * 4);
+    auto back = MakeTerrain(4, [](int32_t, int32_t) { return uint16_t(0); });
+    ASSERT_EQ(back->ReadResource(env.get(), *EmptyBlock(env.get()), 43), 0);
+    EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain));
+}
+
 TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 {
     const auto record = [](int16_t n, int16_t low, int16_t high, const std::vector<int16_t>& g) {
