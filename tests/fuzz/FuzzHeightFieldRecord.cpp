@@ -1,5 +1,5 @@
 // Reads the input as the record of a terrain (base and object parts, the terrain part, the raw or
-// coded elevations); a record that reads is written back and read again, and a few rays and surface
+// coded elevations) and as a terrain record of the oldest format; a record that reads is written back and read again, and a few rays and surface
 // queries run over it. Every step must end in a result code and stay inside its blocks.
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (size != 0)
         std::memcpy(block.Get(), data, size);
+    // The same bytes as a record of the oldest format, for both kinds.
+    for (const int32_t symmetric : {0, 1}) {
+        C3dHeightField old;
+        old.m_Symmetric = symmetric;
+        static_cast<void>(old.ReadOldRecord(data, size));
+    }
     C3dHeightField terrain;
     uint32_t offset = 0;
     const int32_t code = terrain.ReadRecord(block, offset);

@@ -4,6 +4,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/heightfield/HeightFieldCoding.h"
+#include "application/terrain/heightfield/HeightFieldKeyData.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/MemBlock.h"
@@ -301,6 +302,81 @@ TEST_F(HeightFieldStorage, ChannelsAreStoredAsKeyResources)
     ASSERT_EQ(back->RemoveResource(*EmptyBlock(env.get()), 41), 0);
     CResEntry entry;
     EXPECT_FALSE(env->GetResEntry(CResRef("HF_eHFMem", elevations), entry));
+}
+
+// A spool-key block: header words, then per key its 60-byte record and big-endian elevations.
+std::string KeyBlock(uint32_t version, const std::vector<std::pair<uint32_t, std::vector<uint16_t>>>& keys,
+    int32_t lengthDelta = 0)
+{
+    std::string bytes(148, '\0');
+    Put32(bytes.data(), version);
+    Put32(bytes.data() + 4, 1);
+    Put32(bytes.data() + 8, uint32_t(keys.size()));
+    double time = 0;
+    for (const auto& [tag, values] : keys) {
+        std::string record(60, '\0');
+        PutD(record.data(), time);
+        Put32(record.data() + 8, 2);
+        Put32(record.data() + 44, uint32_t(int32_t(values.size() * 2) + lengthDelta));
+        Put32(record.data() + 56, tag);
+        bytes += record;
+        for (const uint16_t v : values)
+            bytes += {char(v >> 8), char(v & 0xff)};
+        time += 10;
+    }
+    return bytes;
+}
+
+TEST_F(HeightFieldStorage, DamagedKeyResourcesAreRefused)
+{
+    auto env = Open("keys.res");
+    const std::vector<uint16_t> four {0x0102, 0x0304, 0x0506, 0x0708};
+    struct Row {
+        const char* what;
+        std::string bytes;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {"two keys", KeyBlock(1, {{2, four}, {2, four}}), 0},
+        {"format word 2", KeyBlock(2, {{2, four}}), kErrInvalidFormat},
+        {"tag that does not match the data", KeyBlock(1, {{3, four}}), kErrInvalidFormat},
+        {"grid size 1", KeyBlock(1, {{1, {7}}}), kErrInvalidFormat},
+        {"length past the block", KeyBlock(1, {{2, four}}, 2), kErrInvalidFormat},
+        {"data cut short", KeyBlock(1, {{2, four}}).substr(0, 148 + 60 + 6), kErrInvalidFormat},
+        {"header only with a key count", KeyBlock(1, {{2, four}}).substr(0, 148), kErrInvalidFormat},
+        {"shorter than the header", std::string(100, '\0'), kErrInvalidFormat},
+    };
+    int32_t number = 100;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const CResRef reference("HF_eHFMem", ++number);
+        ASSERT_EQ(Store(env.get(), reference, row.bytes), 0);
+        auto terrain = MakeTerrain(2, [](int32_t, int32_t) { return uint16_t(9); });
+        ASSERT_EQ(terrain->CreateTimeline(C3dHeightField::kTrackElevations), 0);
+        CTimelineResParms parms;
+        parms.timeline = terrain->Timelines().TimelineAt(C3dHeightField::kTrackElevations);
+        parms.environment = env.get();
+        auto block = EmptyBlock(env.get());
+        parms.block = block.get();
+        parms.reference = reference;
+        EXPECT_EQ(ReadHeightFieldData(parms, EHeightFieldData::Elevations), row.code);
+        if (row.code != 0)
+            continue;
+        auto* keys = dynamic_cast<z3dCSpoolKeyTimeline*>(parms.timeline);
+        ASSERT_EQ(keys->KeyCount(), 2u);
+        bool changed = false;
+        ASSERT_EQ(terrain->EvaluateAt(5, changed, -1), 0);
+        EXPECT_EQ(ElevationsOf(*terrain), (std::vector<uint16_t> {0x0102, 0x0304, 0x0506, 0x0708}));
+    }
+    CTimelineResParms missing;
+    auto terrain = MakeTerrain(2, [](int32_t, int32_t) { return uint16_t(9); });
+    ASSERT_EQ(terrain->CreateTimeline(C3dHeightField::kTrackElevations), 0);
+    missing.timeline = terrain->Timelines().TimelineAt(C3dHeightField::kTrackElevations);
+    missing.environment = env.get();
+    auto block = EmptyBlock(env.get());
+    missing.block = block.get();
+    missing.reference = CResRef("HF_eHFMem", 999);
+    EXPECT_EQ(ReadHeightFieldData(missing, EHeightFieldData::Elevations), kErrNotFound);
 }
 
 TEST_F(HeightFieldStorage, CodedRecordsTravelThroughTheDocument)
