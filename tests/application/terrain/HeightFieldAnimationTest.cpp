@@ -131,6 +131,63 @@ TEST_F(HeightFieldAnimation, EqualSizedKeysBlendFromKeyAExactly)
     EXPECT_EQ(terrain->Tracer().GridSize(), 64);
 }
 
+TEST_F(HeightFieldAnimation, TheLargestGridsSampleTheirColumnsExactly)
+{
+    // Column indices times 4096 x 256 pass 31 bits past column 2048.
+    auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(0); });
+    Fill(*terrain, 4096, 0);
+    Key(*terrain, C3dHeightField::kTrackElevations, 0);
+    Fill(*terrain, 16, 0);
+    Key(*terrain, C3dHeightField::kTrackElevations, 10);
+    bool changed = false;
+    ASSERT_EQ(terrain->EvaluateAt(0, changed, -1), 0);
+    ASSERT_EQ(terrain->GridSize(), 4096);
+    for (const int32_t c : {0, 2047, 2049, 3000, 4095})
+        EXPECT_EQ(At(*terrain, c, 4000), uint16_t(c)) << c;
+}
+
+TEST_F(HeightFieldAnimation, CopiedAndLoopedTracksShareTheirBlocks)
+{
+    auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(0); });
+    Fill(*terrain, 16, 100);
+    Key(*terrain, C3dHeightField::kTrackElevations, 0);
+    Fill(*terrain, 16, 300);
+    Key(*terrain, C3dHeightField::kTrackElevations, 10);
+    Fill(*terrain, 16, 500);
+    Key(*terrain, C3dHeightField::kTrackElevations, 20);
+    auto* keys = Keys(*terrain, C3dHeightField::kTrackElevations);
+    ASSERT_NE(keys, nullptr);
+    CSpoolMem* first = keys->Key(0).value.Block();
+    const int32_t uses = keys->Key(0).value.UseCount();
+
+    z3dCTimelineBase* copy = nullptr;
+    ASSERT_EQ(keys->CloneInto(copy), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->KeyCount(), 3u);
+    EXPECT_EQ(keys->Key(0).value.UseCount(), uses + 1);
+    EXPECT_EQ(copy->Evaluator(), keys->Evaluator());
+    EXPECT_FALSE(copy->OwnsEvaluator());
+    delete copy;
+    EXPECT_EQ(keys->Key(0).value.UseCount(), uses);
+
+    // Looping adds a closing key on the first key's block; the last segment blends back to it.
+    ASSERT_EQ(keys->SetCycleMode(z3dCTimelineBase::kCycleLoop, 30, 10), 0);
+    ASSERT_EQ(keys->KeyCount(), 4u);
+    EXPECT_EQ(keys->Key(3).value.Block(), first);
+    bool changed = false;
+    ASSERT_EQ(terrain->EvaluateAt(25, changed, -1), 0);
+    EXPECT_EQ(At(*terrain, 0, 0), 300);
+
+    keys->SelectKey(1, true);
+    ASSERT_EQ(keys->DuplicateSelectedKeys(), 0);
+    ASSERT_EQ(keys->KeyCount(), 5u);
+    EXPECT_FALSE(keys->Key(1).IsSelected());
+    EXPECT_TRUE(keys->Key(2).IsSelected());
+    EXPECT_EQ(keys->Key(2).value.Block(), keys->Key(1).value.Block());
+    EXPECT_EQ(keys->KeysEqual(1, 2), 1);
+    EXPECT_EQ(keys->KeysEqual(0, 1), 0);
+}
+
 TEST_F(HeightFieldAnimation, ColourKeysBlendRgbAndKeepKeyAAlpha)
 {
     auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(0); });

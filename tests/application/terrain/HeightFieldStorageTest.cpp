@@ -368,6 +368,24 @@ TEST_F(HeightFieldStorage, DamagedKeyResourcesAreRefused)
         ASSERT_EQ(terrain->EvaluateAt(5, changed, -1), 0);
         EXPECT_EQ(ElevationsOf(*terrain), (std::vector<uint16_t> {0x0102, 0x0304, 0x0506, 0x0708}));
     }
+    // A number taken meanwhile: the keys go under a free one.
+    {
+        const CResRef taken("HF_eHFMem", 500);
+        ASSERT_EQ(Store(env.get(), taken, "taken"), 0);
+        auto keyed = MakeTerrain(2, [](int32_t, int32_t) { return uint16_t(9); });
+        bool added = false;
+        ASSERT_EQ(keyed->AddKey(0, added, C3dHeightField::kTrackElevations), 0);
+        CTimelineResParms parms;
+        parms.timeline = keyed->Timelines().TimelineAt(C3dHeightField::kTrackElevations);
+        parms.environment = env.get();
+        auto block = EmptyBlock(env.get());
+        parms.block = block.get();
+        parms.reference = taken;
+        ASSERT_EQ(WriteHeightFieldData(parms, EHeightFieldData::Elevations), 0);
+        EXPECT_NE(parms.reference.Identity(), 500);
+        EXPECT_EQ(Load(env.get(), taken), "taken");
+        EXPECT_EQ(Load(env.get(), parms.reference).size(), 148u + 60 + 8);
+    }
     CTimelineResParms missing;
     auto terrain = MakeTerrain(2, [](int32_t, int32_t) { return uint16_t(9); });
     ASSERT_EQ(terrain->CreateTimeline(C3dHeightField::kTrackElevations), 0);
