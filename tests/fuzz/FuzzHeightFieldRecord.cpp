@@ -1,6 +1,7 @@
 // Reads the input as the record of a terrain (base and object parts, the terrain part, the raw or
-// coded elevations) and as a terrain record of the oldest format; a record that reads is written back and read again, and a few rays and surface
-// queries run over it. Every step must end in a result code and stay inside its blocks.
+// coded elevations) and as a terrain record of the oldest format; a record that reads is written back and
+// read again, and a few rays and surface queries run over it. Every step must end in a result code and stay
+// inside its blocks.
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/terrain/heightfield/3dHeightField.h"

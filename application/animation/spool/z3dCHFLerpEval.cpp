@@ -65,9 +65,8 @@ int32_t z3dCHFLerpEval::InterpolateValue(z3dCKeySpoolMemInfo& out, const z3dCEva
     const int64_t w = z3dCSpoolKey::BlendWeight(key0, key1, data.time, kWeightOne);
     // Each grid is sampled at (index x side x 256 / g) / 256, in 64 bits: at g = 4096 the product
     // passes 32 bits.
-    const auto source = [g](uint32_t index, uint32_t side) {
-        return uint32_t((uint64_t(index) * side * 256 / g) >> 8);
-    };
+    const auto source
+        = [g](uint32_t index, uint32_t side) { return uint32_t((uint64_t(index) * side * 256 / g) >> 8); };
     std::vector<uint32_t> at0(g);
     std::vector<uint32_t> at1(g);
     for (uint32_t i = 0; i < g; ++i) {

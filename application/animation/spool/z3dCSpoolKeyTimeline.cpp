@@ -180,8 +180,8 @@ z3dCSpoolKey* z3dCSpoolKeyTimeline::SelectedKey(uint32_t n)
 
 int32_t z3dCSpoolKeyTimeline::SortKeys()
 {
-    std::stable_sort(
-        m_keys.begin(), m_keys.end(), [](const z3dCSpoolKey& a, const z3dCSpoolKey& b) { return a.time < b.time; });
+    std::stable_sort(m_keys.begin(), m_keys.end(),
+        [](const z3dCSpoolKey& a, const z3dCSpoolKey& b) { return a.time < b.time; });
     m_searchIndex = 0;
     return 0;
 }

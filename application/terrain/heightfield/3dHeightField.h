@@ -225,7 +225,8 @@ public:
     // request's pixel grid and shading the material there: 0, 16 without a table, 9 when an image,
     // the elevations or the cell grid cannot be made, 24 when cancelled; on failure no image is left.
     using C3dObject::RenderChannelMap;
-    [[nodiscard]] int32_t RenderChannelMap(SChannelRequest* table, int32_t layout, SChannelRequest* heightMap);
+    [[nodiscard]] int32_t RenderChannelMap(
+        SChannelRequest* table, int32_t layout, SChannelRequest* heightMap);
 
     // The terrain's own hooks: the channel-map renderer asks CheckCancel before each row (0 goes on).
     virtual void ReservedTerrainHook() { }

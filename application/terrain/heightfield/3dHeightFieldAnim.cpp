@@ -47,10 +47,12 @@ int32_t C3dHeightField::CreateTimeline(int32_t track)
         return kErrNone;
     z3dCTimelineList& list = Timelines();
     if (track == kTrackGradientShift)
-        return list.AddLongTimeline(track, &m_GradientShift, &LongLerp::Shared()) != kErrNone ? kErrMemory : kErrNone;
+        return list.AddLongTimeline(track, &m_GradientShift, &LongLerp::Shared()) != kErrNone ? kErrMemory
+                                                                                              : kErrNone;
     if (track == kTrackClipMin || track == kTrackClipMax) {
         double* value = track == kTrackClipMin ? &m_ClipMin : &m_ClipMax;
-        return list.AddDoubleTimeline(track, value, &DoubleLerp::Shared()) != kErrNone ? kErrMemory : kErrNone;
+        return list.AddDoubleTimeline(track, value, &DoubleLerp::Shared()) != kErrNone ? kErrMemory
+                                                                                       : kErrNone;
     }
     auto* timeline = new z3dCSpoolKeyTimeline;
     timeline->SetTrack(track);
@@ -125,7 +127,8 @@ int32_t C3dHeightField::EvaluateWith_(double time, bool& changed, int32_t first,
         return code;
     if (m_Texture != nullptr) {
         bool textureChanged = false;
-        if (const int32_t textureCode = m_Texture->EvaluateAt(time, textureChanged, -1); textureCode != kErrNone)
+        if (const int32_t textureCode = m_Texture->EvaluateAt(time, textureChanged, -1);
+            textureCode != kErrNone)
             return textureCode;
         if (textureChanged) {
             CMemHolder hold(*this, true);
@@ -138,7 +141,8 @@ int32_t C3dHeightField::EvaluateWith_(double time, bool& changed, int32_t first,
             changed = true;
         }
     }
-    if (range || Timelines().TimelineAt(kTrackElevations) == nullptr || Timelines().WasChanged(kTrackElevations) == 0)
+    if (range || Timelines().TimelineAt(kTrackElevations) == nullptr
+        || Timelines().WasChanged(kTrackElevations) == 0)
         return kErrNone;
     if (const int32_t rebuilt = RebuildCellGridNow(); rebuilt != kErrNone)
         return rebuilt;

@@ -29,9 +29,9 @@ struct SBakedChannel {
 };
 
 // The channels a terrain bakes, by material channel index.
-constexpr SBakedChannel kBaked[] = {{0, EChannelKind::Color}, {1, EChannelKind::Color}, {2, EChannelKind::Color},
-    {4, EChannelKind::Color}, {5, EChannelKind::Value}, {6, EChannelKind::Value}, {7, EChannelKind::Value},
-    {8, EChannelKind::Value}, {9, EChannelKind::Value}, {10, EChannelKind::Bump}};
+constexpr SBakedChannel kBaked[] = {{0, EChannelKind::Color}, {1, EChannelKind::Color},
+    {2, EChannelKind::Color}, {4, EChannelKind::Color}, {5, EChannelKind::Value}, {6, EChannelKind::Value},
+    {7, EChannelKind::Value}, {8, EChannelKind::Value}, {9, EChannelKind::Value}, {10, EChannelKind::Bump}};
 
 uint32_t Byte(double v)
 {
@@ -80,7 +80,8 @@ uint32_t ChannelPixel(int32_t index, const C3dMaterial::SShadeParms& p, const C3
 
 bool Bakes(int32_t index)
 {
-    return std::any_of(std::begin(kBaked), std::end(kBaked), [index](const SBakedChannel& c) { return c.index == index; });
+    return std::any_of(
+        std::begin(kBaked), std::end(kBaked), [index](const SBakedChannel& c) { return c.index == index; });
 }
 
 // An image being baked: the request and the navigator holding the image.
@@ -116,7 +117,8 @@ int32_t C3dHeightField::MapChannels(SChannelMap* channels)
         return 0;
     for (const SBakedChannel& baked : kBaked) {
         const C3dMaterial::SComponentSlots& slots = material->Component(baked.index);
-        if (std::none_of(std::begin(slots.textures), std::end(slots.textures), [](auto* t) { return t != nullptr; }))
+        if (std::none_of(
+                std::begin(slots.textures), std::end(slots.textures), [](auto* t) { return t != nullptr; }))
             continue;
         channels[baked.index].hasMap = 1;
         channels[baked.index].width = n;
@@ -259,7 +261,7 @@ int32_t C3dHeightField::LoadPictFile(const char* path)
 {
     if (path == nullptr)
         return kErrParam;
-    CImPictFile file{CFileSp(path)};
+    CImPictFile file {CFileSp(path)};
     if (const int32_t code = file.LoadFile(); code != 0)
         return code;
     int32_t width = 0;

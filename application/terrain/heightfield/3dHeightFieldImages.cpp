@@ -127,7 +127,8 @@ bool C3dHeightField::CopyToGreyImage(CSpoolGrid* target)
     const auto h = int64_t(grey.TotalY());
     const uint16_t* e = m_Elevations;
     const auto high = [e, n](int64_t r, int64_t c) {
-        return uint8_t(e[size_t(std::min<int64_t>(r, n - 1)) * size_t(n) + size_t(std::min<int64_t>(c, n - 1))] >> 8);
+        return uint8_t(
+            e[size_t(std::min<int64_t>(r, n - 1)) * size_t(n) + size_t(std::min<int64_t>(c, n - 1))] >> 8);
     };
     // Source row r lands on the mirrored target row h - 1 - i of the row i derived from it.
     if ((w == n && h == n) || w < n || h < n) {
@@ -193,10 +194,12 @@ bool C3dHeightField::CopyElevationsTo(C3dHeightField& target, const CiRect* squa
         if (side <= 0)
             return true;
     }
-    const auto at = [source, n](int64_t r, int64_t c) { return int32_t(source[size_t(r) * size_t(n) + size_t(c)]); };
+    const auto at
+        = [source, n](int64_t r, int64_t c) { return int32_t(source[size_t(r) * size_t(n) + size_t(c)]); };
     if (side == m) {
         for (int32_t k = 0; k < m; ++k)
-            std::copy_n(source + size_t(top + k) * size_t(n) + size_t(left), size_t(m), out + size_t(k) * size_t(m));
+            std::copy_n(
+                source + size_t(top + k) * size_t(n) + size_t(left), size_t(m), out + size_t(k) * size_t(m));
         return true;
     }
     if (m == 1) {

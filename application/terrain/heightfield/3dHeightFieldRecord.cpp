@@ -165,7 +165,8 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
     // Sizes in 64 bits: the record must hold the data it announces.
     const uint64_t raw = n >= kMinStoredGridSize && n <= kMaxGridSize ? uint64_t(n) * uint64_t(n) * 2 : 0;
     const uint64_t length = coding == kCodingRaw ? raw : count;
-    const bool known = coding == kCodingRaw || ((coding == kCodingRuns || coding == kCodingPlanes) && count < raw);
+    const bool known
+        = coding == kCodingRaw || ((coding == kCodingRuns || coding == kCodingPlanes) && count < raw);
     if (raw == 0 || !known || block.Size() - offset - kPartSize < length
         || (coding == kCodingPlanes && raw % 4 != 0)) {
         DeleteLink();
@@ -368,7 +369,8 @@ int32_t C3dHeightField::ReadOldRecord(const uint8_t* record, size_t length)
 {
     if (record == nullptr || length < kOldHeaderSize)
         return kErrInvalidFormat;
-    const auto word = [record](size_t i) { return int16_t(uint16_t((record[2 * i] << 8) | record[2 * i + 1])); };
+    const auto word
+        = [record](size_t i) { return int16_t(uint16_t((record[2 * i] << 8) | record[2 * i + 1])); };
     const int32_t n = word(0);
     const int32_t low = word(1);
     const int32_t high = word(3);

@@ -18,12 +18,16 @@ uint32_t PackRuns16(const uint16_t* values, uint8_t* out, uint32_t byteLength, u
 
 // Decodes exactly count values from codedLength bytes: 0, or 2 when the pairs run past the input,
 // miss their closing zero word, or produce more or fewer values than count.
-[[nodiscard]] int32_t DecodeRuns16(const uint8_t* coded, size_t codedLength, uint16_t* values, uint32_t count);
+[[nodiscard]] int32_t DecodeRuns16(
+    const uint8_t* coded, size_t codedLength, uint16_t* values, uint32_t count);
 // byteLength bytes of values (even).
-[[nodiscard]] int32_t UnpackRuns16(const uint8_t* coded, size_t codedLength, uint16_t* values, uint32_t byteLength);
+[[nodiscard]] int32_t UnpackRuns16(
+    const uint8_t* coded, size_t codedLength, uint16_t* values, uint32_t byteLength);
 
 // Decodes four planes of wordCount bytes into wordCount 32-bit words: 0, or 2 when a run or literal
 // overflows its plane or the input ends first.
-[[nodiscard]] int32_t DecodePlaneRuns32(const uint8_t* coded, size_t codedLength, uint32_t* values, uint32_t wordCount);
+[[nodiscard]] int32_t DecodePlaneRuns32(
+    const uint8_t* coded, size_t codedLength, uint32_t* values, uint32_t wordCount);
 // byteLength bytes of values (a multiple of 4).
-[[nodiscard]] int32_t UnpackPlanes32(const uint8_t* coded, size_t codedLength, uint32_t* values, uint32_t byteLength);
+[[nodiscard]] int32_t UnpackPlanes32(
+    const uint8_t* coded, size_t codedLength, uint32_t* values, uint32_t byteLength);

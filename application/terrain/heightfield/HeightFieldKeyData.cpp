@@ -41,8 +41,8 @@ bool FitsKind(uint32_t length, uint32_t tag, EHeightFieldData kind)
 {
     if (kind == EHeightFieldData::Colors)
         return length == C3dHeightField::kColorCount * 4;
-    return tag >= uint32_t(C3dHeightField::kMinStoredGridSize) && tag <= uint32_t(C3dHeightField::kMaxGridSize)
-        && uint64_t(length) == uint64_t(tag) * tag * 2;
+    return tag >= uint32_t(C3dHeightField::kMinStoredGridSize)
+        && tag <= uint32_t(C3dHeightField::kMaxGridSize) && uint64_t(length) == uint64_t(tag) * tag * 2;
 }
 
 } // namespace
@@ -129,7 +129,8 @@ int32_t ReadHeightFieldData(CTimelineResParms& parms, EHeightFieldData kind)
         return kErrInvalidFormat;
     const auto* bytes = reinterpret_cast<const uint8_t*>(block->Get());
     const SKeyBlockHeader header = GetKeyBlockHeader(bytes);
-    if (header.version != 1 || !IsCurveTableSize(header.tableSize) || header.tableSize > size - kKeyBlockHeaderSize
+    if (header.version != 1 || !IsCurveTableSize(header.tableSize)
+        || header.tableSize > size - kKeyBlockHeaderSize
         || header.cycleMode > uint32_t(z3dCTimelineBase::kCycleRepeat))
         return kErrInvalidFormat;
     const uint32_t keysEnd = size - header.tableSize;

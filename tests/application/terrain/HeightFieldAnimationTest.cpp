@@ -2,9 +2,9 @@
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/scene/elements/TimelineDescriptions.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/spool/SpoolMem.h"
@@ -224,8 +224,10 @@ TEST_F(HeightFieldAnimation, TrackNamesComeFromTheTerrainListOfTheShippedFile)
     {
         auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(7); });
         CMemBlock text(4, CMemPool::Objects());
-        const std::pair<int32_t, const char*> names[] = {{C3dHeightField::kTrackGradientShift, "Colour shift"},
-            {C3dHeightField::kTrackElevations, "Elevation map"}, {C3dHeightField::kTrackClipMax, "High clip limit"}};
+        const std::pair<int32_t, const char*> names[]
+            = {{C3dHeightField::kTrackGradientShift, "Colour shift"},
+                {C3dHeightField::kTrackElevations, "Elevation map"},
+                {C3dHeightField::kTrackClipMax, "High clip limit"}};
         for (const auto& [track, name] : names) {
             ASSERT_EQ(terrain->TimelineName(track, text), 0) << track;
             EXPECT_STREQ(text.Get(), name);

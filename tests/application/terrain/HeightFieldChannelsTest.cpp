@@ -65,7 +65,8 @@ TEST_F(HeightFieldChannels, OnlyTexturedChannelsAreOfferedAtTheGridSize)
 TEST_F(HeightFieldChannels, BakedValuesFollowTheMaterialAndTheLimits)
 {
     // The upper half of the rows lies above the high limit.
-    auto terrain = MakeTerrain(16, false, [](int32_t, int32_t r) { return uint16_t(r < 8 ? 20000 : 60000); },
+    auto terrain = MakeTerrain(
+        16, false, [](int32_t, int32_t r) { return uint16_t(r < 8 ? 20000 : 60000); },
         C3dHeightField::kClipLow, 0.5);
     C3dMaterial* material = C3dMaterial::CreateDefault();
     ASSERT_NE(material, nullptr);
@@ -94,7 +95,8 @@ TEST_F(HeightFieldChannels, BakedValuesFollowTheMaterialAndTheLimits)
 
 TEST_F(HeightFieldChannels, TheDoubledLayoutReportsItsWidthAndACancelLeavesNothing)
 {
-    auto terrain = MakeTerrain(16, true, [](int32_t, int32_t) { return uint16_t(40000); }, 0.25, 1.00001);
+    auto terrain = MakeTerrain(
+        16, true, [](int32_t, int32_t) { return uint16_t(40000); }, 0.25, 1.00001);
     Requests table = Ask({6}, 8, 8, C3dHeightField::kMapTopDown);
     ASSERT_EQ(terrain->RenderChannelMap(table.data(), C3dHeightField::kLayoutBoth, nullptr), 0);
     EXPECT_EQ(table[6].width, 16);

@@ -5,9 +5,9 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/SgCreation.h"
 #include "framework/spool/SpoolGrid.h"
-#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/application/terrain/TerrainFixture.h"
 
@@ -72,7 +72,8 @@ TEST_F(HeightFieldImages, ThePictureTopRowBecomesTheLastGridRow)
 
 TEST_F(HeightFieldImages, TerrainsWriteGreyImagesWithTheLastRowOnTop)
 {
-    auto terrain = MakeTerrain(2, false, [](int32_t c, int32_t r) { return uint16_t(r == 0 ? 257 * c : 65535); });
+    auto terrain
+        = MakeTerrain(2, false, [](int32_t c, int32_t r) { return uint16_t(r == 0 ? 257 * c : 65535); });
     auto image = MakeImage(4, 4, 0x12345678u);
     ASSERT_EQ(terrain->CopyToImage(image.get(), false), 0);
     CImNavigator pixels(image.get());
@@ -91,7 +92,8 @@ TEST_F(HeightFieldImages, GreyImagesTakeTheHighBytesMirrored)
         int32_t n;
         uint32_t w;
     };
-    for (const Row& row : {Row {256, 256}, Row {256, 512}, Row {256, 128}, Row {16, 64}, Row {16, 40}, Row {16, 10}}) {
+    for (const Row& row :
+        {Row {256, 256}, Row {256, 512}, Row {256, 128}, Row {16, 64}, Row {16, 40}, Row {16, 10}}) {
         SCOPED_TRACE(row.w);
         auto terrain = MakeTerrain(row.n, false, height);
         // A larger grid whose active area is the image, filled with a mark outside.
@@ -128,7 +130,8 @@ TEST_F(HeightFieldImages, GreyImagesTakeTheHighBytesMirrored)
                     // 2.5 pixels a column: rows by i (n - 1) / (H - 1), each column 2 or 3 wide.
                     r = i * (row.n - 1) / (row.w - 1);
                     c = int64_t(v) - 3 * r;
-                    ASSERT_TRUE(c >= j * row.n / int64_t(row.w) - 1 && c <= j * row.n / int64_t(row.w) + 1) << j;
+                    ASSERT_TRUE(c >= j * row.n / int64_t(row.w) - 1 && c <= j * row.n / int64_t(row.w) + 1)
+                        << j;
                 }
                 ASSERT_EQ(v, height(int32_t(c), int32_t(r)) >> 8) << x << " " << y;
             }

@@ -105,8 +105,8 @@ TEST_F(HeightFieldStorage, ElevationsAreCodedOnlyWhenRunsSaveSpace)
         {"one value", 16, [](int32_t, int32_t) { return uint16_t(900); }, C3dHeightField::kCodingRuns, 8},
         // Runs of 65535 x 4 and one of 4, then the closing words: 5 x 4 + 4 bytes.
         {"flat 512", 512, [](int32_t, int32_t) { return uint16_t(32768); }, C3dHeightField::kCodingRuns, 24},
-        {"two halves", 16, [](int32_t, int32_t r) { return uint16_t(r < 8 ? 5 : 6); }, C3dHeightField::kCodingRuns,
-            12},
+        {"two halves", 16, [](int32_t, int32_t r) { return uint16_t(r < 8 ? 5 : 6); },
+            C3dHeightField::kCodingRuns, 12},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -206,15 +206,16 @@ TEST_F(HeightFieldStorage, DamagedRecordsAreRefusedAndChangeNothing)
         {"grid size 1", &raw, full, [](char* part) { Put32(part + 96, 1); }},
         {"grid size 5000", &raw, full, [](char* part) { Put32(part + 96, 5000); }},
         {"grid size negative", &raw, full, [](char* part) { Put32(part + 96, 0x80000010u); }},
-        {"raw data cut short", &raw, full - 1, [](char*) { }},
+        {"raw data cut short", &raw, full - 1, [](char*) {}},
         {"coded count past the record", &runs, runs.end, [](char* part) { Put32(part + 108, 200); }},
-        {"runs that do not fill the grid", &runs, runs.end, [](char* part) {
-             part[260] = 0;
-             part[261] = 1;
-         }},
+        {"runs that do not fill the grid", &runs, runs.end,
+            [](char* part) {
+                part[260] = 0;
+                part[261] = 1;
+            }},
         {"runs that overfill the grid", &runs, runs.end, [](char* part) { part[260] = 2; }},
-        {"runs without their closing word", &runs, runs.end - 4, [](char*) { }},
-        {"part cut short", &raw, raw.part + 100, [](char*) { }},
+        {"runs without their closing word", &runs, runs.end - 4, [](char*) {}},
+        {"part cut short", &raw, raw.part + 100, [](char*) {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -293,7 +294,8 @@ TEST_F(HeightFieldStorage, ChannelsAreStoredAsKeyResources)
     EXPECT_EQ(back->TimelineKeyCount(C3dHeightField::kTrackGradientShift), 1u);
     EXPECT_EQ(back->TimelineKeyCount(C3dHeightField::kTrackClipMin), 1u);
     EXPECT_EQ(back->Timelines().TimelineAt(C3dHeightField::kTrackGradient), nullptr);
-    auto* keys = dynamic_cast<z3dCSpoolKeyTimeline*>(back->Timelines().TimelineAt(C3dHeightField::kTrackElevations));
+    auto* keys
+        = dynamic_cast<z3dCSpoolKeyTimeline*>(back->Timelines().TimelineAt(C3dHeightField::kTrackElevations));
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys->Key(0).value.BlockTag(), 4);
     EXPECT_TRUE(keys->Key(0).value.SameData(back->ElevationMem()));
