@@ -165,6 +165,8 @@ z3dCSpoolKey* z3dCSpoolKeyTimeline::MakeKeyAt(double time)
 z3dCSpoolKey& z3dCSpoolKeyTimeline::Key(uint32_t index)
 {
     T55_ASSERT(index < m_keys.size());
+    // The assertion holds the index inside the keys.
+    // cppcheck-suppress containerOutOfBounds
     return m_keys[index];
 }
 
