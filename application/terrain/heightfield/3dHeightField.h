@@ -332,7 +332,7 @@ private:
     [[nodiscard]] int32_t FinishNewMap_();
 
     int32_t StoredChannelNumber_(int32_t channel) const;
-    // Gives the terrain a block of its own when keys share its map (contents undefined).
+    // Gives the terrain a copy of its map when keys share it; the map must not be held.
     [[nodiscard]] int32_t OwnElevations_();
     int32_t EvaluateWith_(double time, bool& changed, int32_t first, int32_t last, bool range);
 

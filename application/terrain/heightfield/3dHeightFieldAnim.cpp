@@ -131,6 +131,9 @@ int32_t C3dHeightField::EvaluateWith_(double time, bool& changed, int32_t first,
             textureCode != kErrNone)
             return textureCode;
         if (textureChanged) {
+            // The texture is blended into a map of the terrain's own, never into a key's.
+            if (const int32_t code = OwnElevations_(); code != kErrNone)
+                return code;
             CMemHolder hold(*this, true);
             if (!hold.IsHeld())
                 return hold.Error();

@@ -36,16 +36,13 @@ int32_t PowerOfTwoSize(uint32_t width, uint32_t height)
 
 int32_t C3dHeightField::OwnElevations_()
 {
-    if (!m_ElevationMem.IsShared())
+    CSpoolMem* block = m_ElevationMem.Block();
+    if (block == nullptr || !m_ElevationMem.IsShared())
         return 0;
-    // Keys keep the shared map; the terrain writes into a block of its own.
-    const int32_t n = GridSize();
+    // Keys keep the shared map; the terrain goes on with a copy of its own.
     m_Elevations = nullptr;
     m_Tracer.SetElevations(nullptr);
-    if (const int32_t code = m_ElevationMem.Allocate(m_ElevationMem.Block()->Size()); code != 0)
-        return code;
-    m_ElevationMem.SetBlockTag(n);
-    return 0;
+    return m_ElevationMem.AssignCopy(*block);
 }
 
 int32_t C3dHeightField::SetFromImage(CImage* image, int32_t size)
