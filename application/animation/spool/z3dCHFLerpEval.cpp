@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr uint32_t kWeightOne = 65536;
@@ -62,17 +63,23 @@ int32_t z3dCHFLerpEval::InterpolateValue(z3dCKeySpoolMemInfo& out, const z3dCEva
     const auto* grid1 = reinterpret_cast<const uint16_t*>(block1->Get());
     auto* grid = reinterpret_cast<uint16_t*>(out.Block()->Get());
     const int64_t w = z3dCSpoolKey::BlendWeight(key0, key1, data.time, kWeightOne);
-    // 8.8 fixed-point steps through the smaller grids: each sample is used for g / side rows and
-    // columns.
-    const uint32_t step0 = e * 256 / g;
-    const uint32_t step1 = f * 256 / g;
-    for (uint32_t y = 0, row0 = 0, row1 = 0; y < g; ++y, row0 += step0, row1 += step1) {
-        const uint16_t* line0 = grid0 + size_t(row0 >> 8) * e;
-        const uint16_t* line1 = grid1 + size_t(row1 >> 8) * f;
+    // Each grid is sampled at (index x side x 256 / g) / 256, in 64 bits: at g = 4096 the product
+    // passes 32 bits.
+    const auto source
+        = [g](uint32_t index, uint32_t side) { return uint32_t((uint64_t(index) * side * 256 / g) >> 8); };
+    std::vector<uint32_t> at0(g);
+    std::vector<uint32_t> at1(g);
+    for (uint32_t i = 0; i < g; ++i) {
+        at0[i] = source(i, e);
+        at1[i] = source(i, f);
+    }
+    for (uint32_t y = 0; y < g; ++y) {
+        const uint16_t* line0 = grid0 + size_t(at0[y]) * e;
+        const uint16_t* line1 = grid1 + size_t(at1[y]) * f;
         uint16_t* line = grid + size_t(y) * g;
-        for (uint32_t x = 0, col0 = 0, col1 = 0; x < g; ++x, col0 += step0, col1 += step1) {
-            const int64_t s0 = line0[col0 >> 8];
-            const int64_t s1 = line1[col1 >> 8];
+        for (uint32_t x = 0; x < g; ++x) {
+            const int64_t s0 = line0[at0[x]];
+            const int64_t s1 = line1[at1[x]];
             line[x] = uint16_t(s0 + (((s1 - s0) * w) >> 16));
         }
     }

@@ -27,6 +27,7 @@ public:
     int32_t InterpolateValue(z3dCKeySpoolMemInfo& out, const z3dCEvalDataT<z3dCSpoolKey>& data) override;
 
     bool CopyAtKey() const { return m_copyAtKey; }
+    void SetCopyAtKey(bool copy) { m_copyAtKey = copy; }
 
 private:
     bool m_copyAtKey = false;

@@ -26,6 +26,9 @@
 
 class CHitTable;
 class C3dTexture;
+class CImage;
+class CSpoolGrid;
+class CiRect;
 
 class C3dHeightField : public C3dObject {
 public:
@@ -47,6 +50,51 @@ public:
     static constexpr double kClipHigh = 1.00001;
     static constexpr int32_t kRandomGridSize = 512;
     static constexpr uint32_t kColorCount = 256;
+
+    // The terrain's own tracks after the placement tracks: gradient shift, elevation map, colour
+    // table and the two clip limits. Their change bits are 1 << track.
+    static constexpr int32_t kTrackGradientShift = 7;
+    static constexpr int32_t kTrackElevations = 8;
+    static constexpr int32_t kTrackGradient = 9;
+    static constexpr int32_t kTrackClipMin = 10;
+    static constexpr int32_t kTrackClipMax = 11;
+    static constexpr int32_t kTerrainTrackCount = 12;
+    static constexpr int32_t kTerrainChannels = 5;
+    // Resource types of the channels, tracks 7 to 11.
+    static const char* const kChannelResTypes[kTerrainChannels];
+
+    // The stored terrain part (after the object part) and its elevation codings.
+    static constexpr uint32_t kPartSize = 260;
+    static constexpr uint32_t kCodingRaw = 0;
+    static constexpr uint32_t kCodingRuns = FourCharCode("rle_");
+    static constexpr uint32_t kCodingPlanes = FourCharCode("prle");
+    static constexpr int32_t kMaxGridSize = 4096;
+    static constexpr int32_t kMinStoredGridSize = 2;
+    // The oldest scene format's terrain record: n, low, unused, high (big-endian words), then n*n
+    // signed big-endian elevations.
+    static constexpr uint32_t kOldHeaderSize = 8;
+
+    // One entry of a channel-map request table (one per material channel, kChannelCount of them), or
+    // the height-map request: the image made (the caller's from a successful return), whether it is
+    // asked for, its size (replaced by the size made) and its pixel order.
+    struct SChannelRequest {
+        CImage* image = nullptr;
+        uint8_t requested = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t flags = 0;
+    };
+    static constexpr uint32_t kMapMirrorColumns = 0x1;
+    static constexpr uint32_t kMapTopDown = 0x2;
+    // Layouts: the upper surface, the mirrored underside, both side by side in a doubled image.
+    static constexpr int32_t kLayoutUpper = 0;
+    static constexpr int32_t kLayoutUnderside = 1;
+    static constexpr int32_t kLayoutBoth = 2;
+
+    // What ReadRecord leaves for ReadResource: the stored channel numbers.
+    struct C3dHeightFieldLink {
+        int32_t channelRes[kTerrainChannels] = {};
+    };
 
     // Keeps a terrain's elevation block held for a scope; changed marks the data written on release.
     class CMemHolder {
@@ -118,6 +166,67 @@ public:
     // The distance of worker 0's far-hit memo.
     double CachedHitDistance() override;
     C3dNewProc FactoryProc() const override { return m_Symmetric ? &NewSymmetric : &New; }
+    void DeleteLink() override;
+
+    // Animation: tracks 7 to 11 besides the placement tracks.
+    int32_t TimelineCount() const override { return kTerrainTrackCount; }
+    [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
+    void BindTimelines() override;
+    [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
+    // Keys the changed terrain tracks in track order, then the placement tracks; only while keys are
+    // recorded automatically, or when forced. A failure leaves the later tracks' change bits set.
+    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    // Evaluates with lone elevation keys copied (not shared) while a procedural texture is attached,
+    // blends the texture in when it changed, and rebuilds the cell grid after a morph, keeping the
+    // world size when the grid size changed.
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+    // The same around a range of tracks, without the cell grid.
+    [[nodiscard]] int32_t EvaluateRangeAt(double time, bool& changed, int32_t first, int32_t last) override;
+    // Min/max levels for the current map: 0, 9 when the level table is unusable, or the block's error.
+    [[nodiscard]] int32_t RebuildCellGridNow();
+
+    // Stored form: the object part, the 260-byte terrain part and the elevations, raw or run-pair
+    // coded (RecordSize counts the coded length when the coding saves space). Reading accepts grid
+    // sizes 2..4096 and rejects (2) records whose data does not fit.
+    uint32_t RecordSize() const override;
+    [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
+    // The channels with keys (each under a free number), the texture, then the object.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The object, then the channels and the texture the record names.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
+    // A terrain of the oldest format from its record of length bytes; 2 when it is too short.
+    [[nodiscard]] int32_t ReadOldRecord(const uint8_t* record, size_t length);
+    // The channel numbers of the last write or read, by channel (track - 7).
+    int32_t ChannelRes(int32_t channel) const { return m_ChannelRes[channel]; }
+    const C3dHeightFieldLink* HeightFieldLink() const { return m_Link; }
+
+    // Pictures. SetFromImage fills the grid from the red bytes of a desaturated copy of the image
+    // (size 0: the largest power of two 16..4096 not above the image's smaller side), the picture's
+    // top row becoming the last grid row; the cell grid is left to the caller.
+    [[nodiscard]] int32_t SetFromImage(CImage* image, int32_t size);
+    // Grey pixels (alpha 0) sampled bilinearly, image row 0 showing the last grid row; the image is
+    // first made n x n unless keepSize.
+    [[nodiscard]] int32_t CopyToImage(CImage* image, bool keepSize);
+    // The high bytes of the elevations into an 8-bit grey grid of any size, rows mirrored.
+    bool CopyToGreyImage(CSpoolGrid* grid);
+    // This terrain's elevations, or the square of them, into target's map (both held by the caller).
+    bool CopyElevationsTo(C3dHeightField& target, const CiRect* square);
+    // A new grid size keeping the world size; the cell grid is left to the caller.
+    [[nodiscard]] int32_t Resample(int32_t n);
+    // Reads a picture file and fills the grid from it (the image chooses the size), then the levels;
+    // the picture reader's result.
+    [[nodiscard]] int32_t LoadPictFile(const char* path);
+
+    // Channel maps: the material channels with textures are offered at n x n (16 without a table).
+    int32_t MapChannels(SChannelMap* channels) override;
+    // Bakes the requested channels (and the height map) by sampling the surface on the first
+    // request's pixel grid and shading the material there: 0, 16 without a table, 9 when an image,
+    // the elevations or the cell grid cannot be made, 24 when cancelled; on failure no image is left.
+    using C3dObject::RenderChannelMap;
+    [[nodiscard]] int32_t RenderChannelMap(
+        SChannelRequest* table, int32_t layout, SChannelRequest* heightMap);
 
     // The terrain's own hooks: the channel-map renderer asks CheckCancel before each row (0 goes on).
     virtual void ReservedTerrainHook() { }
@@ -222,7 +331,15 @@ private:
     void NormalizeRange_(int32_t m);
     [[nodiscard]] int32_t FinishNewMap_();
 
+    int32_t StoredChannelNumber_(int32_t channel) const;
+    // Gives the terrain a copy of its map when keys share it; the map must not be held.
+    [[nodiscard]] int32_t OwnElevations_();
+    int32_t EvaluateWith_(double time, bool& changed, int32_t first, int32_t last, bool range);
+
     C3dTexture* m_Texture = nullptr; // owned
+    C3dHeightFieldLink* m_Link = nullptr; // owned, from ReadRecord to the end of ReadResource
+    bool m_holdLinks = false;
+    int32_t m_ChannelRes[kTerrainChannels] = {};
     mutable uint16_t* m_Elevations = nullptr;
     z3dCKeySpoolMemInfo m_ElevationMem;
     z3dCKeySpoolMemInfo m_GradientMem;

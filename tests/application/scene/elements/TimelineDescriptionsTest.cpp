@@ -50,8 +50,11 @@ TEST_F(TimelineDescriptions, TheShippedFileDescribesObjectPathAndTextureTracks)
         {13, 4, "[6]"},
         {14, 0, "Texture settings"},
         {14, 1, "[6]"},
-        // Lists the file does not hold yet, and numbers past the last list.
-        {2, 0, "[6]"},
+        {2, 0, "Colour shift"},
+        {2, 4, "High clip limit"},
+        {2, 5, "[6]"},
+        {6, 0, "Cloud height"},
+        // Numbers past the last list.
         {15, 0, "[6]"},
         {-1, 0, "[6]"},
     };
