@@ -132,6 +132,57 @@ double z3dCTimelineBase::NormalisedTime_(double time)
     return std::clamp((time - StartTime()) / duration, 0.0, 1.0);
 }
 
+double z3dCTimelineBase::EvaluationTime_(double time)
+{
+    double t = std::max(time, StartTime());
+    if (KeyCount() < 2)
+        m_cycleMode = kCycleNone;
+    t = CycleTime(t);
+    t = std::min(t, EndTime());
+    if (m_curve != nullptr) {
+        double u = NormalisedTime_(t);
+        m_curve->Remap(*this, u);
+        t = u;
+    }
+    return t;
+}
+
+double z3dCTimelineBase::KeyingTime_(double time, bool throughCurve)
+{
+    double t = CycleTime(time);
+    if (throughCurve && m_curve != nullptr && StartTime() <= t && t <= EndTime()) {
+        double u = NormalisedTime_(t);
+        m_curve->Remap(*this, u);
+        t = u;
+    }
+    return t;
+}
+
+bool z3dCTimelineBase::OffsetSelectedKeys(double offset, std::optional<double> step)
+{
+    const uint32_t n = KeyCount();
+    if (n == 0 || !std::isfinite(offset))
+        return false;
+    const double first = Key(0).time;
+    const double last = Key(n - 1).time;
+    // Snapping goes to multiples of the step's size, so a negative step cannot push a time below 0.
+    const double grid = step ? std::fabs(*step) : 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        z3dCKeyframeBase& key = Key(i);
+        if (!key.IsSelected())
+            continue;
+        double t = std::max(key.time + offset, 0.0);
+        if (grid >= kSameTime && std::isfinite(grid)) {
+            const double r = std::fmod(t, grid);
+            if (std::fabs(r) >= kSameTime)
+                t = r < grid / 2 ? t - r : t + grid - r;
+        }
+        key.time = t;
+    }
+    SortKeys();
+    return Key(0).time < first || Key(n - 1).time > last;
+}
+
 double z3dCTimelineBase::PreviousKeyTime(double time)
 {
     const double start = StartTime();

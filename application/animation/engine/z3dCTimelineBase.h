@@ -8,8 +8,12 @@
 #pragma once
 
 #include "application/animation/engine/z3dCBase.h"
+#include "application/animation/engine/z3dCEvalDataT.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
+#include "application/animation/engine/z3dCTimeEvalBase.h"
+#include "framework/foundation/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -67,7 +71,7 @@ public:
     // 1 when keys i and j hold equal values, else 0.
     virtual int32_t KeysEqual(uint32_t i, uint32_t j) = 0;
     // True when the time range grew. Times never go below 0; with a step the moved times snap to it.
-    virtual bool OffsetSelectedKeys(double offset, std::optional<double> step = std::nullopt) = 0;
+    virtual bool OffsetSelectedKeys(double offset, std::optional<double> step = std::nullopt);
     virtual int32_t DuplicateSelectedKeys() = 0;
     virtual int32_t Evaluate(double time, int32_t& changed) = 0;
     virtual int32_t AddKeyAt(double time, bool& added) = 0;
@@ -118,6 +122,66 @@ public:
 protected:
     // The normalised position of a local time inside the key range, 0..1; 0 when the range is empty.
     double NormalisedTime_(double time);
+    // The local time Evaluate reads the keys at: not before the first key, cycled (a single key never
+    // cycles), not past the last key, then through the curve.
+    double EvaluationTime_(double time);
+    // The local time keying writes at: cycled, then through the curve inside the key range when
+    // throughCurve.
+    double KeyingTime_(double time, bool throughCurve);
+
+    // SetCycleMode with the closing key made by addClosing (closing), which returns false when it
+    // cannot make it.
+    template<typename AddClosing>
+    int32_t ChangeCycleMode_(int32_t mode, double loopEnd, double gap, AddClosing addClosing)
+    {
+        if (mode == m_cycleMode || KeyCount() < 2)
+            return 0;
+        if (m_cycleMode == kCycleLoop) {
+            if (const int32_t code = RemoveKey(KeyCount() - 1); code != 0)
+                return code;
+        }
+        if (mode != kCycleLoop) {
+            m_cycleMode = mode;
+            return 0;
+        }
+        if (KeyCount() < 3)
+            return 0;
+        const double end = EndTime();
+        const double closing = end >= loopEnd ? end + gap : loopEnd;
+        if (!(closing > end))
+            return kErrParam;
+        if (!addClosing(closing))
+            return kErrMemory;
+        m_cycleMode = kCycleLoop;
+        return 0;
+    }
+
+    // Hands the keys around index i of the n keys (n > 0) to the evaluator for local time t, writing
+    // target. In loop mode the closing interval blends back to the first key, which stands in at the
+    // closing key's time for the call.
+    template<typename K> int32_t InterpolateKeys_(K* keys, uint32_t n, int32_t i, double t, void* target)
+    {
+        z3dCEvalDataT<K> data;
+        data.key0 = &keys[i];
+        data.time = t;
+        data.timeline = this;
+        data.index0 = i;
+        if (m_cycleMode == kCycleLoop && i == int32_t(n) - 2) {
+            K& first = keys[0];
+            const double own = first.time;
+            data.key1 = &first;
+            data.index1 = 0;
+            first.time = std::max(keys[n - 1].time, 0.0);
+            const int32_t result = m_evaluator->Interpolate(target, data);
+            first.time = std::max(own, 0.0);
+            return result;
+        }
+        if (i < int32_t(n) - 1) {
+            data.key1 = &keys[i + 1];
+            data.index1 = i + 1;
+        }
+        return m_evaluator->Interpolate(target, data);
+    }
 
     int32_t m_track = 0;
     int32_t m_searchIndex = 0;

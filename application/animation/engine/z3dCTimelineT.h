@@ -73,31 +73,6 @@ public:
         return Traits::Equal(m_keys[i].value, m_keys[j].value) ? 1 : 0;
     }
 
-    bool OffsetSelectedKeys(double offset, std::optional<double> step = std::nullopt) override
-    {
-        const uint32_t n = m_keys.Count();
-        if (n == 0 || !std::isfinite(offset))
-            return false;
-        const double first = m_keys[0].time;
-        const double last = m_keys[n - 1].time;
-        // Snapping goes to multiples of the step's size, so a negative step cannot push a time below 0.
-        const double grid = step ? std::fabs(*step) : 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            K& key = m_keys[i];
-            if (!key.IsSelected())
-                continue;
-            double t = std::max(key.time + offset, 0.0);
-            if (grid >= kSameTime && std::isfinite(grid)) {
-                const double r = std::fmod(t, grid);
-                if (std::fabs(r) >= kSameTime)
-                    t = r < grid / 2 ? t - r : t + grid - r;
-            }
-            key.time = t;
-        }
-        SortKeys();
-        return m_keys[0].time < first || m_keys[n - 1].time > last;
-    }
-
     int32_t DuplicateSelectedKeys() override
     {
         if (m_selectedCount == 0)
@@ -128,46 +103,15 @@ public:
         if (m_target == nullptr)
             return kErrParam;
         changed = 1;
-        double t = std::max(time, StartTime());
-        if (n < 2)
-            m_cycleMode = kCycleNone;
-        t = CycleTime(t);
-        t = std::min(t, EndTime());
-        if (m_curve != nullptr) {
-            double u = NormalisedTime_(t);
-            m_curve->Remap(*this, u);
-            t = u;
-        }
+        const double t = EvaluationTime_(time);
         if (!IsValid())
             return kErrMemory;
         const int32_t i = std::max(KeyIndexAt(t, false), 0);
-        K& key0 = m_keys[uint32_t(i)];
         if (m_evaluator == nullptr) {
-            Traits::Copy(*m_target, key0.value);
+            Traits::Copy(*m_target, m_keys[uint32_t(i)].value);
             return 0;
         }
-        z3dCEvalDataT<K> data;
-        data.key0 = &key0;
-        data.time = t;
-        data.timeline = this;
-        data.index0 = i;
-        if (m_cycleMode == kCycleLoop && i == int32_t(n) - 2) {
-            // The closing interval runs from the last real key back to the first key's value: key 0
-            // stands in at the closing key's time for the call.
-            K& first = m_keys[0];
-            const double own = first.time;
-            data.key1 = &first;
-            data.index1 = 0;
-            first.time = std::max(m_keys[n - 1].time, 0.0);
-            const int32_t result = m_evaluator->Interpolate(m_target, data);
-            first.time = std::max(own, 0.0);
-            return result;
-        }
-        if (i < int32_t(n) - 1) {
-            data.key1 = &m_keys[uint32_t(i) + 1];
-            data.index1 = i + 1;
-        }
-        return m_evaluator->Interpolate(m_target, data);
+        return InterpolateKeys_(&m_keys[0], n, i, t, m_target);
     }
 
     // Keys the target's value at the local time of a scene time (cycled, and through the curve inside
@@ -373,33 +317,6 @@ public:
     }
 
 protected:
-    // SetCycleMode with the closing key made by addClosing (closing), which returns false when it
-    // cannot make it.
-    template<typename AddClosing>
-    int32_t ChangeCycleMode_(int32_t mode, double loopEnd, double gap, AddClosing addClosing)
-    {
-        if (mode == m_cycleMode || m_keys.Count() < 2)
-            return 0;
-        if (m_cycleMode == kCycleLoop) {
-            if (const int32_t code = RemoveKey(m_keys.Count() - 1); code != 0)
-                return code;
-        }
-        if (mode != kCycleLoop) {
-            m_cycleMode = mode;
-            return 0;
-        }
-        if (m_keys.Count() < 3)
-            return 0;
-        const double end = EndTime();
-        const double closing = end >= loopEnd ? end + gap : loopEnd;
-        if (!(closing > end))
-            return kErrParam;
-        if (!addClosing(closing))
-            return kErrMemory;
-        m_cycleMode = kCycleLoop;
-        return 0;
-    }
-
     static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
     {
         delete target;
@@ -488,12 +405,7 @@ protected:
         added = false;
         if (m_target == nullptr)
             return kErrParam;
-        double t = CycleTime(time);
-        if (throughCurve && m_curve != nullptr && StartTime() <= t && t <= EndTime()) {
-            double u = NormalisedTime_(t);
-            m_curve->Remap(*this, u);
-            t = u;
-        }
+        const double t = KeyingTime_(time, throughCurve);
         if (IsRedundantAt(t))
             return 0;
         bool created = false;

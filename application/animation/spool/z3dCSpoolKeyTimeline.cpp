@@ -11,29 +11,15 @@
 
 int32_t z3dCSpoolKeyTimeline::SetCycleMode(int32_t mode, double loopEnd, double gap)
 {
-    if (mode == m_cycleMode || m_keys.size() < 2)
-        return 0;
-    if (m_cycleMode == kCycleLoop)
-        if (const int32_t code = RemoveKey(uint32_t(m_keys.size()) - 1); code != 0)
-            return code;
-    if (mode != kCycleLoop) {
-        m_cycleMode = mode;
-        return 0;
-    }
-    if (m_keys.size() < 3)
-        return 0;
-    const double end = EndTime();
-    const double closing = end >= loopEnd ? end + gap : loopEnd;
-    if (!(closing > end))
-        return kErrParam;
-    CSpoolMem* first = m_keys[0].value.Block();
-    bool created = false;
-    z3dCSpoolKey* key = KeyAtOrNew_(closing, created);
-    if (key == nullptr)
-        return kErrMemory;
-    key->value.ShareData(first);
-    m_cycleMode = kCycleLoop;
-    return 0;
+    return ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {
+        CSpoolMem* first = m_keys[0].value.Block();
+        bool created = false;
+        z3dCSpoolKey* key = KeyAtOrNew_(closing, created);
+        if (key == nullptr)
+            return false;
+        key->value.ShareData(first);
+        return true;
+    });
 }
 
 int32_t z3dCSpoolKeyTimeline::KeysEqual(uint32_t i, uint32_t j)
@@ -41,29 +27,6 @@ int32_t z3dCSpoolKeyTimeline::KeysEqual(uint32_t i, uint32_t j)
     if (i >= m_keys.size() || j >= m_keys.size())
         return 0;
     return m_keys[i].value.SameData(m_keys[j].value) ? 1 : 0;
-}
-
-bool z3dCSpoolKeyTimeline::OffsetSelectedKeys(double offset, std::optional<double> step)
-{
-    const size_t n = m_keys.size();
-    if (n == 0 || !std::isfinite(offset))
-        return false;
-    const double first = m_keys[0].time;
-    const double last = m_keys[n - 1].time;
-    const double grid = step ? std::fabs(*step) : 0;
-    for (z3dCSpoolKey& key : m_keys) {
-        if (!key.IsSelected())
-            continue;
-        double t = std::max(key.time + offset, 0.0);
-        if (grid >= kSameTime && std::isfinite(grid)) {
-            const double r = std::fmod(t, grid);
-            if (std::fabs(r) >= kSameTime)
-                t = r < grid / 2 ? t - r : t + grid - r;
-        }
-        key.time = t;
-    }
-    SortKeys();
-    return m_keys[0].time < first || m_keys[n - 1].time > last;
 }
 
 int32_t z3dCSpoolKeyTimeline::DuplicateSelectedKeys()
@@ -91,41 +54,11 @@ int32_t z3dCSpoolKeyTimeline::Evaluate(double time, int32_t& changed)
     if (m_target == nullptr)
         return kErrParam;
     changed = 1;
-    double t = std::max(time, StartTime());
-    if (n < 2)
-        m_cycleMode = kCycleNone;
-    t = CycleTime(t);
-    t = std::min(t, EndTime());
-    if (m_curve != nullptr) {
-        double u = NormalisedTime_(t);
-        m_curve->Remap(*this, u);
-        t = u;
-    }
+    const double t = EvaluationTime_(time);
     const int32_t i = std::max(KeyIndexAt(t, false), 0);
-    z3dCSpoolKey& key0 = m_keys[uint32_t(i)];
     if (m_evaluator == nullptr)
-        return m_target->ShareData(key0.value.Block());
-    z3dCEvalDataT<z3dCSpoolKey> data;
-    data.key0 = &key0;
-    data.time = t;
-    data.timeline = this;
-    data.index0 = i;
-    if (m_cycleMode == kCycleLoop && i == int32_t(n) - 2) {
-        // The closing interval blends back to the first key, standing in at the closing key's time.
-        z3dCSpoolKey& first = m_keys[0];
-        const double own = first.time;
-        data.key1 = &first;
-        data.index1 = 0;
-        first.time = std::max(m_keys[n - 1].time, 0.0);
-        const int32_t result = m_evaluator->Interpolate(m_target, data);
-        first.time = std::max(own, 0.0);
-        return result;
-    }
-    if (i < int32_t(n) - 1) {
-        data.key1 = &m_keys[uint32_t(i) + 1];
-        data.index1 = i + 1;
-    }
-    return m_evaluator->Interpolate(m_target, data);
+        return m_target->ShareData(m_keys[uint32_t(i)].value.Block());
+    return InterpolateKeys_(m_keys.data(), n, i, t, m_target);
 }
 
 bool z3dCSpoolKeyTimeline::IsRedundantAt(double time)
@@ -348,12 +281,7 @@ int32_t z3dCSpoolKeyTimeline::AddKey_(double time, bool throughCurve, bool& adde
     added = false;
     if (m_target == nullptr)
         return kErrParam;
-    double t = CycleTime(time);
-    if (throughCurve && m_curve != nullptr && StartTime() <= t && t <= EndTime()) {
-        double u = NormalisedTime_(t);
-        m_curve->Remap(*this, u);
-        t = u;
-    }
+    const double t = KeyingTime_(time, throughCurve);
     if (IsRedundantAt(t))
         return 0;
     bool created = false;
