@@ -3,7 +3,6 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/leaf/PresetPath.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
-#include "framework/foundation/File.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -216,24 +215,8 @@ int32_t CLeafShapeList::ReadShapes(const CMemBlock& block, uint32_t& offset, boo
 
 int32_t CLeafShapeList::ReadFile(const char* fileName)
 {
-    CFileSp spec;
-    if (const int32_t code = ResolvePresetPath(fileName, spec); code != kErrNone)
-        return code;
-    CFile file(spec);
-    if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
-        return code;
-    uint32_t size = 0;
-    int32_t code = file.GetFSize(size);
-    CMemBlock block(size, CMemPool::Data());
-    if (code == kErrNone && !block.IsValid())
-        code = kErrMemory;
-    uint32_t count = size;
-    if (code == kErrNone)
-        code = file.Read(count, block);
-    static_cast<void>(file.Close());
-    if (code == kErrNone && count != size)
-        code = kErrEndOfFile;
-    if (code != kErrNone)
+    CMemBlock block(0, CMemPool::Data());
+    if (const int32_t code = ReadPresetFile(fileName, block); code != kErrNone)
         return code;
     uint32_t offset = 0;
     return ReadShapes(block, offset, false);
@@ -251,21 +234,5 @@ int32_t CLeafShapeList::WriteFile(const char* fileName) const
     uint32_t offset = 0;
     if (const int32_t code = WriteShapes(block, offset); code != kErrNone)
         return code;
-    CFile file(spec);
-    int32_t code = file.Open(CFile::kPermReadWrite);
-    if (code == kErrFileNotFound) {
-        code = file.Create("Tel6", "lpre");
-        if (code == kErrNone)
-            code = file.Open(CFile::kPermReadWrite);
-    }
-    if (code != kErrNone)
-        return code;
-    uint32_t count = size;
-    code = file.Write(count, block);
-    if (code == kErrNone && count != size)
-        code = kErrDiskFull;
-    if (code == kErrNone)
-        code = file.SetSize(size);
-    const int32_t closed = file.Close();
-    return code != kErrNone ? code : closed;
+    return WritePresetFile(spec, "lpre", block, size);
 }

@@ -2,7 +2,6 @@
 
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/leaf/PresetPath.h"
-#include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -55,46 +54,15 @@ int32_t CTreeShapeList::WriteFile(const char* fileName) const
         std::memcpy(
             entry + 48, m_Entries[i]->m_Name, strnlen(m_Entries[i]->m_Name, STreeShapeEntry::kNameSize - 1));
     }
-    CFile file(spec);
-    int32_t code = file.Open(CFile::kPermReadWrite);
-    if (code == kErrFileNotFound) {
-        code = file.Create("Tel6", "tshp");
-        if (code == kErrNone)
-            code = file.Open(CFile::kPermReadWrite);
-    }
-    if (code != kErrNone)
-        return code;
-    uint32_t count = size;
-    code = file.Write(count, block);
-    if (code == kErrNone && count != size)
-        code = kErrDiskFull;
-    if (code == kErrNone)
-        code = file.SetSize(size);
-    const int32_t closed = file.Close();
-    return code != kErrNone ? code : closed;
+    return WritePresetFile(spec, "tshp", block, size);
 }
 
 int32_t ReadTreeShapeListFile(const char* fileName, CTreeShapeList& list)
 {
-    CFileSp spec;
-    if (const int32_t code = ResolvePresetPath(fileName, spec); code != kErrNone)
+    CMemBlock block(0, CMemPool::Data());
+    if (const int32_t code = ReadPresetFile(fileName, block); code != kErrNone)
         return code;
-    CFile file(spec);
-    if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
-        return code;
-    uint32_t size = 0;
-    int32_t code = file.GetFSize(size);
-    CMemBlock block(size, CMemPool::Data());
-    if (code == kErrNone && !block.IsValid())
-        code = kErrMemory;
-    uint32_t count = size;
-    if (code == kErrNone)
-        code = file.Read(count, block);
-    static_cast<void>(file.Close());
-    if (code == kErrNone && count != size)
-        code = kErrEndOfFile;
-    if (code != kErrNone)
-        return code;
+    const auto size = uint32_t(block.Size());
     if (size < kHeaderSize)
         return kErrDamaged;
     const char* at = block.Get();
