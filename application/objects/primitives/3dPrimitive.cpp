@@ -5,7 +5,6 @@
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
 #include "application/scene/geometry/GeometryTables.h"
-#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -182,17 +181,7 @@ void C3dPrimitive::BoundsOfPoints_(C3dBox& box, const C34Matrix& matrix, const C
 
 int32_t C3dPrimitive::CreateWireframe_(CGeometryTables*& table)
 {
-    if (table)
-        return kErrNone;
-    auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-    if (!made)
-        return kErrMemory;
-    if (!made->IsValid()) {
-        delete made;
-        return kErrMemory;
-    }
-    table = made;
-    return kErrNone;
+    return CGeometryTables::Create(table);
 }
 
 void C3dPrimitive::FreeWireframe_(CGeometryTables*& table)

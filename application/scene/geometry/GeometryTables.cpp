@@ -1,5 +1,8 @@
 #include "application/scene/geometry/GeometryTables.h"
 
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+
 CGeometryTables::CGeometryTables(CSpoolSys* system)
     : m_vertices(CSVertexCreation(system), CSVertexParms())
     , m_edges(CSEdgeCreation(system), CSEdgeParms())
@@ -10,4 +13,19 @@ CGeometryTables::CGeometryTables(CSpoolSys* system)
 bool CGeometryTables::IsValid() const
 {
     return m_vertices.IsValid() && m_edges.IsValid() && m_faces.IsValid();
+}
+
+int32_t CGeometryTables::Create(CGeometryTables*& table)
+{
+    if (table)
+        return kErrNone;
+    auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
+    if (!made)
+        return kErrMemory;
+    if (!made->IsValid()) {
+        delete made;
+        return kErrMemory;
+    }
+    table = made;
+    return kErrNone;
 }

@@ -72,6 +72,9 @@ public:
     ~CGeometryTables() override = default;
 
     bool IsValid() const;
+    // A valid set in the application's spool environment into table unless it holds one already; 9
+    // when it cannot be made (table stays null).
+    [[nodiscard]] static int32_t Create(CGeometryTables*& table);
 
     CSpoolDynTable<SVertex>& Vertices() { return m_vertices; }
     CSpoolDynTable<SEdge>& Edges() { return m_edges; }

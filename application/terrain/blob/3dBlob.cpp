@@ -11,7 +11,6 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/blob/BlobMarch.h"
 #include "application/terrain/blob/BlobRayState.h"
-#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
@@ -544,18 +543,9 @@ bool C3dBlob::Intersect(C3dRay& ray)
 
 int32_t C3dBlob::CreateSharedWireframe()
 {
-    for (CGeometryTables*& table : gWireframes) {
-        if (table)
-            continue;
-        auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-        if (!made)
-            return kErrMemory;
-        if (!made->IsValid()) {
-            delete made;
-            return kErrMemory;
-        }
-        table = made;
-    }
+    for (CGeometryTables*& table : gWireframes)
+        if (const int32_t code = CGeometryTables::Create(table); code != kErrNone)
+            return code;
     return kErrNone;
 }
 

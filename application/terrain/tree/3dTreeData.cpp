@@ -7,7 +7,6 @@
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/tree/TreeBranchBlob.h"
 #include "application/terrain/tree/TreeDataRecords.h"
-#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
@@ -93,17 +92,7 @@ bool C3dTreeData::BuildCellGrid()
 
 int32_t C3dTreeData::CreateGeometry()
 {
-    if (m_Geometry)
-        return kErrNone;
-    auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-    if (!made)
-        return kErrMemory;
-    if (!made->IsValid()) {
-        delete made;
-        return kErrMemory;
-    }
-    m_Geometry = made;
-    return kErrNone;
+    return CGeometryTables::Create(m_Geometry);
 }
 
 int32_t C3dTreeData::AddLine(const C3dVector& a, const C3dVector& b)
