@@ -6,7 +6,6 @@
 #include "application/render/RenderStats.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/SpoolEnv.h"
 
 bool C3dPrimitive::PointToUV(const C3dVector& point, int32_t side, double& u, double& v)
 {

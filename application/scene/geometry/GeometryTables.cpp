@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/SpoolEnv.h"
 
 CGeometryTables::CGeometryTables(CSpoolSys* system)
     : m_vertices(CSVertexCreation(system), CSVertexParms())

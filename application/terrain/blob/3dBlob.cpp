@@ -14,7 +14,6 @@
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <algorithm>

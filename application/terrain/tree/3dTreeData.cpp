@@ -9,7 +9,6 @@
 #include "application/terrain/tree/TreeDataRecords.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/SpoolEnv.h"
 
 C3dTreeData::C3dTreeData()
     : m_Parts(CDynParms(0, kGrowth))
