@@ -11,4 +11,5 @@
 // The whole preset file fileName names, read into block, which is resized to the file's size.
 [[nodiscard]] int32_t ReadPresetFile(const char* fileName, CMemBlock& block);
 // The size first bytes of block as the whole file spec names, created with type when missing.
-[[nodiscard]] int32_t WritePresetFile(const CFileSp& spec, const char* type, const CMemBlock& block, uint32_t size);
+[[nodiscard]] int32_t WritePresetFile(
+    const CFileSp& spec, const char* type, const CMemBlock& block, uint32_t size);
