@@ -224,14 +224,25 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
             return picttest::Direct(p);
         };
     };
+    // The good picture cut to its first size bytes.
+    auto cut = [good](size_t size) {
+        return [good, size] {
+            Bytes b = picttest::Direct(good);
+            b.resize(size);
+            return b;
+        };
+    };
+    // The good picture up to its first row, then the row bytes append adds.
+    auto rows = [good, map](auto append) {
+        return [good, map, append] {
+            Bytes b = picttest::Direct(good);
+            b.resize(map + 68);
+            append(b);
+            return b;
+        };
+    };
     const std::vector<SCase> cases = {
-        {"shorter than the header",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(39);
-                return b;
-            },
-            kErrInvalidFormat, -1},
+        {"shorter than the header", cut(39), kErrInvalidFormat, -1},
         {"version opcode", direct([](SPict& p) { p.versionOp = 0x1101; }), kErrKeyCode, -1},
         {"version", direct([](SPict& p) { p.version = 0x0001; }), kErrNotFound, -1},
         {"header opcode", direct([](SPict& p) { p.headerOp = 0x0C01; }), kErrNotFound, -1},
@@ -243,13 +254,7 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
                 return b;
             },
             kErrInvalidFormat, -1},
-        {"pixel map cut short",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 60);
-                return b;
-            },
-            kErrInvalidFormat, -1},
+        {"pixel map cut short", cut(map + 60), kErrInvalidFormat, -1},
         {"clip region past the end", direct([](SPict& p) {
              p.before = {0x00, 0x01, 0xFF, 0xF0};
          }),
@@ -270,39 +275,27 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
                 return b;
             },
             kErrNone, kErrInvalidFormat},
-        {"row count past the end",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                b.push_back(200);
-                b.push_back(0);
-                return b;
-            },
+        {"row count past the end", rows([](Bytes& b) {
+             b.push_back(200);
+             b.push_back(0);
+         }),
             kErrNone, kErrInvalidFormat},
-        {"run past the row buffer",
-            [good] {
-                // One repeat of 129 bytes per run: 10 runs overflow a 250-byte buffer.
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                b.push_back(20);
-                for (int i = 0; i < 10; ++i) {
-                    b.push_back(0x80);
-                    b.push_back(7);
-                }
-                return b;
-            },
+        {"run past the row buffer", rows([](Bytes& b) {
+             // One repeat of 129 bytes per run: 10 runs overflow a 250-byte buffer.
+             b.push_back(20);
+             for (int i = 0; i < 10; ++i) {
+                 b.push_back(0x80);
+                 b.push_back(7);
+             }
+         }),
             kErrNone, kErrInvalidFormat},
-        {"row shorter than its planes",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                for (int y = 0; y < 2; ++y) {
-                    b.push_back(2);
-                    b.push_back(0xFE);
-                    b.push_back(1);
-                }
-                return b;
-            },
+        {"row shorter than its planes", rows([](Bytes& b) {
+             for (int y = 0; y < 2; ++y) {
+                 b.push_back(2);
+                 b.push_back(0xFE);
+                 b.push_back(1);
+             }
+         }),
             kErrNone, kErrInvalidFormat},
         {"index past the colour table",
             [indexed] {
