@@ -39,6 +39,21 @@ SRead ReadPict(const Bytes& bytes)
     return out;
 }
 
+// GetSize, then ReadPixels into the given image; the read's code, or the size's when that fails
+// (a failure of the test).
+int32_t ReadPictInto(const Bytes& bytes, CImage* image)
+{
+    CImPictFile reader(bytes.data(), bytes.size());
+    int32_t w = 0;
+    int32_t h = 0;
+    const int32_t size = reader.GetSize(w, h);
+    EXPECT_EQ(size, kErrNone);
+    if (size != kErrNone)
+        return size;
+    reader.SetImage(image);
+    return reader.ReadPixels(false);
+}
+
 std::vector<uint32_t> Colours(size_t n, uint32_t seed, bool withAlpha)
 {
     std::vector<uint32_t> out = imfiletest::Colours(n, seed);
@@ -158,14 +173,7 @@ TEST_F(ImPictFile, GivenImageIsFilledWhenItsSizeMatchesAndLeftAloneOtherwise)
         std::unique_ptr<CImage> image = imagetest::MakeImage(c.width, c.height);
         const std::vector<uint32_t> before(size_t(c.width) * c.height, 0x12345678u);
         imagetest::Fill(*image, before);
-        {
-            CImPictFile reader(bytes.data(), bytes.size());
-            int32_t w = 0;
-            int32_t h = 0;
-            ASSERT_EQ(reader.GetSize(w, h), kErrNone);
-            reader.SetImage(image.get());
-            EXPECT_EQ(reader.ReadPixels(false), c.expected);
-        }
+        EXPECT_EQ(ReadPictInto(bytes, image.get()), c.expected);
         EXPECT_EQ(imagetest::Pixels(*image), c.expected == kErrNone ? p.pixels : before);
     }
 }
@@ -178,14 +186,7 @@ TEST_F(ImPictFile, DamagedRowsLeaveAGivenImageUntouched)
     std::unique_ptr<CImage> image = imagetest::MakeImage(4, 3);
     const std::vector<uint32_t> before(12, 0xCAFEF00Du);
     imagetest::Fill(*image, before);
-    {
-        CImPictFile reader(bytes.data(), bytes.size());
-        int32_t w = 0;
-        int32_t h = 0;
-        ASSERT_EQ(reader.GetSize(w, h), kErrNone);
-        reader.SetImage(image.get());
-        EXPECT_EQ(reader.ReadPixels(false), kErrInvalidFormat);
-    }
+    EXPECT_EQ(ReadPictInto(bytes, image.get()), kErrInvalidFormat);
     EXPECT_EQ(imagetest::Pixels(*image), before);
 }
 
