@@ -16,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const CResRef input("HF_eHFMem", 1);
     const CResRef output("HF_eHFMem", 2);
-    static_cast<void>(env->RemoveResEntry(input));
-    static_cast<void>(env->RemoveResEntry(output));
-    if (!fuzz::StoreEntry(env, input, data, size))
+    if (!fuzz::StoreFreshEntry(env, input, output, data, size))
         return 0;
     for (const EHeightFieldData kind : {EHeightFieldData::Elevations, EHeightFieldData::Colors}) {
         z3dCSpoolKeyTimeline track;
@@ -29,22 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             track.SetEvaluator(&z3dCIVLerpEval::Shared());
         CSubscriber readBlock(CSuCreation(env, 0));
-        CTimelineResParms parms;
-        parms.timeline = &track;
-        parms.environment = env;
-        parms.block = &readBlock;
-        parms.reference = input;
+        CTimelineResParms parms = fuzz::TimelineParms(&track, env, &readBlock, input);
         if (ReadHeightFieldData(parms, kind) != 0)
             continue;
-        int32_t changed = 0;
-        for (double time : {-1.0, 0.0, 0.5, 1.5, 1e9})
-            static_cast<void>(track.Evaluate(time, changed));
+        fuzz::EvaluateAcross(track);
         static_cast<void>(env->RemoveResEntry(output));
-        CSubscriber writeBlock(CSuCreation(env, 0));
-        CTimelineResParms out = parms;
-        out.block = &writeBlock;
-        out.reference = output;
-        static_cast<void>(WriteHeightFieldData(out, kind));
+        fuzz::WriteTimelineBack(
+            env, parms, output, [kind](CTimelineResParms& out) { return WriteHeightFieldData(out, kind); });
     }
     return 0;
 }

@@ -10,18 +10,15 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = fuzz::StartInFolder("FuzzHeightFieldRecord") != nullptr;
     if (!ready || size > 0x400000)
         return 0;
-    CMemBlock block(size, CMemPool::Objects());
-    if (size != 0 && block.Get() == nullptr)
+    fuzz::CInputBlock block(data, size);
+    if (!block.Copied())
         return 0;
-    if (size != 0)
-        std::memcpy(block.Get(), data, size);
     // The same bytes as a record of the oldest format, for both kinds.
     for (const int32_t symmetric : {0, 1}) {
         C3dHeightField old;

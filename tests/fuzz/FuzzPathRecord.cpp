@@ -7,18 +7,15 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = fuzz::StartInFolder("FuzzPathRecord") != nullptr;
     if (!ready || size > 0x100000)
         return 0;
-    CMemBlock block(size, CMemPool::Objects());
-    if (size != 0 && block.Get() == nullptr)
+    fuzz::CInputBlock block(data, size);
+    if (!block.Copied())
         return 0;
-    if (size != 0)
-        std::memcpy(block.Get(), data, size);
     C3dPath path;
     uint32_t offset = 0;
     if (path.ReadRecord(block, offset) != 0)

@@ -15,29 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const CResRef input("Obj_eUnused", 1);
     const CResRef output("Obj_eUnused", 2);
-    static_cast<void>(env->RemoveResEntry(input));
-    static_cast<void>(env->RemoveResEntry(output));
-    if (!fuzz::StoreEntry(env, input, data, size))
+    if (!fuzz::StoreFreshEntry(env, input, output, data, size))
         return 0;
     z3dCPathVtxTimeline track;
     CPathVertexTableRef target;
     track.SetTarget(&target);
     track.SetEvaluator(&z3dCPathVtxEval::Shared());
     CSubscriber readBlock(CSuCreation(env, 0));
-    CTimelineResParms parms;
-    parms.timeline = &track;
-    parms.environment = env;
-    parms.block = &readBlock;
-    parms.reference = input;
+    CTimelineResParms parms = fuzz::TimelineParms(&track, env, &readBlock, input);
     if (ReadPathVertexKeys(parms) == 0) {
-        int32_t changed = 0;
-        for (double time : {-1.0, 0.0, 0.5, 1.5, 1e9})
-            static_cast<void>(track.Evaluate(time, changed));
-        CSubscriber writeBlock(CSuCreation(env, 0));
-        CTimelineResParms out = parms;
-        out.block = &writeBlock;
-        out.reference = output;
-        static_cast<void>(WritePathVertexKeys(out));
+        fuzz::EvaluateAcross(track);
+        fuzz::WriteTimelineBack(env, parms, output, WritePathVertexKeys);
     }
     track.RemoveAllKeys();
     target.ReleaseTable();

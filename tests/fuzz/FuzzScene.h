@@ -1,7 +1,11 @@
-// What the fuzz targets that read scene entries share: a scratch scene file in the run's folder and
-// the storing of an input as one of its entries.
+// What the fuzz targets that read scene entries share: a scratch scene file in the run's folder, the
+// storing of an input as one of its entries, and the reading and writing back of elements and tracks
+// stored there.
 #pragma once
 
+#include "application/scene/elements/3dBase.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/storage/TimelineResParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
@@ -12,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace fuzz {
@@ -41,6 +46,83 @@ inline bool StoreEntry(CResourceEnv* env, const CResRef& ref, const void* bytes,
     const CSuParms parms(
         false, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
     return CResourceEnv::AddResource(env, &block, parms, true) == 0;
+}
+
+// Stores the input as the entry input, after removing what an earlier input left under input and
+// output; false when it could not.
+inline bool StoreFreshEntry(
+    CResourceEnv* env, const CResRef& input, const CResRef& output, const void* bytes, size_t size)
+{
+    static_cast<void>(env->RemoveResEntry(input));
+    static_cast<void>(env->RemoveResEntry(output));
+    return StoreEntry(env, input, bytes, size);
+}
+
+// What reading timeline from the entry reference of env through block works on.
+inline CTimelineResParms TimelineParms(
+    z3dCTimelineBase* timeline, CResourceEnv* env, CSubscriber* block, const CResRef& reference)
+{
+    CTimelineResParms parms;
+    parms.timeline = timeline;
+    parms.environment = env;
+    parms.block = block;
+    parms.reference = reference;
+    return parms;
+}
+
+// Evaluates track before, at, between and far past its keys.
+template<typename Track> void EvaluateAcross(Track& track)
+{
+    int32_t changed = 0;
+    for (double time : {-1.0, 0.0, 0.5, 1.5, 1e9})
+        static_cast<void>(track.Evaluate(time, changed));
+}
+
+// Writes the timeline that parms read back, as the entry output through a fresh block, with
+// write(CTimelineResParms&).
+template<typename Write>
+void WriteTimelineBack(CResourceEnv* env, const CTimelineResParms& parms, const CResRef& output, Write write)
+{
+    CSubscriber writeBlock(CSuCreation(env, 0));
+    CTimelineResParms out = parms;
+    out.block = &writeBlock;
+    out.reference = output;
+    static_cast<void>(write(out));
+}
+
+// Reads an element of type from the input: its first word gives the length of the element record
+// that follows, stored as entry 1; the rest is stored as the entry of each of trackTypes under
+// number 7. The element made by creation, or null when the input is too short or a step fails.
+template<size_t N>
+std::unique_ptr<C3dBase> ReadElementWithTracks(CResourceEnv* env, const uint8_t* data, size_t size,
+    const char* type, const char* const (&trackTypes)[N], C3dNewProc creation)
+{
+    if (size < 4)
+        return nullptr;
+    uint32_t recordSize = 0;
+    std::memcpy(&recordSize, data, 4);
+    if (recordSize > size - 4)
+        return nullptr;
+    const uint8_t* tracks = data + 4 + recordSize;
+    const size_t tracksSize = size - 4 - recordSize;
+    if (!StoreEntry(env, CResRef(type, 1), data + 4, recordSize))
+        return nullptr;
+    for (const char* trackType : trackTypes)
+        if (!StoreEntry(env, CResRef(trackType, 7), tracks, tracksSize))
+            return nullptr;
+    C3dBase* element = nullptr;
+    if (C3dBaseSys::ReadNewObject(env, 1, element, creation) != 0)
+        return nullptr;
+    return std::unique_ptr<C3dBase>(element);
+}
+
+// Writes element back as entry 2 of type, then removes that entry again.
+inline void WriteElementBack(CResourceEnv* env, C3dBase& element, const char* type)
+{
+    element.SetResourceId(2);
+    CSubscriber writeBlock(CSuCreation(env, 0));
+    static_cast<void>(element.WriteResource(env, writeBlock));
+    static_cast<void>(env->RemoveResEntry(CResRef(type, 2)));
 }
 
 } // namespace fuzz

@@ -7,7 +7,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,11 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     C3dSky sky;
     sky.SetDefaults();
-    CMemBlock block(size, CMemPool::Objects());
-    if (size > 0 && block.Get() == nullptr)
+    fuzz::CInputBlock block(data, size);
+    if (!block.Copied())
         return 0;
-    if (size > 0)
-        std::memcpy(block.Get(), data, size);
     uint32_t offset = 0;
     if (sky.ReadRecord(block, offset) != 0)
         return 0;

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/spool/SpoolEnv.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -46,6 +48,24 @@ inline void WriteInput(const std::string& path, const uint8_t* data, size_t size
         std::fclose(out);
     }
 }
+
+// The input copied into a block of exactly its size from the objects' pool, so any read past it shows
+// under the sanitizers.
+class CInputBlock : public CMemBlock {
+public:
+    CInputBlock(const uint8_t* data, size_t size)
+        : CMemBlock(size, CMemPool::Objects())
+        , m_copied(size == 0 || Get() != nullptr)
+    {
+        if (size != 0 && m_copied)
+            std::memcpy(Get(), data, size);
+    }
+    // False when the pool had no room for the copy.
+    bool Copied() const { return m_copied; }
+
+private:
+    bool m_copied;
+};
 
 // The pool, the application object named name and its spool environment, whose paging file lies in
 // Folder(); the spool environment, or null when a step fails.

@@ -39,6 +39,21 @@ SRead ReadPict(const Bytes& bytes)
     return out;
 }
 
+// GetSize, then ReadPixels into the given image; the read's code, or the size's when that fails
+// (a failure of the test).
+int32_t ReadPictInto(const Bytes& bytes, CImage* image)
+{
+    CImPictFile reader(bytes.data(), bytes.size());
+    int32_t w = 0;
+    int32_t h = 0;
+    const int32_t size = reader.GetSize(w, h);
+    EXPECT_EQ(size, kErrNone);
+    if (size != kErrNone)
+        return size;
+    reader.SetImage(image);
+    return reader.ReadPixels(false);
+}
+
 std::vector<uint32_t> Colours(size_t n, uint32_t seed, bool withAlpha)
 {
     std::vector<uint32_t> out = imfiletest::Colours(n, seed);
@@ -158,14 +173,7 @@ TEST_F(ImPictFile, GivenImageIsFilledWhenItsSizeMatchesAndLeftAloneOtherwise)
         std::unique_ptr<CImage> image = imagetest::MakeImage(c.width, c.height);
         const std::vector<uint32_t> before(size_t(c.width) * c.height, 0x12345678u);
         imagetest::Fill(*image, before);
-        {
-            CImPictFile reader(bytes.data(), bytes.size());
-            int32_t w = 0;
-            int32_t h = 0;
-            ASSERT_EQ(reader.GetSize(w, h), kErrNone);
-            reader.SetImage(image.get());
-            EXPECT_EQ(reader.ReadPixels(false), c.expected);
-        }
+        EXPECT_EQ(ReadPictInto(bytes, image.get()), c.expected);
         EXPECT_EQ(imagetest::Pixels(*image), c.expected == kErrNone ? p.pixels : before);
     }
 }
@@ -178,14 +186,7 @@ TEST_F(ImPictFile, DamagedRowsLeaveAGivenImageUntouched)
     std::unique_ptr<CImage> image = imagetest::MakeImage(4, 3);
     const std::vector<uint32_t> before(12, 0xCAFEF00Du);
     imagetest::Fill(*image, before);
-    {
-        CImPictFile reader(bytes.data(), bytes.size());
-        int32_t w = 0;
-        int32_t h = 0;
-        ASSERT_EQ(reader.GetSize(w, h), kErrNone);
-        reader.SetImage(image.get());
-        EXPECT_EQ(reader.ReadPixels(false), kErrInvalidFormat);
-    }
+    EXPECT_EQ(ReadPictInto(bytes, image.get()), kErrInvalidFormat);
     EXPECT_EQ(imagetest::Pixels(*image), before);
 }
 
@@ -224,14 +225,25 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
             return picttest::Direct(p);
         };
     };
+    // The good picture cut to its first size bytes.
+    auto cut = [good](size_t size) {
+        return [good, size] {
+            Bytes b = picttest::Direct(good);
+            b.resize(size);
+            return b;
+        };
+    };
+    // The good picture up to its first row, then the row bytes append adds.
+    auto rows = [good, map](auto append) {
+        return [good, map, append] {
+            Bytes b = picttest::Direct(good);
+            b.resize(map + 68);
+            append(b);
+            return b;
+        };
+    };
     const std::vector<SCase> cases = {
-        {"shorter than the header",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(39);
-                return b;
-            },
-            kErrInvalidFormat, -1},
+        {"shorter than the header", cut(39), kErrInvalidFormat, -1},
         {"version opcode", direct([](SPict& p) { p.versionOp = 0x1101; }), kErrKeyCode, -1},
         {"version", direct([](SPict& p) { p.version = 0x0001; }), kErrNotFound, -1},
         {"header opcode", direct([](SPict& p) { p.headerOp = 0x0C01; }), kErrNotFound, -1},
@@ -243,13 +255,7 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
                 return b;
             },
             kErrInvalidFormat, -1},
-        {"pixel map cut short",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 60);
-                return b;
-            },
-            kErrInvalidFormat, -1},
+        {"pixel map cut short", cut(map + 60), kErrInvalidFormat, -1},
         {"clip region past the end", direct([](SPict& p) {
              p.before = {0x00, 0x01, 0xFF, 0xF0};
          }),
@@ -270,39 +276,27 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
                 return b;
             },
             kErrNone, kErrInvalidFormat},
-        {"row count past the end",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                b.push_back(200);
-                b.push_back(0);
-                return b;
-            },
+        {"row count past the end", rows([](Bytes& b) {
+             b.push_back(200);
+             b.push_back(0);
+         }),
             kErrNone, kErrInvalidFormat},
-        {"run past the row buffer",
-            [good] {
-                // One repeat of 129 bytes per run: 10 runs overflow a 250-byte buffer.
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                b.push_back(20);
-                for (int i = 0; i < 10; ++i) {
-                    b.push_back(0x80);
-                    b.push_back(7);
-                }
-                return b;
-            },
+        {"run past the row buffer", rows([](Bytes& b) {
+             // One repeat of 129 bytes per run: 10 runs overflow a 250-byte buffer.
+             b.push_back(20);
+             for (int i = 0; i < 10; ++i) {
+                 b.push_back(0x80);
+                 b.push_back(7);
+             }
+         }),
             kErrNone, kErrInvalidFormat},
-        {"row shorter than its planes",
-            [good] {
-                Bytes b = picttest::Direct(good);
-                b.resize(map + 68);
-                for (int y = 0; y < 2; ++y) {
-                    b.push_back(2);
-                    b.push_back(0xFE);
-                    b.push_back(1);
-                }
-                return b;
-            },
+        {"row shorter than its planes", rows([](Bytes& b) {
+             for (int y = 0; y < 2; ++y) {
+                 b.push_back(2);
+                 b.push_back(0xFE);
+                 b.push_back(1);
+             }
+         }),
             kErrNone, kErrInvalidFormat},
         {"index past the colour table",
             [indexed] {

@@ -118,6 +118,17 @@ inline void PutBounds(Bytes& out, const SPict& p)
     Be16(out, uint32_t(p.left + p.width));
 }
 
+// A pixel map's bounds, version, packing, packed size and resolution (72 dpi both ways).
+inline void PutPixMapStart(Bytes& out, const SPict& p)
+{
+    PutBounds(out, p);
+    Be16(out, 0);
+    Be16(out, p.packType);
+    Be32(out, 0);
+    Be32(out, 72u << 16);
+    Be32(out, 72u << 16);
+}
+
 inline void PutRectsAndMode(Bytes& out, const SPict& p)
 {
     PutBounds(out, p);
@@ -134,12 +145,7 @@ inline Bytes Direct(const SPict& p)
     const uint32_t rowBytes = RowBytesOf(p, true);
     Be32(out, 0xFF);
     Be16(out, rowBytes);
-    PutBounds(out, p);
-    Be16(out, 0);
-    Be16(out, p.packType);
-    Be32(out, 0);
-    Be32(out, 72u << 16);
-    Be32(out, 72u << 16);
+    PutPixMapStart(out, p);
     Be16(out, p.pixelType);
     Be16(out, p.pixelSize);
     Be16(out, p.cmpCount);
@@ -171,12 +177,7 @@ inline Bytes Indexed(SPict p)
     Be16(out, 0x0098);
     const uint32_t rowBytes = RowBytesOf(p, false);
     Be16(out, rowBytes);
-    PutBounds(out, p);
-    Be16(out, 0);
-    Be16(out, p.packType);
-    Be32(out, 0);
-    Be32(out, 72u << 16);
-    Be32(out, 72u << 16);
+    PutPixMapStart(out, p);
     Be16(out, 0);
     Be16(out, p.pixelSize);
     Be16(out, 1);

@@ -6,6 +6,7 @@
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/SpoolDynTable.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/support/ByteFlips.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -13,16 +14,10 @@
 
 namespace {
 
+using flips::FlipWord;
+
 constexpr uint32_t kPart = C3dBase::kRecordSize;
 constexpr int32_t kMaterialId = 31;
-
-void FlipWord(char* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    v = ByteFlip_(v);
-    std::memcpy(at, &v, 4);
-}
 
 uint32_t WordAt(const char* at)
 {

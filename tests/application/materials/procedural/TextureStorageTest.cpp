@@ -3,6 +3,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/spool/ResRef.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/support/ByteFlips.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,20 +13,10 @@
 
 namespace {
 
+using flips::FlipDouble;
+using flips::FlipWord;
+
 constexpr uint32_t kTexturePart = C3dBase::kRecordSize + CBaseTexture::kRecordPartSize;
-
-void FlipWord(char* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    v = ByteFlip_(v);
-    std::memcpy(at, &v, 4);
-}
-
-void FlipDouble(char* at)
-{
-    std::reverse(at, at + 8);
-}
 
 void FlipWords(char* at, uint32_t from, uint32_t to)
 {

@@ -3,6 +3,7 @@
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/ByteFlip.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/support/ByteFlips.h"
 
 #include <bit>
 #include <cstring>
@@ -10,6 +11,9 @@
 #include <string>
 
 namespace {
+
+using flips::FlipDouble;
+using flips::FlipWord;
 
 using Mapping = CBaseTexture::STextureMapping;
 
@@ -55,18 +59,6 @@ void AddMappingKey(CBaseTexture& texture, double time, Mapping value, uint32_t f
     key.flags = flags;
     key.value = value;
     ASSERT_EQ(timeline->InsertKey(key), 0);
-}
-
-void FlipWord(char* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    v = ByteFlip_(v);
-    std::memcpy(at, &v, 4);
-}
-void FlipDouble(char* at)
-{
-    std::reverse(at, at + 8);
 }
 
 // A stored mapping block: header, keys (time, code, kind, flags), then an optional table.

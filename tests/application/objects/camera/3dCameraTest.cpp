@@ -11,6 +11,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
+#include "tests/application/scene/ElementKeys.h"
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
@@ -33,16 +34,7 @@ protected:
     }
 };
 
-template<typename V> void Key(C3dCamera& camera, int32_t track, double time, const V& value)
-{
-    ASSERT_EQ(camera.CreateTimeline(track), 0);
-    auto* timeline = dynamic_cast<z3dCTimelineT<z3dCKeyframeT<V>, V>*>(camera.Timelines().TimelineAt(track));
-    ASSERT_NE(timeline, nullptr) << track;
-    z3dCKeyframeT<V> key;
-    key.time = time;
-    key.value = value;
-    ASSERT_EQ(timeline->InsertKey(key), 0);
-}
+using keytest::Key;
 
 // A record written by camera and read into a new camera.
 void RoundTrip(const C3dCamera& camera, C3dCamera& back, CMemBlock* copy = nullptr)

@@ -16,6 +16,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
+#include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstring>
@@ -31,17 +32,7 @@ constexpr uint32_t kObjectAt = 264;
 constexpr uint32_t kLightAt = 264 + 1024;
 constexpr uint32_t kSubAt = kLightAt + 204;
 
-template<typename V> void Key(C3dObject& object, int32_t channel, double time, const V& value)
-{
-    ASSERT_EQ(object.CreateTimeline(channel), 0);
-    auto* timeline
-        = dynamic_cast<z3dCTimelineT<z3dCKeyframeT<V>, V>*>(object.Timelines().TimelineAt(channel));
-    ASSERT_NE(timeline, nullptr);
-    z3dCKeyframeT<V> key;
-    key.time = time;
-    key.value = value;
-    ASSERT_EQ(timeline->InsertKey(key), 0);
-}
+using keytest::Key;
 
 void Flip32(CMemBlock& block, uint32_t at)
 {

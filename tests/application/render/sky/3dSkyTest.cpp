@@ -11,6 +11,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <algorithm>
@@ -22,16 +23,7 @@
 
 namespace {
 
-template<typename V> void Key(C3dSky& sky, int32_t channel, double time, const V& value)
-{
-    ASSERT_EQ(sky.CreateTimeline(channel), 0);
-    auto* timeline = dynamic_cast<z3dCTimelineT<z3dCKeyframeT<V>, V>*>(sky.Timelines().TimelineAt(channel));
-    ASSERT_NE(timeline, nullptr) << channel;
-    z3dCKeyframeT<V> key;
-    key.time = time;
-    key.value = value;
-    ASSERT_EQ(timeline->InsertKey(key), 0);
-}
+using keytest::Key;
 
 // A texture that tells when it is deleted.
 class WatchedTexture : public C3dTexture {

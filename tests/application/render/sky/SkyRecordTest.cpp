@@ -12,6 +12,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/spool/ResEntry.h"
+#include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <array>
@@ -188,16 +189,7 @@ void SwapSkyRecord(CMemBlock& block)
     Doubles(p, 13656, 13712);
 }
 
-template<typename V> void Key(C3dSky& sky, int32_t channel, double time, const V& value)
-{
-    ASSERT_EQ(sky.CreateTimeline(channel), 0);
-    auto* timeline = dynamic_cast<z3dCTimelineT<z3dCKeyframeT<V>, V>*>(sky.Timelines().TimelineAt(channel));
-    ASSERT_NE(timeline, nullptr);
-    z3dCKeyframeT<V> key;
-    key.time = time;
-    key.value = value;
-    ASSERT_EQ(timeline->InsertKey(key), 0);
-}
+using keytest::Key;
 
 void SetWord(CMemBlock& block, uint32_t at, uint32_t v)
 {

@@ -8,6 +8,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
+#include "tests/application/scene/ElementKeys.h"
 #include "tests/application/scene/StoreTestObjects.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
@@ -19,16 +20,7 @@ namespace {
 
 using ObjectRecord = ResourceEnvTest;
 
-template<typename V> void Key(C3dObject& object, int32_t track, double time, const V& value)
-{
-    ASSERT_EQ(object.CreateTimeline(track), 0);
-    auto* timeline = dynamic_cast<z3dCTimelineT<z3dCKeyframeT<V>, V>*>(object.Timelines().TimelineAt(track));
-    ASSERT_NE(timeline, nullptr);
-    z3dCKeyframeT<V> key;
-    key.time = time;
-    key.value = value;
-    ASSERT_EQ(timeline->InsertKey(key), 0);
-}
+using keytest::Key;
 
 uint32_t WordAt(const CMemBlock& block, uint32_t at)
 {

@@ -11,6 +11,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/ByteFlips.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using flips::FlipDoubles;
+using flips::FlipWord;
 
 C34Matrix Piece(double x, double y, double z, double scale)
 {
@@ -78,24 +82,6 @@ std::unique_ptr<CMemBlock> Written(const C3dTreeData& data)
     EXPECT_EQ(data.Write(*block, cursor), 0);
     EXPECT_EQ(cursor, block->Size());
     return block;
-}
-
-void FlipWord(char* at)
-{
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    v = ByteFlip_(v);
-    std::memcpy(at, &v, 4);
-}
-
-void FlipDoubles(char* at, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        double d;
-        std::memcpy(&d, at + 8 * i, 8);
-        d = ByteFlip_(d);
-        std::memcpy(at + 8 * i, &d, 8);
-    }
 }
 
 // Turns a written body without leaf shapes into the other byte order, field by field.

@@ -2,11 +2,15 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/support/ByteFlips.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
+
+using flips::FlipDoubles;
+using flips::FlipWord;
 
 STreeDataHeader Header()
 {
@@ -18,25 +22,6 @@ STreeDataHeader Header()
     h.m_BoundsMin = {-1.5, -2, -0.25};
     h.m_BoundsMax = {1.5, 4, 0.75};
     return h;
-}
-
-// Reverse one stored word in place: the other byte order.
-void FlipWord(char* at)
-{
-    uint32_t v;
-    std::memcpy(&v, at, 4);
-    v = ByteFlip_(v);
-    std::memcpy(at, &v, 4);
-}
-
-void FlipDoubles(char* at, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        double d;
-        std::memcpy(&d, at + 8 * i, 8);
-        d = ByteFlip_(d);
-        std::memcpy(at + 8 * i, &d, 8);
-    }
 }
 
 } // namespace

@@ -66,6 +66,12 @@ struct STreeBody {
     {
         EXPECT_TRUE(grid.Build(parts.data(), uint32_t(parts.size()), min, max));
     }
+
+    // Walks ray through the body's cells, testing parts with probe.
+    bool Walk(C3dRay& ray, CTreePartProbe& probe, STreeWalkHit& hit) const
+    {
+        return WalkTreeCells(grid, parts.data(), min, max, ray, probe, hit);
+    }
 };
 
 std::unique_ptr<C3dRay> Ray(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction)
@@ -87,7 +93,7 @@ TEST(TreeRayWalk, APartWhoseBoxTheRayPassesIsMarkedAndNeverTested)
     auto ray = Ray(worker, {-5, 10.7, 10}, {1, 0, 0});
     CBoxProbe probe(body.parts);
     STreeWalkHit hit;
-    ASSERT_TRUE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    ASSERT_TRUE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(hit.part, 1);
     EXPECT_DOUBLE_EQ(hit.distance, 23.2);
     EXPECT_DOUBLE_EQ(ray->m_eFar, 23.2);
@@ -107,7 +113,7 @@ TEST(TreeRayWalk, APartCrossedInManyCellsIsIntersectedOnce)
     std::vector<SOptimizerTinyObject> solid = {Part({30, 30, 30}, {31, 31, 31})};
     CBoxProbe probe(solid);
     STreeWalkHit hit;
-    EXPECT_FALSE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    EXPECT_FALSE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(probe.m_tests[0], 1);
     EXPECT_DOUBLE_EQ(ray->m_eFar, 1000);
 }
@@ -120,7 +126,7 @@ TEST(TreeRayWalk, ARayStartingInsideTheBoxWalksFromItsOrigin)
     auto ray = Ray(worker, {10, 10, 10}, {1, 0, 0});
     CBoxProbe probe(body.parts);
     STreeWalkHit hit;
-    ASSERT_TRUE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    ASSERT_TRUE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(hit.part, 1);
     EXPECT_DOUBLE_EQ(hit.distance, 4);
     EXPECT_EQ(probe.m_tests[0], 0);
@@ -133,10 +139,10 @@ TEST(TreeRayWalk, ARayThroughEmptyCellsTestsNothing)
     auto ray = Ray(worker, {-1, 10, 10}, {1, 0.01, 0});
     CBoxProbe probe(body.parts);
     STreeWalkHit hit;
-    EXPECT_FALSE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    EXPECT_FALSE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(probe.m_tests, (std::vector<int> {0, 0}));
     auto outside = Ray(worker, {-1, 25, 10}, {1, 0, 0});
-    EXPECT_FALSE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *outside, probe, hit));
+    EXPECT_FALSE(body.Walk(*outside, probe, hit));
 }
 
 TEST(TreeRayWalk, TheNearestPartOfACellWins)
@@ -148,7 +154,7 @@ TEST(TreeRayWalk, TheNearestPartOfACellWins)
     auto ray = Ray(worker, {0, 10.5, 10.5}, {1, 0, 0});
     CBoxProbe probe(body.parts);
     STreeWalkHit hit;
-    ASSERT_TRUE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    ASSERT_TRUE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(hit.part, 1);
     EXPECT_DOUBLE_EQ(hit.distance, 10.2);
 }
@@ -162,7 +168,7 @@ TEST(TreeRayWalk, AHitBeyondTheFarLimitEndsTheWalkUntested)
     ray->m_eFar = 8;
     CBoxProbe probe(body.parts);
     STreeWalkHit hit;
-    EXPECT_FALSE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    EXPECT_FALSE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(probe.m_tests, (std::vector<int> {0, 0}));
     EXPECT_DOUBLE_EQ(ray->m_eFar, 8);
 }
@@ -179,7 +185,7 @@ TEST(TreeRayWalk, ACachedHitOutsideTheIntervalIsMarkedMissed)
     probe.m_cached[0] = ray->Serial();
     probe.m_cachedDistance[0] = 50;
     STreeWalkHit hit;
-    ASSERT_TRUE(WalkTreeCells(body.grid, body.parts.data(), body.min, body.max, *ray, probe, hit));
+    ASSERT_TRUE(body.Walk(*ray, probe, hit));
     EXPECT_EQ(hit.part, 1);
     EXPECT_EQ(probe.m_tests, (std::vector<int> {0, 1}));
     EXPECT_EQ(probe.m_missed[0], ray->Serial());
