@@ -489,3 +489,45 @@ int32_t C3dMaterial::EvaluateAt(double time, bool& changed, int32_t /*track*/)
     RefreshTextures();
     return layerCode;
 }
+
+void C3dMaterial::NextKeyTime(double& next, double time, bool deep) const
+{
+    C3dAnimBase::NextKeyTime(next, time, deep);
+    if (m_cache != nullptr)
+        for (uint32_t e = 0; e < m_cache->Count(); ++e)
+            if (const CBaseTexture* texture = m_cache->Texture(e); texture->Timelines().Length() != 0)
+                texture->NextKeyTime(next, time, deep);
+}
+
+void C3dMaterial::PreviousKeyTime(double& previous, double time, bool deep) const
+{
+    C3dAnimBase::PreviousKeyTime(previous, time, deep);
+    if (m_cache != nullptr)
+        for (uint32_t e = 0; e < m_cache->Count(); ++e)
+            if (const CBaseTexture* texture = m_cache->Texture(e); texture->Timelines().Length() != 0)
+                texture->PreviousKeyTime(previous, time, deep);
+}
+
+int32_t C3dMaterial::DeleteKeysAt(double time)
+{
+    if (const int32_t code = C3dAnimBase::DeleteKeysAt(time); code != kErrNone)
+        return code;
+    RebuildTextureCache();
+    if (m_cache != nullptr)
+        for (uint32_t e = 0; e < m_cache->Count(); ++e)
+            if (const int32_t code = m_cache->Texture(e)->DeleteKeysAt(time); code != kErrNone)
+                return code;
+    return kErrNone;
+}
+
+int32_t C3dMaterial::DeleteAnimation(bool deep)
+{
+    if (const int32_t code = C3dAnimBase::DeleteAnimation(deep); code != kErrNone)
+        return code;
+    RebuildTextureCache();
+    if (m_cache != nullptr)
+        for (uint32_t e = 0; e < m_cache->Count(); ++e)
+            if (const int32_t code = m_cache->Texture(e)->DeleteAnimation(deep); code != kErrNone)
+                return code;
+    return kErrNone;
+}

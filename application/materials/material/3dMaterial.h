@@ -157,6 +157,14 @@ public:
     // Every timeline, then the key blend layer, the flag 0x40 and the cache, then each cached texture
     // with timelines at the same time; the first error.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+    // The material's keys, then those of every cached texture with timelines.
+    void NextKeyTime(double& next, double time, bool deep) const override;
+    void PreviousKeyTime(double& previous, double time, bool deep) const override;
+    // The material's keys at time, the cache rebuilt, then every cached texture's; the first error.
+    [[nodiscard]] int32_t DeleteKeysAt(double time) override;
+    // Every timeline (deep: the dependents' first), the cache rebuilt, then every cached texture's
+    // animation; the first error.
+    [[nodiscard]] int32_t DeleteAnimation(bool deep) override;
 
     void DeleteLink() override;
     uint32_t RecordSize() const override { return C3dAnimBase::RecordSize() + kRecordPartSize; }

@@ -12,6 +12,9 @@
 #include "application/terrain/tree/TreeDataRecords.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <memory>
@@ -278,6 +281,59 @@ int32_t C3dTree::ReadRecord(CMemBlock& block, uint32_t& offset)
     SetTreeData(static_cast<C3dTreeData*>(data));
     offset = at + kOwnPartSize;
     return kErrNone;
+}
+
+bool C3dTree::StoresLeafMaterial_() const
+{
+    // A material of an object system is written by that system, the object's material by the object.
+    return m_LeafMaterial != nullptr && m_LeafMaterial->System() == nullptr && m_LeafMaterial != Material();
+}
+
+int32_t C3dTree::WriteResource(CResourceEnv* env, CSubscriber& block)
+{
+    if (!env || !env->IsValid())
+        return kErrNotFound;
+    if (StoresLeafMaterial_()) {
+        CResEntry entry;
+        m_LeafMaterial->RenewResourceId();
+        while (env->GetResEntry(CResRef(m_LeafMaterial->ResTypeName(), m_LeafMaterial->ResourceId()), entry))
+            m_LeafMaterial->RenewResourceId();
+        if (const int32_t code = m_LeafMaterial->WriteResource(env, block); code != kErrNone)
+            return code;
+    }
+    return C3dObject::WriteResource(env, block);
+}
+
+int32_t C3dTree::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier)
+{
+    if (const int32_t code = C3dObject::ReadResource(system, block, identifier); code != kErrNone)
+        return code;
+    C3dMaterial* leaves = nullptr;
+    // Leaves stored as the object's material share it again.
+    if (m_LeafMaterialTag != 0 && Material() && Material()->ResourceId() == m_LeafMaterialId)
+        leaves = Material();
+    else if (m_LeafMaterialTag != 0) {
+        leaves = C3dMaterial::CreateDefault();
+        if (!leaves)
+            return kErrMemory;
+        if (const int32_t code = leaves->ReadResource(system, block, m_LeafMaterialId); code != kErrNone) {
+            delete leaves;
+            return code;
+        }
+    }
+    SetPartMaterials(Material());
+    SetLeafMaterial(leaves);
+    return kErrNone;
+}
+
+int32_t C3dTree::RemoveResource(CSubscriber& block, int32_t identifier)
+{
+    // The leaf material was read, or last written, under its own identity.
+    if (StoresLeafMaterial_())
+        if (const int32_t code = m_LeafMaterial->RemoveResource(block, m_LeafMaterial->ResourceId());
+            code != kErrNone)
+            return code;
+    return C3dObject::RemoveResource(block, identifier);
 }
 
 C3dObject* C3dTree::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)

@@ -47,6 +47,13 @@ public:
     // The bodies travel in the first tree record written while TreeDataPending is set. 9 when the
     // document's table cannot be held, 21 when the block is too small.
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
+    // The object's resources, then the leaf material the record names, read under its stored
+    // identity; the branch parts take the object's material and the leaf mesh the leaf material.
+    [[nodiscard]] int32_t ReadResource(CSpoolSys* system, CSubscriber& block, int32_t identifier) override;
+    // The leaf material under an identity no material entry of env has, then the object's resources.
+    [[nodiscard]] int32_t WriteResource(CResourceEnv* env, CSubscriber& block) override;
+    // The leaf material's resources, then the object's.
+    [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
 
     // C3dObject.
     bool HasEditor() override { return true; }
@@ -142,6 +149,9 @@ private:
     // The bodies this tree's record carries or indexes: the document's, or in save modes 1 and 2
     // the collected subtree's.
     int32_t StoredData_(C3dTreeDataTable& subset, C3dTreeDataTable*& list) const;
+    // Whether the tree itself stores its leaf material (not its object system, not as its object
+    // material).
+    bool StoresLeafMaterial_() const;
 
     C3dTreeData* m_Data = nullptr;
     C3dTriangleMesh* m_LeafMesh = nullptr;

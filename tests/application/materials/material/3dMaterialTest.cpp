@@ -1,6 +1,7 @@
 #include "application/materials/material/3dMaterial.h"
 
 #include "application/materials/material/ComponentTimeline.h"
+#include "application/materials/material/TextureCache.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "framework/foundation/ApplCore.h"
@@ -366,6 +367,82 @@ TEST(Material, CopyAtTimeKeysTheSourcesValues)
     EXPECT_EQ(target->TimelineKeyCount(1), 1u);
     EXPECT_EQ(duplicate->RefCount(), 2);
     EXPECT_EQ(t->RefCount(), 1);
+}
+
+// A material keyed at 5 on the reflection whose texture is keyed at 2 and 8.
+struct KeyedTexture {
+    MaterialPtr m = NewMaterial();
+    CBaseTexture* t = NewTexture();
+    static constexpr int32_t c = C3dMaterial::kReflect;
+
+    KeyedTexture()
+    {
+        bool changed = false;
+        EXPECT_EQ(t->AddKey(2, changed, CBaseTexture::kTrackScale), 0);
+        EXPECT_EQ(t->AddKey(8, changed, CBaseTexture::kTrackScale), 0);
+        m->SetChannelTexture(t, c, 0);
+        m->Component(c).mode = 1;
+        EXPECT_EQ(m->AddKey(5, changed, c), 0);
+    }
+};
+
+TEST(MaterialKeyTimes, TheCachedTexturesKeysCountAsTheMaterials)
+{
+    const KeyedTexture k;
+    struct Row {
+        double time, next, previous;
+    };
+    for (const Row& r : {Row {1, 2, 0}, Row {3, 5, 2}, Row {5, 8, 2}, Row {6, 8, 5}, Row {9, 100, 8}}) {
+        double next = 100;
+        double previous = -1;
+        k.m->NextKeyTime(next, r.time, false);
+        k.m->PreviousKeyTime(previous, r.time, false);
+        EXPECT_DOUBLE_EQ(next, r.next) << r.time;
+        EXPECT_DOUBLE_EQ(previous, r.previous) << r.time;
+    }
+}
+
+TEST(MaterialKeyTimes, DeletingKeysReachesTheTexturesOfTheRebuiltCache)
+{
+    KeyedTexture k;
+    // A slot changed directly, as an editor does: the cache still lists the old texture.
+    CBaseTexture* other = NewTexture(CBaseTexture::kMapObjectCube);
+    bool changed = false;
+    ASSERT_EQ(other->AddKey(8, changed, CBaseTexture::kTrackScale), 0);
+    C3dMaterial::SetTexture(k.m->Component(k.c), other, 0);
+    ASSERT_EQ(k.m->TextureCache()->Texture(0), k.t);
+
+    ASSERT_EQ(k.m->DeleteKeysAt(8.00005), 0);
+    const C3dMaterial::CTextureCache* cache = k.m->TextureCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->Count(), 1u);
+    EXPECT_EQ(cache->Texture(0), other);
+    EXPECT_EQ(other->TimelineKeyCount(CBaseTexture::kTrackScale), 0u);
+    // The old texture, kept by the material's key, is no longer in the cache and keeps its keys.
+    EXPECT_EQ(k.t->TimelineKeyCount(CBaseTexture::kTrackScale), 2u);
+    EXPECT_EQ(k.m->TimelineKeyCount(k.c), 1u);
+
+    ASSERT_EQ(k.m->DeleteKeysAt(5), 0);
+    EXPECT_EQ(k.m->TimelineKeyCount(k.c), 0u);
+    EXPECT_EQ(k.m->TextureCache()->Texture(0), other);
+}
+
+TEST(MaterialKeyTimes, DeletingTheAnimationReachesTheCachedTextures)
+{
+    KeyedTexture k;
+    CBaseTexture* other = NewTexture(CBaseTexture::kMapObjectCube);
+    bool changed = false;
+    ASSERT_EQ(other->AddKey(3, changed, CBaseTexture::kTrackScale), 0);
+    C3dMaterial::SetTexture(k.m->Component(k.c), other, 0);
+
+    ASSERT_EQ(k.m->DeleteAnimation(false), 0);
+    EXPECT_EQ(k.m->TimelineKeyCount(k.c), 0u);
+    ASSERT_NE(k.m->TextureCache(), nullptr);
+    EXPECT_EQ(k.m->TextureCache()->Texture(0), other);
+    EXPECT_EQ(other->TimelineKeyCount(CBaseTexture::kTrackScale), 0u);
+    double next = 100;
+    k.m->NextKeyTime(next, 0, false);
+    EXPECT_DOUBLE_EQ(next, 100);
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/terrain/blob/3dTinyObject.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Random.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResTypeTable.h"
+#include "framework/spool/SpoolDynTable.h"
+#include "tests/application/scene/StoreTestObjects.h"
 #include "tests/application/terrain/tree/TreeFixture.h"
+#include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -185,4 +192,147 @@ TEST_F(TreeTest, ADuplicateSharesTheBodyAndCopiesTheLeafMaterial)
     EXPECT_EQ(m_table.Count(), 1u);
     DisposeSceneObject(copy);
     EXPECT_EQ(tree.TreeData()->RefCount(), 1);
+}
+
+namespace {
+
+// A scratch resource file and a document tree-data table made current.
+class TreeStore : public ResourceEnvTest {
+protected:
+    void SetUp() override
+    {
+        ResourceEnvTest::SetUp();
+        C3dCurrentDocument::SetTreeDataTable(&m_table);
+        TreeSaveMode = 0;
+        TreeDataPending = 0;
+    }
+    void TearDown() override
+    {
+        C3dCurrentDocument::SetTreeDataTable(nullptr);
+        TreeDataPending = 0;
+        ResourceEnvTest::TearDown();
+    }
+
+    C3dTreeDataTable m_table;
+};
+
+bool Stored(CResourceEnv* env, const char* type, int32_t id)
+{
+    CResEntry entry;
+    return env->GetResEntry(CResRef(type, id), entry);
+}
+
+} // namespace
+
+TEST_F(TreeStore, TheLeafMaterialRoundTripsThroughASavedSceneAndIsRemovedWithTheTree)
+{
+    int32_t leafId = 0, textureId = 0, objectMaterialId = 0;
+    {
+        CStoreTestSys system;
+        auto* tree = MakeNamed<C3dTree>(system, "oak");
+        ASSERT_EQ(tree->Generate(nullptr), 0);
+        C3dMaterial* bark = C3dMaterial::CreateDefault();
+        bark->ColorComponent(C3dMaterial::kDiffuseColor).a[0] = 0.25f;
+        tree->SetMaterial(bark);
+        C3dMaterial* leaves = C3dMaterial::CreateDefault();
+        leaves->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.875f;
+        C3dTexture* texture = C3dTexture::CreateDefault();
+        leaves->Component(C3dMaterial::kDiffuseColor).mode = C3dMaterial::kModeTexture;
+        leaves->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
+        tree->SetLeafMaterial(leaves);
+        auto env = Open("tree.res");
+        TreeDataPending = 1;
+        ASSERT_EQ(system.Save(env.get()), 0);
+        leafId = leaves->ResourceId();
+        textureId = texture->ResourceId();
+        objectMaterialId = bark->ResourceId();
+        EXPECT_NE(leafId, objectMaterialId);
+        EXPECT_TRUE(Stored(env.get(), C3dMaterial::kResTypeName, leafId));
+    }
+
+    C3dTreeDataTable other;
+    C3dCurrentDocument::SetTreeDataTable(&other);
+    auto env = Open("tree.res", CFile::kPermReadWrite, true);
+    ASSERT_TRUE(env->IsValid());
+    {
+        CStoreTestSys loaded;
+        ASSERT_EQ(loaded.Load(env.get(), 0), 0);
+        auto* tree = dynamic_cast<C3dTree*>(ObjectsByName(loaded).at("oak"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->TreeData(), nullptr);
+        C3dMaterial* leaves = tree->LeafMaterial();
+        ASSERT_NE(leaves, nullptr);
+        ASSERT_NE(tree->Material(), nullptr);
+        EXPECT_NE(leaves, tree->Material());
+        EXPECT_FLOAT_EQ(leaves->ColorComponent(C3dMaterial::kDiffuseColor).a[1], 0.875f);
+        EXPECT_FLOAT_EQ(tree->Material()->ColorComponent(C3dMaterial::kDiffuseColor).a[0], 0.25f);
+        ASSERT_NE(leaves->ChannelTexture(C3dMaterial::kDiffuseColor, 0), nullptr);
+        EXPECT_EQ(leaves->ChannelTexture(C3dMaterial::kDiffuseColor, 0)->ClassTag(), C3dTexture::kClassTag);
+        ASSERT_NE(tree->LeafMesh(), nullptr);
+        EXPECT_EQ(tree->LeafMesh()->Material(), leaves);
+        ASSERT_GT(tree->TreeData()->m_BranchCount, 0);
+        EXPECT_EQ(tree->TreeData()->Parts()[0].m_Object->Material(), tree->Material());
+
+        auto block = EmptyBlock(env.get());
+        ASSERT_EQ(tree->RemoveResource(*block, tree->ResourceId()), 0);
+        EXPECT_FALSE(Stored(env.get(), C3dMaterial::kResTypeName, leafId));
+        EXPECT_FALSE(Stored(env.get(), C3dTexture::kResTypeName, textureId));
+        EXPECT_FALSE(Stored(env.get(), C3dMaterial::kResTypeName, objectMaterialId));
+        EXPECT_FALSE(Stored(env.get(), "C3dTree", tree->ResourceId()));
+    }
+    C3dCurrentDocument::SetTreeDataTable(&m_table);
+}
+
+TEST_F(TreeStore, LeavesThatAreTheObjectsMaterialAreStoredOnceAndShareItAgain)
+{
+    C3dTree tree;
+    ASSERT_EQ(tree.Generate(nullptr), 0);
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    tree.SetMaterial(material);
+    tree.SetLeafMaterial(material);
+    tree.SetResourceId(31);
+    auto env = Open("shared.res");
+    auto block = EmptyBlock(env.get());
+    TreeDataPending = 1;
+    ASSERT_EQ(tree.WriteResource(env.get(), *block), 0);
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* links = nullptr;
+    ASSERT_TRUE(env->GetResTypeTable(C3dMaterial::kResTypeName, table, links));
+    EXPECT_EQ(table->Count(), 1u);
+
+    C3dTreeDataTable other;
+    C3dCurrentDocument::SetTreeDataTable(&other);
+    {
+        C3dTree back;
+        ASSERT_EQ(back.ReadResource(env.get(), *block, 31), 0);
+        ASSERT_NE(back.Material(), nullptr);
+        EXPECT_EQ(back.LeafMaterial(), back.Material());
+        ASSERT_EQ(back.RemoveResource(*block, 31), 0);
+        EXPECT_FALSE(Stored(env.get(), C3dMaterial::kResTypeName, material->ResourceId()));
+    }
+    C3dCurrentDocument::SetTreeDataTable(&m_table);
+}
+
+TEST_F(TreeStore, AMissingLeafMaterialFailsTheRead)
+{
+    C3dTree tree;
+    ASSERT_EQ(tree.Generate(nullptr), 0);
+    C3dMaterial* leaves = C3dMaterial::CreateDefault();
+    tree.SetLeafMaterial(leaves);
+    tree.SetResourceId(32);
+    auto env = Open("missing.res");
+    auto block = EmptyBlock(env.get());
+    TreeDataPending = 1;
+    ASSERT_EQ(tree.WriteResource(env.get(), *block), 0);
+    ASSERT_TRUE(env->RemoveResEntry(CResRef(C3dMaterial::kResTypeName, leaves->ResourceId())));
+
+    C3dTreeDataTable other;
+    C3dCurrentDocument::SetTreeDataTable(&other);
+    {
+        C3dTree back;
+        EXPECT_NE(back.ReadResource(env.get(), *block, 32), 0);
+        EXPECT_EQ(back.LeafMaterial(), nullptr);
+    }
+    C3dCurrentDocument::SetTreeDataTable(&m_table);
+    EXPECT_TRUE(Stored(env.get(), "C3dTree", 32));
 }
