@@ -308,10 +308,11 @@ int32_t C3dMaterial::CopyFrom(const C3dMaterial& source)
         if (code == kErrNone)
             for (int32_t i = 0; i < kComponents; ++i) {
                 table.Replace(Component(i));
-                static_cast<void>(ForEachComponentKey(Timelines().TimelineAt(i), i, [&table](SComponentSlots& key) {
-                    table.Replace(key);
-                    return kErrNone;
-                }));
+                static_cast<void>(
+                    ForEachComponentKey(Timelines().TimelineAt(i), i, [&table](SComponentSlots& key) {
+                        table.Replace(key);
+                        return kErrNone;
+                    }));
             }
         // The table deletes the duplicates no slot took.
     }

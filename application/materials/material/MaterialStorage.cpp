@@ -274,7 +274,8 @@ int32_t C3dMaterial::ReadComponentTexture(
     return kErrNone;
 }
 
-int32_t C3dMaterial::ReadTrackBlock(int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms)
+int32_t C3dMaterial::ReadTrackBlock(
+    int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms)
 {
     if (const int32_t code = CreateTimeline(track); code != kErrNone)
         return code;

@@ -45,8 +45,8 @@ C3dColor Scaled(const C3dColor& a, double f)
 
 // The first step of a march along the line from t: the step the first density's change over one
 // smallest step asks for, cut at end; t moves on by a random part of it.
-double FirstStep(const C3dAerialPerspective& air, const C3dVector& origin, const C3dVector& direction, double& t,
-    double end, CRand15& random)
+double FirstStep(const C3dAerialPerspective& air, const C3dVector& origin, const C3dVector& direction,
+    double& t, double end, CRand15& random)
 {
     const double d1 = air.Density1(Distance(Along(origin, direction, t), air.Centre));
     const double next1 = air.Density1(Distance(Along(origin, direction, t + air.MinStep), air.Centre));
