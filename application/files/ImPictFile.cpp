@@ -57,6 +57,19 @@ struct CImPictFile::SPixmap {
     uint32_t entries = 0;
     // Offset of the first packed row.
     size_t rows = 0;
+
+    // The row bytes, bounds, packing and pixel layout, read from the row-bytes word at r on.
+    void ReadFields(const uint8_t* r)
+    {
+        rowBytes = imbytes::BE16(r) & 0x7FFFu;
+        width = Signed16(r + 8) - Signed16(r + 4);
+        height = Signed16(r + 6) - Signed16(r + 2);
+        packType = imbytes::BE16(r + 12);
+        pixelType = imbytes::BE16(r + 26);
+        pixelSize = imbytes::BE16(r + 28);
+        cmpCount = imbytes::BE16(r + 30);
+        cmpSize = imbytes::BE16(r + 32);
+    }
 };
 
 CImPictFile::CImPictFile(const uint8_t* data, size_t size)
@@ -206,28 +219,15 @@ int32_t CImPictFile::ReadPixels(bool ownsImage)
     SPixmap map;
     map.kind = m_pixmapKind;
     if (m_pixmapKind == kPixmapPackBits) {
-        map.rowBytes = imbytes::BE16(r) & 0x7FFFu;
-        map.width = Signed16(r + 8) - Signed16(r + 4);
-        map.height = Signed16(r + 6) - Signed16(r + 2);
-        map.packType = imbytes::BE16(r + 12);
-        map.pixelType = imbytes::BE16(r + 26);
-        map.pixelSize = imbytes::BE16(r + 28);
-        map.cmpCount = imbytes::BE16(r + 30);
-        map.cmpSize = imbytes::BE16(r + 32);
+        map.ReadFields(r);
         map.entries = uint32_t(imbytes::BE16(r + 52)) + 1;
         map.table = m_pixmap + kPackBitsTable;
         map.rows = map.table + 8 * size_t(map.entries) + kRectsAndMode;
         if ((map.packType != 0 && map.packType != 4) || map.pixelSize != 8 || map.cmpSize != 8)
             return kErrInvalidFormat;
     } else {
-        map.rowBytes = imbytes::BE16(r + 4) & 0x7FFFu;
-        map.width = Signed16(r + 12) - Signed16(r + 8);
-        map.height = Signed16(r + 10) - Signed16(r + 6);
-        map.packType = imbytes::BE16(r + 16);
-        map.pixelType = imbytes::BE16(r + 30);
-        map.pixelSize = imbytes::BE16(r + 32);
-        map.cmpCount = imbytes::BE16(r + 34);
-        map.cmpSize = imbytes::BE16(r + 36);
+        // A direct record leads with a base address word.
+        map.ReadFields(r + 4);
         map.rows = m_pixmap + kDirectRows;
         if ((map.packType != 0 && map.packType != 4) || map.pixelType != 16 || map.pixelSize != 32
             || (map.cmpCount != 3 && map.cmpCount != 4) || map.cmpSize != 8)

@@ -86,22 +86,6 @@ public:
     }
 };
 
-// Calls fn with every key's component of a component timeline.
-template<typename Fn> int32_t ForEachKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
-{
-    if (index < C3dMaterial::kColorComponents) {
-        if (auto* colors = dynamic_cast<CColorComponentTimeline*>(timeline))
-            for (uint32_t k = 0; k < colors->KeyCount(); ++k)
-                if (const int32_t code = fn(colors->Key(k).value); code != kErrNone)
-                    return code;
-    } else if (auto* values = dynamic_cast<CValueComponentTimeline*>(timeline)) {
-        for (uint32_t k = 0; k < values->KeyCount(); ++k)
-            if (const int32_t code = fn(values->Key(k).value); code != kErrNone)
-                return code;
-    }
-    return kErrNone;
-}
-
 // A float in [0, 1) from the 23 low bits of a draw of the shared stream.
 float UniformFloat()
 {
@@ -316,7 +300,7 @@ int32_t C3dMaterial::CopyFrom(const C3dMaterial& source)
         for (int32_t i = 0; i < kComponents && code == kErrNone; ++i) {
             code = table.TakeSlots(source.Component(i));
             if (code == kErrNone)
-                code = ForEachKey(source.Timelines().TimelineAt(i), i,
+                code = ForEachComponentKey(source.Timelines().TimelineAt(i), i,
                     [&table](SComponentSlots& key) { return table.TakeSlots(key); });
         }
         if (code == kErrNone)
@@ -324,10 +308,11 @@ int32_t C3dMaterial::CopyFrom(const C3dMaterial& source)
         if (code == kErrNone)
             for (int32_t i = 0; i < kComponents; ++i) {
                 table.Replace(Component(i));
-                static_cast<void>(ForEachKey(Timelines().TimelineAt(i), i, [&table](SComponentSlots& key) {
-                    table.Replace(key);
-                    return kErrNone;
-                }));
+                static_cast<void>(
+                    ForEachComponentKey(Timelines().TimelineAt(i), i, [&table](SComponentSlots& key) {
+                        table.Replace(key);
+                        return kErrNone;
+                    }));
             }
         // The table deletes the duplicates no slot took.
     }

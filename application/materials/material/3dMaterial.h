@@ -14,6 +14,7 @@ class C3dBox;
 class C3dCImage;
 class C3dMaterialLink;
 class CResourceEnv;
+struct CTimelineResParms;
 struct C3dShadingHit;
 
 class C3dMaterial : public C3dAnimBase {
@@ -304,6 +305,8 @@ private:
         CResourceEnv* env, uint32_t classCode, uint32_t identity, int32_t slot, SComponentSlots& slots);
     int32_t RegisterComponentTextures(SComponentSlots& slots, bool setIdentity, CResourceEnv* env);
     int32_t RegisterKeyTextures(bool setIdentity, CResourceEnv* env);
+    // Creates the timeline of track and reads its stored key block into block, parms set for it.
+    int32_t ReadTrackBlock(int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms);
     int32_t ReadComponentKeys(int32_t index, CSpoolSys* system, CResourceEnv* env, CSubscriber& block);
     int32_t WriteComponentKeys(int32_t index, CResourceEnv* env, CSubscriber& block);
     int32_t WriteResource_(CResourceEnv* env, CSubscriber& block);

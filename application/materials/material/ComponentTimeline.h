@@ -9,6 +9,7 @@
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/engine/z3dCValueTraits.h"
 #include "application/materials/material/3dMaterial.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -57,6 +58,23 @@ protected:
 
 using CColorComponentTimeline = CComponentTimelineT<CColorComponentKF, C3dMaterial::CColorComponent>;
 using CValueComponentTimeline = CComponentTimelineT<CValueComponentKF, C3dMaterial::CValueComponent>;
+
+// Calls fn with every key's component of the component timeline of index (a colour timeline below
+// kColorComponents, a value timeline from there on), in key order; the first error.
+template<typename Fn> int32_t ForEachComponentKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
+{
+    if (index < C3dMaterial::kColorComponents) {
+        if (auto* colors = dynamic_cast<CColorComponentTimeline*>(timeline))
+            for (uint32_t k = 0; k < colors->KeyCount(); ++k)
+                if (const int32_t code = fn(colors->Key(k).value); code != kErrNone)
+                    return code;
+    } else if (auto* values = dynamic_cast<CValueComponentTimeline*>(timeline)) {
+        for (uint32_t k = 0; k < values->KeyCount(); ++k)
+            if (const int32_t code = fn(values->Key(k).value); code != kErrNone)
+                return code;
+    }
+    return kErrNone;
+}
 
 // The numbers of the earlier key move toward the later key's by the time's fraction; slots and mode
 // stay. One shared instance each.

@@ -93,24 +93,6 @@ template<typename Byte> void GetValue(const Byte* at, bool swap, C3dMaterial::CV
     c.mix = GetF(at + kAtA + 8, swap);
 }
 
-// Calls fn with every key's component of the component timeline of index, in key order; the first
-// error.
-template<typename Fn> int32_t EachKey(C3dMaterial& material, int32_t index, Fn fn)
-{
-    z3dCTimelineBase* timeline = material.Timelines().TimelineAt(index);
-    if (index < C3dMaterial::kColorComponents) {
-        if (auto* colors = dynamic_cast<CColorComponentTimeline*>(timeline))
-            for (uint32_t k = 0; k < colors->KeyCount(); ++k)
-                if (const int32_t code = fn(colors->Key(k).value); code != kErrNone)
-                    return code;
-    } else if (auto* values = dynamic_cast<CValueComponentTimeline*>(timeline)) {
-        for (uint32_t k = 0; k < values->KeyCount(); ++k)
-            if (const int32_t code = fn(values->Key(k).value); code != kErrNone)
-                return code;
-    }
-    return kErrNone;
-}
-
 // A number for a track of type that no entry of env has: the counter's next, then upward.
 int32_t FreeNumber(CResourceEnv* env, const char* type)
 {
@@ -292,17 +274,23 @@ int32_t C3dMaterial::ReadComponentTexture(
     return kErrNone;
 }
 
+int32_t C3dMaterial::ReadTrackBlock(
+    int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms)
+{
+    if (const int32_t code = CreateTimeline(track); code != kErrNone)
+        return code;
+    parms.timeline = Timelines().TimelineAt(track);
+    parms.environment = system;
+    parms.block = &block;
+    parms.reference = CResRef(kTrackResTypes[track], int32_t(m_link->trackNumbers[track]));
+    return ReadResourceBlock(system, &block, parms.reference);
+}
+
 int32_t C3dMaterial::ReadComponentKeys(
     int32_t index, CSpoolSys* system, CResourceEnv* env, CSubscriber& block)
 {
-    if (const int32_t code = CreateTimeline(index); code != kErrNone)
-        return code;
     CTimelineResParms parms;
-    parms.timeline = Timelines().TimelineAt(index);
-    parms.environment = system;
-    parms.block = &block;
-    parms.reference = CResRef(kTrackResTypes[index], int32_t(m_link->trackNumbers[index]));
-    if (const int32_t code = ReadResourceBlock(system, &block, parms.reference); code != kErrNone)
+    if (const int32_t code = ReadTrackBlock(index, system, block, parms); code != kErrNone)
         return code;
     std::vector<std::array<SReference, kSlots>> refs;
     const auto resolve = [&](auto& timeline) {
@@ -358,14 +346,8 @@ int32_t C3dMaterial::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t
     for (int32_t k = kTrackVolumeColor; k < kTrackCount; ++k) {
         if (m_link->trackNumbers[k] == 0)
             continue;
-        if (const int32_t c = CreateTimeline(k); c != kErrNone)
-            return c;
         CTimelineResParms parms;
-        parms.timeline = Timelines().TimelineAt(k);
-        parms.environment = system;
-        parms.block = &block;
-        parms.reference = CResRef(kTrackResTypes[k], int32_t(m_link->trackNumbers[k]));
-        if (const int32_t c = ReadResourceBlock(system, &block, parms.reference); c != kErrNone)
+        if (const int32_t c = ReadTrackBlock(k, system, block, parms); c != kErrNone)
             return c;
         if (const int32_t c = k == kTrackVolumeColor ? ReadKeys56(parms) : ReadKeys48(parms); c != kErrNone)
             return c;
@@ -377,7 +359,7 @@ int32_t C3dMaterial::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t
         for (int32_t i = kDiffuse; i < kDensity; ++i) {
             ValueComponent(i).b = 1.0f;
             ValueComponent(i).mix = 1.0f;
-            static_cast<void>(EachKey(*this, i, [](SComponentSlots& key) {
+            static_cast<void>(ForEachComponentKey(Timelines().TimelineAt(i), i, [](SComponentSlots& key) {
                 static_cast<CValueComponent&>(key).b = 1.0f;
                 static_cast<CValueComponent&>(key).mix = 1.0f;
                 return kErrNone;
@@ -412,7 +394,7 @@ int32_t C3dMaterial::RegisterComponentTextures(SComponentSlots& slots, bool setI
 int32_t C3dMaterial::RegisterKeyTextures(bool setIdentity, CResourceEnv* env)
 {
     for (int32_t i = 0; i < kComponents; ++i)
-        if (const int32_t code = EachKey(*this, i,
+        if (const int32_t code = ForEachComponentKey(Timelines().TimelineAt(i), i,
                 [&](SComponentSlots& key) { return RegisterComponentTextures(key, setIdentity, env); });
             code != kErrNone)
             return code;

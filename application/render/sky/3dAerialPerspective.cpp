@@ -43,6 +43,18 @@ C3dColor Scaled(const C3dColor& a, double f)
     return {float(a.x * f), float(a.y * f), float(a.z * f)};
 }
 
+// The first step of a march along the line from t: the step the first density's change over one
+// smallest step asks for, cut at end; t moves on by a random part of it.
+double FirstStep(const C3dAerialPerspective& air, const C3dVector& origin, const C3dVector& direction,
+    double& t, double end, CRand15& random)
+{
+    const double d1 = air.Density1(Distance(Along(origin, direction, t), air.Centre));
+    const double next1 = air.Density1(Distance(Along(origin, direction, t + air.MinStep), air.Centre));
+    const double s = std::min(air.NextStep(d1, next1, air.MinStep), end - t);
+    t += Draw(random) * s;
+    return s;
+}
+
 } // namespace
 
 void C3dAerialPerspective::SetDefaults()
@@ -171,11 +183,7 @@ void C3dAerialPerspective::AlongRay(C3dRay& ray, CRand15& random)
     };
     double d1 = 0;
     double d2 = 0;
-    double next1 = 0;
-    densityAt(t, d1, d2);
-    densityAt(t + MinStep, next1, d2);
-    double s = std::min(NextStep(d1, next1, MinStep), end - t);
-    t += Draw(random) * s;
+    double s = FirstStep(*this, origin, direction, t, end, random);
 
     const C3dVector start = Along(origin, direction, t);
     const double startR = densityAt(t, d1, d2);
@@ -277,11 +285,7 @@ void C3dAerialPerspective::SunlightAt(C3dRay* ray, const C3dVector& point, C3dCo
     };
     double d1 = 0;
     double d2 = 0;
-    double next1 = 0;
-    densityAt(t, d1, d2);
-    densityAt(t + MinStep, next1, d2);
-    double s = std::min(NextStep(d1, next1, MinStep), end - t);
-    t += Draw(random) * s;
+    double s = FirstStep(*this, point, direction, t, end, random);
     densityAt(t, d1, d2);
     C3dColor transmittance {1, 1, 1};
     while (t < end) {

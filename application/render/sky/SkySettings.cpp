@@ -135,6 +135,20 @@ template<typename T> void IntAsFloat(const uint8_t* at, bool swap, T& field)
         field = float(int32_t(Get32(at, swap)));
 }
 
+// The fields of an old memory image that start before byte end; its float fields were integers.
+void LoadOldFields(CSkySettings& r, const uint8_t* old, bool swap, uint32_t end)
+{
+    ForEachField(r, [old, swap, end](uint32_t at, auto& field) {
+        using T = std::remove_reference_t<decltype(field)>;
+        if (at >= end)
+            return;
+        if constexpr (std::is_same_v<T, float>)
+            IntAsFloat(old + at, swap, field);
+        else
+            GetField(old + at, swap, field);
+    });
+}
+
 } // namespace
 
 CSkySettings::CSkySettings()
@@ -176,15 +190,7 @@ bool CSkySettings::operator==(const CSkySettings& other) const
 void CSkySettings::LoadImage4(const uint8_t* old, bool swap)
 {
     CSkySettings& r = *this;
-    ForEachField(r, [old, swap](uint32_t at, auto& field) {
-        using T = std::remove_reference_t<decltype(field)>;
-        if (at >= 253)
-            return;
-        if constexpr (std::is_same_v<T, float>)
-            IntAsFloat(old + at, swap, field);
-        else
-            GetField(old + at, swap, field);
-    });
+    LoadOldFields(r, old, swap, 253);
     r.m_celestialHidden = 0;
     r.m_softShadowOn = 0;
     r.m_glowIntensity = r.m_glowIntensity2 = r.m_diskIntensity = r.m_diskIntensity2 = 1.0f;
@@ -197,15 +203,7 @@ void CSkySettings::LoadImage4(const uint8_t* old, bool swap)
 void CSkySettings::LoadImage3(const uint8_t* old, bool swap)
 {
     CSkySettings& r = *this;
-    ForEachField(r, [old, swap](uint32_t at, auto& field) {
-        using T = std::remove_reference_t<decltype(field)>;
-        if (at > 166)
-            return;
-        if constexpr (std::is_same_v<T, float>)
-            IntAsFloat(old + at, swap, field);
-        else
-            GetField(old + at, swap, field);
-    });
+    LoadOldFields(r, old, swap, 167);
     r.m_cloudSphereOn = 0;
     r.m_starIntensity = 1.0f;
     r.m_starCount = 2000;
