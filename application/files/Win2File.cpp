@@ -2,6 +2,9 @@
 
 #include "application/files/FileBytes.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -72,6 +75,7 @@ bool ClassOf(uint32_t code, SClassOf& out)
 // Common object record.
 constexpr size_t kFlags1 = 136;
 constexpr size_t kFlags2 = 140;
+constexpr size_t kMaterialId = 148;
 constexpr size_t kOwnMatrix = 344;
 constexpr size_t kOffsetMatrix = 636;
 constexpr size_t kFamily = 736;
@@ -288,6 +292,8 @@ int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
     placement.Invalidate();
     MatrixAt(b + kOffsetMatrix, placement.OffsetMatrix());
     static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    if (const int32_t material = int32_t(imbytes::BE32(b + kMaterialId)))
+        return ReadMaterial(material, object->Material());
     return kErrNone;
 }
 
@@ -423,6 +429,20 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
     sky->SetName(name);
     if (held.Size() < kSkyRecord)
         return kErrInvalidFormat;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        const uint32_t kind = imbytes::Get32(b + 360 + 4 * size_t(slot), false);
+        const auto id = int32_t(imbytes::Get32(b + 368 + 4 * size_t(slot), false));
+        if (kind == 0 || id == 0)
+            continue;
+        CBaseTexture* texture = nullptr;
+        if (const int32_t result = ReadTexture(kind, id, texture))
+            return result;
+        // The sky's cloud slots take procedural textures only.
+        if (auto* procedural = dynamic_cast<C3dTexture*>(texture))
+            sky->SetTexture(procedural, slot, true);
+        else
+            delete texture;
+    }
     const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
     uint32_t flags = imbytes::BE32(b + 136);
     flags = (flags & 0x80) != 0 ? flags | 0x11 : flags & ~0x11u;
@@ -456,6 +476,211 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
     s.FogThick = be(344);
     s.FogAmount = be(352);
     sky->AdjustLegacyField();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadMaterial(int32_t id, C3dMaterial* material)
+{
+    if (!material || !m_env)
+        return kErrParam;
+    CSubscriber record(CSuCreation(m_env, 0));
+    if (!record.IsValid())
+        return kErrMemory;
+    const int32_t result = ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeMaterial), id));
+    if (result == kErrNotFound)
+        return kErrNone;
+    if (result)
+        return result;
+    return ReadMaterialRecord(material, record);
+}
+
+namespace {
+
+// The channels of the material record's ten slot words, in stored order.
+constexpr int32_t kSlotChannels[] = {C3dMaterial::kDiffuseColor, C3dMaterial::kDiffuse,
+    C3dMaterial::kAmbientColor, C3dMaterial::kAmbient, C3dMaterial::kSpecularColor, C3dMaterial::kSpecular,
+    C3dMaterial::kTransColor, C3dMaterial::kTrans, C3dMaterial::kReflect, C3dMaterial::kBump};
+constexpr size_t kTextureRefs = 376;
+constexpr size_t kTextureRefSize = 48;
+constexpr uint32_t kKindProcedural = FourCharCode("qvtx");
+constexpr uint32_t kKindPicture = FourCharCode("pctx");
+
+// Slot word 1-4: texture A-D alone; 5: A and B; 6: A, B and C; any other word leaves the channel.
+void AssignChannelTexture(
+    C3dMaterial& material, int32_t channel, CBaseTexture* const (&textures)[4], uint32_t slotWord, uint32_t& used)
+{
+    C3dMaterial::SComponentSlots& component = material.Component(channel);
+    if (slotWord >= 1 && slotWord <= 4) {
+        CBaseTexture* texture = textures[slotWord - 1];
+        C3dMaterial::SetTexture(component, texture, 0);
+        used |= 1u << (slotWord - 1);
+        component.mode = texture ? 1u << (slotWord + 27) : 0;
+    } else if (slotWord == 5 || slotWord == 6) {
+        const int32_t count = slotWord == 5 ? 2 : 3;
+        for (int32_t place = 0; place < count; ++place) {
+            C3dMaterial::SetTexture(component, textures[place], place);
+            used |= 1u << place;
+        }
+        component.mode = slotWord == 5 ? C3dMaterial::kModeAltitude : C3dMaterial::kModeBlend;
+    }
+}
+
+void FloatsAt(const uint8_t* p, float (&out)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::bit_cast<float>(imbytes::BE32(p + 4 * i));
+}
+
+} // namespace
+
+int32_t CWin2File::ReadMaterialRecord(C3dMaterial* material, CSubscriber& record)
+{
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    const uint8_t* b = held.Bytes();
+    char name[C3dBase::kNameSize];
+    ReadRecordName(b, held.Size(), name, sizeof name);
+    material->SetName(name);
+    if (held.Size() < kMaterialRecord)
+        return kErrInvalidFormat;
+    const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
+    const uint32_t flags = imbytes::BE32(b + 208);
+    material->SetFlags(~0u, false);
+    material->SetFlags((flags & 1) != 0 ? flags | 0x2000 : flags, true);
+    FloatsAt(b + 212, material->ColorComponent(C3dMaterial::kDiffuseColor).a);
+    FloatsAt(b + 232, material->ColorComponent(C3dMaterial::kAmbientColor).a);
+    FloatsAt(b + 252, material->ColorComponent(C3dMaterial::kSpecularColor).a);
+    float exponent[3];
+    FloatsAt(b + 272, exponent);
+    for (int i = 0; i < 3; ++i)
+        material->ColorComponent(C3dMaterial::kSpecExpColor).a[i] = float(1 - double(exponent[i]) / 255);
+    FloatsAt(b + 284, material->ColorComponent(C3dMaterial::kTransColor).a);
+    constexpr struct {
+        int32_t channel;
+        size_t at;
+    } kValues[] = {{C3dMaterial::kDiffuse, 224}, {C3dMaterial::kAmbient, 244}, {C3dMaterial::kSpecular, 264},
+        {C3dMaterial::kTrans, 296}, {C3dMaterial::kReflect, 304}, {C3dMaterial::kBump, 312},
+        {C3dMaterial::kMetallic, 328}};
+    for (const auto& v : kValues)
+        material->ValueComponent(v.channel).a = float(be(v.at));
+    double shading[5] = {be(320), material->Edge(), material->Sharpness(), material->Quality(), be(336)};
+
+    CBaseTexture* textures[4] = {};
+    const auto dropUnused = [&textures](uint32_t used) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (textures[k] && (used & (1u << k)) == 0 && textures[k]->RefCount() <= 0)
+                delete textures[k];
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        const uint8_t* ref = b + kTextureRefs + kTextureRefSize * k;
+        const uint32_t kind = imbytes::BE32(ref);
+        const auto id = int32_t(imbytes::BE32(ref + 4));
+        if (kind == 0 || id == 0)
+            continue;
+        if (const int32_t result = ReadTexture(kind, id, textures[k])) {
+            dropUnused(0);
+            return result;
+        }
+        CBaseTexture::STextureMapping mapping = textures[k]->Mapping();
+        mapping.kind = imbytes::BE32(ref + 40);
+        mapping.flags = imbytes::BE32(ref + 44);
+        textures[k]->SetMapping(mapping);
+        const double size = be(kTextureRefs + kTextureRefSize * k + 8);
+        const double scale = kind == kKindPicture ? std::max(0.0, (100 * size - 1) / 17) : size;
+        textures[k]->SetScale(z3dC3VctL {scale, scale, scale});
+    }
+    uint32_t used = 0;
+    for (size_t i = 0; i < std::size(kSlotChannels); ++i)
+        AssignChannelTexture(*material, kSlotChannels[i], textures, imbytes::BE32(b + 140 + 4 * i), used);
+    if ((flags & C3dMaterial::kFlagVolumeKinds) != 0) {
+        material->ValueComponent(C3dMaterial::kDensity).a = float(be(296));
+        AssignChannelTexture(*material, C3dMaterial::kDensity, textures, imbytes::BE32(b + 140 + 4 * 7), used);
+        material->ValueComponent(C3dMaterial::kTrans).a = 0;
+        shading[1] = be(304);
+        material->ValueComponent(C3dMaterial::kReflect).a = 0;
+        shading[2] = be(320);
+        shading[0] = 1.0;
+        shading[3] = be(312);
+        material->ValueComponent(C3dMaterial::kBump).a = 0;
+    }
+    material->SetShadingParameters(shading);
+    dropUnused(used);
+    material->UpdateTextureFlag();
+    material->RebuildTextureCache();
+    material->RefreshTextures();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out)
+{
+    out = nullptr;
+    if (kind != kKindProcedural && kind != kKindPicture)
+        return kErrNotFound;
+    if (!m_env)
+        return kErrParam;
+    std::unique_ptr<CBaseTexture> texture;
+    C3dTexture* procedural = nullptr;
+    CPictTexture* picture = nullptr;
+    if (kind == kKindProcedural)
+        texture.reset(procedural = C3dTexture::CreateDefault());
+    else
+        texture.reset(picture = CPictTexture::CreateDefault());
+    if (!texture)
+        return kErrMemory;
+    CSubscriber record(CSuCreation(m_env, 0));
+    if (!record.IsValid())
+        return kErrMemory;
+    const char* type = TypeName(procedural ? kTypeTexture : kTypePictTexture);
+    if (const int32_t result = ReadResourceBlock(m_env, &record, CResRef(type, id)))
+        return result;
+    if (const int32_t result
+        = procedural ? ReadProceduralTexture(procedural, record) : ReadPictureTexture(picture, record, id))
+        return result;
+    out = texture.release();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadProceduralTexture(C3dTexture* texture, CSubscriber& record)
+{
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    char name[C3dBase::kNameSize];
+    ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
+    texture->SetName(name);
+    if (held.Size() < kTextureRecord)
+        return kErrInvalidFormat;
+    // The record past the name is the first stored settings layout, big-endian.
+    C3dTexture::LoadSettings(
+        held.Bytes() + kNameField, std::endian::native != std::endian::big, texture->Data(), true);
+    texture->UpdateComponents(true);
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record, int32_t id)
+{
+    {
+        CHeldRecord held(record);
+        if (!held.IsHeld())
+            return PelixError_(record.SmResult());
+        char name[C3dBase::kNameSize];
+        ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
+        texture->SetName(name);
+    }
+    for (const SReadPicture& read : m_readPictures)
+        if (read.id == id) {
+            texture->SetImage(read.picture);
+            return kErrNone;
+        }
+    CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
+    if (!list)
+        return kErrMemory;
+    if (const int32_t result = list->ReadImage(m_env, CResRef(TypeName(kTypePicture), id)))
+        return result;
+    C3dCImage* picture = list->Entries()[list->Count() - 1].picture;
+    texture->SetImage(picture);
+    m_readPictures.push_back({id, picture});
     return kErrNone;
 }
 

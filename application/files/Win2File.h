@@ -12,9 +12,14 @@
 #include <vector>
 
 class C3dBaseSys;
+class C3dCImage;
 class C3dGroup;
+class C3dMaterial;
 class C3dObject;
 class C3dSky;
+class C3dTexture;
+class CBaseTexture;
+class CPictTexture;
 class C3dTorus;
 class C3dTriangleMesh;
 class CResourceEnv;
@@ -30,6 +35,9 @@ public:
     static constexpr uint32_t kTypeTriMesh = 7;
     static constexpr uint32_t kTypeSquare = 11;
     static constexpr uint32_t kTypeMaterial = 12;
+    static constexpr uint32_t kTypeTexture = 13;
+    static constexpr uint32_t kTypePictTexture = 14;
+    static constexpr uint32_t kTypePicture = 15;
     static constexpr uint32_t kTypeSky = 16;
     static constexpr uint32_t kTypeSunLight = 17;
     static constexpr uint32_t kTypeCamera = 23;
@@ -41,6 +49,8 @@ public:
     static constexpr uint32_t kMeshHeader = 848;
     static constexpr uint32_t kMeshFace = 76;
     static constexpr uint32_t kSkyRecord = 376;
+    static constexpr uint32_t kMaterialRecord = 568;
+    static constexpr uint32_t kTextureRecord = 1216;
 
     // env is the file being read and system receives the objects; neither is owned. mergeFlag and
     // extra are kept for the caller.
@@ -62,6 +72,12 @@ public:
     static const char* TypeName(uint32_t code);
     // The type code of an object's class and kind codes; -1 when the format has none.
     static int32_t TypeCodeFor(uint32_t classCode, uint32_t kindCode);
+
+    // The material resource of the identifier into material: 0 and the material untouched when the
+    // file has no such resource, 2 for a record shorter than its fields.
+    [[nodiscard]] int32_t ReadMaterial(int32_t id, C3dMaterial* material);
+    // A new texture of kind ('qvtx' or 'pctx', 6 otherwise) from its resource; out is the caller's.
+    [[nodiscard]] int32_t ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out);
 
     CResourceEnv* Env() const { return m_env; }
     int32_t MergeFlag() const { return m_mergeFlag; }
@@ -86,6 +102,11 @@ private:
     [[nodiscard]] int32_t ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadMaterialRecord(C3dMaterial* material, CSubscriber& record);
+    [[nodiscard]] int32_t ReadProceduralTexture(C3dTexture* texture, CSubscriber& record);
+    // The texture's name, and the picture of the same identifier, read into the global picture list
+    // once per identifier: a later texture of that identifier shows the picture read first.
+    [[nodiscard]] int32_t ReadPictureTexture(CPictTexture* texture, CSubscriber& record, int32_t id);
     [[nodiscard]] int32_t ReadSky(int32_t id);
     // The sky record into sky, or into a new sky registered in the object system when sky is null.
     [[nodiscard]] int32_t ReadSkyRecord(CSubscriber& record, C3dSky* sky);
@@ -99,8 +120,12 @@ private:
     int32_t m_mergeFlag;
     C3dBaseSys* m_system;
     int32_t m_extra;
-    // Identifiers of the picture textures whose pictures are in the global picture list.
-    std::vector<uint32_t> m_readPictures;
+    struct SReadPicture {
+        int32_t id = 0;
+        C3dCImage* picture = nullptr;
+    };
+    // The picture textures whose pictures this read added to the global picture list.
+    std::vector<SReadPicture> m_readPictures;
     std::vector<SPendingGroup> m_pending;
 };
 

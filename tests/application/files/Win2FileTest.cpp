@@ -1,5 +1,10 @@
 #include "application/files/Win2File.h"
 
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
+
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dGroup.h"
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+using win2test::SMaterial;
 using win2test::SMember;
 using win2test::SObject;
 
@@ -52,11 +58,17 @@ protected:
         env = Open("scene.qvc");
         ASSERT_TRUE(env->IsValid());
         document = std::make_unique<TestUndoDocument>();
+        if (!CPictTexture::CImageList::Global()) {
+            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
+            m_madeList = true;
+        }
     }
     void TearDown() override
     {
         static_cast<void>(document->Scene().RemoveAll(true, false));
         document.reset();
+        if (m_madeList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
         env.reset();
         ResourceEnvTest::TearDown();
     }
@@ -92,8 +104,33 @@ protected:
                                                                            : nullptr;
     }
 
+    // A 2 x 1 picture stored as the "C3dCImage" entry of number.
+    void PutPicture(int32_t number)
+    {
+        CPictTexture::CImageList& list = *CPictTexture::CImageList::Global();
+        C3dCImage* picture = nullptr;
+        ASSERT_EQ(list.AddImage(picture, 2, 1), 0);
+        picture->SetNumber(number);
+        ASSERT_EQ(list.WriteImage(env.get(), picture), 0);
+        ASSERT_EQ(list.Remove(picture), 0);
+    }
+    // The cube of id 1 with the material of id 5, read alone.
+    C3dObject* CubeWithMaterial(const SMaterial& m, int32_t& result)
+    {
+        SObject o = Named("Cube");
+        o.material = 5;
+        Put("C3dCube", 1, win2test::ObjectRecord(o));
+        Put("C3dBaseMaterial", 5, win2test::MaterialRecord(m));
+        PutSky();
+        result = ReadScene();
+        // A failed object stays registered without its identifier.
+        const std::vector<C3dObject*> objects = Objects();
+        return objects.size() == 1 ? objects[0] : nullptr;
+    }
+
     std::unique_ptr<CResourceEnv> env;
     std::unique_ptr<TestUndoDocument> document;
+    bool m_madeList = false;
 };
 
 TEST_F(Win2File, CubeRecordGivesOneCubeWithItsNameFlagsMatricesAndFamily)
@@ -434,4 +471,172 @@ TEST(Win2FileNames, RecordNameStopsAtItsTerminatorOrTheField)
     EXPECT_STREQ(name, "xxx");
     ReadRecordName(reinterpret_cast<const uint8_t*>(bytes.data()), 100, name, sizeof name);
     EXPECT_STREQ(name, "");
+}
+
+TEST_F(Win2File, MaterialTakesItsColoursValuesFlagsAndChannelTextures)
+{
+    SMaterial m;
+    m.name = "Rock";
+    m.flags = 0x1;
+    m.colors[0] = {0.25f, 0.5f, 0.75f};
+    m.colors[3] = {51, 102, 255};
+    m.values = {0.5, 0.25, 0.125, 0.75, 0.0625, 0.375, 0.875};
+    m.shading1 = 1.5;
+    m.shading5 = 0.3;
+    // Diffuse colour: texture A; ambient colour: A and B; diffuse value: slot word 7 changes nothing.
+    m.slots = {1, 7, 5, 0, 0, 0, 0, 0, 0, 0};
+    m.textures[0] = {FourCharCode("qvtx"), 11, 2.5, 3, 1};
+    m.textures[1] = {FourCharCode("pctx"), 12, 0.35, 2, 0};
+    // Texture D is taken by no channel.
+    m.textures[3] = {FourCharCode("qvtx"), 11, 1, 0, 0};
+    Put("C3dTexture", 11, win2test::TextureRecord("Grain", 2, 7, 3));
+    Put("CPictTexture", 12, std::string(136, '\0'));
+    PutPicture(12);
+    int32_t result = -1;
+    C3dObject* cube = CubeWithMaterial(m, result);
+    ASSERT_EQ(result, 0);
+    ASSERT_NE(cube, nullptr);
+    const C3dMaterial* material = cube->Material();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->Name(), "Rock");
+    EXPECT_EQ(material->Flags() & 0x2001u, 0x2001u);
+    EXPECT_FLOAT_EQ(material->ColorComponent(C3dMaterial::kDiffuseColor).a[2], 0.75f);
+    EXPECT_FLOAT_EQ(material->ColorComponent(C3dMaterial::kSpecExpColor).a[0], 0.8f);
+    EXPECT_FLOAT_EQ(material->ColorComponent(C3dMaterial::kSpecExpColor).a[2], 0.0f);
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kDiffuse).a, 0.5f);
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kMetallic).a, 0.875f);
+    EXPECT_FLOAT_EQ(material->Refraction(), 1.5f);
+    EXPECT_DOUBLE_EQ(material->DerivedTerms()[0], 0.3);
+
+    CBaseTexture* a = material->ChannelTexture(C3dMaterial::kDiffuseColor, 0);
+    ASSERT_NE(dynamic_cast<C3dTexture*>(a), nullptr);
+    EXPECT_STREQ(a->Name(), "Grain");
+    EXPECT_EQ(static_cast<C3dTexture*>(a)->Data().count, 2);
+    EXPECT_FLOAT_EQ(static_cast<C3dTexture*>(a)->Data().turbulence.m_Amount, 7.0f);
+    EXPECT_EQ(a->Mapping().kind, 3u);
+    EXPECT_EQ(a->Mapping().flags, 1u);
+    EXPECT_DOUBLE_EQ(a->Scale().x, 2.5);
+    EXPECT_EQ(material->Component(C3dMaterial::kDiffuseColor).mode, 0x10000000u);
+    EXPECT_EQ(material->ChannelTexture(C3dMaterial::kAmbientColor, 0), a);
+    auto* b = dynamic_cast<CPictTexture*>(material->ChannelTexture(C3dMaterial::kAmbientColor, 1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->Picture(), nullptr);
+    // Picture sizes convert: (100 x 0.35 - 1) / 17.
+    EXPECT_DOUBLE_EQ(b->Scale().x, 2.0);
+    EXPECT_EQ(material->Component(C3dMaterial::kAmbientColor).mode, C3dMaterial::kModeAltitude);
+    EXPECT_EQ(material->Component(C3dMaterial::kDiffuse).mode, C3dMaterial::kModeConstant);
+    EXPECT_EQ(material->ChannelTexture(C3dMaterial::kDiffuse, 0), nullptr);
+    EXPECT_EQ(a->RefCount(), 2);
+}
+
+TEST_F(Win2File, TwoPictureTexturesOfOneIdentifierAddTheirPictureOnce)
+{
+    SMaterial m;
+    m.slots = {3, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    m.textures[2] = {FourCharCode("pctx"), 12, 1, 0, 0};
+    m.textures[3] = {FourCharCode("pctx"), 12, 1, 0, 0};
+    Put("CPictTexture", 12, std::string(136, '\0'));
+    PutPicture(12);
+    const uint32_t before = CPictTexture::CImageList::Global()->Count();
+    int32_t result = -1;
+    C3dObject* cube = CubeWithMaterial(m, result);
+    ASSERT_EQ(result, 0);
+    ASSERT_NE(cube, nullptr);
+    auto* c = dynamic_cast<CPictTexture*>(cube->Material()->ChannelTexture(C3dMaterial::kDiffuseColor, 0));
+    auto* d = dynamic_cast<CPictTexture*>(cube->Material()->ChannelTexture(C3dMaterial::kDiffuse, 0));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(c, d);
+    EXPECT_EQ(CPictTexture::CImageList::Global()->Count(), before + 1);
+    EXPECT_EQ(c->Picture(), d->Picture());
+    EXPECT_EQ(c->Picture()->Number(), 12);
+}
+
+TEST_F(Win2File, VolumeMaterialMovesItsValuesToTheDensityAndShading)
+{
+    SMaterial m;
+    m.flags = 0x200;
+    m.values = {0, 0, 0, 0.75, 0.0625, 0.375, 0};
+    m.shading1 = 1.25;
+    int32_t result = -1;
+    C3dObject* cube = CubeWithMaterial(m, result);
+    ASSERT_EQ(result, 0);
+    const C3dMaterial* material = cube->Material();
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kDensity).a, 0.75f);
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kTrans).a, 0);
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kReflect).a, 0);
+    EXPECT_FLOAT_EQ(material->ValueComponent(C3dMaterial::kBump).a, 0);
+    EXPECT_FLOAT_EQ(material->Refraction(), 1.0f);
+    EXPECT_FLOAT_EQ(material->Edge(), 0.0625f);
+    EXPECT_FLOAT_EQ(material->Sharpness(), 1.25f);
+    EXPECT_FLOAT_EQ(material->Quality(), 0.375f);
+}
+
+TEST_F(Win2File, MaterialsAndTexturesThatBreakTheFormatAreRefused)
+{
+    struct SCase {
+        const char* what;
+        size_t materialSize;
+        uint32_t kind;
+        size_t textureSize;
+        int32_t expected;
+    } cases[] = {
+        {"material one byte short", 567, 0, 0, kErrInvalidFormat},
+        {"unknown texture kind", 568, FourCharCode("abcd"), 1216, kErrNotFound},
+        {"texture one byte short", 568, FourCharCode("qvtx"), 1215, kErrInvalidFormat},
+        {"texture resource missing", 568, FourCharCode("qvtx"), 0, kErrNotFound},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SMaterial m;
+        m.size = c.materialSize;
+        m.slots[0] = 1;
+        m.textures[0] = {c.kind, 11, 1, 0, 0};
+        if (c.textureSize)
+            Put("C3dTexture", 11, win2test::TextureRecord("Grain", 1, 0, 1, c.textureSize));
+        int32_t result = -1;
+        C3dObject* cube = CubeWithMaterial(m, result);
+        EXPECT_EQ(result, c.expected);
+        // The object stays with the material in the state it reached.
+        ASSERT_NE(cube, nullptr);
+        EXPECT_EQ(cube->Material()->ChannelTexture(C3dMaterial::kDiffuseColor, 0), nullptr);
+    }
+}
+
+TEST_F(Win2File, AMissingMaterialResourceLeavesTheDefaultMaterial)
+{
+    SObject o = Named("Cube");
+    o.material = 99;
+    Put("C3dCube", 1, win2test::ObjectRecord(o));
+    PutSky();
+    ASSERT_EQ(ReadScene(), 0);
+    C3dObject* cube = ById(kClassCube, 1);
+    ASSERT_NE(cube, nullptr);
+    std::unique_ptr<C3dMaterial> fresh(C3dMaterial::CreateDefault());
+    EXPECT_FLOAT_EQ(cube->Material()->ColorComponent(0).a[0], fresh->ColorComponent(0).a[0]);
+    EXPECT_EQ(cube->Material()->Flags(), fresh->Flags());
+}
+
+TEST_F(Win2File, SkyTakesItsCloudTextureReferences)
+{
+    std::string sky(376, '\0');
+    win2test::Put32(sky, 360, FourCharCode("qvtx"), false);
+    win2test::Put32(sky, 368, 11, false);
+    win2test::Put32(sky, 364, FourCharCode("pctx"), false);
+    win2test::Put32(sky, 372, 0, false);
+    Put("C3dBaseSky", 1, sky);
+    Put("C3dTexture", 11, win2test::TextureRecord("Clouds", 1, 0, 1));
+    ASSERT_EQ(ReadScene(), 0);
+    C3dSky* read = nullptr;
+    for (uint32_t i = 0; i < Scene().Count() && !read; ++i) {
+        C3dBase* element = nullptr;
+        ASSERT_EQ(Scene().ObjectAt(i, element), 0);
+        read = dynamic_cast<C3dSky*>(element);
+    }
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->CloudTexture(0), nullptr);
+    EXPECT_STREQ(read->CloudTexture(0)->Name(), "Clouds");
+    EXPECT_EQ(read->CloudTexture(1), nullptr);
 }
