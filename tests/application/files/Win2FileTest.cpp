@@ -588,8 +588,9 @@ TEST_F(Win2File, MaterialsAndTexturesThatBreakTheFormatAreRefused)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        env = Open((std::string(c.what) + ".qvc").c_str());
+        ASSERT_TRUE(env->IsValid());
         SMaterial m;
         m.size = c.materialSize;
         m.slots[0] = 1;
