@@ -5,6 +5,8 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/math/3dVector.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -304,6 +306,8 @@ int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* byt
         return ReadTorus(static_cast<C3dTorus*>(object), bytes, size);
     case kTypeTriMesh:
         return ReadTriangleMesh(static_cast<C3dTriangleMesh*>(object), bytes, size);
+    case kTypeCamera:
+        return ReadCamera(static_cast<C3dCamera*>(object), bytes, size);
     case kTypeGroup:
         return ReadGroup(static_cast<C3dGroup*>(object), bytes, size);
     default:
@@ -372,6 +376,86 @@ int32_t CWin2File::ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size)
         pending.members.push_back({imbytes::BE32(r), imbytes::BE32(r + 4), int32_t(imbytes::BE32(r + 8))});
     }
     m_pending.push_back(std::move(pending));
+    return kErrNone;
+}
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267946;
+constexpr double kHalfTurn = 3.1415926535892;
+
+struct SStandardView {
+    const char* name;
+    C3dVector position;
+    double pitch;
+    double heading;
+};
+const SStandardView kStandardViews[] = {
+    {"top", {0, 500, 0}, kQuarterTurn, 0},
+    {"bottom", {0, -500, 0}, -kQuarterTurn, 0},
+    {"front", {0, 1, -500}, 0, 0},
+    {"back", {0, 1, 500}, 0, kHalfTurn},
+    {"right", {500, 1, 0}, 0, -kQuarterTurn},
+    {"left", {-500, 1, 0}, 0, kQuarterTurn},
+};
+
+} // namespace
+
+int32_t CWin2File::ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t size)
+{
+    if (size < kCameraRecord)
+        return kErrInvalidFormat;
+    const C3dVector p = VectorAt(bytes + 748, true);
+    const C3dVector q = VectorAt(bytes + 772, true);
+    camera->SetFlags(0x4, true);
+    camera->SetFlags2(0x1 | C3dCamera::kReadCamera, true);
+    if (std::strcmp(camera->Name(), "perspective") == 0) {
+        camera->SetFlags(0x2000 | 0x4000 | 0x8000 | 0x20000 | 0x4, false);
+        camera->SetFlags(0x10000 | 0x100000 | 0x20000000, true);
+    }
+    CTransformation& placement = camera->Placement();
+    const SStandardView* standard = nullptr;
+    for (const SStandardView& view : kStandardViews)
+        if (std::strcmp(camera->Name(), view.name) == 0)
+            standard = &view;
+    if (standard) {
+        double* t = placement.OffsetMatrix().m + 9;
+        t[0] = standard->position.x;
+        t[1] = standard->position.y;
+        t[2] = standard->position.z;
+        camera->SetAngles({standard->pitch, standard->heading, 0});
+        camera->UpdateOrientation();
+        camera->SetFlags2(C3dCamera::kFlatViewSet, true);
+        camera->SetFlags2(C3dCamera::kFlatViewClear1 | C3dCamera::kFlatViewClear2, false);
+        camera->SetViewScale(C3dCamera::kFlatViewScale);
+    }
+    const C3dVector r = CrossProduct(q, p);
+    double* m = placement.OffsetMatrix().m;
+    const C3dVector rows[3] = {r, q, p};
+    for (int i = 0; i < 3; ++i) {
+        m[3 * i] = rows[i].x;
+        m[3 * i + 1] = rows[i].y;
+        m[3 * i + 2] = rows[i].z;
+    }
+    placement.Invalidate();
+    C3dVector angles;
+    placement.OffsetMatrix().ToCameraAngles(angles);
+    if (!standard) {
+        camera->SetAngles({angles.x, angles.y, 0});
+        camera->UpdateOrientation();
+    }
+    camera->SetBank(-angles.z);
+    placement.OwnComps().SetIdentity();
+    placement.OwnComps().rotation.SetAxisRotation(2, -angles.z);
+    placement.UpdateOwnMatrix();
+    camera->SetFlags(C3dObject::kFrameBoxStale, true);
+    const auto be = [bytes](size_t at) { return DoubleAt(bytes + at, true); };
+    const auto le = [bytes](size_t at) { return DoubleAt(bytes + at, false); };
+    camera->SetFieldOfView(be(828));
+    camera->SetAspectFactor(be(844));
+    camera->SetPan(le(852), le(860));
+    camera->SetZoom(le(868), le(876));
+    static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
     return kErrNone;
 }
 

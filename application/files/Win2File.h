@@ -12,6 +12,7 @@
 #include <vector>
 
 class C3dBaseSys;
+class C3dCamera;
 class C3dCImage;
 class C3dGroup;
 class C3dMaterial;
@@ -49,6 +50,7 @@ public:
     static constexpr uint32_t kMeshHeader = 848;
     static constexpr uint32_t kMeshFace = 76;
     static constexpr uint32_t kSkyRecord = 376;
+    static constexpr uint32_t kCameraRecord = 884;
     static constexpr uint32_t kMaterialRecord = 568;
     static constexpr uint32_t kTextureRecord = 1216;
 
@@ -102,6 +104,9 @@ private:
     [[nodiscard]] int32_t ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);
+    // Orientation from the record's forward and up vectors, the standard views by name, the field
+    // of view and the view values.
+    [[nodiscard]] int32_t ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadMaterialRecord(C3dMaterial* material, CSubscriber& record);
     [[nodiscard]] int32_t ReadProceduralTexture(C3dTexture* texture, CSubscriber& record);
     // The texture's name, and the picture of the same identifier, read into the global picture list

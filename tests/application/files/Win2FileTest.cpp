@@ -4,6 +4,7 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/objects/camera/3dCamera.h"
 
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
@@ -640,4 +641,79 @@ TEST_F(Win2File, SkyTakesItsCloudTextureReferences)
     ASSERT_NE(read->CloudTexture(0), nullptr);
     EXPECT_STREQ(read->CloudTexture(0)->Name(), "Clouds");
     EXPECT_EQ(read->CloudTexture(1), nullptr);
+}
+
+namespace {
+
+std::string CameraRecord(const std::string& name, size_t size = 884)
+{
+    SObject o = Named(name);
+    o.offset = Numbered(20);
+    o.extra = size - 748;
+    std::string b = win2test::ObjectRecord(o);
+    if (size < 884)
+        return b;
+    // Looking along -z with y up.
+    const double p[3] = {0, 0, -1};
+    const double q[3] = {0, 1, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        win2test::PutDouble(b, 748 + 8 * i, p[i], true);
+        win2test::PutDouble(b, 772 + 8 * i, q[i], true);
+    }
+    win2test::PutDouble(b, 828, 0.75, true);
+    win2test::PutDouble(b, 844, 1.5, true);
+    win2test::PutDouble(b, 852, 0.125, false);
+    win2test::PutDouble(b, 860, -0.25, false);
+    win2test::PutDouble(b, 868, 2, false);
+    win2test::PutDouble(b, 876, 3, false);
+    return b;
+}
+
+} // namespace
+
+TEST_F(Win2File, CamerasTakeTheirViewAndStandardViewsTheirFixedPosition)
+{
+    Put("C3dBaseCamera", 1, CameraRecord("top"));
+    Put("C3dBaseCamera", 2, CameraRecord("Top"));
+    Put("C3dBaseCamera", 3, CameraRecord("perspective"));
+    PutSky();
+    ASSERT_EQ(ReadScene(), 0);
+    std::vector<C3dCamera*> cameras;
+    for (C3dObject* object : Objects())
+        if (auto* camera = dynamic_cast<C3dCamera*>(object))
+            cameras.push_back(camera);
+    ASSERT_EQ(cameras.size(), 3u);
+    for (C3dCamera* camera : cameras) {
+        SCOPED_TRACE(camera->Name());
+        const double* m = camera->Placement().OffsetMatrix().m;
+        const bool top = std::string(camera->Name()) == "top";
+        EXPECT_EQ(m[9], top ? 0 : Numbered(20).m[9]);
+        EXPECT_EQ(m[10], top ? 500 : Numbered(20).m[10]);
+        EXPECT_EQ(m[11], top ? 0 : Numbered(20).m[11]);
+        EXPECT_EQ(camera->ViewScale(), top ? C3dCamera::kFlatViewScale : 1);
+        EXPECT_EQ((camera->Flags2() & C3dCamera::kFlatViewSet) != 0, top);
+        // Rows Q x P, Q and P.
+        EXPECT_DOUBLE_EQ(m[0], -1);
+        EXPECT_DOUBLE_EQ(m[4], 1);
+        EXPECT_DOUBLE_EQ(m[8], -1);
+        EXPECT_NE(camera->Flags2() & C3dCamera::kReadCamera, 0u);
+        EXPECT_DOUBLE_EQ(camera->FieldOfView(), 0.75);
+        EXPECT_DOUBLE_EQ(camera->AspectFactor(), 1.5);
+        EXPECT_DOUBLE_EQ(camera->PanX(), 0.125);
+        EXPECT_DOUBLE_EQ(camera->PanY(), -0.25);
+        EXPECT_DOUBLE_EQ(camera->ZoomX(), 2);
+        EXPECT_DOUBLE_EQ(camera->ZoomY(), 3);
+    }
+    for (C3dCamera* camera : cameras)
+        if (std::string(camera->Name()) == "perspective") {
+            EXPECT_EQ(camera->Flags() & 0x2E004u, 0x0u);
+            EXPECT_EQ(camera->Flags() & 0x20110000u, 0x20110000u);
+        }
+}
+
+TEST_F(Win2File, ShortCameraRecordIsRefused)
+{
+    Put("C3dBaseCamera", 1, CameraRecord("cam", 883));
+    PutSky();
+    EXPECT_EQ(ReadScene(), kErrInvalidFormat);
 }
