@@ -7,6 +7,11 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/math/3dVector.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -93,6 +98,12 @@ double DoubleAt(const uint8_t* p, bool bigEndian)
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+C3dColor BeColor(const uint8_t* p)
+{
+    return {std::bit_cast<float>(imbytes::BE32(p)), std::bit_cast<float>(imbytes::BE32(p + 4)),
+        std::bit_cast<float>(imbytes::BE32(p + 8))};
 }
 
 void MatrixAt(const uint8_t* p, C34Matrix& out)
@@ -306,6 +317,15 @@ int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* byt
         return ReadTorus(static_cast<C3dTorus*>(object), bytes, size);
     case kTypeTriMesh:
         return ReadTriangleMesh(static_cast<C3dTriangleMesh*>(object), bytes, size);
+    case kTypeSunLight:
+    case kTypeSunLight + 1:
+    case kTypeSunLight + 2:
+    case kTypeSunLight + 3:
+    case kTypeSunLight + 4:
+    case kTypeSunLight + 5:
+        if (auto* light = dynamic_cast<C3dLight*>(object))
+            return ReadLight(light, code, bytes, size);
+        return kErrNone;
     case kTypeCamera:
         return ReadCamera(static_cast<C3dCamera*>(object), bytes, size);
     case kTypeGroup:
@@ -459,6 +479,47 @@ int32_t CWin2File::ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t si
     return kErrNone;
 }
 
+int32_t CWin2File::ReadLight(C3dLight* light, uint32_t code, const uint8_t* bytes, size_t size)
+{
+    if (size < kLightRecord)
+        return kErrInvalidFormat;
+    const auto be = [bytes](size_t at) { return DoubleAt(bytes + at, true); };
+    const auto beFloat = [bytes](size_t at) { return std::bit_cast<float>(imbytes::BE32(bytes + at)); };
+    static_cast<void>(light->SetLightDefaults());
+    light->m_Color = BeColor(bytes + 748);
+    light->m_Intensity = be(760);
+    light->m_Radius = be(768);
+    if (light->Material())
+        light->SetFlags2(C3dLight::kLightGel, true);
+    // The kind's own part; a sphere light has none.
+    if (code == kTypeSunLight) {
+        if (size < kSunLightRecord)
+            return kErrInvalidFormat;
+        if (auto* sun = dynamic_cast<C3dSunLight*>(light)) {
+            sun->m_DiscColor = BeColor(bytes + 784);
+            sun->m_HaloColor = BeColor(bytes + 796);
+            sun->m_SunVector = VectorAt(bytes + 808, true);
+        }
+        return kErrNone;
+    }
+    if (code == kTypeSunLight + 1)
+        return kErrNone;
+    if (size < kShapedLightRecord)
+        return kErrInvalidFormat;
+    if (auto* cone = dynamic_cast<C3dConeLight*>(light))
+        cone->m_EdgeFalloff = be(784);
+    else if (auto* cylinder = dynamic_cast<C3dCylinderLight*>(light))
+        cylinder->m_EdgeFalloff = be(784);
+    else if (auto* cube = dynamic_cast<C3dCubeLight*>(light)) {
+        cube->m_FalloffX = beFloat(784);
+        cube->m_FalloffY = beFloat(788);
+    } else if (auto* pyramid = dynamic_cast<C3dPyramidLight*>(light)) {
+        pyramid->m_FalloffX = beFloat(784);
+        pyramid->m_FalloffY = beFloat(788);
+    }
+    return kErrNone;
+}
+
 int32_t CWin2File::ReadSky(int32_t id)
 {
     std::vector<int32_t> ids;
@@ -479,16 +540,6 @@ int32_t CWin2File::ReadSky(int32_t id)
     }
     return kErrNone;
 }
-
-namespace {
-
-C3dColor BeColor(const uint8_t* p)
-{
-    return {std::bit_cast<float>(imbytes::BE32(p)), std::bit_cast<float>(imbytes::BE32(p + 4)),
-        std::bit_cast<float>(imbytes::BE32(p + 8))};
-}
-
-} // namespace
 
 int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
 {

@@ -15,6 +15,7 @@ class C3dBaseSys;
 class C3dCamera;
 class C3dCImage;
 class C3dGroup;
+class C3dLight;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
@@ -51,6 +52,9 @@ public:
     static constexpr uint32_t kMeshFace = 76;
     static constexpr uint32_t kSkyRecord = 376;
     static constexpr uint32_t kCameraRecord = 884;
+    static constexpr uint32_t kLightRecord = 784;
+    static constexpr uint32_t kSunLightRecord = 832;
+    static constexpr uint32_t kShapedLightRecord = 792;
     static constexpr uint32_t kMaterialRecord = 568;
     static constexpr uint32_t kTextureRecord = 1216;
 
@@ -107,6 +111,8 @@ private:
     // Orientation from the record's forward and up vectors, the standard views by name, the field
     // of view and the view values.
     [[nodiscard]] int32_t ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t size);
+    // The light's defaults, then its colour, intensity and radius, then the part of its kind.
+    [[nodiscard]] int32_t ReadLight(C3dLight* light, uint32_t code, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadMaterialRecord(C3dMaterial* material, CSubscriber& record);
     [[nodiscard]] int32_t ReadProceduralTexture(C3dTexture* texture, CSubscriber& record);
     // The texture's name, and the picture of the same identifier, read into the global picture list

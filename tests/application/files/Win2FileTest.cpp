@@ -5,6 +5,9 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dSunLight.h"
 
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
@@ -716,4 +719,80 @@ TEST_F(Win2File, ShortCameraRecordIsRefused)
     Put("C3dBaseCamera", 1, CameraRecord("cam", 883));
     PutSky();
     EXPECT_EQ(ReadScene(), kErrInvalidFormat);
+}
+
+namespace {
+
+std::string LightRecord(size_t size)
+{
+    SObject o = Named("light");
+    o.extra = size - 748;
+    std::string b = win2test::ObjectRecord(o);
+    if (size < 784)
+        return b;
+    win2test::PutFloat(b, 748, 0.5f);
+    win2test::PutFloat(b, 752, 0.25f);
+    win2test::PutFloat(b, 756, 1);
+    win2test::PutDouble(b, 760, 7.5, true);
+    win2test::PutDouble(b, 768, 2, true);
+    if (size >= 792) {
+        // Cone and cylinder: one double; cube and pyramid: two floats.
+        win2test::PutDouble(b, 784, 0.625, true);
+    }
+    if (size >= 832) {
+        win2test::PutFloat(b, 784, 0.125f);
+        win2test::PutDouble(b, 808, 3, true);
+    }
+    return b;
+}
+
+} // namespace
+
+TEST_F(Win2File, LightsTakeTheirCommonAndKindParts)
+{
+    Put("C3dSunLight", 1, LightRecord(832));
+    Put("C3dConeLight", 2, LightRecord(792));
+    Put("C3dSphereLight", 3, LightRecord(784));
+    PutSky();
+    ASSERT_EQ(ReadScene(), 0);
+    int lights = 0;
+    for (C3dObject* object : Objects()) {
+        auto* light = dynamic_cast<C3dLight*>(object);
+        if (!light)
+            continue;
+        ++lights;
+        EXPECT_FLOAT_EQ(light->m_Color.y, 0.25f);
+        EXPECT_DOUBLE_EQ(light->m_Intensity, 7.5);
+        EXPECT_DOUBLE_EQ(light->m_Radius, 2);
+        EXPECT_NE(light->Flags2() & C3dLight::kLightGel, 0u);
+        if (auto* sun = dynamic_cast<C3dSunLight*>(light)) {
+            EXPECT_FLOAT_EQ(sun->m_DiscColor.x, 0.125f);
+            EXPECT_DOUBLE_EQ(sun->m_SunVector.x, 3);
+        }
+        if (auto* cone = dynamic_cast<C3dConeLight*>(light)) {
+            EXPECT_DOUBLE_EQ(cone->m_EdgeFalloff, 0.625);
+        }
+    }
+    EXPECT_EQ(lights, 3);
+}
+
+TEST_F(Win2File, LightRecordsShorterThanTheirPartsAreRefused)
+{
+    const struct {
+        const char* type;
+        size_t size;
+    } cases[] = {{"C3dSphereLight", 783}, {"C3dSunLight", 831}, {"C3dConeLight", 791}, {"C3dCubeLight", 791},
+        {"C3dPyrLightType", 791}, {"C3dCylLight", 791}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        env = Open((std::string(c.type) + ".qvc").c_str());
+        Put(c.type, 1, LightRecord(c.size));
+        PutSky();
+        EXPECT_EQ(ReadScene(), kErrInvalidFormat);
+        env = Open((std::string(c.type) + "-whole.qvc").c_str());
+        Put(c.type, 1, LightRecord(c.size + 1));
+        PutSky();
+        EXPECT_EQ(ReadScene(), 0);
+    }
 }
