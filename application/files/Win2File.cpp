@@ -21,6 +21,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
@@ -313,6 +314,10 @@ int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
 int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size)
 {
     switch (code) {
+    case kTypeHeightField:
+        if (auto* terrain = dynamic_cast<C3dHeightField*>(object))
+            return ReadHeightField(terrain, bytes, size);
+        return kErrNone;
     case kTypeTorus:
         return ReadTorus(static_cast<C3dTorus*>(object), bytes, size);
     case kTypeTriMesh:
@@ -333,6 +338,50 @@ int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* byt
     default:
         return kErrNone;
     }
+}
+
+int32_t CWin2File::ReadHeightField(C3dHeightField* terrain, const uint8_t* bytes, size_t size)
+{
+    if (size < kHeightFieldHeader)
+        return kErrInvalidFormat;
+    const auto n = int32_t(imbytes::BE32(bytes + 840));
+    // A grid needs two samples a side to span a cell.
+    if (n < 2 || n > kMaxGridSize || size != kHeightFieldHeader + 2 * uint64_t(n) * uint64_t(n))
+        return kErrInvalidFormat;
+    terrain->m_ClipMin = DoubleAt(bytes + 824, true);
+    terrain->m_ClipMax = DoubleAt(bytes + 832, true);
+    terrain->m_Symmetric = bytes[844] != 0 ? 1 : 0;
+    if (const int32_t result = terrain->SetGridSize(n))
+        return result;
+    const int32_t m = terrain->GridSize();
+    {
+        C3dHeightField::CMemHolder holder(*terrain, true);
+        if (!holder.IsHeld())
+            return kErrMemory;
+        uint16_t* samples = terrain->ElevationData();
+        const uint8_t* stored = bytes + kHeightFieldHeader;
+        for (size_t i = 0; i < size_t(n) * size_t(n); ++i)
+            samples[i] = uint16_t(stored[2 * i] << 8 | stored[2 * i + 1]);
+    }
+    const double h = double(m / 2);
+    const bool symmetric = terrain->m_Symmetric != 0;
+    CTransformation& placement = terrain->Placement();
+    double* t = placement.OwnMatrix().m + 9;
+    t[0] = -h;
+    t[1] = symmetric ? 0 : -h;
+    t[2] = -h;
+    placement.Invalidate();
+    terrain->SetFlags(C3dObject::kFrameBoxStale, true);
+    placement.UpdateOffsetComps();
+    C3dVector& scale = placement.OffsetComps().scale;
+    scale.x *= m;
+    scale.y *= m * (symmetric ? 2 : 1);
+    scale.z *= m;
+    placement.UpdateOffsetMatrix();
+    terrain->UpdateBounds();
+    terrain->RescaleForGridSize(0);
+    static_cast<void>(terrain->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    return terrain->RebuildCellGrid(true, -0.00001, 1.00001);
 }
 
 int32_t CWin2File::ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size)

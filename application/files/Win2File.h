@@ -15,6 +15,7 @@ class C3dBaseSys;
 class C3dCamera;
 class C3dCImage;
 class C3dGroup;
+class C3dHeightField;
 class C3dLight;
 class C3dMaterial;
 class C3dObject;
@@ -52,6 +53,8 @@ public:
     static constexpr uint32_t kMeshFace = 76;
     static constexpr uint32_t kSkyRecord = 376;
     static constexpr uint32_t kCameraRecord = 884;
+    static constexpr uint32_t kHeightFieldHeader = 848;
+    static constexpr int32_t kMaxGridSize = 2048;
     static constexpr uint32_t kLightRecord = 784;
     static constexpr uint32_t kSunLightRecord = 832;
     static constexpr uint32_t kShapedLightRecord = 792;
@@ -105,6 +108,9 @@ private:
     [[nodiscard]] int32_t ReadAllOfType(uint32_t code);
     [[nodiscard]] int32_t CreateObject(C3dObject* object, CSubscriber& record);
     [[nodiscard]] int32_t ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size);
+    // The grid of n x n samples (2 to 2048) filling the record exactly, the clip limits and the kind;
+    // the terrain is centred and scaled to its grid.
+    [[nodiscard]] int32_t ReadHeightField(C3dHeightField* terrain, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);

@@ -5,6 +5,7 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dSunLight.h"
@@ -794,5 +795,71 @@ TEST_F(Win2File, LightRecordsShorterThanTheirPartsAreRefused)
         Put(c.type, 1, LightRecord(c.size + 1));
         PutSky();
         EXPECT_EQ(ReadScene(), 0);
+    }
+}
+
+namespace {
+
+// A height-field record of an n x n grid whose sample i is 1000 + i; extra bytes change its size.
+std::string HeightFieldRecord(int32_t n, bool symmetric, int64_t extra = 0)
+{
+    SObject o = Named("terrain");
+    const int64_t grid = n > 0 ? 2 * int64_t(n) * n : 0;
+    o.extra = size_t(100 + grid + extra);
+    std::string b = win2test::ObjectRecord(o);
+    win2test::PutDouble(b, 824, 0.125, true);
+    win2test::PutDouble(b, 832, 0.75, true);
+    win2test::Put32(b, 840, uint32_t(n), true);
+    b[844] = symmetric ? 1 : 0;
+    for (int64_t i = 0; i < grid / 2 && 848 + 2 * i + 1 < int64_t(b.size()); ++i) {
+        b[size_t(848 + 2 * i)] = char(uint8_t((1000 + i) >> 8));
+        b[size_t(849 + 2 * i)] = char(uint8_t(1000 + i));
+    }
+    return b;
+}
+
+} // namespace
+
+TEST_F(Win2File, HeightFieldsTakeTheirGridLimitsAndKind)
+{
+    for (bool symmetric : {false, true}) {
+        SCOPED_TRACE(symmetric);
+        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        env = Open(symmetric ? "symmetric.qvc" : "plain.qvc");
+        Put("C3dHeightField", 3, HeightFieldRecord(4, symmetric));
+        PutSky();
+        ASSERT_EQ(ReadScene(), 0);
+        auto* terrain = dynamic_cast<C3dHeightField*>(ById(symmetric ? kClassSymmetric : kClassHeightField, 3));
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(terrain->GridSize(), 4);
+        EXPECT_DOUBLE_EQ(terrain->m_ClipMin, 0.125);
+        EXPECT_DOUBLE_EQ(terrain->m_ClipMax, 0.75);
+        uint16_t value = 0;
+        {
+            C3dHeightField::CMemHolder holder(*terrain);
+            ASSERT_TRUE(holder.IsHeld());
+            ASSERT_EQ(terrain->GetElevation(1, 2, value), 0);
+        }
+        EXPECT_EQ(value, 1000 + 2 * 4 + 1);
+        const double* t = terrain->Placement().OwnMatrix().m + 9;
+        EXPECT_EQ(t[0], -2);
+        EXPECT_EQ(t[1], symmetric ? 0 : -2);
+        EXPECT_EQ(t[2], -2);
+    }
+}
+
+TEST_F(Win2File, HeightFieldRecordsOfAnotherSizeOrGridAreRefused)
+{
+    const struct {
+        int32_t n;
+        int64_t extra;
+    } cases[] = {{4, 1}, {4, -1}, {-1, 0}, {2049, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.extra);
+        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        env = Open("terrain" + std::to_string(c.n) + "_" + std::to_string(c.extra) + ".qvc");
+        Put("C3dHeightField", 3, HeightFieldRecord(c.n, false, c.extra));
+        PutSky();
+        EXPECT_EQ(ReadScene(), kErrInvalidFormat);
     }
 }
