@@ -1,5 +1,6 @@
 #include "application/files/Win2File.h"
 
+#include "application/files/Win2DocSettings.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
@@ -862,4 +863,31 @@ TEST_F(Win2File, HeightFieldRecordsOfAnotherSizeOrGridAreRefused)
         PutSky();
         EXPECT_EQ(ReadScene(), kErrInvalidFormat);
     }
+}
+
+TEST_F(Win2File, DocumentSettingsGiveTheirEightWordsAndShortBlocksAreRefused)
+{
+    int32_t first[2] = {-1, -1};
+    int32_t second[2] = {-1, -1};
+    int32_t rect[4] = {-1, -1, -1, -1};
+    CWin2File reader(env.get(), 0, &Scene(), 0);
+    CWin2DocSettings settings;
+    EXPECT_EQ(settings.Read(reader, first, second, rect), kErrNotFound);
+    Put("telmodocset", 0, std::string(31, '\1'));
+    EXPECT_EQ(settings.Read(reader, first, second, rect), kErrInvalidFormat);
+    EXPECT_EQ(first[0], -1);
+    env = Open("settings.qvc");
+    std::string block(416, '\0');
+    for (uint32_t i = 0; i < 8; ++i)
+        win2test::Put32(block, 4 * i, 0x01000000u * (i + 1) + i, true);
+    Put("telmodocset", 0, block);
+    CWin2File again(env.get(), 0, &Scene(), 0);
+    ASSERT_EQ(settings.Read(again, first, second, rect), 0);
+    EXPECT_EQ(first[0], 0x01000000);
+    EXPECT_EQ(first[1], 0x02000001);
+    EXPECT_EQ(second[1], 0x04000003);
+    EXPECT_EQ(rect[0], 0x05000004);
+    EXPECT_EQ(rect[3], 0x08000007);
+    CWin2File closed(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(settings.Read(closed, first, second, rect), kErrParam);
 }
