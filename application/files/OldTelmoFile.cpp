@@ -18,6 +18,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/Transformation.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Progress.h"
@@ -189,6 +190,10 @@ bool FactoryOf(int32_t kind, uint32_t& family, uint32_t& classTag)
     case 9:
     case 17:
         classTag = kClassTriMesh;
+        return true;
+    case 10:
+    case 19:
+        classTag = kClassHeightField;
         return true;
     case 11:
     case 13:
@@ -780,6 +785,13 @@ int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data)
         const double v = S16(r + kRing);
         static_cast<C3dTorus*>(object)->SetRadii(v / 512, (1024 - v) / 512);
         object->SetFlags(C3dObject::kFrameBoxStale, true);
+    }
+    if (auto* terrain = dynamic_cast<C3dHeightField*>(object)) {
+        if (kind == 19)
+            terrain->m_Symmetric = 1;
+        if (const int32_t code
+            = terrain->ReadOldRecord(reinterpret_cast<const uint8_t*>(data.data.Get()), data.data.Size()))
+            return fail(code);
     }
     if (classTag == kClassTriMesh) {
         auto* mesh = static_cast<C3dTriangleMesh*>(object);
