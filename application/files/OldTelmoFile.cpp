@@ -1017,6 +1017,37 @@ void COldTelmoFile::BuildSky(const uint8_t* r, C3dSky* sky, C3dSunLight* sun) co
     }
 }
 
+int32_t COldTelmoFile::ReadSkyPreset(C3dSky* sky, C3dSunLight* sun)
+{
+    if (!sky)
+        return kErrParam;
+    if (!m_readingSkyPresets) {
+        if (!m_headerRead)
+            if (const int32_t code = ReadHeader())
+                return code;
+        m_readPosition = 0;
+        m_readingSkyPresets = true;
+    }
+    if (m_readPosition >= m_header[9])
+        return kErrSilent25;
+    const uint64_t at = uint64_t(m_header[8]) + uint64_t(kSkyPresetSize) * m_readPosition;
+    ++m_readPosition;
+    if (at > m_fileSize)
+        return kErrInvalidFormat;
+    uint8_t record[kSkyPresetSize];
+    if (const int32_t code = ReadAt(uint32_t(at), record, kSkyPresetSize))
+        return code;
+    BuildSky(record + 64, sky, sun);
+    constexpr uint32_t kCloudRecords[] = {222, 454};
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (C3dTexture* texture = sky->CloudTexture(slot)) {
+            uint8_t old[C3dTexture::kOldRecordSize];
+            OldRecordOf(record + kCloudRecords[slot], old);
+            texture->SetFromOldRecord(old);
+        }
+    return kErrNone;
+}
+
 int32_t COldTelmoFile::ReadSceneSetup(C3dBaseSys* table)
 {
     // Step 1: the 16 view cameras.

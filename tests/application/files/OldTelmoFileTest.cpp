@@ -1,7 +1,5 @@
 #include "application/files/OldTelmoFile.h"
 
-#include "application/terrain/heightfield/3dHeightField.h"
-
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
@@ -11,6 +9,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/files/ImageFileFixture.h"
@@ -446,5 +445,39 @@ TEST_F(OldTelmoFile, TerrainChunksReadTheirGridAndBrokenOnesLeaveNoTerrain)
         broken.chunks.back().data = OldTerrain(4, 0, cut);
         EXPECT_EQ(Import(broken), kErrInvalidFormat);
         EXPECT_TRUE(Objects().empty());
+    }
+}
+
+TEST_F(OldTelmoFile, SkyPresetsReadOneRecordACallUntil25)
+{
+    SFile f;
+    oldtest::Bytes file = oldtest::FileOf(f);
+    const size_t first = file.size();
+    for (int32_t level : {3, 5}) {
+        oldtest::Bytes record(COldTelmoFile::kSkyPresetSize, 0);
+        oldtest::Set32(record.data() + 64, uint32_t(level * 1024));
+        // The first byte of each texture record is its component count.
+        record[222] = uint8_t(level - 2);
+        record[454] = uint8_t(level - 1);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    oldtest::Set32(file.data() + 32, uint32_t(first));
+    for (uint32_t count : {2u, 3u}) {
+        SCOPED_TRACE(count);
+        oldtest::Set32(file.data() + 36, count);
+        COldTelmoFile reader(Write("skies.t55", file));
+        ASSERT_TRUE(reader.IsOpen());
+        std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+        ASSERT_NE(sky, nullptr);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        for (int32_t level : {3, 5}) {
+            ASSERT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), 0);
+            EXPECT_DOUBLE_EQ(sky->m_Settings.SkyLevel, level);
+            ASSERT_NE(sky->CloudTexture(0), nullptr);
+            EXPECT_EQ(sky->CloudTexture(0)->Data().count, level - 2);
+            EXPECT_EQ(sky->CloudTexture(1), nullptr);
+        }
+        // A third record past the file's end is refused; the count ends the walk.
+        EXPECT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), count == 2 ? kErrSilent25 : kErrInvalidFormat);
     }
 }
