@@ -12,6 +12,7 @@
 #include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/presets/PresetDescription.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -306,7 +307,8 @@ int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
     placement.Invalidate();
     MatrixAt(b + kOffsetMatrix, placement.OffsetMatrix());
     static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
-    if (const int32_t material = int32_t(imbytes::BE32(b + kMaterialId)))
+    const auto material = int32_t(imbytes::BE32(b + kMaterialId));
+    if (material != 0 && object->Material())
         return ReadMaterial(material, object->Material());
     return kErrNone;
 }
@@ -865,6 +867,138 @@ int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record
     C3dCImage* picture = list->Entries()[list->Count() - 1].picture;
     texture->SetImage(picture);
     m_readPictures.push_back({id, picture});
+    return kErrNone;
+}
+
+namespace {
+
+// The element writer's renumbering switch, set for a scope.
+class CRenumbering {
+public:
+    explicit CRenumbering(uint8_t on)
+        : m_saved(NewIdentityOnDuplicate)
+    {
+        NewIdentityOnDuplicate = on;
+    }
+    CRenumbering(const CRenumbering&) = delete;
+    CRenumbering& operator=(const CRenumbering&) = delete;
+    ~CRenumbering() { NewIdentityOnDuplicate = m_saved; }
+
+private:
+    uint8_t m_saved;
+};
+
+// The entry's bytes copied into target under newId; false when it cannot be read or written.
+bool CopyEntry(CResourceEnv* source, CResourceEnv& target, const char* type, int32_t oldId, int32_t newId,
+    uint32_t exactSize)
+{
+    CSubscriber block(CSuCreation(source, 0));
+    if (!block.IsValid() || ReadResourceBlock(source, &block, CResRef(type, oldId)) != kErrNone)
+        return false;
+    if (exactSize != 0 && block.Size() != exactSize)
+        return false;
+    CRenumbering off(0);
+    return WriteResourceBlock(&target, &block, CResRef(type, newId)) == kErrNone;
+}
+
+} // namespace
+
+void CWin2File::CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t newId, const char* imageType)
+{
+    if (!m_env)
+        return;
+    static_cast<void>(CopyEntry(m_env, target, imageType, oldId, newId, 0));
+    const char* description = std::strcmp(imageType, TypeName(27)) == 0 ? TypeName(30) : "CPresetDescr";
+    static_cast<void>(CopyEntry(m_env, target, description, oldId, newId, CPresetDescription::kRecordSize));
+}
+
+int32_t CWin2File::ReadMaterialPreset(CResourceEnv& target)
+{
+    if (!m_env)
+        return kErrParam;
+    std::vector<int32_t> ids;
+    bool found = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeMaterial), ids, found))
+        return result;
+    CRenumbering on(1);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
+        if (!material)
+            return kErrMemory;
+        if (ReadMaterial(*it, material.get()) != kErrNone)
+            continue;
+        material->SetResourceId(*it);
+        CSubscriber block(CSuCreation(&target, 0));
+        if (!block.IsValid())
+            return kErrMemory;
+        if (const int32_t result = material->WriteResource(&target, block))
+            return result;
+        CopyPresetExtras(target, *it, material->ResourceId(), TypeName(25));
+    }
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadSkyPreset(CResourceEnv& target)
+{
+    if (!m_env)
+        return kErrParam;
+    std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+    std::unique_ptr<C3dSunLight> sun(new C3dSunLight);
+    if (!sky || !sun || !sun->IsValid())
+        return kErrMemory;
+    std::vector<int32_t> ids;
+    std::vector<int32_t> suns;
+    bool skies = false;
+    bool lights = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeSky), ids, skies))
+        return result;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeSunLight), suns, lights))
+        return result;
+    if (!skies || !lights)
+        return kErrNone;
+    CRenumbering on(1);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        sky->SetResourceId(*it);
+        {
+            CSubscriber record(CSuCreation(m_env, 0));
+            if (!record.IsValid())
+                return kErrMemory;
+            if (ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeSky), *it)) == kErrNone
+                && ReadSkyRecord(record, sky.get()) == kErrNone) {
+                CSubscriber block(CSuCreation(&target, 0));
+                if (!block.IsValid())
+                    return kErrMemory;
+                if (const int32_t result = sky->WriteResource(&target, block))
+                    return result;
+            }
+        }
+        // Each entry's sun starts from the defaults, so that a sky without a sun of its own does
+        // not take the previous entry's.
+        sun->SetDefaults();
+        static_cast<void>(sun->SetLightDefaults());
+        CSubscriber record(CSuCreation(m_env, 0));
+        if (!record.IsValid())
+            return kErrMemory;
+        if (ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeSunLight), *it)) == kErrNone) {
+            if (ReadObjectCommon(sun.get(), record) != kErrNone)
+                continue;
+            CHeldRecord held(record);
+            if (!held.IsHeld())
+                return kErrMemory;
+            if (ReadLight(sun.get(), kTypeSunLight, held.Bytes(), held.Size()) != kErrNone)
+                continue;
+        }
+        sun->SetResourceId(sky->ResourceId());
+        {
+            CRenumbering off(0);
+            CSubscriber block(CSuCreation(&target, 0));
+            if (!block.IsValid())
+                return kErrMemory;
+            if (const int32_t result = sun->WriteResource(&target, block))
+                return result;
+        }
+        CopyPresetExtras(target, *it, sky->ResourceId(), TypeName(28));
+    }
     return kErrNone;
 }
 

@@ -85,6 +85,18 @@ public:
     // The material resource of the identifier into material: 0 and the material untouched when the
     // file has no such resource, 2 for a record shorter than its fields.
     [[nodiscard]] int32_t ReadMaterial(int32_t id, C3dMaterial* material);
+    // Every material of the file, last to first, written into target under a free identifier with
+    // its preview image and description; a material that cannot be read is skipped. The first
+    // write error.
+    [[nodiscard]] int32_t ReadMaterialPreset(CResourceEnv& target);
+    // Every sky of the file, last to first, written into target with the sun light of the same
+    // identifier (a sky without one gets a sun with its defaults) under the sky's written identifier,
+    // and its preview image and description. 9 when the sky or sun cannot be made; 0 when the file
+    // has no skies or no sun lights.
+    [[nodiscard]] int32_t ReadSkyPreset(CResourceEnv& target);
+    // The preview image of imageType and the description of the old identifier, copied into
+    // target under the new one; failures are silent.
+    void CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t newId, const char* imageType);
     // A new texture of kind ('qvtx' or 'pctx', 6 otherwise) from its resource; out is the caller's.
     [[nodiscard]] int32_t ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out);
 

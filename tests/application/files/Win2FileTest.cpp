@@ -891,3 +891,73 @@ TEST_F(Win2File, DocumentSettingsGiveTheirEightWordsAndShortBlocksAreRefused)
     CWin2File closed(nullptr, 0, nullptr, 0);
     EXPECT_EQ(settings.Read(closed, first, second, rect), kErrParam);
 }
+
+namespace {
+
+std::string SunRecord(double intensity)
+{
+    SObject o = Named("sun");
+    o.extra = 84;
+    std::string b = win2test::ObjectRecord(o);
+    win2test::PutFloat(b, 748, 1);
+    win2test::PutDouble(b, 760, intensity, true);
+    return b;
+}
+
+} // namespace
+
+TEST_F(Win2File, SkyPresetsWriteEachSkyWithItsOwnSunAndExtras)
+{
+    std::string sky(376, '\0');
+    std::memcpy(sky.data(), "Dawn", 4);
+    Put("C3dBaseSky", 1, sky);
+    std::memcpy(sky.data(), "Dusk", 4);
+    Put("C3dBaseSky", 2, sky);
+    Put("C3dSunLight", 2, SunRecord(7.5));
+    Put("skyprevcimage", 2, std::string(40, '\7'));
+    Put("CPresetDescr", 2, std::string(321, 'd'));
+    auto target = Open("skies.res");
+    ASSERT_TRUE(target->IsValid());
+    CWin2File reader(env.get(), 0, nullptr, 0);
+    ASSERT_EQ(reader.ReadSkyPreset(*target), 0);
+    auto block = std::make_unique<CSubscriber>(CSuCreation(target.get(), 0));
+    C3dSunLight defaults;
+    defaults.SetDefaults();
+    static_cast<void>(defaults.SetLightDefaults());
+    ASSERT_NE(defaults.m_Intensity, 7.5);
+    for (int32_t id : {1, 2}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<C3dSky> read(C3dSky::CreateDefault());
+        ASSERT_EQ(read->ReadResource(target.get(), *block, id), 0);
+        EXPECT_STREQ(read->Name(), id == 1 ? "Dawn" : "Dusk");
+        C3dSunLight sun;
+        ASSERT_EQ(sun.ReadResource(target.get(), *block, id), 0);
+        // The sky without a sun of its own gets the defaults, not the other entry's sun.
+        EXPECT_DOUBLE_EQ(sun.m_Intensity, id == 2 ? 7.5 : defaults.m_Intensity);
+    }
+    EXPECT_TRUE(target->IsInEntry(CResRef("skyprevcimage", 2)));
+    EXPECT_TRUE(target->IsInEntry(CResRef("CPresetDescr", 2)));
+    EXPECT_FALSE(target->IsInEntry(CResRef("skyprevcimage", 1)));
+}
+
+TEST_F(Win2File, MaterialPresetsSkipUnreadableMaterials)
+{
+    SMaterial m;
+    m.name = "Moss";
+    Put("C3dBaseMaterial", 4, win2test::MaterialRecord(m));
+    m.size = 100;
+    Put("C3dBaseMaterial", 5, win2test::MaterialRecord(m));
+    Put("matprevcimage", 4, std::string(40, '\7'));
+    Put("CPresetDescr", 4, std::string(320, 'd'));
+    auto target = Open("materials.res");
+    CWin2File reader(env.get(), 0, nullptr, 0);
+    ASSERT_EQ(reader.ReadMaterialPreset(*target), 0);
+    auto block = std::make_unique<CSubscriber>(CSuCreation(target.get(), 0));
+    std::unique_ptr<C3dMaterial> read(C3dMaterial::CreateDefault());
+    ASSERT_EQ(read->ReadResource(target.get(), *block, 4), 0);
+    EXPECT_STREQ(read->Name(), "Moss");
+    EXPECT_FALSE(target->IsInEntry(CResRef("C3dBaseMaterial", 5)));
+    EXPECT_TRUE(target->IsInEntry(CResRef("matprevcimage", 4)));
+    // A description of another size than the record is not copied.
+    EXPECT_FALSE(target->IsInEntry(CResRef("CPresetDescr", 4)));
+}
