@@ -2,7 +2,8 @@
 // record, read as one object on its own and, stored in a scene file beside a cube and a sky, through
 // a whole scene read with its group resolution. The cube's material refers to the input when it is
 // a material record and otherwise to a material whose textures refer to the input's texture,
-// picture-texture or picture entry. Every input must end in a result code.
+// picture-texture or picture entry; the material and sky preset conversions then read the same
+// file, the input also standing as a sun light. Every input must end in a result code.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoDocument.h"
 #include "application/files/Win2File.h"
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             DisposeSceneObject(made);
     }
     const std::string path = fuzz::Folder() + "/input.qvc";
+    const std::string presetPath = fuzz::Folder() + "/presets.res";
     {
         CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
         if (!env.IsValid())
@@ -135,10 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CWin2File reader(&env, 0, &scene, 0);
         static_cast<void>(reader.ReadScene());
         static_cast<void>(scene.RemoveAll(true, false));
+        // The preset conversions over the same file, into a file of their own.
+        CResourceEnv presets(CFileSp(presetPath.c_str()), CFile::kPermReadWrite);
+        if (presets.IsValid() && Store(env, "C3dSunLight", 1, record, length)) {
+            CWin2File converter(&env, 0, nullptr, 0);
+            static_cast<void>(converter.ReadMaterialPreset(presets));
+            static_cast<void>(converter.ReadSkyPreset(presets));
+        }
         CPictTexture::CImageList::Global()->DropAll();
         C3dCurrentDocument::SetDocument(nullptr);
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    std::filesystem::remove(presetPath, ec);
     return 0;
 }
