@@ -12,8 +12,8 @@
 #include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSunLight.h"
-#include "application/presets/PresetDescription.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/presets/PresetDescription.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -692,8 +692,8 @@ constexpr uint32_t kKindProcedural = FourCharCode("qvtx");
 constexpr uint32_t kKindPicture = FourCharCode("pctx");
 
 // Slot word 1-4: texture A-D alone; 5: A and B; 6: A, B and C; any other word leaves the channel.
-void AssignChannelTexture(
-    C3dMaterial& material, int32_t channel, CBaseTexture* const (&textures)[4], uint32_t slotWord, uint32_t& used)
+void AssignChannelTexture(C3dMaterial& material, int32_t channel, CBaseTexture* const (&textures)[4],
+    uint32_t slotWord, uint32_t& used)
 {
     C3dMaterial::SComponentSlots& component = material.Component(channel);
     if (slotWord >= 1 && slotWord <= 4) {
@@ -781,7 +781,8 @@ int32_t CWin2File::ReadMaterialRecord(C3dMaterial* material, CSubscriber& record
         AssignChannelTexture(*material, kSlotChannels[i], textures, imbytes::BE32(b + 140 + 4 * i), used);
     if ((flags & C3dMaterial::kFlagVolumeKinds) != 0) {
         material->ValueComponent(C3dMaterial::kDensity).a = float(be(296));
-        AssignChannelTexture(*material, C3dMaterial::kDensity, textures, imbytes::BE32(b + 140 + 4 * 7), used);
+        AssignChannelTexture(
+            *material, C3dMaterial::kDensity, textures, imbytes::BE32(b + 140 + 4 * 7), used);
         material->ValueComponent(C3dMaterial::kTrans).a = 0;
         shading[1] = be(304);
         material->ValueComponent(C3dMaterial::kReflect).a = 0;

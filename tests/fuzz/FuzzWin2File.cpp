@@ -82,8 +82,8 @@ bool Store(CResourceEnv& env, const char* type, int32_t id, const uint8_t* data,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready
-        = (gSpool = fuzz::StartInFolder("FuzzWin2File")) != nullptr && CPictTexture::CImageList::Create() == 0;
+    static const bool ready = (gSpool = fuzz::StartInFolder("FuzzWin2File")) != nullptr
+        && CPictTexture::CImageList::Create() == 0;
     if (!ready || size == 0 || size > 0x40000)
         return 0;
     const uint32_t code = data[0] % CWin2File::kTypeCount;
@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!Store(env, CWin2File::TypeName(code), 7, record, length)
             || !Store(env, "C3dCube", 8, bytes(cube), cube.size())
             || !Store(env, "C3dBaseMaterial", 9, bytes(material), material.size())
-            || (code != CWin2File::kTypeTexture && !Store(env, "C3dTexture", 7, bytes(texture), texture.size()))
+            || (code != CWin2File::kTypeTexture
+                && !Store(env, "C3dTexture", 7, bytes(texture), texture.size()))
             || (code != CWin2File::kTypePictTexture
                 && !Store(env, "CPictTexture", 7, bytes(picture), picture.size()))
             || (code != CWin2File::kTypeSky && !Store(env, "C3dBaseSky", 1, bytes(sky), sky.size())))

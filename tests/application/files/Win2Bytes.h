@@ -193,8 +193,8 @@ inline std::string MaterialRecord(const SMaterial& m)
 
 // A procedural texture record: the name, then the first stored settings layout, big-endian, with
 // the component count, the turbulence amount as an integer and component 1's noise code.
-inline std::string TextureRecord(const std::string& name, int32_t count, int32_t amount, int32_t noise,
-    size_t size = 1216)
+inline std::string TextureRecord(
+    const std::string& name, int32_t count, int32_t amount, int32_t noise, size_t size = 1216)
 {
     std::string b(size, '\0');
     std::memcpy(b.data(), name.data(), std::min<size_t>(name.size(), 135));

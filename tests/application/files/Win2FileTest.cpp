@@ -6,10 +6,10 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/sky/3dSky.h"
@@ -830,7 +830,8 @@ TEST_F(Win2File, HeightFieldsTakeTheirGridLimitsAndKind)
         Put("C3dHeightField", 3, HeightFieldRecord(4, symmetric));
         PutSky();
         ASSERT_EQ(ReadScene(), 0);
-        auto* terrain = dynamic_cast<C3dHeightField*>(ById(symmetric ? kClassSymmetric : kClassHeightField, 3));
+        auto* terrain
+            = dynamic_cast<C3dHeightField*>(ById(symmetric ? kClassSymmetric : kClassHeightField, 3));
         ASSERT_NE(terrain, nullptr);
         EXPECT_EQ(terrain->GridSize(), 4);
         EXPECT_DOUBLE_EQ(terrain->m_ClipMin, 0.125);
