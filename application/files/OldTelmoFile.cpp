@@ -18,6 +18,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/Transformation.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Progress.h"
@@ -189,6 +190,10 @@ bool FactoryOf(int32_t kind, uint32_t& family, uint32_t& classTag)
     case 9:
     case 17:
         classTag = kClassTriMesh;
+        return true;
+    case 10:
+    case 19:
+        classTag = kClassHeightField;
         return true;
     case 11:
     case 13:
@@ -781,6 +786,13 @@ int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data)
         static_cast<C3dTorus*>(object)->SetRadii(v / 512, (1024 - v) / 512);
         object->SetFlags(C3dObject::kFrameBoxStale, true);
     }
+    if (auto* terrain = dynamic_cast<C3dHeightField*>(object)) {
+        if (kind == 19)
+            terrain->m_Symmetric = 1;
+        if (const int32_t code
+            = terrain->ReadOldRecord(reinterpret_cast<const uint8_t*>(data.data.Get()), data.data.Size()))
+            return fail(code);
+    }
     if (classTag == kClassTriMesh) {
         auto* mesh = static_cast<C3dTriangleMesh*>(object);
         if (kind == 17)
@@ -1003,6 +1015,37 @@ void COldTelmoFile::BuildSky(const uint8_t* r, C3dSky* sky, C3dSunLight* sun) co
         }
         sun->m_SunVector = d;
     }
+}
+
+int32_t COldTelmoFile::ReadSkyPreset(C3dSky* sky, C3dSunLight* sun)
+{
+    if (!sky)
+        return kErrParam;
+    if (!m_readingSkyPresets) {
+        if (!m_headerRead)
+            if (const int32_t code = ReadHeader())
+                return code;
+        m_readPosition = 0;
+        m_readingSkyPresets = true;
+    }
+    if (m_readPosition >= m_header[9])
+        return kErrSilent25;
+    const uint64_t at = uint64_t(m_header[8]) + uint64_t(kSkyPresetSize) * m_readPosition;
+    ++m_readPosition;
+    if (at > m_fileSize)
+        return kErrInvalidFormat;
+    uint8_t record[kSkyPresetSize];
+    if (const int32_t code = ReadAt(uint32_t(at), record, kSkyPresetSize))
+        return code;
+    BuildSky(record + 64, sky, sun);
+    constexpr uint32_t kCloudRecords[] = {222, 454};
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (C3dTexture* texture = sky->CloudTexture(slot)) {
+            uint8_t old[C3dTexture::kOldRecordSize];
+            OldRecordOf(record + kCloudRecords[slot], old);
+            texture->SetFromOldRecord(old);
+        }
+    return kErrNone;
 }
 
 int32_t COldTelmoFile::ReadSceneSetup(C3dBaseSys* table)

@@ -36,6 +36,7 @@ public:
     static constexpr uint32_t kKeySize = 32;
     static constexpr uint32_t kPolygonSize = 126;
     static constexpr uint32_t kSlots = 4;
+    static constexpr uint32_t kSkyPresetSize = 694;
     static constexpr const char* kProgressTitle = "12Importing File";
 
     // A texture made for a blob of one chunk, under the 32-byte key of that blob.
@@ -112,6 +113,9 @@ public:
     [[nodiscard]] int32_t ReadObjectCommon(C3dObject* object, const CObjectFileData& data);
     // The material of the next chunk of a material-preset file: 0, 25 after the last chunk.
     [[nodiscard]] int32_t ReadMaterialPreset(CObjectFileData& data);
+    // The next sky-preset record into sky and sun (sun may be null), the sky's present cloud
+    // textures taking the record's two texture records: 0, 25 after the last record.
+    [[nodiscard]] int32_t ReadSkyPreset(C3dSky* sky, C3dSunLight* sun);
 
     // Header word i (0-9) in machine order.
     uint32_t HeaderWord(uint32_t i) const { return m_header[i]; }
@@ -143,6 +147,7 @@ private:
     std::vector<uint8_t> m_document;
     uint32_t m_readPosition = 0;
     uint32_t m_chunkCounter = 0;
+    bool m_readingSkyPresets = false;
     std::vector<SDupTexture> m_procedural;
     std::vector<SDupTexture> m_pictures;
 };

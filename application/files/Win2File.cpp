@@ -2,7 +2,18 @@
 
 #include "application/files/FileBytes.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/math/3dVector.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
+#include "application/presets/PresetDescription.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -11,6 +22,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
@@ -72,6 +84,7 @@ bool ClassOf(uint32_t code, SClassOf& out)
 // Common object record.
 constexpr size_t kFlags1 = 136;
 constexpr size_t kFlags2 = 140;
+constexpr size_t kMaterialId = 148;
 constexpr size_t kOwnMatrix = 344;
 constexpr size_t kOffsetMatrix = 636;
 constexpr size_t kFamily = 736;
@@ -87,6 +100,12 @@ double DoubleAt(const uint8_t* p, bool bigEndian)
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+C3dColor BeColor(const uint8_t* p)
+{
+    return {std::bit_cast<float>(imbytes::BE32(p)), std::bit_cast<float>(imbytes::BE32(p + 4)),
+        std::bit_cast<float>(imbytes::BE32(p + 8))};
 }
 
 void MatrixAt(const uint8_t* p, C34Matrix& out)
@@ -288,21 +307,83 @@ int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
     placement.Invalidate();
     MatrixAt(b + kOffsetMatrix, placement.OffsetMatrix());
     static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    const auto material = int32_t(imbytes::BE32(b + kMaterialId));
+    if (material != 0 && object->Material())
+        return ReadMaterial(material, object->Material());
     return kErrNone;
 }
 
 int32_t CWin2File::ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size)
 {
     switch (code) {
+    case kTypeHeightField:
+        if (auto* terrain = dynamic_cast<C3dHeightField*>(object))
+            return ReadHeightField(terrain, bytes, size);
+        return kErrNone;
     case kTypeTorus:
         return ReadTorus(static_cast<C3dTorus*>(object), bytes, size);
     case kTypeTriMesh:
         return ReadTriangleMesh(static_cast<C3dTriangleMesh*>(object), bytes, size);
+    case kTypeSunLight:
+    case kTypeSunLight + 1:
+    case kTypeSunLight + 2:
+    case kTypeSunLight + 3:
+    case kTypeSunLight + 4:
+    case kTypeSunLight + 5:
+        if (auto* light = dynamic_cast<C3dLight*>(object))
+            return ReadLight(light, code, bytes, size);
+        return kErrNone;
+    case kTypeCamera:
+        return ReadCamera(static_cast<C3dCamera*>(object), bytes, size);
     case kTypeGroup:
         return ReadGroup(static_cast<C3dGroup*>(object), bytes, size);
     default:
         return kErrNone;
     }
+}
+
+int32_t CWin2File::ReadHeightField(C3dHeightField* terrain, const uint8_t* bytes, size_t size)
+{
+    if (size < kHeightFieldHeader)
+        return kErrInvalidFormat;
+    const auto n = int32_t(imbytes::BE32(bytes + 840));
+    // A grid needs two samples a side to span a cell.
+    if (n < 2 || n > kMaxGridSize || size != kHeightFieldHeader + 2 * uint64_t(n) * uint64_t(n))
+        return kErrInvalidFormat;
+    terrain->m_ClipMin = DoubleAt(bytes + 824, true);
+    terrain->m_ClipMax = DoubleAt(bytes + 832, true);
+    terrain->m_Symmetric = bytes[844] != 0 ? 1 : 0;
+    if (const int32_t result = terrain->SetGridSize(n))
+        return result;
+    const int32_t m = terrain->GridSize();
+    {
+        C3dHeightField::CMemHolder holder(*terrain, true);
+        if (!holder.IsHeld())
+            return kErrMemory;
+        uint16_t* samples = terrain->ElevationData();
+        const uint8_t* stored = bytes + kHeightFieldHeader;
+        for (size_t i = 0; i < size_t(n) * size_t(n); ++i)
+            samples[i] = uint16_t(stored[2 * i] << 8 | stored[2 * i + 1]);
+    }
+    const double h = double(m / 2);
+    const bool symmetric = terrain->m_Symmetric != 0;
+    CTransformation& placement = terrain->Placement();
+    double* t = placement.OwnMatrix().m + 9;
+    t[0] = -h;
+    t[1] = symmetric ? 0 : -h;
+    t[2] = -h;
+    placement.Invalidate();
+    terrain->SetFlags(C3dObject::kFrameBoxStale, true);
+    placement.UpdateOffsetComps();
+    C3dVector& scale = placement.OffsetComps().scale;
+    scale.x *= m;
+    scale.y *= m * (symmetric ? 2 : 1);
+    scale.z *= m;
+    placement.UpdateOffsetMatrix();
+    terrain->UpdateBounds();
+    terrain->RescaleForGridSize(0);
+    static_cast<void>(terrain->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    return terrain->RebuildCellGrid(true, -0.00001, 1.00001);
 }
 
 int32_t CWin2File::ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size)
@@ -369,6 +450,127 @@ int32_t CWin2File::ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size)
     return kErrNone;
 }
 
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267946;
+constexpr double kHalfTurn = 3.1415926535892;
+
+struct SStandardView {
+    const char* name;
+    C3dVector position;
+    double pitch;
+    double heading;
+};
+const SStandardView kStandardViews[] = {
+    {"top", {0, 500, 0}, kQuarterTurn, 0},
+    {"bottom", {0, -500, 0}, -kQuarterTurn, 0},
+    {"front", {0, 1, -500}, 0, 0},
+    {"back", {0, 1, 500}, 0, kHalfTurn},
+    {"right", {500, 1, 0}, 0, -kQuarterTurn},
+    {"left", {-500, 1, 0}, 0, kQuarterTurn},
+};
+
+} // namespace
+
+int32_t CWin2File::ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t size)
+{
+    if (size < kCameraRecord)
+        return kErrInvalidFormat;
+    const C3dVector p = VectorAt(bytes + 748, true);
+    const C3dVector q = VectorAt(bytes + 772, true);
+    camera->SetFlags(0x4, true);
+    camera->SetFlags2(0x1 | C3dCamera::kReadCamera, true);
+    if (std::strcmp(camera->Name(), "perspective") == 0) {
+        camera->SetFlags(0x2000 | 0x4000 | 0x8000 | 0x20000 | 0x4, false);
+        camera->SetFlags(0x10000 | 0x100000 | 0x20000000, true);
+    }
+    CTransformation& placement = camera->Placement();
+    const SStandardView* standard = nullptr;
+    for (const SStandardView& view : kStandardViews)
+        if (std::strcmp(camera->Name(), view.name) == 0)
+            standard = &view;
+    if (standard) {
+        double* t = placement.OffsetMatrix().m + 9;
+        t[0] = standard->position.x;
+        t[1] = standard->position.y;
+        t[2] = standard->position.z;
+        camera->SetAngles({standard->pitch, standard->heading, 0});
+        camera->UpdateOrientation();
+        camera->SetFlags2(C3dCamera::kFlatViewSet, true);
+        camera->SetFlags2(C3dCamera::kFlatViewClear1 | C3dCamera::kFlatViewClear2, false);
+        camera->SetViewScale(C3dCamera::kFlatViewScale);
+    }
+    const C3dVector r = CrossProduct(q, p);
+    double* m = placement.OffsetMatrix().m;
+    const C3dVector rows[3] = {r, q, p};
+    for (int i = 0; i < 3; ++i) {
+        m[3 * i] = rows[i].x;
+        m[3 * i + 1] = rows[i].y;
+        m[3 * i + 2] = rows[i].z;
+    }
+    placement.Invalidate();
+    C3dVector angles;
+    placement.OffsetMatrix().ToCameraAngles(angles);
+    if (!standard) {
+        camera->SetAngles({angles.x, angles.y, 0});
+        camera->UpdateOrientation();
+    }
+    camera->SetBank(-angles.z);
+    placement.OwnComps().SetIdentity();
+    placement.OwnComps().rotation.SetAxisRotation(2, -angles.z);
+    placement.UpdateOwnMatrix();
+    camera->SetFlags(C3dObject::kFrameBoxStale, true);
+    const auto be = [bytes](size_t at) { return DoubleAt(bytes + at, true); };
+    const auto le = [bytes](size_t at) { return DoubleAt(bytes + at, false); };
+    camera->SetFieldOfView(be(828));
+    camera->SetAspectFactor(be(844));
+    camera->SetPan(le(852), le(860));
+    camera->SetZoom(le(868), le(876));
+    static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadLight(C3dLight* light, uint32_t code, const uint8_t* bytes, size_t size)
+{
+    if (size < kLightRecord)
+        return kErrInvalidFormat;
+    const auto be = [bytes](size_t at) { return DoubleAt(bytes + at, true); };
+    const auto beFloat = [bytes](size_t at) { return std::bit_cast<float>(imbytes::BE32(bytes + at)); };
+    static_cast<void>(light->SetLightDefaults());
+    light->m_Color = BeColor(bytes + 748);
+    light->m_Intensity = be(760);
+    light->m_Radius = be(768);
+    if (light->Material())
+        light->SetFlags2(C3dLight::kLightGel, true);
+    // The kind's own part; a sphere light has none.
+    if (code == kTypeSunLight) {
+        if (size < kSunLightRecord)
+            return kErrInvalidFormat;
+        if (auto* sun = dynamic_cast<C3dSunLight*>(light)) {
+            sun->m_DiscColor = BeColor(bytes + 784);
+            sun->m_HaloColor = BeColor(bytes + 796);
+            sun->m_SunVector = VectorAt(bytes + 808, true);
+        }
+        return kErrNone;
+    }
+    if (code == kTypeSunLight + 1)
+        return kErrNone;
+    if (size < kShapedLightRecord)
+        return kErrInvalidFormat;
+    if (auto* cone = dynamic_cast<C3dConeLight*>(light))
+        cone->m_EdgeFalloff = be(784);
+    else if (auto* cylinder = dynamic_cast<C3dCylinderLight*>(light))
+        cylinder->m_EdgeFalloff = be(784);
+    else if (auto* cube = dynamic_cast<C3dCubeLight*>(light)) {
+        cube->m_FalloffX = beFloat(784);
+        cube->m_FalloffY = beFloat(788);
+    } else if (auto* pyramid = dynamic_cast<C3dPyramidLight*>(light)) {
+        pyramid->m_FalloffX = beFloat(784);
+        pyramid->m_FalloffY = beFloat(788);
+    }
+    return kErrNone;
+}
+
 int32_t CWin2File::ReadSky(int32_t id)
 {
     std::vector<int32_t> ids;
@@ -389,16 +591,6 @@ int32_t CWin2File::ReadSky(int32_t id)
     }
     return kErrNone;
 }
-
-namespace {
-
-C3dColor BeColor(const uint8_t* p)
-{
-    return {std::bit_cast<float>(imbytes::BE32(p)), std::bit_cast<float>(imbytes::BE32(p + 4)),
-        std::bit_cast<float>(imbytes::BE32(p + 8))};
-}
-
-} // namespace
 
 int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
 {
@@ -423,6 +615,20 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
     sky->SetName(name);
     if (held.Size() < kSkyRecord)
         return kErrInvalidFormat;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        const uint32_t kind = imbytes::Get32(b + 360 + 4 * size_t(slot), false);
+        const auto id = int32_t(imbytes::Get32(b + 368 + 4 * size_t(slot), false));
+        if (kind == 0 || id == 0)
+            continue;
+        CBaseTexture* texture = nullptr;
+        if (const int32_t result = ReadTexture(kind, id, texture))
+            return result;
+        // The sky's cloud slots take procedural textures only.
+        if (auto* procedural = dynamic_cast<C3dTexture*>(texture))
+            sky->SetTexture(procedural, slot, true);
+        else
+            delete texture;
+    }
     const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
     uint32_t flags = imbytes::BE32(b + 136);
     flags = (flags & 0x80) != 0 ? flags | 0x11 : flags & ~0x11u;
@@ -456,6 +662,344 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
     s.FogThick = be(344);
     s.FogAmount = be(352);
     sky->AdjustLegacyField();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadMaterial(int32_t id, C3dMaterial* material)
+{
+    if (!material || !m_env)
+        return kErrParam;
+    CSubscriber record(CSuCreation(m_env, 0));
+    if (!record.IsValid())
+        return kErrMemory;
+    const int32_t result = ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeMaterial), id));
+    if (result == kErrNotFound)
+        return kErrNone;
+    if (result)
+        return result;
+    return ReadMaterialRecord(material, record);
+}
+
+namespace {
+
+// The channels of the material record's ten slot words, in stored order.
+constexpr int32_t kSlotChannels[] = {C3dMaterial::kDiffuseColor, C3dMaterial::kDiffuse,
+    C3dMaterial::kAmbientColor, C3dMaterial::kAmbient, C3dMaterial::kSpecularColor, C3dMaterial::kSpecular,
+    C3dMaterial::kTransColor, C3dMaterial::kTrans, C3dMaterial::kReflect, C3dMaterial::kBump};
+constexpr size_t kTextureRefs = 376;
+constexpr size_t kTextureRefSize = 48;
+constexpr uint32_t kKindProcedural = FourCharCode("qvtx");
+constexpr uint32_t kKindPicture = FourCharCode("pctx");
+
+// Slot word 1-4: texture A-D alone; 5: A and B; 6: A, B and C; any other word leaves the channel.
+void AssignChannelTexture(C3dMaterial& material, int32_t channel, CBaseTexture* const (&textures)[4],
+    uint32_t slotWord, uint32_t& used)
+{
+    C3dMaterial::SComponentSlots& component = material.Component(channel);
+    if (slotWord >= 1 && slotWord <= 4) {
+        CBaseTexture* texture = textures[slotWord - 1];
+        C3dMaterial::SetTexture(component, texture, 0);
+        used |= 1u << (slotWord - 1);
+        component.mode = texture ? 1u << (slotWord + 27) : 0;
+    } else if (slotWord == 5 || slotWord == 6) {
+        const int32_t count = slotWord == 5 ? 2 : 3;
+        for (int32_t place = 0; place < count; ++place) {
+            C3dMaterial::SetTexture(component, textures[place], place);
+            used |= 1u << place;
+        }
+        component.mode = slotWord == 5 ? C3dMaterial::kModeAltitude : C3dMaterial::kModeBlend;
+    }
+}
+
+void FloatsAt(const uint8_t* p, float (&out)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::bit_cast<float>(imbytes::BE32(p + 4 * i));
+}
+
+} // namespace
+
+int32_t CWin2File::ReadMaterialRecord(C3dMaterial* material, CSubscriber& record)
+{
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    const uint8_t* b = held.Bytes();
+    char name[C3dBase::kNameSize];
+    ReadRecordName(b, held.Size(), name, sizeof name);
+    material->SetName(name);
+    if (held.Size() < kMaterialRecord)
+        return kErrInvalidFormat;
+    const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
+    const uint32_t flags = imbytes::BE32(b + 208);
+    material->SetFlags(~0u, false);
+    material->SetFlags((flags & 1) != 0 ? flags | 0x2000 : flags, true);
+    FloatsAt(b + 212, material->ColorComponent(C3dMaterial::kDiffuseColor).a);
+    FloatsAt(b + 232, material->ColorComponent(C3dMaterial::kAmbientColor).a);
+    FloatsAt(b + 252, material->ColorComponent(C3dMaterial::kSpecularColor).a);
+    float exponent[3];
+    FloatsAt(b + 272, exponent);
+    for (int i = 0; i < 3; ++i)
+        material->ColorComponent(C3dMaterial::kSpecExpColor).a[i] = float(1 - double(exponent[i]) / 255);
+    FloatsAt(b + 284, material->ColorComponent(C3dMaterial::kTransColor).a);
+    constexpr struct {
+        int32_t channel;
+        size_t at;
+    } kValues[] = {{C3dMaterial::kDiffuse, 224}, {C3dMaterial::kAmbient, 244}, {C3dMaterial::kSpecular, 264},
+        {C3dMaterial::kTrans, 296}, {C3dMaterial::kReflect, 304}, {C3dMaterial::kBump, 312},
+        {C3dMaterial::kMetallic, 328}};
+    for (const auto& v : kValues)
+        material->ValueComponent(v.channel).a = float(be(v.at));
+    double shading[5] = {be(320), material->Edge(), material->Sharpness(), material->Quality(), be(336)};
+
+    CBaseTexture* textures[4] = {};
+    const auto dropUnused = [&textures](uint32_t used) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (textures[k] && (used & (1u << k)) == 0 && textures[k]->RefCount() <= 0)
+                delete textures[k];
+    };
+    for (size_t k = 0; k < 4; ++k) {
+        const uint8_t* ref = b + kTextureRefs + kTextureRefSize * k;
+        const uint32_t kind = imbytes::BE32(ref);
+        const auto id = int32_t(imbytes::BE32(ref + 4));
+        if (kind == 0 || id == 0)
+            continue;
+        if (const int32_t result = ReadTexture(kind, id, textures[k])) {
+            dropUnused(0);
+            return result;
+        }
+        CBaseTexture::STextureMapping mapping = textures[k]->Mapping();
+        mapping.kind = imbytes::BE32(ref + 40);
+        mapping.flags = imbytes::BE32(ref + 44);
+        textures[k]->SetMapping(mapping);
+        const double size = be(kTextureRefs + kTextureRefSize * k + 8);
+        const double scale = kind == kKindPicture ? std::max(0.0, (100 * size - 1) / 17) : size;
+        textures[k]->SetScale(z3dC3VctL {scale, scale, scale});
+    }
+    uint32_t used = 0;
+    for (size_t i = 0; i < std::size(kSlotChannels); ++i)
+        AssignChannelTexture(*material, kSlotChannels[i], textures, imbytes::BE32(b + 140 + 4 * i), used);
+    if ((flags & C3dMaterial::kFlagVolumeKinds) != 0) {
+        material->ValueComponent(C3dMaterial::kDensity).a = float(be(296));
+        AssignChannelTexture(
+            *material, C3dMaterial::kDensity, textures, imbytes::BE32(b + 140 + 4 * 7), used);
+        material->ValueComponent(C3dMaterial::kTrans).a = 0;
+        shading[1] = be(304);
+        material->ValueComponent(C3dMaterial::kReflect).a = 0;
+        shading[2] = be(320);
+        shading[0] = 1.0;
+        shading[3] = be(312);
+        material->ValueComponent(C3dMaterial::kBump).a = 0;
+    }
+    material->SetShadingParameters(shading);
+    dropUnused(used);
+    material->UpdateTextureFlag();
+    material->RebuildTextureCache();
+    material->RefreshTextures();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out)
+{
+    out = nullptr;
+    if (kind != kKindProcedural && kind != kKindPicture)
+        return kErrNotFound;
+    if (!m_env)
+        return kErrParam;
+    std::unique_ptr<CBaseTexture> texture;
+    C3dTexture* procedural = nullptr;
+    CPictTexture* picture = nullptr;
+    if (kind == kKindProcedural)
+        texture.reset(procedural = C3dTexture::CreateDefault());
+    else
+        texture.reset(picture = CPictTexture::CreateDefault());
+    if (!texture)
+        return kErrMemory;
+    CSubscriber record(CSuCreation(m_env, 0));
+    if (!record.IsValid())
+        return kErrMemory;
+    const char* type = TypeName(procedural ? kTypeTexture : kTypePictTexture);
+    if (const int32_t result = ReadResourceBlock(m_env, &record, CResRef(type, id)))
+        return result;
+    if (const int32_t result
+        = procedural ? ReadProceduralTexture(procedural, record) : ReadPictureTexture(picture, record, id))
+        return result;
+    out = texture.release();
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadProceduralTexture(C3dTexture* texture, CSubscriber& record)
+{
+    CHeldRecord held(record);
+    if (!held.IsHeld())
+        return PelixError_(record.SmResult());
+    char name[C3dBase::kNameSize];
+    ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
+    texture->SetName(name);
+    if (held.Size() < kTextureRecord)
+        return kErrInvalidFormat;
+    // The record past the name is the first stored settings layout, big-endian.
+    C3dTexture::LoadSettings(
+        held.Bytes() + kNameField, std::endian::native != std::endian::big, texture->Data(), true);
+    texture->UpdateComponents(true);
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record, int32_t id)
+{
+    {
+        CHeldRecord held(record);
+        if (!held.IsHeld())
+            return PelixError_(record.SmResult());
+        char name[C3dBase::kNameSize];
+        ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
+        texture->SetName(name);
+    }
+    for (const SReadPicture& read : m_readPictures)
+        if (read.id == id) {
+            texture->SetImage(read.picture);
+            return kErrNone;
+        }
+    CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
+    if (!list)
+        return kErrMemory;
+    if (const int32_t result = list->ReadImage(m_env, CResRef(TypeName(kTypePicture), id)))
+        return result;
+    C3dCImage* picture = list->Entries()[list->Count() - 1].picture;
+    texture->SetImage(picture);
+    m_readPictures.push_back({id, picture});
+    return kErrNone;
+}
+
+namespace {
+
+// The element writer's renumbering switch, set for a scope.
+class CRenumbering {
+public:
+    explicit CRenumbering(uint8_t on)
+        : m_saved(NewIdentityOnDuplicate)
+    {
+        NewIdentityOnDuplicate = on;
+    }
+    CRenumbering(const CRenumbering&) = delete;
+    CRenumbering& operator=(const CRenumbering&) = delete;
+    ~CRenumbering() { NewIdentityOnDuplicate = m_saved; }
+
+private:
+    uint8_t m_saved;
+};
+
+// The entry's bytes copied into target under newId; false when it cannot be read or written.
+bool CopyEntry(CResourceEnv* source, CResourceEnv& target, const char* type, int32_t oldId, int32_t newId,
+    uint32_t exactSize)
+{
+    CSubscriber block(CSuCreation(source, 0));
+    if (!block.IsValid() || ReadResourceBlock(source, &block, CResRef(type, oldId)) != kErrNone)
+        return false;
+    if (exactSize != 0 && block.Size() != exactSize)
+        return false;
+    CRenumbering off(0);
+    return WriteResourceBlock(&target, &block, CResRef(type, newId)) == kErrNone;
+}
+
+} // namespace
+
+void CWin2File::CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t newId, const char* imageType)
+{
+    if (!m_env)
+        return;
+    static_cast<void>(CopyEntry(m_env, target, imageType, oldId, newId, 0));
+    const char* description = std::strcmp(imageType, TypeName(27)) == 0 ? TypeName(30) : "CPresetDescr";
+    static_cast<void>(CopyEntry(m_env, target, description, oldId, newId, CPresetDescription::kRecordSize));
+}
+
+int32_t CWin2File::ReadMaterialPreset(CResourceEnv& target)
+{
+    if (!m_env)
+        return kErrParam;
+    std::vector<int32_t> ids;
+    bool found = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeMaterial), ids, found))
+        return result;
+    CRenumbering on(1);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
+        if (!material)
+            return kErrMemory;
+        if (ReadMaterial(*it, material.get()) != kErrNone)
+            continue;
+        material->SetResourceId(*it);
+        CSubscriber block(CSuCreation(&target, 0));
+        if (!block.IsValid())
+            return kErrMemory;
+        if (const int32_t result = material->WriteResource(&target, block))
+            return result;
+        CopyPresetExtras(target, *it, material->ResourceId(), TypeName(25));
+    }
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadSkyPreset(CResourceEnv& target)
+{
+    if (!m_env)
+        return kErrParam;
+    std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+    std::unique_ptr<C3dSunLight> sun(new C3dSunLight);
+    if (!sky || !sun || !sun->IsValid())
+        return kErrMemory;
+    std::vector<int32_t> ids;
+    std::vector<int32_t> suns;
+    bool skies = false;
+    bool lights = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeSky), ids, skies))
+        return result;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeSunLight), suns, lights))
+        return result;
+    if (!skies || !lights)
+        return kErrNone;
+    CRenumbering on(1);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        sky->SetResourceId(*it);
+        {
+            CSubscriber record(CSuCreation(m_env, 0));
+            if (!record.IsValid())
+                return kErrMemory;
+            if (ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeSky), *it)) == kErrNone
+                && ReadSkyRecord(record, sky.get()) == kErrNone) {
+                CSubscriber block(CSuCreation(&target, 0));
+                if (!block.IsValid())
+                    return kErrMemory;
+                if (const int32_t result = sky->WriteResource(&target, block))
+                    return result;
+            }
+        }
+        // Each entry's sun starts from the defaults, so that a sky without a sun of its own does
+        // not take the previous entry's.
+        sun->SetDefaults();
+        static_cast<void>(sun->SetLightDefaults());
+        CSubscriber record(CSuCreation(m_env, 0));
+        if (!record.IsValid())
+            return kErrMemory;
+        if (ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeSunLight), *it)) == kErrNone) {
+            if (ReadObjectCommon(sun.get(), record) != kErrNone)
+                continue;
+            CHeldRecord held(record);
+            if (!held.IsHeld())
+                return kErrMemory;
+            if (ReadLight(sun.get(), kTypeSunLight, held.Bytes(), held.Size()) != kErrNone)
+                continue;
+        }
+        sun->SetResourceId(sky->ResourceId());
+        {
+            CRenumbering off(0);
+            CSubscriber block(CSuCreation(&target, 0));
+            if (!block.IsValid())
+                return kErrMemory;
+            if (const int32_t result = sun->WriteResource(&target, block))
+                return result;
+        }
+        CopyPresetExtras(target, *it, sky->ResourceId(), TypeName(28));
+    }
     return kErrNone;
 }
 

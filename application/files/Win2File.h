@@ -12,9 +12,17 @@
 #include <vector>
 
 class C3dBaseSys;
+class C3dCamera;
+class C3dCImage;
 class C3dGroup;
+class C3dHeightField;
+class C3dLight;
+class C3dMaterial;
 class C3dObject;
 class C3dSky;
+class C3dTexture;
+class CBaseTexture;
+class CPictTexture;
 class C3dTorus;
 class C3dTriangleMesh;
 class CResourceEnv;
@@ -30,6 +38,9 @@ public:
     static constexpr uint32_t kTypeTriMesh = 7;
     static constexpr uint32_t kTypeSquare = 11;
     static constexpr uint32_t kTypeMaterial = 12;
+    static constexpr uint32_t kTypeTexture = 13;
+    static constexpr uint32_t kTypePictTexture = 14;
+    static constexpr uint32_t kTypePicture = 15;
     static constexpr uint32_t kTypeSky = 16;
     static constexpr uint32_t kTypeSunLight = 17;
     static constexpr uint32_t kTypeCamera = 23;
@@ -41,6 +52,14 @@ public:
     static constexpr uint32_t kMeshHeader = 848;
     static constexpr uint32_t kMeshFace = 76;
     static constexpr uint32_t kSkyRecord = 376;
+    static constexpr uint32_t kCameraRecord = 884;
+    static constexpr uint32_t kHeightFieldHeader = 848;
+    static constexpr int32_t kMaxGridSize = 2048;
+    static constexpr uint32_t kLightRecord = 784;
+    static constexpr uint32_t kSunLightRecord = 832;
+    static constexpr uint32_t kShapedLightRecord = 792;
+    static constexpr uint32_t kMaterialRecord = 568;
+    static constexpr uint32_t kTextureRecord = 1216;
 
     // env is the file being read and system receives the objects; neither is owned. mergeFlag and
     // extra are kept for the caller.
@@ -63,6 +82,24 @@ public:
     // The type code of an object's class and kind codes; -1 when the format has none.
     static int32_t TypeCodeFor(uint32_t classCode, uint32_t kindCode);
 
+    // The material resource of the identifier into material: 0 and the material untouched when the
+    // file has no such resource, 2 for a record shorter than its fields.
+    [[nodiscard]] int32_t ReadMaterial(int32_t id, C3dMaterial* material);
+    // Every material of the file, last to first, written into target under a free identifier with
+    // its preview image and description; a material that cannot be read is skipped. The first
+    // write error.
+    [[nodiscard]] int32_t ReadMaterialPreset(CResourceEnv& target);
+    // Every sky of the file, last to first, written into target with the sun light of the same
+    // identifier (a sky without one gets a sun with its defaults) under the sky's written identifier,
+    // and its preview image and description. 9 when the sky or sun cannot be made; 0 when the file
+    // has no skies or no sun lights.
+    [[nodiscard]] int32_t ReadSkyPreset(CResourceEnv& target);
+    // The preview image of imageType and the description of the old identifier, copied into
+    // target under the new one; failures are silent.
+    void CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t newId, const char* imageType);
+    // A new texture of kind ('qvtx' or 'pctx', 6 otherwise) from its resource; out is the caller's.
+    [[nodiscard]] int32_t ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out);
+
     CResourceEnv* Env() const { return m_env; }
     int32_t MergeFlag() const { return m_mergeFlag; }
     C3dBaseSys* System() const { return m_system; }
@@ -83,9 +120,22 @@ private:
     [[nodiscard]] int32_t ReadAllOfType(uint32_t code);
     [[nodiscard]] int32_t CreateObject(C3dObject* object, CSubscriber& record);
     [[nodiscard]] int32_t ReadKind(C3dObject* object, uint32_t code, const uint8_t* bytes, size_t size);
+    // The grid of n x n samples (2 to 2048) filling the record exactly, the clip limits and the kind;
+    // the terrain is centred and scaled to its grid.
+    [[nodiscard]] int32_t ReadHeightField(C3dHeightField* terrain, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTorus(C3dTorus* torus, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes, size_t size);
     [[nodiscard]] int32_t ReadGroup(C3dGroup* group, const uint8_t* bytes, size_t size);
+    // Orientation from the record's forward and up vectors, the standard views by name, the field
+    // of view and the view values.
+    [[nodiscard]] int32_t ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t size);
+    // The light's defaults, then its colour, intensity and radius, then the part of its kind.
+    [[nodiscard]] int32_t ReadLight(C3dLight* light, uint32_t code, const uint8_t* bytes, size_t size);
+    [[nodiscard]] int32_t ReadMaterialRecord(C3dMaterial* material, CSubscriber& record);
+    [[nodiscard]] int32_t ReadProceduralTexture(C3dTexture* texture, CSubscriber& record);
+    // The texture's name, and the picture of the same identifier, read into the global picture list
+    // once per identifier: a later texture of that identifier shows the picture read first.
+    [[nodiscard]] int32_t ReadPictureTexture(CPictTexture* texture, CSubscriber& record, int32_t id);
     [[nodiscard]] int32_t ReadSky(int32_t id);
     // The sky record into sky, or into a new sky registered in the object system when sky is null.
     [[nodiscard]] int32_t ReadSkyRecord(CSubscriber& record, C3dSky* sky);
@@ -99,8 +149,12 @@ private:
     int32_t m_mergeFlag;
     C3dBaseSys* m_system;
     int32_t m_extra;
-    // Identifiers of the picture textures whose pictures are in the global picture list.
-    std::vector<uint32_t> m_readPictures;
+    struct SReadPicture {
+        int32_t id = 0;
+        C3dCImage* picture = nullptr;
+    };
+    // The picture textures whose pictures this read added to the global picture list.
+    std::vector<SReadPicture> m_readPictures;
     std::vector<SPendingGroup> m_pending;
 };
 

@@ -1,7 +1,10 @@
 // Reads the input as a file of the oldest flat scene layout: a whole import into an object system,
-// then material presets until the reader runs out. Every input must end in a result code.
+// then material presets and sky presets until the reader runs out. Every input must end in a result code.
 #include "application/files/OldTelmoFile.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/FileSp.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -30,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         COldTelmoFile reader(spec);
         COldTelmoFile::CObjectFileData objectData;
         for (int i = 0; i < 64 && reader.ReadMaterialPreset(objectData) == 0; ++i) { }
+    }
+    {
+        COldTelmoFile reader(spec);
+        std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+        std::unique_ptr<C3dSunLight> sun(new C3dSunLight);
+        if (sky) {
+            sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+            sky->SetTexture(C3dTexture::CreateDefault(), 1, true);
+            for (int i = 0; i < 64 && reader.ReadSkyPreset(sky.get(), sun.get()) == 0; ++i) { }
+        }
     }
     CPictTexture::CImageList::Global()->DropAll();
     std::error_code ec;

@@ -1,9 +1,13 @@
 // Reads the input as second-format records: the first byte chooses the type code, the rest is the
 // record, read as one object on its own and, stored in a scene file beside a cube and a sky, through
-// a whole scene read with its group resolution. Every input must end in a result code.
+// a whole scene read with its group resolution. The cube's material refers to the input when it is
+// a material record and otherwise to a material whose textures refer to the input's texture,
+// picture-texture or picture entry; the material and sky preset conversions then read the same
+// file, the input also standing as a sun light. Every input must end in a result code.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoDocument.h"
 #include "application/files/Win2File.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/scene/elements/3dBase.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -57,6 +61,12 @@ std::unique_ptr<CSubscriber> BlockOf(const uint8_t* data, size_t size)
     return block;
 }
 
+void Put32(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = char(uint8_t(v >> (24 - 8 * i)));
+}
+
 bool Store(CResourceEnv& env, const char* type, int32_t id, const uint8_t* data, size_t size)
 {
     auto block = BlockOf(data, size);
@@ -72,7 +82,8 @@ bool Store(CResourceEnv& env, const char* type, int32_t id, const uint8_t* data,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (gSpool = fuzz::StartInFolder("FuzzWin2File")) != nullptr;
+    static const bool ready = (gSpool = fuzz::StartInFolder("FuzzWin2File")) != nullptr
+        && CPictTexture::CImageList::Create() == 0;
     if (!ready || size == 0 || size > 0x40000)
         return 0;
     const uint32_t code = data[0] % CWin2File::kTypeCount;
@@ -88,15 +99,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             DisposeSceneObject(made);
     }
     const std::string path = fuzz::Folder() + "/input.qvc";
+    const std::string presetPath = fuzz::Folder() + "/presets.res";
     {
         CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
         if (!env.IsValid())
             return 0;
-        const std::string cube(748, '\0');
-        const std::string sky(376, '\0');
+        std::string cube(748, '\0');
+        Put32(cube, 148, code == CWin2File::kTypeMaterial ? 7 : 9);
+        // Textures A and B of material 9: the procedural and the picture texture of identifier 7.
+        std::string material(568, '\0');
+        Put32(material, 140, 1);
+        Put32(material, 148, 2);
+        Put32(material, 376, 0x71767478);
+        Put32(material, 380, 7);
+        Put32(material, 424, 0x70637478);
+        Put32(material, 428, 7);
+        const std::string texture(1216, '\0');
+        const std::string picture(136, '\0');
+        std::string sky(376, '\0');
+        sky[360] = 'x';
+        sky[361] = 't';
+        sky[362] = 'v';
+        sky[363] = 'q';
+        sky[368] = 7;
+        const auto bytes = [](const std::string& b) { return reinterpret_cast<const uint8_t*>(b.data()); };
         if (!Store(env, CWin2File::TypeName(code), 7, record, length)
-            || !Store(env, "C3dCube", 8, reinterpret_cast<const uint8_t*>(cube.data()), cube.size())
-            || !Store(env, "C3dBaseSky", 1, reinterpret_cast<const uint8_t*>(sky.data()), sky.size()))
+            || !Store(env, "C3dCube", 8, bytes(cube), cube.size())
+            || !Store(env, "C3dBaseMaterial", 9, bytes(material), material.size())
+            || (code != CWin2File::kTypeTexture
+                && !Store(env, "C3dTexture", 7, bytes(texture), texture.size()))
+            || (code != CWin2File::kTypePictTexture
+                && !Store(env, "CPictTexture", 7, bytes(picture), picture.size()))
+            || (code != CWin2File::kTypeSky && !Store(env, "C3dBaseSky", 1, bytes(sky), sky.size())))
             return 0;
         CFuzzDocument document;
         C3dCurrentDocument::SetDocument(&document);
@@ -104,9 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CWin2File reader(&env, 0, &scene, 0);
         static_cast<void>(reader.ReadScene());
         static_cast<void>(scene.RemoveAll(true, false));
+        // The preset conversions over the same file, into a file of their own.
+        CResourceEnv presets(CFileSp(presetPath.c_str()), CFile::kPermReadWrite);
+        if (presets.IsValid() && Store(env, "C3dSunLight", 1, record, length)) {
+            CWin2File converter(&env, 0, nullptr, 0);
+            static_cast<void>(converter.ReadMaterialPreset(presets));
+            static_cast<void>(converter.ReadSkyPreset(presets));
+        }
+        CPictTexture::CImageList::Global()->DropAll();
         C3dCurrentDocument::SetDocument(nullptr);
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    std::filesystem::remove(presetPath, ec);
     return 0;
 }

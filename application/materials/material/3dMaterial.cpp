@@ -216,6 +216,17 @@ void C3dMaterial::SetVolumeSettings(
     m_quality = float(quality);
 }
 
+void C3dMaterial::SetShadingParameters(const double (&values)[5])
+{
+    m_refraction = float(values[0]);
+    m_edge = float(values[1]);
+    m_sharpness = float(values[2]);
+    m_quality = float(values[3]);
+    m_derived[0] = values[4];
+    for (int i = 1; i < 5; ++i)
+        m_derived[i] = 0;
+}
+
 void C3dMaterial::SetFlags(uint32_t bits, bool on)
 {
     m_flags = on ? m_flags | bits : m_flags & ~bits;

@@ -283,6 +283,9 @@ public:
     float Sharpness() const { return m_sharpness; }
     float Quality() const { return m_quality; }
     const double* DerivedTerms() const { return m_derived; }
+    // The four shading floats (refraction, edge, sharpness, quality) and the metallic exponent, for
+    // the readers of older files; the further derived terms are cleared.
+    void SetShadingParameters(const double (&values)[5]);
     uint8_t PreviewStale() const { return m_previewStale; }
     void SetPreviewStale(uint8_t stale) { m_previewStale = stale; }
     uint32_t TrackNumber(int32_t track) const { return m_trackNumbers[track]; }

@@ -306,8 +306,8 @@ void C3dTexture::SetFromOldRecord(const uint8_t (&record)[kOldRecordSize])
     UpdateComponents(false);
 }
 
-void C3dTexture::LoadSettings(const uint8_t* bytes, bool swap, SData& data)
+void C3dTexture::LoadSettings(const uint8_t* bytes, bool swap, SData& data, bool integers)
 {
-    const SSettingsReader reader {bytes, swap, false};
+    const SSettingsReader reader {bytes, swap, integers};
     reader.Settings(data);
 }

@@ -159,9 +159,10 @@ public:
     // Writes the settings from the component count to the spare words (kStoredSettingsSize bytes,
     // native byte order, the noise records' function references as zeros).
     static void StoreSettings(const SData& data, uint8_t* bytes);
-    // Reads settings written by StoreSettings (swap: in the other byte order) into data; the
-    // version, the noise records' function references and the caller's update stay to be done.
-    static void LoadSettings(const uint8_t* bytes, bool swap, SData& data);
+    // Reads settings written by StoreSettings (swap: in the other byte order; integers: amounts,
+    // angles and scales stored as integers, as the first layout does) into data; the version, the
+    // noise records' function references and the caller's update stay to be done.
+    static void LoadSettings(const uint8_t* bytes, bool swap, SData& data, bool integers = false);
     // True when the stored settings of a and b are equal byte for byte.
     static bool SameSettings(const SData& a, const SData& b);
 

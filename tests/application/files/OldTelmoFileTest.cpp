@@ -9,6 +9,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/files/ImageFileFixture.h"
@@ -388,4 +389,95 @@ TEST(OldTelmoFileRules, ModesSelectSlotsAndViewCodesPickCameras)
     const int32_t expected[] = {0, 2, 3, 0, 1, 4, 5, 6, 0, 0};
     for (int32_t code = 0; code < 10; ++code)
         EXPECT_EQ(COldTelmoFile::ViewCameraIndex(code), expected[code]) << code;
+}
+
+namespace {
+
+// An older terrain record: grid size n, low and high levels, then n x n samples of value g.
+oldtest::Bytes OldTerrain(int16_t n, int16_t g, size_t cut = 0)
+{
+    oldtest::Bytes d(8 + 2 * size_t(n > 0 ? n : 0) * size_t(n > 0 ? n : 0), 0);
+    const auto put = [&d](size_t at, int16_t v) {
+        d[at] = uint8_t(uint16_t(v) >> 8);
+        d[at + 1] = uint8_t(v);
+    };
+    put(0, n);
+    put(2, 0);
+    put(6, 1024);
+    for (size_t i = 8; i + 1 < d.size(); i += 2)
+        put(i, g);
+    d.resize(d.size() - cut);
+    return d;
+}
+
+} // namespace
+
+TEST_F(OldTelmoFile, TerrainChunksReadTheirGridAndBrokenOnesLeaveNoTerrain)
+{
+    SFile f;
+    f.chunks.emplace_back(10);
+    f.chunks.back().data = OldTerrain(4, 0);
+    f.chunks.emplace_back(19);
+    f.chunks.back().data = OldTerrain(4, 512);
+    ASSERT_EQ(Import(f), 0);
+    std::vector<C3dObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    auto* plain = dynamic_cast<C3dHeightField*>(objects[0]);
+    auto* symmetric = dynamic_cast<C3dHeightField*>(objects[1]);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(symmetric, nullptr);
+    EXPECT_EQ(plain->ClassTag(), kClassHeightField);
+    EXPECT_EQ(symmetric->ClassTag(), kClassSymmetric);
+    EXPECT_EQ(plain->GridSize(), 4);
+    uint16_t value = 0;
+    {
+        C3dHeightField::CMemHolder holder(*plain);
+        ASSERT_TRUE(holder.IsHeld());
+        ASSERT_EQ(plain->GetElevation(3, 3, value), 0);
+    }
+    EXPECT_EQ(value, 1024 * 32);
+
+    ASSERT_EQ(table->RemoveAll(true, false), 0);
+    for (size_t cut : {size_t(1), size_t(40)}) {
+        SCOPED_TRACE(cut);
+        SFile broken;
+        broken.chunks.emplace_back(10);
+        broken.chunks.back().data = OldTerrain(4, 0, cut);
+        EXPECT_EQ(Import(broken), kErrInvalidFormat);
+        EXPECT_TRUE(Objects().empty());
+    }
+}
+
+TEST_F(OldTelmoFile, SkyPresetsReadOneRecordACallUntil25)
+{
+    SFile f;
+    oldtest::Bytes file = oldtest::FileOf(f);
+    const size_t first = file.size();
+    for (int32_t level : {3, 5}) {
+        oldtest::Bytes record(COldTelmoFile::kSkyPresetSize, 0);
+        oldtest::Set32(record.data() + 64, uint32_t(level * 1024));
+        // The first byte of each texture record is its component count.
+        record[222] = uint8_t(level - 2);
+        record[454] = uint8_t(level - 1);
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    oldtest::Set32(file.data() + 32, uint32_t(first));
+    for (uint32_t count : {2u, 3u}) {
+        SCOPED_TRACE(count);
+        oldtest::Set32(file.data() + 36, count);
+        COldTelmoFile reader(Write("skies.t55", file));
+        ASSERT_TRUE(reader.IsOpen());
+        std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+        ASSERT_NE(sky, nullptr);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        for (int32_t level : {3, 5}) {
+            ASSERT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), 0);
+            EXPECT_DOUBLE_EQ(sky->m_Settings.SkyLevel, level);
+            ASSERT_NE(sky->CloudTexture(0), nullptr);
+            EXPECT_EQ(sky->CloudTexture(0)->Data().count, level - 2);
+            EXPECT_EQ(sky->CloudTexture(1), nullptr);
+        }
+        // A third record past the file's end is refused; the count ends the walk.
+        EXPECT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), count == 2 ? kErrSilent25 : kErrInvalidFormat);
+    }
 }

@@ -37,6 +37,7 @@ struct SObject {
     C34Matrix offset;
     int32_t family = 3;
     uint32_t familyColor = 0x00A0B0C0;
+    int32_t material = 0;
     // Bytes after the 748 of the common record.
     size_t extra = 0;
     // Fills the bytes nobody reads, so a reader that takes them shows.
@@ -50,7 +51,7 @@ inline std::string ObjectRecord(const SObject& o)
     std::memcpy(b.data(), o.name.data(), std::min<size_t>(o.name.size(), 136));
     Put32(b, 136, o.flags1, true);
     Put32(b, 140, o.flags2, true);
-    Put32(b, 148, 0, true);
+    Put32(b, 148, uint32_t(o.material), true);
     for (int i = 0; i < 12; ++i) {
         PutDouble(b, 344 + 8 * size_t(i), o.own.m[i], false);
         PutDouble(b, 636 + 8 * size_t(i), o.offset.m[i], false);
@@ -128,6 +129,80 @@ inline std::string MeshRecord(SObject o, const SMesh& m)
         Put32(b, at + 60, f.word, true);
         at += 76;
     }
+    return b;
+}
+
+inline void PutFloat(std::string& b, size_t at, float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Put32(b, at, bits, true);
+}
+
+struct STextureRef {
+    uint32_t kind = 0;
+    int32_t id = 0;
+    double size = 1;
+    uint32_t mapping = 0;
+    uint32_t mappingFlags = 0;
+};
+
+struct SMaterial {
+    std::string name = "material";
+    // Channels 0, 5, 1, 6, 2, 7, 4, 8, 9, 10.
+    std::array<uint32_t, 10> slots {};
+    uint32_t flags = 0;
+    std::array<float, 3> colors[5] {};
+    // Values 5 to 11 as stored at 224, 244, 264, 296, 304, 312, 328.
+    std::array<double, 7> values {};
+    double shading1 = 0;
+    double shading5 = 0;
+    std::array<STextureRef, 4> textures {};
+    size_t size = 568;
+};
+
+inline std::string MaterialRecord(const SMaterial& m)
+{
+    std::string b(m.size, char(0x5A));
+    std::memset(b.data(), 0, std::min<size_t>(136, b.size()));
+    std::memcpy(b.data(), m.name.data(), std::min<size_t>(m.name.size(), 135));
+    if (b.size() < 568)
+        return b;
+    for (size_t i = 0; i < 10; ++i)
+        Put32(b, 140 + 4 * i, m.slots[i], true);
+    Put32(b, 208, m.flags, true);
+    constexpr size_t kColorAt[] = {212, 232, 252, 272, 284};
+    for (size_t c = 0; c < 5; ++c)
+        for (size_t i = 0; i < 3; ++i)
+            PutFloat(b, kColorAt[c] + 4 * i, m.colors[c][i]);
+    constexpr size_t kValueAt[] = {224, 244, 264, 296, 304, 312, 328};
+    for (size_t v = 0; v < 7; ++v)
+        PutDouble(b, kValueAt[v], m.values[v], true);
+    PutDouble(b, 320, m.shading1, true);
+    PutDouble(b, 336, m.shading5, true);
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t at = 376 + 48 * k;
+        Put32(b, at, m.textures[k].kind, true);
+        Put32(b, at + 4, uint32_t(m.textures[k].id), true);
+        PutDouble(b, at + 8, m.textures[k].size, true);
+        Put32(b, at + 40, m.textures[k].mapping, true);
+        Put32(b, at + 44, m.textures[k].mappingFlags, true);
+    }
+    return b;
+}
+
+// A procedural texture record: the name, then the first stored settings layout, big-endian, with
+// the component count, the turbulence amount as an integer and component 1's noise code.
+inline std::string TextureRecord(
+    const std::string& name, int32_t count, int32_t amount, int32_t noise, size_t size = 1216)
+{
+    std::string b(size, '\0');
+    std::memcpy(b.data(), name.data(), std::min<size_t>(name.size(), 135));
+    if (size < 1216)
+        return b;
+    Put32(b, 136, uint32_t(count), true);
+    Put32(b, 136 + 20, uint32_t(amount), true);
+    Put32(b, 216 + 8, uint32_t(noise), true);
     return b;
 }
 
