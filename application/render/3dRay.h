@@ -75,6 +75,9 @@ public:
     // The refracted direction for the index ratio eta; total 1 (and out the ray's direction) on
     // total internal reflection.
     void RefractDirection(C3dVector& out, double eta, uint8_t& total) const;
+    // The ratio n1 / n2 of the refraction indices on this side of the hit and past it (1 for open
+    // space and glowing media, 0 for a far index of 0), and the medium past the hit.
+    double RefractionRatio(C3dObject*& farMedium, C3dObject*& farMember) const;
     // Tilts the direction inside a cone: the disc sample of radius at distance; nothing for a
     // negative sample or a zero distance or radius.
     void PerturbDirection(int32_t sample, double distance, double radius);
@@ -202,7 +205,6 @@ private:
     void AddRefraction(const C3dIllumModel& model, C3dMaterial::SShadeParms& r, const C3dVector& ns,
         const C3dVector& g, double gloss, uint32_t env);
     double Gloss(const C3dMaterial::SShadeParms& r) const;
-    double RefractionRatio(C3dObject*& farMedium, C3dObject*& farMember) const;
     void March(C3dObject* object, C3dMaterial& material, C3dColor& volume, double& opacity,
         const C3dColor& tint, int32_t kind);
     double VolumeDensity(C3dObject* object, const C3dMaterial& material, const C3dVector& objectPoint,

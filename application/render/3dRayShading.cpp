@@ -40,24 +40,14 @@ constexpr uint32_t kMatSelfUnshadowed = 0x200000;
 constexpr uint32_t kGlowFlags = 0x2020A8;
 
 // Environment render flags.
-constexpr uint32_t kEnvReflections = 0x1;
 constexpr uint32_t kEnvTransparency = 0x2;
-constexpr uint32_t kEnvRefraction = 0x4;
-constexpr uint32_t kEnvReflectGeomNormal = 0x10;
-constexpr uint32_t kEnvRefractGeomNormal = 0x20;
-constexpr uint32_t kEnvJitterShadows = 0x40;
-constexpr uint32_t kEnvLightCache = 0x100;
 constexpr uint32_t kEnvTextures = 0x200;
 constexpr uint32_t kEnvSelectionImage = 0x400;
 constexpr uint32_t kEnvDepthImage = 0x800;
 constexpr uint32_t kEnvHeightImage = 0x1000;
-constexpr uint32_t kEnvInternalReflection = 0x400000;
-constexpr uint32_t kEnvBlurReflection = 0x800000;
-constexpr uint32_t kEnvBlurRefraction = 0x1000000;
 
 constexpr double kContinueNear = 0.0001;
 constexpr double kSunDistance = 1e9;
-constexpr double kPathCutoff = 0.001;
 
 C3dColor Blend(const C3dColor& a, const C3dColor& b, float t)
 {

@@ -115,7 +115,7 @@ protected:
         return ray;
     }
 
-    C3dRaytraceParm m_parm {1, 1, 6, 0};
+    C3dRaytraceParm m_parm {1, 1, 6, C3dRaytraceParm::kBspTree};
     C3dEnvParm m_env {C3dEnvParm::kDefaultFlags};
     ConstantSky m_sky;
     std::vector<std::unique_ptr<C3dLight>> m_lights;
