@@ -13,6 +13,7 @@
 #include "application/render/accel/AbstractOptimizer.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Math.h"
 
@@ -270,6 +271,17 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
 
     SShadeParms r;
     material->GetShadeParms(r);
+    if (m_pHitObject->ClassTag() == C3dHeightField::kClassPlain) {
+        auto* terrain = static_cast<C3dHeightField*>(m_pHitObject);
+        if (terrain->HasColorTable()) {
+            const C3dBox& box = terrain->ShapeBox();
+            const double span = box.max.y - box.min.y;
+            const CImVector colour = terrain->ColorAt((span != 0 ? m_objPoint.y / span : 0) + 0.5);
+            r.diffuseColor[0] = float(colour.R_()) / 255;
+            r.diffuseColor[1] = float(colour.G_()) / 255;
+            r.diffuseColor[2] = float(colour.B_()) / 255;
+        }
+    }
     if ((env & kEnvTextures) != 0 && (material->Flags() & kMatTextured) != 0) {
         C3dShadingHit sh;
         sh.Start(m_pHitObject, m_hitPoint, m_normal);
