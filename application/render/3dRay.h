@@ -4,6 +4,7 @@
 // and is never copied; its hit fields are valid after the acceleration query of its own trace.
 #pragma once
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/math/34Matrix.h"
 #include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 
+class C3dIllumModel;
+class C3dLight;
 class C3dViewgrid;
 
 class C3dRay {
@@ -21,6 +24,8 @@ public:
     static constexpr uint32_t kRayBudget = 10000;
     // Continuation rays stop below this depth.
     static constexpr int32_t kMaxContinuationDepth = 100;
+    // Bounds of the haze light march's step count.
+    static constexpr uint32_t kMaxHazeSteps = 10000;
 
     // A root ray, numbered by worker. It is a camera ray with depth 0; the caller sets m_pParm,
     // m_pStats, m_pShadowNode and m_pRayBudget before tracing it.
@@ -44,6 +49,52 @@ public:
     // Around a continuation through the hit surface: pushes (hit object, member) onto the worker's
     // working stack while the ray is inside the hit object, else removes that entry.
     void UpdateMediumStack() const;
+
+    // Colours the ray: the nearest hit, the medium travelled through, the sky on a miss, the shaded
+    // surface with its transparency, reflection, refraction and volumes. A light ray gathers its
+    // transmission, filter and blocker instead; a picking ray stops after the search. cacheState 2
+    // makes a light ray skip its search (lit); cacheObject is the light cache's object.
+    void Trace(int32_t cacheState, C3dObject* cacheObject);
+    // The filter colour and lit fraction (1: fully lit) of light at the hit point, over the light's
+    // soft-shadow samples, and the object the last light ray met. lightIndex is the light's index in
+    // the set-up's light list.
+    void TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOut, double& transmissionOut,
+        C3dObject*& blockerOut, int32_t cacheState, C3dObject* cacheObject);
+    // The opacity (0 clear .. 1 opaque) of a see-through solid along the chord from entry's origin
+    // to exitPoint, in the shape object's normalised frame; transparency is the value at the hit.
+    static double ThicknessOpacity(const C3dRay& entry, const C3dVector& exitPoint, C3dObject* materialObject,
+        C3dObject* shapeObject, double transparency);
+    // The light of the set-up's lights scattered into the ray by haze of density over its first 64
+    // units, in steps (clamped to 1 .. 10000) samples; opacity 1 (light rays: white, opacity 0).
+    void HazeLightScatter(uint32_t steps, double density, C3dColor& colorOut, double& opacityOut);
+    // Colour arriving at the hit from one direction of the hemisphere above the geometric normal;
+    // black at the set-up's maximum depth.
+    void TraceSecondary(C3dColor& out);
+    // The mirror direction of the ray about the shading normal.
+    void ReflectDirection(C3dVector& out) const;
+    // The refracted direction for the index ratio eta; total 1 (and out the ray's direction) on
+    // total internal reflection.
+    void RefractDirection(C3dVector& out, double eta, uint8_t& total) const;
+    // The ratio n1 / n2 of the refraction indices on this side of the hit and past it (1 for open
+    // space and glowing media, 0 for a far index of 0), and the medium past the hit.
+    double RefractionRatio(C3dObject*& farMedium, C3dObject*& farMember) const;
+    // Tilts the direction inside a cone: the disc sample of radius at distance; nothing for a
+    // negative sample or a zero distance or radius.
+    void PerturbDirection(int32_t sample, double distance, double radius);
+    // local's (x, y, z) turned into the frame whose z is axis (a unit vector).
+    static C3dVector TurnToFrame(const C3dVector& axis, const C3dVector& local);
+    // The volume colour and opacity (each at most 1) of the stretch the ray travelled inside object,
+    // whose material is volume material: lit by ambient and the lights, shaded by the density
+    // gradient, or by light scattered from the lights. Light rays get white and the opacity (the
+    // scatter kind dims no light ray).
+    void MarchVolume(
+        C3dObject* object, C3dMaterial& material, C3dColor& volume, double& opacity, const C3dColor& tint);
+    void MarchShadedVolume(
+        C3dObject* object, C3dMaterial& material, C3dColor& volume, double& opacity, const C3dColor& tint);
+    void MarchScatterVolume(
+        C3dObject* object, C3dMaterial& material, C3dColor& volume, double& opacity, const C3dColor& tint);
+    // The march step of material's step quality for this ray's bounces.
+    double VolumeStep(const C3dMaterial& material) const;
 
     uint64_t Serial() const { return uint64_t(m_nSerialHigh) << 32 | m_nSerialLow; }
 
@@ -131,8 +182,36 @@ public:
     double m_eTransmission = 1; // light rays: fraction of the light that gets through
     C3dColor m_filter {1, 1, 1}; // light rays: colour filter of that light
     C3dObject* m_pBlocker = nullptr; // light rays: the opaque object that stopped the light
+    C3dColor m_incomingLight; // light the shading starts from
+    double m_eSunIntensity = 0; // the sun light's intensity at the last shaded hit
 
 private:
+    static constexpr int32_t kPlainVolume = 0;
+    static constexpr int32_t kShadedVolume = 1;
+    static constexpr int32_t kScatterVolume = 2;
+
+    void ShadeDiagnostic(uint32_t env, bool hit);
+    void ShadeSurface(C3dMaterial& material, C3dMaterial::SShadeParms& r, C3dObject* shading, double w,
+        const C3dColor& f, const C3dColor& volume, double opacity, bool additive);
+    void ShadeLightRayHit(C3dMaterial& material, C3dMaterial::SShadeParms& r, C3dObject* shading, double w,
+        const C3dColor& f, const C3dColor& volume, double opacity);
+    // A straight continuation through the hit surface: the medium past it, the far end, and the
+    // trace with the hit object's pass counter and the working stack raised around it.
+    void ContinuationMedium(C3dObject*& medium, C3dObject*& member) const;
+    double ContinuationFar() const;
+    void Continue(C3dRay& child);
+    void TraceContinuation(C3dRay& child, int32_t cacheState, C3dObject* cacheObject);
+    void AddSecondaryRays(const C3dIllumModel& model, C3dMaterial::SShadeParms& r);
+    void AddRefraction(const C3dIllumModel& model, C3dMaterial::SShadeParms& r, const C3dVector& ns,
+        const C3dVector& g, double gloss, uint32_t env);
+    double Gloss(const C3dMaterial::SShadeParms& r) const;
+    void March(C3dObject* object, C3dMaterial& material, C3dColor& volume, double& opacity,
+        const C3dColor& tint, int32_t kind);
+    double VolumeDensity(C3dObject* object, const C3dMaterial& material, const C3dVector& objectPoint,
+        const C3dVector& world, double t, C3dMaterial::SShadeParms& r);
+    void LightsAt(const C3dVector& world, const C3dMaterial::SShadeParms& r, bool scatter, C3dColor& lit,
+        double& scattered);
+
     C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction,
         const C3dColor& weight, const C3dColor& pathWeight, double near, double far, C3dObject* medium,
         C3dObject* mediumMember, int32_t sample);

@@ -1,5 +1,6 @@
 #include "application/render/3dRaytraceParm.h"
 
+#include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dViewgrid.h"
 #include "application/render/HitTable.h"
@@ -352,6 +353,29 @@ bool C3dRaytraceParm::UpdateSceneBounds(bool withView)
         }
     }
     return true;
+}
+
+bool C3dRaytraceParm::PrepareLights()
+{
+    m_lights.clear();
+    if (m_pLights == nullptr)
+        return true;
+    if (!m_pLights->Hold())
+        return false;
+    bool ok = true;
+    try {
+        m_lights.reserve(m_pLights->Count());
+        for (uint32_t i = 0; i < m_pLights->Count(); ++i)
+            if (auto* light = dynamic_cast<C3dLight*>(m_pLights->Entries()[i])) {
+                static_cast<void>(light->PrepareRayTests());
+                m_lights.push_back(light);
+            }
+    } catch (const std::bad_alloc&) {
+        m_lights.clear();
+        ok = false;
+    }
+    static_cast<void>(m_pLights->Release());
+    return ok;
 }
 
 void C3dRaytraceParm::MarkChanged()

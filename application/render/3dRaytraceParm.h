@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class C3dLight;
 class CAbstractOptimizer;
 class CRand15;
 
@@ -100,6 +102,10 @@ public:
     // The stored sample counts bounded for the patterns: superior and premium to 1 .. 16.
     void ClampSampleCounts();
 
+    // The lights of the light table in table order, each prepared for ray tests; false when the
+    // table cannot be held or the list cannot grow (the list is then empty).
+    bool PrepareLights();
+
     // Four ARGB pixels: whether a compared channel difference exceeds threshold (pixel 0 against 1,
     // 2 and 3, pixel 1 against 3).
     static bool NeedsSupersampling(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t threshold);
@@ -128,6 +134,7 @@ public:
     int32_t m_sampleOrder[kMaxCells] = {};
     double m_eFocalDistance = 15.0;
     double m_eAperture = 0.1;
+    std::vector<C3dLight*> m_lights; // not owned; read by the workers
 
 private:
     bool PatternBuilt_() const;

@@ -6,6 +6,7 @@
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/render/3dRay.h"
 #include "application/render/sky/SkyMemories.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
@@ -360,6 +361,15 @@ void C3dSky::SunlightAt(C3dRay* ray, const C3dVector& point, C3dColor& colour)
     if (m_AerialPerspective)
         m_AerialPerspective->SunlightAt(ray, point, colour, CRand15::gs);
 }
+
+void C3dSky::SkyColorForRay(C3dRay& ray) const
+{
+    ray.m_color = m_Derived.SkyBaseColor;
+}
+
+void C3dSky::CloudShadow(C3dRay&) const { }
+
+void C3dSky::HazeAlongRay(C3dRay&, double) const { }
 
 void C3dSky::SunlightAt(const C3dVector& point, C3dColor& colour) const
 {

@@ -358,6 +358,14 @@ public:
     // The sun light's question, without a ray. Black without an aerial perspective.
     virtual void SunlightAt(const C3dVector& point, C3dColor& colour) const;
 
+    // What the tracer asks of the sky for a ray: its colour on a miss (written into the ray's colour),
+    // the cloud shadow lowering a sun light ray's transmission, and the haze over distance changing
+    // the ray's colour. Until the sky's own ray colour is built these answer the base colour and
+    // leave the ray as it is.
+    virtual void SkyColorForRay(C3dRay& ray) const;
+    virtual void CloudShadow(C3dRay& ray) const;
+    virtual void HazeAlongRay(C3dRay& ray, double distance) const;
+
     // A sun light going away unties itself from the aerial perspective.
     void ForgetSun(const C3dSunLight* sun);
 
