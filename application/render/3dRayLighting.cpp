@@ -412,13 +412,7 @@ void C3dRay::HazeLightScatter(uint32_t steps, double density, C3dColor& colorOut
             if ((lf & C3dLight::kFalloffNone) == 0) {
                 C3dVector position;
                 light.WorldPosition(position);
-                const double d = std::sqrt(VectorDifference(position, point).SquaredLength()) + 1;
-                if ((lf & C3dLight::kFalloffRanged) != 0)
-                    intensity *= 1 - std::min(1.0, std::max(0.0, (d - 1) / light.m_Range));
-                else if ((lf & C3dLight::kFalloffSquared) != 0)
-                    intensity *= 1 / (d * d);
-                else
-                    intensity *= 1 / d;
+                intensity *= light.Falloff(std::sqrt(VectorDifference(position, point).SquaredLength()));
                 if (std::fabs(intensity) < 0.0001)
                     continue;
             }

@@ -109,13 +109,7 @@ void C3dRay::LightsAt(
         if ((lf & C3dLight::kFalloffNone) == 0) {
             C3dVector position;
             light.WorldPosition(position);
-            const double d = std::sqrt(VectorDifference(position, world).SquaredLength()) + 1;
-            if ((lf & C3dLight::kFalloffRanged) != 0)
-                intensity *= 1 - std::min(1.0, std::max(0.0, (d - 1) / light.m_Range));
-            else if ((lf & C3dLight::kFalloffSquared) != 0)
-                intensity *= 1 / (d * d);
-            else
-                intensity *= 1 / d;
+            intensity *= light.Falloff(std::sqrt(VectorDifference(position, world).SquaredLength()));
         }
         if (env != nullptr && (env->m_nFlags & kEnvShadows) != 0 && (lf & C3dLight::kLightNoShadows) == 0
             && (r.flags & kMatNoShadows) == 0) {

@@ -107,14 +107,7 @@ void C3dPhongExt::Shade(C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor
             }
             const uint32_t lf = light.Flags2();
             if ((lf & C3dLight::kFalloffNone) == 0) {
-                double factor = 0;
-                if ((lf & C3dLight::kFalloffRanged) != 0)
-                    factor = 1 - std::clamp((reach - 1) / light.m_Range, 0.0, 1.0);
-                else if ((lf & C3dLight::kFalloffSquared) != 0)
-                    factor = 1 / (reach * reach);
-                else
-                    factor = 1 / reach;
-                intensity *= factor;
+                intensity *= light.Falloff(reach - 1);
                 if (std::fabs(intensity) < kNeg)
                     continue;
             }
