@@ -101,8 +101,7 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
 {
     C3dObject& object = *record.object;
     const uint64_t serial = ray.Serial();
-    CObjectRayCache* cache
-        = ray.m_pWorker ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
+    CObjectRayCache* cache = object.RayCache(ray);
     const auto missed = [&] { return cache != nullptr && cache->HoldsMiss(serial); };
     const auto stamp = [&] {
         if (cache != nullptr)

@@ -38,11 +38,6 @@ SPrototype& Shared()
 
 CGeometryTables* gWireframes[C3dBlob::kTableCount] = {};
 
-CObjectRayCache* RayCacheOf(C3dRay& ray, C3dBlob* blob)
-{
-    return ray.m_pWorker ? ray.m_pWorker->RayCache(blob->RayCacheSlot(), blob) : nullptr;
-}
-
 // The wireframe of n segments: n + 1 rings of n vertices on the sphere of radius 0.5, each ring
 // closed and joined to the one before.
 int32_t BuildSphereWireframe(CGeometryTables* table, int32_t n)
@@ -333,7 +328,7 @@ void C3dBlob::CollectAlongRay(C3dRay& ray, std::vector<C3dBlob*>& list, C3dObjec
 
 void C3dBlob::MarkMissed_(C3dRay& ray)
 {
-    if (CObjectRayCache* cache = RayCacheOf(ray, this))
+    if (CObjectRayCache* cache = RayCache(ray))
         cache->SetMiss(ray.Serial());
 }
 
@@ -453,7 +448,7 @@ bool C3dBlob::PickIntersect_(C3dRay& ray)
         if (entry > ray.m_eNearest) {
             MarkMissed_(ray);
         } else {
-            if (CObjectRayCache* cache = RayCacheOf(ray, this))
+            if (CObjectRayCache* cache = RayCache(ray))
                 cache->SetHit(ray.Serial());
             if (CBlobRayState* state = CBlobRayState::For(ray))
                 state->m_blobCache.distance = entry;
@@ -487,7 +482,7 @@ bool C3dBlob::Intersect(C3dRay& ray)
         CountMiss_(ray);
         return false;
     }
-    CObjectRayCache* own = RayCacheOf(ray, this);
+    CObjectRayCache* own = RayCache(ray);
     if (own && own->HoldsHit(serial)) {
         const CBlobRayState::SHitCache& cache = state->m_blobCache;
         if (ray.m_eNear <= cache.distance && cache.distance <= ray.m_eFar) {
@@ -524,7 +519,7 @@ bool C3dBlob::Intersect(C3dRay& ray)
         return missed();
     state->m_bHitSelected = 0;
     for (C3dBlob* blob : group) {
-        if (CObjectRayCache* cache = RayCacheOf(ray, blob))
+        if (CObjectRayCache* cache = blob->RayCache(ray))
             cache->SetHit(serial);
         if (blob->IsSelected())
             state->m_bHitSelected = 1;

@@ -132,7 +132,7 @@ bool C3dTree::Intersect(C3dRay& ray)
     CTransformation& placement = Placement();
     ray.ToObjectSpace(placement.InverseWorldMatrix());
     const uint64_t serial = ray.Serial();
-    CObjectRayCache* cache = ray.m_pWorker ? ray.m_pWorker->RayCache(RayCacheSlot(), this) : nullptr;
+    CObjectRayCache* cache = RayCache(ray);
     if (cache && cache->HoldsHit(serial)) {
         // The hit kept for this ray: reported once the search reaches it, without a walk.
         const double d = cache->m_eDistance;
