@@ -1003,6 +1003,104 @@ int32_t CWin2File::ReadSkyPreset(CResourceEnv& target)
     return kErrNone;
 }
 
+int32_t CWin2File::ReadObjectPreset(CResourceEnv& target)
+{
+    if (!m_env || !m_system)
+        return kErrParam;
+    std::vector<int32_t> ids;
+    bool found = false;
+    if (const int32_t result = IdentitiesOfType(m_env, TypeName(kTypeObjectPreset), ids, found))
+        return result;
+    CRenumbering on(1);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        m_pending.clear();
+        C3dObject* root = nullptr;
+        {
+            CSubscriber record(CSuCreation(m_env, 0));
+            if (!record.IsValid())
+                return kErrMemory;
+            if (const int32_t result
+                = ReadResourceBlock(m_env, &record, CResRef(TypeName(kTypeObjectPreset), *it)))
+                return result;
+            if (const int32_t result = ReadObject(record, kTypeGroup, *it, &root))
+                return result;
+        }
+        auto* group = static_cast<C3dGroup*>(root);
+        if (const int32_t result = ReadGroupMembers(group))
+            return result;
+        if (const int32_t result = ResolveGroups())
+            return result;
+        // A root group without members has been removed and deleted.
+        bool kept = false;
+        if (const int32_t result = m_system->Contains(group, kept))
+            return result;
+        if (kept && group->ChildCount() > 0) {
+            const C3dBox& box = group->WorldBounds();
+            C3dObject* first = group->ChildAt(0);
+            first->Placement().SetOffsetTranslation({0, (box.max.y - box.min.y) / 2, 0});
+            static_cast<void>(first->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+            int32_t number = 0;
+            if (const int32_t result = C3dBaseSys::NewObjectListId(&target, number))
+                return result;
+            if (const int32_t result = C3dBaseSys::WriteObjectList(&target, first, number))
+                return result;
+            CopyPresetExtras(target, *it, number, TypeName(27));
+        }
+        if (const int32_t result = m_system->RemoveAll(true, false))
+            return result;
+    }
+    return kErrNone;
+}
+
+int32_t CWin2File::ReadGroupMembers(C3dGroup* root)
+{
+    // Groups whose members are still to be read, and the identifiers of the member groups read, so
+    // that groups naming each other are read once.
+    std::vector<C3dGroup*> waiting {root};
+    std::vector<int32_t> readGroups;
+    while (!waiting.empty()) {
+        C3dGroup* group = waiting.back();
+        waiting.pop_back();
+        const auto pending = std::find_if(
+            m_pending.begin(), m_pending.end(), [group](const SPendingGroup& p) { return p.group == group; });
+        if (pending == m_pending.end())
+            continue;
+        // Reading members adds pending groups, so the references are copied first.
+        const std::vector<SMemberRef> members = pending->members;
+        for (const SMemberRef& ref : members) {
+            const int32_t code = TypeCodeFor(ref.classCode, ref.kindCode);
+            if (code < 0)
+                continue;
+            const char* type = TypeName(uint32_t(code));
+            const bool isGroup = uint32_t(code) == kTypeGroup;
+            if (isGroup) {
+                if (std::find(readGroups.begin(), readGroups.end(), ref.id) != readGroups.end())
+                    continue;
+                readGroups.push_back(ref.id);
+            }
+            std::vector<int32_t> ids;
+            bool found = false;
+            if (const int32_t result = IdentitiesOfType(m_env, type, ids, found))
+                return result;
+            for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+                if (*it != ref.id)
+                    continue;
+                CSubscriber record(CSuCreation(m_env, 0));
+                if (!record.IsValid())
+                    return kErrMemory;
+                if (const int32_t result = ReadResourceBlock(m_env, &record, CResRef(type, *it)))
+                    return result;
+                C3dObject* member = nullptr;
+                if (const int32_t result = ReadObject(record, uint32_t(code), *it, &member))
+                    return result;
+                if (isGroup)
+                    waiting.push_back(static_cast<C3dGroup*>(member));
+            }
+        }
+    }
+    return kErrNone;
+}
+
 bool CWin2File::IsPending(const C3dObject* object) const
 {
     return std::any_of(

@@ -45,6 +45,7 @@ public:
     static constexpr uint32_t kTypeSunLight = 17;
     static constexpr uint32_t kTypeCamera = 23;
     static constexpr uint32_t kTypeGroup = 24;
+    static constexpr uint32_t kTypeObjectPreset = 29;
     // Byte layout of the records the reader takes.
     static constexpr uint32_t kNameField = 136;
     static constexpr uint32_t kObjectRecord = 748;
@@ -94,6 +95,13 @@ public:
     // and its preview image and description. 9 when the sky or sun cannot be made; 0 when the file
     // has no skies or no sun lights.
     [[nodiscard]] int32_t ReadSkyPreset(CResourceEnv& target);
+    // Every object preset of the file, last to first: its root group with the members the file
+    // names, linked; the group's first child set on the ground plane (at half the group's height)
+    // and written into target with its hierarchy as a new object list, with its preview image and
+    // description under the list's number. The receiving object system is emptied after each
+    // preset; a preset whose group finds no member is skipped. 16 without a receiving system, 0
+    // when the file has no object presets, else the first failure.
+    [[nodiscard]] int32_t ReadObjectPreset(CResourceEnv& target);
     // The preview image of imageType and the description of the old identifier, copied into
     // target under the new one; failures are silent.
     void CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t newId, const char* imageType);
@@ -140,6 +148,10 @@ private:
     // The sky record into sky, or into a new sky registered in the object system when sky is null.
     [[nodiscard]] int32_t ReadSkyRecord(CSubscriber& record, C3dSky* sky);
     [[nodiscard]] int32_t ResolveGroups();
+    // The objects the group's member references name, read from the file and registered; member
+    // groups bring their own members. A member group already read (groups naming each other) is
+    // not read again.
+    [[nodiscard]] int32_t ReadGroupMembers(C3dGroup* root);
     // Links one pending group when every member group it finds is linked: 0 and resolved true, or
     // resolved false to wait for a further pass.
     [[nodiscard]] int32_t ResolveGroup(SPendingGroup& pending, bool& resolved);

@@ -2,8 +2,9 @@
 // record, read as one object on its own and, stored in a scene file beside a cube and a sky, through
 // a whole scene read with its group resolution. The cube's material refers to the input when it is
 // a material record and otherwise to a material whose textures refer to the input's texture,
-// picture-texture or picture entry; the material and sky preset conversions then read the same
-// file, the input also standing as a sun light. Every input must end in a result code.
+// picture-texture or picture entry; the material, sky and object preset conversions then read the
+// same file, the input also standing as a sun light and as an object preset's root group. Every
+// input must end in a result code.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoDocument.h"
 #include "application/files/Win2File.h"
@@ -144,6 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CWin2File converter(&env, 0, nullptr, 0);
             static_cast<void>(converter.ReadMaterialPreset(presets));
             static_cast<void>(converter.ReadSkyPreset(presets));
+            // The input as an object preset's root group, read into a system of its own.
+            if (Store(env, "objpreset", 7, record, length)) {
+                C3dBaseSys objects {C3dBaseSysCreation(gSpool)};
+                CWin2File objectReader(&env, 0, &objects, 0);
+                static_cast<void>(objectReader.ReadObjectPreset(presets));
+                static_cast<void>(objects.RemoveAll(true, false));
+            }
         }
         CPictTexture::CImageList::Global()->DropAll();
         C3dCurrentDocument::SetDocument(nullptr);

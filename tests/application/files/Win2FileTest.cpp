@@ -18,11 +18,14 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResTypeTable.h"
+#include "framework/spool/SpoolDynTable.h"
 #include "tests/application/editing/UndoFixtures.h"
 #include "tests/application/files/Win2Bytes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -961,4 +964,95 @@ TEST_F(Win2File, MaterialPresetsSkipUnreadableMaterials)
     EXPECT_TRUE(target->IsInEntry(CResRef("matprevcimage", 4)));
     // A description of another size than the record is not copied.
     EXPECT_FALSE(target->IsInEntry(CResRef("CPresetDescr", 4)));
+}
+
+namespace {
+
+// The numbers of the root object lists env holds.
+std::vector<int32_t> RootLists(CResourceEnv& env)
+{
+    std::vector<int32_t> numbers;
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    if (!env.GetResTypeTable("C3dRootObjList", table, linkIds) || !table->Hold())
+        return numbers;
+    for (uint32_t i = 0; i < table->Count(); ++i)
+        numbers.push_back(table->Entries()[i].Identity());
+    static_cast<void>(table->Release());
+    return numbers;
+}
+
+} // namespace
+
+TEST_F(Win2File, ObjectPresetsWriteTheFirstChildOfTheirGroupStandingOnTheGround)
+{
+    SObject cube = Named("cube");
+    cube.offset.m[9] = 4;
+    cube.offset.m[10] = 1;
+    SObject sphere = Named("sphere");
+    sphere.offset.m[9] = -4;
+    sphere.offset.m[10] = 3;
+    Put("C3dCube", 10, win2test::ObjectRecord(cube));
+    Put("C3dSphere", 11, win2test::ObjectRecord(sphere));
+    Put("C3dGroupType", 3,
+        win2test::GroupRecord(Named("pair"), {{kObjectClass, kClassCube, 10}, {kObjectClass, kClassSphere, 11}}));
+    Put("objpreset", 7, win2test::GroupRecord(Named("root"), {{kObjectClass, kClassGroupTag, 3}}));
+    Put("objprevcimage", 7, std::string(40, '\7'));
+    Put("objpresetdesc", 7, std::string(321, 'd'));
+    // A preset whose group finds no member is skipped.
+    Put("objpreset", 8, win2test::GroupRecord(Named("lost"), {{kObjectClass, kClassCube, 99}}));
+    auto target = Open("objects.res");
+    ASSERT_TRUE(target->IsValid());
+    CWin2File reader(env.get(), 0, &Scene(), 0);
+    ASSERT_EQ(reader.ReadObjectPreset(*target), 0);
+    EXPECT_EQ(Scene().Count(), 0u);
+
+    const std::vector<int32_t> lists = RootLists(*target);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(target->IsInEntry(CResRef("objprevcimage", lists[0])));
+    EXPECT_TRUE(target->IsInEntry(CResRef("objpresetdesc", lists[0])));
+    ASSERT_EQ(Scene().ReadObjectList(target.get(), lists[0], false), 0);
+    C3dObject* group = nullptr;
+    for (C3dObject* object : Objects())
+        if (object->IsGroup())
+            group = object;
+    ASSERT_NE(group, nullptr);
+    EXPECT_STREQ(group->Name(), "pair");
+    EXPECT_EQ(group->Parent(), nullptr);
+    ASSERT_EQ(group->ChildCount(), 2u);
+    // The group stands on the ground plane: its position is half its height above it.
+    const C3dBox& box = group->WorldBounds();
+    const C3dVector position = group->Placement().OffsetTranslation();
+    EXPECT_GT(box.max.y - box.min.y, 2.0);
+    EXPECT_DOUBLE_EQ(position.x, 0);
+    EXPECT_DOUBLE_EQ(position.y, (box.max.y - box.min.y) / 2);
+    EXPECT_DOUBLE_EQ(position.z, 0);
+    // The members keep their places relative to each other.
+    C3dVector a;
+    C3dVector b;
+    group->ChildAt(0)->WorldPosition(a);
+    group->ChildAt(1)->WorldPosition(b);
+    EXPECT_NEAR(std::abs(a.x - b.x), 8, 1e-9);
+    EXPECT_NEAR(std::abs(a.y - b.y), 2, 1e-9);
+}
+
+TEST_F(Win2File, ObjectPresetsNeedAReceivingSystemAndRefuseGroupsNamingEachOther)
+{
+    auto target = Open("objects.res");
+    {
+        CWin2File reader(env.get(), 0, &Scene(), 0);
+        EXPECT_EQ(reader.ReadObjectPreset(*target), 0);
+    }
+    Put("objpreset", 7, win2test::GroupRecord(Named("root"), {{kObjectClass, kClassGroupTag, 3}}));
+    Put("C3dGroupType", 3, win2test::GroupRecord(Named("a"), {{kObjectClass, kClassGroupTag, 4}}));
+    Put("C3dGroupType", 4, win2test::GroupRecord(Named("b"), {{kObjectClass, kClassGroupTag, 3}}));
+    {
+        CWin2File reader(env.get(), 0, nullptr, 0);
+        EXPECT_EQ(reader.ReadObjectPreset(*target), kErrParam);
+    }
+    CWin2File reader(env.get(), 0, &Scene(), 0);
+    EXPECT_EQ(reader.ReadObjectPreset(*target), kErrInvalidFormat);
+    // Each group was read once.
+    EXPECT_EQ(Objects().size(), 3u);
+    EXPECT_TRUE(RootLists(*target).empty());
 }

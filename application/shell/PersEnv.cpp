@@ -1,0 +1,37 @@
+#include "application/shell/PersEnv.h"
+
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+
+#include <new>
+
+namespace {
+
+constexpr const char* kCreator = "Tel6";
+constexpr const char* kFileType = "Tprf";
+
+} // namespace
+
+int32_t ResolvePersEnv(CApplCore& appl, const char* prefsFile, CFileSp& spec)
+{
+    if (!prefsFile || !*prefsFile)
+        return kErrParam;
+    return appl.ResolvePersRelative(prefsFile, spec);
+}
+
+int32_t OpenPersEnv(const CFileSp& spec, CResourceEnv*& env)
+{
+    env = new (std::nothrow) CResourceEnv(spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator,
+        kFileType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF());
+    if (!env)
+        return kErrMemory;
+    if (!env->IsValid()) {
+        const int32_t result = PelixError_(env->ResResult());
+        delete env;
+        env = nullptr;
+        return result;
+    }
+    return kErrNone;
+}
