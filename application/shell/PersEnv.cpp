@@ -5,8 +5,6 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 
-#include <new>
-
 namespace {
 
 constexpr const char* kCreator = "Tel6";
@@ -23,8 +21,8 @@ int32_t ResolvePersEnv(CApplCore& appl, const char* prefsFile, CFileSp& spec)
 
 int32_t OpenPersEnv(const CFileSp& spec, CResourceEnv*& env)
 {
-    env = new (std::nothrow) CResourceEnv(spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator,
-        kFileType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF());
+    env = new CResourceEnv(spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kFileType, nullptr,
+        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF());
     if (!env)
         return kErrMemory;
     if (!env->IsValid()) {

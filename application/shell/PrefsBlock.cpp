@@ -1,6 +1,7 @@
 #include "application/shell/PrefsBlock.h"
 
 #include "application/files/FileBytes.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -22,9 +23,11 @@ constexpr uint32_t kPathBytes = CPrefsBlock::kRecentFileSize - kPathText;
 class CReadCursor {
 public:
     explicit CReadCursor(const uint8_t* bytes)
-        : m_at(bytes)
+        : m_start(bytes)
+        , m_at(bytes)
     {
     }
+    size_t Taken() const { return size_t(m_at - m_start); }
     void Field(int32_t& v) { v = int32_t(Next32()); }
     void Field(uint32_t& v) { v = Next32(); }
     void Field(float& v) { v = std::bit_cast<float>(Next32()); }
@@ -62,15 +65,18 @@ private:
         m_at += 4;
         return v;
     }
+    const uint8_t* m_start;
     const uint8_t* m_at;
 };
 
 class CWriteCursor {
 public:
     explicit CWriteCursor(uint8_t* bytes)
-        : m_at(bytes)
+        : m_start(bytes)
+        , m_at(bytes)
     {
     }
+    size_t Taken() const { return size_t(m_at - m_start); }
     void Field(int32_t v) { Next32(uint32_t(v)); }
     void Field(uint32_t v) { Next32(v); }
     void Field(float v) { Next32(std::bit_cast<uint32_t>(v)); }
@@ -101,10 +107,11 @@ private:
         imbytes::PutLE32(m_at, v);
         m_at += 4;
     }
+    uint8_t* m_start;
     uint8_t* m_at;
 };
 
-// Every field in stored order.
+// Every field in stored order, filling the block's bytes exactly.
 template<typename Block, typename Cursor> void Walk(Block& b, Cursor& c)
 {
     c.Field(b.restoreState);
@@ -151,6 +158,7 @@ template<typename Block, typename Cursor> void Walk(Block& b, Cursor& c)
     c.Field(b.reserved1307);
     c.Field(b.reserved1308);
     c.Field(b.reservedTail);
+    T55_ASSERT(c.Taken() == CPrefsBlock::kSize);
 }
 
 CPrefsBlock g_prefs;

@@ -85,7 +85,7 @@ public:
     // New objects take the default texture (1) or the previous one (0).
     int32_t defaultTexture;
     // Terrain editor.
-    int32_t terrainInts[4];
+    int32_t terrainInts[3];
     float terrainFloats[3];
     int32_t terrainWords[2];
     uint32_t terrainFlags;

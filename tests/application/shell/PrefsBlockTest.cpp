@@ -97,13 +97,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.Create(appltest::Parms("Prefs test")));
-        app.SetSpoolEnv(&spool);
+        spool = std::make_unique<CSpoolEnv>();
+        app.SetSpoolEnv(spool.get());
         ResetPrefsBlock();
     }
     void TearDown() override
     {
         ResetPrefsBlock();
         app.SetSpoolEnv(nullptr);
+        spool.reset();
     }
 
     // Stores bytes as the preferences atom.
@@ -126,7 +128,7 @@ protected:
     const CUserFolder user;
     const CApplScope scope;
     CPrefsAppl app;
-    CSpoolEnv spool;
+    std::unique_ptr<CSpoolEnv> spool;
 };
 
 } // namespace
@@ -225,8 +227,8 @@ TEST_F(PrefsStore, StoredBlockComesBackInTheNextRun)
     block.paletteCorner[4] = C2iVector(-12, 640);
     block.terrainFloats[1] = 2.5f;
     for (uint32_t place = 0; place < CPrefsBlock::kRecentFiles; ++place)
-        std::snprintf(block.recentFiles[place].name, sizeof block.recentFiles[place].name, "/scenes/%u.t55",
-            place);
+        std::snprintf(
+            block.recentFiles[place].name, sizeof block.recentFiles[place].name, "/scenes/%u.t55", place);
     const CBytes before = Written(block);
     ASSERT_EQ(StorePrefsBlock(app, false), 0);
     ResetPrefsBlock();
