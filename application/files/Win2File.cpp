@@ -137,6 +137,17 @@ public:
     bool IsHeld() const { return m_held; }
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(m_record.Get()); }
     size_t Size() const { return m_record.Size(); }
+    // The opening every named record shares: the hold's error, else the element named from the
+    // record's prologue and 2 when the record is shorter than minSize (the element keeps the name).
+    int32_t Open(C3dBase& element, size_t minSize) const
+    {
+        if (!m_held)
+            return PelixError_(m_record.SmResult());
+        char name[C3dBase::kNameSize];
+        ReadRecordName(Bytes(), Size(), name, sizeof name);
+        element.SetName(name);
+        return Size() < minSize ? kErrInvalidFormat : kErrNone;
+    }
 
 private:
     CSubscriber& m_record;
@@ -286,15 +297,9 @@ int32_t CWin2File::CreateObject(C3dObject* object, CSubscriber& record)
 int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
 {
     CHeldRecord held(record);
-    if (!held.IsHeld())
-        return PelixError_(record.SmResult());
+    if (const int32_t result = held.Open(*object, kObjectRecord))
+        return result;
     const uint8_t* b = held.Bytes();
-    const size_t size = held.Size();
-    char name[C3dBase::kNameSize];
-    ReadRecordName(b, size, name, sizeof name);
-    object->SetName(name);
-    if (size < kObjectRecord)
-        return kErrInvalidFormat;
     object->ClearFlags();
     object->SetFlags(imbytes::BE32(b + kFlags1) | kReadFlags, true);
     object->ClearFlags2();
@@ -607,14 +612,9 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
         sky = made;
     }
     CHeldRecord held(record);
-    if (!held.IsHeld())
-        return PelixError_(record.SmResult());
+    if (const int32_t result = held.Open(*sky, kSkyRecord))
+        return result;
     const uint8_t* b = held.Bytes();
-    char name[C3dBase::kNameSize];
-    ReadRecordName(b, held.Size(), name, sizeof name);
-    sky->SetName(name);
-    if (held.Size() < kSkyRecord)
-        return kErrInvalidFormat;
     for (int32_t slot = 0; slot < 2; ++slot) {
         const uint32_t kind = imbytes::Get32(b + 360 + 4 * size_t(slot), false);
         const auto id = int32_t(imbytes::Get32(b + 368 + 4 * size_t(slot), false));
@@ -722,14 +722,9 @@ void FloatsAt(const uint8_t* p, float (&out)[3])
 int32_t CWin2File::ReadMaterialRecord(C3dMaterial* material, CSubscriber& record)
 {
     CHeldRecord held(record);
-    if (!held.IsHeld())
-        return PelixError_(record.SmResult());
+    if (const int32_t result = held.Open(*material, kMaterialRecord))
+        return result;
     const uint8_t* b = held.Bytes();
-    char name[C3dBase::kNameSize];
-    ReadRecordName(b, held.Size(), name, sizeof name);
-    material->SetName(name);
-    if (held.Size() < kMaterialRecord)
-        return kErrInvalidFormat;
     const auto be = [b](size_t at) { return DoubleAt(b + at, true); };
     const uint32_t flags = imbytes::BE32(b + 208);
     material->SetFlags(~0u, false);
@@ -831,13 +826,8 @@ int32_t CWin2File::ReadTexture(uint32_t kind, int32_t id, CBaseTexture*& out)
 int32_t CWin2File::ReadProceduralTexture(C3dTexture* texture, CSubscriber& record)
 {
     CHeldRecord held(record);
-    if (!held.IsHeld())
-        return PelixError_(record.SmResult());
-    char name[C3dBase::kNameSize];
-    ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
-    texture->SetName(name);
-    if (held.Size() < kTextureRecord)
-        return kErrInvalidFormat;
+    if (const int32_t result = held.Open(*texture, kTextureRecord))
+        return result;
     // The record past the name is the first stored settings layout, big-endian.
     C3dTexture::LoadSettings(
         held.Bytes() + kNameField, std::endian::native != std::endian::big, texture->Data(), true);
@@ -847,14 +837,8 @@ int32_t CWin2File::ReadProceduralTexture(C3dTexture* texture, CSubscriber& recor
 
 int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record, int32_t id)
 {
-    {
-        CHeldRecord held(record);
-        if (!held.IsHeld())
-            return PelixError_(record.SmResult());
-        char name[C3dBase::kNameSize];
-        ReadRecordName(held.Bytes(), held.Size(), name, sizeof name);
-        texture->SetName(name);
-    }
+    if (const int32_t result = CHeldRecord(record).Open(*texture, 0))
+        return result;
     for (const SReadPicture& read : m_readPictures)
         if (read.id == id) {
             texture->SetImage(read.picture);

@@ -11,6 +11,8 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/files/ImageFileFixture.h"
 #include "tests/application/files/OldTelmoBytes.h"
@@ -198,7 +200,21 @@ TEST_F(OldTelmoFile, KindsWithoutAnObjectArePassedOverAndTheNextChunkIsRead)
     f.chunks.emplace_back(5);
     f.chunks.emplace_back(int8_t(-3));
     f.chunks.emplace_back(12);
-    ASSERT_EQ(Import(f), 0);
+    // The objects made when each step of the progress is counted: the passed-over chunk counts too.
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(8, CDynParms(4, 4)));
+    static C3dBaseSys* counted = nullptr;
+    static std::vector<uint32_t> made;
+    counted = table.get();
+    made.clear();
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) {
+        if (parms->Value() == CProgress::kAdvanced)
+            made.push_back(counted->Count());
+        return int32_t(0);
+    }));
+    const int32_t imported = Import(f);
+    CProgress::TerminateDefaultThread();
+    ASSERT_EQ(imported, 0);
+    EXPECT_EQ(made, (std::vector<uint32_t> {0, 1, 1, 2}));
     const std::vector<C3dObject*> objects = Objects();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->ClassTag(), kClassSphere);
