@@ -168,6 +168,7 @@ bool g_taken = false;
 
 void CPrefsBlock::Reset()
 {
+    // Every field from an all-zero block, then the fields whose default is not 0.
     const uint8_t zeros[kSize] = {};
     CReadCursor cursor(zeros);
     Walk(*this, cursor);
