@@ -8,7 +8,10 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/objects/primitives/CreateSunLight.h"
@@ -61,6 +64,7 @@ constexpr uint32_t kColor3 = 214;
 constexpr uint32_t kMark = 223;
 constexpr uint32_t kLightFlags = 227;
 constexpr uint32_t kIntensity = 228;
+constexpr uint32_t kSpread = 229;
 constexpr uint32_t kSlotBlocks = 230;
 constexpr uint32_t kSlotBlockSize = 44;
 // The texture record's name field.
@@ -834,6 +838,17 @@ int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data)
             object->SetFlags2(C3dLight::kLightVisible, true);
         if (r[kLightFlags] & 2)
             object->SetFlags2(C3dLight::kLightNoShadows, true);
+        // The spread is the fall-off exponent toward the beam's edge.
+        const double spread = double(r[kSpread]) / 255 * 5;
+        if (auto* cone = dynamic_cast<C3dConeLight*>(light)) {
+            cone->m_EdgeFalloff = spread;
+        } else if (auto* pyramid = dynamic_cast<C3dPyramidLight*>(light)) {
+            pyramid->m_FalloffX = float(spread);
+            pyramid->m_FalloffY = float(spread);
+        } else if (auto* cube = dynamic_cast<C3dCubeLight*>(light)) {
+            cube->m_FalloffX = float(spread);
+            cube->m_FalloffY = float(spread);
+        }
     }
     return kErrNone;
 }

@@ -4,6 +4,9 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -496,4 +499,47 @@ TEST_F(OldTelmoFile, SkyPresetsReadOneRecordACallUntil25)
         // A third record past the file's end is refused; the count ends the walk.
         EXPECT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), count == 2 ? kErrSilent25 : kErrInvalidFormat);
     }
+}
+
+TEST_F(OldTelmoFile, LightsTakeTheirColourIntensityFlagsAndSpread)
+{
+    SFile f;
+    struct SLight {
+        int8_t kind;
+        uint8_t flags;
+    };
+    const SLight lights[] = {{20, 0}, {21, 1}, {22, 2}, {23, 3}};
+    for (const SLight& l : lights) {
+        SChunk c(l.kind);
+        c.record[193] = 255;
+        c.record[194] = 51;
+        c.record[195] = 0;
+        c.record[227] = l.flags;
+        c.record[228] = 51;
+        c.record[229] = 102;
+        f.chunks.push_back(c);
+    }
+    ASSERT_EQ(Import(f), 0);
+    const std::vector<C3dObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 4u);
+    constexpr double kSpread = 102.0 / 255 * 5;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* light = dynamic_cast<C3dLight*>(objects[i]);
+        ASSERT_NE(light, nullptr);
+        EXPECT_FLOAT_EQ(light->m_Color.x, 1);
+        EXPECT_FLOAT_EQ(light->m_Color.y, 0.2f);
+        EXPECT_FLOAT_EQ(light->m_Color.z, 0);
+        EXPECT_DOUBLE_EQ(light->m_Intensity, 4);
+        const uint32_t flags2 = light->Flags2();
+        EXPECT_EQ(flags2 & (0x100 | C3dLight::kLightGel), 0x100 | C3dLight::kLightGel);
+        EXPECT_EQ((flags2 & C3dLight::kLightVisible) != 0, (lights[i].flags & 1) != 0);
+        EXPECT_EQ((flags2 & C3dLight::kLightNoShadows) != 0, (lights[i].flags & 2) != 0);
+    }
+    EXPECT_DOUBLE_EQ(dynamic_cast<C3dConeLight*>(objects[1])->m_EdgeFalloff, kSpread);
+    auto* pyramid = dynamic_cast<C3dPyramidLight*>(objects[2]);
+    auto* cube = dynamic_cast<C3dCubeLight*>(objects[3]);
+    ASSERT_TRUE(pyramid && cube);
+    for (float spread : {pyramid->m_FalloffX, pyramid->m_FalloffY, cube->m_FalloffX, cube->m_FalloffY})
+        EXPECT_FLOAT_EQ(spread, float(kSpread));
 }
