@@ -16,10 +16,13 @@
 #include "framework/foundation/FourCharCode.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
+class C3dLightSpoolTable;
 class C3dRay;
+class C3dStarField;
 class C3dSunLight;
 class C3dTexture;
 class CImage;
@@ -323,6 +326,43 @@ public:
     // 0.4 x HazeAmount + 0.3.
     void AdjustLegacyField();
 
+    // ---- Sky update, stars and the moon picture
+    // The data files, looked up in the program's data folder unless a path says otherwise.
+    static constexpr const char* kStarCatalogueFile = "Starcat.dat";
+    static constexpr const char* kMoonImageFile = "MoonImage.dat";
+    // The moon picture of a phase is image resource kMoonImageResource + phase of the moon file.
+    static constexpr int32_t kMoonImageResource = 1100;
+    // Both paths are kept in buffers of this size, the terminating zero included.
+    static constexpr size_t kPathBufferSize = 512;
+
+    // Derives the rendering state from the settings for the current time and camera, and writes the
+    // dominant light (sun by day, moon by night) into the scene's sun light: the entry of lights
+    // named "sunlight", else its first sun light. camera: the camera's world matrix, or null. The
+    // table is held for the call. 0 with nothing changed when the table has no sun light; the
+    // table's code when it cannot be held; else the result of building a wanted star field, which
+    // is tried again on the next update when it failed.
+    [[nodiscard]] int32_t Update(C3dLightSpoolTable* lights, const C34Matrix* camera);
+    // A random field of StarCount stars and CometCount comets from StarSeed, replacing the sky's
+    // field (none for no stars and comets). 0, or 9 with no field when memory runs out.
+    [[nodiscard]] int32_t RebuildStarField();
+    // Up to StarCount stars from the catalogue file, replacing the sky's field; the table holds the
+    // records that were read. 0; -43 (the catalogue cannot be opened) or the lookup's code, each
+    // leaving the sky without a field; 9 when memory runs out.
+    [[nodiscard]] int32_t LoadStarCatalogue();
+    // Picture kMoonImageResource + phase of the moon file becomes the shared moon picture and this
+    // sky's. 0, or the lookup's, the file's or the picture's code with the shared picture unchanged.
+    [[nodiscard]] int32_t LoadMoonImages(int32_t phase);
+    // The catalogue's and the moon file's paths, relative to the data folder unless absolute.
+    // std::invalid_argument for a null path or one of kPathBufferSize characters or more; the path
+    // kept before stays.
+    static void SetStarfieldPath(const char* path);
+    static void SetMoonImagePath(const char* path);
+    static const char* StarfieldPath();
+    static const char* MoonImagePath();
+    // The picture every sky shares while any sky lives; null when none could be loaded.
+    static CImage* SharedMoonImage();
+    C3dStarField* StarField() const { return m_StarField; }
+
     uint32_t RecordSize() const override { return C3dBase::RecordSize() + kPartSize; }
     // The base part, then the sky part of version 7.
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;
@@ -388,6 +428,8 @@ public:
     C34Matrix m_StarMatrixInverse;
     // The shared moon picture; not owned.
     CImage* m_MoonImage = nullptr;
+    // The stars and comets; owned, null while none are built.
+    C3dStarField* m_StarField = nullptr;
     // The resource number each channel's keys were last stored under; 0: none.
     int32_t m_TimelineResourceIds[kChannels] = {};
 
