@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 class C3dLightSpoolTable;
 class C3dRay;
@@ -313,9 +314,10 @@ public:
     void SetDefaultValues();
     void DeleteLink() override;
 
-    // The settings, the flags, the derived state (all but ShadowIntensityNow) and the moon picture,
-    // and each cloud texture's settings where both skies hold that texture. The name, timelines,
-    // resource ids, link, aerial perspective and texture pointers stay. 0.
+    // The settings, the flags, the derived state (all but ShadowIntensityNow), the moon picture, a
+    // copy of the star field (none when the source has none), and each cloud texture's settings
+    // where both skies hold that texture. The name, timelines, resource ids, link, aerial
+    // perspective and texture pointers stay. 0, or 9 when the star field cannot be copied.
     [[nodiscard]] int32_t CopyFrom(const C3dSky& source);
     // Slot index (0 upper, 1 lower cloud layer) takes texture (counted up); the texture it held is
     // counted down and deleted at zero whenever the slot changes. releaseOld is accepted for the
@@ -439,9 +441,20 @@ private:
     void IntegrateWind_(double time);
     // Takes a link made from a read part: its version, textures and (from version 2) channel numbers.
     void TakeLink_(C3dSkyLink* link);
+    void DeleteStarField_();
+    // The field replaces the sky's.
+    void TakeStarField_(std::unique_ptr<C3dStarField>& field);
+    // A copy of the source's field, or none when it has none; 9 (this sky's field kept) without memory.
+    int32_t CopyStarField_(const C3dSky& source);
+    // Every living sky that shows picture old shows image instead.
+    static void RepointMoonImage_(const CImage* old, CImage* image);
+    static void DropSharedMoonImage_();
 
     C3dTexture* m_CloudTextures[kTextureSlots] = {};
     // The colour and vector channels' timeline values.
     z3dC3VctR m_colorValues[kChannels] = {};
     z3dC3VctL m_starOrientValue;
+    // The living skies, newest first.
+    C3dSky* m_nextSky = nullptr;
+    C3dSky* m_previousSky = nullptr;
 };
