@@ -1,3 +1,4 @@
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/sky/3dStarField.h"
@@ -246,4 +247,22 @@ TEST_F(SkyUpdate, StarsAreBuiltOnceWhenWanted)
     EXPECT_EQ(field->Count(), 52u);
     ASSERT_EQ(sky.Update(&lights, nullptr), 0);
     EXPECT_EQ(sky.StarField(), field) << "a field that exists is kept";
+}
+
+TEST_F(SkyUpdate, CloudTexturesLoseTheirLightingVector)
+{
+    AddSun("sunlight", {0, 1, 0});
+    C3dTexture* texture = C3dTexture::CreateDefault();
+    ASSERT_NE(texture, nullptr);
+    sky.SetTexture(texture, 1, true);
+    double* vector = texture->Data().result.vector;
+    vector[0] = 1;
+    vector[1] = 2;
+    vector[2] = 3;
+    sky.m_Settings.Frequency = 2;
+    ASSERT_EQ(sky.Update(&lights, nullptr), 0);
+    EXPECT_EQ(vector[0], 0);
+    EXPECT_EQ(vector[1], 0);
+    EXPECT_EQ(vector[2], 0);
+    EXPECT_DOUBLE_EQ(sky.m_Derived.CloudFrequency, 2 * 0.00256);
 }
