@@ -27,8 +27,10 @@ C3dRay::C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, c
     worker.NextSerial(m_nSerialHigh, m_nSerialLow);
     if (!parent) {
         m_bCameraRay = 1;
+        m_nTreeSerial = Serial();
         return;
     }
+    m_nTreeSerial = parent->m_nTreeSerial;
     m_pParm = parent->m_pParm;
     m_pStats = parent->m_pStats;
     m_bCameraRay = parent->m_bCameraRay;

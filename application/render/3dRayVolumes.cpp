@@ -113,16 +113,9 @@ void C3dRay::LightsAt(
         }
         if (env != nullptr && (env->m_nFlags & kEnvShadows) != 0 && (lf & C3dLight::kLightNoShadows) == 0
             && (r.flags & kMatNoShadows) == 0) {
-            const C3dVector savedPoint = m_hitPoint;
-            C3dObject* savedObject = m_pHitObject;
-            m_hitPoint = world;
-            m_pHitObject = nullptr;
             C3dColor c2;
             double t2 = 0;
-            C3dObject* blocker = nullptr;
-            TraceToLight(&light, int32_t(i), c2, t2, blocker, 3, nullptr);
-            m_hitPoint = savedPoint;
-            m_pHitObject = savedObject;
+            TraceToLightFrom(world, light, int32_t(i), c2, t2);
             if (scatter) {
                 c.MulFloat3Components(c2);
                 intensity *= t2;
