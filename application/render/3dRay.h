@@ -45,7 +45,7 @@ public:
     void FindHits();
     // The medium the ray continues in past the surface of its hit; true when the crossing enters the
     // hit object. Leaving it, the medium is the one the ray tree was in before it entered the object,
-    // else the top of the worker's working stack, else open space (null, null).
+    // else the topmost other object of the worker's working stack, else open space (null, null).
     bool NextMedium(C3dObject*& medium, C3dObject*& member) const;
     // Around a continuation through the hit surface: pushes (hit object, member) onto the worker's
     // working stack while the ray is inside the hit object, else removes that entry.

@@ -2,7 +2,7 @@
 // sampled in the object's frame, each sample's density from the material, its colour by the kind of
 // volume, and the colours and opacities accumulated front to back.
 #include "application/materials/material/3dMaterial.h"
-#include "application/materials/material/3dPhongExt.h"
+#include "application/materials/material/3dIllumModel.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"
@@ -176,7 +176,7 @@ void C3dRay::March(C3dObject* object, C3dMaterial& material, C3dColor& volume, d
     if (length == 0)
         return;
     const C3dVector u = VectorDifference(b, a).MulScalar(1 / length);
-    const C3dIllumModel* model = DefaultIllumModel();
+    const C3dIllumModel* model = material.IllumModel();
     const C3dEnvParm* env = m_pParm != nullptr ? m_pParm->m_pEnv : nullptr;
     for (double t = 0; t < kMarchEnd;) {
         double j = 0;

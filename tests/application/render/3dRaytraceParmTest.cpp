@@ -354,6 +354,10 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     ASSERT_TRUE(m_worker.m_workStack.Push(&box, nullptr));
     EXPECT_FALSE(root->NextMedium(medium, member));
     EXPECT_EQ(medium, &box);
+    // The eye inside both: the sphere on top of the stack is the one being left, so the box answers.
+    ASSERT_TRUE(m_worker.m_workStack.Push(&sphere, nullptr));
+    EXPECT_FALSE(root->NextMedium(medium, member));
+    EXPECT_EQ(medium, &box);
     sphere.SetRayCrossings(0);
 }
 
