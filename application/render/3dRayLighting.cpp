@@ -216,8 +216,8 @@ bool C3dRay::LightCacheBlocks(C3dRay& child, int32_t lightIndex) const
     return blocker->Intersect(child);
 }
 
-void C3dRay::TraceToLightFrom(const C3dVector& point, C3dLight& light, int32_t lightIndex, C3dColor& colorOut,
-    double& transmissionOut)
+void C3dRay::TraceToLightFrom(
+    const C3dVector& point, C3dLight& light, int32_t lightIndex, C3dColor& colorOut, double& transmissionOut)
 {
     const C3dVector savedPoint = m_hitPoint;
     C3dObject* savedObject = m_pHitObject;

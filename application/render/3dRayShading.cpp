@@ -1,8 +1,8 @@
 // Shading of a ray: the trace of camera, light and picking rays, the light rays towards each light,
 // the reflected and refracted children, the indirect ambient ray and the opacity of see-through
 // solids.
-#include "application/materials/material/3dMaterial.h"
 #include "application/materials/material/3dIllumModel.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"

@@ -1,8 +1,8 @@
 // The marches through volume materials: the stretch a ray travelled inside a volume object is
 // sampled in the object's frame, each sample's density from the material, its colour by the kind of
 // volume, and the colours and opacities accumulated front to back.
-#include "application/materials/material/3dMaterial.h"
 #include "application/materials/material/3dIllumModel.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"

@@ -371,8 +371,8 @@ TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
         bool seesSky;
     };
     // From (0.8, 0, 0) along +z the ray meets the glass at 53 degrees, beyond the critical angle.
-    for (const Row row : {Row {true, 0, 1, false}, Row {true, 1, 2, false}, Row {true, 2, 0, true},
-             Row {false, 0, 0, true}}) {
+    for (const Row row :
+        {Row {true, 0, 1, false}, Row {true, 1, 2, false}, Row {true, 2, 0, true}, Row {false, 0, 0, true}}) {
         SCOPED_TRACE(testing::Message() << row.turned << " " << row.before);
         m_env.m_nFlags = C3dEnvParm::kDefaultFlags | (row.turned ? kEnvInternalReflection : 0);
         auto ray = Camera(eye, {0, 0, 1});

@@ -161,8 +161,8 @@ TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
     EXPECT_EQ(root.Reflection(), nullptr);
     EXPECT_EQ(root.Transmission(), nullptr);
     EXPECT_EQ(root.SlotCount(), 5u);
-    EXPECT_TRUE(
-        std::all_of(root.m_slots.begin(), root.m_slots.end(), [](const auto& slot) { return slot.object == nullptr; }));
+    EXPECT_TRUE(std::all_of(
+        root.m_slots.begin(), root.m_slots.end(), [](const auto& slot) { return slot.object == nullptr; }));
 }
 
 class RaytraceSetup : public SceneRayTest {
