@@ -27,8 +27,10 @@ C3dRay::C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, c
     worker.NextSerial(m_nSerialHigh, m_nSerialLow);
     if (!parent) {
         m_bCameraRay = 1;
+        m_nTreeSerial = Serial();
         return;
     }
+    m_nTreeSerial = parent->m_nTreeSerial;
     m_pParm = parent->m_pParm;
     m_pStats = parent->m_pStats;
     m_bCameraRay = parent->m_bCameraRay;
@@ -135,12 +137,16 @@ bool C3dRay::NextMedium(C3dObject*& medium, C3dObject*& member) const
         }
         leaving = ray->m_pMedium;
     }
+    // The stack holds the object being left too when the ray tree started inside it.
     int32_t it = 0;
     if (m_pWorker != nullptr)
-        if (const C3dObjectStack::SEntry* top = m_pWorker->m_workStack.Top(it)) {
-            medium = top->object;
-            member = top->member;
-        }
+        for (const C3dObjectStack::SEntry* entry = m_pWorker->m_workStack.Top(it); entry != nullptr;
+             entry = m_pWorker->m_workStack.Next(it))
+            if (entry->object != m_pHitObject) {
+                medium = entry->object;
+                member = entry->member;
+                break;
+            }
     return false;
 }
 

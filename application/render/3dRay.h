@@ -16,6 +16,7 @@
 
 class C3dIllumModel;
 class C3dLight;
+class C3dSunLight;
 class C3dViewgrid;
 
 class C3dRay {
@@ -44,7 +45,7 @@ public:
     void FindHits();
     // The medium the ray continues in past the surface of its hit; true when the crossing enters the
     // hit object. Leaving it, the medium is the one the ray tree was in before it entered the object,
-    // else the top of the worker's working stack, else open space (null, null).
+    // else the topmost other object of the worker's working stack, else open space (null, null).
     bool NextMedium(C3dObject*& medium, C3dObject*& member) const;
     // Around a continuation through the hit surface: pushes (hit object, member) onto the worker's
     // working stack while the ray is inside the hit object, else removes that entry.
@@ -58,8 +59,17 @@ public:
     // The filter colour and lit fraction (1: fully lit) of light at the hit point, over the light's
     // soft-shadow samples, and the object the last light ray met. lightIndex is the light's index in
     // the set-up's light list.
+    // With the environment's light cache on, a sample whose ray meets the object that last blocked
+    // the light at this place of the ray tree counts as blocked without being traced.
     void TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOut, double& transmissionOut,
         C3dObject*& blockerOut, int32_t cacheState, C3dObject* cacheObject);
+    // TraceToLight for a point in space: the hit point moved to point and no hit object for the
+    // call (both restored), light cache state 3.
+    void TraceToLightFrom(const C3dVector& point, C3dLight& light, int32_t lightIndex, C3dColor& colorOut,
+        double& transmissionOut);
+    // Whether any light of the sun light (index in the set-up's list) reaches the ray's hit point;
+    // the aerial perspective's sun probe.
+    static bool SunReaches(C3dRay& ray, C3dSunLight& sun, int32_t lightIndex);
     // The opacity (0 clear .. 1 opaque) of a see-through solid along the chord from entry's origin
     // to exitPoint, in the shape object's normalised frame; transparency is the value at the hit.
     static double ThicknessOpacity(const C3dRay& entry, const C3dVector& exitPoint, C3dObject* materialObject,
@@ -128,6 +138,7 @@ public:
     C3dVector m_direction; // normalised by the callers
     uint32_t m_nSerialHigh = 0;
     uint32_t m_nSerialLow = 0;
+    uint64_t m_nTreeSerial = 0; // serial of the root of the ray's tree (the camera sample)
     CRenderWorker* m_pWorker = nullptr; // the worker tracing the ray tree; not owned
     C3dRaytraceParm* m_pParm = nullptr; // not owned
     double m_eNear = 0; // hits are accepted strictly between near and far
@@ -201,6 +212,8 @@ private:
     double ContinuationFar() const;
     void Continue(C3dRay& child);
     void TraceContinuation(C3dRay& child, int32_t cacheState, C3dObject* cacheObject);
+    // Whether the light ray child meets the object that last blocked light lightIndex here.
+    bool LightCacheBlocks(C3dRay& child, int32_t lightIndex) const;
     void AddSecondaryRays(const C3dIllumModel& model, C3dMaterial::SShadeParms& r);
     void AddRefraction(const C3dIllumModel& model, C3dMaterial::SShadeParms& r, const C3dVector& ns,
         const C3dVector& g, double gloss, uint32_t env);

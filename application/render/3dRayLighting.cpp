@@ -9,6 +9,7 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/ShadowCacheTree.h"
+#include "application/render/accel/AbstractOptimizer.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ByteFlip.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t kEnvRefraction = 0x4;
 constexpr uint32_t kEnvReflectGeomNormal = 0x10;
 constexpr uint32_t kEnvRefractGeomNormal = 0x20;
 constexpr uint32_t kEnvJitterShadows = 0x40;
+constexpr uint32_t kEnvLightCache = 0x100;
 constexpr uint32_t kEnvInternalReflection = 0x400000;
 constexpr uint32_t kEnvBlurReflection = 0x800000;
 constexpr uint32_t kEnvBlurRefraction = 0x1000000;
@@ -143,6 +145,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
     double tSum = 0;
     C3dColor cSum;
     C3dObject* hitObject = m_pHitObject;
+    const bool cache = (env & kEnvLightCache) != 0 && m_pShadowNode != nullptr;
     for (int32_t i = 0; i < n; ++i) {
         if (inside) {
             Pass(hitObject, 1);
@@ -169,14 +172,18 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         } else if ((env & kEnvJitterShadows) != 0 && m_nSample >= 0) {
             child.PerturbDirection(m_nSample, reach, radius);
         }
+        if (traced && cache && LightCacheBlocks(child, lightIndex)) {
+            blockerOut = child.m_pHitObject;
+            traced = false;
+        }
         if (traced) {
             child.Trace(cacheState, cacheObject);
             blockerOut = child.m_pHitObject;
             tSum += child.m_eTransmission;
             cSum = AddFloat3(cSum, child.m_filter);
-            if (m_pShadowNode != nullptr && child.m_pBlocker != nullptr
-                && uint32_t(lightIndex) < m_pShadowNode->SlotCount())
-                m_pShadowNode->m_slots[uint32_t(lightIndex)] = nullptr;
+            // The opaque object found is tried first by the next light ray of this tree from here.
+            if (m_pShadowNode != nullptr && child.m_pBlocker != nullptr)
+                m_pShadowNode->SetBlocker(uint32_t(lightIndex), m_nTreeSerial, child.m_pBlocker);
         }
         if (inside) {
             Pass(hitObject, -1);
@@ -193,6 +200,42 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         transmissionOut = 0;
         colorOut = {};
     }
+}
+
+bool C3dRay::LightCacheBlocks(C3dRay& child, int32_t lightIndex) const
+{
+    C3dObject* blocker = m_pShadowNode->Blocker(uint32_t(lightIndex), m_nTreeSerial);
+    // A light ray leaving a surface may pass its own object, so that one is always traced.
+    if (blocker == nullptr || blocker == m_pHitObject
+        || (blocker->Flags2() & CAbstractOptimizer::kHiddenFromRender) != 0
+        || blocker->FamilyTag() == C3dObject::kFamLight)
+        return false;
+    if (CObjectRayCache* stamps = blocker->RayCache(child))
+        if (stamps->HoldsMiss(child.Serial()))
+            return false;
+    return blocker->Intersect(child);
+}
+
+void C3dRay::TraceToLightFrom(
+    const C3dVector& point, C3dLight& light, int32_t lightIndex, C3dColor& colorOut, double& transmissionOut)
+{
+    const C3dVector savedPoint = m_hitPoint;
+    C3dObject* savedObject = m_pHitObject;
+    m_hitPoint = point;
+    m_pHitObject = nullptr;
+    C3dObject* blocker = nullptr;
+    TraceToLight(&light, lightIndex, colorOut, transmissionOut, blocker, 3, nullptr);
+    m_hitPoint = savedPoint;
+    m_pHitObject = savedObject;
+}
+
+bool C3dRay::SunReaches(C3dRay& ray, C3dSunLight& sun, int32_t lightIndex)
+{
+    C3dColor filter;
+    double transmission = 0;
+    C3dObject* blocker = nullptr;
+    ray.TraceToLight(&sun, lightIndex, filter, transmission, blocker, 3, nullptr);
+    return transmission > 0;
 }
 
 double C3dRay::ThicknessOpacity(const C3dRay& entry, const C3dVector& exitPoint, C3dObject* materialObject,
@@ -419,16 +462,9 @@ void C3dRay::HazeLightScatter(uint32_t steps, double density, C3dColor& colorOut
             if (light.ClassTag() != C3dSunLight::kClassTag)
                 intensity *= 2.4;
             if (shadows && (lf & C3dLight::kLightNoShadows) == 0) {
-                const C3dVector savedPoint = m_hitPoint;
-                C3dObject* savedObject = m_pHitObject;
-                m_hitPoint = point;
-                m_pHitObject = nullptr;
                 C3dColor c2;
                 double t2 = 0;
-                C3dObject* blocker = nullptr;
-                TraceToLight(&light, int32_t(i), c2, t2, blocker, 3, nullptr);
-                m_hitPoint = savedPoint;
-                m_pHitObject = savedObject;
+                TraceToLightFrom(point, light, int32_t(i), c2, t2);
                 const double g = light.m_ShadowAmbience;
                 const C3dColor& sc = light.m_ShadowColor;
                 if (std::fabs(g) >= 0.0001 && !(sc.x == 0 && sc.y == 0 && sc.z == 0))

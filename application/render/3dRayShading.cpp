@@ -1,8 +1,8 @@
 // Shading of a ray: the trace of camera, light and picking rays, the light rays towards each light,
 // the reflected and refracted children, the indirect ambient ray and the opacity of see-through
 // solids.
+#include "application/materials/material/3dIllumModel.h"
 #include "application/materials/material/3dMaterial.h"
-#include "application/materials/material/3dPhongExt.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"
@@ -390,8 +390,7 @@ void C3dRay::ShadeSurface(C3dMaterial& material, SShadeParms& r, C3dObject* shad
     if (w != 1)
         m_weight = MulFloat3Scalar(m_weight, float(w));
     m_weight.MulFloat3Components(f);
-    const C3dIllumModel* model = DefaultIllumModel();
-    static_cast<void>(material);
+    const C3dIllumModel* model = material.IllumModel();
     model->Shade(*this, r, m_color);
     if (parm != nullptr && m_nBounces < parm->m_nMaxDepth)
         AddSecondaryRays(*model, r);
@@ -426,7 +425,7 @@ void C3dRay::ShadeLightRayHit(C3dMaterial& material, SShadeParms& r, C3dObject* 
     C3dColor c;
     double t = 0;
     if (!passThrough) {
-        DefaultIllumModel()->Transparency(*this, r, c, t);
+        material.IllumModel()->Transparency(*this, r, c, t);
         if ((r.flags & kMatThin) != 0)
             c = AddFloat3(c, MulFloat3Scalar(SubFloat3({1, 1, 1}, c), float(t)));
         if ((r.flags & kMatBehind) != 0

@@ -1,8 +1,8 @@
 // The marches through volume materials: the stretch a ray travelled inside a volume object is
 // sampled in the object's frame, each sample's density from the material, its colour by the kind of
 // volume, and the colours and opacities accumulated front to back.
+#include "application/materials/material/3dIllumModel.h"
 #include "application/materials/material/3dMaterial.h"
-#include "application/materials/material/3dPhongExt.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"
@@ -113,16 +113,9 @@ void C3dRay::LightsAt(
         }
         if (env != nullptr && (env->m_nFlags & kEnvShadows) != 0 && (lf & C3dLight::kLightNoShadows) == 0
             && (r.flags & kMatNoShadows) == 0) {
-            const C3dVector savedPoint = m_hitPoint;
-            C3dObject* savedObject = m_pHitObject;
-            m_hitPoint = world;
-            m_pHitObject = nullptr;
             C3dColor c2;
             double t2 = 0;
-            C3dObject* blocker = nullptr;
-            TraceToLight(&light, int32_t(i), c2, t2, blocker, 3, nullptr);
-            m_hitPoint = savedPoint;
-            m_pHitObject = savedObject;
+            TraceToLightFrom(world, light, int32_t(i), c2, t2);
             if (scatter) {
                 c.MulFloat3Components(c2);
                 intensity *= t2;
@@ -183,7 +176,7 @@ void C3dRay::March(C3dObject* object, C3dMaterial& material, C3dColor& volume, d
     if (length == 0)
         return;
     const C3dVector u = VectorDifference(b, a).MulScalar(1 / length);
-    const C3dIllumModel* model = DefaultIllumModel();
+    const C3dIllumModel* model = material.IllumModel();
     const C3dEnvParm* env = m_pParm != nullptr ? m_pParm->m_pEnv : nullptr;
     for (double t = 0; t < kMarchEnd;) {
         double j = 0;

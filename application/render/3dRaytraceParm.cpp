@@ -8,6 +8,7 @@
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
 #include "application/render/accel/NullOptimizer.h"
+#include "application/render/sky/3dAerialPerspective.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ByteFlip.h"
@@ -357,6 +358,8 @@ bool C3dRaytraceParm::UpdateSceneBounds(bool withView)
 
 bool C3dRaytraceParm::PrepareLights()
 {
+    // The air of the sky lets sunlight through where a light ray reaches the sun.
+    C3dAerialPerspective::SetSunReachesProbe(&C3dRay::SunReaches);
     m_lights.clear();
     if (m_pLights == nullptr)
         return true;

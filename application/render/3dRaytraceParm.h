@@ -103,7 +103,8 @@ public:
     void ClampSampleCounts();
 
     // The lights of the light table in table order, each prepared for ray tests; false when the
-    // table cannot be held or the list cannot grow (the list is then empty).
+    // table cannot be held or the list cannot grow (the list is then empty). Also gives the aerial
+    // perspective its probe of the sun's shadows (C3dRay::SunReaches).
     bool PrepareLights();
 
     // Four ARGB pixels: whether a compared channel difference exceeds threshold (pixel 0 against 1,

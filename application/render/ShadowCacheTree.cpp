@@ -15,7 +15,7 @@ bool CShadowCacheTree::Reset(int32_t depth, uint32_t count)
     m_nDepth = depth;
     m_slots.clear();
     try {
-        m_slots.assign(count, nullptr);
+        m_slots.assign(count, SEntry {});
     } catch (const std::bad_alloc&) {
         m_fValid = 0;
         return false;
@@ -40,4 +40,17 @@ bool CShadowCacheTree::ReflectionChild()
 bool CShadowCacheTree::TransmissionChild()
 {
     return Child_(m_pTransmissionChild);
+}
+
+C3dObject* CShadowCacheTree::Blocker(uint32_t slot, uint64_t tree) const
+{
+    if (slot >= m_slots.size() || m_slots[slot].tree != tree)
+        return nullptr;
+    return m_slots[slot].object;
+}
+
+void CShadowCacheTree::SetBlocker(uint32_t slot, uint64_t tree, C3dObject* object)
+{
+    if (slot < m_slots.size())
+        m_slots[slot] = {object, tree};
 }

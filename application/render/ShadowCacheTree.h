@@ -1,10 +1,13 @@
 // A tree with two children per node that mirrors the ray tree of a pixel (reflected and transmitted
-// rays), each node keeping one slot per light of the scene: the record of an object that blocked the
-// light at that place of the ray tree, or null. Nodes are made on demand; the slot table's size is
-// fixed between resets. Each render worker keeps its own tree.
+// rays), each node keeping one slot per light of the scene: the object that last blocked the light at
+// that place of the ray tree, or null. Nodes are made on demand; the slot table's size is fixed
+// between resets. Each render worker keeps its own tree.
+//
+// An entry holds only within the ray tree of the camera sample that made it (named by its root ray's
+// serial), so what a sample traces never depends on the samples a worker traced before it.
 #pragma once
 
-#include "application/render/accel/AbstractOptimizer.h"
+#include "application/scene/Forward.h"
 #include "framework/foundation/BaseObject.h"
 
 #include <cstdint>
@@ -31,11 +34,22 @@ public:
     CShadowCacheTree* Transmission() const { return m_pTransmissionChild.get(); }
     uint32_t SlotCount() const { return uint32_t(m_slots.size()); }
 
+    // One light's entry: the object that blocked it and the ray tree in which it did.
+    struct SEntry {
+        C3dObject* object = nullptr;
+        uint64_t tree = 0;
+    };
+    // The object that last blocked light slot within ray tree tree; null when none did (or the
+    // slot is out of the table).
+    C3dObject* Blocker(uint32_t slot, uint64_t tree) const;
+    // Records (null: forgets) the blocker of light slot within ray tree tree.
+    void SetBlocker(uint32_t slot, uint64_t tree, C3dObject* object);
+
     uint8_t m_fValid = 0;
     std::unique_ptr<CShadowCacheTree> m_pReflectionChild;
     std::unique_ptr<CShadowCacheTree> m_pTransmissionChild;
     int32_t m_nDepth = 0;
-    std::vector<const SOptimizerObject*> m_slots;
+    std::vector<SEntry> m_slots;
 
 private:
     bool Child_(std::unique_ptr<CShadowCacheTree>& child);

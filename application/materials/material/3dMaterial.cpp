@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCLerpEvalT.h"
 #include "application/materials/material/3dMaterialLink.h"
+#include "application/materials/material/3dPhongExt.h"
 #include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/material/TextureCache.h"
 #include "application/materials/texture/BaseTexture.h"
@@ -117,7 +118,10 @@ float UniformSigned()
 
 } // namespace
 
-C3dMaterial::C3dMaterial() = default;
+C3dMaterial::C3dMaterial()
+    : m_pIllumModel(DefaultIllumModel())
+{
+}
 
 C3dMaterial::~C3dMaterial()
 {
@@ -148,6 +152,7 @@ void C3dMaterial::SetDefaults()
 void C3dMaterial::ResetChannels()
 {
     m_illumTag = kIllumPhongExt;
+    m_pIllumModel = DefaultIllumModel();
     m_flags = kFlagValueBAndMix;
     EmptySlots_();
     for (int32_t i = 0; i < kColorComponents; ++i) {
@@ -284,6 +289,7 @@ void C3dMaterial::CopyValues_(const C3dMaterial& source)
 {
     m_flags = source.m_flags;
     m_illumTag = source.m_illumTag;
+    m_pIllumModel = source.m_pIllumModel;
     m_volumeColor = source.m_volumeColor;
     m_refraction = source.m_refraction;
     m_edge = source.m_edge;

@@ -12,6 +12,7 @@
 
 class C3dBox;
 class C3dCImage;
+class C3dIllumModel;
 class C3dMaterialLink;
 class CResourceEnv;
 struct CTimelineResParms;
@@ -277,6 +278,8 @@ public:
     const CValueComponent& ValueComponent(int32_t index) const { return m_values[index - kColorComponents]; }
 
     uint32_t IllumTag() const { return m_illumTag; }
+    // The illumination model the tag names: the one extended Phong model, never owned.
+    const C3dIllumModel* IllumModel() const { return m_pIllumModel; }
     const z3dC3VctR& VolumeColor() const { return m_volumeColor; }
     float Refraction() const { return m_refraction; }
     float Edge() const { return m_edge; }
@@ -319,6 +322,7 @@ private:
     void CopyValues_(const C3dMaterial& source);
 
     uint32_t m_illumTag = kIllumPhongExt;
+    const C3dIllumModel* m_pIllumModel = nullptr;
     CColorComponent m_colors[kColorComponents];
     CValueComponent m_values[kValueComponents];
     uint32_t m_flags = 0;

@@ -1,4 +1,6 @@
 #include "application/render/3dRay.h"
+#include "application/render/sky/3dAerialPerspective.h"
+#include "application/scene/objects/3dGroup.h"
 #include "tests/application/render/ShadingFixture.h"
 
 #include <cmath>
@@ -9,7 +11,14 @@ namespace {
 constexpr uint32_t kMatGlow = 0x4;
 constexpr uint32_t kMatThin = 0x8;
 constexpr uint32_t kMatSelfUnshadowed = 0x200000;
+constexpr uint32_t kMatThick = 0x2;
+constexpr uint32_t kMatUniformDepth = 0x1000000;
 constexpr uint32_t kEnvTransparency = 0x2;
+constexpr uint32_t kEnvLightCache = 0x100;
+constexpr uint32_t kEnvSelectionImage = 0x400;
+constexpr uint32_t kEnvDepthImage = 0x800;
+constexpr uint32_t kEnvHeightImage = 0x1000;
+constexpr uint32_t kEnvInternalReflection = 0x400000;
 
 bool IsFinite(const C3dColor& c)
 {
@@ -284,6 +293,258 @@ TEST_F(RayShading, VolumeMarches)
             EXPECT_EQ(opacity, 0);
         }
     }
+}
+
+TEST_F(RayShading, ASeeThroughSolidShadesOnlyItsEntry)
+{
+    C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 5, 1, 1, 1));
+    ShadingMaterial& glass = Paint(ball);
+    glass.SetFlags(kMatThick, true);
+    glass.SetValue(C3dMaterial::kDiffuse, 0);
+    glass.SetValue(C3dMaterial::kAmbient, 1);
+    glass.SetValue(C3dMaterial::kTrans, 1);
+    Build();
+    m_env.m_ambientColor = {1, 1, 1};
+    m_env.m_eAmbientIntensity = 1;
+    auto ray = Camera({0, 0, 0}, {0, 0, 1});
+    ray->Trace(0, nullptr);
+    // The chord from z = 4 to 6 is 2 in the ball's frame; a transparency of 1 spreads it by k = 2.9.
+    // The exit is not shaded, so what shows through is the sky alone.
+    const double opacity = std::pow(2 / 2.9, 2);
+    EXPECT_NEAR(ray->m_color.x, opacity + (1 - opacity) * m_sky.m_colour.x, 1e-6);
+    EXPECT_NEAR(ray->m_color.z, opacity + (1 - opacity) * m_sky.m_colour.z, 1e-6);
+    EXPECT_EQ(ball.RayCrossings(), 0);
+}
+
+TEST_F(RayShading, DiagnosticImages)
+{
+    C3dGroup& group = AddGroup();
+    C3dObject& member = Add<C3dSphere>(ScaledAt(0, 0, 5, 1, 1, 1), false);
+    Join(group, member, C3dGroup::kModeAdd);
+    MarkBooleans();
+    Paint(member);
+    Build();
+    m_parm.m_sceneBox = {{-10, -2, -10}, {10, 2, 10}};
+    m_parm.m_viewBox = {{-10, -10, 0}, {10, 10, 8}};
+    struct Row {
+        uint32_t env;
+        bool selected;
+        C3dVector direction;
+        float value;
+    };
+    // The sphere is met at (0, 0, 4), or at (0, 0.6, 4.2) on the upward ray; the view is the world.
+    const C3dVector ahead {0, 0, 1};
+    C3dVector up {0, 0.6, 4.2};
+    up.Normalize();
+    const C3dVector away {0, 0, -1};
+    for (const Row row : {Row {kEnvSelectionImage, true, ahead, 1}, Row {kEnvSelectionImage, false, ahead, 0},
+             Row {kEnvSelectionImage, true, away, 0}, Row {kEnvHeightImage, false, up, 0.65f},
+             Row {kEnvHeightImage, false, away, 0}, Row {kEnvDepthImage, false, ahead, 0.5f},
+             Row {kEnvDepthImage, false, away, 1}}) {
+        SCOPED_TRACE(testing::Message() << row.env << " " << row.selected << " " << row.direction.z);
+        m_env.m_nFlags = C3dEnvParm::kDefaultFlags | row.env;
+        group.SetFlags(C3dObject::kSelected, row.selected);
+        auto ray = Camera({0, 0, 0}, row.direction);
+        ray->Trace(0, nullptr);
+        EXPECT_NEAR(ray->m_color.x, row.value, 1e-6);
+        EXPECT_EQ(ray->m_color.x, ray->m_color.z);
+    }
+    group.RemoveChild(&member, false);
+}
+
+TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
+{
+    C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    ShadingMaterial& glass = Paint(ball);
+    glass.SetValue(C3dMaterial::kDiffuse, 0);
+    glass.SetValue(C3dMaterial::kTrans, 1);
+    glass.SetRefraction(1.5);
+    const C3dVector eye {0.8, 0, 0};
+    ASSERT_TRUE(m_parm.NoObjectAccepts(eye));
+    Build();
+    // One generation of children only, so that a reflected ray brings back the black inside.
+    m_parm.m_nMaxDepth = 1;
+    struct Row {
+        bool turned;
+        int32_t before;
+        int32_t after;
+        bool seesSky;
+    };
+    // From (0.8, 0, 0) along +z the ray meets the glass at 53 degrees, beyond the critical angle.
+    for (const Row row :
+        {Row {true, 0, 1, false}, Row {true, 1, 2, false}, Row {true, 2, 0, true}, Row {false, 0, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << row.turned << " " << row.before);
+        m_env.m_nFlags = C3dEnvParm::kDefaultFlags | (row.turned ? kEnvInternalReflection : 0);
+        auto ray = Camera(eye, {0, 0, 1});
+        ray->FindHits();
+        ASSERT_EQ(ray->m_pMedium, &ball);
+        ray->m_nInternalReflections = row.before;
+        m_stats.m_nPrimaryRays = 0;
+        ray->Trace(0, nullptr);
+        EXPECT_EQ(ray->m_nInternalReflections, row.after);
+        EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
+        EXPECT_EQ(ray->m_color, row.seesSky ? m_sky.m_colour : C3dColor {});
+        EXPECT_EQ(ball.RayCrossings(), 1);
+        EXPECT_EQ(m_worker.m_workStack.Count(), 1);
+    }
+    ball.SetRayCrossings(0);
+}
+
+TEST_F(RayShading, AreaLightSamplesBelowTheSurfaceAreUnlit)
+{
+    Paint(Add<C3dPlane>(ScaledAt(0, 0, 0, 1, 1, 1)));
+    C3dSphereLight& light = PointLight(0, -10, 0);
+    light.m_Radius = 1;
+    Build();
+    auto ray = Camera({0, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(m_parm.m_pAccel->Query(*ray));
+    C3dColor filter;
+    double transmission = -1;
+    C3dObject* blocker = nullptr;
+    ray->TraceToLight(&light, 0, filter, transmission, blocker, 0, nullptr);
+    EXPECT_EQ(transmission, 0);
+    EXPECT_EQ(filter, C3dColor {});
+    EXPECT_EQ(m_stats.m_nShadowRays, 0u);
+}
+
+TEST_F(RayShading, TheLightCacheTriesTheLastBlockerOfTheRayTree)
+{
+    C3dObject& wall = Add<C3dCube>(ScaledAt(0, 5, 0, 1, 0.1, 1));
+    ShadingMaterial& paint = Paint(wall);
+    C3dSphereLight& light = PointLight(0, 10, 0);
+    Build();
+    struct Row {
+        uint32_t env;
+        double radius;
+        C3dVector second; // the point lit within the same ray tree after the origin
+        uint32_t rays;
+        double transmission;
+    };
+    const uint32_t on = C3dEnvParm::kDefaultFlags | kEnvLightCache;
+    const uint32_t off = on & ~kEnvLightCache;
+    const C3dVector shadowed {0.1, 0, 0};
+    const C3dVector clear {20, 0, 0};
+    // The blocker of the origin's light ray also blocks the second point's without a trace; one that
+    // misses is traced; without the cache every light ray is traced. Nine area samples from the
+    // origin: the first one blocked, the other eight meet the same wall.
+    for (const Row row : {Row {on, 0, shadowed, 1, 0}, Row {on, 0, clear, 2, 1}, Row {off, 0, shadowed, 2, 0},
+             Row {on, 1, shadowed, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << row.env << " " << row.radius << " " << row.second.x);
+        m_env.m_nFlags = row.env;
+        light.m_Radius = row.radius;
+        ASSERT_TRUE(m_worker.Prepare(m_parm, 1));
+        m_stats.m_nShadowRays = 0;
+        auto ray = Camera({0, 0, 0}, {0, 1, 0});
+        C3dColor filter;
+        double transmission = -1;
+        ray->TraceToLightFrom({0, 0, 0}, light, 0, filter, transmission);
+        EXPECT_EQ(transmission, 0);
+        ray->TraceToLightFrom(row.second, light, 0, filter, transmission);
+        EXPECT_EQ(transmission, row.transmission);
+        EXPECT_EQ(m_stats.m_nShadowRays, row.rays);
+    }
+    // Another camera sample knows nothing of the last one's blockers.
+    light.m_Radius = 0;
+    m_stats.m_nShadowRays = 0;
+    auto next = Camera({0, 0, 0}, {0, 1, 0});
+    C3dColor filter;
+    double transmission = -1;
+    next->TraceToLightFrom(shadowed, light, 0, filter, transmission);
+    EXPECT_EQ(m_stats.m_nShadowRays, 1u);
+    // A transparent wall blocks nothing, so it is never tried first: each light ray goes on through
+    // both of its faces.
+    paint.SetValue(C3dMaterial::kTrans, 0.5);
+    auto through = Camera({0, 0, 0}, {0, 1, 0});
+    for (int i = 0; i < 2; ++i) {
+        through->TraceToLightFrom(shadowed, light, 0, filter, transmission);
+        EXPECT_DOUBLE_EQ(transmission, 0.25);
+    }
+    EXPECT_EQ(m_stats.m_nShadowRays, 1u + 2 * 3);
+}
+
+TEST_F(RayShading, TheAirSeesTheSunOnlyWhereLightRaysReachIt)
+{
+    ASSERT_TRUE(m_parm.PrepareLights());
+    Paint(Add<C3dCube>(ScaledAt(0, 5, 0, 1, 0.1, 1)));
+    C3dSunLight& sun = Sun({0, 1, 0});
+    sun.m_SunVector = {0, 1, 0};
+    sun.m_DiscColor = {1, 1, 1};
+    Build();
+    C3dAerialPerspective air;
+    air.SetDefaults();
+    air.Attach(&sun, 0);
+    CRand15 random;
+    for (const double x : {0.0, 20.0}) {
+        SCOPED_TRACE(x);
+        auto ray = Camera({x, 0, 0}, {0, 1, 0});
+        const C3dVector point {x, 0, 0};
+        ray->m_hitPoint = point;
+        EXPECT_EQ(C3dRay::SunReaches(*ray, sun, 0), x != 0);
+        C3dColor colour;
+        air.SunlightAt(ray.get(), point, colour, random);
+        EXPECT_EQ(colour.x > 0, x != 0);
+    }
+    C3dAerialPerspective::SetSunReachesProbe(nullptr);
+}
+
+TEST_F(RayShading, HazeLightScatterBoundsItsSteps)
+{
+    PointLight(0, 5, 0);
+    Build();
+    auto light = Camera({0, 0, 0}, {0, 0, 1});
+    light->m_bLightRay = 1;
+    C3dColor colour;
+    double opacity = -1;
+    light->HazeLightScatter(100, 1, colour, opacity);
+    EXPECT_EQ(colour, (C3dColor {1, 1, 1}));
+    EXPECT_EQ(opacity, 0);
+    // A step count of 0 is taken as 1 and one beyond 10,000 as 10,000.
+    struct Row {
+        uint32_t steps;
+        uint32_t same;
+    };
+    for (const Row row : {Row {0, 1}, Row {0xFFFFFFFFu, C3dRay::kMaxHazeSteps}}) {
+        SCOPED_TRACE(row.steps);
+        auto ray = Camera({0, 0, 0}, {0, 0, 1});
+        C3dColor asked;
+        C3dColor bounded;
+        ray->HazeLightScatter(row.steps, 0.01, asked, opacity);
+        EXPECT_EQ(opacity, 1);
+        ray->HazeLightScatter(row.same, 0.01, bounded, opacity);
+        EXPECT_EQ(asked, bounded);
+        EXPECT_GT(asked.x, 0);
+        EXPECT_TRUE(IsFinite(asked));
+    }
+    // Without lights the haze scatters nothing.
+    m_parm.m_lights.clear();
+    auto dark = Camera({0, 0, 0}, {0, 0, 1});
+    dark->HazeLightScatter(100, 1, colour, opacity);
+    EXPECT_EQ(colour, C3dColor {});
+}
+
+TEST_F(RayShading, AVolumeMarchEndsTwoHundredUnitsIn)
+{
+    C3dObject& cloud = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    ShadingMaterial& material = Paint(cloud);
+    const float white[3] = {1, 1, 1};
+    // Step quality 1 gives steps of 1; uniform depth keeps the density up along the whole stretch.
+    material.SetVolume(white, 0.5, 1, 1);
+    material.SetFlags(kMatUniformDepth, true);
+    material.SetValue(C3dMaterial::kDensity, 0.9999);
+    Build();
+    auto opacityOver = [&](double far) {
+        auto ray = Camera({0, 0, 0}, {0, 0, 1});
+        ray->m_eFar = far;
+        C3dColor volume;
+        double opacity = -1;
+        ray->MarchVolume(&cloud, material, volume, opacity, {1, 1, 1});
+        return opacity;
+    };
+    const double at200 = opacityOver(200);
+    EXPECT_GT(at200, opacityOver(100));
+    EXPECT_LT(at200, 0.999);
+    EXPECT_EQ(opacityOver(1000), at200);
+    EXPECT_EQ(opacityOver(kInf), at200);
 }
 
 } // namespace

@@ -161,8 +161,8 @@ TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
     EXPECT_EQ(root.Reflection(), nullptr);
     EXPECT_EQ(root.Transmission(), nullptr);
     EXPECT_EQ(root.SlotCount(), 5u);
-    EXPECT_TRUE(
-        std::all_of(root.m_slots.begin(), root.m_slots.end(), [](auto* slot) { return slot == nullptr; }));
+    EXPECT_TRUE(std::all_of(
+        root.m_slots.begin(), root.m_slots.end(), [](const auto& slot) { return slot.object == nullptr; }));
 }
 
 class RaytraceSetup : public SceneRayTest {
@@ -352,6 +352,10 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     EXPECT_EQ(medium, nullptr);
     EXPECT_EQ(member, nullptr);
     ASSERT_TRUE(m_worker.m_workStack.Push(&box, nullptr));
+    EXPECT_FALSE(root->NextMedium(medium, member));
+    EXPECT_EQ(medium, &box);
+    // The eye inside both: the sphere on top of the stack is the one being left, so the box answers.
+    ASSERT_TRUE(m_worker.m_workStack.Push(&sphere, nullptr));
     EXPECT_FALSE(root->NextMedium(medium, member));
     EXPECT_EQ(medium, &box);
     sphere.SetRayCrossings(0);

@@ -8,6 +8,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/accel/AbstractOptimizer.h"
 #include "application/render/sky/3dSky.h"
 #include "tests/application/render/SceneRayFixture.h"
 

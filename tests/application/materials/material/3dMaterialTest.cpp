@@ -1,5 +1,6 @@
 #include "application/materials/material/3dMaterial.h"
 
+#include "application/materials/material/3dPhongExt.h"
 #include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/material/TextureCache.h"
 #include "application/materials/picture/PictTexture.h"
@@ -63,6 +64,7 @@ TEST(Material, DefaultsFollowTheComponentTable)
     EXPECT_FLOAT_EQ(m->Sharpness(), 1.0f);
     EXPECT_DOUBLE_EQ(m->DerivedTerms()[0], 0.8);
     EXPECT_EQ(m->IllumTag(), C3dMaterial::kIllumPhongExt);
+    EXPECT_EQ(m->IllumModel(), DefaultIllumModel());
     EXPECT_STREQ(m->ResTypeName(), "C3dBaseMaterial");
     EXPECT_EQ(m->PreviewStale(), 1);
 }
