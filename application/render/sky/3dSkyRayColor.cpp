@@ -7,6 +7,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
+#include "application/render/sky/3dStarField.h"
 #include "application/render/sky/SkyRayMath.h"
 #include "framework/imaging/FrImNavigator.h"
 
@@ -297,6 +298,95 @@ void Clouds(const C3dSky& sky, const C3dRay& ray, SRgb& c, double h2, double hd,
         m *= std::exp(-10 * g);
 }
 
+// A unit vector along v; false for a zero or non-finite v.
+bool Unit(C3dVector& v)
+{
+    const double length2 = v.SquaredLength();
+    if (!(length2 > 0) || !std::isfinite(length2))
+        return false;
+    v.Scale(1 / std::sqrt(length2));
+    return true;
+}
+
+// The tail of a comet at dir seen along r (q = r.dir, glow cosine e1): it points away from the sun.
+double CometTailVisibility(const C3dSky& sky, const C3dVector& r, const C3dVector& dir, double q, double e1)
+{
+    const C3dVector& sun = sky.m_Derived.SunDirection;
+    C3dVector a = r;
+    if (std::abs(q) >= 1e-7) {
+        a = VectorDifference(r.MulScalar(1 / q), dir);
+        if (!Unit(a))
+            return 1;
+    }
+    const double u = DotProduct(dir, sun);
+    C3dVector b = sun.MulScalar(-1);
+    if (std::abs(u) >= 1e-7) {
+        b = VectorDifference(dir, sun.MulScalar(1 / u));
+        if (!Unit(b))
+            return 1;
+        if (u < 0)
+            b.Scale(-1);
+    }
+    const double c = DotProduct(a, b);
+    if (!(c > -1))
+        return 1;
+    const double p = (1 - q) / (1 - e1);
+    const double s = std::min(1.0, (150 * std::pow(0.2 * p, 0.75) + 1) * (1 - c) * 0.5);
+    return std::min(1.0, s + std::sqrt(p) * (1 - s));
+}
+
+// The stars and comets of the ray's cell over c, seen with visibility m (0..1).
+void Stars(const C3dSky& sky, C3dRay& ray, SRgb& c, double m)
+{
+    const C3dStarField* field = sky.StarField();
+    if (field == nullptr || field->CellCount() == 0)
+        return;
+    const C3dSky::SDerived& d = sky.m_Derived;
+    const bool stars = (sky.m_Flags2 & C3dSky::kStars) != 0;
+    const bool comets = (sky.m_Flags2 & C3dSky::kComets) != 0;
+    C3dVector r;
+    sky.m_StarMatrixInverse.TransposedTransformVector(r, ray.m_direction);
+    if (!Unit(r))
+        return;
+    const C3dStarField::SCellRange range = field->CellRange(r, 0);
+    const int32_t index = field->CellIndex(range.firstColumn, range.firstRow);
+    const uint32_t last = field->CellCount() - 1;
+    const C3dStarField::CCellList& cell = field->Cell(index < 0 ? 0 : std::min(uint32_t(index), last));
+    // The haze glow of stars: 0.2 HazeAmount to the power log2(e) x 0.54185.
+    const double h = (sky.m_Flags & C3dSky::kHaze) != 0 ? 0.2 * sky.m_Settings.HazeAmount : 0;
+    const double hazeGlow = std::abs(h) < 1e-10 ? 0 : std::pow(h, 0.5418539921951662 * 1.4426950408889634);
+    const double scale = field->SizeScale();
+    uint64_t tests = 0;
+    for (uint32_t k = 0; k < cell.Count(); ++k) {
+        const C3dStar& star = (*field)[cell[k]];
+        ++tests;
+        const double e1 = star.glowCosine * scale;
+        const double e2 = star.discCosine * scale;
+        const double q = DotProduct(r, star.direction);
+        if (q < e1)
+            continue;
+        const bool comet = (star.kind & C3dStar::kComet) != 0;
+        const SRgb light = Rgb(star.color) * star.brightness;
+        if (comet && comets) {
+            const double v = CometTailVisibility(sky, r, star.direction, q, e1);
+            c = Lerp(c, light * 0.75, (1 - v) * m);
+        }
+        if (q > e2) {
+            if (comet && comets)
+                c = Lerp(c, light, m * std::exp(-4 * (1 - q) / (1 - e2)));
+            else if (!comet && stars)
+                c = Lerp(c, light, m);
+        } else if ((star.kind & C3dStar::kStar) != 0 && stars && hazeGlow != 0) {
+            const double p = std::pow((e2 - q) / (e2 - e1), 0.05);
+            const float* k3 = d.HazeCoefficients;
+            const SRgb glow = light * SRgb {k3[0], k3[1], k3[2]} * Rgb(d.HazeColorNow) * m;
+            c = Lerp(c, glow, hazeGlow * (1 - p) * m);
+        }
+    }
+    if (ray.m_pWorker != nullptr)
+        ray.m_pWorker->m_nStarTests += tests;
+}
+
 // Sum of octaves of value noise at (scale x, phase, scale z), doubling the frequency and halving
 // the weight until the weight is no longer above 0.001.
 double Breakup(double x, double z, double scale, double phase, double turbulence)
@@ -348,6 +438,8 @@ void C3dSky::SkyColorForRay(C3dRay& ray) const
             m *= 1 - Clamp01(3.8 * std::max({c.r, c.g, c.b}));
         if (r.y > 0 && (m_Flags & (kUpperClouds | kLowerClouds)) != 0)
             Clouds(*this, ray, c, h2, hd, starsOn, m);
+        if (starsOn)
+            Stars(*this, ray, c, Clamp01(m));
     }
     ray.m_color = AddFloat3(ray.m_color, Color(c));
     const double distance = r.y == 0 ? std::numeric_limits<double>::infinity()

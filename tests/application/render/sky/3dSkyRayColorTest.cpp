@@ -1,4 +1,5 @@
 #include "application/render/sky/3dSky.h"
+#include "application/render/sky/3dStarField.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
@@ -409,3 +410,137 @@ INSTANTIATE_TEST_SUITE_P(SkyColorForRay, SkyCloudShadow,
         SShadowCase {"no cloud layer", kShadows, {0, 1, 0}, 0.5, 1, 0.5},
         SShadowCase {"plain background", kShadows | C3dSky::kUpperClouds | C3dSky::kPlainBackground, {0, 1, 0},
             0.5, 1, 0.5}));
+
+namespace {
+
+// A dark sky without haze along the ray, sun and moon off, holding one star-field entry.
+class SkyStars : public SkyRay {
+protected:
+    void SetUp() override
+    {
+        SkyRay::SetUp();
+        stars.SetDefaults();
+        stars.m_Derived = sky.m_Derived;
+        stars.m_Derived.SkyBaseColor = {0.01f, 0.02f, 0.05f};
+        stars.m_Flags = C3dSky::kAutoColors | C3dSky::kNoSunOrMoon;
+        stars.m_Flags2 = C3dSky::kStars | C3dSky::kComets;
+        star.direction = {1, 0.2, 0.3};
+        star.direction.Scale(1 / std::sqrt(star.direction.SquaredLength()));
+        star.kind = C3dStar::kStar;
+        star.color = {1, 0.9f, 0.8f};
+        star.brightness = 0.5;
+        star.discCosine = std::cos(0.5 * kPerDegree);
+        star.glowCosine = std::cos(2 * kPerDegree);
+    }
+    void Place()
+    {
+        auto* field = new C3dStarField;
+        ASSERT_TRUE(field->Append(&star));
+        ASSERT_EQ(field->BuildCellGrid(C3dStarField::kCellDegrees, C3dStarField::kCellDegrees), 0);
+        delete stars.m_StarField;
+        stars.m_StarField = field;
+    }
+    // The colour toward the entry, angle degrees from it (turned about the vertical).
+    C3dColor Toward(double angle)
+    {
+        const C3dVector& d = star.direction;
+        const double a = angle * kPerDegree;
+        std::unique_ptr<C3dRay> ray
+            = Ray({}, {d.x * std::cos(a) - d.z * std::sin(a), d.y, d.x * std::sin(a) + d.z * std::cos(a)});
+        stars.SkyColorForRay(*ray);
+        return ray->m_color;
+    }
+
+    DistanceSky stars;
+    C3dStar star;
+};
+
+} // namespace
+
+TEST_F(SkyStars, AStarCoreShowsThroughTheSkysBrightness)
+{
+    Place();
+    const C3dColor base = stars.m_Derived.SkyBaseColor;
+    // The visibility left by the gradient's brightest channel.
+    const double m = 1 - 3.8 * base.z;
+    const C3dColor core = Toward(0);
+    ExpectColourNear(core, Lerp(base.x, 0.5, m), Lerp(base.y, 0.45, m), Lerp(base.z, 0.4, m));
+    EXPECT_EQ(Toward(3), base) << "outside its glow";
+    EXPECT_EQ(Toward(1), base) << "inside the glow, without haze";
+    EXPECT_GT(worker.m_nStarTests, 0u);
+
+    // Stars off: only comets would show.
+    stars.m_Flags2 = C3dSky::kComets;
+    EXPECT_EQ(Toward(0), base);
+    // A bright sky hides it.
+    stars.m_Flags2 = C3dSky::kStars;
+    stars.m_Derived.SkyBaseColor = {0.1f, 0.2f, 0.3f};
+    EXPECT_EQ(Toward(0), stars.m_Derived.SkyBaseColor);
+}
+
+TEST_F(SkyStars, WithoutStarsOrCometsToMakeNoStarIsTested)
+{
+    Place();
+    stars.m_Settings.StarCount = 0;
+    stars.m_Settings.CometCount = 0;
+    const C3dColor base = stars.m_Derived.SkyBaseColor;
+    EXPECT_EQ(Toward(0), base);
+    EXPECT_EQ(worker.m_nStarTests, 0u);
+    stars.m_Settings.CometCount = 1;
+    EXPECT_NE(Toward(0), base);
+    EXPECT_EQ(worker.m_nStarTests, 1u);
+    // No field, or one without cells: nothing drawn.
+    delete stars.m_StarField;
+    stars.m_StarField = new C3dStarField;
+    EXPECT_EQ(Toward(0), base);
+    delete stars.m_StarField;
+    stars.m_StarField = nullptr;
+    EXPECT_EQ(Toward(0), base);
+}
+
+TEST_F(SkyStars, HazeGivesStarsAGlowAndFadesThemNearTheHorizon)
+{
+    Place();
+    const C3dColor base = stars.m_Derived.SkyBaseColor;
+    const C3dColor core = Toward(0);
+    stars.m_Flags |= C3dSky::kHaze;
+    stars.m_Settings.HazeAmount = 1;
+    const C3dColor glow = Toward(1);
+    EXPECT_GT(glow.x, base.x);
+    EXPECT_LT(glow.x, core.x);
+    // The entry lies 78 degrees from the zenith, where haze of amount 1 leaves 1 - 1.2 x 0.733 of
+    // its visibility.
+    const double s = (std::acos(star.direction.y) - 0.7853981633974) * 1.273239544735241;
+    const double m = (1 - (1 - std::exp(-20.0)) * s * 1.2) * (1 - 3.8 * base.z);
+    ExpectColourNear(Toward(0), Lerp(base.x, 0.5, m), Lerp(base.y, 0.45, m), Lerp(base.z, 0.4, m));
+}
+
+TEST_F(SkyStars, ACometHasAHeadAndATailAwayFromTheSun)
+{
+    star.kind = C3dStar::kComet;
+    star.glowCosine = std::cos(7 * kPerDegree);
+    star.discCosine = std::cos(1 * kPerDegree);
+    const C3dVector sun {-1, 0, 0};
+    stars.m_Derived.SunDirection = sun;
+    Place();
+    const C3dVector& d = star.direction;
+    // Away from the sun across the sky at the comet.
+    C3dVector away = VectorDifference(d.MulScalar(DotProduct(sun, d)), sun);
+    away.Scale(1 / std::sqrt(away.SquaredLength()));
+    auto seen = [&](double offset) {
+        std::unique_ptr<C3dRay> ray = Ray({}, C3dVector::Add(d, away.MulScalar(offset)));
+        stars.SkyColorForRay(*ray);
+        return ray->m_color;
+    };
+    const C3dColor base = stars.m_Derived.SkyBaseColor;
+    const double m = 1 - 3.8 * base.z;
+    // On the tail's axis 0.05 off the head: p = (1 - q) / (1 - cos 7 degrees), weight 1 - sqrt(p).
+    const double q = 1 / std::sqrt(1 + 0.05 * 0.05);
+    const double w = (1 - std::sqrt((1 - q) / (1 - star.glowCosine))) * m;
+    ExpectColourNear(seen(0.05), Lerp(base.x, 0.375, w), Lerp(base.y, 0.3375, w), Lerp(base.z, 0.3, w), 1e-5);
+    EXPECT_EQ(seen(-0.05), base) << "toward the sun";
+    EXPECT_GT(seen(0).x, seen(0.05).x) << "the head";
+    stars.m_Flags2 = C3dSky::kStars;
+    EXPECT_EQ(seen(0), base) << "comets off";
+    EXPECT_EQ(seen(0.05), base);
+}
