@@ -25,6 +25,9 @@ constexpr int kRBowGndFad = 11;
 constexpr int kRBowGndPos = 12;
 constexpr int kRBowCldPos = 14;
 
+// An optical depth that leaves nothing of the colour behind for any positive coefficient.
+constexpr double kOpaqueHaze = 1e300;
+
 // 1 / 0.35: the bow's hue runs 0 .. 0.7 across its width.
 constexpr double kPerHue = 2.857142857142857;
 
@@ -62,9 +65,10 @@ void Fog(const C3dSky& sky, const C3dRay& ray, double distance, SRgb& p)
     double k = std::max(0.0, (hi - (hi - lo) * 0.5) * seg * (2 * s.FogOffset - 0.02) * 5);
     if (s.FogAmount < 0.1)
         k *= s.FogAmount * 10;
-    if (!(k > 0) || !(visibility > 0))
+    if (!(k > 0))
         return;
-    const double g = std::min(k / visibility, 1.0);
+    // An amount past the point where the visibility reaches 0 is as thick as fog gets.
+    const double g = visibility > 0 ? std::min(k / visibility, 1.0) : 1.0;
     SRgb f = Rgb(d.FogColorNow);
     if ((sky.m_Flags & C3dSky::kFogLit) != 0)
         f = LitBySunAndMoon(sky, ray.m_direction, f);
@@ -82,9 +86,10 @@ void Haze(const C3dSky& sky, const C3dRay& ray, double distance, SRgb& p)
         distance = std::min(distance, cap);
     }
     const double g = 2 * s.HazeThick * distance - d.HazeStart + (2 * s.HazeOffset - 1) * 100;
-    if (!(g > 0) || !(d.HazeVisibility > 0))
+    if (!(g > 0))
         return;
-    const double depth = std::min(g, 1e9) / d.HazeVisibility;
+    // Without visibility the haze is as thick as it gets (each channel by its coefficient).
+    const double depth = d.HazeVisibility > 0 ? std::min(g, 1e9) / d.HazeVisibility : kOpaqueHaze;
     SRgb h = Rgb(d.HazeColorNow);
     if ((sky.m_Flags & C3dSky::kHazeLit) != 0)
         h = LitBySunAndMoon(sky, ray.m_direction, h);
@@ -145,7 +150,8 @@ void Rainbow(const C3dSky& sky, const C3dRay& ray, SRgb& p)
         if (hue < 0.5)
             hue = (2 * hue) * (2 * hue) * 0.5;
         // exp(-8 hue / 0.35) below the middle of the band.
-        const double k = hue >= 0.35 ? (hue - 0.35) * kPerHue : CMath::exp2_(hue * kPerHue * -11.541560327111707);
+        const double k
+            = hue >= 0.35 ? (hue - 0.35) * kPerHue : CMath::exp2_(hue * kPerHue * -11.541560327111707);
         w = (1 - k) * now[kRBowVisi];
     } else if ((flags & C3dSky::kSecondaryRainbow) != 0 && std::abs(q - rs) < ws / 2) {
         // The colour order reversed.

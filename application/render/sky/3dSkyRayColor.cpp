@@ -1,8 +1,8 @@
 // The sky seen along a ray that leaves the scene, and the shadow its clouds cast on light from
 // infinity. Everything that depends only on the sky, the time and the camera was derived by the
 // update; per ray there remain dot products, a few powers and the cloud texture evaluations.
-#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/noise/TextureNoiseFunctions.h"
+#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
@@ -170,7 +170,8 @@ void Moon(const C3dSky& sky, SRgb& c, const C3dVector& r, double h2, double& m)
         n.Scale(1 / std::sqrt(n.SquaredLength()));
         const double angle = phase[0] * kPerDegree;
         const double tilt = phase[2] * kPerDegree;
-        const C3dVector sun(std::cos(tilt) * std::sin(angle), std::sin(tilt) * std::sin(angle), std::cos(angle));
+        const C3dVector sun(
+            std::cos(tilt) * std::sin(angle), std::sin(tilt) * std::sin(angle), std::cos(angle));
         const double litPart = std::max(0.0, -DotProduct(n, sun));
         const double earthShine = phase[1];
         lightness = earthShine + (1 - earthShine) * std::pow(litPart, phase[3]);
@@ -207,8 +208,8 @@ struct SLayer {
 // The point of a cloud layer that the ray meets, in cloud texture units; false when it meets none.
 // Flat layers are measured from start with the height difference taken as it is (shadow rays) or
 // as its size (rays that see the sky).
-bool CloudPoint(const C3dSky& sky, const C3dRay& ray, const SLayer& layer, const C3dVector& start, bool absolute,
-    C3dVector& point)
+bool CloudPoint(const C3dSky& sky, const C3dRay& ray, const SLayer& layer, const C3dVector& start,
+    bool absolute, C3dVector& point)
 {
     const C3dSky::SDerived& d = sky.m_Derived;
     const C3dVector& r = ray.m_direction;
@@ -442,8 +443,8 @@ void C3dSky::SkyColorForRay(C3dRay& ray) const
             Stars(*this, ray, c, Clamp01(m));
     }
     ray.m_color = AddFloat3(ray.m_color, Color(c));
-    const double distance = r.y == 0 ? std::numeric_limits<double>::infinity()
-                                     : std::abs(HazeCeilingHeight(*this) / (2 * r.y));
+    const double distance
+        = r.y == 0 ? std::numeric_limits<double>::infinity() : std::abs(HazeCeilingHeight(*this) / (2 * r.y));
     HazeAlongRay(ray, distance);
 }
 

@@ -40,10 +40,7 @@ protected:
         sky.m_Derived.MoonDirection = {0, 0, -1};
     }
     // The colour of a black ray toward the point of the rainbow plane q units above its centre.
-    C3dColor Bow(double q)
-    {
-        return Hazed({}, {0, q, -sky.m_Derived.IllusionAndRainbowNow[7]}, kInfinity);
-    }
+    C3dColor Bow(double q) { return Hazed({}, {0, q, -sky.m_Derived.IllusionAndRainbowNow[7]}, kInfinity); }
 };
 
 } // namespace
@@ -87,12 +84,29 @@ TEST_P(FogAlongRay, BlendsTowardTheFogColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(HazeAlongRay, FogAlongRay,
-    testing::Values(SFogCase {"amount 0.1, one unit past the start", 0.1, 1.390625, 1 / (19.53125 - 1.853125)},
+    testing::Values(
+        SFogCase {"amount 0.1, one unit past the start", 0.1, 1.390625, 1 / (19.53125 - 1.853125)},
         SFogCase {"amount 0.05 halves K", 0.05, 1.390625, 0.5 / (19.53125 - 0.9265625)},
         SFogCase {"amount 0.01", 0.01, 1.390625, 0.1 / (19.53125 - 0.1853125)},
         SFogCase {"full amount, far: opaque", 1, 100, 1},
-        SFogCase {"ending before the fog starts", 0.5, 0.3, 0}, SFogCase {"ending at its start", 0.5, 0.390625, 0},
+        SFogCase {"ending before the fog starts", 0.5, 0.3, 0},
+        SFogCase {"ending at its start", 0.5, 0.390625, 0},
         SFogCase {"level ray to the infinite sky", 0.5, kInfinity, 1}));
+
+TEST_F(HazeAlongRay, WithoutVisibilityFogAndHazeAreAsThickAsTheyGet)
+{
+    // A fog amount of 2 takes the visibility below 0: full fog rather than a colour pushed away
+    // from the fog's.
+    FogOnly(2);
+    sky.m_Derived.FogColorNow = {0.5f, 0.25f, 1};
+    EXPECT_EQ(Hazed({}, {1, 0, 0}, 20, {0.1f, 0.2f, 0.3f}), (C3dColor {0.5f, 0.25f, 1}));
+    // Haze without visibility: every channel with a coefficient takes the haze colour.
+    HazeOnly();
+    sky.m_Derived.HazeVisibility = 0;
+    sky.m_Derived.HazeCoefficients[1] = 0;
+    sky.m_Derived.HazeColorNow = {0.5f, 0.25f, 1};
+    EXPECT_EQ(Hazed({}, {0, -1, 0}, 20, {0.1f, 0.2f, 0.3f}), (C3dColor {0.5f, 0.2f, 1}));
+}
 
 TEST_F(HazeAlongRay, FogThinsWithHeightAndTakesSunAndMoonLight)
 {

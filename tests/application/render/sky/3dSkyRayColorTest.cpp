@@ -35,8 +35,8 @@ using SkyColorForRay = SkyRay;
 TEST_F(SkyColorForRay, WithoutHazeTheGradientIsTheBaseColourEverywhere)
 {
     sky.m_Flags |= C3dSky::kNoSunOrMoon;
-    for (const C3dVector& r : {C3dVector {0, 1, 0}, C3dVector {1, 0, 0}, C3dVector {0, -1, 0}, C3dVector {1, 1, -1},
-             C3dVector {0.3, -0.1, 0.9}})
+    for (const C3dVector& r : {C3dVector {0, 1, 0}, C3dVector {1, 0, 0}, C3dVector {0, -1, 0},
+             C3dVector {1, 1, -1}, C3dVector {0.3, -0.1, 0.9}})
         EXPECT_EQ(SkyColour(r), sky.m_Derived.SkyBaseColor) << r.x << " " << r.y << " " << r.z;
 
     // With haze the horizon shows: half way at the horizon for HazeHalf 0.5, nothing straight up.
@@ -267,7 +267,8 @@ TEST_P(SkyCloudDensity, EachLayerBlendsByItsDensity)
     ExpectColourNear(SkyColour({0, 1, 0}), Lerp(base.x, light.x, c.upper), Lerp(base.y, light.y, c.upper),
         Lerp(base.z, light.z, c.upper));
     sky.m_Flags ^= C3dSky::kUpperClouds | C3dSky::kLowerClouds;
-    ExpectColourNear(SkyColour({0, 1, 0}), base.x * (1 - c.lower), base.y * (1 - c.lower), base.z * (1 - c.lower));
+    ExpectColourNear(
+        SkyColour({0, 1, 0}), base.x * (1 - c.lower), base.y * (1 - c.lower), base.z * (1 - c.lower));
 }
 
 INSTANTIATE_TEST_SUITE_P(SkyColorForRay, SkyCloudDensity,
@@ -288,7 +289,8 @@ TEST_F(SkyColorForRay, TheCloudTexturesSeeTheSkysSurfaceInputs)
     ctx.m_TextureSide = 0.9;
     const C3dSky::SDerived& d = sky.m_Derived;
     ExpectColourNear(SkyColour({0, 1, 0}), Lerp(d.SkyBaseColor.x, d.CelestialLightColor.x, 0.5),
-        Lerp(d.SkyBaseColor.y, d.CelestialLightColor.y, 0.5), Lerp(d.SkyBaseColor.z, d.CelestialLightColor.z, 0.5));
+        Lerp(d.SkyBaseColor.y, d.CelestialLightColor.y, 0.5),
+        Lerp(d.SkyBaseColor.z, d.CelestialLightColor.z, 0.5));
     EXPECT_EQ(ctx.m_TextureSlope, 1.0);
     EXPECT_EQ(ctx.m_TextureHeight, 10.0);
     EXPECT_EQ(ctx.m_TextureSide, 0.0);
@@ -397,19 +399,20 @@ TEST_P(SkyCloudShadow, DimsTheLightByTheCloudsOnItsWay)
 constexpr uint32_t kShadows = C3dSky::kAutoColors | C3dSky::kCloudShadows;
 
 INSTANTIATE_TEST_SUITE_P(SkyColorForRay, SkyCloudShadow,
-    testing::Values(SShadowCase {"upper half dense", kShadows | C3dSky::kUpperClouds, {0, 1, 0}, 0.5, 1, 0.25},
-        SShadowCase {"both, slanted", kShadows | C3dSky::kUpperClouds | C3dSky::kLowerClouds, {0.6, 0.8, 0}, 0.5,
-            0.5, 0.5 * 0.5 * 0.8 * 0.5 * 0.8},
-        SShadowCase {"lower clear: the height factor only", kShadows | C3dSky::kLowerClouds, {0.6, 0.8, 0}, 1, 0.25,
-            0.4},
+    testing::Values(
+        SShadowCase {"upper half dense", kShadows | C3dSky::kUpperClouds, {0, 1, 0}, 0.5, 1, 0.25},
+        SShadowCase {"both, slanted", kShadows | C3dSky::kUpperClouds | C3dSky::kLowerClouds, {0.6, 0.8, 0},
+            0.5, 0.5, 0.5 * 0.5 * 0.8 * 0.5 * 0.8},
+        SShadowCase {"lower clear: the height factor only", kShadows | C3dSky::kLowerClouds, {0.6, 0.8, 0}, 1,
+            0.25, 0.4},
         SShadowCase {"lower dense", kShadows | C3dSky::kLowerClouds, {0, 1, 0}, 0, 1, 0},
-        SShadowCase {"spherical layers", kShadows | C3dSky::kUpperClouds | C3dSky::kSphericalClouds, {0, 1, 0},
-            0.5, 1, 0.25},
+        SShadowCase {"spherical layers", kShadows | C3dSky::kUpperClouds | C3dSky::kSphericalClouds,
+            {0, 1, 0}, 0.5, 1, 0.25},
         SShadowCase {"downward", kShadows | C3dSky::kUpperClouds, {0, -1, 0}, 0.5, 1, 0.5},
         SShadowCase {"cloud shadows off", C3dSky::kAutoColors | C3dSky::kUpperClouds, {0, 1, 0}, 0.5, 1, 0.5},
         SShadowCase {"no cloud layer", kShadows, {0, 1, 0}, 0.5, 1, 0.5},
-        SShadowCase {"plain background", kShadows | C3dSky::kUpperClouds | C3dSky::kPlainBackground, {0, 1, 0},
-            0.5, 1, 0.5}));
+        SShadowCase {"plain background", kShadows | C3dSky::kUpperClouds | C3dSky::kPlainBackground,
+            {0, 1, 0}, 0.5, 1, 0.5}));
 
 namespace {
 

@@ -50,9 +50,9 @@ protected:
         d.MoonPhaseNow[2] = -30;
         d.MoonPhaseNow[3] = 1;
         const C3dSky::SSettings& s = sky.m_Settings;
-        const double copies[15] = {s.BaseIllScl, s.MaxIllScl, s.LinkColBl, s.LinkValBl, s.RingInt, s.RingPriWid,
-            s.RingSecWid, s.RBowDist, s.RBowVisi, s.RBowPriWid, s.RBowSecWid, s.RBowGndFad, s.RBowGndPos,
-            s.RBowCldFad, s.RBowCldPos};
+        const double copies[15] = {s.BaseIllScl, s.MaxIllScl, s.LinkColBl, s.LinkValBl, s.RingInt,
+            s.RingPriWid, s.RingSecWid, s.RBowDist, s.RBowVisi, s.RBowPriWid, s.RBowSecWid, s.RBowGndFad,
+            s.RBowGndPos, s.RBowCldFad, s.RBowCldPos};
         std::copy(std::begin(copies), std::end(copies), d.IllusionAndRainbowNow);
         d.MainLightDirection = d.SunDirection;
         d.MainLightColor = d.SunColor;
