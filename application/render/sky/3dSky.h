@@ -290,10 +290,12 @@ public:
 
     // The bases, the link record and the aerial perspective; StarSeed is the current time in seconds
     // and every other setting unset until SetDefaults. A sky whose aerial perspective cannot be made
-    // has none.
+    // has none. The first sky alive loads the shared moon picture (phase 0) and shows it; a sky made
+    // while others live shows none until a copy or a load gives it one.
     C3dSky();
-    // Releases the cloud textures, deletes the link and the aerial perspective, and unties the sun
-    // light the aerial perspective is attached to when it names this sky.
+    // Releases the cloud textures, deletes the link, the aerial perspective and the star field, and
+    // unties the sun light the aerial perspective is attached to when it names this sky. The last
+    // sky alive deletes the shared moon picture.
     ~C3dSky() override;
 
     // A new sky with its defaults; null when it cannot be made or is not valid.

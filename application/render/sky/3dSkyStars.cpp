@@ -65,14 +65,11 @@ std::unique_ptr<C3dStarField> NewField()
     return field;
 }
 
-// The grid of a filled field; the field is dropped when it cannot be built.
-int32_t Finish(std::unique_ptr<C3dStarField>& field)
+// The grid of a filled field.
+int32_t Finish(C3dStarField& field)
 {
-    field->SetSizeScale(1.0);
-    const int32_t code = field->BuildCellGrid(C3dStarField::kCellDegrees, C3dStarField::kCellDegrees);
-    if (code != kErrNone)
-        field.reset();
-    return code;
+    field.SetSizeScale(1.0);
+    return field.BuildCellGrid(C3dStarField::kCellDegrees, C3dStarField::kCellDegrees);
 }
 
 // One entry of the random field; comet: the entry is a comet.
@@ -191,9 +188,10 @@ int32_t C3dSky::RebuildStarField()
             continue;
         (*field)[i++] = star;
     }
-    const int32_t code = Finish(field);
+    if (const int32_t code = Finish(*field); code != kErrNone)
+        return code;
     TakeStarField_(field);
-    return code;
+    return kErrNone;
 }
 
 int32_t C3dSky::LoadStarCatalogue()
@@ -235,10 +233,10 @@ int32_t C3dSky::LoadStarCatalogue()
     if (damaged)
         return kErrDamaged;
     field->RemoveAt(n, wanted - n);
-    const int32_t code = Finish(field);
-    if (field)
-        TakeStarField_(field);
-    return code;
+    if (const int32_t code = Finish(*field); code != kErrNone)
+        return code;
+    TakeStarField_(field);
+    return kErrNone;
 }
 
 int32_t C3dSky::CopyStarField_(const C3dSky& source)
