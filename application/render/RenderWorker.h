@@ -56,6 +56,9 @@ public:
     // cells walked, over every ray the worker asked about.
     uint64_t m_nObjectsTested = 0;
     uint64_t m_nCellsVisited = 0;
+    // Rays whose colour came from the sky, and the stars tested for them.
+    uint64_t m_nSkyMisses = 0;
+    uint64_t m_nStarTests = 0;
 
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;

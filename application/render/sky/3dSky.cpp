@@ -390,15 +390,6 @@ void C3dSky::SunlightAt(C3dRay* ray, const C3dVector& point, C3dColor& colour)
         m_AerialPerspective->SunlightAt(ray, point, colour, CRand15::gs);
 }
 
-void C3dSky::SkyColorForRay(C3dRay& ray) const
-{
-    ray.m_color = m_Derived.SkyBaseColor;
-}
-
-void C3dSky::CloudShadow(C3dRay&) const { }
-
-void C3dSky::HazeAlongRay(C3dRay&, double) const { }
-
 void C3dSky::SunlightAt(const C3dVector& point, C3dColor& colour) const
 {
     colour = {};

@@ -402,13 +402,24 @@ public:
     // The sun light's question, without a ray. Black without an aerial perspective.
     virtual void SunlightAt(const C3dVector& point, C3dColor& colour) const;
 
-    // What the tracer asks of the sky for a ray: its colour on a miss (written into the ray's colour),
-    // the cloud shadow lowering a sun light ray's transmission, and the haze over distance changing
-    // the ray's colour. Until the sky's own ray colour is built these answer the base colour and
-    // leave the ray as it is.
+    // What the tracer asks of the sky for a ray that leaves the scene: the sky seen along it (the
+    // gradient, sun and moon with their glows, halos and discs, the two cloud layers, stars and
+    // comets) added to the ray's colour, then the haze and fog up to the distance at which the sky
+    // is taken to be. Reads only the state of the last update.
     virtual void SkyColorForRay(C3dRay& ray) const;
+    // A light ray toward a light at infinity: its transmission lowered by the clouds it crosses,
+    // when cloud shadows are on.
     virtual void CloudShadow(C3dRay& ray) const;
+    // The atmosphere over distance along the ray (may be +infinity) changing the ray's colour: fog,
+    // haze, rainbows, visible air and the physical atmosphere.
     virtual void HazeAlongRay(C3dRay& ray, double distance) const;
+    // The fractal break-up (0..1) of the upper and the lower cloud layer at cloud point (x, z).
+    double UpperCloudBreakup(double x, double z) const;
+    double LowerCloudBreakup(double x, double z) const;
+    // Where the ray leaves the curved cloud shell radius (hundreds of units) above the planet's
+    // surface: the hit and the ray's start, scaled to cloud texture units, added into point. False
+    // (point unchanged) when the ray misses the shell.
+    bool CloudSphereHit(const C3dRay& ray, double radius, C3dVector& point) const;
 
     // A sun light going away unties itself from the aerial perspective.
     void ForgetSun(const C3dSunLight* sun);
