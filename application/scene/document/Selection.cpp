@@ -1,5 +1,8 @@
 #include "application/scene/document/Selection.h"
 
+#include "application/objects/camera/3dCamera.h"
+#include "application/scene/document/3dDocument.h"
+
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -26,9 +29,11 @@ bool IsTopLevelCandidate(const C3dObject* object)
 
 } // namespace
 
-CSelection::CSelection()
+CSelection::CSelection(C3dDocument* document)
     : m_selector(this)
+    , m_document(document)
 {
+    m_selector.SetDocument(document);
 }
 
 void CSelection::SetDocument(C3dDocument* document)
@@ -288,6 +293,7 @@ int32_t CSelection::SelectNext(bool replace, bool backwards)
         m_position = count - 1;
     if (replace)
         Clear();
+    const bool intoClosedGroups = m_document && m_document->StepsIntoClosedGroups();
     for (uint32_t step = 0; step <= count; ++step) {
         if (backwards)
             m_position = m_position == 0 ? count - 1 : m_position - 1;
@@ -296,7 +302,7 @@ int32_t CSelection::SelectNext(bool replace, bool backwards)
         C3dObject* object = ObjectAt_(m_position);
         if (!object || object->IsSelected() || !object->IsSelectable() || !object->IsVisible())
             continue;
-        if (IsGroupMember(object) && (object->Parent()->Flags() & kOpenGroup) == 0 && !m_stepIntoClosedGroups)
+        if (IsGroupMember(object) && (object->Parent()->Flags() & kOpenGroup) == 0 && !intoClosedGroups)
             continue;
         return Add(object, replace);
     }
@@ -336,5 +342,5 @@ int32_t CSelection::RebuildFromFlags()
 
 C3dObject* CSelection::CurrentCamera_() const
 {
-    return nullptr;
+    return m_document ? m_document->StandardCamera(C3dDocument::kPerspective) : nullptr;
 }

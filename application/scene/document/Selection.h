@@ -21,7 +21,7 @@ public:
     // First flag word of a group whose members may be stepped to.
     static constexpr uint32_t kOpenGroup = 0x10;
 
-    CSelection();
+    explicit CSelection(C3dDocument* document = nullptr);
     CSelection(const CSelection&) = delete;
     CSelection& operator=(const CSelection&) = delete;
     ~CSelection() = default;
@@ -35,9 +35,6 @@ public:
     C3dObjectTable* SelectedList() const { return m_list; }
     CVCRSelector& Selector() { return m_selector; }
 
-    // Whether the keyboard's step enters groups that are not open.
-    bool StepsIntoClosedGroups() const { return m_stepIntoClosedGroups; }
-    void SetStepsIntoClosedGroups(bool on) { m_stepIntoClosedGroups = on; }
     // The last place SelectNext reached in the object table.
     uint32_t Position() const { return m_position; }
 
@@ -67,7 +64,9 @@ public:
     // mark -1 matches every mark number, anything else its low 16 bits.
     [[nodiscard]] int32_t SelectMarked(bool clearFirst, int32_t mark);
     // The next (previous) selectable visible object of the table after the last (before the first)
-    // selected one, wrapping; with replace it becomes the selection alone. 0, 9 or Add's result.
+    // selected one, wrapping; with replace it becomes the selection alone. Members of groups that
+    // are not open are passed over unless the document steps into closed groups. 0, 9 or Add's
+    // result.
     [[nodiscard]] int32_t SelectNext(bool replace, bool backwards);
     // The list rebuilt from the objects' flags in table order, the former first object kept first;
     // 0 or 9.
@@ -85,5 +84,4 @@ private:
     uint32_t m_position = 0;
     CVCRSelector m_selector;
     C3dDocument* m_document = nullptr;
-    bool m_stepIntoClosedGroups = false;
 };
