@@ -65,6 +65,8 @@ C3dDocument::C3dDocument()
 
 C3dDocument::~C3dDocument()
 {
+    // The render parameters own their accelerator, never the document's optimisers.
+    static_cast<void>(C3dDocument::EndRender());
     m_selectedList.RemoveAll();
     if (IsCurrent()) {
         C3dCurrentDocument::SetDocument(nullptr);
@@ -117,7 +119,9 @@ int32_t C3dDocument::ObjectsAdded()
 
 int32_t C3dDocument::RebuildObjectTables(bool updateRender)
 {
-    return RebuildTables_(updateRender);
+    if (const int32_t code = RebuildTables_(updateRender); code != 0)
+        return code;
+    return m_selection.Selector().Reset();
 }
 
 int32_t C3dDocument::RebuildTables_(bool updateRender)

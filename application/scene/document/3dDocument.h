@@ -15,10 +15,14 @@
 #include "application/render/3dViewgrid.h"
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
+#include "application/scene/document/DocSettings.h"
+#include "application/scene/document/FamSettings.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/spool/SuCreation.h"
 
 #include <cstdint>
 
@@ -204,4 +208,63 @@ private:
     int32_t RebuildTables_(bool updateRender);
 
     // The settings, the selection and the set-up around a render follow.
+
+public:
+    // The document mode word after ResetRenderSettings; bit kModeBuildAccelerator makes a render
+    // build the document's optimiser first.
+    static constexpr uint32_t kDefaultModeWord = 0xC23BF;
+    static constexpr uint32_t kModeBuildAccelerator = 0x80;
+    // The render image a new document starts with.
+    static constexpr int32_t kInitialImageWidth = 540;
+    static constexpr int32_t kInitialImageHeight = 405;
+    static constexpr const char* kInitializationFailed = "TEngine Initialization Failed.";
+
+    CDocSettings* DocSettings() { return &m_docSettings; }
+    CFamSettings* FamilySettings() { return &m_famSettings; }
+    CSelection& Selection() { return m_selection; }
+    bool StepsIntoClosedGroups() const { return m_bStepIntoGroups != 0; }
+    void SetStepsIntoClosedGroups(bool on) { m_bStepIntoGroups = on ? 1 : 0; }
+
+    // With the clock's auto-key switch on: keys at the current scaled time on the sky and every
+    // entry of the object table, deep; changed is cleared first and gathers every call's. Off:
+    // nothing (changed untouched). 9 when the table cannot be held, else the first error.
+    [[nodiscard]] virtual int32_t AutoKeyScene(bool& changed);
+    // The sky's defaults and name, keyed at time 0 with auto-key on. 0.
+    virtual int32_t SetupSky();
+    // A new sun light registered in the object system becomes the document's sun with the sun's
+    // defaults, keyed at time 0 with auto-key on; CreateSunLight's error.
+    [[nodiscard]] virtual int32_t CreateSun();
+    // A camera with its defaults and name (null: none), registered in system when one is given: 9
+    // when it cannot be made, 13 when it is not valid, else the registration's result (camera null
+    // on any failure).
+    [[nodiscard]] virtual int32_t CreateCamera(C3dCamera*& camera, const char* name, C3dBaseSys* system);
+    // Standard camera index back to its name, place, angles, flags and view values; 1 when it is
+    // missing (every index of 8 or more).
+    [[nodiscard]] virtual int32_t ResetCamera(uint32_t index);
+    // The view grid from the active camera for the render size of the document settings; 1
+    // without an active camera.
+    [[nodiscard]] virtual int32_t UpdateViewFromCamera();
+    // The render defaults: mode word 0xC23BF, quality 1, optimisation 1, 4 and 8 samples.
+    virtual void ResetRenderSettings();
+    // Once per document: the object system, current document, render set-up, a 540 x 405 render
+    // image, the selection's tables. Throws std::runtime_error(kInitializationFailed) when the
+    // object system or the tables are not usable.
+    virtual void Initialize();
+    // The set-up before a render: view, camera matrix, inverse matrices, boolean groups, scene
+    // bounds, the document's optimiser (with mode bit 0x80), sampling, sky. The render
+    // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
+    [[nodiscard]] virtual int32_t PrepareRender();
+    // Puts back the accelerator PrepareRender saved. 0.
+    virtual int32_t EndRender();
+
+protected:
+    CDocSettings m_docSettings {SettingsCreation_()};
+    CFamSettings m_famSettings {SettingsCreation_()};
+    CSelection m_selection {this};
+    // Between PrepareRender and EndRender: the render parameters use the document's optimiser.
+    bool m_renderPrepared = false;
+
+private:
+    // The settings records live in the application's spool environment.
+    static CSuCreation SettingsCreation_();
 };
