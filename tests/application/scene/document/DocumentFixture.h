@@ -27,14 +27,15 @@ public:
 
 class TestDocument : public C3dDocument {
 public:
-    // A fresh scene: an object system holding the perspective camera, the tables rebuilt.
+    // A fresh scene: the document initialised, its object system holding the perspective camera
+    // alone, the tables rebuilt.
     void StartScene()
     {
-        m_pSystem = CreateObjectSystem(C3dBaseSysCreation::kDocumentGrowth);
-        ASSERT_NE(m_pSystem, nullptr);
-        auto* camera = Make<C3dCamera>("perspective");
+        Initialize();
+        C3dCamera* camera = nullptr;
+        ASSERT_EQ(CreateCamera(camera, kStandardCameraNames[kPerspective], m_pSystem), 0);
         m_standardCameras[kPerspective] = camera;
-        m_pActiveCamera = camera;
+        SetActiveCamera(camera);
         ASSERT_EQ(RebuildObjectTables(false), 0);
     }
     // A new element registered in the object system, which owns it.
@@ -51,25 +52,6 @@ public:
         m_pSky = sky;
         m_pSun = sun;
     }
-
-    int32_t SelectionAdd(C3dObject* object, bool clearFirst) override
-    {
-        if (clearFirst)
-            SelectionClear();
-        object->Select();
-        return 0;
-    }
-    void SelectionRemove(C3dObject* object) override { object->Deselect(); }
-    void RebuildSelectionFromFlags() override { }
-    void SelectionClear()
-    {
-        for (uint32_t i = 0; i < m_pSystem->Count(); ++i) {
-            C3dBase* element = nullptr;
-            if (m_pSystem->ObjectAt(i, element) == 0)
-                if (auto* object = dynamic_cast<C3dObject*>(element))
-                    object->Deselect();
-        }
-    }
 };
 
 class DocumentTest : public ResourceEnvTest {
@@ -78,7 +60,6 @@ protected:
     {
         ResourceEnvTest::SetUp();
         doc = std::make_unique<TestDocument>();
-        doc->MakeCurrent();
         doc->StartScene();
     }
     void TearDown() override
