@@ -50,11 +50,6 @@ bool UsableSystem(const C3dBaseSys* system)
 
 C3dDocument::C3dDocument()
 {
-    // The derived tables take their storage at once, so that a document that cannot have them is
-    // told apart when it is initialised.
-    for (C3dBaseSpoolTable* table : {static_cast<C3dBaseSpoolTable*>(&m_cameraTable),
-             static_cast<C3dBaseSpoolTable*>(&m_objectTable), static_cast<C3dBaseSpoolTable*>(&m_lightTable)})
-        const CTableHold hold(*table);
     m_pClipboard = CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
     auto* table = new C3dTreeDataTable(CBaseSysCreation(CDynParms(0, kTreeDataGrowth)), CBaseSdtParms());
     if (!table->IsValid()) {
