@@ -119,7 +119,7 @@ public:
 
     // C3dBase and C3dAnimBase.
     uint32_t FamilyTag() const override { return kFamCamera; }
-    bool IsOfFamily(uint32_t family) const override { return family == kFamCamera; }
+    bool IsOfFamily(uint32_t family) const override { return family == kFamCamera || family == kFamObject; }
     uint32_t ClassTag() const override { return kClassBase; }
     const char* ResTypeName() const override { return "C3dBaseCamera"; }
     // The object part, then orientation, bank and the seven viewing parameters of another camera.

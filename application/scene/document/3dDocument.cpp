@@ -436,7 +436,7 @@ void C3dDocument::ClearScene()
     PublishCurrent();
 }
 
-int32_t C3dDocument::SaveObjects(CResourceEnv* env)
+int32_t C3dDocument::WriteScene(CResourceEnv* env)
 {
     if (m_pSystem == nullptr)
         return kErrMemory;
@@ -448,5 +448,12 @@ int32_t C3dDocument::SaveObjects(CResourceEnv* env)
     const int32_t code = m_pSystem->Save(env);
     TreeSaveMode = mode;
     TreeDataPending = pending;
-    return code;
+    if (code != kErrNone)
+        return code;
+    m_docSettings.TakeFromClock(m_clock);
+    m_docSettings.TakeFromRenderSetup({&m_raytrace, &m_envParm, &m_optimizerCode});
+    m_docSettings.Data().skyWindow = m_bSkyWindow;
+    if (const int32_t written = m_docSettings.WriteTo(env); written != kErrNone)
+        return written;
+    return m_famSettings.WriteTo(env);
 }

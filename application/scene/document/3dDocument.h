@@ -185,8 +185,10 @@ public:
     uint32_t OptimizerCode() const { return m_optimizerCode; }
     C3dObjectTable& SelectedList() { return m_selectedList; }
 
-    // Writes the object system into env with every tree body pending for the save.
-    [[nodiscard]] int32_t SaveObjects(CResourceEnv* env);
+    // Writes the scene into env: the objects (every tree body with the first tree record), then
+    // the document settings (taken from the clock and the render set-up first) and the family
+    // settings. 0 or the first error.
+    [[nodiscard]] virtual int32_t WriteScene(CResourceEnv* env);
 
 protected:
     // Finds an element by name and tags in the document's object system; null when missing.

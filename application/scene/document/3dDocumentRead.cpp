@@ -450,7 +450,7 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     if (!merge)
         m_raytrace.ClampSampleCounts();
     if (oldFormat) {
-        if (NumberLinkedGroups(m_objectTable) != kErrNone)
+        if (!NumberLinkedGroups(m_objectTable))
             return kErrMemory;
         progress.Advance(nullptr, 1);
     }
