@@ -28,11 +28,12 @@ CSpoolSys* ApplicationSpool()
     return CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
-// A table held for one scope; IsHeld tells whether the hold succeeded.
+// A table held for one scope, released as changed when it is written; IsHeld tells whether the
+// hold succeeded.
 class CTableHold {
 public:
-    explicit CTableHold(CSpoolMem& table)
-        : m_holder(&table)
+    explicit CTableHold(CSpoolMem& table, bool changed = false)
+        : m_holder(&table, changed)
     {
     }
     bool IsHeld() const { return m_holder.IsHeld(); }
@@ -127,9 +128,9 @@ int32_t C3dDocument::RebuildObjectTables(bool updateRender)
 int32_t C3dDocument::RebuildTables_(bool updateRender)
 {
     {
-        CTableHold cameras(m_cameraTable);
-        CTableHold objects(m_objectTable);
-        CTableHold lights(m_lightTable);
+        CTableHold cameras(m_cameraTable, true);
+        CTableHold objects(m_objectTable, true);
+        CTableHold lights(m_lightTable, true);
         if (!cameras.IsHeld() || !objects.IsHeld() || !lights.IsHeld())
             return kErrMemory;
         m_cameraTable.DeleteAll();

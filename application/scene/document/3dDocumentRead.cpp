@@ -199,7 +199,7 @@ int32_t C3dDocument::OpenScene(
             DeletePictureList(previous);
         }
         result = PrepareLoadedScene(oldFormat, merge);
-        if (oldFormat && m_clock.AutoKey()) {
+        if (result == kErrNone && oldFormat && m_clock.AutoKey()) {
             bool changed = false;
             if (AutoKeyScene(changed) == kErrNone && changed) {
                 KeyAdded();
