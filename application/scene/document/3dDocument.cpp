@@ -11,6 +11,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
@@ -199,7 +200,8 @@ int32_t C3dDocument::EvaluateAt(bool& changed)
         auto* object = static_cast<C3dObject*>(m_objectTable.Entries()[i]);
         if (object->TrackObject() != nullptr)
             tracking = true;
-        if (object != perspective && object->Parent() != nullptr)
+        // The sun is a light of the object table, evaluated above (or held still for a movie).
+        if ((object != perspective && object->Parent() != nullptr) || object == m_pSun)
             continue;
         object->SetDisplayStale(true);
         if (const int32_t code = object->EvaluateAt(time, changed, -1); code != 0)
@@ -222,11 +224,21 @@ void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool de
     const bool onPath = (object->Flags() & C3dObject::kFollowPath) != 0 && parent != nullptr
         && parent->ClassTag() == C3dObject::kClassPath;
     if (detach && parent != nullptr && object->LinkTo(nullptr, true, false) == 0 && parent->IsGroup()) {
-        if (parent->ChildCount() == 1) {
-            // A group of one member is no group: the member takes its place.
-            C3dObject* member = parent->ChildAt(0);
+        if (static_cast<C3dGroup*>(parent)->MemberCount() == 1) {
+            // A group of one member is no group: the member takes its place, as member or linked
+            // child of the group's parent as the group was, and linked children of the group follow.
             C3dObject* above = parent->Parent();
-            if (member->LinkTo(above, true, false) == 0) {
+            const bool linked = above != nullptr && (parent->Flags2() & C3dObject::kLinkedChild) != 0;
+            C3dObject* member = static_cast<C3dGroup*>(parent)->MemberAt(0);
+            bool moved = true;
+            while (moved && parent->ChildCount() > 0) {
+                C3dObject* child = parent->ChildAt(0);
+                const bool isMember = child == member;
+                moved = child->LinkTo(above, true, false) == 0;
+                if (moved && isMember)
+                    child->SetFlags2(C3dObject::kLinkedChild, linked);
+            }
+            if (moved) {
                 DisposeSceneObject(parent);
                 parent = nullptr;
             }
@@ -235,7 +247,7 @@ void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool de
             const C3dBox& box = parent->WorldBounds();
             const C3dVector centre(
                 (box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2);
-            parent->SetLinkPosition(centre, false);
+            // Moving the pivot keeps the members where they are.
             parent->SetLinkPosition(centre, true);
         }
     }

@@ -100,6 +100,24 @@ public:
     // After a key was recorded; nothing here.
     virtual void KeyAdded() { }
 
+    // Reads the older resource layout through its reader into target; without skipSettings also its
+    // eight settings words. The clock is reset, keeping its automatic-key switch.
+    [[nodiscard]] virtual int32_t ReadWin2Scene(
+        CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
+    // The objects of a scene document into target; without skipSettings then its document settings
+    // (missing ones are not an error) and its family settings (missing: 800).
+    [[nodiscard]] virtual int32_t ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
+    // Opens (merge off) or merges (merge on; takeSky takes the file's sky and sun alone) a scene
+    // file of any of the three stored forms; type and creator name the file's kind (null: the
+    // framework's). The file is read into a new object system: after a failure the open scene, the
+    // clock and the settings are as they were. 0, 700 after a successful read of an older form, or
+    // the error. The undo ring is empty afterwards.
+    [[nodiscard]] virtual int32_t OpenScene(
+        const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge);
+    // Ties a freshly read object system to the document: render image size, standard and dot
+    // cameras, sky, sun, active camera, tables, accelerator and selection.
+    [[nodiscard]] virtual int32_t PrepareLoadedScene(bool oldFormat, bool merge);
+
     const char* Title() const { return m_title; }
     // Keeps at most 63 characters.
     virtual void SetTitle(const char* text);
@@ -129,6 +147,9 @@ public:
     // The undo actions' document: the clock, and holding systems growing by growth entries.
     z3dCAnimManager& Clock() override { return m_clock; }
     [[nodiscard]] C3dBaseSys* CreateObjectSystem(uint32_t growth) override;
+    int32_t SelectionAdd(C3dObject* object, bool clearFirst) override;
+    void SelectionRemove(C3dObject* object) override;
+    void RebuildSelectionFromFlags() override;
 
     // Becomes the document the scene objects, the undo actions and the older readers reach; the
     // destructor undoes it. Current: whether it is.
@@ -172,6 +193,8 @@ protected:
     C3dBase* FindElement(const char* name, uint32_t family, uint32_t classTag) const;
     // Removes and deletes every element of the object system and empties the derived tables.
     void ClearScene();
+    // Shows the merge warning about cameras in hierarchies.
+    virtual void WarnCameraInHierarchy();
 
     C3dBaseSys* m_pSystem = nullptr; // owned
     C3dCameraSpoolTable m_cameraTable;
@@ -205,7 +228,14 @@ protected:
     uint8_t m_bReady = 0;
 
 private:
+    // What a read changes in the document before it is known to succeed.
+    struct SReadState;
     int32_t RebuildTables_(bool updateRender);
+    void SaveReadState_(SReadState& state) const;
+    void RestoreReadState_(const SReadState& state);
+    void Replace_(C3dBaseSys* read, const CFileSp& spec);
+    int32_t MergeInto_(C3dBaseSys* read, int32_t mode);
+    int32_t ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge);
 
     // The settings, the selection and the set-up around a render follow.
 

@@ -311,7 +311,8 @@ void C3dDocument::Initialize()
 
     m_selection.SetObjectTable(&m_objectTable);
     m_selection.SetSelectedList(&m_selectedList);
-    if (m_pSystem == nullptr || !m_objectTable.IsAllocated() || !m_objectTable.IsValid()
+    // A table whose storage went out to the spool file comes back on a hold.
+    if (m_pSystem == nullptr || !CHolder(&m_objectTable).IsHeld() || !m_objectTable.IsValid()
         || !m_selectedList.IsValid() || m_selection.Selector().SetObjectTable(&m_objectTable) != kErrNone)
         throw std::runtime_error(kInitializationFailed);
 }
