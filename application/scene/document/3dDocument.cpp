@@ -28,11 +28,12 @@ CSpoolSys* ApplicationSpool()
     return CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
-// A table held for one scope; IsHeld tells whether the hold succeeded.
+// A table held for one scope; IsHeld tells whether the hold succeeded. The release marks the data
+// changed, so that what the scope wrote survives the table going out to the spool file.
 class CTableHold {
 public:
     explicit CTableHold(CSpoolMem& table)
-        : m_holder(&table)
+        : m_holder(&table, true)
     {
     }
     bool IsHeld() const { return m_holder.IsHeld(); }
