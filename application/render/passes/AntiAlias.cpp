@@ -58,14 +58,14 @@ void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
     const int32_t x1 = column + 1 < width ? column + 1 : column;
     const int32_t y1 = row + 1 < height ? row + 1 : row;
     const uint32_t own = Word(source, column, row);
-    if (!C3dRaytraceParm::NeedsSupersampling(own, Word(source, x1, row), Word(source, column, y1),
-            Word(source, x1, y1), kAntiAliasThreshold)
+    if (!C3dRaytraceParm::NeedsSupersampling(
+            own, Word(source, x1, row), Word(source, column, y1), Word(source, x1, y1), kAntiAliasThreshold)
         || parm.m_pViewgrid == nullptr) {
         out = own | kPixelTested;
         return;
     }
-    C3dColor sum {float(((own >> 16) & 0xff) / 255.0), float(((own >> 8) & 0xff) / 255.0),
-        float((own & 0xff) / 255.0)};
+    C3dColor sum {
+        float(((own >> 16) & 0xff) / 255.0), float(((own >> 8) & 0xff) / 255.0), float((own & 0xff) / 255.0)};
     worker.BeginPixel(parm, column, row, uint32_t(EPixelSampleKind::kAntiAlias));
     int32_t counted = 0;
     for (const auto& offset : kOffsets) {
@@ -111,7 +111,8 @@ int32_t AntiAliasMessage(char* text, size_t size)
     if (!damaged) {
         if (hold.Result() != kErrNone)
             return hold.Result();
-        if (texts.Subscriber()->IsValid() && texts.Entries() > 0 && texts.Encoding() == CIntlSupport::kSystem8Bit)
+        if (texts.Subscriber()->IsValid() && texts.Entries() > 0
+            && texts.Encoding() == CIntlSupport::kSystem8Bit)
             message = texts.Text(0);
     }
     CopyText(text, size, message);

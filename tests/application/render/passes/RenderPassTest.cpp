@@ -22,11 +22,13 @@ TEST_F(RenderPassTest, AFreshRenderTracesEachPixelOfTheRegionOnce)
 {
     Scene();
     // Regions off the origin whose sides are no multiple of 16, a single pixel, the whole image.
-    const CiRect regions[] = {CiRect(3, 5, 16, 26), CiRect(2, 1, 3, 2), CiRect(4, 7, kHeight, kWidth), Whole()};
+    const CiRect regions[]
+        = {CiRect(3, 5, 16, 26), CiRect(2, 1, 3, 2), CiRect(4, 7, kHeight, kWidth), Whole()};
     for (const CiRect& region : regions) {
         std::vector<uint32_t> first;
         for (const bool progressive : {true, false}) {
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
             Fresh();
             ASSERT_EQ(Render(progressive, region), kErrNone);
             EXPECT_EQ(m_parm.m_stats.m_nPixels, uint32_t(region.Width() * region.Height()));
@@ -123,7 +125,8 @@ TEST_F(RenderPassTest, AnAbortAfterAnyNumberOfPollsResumesToTheBytesOfAnUninterr
     // From the coarse passes to the anti-aliasing pass; resumed with and without the coarse passes.
     for (const int32_t k : {0, 1, 4, 13, 40, 90, polls / 2, polls - 2}) {
         for (const bool progressive : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "after " << k << " polls, resumed progressive " << progressive);
+            SCOPED_TRACE(
+                testing::Message() << "after " << k << " polls, resumed progressive " << progressive);
             Fresh();
             s_pollsLeft = k;
             ASSERT_EQ(Render(true, region), kErrCancelled);
