@@ -182,6 +182,30 @@ TEST_F(RenderPassTest, AStoredStateNoRenderCanHaveRestartsTheRender)
     EXPECT_EQ(m_parm.m_stats.m_nPixels, uint32_t(region.Width() * region.Height()));
 }
 
+TEST_F(RenderPassTest, PixelsOfASelectedObjectCarryItsId)
+{
+    Scene();
+    C3dObject& sphere = *m_objects[0];
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected);
+        if (selected)
+            sphere.Select();
+        else
+            sphere.Deselect();
+        Fresh();
+        ASSERT_EQ(Render(true, Whole()), kErrNone);
+        const std::vector<uint32_t> pixels = Pixels();
+        const uint32_t id = selected ? uint32_t(sphere.RenderObject()) << kPixelIdShift : 0;
+        if (selected) {
+            EXPECT_NE(id, 0u);
+        }
+        EXPECT_EQ(At(pixels, kWidth / 2 + 1, kHeight / 2) & kPixelIdMask, id);
+        // The sky and the floor in the corners are no selected object.
+        EXPECT_EQ(At(pixels, 0, 0) & kPixelIdMask, 0u);
+        EXPECT_EQ(At(pixels, kWidth - 1, kHeight - 1) & kPixelIdMask, 0u);
+    }
+}
+
 TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItself)
 {
     const std::vector<uint32_t> before = [&] {
