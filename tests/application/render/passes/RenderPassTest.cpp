@@ -1,15 +1,40 @@
 #include "application/render/passes/RenderPass.h"
 
 #include "application/render/3dRaytraceParm.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "tests/application/render/passes/RenderPassFixture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+struct SProgressText {
+    std::string message;
+    std::string detail;
+};
+std::vector<SProgressText> gTexts;
+std::vector<std::pair<bool, int32_t>> gPercents;
+
+int32_t RecordTexts(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    if (parms->Value() == CProgress::kMessage) {
+        const CProgress* p = CProgress::Get(uint32_t(CProgress::ActiveLevel()));
+        const auto* detail = reinterpret_cast<const char*>(p->UserData0());
+        gTexts.push_back({p->Message(), detail != nullptr ? detail : "<none>"});
+    }
+    return 0;
+}
+
+void RecordPercent(bool antiAliasing)
+{
+    gPercents.emplace_back(antiAliasing, RenderPercent);
+}
 
 bool Inside(const CiRect& r, int32_t x, int32_t y)
 {
@@ -203,6 +228,59 @@ TEST_F(RenderPassTest, PixelsOfASelectedObjectCarryItsId)
         // The sky and the floor in the corners are no selected object.
         EXPECT_EQ(At(pixels, 0, 0) & kPixelIdMask, 0u);
         EXPECT_EQ(At(pixels, kWidth - 1, kHeight - 1) & kPixelIdMask, 0u);
+    }
+}
+
+TEST_F(RenderPassTest, AProgressiveRenderReportsItsProgressAndTheTimeLeft)
+{
+    Scene();
+    SetAntiAlias(true);
+    Fresh();
+    gTexts.clear();
+    gPercents.clear();
+    InstallRenderHooks({&Poll, &Start, &RecordPercent, &End});
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(8, CDynParms(4, 4)));
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, RecordTexts));
+    int32_t result = 0;
+    intptr_t left = -1;
+    {
+        CProgress progress(1);
+        result = RenderPass(true, m_parm, Whole(), Whole(), Whole(), &progress);
+        left = progress.UserData0();
+    }
+    EXPECT_TRUE(CProgress::TerminateDefaultThread());
+    ASSERT_EQ(result, kErrNone);
+    EXPECT_EQ(left, 0);
+    ASSERT_FALSE(gTexts.empty());
+    EXPECT_EQ(gTexts[0].message, "20-");
+    EXPECT_EQ(gTexts[0].detail, "14-");
+    bool timeLeft = false;
+    bool antiAliasing = false;
+    for (const SProgressText& t : gTexts) {
+        // The time left, [d:][h:]mm:ss, with the time taken beside it.
+        if (t.message.size() > 2 && t.message.compare(0, 2, "20") == 0 && t.message[2] != '-') {
+            timeLeft = true;
+            EXPECT_NE(t.message.find(':'), std::string::npos) << t.message;
+            EXPECT_EQ(t.detail.compare(0, 2, "14"), 0) << t.detail;
+        }
+        if (t.message == "Anti-aliasing the picture...") {
+            antiAliasing = true;
+            EXPECT_EQ(t.detail.compare(0, 2, "12"), 0) << t.detail;
+            EXPECT_EQ(t.detail.back(), '%') << t.detail;
+        }
+    }
+    EXPECT_TRUE(timeLeft);
+    EXPECT_TRUE(antiAliasing);
+    // Each part counts up to 100.
+    ASSERT_FALSE(gPercents.empty());
+    for (const bool part : {false, true}) {
+        int32_t last = -1;
+        for (const auto& [aa, percent] : gPercents)
+            if (aa == part) {
+                EXPECT_GT(percent, last);
+                last = percent;
+            }
+        EXPECT_EQ(last, 100) << part;
     }
 }
 
