@@ -16,6 +16,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,6 +53,9 @@ void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
 {
     const int32_t width = int32_t(source.TotalX());
     const int32_t height = int32_t(source.TotalRows());
+    if (column < 0 || row < 0 || column >= width || row >= height || uint32_t(column) >= target.TotalX()
+        || uint32_t(row) >= target.TotalRows())
+        return;
     uint32_t& out = Word(target, column, row);
     if ((out & kPixelTested) != 0)
         return;
@@ -126,7 +130,14 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     char message[64];
     if (const int32_t code = AntiAliasMessage(message, sizeof message); code != kErrNone)
         return code;
-    const CiRect& r = region;
+    // Only the part of the region on the image is tested.
+    const CiRect r
+        = CiRect::Intersection(region, CiRect(0, 0, int32_t(nav.TotalRows()), int32_t(nav.TotalX())));
+    if (r.Empty()) {
+        RenderNotifyStart();
+        RenderNotifyEnd();
+        return kErrNone;
+    }
     const int64_t total = int64_t(r.Width()) * r.Height();
     CTimer displayTimer;
     CTimer pollTimer;
@@ -136,8 +147,9 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     CRenderDisplay show(*parm.m_pRaster, source, destination, display);
     RenderNotifyStart();
     int32_t lastPercent = 0;
-    for (int32_t y = r.top + parm.m_resume[4]; y < r.bottom; ++y) {
-        const int32_t first = y == r.top + parm.m_resume[4] ? r.left + parm.m_resume[3] : r.left;
+    const int32_t firstRow = r.top + std::max(parm.m_resume[4], 0);
+    for (int32_t y = firstRow; y < r.bottom; ++y) {
+        const int32_t first = y == firstRow ? r.left + std::max(parm.m_resume[3], 0) : r.left;
         for (int32_t x = first; x < r.right; ++x) {
             AntiAliasPixel(parm, worker, parm.m_stats, nav, nav, eye, y, x, dithered, gamma);
             if (pollTimer.DeltaTicks() > kPollTicks) {
