@@ -106,17 +106,18 @@ int32_t AntiAliasMessage(char* text, size_t size)
     const int32_t result = texts.Result();
     if (texts.Subscriber() == nullptr)
         return result != kErrNone ? result : kErrNotFound;
-    // A damaged list is there but unreadable: the pass runs with its own text.
-    const bool damaged = result == kErrInvalidFormat || result == kErrNotEnough;
-    if (result != kErrNone && !damaged)
+    // A damaged list, or one whose storage is not usable, is there but unreadable: the pass runs
+    // with its own text.
+    const bool unusable
+        = result == kErrInvalidFormat || result == kErrNotEnough || !texts.Subscriber()->IsValid();
+    if (result != kErrNone && !unusable)
         return result;
     const char* message = kBuiltInMessage;
-    const CIxTxHolder hold(&texts, !damaged);
-    if (!damaged) {
+    const CIxTxHolder hold(&texts, !unusable);
+    if (!unusable) {
         if (hold.Result() != kErrNone)
             return hold.Result();
-        if (texts.Subscriber()->IsValid() && texts.Entries() > 0
-            && texts.Encoding() == CIntlSupport::kSystem8Bit)
+        if (texts.Entries() > 0 && texts.Encoding() == CIntlSupport::kSystem8Bit)
             message = texts.Text(0);
     }
     CopyText(text, size, message);
