@@ -1,5 +1,6 @@
 #include "application/render/ShadowCacheTree.h"
 
+#include <algorithm>
 #include <new>
 
 CShadowCacheTree::CShadowCacheTree(int32_t depth, uint32_t slotCount)
@@ -53,4 +54,13 @@ void CShadowCacheTree::SetBlocker(uint32_t slot, uint64_t tree, C3dObject* objec
 {
     if (slot < m_slots.size())
         m_slots[slot] = {object, tree};
+}
+
+void CShadowCacheTree::Clear()
+{
+    std::fill(m_slots.begin(), m_slots.end(), SEntry {});
+    if (m_pReflectionChild)
+        m_pReflectionChild->Clear();
+    if (m_pTransmissionChild)
+        m_pTransmissionChild->Clear();
 }
