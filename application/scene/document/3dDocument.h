@@ -129,10 +129,10 @@ public:
     // table at the clock's current scaled time, then refreshes the tracking objects. 9 when the
     // object table cannot be held, else the first element's error.
     [[nodiscard]] int32_t EvaluateAt(bool& changed) override;
-    // Removes object and what hangs from it; cameras and the document's sun are never removed. With action the objects go
-    // into it (undoable), without they are deleted; detach unlinks object from its parent first
-    // (dissolving a group left with one member); cameras below are kept in the scene. depth 0
-    // rebuilds the tables at the end.
+    // Removes object and what hangs from it; cameras and the document's sun are never removed. With action
+    // the objects go into it (undoable), without they are deleted; detach unlinks object from its parent
+    // first (dissolving a group left with one member); cameras below are kept in the scene. depth 0 rebuilds
+    // the tables at the end.
     void RemoveObject(CDeleteAction* action, C3dObject* object, bool detach, uint32_t depth);
     // The next (previous) object of the object table at or after (before) *index that is not
     // hidden, *index moved past it; null at the end.

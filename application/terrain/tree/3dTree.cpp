@@ -1,7 +1,7 @@
 #include "application/terrain/tree/3dTree.h"
 
 #include "application/materials/material/3dMaterial.h"
-#include "application/render/passes/RenderHooks.h"
+#include "application/render/RenderMode.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -341,7 +341,7 @@ int32_t C3dTree::EvaluateAt(double time, bool& changed, int32_t track)
 {
     if (const int32_t code = C3dObject::EvaluateAt(time, changed, track); code != kErrNone)
         return code;
-    if ((RenderState & kRenderStateMovie) != 0 || m_LeafMaterial == nullptr
+    if ((RenderModeWord & kRenderModeMovie) != 0 || m_LeafMaterial == nullptr
         || m_LeafMaterial->Timelines().Length() == 0)
         return kErrNone;
     return m_LeafMaterial->EvaluateAt(time, changed, -1);

@@ -57,7 +57,7 @@ public:
 
     // C3dAnimBase.
     // The object's evaluation, then the leaf material's when it has timelines, except while a movie
-    // is rendered (bit 0 of RenderState).
+    // is rendered (bit 0 of RenderModeWord).
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
 
     // C3dObject.

@@ -1,6 +1,6 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
-#include "application/render/passes/RenderHooks.h"
+#include "application/render/RenderMode.h"
 #include "application/terrain/blob/3dTinyObject.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
@@ -214,16 +214,16 @@ TEST_F(TreeTest, TheLeafMaterialFollowsItsKeysExceptWhileAMovieRenders)
         double time;
         float value;
     };
-    for (const Case row : {Case {kRenderStateMovie, 2.5, 1.0f}, Case {0, 2.5, 0.25f},
-             Case {kRenderStateMovie, 7.5, 0.25f}, Case {0x2, 7.5, 0.75f}}) {
+    for (const Case row : {Case {kRenderModeMovie, 2.5, 1.0f}, Case {0, 2.5, 0.25f},
+             Case {kRenderModeMovie, 7.5, 0.25f}, Case {0x2, 7.5, 0.75f}}) {
         SCOPED_TRACE(testing::Message() << row.renderState << " at " << row.time);
-        RenderState = row.renderState;
+        RenderModeWord = row.renderState;
         changed = false;
         EXPECT_EQ(tree.EvaluateAt(row.time, changed, -1), 0);
         EXPECT_FLOAT_EQ(leaves->ValueComponent(c).a, row.value);
-        EXPECT_EQ(changed, (row.renderState & kRenderStateMovie) == 0);
+        EXPECT_EQ(changed, (row.renderState & kRenderModeMovie) == 0);
     }
-    RenderState = 0;
+    RenderModeWord = 0;
 }
 
 namespace {
