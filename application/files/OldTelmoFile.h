@@ -119,6 +119,12 @@ public:
 
     // Header word i (0-9) in machine order.
     uint32_t HeaderWord(uint32_t i) const { return m_header[i]; }
+    // The kDocumentSize bytes of the document record as stored (zeros until it is read).
+    const uint8_t* DocumentRecord() const { return m_document.data(); }
+    // Offsets in the document record of the view and the image rectangle: 16-bit top, left,
+    // bottom and right each.
+    static constexpr uint32_t kViewRectOffset = 5782;
+    static constexpr uint32_t kImageRectOffset = 5790;
     const std::vector<SDupTexture>& ProceduralTextures() const { return m_procedural; }
     const std::vector<SDupTexture>& PictureTextures() const { return m_pictures; }
 

@@ -272,7 +272,7 @@ int32_t CWin2File::ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3
         *out = object;
         return kErrNone;
     }
-    return C3dCurrentDocument::Document() ? kErrNone : kErrMemory;
+    return C3dCurrentDocument::Ready() ? kErrNone : kErrMemory;
 }
 
 int32_t CWin2File::CreateObject(C3dObject* object, CSubscriber& record)

@@ -72,7 +72,7 @@ public:
     // Every object type (groups last), the sky, then the group links: 0 or the first failure.
     [[nodiscard]] int32_t ReadScene();
     // One object from its loaded record. With out the object is handed back; without it the read
-    // succeeds only while a current document exists (9 otherwise). Codes without an object class
+    // succeeds only while a current document is ready (9 otherwise). Codes without an object class
     // answer 0 and make nothing.
     [[nodiscard]] virtual int32_t ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3dObject** out);
     // The common object record: 2 when it is shorter than 748 bytes.

@@ -167,6 +167,17 @@ void z3dCAnimManager::SetDuration(const double* seconds)
     RecomputeFrames_();
 }
 
+int32_t z3dCAnimManager::SetTimeScale(double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0)
+        return kErrParam;
+    m_timeScale = scale;
+    m_scaledDuration = m_duration * scale;
+    m_currentScaledTime = m_currentTime * scale;
+    m_scaledStepLength = m_stepLength * scale;
+    return kErrNone;
+}
+
 void z3dCAnimManager::SetScaledDuration(const double* scaled)
 {
     m_scaledDuration = *scaled;

@@ -108,6 +108,9 @@ public:
     double RangeStartTime() const { return m_rangeStartTime; }
     double RangeEndTime() const { return m_rangeEndTime; }
     double TimeScale() const { return m_timeScale; }
+    // Scales that are not finite and positive are refused with 16 and change nothing; the scaled
+    // duration, current time and step length follow the new scale.
+    [[nodiscard]] int32_t SetTimeScale(double scale);
     int32_t Hours() const { return m_hours; }
     int32_t Minutes() const { return m_minutes; }
     int32_t Seconds() const { return m_seconds; }

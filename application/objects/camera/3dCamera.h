@@ -119,7 +119,7 @@ public:
 
     // C3dBase and C3dAnimBase.
     uint32_t FamilyTag() const override { return kFamCamera; }
-    bool IsOfFamily(uint32_t family) const override { return family == kFamCamera; }
+    bool IsOfFamily(uint32_t family) const override { return family == kFamCamera || family == kFamObject; }
     uint32_t ClassTag() const override { return kClassBase; }
     const char* ResTypeName() const override { return "C3dBaseCamera"; }
     // The object part, then orientation, bank and the seven viewing parameters of another camera.
@@ -203,6 +203,13 @@ public:
     }
     double Pitch() const { return m_orientation.x; }
     double Heading() const { return m_orientation.y; }
+    // Pitch and heading exactly as given, the third angle 0; the caller rebuilds the orientation.
+    void SetOrientationAngles(double pitch, double heading)
+    {
+        m_orientation.x = pitch;
+        m_orientation.y = heading;
+        m_orientation.z = 0;
+    }
     double Bank() const { return m_bank; }
     void SetBank(double radians) { m_bank = radians; }
     int32_t ViewKind() const { return m_viewKind; }

@@ -12,6 +12,8 @@ C3dTreeDataTable* g_treeData = nullptr;
 C3dObject* g_currentCamera = nullptr;
 C3dObject* g_secondCamera = nullptr;
 C2iVector g_renderImageSize;
+C3dLightSpoolTable* g_lights = nullptr;
+bool g_ready = false;
 
 } // namespace
 
@@ -95,4 +97,24 @@ C3dTreeDataTable* C3dCurrentDocument::TreeDataTable()
 void C3dCurrentDocument::SetTreeDataTable(C3dTreeDataTable* table)
 {
     g_treeData = table;
+}
+
+C3dLightSpoolTable* C3dCurrentDocument::LightTable()
+{
+    return g_lights;
+}
+
+void C3dCurrentDocument::SetLightTable(C3dLightSpoolTable* table)
+{
+    g_lights = table;
+}
+
+bool C3dCurrentDocument::Ready()
+{
+    return g_document != nullptr && g_ready;
+}
+
+void C3dCurrentDocument::SetReady(bool ready)
+{
+    g_ready = ready;
 }

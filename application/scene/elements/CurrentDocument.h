@@ -1,11 +1,13 @@
 // What scene objects read of the document being edited: its animation clock (whether keys are
-// recorded automatically, the current scaled time), its view camera, its two current cameras and
-// its render image size. Until the scene document exists these are set by whoever owns the clock
-// (tests); without a clock no keys are recorded automatically and the time is 0. Main thread only.
+// recorded automatically, the current scaled time), its view camera, its two current cameras, its
+// render image size, its light and tree-data tables and whether it is ready. The current scene
+// document sets them (tests without one set them themselves); without a clock no keys are recorded
+// automatically and the time is 0. Main thread only.
 #pragma once
 
 #include "framework/foundation/2iVector.h"
 
+class C3dLightSpoolTable;
 class C3dObject;
 class C3dTreeDataTable;
 class CUndoDocument;
@@ -43,4 +45,11 @@ public:
     // The document's table of tree bodies; not owned, null for none.
     static C3dTreeDataTable* TreeDataTable();
     static void SetTreeDataTable(C3dTreeDataTable* table);
+
+    // The document's table of lights; not owned, null for none.
+    static C3dLightSpoolTable* LightTable();
+    static void SetLightTable(C3dLightSpoolTable* table);
+    // Whether the document is ready to take objects from the older readers; false without one.
+    static bool Ready();
+    static void SetReady(bool ready);
 };

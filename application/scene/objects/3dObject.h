@@ -88,8 +88,9 @@ public:
     static constexpr uint32_t kLinkedChild = 0x4;
     static constexpr uint32_t kUnlockMark = 0x2;
     static constexpr uint32_t kNotified = 0x100000;
-    // Third flag word.
-    static constexpr uint32_t kDuplicateMark = 0x4000;
+    static constexpr uint32_t kMarkedMesh = 0x40000;
+    // Third flag word: the import mark, which a duplicate does not inherit.
+    static constexpr uint32_t kMarked = 0x4000;
 
     // Tracks.
     static constexpr int32_t kTrackPathParameter = 1;
@@ -440,6 +441,9 @@ public:
     // 1 to 63, 0 for none.
     int32_t RenderObject() const { return m_renderObject; }
     void SetRenderObject(int32_t number) { m_renderObject = number; }
+    // The import's mark number, shared by the objects of one imported owner.
+    uint16_t MarkNumber() const { return m_markNumber; }
+    void SetMarkNumber(uint16_t number) { m_markNumber = number; }
     const char* Text(int32_t which) const { return m_texts[which & 1]; }
     // Cut to 255 characters.
     void SetText(int32_t which, const char* text);
@@ -507,6 +511,7 @@ private:
     uint32_t m_attributes = 0;
     int32_t m_trackIds[kTrackCount] = {};
     int32_t m_renderObject = 0;
+    uint16_t m_markNumber = 0;
     C3dObjectUICreator m_uiCreator = nullptr;
     int32_t m_displayGeometry = 0;
     uint8_t m_displayStale = 1;

@@ -41,11 +41,13 @@ public:
     {
         C3dCurrentDocument::SetDocument(this);
         C3dCurrentDocument::SetClock(&m_clock);
+        C3dCurrentDocument::SetReady(true);
     }
     ~TestUndoDocument() override
     {
         C3dCurrentDocument::SetDocument(nullptr);
         C3dCurrentDocument::SetClock(nullptr);
+        C3dCurrentDocument::SetReady(false);
     }
 
     z3dCAnimManager& Clock() override { return m_clock; }

@@ -1,0 +1,3 @@
+#include "application/render/RenderMode.h"
+
+uint32_t RenderModeWord = 0;

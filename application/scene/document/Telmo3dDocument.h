@@ -1,0 +1,33 @@
+// The program's scene document: its object system makes the program's classes, its reading takes
+// the file's families into the program's family table (the built-in families for a scene without
+// them), its saving stores that table, and a change to its active camera is marked for the
+// camera view. The document window's and palettes' parts of its operations live with them.
+#pragma once
+
+#include "application/scene/document/3dDocument.h"
+
+#include <cstdint>
+
+class CTelmo3dDocument : public C3dDocument {
+public:
+    CTelmo3dDocument() = default;
+    ~CTelmo3dDocument() override = default;
+
+    using C3dDocument::CreateObjectSystem;
+    // A CTelmo3dBaseSys; null when it cannot be made or is not usable.
+    [[nodiscard]] C3dBaseSys* CreateObjectSystem(const C3dBaseSysCreation& creation) override;
+    // The base read. When not merging: a scene without family settings (800) takes the built-in
+    // families and succeeds; any other failure is reported and passed on; on success the file's
+    // families become the program's.
+    [[nodiscard]] int32_t ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode) override;
+    // The program's family table into the document's family settings, then the base write.
+    [[nodiscard]] int32_t WriteScene(CResourceEnv* env) override;
+
+    // Set when the active camera changed; the camera view clears it when it has followed.
+    bool CameraChanged() const { return m_bCameraChanged != 0; }
+    void MarkCameraChanged() { m_bCameraChanged = 1; }
+    void ClearCameraChanged() { m_bCameraChanged = 0; }
+
+private:
+    uint8_t m_bCameraChanged = 0;
+};
