@@ -7,6 +7,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
+#include "application/render/sky/3dStarField.h"
 #include "application/render/sky/SkyMemories.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
@@ -60,6 +61,7 @@ constexpr double kWindStep = 0.005;
 constexpr double kDegrees = 0.0174532925;
 
 int32_t gInstanceCount = 0;
+C3dSky* gNewestSky = nullptr;
 
 template<typename V> void Bind(z3dCTimelineBase* timeline, V* field)
 {
@@ -90,7 +92,18 @@ C3dSky::C3dSky()
 {
     m_Settings.StarSeed = int32_t(uint32_t(std::time(nullptr)));
     m_AerialPerspective = new C3dAerialPerspective;
-    ++gInstanceCount;
+    m_nextSky = gNewestSky;
+    if (gNewestSky)
+        gNewestSky->m_previousSky = this;
+    gNewestSky = this;
+    // The first sky of a run, or the first after the last one died, loads the shared moon picture;
+    // a sky made without it has none.
+    if (gInstanceCount <= 0) {
+        gInstanceCount = 1;
+        static_cast<void>(LoadMoonImages(0));
+    } else {
+        ++gInstanceCount;
+    }
 }
 
 C3dSky::~C3dSky()
@@ -101,7 +114,22 @@ C3dSky::~C3dSky()
     if (m_AerialPerspective && m_AerialPerspective->Sun)
         m_AerialPerspective->Sun->ForgetSky(this);
     delete m_AerialPerspective;
-    --gInstanceCount;
+    DeleteStarField_();
+    if (m_previousSky)
+        m_previousSky->m_nextSky = m_nextSky;
+    else
+        gNewestSky = m_nextSky;
+    if (m_nextSky)
+        m_nextSky->m_previousSky = m_previousSky;
+    if (--gInstanceCount <= 0)
+        DropSharedMoonImage_();
+}
+
+void C3dSky::RepointMoonImage_(const CImage* old, CImage* image)
+{
+    for (C3dSky* sky = gNewestSky; sky; sky = sky->m_nextSky)
+        if (sky->m_MoonImage == old)
+            sky->m_MoonImage = image;
 }
 
 C3dSky* C3dSky::CreateDefault()
@@ -166,7 +194,7 @@ int32_t C3dSky::CopyFrom(const C3dSky& source)
     m_Derived = source.m_Derived;
     m_Derived.ShadowIntensityNow = shadowIntensity;
     m_MoonImage = source.m_MoonImage;
-    return kErrNone;
+    return CopyStarField_(source);
 }
 
 void C3dSky::SetTexture(C3dTexture* texture, int32_t index, bool)

@@ -16,10 +16,14 @@
 #include "framework/foundation/FourCharCode.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
+class C3dLightSpoolTable;
 class C3dRay;
+class C3dStarField;
 class C3dSunLight;
 class C3dTexture;
 class CImage;
@@ -286,10 +290,12 @@ public:
 
     // The bases, the link record and the aerial perspective; StarSeed is the current time in seconds
     // and every other setting unset until SetDefaults. A sky whose aerial perspective cannot be made
-    // has none.
+    // has none. The first sky alive loads the shared moon picture (phase 0) and shows it; a sky made
+    // while others live shows none until a copy or a load gives it one.
     C3dSky();
-    // Releases the cloud textures, deletes the link and the aerial perspective, and unties the sun
-    // light the aerial perspective is attached to when it names this sky.
+    // Releases the cloud textures, deletes the link, the aerial perspective and the star field, and
+    // unties the sun light the aerial perspective is attached to when it names this sky. The last
+    // sky alive deletes the shared moon picture.
     ~C3dSky() override;
 
     // A new sky with its defaults; null when it cannot be made or is not valid.
@@ -310,9 +316,10 @@ public:
     void SetDefaultValues();
     void DeleteLink() override;
 
-    // The settings, the flags, the derived state (all but ShadowIntensityNow) and the moon picture,
-    // and each cloud texture's settings where both skies hold that texture. The name, timelines,
-    // resource ids, link, aerial perspective and texture pointers stay. 0.
+    // The settings, the flags, the derived state (all but ShadowIntensityNow), the moon picture, a
+    // copy of the star field (none when the source has none), and each cloud texture's settings
+    // where both skies hold that texture. The name, timelines, resource ids, link, aerial
+    // perspective and texture pointers stay. 0, or 9 when the star field cannot be copied.
     [[nodiscard]] int32_t CopyFrom(const C3dSky& source);
     // Slot index (0 upper, 1 lower cloud layer) takes texture (counted up); the texture it held is
     // counted down and deleted at zero whenever the slot changes. releaseOld is accepted for the
@@ -322,6 +329,43 @@ public:
     // For the readers of the two older formats: a HazeAmount strictly between 0 and 0.5 becomes
     // 0.4 x HazeAmount + 0.3.
     void AdjustLegacyField();
+
+    // ---- Sky update, stars and the moon picture
+    // The data files, looked up in the program's data folder unless a path says otherwise.
+    static constexpr const char* kStarCatalogueFile = "Starcat.dat";
+    static constexpr const char* kMoonImageFile = "MoonImage.dat";
+    // The moon picture of a phase is image resource kMoonImageResource + phase of the moon file.
+    static constexpr int32_t kMoonImageResource = 1100;
+    // Both paths are kept in buffers of this size, the terminating zero included.
+    static constexpr size_t kPathBufferSize = 512;
+
+    // Derives the rendering state from the settings for the current time and camera, and writes the
+    // dominant light (sun by day, moon by night) into the scene's sun light: the entry of lights
+    // named "sunlight", else its first sun light. camera: the camera's world matrix, or null. The
+    // table is held for the call. 0 with nothing changed when the table has no sun light; the
+    // table's code when it cannot be held; else the result of building a wanted star field, which
+    // is tried again on the next update when it failed.
+    [[nodiscard]] int32_t Update(C3dLightSpoolTable* lights, const C34Matrix* camera);
+    // A random field of StarCount stars and CometCount comets from StarSeed, replacing the sky's
+    // field (none for no stars and comets). 0, or 9 with no field when memory runs out.
+    [[nodiscard]] int32_t RebuildStarField();
+    // Up to StarCount stars from the catalogue file, replacing the sky's field; the table holds the
+    // records that were read. 0; -43 (the catalogue cannot be opened) or the lookup's code, each
+    // leaving the sky without a field; 9 when memory runs out.
+    [[nodiscard]] int32_t LoadStarCatalogue();
+    // Picture kMoonImageResource + phase of the moon file becomes the shared moon picture and this
+    // sky's. 0, or the lookup's, the file's or the picture's code with the shared picture unchanged.
+    [[nodiscard]] int32_t LoadMoonImages(int32_t phase);
+    // The catalogue's and the moon file's paths, relative to the data folder unless absolute.
+    // std::invalid_argument for a null path or one of kPathBufferSize characters or more; the path
+    // kept before stays.
+    static void SetStarfieldPath(const char* path);
+    static void SetMoonImagePath(const char* path);
+    static const char* StarfieldPath();
+    static const char* MoonImagePath();
+    // The picture every sky shares while any sky lives; null when none could be loaded.
+    static CImage* SharedMoonImage();
+    C3dStarField* StarField() const { return m_StarField; }
 
     uint32_t RecordSize() const override { return C3dBase::RecordSize() + kPartSize; }
     // The base part, then the sky part of version 7.
@@ -388,6 +432,8 @@ public:
     C34Matrix m_StarMatrixInverse;
     // The shared moon picture; not owned.
     CImage* m_MoonImage = nullptr;
+    // The stars and comets; owned, null while none are built.
+    C3dStarField* m_StarField = nullptr;
     // The resource number each channel's keys were last stored under; 0: none.
     int32_t m_TimelineResourceIds[kChannels] = {};
 
@@ -397,9 +443,20 @@ private:
     void IntegrateWind_(double time);
     // Takes a link made from a read part: its version, textures and (from version 2) channel numbers.
     void TakeLink_(C3dSkyLink* link);
+    void DeleteStarField_();
+    // The field replaces the sky's.
+    void TakeStarField_(std::unique_ptr<C3dStarField>& field);
+    // A copy of the source's field, or none when it has none; 9 (this sky's field kept) without memory.
+    int32_t CopyStarField_(const C3dSky& source);
+    // Every living sky that shows picture old shows image instead.
+    static void RepointMoonImage_(const CImage* old, CImage* image);
+    static void DropSharedMoonImage_();
 
     C3dTexture* m_CloudTextures[kTextureSlots] = {};
     // The colour and vector channels' timeline values.
     z3dC3VctR m_colorValues[kChannels] = {};
     z3dC3VctL m_starOrientValue;
+    // The living skies, newest first.
+    C3dSky* m_nextSky = nullptr;
+    C3dSky* m_previousSky = nullptr;
 };

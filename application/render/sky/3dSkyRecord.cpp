@@ -428,8 +428,11 @@ void C3dSky::TakeLink_(C3dSkyLink* link)
         m_LinkRecord.textureTag[i] = link->textureTag[i];
         m_LinkRecord.textureRef[i] = link->textureRef[i];
     }
-    if (link->version >= 2)
+    if (link->version >= 2) {
         std::copy(std::begin(link->timelineRes), std::end(link->timelineRes), m_TimelineResourceIds);
+        // The sky update builds the stars again from what was read.
+        DeleteStarField_();
+    }
 }
 
 // ---- Resources

@@ -385,6 +385,8 @@ int32_t C3dDocument::PrepareRender()
         for (uint32_t i = 1; i <= 6; ++i)
             orthogonal = orthogonal || m_pActiveCamera == m_standardCameras[i];
         m_pSky->m_Flags = orthogonal ? m_pSky->m_Flags | kSkyOrthogonalView : m_pSky->m_Flags & ~kSkyOrthogonalView;
+        // A star field that cannot be built now is tried again next time; the render goes on.
+        static_cast<void>(m_pSky->Update(&m_lightTable, &m_raytrace.m_view));
         m_envParm.m_ambientColor = m_pSky->m_Derived.AmbientColorNow;
         m_envParm.m_eAmbientIntensity = m_pSky->m_Derived.AmbientIntensityNow;
         m_envParm.m_eShadowIntensity = m_pSky->m_Derived.ShadowIntensityNow;

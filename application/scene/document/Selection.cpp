@@ -259,7 +259,7 @@ int32_t CSelection::SelectMarked(bool clearFirst, int32_t mark)
     for (uint32_t i = 0; i < m_table->Count(); ++i) {
         C3dObject* object = ObjectAt_(i);
         if (!object || !object->IsVisible() || object->IsSelected() || object->IsCamera()
-            || (object->Flags3() & C3dObject::kMarked) == 0)
+            || (object->Flags3() & C3dObject::kDuplicateMark) == 0)
             continue;
         if (mark == -1 || object->MarkNumber() == uint16_t(mark))
             static_cast<void>(Add(object, false));

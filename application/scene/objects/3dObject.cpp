@@ -882,7 +882,7 @@ C3dObject* C3dObject::Duplicate(
     }
     if (tracking)
         PassTrackObject(*copy);
-    copy->m_flags3 &= ~kMarked;
+    copy->m_flags3 &= ~kDuplicateMark;
     return copy;
 }
 

@@ -89,8 +89,8 @@ public:
     static constexpr uint32_t kUnlockMark = 0x2;
     static constexpr uint32_t kNotified = 0x100000;
     static constexpr uint32_t kMarkedMesh = 0x40000;
-    // Third flag word: the import mark, which a duplicate does not inherit.
-    static constexpr uint32_t kMarked = 0x4000;
+    // Third flag word: the import mark (with the mark number), which a duplicate does not inherit.
+    static constexpr uint32_t kDuplicateMark = 0x4000;
 
     // Tracks.
     static constexpr int32_t kTrackPathParameter = 1;

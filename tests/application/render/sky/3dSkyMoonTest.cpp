@@ -1,0 +1,117 @@
+#include "application/render/sky/3dSky.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+#include "tests/application/scene/SceneTestObject.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The moon file's path restored after each test; scratch files in a private folder.
+class MoonImages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(C3dSky::InstanceCount(), 0) << "no sky outlives a test";
+        folder = std::filesystem::temp_directory_path() / ("t55moon-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        C3dSky::SetMoonImagePath(C3dSky::kMoonImageFile);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string Scratch(const char* name, const std::string& content)
+    {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    std::filesystem::path folder;
+    CSceneSpoolScope spool;
+};
+
+} // namespace
+
+TEST_F(MoonImages, TheFirstSkyOfARunLoadsThePictureTheLastOneDeletesIt)
+{
+    {
+        C3dSky first;
+        ASSERT_NE(first.m_MoonImage, nullptr);
+        EXPECT_EQ(first.m_MoonImage, C3dSky::SharedMoonImage());
+        // The built picture: a square whose centre is the bright disc and whose corners the dark floor.
+        CImage* picture = first.m_MoonImage;
+        const uint32_t size = picture->UnitsPerRow();
+        EXPECT_EQ(picture->TotalRows(), size);
+        EXPECT_GE(size, 64u);
+        CImNavigator nav(picture);
+        ASSERT_TRUE(nav.IsValid());
+        const CImVector centre = nav.Row(size / 2)[size / 2];
+        const CImVector corner = nav.Row(0)[0];
+        EXPECT_GT(centre.G_(), 60u);
+        EXPECT_LE(centre.G_(), 222u);
+        EXPECT_EQ(corner.G_(), 28u);
+
+        C3dSky second;
+        EXPECT_EQ(second.m_MoonImage, nullptr);
+        second.SetDefaults();
+        ASSERT_EQ(second.CopyFrom(first), 0);
+        EXPECT_EQ(second.m_MoonImage, first.m_MoonImage);
+    }
+    EXPECT_EQ(C3dSky::SharedMoonImage(), nullptr);
+    C3dSky again;
+    EXPECT_NE(again.m_MoonImage, nullptr);
+}
+
+TEST_F(MoonImages, AMissingMoonFileLeavesAValidSkyWithoutPicture)
+{
+    C3dSky::SetMoonImagePath((folder / "none.dat").c_str());
+    std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->m_MoonImage, nullptr);
+    EXPECT_EQ(C3dSky::SharedMoonImage(), nullptr);
+    EXPECT_NE(sky->LoadMoonImages(0), 0);
+    EXPECT_EQ(sky->Flags(), C3dSky::kDefaultFlags);
+}
+
+TEST_F(MoonImages, AFailedLoadKeepsTheSharedPicture)
+{
+    C3dSky first;
+    C3dSky second;
+    ASSERT_EQ(second.CopyFrom(first), 0);
+    CImage* picture = C3dSky::SharedMoonImage();
+    ASSERT_NE(picture, nullptr);
+    // A picture the file does not hold, a file that is no resource file, one cut short.
+    EXPECT_EQ(first.LoadMoonImages(7), 6);
+    const std::string garbage(3000, 'q');
+    C3dSky::SetMoonImagePath(Scratch("garbage.dat", garbage).c_str());
+    EXPECT_NE(first.LoadMoonImages(0), 0);
+    C3dSky::SetMoonImagePath(Scratch("empty.dat", "").c_str());
+    EXPECT_NE(first.LoadMoonImages(0), 0);
+    CFileSp spec;
+    ASSERT_EQ(CApplCore::appl_->ResolveDataRelative(C3dSky::kMoonImageFile, spec), 0);
+    std::ifstream in(spec.Name(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    C3dSky::SetMoonImagePath(Scratch("half.dat", whole.substr(0, whole.size() / 2)).c_str());
+    EXPECT_NE(first.LoadMoonImages(0), 0);
+    EXPECT_EQ(C3dSky::SharedMoonImage(), picture);
+    EXPECT_EQ(first.m_MoonImage, picture);
+
+    // A new picture replaces the shared one in every sky that showed it.
+    C3dSky::SetMoonImagePath(C3dSky::kMoonImageFile);
+    ASSERT_EQ(first.LoadMoonImages(0), 0);
+    EXPECT_NE(C3dSky::SharedMoonImage(), nullptr);
+    EXPECT_EQ(first.m_MoonImage, C3dSky::SharedMoonImage());
+    EXPECT_EQ(second.m_MoonImage, C3dSky::SharedMoonImage());
+}

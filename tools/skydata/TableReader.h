@@ -1,0 +1,21 @@
+// The generator's tables: UTF-8 text read line by line, a keyword and numbers per line, "#" to the
+// end of a line a comment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct STableLine {
+    int number = 0;
+    std::string keyword;
+    std::vector<std::string> words;
+};
+
+// The lines of the file that hold anything; false with the reason in why.
+bool ReadTable(const std::string& path, std::vector<STableLine>& lines, std::string& why);
+// Word i of line as a number; false with the reason (naming the line) in why.
+bool TableNumber(const STableLine& line, size_t i, double& value, std::string& why);
+// The line has exactly count words after its keyword; else false with the reason in why.
+bool TableWords(const STableLine& line, size_t count, std::string& why);
+// Writes bytes to path through a file beside it renamed over it when complete.
+bool WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes, std::string& why);
