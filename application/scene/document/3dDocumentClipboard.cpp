@@ -321,6 +321,8 @@ int32_t C3dDocument::DuplicateSelection(bool fold)
         C3dObject* copy = object->Duplicate(m_pSystem, true, true, true, true);
         if (copy == nullptr)
             return kErrMemory;
+        // A copy does not take the path parameter: a follower's copy would jump to the path's start.
+        copy->SetPathParameter(object->PathParameter());
         CTransformation& placement = copy->Placement();
         if (fold) {
             const CTransformation::SComp& own = placement.OwnComps();

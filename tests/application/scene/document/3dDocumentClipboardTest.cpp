@@ -371,6 +371,72 @@ TEST_F(DocumentClipboardTest, DuplicatingWithoutFoldingResetsTheCopiesOwnTransfo
     EXPECT_FALSE(camera->IsSelected());
 }
 
+TEST_F(DocumentClipboardTest, DuplicatingWithFoldingRepeatsTheOwnTransformOnTheLinkAndOnThePath)
+{
+    C3dObject* box = Box("mover", {4, 0, 0});
+    CTransformation::SComp& own = box->Placement().OwnComps();
+    own.location.position.Set(1, 0, 0);
+    own.scale.Set(2, 2, 2);
+    box->Placement().UpdateOwnMatrix();
+    C3dPath* path = Path({{0, 0, 0}, {10, 0, 0}, {20, 0, 5}});
+    C3dObject* rider = Follower(path, 0.5f);
+    rider->Placement().OwnComps().location.position.Set(1, 0, 0);
+    rider->Placement().UpdateOwnMatrix();
+    ASSERT_EQ(path->UpdateFollowers(), 0);
+    Select({box, rider});
+    const std::vector<C3dObject*> before = Objects(doc->ObjectSystem());
+    ASSERT_EQ(doc->DuplicateSelection(true), 0);
+    const std::vector<C3dObject*> copies = NewObjects(before);
+    ASSERT_EQ(copies.size(), 2u);
+
+    CTransformation::SComp comps;
+    DecomposeMatrix(copies[0]->Placement().LinkMatrix(), comps);
+    EXPECT_TRUE(Near(comps.location.position, {5, 0, 0}));
+    EXPECT_TRUE(Near(comps.scale, {2, 2, 2}));
+    EXPECT_EQ(copies[0]->Placement().OwnComps().location.position, C3dVector(1, 0, 0));
+
+    // A follower takes the path's point at its parameter plus its own x.
+    EXPECT_EQ(copies[1]->Parent(), path);
+    float at = 1.5f;
+    C3dLocation where;
+    ASSERT_EQ(path->PositionAt(at, where, nullptr), 0);
+    EXPECT_TRUE(Near(copies[1]->Placement().OffsetTranslation(), where.position, 1e-6));
+    EXPECT_EQ(copies[1]->PathParameter(), 0.5f);
+    EXPECT_EQ(Selected(), copies);
+}
+
+TEST_F(DocumentClipboardTest, AutoKeyKeysDuplicatesAndReplicasAtTheCurrentTime)
+{
+    doc->Clock().SetAutoKey(true);
+    const double time = 2;
+    doc->Clock().SetCurrentScaledTime(&time, false);
+    struct Case {
+        bool fold;
+        uint32_t originKeys;
+    };
+    for (const Case& c : {Case {false, 0}, Case {true, 1}}) {
+        C3dObject* box = Box("keyed");
+        Select({box});
+        const std::vector<C3dObject*> before = Objects(doc->ObjectSystem());
+        ASSERT_EQ(doc->DuplicateSelection(c.fold), 0);
+        const std::vector<C3dObject*> copies = NewObjects(before);
+        ASSERT_EQ(copies.size(), 1u);
+        for (int32_t track : {C3dObject::kTrackLocation, C3dObject::kTrackRotation, C3dObject::kTrackScale})
+            EXPECT_EQ(copies[0]->TimelineKeyCount(track), 1u) << c.fold << " " << track;
+        EXPECT_EQ(copies[0]->TimelineKeyCount(C3dObject::kTrackOrigin), c.originKeys) << c.fold;
+        EXPECT_GE(doc->Clock().ScaledDuration(), time);
+    }
+
+    // A replica keys the parts it changed and has nothing pending afterwards.
+    C3dObject* box = Box("replicated");
+    Select({box});
+    std::vector<C3dObject*> copies;
+    ASSERT_EQ(Replicate(1, Step({1, 0, 0}), false, copies), 0);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
+    EXPECT_EQ(copies[0]->PendingChanges(), 0u);
+}
+
 TEST_F(DocumentClipboardTest, ReplicatingTwoObjectsStepsEachCopyFromTheOneBefore)
 {
     C3dObject* a = Box("a");
