@@ -219,7 +219,8 @@ int32_t C3dDocument::EvaluateAt(bool& changed)
 
 void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool detach, uint32_t depth)
 {
-    if (object == nullptr || object->IsCamera())
+    // The document points at its cameras and its sun; they stay.
+    if (object == nullptr || object->IsCamera() || object == m_pSun)
         return;
     C3dObject* parent = object->Parent();
     const bool onPath = (object->Flags() & C3dObject::kFollowPath) != 0 && parent != nullptr

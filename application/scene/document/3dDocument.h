@@ -107,7 +107,8 @@ public:
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
     // The objects of a scene document into target; without skipSettings then its document settings
     // (missing ones are not an error) and its family settings (missing: 800).
-    [[nodiscard]] virtual int32_t ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
+    [[nodiscard]] virtual int32_t ReadScene(
+        CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
     // Opens (merge off) or merges (merge on; takeSky takes the file's sky and sun alone) a scene
     // file of any of the three stored forms; type and creator name the file's kind (null: the
     // framework's). The file is read into a new object system: after a failure the open scene, the
@@ -129,7 +130,7 @@ public:
     // table at the clock's current scaled time, then refreshes the tracking objects. 9 when the
     // object table cannot be held, else the first element's error.
     [[nodiscard]] int32_t EvaluateAt(bool& changed) override;
-    // Removes object and what hangs from it; cameras are never removed. With action the objects go
+    // Removes object and what hangs from it; cameras and the document's sun are never removed. With action the objects go
     // into it (undoable), without they are deleted; detach unlinks object from its parent first
     // (dissolving a group left with one member); cameras below are kept in the scene. depth 0
     // rebuilds the tables at the end.

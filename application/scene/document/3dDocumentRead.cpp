@@ -11,18 +11,19 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
-#include "framework/spool/Holder.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,8 +147,8 @@ int32_t C3dDocument::OpenScene(
     const auto before = std::make_unique<SReadState>();
     SaveReadState_(*before);
     auto env = std::make_unique<CResourceEnv>(spec, CFile::kPermRead, CResourceEnv::kDfFormat, creator, type,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-        true);
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
 
     // The file's pictures are collected in a list of their own until the read is over.
     CPictTexture::CImageList* pictures = nullptr;
@@ -158,13 +159,15 @@ int32_t C3dDocument::OpenScene(
 
     bool oldFormat = false;
     if (result == kErrNone) {
+        const CPointerBusy busy;
         if (env->IsValid()) {
             m_raytrace.MarkChanged();
             uint8_t qvc = 0;
             static_cast<void>(IsQvcFile(spec, qvc));
             if (m_pTreeData != nullptr)
                 m_pTreeData->SetLoaded(false);
-            result = qvc != 0 ? ReadWin2Scene(env.get(), merge, read, mode) : ReadScene(env.get(), merge, read, mode);
+            result = qvc != 0 ? ReadWin2Scene(env.get(), merge, read, mode)
+                              : ReadScene(env.get(), merge, read, mode);
             oldFormat = qvc != 0;
         } else if (env->ResResult() == kErrCompositeExpected) {
             env.reset();
@@ -177,6 +180,8 @@ int32_t C3dDocument::OpenScene(
     if (result == kErrNone) {
         if (merge) {
             result = MergeInto_(read, mode);
+            if (result == kErrNone)
+                DeleteSystem(read);
         } else {
             Replace_(read, spec);
             read = nullptr;
@@ -233,8 +238,8 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
         oldSky = FindElement(kSkyName, C3dBase::kFamSky, kClassBase);
         oldSun = FindElement(kSunName, C3dBase::kFamLight, kClassSunLight);
     } else {
-        for (C3dBase* element :
-            {Find(read, kSkyName, C3dBase::kFamSky, kClassBase), Find(read, kSunName, C3dBase::kFamLight, kClassSunLight)})
+        for (C3dBase* element : {Find(read, kSkyName, C3dBase::kFamSky, kClassBase),
+                 Find(read, kSunName, C3dBase::kFamLight, kClassSunLight)})
             if (element != nullptr)
                 static_cast<void>(read->Remove(element, true, false));
     }
@@ -265,7 +270,8 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
             auto* object = dynamic_cast<C3dObject*>(read->Entries()[i].object);
             const uint32_t family = read->Entries()[i].object->FamilyTag();
             if (object != nullptr && object->Parent() == nullptr && object->IsSelectable()
-                && (family == C3dBase::kFamObject || family == C3dBase::kFamCamera || family == C3dBase::kFamLight))
+                && (family == C3dBase::kFamObject || family == C3dBase::kFamCamera
+                    || family == C3dBase::kFamLight))
                 object->SetFlags(C3dObject::kSelected, true);
         }
     }
@@ -288,7 +294,6 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
                 m_pSun = nullptr;
             static_cast<void>(m_pSystem->Remove(element, true, false));
         }
-    delete read;
     return kErrNone;
 }
 
@@ -363,7 +368,8 @@ int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool m
         data.renderRegion[2] = data.renderSize[1];
         data.renderRegion[3] = data.renderSize[0];
         if (m_pRenderImage != nullptr && data.renderSize[0] > 0 && data.renderSize[1] > 0
-            && m_pRenderImage->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)) {
+            && m_pRenderImage->Resize(
+                uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)) {
             static_cast<void>(m_pRenderImage->ResetActiveArea());
             static_cast<void>(m_pRenderImage->SetIVs(kWhite));
         }
@@ -373,6 +379,7 @@ int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool m
 
 int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
 {
+    const CPointerBusy busy;
     const SInterfaceText message("progress reset load", 0, kPrepareProgressFallback);
     CProgress progress(oldFormat ? 3 : 2, message.text);
     if (m_pSystem == nullptr)
@@ -395,9 +402,11 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
 
     C3dCamera* marked = nullptr;
     for (uint32_t i = 0; i < kStandardCameras; ++i) {
-        auto* camera = static_cast<C3dCamera*>(FindElement(kStandardCameraNames[i], C3dBase::kFamCamera, kClassBase));
+        auto* camera
+            = static_cast<C3dCamera*>(FindElement(kStandardCameraNames[i], C3dBase::kFamCamera, kClassBase));
         if (camera == nullptr) {
-            if (const int32_t code = CreateCamera(camera, kStandardCameraNames[i], m_pSystem); code != kErrNone)
+            if (const int32_t code = CreateCamera(camera, kStandardCameraNames[i], m_pSystem);
+                code != kErrNone)
                 return i == kPerspective ? kErrNotFound : code;
             m_standardCameras[i] = camera;
             if (const int32_t code = ResetCamera(i); code != kErrNone)
@@ -411,7 +420,8 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
         }
     }
     for (uint32_t i = 0; i < kDotCameras; ++i) {
-        auto* camera = static_cast<C3dCamera*>(FindElement(kDotCameraNames[i], C3dBase::kFamCamera, kClassBase));
+        auto* camera
+            = static_cast<C3dCamera*>(FindElement(kDotCameraNames[i], C3dBase::kFamCamera, kClassBase));
         if (camera == nullptr) {
             if (const int32_t code = CreateCamera(camera, kDotCameraNames[i], m_pSystem); code != kErrNone)
                 return code;

@@ -42,7 +42,10 @@ public:
     bool operator==(const CFamilyTable& other) const;
 
 private:
-    static uint32_t Index_(int32_t family) { return family >= 0 && uint32_t(family) < kFamilies ? uint32_t(family) : 0; }
+    static uint32_t Index_(int32_t family)
+    {
+        return family >= 0 && uint32_t(family) < kFamilies ? uint32_t(family) : 0;
+    }
 
     SFamily m_families[kFamilies];
 };

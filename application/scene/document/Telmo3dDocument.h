@@ -19,7 +19,8 @@ public:
     // The base read. When not merging: a scene without family settings (800) takes the built-in
     // families and succeeds; any other failure is reported and passed on; on success the file's
     // families become the program's.
-    [[nodiscard]] int32_t ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode) override;
+    [[nodiscard]] int32_t ReadScene(
+        CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode) override;
     // The program's family table into the document's family settings, then the base write.
     [[nodiscard]] int32_t WriteScene(CResourceEnv* env) override;
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-// A box that counts its evaluations.
+// A box that counts its evaluations and its tracking notices.
 class CountingBox : public TestBox {
 public:
     int32_t EvaluateAt(double time, bool& changed, int32_t track) override
@@ -22,7 +22,14 @@ public:
         ++evaluations;
         return TestBox::EvaluateAt(time, changed, track);
     }
+    int32_t NotifyChange(uint32_t stamp, int32_t kind) override
+    {
+        if (kind == kNoticeTracking)
+            ++trackingNotices;
+        return TestBox::NotifyChange(stamp, kind);
+    }
     int evaluations = 0;
+    int trackingNotices = 0;
 };
 
 class TestDocument : public C3dDocument {

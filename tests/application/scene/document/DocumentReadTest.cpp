@@ -1,4 +1,6 @@
 #include "application/editing/DeleteAction.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/primitives/3dSphere.h"
@@ -96,7 +98,10 @@ protected:
         }
         doc->MakeCurrent();
     }
-    void Write(const std::string& name, const std::string& bytes) const { ScratchFolder::Write(PathOf(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        ScratchFolder::Write(PathOf(name), bytes);
+    }
     int32_t OpenFile(C3dDocument& target, const std::string& name, bool merge = false, bool takeSky = false)
     {
         return target.OpenScene(CFileSp(PathOf(name).c_str()), takeSky, nullptr, nullptr, merge);
@@ -146,7 +151,8 @@ TEST_F(DocumentRead, ASavedSceneOpensWithItsTitleItsActiveCameraAndNoUndo)
         const char* active; // the camera active when saving; null for none
         const char* expected;
     };
-    for (const SCase& c : {SCase {nullptr, "director"}, SCase {"top", "top"}, SCase {"director", "director"}}) {
+    for (const SCase& c :
+        {SCase {nullptr, "director"}, SCase {"top", "top"}, SCase {"director", "director"}}) {
         SCOPED_TRACE(c.expected);
         auto source = NewDocument<TestDocument>();
         AddSphere(*source, "ball");
@@ -252,7 +258,8 @@ TEST_F(DocumentRead, AFailedOpenLeavesTheSceneClockAndSettingsAsTheyWere)
         EXPECT_DOUBLE_EQ(doc->Clock().FrameRate(), 30);
         EXPECT_EQ(doc->ObjectCount(), 3u);
         // A failed merge changes nothing either.
-        EXPECT_EQ(OpenFile(*doc, c.file, true), c.expected == C3dDocument::kNoFamilySettings ? 0 : c.expected);
+        EXPECT_EQ(
+            OpenFile(*doc, c.file, true), c.expected == C3dDocument::kNoFamilySettings ? 0 : c.expected);
         if (c.expected == C3dDocument::kNoFamilySettings) {
             ASSERT_NE(FindObject(*doc, "ball"), nullptr);
             doc->RemoveObject(nullptr, FindObject(*doc, "ball"), true, 0);
@@ -370,7 +377,8 @@ TEST_F(DocumentRead, APerspectiveCameraInAMergedHierarchyComesAlongWithOneWarnin
         testing::internal::CaptureStderr();
         ASSERT_EQ(OpenFile(*doc, "hierarchy.qv5", true), 0);
         const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(shown.find(C3dDocument::kCameraInHierarchyWarning), shown.rfind(C3dDocument::kCameraInHierarchyWarning));
+        EXPECT_EQ(shown.find(C3dDocument::kCameraInHierarchyWarning),
+            shown.rfind(C3dDocument::kCameraInHierarchyWarning));
         EXPECT_NE(shown.find(C3dDocument::kCameraInHierarchyWarning), std::string::npos);
         EXPECT_EQ(doc->CameraTable().Count(), cameras + 1);
         C3dObject* holder = FindObject(*doc, "holder");
@@ -390,10 +398,37 @@ TEST_F(DocumentRead, TheSystemFileHoldsTheDocumentsTexts)
     {
         CIxText special(*system, "special text", CIxText::kNoIndex);
         ASSERT_EQ(special.Result(), 0);
-        EXPECT_STREQ(special.Text(C3dDocument::kCameraInHierarchyText), C3dDocument::kCameraInHierarchyWarning);
+        EXPECT_STREQ(
+            special.Text(C3dDocument::kCameraInHierarchyText), C3dDocument::kCameraInHierarchyWarning);
         CIxText progress(*system, "progress reset load", CIxText::kNoIndex);
         ASSERT_EQ(progress.Result(), 0);
         EXPECT_STREQ(progress.Text(0), C3dDocument::kPrepareProgressFallback);
     }
     delete system;
+}
+
+TEST_F(DocumentRead, CollectingPicturesEntersEachPictureOfTheScenesMaterialsOnce)
+{
+    CPictTexture::CImageList* other = nullptr;
+    ASSERT_EQ(CPictTexture::CImageList::CreateFor(other), 0);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(other->AddImage(picture, 2, 1), 0);
+    ASSERT_EQ(picture->SetPictureName("rock"), 0);
+    for (const char* name : {"first", "second"}) {
+        C3dObject* object = AddSphere(*doc, name);
+        C3dMaterial* material = C3dMaterial::CreateDefault();
+        ASSERT_NE(material, nullptr);
+        object->SetMaterial(material);
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), 0);
+        material->SetChannelTexture(texture, 2, 1);
+    }
+    CPictTexture::CImageList& global = *CPictTexture::CImageList::Global();
+    const uint32_t before = global.Count();
+    ASSERT_EQ(doc->CollectPictures(), 0);
+    ASSERT_EQ(global.Count(), before + 1);
+    EXPECT_EQ(global[before].picture, picture);
+    ASSERT_EQ(doc->CollectPictures(), 0);
+    EXPECT_EQ(global.Count(), before + 1);
+    delete other;
 }

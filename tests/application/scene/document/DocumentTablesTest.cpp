@@ -80,6 +80,9 @@ TEST_F(DocumentTables, EvaluationCallsEachRootOnceAndTheMovieFlagLeavesSkyAndSun
     auto* grandchild = doc->Make<CountingBox>("grandchild");
     ASSERT_EQ(root->AddChild(child), 0);
     ASSERT_EQ(child->AddChild(grandchild), 0);
+    // A tracking object below the root turns to its target after every evaluation.
+    ASSERT_EQ(grandchild->SetTrackObject(doc->Make<CountingBox>("target")), 0);
+    grandchild->trackingNotices = 0;
     ASSERT_EQ(doc->RebuildObjectTables(false), 0);
 
     const double time = 2.5;
@@ -91,6 +94,8 @@ TEST_F(DocumentTables, EvaluationCallsEachRootOnceAndTheMovieFlagLeavesSkyAndSun
     EXPECT_EQ(root->evaluations, 1);
     EXPECT_EQ(child->evaluations, 1);
     EXPECT_EQ(grandchild->evaluations, 1);
+    EXPECT_EQ(grandchild->trackingNotices, 1);
+    EXPECT_EQ(child->trackingNotices, 0);
 
     RenderModeWord |= kRenderModeMovie;
     bool changed = false;
@@ -201,13 +206,17 @@ TEST_F(DocumentTables, RemovingKeepsTheCamerasBelowAtTheirWorldPlacementAndDelet
     EXPECT_NEAR(after.z, before.z, 1e-9);
 }
 
-TEST_F(DocumentTables, ACameraIsNeverRemoved)
+TEST_F(DocumentTables, CamerasAndTheSunAreNeverRemoved)
 {
     auto* camera = doc->Make<C3dCamera>("camera");
+    auto* sun = doc->Make<C3dSunLight>("sunlight");
+    doc->SetSkyAndSun(nullptr, sun);
     doc->RemoveObject(nullptr, camera, true, 0);
     doc->RemoveObject(nullptr, Perspective(), true, 0);
+    doc->RemoveObject(nullptr, sun, true, 0);
     EXPECT_TRUE(InScene(camera));
     EXPECT_TRUE(InScene(Perspective()));
+    EXPECT_TRUE(InScene(sun));
 }
 
 TEST_F(DocumentTables, ARemovalRecordedInADeleteActionIsUndoneUnderItsParent)
