@@ -16,9 +16,9 @@
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -384,7 +384,8 @@ int32_t C3dDocument::PrepareRender()
         bool orthogonal = false;
         for (uint32_t i = 1; i <= 6; ++i)
             orthogonal = orthogonal || m_pActiveCamera == m_standardCameras[i];
-        m_pSky->m_Flags = orthogonal ? m_pSky->m_Flags | kSkyOrthogonalView : m_pSky->m_Flags & ~kSkyOrthogonalView;
+        m_pSky->m_Flags
+            = orthogonal ? m_pSky->m_Flags | kSkyOrthogonalView : m_pSky->m_Flags & ~kSkyOrthogonalView;
         // A star field that cannot be built now is tried again next time; the render goes on.
         static_cast<void>(m_pSky->Update(&m_lightTable, &m_raytrace.m_view));
         m_envParm.m_ambientColor = m_pSky->m_Derived.AmbientColorNow;

@@ -162,7 +162,6 @@ CDocSetParms::CDocSetParms(bool restore, const CResRef& reference)
 {
 }
 
-
 int32_t CDocSettings::ReadFrom(CSpoolSys* env)
 {
     std::unique_ptr<CDocSettings> record;
@@ -199,8 +198,8 @@ void CDocSettings::ApplyToClock(z3dCAnimManager& clock, bool keepAutoKey) const
     if (std::isfinite(m_data.rangeEnd))
         clock.SetRangeEndTime(m_data.rangeEnd);
     clock.SetAutoKey(keepAutoKey ? autoKey : m_data.autoKey != 0);
-    const bool whole
-        = std::fabs(clock.RangeStartTime()) < 1e-7 && std::fabs(clock.RangeEndTime() - clock.Duration()) < 1e-7;
+    const bool whole = std::fabs(clock.RangeStartTime()) < 1e-7
+        && std::fabs(clock.RangeEndTime() - clock.Duration()) < 1e-7;
     clock.SetRangeSet(!whole);
     if (m_data.marksPresent != 0) {
         for (uint32_t i = 0; i < z3dCAnimManager::kMarkCount; ++i)

@@ -240,8 +240,8 @@ int32_t CSelection::SelectWithText(bool clearFirst)
         return kErrMemory;
     for (uint32_t i = 0; i < m_table->Count(); ++i) {
         C3dObject* object = ObjectAt_(i);
-        if (object && object->IsVisible() && !object->IsSelected() && object->FamilyTag() == C3dBase::kFamObject
-            && object->Text(0)[0] != 0)
+        if (object && object->IsVisible() && !object->IsSelected()
+            && object->FamilyTag() == C3dBase::kFamObject && object->Text(0)[0] != 0)
             static_cast<void>(Add(object, false));
     }
     return kErrNone;

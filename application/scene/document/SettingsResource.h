@@ -13,10 +13,8 @@
 
 namespace settings_io {
 
-
 // The checks and the temporary record that ReadFrom and WriteTo share.
-template<typename Record>
-int32_t MakeTemporary(CSpoolSys* env, std::unique_ptr<Record>& record)
+template<typename Record> int32_t MakeTemporary(CSpoolSys* env, std::unique_ptr<Record>& record)
 {
     if (!env || !env->IsValid())
         return kErrParam;

@@ -139,7 +139,8 @@ int32_t CVCRSelector::StepCategory_(int32_t step)
 {
     m_position = 0;
     // A current category outside the twenty starts the walk from the first.
-    int32_t category = m_category >= 0 && m_category < kCategories ? m_category : (step > 0 ? kCategories - 1 : 0);
+    int32_t category
+        = m_category >= 0 && m_category < kCategories ? m_category : (step > 0 ? kCategories - 1 : 0);
     bool found = false;
     for (int32_t tries = 0; tries < kCategories && !found; ++tries) {
         category = Wrap(category, step, kCategories);

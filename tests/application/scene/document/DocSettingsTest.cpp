@@ -159,7 +159,8 @@ TEST_F(DocSettingsTest, UnreadableResourcesAnswerACodeAndKeepTheRecord)
         entries = entry.Reference();
     }
     const std::string stored = Entry("good.qv5", entries.PersR());
-    for (const std::string& damaged : {stored.substr(0, 195), stored.substr(0, 415), stored + "x", std::string()}) {
+    for (const std::string& damaged :
+        {stored.substr(0, 195), stored.substr(0, 415), stored + "x", std::string()}) {
         Patch("good.qv5", entries.PersR(), damaged);
         auto env = Open("good.qv5", CFile::kPermRead, true);
         EXPECT_EQ(kept.ReadFrom(env.get()), kErrInvalidFormat) << damaged.size();

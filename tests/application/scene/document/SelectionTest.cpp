@@ -83,7 +83,8 @@ TEST_F(SelectionTest, SelectMarkedTakesAllMarksOrOneNumber)
 {
     TaggedBox three, five, alsoThree, unmarked;
     C3dCamera camera;
-    for (auto [object, number] : {std::pair<C3dObject*, uint16_t> {&three, 3}, {&five, 5}, {&alsoThree, 3}, {&camera, 3}}) {
+    for (auto [object, number] :
+        {std::pair<C3dObject*, uint16_t> {&three, 3}, {&five, 5}, {&alsoThree, 3}, {&camera, 3}}) {
         object->SetFlags3(C3dObject::kDuplicateMark, true);
         object->SetMarkNumber(number);
     }
