@@ -51,7 +51,8 @@ bool UsableSystem(const C3dBaseSys* system)
 
 C3dDocument::C3dDocument()
 {
-    m_pClipboard = CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
+    // The clipboard is always a plain object system: the document's own one, not a subclass's.
+    m_pClipboard = C3dDocument::CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
     auto* table = new C3dTreeDataTable(CBaseSysCreation(CDynParms(0, kTreeDataGrowth)), CBaseSdtParms());
     if (!table->IsValid()) {
         delete table;

@@ -326,7 +326,7 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
     child->SetFlags2(C3dObject::kLinkedChild, true);
     child->Select();
     source->SetFamily(3);
-    source->SetFlags3(C3dObject::kMarked, true);
+    source->SetFlags3(C3dObject::kDuplicateMark, true);
     source->Move({1, 2, 3}, false);
     KeyLocation(*source, 1, {4, 0, 0});
     ASSERT_EQ(source->SetTrackObject(&target), 0);
@@ -337,7 +337,7 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
     EXPECT_STREQ(copy->Name(), "Sphere 8");
     EXPECT_EQ(copy->Parent(), parent);
     EXPECT_EQ(copy->Family(), 3);
-    EXPECT_EQ(copy->Flags3() & C3dObject::kMarked, 0u);
+    EXPECT_EQ(copy->Flags3() & C3dObject::kDuplicateMark, 0u);
     EXPECT_EQ(copy->TrackObject(), &target);
     EXPECT_EQ(copy->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
     C3dVector a, b;
