@@ -20,6 +20,7 @@
 #include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dObjectTable.h"
+#include "application/scene/objects/Transformation.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/spool/SuCreation.h"
@@ -300,4 +301,52 @@ protected:
 private:
     // The settings records live in the application's spool environment.
     static CSuCreation SettingsCreation_();
+
+    // Copying, pasting, duplicating and replicating follow.
+
+public:
+    // The direction the last copy turned along a path took, with its angles about Z, X and Y
+    // (radians); kept from one replicated copy to the next and across calls.
+    struct SPathTurn {
+        C3dVector direction;
+        double angleZ = 0;
+        double angleX = 0;
+        double angleY = 0;
+    };
+    // Third flag word: entered in the working list.
+    static constexpr uint32_t kWorkListed = 0x2;
+    // Change notice kinds of a duplicated, pasted and replicated object.
+    static constexpr int32_t kNoticeDuplicated = 1;
+    static constexpr int32_t kNoticePasted = 6;
+    static constexpr int32_t kNoticeReplicated = 7;
+
+    // The clipboard's contents replaced by copies of the selected objects that have no selected
+    // ancestor, each with the copied object's name and unlinked keeping its world placement. With
+    // cut the selected objects other than cameras and members of selected objects then leave the
+    // scene as one undoable step (cameras are copied, and stay, deselected). 9 without a clipboard
+    // or when a copy or the action cannot be made, else the first error.
+    [[nodiscard]] virtual int32_t CopySelection(bool cut);
+    // Copies of the clipboard's top-level objects and lights (never cameras) join the scene with
+    // unique names as one undoable step and become the selection. 0 and nothing changed for an
+    // empty clipboard; 9 without one or when a copy, the list or the action cannot be made.
+    [[nodiscard]] virtual int32_t Paste();
+    // The selection replaced by copies of its objects (cameras and members of selected objects
+    // left out). fold on folds each copy's own transform into its link matrix; off resets it. With
+    // auto-key the copies are keyed at the current time. No undo step: the caller records it.
+    [[nodiscard]] int32_t DuplicateSelection(bool fold);
+    // count copies of every selected top-level object, each made from the one before and moved by
+    // step (offset along the copy's own axes, turn and size), or placed along the object's path
+    // with the offset's x as the parameter step (turnAlongPath turns the copies with the path).
+    // scaleOffsets grows the offsets with the size. Control and Alt held link each copy to the one
+    // before. The copies end selected by flag; *last is the last copy on success, null otherwise.
+    // One undo action lists every copy made, and is pushed also when the operation fails part way.
+    [[nodiscard]] int32_t ReplicateSelection(uint32_t count, const CTransformation::SComp& step,
+        bool scaleOffsets, C3dObject** last, bool turnAlongPath);
+    // The working list from the selected objects without selected ancestor; with topLevelOnly off
+    // each is followed by its selected descendants, depth first. 0 or 9.
+    [[nodiscard]] int32_t BuildReplicateList(bool topLevelOnly);
+    [[nodiscard]] int32_t AppendSelectedDescendants(C3dObject* object);
+    C3dObjectTable& WorkList() { return m_workList; }
+    // The process-wide record of the last turn along a path.
+    static SPathTurn& PathTurn();
 };
