@@ -11,7 +11,11 @@
 class C3dEnvParm : public CBaseObject {
 public:
     // Render flag bits read here and by the ray-trace set-up.
+    static constexpr uint32_t kAntiAlias = 0x2000; // supersample pixels that differ from their neighbours
+    static constexpr uint32_t kBlockDriver = 0x4000; // render through the adaptive block driver
     static constexpr uint32_t kAccumulate = 0x8000; // add every traced pixel into the own colour grid
+    static constexpr uint32_t kDithered = 0x40000; // ordered dither in the pixel conversion
+    static constexpr uint32_t kRenderGamma = 0x80000; // the render gamma before the pixel conversion
     static constexpr uint32_t kDepthOfField = 0x2000000; // lens samples
     // The flag word of the document and every preview.
     static constexpr uint32_t kDefaultFlags = 0x3bf;

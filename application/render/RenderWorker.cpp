@@ -61,6 +61,22 @@ bool CRenderWorker::Prepare(const C3dRaytraceParm& parm, uint32_t lightCount)
     return stack && cache && caches;
 }
 
+void CRenderWorker::BeginPixel(const C3dRaytraceParm& parm, int32_t column, int32_t row, uint32_t kind)
+{
+    // A 32-bit mix of the three words, so that neighbouring pixels start far apart in the stream.
+    uint32_t h = uint32_t(column) * 0x9E3779B1u;
+    h ^= uint32_t(row) * 0x85EBCA77u + (h << 6) + (h >> 2);
+    h ^= (kind + 1) * 0xC2B2AE3Du + (h << 6) + (h >> 2);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    m_random.Seed(h);
+    std::copy(std::begin(parm.m_sampleOrder), std::end(parm.m_sampleOrder), std::begin(m_sampleOrder));
+    m_shadowCache.Clear();
+}
+
 CBooleanResolver* CRenderWorker::AcquireResolver()
 {
     if (m_nResolverDepth == m_resolvers.size()) {

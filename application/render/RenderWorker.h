@@ -40,6 +40,11 @@ public:
     // cache for every object with every crossing count 0. False when memory runs out.
     bool Prepare(const C3dRaytraceParm& parm, uint32_t lightCount);
 
+    // Before the rays of one pixel: the random stream seeded from the position and the sample kind,
+    // the sample order back to the set-up's and the shadow cache emptied, so that nothing carries
+    // over from the pixel traced before.
+    void BeginPixel(const C3dRaytraceParm& parm, int32_t column, int32_t row, uint32_t kind);
+
     // The resolver of the next level of nested boolean groups, made on demand (null when memory
     // runs out); ReleaseResolver gives the level back.
     CBooleanResolver* AcquireResolver();

@@ -1,5 +1,6 @@
 #include "application/render/ShadowCacheTree.h"
 
+#include <algorithm>
 #include <new>
 
 CShadowCacheTree::CShadowCacheTree(int32_t depth, uint32_t slotCount)
@@ -40,4 +41,13 @@ bool CShadowCacheTree::ReflectionChild()
 bool CShadowCacheTree::TransmissionChild()
 {
     return Child_(m_pTransmissionChild);
+}
+
+void CShadowCacheTree::Clear()
+{
+    std::fill(m_slots.begin(), m_slots.end(), nullptr);
+    if (m_pReflectionChild)
+        m_pReflectionChild->Clear();
+    if (m_pTransmissionChild)
+        m_pTransmissionChild->Clear();
 }

@@ -1,0 +1,39 @@
+#include "application/render/passes/RenderHooks.h"
+
+namespace {
+
+SRenderHooks s_hooks;
+
+} // namespace
+
+int32_t RenderPercent = 0;
+
+SRenderHooks InstallRenderHooks(const SRenderHooks& hooks)
+{
+    const SRenderHooks previous = s_hooks;
+    s_hooks = hooks;
+    return previous;
+}
+
+bool RenderAbortRequested()
+{
+    return s_hooks.abortPoll != nullptr && s_hooks.abortPoll();
+}
+
+void RenderNotifyStart()
+{
+    if (s_hooks.start != nullptr)
+        s_hooks.start();
+}
+
+void RenderNotifyProgress(bool antiAliasing)
+{
+    if (s_hooks.progress != nullptr)
+        s_hooks.progress(antiAliasing);
+}
+
+void RenderNotifyEnd()
+{
+    if (s_hooks.end != nullptr)
+        s_hooks.end();
+}
