@@ -56,6 +56,17 @@ enum class EPixelSampleKind : uint32_t {
     kAntiAlias = 1,
 };
 
+// One primary ray through view position (u, v) (-0.5 .. 0.5, v up) from eye, traced: its colour
+// times its weight clamped to 0..1, and the object and group member it hit. sample is the sample
+// number (-1: none, so no depth of field).
+struct SCameraSample {
+    C3dColor colour;
+    C3dObject* object = nullptr;
+    C3dObject* member = nullptr;
+};
+SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats,
+    const C3dVector& eye, double u, double v, int32_t sample);
+
 // The colour (0..1 a channel) of pixel (column, row) as the average of samples primary rays, their
 // statistics counted into stats; object (may be null) receives the object seen by the first sample
 // (the hit member or object when it is selected, else its enclosing selected group, else none).
@@ -87,6 +98,6 @@ void FillBlock(CImNavigator& nav, const CiRect& rect, uint32_t value);
 // Complements every pixel word of the rectangle (clipped to the image); twice restores them.
 void InvertRect(CImNavigator& nav, const CiRect& rect);
 
-// The remaining seconds of a pass: passSeconds x unrendered / traced - passSeconds - progressSeconds
-// in signed 64-bit arithmetic; 0 or less means nothing to show (also when nothing was traced yet).
-int64_t RemainingRenderSeconds(uint32_t passSeconds, uint32_t progressSeconds, uint32_t unrendered, uint32_t traced);
+// The remaining seconds of a render: passSeconds x unrendered / traced - passSeconds in signed
+// 64-bit arithmetic; 0 or less means nothing to show (also when nothing was traced yet).
+int64_t RemainingRenderSeconds(uint32_t passSeconds, uint32_t unrendered, uint32_t traced);
