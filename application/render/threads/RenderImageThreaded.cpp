@@ -12,6 +12,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/PxThread.h"
@@ -92,6 +93,13 @@ struct SWorkerSlot {
 // What the workers of one render share. Fields below the lock line change only under the worker
 // semaphore; the rest is fixed while a phase runs.
 struct SShared {
+    SShared(C3dRaytraceParm& parm_, CImNavigator& nav_, const CiRect& region_)
+        : parm(parm_)
+        , nav(nav_)
+        , region(region_)
+    {
+    }
+
     C3dRaytraceParm& parm;
     CImNavigator& nav;
     CImNavigator* copy = nullptr;
@@ -247,6 +255,12 @@ uint32_t TracedPixels(SShared& s)
 
 // The calling thread's view of a render: display, percentage and abort.
 struct SMain {
+    SMain(CRenderDisplay& display_, bool progressive_)
+        : display(display_)
+        , progressive(progressive_)
+    {
+    }
+
     CRenderDisplay& display;
     bool progressive = false;
     uint32_t total = 0;
@@ -313,7 +327,7 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
         s.running.store(1, std::memory_order_release);
         WorkerBody(&s, &s.slots.front());
     }
-    while (!s.finished.try_acquire_for(kMainWait)) {
+    do {
         if (RenderPauseRequested()) {
             const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
             static_cast<void>(RenderPausePoint());
@@ -327,7 +341,7 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
             ShowFinished(s, m, EarliestUnfinished(s), s.walk.top, false);
             m.displayTimer.RememberTicks();
         }
-    }
+    } while (!s.finished.try_acquire_for(kMainWait));
     for (std::thread& thread : threads)
         thread.join();
     stoppedAt = EarliestUnfinished(s);
@@ -380,13 +394,45 @@ private:
     bool m_held;
 };
 
+// The shape data of the scene's objects held for the render, so that no worker's query holds or
+// releases it on its own while others read it; objects whose data their owner holds stay so.
+class CShapeHold {
+public:
+    explicit CShapeHold(C3dObjectSpoolTable* table)
+    {
+        if (table == nullptr || !table->Hold())
+            return;
+        try {
+            for (uint32_t i = 0; i < table->Count(); ++i) {
+                auto* object = dynamic_cast<C3dObject*>(table->Entries()[i]);
+                if (object != nullptr && !object->IsShapeDataHeld() && object->HoldShapeData() == kErrNone
+                    && object->IsShapeDataHeld())
+                    m_held.push_back(object);
+            }
+        } catch (const std::bad_alloc&) {
+            // Objects not held here are held by their own queries.
+        }
+        static_cast<void>(table->Release());
+    }
+    ~CShapeHold()
+    {
+        for (C3dObject* object : m_held)
+            static_cast<void>(object->ReleaseShapeData());
+    }
+    CShapeHold(const CShapeHold&) = delete;
+    CShapeHold& operator=(const CShapeHold&) = delete;
+
+private:
+    std::vector<C3dObject*> m_held;
+};
+
 // A copy of the image as it stands, for the anti-aliasing tests to read; false when it cannot be
 // made or held.
 bool CopyImage(CImage& image, std::unique_ptr<CImage>& copy, std::optional<CImNavigator>& nav)
 {
     nav.reset();
-    copy.reset(new (std::nothrow) CImage(CImCreation(image.SystemLog(), image.TotalX(), image.TotalRows()),
-        CImParms()));
+    // The record allocator answers null when memory runs out.
+    copy.reset(new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
     if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
         return false;
     nav.emplace(copy.get());
@@ -446,7 +492,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     parm.ComputeScreenPlane(corner, eye);
     if (!parm.NoObjectAccepts(eye))
         return kErrMemory;
-    SShared s {parm, *nav, nullptr, clipped};
+    SShared s(parm, *nav, clipped);
     s.eye = eye;
     s.width = int32_t(nav->TotalX());
     s.height = int32_t(nav->TotalRows());
@@ -464,13 +510,14 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     }
 
     CRenderDisplay display(*raster, source, destination, progressive);
-    SMain m {display, progressive};
+    SMain m(display, progressive);
     m.total = uint32_t(clipped.Width()) * uint32_t(clipped.Height());
     const int32_t unmarked = raster->CountUnmarkedPixels(clipped);
     m.unrendered = unmarked < 0 ? m.total : uint32_t(unmarked);
     m.displayTimer.RememberTicks();
     m.pollTimer.RememberTicks();
     const CRunningMark running;
+    const CShapeHold shapes(parm.m_pObjects);
     RenderNotifyStart();
 
     const bool antiAlias = (s.flags & C3dEnvParm::kAntiAlias) != 0;
