@@ -528,6 +528,8 @@ int64_t RemainingRenderSeconds(uint32_t passSeconds, uint32_t unrendered, uint32
 {
     if (traced == 0)
         return 0;
-    const int64_t e = passSeconds;
-    return e * int64_t(unrendered) / int64_t(traced) - e;
+    // The product of two 32-bit counts fits 64 unsigned bits; the quotient is capped to the signed range.
+    const uint64_t projected = uint64_t(passSeconds) * unrendered / traced;
+    const uint64_t cap = uint64_t(std::numeric_limits<int64_t>::max());
+    return int64_t(std::min(projected, cap)) - int64_t(passSeconds);
 }
