@@ -2,13 +2,14 @@
 
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/PxThread.h"
-#include "framework/foundation/Timer.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
-constexpr uint32_t kPauseWaitMs = 30000;
+// Measured on the steady clock, which no test steers.
+constexpr auto kPauseWait = std::chrono::seconds(30);
 
 std::atomic<bool> gRunning {false};
 std::atomic<bool> gPauseRequested {false};
@@ -37,10 +38,9 @@ bool PauseRender()
     CPxSemaphore& pause = PauseSemaphore();
     pause.SoftHoldMe();
     gPauseRequested.store(true, std::memory_order_release);
-    CTimer waited;
-    waited.RememberMilliSeconds();
+    const auto until = std::chrono::steady_clock::now() + kPauseWait;
     while (!gPaused.load(std::memory_order_acquire) && gRunning.load(std::memory_order_acquire)
-        && waited.DeltaMilliSeconds() < kPauseWaitMs)
+        && std::chrono::steady_clock::now() < until)
         CPxThread::doEvents();
     gPauseRequested.store(false, std::memory_order_release);
     if (gPaused.load(std::memory_order_acquire))

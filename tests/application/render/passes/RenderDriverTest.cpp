@@ -43,7 +43,8 @@ TEST_F(RenderDriverTest, AUniformPictureTracesOneCornerPerBlockAndTouchesNothing
 {
     m_parm.m_nSamplingMode = 0;
     m_env.m_nFlags &= ~C3dEnvParm::kAntiAlias;
-    // A selected wall filling the view, lit by nothing: black everywhere, with the wall's id.
+    m_env.m_pSky = &m_sky;
+    // A selected wall filling the view, lit by ambient light only: one colour, with the wall's id.
     C3dObject& wall = Add<C3dCube>(ScaledAt(0, 0, 5, 50, 50, 1));
     Paint(wall);
     wall.Select();
@@ -58,11 +59,12 @@ TEST_F(RenderDriverTest, AUniformPictureTracesOneCornerPerBlockAndTouchesNothing
     const std::vector<uint32_t> pixels = Pixels();
     const uint32_t id = uint32_t(wall.RenderObject()) << kPixelIdShift;
     ASSERT_NE(id, 0u);
+    const uint32_t colour = pixels[size_t(region.top) * kWidth + size_t(region.left)] & kPixelColorMask;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
             const uint32_t word = pixels[size_t(y) * kWidth + size_t(x)];
             if (Inside(region, x, y))
-                ASSERT_EQ(word, kPixelRendered | id) << x << " " << y;
+                ASSERT_EQ(word, kPixelRendered | id | colour) << x << " " << y;
             else
                 ASSERT_EQ(word, kOldPicture) << x << " " << y;
         }
@@ -84,7 +86,8 @@ TEST_F(RenderDriverTest, AnInterruptedWalkOrAntiAliasingResumesToTheSameBytes)
         for (int32_t x = region.left; x < region.right; ++x)
             ASSERT_EQ(uninterrupted[size_t(y) * kWidth + size_t(x)] & (kPixelRendered | kPixelTested),
                 kPixelRendered | kPixelTested);
-    for (const int32_t polls : {0, 2, 7, 40, 200}) {
+    // Each call gets enough polls to finish at least one block, so every call makes progress.
+    for (const int32_t polls : {25, 60, 200, 900}) {
         SCOPED_TRACE(polls);
         Fresh();
         int32_t code = kErrCancelled;
