@@ -268,6 +268,8 @@ struct SMain {
     CTimer displayTimer;
     CTimer pollTimer;
     int32_t shownTo = 0;
+    // An abort noticed after the workers had finished a phase stops the render before the next one.
+    bool aborted = false;
 };
 
 // Shows the rows every worker has finished (below the row the earliest unfinished position
@@ -304,8 +306,12 @@ void ShowFinished(SShared& s, SMain& m, const SPos& earliest, int32_t passTop, b
 // the walk was finished; false with the earliest unfinished position in stoppedAt.
 bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
 {
-    s.stop.store(false, std::memory_order_release);
     s.next = s.walk.First();
+    if (abortable && m.aborted) {
+        stoppedAt = s.next;
+        return false;
+    }
+    s.stop.store(false, std::memory_order_release);
     for (SWorkerSlot& slot : s.slots) {
         slot.busy = false;
         slot.stopped = false;
@@ -333,8 +339,10 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
             static_cast<void>(RenderPausePoint());
         }
         if (abortable && m.pollTimer.DeltaTicks() > kPollTicks) {
-            if (RenderAbortRequested())
+            if (RenderAbortRequested()) {
+                m.aborted = true;
                 s.stop.store(true, std::memory_order_release);
+            }
             m.pollTimer.RememberTicks();
         }
         if (m.displayTimer.DeltaTicks() > kDisplayTicks && !s.stop.load(std::memory_order_acquire)) {
