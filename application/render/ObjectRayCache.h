@@ -1,9 +1,10 @@
 // What one render worker remembers about one object for the ray it traces: the last ray that missed
 // the object, the last ray whose nearest hit lies beyond the step it was asked for, that deferred
-// hit, and how often the worker's current ray tree has passed into the object. Accelerators ask an object for the same ray once per cell they walk; the cache lets the object
-// solve the ray once. Each worker keeps its own caches (CRenderWorker::RayCache), indexed by the
-// object's slot number, so that workers never share one. A cache belongs to one object: a slot
-// number given back and drawn again by another object finds its cache reset.
+// hit, and how often the worker's current ray tree has passed into the object. Accelerators ask an object for
+// the same ray once per cell they walk; the cache lets the object solve the ray once. Each worker keeps its
+// own caches (CRenderWorker::RayCache), indexed by the object's slot number, so that workers never share one.
+// A cache belongs to one object: a slot number given back and drawn again by another object finds its cache
+// reset.
 #pragma once
 
 #include "application/math/3dVector.h"

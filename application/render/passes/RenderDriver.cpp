@@ -89,8 +89,8 @@ uint32_t Corner(CImNavigator& nav, int32_t x, int32_t y, C3dRaytraceParm& parm, 
     const uint32_t flags = EnvFlags(parm);
     C3dColor colour;
     C3dObject* object = nullptr;
-    static_cast<void>(RenderPixelSamples(colour, &object, parm, worker, parm.m_stats, eye, int32_t(nav.TotalX()),
-        int32_t(nav.TotalY()), x, y, parm.SamplesPerPixel()));
+    static_cast<void>(RenderPixelSamples(colour, &object, parm, worker, parm.m_stats, eye,
+        int32_t(nav.TotalX()), int32_t(nav.TotalY()), x, y, parm.SamplesPerPixel()));
     if ((flags & C3dEnvParm::kRenderGamma) != 0)
         colour.ApplyRenderGamma();
     const uint32_t word = PixelWord(colour, false, x, y) | PixelObjectBits(parm, object);
@@ -263,8 +263,8 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
             display.Show(CiRect(shown, 0, std::min(y, area.bottom), area.right));
             shown = y;
             displayTimer.RememberTicks();
-            RenderPercent
-                = int32_t(int64_t(area.right - area.left) * (std::min(y, area.bottom) - area.top) * 100 / total);
+            RenderPercent = int32_t(
+                int64_t(area.right - area.left) * (std::min(y, area.bottom) - area.top) * 100 / total);
             if (RenderPercent != lastPercent) {
                 lastPercent = RenderPercent;
                 RenderNotifyProgress(false);
@@ -278,8 +278,8 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     const uint32_t flags = EnvFlags(parm);
     if ((flags & C3dEnvParm::kAntiAlias) != 0) {
         RenderNotifyEnd();
-        const int32_t result = AntiAliasPass(true, parm, *worker, nav, eye, area, source, destination, progress,
-            false, (flags & C3dEnvParm::kRenderGamma) != 0);
+        const int32_t result = AntiAliasPass(true, parm, *worker, nav, eye, area, source, destination,
+            progress, false, (flags & C3dEnvParm::kRenderGamma) != 0);
         if (result != 0) {
             RenderNotifyEnd();
             return result;

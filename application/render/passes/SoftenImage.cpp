@@ -21,7 +21,8 @@ void SoftenLine(CImNavigator& nav, int32_t line, int32_t first, int32_t last, bo
 {
     if (last < first)
         return;
-    const auto at = [&](int32_t i) -> uint32_t& { return alongRow ? Word(nav, i, line) : Word(nav, line, i); };
+    const auto at
+        = [&](int32_t i) -> uint32_t& { return alongRow ? Word(nav, i, line) : Word(nav, line, i); };
     const size_t n = size_t(last - first) + 1;
     std::vector<int32_t> channels;
     try {
@@ -60,7 +61,8 @@ void SoftenLine(CImNavigator& nav, int32_t line, int32_t first, int32_t last, bo
 
 void SoftenImage(const C3dRaytraceParm& parm, CImNavigator& nav, const CiRect& region)
 {
-    const CiRect r = CiRect::Intersection(region, CiRect(0, 0, int32_t(nav.TotalRows()), int32_t(nav.TotalX())));
+    const CiRect r
+        = CiRect::Intersection(region, CiRect(0, 0, int32_t(nav.TotalRows()), int32_t(nav.TotalX())));
     if (r.Empty())
         return;
     const int32_t left = r.left + std::max(parm.m_resume[3], 0);

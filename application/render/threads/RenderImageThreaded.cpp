@@ -28,11 +28,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <semaphore>
-#include <exception>
 #include <thread>
 #include <vector>
 
@@ -144,7 +144,8 @@ void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
     uint32_t& word = Word(s.nav, p.x, p.y);
     if ((word & kPixelRendered) == 0) {
         C3dObject* object = nullptr;
-        uint32_t traced = TracePixel(s.parm, *slot.worker, slot.stats, s.eye, s.width, s.height, p.x, p.y, object);
+        uint32_t traced
+            = TracePixel(s.parm, *slot.worker, slot.stats, s.eye, s.width, s.height, p.x, p.y, object);
         if (object != nullptr) {
             // The id table is the set-up's.
             const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
@@ -153,8 +154,8 @@ void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
         word = traced;
     }
     if (s.size > 1)
-        FillBlock(s.nav,
-            CiRect(p.y, p.x, std::min(p.y + s.size, r.bottom), std::min(p.x + s.size, r.right)), word);
+        FillBlock(
+            s.nav, CiRect(p.y, p.x, std::min(p.y + s.size, r.bottom), std::min(p.x + s.size, r.right)), word);
 }
 
 // The pixels the one-thread full pass tests when it reaches p: those whose right, lower and
@@ -163,8 +164,8 @@ void InlineTests(SShared& s, SWorkerSlot& slot, const SPos& p)
 {
     const CiRect& r = s.region;
     const auto test = [&](int32_t x, int32_t y) {
-        AntiAliasPixel(s.parm, *slot.worker, slot.stats, *s.copy, s.nav, s.eye, y, x, Dithered(s.flags),
-            Gamma(s.flags));
+        AntiAliasPixel(
+            s.parm, *slot.worker, slot.stats, *s.copy, s.nav, s.eye, y, x, Dithered(s.flags), Gamma(s.flags));
     };
     const bool lastRow = p.y == r.bottom - 1;
     const bool lastColumn = p.x == r.right - 1;
@@ -440,7 +441,8 @@ bool CopyImage(CImage& image, std::unique_ptr<CImage>& copy, std::optional<CImNa
 {
     nav.reset();
     // The record allocator answers null when memory runs out.
-    copy.reset(new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
+    copy.reset(
+        new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
     if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
         return false;
     nav.emplace(copy.get());
@@ -459,16 +461,16 @@ int32_t Interrupt(C3dRaytraceParm& parm, int32_t size, int32_t mask, const CiRec
 
 } // namespace
 
-int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region, const CiRect& source,
-    const CiRect& destination, CProgress* progress)
+int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region,
+    const CiRect& source, const CiRect& destination, CProgress* progress)
 {
     const int32_t processors = C3dEnv::ProcessorCount();
     return RenderImageThreaded(
         progressive, parm, region, source, destination, progress, uint32_t(std::max(processors, 1)));
 }
 
-int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region, const CiRect& source,
-    const CiRect& destination, CProgress* progress, uint32_t workers)
+int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region,
+    const CiRect& source, const CiRect& destination, CProgress* progress, uint32_t workers)
 {
     workers = std::clamp<uint32_t>(workers, 1, CRenderWorker::kMaxWorkers);
     C3dRasterParm* raster = parm.m_pRaster;

@@ -10,7 +10,10 @@ namespace {
 
 class RenderDriverTest : public ThreadedRenderTest {
 protected:
-    int32_t Drive(const CiRect& region) { return RenderDriver(false, m_parm, region, Whole(), Whole(), nullptr); }
+    int32_t Drive(const CiRect& region)
+    {
+        return RenderDriver(false, m_parm, region, Whole(), Whole(), nullptr);
+    }
     static bool Inside(const CiRect& r, int32_t x, int32_t y)
     {
         return x >= r.left && x < r.right && y >= r.top && y < r.bottom;

@@ -15,7 +15,8 @@ TEST_F(SoftenImageTest, EachPixelHandsThreePercentToEachNeighbourOnTheLine)
 {
     CImNavigator nav(m_image.get(), nullptr, true, true);
     ASSERT_TRUE(nav.IsValid());
-    const auto word = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
+    const auto word
+        = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
     struct Row {
         uint32_t in[3];
         uint32_t out[3];
@@ -47,7 +48,8 @@ TEST_F(SoftenImageTest, TheImageFilterStartsAtTheAntiAliasingResumeWords)
 {
     CImNavigator nav(m_image.get(), nullptr, true, true);
     ASSERT_TRUE(nav.IsValid());
-    const auto word = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
+    const auto word
+        = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             word(x, y) = (x + y) % 2 == 0 ? 0x80C8C8C8 : 0x80000000;

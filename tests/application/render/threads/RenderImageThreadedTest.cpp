@@ -36,7 +36,8 @@ TEST_F(RenderImageThreaded_, EveryWorkerCountGivesTheBytesOfTheMainThreadPass)
     const CiRect regions[] = {Whole(), CiRect(3, 2, 20, 27)};
     for (const CiRect& region : regions)
         for (const bool progressive : {true, false}) {
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
             const SRenderResult main = RenderFresh(progressive, region, 0);
             EXPECT_EQ(main.traced, uint32_t(region.Width() * region.Height()));
             EXPECT_GT(main.antiAliased, 0u);
