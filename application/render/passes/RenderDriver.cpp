@@ -114,6 +114,19 @@ bool PollAbort(CTimer& poll, uint32_t ticks)
     return false;
 }
 
+// Resume words no walk of the region can have stored (from a damaged document) restart the render.
+void RestartDamagedWalk(C3dRaytraceParm& parm, const CiRect& area)
+{
+    const int32_t width = area.right - area.left;
+    const int32_t height = area.bottom - area.top;
+    const int32_t* w = parm.m_resume;
+    const bool sound = w[1] >= 0 && w[1] <= width + kBlock && w[1] % kBlock == 0 && w[2] >= 0
+        && w[2] <= height + kBlock && w[2] % kBlock == 0 && w[3] >= 0 && w[3] <= width && w[4] >= 0
+        && w[4] < height && w[5] >= 0 && w[5] <= area.bottom + kBlock;
+    if (!sound)
+        parm.MarkChanged();
+}
+
 } // namespace
 
 void LerpPixel(uint32_t a, uint32_t b, int32_t t, uint32_t& out)
@@ -213,6 +226,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
         std::min(region.bottom, int32_t(nav.TotalY())), std::min(region.right, int32_t(nav.TotalX())));
     if (area.top >= area.bottom || area.left >= area.right)
         return kErrParam;
+    RestartDamagedWalk(parm, area);
     const CProgressTexts texts(progress);
     RenderPercent = 0;
     C3dVector corner;

@@ -4,7 +4,9 @@
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/render/threads/ThreadedRenderFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -101,6 +103,15 @@ TEST_F(RenderDriverTest, AnInterruptedWalkOrAntiAliasingResumesToTheSameBytes)
         }
         s_pollsLeft = -1;
         ASSERT_EQ(code, kErrNone);
+        EXPECT_EQ(Pixels(), uninterrupted);
+    }
+    // Resume words no walk can store, as a damaged document may hold them, start afresh.
+    const int32_t damaged[][6] = {{0, -4, 0, 0, 0, 0}, {0, 0, 4000, 0, 0, 0}, {0, 3, 0, 0, 0, 0},
+        {0, 0, 0, 0, -1, 0}, {0, 0, 0, 0, 0, 1 << 20}};
+    for (const auto& words : damaged) {
+        Fresh();
+        std::copy(std::begin(words), std::end(words), m_parm.m_resume);
+        ASSERT_EQ(Drive(region), kErrNone);
         EXPECT_EQ(Pixels(), uninterrupted);
     }
 }
