@@ -16,6 +16,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,20 +53,23 @@ void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
 {
     const int32_t width = int32_t(source.TotalX());
     const int32_t height = int32_t(source.TotalRows());
+    if (column < 0 || row < 0 || column >= width || row >= height || uint32_t(column) >= target.TotalX()
+        || uint32_t(row) >= target.TotalRows())
+        return;
     uint32_t& out = Word(target, column, row);
     if ((out & kPixelTested) != 0)
         return;
     const int32_t x1 = column + 1 < width ? column + 1 : column;
     const int32_t y1 = row + 1 < height ? row + 1 : row;
     const uint32_t own = Word(source, column, row);
-    if (!C3dRaytraceParm::NeedsSupersampling(own, Word(source, x1, row), Word(source, column, y1),
-            Word(source, x1, y1), kAntiAliasThreshold)
+    if (!C3dRaytraceParm::NeedsSupersampling(
+            own, Word(source, x1, row), Word(source, column, y1), Word(source, x1, y1), kAntiAliasThreshold)
         || parm.m_pViewgrid == nullptr) {
         out = own | kPixelTested;
         return;
     }
-    C3dColor sum {float(((own >> 16) & 0xff) / 255.0), float(((own >> 8) & 0xff) / 255.0),
-        float((own & 0xff) / 255.0)};
+    C3dColor sum {
+        float(((own >> 16) & 0xff) / 255.0), float(((own >> 8) & 0xff) / 255.0), float((own & 0xff) / 255.0)};
     worker.BeginPixel(parm, column, row, uint32_t(EPixelSampleKind::kAntiAlias));
     int32_t counted = 0;
     for (const auto& offset : kOffsets) {
@@ -111,7 +115,8 @@ int32_t AntiAliasMessage(char* text, size_t size)
     if (!damaged) {
         if (hold.Result() != kErrNone)
             return hold.Result();
-        if (texts.Subscriber()->IsValid() && texts.Entries() > 0 && texts.Encoding() == CIntlSupport::kSystem8Bit)
+        if (texts.Subscriber()->IsValid() && texts.Entries() > 0
+            && texts.Encoding() == CIntlSupport::kSystem8Bit)
             message = texts.Text(0);
     }
     CopyText(text, size, message);
@@ -125,7 +130,14 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     char message[64];
     if (const int32_t code = AntiAliasMessage(message, sizeof message); code != kErrNone)
         return code;
-    const CiRect& r = region;
+    // Only the part of the region on the image is tested.
+    const CiRect r
+        = CiRect::Intersection(region, CiRect(0, 0, int32_t(nav.TotalRows()), int32_t(nav.TotalX())));
+    if (r.Empty()) {
+        RenderNotifyStart();
+        RenderNotifyEnd();
+        return kErrNone;
+    }
     const int64_t total = int64_t(r.Width()) * r.Height();
     CTimer displayTimer;
     CTimer pollTimer;
@@ -135,8 +147,9 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     CRenderDisplay show(*parm.m_pRaster, source, destination, display);
     RenderNotifyStart();
     int32_t lastPercent = 0;
-    for (int32_t y = r.top + parm.m_resume[4]; y < r.bottom; ++y) {
-        const int32_t first = y == r.top + parm.m_resume[4] ? r.left + parm.m_resume[3] : r.left;
+    const int32_t firstRow = r.top + std::max(parm.m_resume[4], 0);
+    for (int32_t y = firstRow; y < r.bottom; ++y) {
+        const int32_t first = y == firstRow ? r.left + std::max(parm.m_resume[3], 0) : r.left;
         for (int32_t x = first; x < r.right; ++x) {
             AntiAliasPixel(parm, worker, parm.m_stats, nav, nav, eye, y, x, dithered, gamma);
             if (pollTimer.DeltaTicks() > kPollTicks) {

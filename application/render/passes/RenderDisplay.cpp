@@ -13,8 +13,9 @@ CRenderDisplay::CRenderDisplay(
 {
     const CImage* image = raster.m_pImage;
     const CiRect all = image != nullptr ? image->TotalArea() : CiRect();
-    m_bands = image != nullptr && source.Width() == destination.Width() && source.Height() == destination.Height()
-        && source.Width() == all.Width() && source.Height() == all.Height();
+    m_bands = image != nullptr && source.Width() == destination.Width()
+        && source.Height() == destination.Height() && source.Width() == all.Width()
+        && source.Height() == all.Height();
 }
 
 void CRenderDisplay::Show(const CiRect& rows) const

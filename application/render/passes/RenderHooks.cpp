@@ -7,6 +7,7 @@ SRenderHooks s_hooks;
 } // namespace
 
 int32_t RenderPercent = 0;
+uint32_t RenderState = 0;
 
 SRenderHooks InstallRenderHooks(const SRenderHooks& hooks)
 {

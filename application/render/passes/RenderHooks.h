@@ -26,3 +26,7 @@ void RenderNotifyEnd();
 
 // 0 to 100: how far the running render has come; the progress hook reads it.
 extern int32_t RenderPercent;
+
+// The application's render state word: bit 0 (kRenderStateMovie) is set while a movie is rendered.
+constexpr uint32_t kRenderStateMovie = 0x1;
+extern uint32_t RenderState;

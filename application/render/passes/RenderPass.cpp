@@ -140,7 +140,8 @@ void RenderPixel(SPassState& s, int32_t x, int32_t y)
     if ((word & kPixelRendered) != 0)
         return;
     C3dObject* object = nullptr;
-    const uint32_t traced = TracePixel(s.parm, s.worker, s.parm.m_stats, s.eye, s.width, s.height, x, y, object);
+    const uint32_t traced
+        = TracePixel(s.parm, s.worker, s.parm.m_stats, s.eye, s.width, s.height, x, y, object);
     word = traced | PixelObjectBits(s.parm, object);
 }
 
@@ -195,7 +196,8 @@ bool ShowBand(SPassState& s, int32_t y, int32_t size, int32_t passTop)
             SetProgressTexts(s.progress, "", nullptr);
         else if (traced != 0) {
             const uint32_t elapsed = s.progress->ElapsedSeconds();
-            const int64_t remaining = RemainingRenderSeconds(s.passTimer.DeltaSeconds(), s.unrendered, traced);
+            const int64_t remaining
+                = RemainingRenderSeconds(s.passTimer.DeltaSeconds(), s.unrendered, traced);
             if (remaining > 0) {
                 char message[64];
                 char detail[64];
@@ -253,8 +255,8 @@ int32_t RunPasses(SPassState& s, int32_t size, int32_t mask, int32_t c0, int32_t
                 RenderPixel(s, x, y);
                 if (size > 1) {
                     const uint32_t word = Word(s.nav, x, y);
-                    FillBlock(s.nav,
-                        CiRect(y, x, std::min(y + size, r.bottom), std::min(x + size, r.right)), word);
+                    FillBlock(
+                        s.nav, CiRect(y, x, std::min(y + size, r.bottom), std::min(x + size, r.right)), word);
                 }
                 if (s.pollTimer.DeltaTicks() > kPollTicks) {
                     if (RenderAbortRequested())
@@ -416,9 +418,9 @@ SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CR
     return out;
 }
 
-uint32_t RenderPixelSamples(C3dColor& colour, C3dObject** object, C3dRaytraceParm& parm, CRenderWorker& worker,
-    CRenderStats& stats, const C3dVector& eye, int32_t width, int32_t height, int32_t column, int32_t row,
-    uint32_t samples)
+uint32_t RenderPixelSamples(C3dColor& colour, C3dObject** object, C3dRaytraceParm& parm,
+    CRenderWorker& worker, CRenderStats& stats, const C3dVector& eye, int32_t width, int32_t height,
+    int32_t column, int32_t row, uint32_t samples)
 {
     colour = {};
     if (object != nullptr)
@@ -468,7 +470,8 @@ uint32_t TracePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
     const uint32_t flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
     C3dColor colour;
     object = nullptr;
-    RenderPixelSamples(colour, &object, parm, worker, stats, eye, width, height, column, row, parm.SamplesPerPixel());
+    RenderPixelSamples(
+        colour, &object, parm, worker, stats, eye, width, height, column, row, parm.SamplesPerPixel());
     if ((flags & C3dEnvParm::kRenderGamma) != 0)
         colour.ApplyRenderGamma();
     const uint32_t word = PixelWord(colour, (flags & C3dEnvParm::kDithered) != 0, column, row);

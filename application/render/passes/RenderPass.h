@@ -72,9 +72,9 @@ SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CR
 // statistics counted into stats; object (may be null) receives the object seen by the first sample
 // (the hit member or object when it is selected, else its enclosing selected group, else none).
 // eye comes from ComputeScreenPlane; width and height are the image's. Returns the samples taken.
-uint32_t RenderPixelSamples(C3dColor& colour, C3dObject** object, C3dRaytraceParm& parm, CRenderWorker& worker,
-    CRenderStats& stats, const C3dVector& eye, int32_t width, int32_t height, int32_t column, int32_t row,
-    uint32_t samples);
+uint32_t RenderPixelSamples(C3dColor& colour, C3dObject** object, C3dRaytraceParm& parm,
+    CRenderWorker& worker, CRenderStats& stats, const C3dVector& eye, int32_t width, int32_t height,
+    int32_t column, int32_t row, uint32_t samples);
 
 // Colour (0..1 a channel) to pixel word: truncated to 8 bits a channel, or dithered at (column, row);
 // the rendered mark set, bits 24-30 clear.

@@ -1,6 +1,7 @@
 #include "application/terrain/tree/3dTree.h"
 
 #include "application/materials/material/3dMaterial.h"
+#include "application/render/passes/RenderHooks.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -334,6 +335,16 @@ int32_t C3dTree::RemoveResource(CSubscriber& block, int32_t identifier)
             code != kErrNone)
             return code;
     return C3dObject::RemoveResource(block, identifier);
+}
+
+int32_t C3dTree::EvaluateAt(double time, bool& changed, int32_t track)
+{
+    if (const int32_t code = C3dObject::EvaluateAt(time, changed, track); code != kErrNone)
+        return code;
+    if ((RenderState & kRenderStateMovie) != 0 || m_LeafMaterial == nullptr
+        || m_LeafMaterial->Timelines().Length() == 0)
+        return kErrNone;
+    return m_LeafMaterial->EvaluateAt(time, changed, -1);
 }
 
 C3dObject* C3dTree::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)

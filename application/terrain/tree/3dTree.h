@@ -55,6 +55,11 @@ public:
     // The leaf material's resources, then the object's.
     [[nodiscard]] int32_t RemoveResource(CSubscriber& block, int32_t identifier) override;
 
+    // C3dAnimBase.
+    // The object's evaluation, then the leaf material's when it has timelines, except while a movie
+    // is rendered (bit 0 of RenderState).
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
+
     // C3dObject.
     bool HasEditor() override { return true; }
     bool PointToUV(const C3dVector&, int32_t, double&, double&) override { return true; }

@@ -33,7 +33,8 @@ protected:
         C3dVector corner;
         C3dVector eye;
         m_parm.ComputeScreenPlane(corner, eye);
-        return AntiAliasPass(true, m_parm, worker, nav, eye, Whole(), Whole(), Whole(), nullptr, false, false);
+        return AntiAliasPass(
+            true, m_parm, worker, nav, eye, Whole(), Whole(), Whole(), nullptr, false, false);
     }
     void Pixel(int32_t x, int32_t y)
     {

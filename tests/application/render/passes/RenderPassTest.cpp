@@ -1,15 +1,40 @@
 #include "application/render/passes/RenderPass.h"
 
 #include "application/render/3dRaytraceParm.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "tests/application/render/passes/RenderPassFixture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+struct SProgressText {
+    std::string message;
+    std::string detail;
+};
+std::vector<SProgressText> gTexts;
+std::vector<std::pair<bool, int32_t>> gPercents;
+
+int32_t RecordTexts(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    if (parms->Value() == CProgress::kMessage) {
+        const CProgress* p = CProgress::Get(uint32_t(CProgress::ActiveLevel()));
+        const auto* detail = reinterpret_cast<const char*>(p->UserData0());
+        gTexts.push_back({p->Message(), detail != nullptr ? detail : "<none>"});
+    }
+    return 0;
+}
+
+void RecordPercent(bool antiAliasing)
+{
+    gPercents.emplace_back(antiAliasing, RenderPercent);
+}
 
 bool Inside(const CiRect& r, int32_t x, int32_t y)
 {
@@ -22,11 +47,13 @@ TEST_F(RenderPassTest, AFreshRenderTracesEachPixelOfTheRegionOnce)
 {
     Scene();
     // Regions off the origin whose sides are no multiple of 16, a single pixel, the whole image.
-    const CiRect regions[] = {CiRect(3, 5, 16, 26), CiRect(2, 1, 3, 2), CiRect(4, 7, kHeight, kWidth), Whole()};
+    const CiRect regions[]
+        = {CiRect(3, 5, 16, 26), CiRect(2, 1, 3, 2), CiRect(4, 7, kHeight, kWidth), Whole()};
     for (const CiRect& region : regions) {
         std::vector<uint32_t> first;
         for (const bool progressive : {true, false}) {
-            SCOPED_TRACE(testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
             Fresh();
             ASSERT_EQ(Render(progressive, region), kErrNone);
             EXPECT_EQ(m_parm.m_stats.m_nPixels, uint32_t(region.Width() * region.Height()));
@@ -123,7 +150,8 @@ TEST_F(RenderPassTest, AnAbortAfterAnyNumberOfPollsResumesToTheBytesOfAnUninterr
     // From the coarse passes to the anti-aliasing pass; resumed with and without the coarse passes.
     for (const int32_t k : {0, 1, 4, 13, 40, 90, polls / 2, polls - 2}) {
         for (const bool progressive : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "after " << k << " polls, resumed progressive " << progressive);
+            SCOPED_TRACE(
+                testing::Message() << "after " << k << " polls, resumed progressive " << progressive);
             Fresh();
             s_pollsLeft = k;
             ASSERT_EQ(Render(true, region), kErrCancelled);
@@ -177,6 +205,83 @@ TEST_F(RenderPassTest, AStoredStateNoRenderCanHaveRestartsTheRender)
     m_parm.m_resume[2] = 1000;
     ASSERT_EQ(Render(true, region), kErrNone);
     EXPECT_EQ(m_parm.m_stats.m_nPixels, uint32_t(region.Width() * region.Height()));
+}
+
+TEST_F(RenderPassTest, PixelsOfASelectedObjectCarryItsId)
+{
+    Scene();
+    C3dObject& sphere = *m_objects[0];
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected);
+        if (selected)
+            sphere.Select();
+        else
+            sphere.Deselect();
+        Fresh();
+        ASSERT_EQ(Render(true, Whole()), kErrNone);
+        const std::vector<uint32_t> pixels = Pixels();
+        const uint32_t id = selected ? uint32_t(sphere.RenderObject()) << kPixelIdShift : 0;
+        if (selected) {
+            EXPECT_NE(id, 0u);
+        }
+        EXPECT_EQ(At(pixels, kWidth / 2 + 1, kHeight / 2) & kPixelIdMask, id);
+        // The sky and the floor in the corners are no selected object.
+        EXPECT_EQ(At(pixels, 0, 0) & kPixelIdMask, 0u);
+        EXPECT_EQ(At(pixels, kWidth - 1, kHeight - 1) & kPixelIdMask, 0u);
+    }
+}
+
+TEST_F(RenderPassTest, AProgressiveRenderReportsItsProgressAndTheTimeLeft)
+{
+    Scene();
+    SetAntiAlias(true);
+    Fresh();
+    gTexts.clear();
+    gPercents.clear();
+    InstallRenderHooks({&Poll, &Start, &RecordPercent, &End});
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(8, CDynParms(4, 4)));
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, RecordTexts));
+    int32_t result = 0;
+    intptr_t left = -1;
+    {
+        CProgress progress(1);
+        result = RenderPass(true, m_parm, Whole(), Whole(), Whole(), &progress);
+        left = progress.UserData0();
+    }
+    EXPECT_TRUE(CProgress::TerminateDefaultThread());
+    ASSERT_EQ(result, kErrNone);
+    EXPECT_EQ(left, 0);
+    ASSERT_FALSE(gTexts.empty());
+    EXPECT_EQ(gTexts[0].message, "20-");
+    EXPECT_EQ(gTexts[0].detail, "14-");
+    bool timeLeft = false;
+    bool antiAliasing = false;
+    for (const SProgressText& t : gTexts) {
+        // The time left, [d:][h:]mm:ss, with the time taken beside it.
+        if (t.message.size() > 2 && t.message.compare(0, 2, "20") == 0 && t.message[2] != '-') {
+            timeLeft = true;
+            EXPECT_NE(t.message.find(':'), std::string::npos) << t.message;
+            EXPECT_EQ(t.detail.compare(0, 2, "14"), 0) << t.detail;
+        }
+        if (t.message == "Anti-aliasing the picture...") {
+            antiAliasing = true;
+            EXPECT_EQ(t.detail.compare(0, 2, "12"), 0) << t.detail;
+            EXPECT_EQ(t.detail.back(), '%') << t.detail;
+        }
+    }
+    EXPECT_TRUE(timeLeft);
+    EXPECT_TRUE(antiAliasing);
+    // Each part counts up to 100.
+    ASSERT_FALSE(gPercents.empty());
+    for (const bool part : {false, true}) {
+        int32_t last = -1;
+        for (const auto& [aa, percent] : gPercents)
+            if (aa == part) {
+                EXPECT_GT(percent, last);
+                last = percent;
+            }
+        EXPECT_EQ(last, 100) << part;
+    }
 }
 
 TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItself)

@@ -1,5 +1,6 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/render/passes/RenderHooks.h"
 #include "application/terrain/blob/3dTinyObject.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
@@ -192,6 +193,37 @@ TEST_F(TreeTest, ADuplicateSharesTheBodyAndCopiesTheLeafMaterial)
     EXPECT_EQ(m_table.Count(), 1u);
     DisposeSceneObject(copy);
     EXPECT_EQ(tree.TreeData()->RefCount(), 1);
+}
+
+TEST_F(TreeTest, TheLeafMaterialFollowsItsKeysExceptWhileAMovieRenders)
+{
+    C3dTree tree;
+    bool changed = false;
+    // Without a leaf material there is only the object to evaluate.
+    EXPECT_EQ(tree.EvaluateAt(5, changed, -1), 0);
+    C3dMaterial* leaves = C3dMaterial::CreateDefault();
+    ASSERT_NE(leaves, nullptr);
+    tree.SetLeafMaterial(leaves);
+    const int32_t c = C3dMaterial::kDiffuse;
+    leaves->ValueComponent(c).a = 0;
+    ASSERT_EQ(leaves->AddKey(0, changed, c), 0);
+    leaves->ValueComponent(c).a = 1;
+    ASSERT_EQ(leaves->AddKey(10, changed, c), 0);
+    struct Case {
+        uint32_t renderState;
+        double time;
+        float value;
+    };
+    for (const Case row : {Case {kRenderStateMovie, 2.5, 1.0f}, Case {0, 2.5, 0.25f},
+             Case {kRenderStateMovie, 7.5, 0.25f}, Case {0x2, 7.5, 0.75f}}) {
+        SCOPED_TRACE(testing::Message() << row.renderState << " at " << row.time);
+        RenderState = row.renderState;
+        changed = false;
+        EXPECT_EQ(tree.EvaluateAt(row.time, changed, -1), 0);
+        EXPECT_FLOAT_EQ(leaves->ValueComponent(c).a, row.value);
+        EXPECT_EQ(changed, (row.renderState & kRenderStateMovie) == 0);
+    }
+    RenderState = 0;
 }
 
 namespace {
