@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <limits>
 #include <exception>
 #include <memory>
 #include <new>
@@ -83,11 +85,9 @@ enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
 struct SWorkerSlot {
     std::unique_ptr<CRenderWorker> worker;
     CRenderStats stats;
-    // The first position of the run in hand, and where a stopped run was left.
+    // The first position of the run in hand.
     SPos runStart;
     bool busy = false;
-    SPos left;
-    bool stopped = false;
 };
 
 // What the workers of one render share. Fields below the lock line change only under the worker
@@ -218,21 +218,16 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
         }
         if (count == 0)
             break;
-        for (int32_t i = 0; i < count; ++i) {
-            if (s->stop.load(std::memory_order_acquire)) {
-                const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
-                slot->left = run[i];
-                slot->stopped = true;
-                break;
-            }
+        // A run taken is always finished, so that a stop leaves exactly the positions before the
+        // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
+        for (int32_t i = 0; i < count; ++i)
             Visit(*s, *slot, run[i]);
-        }
     }
     if (s->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
         s->finished.release();
 }
 
-// The earliest position not finished: the next to hand out, a run in hand, or one left by a stop.
+// The earliest position not finished: the next to hand out or the first of a run in hand.
 SPos EarliestUnfinished(SShared& s)
 {
     const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
@@ -242,8 +237,6 @@ SPos EarliestUnfinished(SShared& s)
     for (const SWorkerSlot& slot : s.slots) {
         if (slot.busy && Before(slot.runStart, earliest))
             earliest = slot.runStart;
-        if (slot.stopped && Before(slot.left, earliest))
-            earliest = slot.left;
     }
     return earliest;
 }
@@ -252,6 +245,25 @@ uint32_t TracedPixels(SShared& s)
 {
     const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
     return s.parm.m_stats.m_nPixels;
+}
+
+// Sets the progress message with user data 0 pointing to detail for the call.
+void SetProgressTexts(CProgress* progress, const char* message, const char* detail)
+{
+    if (progress == nullptr)
+        return;
+    progress->SetUserData0(reinterpret_cast<intptr_t>(detail));
+    static_cast<void>(progress->SetMessage(message));
+    progress->SetUserData0(0);
+}
+
+// prefix and the seconds in the form of the render report ([d:][h:]mm:ss).
+void FormatSeconds(char* text, size_t size, const char* prefix, int64_t seconds)
+{
+    CRenderStats t;
+    t.SetElapsed(uint32_t(std::clamp<int64_t>(seconds, 0, std::numeric_limits<uint32_t>::max())));
+    std::snprintf(text, size, "%s", prefix);
+    t.FormatElapsed(text, size);
 }
 
 // The calling thread's view of a render: display, percentage and abort.
@@ -269,6 +281,10 @@ struct SMain {
     CTimer displayTimer;
     CTimer pollTimer;
     int32_t shownTo = 0;
+    CProgress* progress = nullptr;
+    // The anti-aliasing pass's message, and the seconds since the pixel pass began.
+    const char* antiAliasMessage = "";
+    CTimer passTimer;
     // An abort noticed after the workers had finished a phase stops the render before the next one.
     bool aborted = false;
 };
@@ -301,6 +317,31 @@ void ShowFinished(SShared& s, SMain& m, const SPos& earliest, int32_t passTop, b
         RenderPercent = percent;
         RenderNotifyProgress(!pixels);
     }
+    if (m.progress == nullptr)
+        return;
+    char message[64];
+    char detail[64];
+    message[0] = detail[0] = '\0';
+    if (!pixels) {
+        std::snprintf(detail, sizeof detail, "12%ld%%", long(percent));
+        SetProgressTexts(m.progress, m.antiAliasMessage, detail);
+        return;
+    }
+    // The time left is shown with the last two bands of a pass.
+    if (int64_t(done) + s.size < r.bottom) {
+        SetProgressTexts(m.progress, "", nullptr);
+        return;
+    }
+    const uint32_t traced = TracedPixels(s);
+    if (traced == 0)
+        return;
+    const int64_t remaining = RemainingRenderSeconds(m.passTimer.DeltaSeconds(), m.unrendered, traced);
+    if (remaining <= 0)
+        return;
+    if (s.size > 1)
+        FormatSeconds(message, sizeof message, "20", remaining);
+    FormatSeconds(detail, sizeof detail, "14", m.progress->ElapsedSeconds());
+    SetProgressTexts(m.progress, message, detail);
 }
 
 // Runs the phase over the walk on every worker; stops them on an abort (when abortable). True when
@@ -313,10 +354,8 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
         return false;
     }
     s.stop.store(false, std::memory_order_release);
-    for (SWorkerSlot& slot : s.slots) {
+    for (SWorkerSlot& slot : s.slots)
         slot.busy = false;
-        slot.stopped = false;
-    }
     m.shownTo = s.walk.top;
     std::vector<std::thread> threads;
     s.running.store(uint32_t(s.slots.size()), std::memory_order_release);
@@ -488,11 +527,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     RestartDamagedRenderState(parm, clipped);
     if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
         return kErrNotHandled;
-    if (progress != nullptr) {
-        progress->SetUserData0(reinterpret_cast<intptr_t>("14-"));
-        static_cast<void>(progress->SetMessage("20-"));
-        progress->SetUserData0(0);
-    }
+    SetProgressTexts(progress, "20-", "14-");
     RenderPercent = 0;
     if (!usable)
         return kErrMemory;
@@ -526,6 +561,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     m.unrendered = unmarked < 0 ? m.total : uint32_t(unmarked);
     m.displayTimer.RememberTicks();
     m.pollTimer.RememberTicks();
+    m.progress = progress;
     const CRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
     RenderNotifyStart();
@@ -555,6 +591,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         s.size = size;
         s.mask = mask;
         s.skip = !firstPass && mask != 0;
+        m.passTimer.RememberSeconds();
         const bool complete = RunPhase(s, m, true, stoppedAt);
         if (full && inlineAntiAlias) {
             // The tests of the positions finished, reading the pixels as they are now.
@@ -593,8 +630,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
             RenderNotifyEnd();
             return code;
         }
-        if (progress != nullptr)
-            static_cast<void>(progress->SetMessage(message));
+        m.antiAliasMessage = message;
         if (!CopyImage(*image, copyImage, copyNav)) {
             RenderNotifyEnd();
             return kErrMemory;

@@ -6,9 +6,10 @@
 // state and statistics (summed into the set-up's), so no pixel depends on which worker traced it.
 // Anti-aliasing reads only final pixels: after the pixel passes (or, inline, after the full pass)
 // the image is copied, and the workers test from the copy and write to the image. Only the calling
-// thread polls for abort, calls the hooks and shows bands that every worker has finished; a stop
-// stores the earliest unfinished position, so a render resumed on any number of workers (or on the
-// main thread) ends with the same bytes.
+// thread polls for abort, calls the hooks and shows bands that every worker has finished. On a stop
+// the workers finish the runs they hold, so the positions done are exactly those before the one
+// stored, and a render resumed on any number of workers (or on the main thread) ends with the same
+// bytes.
 #pragma once
 
 #include "application/render/Forward.h"
