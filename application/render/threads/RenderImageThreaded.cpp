@@ -41,7 +41,7 @@
 namespace {
 
 // Positions a worker takes per lock.
-constexpr int32_t kRunLength = 8;
+constexpr int32_t kRunLength = 32;
 constexpr uint32_t kPollTicks = 30;
 constexpr uint32_t kDisplayTicks = 20;
 constexpr auto kMainWait = std::chrono::milliseconds(50);
