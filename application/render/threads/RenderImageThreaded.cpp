@@ -29,8 +29,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -631,6 +631,8 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
             return code;
         }
         m.antiAliasMessage = message;
+        // The pass counts its own percentage from 0.
+        RenderPercent = 0;
         if (!CopyImage(*image, copyImage, copyNav)) {
             RenderNotifyEnd();
             return kErrMemory;
