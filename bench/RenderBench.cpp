@@ -170,7 +170,6 @@ void Landscape(benchmark::State& state)
     const uint32_t workers = uint32_t(state.range(0));
     const CiRect whole(0, 0, kHeight, kWidth);
     uint64_t antiAliasRays = 0;
-    uint64_t rays = 0;
     for (auto _ : state) {
         state.PauseTiming();
         static_cast<void>(scene.image->SetIVs(uint32_t(0)));
@@ -183,7 +182,6 @@ void Landscape(benchmark::State& state)
         }
         // Seven rays for each supersampled pixel.
         antiAliasRays += 7 * uint64_t(scene.parm.m_stats.m_nAntiAliased);
-        rays += uint64_t(scene.parm.m_stats.m_nPrimaryRays) + scene.parm.m_stats.m_nShadowRays;
     }
     state.counters["AA/rays per pixel"]
         = benchmark::Counter(double(antiAliasRays) / (double(kWidth) * kHeight * double(state.iterations())));
