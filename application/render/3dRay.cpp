@@ -119,7 +119,7 @@ bool C3dRay::NextMedium(C3dObject*& medium, C3dObject*& member) const
     member = nullptr;
     if (m_pHitObject == nullptr)
         return false;
-    if (!m_pHitObject->IsRayInside()) {
+    if (!m_pHitObject->IsRayInside(*this)) {
         medium = m_pHitObject;
         member = m_pHitMember != nullptr && m_pEnteredMember != nullptr ? m_pEnteredMember : m_pHitMember;
         return true;
@@ -130,7 +130,7 @@ bool C3dRay::NextMedium(C3dObject*& medium, C3dObject*& member) const
     for (const C3dRay* ray = this; ray != nullptr; ray = ray->m_pParent) {
         if (ray->m_pHitObject != leaving || ray->m_pMedium == leaving)
             continue;
-        if (ray->m_pMedium == nullptr || ray->m_pMedium->IsRayInside()) {
+        if (ray->m_pMedium == nullptr || ray->m_pMedium->IsRayInside(*this)) {
             medium = ray->m_pMedium;
             member = ray->m_pMediumMember;
             return false;
@@ -154,7 +154,7 @@ void C3dRay::UpdateMediumStack() const
 {
     if (m_pHitObject == nullptr || m_pWorker == nullptr)
         return;
-    if (m_pHitObject->IsRayInside())
+    if (m_pHitObject->IsRayInside(*this))
         static_cast<void>(m_pWorker->m_workStack.Push(m_pHitObject, m_pHitMember));
     else
         static_cast<void>(m_pWorker->m_workStack.Remove(m_pHitObject, m_pHitMember));

@@ -38,10 +38,10 @@ uint32_t EnvFlags(const C3dRaytraceParm* parm)
     return parm != nullptr && parm->m_pEnv != nullptr ? parm->m_pEnv->m_nFlags : 0;
 }
 
-void Pass(C3dObject* object, int32_t by)
+void Pass(const C3dRay& ray, C3dObject* object, int32_t by)
 {
     if (object != nullptr)
-        object->SetRayCrossings(object->RayCrossings() + by);
+        object->SetRayCrossings(ray, object->RayCrossings(ray) + by);
 }
 
 C3dMaterial* MaterialOf(C3dObject* object, C3dObject* member)
@@ -148,7 +148,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
     const bool cache = (env & kEnvLightCache) != 0 && m_pShadowNode != nullptr;
     for (int32_t i = 0; i < n; ++i) {
         if (inside) {
-            Pass(hitObject, 1);
+            Pass(*this, hitObject, 1);
             UpdateMediumStack();
         }
         C3dRay child(*this, start, l, {1, 1, 1}, {1, 1, 1}, nearEnd, farEnd, medium, member, m_nSample);
@@ -186,7 +186,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
                 m_pShadowNode->SetBlocker(uint32_t(lightIndex), m_nTreeSerial, child.m_pBlocker);
         }
         if (inside) {
-            Pass(hitObject, -1);
+            Pass(*this, hitObject, -1);
             UpdateMediumStack();
         }
     }
@@ -409,10 +409,10 @@ void C3dRay::AddRefraction(const C3dIllumModel& model, C3dMaterial::SShadeParms&
     if (m_pShadowNode == nullptr || !m_pShadowNode->TransmissionChild())
         return;
     child.m_pShadowNode = m_pShadowNode->Transmission();
-    Pass(m_pHitObject, 1);
+    Pass(*this, m_pHitObject, 1);
     UpdateMediumStack();
     child.Trace(0, nullptr);
-    Pass(m_pHitObject, -1);
+    Pass(*this, m_pHitObject, -1);
     UpdateMediumStack();
     C3dColor add = child.m_color;
     add.MulFloat3Components(child.m_weight);

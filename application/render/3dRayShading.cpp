@@ -79,21 +79,21 @@ bool IsSelectedInTree(C3dObject* object)
     return false;
 }
 
-// Raises (by +1) or lowers (-1) the object's pass counter.
-void Pass(C3dObject* object, int32_t by)
+// Raises (by +1) or lowers (-1) the crossing count the ray's worker keeps for the object.
+void Pass(const C3dRay& ray, C3dObject* object, int32_t by)
 {
     if (object != nullptr)
-        object->SetRayCrossings(object->RayCrossings() + by);
+        object->SetRayCrossings(ray, object->RayCrossings(ray) + by);
 }
 
 } // namespace
 
 void C3dRay::TraceContinuation(C3dRay& child, int32_t cacheState, C3dObject* cacheObject)
 {
-    Pass(m_pHitObject, 1);
+    Pass(*this, m_pHitObject, 1);
     UpdateMediumStack();
     child.Trace(cacheState, cacheObject);
-    Pass(m_pHitObject, -1);
+    Pass(*this, m_pHitObject, -1);
     UpdateMediumStack();
 }
 
@@ -365,7 +365,7 @@ void C3dRay::ShadeSurface(C3dMaterial& material, SShadeParms& r, C3dObject* shad
             member, m_nSample);
         child.m_bExitKnown = 0;
         Continue(child);
-        if (m_pHitObject->IsRayInside()) {
+        if (m_pHitObject->IsRayInside(*this)) {
             // The exit of a see-through solid: tell the ray that entered it where the chain left.
             for (C3dRay* ray = this; ray->m_pParent != nullptr; ray = ray->m_pParent) {
                 const C3dVector& a = ray->m_direction;
@@ -429,14 +429,14 @@ void C3dRay::ShadeLightRayHit(C3dMaterial& material, SShadeParms& r, C3dObject* 
         if ((r.flags & kMatThin) != 0)
             c = AddFloat3(c, MulFloat3Scalar(SubFloat3({1, 1, 1}, c), float(t)));
         if ((r.flags & kMatBehind) != 0
-            && (!m_pHitObject->IsRayInside() || (m_pParent != nullptr && m_pParent->m_bLightRay != 0)))
+            && (!m_pHitObject->IsRayInside(*this) || (m_pParent != nullptr && m_pParent->m_bLightRay != 0)))
             passThrough = true;
     }
     if (!passThrough) {
         if ((r.flags & kMatThick) != 0) {
             t = 1;
             c = {1, 1, 1};
-            if (m_pHitObject->IsRayInside() || !shading->IsSolid()) {
+            if (m_pHitObject->IsRayInside(*this) || !shading->IsSolid()) {
                 const double d = r.trans;
                 r.trans = 0;
                 C3dRay* entry = this;

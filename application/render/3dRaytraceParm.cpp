@@ -419,6 +419,9 @@ bool C3dRaytraceParm::SetCameraRayMedium(C3dRay& ray) const
     C3dObjectStack& stack = ray.m_pWorker->m_workStack;
     if (!stack.CopyFrom(m_insideStack) || stack.Count() == 0)
         return true;
+    // Every camera ray starts from the same marks, whatever the worker traced before.
+    for (int32_t i = 0; i < stack.Count(); ++i)
+        stack[i].object->SetRayCrossings(ray, 0);
     const bool several = stack.Count() > 1;
     CHitTable hits(CDynParms(0, 8));
     for (int32_t i = stack.Count() - 1; i >= 0; --i) {
@@ -452,7 +455,7 @@ bool C3dRaytraceParm::SetCameraRayMedium(C3dRay& ray) const
         ray.m_pMedium = top->object;
         ray.m_pMediumMember = top->member;
         for (int32_t i = 0; i < stack.Count(); ++i)
-            stack[i].object->SetRayCrossings(1);
+            stack[i].object->SetRayCrossings(ray, 1);
     }
     return true;
 }

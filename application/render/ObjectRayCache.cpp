@@ -30,6 +30,11 @@ uint32_t CObjectRayCache::AcquireSlot()
     return pool.next++;
 }
 
+uint32_t CObjectRayCache::SlotLimit()
+{
+    return Pool().next;
+}
+
 void CObjectRayCache::ReleaseSlot(uint32_t slot)
 {
     try {

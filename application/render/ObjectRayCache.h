@@ -1,9 +1,10 @@
 // What one render worker remembers about one object for the ray it traces: the last ray that missed
-// the object, the last ray whose nearest hit lies beyond the step it was asked for, and that deferred
-// hit. Accelerators ask an object for the same ray once per cell they walk; the cache lets the object
-// solve the ray once. Each worker keeps its own caches (CRenderWorker::RayCache), indexed by the
-// object's slot number, so that workers never share one. A cache belongs to one object: a slot
-// number given back and drawn again by another object finds its cache reset.
+// the object, the last ray whose nearest hit lies beyond the step it was asked for, that deferred
+// hit, and how often the worker's current ray tree has passed into the object. Accelerators ask an object for
+// the same ray once per cell they walk; the cache lets the object solve the ray once. Each worker keeps its
+// own caches (CRenderWorker::RayCache), indexed by the object's slot number, so that workers never share one.
+// A cache belongs to one object: a slot number given back and drawn again by another object finds its cache
+// reset.
 #pragma once
 
 #include "application/math/3dVector.h"
@@ -18,6 +19,8 @@ public:
     static uint32_t AcquireSlot();
     // Hands number back for the next object.
     static void ReleaseSlot(uint32_t slot);
+    // One past the highest slot number drawn so far (main thread).
+    static uint32_t SlotLimit();
 
     bool HoldsMiss(uint64_t serial) const { return m_bMiss != 0 && m_nMissSerial == serial; }
     bool HoldsHit(uint64_t serial) const { return m_bHit != 0 && m_nHitSerial == serial; }
@@ -33,6 +36,8 @@ public:
     }
 
     const void* m_pOwner = nullptr; // the object the entries were made for
+    // The worker's crossing count of the object (C3dObject::RayCrossings).
+    int32_t m_nCrossings = 0;
     uint64_t m_nMissSerial = 0;
     uint64_t m_nHitSerial = 0;
     uint8_t m_bMiss = 0;

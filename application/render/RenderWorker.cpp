@@ -49,7 +49,16 @@ bool CRenderWorker::Prepare(const C3dRaytraceParm& parm, uint32_t lightCount)
     std::copy(std::begin(parm.m_sampleOrder), std::end(parm.m_sampleOrder), std::begin(m_sampleOrder));
     const bool stack = m_workStack.CopyFrom(parm.m_insideStack);
     const bool cache = m_shadowCache.Reset(0, lightCount);
-    return stack && cache;
+    bool caches = true;
+    try {
+        if (m_caches.size() < CObjectRayCache::SlotLimit())
+            m_caches.resize(CObjectRayCache::SlotLimit());
+    } catch (const std::bad_alloc&) {
+        caches = false;
+    }
+    for (CObjectRayCache& entry : m_caches)
+        entry.m_nCrossings = 0;
+    return stack && cache && caches;
 }
 
 void CRenderWorker::BeginPixel(const C3dRaytraceParm& parm, int32_t column, int32_t row, uint32_t kind)

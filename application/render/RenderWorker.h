@@ -36,8 +36,8 @@ public:
     CObjectRayCache* RayCache(uint32_t slot, const void* owner);
 
     // Ready for a render of parm: the sample order from the set-up's, the working object stack
-    // from the objects that contain the eye, the shadow cache reset for lightCount lights. False
-    // when memory runs out.
+    // from the objects that contain the eye, the shadow cache reset for lightCount lights, a ray
+    // cache for every object with every crossing count 0. False when memory runs out.
     bool Prepare(const C3dRaytraceParm& parm, uint32_t lightCount);
 
     // Before the rays of one pixel: the random stream seeded from the position and the sample kind,

@@ -165,7 +165,7 @@ public:
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     // Strictly inside the body.
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return true; }

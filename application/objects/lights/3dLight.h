@@ -151,7 +151,7 @@ public:
     void Normal(const CHitRecord&, C3dVector& normal) override { normal.Clear(); }
     void SnapToSurface(C3dVector&) override { }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     bool IsClosed() override { return true; }
     bool KeepsCrossingCount() override { return true; }
     bool IsUnbounded() override { return (Flags2() & kLightInfinite) != 0; }

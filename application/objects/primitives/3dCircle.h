@@ -35,7 +35,7 @@ public:
     // One crossing of the disc, and with closeVolume an invisible one kClosingGap behind it.
     bool LineCrossings(C3dRay& ray, CHitTable& hits, bool closeVolume) override;
     double InsideDepth(const C3dVector&) override { return 1; }
-    bool IsRayInside() override { return false; }
+    bool IsRayInside(const C3dRay&) override { return false; }
     bool Contains(const C3dVector&) override { return false; }
     bool IsClosed() override { return false; }
     bool IsUnbounded() override { return false; }

@@ -39,7 +39,7 @@ public:
     double InsideDepth(const C3dVector&) override { return 1; }
     // Below the plane, and only while the object is a boolean member.
     bool Contains(const C3dVector& point) override;
-    bool IsRayInside() override { return false; }
+    bool IsRayInside(const C3dRay&) override { return false; }
     bool IsClosed() override { return false; }
     bool IsUnbounded() override { return true; }
     bool IsSolid() override { return false; }

@@ -37,7 +37,7 @@ public:
     bool LineCrossings(C3dRay& ray, CHitTable& hits, bool closeVolume) override;
     double InsideDepth(const C3dVector&) override { return 1; }
     bool Contains(const C3dVector&) override { return false; }
-    bool IsRayInside() override { return false; }
+    bool IsRayInside(const C3dRay&) override { return false; }
     bool IsClosed() override { return false; }
     bool IsUnbounded() override { return (Flags3() & kUnbounded) != 0; }
     bool IsSolid() override { return false; }

@@ -1,5 +1,6 @@
 #include "application/render/passes/RenderPass.h"
 
+#include "application/render/3dEnv.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRay.h"
@@ -10,6 +11,8 @@
 #include "application/render/passes/AntiAlias.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
+#include "application/render/threads/RenderImageThreaded.h"
+#include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/Progress.h"
@@ -262,6 +265,7 @@ int32_t RunPasses(SPassState& s, int32_t size, int32_t mask, int32_t c0, int32_t
                 }
                 if (inlineTest)
                     InlineAntiAlias(s, x, y);
+                static_cast<void>(RenderPausePoint());
             }
             if (s.progressive && ShowBand(s, y, size, passTop))
                 return Interrupt(s, size, mask, width, y - r.top);
@@ -284,7 +288,12 @@ int32_t RunPasses(SPassState& s, int32_t size, int32_t mask, int32_t c0, int32_t
 int32_t RenderPass(bool progressive, C3dRaytraceParm& parm, const CiRect& region, const CiRect& source,
     const CiRect& destination, CProgress* progress)
 {
-    return RenderImagePass(progressive, parm, region, source, destination, progress);
+    if (C3dEnv::ProcessorCount() > 1)
+        return RenderImageThreaded(progressive, parm, region, source, destination, progress);
+    SetRenderRunning(true);
+    const int32_t result = RenderImagePass(progressive, parm, region, source, destination, progress);
+    SetRenderRunning(false);
+    return result;
 }
 
 bool RestartDamagedRenderState(C3dRaytraceParm& parm, const CiRect& region)

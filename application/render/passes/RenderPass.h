@@ -33,7 +33,8 @@ constexpr uint32_t kPixelIdMask = 0x3f000000u;
 constexpr int32_t kPixelIdShift = 24;
 constexpr uint32_t kPixelColorMask = 0x00ffffffu;
 
-// Renders the region of the set-up's raster image. progressive asks for the coarse-to-fine passes
+// Renders the region of the set-up's raster image, on worker threads (RenderImageThreaded, the
+// same bytes) when the machine has more than one processor. progressive asks for the coarse-to-fine passes
 // with display on the raster's canvas; a call that is not progressive runs the half and full
 // passes only and never displays. source and destination are the image and canvas rectangles of a
 // display. Results: 0 complete; 24 interrupted (resume state stored); 26 already complete (nothing

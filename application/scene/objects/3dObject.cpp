@@ -121,6 +121,20 @@ CObjectRayCache* C3dObject::RayCache(const C3dRay& ray) const
     return ray.m_pWorker ? ray.m_pWorker->RayCache(m_rayCacheSlot, this) : nullptr;
 }
 
+int32_t C3dObject::RayCrossings(const C3dRay& ray) const
+{
+    const CObjectRayCache* cache = RayCache(ray);
+    return cache ? cache->m_nCrossings : m_rayCrossings;
+}
+
+void C3dObject::SetRayCrossings(const C3dRay& ray, int32_t count)
+{
+    if (CObjectRayCache* cache = RayCache(ray))
+        cache->m_nCrossings = count;
+    else
+        m_rayCrossings = count;
+}
+
 // ---- C3dBase and C3dAnimBase
 
 int32_t C3dObject::CopyTo(C3dBase& other) const

@@ -287,7 +287,8 @@ public:
     virtual double ReservedWeight() = 0;
     // How strongly a ray that meets the object glows when its material carries the light flag.
     virtual double GlowFactor(C3dRay&) { return 1; }
-    virtual bool IsRayInside() = 0;
+    // Whether the ray is inside the object: the parity of the crossing count of the ray's worker.
+    virtual bool IsRayInside(const C3dRay& ray) = 0;
     virtual bool Contains(const C3dVector& point) = 0;
     virtual bool IsClosed() = 0;
     virtual bool KeepsCrossingCount() = 0;
@@ -424,8 +425,13 @@ public:
     void SetPathParameter(float parameter) { m_pathParameter = parameter; }
     int32_t FamilyExtra() const { return m_familyExtra; }
     void SetFamilyExtra(int32_t extra) { m_familyExtra = extra; }
+    // The object's own crossing count, which rays without a worker cache use.
     int32_t RayCrossings() const { return m_rayCrossings; }
     void SetRayCrossings(int32_t count) { m_rayCrossings = count; }
+    // The crossing count the ray's worker keeps for the object: raised and lowered around the
+    // continuations of the worker's ray trees, so that workers tracing at once never share it.
+    int32_t RayCrossings(const C3dRay& ray) const;
+    void SetRayCrossings(const C3dRay& ray, int32_t count);
     // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
     uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
     // The cache of the ray's worker for this object (its miss and hit marks and deferred hit); null

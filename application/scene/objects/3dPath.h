@@ -71,7 +71,7 @@ public:
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside() override { return false; }
+    bool IsRayInside(const C3dRay&) override { return false; }
     bool Contains(const C3dVector&) override { return false; }
     bool IsClosed() override { return false; }
     bool KeepsCrossingCount() override { return false; }

@@ -226,10 +226,10 @@ double C3dBlob::InsideDepth(const C3dVector& point)
     return state ? SumBlobField(point, state->m_hitGroup) : 0;
 }
 
-bool C3dBlob::IsRayInside()
+bool C3dBlob::IsRayInside(const C3dRay& ray)
 {
     const C3dBlob* prototype = Prototype();
-    return prototype && (prototype->RayCrossings() & 1) != 0;
+    return prototype && (prototype->RayCrossings(ray) & 1) != 0;
 }
 
 bool C3dBlob::Contains(const C3dVector& point)

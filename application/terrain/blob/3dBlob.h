@@ -70,7 +70,7 @@ public:
     // The summed field of the group of the last hit of worker 0.
     double InsideDepth(const C3dVector& point) override;
     double ReservedWeight() override { return 0; }
-    bool IsRayInside() override;
+    bool IsRayInside(const C3dRay& ray) override;
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return true; }
     bool KeepsCrossingCount() override { return false; }

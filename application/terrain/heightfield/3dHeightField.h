@@ -153,7 +153,7 @@ public:
     bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
     double InsideDepth(const C3dVector&) override { return 1.0; }
     double ReservedWeight() override { return 1.0; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return (m_ClosedSides & kAllSides) != 0; }
     bool KeepsCrossingCount() override { return true; }

@@ -115,7 +115,7 @@ public:
     bool SolidCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, true); }
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     bool Contains(const C3dVector&) override { return false; }
     bool IsClosed() override { return (Flags2() & kClosed) != 0; }
     bool KeepsCrossingCount() override { return true; }

@@ -72,7 +72,7 @@ public:
     bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
     double InsideDepth(const C3dVector&) override { return 0; }
     double ReservedWeight() override { return 0; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     // Whether a branch part holds the world point (leaves are not asked).
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return true; }

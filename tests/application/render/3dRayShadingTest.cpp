@@ -134,10 +134,10 @@ TEST_F(RayShading, RefractionRatioAcrossAGlassSurface)
 
     auto leaving = Camera({0, 0, 0}, {0, 0, 1});
     leaving->m_pMedium = &ball;
-    ball.SetRayCrossings(1);
+    ball.SetRayCrossings(*leaving, 1);
     ASSERT_TRUE(m_parm.m_pAccel->Query(*leaving));
     EXPECT_DOUBLE_EQ(leaving->RefractionRatio(medium, member), 1.5);
-    ball.SetRayCrossings(0);
+    ball.SetRayCrossings(*leaving, 0);
 
     // A far index of 0 gives the ratio 0, which refracts along the reversed normal.
     glass.SetRefraction(0);

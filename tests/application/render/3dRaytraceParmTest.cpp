@@ -247,8 +247,8 @@ TEST_F(RaytraceSetup, CameraRayInsideASphereInsideABox)
     ray->FindHits();
     EXPECT_EQ(ray->m_pMedium, &sphere);
     EXPECT_EQ(ray->m_pMediumMember, nullptr);
-    EXPECT_EQ(box.RayCrossings(), 1);
-    EXPECT_EQ(sphere.RayCrossings(), 1);
+    EXPECT_EQ(box.RayCrossings(*ray), 1);
+    EXPECT_EQ(sphere.RayCrossings(*ray), 1);
     int32_t it = 0;
     EXPECT_EQ(m_worker.m_workStack.Top(it)->object, &sphere);
     EXPECT_EQ(m_worker.m_workStack.Next(it)->object, &box);
@@ -329,7 +329,7 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     EXPECT_EQ(medium, &sphere);
     EXPECT_EQ(member, nullptr);
     // The continuation raises the pass counter and records the medium.
-    sphere.SetRayCrossings(1);
+    sphere.SetRayCrossings(*outside, 1);
     outside->UpdateMediumStack();
     EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     // Its child inside the sphere leaves it: back to the parent's open space.
@@ -339,12 +339,12 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     EXPECT_FALSE(inside.NextMedium(medium, member));
     EXPECT_EQ(medium, nullptr);
     EXPECT_EQ(member, nullptr);
-    sphere.SetRayCrossings(0);
+    sphere.SetRayCrossings(*outside, 0);
     outside->UpdateMediumStack();
     EXPECT_EQ(m_worker.m_workStack.Count(), 0);
     // A root ray leaving the sphere: the working stack answers, open space when it is empty.
-    sphere.SetRayCrossings(1);
     auto root = Ray({0, 0, 0}, {0, 0, 1});
+    sphere.SetRayCrossings(*root, 1);
     root->m_pMedium = &sphere;
     root->m_pHitObject = &sphere;
     medium = member = &box;
@@ -358,7 +358,7 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     ASSERT_TRUE(m_worker.m_workStack.Push(&sphere, nullptr));
     EXPECT_FALSE(root->NextMedium(medium, member));
     EXPECT_EQ(medium, &box);
-    sphere.SetRayCrossings(0);
+    sphere.SetRayCrossings(*root, 0);
 }
 
 TEST_F(RaytraceSetup, LensOfTheSetup)

@@ -25,6 +25,7 @@ public:
 
 class ShadingMaterial : public C3dMaterial {
 public:
+    using C3dMaterial::SetFlagWord;
     void SetRefraction(double index)
     {
         const float none[3] = {1, 1, 1};

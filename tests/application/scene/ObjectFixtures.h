@@ -32,7 +32,7 @@ public:
     bool AllCrossings(C3dRay&, CHitTable&) override { return false; }
     double InsideDepth(const C3dVector&) override { return 0; }
     double ReservedWeight() override { return 0; }
-    bool IsRayInside() override { return false; }
+    bool IsRayInside(const C3dRay&) override { return false; }
     bool Contains(const C3dVector& p) override
     {
         return p.x >= m_box.min.x && p.x <= m_box.max.x && p.y >= m_box.min.y && p.y <= m_box.max.y

@@ -61,7 +61,7 @@ public:
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
     double InsideDepth(const C3dVector&) override { return 0; }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside() override { return (RayCrossings() & 1) != 0; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     bool Contains(const C3dVector&) override { return false; }
     bool IsClosed() override { return true; }
     bool KeepsCrossingCount() override { return true; }

@@ -39,7 +39,9 @@ TEST_F(Disc, HitFromEitherSideWithTheUpwardNormal)
         EXPECT_DOUBLE_EQ(ray->m_eU, 0);
         EXPECT_DOUBLE_EQ(ray->m_eV, 1);
     }
-    EXPECT_FALSE(disc->IsRayInside());
+    auto ray = bench.Ray({0, 5, 0}, {0, -1, 0});
+    disc->SetRayCrossings(*ray, 1);
+    EXPECT_FALSE(disc->IsRayInside(*ray));
     EXPECT_FALSE(disc->Contains({0, 0, 0}));
     EXPECT_EQ(disc->InsideDepth({3, 3, 3}), 1);
 }

@@ -170,9 +170,11 @@ TEST_F(PlaneAndSlab, InsideTestsParametersAndBounds)
     EXPECT_TRUE(slab->IsUnbounded());
     EXPECT_FALSE(plane->IsSolid());
     EXPECT_TRUE(slab->IsSolid());
-    EXPECT_FALSE(plane->IsRayInside());
-    slab->SetRayCrossings(1);
-    EXPECT_TRUE(slab->IsRayInside());
+    auto inside = bench.Ray({0, 0.5, 0}, {1, 0, 0});
+    plane->SetRayCrossings(*inside, 1);
+    EXPECT_FALSE(plane->IsRayInside(*inside));
+    slab->SetRayCrossings(*inside, 1);
+    EXPECT_TRUE(slab->IsRayInside(*inside));
     EXPECT_EQ(plane->TriangleCount(), 1);
     EXPECT_EQ(slab->TriangleCount(), 2);
 }

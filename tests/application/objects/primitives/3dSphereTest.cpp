@@ -161,9 +161,16 @@ TEST_F(Sphere, ConstantAnswers)
     EXPECT_TRUE(sphere->KeepsCrossingCount());
     EXPECT_EQ(sphere->TriangleCount(), 256);
     EXPECT_EQ(sphere->ReservedWeight(), 1);
-    EXPECT_FALSE(sphere->IsRayInside());
+    // The parity of the count the ray's worker keeps, not of the object's own count.
+    auto ray = bench.Ray({0, 0, 0}, {0, 0, 1});
+    EXPECT_FALSE(sphere->IsRayInside(*ray));
     sphere->SetRayCrossings(3);
-    EXPECT_TRUE(sphere->IsRayInside());
+    EXPECT_FALSE(sphere->IsRayInside(*ray));
+    sphere->SetRayCrossings(*ray, 3);
+    EXPECT_TRUE(sphere->IsRayInside(*ray));
+    CRenderWorker other(1);
+    C3dRay otherRay(other, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 1, nullptr, nullptr, -1);
+    EXPECT_FALSE(sphere->IsRayInside(otherRay));
 }
 
 using SphereWireframe = SharedSpool;

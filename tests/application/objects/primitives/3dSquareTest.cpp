@@ -73,8 +73,9 @@ TEST_F(Square, ConstantsAndTheUnboundedFlag)
 {
     EXPECT_EQ(square->InsideDepth({0, 0, 0}), 1);
     EXPECT_FALSE(square->Contains({0, 0, 0}));
-    square->SetRayCrossings(1);
-    EXPECT_FALSE(square->IsRayInside());
+    auto ray = bench.Ray({0.5, 2, -0.5}, {0, -1, 0});
+    square->SetRayCrossings(*ray, 1);
+    EXPECT_FALSE(square->IsRayInside(*ray));
     EXPECT_FALSE(square->IsUnbounded());
     square->SetFlags3(C3dSquare::kUnbounded, true);
     EXPECT_TRUE(square->IsUnbounded());

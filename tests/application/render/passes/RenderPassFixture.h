@@ -103,7 +103,9 @@ protected:
     CiRect Whole() const { return CiRect(0, 0, kHeight, kWidth); }
     int32_t Render(bool progressive, const CiRect& region)
     {
-        return RenderPass(progressive, m_parm, region, Whole(), Whole(), nullptr);
+        // The one-thread pass: on several processors RenderPass hands the work to
+        // RenderImageThreaded, whose own tests compare it with this one.
+        return RenderImagePass(progressive, m_parm, region, Whole(), Whole(), nullptr);
     }
     // Renders to the end without interruption.
     int32_t Finish(bool progressive, const CiRect& region)

@@ -1,0 +1,657 @@
+#include "application/render/threads/RenderImageThreaded.h"
+
+#include "application/render/3dEnv.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRasterParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderStats.h"
+#include "application/render/RenderWorker.h"
+#include "application/render/passes/AntiAlias.h"
+#include "application/render/passes/RenderDisplay.h"
+#include "application/render/passes/RenderHooks.h"
+#include "application/render/passes/RenderPass.h"
+#include "application/render/threads/RenderPause.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/objects/3dObject.h"
+#include "framework/foundation/Progress.h"
+#include "framework/foundation/PxSemaphore.h"
+#include "framework/foundation/PxThread.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "platform/ThreadPriority.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Positions a worker takes per lock.
+constexpr int32_t kRunLength = 32;
+constexpr uint32_t kPollTicks = 30;
+constexpr uint32_t kDisplayTicks = 20;
+constexpr auto kMainWait = std::chrono::milliseconds(50);
+
+struct SPos {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+bool Before(const SPos& a, const SPos& b)
+{
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
+// The visit order of one pass: rows from top down by rowStep, each from the region's left (the first
+// row from firstX) by colStep; the checkerboard half pass starts its odd rows one column later.
+// Positions from end on are not visited.
+struct SWalk {
+    CiRect region;
+    int32_t top = 0;
+    int32_t firstX = 0;
+    int32_t rowStep = 1;
+    int32_t colStep = 1;
+    bool checker = false;
+    SPos end;
+
+    SPos First() const { return {firstX, top}; }
+    bool AtEnd(const SPos& p) const { return p.y >= region.bottom || !Before(p, end); }
+    void Advance(SPos& p) const
+    {
+        p.x += colStep;
+        if (p.x < region.right)
+            return;
+        p.y += rowStep;
+        p.x = region.left + (checker && ((p.y - top) & 1) != 0 ? 1 : 0);
+    }
+};
+
+enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
+
+struct SWorkerSlot {
+    std::unique_ptr<CRenderWorker> worker;
+    CRenderStats stats;
+    // The first position of the run in hand.
+    SPos runStart;
+    bool busy = false;
+};
+
+// What the workers of one render share. Fields below the lock line change only under the worker
+// semaphore; the rest is fixed while a phase runs.
+struct SShared {
+    SShared(C3dRaytraceParm& parm_, CImNavigator& nav_, const CiRect& region_)
+        : parm(parm_)
+        , nav(nav_)
+        , region(region_)
+    {
+    }
+
+    C3dRaytraceParm& parm;
+    CImNavigator& nav;
+    CImNavigator* copy = nullptr;
+    const CiRect& region;
+    C3dVector eye;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t flags = 0;
+    EPhase phase = EPhase::kPixels;
+    SWalk walk;
+    int32_t size = 1;
+    int32_t mask = 0;
+    bool skip = false;
+    std::atomic<bool> stop {false};
+    std::atomic<uint32_t> running {0};
+    std::binary_semaphore finished {0};
+    std::vector<SWorkerSlot> slots;
+    // Under the lock.
+    SPos next;
+};
+
+uint32_t& Word(const CImNavigator& nav, int32_t x, int32_t y)
+{
+    return *reinterpret_cast<uint32_t*>(nav.AtAbs(uint32_t(x), uint32_t(y)));
+}
+
+bool Dithered(uint32_t flags)
+{
+    return (flags & C3dEnvParm::kDithered) != 0;
+}
+
+bool Gamma(uint32_t flags)
+{
+    return (flags & C3dEnvParm::kRenderGamma) != 0;
+}
+
+void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
+{
+    const CiRect& r = s.region;
+    if (s.skip && ((p.y - r.top) & s.mask) == 0 && ((p.x - r.left) & s.mask) == 0)
+        return;
+    uint32_t& word = Word(s.nav, p.x, p.y);
+    if ((word & kPixelRendered) == 0) {
+        C3dObject* object = nullptr;
+        uint32_t traced
+            = TracePixel(s.parm, *slot.worker, slot.stats, s.eye, s.width, s.height, p.x, p.y, object);
+        if (object != nullptr) {
+            // The id table is the set-up's.
+            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+            traced |= PixelObjectBits(s.parm, object);
+        }
+        word = traced;
+    }
+    if (s.size > 1)
+        FillBlock(
+            s.nav, CiRect(p.y, p.x, std::min(p.y + s.size, r.bottom), std::min(p.x + s.size, r.right)), word);
+}
+
+// The pixels the one-thread full pass tests when it reaches p: those whose right, lower and
+// lower-right neighbours are final then.
+void InlineTests(SShared& s, SWorkerSlot& slot, const SPos& p)
+{
+    const CiRect& r = s.region;
+    const auto test = [&](int32_t x, int32_t y) {
+        AntiAliasPixel(
+            s.parm, *slot.worker, slot.stats, *s.copy, s.nav, s.eye, y, x, Dithered(s.flags), Gamma(s.flags));
+    };
+    const bool lastRow = p.y == r.bottom - 1;
+    const bool lastColumn = p.x == r.right - 1;
+    if (p.x > r.left && p.y > r.top)
+        test(p.x - 1, p.y - 1);
+    if (lastRow && p.x > r.left)
+        test(p.x - 1, p.y);
+    if (lastColumn && p.y > r.top)
+        test(p.x, p.y - 1);
+    if (lastRow && lastColumn)
+        test(p.x, p.y);
+}
+
+void Visit(SShared& s, SWorkerSlot& slot, const SPos& p)
+{
+    switch (s.phase) {
+    case EPhase::kPixels:
+        TracePosition(s, slot, p);
+        break;
+    case EPhase::kInlineAntiAlias:
+        InlineTests(s, slot, p);
+        break;
+    case EPhase::kAntiAlias:
+        AntiAliasPixel(s.parm, *slot.worker, slot.stats, *s.copy, s.nav, s.eye, p.y, p.x, Dithered(s.flags),
+            Gamma(s.flags));
+        break;
+    }
+}
+
+void WorkerBody(SShared* s, SWorkerSlot* slot)
+{
+    SysSetCurrentThreadPriority(CPxThread::SystemPriority(CPxThread::kBelowNormal));
+    SPos run[kRunLength];
+    for (;;) {
+        int32_t count = 0;
+        {
+            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+            s->parm.m_stats.Add(slot->stats);
+            slot->stats.Clear();
+            slot->busy = false;
+            if (!s->stop.load(std::memory_order_acquire))
+                for (; count < kRunLength && !s->walk.AtEnd(s->next); ++count) {
+                    run[count] = s->next;
+                    s->walk.Advance(s->next);
+                }
+            if (count > 0) {
+                slot->runStart = run[0];
+                slot->busy = true;
+            }
+        }
+        if (count == 0)
+            break;
+        // A run taken is always finished, so that a stop leaves exactly the positions before the
+        // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
+        for (int32_t i = 0; i < count; ++i)
+            Visit(*s, *slot, run[i]);
+    }
+    if (s->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        s->finished.release();
+}
+
+// The earliest position not finished: the next to hand out or the first of a run in hand.
+SPos EarliestUnfinished(SShared& s)
+{
+    const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+    SPos earliest = s.next;
+    if (s.walk.AtEnd(earliest))
+        earliest = {s.region.left, s.region.bottom};
+    for (const SWorkerSlot& slot : s.slots) {
+        if (slot.busy && Before(slot.runStart, earliest))
+            earliest = slot.runStart;
+    }
+    return earliest;
+}
+
+uint32_t TracedPixels(SShared& s)
+{
+    const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+    return s.parm.m_stats.m_nPixels;
+}
+
+// Sets the progress message with user data 0 pointing to detail for the call.
+void SetProgressTexts(CProgress* progress, const char* message, const char* detail)
+{
+    if (progress == nullptr)
+        return;
+    progress->SetUserData0(reinterpret_cast<intptr_t>(detail));
+    static_cast<void>(progress->SetMessage(message));
+    progress->SetUserData0(0);
+}
+
+// prefix and the seconds in the form of the render report ([d:][h:]mm:ss).
+void FormatSeconds(char* text, size_t size, const char* prefix, int64_t seconds)
+{
+    CRenderStats t;
+    t.SetElapsed(uint32_t(std::clamp<int64_t>(seconds, 0, std::numeric_limits<uint32_t>::max())));
+    std::snprintf(text, size, "%s", prefix);
+    t.FormatElapsed(text, size);
+}
+
+// The calling thread's view of a render: display, percentage and abort.
+struct SMain {
+    SMain(CRenderDisplay& display_, bool progressive_)
+        : display(display_)
+        , progressive(progressive_)
+    {
+    }
+
+    CRenderDisplay& display;
+    bool progressive = false;
+    uint32_t total = 0;
+    uint32_t unrendered = 0;
+    CTimer displayTimer;
+    CTimer pollTimer;
+    int32_t shownTo = 0;
+    CProgress* progress = nullptr;
+    // The anti-aliasing pass's message, and the seconds since the pixel pass began.
+    const char* antiAliasMessage = "";
+    CTimer passTimer;
+    // An abort noticed after the workers had finished a phase stops the render before the next one.
+    bool aborted = false;
+};
+
+// Shows the rows every worker has finished (below the row the earliest unfinished position
+// needs); the marker line only during the pixel passes, whose workers no longer touch those rows.
+void ShowFinished(SShared& s, SMain& m, const SPos& earliest, int32_t passTop, bool last)
+{
+    const CiRect& r = s.region;
+    const bool pixels = s.phase == EPhase::kPixels;
+    const int32_t done = std::min(last ? r.bottom : (pixels ? earliest.y : earliest.y - 1), r.bottom);
+    if (!m.progressive || done <= m.shownTo)
+        return;
+    const bool marker = pixels && done < r.bottom && done > r.top;
+    const CiRect line(done - 1, r.left, done, r.right);
+    if (marker)
+        InvertRect(s.nav, line);
+    m.display.Show(CiRect(pixels ? passTop : m.shownTo, r.left, done, r.right));
+    if (marker)
+        InvertRect(s.nav, line);
+    m.shownTo = done;
+    int32_t percent = 0;
+    if (pixels) {
+        const double traced = double(m.total - m.unrendered) + TracedPixels(s);
+        percent = m.total == 0 ? 100 : int32_t(std::clamp(traced / m.total * 100.0, 0.0, 100.0));
+    } else {
+        percent = int32_t(int64_t(done - r.top) * r.Width() * 100 / std::max<int64_t>(m.total, 1));
+    }
+    if (percent != RenderPercent) {
+        RenderPercent = percent;
+        RenderNotifyProgress(!pixels);
+    }
+    if (m.progress == nullptr)
+        return;
+    char message[64];
+    char detail[64];
+    message[0] = detail[0] = '\0';
+    if (!pixels) {
+        std::snprintf(detail, sizeof detail, "12%ld%%", long(percent));
+        SetProgressTexts(m.progress, m.antiAliasMessage, detail);
+        return;
+    }
+    // The time left is shown with the last two bands of a pass.
+    if (int64_t(done) + s.size < r.bottom) {
+        SetProgressTexts(m.progress, "", nullptr);
+        return;
+    }
+    const uint32_t traced = TracedPixels(s);
+    if (traced == 0)
+        return;
+    const int64_t remaining = RemainingRenderSeconds(m.passTimer.DeltaSeconds(), m.unrendered, traced);
+    if (remaining <= 0)
+        return;
+    if (s.size > 1)
+        FormatSeconds(message, sizeof message, "20", remaining);
+    FormatSeconds(detail, sizeof detail, "14", m.progress->ElapsedSeconds());
+    SetProgressTexts(m.progress, message, detail);
+}
+
+// Runs the phase over the walk on every worker; stops them on an abort (when abortable). True when
+// the walk was finished; false with the earliest unfinished position in stoppedAt.
+bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
+{
+    s.next = s.walk.First();
+    if (abortable && m.aborted) {
+        stoppedAt = s.next;
+        return false;
+    }
+    s.stop.store(false, std::memory_order_release);
+    for (SWorkerSlot& slot : s.slots)
+        slot.busy = false;
+    m.shownTo = s.walk.top;
+    std::vector<std::thread> threads;
+    s.running.store(uint32_t(s.slots.size()), std::memory_order_release);
+    for (SWorkerSlot& slot : s.slots) {
+        try {
+            threads.emplace_back(WorkerBody, &s, &slot);
+        } catch (const std::exception&) {
+            // The threads started take the whole walk; without any the calling thread does it.
+            if (s.running.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                s.finished.release();
+        }
+    }
+    if (threads.empty()) {
+        s.finished.acquire();
+        s.running.store(1, std::memory_order_release);
+        WorkerBody(&s, &s.slots.front());
+    }
+    do {
+        if (RenderPauseRequested()) {
+            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+            static_cast<void>(RenderPausePoint());
+        }
+        if (abortable && m.pollTimer.DeltaTicks() > kPollTicks) {
+            if (RenderAbortRequested()) {
+                m.aborted = true;
+                s.stop.store(true, std::memory_order_release);
+            }
+            m.pollTimer.RememberTicks();
+        }
+        if (m.displayTimer.DeltaTicks() > kDisplayTicks && !s.stop.load(std::memory_order_acquire)) {
+            ShowFinished(s, m, EarliestUnfinished(s), s.walk.top, false);
+            m.displayTimer.RememberTicks();
+        }
+    } while (!s.finished.try_acquire_for(kMainWait));
+    for (std::thread& thread : threads)
+        thread.join();
+    stoppedAt = EarliestUnfinished(s);
+    const bool complete = s.walk.AtEnd(stoppedAt);
+    if (complete)
+        ShowFinished(s, m, stoppedAt, s.walk.top, true);
+    return complete;
+}
+
+// The walk of the anti-aliasing tests from position (x, y) on, one pixel at a time.
+SWalk PixelWalk(const CiRect& region, int32_t x, int32_t y)
+{
+    SWalk walk;
+    walk.region = region;
+    walk.top = y;
+    walk.firstX = x;
+    walk.end = {region.left, region.bottom};
+    return walk;
+}
+
+class CRunningMark {
+public:
+    CRunningMark() { SetRenderRunning(true); }
+    ~CRunningMark() { SetRenderRunning(false); }
+    CRunningMark(const CRunningMark&) = delete;
+    CRunningMark& operator=(const CRunningMark&) = delete;
+};
+
+// Holds a spool table for the call; holds nothing without a table.
+class CTableHold {
+public:
+    explicit CTableHold(C3dBaseSpoolTable* table)
+        : m_table(table)
+        , m_held(table != nullptr && table->Hold())
+    {
+    }
+    ~CTableHold()
+    {
+        if (m_held)
+            static_cast<void>(m_table->Release());
+    }
+    CTableHold(const CTableHold&) = delete;
+    CTableHold& operator=(const CTableHold&) = delete;
+
+    bool IsValid() const { return m_table == nullptr || m_held; }
+    uint32_t Count() const { return m_held ? m_table->Count() : 0; }
+
+private:
+    C3dBaseSpoolTable* m_table;
+    bool m_held;
+};
+
+// The shape data of the scene's objects held for the render, so that no worker's query holds or
+// releases it on its own while others read it; objects whose data their owner holds stay so.
+class CShapeHold {
+public:
+    explicit CShapeHold(C3dObjectSpoolTable* table)
+    {
+        if (table == nullptr || !table->Hold())
+            return;
+        try {
+            for (uint32_t i = 0; i < table->Count(); ++i) {
+                auto* object = dynamic_cast<C3dObject*>(table->Entries()[i]);
+                if (object != nullptr && !object->IsShapeDataHeld() && object->HoldShapeData() == kErrNone
+                    && object->IsShapeDataHeld())
+                    m_held.push_back(object);
+            }
+        } catch (const std::bad_alloc&) {
+            // Objects not held here are held by their own queries.
+        }
+        static_cast<void>(table->Release());
+    }
+    ~CShapeHold()
+    {
+        for (C3dObject* object : m_held)
+            static_cast<void>(object->ReleaseShapeData());
+    }
+    CShapeHold(const CShapeHold&) = delete;
+    CShapeHold& operator=(const CShapeHold&) = delete;
+
+private:
+    std::vector<C3dObject*> m_held;
+};
+
+// A copy of the image as it stands, for the anti-aliasing tests to read; false when it cannot be
+// made or held.
+bool CopyImage(CImage& image, std::unique_ptr<CImage>& copy, std::optional<CImNavigator>& nav)
+{
+    nav.reset();
+    // The record allocator answers null when memory runs out.
+    copy.reset(
+        new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
+    if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
+        return false;
+    nav.emplace(copy.get());
+    return nav->IsValid();
+}
+
+int32_t Interrupt(C3dRaytraceParm& parm, int32_t size, int32_t mask, const CiRect& region, const SPos& at)
+{
+    parm.m_nRenderState = size;
+    parm.m_resume[0] = mask;
+    parm.m_resume[1] = at.x - region.left;
+    parm.m_resume[2] = at.y - region.top;
+    RenderNotifyEnd();
+    return kErrCancelled;
+}
+
+} // namespace
+
+int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region,
+    const CiRect& source, const CiRect& destination, CProgress* progress)
+{
+    const int32_t processors = C3dEnv::ProcessorCount();
+    return RenderImageThreaded(
+        progressive, parm, region, source, destination, progress, uint32_t(std::max(processors, 1)));
+}
+
+int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRect& region,
+    const CiRect& source, const CiRect& destination, CProgress* progress, uint32_t workers)
+{
+    workers = std::clamp<uint32_t>(workers, 1, CRenderWorker::kMaxWorkers);
+    C3dRasterParm* raster = parm.m_pRaster;
+    CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
+    std::optional<CImNavigator> nav;
+    if (image != nullptr && image->IsValid())
+        nav.emplace(image, nullptr, true, true);
+    const CTableHold lights(parm.m_pLights);
+    const bool usable = nav && nav->IsValid() && lights.IsValid() && parm.m_pViewgrid != nullptr;
+    const CiRect area = usable
+        ? CiRect::Intersection(region, CiRect(0, 0, int32_t(nav->TotalRows()), int32_t(nav->TotalX())))
+        : region;
+    const CiRect clipped = area.Empty() ? CiRect(area.top, area.left, area.top, area.left) : area;
+
+    RestartDamagedRenderState(parm, clipped);
+    if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
+        return kErrNotHandled;
+    SetProgressTexts(progress, "20-", "14-");
+    RenderPercent = 0;
+    if (!usable)
+        return kErrMemory;
+
+    C3dVector corner;
+    C3dVector eye;
+    parm.ComputeScreenPlane(corner, eye);
+    if (!parm.NoObjectAccepts(eye))
+        return kErrMemory;
+    SShared s(parm, *nav, clipped);
+    s.eye = eye;
+    s.width = int32_t(nav->TotalX());
+    s.height = int32_t(nav->TotalRows());
+    s.flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
+    const uint32_t lightSlots = std::max(lights.Count(), uint32_t(parm.m_lights.size()));
+    try {
+        s.slots.resize(workers);
+    } catch (const std::bad_alloc&) {
+        return kErrMemory;
+    }
+    for (uint32_t i = 0; i < workers; ++i) {
+        s.slots[i].worker.reset(new (std::nothrow) CRenderWorker(i));
+        if (!s.slots[i].worker || !s.slots[i].worker->Prepare(parm, lightSlots))
+            return kErrMemory;
+    }
+
+    CRenderDisplay display(*raster, source, destination, progressive);
+    SMain m(display, progressive);
+    m.total = uint32_t(clipped.Width()) * uint32_t(clipped.Height());
+    const int32_t unmarked = raster->CountUnmarkedPixels(clipped);
+    m.unrendered = unmarked < 0 ? m.total : uint32_t(unmarked);
+    m.displayTimer.RememberTicks();
+    m.pollTimer.RememberTicks();
+    m.progress = progress;
+    const CRunningMark running;
+    const CShapeHold shapes(parm.m_pObjects);
+    RenderNotifyStart();
+
+    const bool antiAlias = (s.flags & C3dEnvParm::kAntiAlias) != 0;
+    int32_t size = progressive ? parm.m_nRenderState : 1;
+    const bool inlineAntiAlias = antiAlias && (!progressive || size == 1);
+    int32_t mask = parm.m_resume[0];
+    const int32_t c0 = parm.m_resume[1];
+    const int32_t r0 = parm.m_resume[2];
+    std::unique_ptr<CImage> copyImage;
+    std::optional<CImNavigator> copyNav;
+    bool firstPass = true;
+    bool halfPass = true;
+    SPos stoppedAt;
+    while (size > 0) {
+        const bool full = size == 1 && !halfPass;
+        SWalk& walk = s.walk;
+        walk.region = clipped;
+        walk.top = clipped.top + (firstPass ? r0 : 0);
+        walk.firstX = clipped.left + (firstPass ? c0 : 0);
+        walk.rowStep = size;
+        walk.colStep = size == 1 && halfPass ? 2 : size;
+        walk.checker = size == 1 && halfPass;
+        walk.end = {clipped.left, clipped.bottom};
+        s.phase = EPhase::kPixels;
+        s.size = size;
+        s.mask = mask;
+        s.skip = !firstPass && mask != 0;
+        m.passTimer.RememberSeconds();
+        const bool complete = RunPhase(s, m, true, stoppedAt);
+        if (full && inlineAntiAlias) {
+            // The tests of the positions finished, reading the pixels as they are now.
+            if (!CopyImage(*image, copyImage, copyNav))
+                return Interrupt(parm, size, mask, clipped, walk.First());
+            s.copy = &*copyNav;
+            s.phase = EPhase::kInlineAntiAlias;
+            walk.end = complete ? SPos {clipped.left, clipped.bottom} : stoppedAt;
+            SPos testedTo;
+            const bool tested = RunPhase(s, m, complete, testedTo);
+            if (!complete)
+                return Interrupt(parm, size, mask, clipped, stoppedAt);
+            if (!tested)
+                return Interrupt(parm, size, mask, clipped, testedTo);
+        } else if (!complete) {
+            return Interrupt(parm, size, mask, clipped, stoppedAt);
+        }
+        if (size >= 2) {
+            mask = size - 1;
+            size /= 2;
+        } else if (halfPass) {
+            halfPass = false;
+        } else {
+            size = 0;
+        }
+        firstPass = false;
+    }
+    parm.m_nRenderState = 0;
+    parm.m_resume[0] = parm.m_resume[1] = parm.m_resume[2] = 0;
+
+    if (!inlineAntiAlias && antiAlias) {
+        RenderNotifyEnd();
+        RenderNotifyStart();
+        char message[64];
+        if (const int32_t code = AntiAliasMessage(message, sizeof message); code != kErrNone) {
+            RenderNotifyEnd();
+            return code;
+        }
+        m.antiAliasMessage = message;
+        // The pass counts its own percentage from 0.
+        RenderPercent = 0;
+        if (!CopyImage(*image, copyImage, copyNav)) {
+            RenderNotifyEnd();
+            return kErrMemory;
+        }
+        s.copy = &*copyNav;
+        s.phase = EPhase::kAntiAlias;
+        s.walk = PixelWalk(clipped, clipped.left + parm.m_resume[3], clipped.top + parm.m_resume[4]);
+        s.size = 1;
+        s.skip = false;
+        if (!RunPhase(s, m, true, stoppedAt)) {
+            parm.m_resume[3] = stoppedAt.x - clipped.left;
+            parm.m_resume[4] = stoppedAt.y - clipped.top;
+            RenderNotifyEnd();
+            RenderNotifyEnd();
+            return kErrCancelled;
+        }
+        RenderNotifyEnd();
+    }
+    parm.MarkFinished();
+    RenderNotifyEnd();
+    return kErrNone;
+}

@@ -1,0 +1,141 @@
+#include "application/render/threads/RenderImageThreaded.h"
+
+#include "application/render/threads/RenderPause.h"
+#include "framework/foundation/PxThread.h"
+#include "framework/foundation/ResultCodes.h"
+#include "tests/application/render/threads/ThreadedRenderFixture.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+struct SRenderResult {
+    std::vector<uint32_t> pixels;
+    uint32_t traced = 0;
+    uint32_t antiAliased = 0;
+};
+
+class RenderImageThreaded_ : public ThreadedRenderTest {
+protected:
+    void SetUp() override
+    {
+        ThreadedRenderTest::SetUp();
+        Scene();
+    }
+    SRenderResult RenderFresh(bool progressive, const CiRect& region, uint32_t workers)
+    {
+        Fresh();
+        EXPECT_EQ(Render(progressive, region, workers), kErrNone);
+        return {Pixels(), m_parm.m_stats.m_nPixels, m_parm.m_stats.m_nAntiAliased};
+    }
+};
+
+TEST_F(RenderImageThreaded_, EveryWorkerCountGivesTheBytesOfTheMainThreadPass)
+{
+    const CiRect regions[] = {Whole(), CiRect(3, 2, 20, 27)};
+    for (const CiRect& region : regions)
+        for (const bool progressive : {true, false}) {
+            SCOPED_TRACE(
+                testing::Message() << testing::PrintToString(region) << " progressive " << progressive);
+            const SRenderResult main = RenderFresh(progressive, region, 0);
+            EXPECT_EQ(main.traced, uint32_t(region.Width() * region.Height()));
+            EXPECT_GT(main.antiAliased, 0u);
+            for (const uint32_t workers : {1u, 2u, 3u, 8u}) {
+                SCOPED_TRACE(workers);
+                const SRenderResult threaded = RenderFresh(progressive, region, workers);
+                EXPECT_EQ(threaded.pixels, main.pixels);
+                EXPECT_EQ(threaded.traced, main.traced);
+                EXPECT_EQ(threaded.antiAliased, main.antiAliased);
+                EXPECT_EQ(m_parm.m_nRenderState, C3dRaytraceParm::kStateFinished);
+            }
+        }
+}
+
+TEST_F(RenderImageThreaded_, InterruptedOnEightAndResumedOnThreeEndsWithTheSameBytes)
+{
+    for (const bool progressive : {true, false}) {
+        const SRenderResult uninterrupted = RenderFresh(progressive, Whole(), 0);
+        // Stops in the coarse passes, the fine passes and the anti-aliasing.
+        for (const int32_t polls : {0, 1, 3, 6, 12}) {
+            SCOPED_TRACE(testing::Message() << "progressive " << progressive << " poll " << polls);
+            Fresh();
+            s_pollsLeft = polls;
+            int32_t code = Render(progressive, Whole(), 8);
+            s_pollsLeft = -1;
+            if (code == kErrCancelled) {
+                EXPECT_LE(m_parm.m_stats.m_nPixels, uninterrupted.traced);
+                code = Render(progressive, Whole(), 3);
+            }
+            ASSERT_EQ(code, kErrNone);
+            EXPECT_EQ(Pixels(), uninterrupted.pixels);
+        }
+    }
+}
+
+TEST_F(RenderImageThreaded_, AStopResumedOnTheMainThreadEndsWithTheSameBytes)
+{
+    const SRenderResult uninterrupted = RenderFresh(true, Whole(), 0);
+    Fresh();
+    s_pollsLeft = 2;
+    ASSERT_EQ(Render(true, Whole(), 8), kErrCancelled);
+    s_pollsLeft = -1;
+    ASSERT_EQ(Render(true, Whole(), 0), kErrNone);
+    EXPECT_EQ(Pixels(), uninterrupted.pixels);
+}
+
+// The pause asked for from another thread while the render runs.
+std::atomic<bool> gPaused {false};
+std::atomic<bool> gAsked {false};
+std::atomic<uint32_t> gPixelsAtPause {0};
+std::atomic<bool> gStill {true};
+const CRenderStats* gStats = nullptr;
+std::thread gPauser;
+
+bool StartPauser()
+{
+    if (gAsked.exchange(true))
+        return false;
+    gPauser = std::thread([] {
+        gPaused = PauseRender();
+        if (gPaused) {
+            // Nothing is traced while the pause lasts.
+            const uint32_t before = gStats->m_nPixels;
+            CPxThread::sleep(100);
+            gStill = gStats->m_nPixels == before;
+            ResumeRender();
+        }
+    });
+    // The request stands before the render goes on, so its next pause point pauses.
+    while (!RenderPauseRequested() && !gPaused)
+        CPxThread::doEvents();
+    return false;
+}
+
+TEST_F(RenderImageThreaded_, PauseRenderFromAnotherThreadPausesAndResumeEndsWithTheSameBytes)
+{
+    for (const uint32_t workers : {8u, 0u}) {
+        SCOPED_TRACE(workers);
+        const SRenderResult uninterrupted = RenderFresh(true, Whole(), 0);
+        Fresh();
+        gPaused = false;
+        gAsked = false;
+        gStill = true;
+        gStats = &m_parm.m_stats;
+        s_onPoll = &StartPauser;
+        SetRenderRunning(true);
+        const int32_t code = Render(true, Whole(), workers);
+        SetRenderRunning(false);
+        s_onPoll = nullptr;
+        ASSERT_TRUE(gPauser.joinable());
+        gPauser.join();
+        ASSERT_EQ(code, kErrNone);
+        EXPECT_TRUE(gPaused);
+        EXPECT_TRUE(gStill);
+        EXPECT_EQ(Pixels(), uninterrupted.pixels);
+    }
+    // Nothing to pause once no render runs.
+    EXPECT_FALSE(PauseRender());
+}
+
+} // namespace
