@@ -8,6 +8,7 @@
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
 #include "bench/BenchFramework.h"
+#include "tests/application/materials/OneNoiseComponent.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -28,13 +29,7 @@ BenchFramework& Framework()
 C3dTexture* CloudTexture(float scale)
 {
     C3dTexture* texture = C3dTexture::CreateDefault();
-    C3dTexture::SData& d = texture->Data();
-    d.count = 1;
-    d.outputFlags = C3dTexture::kOutputValue;
-    CTextureComponent& c = d.components[0];
-    c.outputMask = CTextureComponent::kOutputValue;
-    c.noiseCode = 6 << 2 | 2;
-    c.scale[0] = c.scale[1] = c.scale[2] = scale;
+    SetOneNoiseComponent(*texture, scale);
     texture->UpdateComponents(false);
     return texture;
 }
@@ -61,10 +56,7 @@ void Dusk(C3dSky& sky)
     d.MoonGlowExponent = 3;
     d.MoonGlow = 0.5;
     d.MoonDisc = 1;
-    const double copies[15] = {s.BaseIllScl, s.MaxIllScl, s.LinkColBl, s.LinkValBl, s.RingInt, s.RingPriWid,
-        s.RingSecWid, s.RBowDist, s.RBowVisi, s.RBowPriWid, s.RBowSecWid, s.RBowGndFad, s.RBowGndPos,
-        s.RBowCldFad, s.RBowCldPos};
-    std::copy(std::begin(copies), std::end(copies), d.IllusionAndRainbowNow);
+    d.TakeIllusionAndRainbow(s);
     d.MoonPhaseNow[0] = s.MoonPhAng;
     d.MoonPhaseNow[2] = s.MoonPhTA;
     d.MoonPhaseNow[3] = s.MoonPhHard;

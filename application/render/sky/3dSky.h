@@ -286,6 +286,9 @@ public:
         double FogStart = 0;
         double FogVisibility = 0;
         C3dColor FogColorNow;
+
+        // IllusionAndRainbowNow from the fifteen settings BaseIllScl ... RBowCldPos, in their order.
+        void TakeIllusionAndRainbow(const SSettings& s);
     };
 
     // The bases, the link record and the aerial perspective; StarSeed is the current time in seconds

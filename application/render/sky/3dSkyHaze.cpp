@@ -14,17 +14,6 @@ using namespace skyray;
 
 namespace {
 
-// The copies of the link and rainbow settings among IllusionAndRainbowNow.
-constexpr int kLinkColBl = 2;
-constexpr int kLinkValBl = 3;
-constexpr int kRBowDist = 7;
-constexpr int kRBowVisi = 8;
-constexpr int kRBowPriWid = 9;
-constexpr int kRBowSecWid = 10;
-constexpr int kRBowGndFad = 11;
-constexpr int kRBowGndPos = 12;
-constexpr int kRBowCldPos = 14;
-
 // An optical depth that leaves nothing of the colour behind for any positive coefficient.
 constexpr double kOpaqueHaze = 1e300;
 

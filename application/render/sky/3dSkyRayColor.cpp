@@ -24,13 +24,6 @@ constexpr double kPi = 3.141592653589793;
 // Disc brightness per unit of SunDisc and MoonDisc.
 constexpr double kDiscUnit = 0.3051804379339;
 
-// The copies of the illusion and ring settings among IllusionAndRainbowNow.
-constexpr int kBaseIllScl = 0;
-constexpr int kMaxIllScl = 1;
-constexpr int kRingInt = 4;
-constexpr int kRingPriWid = 5;
-constexpr int kRingSecWid = 6;
-
 // What the texture kernel otherwise takes from the surface being shaded: slope, height and side.
 void SetCloudTextureInputs()
 {

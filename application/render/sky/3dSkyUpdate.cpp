@@ -101,6 +101,13 @@ C34Matrix StarRotation(const C3dVector& orient)
 
 } // namespace
 
+void C3dSky::SDerived::TakeIllusionAndRainbow(const SSettings& s)
+{
+    const double* illusion = &s.BaseIllScl;
+    static_assert(offsetof(SSettings, RBowCldPos) - offsetof(SSettings, BaseIllScl) == 14 * sizeof(double));
+    std::copy(illusion, illusion + 15, IllusionAndRainbowNow);
+}
+
 int32_t C3dSky::Update(C3dLightSpoolTable* lights, const C34Matrix* camera)
 {
     if (!lights)
@@ -207,9 +214,7 @@ int32_t C3dSky::Update(C3dLightSpoolTable* lights, const C34Matrix* camera)
             a = 360 - a;
         d.MoonGlow = std::max(d.MoonGlow * Exp(-4 * a / 180), d.MoonGlow * s.MoonPhES);
     }
-    const double* illusion = &s.BaseIllScl;
-    static_assert(offsetof(SSettings, RBowCldPos) - offsetof(SSettings, BaseIllScl) == 14 * sizeof(double));
-    std::copy(illusion, illusion + 15, d.IllusionAndRainbowNow);
+    d.TakeIllusionAndRainbow(s);
 
     // Clouds and ambient light tinted by a low sun.
     double hue = std::fmod(std::trunc(150 * y + 255), 255.0);

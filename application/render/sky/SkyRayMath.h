@@ -1,11 +1,28 @@
-// The arithmetic the sky's per-ray shading shares: colours in double precision with their blends,
-// and the height up to which haze reaches.
+// The arithmetic the sky's per-ray shading shares: the settings' copies among the derived state,
+// colours in double precision with their blends, and the height up to which haze reaches.
 #pragma once
 
 #include "application/math/3dColor.h"
 #include "application/render/sky/3dSky.h"
 
 namespace skyray {
+
+// The copies of the settings BaseIllScl ... RBowCldPos in IllusionAndRainbowNow, by index.
+constexpr int kBaseIllScl = 0;
+constexpr int kMaxIllScl = 1;
+constexpr int kLinkColBl = 2;
+constexpr int kLinkValBl = 3;
+constexpr int kRingInt = 4;
+constexpr int kRingPriWid = 5;
+constexpr int kRingSecWid = 6;
+constexpr int kRBowDist = 7;
+constexpr int kRBowVisi = 8;
+constexpr int kRBowPriWid = 9;
+constexpr int kRBowSecWid = 10;
+constexpr int kRBowGndFad = 11;
+constexpr int kRBowGndPos = 12;
+constexpr int kRBowCldFad = 13;
+constexpr int kRBowCldPos = 14;
 
 struct SRgb {
     double r = 0;

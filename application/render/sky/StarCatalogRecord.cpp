@@ -23,14 +23,17 @@ constexpr size_t kAtExtra = 40;
 constexpr size_t kAtMagnitude = 48;
 constexpr size_t kSwappedWords = 9;
 
-template<typename T> void Get(const uint8_t* bytes, size_t at, T& value)
+// The numbers of a record in stored order; f takes each one's offset and the field by reference.
+template<typename R, typename F> void VisitNumbers(R& record, F&& f)
 {
-    std::memcpy(&value, bytes + at, sizeof value);
-}
-
-template<typename T> void Put(uint8_t* bytes, size_t at, const T& value)
-{
-    std::memcpy(bytes + at, &value, sizeof value);
+    f(kAtNumber, record.number);
+    for (size_t i = 0; i < 3; ++i)
+        f(kAtGroup + 4 * i, record.group[i]);
+    f(kAtRightAscension, record.rightAscension);
+    f(kAtDeclination, record.declination);
+    f(kAtExtra, record.extra[0]);
+    f(kAtExtra + 4, record.extra[1]);
+    f(kAtMagnitude, record.magnitude);
 }
 
 // Columns first..last (from 0) of a line of length characters.
@@ -147,14 +150,7 @@ void CStarCatalogRecord::Read(const uint8_t* bytes)
     source = char(bytes[0]);
     std::memcpy(text, bytes + 1, kTextSize);
     text[kTextSize - 1] = '\0';
-    Get(bytes, kAtNumber, number);
-    for (size_t i = 0; i < 3; ++i)
-        Get(bytes, kAtGroup + 4 * i, group[i]);
-    Get(bytes, kAtRightAscension, rightAscension);
-    Get(bytes, kAtDeclination, declination);
-    Get(bytes, kAtExtra, extra[0]);
-    Get(bytes, kAtExtra + 4, extra[1]);
-    Get(bytes, kAtMagnitude, magnitude);
+    VisitNumbers(*this, [bytes](size_t at, auto& value) { std::memcpy(&value, bytes + at, sizeof value); });
 }
 
 void CStarCatalogRecord::Write(uint8_t* bytes) const
@@ -162,14 +158,8 @@ void CStarCatalogRecord::Write(uint8_t* bytes) const
     bytes[0] = uint8_t(source);
     std::memcpy(bytes + 1, text, kTextSize);
     bytes[kTextSize] = 0;
-    Put(bytes, kAtNumber, number);
-    for (size_t i = 0; i < 3; ++i)
-        Put(bytes, kAtGroup + 4 * i, group[i]);
-    Put(bytes, kAtRightAscension, rightAscension);
-    Put(bytes, kAtDeclination, declination);
-    Put(bytes, kAtExtra, extra[0]);
-    Put(bytes, kAtExtra + 4, extra[1]);
-    Put(bytes, kAtMagnitude, magnitude);
+    VisitNumbers(
+        *this, [bytes](size_t at, const auto& value) { std::memcpy(bytes + at, &value, sizeof value); });
 }
 
 void CStarCatalogRecord::Swap(uint8_t* bytes)

@@ -6,7 +6,6 @@
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "framework/foundation/ByteFlip.h"
-#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolSys.h"
 #include "framework/spool/SuCreation.h"
@@ -14,7 +13,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -84,12 +82,6 @@ template<typename T> T FromWord(uint32_t word)
     return std::bit_cast<T>(word);
 }
 
-bool Fail(CSpoolMem* block, int32_t code)
-{
-    block->SetSmResult(code);
-    return false;
-}
-
 CSpoolSys* SystemOf(const CSuCreation& creation)
 {
     return creation.System();
@@ -129,32 +121,8 @@ void CDocSettings::WriteBlock(uint8_t* stored) const
 
 bool DocSettingsStorage(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    auto* settings = static_cast<CDocSettings*>(block);
-    if (!settings)
-        return false;
-    switch (message) {
-    case CSpoolMem::kStApplyPersistency: {
-        const auto* record = static_cast<const CMemBlock*>(arg);
-        if (!record || !record->Get() || record->Size() < CDocSettings::kFieldBytes)
-            return Fail(block, kErrInvalidFormat);
-        settings->ReadBlock(reinterpret_cast<const uint8_t*>(record->Get()));
-        return true;
-    }
-    case CSpoolMem::kStBuildPersistency: {
-        auto* record = static_cast<CMemBlock*>(arg);
-        if (!record || !record->Get() || record->Size() < CDocSettings::kFieldBytes)
-            return Fail(block, kErrBufferSize);
-        settings->WriteBlock(reinterpret_cast<uint8_t*>(record->Get()));
-        return true;
-    }
-    case CSpoolMem::kStPersistencySize:
-        if (!arg)
-            return Fail(block, kErrParam);
-        *static_cast<uint32_t*>(arg) = CDocSettings::kDataSize;
-        return true;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    return settings_io::Storage<CDocSettings>(
+        block, message, arg, CDocSettings::kFieldBytes, CDocSettings::kDataSize);
 }
 
 CDocSetParms::CDocSetParms(bool restore, const CResRef& reference)
@@ -164,17 +132,12 @@ CDocSetParms::CDocSetParms(bool restore, const CResRef& reference)
 
 int32_t CDocSettings::ReadFrom(CSpoolSys* env)
 {
-    std::unique_ptr<CDocSettings> record;
-    const int32_t code = settings_io::Read<CDocSettings, CDocSetParms>(env, CDocSetResRef(), record);
-    if (code == kErrNone)
-        CopyData(*record);
-    return code;
+    return settings_io::Read<CDocSettings, CDocSetParms>(env, CDocSetResRef(), *this);
 }
 
 int32_t CDocSettings::WriteTo(CResourceEnv* env) const
 {
-    return settings_io::Write<CDocSettings, CDocSetParms>(
-        env, CDocSetResRef(), [this](CDocSettings& record) { record.CopyData(*this); });
+    return settings_io::Write<CDocSettings, CDocSetParms>(env, CDocSetResRef(), *this);
 }
 
 // Applying and taking -------------------------------------------------------------------------------

@@ -2,26 +2,18 @@
 
 #include "application/scene/document/SettingsResource.h"
 #include "framework/foundation/ByteFlip.h"
-#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolSys.h"
 #include "framework/spool/SuCreation.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 bool InRange(int32_t family)
 {
     return family >= 0 && uint32_t(family) < CFamSettings::kFamilies;
-}
-
-bool Fail(CSpoolMem* block, int32_t code)
-{
-    block->SetSmResult(code);
-    return false;
 }
 
 } // namespace
@@ -108,32 +100,8 @@ void CFamSettings::WriteBlock(uint8_t* stored) const
 
 bool FamSettingsStorage(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    auto* settings = static_cast<CFamSettings*>(block);
-    if (!settings)
-        return false;
-    switch (message) {
-    case CSpoolMem::kStApplyPersistency: {
-        const auto* record = static_cast<const CMemBlock*>(arg);
-        if (!record || !record->Get() || record->Size() < CFamSettings::kDataSize)
-            return Fail(block, kErrInvalidFormat);
-        settings->ReadBlock(reinterpret_cast<const uint8_t*>(record->Get()));
-        return true;
-    }
-    case CSpoolMem::kStBuildPersistency: {
-        auto* record = static_cast<CMemBlock*>(arg);
-        if (!record || !record->Get() || record->Size() < CFamSettings::kDataSize)
-            return Fail(block, kErrBufferSize);
-        settings->WriteBlock(reinterpret_cast<uint8_t*>(record->Get()));
-        return true;
-    }
-    case CSpoolMem::kStPersistencySize:
-        if (!arg)
-            return Fail(block, kErrParam);
-        *static_cast<uint32_t*>(arg) = CFamSettings::kDataSize;
-        return true;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    return settings_io::Storage<CFamSettings>(
+        block, message, arg, CFamSettings::kDataSize, CFamSettings::kDataSize);
 }
 
 CFamSetParms::CFamSetParms(bool restore, const CResRef& reference)
@@ -143,15 +111,10 @@ CFamSetParms::CFamSetParms(bool restore, const CResRef& reference)
 
 int32_t CFamSettings::ReadFrom(CSpoolSys* env)
 {
-    std::unique_ptr<CFamSettings> record;
-    const int32_t code = settings_io::Read<CFamSettings, CFamSetParms>(env, CFamSetResRef(), record);
-    if (code == kErrNone)
-        CopyData(*record);
-    return code;
+    return settings_io::Read<CFamSettings, CFamSetParms>(env, CFamSetResRef(), *this);
 }
 
 int32_t CFamSettings::WriteTo(CResourceEnv* env) const
 {
-    return settings_io::Write<CFamSettings, CFamSetParms>(
-        env, CFamSetResRef(), [this](CFamSettings& record) { record.CopyData(*this); });
+    return settings_io::Write<CFamSettings, CFamSetParms>(env, CFamSetResRef(), *this);
 }

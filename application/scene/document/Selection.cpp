@@ -2,6 +2,7 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/3dDocument.h"
+#include "application/scene/document/TableObjects.h"
 
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dObjectTable.h"
@@ -65,12 +66,6 @@ C3dObject* CSelection::First() const
     return Count() != 0 ? (*m_list)[0] : nullptr;
 }
 
-C3dObject* CSelection::ObjectAt_(uint32_t index) const
-{
-    C3dBase* entry = m_table->Entries()[index];
-    return entry ? dynamic_cast<C3dObject*>(entry) : nullptr;
-}
-
 int32_t CSelection::Add(C3dObject* object, bool clearFirst)
 {
     if (!object || !object->IsSelectable())
@@ -124,17 +119,11 @@ int32_t CSelection::Clear()
 
 int32_t CSelection::SelectAll()
 {
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (object && IsTopLevelCandidate(object) && object->IsVisible() && !object->IsSelected())
+    return ForEachVisibleObject(m_table, [this](C3dObject* object) {
+        if (IsTopLevelCandidate(object) && !object->IsSelected())
             static_cast<void>(Add(object, false));
-    }
-    return kErrNone;
+        return true;
+    });
 }
 
 int32_t CSelection::Invert()
@@ -142,21 +131,16 @@ int32_t CSelection::Invert()
     if (!m_list)
         return kErrGeneric;
     m_list->RemoveAll();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
     C3dObjectTable unselected(CDynParms(0, C3dObjectTable::kGrowth));
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (!object || !object->IsVisible())
-            continue;
-        if (object->IsSelected())
-            object->Deselect();
-        else if (!unselected.Append(&object))
-            return kErrMemory;
-    }
+    if (const int32_t code = ForEachVisibleObject(m_table,
+            [&unselected](C3dObject* object) {
+                if (!object->IsSelected())
+                    return unselected.Append(&object);
+                object->Deselect();
+                return true;
+            });
+        code != kErrNone)
+        return code;
     for (uint32_t i = 0; i < unselected.Count(); ++i) {
         if (!IsTopLevelCandidate(unselected[i]))
             continue;
@@ -170,36 +154,22 @@ int32_t CSelection::SelectByKind(uint32_t family, uint32_t kind, bool clearFirst
 {
     if (clearFirst)
         Clear();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (!object || !object->IsVisible() || object->FamilyTag() != family || object->ClassTag() != kind)
-            continue;
+    return ForEachVisibleObject(m_table, [&](C3dObject* object) {
         // Marked meshes are a kind of their own.
-        if (kind == kTriMesh && IsMarkedMesh(object))
-            continue;
-        static_cast<void>(Toggle(object, false));
-    }
-    return kErrNone;
+        if (object->FamilyTag() == family && object->ClassTag() == kind
+            && !(kind == kTriMesh && IsMarkedMesh(object)))
+            static_cast<void>(Toggle(object, false));
+        return true;
+    });
 }
 
 int32_t CSelection::SelectFamily(int32_t family, bool clearFirst)
 {
     if (clearFirst)
         Clear();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (!object || !object->IsVisible() || object->Family() != family)
-            continue;
+    return ForEachVisibleObject(m_table, [&](C3dObject* object) {
+        if (object->Family() != family)
+            return true;
         // A member of a group of the same family goes with its group.
         bool byGroup = false;
         if (IsGroupMember(object))
@@ -208,63 +178,43 @@ int32_t CSelection::SelectFamily(int32_t family, bool clearFirst)
                 byGroup = group->Family() == family;
         if (!byGroup)
             static_cast<void>(Toggle(object, false));
-    }
-    return kErrNone;
+        return true;
+    });
 }
 
 int32_t CSelection::SelectMeshesMarked(bool clearFirst)
 {
     if (clearFirst)
         Clear();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (object && object->IsVisible() && IsMarkedMesh(object))
+    return ForEachVisibleObject(m_table, [this](C3dObject* object) {
+        if (IsMarkedMesh(object))
             static_cast<void>(Toggle(object, false));
-    }
-    return kErrNone;
+        return true;
+    });
 }
 
 int32_t CSelection::SelectWithText(bool clearFirst)
 {
     if (clearFirst)
         Clear();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (object && object->IsVisible() && !object->IsSelected()
-            && object->FamilyTag() == C3dBase::kFamObject && object->Text(0)[0] != 0)
+    return ForEachVisibleObject(m_table, [this](C3dObject* object) {
+        if (!object->IsSelected() && object->FamilyTag() == C3dBase::kFamObject && object->Text(0)[0] != 0)
             static_cast<void>(Add(object, false));
-    }
-    return kErrNone;
+        return true;
+    });
 }
 
 int32_t CSelection::SelectMarked(bool clearFirst, int32_t mark)
 {
     if (clearFirst)
         Clear();
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectAt_(i);
-        if (!object || !object->IsVisible() || object->IsSelected() || object->IsCamera()
-            || (object->Flags3() & C3dObject::kDuplicateMark) == 0)
-            continue;
-        if (mark == -1 || object->MarkNumber() == uint16_t(mark))
+    return ForEachVisibleObject(m_table, [&](C3dObject* object) {
+        if (!object->IsSelected() && !object->IsCamera()
+            && (object->Flags3() & C3dObject::kDuplicateMark) != 0
+            && (mark == -1 || object->MarkNumber() == uint16_t(mark)))
             static_cast<void>(Add(object, false));
-    }
-    return kErrNone;
+        return true;
+    });
 }
 
 int32_t CSelection::SelectNext(bool replace, bool backwards)
@@ -280,7 +230,7 @@ int32_t CSelection::SelectNext(bool replace, bool backwards)
     // Start after the last selected object (before the first, going back).
     bool found = false;
     for (uint32_t i = 0; i < count; ++i) {
-        const C3dObject* object = ObjectAt_(i);
+        const C3dObject* object = TableObjectAt(*m_table, i);
         if (object && object->IsSelected()) {
             m_position = i;
             found = true;
@@ -299,7 +249,7 @@ int32_t CSelection::SelectNext(bool replace, bool backwards)
             m_position = m_position == 0 ? count - 1 : m_position - 1;
         else
             m_position = m_position + 1 == count ? 0 : m_position + 1;
-        C3dObject* object = ObjectAt_(m_position);
+        C3dObject* object = TableObjectAt(*m_table, m_position);
         if (!object || object->IsSelected() || !object->IsSelectable() || !object->IsVisible())
             continue;
         if (IsGroupMember(object) && (object->Parent()->Flags() & kOpenGroup) == 0 && !intoClosedGroups)
@@ -322,7 +272,7 @@ int32_t CSelection::RebuildFromFlags()
     CProgress progress(count);
     int32_t result = kErrNone;
     for (uint32_t i = 0; i < count && result == kErrNone; ++i) {
-        C3dObject* object = ObjectAt_(i);
+        C3dObject* object = TableObjectAt(*m_table, i);
         progress.Advance(nullptr, 1);
         if (!object || !object->IsSelectable() || !object->IsVisible())
             continue;

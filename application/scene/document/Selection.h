@@ -76,7 +76,6 @@ public:
     static bool IsGroupMember(const C3dObject* object);
 
 private:
-    C3dObject* ObjectAt_(uint32_t index) const;
     C3dObject* CurrentCamera_() const;
 
     C3dBaseSpoolTable* m_table = nullptr;

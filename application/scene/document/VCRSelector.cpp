@@ -1,6 +1,7 @@
 #include "application/scene/document/VCRSelector.h"
 
 #include "application/scene/document/Selection.h"
+#include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/DynParms.h"
@@ -47,12 +48,6 @@ constexpr int32_t kMarkedMeshCategory = 4;
 int32_t Wrap(int32_t n, int32_t step, int32_t count)
 {
     return ((n + step) % count + count) % count;
-}
-
-C3dObject* ObjectIn(C3dBaseSpoolTable& table, uint32_t index)
-{
-    C3dBase* entry = table.Entries()[index];
-    return entry ? dynamic_cast<C3dObject*>(entry) : nullptr;
 }
 
 } // namespace
@@ -102,17 +97,8 @@ int32_t CVCRSelector::RebuildList_()
     m_list.RemoveAll();
     if (m_category < 0 || m_category >= kCategories)
         return kErrNone;
-    if (!m_table)
-        return kErrMemory;
-    CHolder hold(m_table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < m_table->Count(); ++i) {
-        C3dObject* object = ObjectIn(*m_table, i);
-        if (object && object->IsVisible() && VCRCategory(object) == m_category && !m_list.Append(&object))
-            return kErrMemory;
-    }
-    return kErrNone;
+    return ForEachVisibleObject(m_table,
+        [this](C3dObject* object) { return VCRCategory(object) != m_category || m_list.Append(&object); });
 }
 
 int32_t CVCRSelector::SetCurrent(C3dObject* object)

@@ -25,6 +25,20 @@ bool IsFinite(const C3dColor& c)
     return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
 }
 
+// What a light ray from ray's hit point toward light gives.
+struct SLightTrace {
+    C3dColor filter;
+    double transmission = -1;
+    C3dObject* blocker = nullptr;
+};
+
+SLightTrace TraceToLight(C3dRay& ray, C3dLight& light)
+{
+    SLightTrace trace;
+    ray.TraceToLight(&light, 0, trace.filter, trace.transmission, trace.blocker, 0, nullptr);
+    return trace;
+}
+
 using RayShading = ShadingTest;
 
 TEST_F(RayShading, AMissGetsTheSkyWeightedByTheMediumItStartedIn)
@@ -172,13 +186,10 @@ TEST_F(RayShading, LightThroughAWall)
         m_env.m_nFlags = row.env;
         auto point = Camera({0, 0, 0}, {0, 1, 0});
         point->m_hitPoint = {0, 0, 0};
-        C3dColor filter;
-        double transmission = -1;
-        C3dObject* blocker = nullptr;
-        point->TraceToLight(&light, 0, filter, transmission, blocker, 0, nullptr);
-        EXPECT_DOUBLE_EQ(transmission, row.transmission);
-        EXPECT_EQ(filter, row.filter);
-        EXPECT_EQ(blocker, &wall);
+        const SLightTrace trace = TraceToLight(*point, light);
+        EXPECT_DOUBLE_EQ(trace.transmission, row.transmission);
+        EXPECT_EQ(trace.filter, row.filter);
+        EXPECT_EQ(trace.blocker, &wall);
     }
 }
 
@@ -193,11 +204,8 @@ TEST_F(RayShading, AnObjectMayLetLightOutOfItsOwnSurface)
         paint.SetFlags(kMatSelfUnshadowed, through);
         auto ray = Camera({0, 5, 0}, {0, -1, 0});
         ASSERT_TRUE(m_parm.m_pAccel->Query(*ray));
-        C3dColor filter;
-        double transmission = -1;
-        C3dObject* blocker = nullptr;
-        ray->TraceToLight(&light, 0, filter, transmission, blocker, 0, nullptr);
-        EXPECT_EQ(transmission, through ? 1.0 : 0.0);
+        const SLightTrace trace = TraceToLight(*ray, light);
+        EXPECT_EQ(trace.transmission, through ? 1.0 : 0.0);
     }
 }
 
@@ -209,12 +217,9 @@ TEST_F(RayShading, TheSunsSoftShadowTracesOneRayPerSample)
     Build();
     auto point = Camera({0, 0, 0}, {0, 1, 0});
     point->m_hitPoint = {0, 0, 0};
-    C3dColor filter;
-    double transmission = -1;
-    C3dObject* blocker = nullptr;
-    point->TraceToLight(&sun, 0, filter, transmission, blocker, 0, nullptr);
+    const SLightTrace trace = TraceToLight(*point, sun);
     EXPECT_EQ(m_stats.m_nShadowRays, 9u);
-    EXPECT_DOUBLE_EQ(transmission, 1);
+    EXPECT_DOUBLE_EQ(trace.transmission, 1);
 }
 
 TEST_F(RayShading, ThicknessOpacityGrowsWithTheChord)
@@ -243,11 +248,8 @@ TEST_F(RayShading, AnExhaustedBudgetBlocksLight)
     m_budget = C3dRay::kRayBudget;
     auto point = Camera({0, 0, 0}, {0, 1, 0});
     point->m_hitPoint = {0, 0, 0};
-    C3dColor filter;
-    double transmission = -1;
-    C3dObject* blocker = nullptr;
-    point->TraceToLight(&light, 0, filter, transmission, blocker, 0, nullptr);
-    EXPECT_EQ(transmission, 0);
+    const SLightTrace trace = TraceToLight(*point, light);
+    EXPECT_EQ(trace.transmission, 0);
 }
 
 TEST_F(RayShading, VolumeMarches)
@@ -398,12 +400,9 @@ TEST_F(RayShading, AreaLightSamplesBelowTheSurfaceAreUnlit)
     Build();
     auto ray = Camera({0, 5, 0}, {0, -1, 0});
     ASSERT_TRUE(m_parm.m_pAccel->Query(*ray));
-    C3dColor filter;
-    double transmission = -1;
-    C3dObject* blocker = nullptr;
-    ray->TraceToLight(&light, 0, filter, transmission, blocker, 0, nullptr);
-    EXPECT_EQ(transmission, 0);
-    EXPECT_EQ(filter, C3dColor {});
+    const SLightTrace trace = TraceToLight(*ray, light);
+    EXPECT_EQ(trace.transmission, 0);
+    EXPECT_EQ(trace.filter, C3dColor {});
     EXPECT_EQ(m_stats.m_nShadowRays, 0u);
 }
 

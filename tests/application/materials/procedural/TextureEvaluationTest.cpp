@@ -1,5 +1,6 @@
 #include "application/materials/procedural/TextureEvaluation.h"
 #include "application/materials/procedural/TextureEvalContext.h"
+#include "tests/application/materials/OneNoiseComponent.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,17 +152,7 @@ protected:
     }
 
     // One value component of noise type 6 in three dimensions.
-    C3dTexture::SData& OneComponent()
-    {
-        C3dTexture::SData& d = texture->Data();
-        d.count = 1;
-        d.outputFlags = C3dTexture::kOutputValue;
-        CTextureComponent& c = d.components[0];
-        c.outputMask = CTextureComponent::kOutputValue;
-        c.noiseCode = 6 << 2 | 2;
-        c.scale[0] = c.scale[1] = c.scale[2] = 7.0f;
-        return d;
-    }
+    C3dTexture::SData& OneComponent() { return SetOneNoiseComponent(*texture, 7.0f); }
 
     double ValueAt(double x, double y, double z)
     {

@@ -3,6 +3,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Navigator.h"
+#include "tests/application/materials/OneNoiseComponent.h"
 
 #include <cfenv>
 #include <cstring>
@@ -78,13 +79,7 @@ protected:
     // One component of three-dimensional noise of type 6, so that values vary over the patch.
     C3dTexture::SData& Varying()
     {
-        C3dTexture::SData& d = texture->Data();
-        d.count = 1;
-        d.outputFlags = 1;
-        CTextureComponent& c = d.components[0];
-        c.outputMask = 1;
-        c.noiseCode = 6 << 2 | 2;
-        c.scale[0] = c.scale[1] = c.scale[2] = 9.0f;
+        C3dTexture::SData& d = SetOneNoiseComponent(*texture, 9.0f);
         texture->UpdateComponents(false);
         return d;
     }

@@ -7,6 +7,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
+#include "tests/application/materials/OneNoiseComponent.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ protected:
         d.MoonPhaseNow[2] = -30;
         d.MoonPhaseNow[3] = 1;
         const C3dSky::SSettings& s = sky.m_Settings;
-        const double copies[15] = {s.BaseIllScl, s.MaxIllScl, s.LinkColBl, s.LinkValBl, s.RingInt,
-            s.RingPriWid, s.RingSecWid, s.RBowDist, s.RBowVisi, s.RBowPriWid, s.RBowSecWid, s.RBowGndFad,
-            s.RBowGndPos, s.RBowCldFad, s.RBowCldPos};
-        std::copy(std::begin(copies), std::end(copies), d.IllusionAndRainbowNow);
+        d.TakeIllusionAndRainbow(s);
         d.MainLightDirection = d.SunDirection;
         d.MainLightColor = d.SunColor;
         d.MainLightColor2 = d.SunColor2;
@@ -99,13 +97,7 @@ protected:
     static C3dTexture* ConstantTexture(double value)
     {
         C3dTexture* texture = C3dTexture::CreateDefault();
-        C3dTexture::SData& d = texture->Data();
-        d.count = 1;
-        d.outputFlags = C3dTexture::kOutputValue;
-        CTextureComponent& c = d.components[0];
-        c.outputMask = CTextureComponent::kOutputValue;
-        c.noiseCode = 6 << 2 | 2;
-        c.scale[0] = c.scale[1] = c.scale[2] = 7.0f;
+        C3dTexture::SData& d = SetOneNoiseComponent(*texture, 7.0f);
         d.filter = {7, 0, 0.0f, float(value)};
         texture->UpdateComponents(false);
         return texture;

@@ -12,25 +12,19 @@
 
 namespace {
 
-class CountingSky : public C3dSky {
+// An element that counts its evaluations.
+template<typename Element> class Counting : public Element {
 public:
     int32_t EvaluateAt(double time, bool& changed, int32_t channel) override
     {
         ++evaluations;
-        return C3dSky::EvaluateAt(time, changed, channel);
+        return Element::EvaluateAt(time, changed, channel);
     }
     int evaluations = 0;
 };
 
-class CountingSun : public C3dSunLight {
-public:
-    int32_t EvaluateAt(double time, bool& changed, int32_t track) override
-    {
-        ++evaluations;
-        return C3dSunLight::EvaluateAt(time, changed, track);
-    }
-    int evaluations = 0;
-};
+using CountingSky = Counting<C3dSky>;
+using CountingSun = Counting<C3dSunLight>;
 
 class DocumentTables : public DocumentTest {
 protected:
