@@ -315,7 +315,7 @@ TEST_F(RayShading, ASeeThroughSolidShadesOnlyItsEntry)
     const double opacity = std::pow(2 / 2.9, 2);
     EXPECT_NEAR(ray->m_color.x, opacity + (1 - opacity) * m_sky.m_colour.x, 1e-6);
     EXPECT_NEAR(ray->m_color.z, opacity + (1 - opacity) * m_sky.m_colour.z, 1e-6);
-    EXPECT_EQ(ball.RayCrossings(), 0);
+    EXPECT_EQ(ball.RayCrossings(*ray), 0);
 }
 
 TEST_F(RayShading, DiagnosticImages)
@@ -386,10 +386,9 @@ TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
         EXPECT_EQ(ray->m_nInternalReflections, row.after);
         EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
         EXPECT_EQ(ray->m_color, row.seesSky ? m_sky.m_colour : C3dColor {});
-        EXPECT_EQ(ball.RayCrossings(), 1);
+        EXPECT_EQ(ball.RayCrossings(*ray), 1);
         EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     }
-    ball.SetRayCrossings(0);
 }
 
 TEST_F(RayShading, AreaLightSamplesBelowTheSurfaceAreUnlit)
