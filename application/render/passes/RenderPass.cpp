@@ -483,9 +483,18 @@ uint32_t TracePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
 
 uint32_t PixelObjectBits(C3dRaytraceParm& parm, C3dObject* object)
 {
+    bool lasting = false;
+    return PixelObjectBits(parm, object, lasting);
+}
+
+uint32_t PixelObjectBits(C3dRaytraceParm& parm, C3dObject* object, bool& lasting)
+{
+    lasting = true;
     int32_t id = 0;
-    if (object == nullptr || parm.ObjectId(object, id) != kErrNone || id < 1
-        || id > C3dRaytraceParm::kMaxObjectIds)
+    const int32_t code = object != nullptr ? parm.ObjectId(object, id) : kErrParam;
+    if (code == kErrMemory)
+        lasting = false;
+    if (code != kErrNone || id < 1 || id > C3dRaytraceParm::kMaxObjectIds)
         return 0;
     return uint32_t(id) << kPixelIdShift;
 }

@@ -88,6 +88,9 @@ uint32_t TracePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
 
 // The id bits (24-29) of object; 0 for none or when it cannot get an id.
 uint32_t PixelObjectBits(C3dRaytraceParm& parm, C3dObject* object);
+// The same; lasting is false when memory ran out, so that a later ask may give other bits. Otherwise
+// the object keeps these bits for as long as the set-up's id table stands.
+uint32_t PixelObjectBits(C3dRaytraceParm& parm, C3dObject* object, bool& lasting);
 
 // Cell (column, row) of the set-up's colour grid gets colour (0..255 a channel) times
 // 1 / m_nPartCount: stored by part 0, added by later parts. Nothing without a grid or outside it.

@@ -14,7 +14,6 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/Progress.h"
-#include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/PxThread.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -32,10 +31,12 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <semaphore>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -82,16 +83,21 @@ struct SWalk {
 
 enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
 
-struct SWorkerSlot {
+// A cache line or more each: the counts are written for every ray.
+struct alignas(64) SWorkerSlot {
     std::unique_ptr<CRenderWorker> worker;
     CRenderStats stats;
+    // The id bits of the objects this worker has asked for, which stay as first given for the
+    // render: only the first ask takes the lock.
+    std::unordered_map<C3dObject*, uint32_t> objectBits;
     // The first position of the run in hand.
     SPos runStart;
     bool busy = false;
 };
 
-// What the workers of one render share. Fields below the lock line change only under the worker
-// semaphore; the rest is fixed while a phase runs.
+// What the workers of one render share. Fields below the lock change only under it (a plain mutex
+// held for a few instructions, so that a worker rarely sleeps on it); the rest is fixed while a
+// phase runs.
 struct SShared {
     SShared(C3dRaytraceParm& parm_, CImNavigator& nav_, const CiRect& region_)
         : parm(parm_)
@@ -117,6 +123,8 @@ struct SShared {
     std::atomic<uint32_t> running {0};
     std::binary_semaphore finished {0};
     std::vector<SWorkerSlot> slots;
+    // Also held by the calling thread through a pause, so that no worker takes a position then.
+    std::mutex lock;
     // Under the lock.
     SPos next;
 };
@@ -136,6 +144,27 @@ bool Gamma(uint32_t flags)
     return (flags & C3dEnvParm::kRenderGamma) != 0;
 }
 
+uint32_t ObjectBits(SShared& s, SWorkerSlot& slot, C3dObject* object)
+{
+    if (const auto known = slot.objectBits.find(object); known != slot.objectBits.end())
+        return known->second;
+    uint32_t bits = 0;
+    bool lasting = false;
+    {
+        // The id table is the set-up's.
+        const std::lock_guard<std::mutex> hold(s.lock);
+        bits = PixelObjectBits(s.parm, object, lasting);
+    }
+    if (!lasting)
+        return bits;
+    try {
+        slot.objectBits.emplace(object, bits);
+    } catch (const std::bad_alloc&) {
+        // Asked again under the lock next time.
+    }
+    return bits;
+}
+
 void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
 {
     const CiRect& r = s.region;
@@ -146,11 +175,8 @@ void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
         C3dObject* object = nullptr;
         uint32_t traced
             = TracePixel(s.parm, *slot.worker, slot.stats, s.eye, s.width, s.height, p.x, p.y, object);
-        if (object != nullptr) {
-            // The id table is the set-up's.
-            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
-            traced |= PixelObjectBits(s.parm, object);
-        }
+        if (object != nullptr)
+            traced |= ObjectBits(s, slot, object);
         word = traced;
     }
     if (s.size > 1)
@@ -202,7 +228,7 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
     for (;;) {
         int32_t count = 0;
         {
-            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+            const std::lock_guard<std::mutex> hold(s->lock);
             s->parm.m_stats.Add(slot->stats);
             slot->stats.Clear();
             slot->busy = false;
@@ -230,7 +256,7 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
 // The earliest position not finished: the next to hand out or the first of a run in hand.
 SPos EarliestUnfinished(SShared& s)
 {
-    const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+    const std::lock_guard<std::mutex> hold(s.lock);
     SPos earliest = s.next;
     if (s.walk.AtEnd(earliest))
         earliest = {s.region.left, s.region.bottom};
@@ -243,7 +269,7 @@ SPos EarliestUnfinished(SShared& s)
 
 uint32_t TracedPixels(SShared& s)
 {
-    const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+    const std::lock_guard<std::mutex> hold(s.lock);
     return s.parm.m_stats.m_nPixels;
 }
 
@@ -375,7 +401,7 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
     }
     do {
         if (RenderPauseRequested()) {
-            const CPxSemaphoreHolder hold(RenderWorkerSemaphore());
+            const std::lock_guard<std::mutex> hold(s.lock);
             static_cast<void>(RenderPausePoint());
         }
         if (abortable && m.pollTimer.DeltaTicks() > kPollTicks) {

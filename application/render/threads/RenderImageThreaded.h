@@ -1,6 +1,6 @@
 // The progressive render of RenderImagePass with the pixel work spread over worker threads, giving
 // exactly the bytes of the one-thread render. Workers take short runs of positions of a pass in
-// visit order under the worker semaphore and trace outside it; a pass starts only when every
+// visit order under the render's lock and trace outside it; a pass starts only when every
 // position of the one before is finished, since a block fill reaches pixels of the finer passes.
 // Every random draw of a pixel comes from its own seeded stream and each worker keeps its own trace
 // state and statistics (summed into the set-up's), so no pixel depends on which worker traced it.

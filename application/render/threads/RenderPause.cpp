@@ -25,12 +25,6 @@ CPxSemaphore& PauseSemaphore()
 
 } // namespace
 
-CPxSemaphore& RenderWorkerSemaphore()
-{
-    static CPxSemaphore semaphore(1);
-    return semaphore;
-}
-
 bool PauseRender()
 {
     if (!gRunning.load(std::memory_order_acquire) || gPaused.load(std::memory_order_acquire))

@@ -1,11 +1,9 @@
 // Pausing a running render from another thread. The thread that renders marks the render running
 // for as long as its passes run and calls RenderPausePoint between pixels or blocks; PauseRender,
 // from any other thread, asks for a pause and holds the pause semaphore, on which the render then
-// blocks until ResumeRender gives it back. The threaded render also holds the worker semaphore
-// while it waits, so that no worker takes a position during the pause.
+// blocks until ResumeRender gives it back. The threaded render also holds its workers' lock while
+// it waits, so that no worker takes a position during the pause.
 #pragma once
-
-class CPxSemaphore;
 
 // Asks the running render to pause and waits (up to 30 seconds) until it has; true when paused,
 // and the render stays blocked until ResumeRender. False when no render runs, one is paused
@@ -22,6 +20,3 @@ bool RenderRunning();
 bool RenderPausePoint();
 // Whether a pause was asked for and not yet taken (the threaded render polls it).
 bool RenderPauseRequested();
-
-// The lock under which the threaded render's workers take positions and add their counts.
-CPxSemaphore& RenderWorkerSemaphore();
