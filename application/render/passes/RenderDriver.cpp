@@ -36,15 +36,6 @@ constexpr uint32_t kDisplayTicks = 10;
 constexpr const char kProgressStart[] = "20-";
 constexpr const char kElapsedStart[] = "14-";
 
-// The render running mark for the length of the walk.
-class CRunningMark {
-public:
-    CRunningMark() { SetRenderRunning(true); }
-    ~CRunningMark() { SetRenderRunning(false); }
-    CRunningMark(const CRunningMark&) = delete;
-    CRunningMark& operator=(const CRunningMark&) = delete;
-};
-
 // The message of the progress object for the length of the call.
 class CProgressTexts {
 public:
@@ -243,7 +234,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     displayTimer.RememberTicks();
     poll.RememberTicks();
     const int64_t total = int64_t(area.right - area.left) * (area.bottom - area.top);
-    const CRunningMark running;
+    const CRenderRunningMark running;
     RenderNotifyStart();
 
     int32_t* resume = parm.m_resume;

@@ -1,5 +1,9 @@
 #include "application/render/passes/RenderHooks.h"
 
+#include "framework/foundation/Progress.h"
+
+#include <cstdint>
+
 namespace {
 
 SRenderHooks s_hooks;
@@ -36,4 +40,13 @@ void RenderNotifyEnd()
 {
     if (s_hooks.end != nullptr)
         s_hooks.end();
+}
+
+void SetProgressTexts(CProgress* progress, const char* message, const char* detail)
+{
+    if (progress == nullptr)
+        return;
+    progress->SetUserData0(reinterpret_cast<intptr_t>(detail));
+    static_cast<void>(progress->SetMessage(message));
+    progress->SetUserData0(0);
 }

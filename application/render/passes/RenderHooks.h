@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CProgress;
+
 struct SRenderHooks {
     // True when the user asked to stop.
     bool (*abortPoll)() = nullptr;
@@ -26,3 +28,7 @@ void RenderNotifyEnd();
 
 // 0 to 100: how far the running render has come; the progress hook reads it.
 extern int32_t RenderPercent;
+
+// Sets the render's progress message, with user data 0 pointing to detail for the call; nothing
+// without a progress object.
+void SetProgressTexts(CProgress* progress, const char* message, const char* detail);

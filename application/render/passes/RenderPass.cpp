@@ -11,6 +11,7 @@
 #include "application/render/passes/AntiAlias.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
+#include "application/render/passes/TableHold.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -57,40 +58,6 @@ void FormatSeconds(char* text, size_t size, const char* prefix, int64_t seconds)
     std::snprintf(text, size, "%s", prefix);
     t.FormatElapsed(text, size);
 }
-
-// Sets the progress message with user data 0 pointing to detail for the call.
-void SetProgressTexts(CProgress* progress, const char* message, const char* detail)
-{
-    if (progress == nullptr)
-        return;
-    progress->SetUserData0(reinterpret_cast<intptr_t>(detail));
-    static_cast<void>(progress->SetMessage(message));
-    progress->SetUserData0(0);
-}
-
-// Holds a spool table for the call; holds nothing without a table.
-class CTableHold {
-public:
-    explicit CTableHold(C3dBaseSpoolTable* table)
-        : m_table(table)
-        , m_held(table != nullptr && table->Hold())
-    {
-    }
-    ~CTableHold()
-    {
-        if (m_held)
-            static_cast<void>(m_table->Release());
-    }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-
-    bool IsValid() const { return m_table == nullptr || m_held; }
-    uint32_t Count() const { return m_held ? m_table->Count() : 0; }
-
-private:
-    C3dBaseSpoolTable* m_table;
-    bool m_held;
-};
 
 // What one call of RenderImagePass works with.
 struct SPassState {
@@ -290,10 +257,8 @@ int32_t RenderPass(bool progressive, C3dRaytraceParm& parm, const CiRect& region
 {
     if (C3dEnv::ProcessorCount() > 1)
         return RenderImageThreaded(progressive, parm, region, source, destination, progress);
-    SetRenderRunning(true);
-    const int32_t result = RenderImagePass(progressive, parm, region, source, destination, progress);
-    SetRenderRunning(false);
-    return result;
+    const CRenderRunningMark running;
+    return RenderImagePass(progressive, parm, region, source, destination, progress);
 }
 
 bool RestartDamagedRenderState(C3dRaytraceParm& parm, const CiRect& region)

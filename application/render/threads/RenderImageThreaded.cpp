@@ -10,6 +10,7 @@
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
+#include "application/render/passes/TableHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -273,16 +274,6 @@ uint32_t TracedPixels(SShared& s)
     return s.parm.m_stats.m_nPixels;
 }
 
-// Sets the progress message with user data 0 pointing to detail for the call.
-void SetProgressTexts(CProgress* progress, const char* message, const char* detail)
-{
-    if (progress == nullptr)
-        return;
-    progress->SetUserData0(reinterpret_cast<intptr_t>(detail));
-    static_cast<void>(progress->SetMessage(message));
-    progress->SetUserData0(0);
-}
-
 // prefix and the seconds in the form of the render report ([d:][h:]mm:ss).
 void FormatSeconds(char* text, size_t size, const char* prefix, int64_t seconds)
 {
@@ -436,38 +427,6 @@ SWalk PixelWalk(const CiRect& region, int32_t x, int32_t y)
     return walk;
 }
 
-class CRunningMark {
-public:
-    CRunningMark() { SetRenderRunning(true); }
-    ~CRunningMark() { SetRenderRunning(false); }
-    CRunningMark(const CRunningMark&) = delete;
-    CRunningMark& operator=(const CRunningMark&) = delete;
-};
-
-// Holds a spool table for the call; holds nothing without a table.
-class CTableHold {
-public:
-    explicit CTableHold(C3dBaseSpoolTable* table)
-        : m_table(table)
-        , m_held(table != nullptr && table->Hold())
-    {
-    }
-    ~CTableHold()
-    {
-        if (m_held)
-            static_cast<void>(m_table->Release());
-    }
-    CTableHold(const CTableHold&) = delete;
-    CTableHold& operator=(const CTableHold&) = delete;
-
-    bool IsValid() const { return m_table == nullptr || m_held; }
-    uint32_t Count() const { return m_held ? m_table->Count() : 0; }
-
-private:
-    C3dBaseSpoolTable* m_table;
-    bool m_held;
-};
-
 // The shape data of the scene's objects held for the render, so that no worker's query holds or
 // releases it on its own while others read it; objects whose data their owner holds stay so.
 class CShapeHold {
@@ -588,7 +547,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     m.displayTimer.RememberTicks();
     m.pollTimer.RememberTicks();
     m.progress = progress;
-    const CRunningMark running;
+    const CRenderRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
     RenderNotifyStart();
 

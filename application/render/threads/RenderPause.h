@@ -18,5 +18,14 @@ void ResumeRender();
 void SetRenderRunning(bool running);
 bool RenderRunning();
 bool RenderPausePoint();
+
+// Marks the render running for the length of a scope.
+class CRenderRunningMark {
+public:
+    CRenderRunningMark() { SetRenderRunning(true); }
+    ~CRenderRunningMark() { SetRenderRunning(false); }
+    CRenderRunningMark(const CRenderRunningMark&) = delete;
+    CRenderRunningMark& operator=(const CRenderRunningMark&) = delete;
+};
 // Whether a pause was asked for and not yet taken (the threaded render polls it).
 bool RenderPauseRequested();
