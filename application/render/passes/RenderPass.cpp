@@ -9,9 +9,9 @@
 #include "application/render/RenderStats.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/passes/AntiAlias.h"
+#include "application/render/passes/RenderCall.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
-#include "application/render/passes/TableHold.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -277,38 +276,19 @@ bool RestartDamagedRenderState(C3dRaytraceParm& parm, const CiRect& region)
 int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& region, const CiRect& source,
     const CiRect& destination, CProgress* progress)
 {
+    CRenderCall call(parm, region, progress);
+    if (call.Result() != 0)
+        return call.Result();
     C3dRasterParm* raster = parm.m_pRaster;
-    CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
-    std::optional<CImNavigator> nav;
-    if (image != nullptr && image->IsValid())
-        nav.emplace(image, nullptr, true, true);
-    const CTableHold lights(parm.m_pLights);
-    const bool usable = nav && nav->IsValid() && lights.IsValid() && parm.m_pViewgrid != nullptr;
-    // Only the part of the region on the image is rendered.
-    const CiRect area = usable ? CiRect::Intersection(region, ImageRect(*nav)) : region;
-    const CiRect clipped = area.Empty() ? CiRect(area.top, area.left, area.top, area.left) : area;
-
-    RestartDamagedRenderState(parm, clipped);
-    if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
-        return kErrNotHandled;
-    // The texts the control palette shows while a render runs.
-    SetProgressTexts(progress, "20-", "14-");
-    RenderPercent = 0;
-    if (!usable)
-        return kErrMemory;
-
+    const CiRect& clipped = call.Area();
+    CImNavigator& nav = call.Nav();
     CRenderWorker worker;
-    C3dVector corner;
-    C3dVector eye;
-    parm.ComputeScreenPlane(corner, eye);
-    if (!parm.NoObjectAccepts(eye))
-        return kErrMemory;
 
     CRenderDisplay display(*raster, source, destination, progressive);
-    SPassState s(parm, worker, *nav, display, clipped);
-    s.eye = eye;
-    s.width = int32_t(nav->TotalX());
-    s.height = int32_t(nav->TotalRows());
+    SPassState s(parm, worker, nav, display, clipped);
+    s.eye = call.Eye();
+    s.width = int32_t(nav.TotalX());
+    s.height = int32_t(nav.TotalRows());
     s.flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
     s.progressive = progressive;
     s.progress = progress;
@@ -319,8 +299,7 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     const int32_t unmarked = raster->CountUnmarkedPixels(clipped);
     s.unrendered = unmarked < 0 ? s.total : uint32_t(unmarked);
 
-    const uint32_t slots = std::max(lights.Count(), uint32_t(parm.m_lights.size()));
-    if (!worker.Prepare(parm, slots))
+    if (!worker.Prepare(parm, call.LightSlots()))
         return kErrMemory;
     RenderNotifyStart();
 
@@ -341,8 +320,9 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     if (!s.inlineAntiAlias && antiAlias) {
         RenderNotifyEnd();
         RenderNotifyStart();
-        const int32_t code = AntiAliasPass(progressive, parm, worker, *nav, eye, clipped, source, destination,
-            progress, (s.flags & C3dEnvParm::kDithered) != 0, (s.flags & C3dEnvParm::kRenderGamma) != 0);
+        const int32_t code
+            = AntiAliasPass(progressive, parm, worker, nav, call.Eye(), clipped, source, destination,
+                progress, (s.flags & C3dEnvParm::kDithered) != 0, (s.flags & C3dEnvParm::kRenderGamma) != 0);
         if (code != kErrNone) {
             RenderNotifyEnd();
             return code;

@@ -7,10 +7,10 @@
 #include "application/render/RenderStats.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/passes/AntiAlias.h"
+#include "application/render/passes/RenderCall.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
-#include "application/render/passes/TableHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -497,37 +497,17 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     const CiRect& source, const CiRect& destination, CProgress* progress, uint32_t workers)
 {
     workers = std::clamp<uint32_t>(workers, 1, CRenderWorker::kMaxWorkers);
+    CRenderCall call(parm, region, progress);
+    if (call.Result() != 0)
+        return call.Result();
     C3dRasterParm* raster = parm.m_pRaster;
-    CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
-    std::optional<CImNavigator> nav;
-    if (image != nullptr && image->IsValid())
-        nav.emplace(image, nullptr, true, true);
-    const CTableHold lights(parm.m_pLights);
-    const bool usable = nav && nav->IsValid() && lights.IsValid() && parm.m_pViewgrid != nullptr;
-    const CiRect area = usable
-        ? CiRect::Intersection(region, CiRect(0, 0, int32_t(nav->TotalRows()), int32_t(nav->TotalX())))
-        : region;
-    const CiRect clipped = area.Empty() ? CiRect(area.top, area.left, area.top, area.left) : area;
-
-    RestartDamagedRenderState(parm, clipped);
-    if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
-        return kErrNotHandled;
-    SetProgressTexts(progress, "20-", "14-");
-    RenderPercent = 0;
-    if (!usable)
-        return kErrMemory;
-
-    C3dVector corner;
-    C3dVector eye;
-    parm.ComputeScreenPlane(corner, eye);
-    if (!parm.NoObjectAccepts(eye))
-        return kErrMemory;
-    SShared s(parm, *nav, clipped);
-    s.eye = eye;
-    s.width = int32_t(nav->TotalX());
-    s.height = int32_t(nav->TotalRows());
+    const CiRect& clipped = call.Area();
+    CImNavigator& nav = call.Nav();
+    SShared s(parm, nav, clipped);
+    s.eye = call.Eye();
+    s.width = int32_t(nav.TotalX());
+    s.height = int32_t(nav.TotalRows());
     s.flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
-    const uint32_t lightSlots = std::max(lights.Count(), uint32_t(parm.m_lights.size()));
     try {
         s.slots.resize(workers);
     } catch (const std::bad_alloc&) {
@@ -535,7 +515,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     }
     for (uint32_t i = 0; i < workers; ++i) {
         s.slots[i].worker.reset(new (std::nothrow) CRenderWorker(i));
-        if (!s.slots[i].worker || !s.slots[i].worker->Prepare(parm, lightSlots))
+        if (!s.slots[i].worker || !s.slots[i].worker->Prepare(parm, call.LightSlots()))
             return kErrMemory;
     }
 
@@ -580,7 +560,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         const bool complete = RunPhase(s, m, true, stoppedAt);
         if (full && inlineAntiAlias) {
             // The tests of the positions finished, reading the pixels as they are now.
-            if (!CopyImage(*image, copyImage, copyNav))
+            if (!CopyImage(*raster->m_pImage, copyImage, copyNav))
                 return Interrupt(parm, size, mask, clipped, walk.First());
             s.copy = &*copyNav;
             s.phase = EPhase::kInlineAntiAlias;
@@ -618,7 +598,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         m.antiAliasMessage = message;
         // The pass counts its own percentage from 0.
         RenderPercent = 0;
-        if (!CopyImage(*image, copyImage, copyNav)) {
+        if (!CopyImage(*raster->m_pImage, copyImage, copyNav)) {
             RenderNotifyEnd();
             return kErrMemory;
         }

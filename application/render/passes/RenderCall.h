@@ -1,0 +1,41 @@
+// What every render call does before its first pixel: it holds the lights for its length, clips the
+// region to the image, restarts a damaged render state, answers 26 when the render is finished,
+// sets the progress texts and the shown percentage, computes the eye and readies the objects for it.
+#pragma once
+
+#include "application/math/3dVector.h"
+#include "application/render/passes/TableHold.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImNavigator.h"
+
+#include <cstdint>
+#include <optional>
+
+class C3dRaytraceParm;
+class CProgress;
+
+class CRenderCall {
+public:
+    CRenderCall(C3dRaytraceParm& parm, const CiRect& region, CProgress* progress);
+    CRenderCall(const CRenderCall&) = delete;
+    CRenderCall& operator=(const CRenderCall&) = delete;
+
+    // 0 when the render can start; 26 when it is finished, 9 when the image, the lights, the view
+    // grid or the objects' preparation for the eye cannot be used.
+    int32_t Result() const { return m_result; }
+    // The rest is valid only when Result() is 0.
+    CImNavigator& Nav() { return *m_nav; }
+    // The region on the image; an empty one keeps its corner.
+    const CiRect& Area() const { return m_area; }
+    const C3dVector& Eye() const { return m_eye; }
+    // Light slots each worker needs.
+    uint32_t LightSlots() const { return m_lightSlots; }
+
+private:
+    std::optional<CImNavigator> m_nav;
+    CTableHold m_lights;
+    CiRect m_area;
+    C3dVector m_eye;
+    uint32_t m_lightSlots = 0;
+    int32_t m_result = 0;
+};
