@@ -11,8 +11,8 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -390,6 +390,43 @@ TEST_F(DocWindowData, TheWindowsResourceFileHoldsItsListsAndTheCloudFile)
     CIxText warnings(*system, "warnings_", CIxText::kNoIndex);
     ASSERT_EQ(warnings.Result(), 0);
     EXPECT_GT(warnings.Entries(), 0u);
+}
+
+TEST_F(DocWindowData, CloudTexturesThatCannotBeReadLeaveTheSkysOwn)
+{
+    struct SCase {
+        const char* what;
+        std::vector<std::string> names;
+        int32_t expected;
+    };
+    const SCase cases[] = {
+        {"missing file", {"High clouds", "Low clouds", "data/NoSuchClouds.dat"}, kErrFileNotFound},
+        {"short list", {"High clouds", "Low clouds"}, kErrNotFound},
+        {"unknown texture", {"High clouds", "No such clouds", "data/Clouds.dat"}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto env = Open(std::string(c.what) + ".res");
+        ASSERT_TRUE(env->IsValid());
+        CResRef list("ixtx", 3);
+        ASSERT_EQ(list.SetName("cloud texture names"), 0);
+        ASSERT_EQ(Store(env.get(), list, IxTextList(c.names)), 0);
+        CUICmFunction cf;
+        CDocWindow window(&cf, env.get());
+        std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+        ASSERT_NE(sky, nullptr);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        sky->SetTexture(C3dTexture::CreateDefault(), 1, true);
+        sky->CloudTexture(0)->SetName("kept high");
+        sky->CloudTexture(1)->SetName("kept low");
+        const int32_t code = window.LoadCloudTextures(sky.get());
+        if (c.expected != 0)
+            EXPECT_EQ(code, c.expected);
+        else
+            EXPECT_NE(code, 0);
+        EXPECT_STREQ(sky->CloudTexture(0)->Name(), "kept high");
+        EXPECT_STREQ(sky->CloudTexture(1)->Name(), "kept low");
+    }
 }
 
 TEST_F(DocWindowData, ThePictureStoreJoinsTheGlobalListWithItsAlphaInverted)
