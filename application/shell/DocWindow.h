@@ -17,6 +17,7 @@
 
 class C3dAnimBase;
 class C3dBaseSys;
+class C3dGroup;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
@@ -166,6 +167,20 @@ public:
     static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
+
+    // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
+    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // A new group of the objects, made the selection alone and named from name (or the default
+    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
+    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
+    // valid, else the first failing step's result (the members linked so far stay in the group).
+    int32_t GroupObjects(
+        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // The selected groups through UngroupObjects; other selected objects are left alone.
+    int32_t UngroupSelection(bool recordUndo);
+    // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
+    // undo action cannot be made (nothing changes), else the ungrouping's failure.
+    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
 
