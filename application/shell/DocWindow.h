@@ -267,6 +267,11 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the
