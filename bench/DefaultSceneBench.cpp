@@ -197,6 +197,12 @@ void DefaultScene(benchmark::State& state)
     state.counters["anti-aliased pixels"] = double(parm.m_stats.m_nAntiAliased);
 }
 
-BENCHMARK(DefaultScene)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DefaultScene)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

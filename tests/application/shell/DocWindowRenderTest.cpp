@@ -19,6 +19,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
@@ -210,6 +211,15 @@ TEST_F(DocWindowRenderTest, SeveralRequestsBeforeAHeartbeatGiveOneRender)
     EXPECT_EQ(Parms().m_stats.m_nPixels, uint32_t(kWidth * kHeight));
     EXPECT_EQ(Beat(), kErrNone);
     EXPECT_EQ(gStarts, 1);
+
+    // All four marks, as the movie command sets them: one render, then the copy; none is left.
+    Scene();
+    AskForRender();
+    win->RequestRender(
+        CDocWindow::kRenderPatchPending | CDocWindow::kRenderStartOver | CDocWindow::kRenderSceneChanged);
+    EXPECT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(gStarts, 2);
+    EXPECT_EQ(win->RenderFlags(), 0u);
 }
 
 TEST_F(DocWindowRenderTest, ASmallSceneRendersOnceAndThenAnswersNothingLeft)
@@ -304,6 +314,23 @@ TEST_F(DocWindowRenderTest, AnInterruptedRenderKeepsItsPlaceAndTheNextRequestFin
     EXPECT_EQ(Beat(), kErrNone);
     CTimer::SetClock(nullptr);
     EXPECT_EQ(Pixels(), whole);
+}
+
+TEST_F(DocWindowRenderTest, WithShiftHeldTheSinglePassStartsAtFullDetail)
+{
+    CTimer::SetClock(&StepClock);
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        Scene();
+        px::SetAppActive(true);
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        gPollsLeft = 0;
+        AskForRender();
+        EXPECT_EQ(Beat(), kErrCancelled);
+        px::HeadlessResetInput();
+        // Stopped at the first poll: in the pass of single pixels, or still in the coarse blocks.
+        EXPECT_EQ(Parms().m_nRenderState == 1, shift);
+    }
 }
 
 TEST_F(DocWindowRenderTest, ARenderThatCannotBeginDrawsNothing)
