@@ -167,8 +167,6 @@ public:
     // called operation.
     int32_t HandleWindowCommand(const CUIMessage& message);
     int32_t EditSpace() const { return m_editSpace; }
-    uint32_t RenderFlags() const { return m_renderFlags; }
-    uint32_t ViewState() const { return m_viewState; }
 
 private:
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.

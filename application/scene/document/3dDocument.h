@@ -185,8 +185,6 @@ public:
     C3dEnvParm& EnvParms() { return m_envParm; }
     C3dViewgrid& ViewGrid() { return m_viewGrid; }
     uint32_t OptimizerCode() const { return m_optimizerCode; }
-    // kOptimizerBsp or kOptimizerGrid: the accelerator a render builds.
-    void SetOptimizerCode(uint32_t code) { m_optimizerCode = code; }
     C3dObjectTable& SelectedList() { return m_selectedList; }
 
     // Writes the scene into env: the objects (every tree body with the first tree record), then
