@@ -275,6 +275,47 @@ public:
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
+    // Bits of m_viewState read and written here.
+    static constexpr uint32_t kViewScene = 0x1;
+    static constexpr uint32_t kViewPictureBehind = 0x2;
+    static constexpr uint32_t kViewImage = 0x4;
+    // Bits of m_redrawFlags.
+    static constexpr uint32_t kRedrawViewSetup = 0x04;
+    static constexpr uint32_t kRedrawGeometry = 0x08;
+    static constexpr uint32_t kRedrawScene = 0x10;
+    static constexpr uint32_t kRedrawCopy = 0x20;
+
+    // The window's heartbeat subscriber (canvas is the window): the render the render word asks for
+    // while the image is shown, then the render report once the program is in front again. The
+    // scene drawing of the marks in m_redrawFlags is not done here: they stay set.
+    static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // Runs the render the render word asks for into the document image: 0 finished (or none asked
+    // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
+    // or the render's error. Then copies the image to the window when asked.
+    int32_t Render();
+    // The set-up of the document before a render; 0 or its error.
+    int32_t BeginRender();
+    // Puts the document's render set-up back and clears the information-shown byte; 0.
+    int32_t EndRender();
+    // Marks what the next redraw must redo: always the copy to the screen, the view set-up with view,
+    // the scene drawing with redraw. While the rendered image is shown the window goes back to the
+    // scene drawing first.
+    void SetChanged(bool view, bool redraw);
+    // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
+    int32_t RecordDocumentKeys(uint8_t& added);
+
+    // For tests: the state words of the window.
+    uint32_t ViewStateWord() const { return m_viewState; }
+    void SetViewStateWord(uint32_t word) { m_viewState = word; }
+    uint32_t RedrawMarks() const { return m_redrawFlags; }
+    void SetRedrawMarks(uint32_t marks) { m_redrawFlags = marks; }
+    uint32_t RenderWord() const { return m_renderFlags; }
+    void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
+    uint32_t StateBits() const { return m_flags; }
+    void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
+    bool ReportPending() const { return m_bReportPending != 0; }
+    const char* ReportDocName() const { return m_reportDocName; }
+
 private:
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bReportPending = 0;
