@@ -292,7 +292,7 @@ public:
     // object system or the tables are not usable.
     virtual void Initialize();
     // The set-up before a render: view, camera matrix, inverse matrices, boolean groups, scene
-    // bounds, the document's optimiser (with mode bit 0x80), sampling, sky. The render
+    // bounds, the document's optimiser (with mode bit 0x80), the lights, sampling, sky. The render
     // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
     [[nodiscard]] virtual int32_t PrepareRender();
     // Puts back the accelerator PrepareRender saved. 0.
