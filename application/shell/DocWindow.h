@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class C3dAnimBase;
 class C3dBaseSys;
 class C3dMaterial;
 class C3dObject;
@@ -149,6 +150,24 @@ protected:
 
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
+
+    // Entries of "object names" and of the name counters.
+    static constexpr uint32_t kNameIndices = 24;
+    // Names the object from entry n of "object names" with the counter of n, then counts on; the
+    // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
+    // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
+    int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
+    // The default name of the object's kind through NameObjectByIndex: 1 for no object or an invalid
+    // one, else 0 (objects of other kinds keep their names).
+    int32_t NameNewObject(C3dAnimBase* object);
+    // The name index of an object's family and class tags (and second flag word, for meshes); -1 for
+    // kinds without a default name.
+    static int32_t NameIndexFor(uint32_t familyTag, uint32_t classTag, uint32_t flags2);
+    // The name text of one "object names" entry and a counter into out: an entry with exactly one
+    // integer conversion (flags, width and precision up to 255, length l) and otherwise only
+    // literal text and "%%" prints the counter; any other entry is taken as it stands.
+    static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
+    int32_t NameCounter(uint32_t n) const { return n < kNameIndices ? m_nameCounters[n] : 0; }
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
 
