@@ -218,7 +218,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         imageTried = true;
         imageRead = LoadKeptImage(kept) == kErrNone;
         static_cast<void>(SceneExportName(spec));
-        m_bEnableSaveOnChange = 1;
+        SetEnableSaveOnChange(true);
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
     const SDocSettingsData& data = m_document.DocSettings()->Data();
@@ -239,8 +239,8 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         // The window is left with an empty scene; it still names the former file, so the next save
         // asks for a name rather than writing the empty scene over it.
         m_document.EmptyScene();
-        static_cast<void>(AddDefaultGround(0));
-        static_cast<void>(m_document.PrepareLoadedScene(false, false));
+        if (AddDefaultGround(false) != kErrNone)
+            static_cast<void>(m_document.PrepareLoadedScene(false, false));
         parms->MarkChanged();
         m_flags |= kFlagUntitled;
     }
@@ -403,7 +403,7 @@ int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
     m_document.SetFileSpec(target);
     m_document.SetTitle(TitleOf(target).c_str());
     m_flags &= ~kFlagChanged;
-    m_bEnableSaveOnChange = 1;
+    SetEnableSaveOnChange(true);
     // The companions are reported on their own: the document itself is saved.
     Report(SaveKeptScene());
     if (PrefsBlock().imageWithScene != 0)

@@ -178,8 +178,7 @@ public:
     void SetActiveCamera(C3dCamera* camera);
     C3dSky* Sky() const { return m_pSky; }
     C3dLight* Sun() const { return m_pSun; }
-    // The element that serves as the sky or the sun (null: none); it must live in the object system.
-    void SetSky(C3dSky* sky) { m_pSky = sky; }
+    // The light that serves as the sun (null: none); it must live in the object system.
     void SetSun(C3dLight* sun) { m_pSun = sun; }
     // Clears the undo ring, the selection list and the scene (every element removed and deleted,
     // the tables emptied); PrepareLoadedScene makes it a scene again.
