@@ -525,6 +525,12 @@ void SetWinTitle(Window window, const char* title)
         SDL_SetWindowTitle(w->sdl, w->title.c_str());
 }
 
+std::string WinTitle(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->title : std::string();
+}
+
 bool ShowWin(Window window, bool show)
 {
     WinRec* w = Find(window);
@@ -729,6 +735,21 @@ bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove
         return true;
     }
     return false;
+}
+
+bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove)
+{
+    PumpSdl();
+    State& s = S();
+    const uint32_t* end = messages + count;
+    const auto it = std::find_if(s.queue.begin(), s.queue.end(),
+        [&](const Msg& m) { return std::find(messages, end, m.message) != end; });
+    if (it == s.queue.end())
+        return false;
+    msg = *it;
+    if (remove)
+        s.queue.erase(it);
+    return true;
 }
 
 void TranslateMsg(const Msg& msg)

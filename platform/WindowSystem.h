@@ -10,6 +10,7 @@
 #include "platform/WinGeometry.h"
 
 #include <cstdint>
+#include <string>
 
 class CArgbSurface;
 
@@ -140,6 +141,8 @@ CArgbSurface* WinSurface(Window window);
 // Shows the surface through the SDL window (nothing without one).
 void Present(Window window);
 void SetWinTitle(Window window, const char* title);
+// The window's title; empty for an unknown window.
+std::string WinTitle(Window window);
 
 bool ShowWin(Window window, bool show);
 bool WinVisible(Window window);
@@ -172,6 +175,9 @@ void UpdateWin(Window window);
 // non-empty update area. Each call first takes what SDL has.
 void PostMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove);
+// The first record in queue order whose message is one of the count messages listed (no paint is
+// made); only that record is removed when remove is set, so everything else keeps its place.
+bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove);
 // Posts the character message of a key-down that carries one.
 void TranslateMsg(const Msg& msg);
 // Calls the window's procedure. A button press first asks the window with kWmMouseActivate and is

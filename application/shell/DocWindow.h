@@ -14,9 +14,11 @@
 
 #include <cstdint>
 
+class C3dBaseSys;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
+class CIxImage;
 class CIxText;
 class CImage;
 
@@ -51,6 +53,99 @@ public:
 
     // --- Construction, new documents, image sizes and notices (DocWindow.cpp) ---
 
+    // Default view size: the desktop less these margins.
+    static constexpr int32_t kDefaultWidthMargin = 160;
+    static constexpr int32_t kDefaultHeightMargin = 158;
+    // Bit of m_viewState: the 3D view is shown (not the rendered image).
+    static constexpr uint32_t kViewShown = 0x1;
+    static constexpr uint32_t kViewImageZoomed = 0x2;
+    // Codes of "objinfochanged": camera, objects added or removed, marquee selection, selection or
+    // placement; kNoticeLive is added while a drag goes on.
+    static constexpr int32_t kInfoCamera = 1;
+    static constexpr int32_t kInfoObjects = 2;
+    static constexpr int32_t kInfoMarquee = 4;
+    static constexpr int32_t kInfoSelection = 5;
+    static constexpr int32_t kInfoLive = int32_t(0x80000000u);
+    // Name index of the infinite plane in "object names".
+    static constexpr uint32_t kNamePlane = 2;
+    static constexpr uint32_t kNameIndices = 24;
+    // The eight special objects are the standard cameras.
+    static constexpr uint32_t kSpecialObjects = 8;
+    // The view cameras in their fixed order: the eight standard cameras, then the eight dots.
+    static constexpr uint32_t kViewCameras = 16;
+
+    // The interface resource environment of the window; null when none was given.
+    CResourceEnv* InterfaceEnv() const { return ResEnv(); }
+    // Element tree "doc window" and its key commands; 0 or the tree's error.
+    int32_t SetupElements(CResourceEnv* env) override;
+    // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
+    // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
+    // the error of a step.
+    [[nodiscard]] int32_t NewDocument(
+        const C2iVector* viewSize, const C2iVector* imageSize, bool fromPreferences);
+    // The sixteen view cameras made by name in system, the director current, the standard views
+    // reset; the first error.
+    [[nodiscard]] int32_t CreateViewCameras(C3dBaseSys* system);
+    // The 16 x 16 ground plane at (0, 0.001, 0), named from "object names"; with rebuild the window
+    // is marked changed and the tables rebuilt. MakeGroundPlane's or the rebuild's error.
+    [[nodiscard]] int32_t AddDefaultGround(bool rebuild);
+    // New view and document images when a size differs from the settings (null: kept). 0, 9 when
+    // an image cannot be made (the old ones stay), or the camera view's error.
+    [[nodiscard]] int32_t SetImageSizes(const C2iVector* viewSize, const C2iVector* imageSize);
+
+    // The broadcast notice "objinfochanged" (kind 3, group "control palette", Par0 = what); the
+    // render is marked stale and the view changed. The first notice after an open or a save
+    // enables 'save'.
+    void PostObjInfoChanged(int32_t what, bool releaseHold);
+    int32_t PostAddedKey();
+    int32_t PostRefreshTimePalette();
+    int32_t PostCancelSelectedViewDot();
+    // With auto-key on: keys of the changed tracks of every selected object at the current time;
+    // the first error. 0 with auto-key off.
+    [[nodiscard]] int32_t AddKeysToSelection();
+    // With auto-key on: the scene camera keyed at the current time (changedOnly: its changed tracks).
+    [[nodiscard]] int32_t AddCameraKey(bool changedOnly);
+    [[nodiscard]] int32_t RebuildDocumentTables(bool withRenderSetup);
+    [[nodiscard]] int32_t UpdateCameraView();
+    void ResetDocumentSettings();
+    // Resets standard view index (0 to 7); 1 for another index.
+    [[nodiscard]] int32_t SetupViewCamera(int32_t index);
+
+    // Entry n of "Special object names" into out (256 bytes); 6 when it cannot be read or there is
+    // no entry n (out unchanged).
+    [[nodiscard]] int32_t SpecialObjectName(uint32_t n, char* out);
+    // The name of the special object (a standard camera) into out; 6 for any other object.
+    [[nodiscard]] int32_t SpecialObjectNameOf(const C3dObject* object, char* out);
+    // The current view camera back to the director's defaults.
+    void ResetDirectorCamera();
+    // The two cloud textures of the file "cloud texture names" names into the sky's layers. 16
+    // without a sky, 9 when the list cannot be held, else the first error of the file or a read;
+    // the sky keeps its textures on failure.
+    [[nodiscard]] int32_t LoadCloudTextures(C3dSky* sky);
+
+    // Marked by an open or a save: the next notice enables 'save'.
+    void SetEnableSaveOnChange(bool on) { m_bEnableSaveOnChange = on ? 1 : 0; }
+    bool EnableSaveOnChange() const { return m_bEnableSaveOnChange != 0; }
+    // The image list "patch render"; null when it could not be loaded.
+    CIxImage* PatchImages() const { return m_pPatchImages; }
+    CImage* ViewImage() const { return m_pViewImage; }
+    C3dMaterial* DefaultMaterial() const { return m_pDefaultMaterial; }
+    CIxText* MaterialFiles() const { return m_pMaterialFiles; }
+    uint32_t Flags() const { return m_flags; }
+    uint32_t ViewState() const { return m_viewState; }
+    uint32_t RedrawFlags() const { return m_redrawFlags; }
+    uint32_t RenderFlags() const { return m_renderFlags; }
+    int32_t NameCounter(uint32_t index) const { return index < kNameIndices ? m_nameCounters[index] : 0; }
+    const C2iVector& ImageShownSize() const { return m_imageShownSize; }
+    const CiRect& ImageSourceRect() const { return m_imageSourceRect; }
+    // The name a picture read without one from a second-format scene takes ("doc text" entry 1).
+    static const char* DefaultPictureName();
+
+protected:
+    // Enables the 'save' command of the menu bar; nothing while the window has none.
+    virtual void EnableSaveCommand() { }
+
+public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
@@ -81,7 +176,7 @@ private:
     C3dMaterial* m_pDefaultMaterial = nullptr; // use count held
     C34Matrix m_savedMatrix {};
     uint8_t m_bSavedMatrix = 0;
-    CDynTable<C3dObject*> m_objectTable;
+    CDynTable<C3dObject*> m_objectTable {CDynParms(0, 32)};
     uint8_t m_bMoviePreview = 0;
     uint32_t m_moviePreviewFlags = 0xB9;
     uint8_t m_bObjInfoHold = 0;
@@ -97,4 +192,15 @@ private:
     uint8_t m_bEnableSaveOnChange = 0;
     char m_sceneExportName[512] = {};
     uint8_t m_bSceneExportDone = 0;
+    // Construction, new documents, image sizes and notices.
+    CIxImage* m_pPatchImages = nullptr; // owned
 };
+
+// A plane registered in system with its defaults and a default material; 9 when the plane or the
+// material cannot be made, 13 when the plane is not valid. On failure nothing stays registered and
+// plane is null.
+[[nodiscard]] int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system);
+// Picture resource 128 of a window's interface resource file into the global picture list, every
+// picture numbered with its own identity again, the alpha of the one read inverted; 0 or the read
+// error (6 without a file or a list).
+[[nodiscard]] int32_t ReadPictureStore(CResourceEnv* env);

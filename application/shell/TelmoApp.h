@@ -116,6 +116,8 @@ public:
     void HeartbeatDuringRender();
     // The waiting paint messages, or every waiting message with all; 0.
     int32_t PumpMessages(bool all);
+    // The pulse the heartbeat subscribers were last run with.
+    uint32_t HBCurrentPulse() const override { return m_pulse; }
 
 protected:
     // Start-up and teardown hooks.
@@ -156,6 +158,11 @@ private:
     bool m_handOverSubscribed = false;
     // "DurivUva.dll" while it is loaded.
     void* m_optionalLibrary = nullptr;
+    // Main loop: the heartbeat pulse, and the pointer's wait at a screen edge before the menu bar is
+    // shown or hidden (its start in milliseconds).
+    uint32_t m_pulse = 0;
+    bool m_menuBarPending = false;
+    uint32_t m_menuBarPendingSince = 0;
 };
 
 // Stores the render hooks in the ray tracer's hook slots; the constructor runs it once.

@@ -349,4 +349,22 @@ public:
     C3dObjectTable& WorkList() { return m_workList; }
     // The process-wide record of the last turn along a path.
     static SPathTurn& PathTurn();
+
+    // The document window's slots of a new document follow.
+
+public:
+    // Slot index of the view cameras: 0-7 the standard cameras, 8-15 the memory dots.
+    static constexpr uint32_t kViewCameras = kStandardCameras + kDotCameras;
+
+    // The view camera of slot index made by its name in system and kept in its slot (CreateCamera);
+    // 16 for an index of kViewCameras or more.
+    [[nodiscard]] virtual int32_t CreateViewCamera(uint32_t index, C3dBaseSys* system);
+    // The camera kept in slot index, null for none.
+    C3dCamera* ViewCamera(uint32_t index) const
+    {
+        return index < kStandardCameras ? StandardCamera(index) : DotCamera(index - kStandardCameras);
+    }
+    // A sky made and registered for a new scene becomes the document's.
+    void SetSky(C3dSky* sky) { m_pSky = sky; }
+    void SetOptimizerCode(uint32_t code) { m_optimizerCode = code; }
 };
