@@ -391,6 +391,15 @@ public:
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
 
+    // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    void SetStateBits(uint32_t bits, bool on)
+    {
+        if (on)
+            m_flags |= bits;
+        else
+            m_flags &= ~bits;
+    }
+
 private:
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bReportPending = 0;
