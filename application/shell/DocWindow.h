@@ -280,8 +280,6 @@ private:
 public:
 
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
-    // Bit of the view state word: the rendered image is shown.
-    static constexpr uint32_t kViewImageShown = 0x4;
     // Edit spaces of the bounds manipulator.
     static constexpr int32_t kEditSpaceWorld = 0;
     static constexpr int32_t kEditSpaceObject = 1;
