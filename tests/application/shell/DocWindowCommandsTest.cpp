@@ -29,6 +29,12 @@ namespace {
 
 constexpr int32_t kTaken = 26;
 
+uint32_t Code(const char* text)
+{
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8
+        | uint32_t(uint8_t(text[3]));
+}
+
 class DocWindowCommandsTest : public ResourceEnvTest {
 protected:
     void SetUp() override
@@ -97,7 +103,7 @@ protected:
     }
     int32_t SetOption(const char* code, bool on)
     {
-        CUIMessage message = Command("render options menu", int32_t(FourCharCode(code)));
+        CUIMessage message = Command("render options menu", int32_t(Code(code)));
         message.SetPar0(on ? 1 : 0);
         return window->SetRenderOption(message);
     }
@@ -181,11 +187,14 @@ TEST_F(DocWindowCommandsTest, AnObjectRestingOnASurfaceSinksInEachPassAnotherObj
 
 TEST_F(DocWindowCommandsTest, CentringOnASelectionOfOnlyTheCameraLeavesItUnchanged)
 {
-    C3dCamera* director = Camera(C3dDocument::kDirector);
+    // With a flat view current, one of the scene camera and the director can be selected.
     C3dCamera* top = Camera(C3dDocument::kTop);
+    Doc().SetActiveCamera(top);
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    if (!director->IsSelectable())
+        director = Camera(C3dDocument::kPerspective);
     ASSERT_EQ(Doc().Selection().Add(director, true), 0);
-    if (Doc().Selection().Count() == 0)
-        GTEST_SKIP() << "the current camera cannot be selected";
+    ASSERT_EQ(Doc().Selection().Count(), 1u);
     const C34Matrix before = director->Placement().WorldMatrix();
     EXPECT_EQ(window->CentreOnSelection(director, false), 0);
     EXPECT_EQ(window->CentreOnSelection(director, true), 0);
@@ -221,7 +230,7 @@ TEST_F(DocWindowCommandsTest, CameraModesSetTheirPivotBitsAndAnUnknownCodeNone)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(window->SetCameraMode(FourCharCode(c.code)), kTaken);
+        EXPECT_EQ(window->SetCameraMode(Code(c.code)), kTaken);
         EXPECT_EQ(window->CameraMode(), c.mode);
         EXPECT_EQ(director->Flags() & CDocWindow::kPivotBits, c.bits);
     }
@@ -265,8 +274,9 @@ TEST_F(DocWindowCommandsTest, RenderOptionsReadBackAndOnlyTheRenderOnesRestart)
         EXPECT_EQ(SetOption(c.code, true), c.result);
         EXPECT_EQ(window->RenderOption(c.index), c.expected);
         EXPECT_EQ(parms.m_nRenderState != C3dRaytraceParm::kStateFinished, c.restarts);
-        if (!c.restarts)
+        if (!c.restarts) {
             EXPECT_EQ(window->RenderFlags(), before);
+        }
     }
     EXPECT_NE(EnvFlags() & CDocWindow::kOptionAccelerator, 0u);
     EXPECT_EQ(Doc().OptimizerCode(), C3dDocument::kOptimizerGrid);
