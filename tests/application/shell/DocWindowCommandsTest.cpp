@@ -8,6 +8,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FourCharCode.h"
@@ -490,6 +491,51 @@ TEST_F(DocWindowCommandsTest, SelectionCommandsReplaceUnlessShiftIsHeld)
     EXPECT_EQ(window->InvertSelection(), 0);
     EXPECT_TRUE(first->IsSelected());
     EXPECT_FALSE(second->IsSelected());
+}
+
+TEST_F(DocWindowCommandsTest, APointInFrontOfTheCameraOnlyWithTheObjectsInViewPreference)
+{
+    const int32_t saved = PrefsBlock().objectsInView;
+    C3dVector point(1, 2, 3);
+    PrefsBlock().objectsInView = 0;
+    EXPECT_EQ(window->PointInFrontOfCamera(point), 1);
+    PrefsBlock().objectsInView = 1;
+    ASSERT_EQ(window->PointInFrontOfCamera(point), 0);
+    PrefsBlock().objectsInView = saved;
+    // 8 * sqrt(2) ahead of the level director, on the side of its pivot.
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    const C3dVector eye = World(*director);
+    const C3dVector ahead = VectorDifference(point, eye);
+    EXPECT_NEAR(std::sqrt(ahead.SquaredLength()), 8 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(ahead.y, 0, 1e-9);
+    C3dVector pivot;
+    director->LinkPosition(pivot);
+    const C3dVector toPivot = VectorDifference(pivot, eye);
+    EXPECT_GT(ahead.x * toPivot.x + ahead.z * toPivot.z, 0);
+}
+
+TEST_F(DocWindowCommandsTest, MatchingTheViewCamerasCopiesTheSceneCameraOntoTheDirector)
+{
+    C3dCamera* scene = Camera(C3dDocument::kPerspective);
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    Doc().SetActiveCamera(Camera(C3dDocument::kTop));
+    scene->SetFieldOfView(0.5);
+    const C3dVector sceneAt = World(*scene);
+    ASSERT_EQ(window->MatchViewCameras(false, false), 0);
+    EXPECT_NEAR(World(*director).x, sceneAt.x, 1e-9);
+    EXPECT_NEAR(World(*director).y, sceneAt.y, 1e-9);
+    EXPECT_NEAR(World(*director).z, sceneAt.z, 1e-9);
+    EXPECT_DOUBLE_EQ(director->FieldOfView(), 0.5);
+    EXPECT_DOUBLE_EQ(director->Heading(), scene->Heading());
+
+    // From: the director's view back onto the scene camera.
+    director->SetPosition(C3dVector(4, 5, 6), false);
+    director->SetFieldOfView(0.75);
+    ASSERT_EQ(window->MatchViewCameras(true, false), 0);
+    EXPECT_NEAR(World(*scene).x, 4, 1e-9);
+    EXPECT_NEAR(World(*scene).y, 5, 1e-9);
+    EXPECT_NEAR(World(*scene).z, 6, 1e-9);
+    EXPECT_DOUBLE_EQ(scene->FieldOfView(), 0.75);
 }
 
 } // namespace
