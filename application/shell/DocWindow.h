@@ -12,10 +12,13 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/iRect.h"
 
+#include <cstddef>
 #include <cstdint>
 
+class C3dAnimBase;
 class C3dBaseSys;
 class C3dCamera;
+class C3dGroup;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
@@ -78,7 +81,7 @@ public:
 
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
-    // Element tree "doc window" and its key commands; 0 or the tree's error.
+    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
     int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
@@ -150,7 +153,36 @@ protected:
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
 
+    // Names the object from entry n of "object names" with the counter of n, then counts on; the
+    // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
+    // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
+    int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
+    // The default name of the object's kind through NameObjectByIndex: 1 for no object or an invalid
+    // one, else 0 (objects of other kinds keep their names).
+    int32_t NameNewObject(C3dAnimBase* object);
+    // The name index of an object's family and class tags (and second flag word, for meshes); -1 for
+    // kinds without a default name.
+    static int32_t NameIndexFor(uint32_t familyTag, uint32_t classTag, uint32_t flags2);
+    // The name text of one "object names" entry and a counter into out: an entry with exactly one
+    // integer conversion (flags, width and precision up to 255, length l) and otherwise only
+    // literal text and "%%" prints the counter; any other entry is taken as it stands.
+    static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
+
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
+
+    // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
+    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // A new group of the objects, made the selection alone and named from name (or the default
+    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
+    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
+    // valid, else the first failing step's result (the members linked so far stay in the group).
+    int32_t GroupObjects(
+        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // The selected groups through UngroupObjects; other selected objects are left alone.
+    int32_t UngroupSelection(bool recordUndo);
+    // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
+    // undo action cannot be made (nothing changes), else the ungrouping's failure.
+    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
     // Pivot modes in a camera's first flag word: about the scene's centre, the selection's centre,
