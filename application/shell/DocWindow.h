@@ -308,8 +308,7 @@ public:
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
-    // Bits of m_viewState read and written here.
-    static constexpr uint32_t kViewScene = 0x1;
+    // Bits of m_viewState read and written here, beside kViewShown (the scene drawing).
     static constexpr uint32_t kViewPictureBehind = 0x2;
     static constexpr uint32_t kViewImage = 0x4;
     // Bits of m_redrawFlags.
@@ -338,13 +337,11 @@ public:
     int32_t RecordDocumentKeys(uint8_t& added);
 
     // For tests: the state words of the window.
-    uint32_t ViewStateWord() const { return m_viewState; }
-    void SetViewStateWord(uint32_t word) { m_viewState = word; }
-    uint32_t RedrawMarks() const { return m_redrawFlags; }
-    void SetRedrawMarks(uint32_t marks) { m_redrawFlags = marks; }
-    uint32_t RenderWord() const { return m_renderFlags; }
+    void SetViewState(uint32_t word) { m_viewState = word; }
+    void SetRedrawFlags(uint32_t marks) { m_redrawFlags = marks; }
     void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
-    uint32_t StateBits() const { return m_flags; }
+    void SetFlags(uint32_t bits) { m_flags = bits; }
+    void SetReportPending(bool on) { m_bReportPending = on ? 1 : 0; }
     void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
