@@ -270,6 +270,9 @@ public:
     // The view of the scene camera onto the director, or the other way: the target is the current
     // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
     int32_t MatchViewCameras(bool from, bool keepPivot);
+    // With the objects-in-view preference on: the point 8 * sqrt(2) ahead of the scene camera when
+    // it is current, else of the director; 0, or 1 with the preference off or no camera.
+    int32_t PointInFrontOfCamera(C3dVector& out);
 
 private:
     // The common ends of the selection and solo commands; result passed through.
