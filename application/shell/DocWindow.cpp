@@ -364,10 +364,12 @@ int32_t CDocWindow::AddDefaultGround(bool rebuild)
     C3dObject* plane = nullptr;
     if (const int32_t code = MakeGroundPlane(plane, m_document.ObjectSystem()); code != kErrNone)
         return code;
-    plane->SetSize(C3dVector(kGroundSize, 0, kGroundSize));
+    // The size goes into the offset matrix here, so the offset is reset before it is sized.
     CTransformation& placement = plane->Placement();
     placement.OffsetMatrix().SetIdentity();
     placement.UpdateOffsetComps();
+    placement.Invalidate();
+    plane->SetSize(C3dVector(kGroundSize, 0, kGroundSize));
     plane->SetFlags(C3dObject::kFrameBoxStale, true);
     plane->SetLinkPosition(C3dVector(0, kGroundHeight, 0), false);
     plane->SetFamily(0);
