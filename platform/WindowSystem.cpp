@@ -48,6 +48,8 @@ struct State {
     SDL_Cursor* shapes[3] = {};
     bool cursorShown = true;
     uint32_t beeps = 0;
+    // Names dropped on a window, oldest first, until the application takes them.
+    std::deque<std::string> dropped;
 };
 
 State& S()
@@ -879,6 +881,16 @@ void PumpSdl()
         case SDL_QUIT:
             PostMsg(s.appWindow, kWmQuit, 0, 0);
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                s.dropped.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+                PostMsg(s.appWindow, kWmDropFiles, 0, 0);
+            }
+            break;
+        case SDL_DISPLAYEVENT:
+            PostMsg(s.appWindow, kWmDisplayChange, 0, 0);
+            break;
         default:
             break;
         }
@@ -888,6 +900,24 @@ void PumpSdl()
         s.active = focus > 0;
         PostMsg(s.appWindow, kWmActivateApp, s.active ? 1 : 0, 0);
     }
+}
+
+void DropFile(const char* name)
+{
+    if (name != nullptr) {
+        S().dropped.emplace_back(name);
+        PostMsg(S().appWindow, kWmDropFiles, 0, 0);
+    }
+}
+
+bool TakeDroppedFile(std::string& name)
+{
+    State& s = S();
+    if (s.dropped.empty())
+        return false;
+    name = std::move(s.dropped.front());
+    s.dropped.pop_front();
+    return true;
 }
 
 void SetAppWindow(Window window)

@@ -35,6 +35,7 @@ enum : uint32_t {
     kWmSetCursor = 0x0020,
     kWmMouseActivate = 0x0021,
     kWmGetMinMaxInfo = 0x0024,
+    kWmDisplayChange = 0x007E,
     kWmNcHitTest = 0x0084,
     kWmNcPaint = 0x0085,
     kWmNcActivate = 0x0086,
@@ -61,6 +62,7 @@ enum : uint32_t {
     kWmMButtonUp = 0x0208,
     kWmMouseWheel = 0x020A,
     kWmMouseLast = 0x020A,
+    kWmDropFiles = 0x0233,
     kWmCut = 0x0300,
     kWmCopy = 0x0301,
     kWmPaste = 0x0302,
@@ -196,6 +198,11 @@ void RemoveMsgs(Window filter, uint32_t first, uint32_t last);
 void PumpSdl();
 // The window that gets kWmActivateApp and, for SDL's quit event, kWmQuit.
 void SetAppWindow(Window window);
+// Files dropped on a window: each name is kept and kWmDropFiles posted to the application window;
+// TakeDroppedFile hands the names over oldest first (false when none is left). DropFile stands for a
+// drop where no display delivers one.
+void DropFile(const char* name);
+bool TakeDroppedFile(std::string& name);
 // The SDL window id of a window (0 without one), and the window of an SDL window id.
 uint32_t SdlWindowId(Window window);
 Window WindowOfSdlId(uint32_t id);

@@ -18,6 +18,7 @@
 class C3dAnimBase;
 class C3dBaseSys;
 class C3dCamera;
+class C3dGroup;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
@@ -151,8 +152,6 @@ protected:
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
 
-    // Entries of "object names" and of the name counters.
-    static constexpr uint32_t kNameIndices = 24;
     // Names the object from entry n of "object names" with the counter of n, then counts on; the
     // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
     // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
@@ -167,9 +166,22 @@ public:
     // integer conversion (flags, width and precision up to 255, length l) and otherwise only
     // literal text and "%%" prints the counter; any other entry is taken as it stands.
     static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
-    int32_t NameCounter(uint32_t n) const { return n < kNameIndices ? m_nameCounters[n] : 0; }
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
+
+    // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
+    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // A new group of the objects, made the selection alone and named from name (or the default
+    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
+    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
+    // valid, else the first failing step's result (the members linked so far stay in the group).
+    int32_t GroupObjects(
+        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // The selected groups through UngroupObjects; other selected objects are left alone.
+    int32_t UngroupSelection(bool recordUndo);
+    // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
+    // undo action cannot be made (nothing changes), else the ungrouping's failure.
+    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
     // Pivot modes in a camera's first flag word: about the scene's centre, the selection's centre,
@@ -268,8 +280,6 @@ private:
 public:
 
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
-    // Bit of the view state word: the rendered image is shown.
-    static constexpr uint32_t kViewImageShown = 0x4;
     // Edit spaces of the bounds manipulator.
     static constexpr int32_t kEditSpaceWorld = 0;
     static constexpr int32_t kEditSpaceObject = 1;
@@ -390,6 +400,15 @@ public:
     void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
+
+    // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    void SetStateBits(uint32_t bits, bool on)
+    {
+        if (on)
+            m_flags |= bits;
+        else
+            m_flags &= ~bits;
+    }
 
 private:
     uint8_t m_bReportAfterRender = 0;

@@ -60,8 +60,8 @@ int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCF
     if (window->m_bReportPending != 0 && appl != nullptr && appl->IsFrontProcess() && !appl->Minimized()) {
         window->m_bReportPending = 0;
         if (CUICmFunction* fn = window->CmdFunction()) {
-            return fn->Post(
-                CUIMessage(CUIMessage::kCommand, "render report", nullptr, "doc image", CUIMessage::kBroadcast));
+            return fn->Post(CUIMessage(
+                CUIMessage::kCommand, "render report", nullptr, "doc image", CUIMessage::kBroadcast));
         }
     }
     return kErrNone;
@@ -91,8 +91,7 @@ int32_t CDocWindow::Render()
         // The click that asked for the render does not interrupt it.
         if (appl != nullptr) {
             C2iVector at;
-            while (appl->TrackMouseDown(at) != 0) {
-            }
+            while (appl->TrackMouseDown(at) != 0) { }
             appl->FlushQueue();
         }
 
@@ -109,8 +108,8 @@ int32_t CDocWindow::Render()
         settings.renderRegion[2] = area.bottom;
         settings.renderRegion[3] = area.right;
 
-        const CElement* shown = m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0 ? m_pPatchFrame
-                                                                                          : m_pDocImage;
+        const CElement* shown
+            = m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0 ? m_pPatchFrame : m_pDocImage;
         const CiRect screen = shown != nullptr ? InWindow(*shown) : whole;
         const CiRect destination = m_pDocImage != nullptr ? InWindow(*m_pDocImage) : whole;
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class CDocWindow;
+class CPlatformData;
+class CRecentFiles;
 class CResourceEnv;
 class CTelmo3dDocument;
 
@@ -80,12 +82,25 @@ public:
     // Whether the session may end now: true while a modal state is open or without a document
     // window, else after the quit command once no save question is left open.
     [[nodiscard]] bool QueryEndSession();
+    // Application-window messages of the queue: dropped files (kWmDropFiles) join it, a display
+    // change fits the document window to the desktop. 1 when handled.
+    int32_t HandleWindowsMessage(CPlatformData& data);
+    // The document window to the desktop's size when it has another; 0.
+    int32_t FitDocumentWindowToDesktop();
+    // The recent files live from the palettes' creation (after the preferences block is read) to
+    // their destruction.
+    [[nodiscard]] int32_t CreateRecentFiles();
+    void DeleteRecentFiles();
+    CRecentFiles* RecentFiles() const { return m_pRecentFiles; }
     uint32_t QueuedFileCount() const { return m_fileQueue.Count(); }
     const FSSpec& QueuedFile(uint32_t index) const { return m_fileQueue[index]; }
     // Files taken from the queue whose render or store failed, and those rendered and stored,
     // since the start.
     uint32_t FailedFileCount() const { return m_failedFiles; }
     uint32_t StoredFileCount() const { return m_storedFiles; }
+    // The program's exit status once no display keeps it open: 0 when every file named to it was
+    // rendered and stored, 1 otherwise.
+    int32_t ExitStatus() const { return m_failedFiles == 0 ? 0 : 1; }
 
 private:
     CUICmFunction m_cmdFunction;
@@ -99,6 +114,8 @@ private:
     CDynTable<FSSpec> m_fileQueue {CDynParms(0, 32)};
     uint32_t m_failedFiles = 0;
     uint32_t m_storedFiles = 0;
+    bool m_bProcessing = false;
+    CRecentFiles* m_pRecentFiles = nullptr; // owned
 };
 
 // The current document window and its document; null while there is none.

@@ -90,7 +90,7 @@ bool RenderPollAbort()
         }
     }
     CPxThread::doEvents();
-    if (auto* appl = dynamic_cast<CTelmoApp*>(CAppl::Appl()))
+    if (CTelmoApp* appl = CTelmoApp::TelmoAppl())
         appl->HeartbeatDuringRender();
     return answer;
 }
