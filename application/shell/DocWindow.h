@@ -74,6 +74,7 @@ public:
     static constexpr int32_t kInfoLive = int32_t(0x80000000u);
     // Name index of the infinite plane in "object names".
     static constexpr uint32_t kNamePlane = 2;
+    static constexpr uint32_t kNameIndices = 24;
     // The eight special objects are the standard cameras.
     static constexpr uint32_t kSpecialObjects = 8;
     // The view cameras in their fixed order: the eight standard cameras, then the eight dots.
@@ -140,6 +141,7 @@ public:
     uint32_t ViewState() const { return m_viewState; }
     uint32_t RedrawFlags() const { return m_redrawFlags; }
     uint32_t RenderFlags() const { return m_renderFlags; }
+    int32_t NameCounter(uint32_t index) const { return index < kNameIndices ? m_nameCounters[index] : 0; }
     const C2iVector& ImageShownSize() const { return m_imageShownSize; }
     const CiRect& ImageSourceRect() const { return m_imageSourceRect; }
     // The name a picture read without one from a second-format scene takes ("doc text" entry 1).
