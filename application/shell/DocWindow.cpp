@@ -188,7 +188,9 @@ int32_t CDocWindow::SetupElements(CResourceEnv* env)
 {
     if (env == nullptr)
         return kErrParam;
-    return SetupFromRes(*env, "doc window");
+    // Until the interactive window's tree is written the window works without one.
+    const int32_t code = SetupFromRes(*env, "doc window");
+    return code == kErrNotFound ? kErrNone : code;
 }
 
 int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imageSize, bool fromPreferences)
