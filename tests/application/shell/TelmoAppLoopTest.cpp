@@ -50,7 +50,9 @@ protected:
         sdltest::LayerTest::SetUp();
         m_scope = std::make_unique<CApplScope>();
         m_previousHooks = InstallRenderHooks(SRenderHooks());
-        const CPlatformParms parms(CApplParms::Default(CTelmoApp::kName));
+        const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
+        const CPlatformParms parms(
+            CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize());
         m_app = std::make_unique<CLoopApp>(parms);
         ASSERT_TRUE(m_app->IsValid());
         m_app->StartRunning();
