@@ -120,6 +120,19 @@ TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
     EXPECT_FALSE(Waiting(px::kWmKeyDown));
 }
 
+TEST_F(TelmoAppLoop, NothingIsTakenWhileTheInterfaceIsModal)
+{
+    InstallRenderHooks();
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(1);
+    sdltest::PushKey(m_bar, SDLK_ESCAPE, true);
+    sdltest::PushButton(m_bar, 1, true, 3, 3);
+    EXPECT_FALSE(RenderAbortRequested());
+    EXPECT_TRUE(Waiting(px::kWmKeyDown));
+    EXPECT_TRUE(Waiting(px::kWmLButtonDown));
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(0);
+    EXPECT_TRUE(RenderAbortRequested());
+}
+
 TEST_F(TelmoAppLoop, MDuringARenderMinimisesAndTheRestoreBringsTheWindowsBack)
 {
     InstallRenderHooks();
