@@ -12,13 +12,21 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/iRect.h"
 
+#include <cstddef>
 #include <cstdint>
 
+class C3dAnimBase;
+class C3dBaseSys;
+class C3dCamera;
+class C3dGroup;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
+class CIxImage;
 class CIxText;
 class CImage;
+class CResourceEnv;
+class CUIMessage;
 
 class CDocWindow : public CUIHostCanvas {
 public:
@@ -51,17 +59,358 @@ public:
 
     // --- Construction, new documents, image sizes and notices (DocWindow.cpp) ---
 
+    // Default view size: the desktop less these margins.
+    static constexpr int32_t kDefaultWidthMargin = 160;
+    static constexpr int32_t kDefaultHeightMargin = 158;
+    // Bit of m_viewState: the 3D view is shown (not the rendered image).
+    static constexpr uint32_t kViewShown = 0x1;
+    static constexpr uint32_t kViewImageZoomed = 0x2;
+    // Codes of "objinfochanged": camera, objects added or removed, marquee selection, selection or
+    // placement; kNoticeLive is added while a drag goes on.
+    static constexpr int32_t kInfoCamera = 1;
+    static constexpr int32_t kInfoObjects = 2;
+    static constexpr int32_t kInfoMarquee = 4;
+    static constexpr int32_t kInfoSelection = 5;
+    static constexpr int32_t kInfoLive = int32_t(0x80000000u);
+    // Name index of the infinite plane in "object names".
+    static constexpr uint32_t kNamePlane = 2;
+    static constexpr uint32_t kNameIndices = 24;
+    // The eight special objects are the standard cameras.
+    static constexpr uint32_t kSpecialObjects = 8;
+    // The view cameras in their fixed order: the eight standard cameras, then the eight dots.
+    static constexpr uint32_t kViewCameras = 16;
+
+    // The interface resource environment of the window; null when none was given.
+    CResourceEnv* InterfaceEnv() const { return ResEnv(); }
+    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
+    int32_t SetupElements(CResourceEnv* env) override;
+    // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
+    // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
+    // the error of a step.
+    [[nodiscard]] int32_t NewDocument(
+        const C2iVector* viewSize, const C2iVector* imageSize, bool fromPreferences);
+    // The sixteen view cameras made by name in system, the director current, the standard views
+    // reset; the first error.
+    [[nodiscard]] int32_t CreateViewCameras(C3dBaseSys* system);
+    // The 16 x 16 ground plane at (0, 0.001, 0), named from "object names"; with rebuild the window
+    // is marked changed and the tables rebuilt. MakeGroundPlane's or the rebuild's error.
+    [[nodiscard]] int32_t AddDefaultGround(bool rebuild);
+    // New view and document images when a size differs from the settings (null: kept). 0, 9 when
+    // an image cannot be made (the old ones stay), or the camera view's error.
+    [[nodiscard]] int32_t SetImageSizes(const C2iVector* viewSize, const C2iVector* imageSize);
+
+    // The broadcast notice "objinfochanged" (kind 3, group "control palette", Par0 = what); the
+    // render is marked stale and the view changed. The first notice after an open or a save
+    // enables 'save'.
+    void PostObjInfoChanged(int32_t what, bool releaseHold);
+    int32_t PostAddedKey();
+    int32_t PostRefreshTimePalette();
+    int32_t PostCancelSelectedViewDot();
+    // With auto-key on: keys of the changed tracks of every selected object at the current time;
+    // the first error. 0 with auto-key off.
+    [[nodiscard]] int32_t AddKeysToSelection();
+    // With auto-key on: the scene camera keyed at the current time (changedOnly: its changed tracks).
+    [[nodiscard]] int32_t AddCameraKey(bool changedOnly);
+    [[nodiscard]] int32_t RebuildDocumentTables(bool withRenderSetup);
+    [[nodiscard]] int32_t UpdateCameraView();
+    void ResetDocumentSettings();
+    // Resets standard view index (0 to 7); 1 for another index.
+    [[nodiscard]] int32_t SetupViewCamera(int32_t index);
+
+    // Entry n of "Special object names" into out (256 bytes); 6 when it cannot be read or there is
+    // no entry n (out unchanged).
+    [[nodiscard]] int32_t SpecialObjectName(uint32_t n, char* out);
+    // The name of the special object (a standard camera) into out; 6 for any other object.
+    [[nodiscard]] int32_t SpecialObjectNameOf(const C3dObject* object, char* out);
+    // The current view camera back to the director's defaults.
+    void ResetDirectorCamera();
+    // The two cloud textures of the file "cloud texture names" names into the sky's layers. 16
+    // without a sky, 9 when the list cannot be held, else the first error of the file or a read;
+    // the sky keeps its textures on failure.
+    [[nodiscard]] int32_t LoadCloudTextures(C3dSky* sky);
+
+    // Marked by an open or a save: the next notice enables 'save'.
+    void SetEnableSaveOnChange(bool on) { m_bEnableSaveOnChange = on ? 1 : 0; }
+    bool EnableSaveOnChange() const { return m_bEnableSaveOnChange != 0; }
+    // The image list "patch render"; null when it could not be loaded.
+    CIxImage* PatchImages() const { return m_pPatchImages; }
+    CImage* ViewImage() const { return m_pViewImage; }
+    C3dMaterial* DefaultMaterial() const { return m_pDefaultMaterial; }
+    CIxText* MaterialFiles() const { return m_pMaterialFiles; }
+    uint32_t Flags() const { return m_flags; }
+    uint32_t ViewState() const { return m_viewState; }
+    uint32_t RedrawFlags() const { return m_redrawFlags; }
+    uint32_t RenderFlags() const { return m_renderFlags; }
+    int32_t NameCounter(uint32_t index) const { return index < kNameIndices ? m_nameCounters[index] : 0; }
+    const C2iVector& ImageShownSize() const { return m_imageShownSize; }
+    const CiRect& ImageSourceRect() const { return m_imageSourceRect; }
+    // The name a picture read without one from a second-format scene takes ("doc text" entry 1).
+    static const char* DefaultPictureName();
+
+protected:
+    // Enables the 'save' command of the menu bar; nothing while the window has none.
+    virtual void EnableSaveCommand() { }
+
+public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
+
+    // Names the object from entry n of "object names" with the counter of n, then counts on; the
+    // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
+    // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
+    int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
+    // The default name of the object's kind through NameObjectByIndex: 1 for no object or an invalid
+    // one, else 0 (objects of other kinds keep their names).
+    int32_t NameNewObject(C3dAnimBase* object);
+    // The name index of an object's family and class tags (and second flag word, for meshes); -1 for
+    // kinds without a default name.
+    static int32_t NameIndexFor(uint32_t familyTag, uint32_t classTag, uint32_t flags2);
+    // The name text of one "object names" entry and a counter into out: an entry with exactly one
+    // integer conversion (flags, width and precision up to 255, length l) and otherwise only
+    // literal text and "%%" prints the counter; any other entry is taken as it stands.
+    static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
 
+    // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
+    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // A new group of the objects, made the selection alone and named from name (or the default
+    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
+    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
+    // valid, else the first failing step's result (the members linked so far stay in the group).
+    int32_t GroupObjects(
+        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // The selected groups through UngroupObjects; other selected objects are left alone.
+    int32_t UngroupSelection(bool recordUndo);
+    // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
+    // undo action cannot be made (nothing changes), else the ungrouping's failure.
+    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
+
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
+    // Pivot modes in a camera's first flag word: about the scene's centre, the selection's centre,
+    // its own position, free, and the orbit bit of the three centred modes.
+    static constexpr uint32_t kPivotScene = 0x2000;
+    static constexpr uint32_t kPivotSelection = 0x4000;
+    static constexpr uint32_t kPivotOwn = 0x8000;
+    static constexpr uint32_t kPivotFree = 0x10000;
+    static constexpr uint32_t kPivotOrbit = 0x20000;
+    static constexpr uint32_t kPivotBits = 0x3e000;
+    // Projection bits in a camera's second flag word: all round, perspective.
+    static constexpr uint32_t kProjectionRound = 0x10000;
+    static constexpr uint32_t kProjectionPerspective = 0x4000;
+    // Bits of the render option word (the document's environment flags) the commands set.
+    static constexpr uint32_t kOptionTextureAll = 0x7;
+    static constexpr uint32_t kOptionShadowsSoft = 0x40;
+    static constexpr uint32_t kOptionAccelerator = 0x80;
+    static constexpr uint32_t kOptionTexturesOff = 0x200;
+    static constexpr uint32_t kOptionMask = 0x400;
+    static constexpr uint32_t kOptionDistance = 0x800;
+    static constexpr uint32_t kOptionAltitude = 0x1000;
+    static constexpr uint32_t kOptionRegularQuality = 0x2000;
+    static constexpr uint32_t kOptionPreviewDriver = 0x4000;
+    // The sky's flag that a textured render clears.
+    static constexpr uint32_t kSkyPlainBackground = 0x800;
+    // Land: passes at most, the smallest drop that moves an object, and the gap left above a surface.
+    static constexpr int32_t kLandPasses = 1001;
+    static constexpr double kLandTolerance = 0.001;
+    static constexpr double kLandGap = 0.0001;
+
+    // The selection commands. Each marks the window changed and, with live notices (or F5 held),
+    // tells the control palette (2). Those with a replace switch clear the selection first unless
+    // Shift is held. 0 or the selection's result.
+    int32_t SelectAll();
+    int32_t DeselectAll();
+    int32_t InvertSelection();
+    int32_t SelectByKind(uint32_t family, uint32_t kind);
+    // The marked triangle meshes (the stones).
+    int32_t SelectStones();
+    int32_t SelectByFamily(int32_t family);
+    int32_t SelectWithText();
+    int32_t SelectMarked(bool clearFirst, int32_t mark);
+    // Hides everything but the cameras, the selection and the members of selected groups, keeping
+    // each hidden object's visibility bits to give back; LeaveSolo gives them back. With notify the
+    // window is marked changed and the control palette told (4). The selector reset's result, 9
+    // when the object table cannot be held.
+    int32_t EnterSolo(bool notify);
+    int32_t LeaveSolo(bool notify);
+    bool IsSoloed() const { return m_bSoloed != 0; }
+    // Centres camera on the united world bounds of the selection (the camera itself left out) or of
+    // every object that is no camera: the scene camera and the director turn to the centre (aim) or
+    // move their pivot there; the six flat views slide across it; other objects stay. Bounds that
+    // stay empty leave the camera unchanged. 0; CentreOnScene 9 when the table cannot be held.
+    int32_t CentreOnSelection(C3dCamera* camera, bool aim);
+    int32_t CentreOnScene(C3dCamera* camera, bool aim);
+    // Copies of the selection (withTransform: each copy folds in its own transform) become the
+    // selection, recorded as one undoable creation. 0 or the first error.
+    int32_t DuplicateSelection(bool withTransform);
+    // count copies of every selected top-level object, stepped by step (see
+    // C3dDocument::ReplicateSelection); the last copy becomes the selector's current object.
+    int32_t ReplicateObjects(
+        uint32_t count, const CTransformation::SComp& step, bool scaleOffsets, bool turnAlongPath);
+    // Drops every selected object that is neither locked nor bound to a path parent straight down
+    // (or, below height 0, up) onto the first surface between its bottom and height 0, or onto 0.
+    // 0, 9 when memory runs out.
+    int32_t LandSelection();
+    // Sets (restore off) or gives back (restore on) the left-out-of-ray-tests bit of group's members,
+    // deep, keeping the old bit in their third flag word. 0.
+    int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
+    // Textures on (clear off: option bit 0x200, with all also 0x7; the sky's plain background off)
+    // or off. 26.
+    int32_t SetTextureFlags(bool clear, bool all);
+    // The render driver (on) or the single-pass render. 26.
+    int32_t SetPreviewMode(bool on);
+    // The pivot mode 'trak', 'cnts', 'trpd' or 'free' of the director when it is current, else of
+    // the scene camera; another code changes no camera. 26 or the keying error.
+    int32_t SetCameraMode(uint32_t code);
+    int32_t CameraMode() const { return m_cameraMode; }
+    // Render option index 0..14: a four-character code (quality, optimisation, acceleration,
+    // projection), the report switch or a bit of the option word as 0 or 1; 0 for another index.
+    uint32_t RenderOption(int32_t index);
+    // The option code in data word 0, its switch in Par0. 0, 26 or the image-size error.
+    int32_t SetRenderOption(const CUIMessage& message);
+    // The view of the scene camera onto the director, or the other way: the target is the current
+    // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
+    int32_t MatchViewCameras(bool from, bool keepPivot);
+    // With the objects-in-view preference on: the point 8 * sqrt(2) ahead of the scene camera when
+    // it is current, else of the director; 0, or 1 with the preference off or no camera.
+    int32_t PointInFrontOfCamera(C3dVector& out);
+
+private:
+    // The common ends of the selection and solo commands; result passed through.
+    int32_t SelectionChanged_(int32_t result);
+    int32_t SoloChanged_(bool notify);
+    void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
+    // The next render starts over with the render parameters marked changed.
+    void RestartRender_();
+
+public:
 
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
+    // Edit spaces of the bounds manipulator.
+    static constexpr int32_t kEditSpaceWorld = 0;
+    static constexpr int32_t kEditSpaceObject = 1;
+    static constexpr int32_t kEditSpaceCamera = 2;
+
+    // The palettes' commands to the window (group "doc window", kind 1): 26 when carried out, 0 for
+    // a name that is not one of them (or a command that leaves the name to the window's other
+    // tests), 1 for a view dot outside 0..7 or missing, 9 when landing fails, or the error of a
+    // called operation.
+    int32_t HandleWindowCommand(const CUIMessage& message);
+    int32_t EditSpace() const { return m_editSpace; }
+
+private:
+    // "view dot": stores the current view in dot index, clears it or recalls it into its view.
+    int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
+    // "view control": view 0..7 becomes current; 8 resets every view.
+    int32_t SwitchView_(uint32_t view);
+
+public:
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
+    // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
+    // ".qvc" names the second, older resource layout.
+    static constexpr const char* kDocCreator = "Tel5";
+    static constexpr const char* kDocType = "TFil";
+    static constexpr const char* kSceneExtension = ".qv5";
+    static constexpr const char* kSecondFormatExtension = ".qvc";
+    // The writer's version stored in the document settings: 5.5.12.
+    static constexpr uint32_t kWriterVersion = 0x0005050C;
+    static constexpr const char* kSavingProgress = "14Saving Doc Settings";
+
+    // Opens (merge off) or merges the file into the window; a null spec asks for one (24 when the
+    // dialog is cancelled). optionKey makes a merge take the file's sky and sun. After a successful
+    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error.
+    [[nodiscard]] int32_t OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey);
+    // Reads the file into the window in place of the scene (also the revert): a missing file answers
+    // its existence error with nothing changed; any other failure leaves an empty scene with the
+    // default ground. An older form sets the save-as-pending bit. The undo ring ends empty.
+    [[nodiscard]] int32_t OpenDocument(const CFileSp& spec);
+    // The standard cameras, the sky and sun (with the "copy sky" preference), the kept material and
+    // the clipboard of the old window's document go over to the new window's. 0 or 9.
+    [[nodiscard]] static int32_t CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow);
+    // Saves the scene: asks for a file when the document has none or saveAs is set (its answer is
+    // returned), forces ".qv5", writes a complete temporary file beside the target and only then
+    // puts it in place; a failure leaves an existing target as it was, the window changed and the
+    // undo ring full. copyOnly writes the file and changes nothing of the document. After a save the
+    // companion files follow; their failures are reported on their own and do not fail the save.
+    [[nodiscard]] int32_t SaveDocument(bool saveAs, bool copyOnly);
+    // The document settings ("telmodocset") into env; without env the document's own file is
+    // rewritten safely with them. 0 or the error.
+    [[nodiscard]] int32_t SaveDocSettings(CResourceEnv* env);
+    // The program's family table as the family settings ("telmofamset") into env. 0 or the error.
+    [[nodiscard]] int32_t SaveFamilySettings(CResourceEnv* env);
+    // The name the save dialog proposes for a document named name: trailing digits counted up by
+    // one ("scene9" gives "scene10.qv5"), then ".qv5".
+    static void ProposedSaveName(const char* name, char* out, size_t size);
+    // The extension of the file name replaced by extension (a dot only in a folder name does not
+    // count, the extension is appended then). 19 when the path grows too long.
+    [[nodiscard]] static int32_t ReplaceFileExtension(CFileSp& spec, const char* extension);
+
+    // Writes the render image as the document's ".bmp" companion. The writer's result.
+    [[nodiscard]] int32_t SaveKeptImage();
+    // Reads the ".bmp" companion of spec (spec changed to its name) into the render image: 0 when
+    // read, 24 when the "image with scene" preference is off (nothing touched), 9 when the render
+    // image cannot be sized, else the reader's error, the image white and the resume state zero.
+    // The resume state goes from the settings into the render parameters in every case.
+    [[nodiscard]] int32_t LoadKeptImage(CFileSp& spec);
+    // Whether an image shows anything: some pixel differs from the first, or the first is not
+    // 0x00FFFFFF. 0, or 9 when the image cannot be read.
+    [[nodiscard]] static int32_t ImageHasContent(CImage* image, bool& hasContent);
+    // The scene-library companion (".vok") path from the document's; the library writes it when it
+    // has a current scene. 0, or 1 when its save failed.
+    [[nodiscard]] int32_t SaveKeptScene();
+    // Remembers the opened document's ".vok" companion for the scene library's next run. 0.
+    int32_t SceneExportName(const CFileSp& spec);
+    const char* SceneExportPath() const { return m_sceneExportName; }
+    bool SceneExportPending() const { return m_bSceneExportDone != 0; }
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
+
+    // Bits of m_viewState read and written here, beside kViewShown (the scene drawing).
+    static constexpr uint32_t kViewPictureBehind = 0x2;
+    static constexpr uint32_t kViewImage = 0x4;
+    // Bits of m_redrawFlags.
+    static constexpr uint32_t kRedrawViewSetup = 0x04;
+    static constexpr uint32_t kRedrawGeometry = 0x08;
+    static constexpr uint32_t kRedrawScene = 0x10;
+    static constexpr uint32_t kRedrawCopy = 0x20;
+
+    // The window's heartbeat subscriber (canvas is the window): the render the render word asks for
+    // while the image is shown, then the render report once the program is in front again. The
+    // scene drawing of the marks in m_redrawFlags is not done here: they stay set.
+    static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // Runs the render the render word asks for into the document image: 0 finished (or none asked
+    // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
+    // or the render's error. Then copies the image to the window when asked.
+    int32_t Render();
+    // The set-up of the document before a render; 0 or its error.
+    int32_t BeginRender();
+    // Puts the document's render set-up back and clears the information-shown byte; 0.
+    int32_t EndRender();
+    // Marks what the next redraw must redo: always the copy to the screen, the view set-up with view,
+    // the scene drawing with redraw. While the rendered image is shown the window goes back to the
+    // scene drawing first.
+    void SetChanged(bool view, bool redraw);
+    // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
+    int32_t RecordDocumentKeys(uint8_t& added);
+
+    // For tests: the state words of the window.
+    void SetViewState(uint32_t word) { m_viewState = word; }
+    void SetRedrawFlags(uint32_t marks) { m_redrawFlags = marks; }
+    void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
+    void SetFlags(uint32_t bits) { m_flags = bits; }
+    void SetReportPending(bool on) { m_bReportPending = on ? 1 : 0; }
+    void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
+    bool ReportPending() const { return m_bReportPending != 0; }
+    const char* ReportDocName() const { return m_reportDocName; }
+
+    // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    void SetStateBits(uint32_t bits, bool on)
+    {
+        if (on)
+            m_flags |= bits;
+        else
+            m_flags &= ~bits;
+    }
 
 private:
     uint8_t m_bReportAfterRender = 0;
@@ -81,7 +430,7 @@ private:
     C3dMaterial* m_pDefaultMaterial = nullptr; // use count held
     C34Matrix m_savedMatrix {};
     uint8_t m_bSavedMatrix = 0;
-    CDynTable<C3dObject*> m_objectTable;
+    CDynTable<C3dObject*> m_objectTable {CDynParms(0, 32)};
     uint8_t m_bMoviePreview = 0;
     uint32_t m_moviePreviewFlags = 0xB9;
     uint8_t m_bObjInfoHold = 0;
@@ -97,4 +446,23 @@ private:
     uint8_t m_bEnableSaveOnChange = 0;
     char m_sceneExportName[512] = {};
     uint8_t m_bSceneExportDone = 0;
+    // Construction, new documents, image sizes and notices.
+    CIxImage* m_pPatchImages = nullptr; // owned
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
+    // Selection, editing, camera and render-option commands; window commands.
+    uint8_t m_bSoloed = 0;
+    int32_t m_editSpace = kEditSpaceWorld;
 };
+
+// A plane registered in system with its defaults and a default material; 9 when the plane or the
+// material cannot be made, 13 when the plane is not valid. On failure nothing stays registered and
+// plane is null.
+[[nodiscard]] int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system);
+// Picture resource 128 of a window's interface resource file into the global picture list, every
+// picture numbered with its own identity again, the alpha of the one read inverted; 0 or the read
+// error (6 without a file or a list).
+[[nodiscard]] int32_t ReadPictureStore(CResourceEnv* env);

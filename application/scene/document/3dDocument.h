@@ -26,6 +26,7 @@
 #include "framework/spool/SuCreation.h"
 
 #include <cstdint>
+#include <memory>
 
 class C3dBaseSys;
 class C3dBaseSysCreation;
@@ -35,7 +36,9 @@ class C3dObject;
 class C3dSky;
 class CDeleteAction;
 class CImage;
+class COldTelmoFile;
 class CResourceEnv;
+class CWin2File;
 
 class C3dDocument : public CUndoDocument {
 public:
@@ -105,6 +108,10 @@ public:
     // eight settings words. The clock is reset, keeping its automatic-key switch.
     [[nodiscard]] virtual int32_t ReadWin2Scene(
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
+    // The readers of the two older forms; the program's document makes its own subclasses.
+    [[nodiscard]] virtual std::unique_ptr<CWin2File> NewWin2Reader(
+        CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode);
+    [[nodiscard]] virtual std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec);
     // The objects of a scene document into target; without skipSettings then its document settings
     // (missing ones are not an error) and its family settings (missing: 800).
     [[nodiscard]] virtual int32_t ReadScene(
@@ -178,6 +185,11 @@ public:
     void SetActiveCamera(C3dCamera* camera);
     C3dSky* Sky() const { return m_pSky; }
     C3dLight* Sun() const { return m_pSun; }
+    // The light that serves as the sun (null: none); it must live in the object system.
+    void SetSun(C3dLight* sun) { m_pSun = sun; }
+    // Clears the undo ring, the selection list and the scene (every element removed and deleted,
+    // the tables emptied); PrepareLoadedScene makes it a scene again.
+    void EmptyScene();
     CImage* RenderImage() const { return m_pRenderImage; }
     // Replaces (and deletes) the render image.
     void SetRenderImage(CImage* image);
@@ -285,7 +297,7 @@ public:
     // object system or the tables are not usable.
     virtual void Initialize();
     // The set-up before a render: view, camera matrix, inverse matrices, boolean groups, scene
-    // bounds, the document's optimiser (with mode bit 0x80), sampling, sky. The render
+    // bounds, the document's optimiser (with mode bit 0x80), the lights, sampling, sky. The render
     // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
     [[nodiscard]] virtual int32_t PrepareRender();
     // Puts back the accelerator PrepareRender saved. 0.
@@ -349,4 +361,22 @@ public:
     C3dObjectTable& WorkList() { return m_workList; }
     // The process-wide record of the last turn along a path.
     static SPathTurn& PathTurn();
+
+    // The document window's slots of a new document follow.
+
+public:
+    // Slot index of the view cameras: 0-7 the standard cameras, 8-15 the memory dots.
+    static constexpr uint32_t kViewCameras = kStandardCameras + kDotCameras;
+
+    // The view camera of slot index made by its name in system and kept in its slot (CreateCamera);
+    // 16 for an index of kViewCameras or more.
+    [[nodiscard]] virtual int32_t CreateViewCamera(uint32_t index, C3dBaseSys* system);
+    // The camera kept in slot index, null for none.
+    C3dCamera* ViewCamera(uint32_t index) const
+    {
+        return index < kStandardCameras ? StandardCamera(index) : DotCamera(index - kStandardCameras);
+    }
+    // A sky made and registered for a new scene becomes the document's.
+    void SetSky(C3dSky* sky) { m_pSky = sky; }
+    void SetOptimizerCode(uint32_t code) { m_optimizerCode = code; }
 };

@@ -183,6 +183,22 @@ int32_t C3dDocument::CreateCamera(C3dCamera*& camera, const char* name, C3dBaseS
     return kErrNone;
 }
 
+int32_t C3dDocument::CreateViewCamera(uint32_t index, C3dBaseSys* system)
+{
+    if (index >= kViewCameras)
+        return kErrParam;
+    const bool standard = index < kStandardCameras;
+    const char* name = standard ? kStandardCameraNames[index] : kDotCameraNames[index - kStandardCameras];
+    C3dCamera* camera = nullptr;
+    if (const int32_t code = CreateCamera(camera, name, system); code != kErrNone)
+        return code;
+    if (standard)
+        m_standardCameras[index] = camera;
+    else
+        m_dotCameras[index - kStandardCameras] = camera;
+    return kErrNone;
+}
+
 int32_t C3dDocument::ResetCamera(uint32_t index)
 {
     C3dCamera* camera = StandardCamera(index);
@@ -351,6 +367,11 @@ int32_t C3dDocument::PrepareRender()
             static_cast<void>(EndRender());
             return kErrMemory;
         }
+    }
+    // The passes light the scene from the prepared list of lights.
+    if (!m_raytrace.PrepareLights()) {
+        static_cast<void>(EndRender());
+        return kErrMemory;
     }
     switch (m_raytrace.m_nQuality) {
     case 0:
