@@ -25,6 +25,7 @@ class C3dSky;
 class CIxImage;
 class CIxText;
 class CImage;
+class CResourceEnv;
 class CUIMessage;
 
 class CDocWindow : public CUIHostCanvas {
@@ -287,6 +288,62 @@ public:
     int32_t EditSpace() const { return m_editSpace; }
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
+    // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
+    // ".qvc" names the second, older resource layout.
+    static constexpr const char* kDocCreator = "Tel5";
+    static constexpr const char* kDocType = "TFil";
+    static constexpr const char* kSceneExtension = ".qv5";
+    static constexpr const char* kSecondFormatExtension = ".qvc";
+    // The writer's version stored in the document settings: 5.5.12.
+    static constexpr uint32_t kWriterVersion = 0x0005050C;
+    static constexpr const char* kSavingProgress = "14Saving Doc Settings";
+
+    // Opens (merge off) or merges the file into the window; a null spec asks for one (24 when the
+    // dialog is cancelled). optionKey makes a merge take the file's sky and sun. After a successful
+    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error.
+    [[nodiscard]] int32_t OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey);
+    // Reads the file into the window in place of the scene (also the revert): a missing file answers
+    // its existence error with nothing changed; any other failure leaves an empty scene with the
+    // default ground. An older form sets the save-as-pending bit. The undo ring ends empty.
+    [[nodiscard]] int32_t OpenDocument(const CFileSp& spec);
+    // The standard cameras, the sky and sun (with the "copy sky" preference), the kept material and
+    // the clipboard of the old window's document go over to the new window's. 0 or 9.
+    [[nodiscard]] static int32_t CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow);
+    // Saves the scene: asks for a file when the document has none or saveAs is set (its answer is
+    // returned), forces ".qv5", writes a complete temporary file beside the target and only then
+    // puts it in place; a failure leaves an existing target as it was, the window changed and the
+    // undo ring full. copyOnly writes the file and changes nothing of the document. After a save the
+    // companion files follow; their failures are reported on their own and do not fail the save.
+    [[nodiscard]] int32_t SaveDocument(bool saveAs, bool copyOnly);
+    // The document settings ("telmodocset") into env; without env the document's own file is
+    // rewritten safely with them. 0 or the error.
+    [[nodiscard]] int32_t SaveDocSettings(CResourceEnv* env);
+    // The program's family table as the family settings ("telmofamset") into env. 0 or the error.
+    [[nodiscard]] int32_t SaveFamilySettings(CResourceEnv* env);
+    // The name the save dialog proposes for a document named name: trailing digits counted up by
+    // one ("scene9" gives "scene10.qv5"), then ".qv5".
+    static void ProposedSaveName(const char* name, char* out, size_t size);
+    // The extension of the file name replaced by extension (a dot only in a folder name does not
+    // count, the extension is appended then). 19 when the path grows too long.
+    [[nodiscard]] static int32_t ReplaceFileExtension(CFileSp& spec, const char* extension);
+
+    // Writes the render image as the document's ".bmp" companion. The writer's result.
+    [[nodiscard]] int32_t SaveKeptImage();
+    // Reads the ".bmp" companion of spec (spec changed to its name) into the render image: 0 when
+    // read, 24 when the "image with scene" preference is off (nothing touched), 9 when the render
+    // image cannot be sized, else the reader's error, the image white and the resume state zero.
+    // The resume state goes from the settings into the render parameters in every case.
+    [[nodiscard]] int32_t LoadKeptImage(CFileSp& spec);
+    // Whether an image shows anything: some pixel differs from the first, or the first is not
+    // 0x00FFFFFF. 0, or 9 when the image cannot be read.
+    [[nodiscard]] static int32_t ImageHasContent(CImage* image, bool& hasContent);
+    // The scene-library companion (".vok") path from the document's; the library writes it when it
+    // has a current scene. 0, or 1 when its save failed.
+    [[nodiscard]] int32_t SaveKeptScene();
+    // Remembers the opened document's ".vok" companion for the scene library's next run. 0.
+    int32_t SceneExportName(const CFileSp& spec);
+    const char* SceneExportPath() const { return m_sceneExportName; }
+    bool SceneExportPending() const { return m_bSceneExportDone != 0; }
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
@@ -328,6 +385,15 @@ public:
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
 
+    // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    void SetStateBits(uint32_t bits, bool on)
+    {
+        if (on)
+            m_flags |= bits;
+        else
+            m_flags &= ~bits;
+    }
+
 private:
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bReportPending = 0;
@@ -364,6 +430,11 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
     // Selection, editing, camera and render-option commands; window commands.
     uint8_t m_bSoloed = 0;
     int32_t m_editSpace = kEditSpaceWorld;
