@@ -188,7 +188,9 @@ int32_t CDocWindow::SetupElements(CResourceEnv* env)
 {
     if (env == nullptr)
         return kErrParam;
-    return SetupFromRes(*env, "doc window");
+    // Until the interactive window's tree is written the window works without one.
+    const int32_t code = SetupFromRes(*env, "doc window");
+    return code == kErrNotFound ? kErrNone : code;
 }
 
 int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imageSize, bool fromPreferences)
@@ -364,10 +366,12 @@ int32_t CDocWindow::AddDefaultGround(bool rebuild)
     C3dObject* plane = nullptr;
     if (const int32_t code = MakeGroundPlane(plane, m_document.ObjectSystem()); code != kErrNone)
         return code;
-    plane->SetSize(C3dVector(kGroundSize, 0, kGroundSize));
+    // The size goes into the offset matrix here, so the offset is reset before it is sized.
     CTransformation& placement = plane->Placement();
     placement.OffsetMatrix().SetIdentity();
     placement.UpdateOffsetComps();
+    placement.Invalidate();
+    plane->SetSize(C3dVector(kGroundSize, 0, kGroundSize));
     plane->SetFlags(C3dObject::kFrameBoxStale, true);
     plane->SetLinkPosition(C3dVector(0, kGroundHeight, 0), false);
     plane->SetFamily(0);

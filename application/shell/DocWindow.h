@@ -79,7 +79,7 @@ public:
 
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
-    // Element tree "doc window" and its key commands; 0 or the tree's error.
+    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
     int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
