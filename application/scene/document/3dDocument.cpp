@@ -79,9 +79,10 @@ C3dDocument::~C3dDocument()
         C3dCurrentDocument::SetRenderImageSize(C2iVector(0, 0));
         C3dCurrentDocument::SetReady(false);
     }
+    // The undo actions still reach the scene's objects: they go first.
+    m_undo.Clear();
     if (m_pSystem != nullptr)
         static_cast<void>(m_pSystem->RemoveAll(true, false));
-    m_undo.Clear();
     delete m_pRenderImage;
     m_pRenderImage = nullptr;
     delete m_pSystem;
@@ -418,6 +419,13 @@ C3dBase* C3dDocument::FindElement(const char* name, uint32_t family, uint32_t cl
     if (m_pSystem == nullptr || m_pSystem->FindByName(name, family, classTag, element) != 0)
         return nullptr;
     return element;
+}
+
+void C3dDocument::EmptyScene()
+{
+    m_undo.Clear();
+    m_selectedList.RemoveAll();
+    ClearScene();
 }
 
 void C3dDocument::ClearScene()

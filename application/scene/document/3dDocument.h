@@ -185,6 +185,11 @@ public:
     void SetActiveCamera(C3dCamera* camera);
     C3dSky* Sky() const { return m_pSky; }
     C3dLight* Sun() const { return m_pSun; }
+    // The light that serves as the sun (null: none); it must live in the object system.
+    void SetSun(C3dLight* sun) { m_pSun = sun; }
+    // Clears the undo ring, the selection list and the scene (every element removed and deleted,
+    // the tables emptied); PrepareLoadedScene makes it a scene again.
+    void EmptyScene();
     CImage* RenderImage() const { return m_pRenderImage; }
     // Replaces (and deletes) the render image.
     void SetRenderImage(CImage* image);

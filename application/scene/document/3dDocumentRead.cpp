@@ -140,6 +140,8 @@ int32_t C3dDocument::OpenScene(
     const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge)
 {
     const int32_t mode = !merge ? kModeOpen : takeSky ? kModeMergeTakeSky : kModeMergeKeepSky;
+    // The undo actions still reach the scene's objects, which the read may replace: they go first.
+    m_undo.Clear();
     C3dBaseSys* read = CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
     if (read == nullptr)
         return kErrMemory;
@@ -214,7 +216,6 @@ int32_t C3dDocument::OpenScene(
     }
     for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
         m_raytrace.m_resume[i] = m_docSettings.Data().renderProgress[i];
-    m_undo.Clear();
     env.reset();
     return result == kErrNone && oldFormat ? kOlderForm : result;
 }
