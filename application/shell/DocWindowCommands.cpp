@@ -421,7 +421,6 @@ int32_t CDocWindow::LandSelection()
     table.Sort(CompareLanderByHeight);
 
     C3dRaytraceParm& parms = *m_document.RaytraceParms();
-    bool anyMoved = false;
     for (int32_t pass = 0; pass < kLandPasses && table.Count() > 0; ++pass) {
         // The tracer sees the scene as this pass finds it.
         if (!parms.RebuildAccelerator())
@@ -464,7 +463,6 @@ int32_t CDocWindow::LandSelection()
         }
         if (!moved)
             break;
-        anyMoved = true;
         table.Sort(CompareLanderByIndex);
         for (uint32_t i = 0; i < table.Count(); ++i) {
             SLanderObj& entry = table[i];
@@ -482,7 +480,6 @@ int32_t CDocWindow::LandSelection()
         }
         table.Sort(CompareLanderByHeight);
     }
-    static_cast<void>(anyMoved);
     SetChanged(true, true);
     PostObjInfoChanged(5, true);
     if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
