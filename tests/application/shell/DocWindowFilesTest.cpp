@@ -4,6 +4,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
@@ -619,4 +620,41 @@ TEST_F(DocWindowFiles, SettingsWithoutAnEnvironmentRewriteTheFileSafely)
     EXPECT_EQ(ReadAll(PathOf("junk.qv5")), "junk");
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(window->SaveFamilySettings(nullptr), kErrParam);
+}
+
+TEST_F(DocWindowFiles, ANewDocumentTakesTheCamerasSkySunAndClipboard)
+{
+    for (const bool copySky : {true, false}) {
+        SCOPED_TRACE(copySky);
+        PrefsBlock().copySky = copySky ? 1 : 0;
+        auto old = MakeWindow();
+        CTelmo3dDocument& from = old->Document();
+        from.StandardCamera(C3dDocument::kTop)->SetLinkPosition(C3dVector(7, 8, 9), false);
+        C3dSky* sky = from.Sky();
+        C3dLight* sun = from.Sun();
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(sun, nullptr);
+        C3dBase* clipped = SceneFactoryFor(C3dBase::kFamObject, kClassSphere)();
+        ASSERT_EQ(from.Clipboard()->Register(clipped), 0);
+
+        auto fresh = MakeWindow();
+        CTelmo3dDocument& to = fresh->Document();
+        C3dSky* ownSky = to.Sky();
+        ASSERT_EQ(CDocWindow::CarrySkyToNewDocument(*old, *fresh), 0);
+        C3dVector top;
+        to.StandardCamera(C3dDocument::kTop)->WorldPosition(top);
+        EXPECT_NEAR(top.x, 7, 1e-9);
+        EXPECT_NEAR(top.z, 9, 1e-9);
+        EXPECT_EQ(to.Sky(), copySky ? sky : ownSky);
+        EXPECT_EQ(to.Sky()->System(), to.ObjectSystem());
+        EXPECT_EQ(to.Sun() == sun, copySky);
+        EXPECT_EQ(to.Sun()->System(), to.ObjectSystem());
+        EXPECT_EQ(to.Clipboard()->Count(), 1u);
+        EXPECT_EQ(from.Clipboard()->Count(), 0u);
+        // The old window goes with nothing of the new one's.
+        old.reset();
+        to.MakeCurrent();
+        bool changed = false;
+        EXPECT_EQ(to.EvaluateAt(changed), 0);
+    }
 }
