@@ -499,6 +499,18 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
     ASSERT_EQ(member->LinkTo(target, true, false), 0);
     PushDeleteOf(aimer);
     PushDeleteOf(member);
+    // A deleted object whose material shows a picture of the scene's picture list, which the open
+    // replaces.
+    C3dObject* pictured = AddSphere("pictured");
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    pictured->SetMaterial(material);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(CPictTexture::CImageList::Global()->AddImage(picture, 4, 2), 0);
+    CPictTexture* texture = nullptr;
+    ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), 0);
+    material->SetChannelTexture(texture, 2, 1);
+    PushDeleteOf(pictured);
     ASSERT_EQ(window->OpenOrMergeDocument(false, &other, false), 0);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_TRUE(window->EnableSaveOnChange());
