@@ -421,6 +421,9 @@ TEST_F(DocWindowFiles, AMissingFileAnswersItsErrorBeforeAnythingChanges)
     EXPECT_NE(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_STREQ(Doc().Title(), "mine");
     EXPECT_EQ(window->OpenOrMergeDocument(true, nullptr, false), kErrFileNotFound);
+    SetFileDialogAnswerer(nullptr);
+    EXPECT_EQ(window->OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
+    EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
 }
 
 TEST_F(DocWindowFiles, OlderFormsSetSaveAsPendingAndBadFilesLeaveTheDefaultGround)
@@ -512,6 +515,7 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
     material->SetChannelTexture(texture, 2, 1);
     PushDeleteOf(pictured);
     ASSERT_EQ(window->OpenOrMergeDocument(false, &other, false), 0);
+    EXPECT_EQ(window->Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagUntitled), 0u);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_TRUE(window->EnableSaveOnChange());
     EXPECT_STREQ(Doc().Title(), "other");
@@ -669,4 +673,18 @@ TEST_F(DocWindowFiles, ANewDocumentTakesTheCamerasSkySunAndClipboard)
         bool changed = false;
         EXPECT_EQ(to.EvaluateAt(changed), 0);
     }
+}
+
+TEST_F(DocWindowFiles, WritingTheKeptImageClearsTheCoverageMarksARenderWantsCleared)
+{
+    EXPECT_EQ(window->SaveKeptImage(), kErrParam) << "a document without a file has no companion name";
+    ASSERT_EQ(SaveAs("marks"), 0);
+    Paint(0x7F102030, 0x7F102030);
+    ASSERT_EQ(window->SaveKeptImage(), 0);
+    EXPECT_EQ(PixelAt(2, 2), 0x7F102030u);
+    window->PostObjInfoChanged(CDocWindow::kInfoObjects, false);
+    ASSERT_NE(window->RenderFlags() & CDocWindow::kRenderSceneChanged, 0u);
+    ASSERT_EQ(window->SaveKeptImage(), 0);
+    EXPECT_EQ(PixelAt(2, 2), 0x00102030u);
+    EXPECT_EQ(PixelAt(kWidth - 1, kHeight - 1), 0x00102030u);
 }
