@@ -242,8 +242,7 @@ int32_t CWin2File::ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3
     SClassOf kind;
     if (!ClassOf(code, kind))
         return kErrNone;
-    const C3dNewProc factory = SceneFactoryFor(kind.family, kind.classTag);
-    C3dBase* made = factory ? factory() : nullptr;
+    C3dBase* made = NewObjectFor(code, kind.family, kind.classTag);
     auto* object = dynamic_cast<C3dObject*>(made);
     if (!object) {
         delete made;
@@ -273,6 +272,12 @@ int32_t CWin2File::ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3
         return kErrNone;
     }
     return C3dCurrentDocument::Ready() ? kErrNone : kErrMemory;
+}
+
+C3dBase* CWin2File::NewObjectFor(uint32_t /*code*/, uint32_t family, uint32_t classTag)
+{
+    const C3dNewProc factory = SceneFactoryFor(family, classTag);
+    return factory ? factory() : nullptr;
 }
 
 int32_t CWin2File::CreateObject(C3dObject* object, CSubscriber& record)
@@ -839,6 +844,10 @@ int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record
 {
     if (const int32_t result = CHeldRecord(record).Open(*texture, 0))
         return result;
+    const char* defaultName = DefaultPictureName();
+    const bool hasDefault = defaultName != nullptr && defaultName[0] != '\0';
+    if (hasDefault && texture->Name()[0] == '\0')
+        texture->SetName(defaultName);
     for (const SReadPicture& read : m_readPictures)
         if (read.id == id) {
             texture->SetImage(read.picture);
@@ -850,6 +859,8 @@ int32_t CWin2File::ReadPictureTexture(CPictTexture* texture, CSubscriber& record
     if (const int32_t result = list->ReadImage(m_env, CResRef(TypeName(kTypePicture), id)))
         return result;
     C3dCImage* picture = list->Entries()[list->Count() - 1].picture;
+    if (hasDefault && picture->PictureName()[0] == '\0')
+        static_cast<void>(picture->SetPictureName(defaultName));
     texture->SetImage(picture);
     m_readPictures.push_back({id, picture});
     return kErrNone;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class C3dBase;
 class C3dBaseSys;
 class C3dCamera;
 class C3dCImage;
@@ -77,6 +78,11 @@ public:
     [[nodiscard]] virtual int32_t ReadObject(CSubscriber& record, uint32_t code, int32_t id, C3dObject** out);
     // The common object record: 2 when it is shorter than 748 bytes.
     [[nodiscard]] virtual int32_t ReadObjectCommon(C3dObject* object, CSubscriber& record);
+    // A new element of the class a type code's record is read into (the scene factory of family and
+    // classTag); null when none can be made.
+    [[nodiscard]] virtual C3dBase* NewObjectFor(uint32_t code, uint32_t family, uint32_t classTag);
+    // The name an unnamed picture and picture texture take; empty in the base.
+    virtual const char* DefaultPictureName() const { return ""; }
 
     // The resource type name of a type code; null past the table.
     static const char* TypeName(uint32_t code);

@@ -17,6 +17,7 @@
 
 class C3dAnimBase;
 class C3dBaseSys;
+class C3dGroup;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
@@ -78,7 +79,7 @@ public:
 
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
-    // Element tree "doc window" and its key commands; 0 or the tree's error.
+    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
     int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
@@ -149,8 +150,6 @@ protected:
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
 
-    // Entries of "object names" and of the name counters.
-    static constexpr uint32_t kNameIndices = 24;
     // Names the object from entry n of "object names" with the counter of n, then counts on; the
     // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
     // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
@@ -165,9 +164,22 @@ public:
     // integer conversion (flags, width and precision up to 255, length l) and otherwise only
     // literal text and "%%" prints the counter; any other entry is taken as it stands.
     static void FormatObjectName(const char* entry, int32_t counter, char* out, size_t outSize);
-    int32_t NameCounter(uint32_t n) const { return n < kNameIndices ? m_nameCounters[n] : 0; }
 
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
+
+    // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
+    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // A new group of the objects, made the selection alone and named from name (or the default
+    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
+    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
+    // valid, else the first failing step's result (the members linked so far stay in the group).
+    int32_t GroupObjects(
+        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    // The selected groups through UngroupObjects; other selected objects are left alone.
+    int32_t UngroupSelection(bool recordUndo);
+    // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
+    // undo action cannot be made (nothing changes), else the ungrouping's failure.
+    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
 
@@ -233,6 +245,47 @@ public:
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
+    // Bits of m_viewState read and written here.
+    static constexpr uint32_t kViewScene = 0x1;
+    static constexpr uint32_t kViewPictureBehind = 0x2;
+    static constexpr uint32_t kViewImage = 0x4;
+    // Bits of m_redrawFlags.
+    static constexpr uint32_t kRedrawViewSetup = 0x04;
+    static constexpr uint32_t kRedrawGeometry = 0x08;
+    static constexpr uint32_t kRedrawScene = 0x10;
+    static constexpr uint32_t kRedrawCopy = 0x20;
+
+    // The window's heartbeat subscriber (canvas is the window): the render the render word asks for
+    // while the image is shown, then the render report once the program is in front again. The
+    // scene drawing of the marks in m_redrawFlags is not done here: they stay set.
+    static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // Runs the render the render word asks for into the document image: 0 finished (or none asked
+    // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
+    // or the render's error. Then copies the image to the window when asked.
+    int32_t Render();
+    // The set-up of the document before a render; 0 or its error.
+    int32_t BeginRender();
+    // Puts the document's render set-up back and clears the information-shown byte; 0.
+    int32_t EndRender();
+    // Marks what the next redraw must redo: always the copy to the screen, the view set-up with view,
+    // the scene drawing with redraw. While the rendered image is shown the window goes back to the
+    // scene drawing first.
+    void SetChanged(bool view, bool redraw);
+    // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
+    int32_t RecordDocumentKeys(uint8_t& added);
+
+    // For tests: the state words of the window.
+    uint32_t ViewStateWord() const { return m_viewState; }
+    void SetViewStateWord(uint32_t word) { m_viewState = word; }
+    uint32_t RedrawMarks() const { return m_redrawFlags; }
+    void SetRedrawMarks(uint32_t marks) { m_redrawFlags = marks; }
+    uint32_t RenderWord() const { return m_renderFlags; }
+    void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
+    uint32_t StateBits() const { return m_flags; }
+    void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
+    bool ReportPending() const { return m_bReportPending != 0; }
+    const char* ReportDocName() const { return m_reportDocName; }
+
 private:
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bReportPending = 0;
@@ -269,6 +322,11 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

@@ -26,6 +26,7 @@
 #include "framework/spool/SuCreation.h"
 
 #include <cstdint>
+#include <memory>
 
 class C3dBaseSys;
 class C3dBaseSysCreation;
@@ -35,7 +36,9 @@ class C3dObject;
 class C3dSky;
 class CDeleteAction;
 class CImage;
+class COldTelmoFile;
 class CResourceEnv;
+class CWin2File;
 
 class C3dDocument : public CUndoDocument {
 public:
@@ -105,6 +108,10 @@ public:
     // eight settings words. The clock is reset, keeping its automatic-key switch.
     [[nodiscard]] virtual int32_t ReadWin2Scene(
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
+    // The readers of the two older forms; the program's document makes its own subclasses.
+    [[nodiscard]] virtual std::unique_ptr<CWin2File> NewWin2Reader(
+        CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode);
+    [[nodiscard]] virtual std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec);
     // The objects of a scene document into target; without skipSettings then its document settings
     // (missing ones are not an error) and its family settings (missing: 800).
     [[nodiscard]] virtual int32_t ReadScene(
@@ -290,7 +297,7 @@ public:
     // object system or the tables are not usable.
     virtual void Initialize();
     // The set-up before a render: view, camera matrix, inverse matrices, boolean groups, scene
-    // bounds, the document's optimiser (with mode bit 0x80), sampling, sky. The render
+    // bounds, the document's optimiser (with mode bit 0x80), the lights, sampling, sky. The render
     // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
     [[nodiscard]] virtual int32_t PrepareRender();
     // Puts back the accelerator PrepareRender saved. 0.

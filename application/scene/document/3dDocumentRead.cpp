@@ -326,9 +326,21 @@ int32_t C3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys*
     return kErrNone;
 }
 
+std::unique_ptr<CWin2File> C3dDocument::NewWin2Reader(
+    CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode)
+{
+    return std::make_unique<CWin2File>(env, mergeFlag, target, mode);
+}
+
+std::unique_ptr<COldTelmoFile> C3dDocument::NewFlatReader(const CFileSp& spec)
+{
+    return std::make_unique<COldTelmoFile>(spec);
+}
+
 int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode)
 {
-    CWin2File reader(env, skipSettings ? 1 : 0, target, mode);
+    const std::unique_ptr<CWin2File> made = NewWin2Reader(env, skipSettings ? 1 : 0, target, mode);
+    CWin2File& reader = *made;
     if (const int32_t code = reader.ReadScene(); code != kErrNone)
         return code;
     if (!skipSettings) {
@@ -344,7 +356,8 @@ int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBase
 
 int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge)
 {
-    COldTelmoFile file(spec);
+    const std::unique_ptr<COldTelmoFile> made = NewFlatReader(spec);
+    COldTelmoFile& file = *made;
     if (!file.IsOpen())
         return file.OpenResult() != kErrNone ? file.OpenResult() : kErrNotFound;
     if (const int32_t code = file.Import(read, true); code != kErrNone)

@@ -368,6 +368,11 @@ int32_t C3dDocument::PrepareRender()
             return kErrMemory;
         }
     }
+    // The passes light the scene from the prepared list of lights.
+    if (!m_raytrace.PrepareLights()) {
+        static_cast<void>(EndRender());
+        return kErrMemory;
+    }
     switch (m_raytrace.m_nQuality) {
     case 0:
         m_raytrace.m_nSamplingMode = 1;

@@ -188,6 +188,9 @@ TEST_F(DocumentSetupTest, PrepareRenderKeepsOrInstallsTheAcceleratorAndEndRender
     doc->Env().m_nFlags &= ~C3dDocument::kModeBuildAccelerator;
     ASSERT_EQ(doc->PrepareRender(), 0);
     EXPECT_EQ(parms.m_pAccel, own);
+    // The passes light the scene with the lights prepared here: the sun.
+    ASSERT_EQ(parms.m_lights.size(), 1u);
+    EXPECT_EQ(parms.m_lights[0], doc->Sun());
     EXPECT_EQ(parms.m_nShadowSamples, 8);
     EXPECT_EQ(parms.m_nSamplingMode, 0);
     ASSERT_EQ(doc->EndRender(), 0);

@@ -1,0 +1,204 @@
+// The document window's heartbeat, its render into the document image and the change marks that
+// edits leave for the next redraw.
+#include "application/render/3dEnv.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRasterParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/passes/RenderDriver.h"
+#include "application/render/passes/RenderPass.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/Element.h"
+#include "framework/foundation/Progress.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The element's location in the window's co-ordinates.
+CiRect InWindow(const CElement& element)
+{
+    CiRect r = element.Location();
+    for (const CElement* parent = element.Parent(); parent != nullptr; parent = parent->Parent())
+        r = parent->LocalToParent(r);
+    return r;
+}
+
+// The image area of the document settings: (0, 0) to the settings' image size.
+CiRect SettingsImageArea(const SDocSettingsData& data)
+{
+    return CiRect(0, 0, data.renderSize[1], data.renderSize[0]);
+}
+
+} // namespace
+
+int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* window = reinterpret_cast<CDocWindow*>(canvas);
+    if (window == nullptr || parms == nullptr || window->IsInputBlocked(*parms))
+        return kErrNone;
+    // The scene drawing of pending marks belongs to the interactive redraw; the marks wait for it.
+    if ((window->m_viewState & (kViewScene | kViewPictureBehind)) != 0
+        && (window->m_redrawFlags & kRedrawAll) != 0)
+        return kErrNone;
+    if ((window->m_viewState & kViewImage) != 0
+        && (window->m_renderFlags & (kRenderPending | kRenderPatchPending)) != 0) {
+        const bool patch = (window->m_renderFlags & kRenderPatchPending) != 0;
+        const int32_t result = window->Render();
+        if (patch && window->m_pPatchFrame != nullptr && window->m_pPatchFrame->Visible() != 0)
+            static_cast<void>(window->m_pPatchFrame->Invalidated_(1));
+        return result;
+    }
+    CAppl* appl = CAppl::Appl();
+    if (window->m_bReportPending != 0 && appl != nullptr && appl->IsFrontProcess() && !appl->Minimized()) {
+        window->m_bReportPending = 0;
+        if (CUICmFunction* fn = window->CmdFunction()) {
+            return fn->Post(CUIMessage(
+                CUIMessage::kCommand, "render report", nullptr, "doc image", CUIMessage::kBroadcast));
+        }
+    }
+    return kErrNone;
+}
+
+int32_t CDocWindow::Render()
+{
+    int32_t result = kErrNone;
+    bool rendered = false;
+    uint32_t seconds = 0;
+    C3dRaytraceParm& parm = *m_document.RaytraceParms();
+    CAppl* appl = CAppl::Appl();
+    if ((m_renderFlags & kRenderPending) != 0) {
+        result = BeginRender();
+        if (result != kErrNone)
+            return result;
+        rendered = true;
+        CImage* image = m_document.RenderImage();
+        const CiRect whole = image != nullptr ? image->TotalArea() : CiRect();
+        C3dRasterParm raster(image, whole);
+        raster.m_pCanvas = this;
+        const C3dEnv env;
+        C3dRasterParm* const previousRaster = parm.m_pRaster;
+        parm.m_pRaster = &raster;
+        CArgbSurface* dc = DrawingDest();
+
+        // The click that asked for the render does not interrupt it.
+        if (appl != nullptr) {
+            C2iVector at;
+            while (appl->TrackMouseDown(at) != 0) { }
+            appl->FlushQueue();
+        }
+
+        // The render area, clipped to the image the settings give; an area that keeps nothing of
+        // the image becomes the whole image.
+        SDocSettingsData& settings = m_document.DocSettings()->Data();
+        const CiRect imageArea = SettingsImageArea(settings);
+        const int32_t* stored = settings.renderRegion;
+        CiRect area = CiRect::Intersection(CiRect(stored[0], stored[1], stored[2], stored[3]), imageArea);
+        if (area.Empty())
+            area = imageArea;
+        settings.renderRegion[0] = area.top;
+        settings.renderRegion[1] = area.left;
+        settings.renderRegion[2] = area.bottom;
+        settings.renderRegion[3] = area.right;
+
+        const CElement* shown
+            = m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0 ? m_pPatchFrame : m_pDocImage;
+        const CiRect screen = shown != nullptr ? InWindow(*shown) : whole;
+        const CiRect destination = m_pDocImage != nullptr ? InWindow(*m_pDocImage) : whole;
+
+        if ((m_renderFlags & kRenderSceneChanged) != 0)
+            raster.ClearAlphaBits(whole, 0xFF);
+        else if ((m_renderFlags & kRenderStartOver) != 0)
+            raster.ClearAlphaBits(area, 0xFF);
+
+        CProgress progress(1);
+        if (dc != nullptr) {
+            const tagRECT clip = screen;
+            dc->SetClip(&clip);
+        }
+        // Shift held: a single pass renders at full detail at once.
+        const bool shiftUp = appl == nullptr || appl->ShiftDown() == 0;
+        parm.m_stats.Clear();
+        const uint32_t options = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
+        if ((options & C3dEnvParm::kBlockDriver) != 0)
+            result = RenderDriver(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
+        else
+            result = RenderPass(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
+        if (dc != nullptr)
+            dc->SetClip(nullptr);
+        seconds = progress.ElapsedSeconds();
+        Invalidate(&screen);
+        static_cast<void>(EndRender());
+        m_renderFlags &= ~(kRenderPending | kRenderStartOver | kRenderSceneChanged);
+        parm.m_pRaster = previousRaster;
+        static_cast<void>(ReleaseDrawingDest(dc));
+    }
+    if ((m_renderFlags & kRenderPatchPending) != 0) {
+        CImage* image = m_document.RenderImage();
+        if (image != nullptr && m_pDocImage != nullptr) {
+            const CiRect place = InWindow(*m_pDocImage);
+            CiRect source = image->ActiveArea();
+            source.bottom = std::min(source.bottom, source.top + place.Height());
+            source.right = std::min(source.right, source.left + place.Width());
+            CiRect to = source;
+            to.Offset(place.left, place.top);
+            if (CArgbSurface* dc = DrawingDest()) {
+                static_cast<void>(image->Blit(dc, source, to));
+                static_cast<void>(ReleaseDrawingDest(dc));
+            }
+        }
+        m_renderFlags &= ~kRenderPatchPending;
+    }
+    if (rendered) {
+        if (result != kErrNotHandled)
+            m_flags |= kFlagChanged;
+        if (result == kErrNone && m_bReportAfterRender == 1) {
+            px::Beep();
+            parm.m_stats.SetElapsed(seconds);
+            std::snprintf(m_reportDocName, sizeof m_reportDocName, "%s", m_document.Title());
+            m_bReportPending = 1;
+        }
+    }
+    return result;
+}
+
+int32_t CDocWindow::BeginRender()
+{
+    return m_document.PrepareRender();
+}
+
+int32_t CDocWindow::EndRender()
+{
+    static_cast<void>(m_document.EndRender());
+    m_bImageInfoShown = 0;
+    return kErrNone;
+}
+
+void CDocWindow::SetChanged(bool view, bool redraw)
+{
+    if ((m_viewState & kViewImage) != 0) {
+        m_viewState = (m_viewState & ~(kViewPictureBehind | kViewImage)) | kViewScene;
+        Invalidate(nullptr);
+        UpdateNow();
+    }
+    m_redrawFlags |= kRedrawCopy;
+    if (view)
+        m_redrawFlags |= kRedrawViewSetup;
+    if (redraw)
+        m_redrawFlags |= kRedrawScene;
+}
+
+int32_t CDocWindow::RecordDocumentKeys(uint8_t& added)
+{
+    bool changed = false;
+    const int32_t result = m_document.AutoKeyScene(changed);
+    added = changed ? 1 : 0;
+    return result;
+}

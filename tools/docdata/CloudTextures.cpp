@@ -1,0 +1,204 @@
+// The cloud-texture file: the procedural textures of the table, each written through its own
+// resource writer under the table's number and found by its name, into a file that replaces the
+// output only once every texture reads back.
+#include "application/materials/texture/3dTexture.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/Subscriber.h"
+#include "tools/docdata/DocData.h"
+#include "tools/skydata/TableReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct STextureEntry {
+    int32_t number = 0;
+    std::string name;
+    std::unique_ptr<C3dTexture> texture;
+};
+
+bool Numbers(const STableLine& line, size_t count, std::vector<double>& values, std::string& why)
+{
+    if (!TableWords(line, count, why))
+        return false;
+    values.assign(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (!TableNumber(line, i, values[i], why))
+            return false;
+    return true;
+}
+
+bool ComponentIndex(const STableLine& line, double value, int& index, std::string& why)
+{
+    index = int(value) - 1;
+    if (value == double(int(value)) && index >= 0 && index < 3)
+        return true;
+    why = "line " + std::to_string(line.number) + ": component numbers run from 1 to 3";
+    return false;
+}
+
+void SetNoise(STextureNoiseSettings& noise, const std::vector<double>& v, size_t first)
+{
+    noise.m_Code = int32_t(v[first]);
+    noise.m_Amount = float(v[first + 1]);
+    noise.m_AngleA = float(v[first + 2]);
+    noise.m_AngleB = float(v[first + 3]);
+    for (size_t i = 0; i < 3; ++i)
+        noise.m_Scale[i] = float(v[first + 4 + i]);
+}
+
+// One line of a texture's settings into texture.
+bool ApplyLine(const STableLine& line, C3dTexture& texture, std::string& why)
+{
+    C3dTexture::SData& data = texture.Data();
+    std::vector<double> v;
+    int index = 0;
+    if (line.keyword == "components") {
+        if (!Numbers(line, 1, v, why))
+            return false;
+        if (v[0] < 1 || v[0] > 3 || v[0] != double(int(v[0]))) {
+            why = "line " + std::to_string(line.number) + ": a texture has 1 to 3 components";
+            return false;
+        }
+        data.count = int32_t(v[0]);
+    } else if (line.keyword == "outputs") {
+        if (!Numbers(line, 1, v, why))
+            return false;
+        data.outputFlags = uint32_t(v[0]);
+    } else if (line.keyword == "blend") {
+        if (!Numbers(line, 2, v, why))
+            return false;
+        data.blendMode2 = int32_t(v[0]);
+        data.blendMode3 = int32_t(v[1]);
+    } else if (line.keyword == "turbulence") {
+        if (!Numbers(line, 7, v, why))
+            return false;
+        SetNoise(data.turbulence, v, 0);
+    } else if (line.keyword == "noise") {
+        if (!Numbers(line, 8, v, why) || !ComponentIndex(line, v[0], index, why))
+            return false;
+        CTextureComponent& component = data.components[index];
+        component.outputMask = CTextureComponent::kOutputValue;
+        component.noiseCode = int32_t(v[1]);
+        component.angle[0] = float(v[2]);
+        component.angle[1] = float(v[3]);
+        for (size_t i = 0; i < 3; ++i)
+            component.scale[i] = float(v[4 + i]);
+        component.filter.type = int32_t(v[7]);
+    } else if (line.keyword == "scale") {
+        if (!Numbers(line, 3, v, why))
+            return false;
+        texture.SetScale({v[0], v[1], v[2]});
+    } else {
+        why = "line " + std::to_string(line.number) + ": unknown keyword \"" + line.keyword + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ReadTextures(const std::string& table, std::vector<STextureEntry>& entries, std::string& why)
+{
+    std::vector<STableLine> lines;
+    if (!ReadTable(table, lines, why))
+        return false;
+    for (const STableLine& line : lines) {
+        if (line.keyword == "texture") {
+            double number = 0;
+            if (line.words.size() < 2 || !TableNumber(line, 0, number, why)) {
+                why = table + ": line " + std::to_string(line.number)
+                    + ": \"texture\" takes a number and a name";
+                return false;
+            }
+            STextureEntry entry;
+            entry.number = int32_t(number);
+            for (size_t i = 1; i < line.words.size(); ++i)
+                entry.name += (i > 1 ? " " : "") + line.words[i];
+            entry.texture.reset(C3dTexture::CreateDefault());
+            if (!entry.texture) {
+                why = "a texture could not be made";
+                return false;
+            }
+            entry.texture->SetName(entry.name.c_str());
+            entry.texture->SetResourceId(entry.number);
+            entries.push_back(std::move(entry));
+        } else if (entries.empty()) {
+            why = table + ": line " + std::to_string(line.number) + ": settings before the first \"texture\"";
+            return false;
+        } else if (!ApplyLine(line, *entries.back().texture, why)) {
+            why = table + ": " + why;
+            return false;
+        }
+    }
+    if (entries.empty()) {
+        why = table + ": no texture";
+        return false;
+    }
+    for (STextureEntry& entry : entries)
+        entry.texture->UpdateComponents(false);
+    return true;
+}
+
+bool WriteTextures(const std::string& path, std::vector<STextureEntry>& entries, std::string& why)
+{
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
+    if (!env.IsValid()) {
+        why = path + ": cannot be made (code " + std::to_string(env.ResResult()) + ")";
+        return false;
+    }
+    for (STextureEntry& entry : entries) {
+        CSubscriber block(CSuCreation(&env, 0));
+        if (const int32_t code = entry.texture->WriteResource(&env, block); code != 0) {
+            why = entry.name + ": cannot be written (code " + std::to_string(code) + ")";
+            return false;
+        }
+        CResRef reference(C3dTexture::kResTypeName, entry.number);
+        if (reference.SetName(entry.name.c_str()) != 0 || !env.SetResEntryName(reference)) {
+            why = entry.name + ": cannot be named";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Verify(const std::string& path, const std::vector<STextureEntry>& entries, std::string& why)
+{
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead);
+    if (!env.IsValid()) {
+        why = path + ": does not open again";
+        return false;
+    }
+    for (const STextureEntry& entry : entries) {
+        CBaseTexture* read = nullptr;
+        const int32_t code = ReadTextureByKind(C3dTexture::kClassTag, entry.name.c_str(), &env, read);
+        const std::unique_ptr<CBaseTexture> owned(read);
+        if (code != 0 || !read->Equals(*entry.texture)) {
+            why = entry.name + ": does not read back (code " + std::to_string(code) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool MakeCloudTextures(const std::string& table, const std::string& output, std::string& why)
+{
+    std::vector<STextureEntry> entries;
+    if (!ReadTextures(table, entries, why))
+        return false;
+    const std::string temporary = output + ".part";
+    std::remove(temporary.c_str());
+    const bool done = WriteTextures(temporary, entries, why) && Verify(temporary, entries, why);
+    if (done && std::rename(temporary.c_str(), output.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    if (done)
+        why = output + ": cannot be replaced";
+    return false;
+}
