@@ -48,6 +48,8 @@ struct State {
     SDL_Cursor* shapes[3] = {};
     bool cursorShown = true;
     uint32_t beeps = 0;
+    // Names dropped on a window, oldest first, until the application takes them.
+    std::deque<std::string> dropped;
 };
 
 State& S()
@@ -525,6 +527,12 @@ void SetWinTitle(Window window, const char* title)
         SDL_SetWindowTitle(w->sdl, w->title.c_str());
 }
 
+std::string WinTitle(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->title : std::string();
+}
+
 bool ShowWin(Window window, bool show)
 {
     WinRec* w = Find(window);
@@ -731,6 +739,21 @@ bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove
     return false;
 }
 
+bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove)
+{
+    PumpSdl();
+    State& s = S();
+    const uint32_t* end = messages + count;
+    const auto it = std::find_if(s.queue.begin(), s.queue.end(),
+        [&](const Msg& m) { return std::find(messages, end, m.message) != end; });
+    if (it == s.queue.end())
+        return false;
+    msg = *it;
+    if (remove)
+        s.queue.erase(it);
+    return true;
+}
+
 void TranslateMsg(const Msg& msg)
 {
     if (msg.character == 0 || (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown))
@@ -858,6 +881,16 @@ void PumpSdl()
         case SDL_QUIT:
             PostMsg(s.appWindow, kWmQuit, 0, 0);
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file != nullptr) {
+                s.dropped.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+                PostMsg(s.appWindow, kWmDropFiles, 0, 0);
+            }
+            break;
+        case SDL_DISPLAYEVENT:
+            PostMsg(s.appWindow, kWmDisplayChange, 0, 0);
+            break;
         default:
             break;
         }
@@ -867,6 +900,24 @@ void PumpSdl()
         s.active = focus > 0;
         PostMsg(s.appWindow, kWmActivateApp, s.active ? 1 : 0, 0);
     }
+}
+
+void DropFile(const char* name)
+{
+    if (name != nullptr) {
+        S().dropped.emplace_back(name);
+        PostMsg(S().appWindow, kWmDropFiles, 0, 0);
+    }
+}
+
+bool TakeDroppedFile(std::string& name)
+{
+    State& s = S();
+    if (s.dropped.empty())
+        return false;
+    name = std::move(s.dropped.front());
+    s.dropped.pop_front();
+    return true;
 }
 
 void SetAppWindow(Window window)

@@ -10,6 +10,7 @@
 #include "platform/WinGeometry.h"
 
 #include <cstdint>
+#include <string>
 
 class CArgbSurface;
 
@@ -34,6 +35,7 @@ enum : uint32_t {
     kWmSetCursor = 0x0020,
     kWmMouseActivate = 0x0021,
     kWmGetMinMaxInfo = 0x0024,
+    kWmDisplayChange = 0x007E,
     kWmNcHitTest = 0x0084,
     kWmNcPaint = 0x0085,
     kWmNcActivate = 0x0086,
@@ -60,6 +62,7 @@ enum : uint32_t {
     kWmMButtonUp = 0x0208,
     kWmMouseWheel = 0x020A,
     kWmMouseLast = 0x020A,
+    kWmDropFiles = 0x0233,
     kWmCut = 0x0300,
     kWmCopy = 0x0301,
     kWmPaste = 0x0302,
@@ -140,6 +143,8 @@ CArgbSurface* WinSurface(Window window);
 // Shows the surface through the SDL window (nothing without one).
 void Present(Window window);
 void SetWinTitle(Window window, const char* title);
+// The window's title; empty for an unknown window.
+std::string WinTitle(Window window);
 
 bool ShowWin(Window window, bool show);
 bool WinVisible(Window window);
@@ -172,6 +177,9 @@ void UpdateWin(Window window);
 // non-empty update area. Each call first takes what SDL has.
 void PostMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove);
+// The first record in queue order whose message is one of the count messages listed (no paint is
+// made); only that record is removed when remove is set, so everything else keeps its place.
+bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove);
 // Posts the character message of a key-down that carries one.
 void TranslateMsg(const Msg& msg);
 // Calls the window's procedure. A button press first asks the window with kWmMouseActivate and is
@@ -190,6 +198,11 @@ void RemoveMsgs(Window filter, uint32_t first, uint32_t last);
 void PumpSdl();
 // The window that gets kWmActivateApp and, for SDL's quit event, kWmQuit.
 void SetAppWindow(Window window);
+// Files dropped on a window: each name is kept and kWmDropFiles posted to the application window;
+// TakeDroppedFile hands the names over oldest first (false when none is left). DropFile stands for a
+// drop where no display delivers one.
+void DropFile(const char* name);
+bool TakeDroppedFile(std::string& name);
 // The SDL window id of a window (0 without one), and the window of an SDL window id.
 uint32_t SdlWindowId(Window window);
 Window WindowOfSdlId(uint32_t id);

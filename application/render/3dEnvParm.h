@@ -26,6 +26,9 @@ public:
     }
     ~C3dEnvParm() override = default;
 
+    // Sets the bits of the flag word (on) or clears them.
+    void SetFlagBits(uint32_t bits, bool on) { m_nFlags = on ? m_nFlags | bits : m_nFlags & ~bits; }
+
     uint32_t m_nFlags = 0;
     C3dSky* m_pSky = nullptr; // not owned; set by the owner before a render
     C3dColor m_ambientColor;

@@ -17,6 +17,7 @@
 
 class C3dAnimBase;
 class C3dBaseSys;
+class C3dCamera;
 class C3dGroup;
 class C3dMaterial;
 class C3dObject;
@@ -25,6 +26,7 @@ class CIxImage;
 class CIxText;
 class CImage;
 class CResourceEnv;
+class CUIMessage;
 
 class CDocWindow : public CUIHostCanvas {
 public:
@@ -72,6 +74,7 @@ public:
     static constexpr int32_t kInfoLive = int32_t(0x80000000u);
     // Name index of the infinite plane in "object names".
     static constexpr uint32_t kNamePlane = 2;
+    static constexpr uint32_t kNameIndices = 24;
     // The eight special objects are the standard cameras.
     static constexpr uint32_t kSpecialObjects = 8;
     // The view cameras in their fixed order: the eight standard cameras, then the eight dots.
@@ -138,6 +141,7 @@ public:
     uint32_t ViewState() const { return m_viewState; }
     uint32_t RedrawFlags() const { return m_redrawFlags; }
     uint32_t RenderFlags() const { return m_renderFlags; }
+    int32_t NameCounter(uint32_t index) const { return index < kNameIndices ? m_nameCounters[index] : 0; }
     const C2iVector& ImageShownSize() const { return m_imageShownSize; }
     const CiRect& ImageSourceRect() const { return m_imageSourceRect; }
     // The name a picture read without one from a second-format scene takes ("doc text" entry 1).
@@ -182,8 +186,124 @@ public:
     int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
+    // Pivot modes in a camera's first flag word: about the scene's centre, the selection's centre,
+    // its own position, free, and the orbit bit of the three centred modes.
+    static constexpr uint32_t kPivotScene = 0x2000;
+    static constexpr uint32_t kPivotSelection = 0x4000;
+    static constexpr uint32_t kPivotOwn = 0x8000;
+    static constexpr uint32_t kPivotFree = 0x10000;
+    static constexpr uint32_t kPivotOrbit = 0x20000;
+    static constexpr uint32_t kPivotBits = 0x3e000;
+    // Projection bits in a camera's second flag word: all round, perspective.
+    static constexpr uint32_t kProjectionRound = 0x10000;
+    static constexpr uint32_t kProjectionPerspective = 0x4000;
+    // Bits of the render option word (the document's environment flags) the commands set.
+    static constexpr uint32_t kOptionTextureAll = 0x7;
+    static constexpr uint32_t kOptionShadowsSoft = 0x40;
+    static constexpr uint32_t kOptionAccelerator = 0x80;
+    static constexpr uint32_t kOptionTexturesOff = 0x200;
+    static constexpr uint32_t kOptionMask = 0x400;
+    static constexpr uint32_t kOptionDistance = 0x800;
+    static constexpr uint32_t kOptionAltitude = 0x1000;
+    static constexpr uint32_t kOptionRegularQuality = 0x2000;
+    static constexpr uint32_t kOptionPreviewDriver = 0x4000;
+    // The sky's flag that a textured render clears.
+    static constexpr uint32_t kSkyPlainBackground = 0x800;
+    // Land: passes at most, the smallest drop that moves an object, and the gap left above a surface.
+    static constexpr int32_t kLandPasses = 1001;
+    static constexpr double kLandTolerance = 0.001;
+    static constexpr double kLandGap = 0.0001;
+
+    // The selection commands. Each marks the window changed and, with live notices (or F5 held),
+    // tells the control palette (2). Those with a replace switch clear the selection first unless
+    // Shift is held. 0 or the selection's result.
+    int32_t SelectAll();
+    int32_t DeselectAll();
+    int32_t InvertSelection();
+    int32_t SelectByKind(uint32_t family, uint32_t kind);
+    // The marked triangle meshes (the stones).
+    int32_t SelectStones();
+    int32_t SelectByFamily(int32_t family);
+    int32_t SelectWithText();
+    int32_t SelectMarked(bool clearFirst, int32_t mark);
+    // Hides everything but the cameras, the selection and the members of selected groups, keeping
+    // each hidden object's visibility bits to give back; LeaveSolo gives them back. With notify the
+    // window is marked changed and the control palette told (4). The selector reset's result, 9
+    // when the object table cannot be held.
+    int32_t EnterSolo(bool notify);
+    int32_t LeaveSolo(bool notify);
+    bool IsSoloed() const { return m_bSoloed != 0; }
+    // Centres camera on the united world bounds of the selection (the camera itself left out) or of
+    // every object that is no camera: the scene camera and the director turn to the centre (aim) or
+    // move their pivot there; the six flat views slide across it; other objects stay. Bounds that
+    // stay empty leave the camera unchanged. 0; CentreOnScene 9 when the table cannot be held.
+    int32_t CentreOnSelection(C3dCamera* camera, bool aim);
+    int32_t CentreOnScene(C3dCamera* camera, bool aim);
+    // Copies of the selection (withTransform: each copy folds in its own transform) become the
+    // selection, recorded as one undoable creation. 0 or the first error.
+    int32_t DuplicateSelection(bool withTransform);
+    // count copies of every selected top-level object, stepped by step (see
+    // C3dDocument::ReplicateSelection); the last copy becomes the selector's current object.
+    int32_t ReplicateObjects(
+        uint32_t count, const CTransformation::SComp& step, bool scaleOffsets, bool turnAlongPath);
+    // Drops every selected object that is neither locked nor bound to a path parent straight down
+    // (or, below height 0, up) onto the first surface between its bottom and height 0, or onto 0.
+    // 0, 9 when memory runs out.
+    int32_t LandSelection();
+    // Sets (restore off) or gives back (restore on) the left-out-of-ray-tests bit of group's members,
+    // deep, keeping the old bit in their third flag word. 0.
+    int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
+    // Textures on (clear off: option bit 0x200, with all also 0x7; the sky's plain background off)
+    // or off. 26.
+    int32_t SetTextureFlags(bool clear, bool all);
+    // The render driver (on) or the single-pass render. 26.
+    int32_t SetPreviewMode(bool on);
+    // The pivot mode 'trak', 'cnts', 'trpd' or 'free' of the director when it is current, else of
+    // the scene camera; another code changes no camera. 26 or the keying error.
+    int32_t SetCameraMode(uint32_t code);
+    int32_t CameraMode() const { return m_cameraMode; }
+    // Render option index 0..14: a four-character code (quality, optimisation, acceleration,
+    // projection), the report switch or a bit of the option word as 0 or 1; 0 for another index.
+    uint32_t RenderOption(int32_t index);
+    // The option code in data word 0, its switch in Par0. 0, 26 or the image-size error.
+    int32_t SetRenderOption(const CUIMessage& message);
+    // The view of the scene camera onto the director, or the other way: the target is the current
+    // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
+    int32_t MatchViewCameras(bool from, bool keepPivot);
+    // With the objects-in-view preference on: the point 8 * sqrt(2) ahead of the scene camera when
+    // it is current, else of the director; 0, or 1 with the preference off or no camera.
+    int32_t PointInFrontOfCamera(C3dVector& out);
+
+private:
+    // The common ends of the selection and solo commands; result passed through.
+    int32_t SelectionChanged_(int32_t result);
+    int32_t SoloChanged_(bool notify);
+    void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
+    // The next render starts over with the render parameters marked changed.
+    void RestartRender_();
+
+public:
 
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
+    // Edit spaces of the bounds manipulator.
+    static constexpr int32_t kEditSpaceWorld = 0;
+    static constexpr int32_t kEditSpaceObject = 1;
+    static constexpr int32_t kEditSpaceCamera = 2;
+
+    // The palettes' commands to the window (group "doc window", kind 1): 26 when carried out, 0 for
+    // a name that is not one of them (or a command that leaves the name to the window's other
+    // tests), 1 for a view dot outside 0..7 or missing, 9 when landing fails, or the error of a
+    // called operation.
+    int32_t HandleWindowCommand(const CUIMessage& message);
+    int32_t EditSpace() const { return m_editSpace; }
+
+private:
+    // "view dot": stores the current view in dot index, clears it or recalls it into its view.
+    int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
+    // "view control": view 0..7 becomes current; 8 resets every view.
+    int32_t SwitchView_(uint32_t view);
+
+public:
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
@@ -245,8 +365,7 @@ public:
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
-    // Bits of m_viewState read and written here.
-    static constexpr uint32_t kViewScene = 0x1;
+    // Bits of m_viewState read and written here, beside kViewShown (the scene drawing).
     static constexpr uint32_t kViewPictureBehind = 0x2;
     static constexpr uint32_t kViewImage = 0x4;
     // Bits of m_redrawFlags.
@@ -275,16 +394,23 @@ public:
     int32_t RecordDocumentKeys(uint8_t& added);
 
     // For tests: the state words of the window.
-    uint32_t ViewStateWord() const { return m_viewState; }
-    void SetViewStateWord(uint32_t word) { m_viewState = word; }
-    uint32_t RedrawMarks() const { return m_redrawFlags; }
-    void SetRedrawMarks(uint32_t marks) { m_redrawFlags = marks; }
-    uint32_t RenderWord() const { return m_renderFlags; }
+    void SetViewState(uint32_t word) { m_viewState = word; }
+    void SetRedrawFlags(uint32_t marks) { m_redrawFlags = marks; }
     void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
-    uint32_t StateBits() const { return m_flags; }
+    void SetFlags(uint32_t bits) { m_flags = bits; }
+    void SetReportPending(bool on) { m_bReportPending = on ? 1 : 0; }
     void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
+
+    // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    void SetStateBits(uint32_t bits, bool on)
+    {
+        if (on)
+            m_flags |= bits;
+        else
+            m_flags &= ~bits;
+    }
 
 private:
     uint8_t m_bReportAfterRender = 0;
@@ -327,6 +453,9 @@ private:
     // added.
     bool SubscribeHeartbeat_();
     void UnsubscribeHeartbeat_();
+    // Selection, editing, camera and render-option commands; window commands.
+    uint8_t m_bSoloed = 0;
+    int32_t m_editSpace = kEditSpaceWorld;
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

@@ -1,0 +1,224 @@
+#include "application/shell/DocWindow.h"
+
+#include "application/objects/camera/3dCamera.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/Element.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kTaken = kErrNotHandled;
+constexpr uint32_t kCameraCount = C3dDocument::kStandardCameras;
+// A camera's bits that keep it out of the views: hidden (first word), left out of ray tests
+// (second word); the third-word note that the scene camera was selected before its view was shown.
+constexpr uint32_t kViewHidden = C3dObject::kHidden;
+constexpr uint32_t kViewNoRayTests = 0x2;
+constexpr uint32_t kWasSelected = 0x20;
+// The view index a dot recalls when its own is out of range: "right".
+constexpr int32_t kFallbackView = 2;
+// Dot states sent by the control palette.
+constexpr int32_t kDotEmpty = 0;
+constexpr int32_t kDotSet = 2;
+// "view control": reset every view.
+constexpr uint32_t kResetViews = 8;
+// The order in which the views are reset.
+constexpr uint32_t kResetOrder[kCameraCount] = {0, 7, 1, 3, 4, 2, 5, 6};
+
+bool Is(const CUIMessage& message, const char* name)
+{
+    return std::strcmp(message.m_name, name) == 0;
+}
+
+void HideInViews(C3dCamera& camera, bool hide)
+{
+    camera.SetFlags(kViewHidden, hide);
+    camera.SetFlags2(kViewNoRayTests, hide);
+}
+
+} // namespace
+
+int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
+{
+    C3dEnvParm& env = m_document.EnvParms();
+    if (Is(message, "textures on/off button")) {
+        if ((env.m_nFlags & kOptionTexturesOff) == 0) {
+            env.SetFlagBits(kOptionTexturesOff, true);
+            return SetTextureFlags(false, false);
+        }
+        env.SetFlagBits(kOptionTexturesOff, false);
+        return SetTextureFlags(true, false);
+    }
+    if (Is(message, "reset camera")) {
+        const int32_t k = message.m_data[0];
+        static_cast<void>(SetupViewCamera(k));
+        static_cast<void>(UpdateCameraView());
+        SetChanged(true, true);
+        PostObjInfoChanged(1, true);
+        if (k == 0)
+            if (const int32_t code = AddCameraKey(false); code != kErrNone)
+                return code;
+        return kTaken;
+    }
+    if (Is(message, "preview mode button")) {
+        env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
+        return kTaken;
+    }
+    if (Is(message, "align options") && uint32_t(message.m_data[0]) == FourCharCode("land"))
+        return LandSelection() == kErrNone ? kTaken : kErrMemory;
+    if (Is(message, "edit space")) {
+        switch (message.m_data[0]) {
+        case 1:
+            m_editSpace = kEditSpaceObject;
+            break;
+        case 2:
+            m_editSpace = kEditSpaceWorld;
+            break;
+        case 3:
+            m_editSpace = kEditSpaceCamera;
+            break;
+        default:
+            break;
+        }
+        SetChanged(false, true);
+        return 0;
+    }
+    const bool renderAll = Is(message, "render all button");
+    const bool resume = Is(message, "resume render button");
+    if (renderAll || resume || Is(message, "clear & render button")) {
+        // The rendered image is shown; the heartbeat starts the render.
+        m_viewState |= kViewImage;
+        m_renderFlags |= kRenderPending;
+        if (renderAll) {
+            if (m_pPatchFrame != nullptr)
+                static_cast<void>(m_pPatchFrame->Hide(1));
+            SDocSettingsData& settings = m_document.DocSettings()->Data();
+            settings.renderRegion[0] = 0;
+            settings.renderRegion[1] = 0;
+            settings.renderRegion[2] = settings.renderSize[1];
+            settings.renderRegion[3] = settings.renderSize[0];
+        }
+        if (resume) {
+            if (m_document.RaytraceParms()->m_nRenderState == C3dRaytraceParm::kStateFinished)
+                PelixBeep_();
+        } else {
+            RestartRender_();
+        }
+        return kTaken;
+    }
+    if (Is(message, "size document")) {
+        SetChanged(true, true);
+        return SetImageSizes(&message.m_point1, &message.m_point2);
+    }
+    if (Is(message, "view dot"))
+        return RecallViewDot_(message.m_data[0], message.m_data[1], message.m_data[2]);
+    if (Is(message, "view control"))
+        return SwitchView_(uint32_t(message.m_data[0]));
+    return 0;
+}
+
+int32_t CDocWindow::RecallViewDot_(int32_t index, int32_t oldState, int32_t newState)
+{
+    if (index < 0 || uint32_t(index) >= C3dDocument::kDotCameras)
+        return 1;
+    C3dCamera* dot = m_document.DotCamera(uint32_t(index));
+    if (dot == nullptr || !dot->IsValid())
+        return 1;
+    C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
+    if (index == 0) {
+        m_document.SetActiveCamera(m_document.StandardCamera(C3dDocument::kDirector));
+        if (const int32_t code = SetupViewCamera(C3dDocument::kDirector); code != kErrNone)
+            return code;
+        if (scene != nullptr && scene->IsShown())
+            HideInViews(*scene, false);
+    } else if (newState == kDotEmpty) {
+        dot->SetFlags2(C3dDocument::kDotCameraBit, false);
+    } else if (newState == kDotSet && oldState == kDotEmpty) {
+        C3dCamera* current = m_document.ActiveCamera();
+        if (current != nullptr) {
+            if (const int32_t code = current->CopyTo(*dot); code != kErrNone)
+                return code;
+            int32_t view = 0;
+            while (uint32_t(view) < kCameraCount && m_document.StandardCamera(uint32_t(view)) != current)
+                ++view;
+            dot->SetName(C3dDocument::kDotCameraNames[index]);
+            dot->SetViewKind(view);
+            dot->SetFlags2(C3dDocument::kDotCameraBit, true);
+        }
+    } else if (newState == kDotSet && (oldState == 1 || oldState == kDotSet)) {
+        int32_t view = dot->ViewKind();
+        if (view < 0 || uint32_t(view) >= kCameraCount)
+            view = kFallbackView;
+        C3dCamera* target = m_document.StandardCamera(uint32_t(view));
+        if (target != nullptr) {
+            if (const int32_t code = dot->CopyTo(*target); code != kErrNone)
+                return code;
+            target->SetFlags2(C3dDocument::kDotCameraBit, false);
+            target->SetName(C3dDocument::kStandardCameraNames[view]);
+            if (target == scene) {
+                static_cast<void>(m_document.Selection().Remove(scene));
+                HideInViews(*scene, true);
+            } else if (scene != nullptr && scene->IsShown()) {
+                HideInViews(*scene, false);
+            }
+            m_document.SetActiveCamera(target);
+        }
+    }
+    static_cast<void>(UpdateCameraView());
+    m_document.MarkCameraChanged();
+    C3dCamera* current = m_document.ActiveCamera();
+    if (current != nullptr && current == scene)
+        if (const int32_t code = AddCameraKey(false); code != kErrNone)
+            return code;
+    if (current != nullptr)
+        current->Notify(C3dObject::kNoticePlacement);
+    SetChanged(true, true);
+    PostObjInfoChanged(5, true);
+    return kTaken;
+}
+
+int32_t CDocWindow::SwitchView_(uint32_t view)
+{
+    C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
+    C3dCamera* director = m_document.StandardCamera(C3dDocument::kDirector);
+    if (view < kCameraCount) {
+        C3dCamera* target = m_document.StandardCamera(view);
+        if (target == nullptr)
+            return 1;
+        C3dCamera* previous = m_document.ActiveCamera();
+        bool reselect = false;
+        if (target == scene) {
+            if (previous != scene)
+                scene->SetFlags3(kWasSelected, scene->IsSelected());
+            static_cast<void>(m_document.Selection().Remove(scene));
+            HideInViews(*scene, true);
+        } else if (scene != nullptr) {
+            reselect = previous == scene && (scene->Flags3() & kWasSelected) != 0;
+            if (scene->IsShown())
+                HideInViews(*scene, false);
+        }
+        m_document.SetActiveCamera(target);
+        if (reselect)
+            static_cast<void>(m_document.Selection().Add(scene, false));
+        static_cast<void>(UpdateCameraView());
+        m_document.MarkCameraChanged();
+        SetChanged(true, true);
+        return kTaken;
+    }
+    if (view != kResetViews)
+        return 0;
+    m_document.SetActiveCamera(director);
+    for (uint32_t index : kResetOrder)
+        if (const int32_t code = SetupViewCamera(int32_t(index)); code != kErrNone)
+            return code;
+    if (scene != nullptr)
+        if (const int32_t code = scene->DeleteAnimation(true); code != kErrNone)
+            return code;
+    static_cast<void>(UpdateCameraView());
+    m_document.MarkCameraChanged();
+    SetChanged(true, true);
+    return kTaken;
+}

@@ -1,0 +1,340 @@
+#include "application/shell/PaletteManager.h"
+
+#include "application/shell/DocWindow.h"
+#include "application/shell/RecentFiles.h"
+#include "application/shell/TelmoApp.h"
+#include "application/ui/UIMessage.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The normalised specification of name when it names an existing file (never a folder). The name
+// is taken literally: no pattern in it is expanded.
+bool ExistingFile(const std::string& name, FSSpec& spec)
+{
+    if (name.empty() || name.size() > CFileSp::kMaxPath)
+        return false;
+    const CFileSp file(name.c_str());
+    if (file.Result() != kErrNone || file.IsEmpty())
+        return false;
+    struct stat info { };
+    if (::stat(file.Name(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    spec = file.FileSpec();
+    return true;
+}
+
+// A failure of one file, told to the user (on standard error without a display).
+void ReportFile(const char* what, const char* name, int32_t code)
+{
+    char text[CFileSp::kMaxPath + 128];
+    std::snprintf(text, sizeof text, "%s \"%s\" (error %d)", what, name, int(code));
+    if (CAppl* appl = CAppl::Appl())
+        appl->NotifyError(text);
+    else
+        std::fprintf(stderr, "%s\n", text);
+}
+
+// The batch waits while Control and Shift are both held, in steps of 30 ticks (half a second).
+constexpr uint32_t kKeyWaitMs = 500;
+
+} // namespace
+
+int32_t CPaletteManager::QueueCommandLineFiles(const char* text)
+{
+    if (!text || !*text)
+        return kErrNone;
+    const std::string line(text);
+    const size_t n = line.size();
+    size_t at = 0;
+    while (at < n) {
+        while (at < n && IsBlank(line[at]))
+            ++at;
+        if (at >= n)
+            break;
+        const bool quoted = line[at] == '"';
+        if (quoted && ++at >= n)
+            break; // a quote that ends the line belongs to no name
+        // The whole rest of the line first, so that a single path with blanks needs no quotes.
+        std::string name = line.substr(at);
+        while (!name.empty() && IsBlank(name.back()))
+            name.pop_back();
+        if (quoted && !name.empty() && name.back() == '"')
+            name.pop_back();
+        FSSpec spec;
+        if (ExistingFile(name, spec)) {
+            at = n;
+        } else {
+            size_t end = at;
+            if (quoted) {
+                end = line.find('"', at);
+                if (end == std::string::npos)
+                    end = n;
+            } else {
+                while (end < n && !IsBlank(line[end]))
+                    ++end;
+            }
+            name = line.substr(at, end - at);
+            at = quoted && end < n ? end + 1 : end;
+            if (name.empty())
+                continue;
+            if (!ExistingFile(name, spec)) {
+                ++m_failedFiles;
+                ReportFile("No such file", name.c_str(), kErrNotFound);
+                return kErrNotFound;
+            }
+        }
+        if (!m_fileQueue.Append(&spec))
+            return kErrMemory;
+    }
+    return kErrNone;
+}
+
+int32_t CPaletteManager::QueueHandedOverFiles(const char* data, uint32_t length)
+{
+    if (!data || length == 0)
+        return kErrNotFound;
+    return QueueCommandLineFiles(std::string(data, strnlen(data, length)).c_str());
+}
+
+int32_t CPaletteManager::QueueDroppedFile(const char* name)
+{
+    if (!name)
+        return kErrNotFound;
+    const size_t length = strnlen(name, kMaxQueuedName + 1);
+    if (length > kMaxQueuedName) {
+        ++m_failedFiles;
+        ReportFile("Name too long", std::string(name, 40).append("...").c_str(), kErrTooMany);
+        return kErrTooMany;
+    }
+    FSSpec spec;
+    if (!ExistingFile(std::string(name, length), spec)) {
+        ++m_failedFiles;
+        ReportFile("No such file", name, kErrNotFound);
+        return kErrNotFound;
+    }
+    return m_fileQueue.Append(&spec) ? kErrNone : kErrMemory;
+}
+
+int32_t CPaletteManager::HandleWindowsMessage(CPlatformData& data)
+{
+    switch (data.Message()) {
+    case px::kWmDropFiles: {
+        if (CPlatform* appl = CPlatform::Appl())
+            px::RaiseWin(appl->AppWindow());
+        std::string name;
+        while (px::TakeDroppedFile(name))
+            static_cast<void>(QueueDroppedFile(name.c_str()));
+        // The receivers see the message too.
+        return 0;
+    }
+    case px::kWmDisplayChange:
+        static_cast<void>(FitDocumentWindowToDesktop());
+        data.SetResult(1);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int32_t CPaletteManager::FitDocumentWindowToDesktop()
+{
+    CAppl* appl = CAppl::Appl();
+    if (m_pDocWindow == nullptr || appl == nullptr)
+        return kErrNone;
+    const CiRect desktop = appl->PelixDesktop();
+    const CiRect local = m_pDocWindow->Local();
+    if (local.Width() != desktop.Width() || local.Height() != desktop.Height())
+        static_cast<void>(m_pDocWindow->SetLocation(desktop,
+            CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds, &desktop, C2Vector(), C2Vector()));
+    return kErrNone;
+}
+
+int32_t CPaletteManager::CreateRecentFiles()
+{
+    if (m_pRecentFiles == nullptr)
+        m_pRecentFiles = new (std::nothrow) CRecentFiles(this);
+    return m_pRecentFiles != nullptr ? kErrNone : kErrMemory;
+}
+
+void CPaletteManager::DeleteRecentFiles()
+{
+    delete m_pRecentFiles;
+    m_pRecentFiles = nullptr;
+}
+
+int32_t CPaletteManager::Process()
+{
+    // Without a display nobody can add files later: the run ends once the queue is drained.
+    const bool headless = !px::RealDisplay();
+    if (m_fileQueue.Count() == 0) {
+        if (headless && !m_bProcessing)
+            if (CAppl* appl = CAppl::Appl())
+                appl->StopNow();
+        return kErrNone;
+    }
+    if (m_bProcessing || m_cmdFunction.ModalityLevel() != 0 || m_pDocWindow == nullptr)
+        return kErrNone;
+    if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0) {
+        // The document's changes would be lost by the next open: the files wait for the user to
+        // save or close it. Without a display nobody can, and the files are not opened.
+        if (!headless)
+            return kErrNone;
+        for (uint32_t i = 0; i < m_fileQueue.Count(); ++i) {
+            ++m_failedFiles;
+            ReportFile("Not opened, the document has unsaved changes:", m_fileQueue[i].name, kErrCancelled);
+        }
+        m_fileQueue.RemoveAll();
+        return kErrNone;
+    }
+    m_bProcessing = true;
+    const int32_t result = ProcessQueuedFiles();
+    m_bProcessing = false;
+    return result;
+}
+
+int32_t CPaletteManager::ProcessQueuedFiles()
+{
+    CAppl* appl = CAppl::Appl();
+    CDocWindow* window = m_pDocWindow;
+    if (window == nullptr)
+        return kErrStatus;
+    const bool wholeDocuments = appl != nullptr && appl->ControlDown() != 0 && appl->ShiftDown() != 0;
+    while (appl != nullptr && appl->ControlDown() != 0 && appl->ShiftDown() != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kKeyWaitMs));
+        px::PumpSdl();
+    }
+    int32_t result = kErrNone;
+    // Files handed over or dropped while a render runs join the end of the queue and this batch.
+    uint32_t index = 0;
+    for (; index < m_fileQueue.Count(); ++index) {
+        const CFileSp file(m_fileQueue[index]);
+        const int32_t opened = window->OpenOrMergeDocument(false, &file, false);
+        if (opened != kErrNone) {
+            // A file that is no scene would be taken as a picture, which this program does not
+            // load yet: the batch ends with it.
+            ReportFile("Cannot open the scene", file.Name(), opened);
+            result = opened;
+            break;
+        }
+        window->SetStateBits(CDocWindow::kFlagOpenDone, true);
+        const CUIMessage resume(CUIMessage::kCommand, "resume render button", nullptr, "doc window", 1);
+        const int32_t answer = window->HandleWindowCommand(resume);
+        if (answer != kErrNone && answer != kErrNotHandled) {
+            ReportFile("The render could not be started for", file.Name(), answer);
+            ++m_failedFiles;
+            continue;
+        }
+        const int32_t rendered = window->Render();
+        // A scene whose render was finished before has nothing left to render: its file and its
+        // picture stay as they are.
+        if (rendered == kErrNotHandled) {
+            window->SetStateBits(CDocWindow::kFlagChanged, false);
+            ++m_storedFiles;
+            continue;
+        }
+        if (rendered != kErrNone) {
+            // A cancelled or failed render ends the batch.
+            ReportFile(rendered == kErrCancelled ? "The render was cancelled for" : "Cannot render",
+                file.Name(), rendered);
+            break;
+        }
+        int32_t stored = kErrNone;
+        if (wholeDocuments) {
+            stored = window->SaveDocument(false, false);
+        } else {
+            // The picture first: the scene records its render as finished only once the picture
+            // it belongs to is in place beside it.
+            stored = window->SaveKeptImage();
+            if (stored == kErrNone)
+                stored = window->SaveDocSettings(nullptr);
+        }
+        if (stored != kErrNone) {
+            ReportFile("Cannot store the render of", file.Name(), stored);
+            ++m_failedFiles;
+        } else {
+            ++m_storedFiles;
+        }
+        // The failure was told; the scene on disk is as it was, and the next file may replace it.
+        window->SetStateBits(CDocWindow::kFlagChanged, false);
+    }
+    // The file that ended the batch and those after it were not rendered.
+    m_failedFiles += m_fileQueue.Count() - std::min(index, m_fileQueue.Count());
+    m_fileQueue.RemoveAll();
+    return result;
+}
+
+int32_t CPaletteManager::OpenDefaultDocument()
+{
+    if (m_fileQueue.Count() != 0)
+        return kErrNone;
+    if (m_pDocWindow == nullptr)
+        return kErrStatus;
+    CTelmoApp* appl = CTelmoApp::TelmoAppl();
+    if (appl == nullptr || appl->Members().defaultFile[0] == '\0')
+        return kErrNone;
+    CFileSp spec;
+    int32_t result = appl->ResolveDataRelative(appl->Members().defaultFile, spec);
+    struct stat info { };
+    if (result != kErrNone || ::stat(spec.Name(), &info) != 0)
+        return kErrNone;
+    result = m_pDocWindow->OpenOrMergeDocument(false, &spec, false);
+    m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
+    m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, true);
+    return result;
+}
+
+int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, bool alt)
+{
+    if (m_pDocWindow == nullptr)
+        return kErrStatus;
+    // Changes the user has not saved are never dropped: the command waits for the question the
+    // interactive program asks first.
+    if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
+        return kErrCancelled;
+    const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
+    if (result == kErrNone) {
+        if (!merge) {
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagOpenDone, true);
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
+            if (m_pRecentFiles != nullptr)
+                m_pRecentFiles->Add(m_pDocWindow->Document().FileSpec());
+        } else if (alt) {
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
+        } else {
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagUntitled, true);
+        }
+    }
+    return result;
+}
+
+bool CPaletteManager::QueryEndSession()
+{
+    if (m_cmdFunction.ModalityLevel() != 0 || m_pDocWindow == nullptr)
+        return true;
+    CTelmoApp* appl = CTelmoApp::TelmoAppl();
+    if (appl == nullptr)
+        return true;
+    static_cast<void>(appl->HandleQuit(nullptr));
+    while (appl->IsRunning() && (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
+        static_cast<void>(appl->Heartbeat(true, false, false));
+    return (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) == 0;
+}

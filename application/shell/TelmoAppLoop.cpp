@@ -1,0 +1,400 @@
+// The application's share of every main-loop pass and of the window messages that reach the
+// application rather than a palette, the message pumps of long operations, the error box and the
+// save dialog.
+#include "application/shell/TelmoApp.h"
+
+#include "application/ui/UICmFunction.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/foundation/iRect.h"
+#include "framework/windowing/application/Modality.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/FloatEnv.h"
+#include "platform/WindowSystem.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The pointer waits this long at a screen edge before the menu bar follows it.
+constexpr uint32_t kMenuBarDelayMs = 250;
+// System commands (the low four bits belong to the system).
+constexpr uint32_t kScMinimize = 0xF020;
+constexpr uint32_t kScClose = 0xF060;
+constexpr uint32_t kScRestore = 0xF120;
+// The error box's conversion buffer: 219 characters and the terminator.
+constexpr size_t kErrorTextSize = 220;
+
+// Set while HeartbeatDuringRender runs: it is never re-entered, and its dispatch leaves input queued
+// for the render's abort poll.
+bool s_inRenderHeartbeat = false;
+
+CiRect Shrunk(const CiRect& r)
+{
+    return CiRect(r.top + 1, r.left + 1, r.bottom - 1, r.right - 1);
+}
+
+bool Contains(const CiRect& r, const C2iVector& p)
+{
+    return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+}
+
+// Every waiting record but keyboard and mouse input, each followed by the system queue.
+void DispatchNonInput(CAppl& appl)
+{
+    static constexpr uint32_t kRanges[][2] = {
+        {1, px::kWmKeyFirst - 1},
+        {px::kWmKeyLast + 1, px::kWmMouseFirst - 1},
+        {px::kWmMouseLast + 1, 0xFFFFFFFFu},
+    };
+    px::Msg msg;
+    for (const auto& range : kRanges)
+        while (px::PeekMsg(msg, px::kNoWindow, range[0], range[1], true)) {
+            px::DispatchMsg(msg);
+            appl.ProcessASQ();
+        }
+}
+
+// The quit command: refused while the interface is modal, else the run stops.
+int32_t Quit(CTelmoApp& appl)
+{
+    if (appl.PaletteManager().CmdFunction().ModalityLevel() != 0)
+        return kErrCancelled;
+    appl.Stop();
+    return kErrNotHandled;
+}
+
+// The pattern of the type at index (from 1) of a filter list: pairs of description and pattern,
+// each ending in a zero, the list ending in an empty text. Empty when the list has no such type.
+std::string TypePattern(const char* filter, uint32_t index)
+{
+    if (!filter)
+        return std::string();
+    const char* p = filter;
+    for (uint32_t pair = 1; *p; ++pair) {
+        const char* pattern = p + std::strlen(p) + 1;
+        if (pair == index)
+            return pattern;
+        if (!*pattern)
+            break;
+        p = pattern + std::strlen(pattern) + 1;
+    }
+    return std::string();
+}
+
+// The extension a pattern such as "*.qv5" names; empty for "*.*", "*" and the like.
+std::string PatternExtension(const std::string& pattern)
+{
+    if (pattern.size() <= 2 || pattern[2] == '*')
+        return std::string();
+    // Of a list of patterns ("*.jpg;*.jpeg") the first.
+    const size_t end = pattern.find(';');
+    return pattern.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The chosen path with the type's extension: added to a name without one, put in place of another.
+std::string WithExtension(const std::string& path, const std::string& extension)
+{
+    if (extension.empty())
+        return path;
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + "." + extension;
+    if (dot + 1 == path.size())
+        return path + extension;
+    if (SameNoCase(path.substr(dot + 1), extension))
+        return path;
+    px::Beep();
+    return path.substr(0, dot + 1) + extension;
+}
+
+bool Readable(const char* path)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+// The longest start of text that fits size bytes with its terminator, not cutting a character of
+// several bytes apart.
+void CopyCut(char* out, size_t size, const char* text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    if (n >= size) {
+        n = size - 1;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    if (n)
+        std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+} // namespace
+
+bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
+{
+    if (IsFrontProcess()) {
+        if (MenuBarAuto() && PaletteManager().CmdFunction().ModalityLevel() == 0) {
+            const C2iVector at = PointerLoc();
+            const uint32_t now = CTimer::MilliSeconds();
+            // The bar shows once the pointer rests on the screen's outermost pixels and hides once it
+            // rests in the area the windows may take.
+            const bool toward = MenuBarHidden()
+                ? !Contains(Shrunk(PelixDesktop()), at)
+                : Contains(Shrunk(PelixAvailableWindowPositioningBounds()), at);
+            if (!toward) {
+                m_menuBarPending = false;
+            } else if (!m_menuBarPending) {
+                m_menuBarPending = true;
+                m_menuBarPendingSince = now;
+            } else if (now - m_menuBarPendingSince > kMenuBarDelayMs) {
+                m_menuBarPending = false;
+                if (MenuBarHidden()) {
+                    SetPointerReady();
+                    ShowMenuBar();
+                } else {
+                    HideMenuBar();
+                }
+            }
+        }
+        if (subscribers) {
+            ++m_pulse;
+            if (CCmFunction* list = HeartbeatCF()) {
+                const CCFEntryParms parms(0, 0, intptr_t(m_pulse));
+                if (const int32_t r = list->Execute(&parms); r != 0)
+                    Tell(r);
+            }
+        }
+    }
+    if (dispatch) {
+        if (s_inRenderHeartbeat)
+            DispatchNonInput(*this);
+        else
+            Dispatch();
+    }
+    return true;
+}
+
+void CTelmoApp::Process()
+{
+    if (const int32_t r = PaletteManager().CmdFunction().DispatchPosted(); r != 0)
+        Tell(r);
+}
+
+void CTelmoApp::PointerHeart(bool) { }
+
+int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
+{
+    const uint32_t key = data.WParam();
+    if (!(ControlDown() && key < 32 && key != 17)) {
+        data.SetMessage0(key);
+        data.SetMessage1(0);
+    }
+    const int32_t r = Send(kRcvKey, data, 0);
+    if (r == 0)
+        return 0;
+    data.SetResult(1);
+    Tell(r);
+    return r;
+}
+
+int32_t CTelmoApp::DispatchWindowsMessage(CPlatformData& data)
+{
+    if (data.Message() == px::kWmClose) {
+        Quit(*this);
+        return 1;
+    }
+    return CPlatform::DispatchWindowsMessage(data);
+}
+
+int32_t CTelmoApp::HandleClose(CPlatformData*)
+{
+    return Quit(*this);
+}
+
+int32_t CTelmoApp::HandleQuit(CPlatformData*)
+{
+    return Quit(*this);
+}
+
+int32_t CTelmoApp::HandleMouseActivate(CPlatformData* data)
+{
+    if (IsFrontProcess()) {
+        if (data->GetWindow() != AppMenuBar())
+            data->SetResult(px::kMaNoActivate);
+        return 1;
+    }
+    px::RaiseWin(AppMenuBar());
+    data->SetResult(px::kMaNoActivateAndEat);
+    return 1;
+}
+
+int32_t CTelmoApp::HandleCommand(CPlatformData* data)
+{
+    // Commands of controls are not menu choices.
+    if ((uint32_t(data->LParam()) & 0xFFFF) != 0)
+        return 0;
+    data->SetMessage0(uintptr_t(m_lastMenu));
+    data->SetMessage1(data->WParam() & 0xFFFF);
+    CPlatform::HandleCommand(data);
+    return 1;
+}
+
+int32_t CTelmoApp::HandleMenuSelect(CPlatformData* data)
+{
+    if ((data->WParam() & 0xFFFF) != 0)
+        m_lastMenu = intptr_t(uint32_t(data->LParam()));
+    return 0;
+}
+
+bool CTelmoApp::MenuBarDispatcher(CPlatformData& data)
+{
+    const px::Window bar = AppMenuBar();
+    const px::Window app = AppWindow();
+    // Minimising hides the application window with the menu bar; the window system's restore of the
+    // menu bar brings both back.
+    const auto minimise = [&] {
+        px::MinimizeWin(bar, true);
+        px::ShowWin(app, false);
+    };
+    const auto restore = [&] {
+        px::MinimizeWin(bar, false);
+        px::ShowWin(app, true);
+        SetMenuBarHidden_(true);
+        ShowMenuBar();
+    };
+    switch (data.Message()) {
+    case px::kWmNcActivate:
+        data.SetResult(1);
+        return true;
+    case px::kWmSize:
+        if (data.WParam() == px::kSizeMinimized)
+            minimise();
+        else if (!px::WinVisible(app))
+            restore();
+        return true;
+    case px::kWmSysCommand:
+        switch (data.WParam() & 0xFFF0) {
+        case kScMinimize:
+            minimise();
+            return true;
+        case kScRestore:
+            restore();
+            return true;
+        case kScClose:
+            if (HandleQuit(&data) != 0)
+                return true;
+            return SystemCommandDefault(data);
+        default:
+            return SystemCommandDefault(data);
+        }
+    default:
+        return CPlatform::MenuBarDispatcher(data);
+    }
+}
+
+bool CTelmoApp::SystemCommandDefault(CPlatformData&)
+{
+    if (PaletteManager().CmdFunction().ModalityLevel() != 0)
+        return true;
+    const bool alt = OptionDown() != 0;
+    if (!alt && MenuBarHidden())
+        ShowMenuBar();
+    return alt;
+}
+
+bool CTelmoApp::HideMenuBar()
+{
+    if (PaletteManager().CmdFunction().ModalityLevel() != 0)
+        return true;
+    return CPlatform::HideMenuBar();
+}
+
+bool CTelmoApp::ShowMenuBar()
+{
+    if (PaletteManager().CmdFunction().ModalityLevel() != 0 || !MenuBarHidden())
+        return true;
+    SetMenuBarHidden_(false);
+    const CiRect work(px::WorkArea());
+    px::SetWinPos(AppMenuBar(), work.left - px::kDialogFrame, work.top - px::kDialogFrame,
+        work.Width() + 2 * px::kDialogFrame, int32_t(MenuBarHeight()) + px::kDialogFrame + 2 * px::kBorder,
+        true);
+    px::ShowWin(AppMenuBar(), true);
+    return true;
+}
+
+void CTelmoApp::NotifyError(const char* text)
+{
+    // Texts are kept in the system encoding (UTF-8) already; the box takes what fits.
+    char buffer[kErrorTextSize];
+    CopyCut(buffer, sizeof buffer, text);
+    CPlatform::NotifyError(buffer);
+}
+
+int32_t CTelmoApp::SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folder, const char* filter,
+    const char* defaultExtension, const char* defaultName, uint32_t firstType)
+{
+    exists = false;
+    const CModality modal(true, true, true, false);
+    CFileSp chosen;
+    uint8_t chosenExists = false;
+    if (const int32_t r
+        = PutFile(chosen, chosenExists, folder, filter, nullptr, defaultName ? defaultName : "");
+        r != kErrNone)
+        return r;
+    // The name gets the chosen type's extension, as the dialog enforces it before it closes.
+    std::string extension = PatternExtension(TypePattern(filter, firstType + 1));
+    if (extension.empty() && defaultExtension)
+        extension = defaultExtension;
+    const std::string path = WithExtension(chosen.Name(), extension);
+    if (path != chosen.Name()) {
+        if (const int32_t r = chosen.Set(path.c_str()); r != kErrNone)
+            return r;
+        chosenExists = Readable(path.c_str());
+    }
+    file = chosen;
+    exists = chosenExists;
+    return kErrNone;
+}
+
+void CTelmoApp::HeartbeatDuringRender()
+{
+    if (s_inRenderHeartbeat)
+        return;
+    s_inRenderHeartbeat = true;
+    SysMaskFloatExceptions();
+    Heartbeat(true, false, false);
+    Process();
+    s_inRenderHeartbeat = false;
+}
+
+int32_t CTelmoApp::PumpMessages(bool all)
+{
+    px::Msg msg;
+    if (all) {
+        while (px::PeekMsg(msg, px::kNoWindow, 0, 0, true))
+            px::DispatchMsg(msg);
+    } else {
+        while (px::PeekMsg(msg, px::kNoWindow, px::kWmPaint, px::kWmPaint, true))
+            px::DispatchMsg(msg);
+    }
+    return 0;
+}

@@ -1,0 +1,272 @@
+#include "application/shell/TelmoApp.h"
+
+#include "application/render/passes/RenderHooks.h"
+#include "application/shell/ShellRenderHooks.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PlatformParms.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/framework/windowing/application/ApplTestSupport.h"
+#include "tests/support/SdlEvents.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using appltest::CApplScope;
+using appltest::CUserFolder;
+
+namespace {
+
+// The program's application for one test, marked running as inside its loop.
+class CLoopApp : public CTelmoApp {
+public:
+    explicit CLoopApp(const CPlatformParms& parms)
+        : CTelmoApp(parms)
+    {
+    }
+    void StartRunning() { SetRunning_(true); }
+};
+
+uint32_t s_now = 1000;
+uint32_t TestClock()
+{
+    return s_now;
+}
+
+class TelmoAppLoop : public sdltest::LayerTest {
+protected:
+    void SetUp() override
+    {
+        sdltest::LayerTest::SetUp();
+        m_scope = std::make_unique<CApplScope>();
+        m_previousHooks = InstallRenderHooks(SRenderHooks());
+        const CPlatformParms parms(CApplParms::Default(CTelmoApp::kName));
+        m_app = std::make_unique<CLoopApp>(parms);
+        ASSERT_TRUE(m_app->IsValid());
+        m_app->StartRunning();
+        m_bar = m_app->AppMenuBar();
+        sdltest::ResetLayer();
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        InstallRenderHooks(m_previousHooks);
+        m_scope.reset();
+        CTimer::SetClock(nullptr);
+        sdltest::LayerTest::TearDown();
+    }
+
+    bool Waiting(uint32_t message)
+    {
+        px::Msg msg;
+        return px::PeekMsg(msg, px::kNoWindow, message, message, false);
+    }
+
+    CUserFolder m_user;
+    std::unique_ptr<CApplScope> m_scope;
+    SRenderHooks m_previousHooks;
+    std::unique_ptr<CLoopApp> m_app;
+    px::Window m_bar = px::kNoWindow;
+};
+
+TEST_F(TelmoAppLoop, QuitAndCloseEventsRunTheQuitCommand)
+{
+    const std::vector<void (*)(px::Window)> events = {
+        [](px::Window) { sdltest::PushQuit(); },
+        [](px::Window bar) { sdltest::PushWindowEvent(bar, SDL_WINDOWEVENT_CLOSE); },
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        m_app->StartRunning();
+        // Refused while a modal dialog is open: the run goes on and the event is used up.
+        m_app->PaletteManager().CmdFunction().SetModalityLevel(1);
+        events[i](m_bar);
+        m_app->Heartbeat(true, true, true);
+        EXPECT_TRUE(m_app->IsRunning()) << i;
+        m_app->PaletteManager().CmdFunction().SetModalityLevel(0);
+        events[i](m_bar);
+        m_app->Heartbeat(true, true, true);
+        EXPECT_FALSE(m_app->IsRunning()) << i;
+    }
+}
+
+TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
+{
+    InstallRenderHooks();
+    sdltest::PushKey(m_bar, SDLK_a, false);
+    sdltest::PushText(m_bar, "x");
+    sdltest::PushButton(m_bar, 1, false, 3, 3);
+    sdltest::PushKey(m_bar, SDLK_ESCAPE, true);
+    px::PostMsg(m_bar, px::kWmUser + 7, 0, 0);
+    px::InvalidateWin(m_bar, nullptr);
+    EXPECT_TRUE(RenderAbortRequested());
+    // The windows got their other messages and paints.
+    EXPECT_FALSE(Waiting(px::kWmUser + 7));
+    tagRECT update;
+    EXPECT_FALSE(px::UpdateRect(m_bar, update));
+    for (const uint32_t input : {px::kWmKeyUp, px::kWmChar, px::kWmLButtonUp})
+        EXPECT_TRUE(Waiting(input)) << input;
+    EXPECT_FALSE(Waiting(px::kWmKeyDown));
+}
+
+TEST_F(TelmoAppLoop, MDuringARenderMinimisesAndTheRestoreBringsTheWindowsBack)
+{
+    InstallRenderHooks();
+    sdltest::PushKey(m_bar, SDLK_m, true);
+    EXPECT_FALSE(RenderAbortRequested());
+    EXPECT_TRUE(px::WinMinimized(m_bar));
+    EXPECT_FALSE(px::WinVisible(m_app->AppWindow()));
+    EXPECT_TRUE(m_app->Minimized());
+    sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_RESTORED);
+    m_app->Heartbeat(true, true, false);
+    EXPECT_FALSE(px::WinMinimized(m_bar));
+    EXPECT_TRUE(px::WinVisible(m_app->AppWindow()));
+    EXPECT_FALSE(m_app->MenuBarHidden());
+}
+
+int32_t s_beats = 0;
+uint32_t s_lastPulse = 0;
+int32_t CountBeat(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    ++s_beats;
+    s_lastPulse = uint32_t(parms->Par0());
+    return 0;
+}
+
+TEST_F(TelmoAppLoop, OnlyTheFullHeartbeatRunsTheSubscribers)
+{
+    s_beats = 0;
+    ASSERT_TRUE(m_app->SubscribeToHCF(intptr_t(&s_beats), &CountBeat));
+    m_app->Heartbeat(true, true, true);
+    m_app->Heartbeat(true, true, true);
+    EXPECT_EQ(s_beats, 2);
+    EXPECT_EQ(s_lastPulse, m_app->HBCurrentPulse());
+    m_app->HeartbeatDuringRender();
+    m_app->Heartbeat(true, false, false);
+    EXPECT_EQ(s_beats, 2);
+    EXPECT_TRUE(m_app->RemoveFromHCF(intptr_t(&s_beats)));
+}
+
+TEST_F(TelmoAppLoop, TheMenuBarFollowsThePointerAfterAQuarterSecond)
+{
+    const tagRECT work {0, 0, 1024, 768};
+    px::SetWorkArea(&work);
+    CTimer::SetClock(&TestClock);
+    m_app->SetAutoMenuBar(true);
+    m_app->HideMenuBar();
+    const auto beatAt = [&](int32_t x, int32_t y, uint32_t now) {
+        s_now = now;
+        px::HeadlessSetCursor(x, y);
+        m_app->Heartbeat(false, false, false);
+    };
+    // The top edge: shown once the pointer has rested there for more than 250 ms.
+    beatAt(500, 0, 1000);
+    beatAt(500, 0, 1250);
+    EXPECT_TRUE(m_app->MenuBarHidden());
+    beatAt(500, 0, 1251);
+    EXPECT_FALSE(m_app->MenuBarHidden());
+    tagRECT bar;
+    ASSERT_TRUE(px::WinRect(m_bar, bar));
+    EXPECT_EQ(bar.left, -px::kDialogFrame);
+    EXPECT_EQ(bar.top, -px::kDialogFrame);
+    EXPECT_EQ(bar.right - bar.left, 1024 + 2 * px::kDialogFrame);
+    // Leaving the edge before the time is up starts the wait again.
+    beatAt(500, 400, 2000);
+    beatAt(500, 2, 2200);
+    beatAt(500, 400, 2300);
+    beatAt(500, 400, 2500);
+    EXPECT_FALSE(m_app->MenuBarHidden());
+    beatAt(500, 400, 2551);
+    EXPECT_TRUE(m_app->MenuBarHidden());
+    // Nothing moves it while a modal dialog is open.
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(1);
+    beatAt(0, 300, 3000);
+    beatAt(0, 300, 4000);
+    EXPECT_TRUE(m_app->MenuBarHidden());
+    EXPECT_TRUE(m_app->ShowMenuBar());
+    EXPECT_TRUE(m_app->MenuBarHidden());
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(0);
+}
+
+TEST_F(TelmoAppLoop, TheErrorBoxTakesWhatFitsWithoutSplittingACharacter)
+{
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += "\xC3\xA9"; // two bytes each
+    testing::internal::CaptureStderr();
+    m_app->NotifyError(text.c_str());
+    m_app->NotifyError("short");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find(text.substr(0, 218) + "\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(text.substr(0, 220)), std::string::npos);
+    EXPECT_NE(written.find("short"), std::string::npos);
+}
+
+TEST_F(TelmoAppLoop, TheSaveDialogGivesTheNameTheTypesExtension)
+{
+    const std::string folder = m_user.Path() + "/";
+    std::ofstream(folder + "kept.qv5") << "scene";
+    static const char kFilter[] = "Scenes (*.qv5)\0*.qv5\0Pictures (*.jpg)\0*.jpg;*.jpeg\0All (*.*)\0*.*\0";
+    struct Case {
+        const char* answer;
+        uint32_t type;
+        const char* chosen;
+        bool exists;
+        bool beeps;
+    };
+    const std::vector<Case> cases = {
+        {"scene", 0, "scene.qv5", false, false},
+        {"scene.", 0, "scene.qv5", false, false},
+        {"scene.txt", 0, "scene.qv5", false, true},
+        {"scene.QV5", 0, "scene.QV5", false, false},
+        {"kept.txt", 0, "kept.qv5", true, true},
+        {"photo", 1, "photo.jpg", false, false},
+        {"notes.txt", 2, "notes.txt", false, false},
+        {"notes", 2, "notes.qv5", false, false},
+    };
+    for (const Case& c : cases) {
+        CPlatform::QueueFileAnswer((folder + c.answer).c_str());
+        CFileSp file;
+        CFileSp start;
+        uint8_t exists = 2;
+        const uint32_t beeps = px::BeepCount();
+        EXPECT_EQ(m_app->SaveFileDialog(file, exists, start, kFilter, "qv5", "Untitled", c.type), kErrNone)
+            << c.answer;
+        EXPECT_EQ(std::string(file.Name()), folder + c.chosen) << c.answer;
+        EXPECT_EQ(exists != 0, c.exists) << c.answer;
+        EXPECT_EQ(px::BeepCount() != beeps, c.beeps) << c.answer;
+        EXPECT_EQ(std::string(start.Name()), folder) << c.answer;
+    }
+    // Cancelled: 24, the file untouched.
+    CFileSp file(CFileSp((folder + "kept.qv5").c_str()));
+    CFileSp start;
+    uint8_t exists = 0;
+    EXPECT_EQ(m_app->SaveFileDialog(file, exists, start, kFilter, "qv5", nullptr, 0), kErrCancelled);
+    EXPECT_EQ(std::string(file.Name()), folder + "kept.qv5");
+}
+
+TEST_F(TelmoAppLoop, PumpingPaintsLeavesTheOtherMessagesQueued)
+{
+    px::PostMsg(m_bar, px::kWmUser + 3, 0, 0);
+    sdltest::PushKey(m_bar, SDLK_b, true);
+    px::InvalidateWin(m_bar, nullptr);
+    EXPECT_EQ(m_app->PumpMessages(false), 0);
+    tagRECT update;
+    EXPECT_FALSE(px::UpdateRect(m_bar, update));
+    EXPECT_TRUE(Waiting(px::kWmUser + 3));
+    EXPECT_TRUE(Waiting(px::kWmKeyDown));
+    EXPECT_EQ(m_app->PumpMessages(true), 0);
+    EXPECT_FALSE(Waiting(px::kWmUser + 3));
+    EXPECT_FALSE(Waiting(px::kWmKeyDown));
+}
+
+} // namespace
