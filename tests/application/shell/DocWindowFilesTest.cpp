@@ -221,8 +221,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
         C3dObject* object = Add(SceneFactoryFor(family, classTag), name.c_str());
         ASSERT_NE(object, nullptr) << name;
         // A terrain is stored with its elevations.
-        if (classTag == kClassHeightField || classTag == kClassSymmetric)
+        if (classTag == kClassHeightField || classTag == kClassSymmetric) {
             ASSERT_EQ(static_cast<C3dHeightField*>(object)->SetGridSize(16), 0);
+        }
     }
     C3dObject* ball = AddSphere("ball");
     C3dObject* member = AddSphere("member");
@@ -297,8 +298,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
         EXPECT_NEAR(a.y, b.y, 1e-9);
         EXPECT_NEAR(a.z, b.z, 1e-9);
         EXPECT_EQ(original->Parent() == nullptr, copy->Parent() == nullptr);
-        if (original->Parent() != nullptr && copy->Parent() != nullptr)
+        if (original->Parent() != nullptr && copy->Parent() != nullptr) {
             EXPECT_STREQ(original->Parent()->Name(), copy->Parent()->Name());
+        }
         EXPECT_EQ(original->Material() == nullptr, copy->Material() == nullptr);
     }
     EXPECT_EQ(std::memcmp(&read.DocSettings()->Data(), &settings, sizeof settings), 0);
