@@ -283,7 +283,6 @@ private:
     void RestartRender_();
 
 public:
-
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
     // Edit spaces of the bounds manipulator.
     static constexpr int32_t kEditSpaceWorld = 0;
@@ -304,7 +303,6 @@ private:
     int32_t SwitchView_(uint32_t view);
 
 public:
-
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
     // ".qvc" names the second, older resource layout.
