@@ -324,7 +324,7 @@ public:
     // one ("scene9" gives "scene10.qv5"), then ".qv5".
     static void ProposedSaveName(const char* name, char* out, size_t size);
     // The extension of the file name replaced by extension (a dot only in a folder name does not
-    // count, the extension is appended then). 19 when the path grows too long.
+    // count, the extension is appended then). 16 for an empty spec, 19 when the path grows too long.
     [[nodiscard]] static int32_t ReplaceFileExtension(CFileSp& spec, const char* extension);
 
     // Writes the render image as the document's ".bmp" companion. The writer's result.

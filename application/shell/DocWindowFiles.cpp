@@ -202,13 +202,26 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     bool imageTried = false;
     bool imageRead = false;
     if (result == kErrNone) {
+        // The window now holds the file's scene as it is stored; only an older form must be saved
+        // under a new name.
+        m_flags &= ~(kFlagChanged | kFlagUntitled);
         if (older)
             m_flags |= kFlagUntitled;
         // The picture of the scene that was open goes: the render image takes the size the read
         // settings give, white, whether or not a kept image is read over it.
         CImage* image = m_document.RenderImage();
-        const SDocSettingsData& data = m_document.DocSettings()->Data();
-        if (image == nullptr || data.renderSize[0] <= 0 || data.renderSize[1] <= 0
+        SDocSettingsData& data = m_document.DocSettings()->Data();
+        if (data.renderSize[0] <= 0 || data.renderSize[1] <= 0) {
+            // An older file without an image size keeps the window's, or takes the first one.
+            const bool sized = image != nullptr && image->UnitsPerRow() > 0 && image->TotalRows() > 0;
+            data.renderSize[0] = sized ? int32_t(image->UnitsPerRow()) : C3dDocument::kInitialImageWidth;
+            data.renderSize[1] = sized ? int32_t(image->TotalRows()) : C3dDocument::kInitialImageHeight;
+            data.renderRegion[0] = 0;
+            data.renderRegion[1] = 0;
+            data.renderRegion[2] = data.renderSize[1];
+            data.renderRegion[3] = data.renderSize[0];
+        }
+        if (image == nullptr
             || !image->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)
             || !image->ResetActiveArea() || !image->SetIVs(kWhite))
             result = kErrMemory;
@@ -231,8 +244,10 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     // Resume words no render of this image can have stored start the next render afresh.
     CImage* image = m_document.RenderImage();
     if (image != nullptr) {
-        const CiRect region(data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
-        const CiRect clipped = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
+        const CiRect region(
+            data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
+        const CiRect clipped
+            = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
         RestartDamagedRenderState(*parms, clipped);
     }
     if (result != kErrNone) {
@@ -264,7 +279,8 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
         if (fromSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, sky) == kErrNone
             && sky != nullptr) {
             C3dBase* namesake = nullptr;
-            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake) == kErrNone
+            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake)
+                    == kErrNone
                 && namesake != nullptr) {
                 if (namesake == to.Sky())
                     to.SetSky(nullptr);
@@ -348,6 +364,8 @@ void CDocWindow::ProposedSaveName(const char* name, char* out, size_t size)
 
 int32_t CDocWindow::ReplaceFileExtension(CFileSp& spec, const char* extension)
 {
+    if (spec.IsEmpty())
+        return kErrParam;
     std::string path = spec.Name();
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
