@@ -448,6 +448,11 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
     // Selection, editing, camera and render-option commands; window commands.
     uint8_t m_bSoloed = 0;
     int32_t m_editSpace = kEditSpaceWorld;
