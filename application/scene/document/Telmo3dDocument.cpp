@@ -108,12 +108,18 @@ void CTelmo3dDocument::KeyAdded()
 std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(
     CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode)
 {
-    return std::make_unique<CTelmoWin2File>(Window_(), env, mergeFlag, target, mode);
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewWin2Reader(env, mergeFlag, target, mode);
+    return std::make_unique<CTelmoWin2File>(window, env, mergeFlag, target, mode);
 }
 
 std::unique_ptr<COldTelmoFile> CTelmo3dDocument::NewFlatReader(const CFileSp& spec)
 {
-    return std::make_unique<CTelmoOldTelmoFile>(spec, Window_());
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewFlatReader(spec);
+    return std::make_unique<CTelmoOldTelmoFile>(spec, window);
 }
 
 int32_t CTelmo3dDocument::ResetCamera(uint32_t index)

@@ -42,7 +42,8 @@ public:
     [[nodiscard]] int32_t ResetCamera(uint32_t index) override;
     // The base's sun, then family 0 and its colour.
     [[nodiscard]] int32_t CreateSun() override;
-    // The program's readers of the older forms, naming through the current document window.
+    // The program's readers of the older forms, naming through the current document window; the
+    // base readers for a document of no current window.
     [[nodiscard]] std::unique_ptr<CWin2File> NewWin2Reader(
         CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode) override;
     [[nodiscard]] std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec) override;

@@ -181,3 +181,29 @@ TEST_F(ProductDocument, StandardCamerasAndTheSunTakeTheirFamilies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProductDocument, ADocumentOfNoCurrentWindowReadsOldScenesWithTheBaseReader)
+{
+    oldtest::SFile f;
+    f.document = true;
+    f.chunks = {oldtest::SChunk(5)};
+    const oldtest::Bytes bytes = oldtest::FileOf(f);
+    const std::string path = PathOf("old scene");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    CTelmo3dDocument other;
+    other.Initialize();
+    ASSERT_EQ(other.OpenScene(CFileSp(path.c_str()), false, nullptr, nullptr, false), 700);
+    uint32_t spheres = 0;
+    ASSERT_EQ(other.ObjectSystem()->CountOfKind(C3dBase::kFamObject, kClassSphere, spheres), 0);
+    EXPECT_EQ(spheres, 1u);
+    C3dBase* named = nullptr;
+    EXPECT_EQ(other.ObjectSystem()->FindFirstByName("Sphere 1", named, false), kErrNotFound);
+    Doc().MakeCurrent();
+}
+
+} // namespace
