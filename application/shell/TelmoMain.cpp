@@ -62,8 +62,8 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
 
     PelixSysInitialize_(0, 0, 0);
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
-    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize(),
-        nullptr, -1, kIconId, 1);
+    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(),
+        sizes.DataPoolSize(), nullptr, -1, kIconId, 1);
     int result = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
         CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
