@@ -50,8 +50,7 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
 
 CTelmoApp::~CTelmoApp()
 {
-    if (m_savedScreenSaver != 1 || px::ScreenSaverActive() != (m_savedScreenSaver != 0))
-        px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    px::SetScreenSaverActive(m_savedScreenSaver != 0);
     delete m_handOver;
     m_handOver = nullptr;
     delete m_pagingFiles;

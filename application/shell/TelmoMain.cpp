@@ -71,7 +71,8 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
             appl->AdoptHandOver(handOver.release());
             static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
             appl->Run();
-            result = appl->StartupFailed() ? 1 : 0;
+            // A run that never got through its start-up, whichever step stopped it, is a failure.
+            result = appl->StartedUp() ? 0 : 1;
         }
         delete appl;
     }
