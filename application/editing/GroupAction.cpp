@@ -46,6 +46,9 @@ int32_t CGroupAction::Undo()
     m_pGroupSystem = m_pGroup->System();
     if (const int32_t code = MoveInto(m_pGroup, m_pHolding); code != 0)
         return code;
+    // The group leaves the selected list too: it dies with the action.
+    if (document != nullptr)
+        document->SelectionRemove(m_pGroup);
     m_pGroup->Deselect();
     RebuildDocumentTables();
     m_bUndone = 1;

@@ -82,7 +82,7 @@ public:
 
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
-    // Element tree "doc window" and its key commands; 0 or the tree's error.
+    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
     int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
@@ -451,6 +451,11 @@ private:
     // Selection, editing, camera and render-option commands; window commands.
     uint8_t m_bSoloed = 0;
     int32_t m_editSpace = kEditSpaceWorld;
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

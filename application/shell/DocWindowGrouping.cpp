@@ -53,7 +53,7 @@ int32_t CDocWindow::GroupObjects(
         *outGroup = group;
 
     group->SetFamily(0);
-    group->SetFamilyColor(CFamilyTable::Current().Colour(0));
+    group->SetFamilyColor(CFamilyTable::BuiltIn().Colour(0));
     group->SetComplete(false);
     group->SetGroupNumber(NextGroupNumber(m_document.ObjectTable()));
 

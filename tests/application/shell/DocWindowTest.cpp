@@ -1,5 +1,7 @@
 #include "application/shell/DocWindow.h"
 
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/sky/3dSky.h"
@@ -9,6 +11,7 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/IxText.h"
@@ -178,6 +181,9 @@ TEST_F(DocWindowTest, ANewDocumentHasAWhiteImageSixteenCamerasAndTheGround)
     EXPECT_DOUBLE_EQ(link.x, 0);
     EXPECT_DOUBLE_EQ(link.y, 0.001);
     EXPECT_DOUBLE_EQ(link.z, 0);
+    // Entry 2 of "object names", made unique counting on from the number it prints.
+    EXPECT_STREQ(ground->Name(), "Plane 1");
+    EXPECT_EQ(window->NameCounter(CDocWindow::kNamePlane), 1);
     EXPECT_EQ(ground->Family(), 0);
     EXPECT_NE(ground->Material(), nullptr);
     EXPECT_EQ(Doc().Sky()->System(), Doc().ObjectSystem());
@@ -189,14 +195,44 @@ TEST_F(DocWindowTest, ANewDocumentHasAWhiteImageSixteenCamerasAndTheGround)
     EXPECT_EQ(Doc().OptimizerCode(), C3dDocument::kOptimizerGrid);
 }
 
+TEST_F(DocWindowTest, TheWindowSetsUpWithoutAnElementTree)
+{
+    EXPECT_EQ(window->EnsureSetUp(), 0);
+    EXPECT_TRUE(window->IsSetUp());
+    EXPECT_EQ(window->SetupElements(nullptr), kErrParam);
+}
+
+// The heartbeat entries of the window's own subscriber.
+size_t WindowBeats(const CDocWindow& window)
+{
+    size_t count = 0;
+    CCmFunction* list = CAppl::Appl()->HeartbeatCF();
+    for (uint32_t i = 0; i < list->Count(); ++i)
+        count += (*list)[i].Identity() == intptr_t(&window)
+            && (*list)[i].Procedure() == &CDocWindow::OnHeartbeat;
+    return count;
+}
+
 TEST_F(DocWindowTest, ANewDocumentReplacesTheOldScene)
 {
     ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);
+    EXPECT_EQ(WindowBeats(*window), 1u);
+    // The canvas keeps its own heartbeat entry beside the window's.
+    EXPECT_TRUE(CAppl::Appl()->IsHCFSubscriber(intptr_t(window.get())));
     const uint32_t objects = Doc().ObjectCount();
     ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);
+    EXPECT_EQ(WindowBeats(*window), 1u);
+    EXPECT_STREQ(ObjectsOfClass(kClassPlane)[0]->Name(), "Plane 1");
     EXPECT_EQ(Doc().ObjectCount(), objects);
     EXPECT_EQ(ObjectsOfClass(kClassPlane).size(), 1u);
     EXPECT_EQ(Doc().CameraTable().Count(), CDocWindow::kViewCameras);
+    const CDocWindow* gone = window.get();
+    window.reset();
+    size_t left = 0;
+    CCmFunction* list = CAppl::Appl()->HeartbeatCF();
+    for (uint32_t i = 0; i < list->Count(); ++i)
+        left += (*list)[i].Identity() == intptr_t(gone);
+    EXPECT_EQ(left, 0u);
 }
 
 TEST_F(DocWindowTest, TheSkyTakesBothCloudTexturesOfTheCloudFile)
@@ -380,6 +416,79 @@ TEST_F(DocWindowData, TheWindowsResourceFileHoldsItsListsAndTheCloudFile)
     CIxText warnings(*system, "warnings_", CIxText::kNoIndex);
     ASSERT_EQ(warnings.Result(), 0);
     EXPECT_GT(warnings.Entries(), 0u);
+}
+
+TEST_F(DocWindowData, CloudTexturesThatCannotBeReadLeaveTheSkysOwn)
+{
+    struct SCase {
+        const char* what;
+        std::vector<std::string> names;
+        int32_t expected;
+    };
+    const SCase cases[] = {
+        {"missing file", {"High clouds", "Low clouds", "data/NoSuchClouds.dat"}, kErrFileNotFound},
+        {"short list", {"High clouds", "Low clouds"}, kErrNotFound},
+        {"unknown texture", {"High clouds", "No such clouds", "data/Clouds.dat"}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto env = Open(std::string(c.what) + ".res");
+        ASSERT_TRUE(env->IsValid());
+        CResRef list("ixtx", 3);
+        ASSERT_EQ(list.SetName("cloud texture names"), 0);
+        ASSERT_EQ(Store(env.get(), list, IxTextList(c.names)), 0);
+        CUICmFunction cf;
+        CDocWindow window(&cf, env.get());
+        std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+        ASSERT_NE(sky, nullptr);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        sky->SetTexture(C3dTexture::CreateDefault(), 1, true);
+        sky->CloudTexture(0)->SetName("kept high");
+        sky->CloudTexture(1)->SetName("kept low");
+        const int32_t code = window.LoadCloudTextures(sky.get());
+        if (c.expected != 0)
+            EXPECT_EQ(code, c.expected);
+        else
+            EXPECT_NE(code, 0);
+        EXPECT_STREQ(sky->CloudTexture(0)->Name(), "kept high");
+        EXPECT_STREQ(sky->CloudTexture(1)->Name(), "kept low");
+    }
+}
+
+TEST_F(DocWindowData, ThePictureStoreJoinsTheGlobalListWithItsAlphaInverted)
+{
+    using CImageList = CPictTexture::CImageList;
+    CImageList* previous = CImageList::ExchangeGlobal(nullptr);
+    ASSERT_EQ(CreateGlobalPictureList(), 0);
+    CImageList& list = *CImageList::Global();
+    {
+        auto env = Open("pictures.res");
+        ASSERT_TRUE(env->IsValid());
+        C3dCImage* picture = nullptr;
+        ASSERT_EQ(list.AddImage(picture, 2, 1), 0);
+        CImNavigator* nav = list.NavigatorFor(picture);
+        nav->Row(0)[0] = 0x10203040u;
+        nav->Row(0)[1] = 0xFF000000u;
+        picture->SetNumber(128);
+        ASSERT_EQ(list.WriteImage(env.get(), picture), 0);
+        ASSERT_EQ(list.Remove(picture), 0);
+    }
+    auto env = Open("pictures.res", CFile::kPermRead, true);
+    ASSERT_EQ(list.Count(), 0u);
+    ASSERT_EQ(ReadPictureStore(env.get()), 0);
+    ASSERT_EQ(list.Count(), 1u);
+    C3dCImage* read = list[0].picture;
+    EXPECT_EQ(read->Number(), read->Identity());
+    CImNavigator* nav = list.NavigatorFor(read);
+    EXPECT_EQ(nav->Row(0)[0].Get(), 0xEF203040u);
+    EXPECT_EQ(nav->Row(0)[1].Get(), 0x00000000u);
+    // A file without the store answers the read's error and adds nothing.
+    auto empty = Open("empty.res");
+    EXPECT_NE(ReadPictureStore(empty.get()), 0);
+    EXPECT_EQ(ReadPictureStore(nullptr), kErrNotFound);
+    EXPECT_EQ(list.Count(), 1u);
+    FreeGlobalPictureList();
+    CImageList::ExchangeGlobal(previous);
 }
 
 } // namespace
