@@ -107,6 +107,12 @@ void ReleaseLockedName(const std::string& path, int fd)
     ::close(fd);
 }
 
+void GiveUpLock(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
 int RelockName(const std::string& path, int& fd)
 {
     fd = -1;

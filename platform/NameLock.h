@@ -26,6 +26,9 @@ int PrepareEmptyFile(const std::string& folder, std::string& prepared);
 // Removes the name when it still names the file of fd, then closes fd (which releases the lock).
 void ReleaseLockedName(const std::string& path, int fd);
 
+// Closes fd, giving its lock up while the name stays (nothing for -1).
+void GiveUpLock(int fd);
+
 // Locks the file at path as ClaimLockedName did, after a lock was given up for another opener of
 // the same file: 0 with fd; EBUSY while another lock is held; ENOENT without the file.
 int RelockName(const std::string& path, int& fd);

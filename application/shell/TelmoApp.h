@@ -16,7 +16,6 @@ class CCFEntryData;
 class CCFEntryParms;
 class CFileSp;
 class CHandOverServer;
-class CMemBlock;
 class CPagingFiles;
 class CPlatformData;
 class CResourceEnv;
@@ -61,7 +60,6 @@ public:
         kStartupTexts,
         kSceneSystem,
         kPalettes,
-        kDocumentWindow,
         kHandOver,
         kMenuBar,
     };
@@ -80,12 +78,16 @@ public:
     CPaletteManager& PaletteManager() { return m_members.paletteManager; }
     const CTelmoAppMembers& Members() const { return m_members; }
 
-    // Folder resolvers: the data folder beside the program for what the program reads, the per-user
-    // store for what it writes.
+    // The data folder beside the program, where everything the program only reads lies. What it
+    // writes (the persistency file, "[envloc].dat") goes to the per-user store of ResolvePersRelative.
     int32_t ResolveDataRelative(const char* path, CFileSp& spec) override;
-    int32_t ResolvePersRelative(const char* path, CFileSp& spec) override;
     // The persistency environment: the prefs file in the per-user store, opened read-write.
     int32_t PersAccess(CResourceEnv*& env) override;
+    // The paging files the run claimed; null before CreateEnvironments and after the teardown.
+    const CPagingFiles* PagingFiles() const { return m_pagingFiles; }
+    // The start-up ran to its end.
+    bool StartedUp() const { return m_startedUp; }
+    bool StartupFailed() const { return m_startupFailed; }
 
     // The listening end of the single-copy hand-over, when this copy listens (set by main before
     // the run); the application owns it and polls it from the heartbeat.
@@ -127,9 +129,7 @@ protected:
     void SetupCodeFragments(const char* listName) override;
     void RunBegin() override;
     void RunEnd() override;
-    int32_t EnvLocRead_(CMemBlock& block, uint32_t entry) override;
-    int32_t EnvLocWrite_(CMemBlock& block, uint32_t entry, bool create) override;
-    int32_t EnvLocReset_() override;
+    // The prefs file in the per-user store; 16 while its name is still empty.
     int32_t ResolvePersEnv_(CFileSp& spec) override;
 
     // The interface and what it needs, after the splash screen; the first error.
@@ -143,8 +143,10 @@ protected:
     virtual int32_t FailStartupStep(EStartupStep step);
 
 private:
-    // The step's code when it is made to fail; stops the run then.
+    // Whether step was made to fail; the run is stopped then.
     bool Failed_(EStartupStep step);
+    // The first error of the start-up, noted and the run stopped; true for an error.
+    bool StopOn_(int32_t code);
     void PollHandOver_();
     static int32_t HandOverHeartbeat_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
@@ -158,6 +160,10 @@ private:
     bool m_handOverSubscribed = false;
     // "DurivUva.dll" while it is loaded.
     void* m_optionalLibrary = nullptr;
+    bool m_intlStarted = false;
+    bool m_sceneSystemStarted = false;
+    bool m_startedUp = false;
+    bool m_startupFailed = false;
     // Main loop: the heartbeat pulse, and the pointer's wait at a screen edge before the menu bar is
     // shown or hidden (its start in milliseconds).
     uint32_t m_pulse = 0;

@@ -1,0 +1,140 @@
+#include "application/shell/PaletteManager.h"
+
+#include "application/scene/elements/TimelineDescriptions.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kInterfaceRecoveryPriority = 0x3FFFFFFF;
+
+CDocWindow* s_docWindow = nullptr;
+CTelmo3dDocument* s_document = nullptr;
+
+} // namespace
+
+CDocWindow* CurrentDocWindow()
+{
+    return s_docWindow;
+}
+
+CTelmo3dDocument* CurrentWindowDocument()
+{
+    return s_document;
+}
+
+CPaletteManager::CPaletteManager() = default;
+
+CPaletteManager::~CPaletteManager()
+{
+    static_cast<void>(DestroyPalettes());
+}
+
+int32_t CPaletteManager::OpenInterfaceFile(const char* folder, const char* name, CResourceEnv*& env)
+{
+    env = nullptr;
+    CAppl* appl = CAppl::Appl();
+    if (!appl)
+        return kErrStatus;
+    CFileSp spec;
+    if (const int32_t r = appl->ResolveApplRel_(name, folder, spec); r != kErrNone)
+        return r;
+    env = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kInterfaceRecoveryPriority);
+    if (!env)
+        return kErrMemory;
+    return env->IsValid() ? kErrNone : kErrCreation;
+}
+
+int32_t CPaletteManager::OpenInterfaceFiles(const char* folder)
+{
+    std::snprintf(m_dataFolder, sizeof m_dataFolder, "%s", folder ? folder : "");
+    if (const int32_t r = OpenInterfaceFile(m_dataFolder, "docwindow.dat", m_pDocWindowEnv); r != kErrNone)
+        return r;
+    if (const int32_t r = LoadTimelineDescriptions(m_dataFolder); r != kErrNone)
+        return r;
+    m_timelineDescriptions = true;
+    return kErrNone;
+}
+
+int32_t CPaletteManager::CreatePalettes(const char* folder)
+{
+    CAppl* appl = CAppl::Appl();
+    if (!appl)
+        return kErrStatus;
+    // A first run has no stored block: the defaults stay.
+    static_cast<void>(LoadPrefsBlock(*appl, true, false));
+    m_bPrefsLoaded = true;
+    appl->FlushQueue();
+    if (const int32_t r = OpenInterfaceFiles(folder); r != kErrNone)
+        return r;
+    if (const int32_t r = NewDocumentWindow(); r != kErrNone)
+        return r;
+    appl->FlushQueue();
+    return kErrNone;
+}
+
+int32_t CPaletteManager::NewDocumentWindow()
+{
+    m_pDocWindow = new CDocWindow(&m_cmdFunction, m_pDocWindowEnv);
+    if (!m_pDocWindow)
+        return kErrMemory;
+    if (!m_pDocWindow->IsValid())
+        return kErrCreation;
+    if (const int32_t r = m_pDocWindow->EnsureSetUp(); r != kErrNone)
+        return r;
+    s_docWindow = m_pDocWindow;
+    s_document = &m_pDocWindow->Document();
+    // The sizes the document set-up last gave, when the palettes restore their state.
+    const CPrefsBlock& prefs = PrefsBlock();
+    const bool stored = prefs.restoreState != 0 && prefs.documentSetup[0].x != 0;
+    const C2iVector none(0, 0);
+    const C2iVector& view = stored ? prefs.documentSetup[0] : none;
+    const C2iVector& image = stored ? prefs.documentSetup[1] : none;
+    if (const int32_t r = m_pDocWindow->NewDocument(&view, &image, true); r != kErrNone)
+        return r;
+    return ReadPictureStore(m_pDocWindowEnv);
+}
+
+int32_t CPaletteManager::ShowStartPalettes()
+{
+    if (m_pDocWindow)
+        m_pDocWindow->Show(true);
+    return kErrNone;
+}
+
+void CPaletteManager::HideMainPalettes()
+{
+    if (m_pDocWindow)
+        m_pDocWindow->Hide();
+}
+
+int32_t CPaletteManager::DestroyPalettes()
+{
+    if (m_timelineDescriptions) {
+        FreeTimelineDescriptions();
+        m_timelineDescriptions = false;
+    }
+    HideMainPalettes();
+    if (s_docWindow == m_pDocWindow) {
+        s_docWindow = nullptr;
+        s_document = nullptr;
+    }
+    delete m_pDocWindow;
+    m_pDocWindow = nullptr;
+    delete m_pDocWindowEnv;
+    m_pDocWindowEnv = nullptr;
+    // Only a block this run loaded is stored: one never loaded holds the defaults, which must not
+    // replace what the user keeps.
+    CAppl* appl = CAppl::Appl();
+    if (!m_bPrefsLoaded || !appl)
+        return kErrNone;
+    m_bPrefsLoaded = false;
+    return StorePrefsBlock(*appl, false);
+}

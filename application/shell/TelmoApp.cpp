@@ -1,0 +1,324 @@
+#include "application/shell/TelmoApp.h"
+
+#include "application/scene/storage/SceneSystem.h"
+#include "application/shell/PagingFiles.h"
+#include "application/shell/PersEnv.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
+#include "platform/DynLibrary.h"
+#include "platform/HandOver.h"
+#include "platform/PosixFiles.h"
+#include "platform/ScreenSaver.h"
+#include "platform/StopSignal.h"
+#include "platform/WindowSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kOptionalLibrary = "DurivUva.dll";
+// Hand-overs taken in one heartbeat, so that a flood of them cannot hold the loop.
+constexpr int kHandOversPerPass = 4;
+
+// Joins a and b into out, cut to its size.
+void Join(char* out, size_t size, const char* a, const char* b)
+{
+    std::snprintf(out, size, "%s%s", a, b);
+}
+
+} // namespace
+
+CTelmoApp::CTelmoApp(const CPlatformParms& parms)
+    : CPelixApp(parms)
+{
+    SetAutoMenuBar(true);
+    m_savedScreenSaver = px::ScreenSaverActive() ? 1 : 0;
+    px::SetScreenSaverActive(false);
+    InstallRenderHooks();
+    const CiRect desktop = PelixDesktop();
+    px::SetWinPos(AppWindow(), desktop.left, desktop.top, desktop.Width(), desktop.Height(), false);
+    // The program carries no string resources of its own: the data folder is the default one.
+    std::snprintf(m_members.dataFolder, sizeof m_members.dataFolder, "%s", kDefaultDataFolder);
+}
+
+CTelmoApp::~CTelmoApp()
+{
+    if (m_savedScreenSaver != 1 || px::ScreenSaverActive() != (m_savedScreenSaver != 0))
+        px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    delete m_handOver;
+    m_handOver = nullptr;
+    delete m_pagingFiles;
+    m_pagingFiles = nullptr;
+}
+
+CTelmoApp* CTelmoApp::TelmoAppl()
+{
+    return dynamic_cast<CTelmoApp*>(CAppl::Appl());
+}
+
+int32_t CTelmoApp::OpenCommandLineFiles(const char* commandLine)
+{
+    static_cast<void>(PaletteManager().QueueCommandLineFiles(commandLine));
+    return kErrNone;
+}
+
+void CTelmoApp::AdoptHandOver(CHandOverServer* server)
+{
+    if (server == m_handOver)
+        return;
+    delete m_handOver;
+    m_handOver = server;
+}
+
+int32_t CTelmoApp::ResolveDataRelative(const char* path, CFileSp& spec)
+{
+    return ResolveApplRel_(path, m_members.dataFolder, spec);
+}
+
+int32_t CTelmoApp::ResolvePersEnv_(CFileSp& spec)
+{
+    return ResolvePersEnv(*this, m_members.prefsFile, spec);
+}
+
+int32_t CTelmoApp::PersAccess(CResourceEnv*& env)
+{
+    env = nullptr;
+    CFileSp spec;
+    if ((err_ = ResolvePersEnv_(spec)) != kErrNone)
+        return err_;
+    return err_ = OpenPersEnv(spec, env);
+}
+
+int32_t CTelmoApp::FailStartupStep(EStartupStep)
+{
+    return kErrNone;
+}
+
+bool CTelmoApp::StopOn_(int32_t code)
+{
+    if (code == kErrNone)
+        return false;
+    m_startupFailed = true;
+    Stop();
+    return true;
+}
+
+bool CTelmoApp::Failed_(EStartupStep step)
+{
+    return StopOn_(FailStartupStep(step));
+}
+
+void CTelmoApp::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp*)
+{
+    // The temporary folder is the one a fresh temporary name lies in; that name is not kept.
+    CFileSp probe;
+    std::string folder = px::TempFolder();
+    if (CFileSp::MakeTemporarySpec(probe) == kErrNone) {
+        folder = px::FolderOf(probe.Name());
+        static_cast<void>(CFile(probe).Delete());
+    }
+    if (!m_pagingFiles)
+        m_pagingFiles = new CPagingFiles;
+    if (!m_pagingFiles) {
+        StopOn_(kErrMemory);
+        return;
+    }
+    // With every triple in use the spool makes a paging file of a fresh temporary name instead.
+    if (m_pagingFiles->Claim(folder.c_str()) != kErrNone) {
+        CPelixApp::CreateEnvironments(nullptr, nullptr, nullptr);
+    } else {
+        m_pagingFiles->HandOverLast();
+        CPelixApp::CreateEnvironments(&m_pagingFiles->Spec(0), &m_pagingFiles->Spec(1), &m_pagingFiles->Spec(2));
+    }
+    if (!IsRunning())
+        m_startupFailed = true;
+    else
+        Failed_(EStartupStep::kPagingFiles);
+}
+
+void CTelmoApp::DestroyEnvironments()
+{
+    CPelixApp::DestroyEnvironments();
+    delete m_pagingFiles;
+    m_pagingFiles = nullptr;
+}
+
+void CTelmoApp::SetupResEnv(const CFileSp* spec)
+{
+    if (spec) {
+        CPelixApp::SetupResEnv(spec);
+    } else {
+        // An error of the resolution shows as the framework's own message for a missing file.
+        CFileSp system;
+        static_cast<void>(ResolveDataRelative("system.dat", system));
+        CPelixApp::SetupResEnv(&system);
+    }
+    if (!IsRunning())
+        m_startupFailed = true;
+    else
+        Failed_(EStartupStep::kResourceFile);
+}
+
+void CTelmoApp::SetupCodeFragments(const char*) { }
+
+void CTelmoApp::RunBegin()
+{
+    const bool wasBusy = PointerBusy();
+    if (!wasBusy)
+        SetPointerBusy();
+    PointerHeart(false);
+    // The optional library is taken only from the program's own folder; without it nothing is missed.
+    std::string folder;
+    if (px::ExecutableFolder(folder)) {
+        const std::string path = folder + "/" + kOptionalLibrary;
+        if (px::OpenLibrary(path.c_str(), m_optionalLibrary) != 0)
+            m_optionalLibrary = nullptr;
+    }
+    // Without a splash screen to show the start-up goes straight on.
+    if (const int32_t r = StartUp(); r != kErrNone)
+        StopOn_(r);
+    else
+        m_startedUp = true;
+    if (!wasBusy)
+        SetPointerReady();
+    PointerHeart(false);
+}
+
+int32_t CTelmoApp::StartUp()
+{
+    CIntlSupport::Initialize();
+    m_intlStarted = true;
+    if (const int32_t r = FailStartupStep(EStartupStep::kIntlSupport); r != kErrNone)
+        return r;
+    if (const int32_t r = ReadStartupSettings(); r != kErrNone)
+        return r;
+    if (const int32_t r = FailStartupStep(EStartupStep::kStartupTexts); r != kErrNone)
+        return r;
+    if (const int32_t r = StartSceneSystem(); r != kErrNone)
+        return r;
+    m_sceneSystemStarted = true;
+    if (const int32_t r = FailStartupStep(EStartupStep::kSceneSystem); r != kErrNone)
+        return r;
+    if (const int32_t r = PaletteManager().CreatePalettes(m_members.dataFolder); r != kErrNone)
+        return r;
+    if (const int32_t r = FailStartupStep(EStartupStep::kPalettes); r != kErrNone)
+        return r;
+    // Handed-over files and requests to end arrive between the passes of the loop.
+    if (!m_handOverSubscribed && !SubscribeToHCF(intptr_t(this), &CTelmoApp::HandOverHeartbeat_))
+        return kErrMemory;
+    m_handOverSubscribed = true;
+    if (const int32_t r = FailStartupStep(EStartupStep::kHandOver); r != kErrNone)
+        return r;
+    // The menu bar starts hidden.
+    SetMenuBarHidden_(false);
+    HideMenuBar();
+    if (const int32_t r = FailStartupStep(EStartupStep::kMenuBar); r != kErrNone)
+        return r;
+    return PaletteManager().ShowStartPalettes();
+}
+
+int32_t CTelmoApp::ReadStartupSettings()
+{
+    CTelmoAppMembers& m = m_members;
+    char language[CTelmoAppMembers::kLanguageSize] = {};
+    if (const int32_t r = StartupText("language", language, sizeof language, 0); r != kErrNone)
+        return r;
+    if (std::strcmp(language, "Kanji") == 0 || std::strcmp(language, "kanji") == 0)
+        CIntlSupport::SetLanguage(CIntlSupport::kKanji);
+    const struct {
+        const char* list;
+        char* field;
+        size_t size;
+        uint32_t item;
+    } texts[] = {
+        {"prefs file", m.prefsFile, sizeof m.prefsFile, 0},
+        {"help file", m.helpFile, sizeof m.helpFile, 0},
+        {"default file", m.defaultFile, sizeof m.defaultFile, 0},
+        {"links file", m.linksFile, sizeof m.linksFile, 1},
+        {"plugin path", m.pluginPath, sizeof m.pluginPath, 0},
+    };
+    for (const auto& text : texts)
+        if (const int32_t r = StartupText(text.list, text.field, text.size, text.item); r != kErrNone)
+            return r;
+    Join(m.pluginFolder, sizeof m.pluginFolder, m.pluginPath, m.dataFolder);
+    return kErrNone;
+}
+
+int32_t CTelmoApp::StartupText(const char* name, char* buffer, size_t size, uint32_t item)
+{
+    if (!buffer || size == 0)
+        return kErrNone;
+    buffer[0] = 0;
+    CResourceEnv* env = ResEnv();
+    if (!env)
+        return kErrNone;
+    CIxText list(*env, name, CIxText::kNoIndex);
+    CIxTxHolder hold(&list, true);
+    // A missing list or item leaves the field empty rather than taking the placeholder as a name.
+    if (list.Result() != kErrNone || hold.Result() != kErrNone || item >= list.Entries())
+        return kErrNone;
+    CIntlSupport::ConvertToSys(buffer, size, list.Text(item), list.Encoding());
+    return kErrNone;
+}
+
+void CTelmoApp::RunEnd()
+{
+    ShowMenuBar();
+    if (m_handOverSubscribed) {
+        RemoveFromHCF(intptr_t(this));
+        m_handOverSubscribed = false;
+    }
+    CPaletteManager& palettes = PaletteManager();
+    palettes.HideMainPalettes();
+    if (const int32_t r = palettes.DestroyPalettes(); r != kErrNone)
+        Tell(r);
+    if (m_sceneSystemStarted) {
+        StopSceneSystem();
+        m_sceneSystemStarted = false;
+    }
+    if (m_intlStarted) {
+        CIntlSupport::Terminate();
+        m_intlStarted = false;
+    }
+    if (m_optionalLibrary) {
+        static_cast<void>(px::CloseLibrary(m_optionalLibrary));
+        m_optionalLibrary = nullptr;
+    }
+}
+
+int32_t CTelmoApp::HandOverHeartbeat_(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
+{
+    reinterpret_cast<CTelmoApp*>(identity)->PollHandOver_();
+    return kErrNone;
+}
+
+void CTelmoApp::PollHandOver_()
+{
+    if (px::StopRequested()) {
+        px::ClearStopRequest();
+        Stop();
+        return;
+    }
+    if (!m_handOver)
+        return;
+    for (int i = 0; i < kHandOversPerPass; ++i) {
+        std::string text;
+        const int r = m_handOver->Receive(text);
+        if (r == EAGAIN)
+            return;
+        // A damaged hand-over or one from another user is dropped; an empty command line only
+        // brings the program forward.
+        if (r != 0)
+            continue;
+        px::RaiseWin(AppMenuBar());
+        if (!text.empty())
+            static_cast<void>(PaletteManager().QueueCommandLineFiles(text.c_str()));
+    }
+}

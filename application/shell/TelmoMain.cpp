@@ -1,0 +1,83 @@
+#include "application/shell/TelmoMain.h"
+
+#include "application/shell/TelmoApp.h"
+#include "framework/foundation/ApplParms.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/windowing/application/PlatformParms.h"
+#include "platform/HandOver.h"
+#include "platform/PosixFiles.h"
+#include "platform/StopSignal.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kIconId = 101;
+
+CTelmoApp* MakeTelmoApp(const CPlatformParms& parms)
+{
+    return new CTelmoApp(parms);
+}
+
+} // namespace
+
+std::string CommandLineOf(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || !*argv[i])
+            continue;
+        std::string name;
+        if (!px::FullPath(argv[i], nullptr, name))
+            name = argv[i];
+        if (!line.empty())
+            line += ' ';
+        if (name.find_first_of(" \t") != std::string::npos)
+            line += '"' + name + '"';
+        else
+            line += name;
+    }
+    return line;
+}
+
+int TelmoMain(int argc, char** argv, TelmoAppMaker make)
+{
+    const std::string line = CommandLineOf(argc, argv);
+    // One copy per user: a running copy takes the command line over. Without a runtime folder each
+    // copy runs on its own.
+    auto handOver = std::make_unique<CHandOverServer>();
+    std::string socketPath;
+    if (px::HandOverSocketPath(CTelmoApp::kName, socketPath) == 0) {
+        bool handedOver = false;
+        const int r = handOver->HandOverOrListen(socketPath, line, handedOver);
+        if (handedOver)
+            return 0;
+        if (r != 0)
+            handOver.reset();
+    } else {
+        handOver.reset();
+    }
+    px::InstallStopSignals();
+
+    PelixSysInitialize_(0, 0, 0);
+    const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
+    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize(),
+        nullptr, -1, kIconId, 1);
+    int result = 1;
+    if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
+        if (appl && CApplCore::IsValid()) {
+            appl->AdoptHandOver(handOver.release());
+            static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
+            appl->Run();
+            result = appl->StartupFailed() ? 1 : 0;
+        }
+        delete appl;
+    }
+    // The listener goes before the framework ends when no application took it.
+    handOver.reset();
+    CMemPool::Terminate();
+    PelixSysTerminate_(0);
+    return result;
+}
