@@ -94,10 +94,12 @@ bool BuildScene(CTelmo3dDocument& doc)
     }
     if (!AddObject(doc, terrain, Placed(6, -1.2, -6, 48, 7, 48), Material(0.45f, 0.5f, 0.3f, 0, 0))
         || !AddObject(doc, C3dPlane::New(), Placed(0, 0, 0, 1, 1, 1), Material(0.1f, 0.25f, 0.4f, 0.5f, 0.6f))
-        || !AddObject(doc, C3dSphere::New(), Placed(-5, 1.1, 5, 1, 1, 1), Material(0.9f, 0.2f, 0.15f, 0.2f, 0.8f))
         || !AddObject(
-            doc, C3dSphere::New(), Placed(-2.5, 0.8, 7.5, 0.7, 0.7, 0.7), Material(0.9f, 0.9f, 0.85f, 0.6f, 0.9f))
-        || !AddObject(doc, C3dCube::New(), Placed(-7, 0.6, 2.5, 0.8, 0.8, 0.8), Material(0.85f, 0.65f, 0.2f, 0, 0.3f)))
+            doc, C3dSphere::New(), Placed(-5, 1.1, 5, 1, 1, 1), Material(0.9f, 0.2f, 0.15f, 0.2f, 0.8f))
+        || !AddObject(doc, C3dSphere::New(), Placed(-2.5, 0.8, 7.5, 0.7, 0.7, 0.7),
+            Material(0.9f, 0.9f, 0.85f, 0.6f, 0.9f))
+        || !AddObject(
+            doc, C3dCube::New(), Placed(-7, 0.6, 2.5, 0.8, 0.8, 0.8), Material(0.85f, 0.65f, 0.2f, 0, 0.3f)))
         return false;
     C3dSky& sky = *doc.Sky();
     sky.SetFlags(sky.Flags() | C3dSky::kHaze | C3dSky::kFog);
@@ -195,6 +197,12 @@ void DefaultScene(benchmark::State& state)
     state.counters["anti-aliased pixels"] = double(parm.m_stats.m_nAntiAliased);
 }
 
-BENCHMARK(DefaultScene)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(DefaultScene)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

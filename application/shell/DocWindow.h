@@ -270,6 +270,9 @@ public:
     // The view of the scene camera onto the director, or the other way: the target is the current
     // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
     int32_t MatchViewCameras(bool from, bool keepPivot);
+    // With the objects-in-view preference on: the point 8 * sqrt(2) ahead of the scene camera when
+    // it is current, else of the director; 0, or 1 with the preference off or no camera.
+    int32_t PointInFrontOfCamera(C3dVector& out);
 
 private:
     // The common ends of the selection and solo commands; result passed through.
@@ -362,8 +365,7 @@ public:
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
-    // Bits of m_viewState read and written here.
-    static constexpr uint32_t kViewScene = 0x1;
+    // Bits of m_viewState read and written here, beside kViewShown (the scene drawing).
     static constexpr uint32_t kViewPictureBehind = 0x2;
     static constexpr uint32_t kViewImage = 0x4;
     // Bits of m_redrawFlags.
@@ -392,13 +394,11 @@ public:
     int32_t RecordDocumentKeys(uint8_t& added);
 
     // For tests: the state words of the window.
-    uint32_t ViewStateWord() const { return m_viewState; }
-    void SetViewStateWord(uint32_t word) { m_viewState = word; }
-    uint32_t RedrawMarks() const { return m_redrawFlags; }
-    void SetRedrawMarks(uint32_t marks) { m_redrawFlags = marks; }
-    uint32_t RenderWord() const { return m_renderFlags; }
+    void SetViewState(uint32_t word) { m_viewState = word; }
+    void SetRedrawFlags(uint32_t marks) { m_redrawFlags = marks; }
     void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
-    uint32_t StateBits() const { return m_flags; }
+    void SetFlags(uint32_t bits) { m_flags = bits; }
+    void SetReportPending(bool on) { m_bReportPending = on ? 1 : 0; }
     void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }

@@ -8,6 +8,7 @@
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/DynTable.h"
@@ -41,6 +42,9 @@ constexpr uint32_t kNoRayTests = 0x2;
 constexpr uint32_t kSavedNoRayTests = 0x8;
 
 constexpr int32_t kNoticeRepositioned = 7;
+
+// How far ahead of the camera PointInFrontOfCamera places: 8 * sqrt(2).
+constexpr double kAheadDistance = 11.31370849898;
 
 constexpr const char* kReplicateTitle = "14Replicating Objects";
 
@@ -765,5 +769,22 @@ int32_t CDocWindow::MatchViewCameras(bool from, bool keepPivot)
         if (const int32_t code = AddCameraKey(false); code != kErrNone)
             return code;
     SetChanged(true, true);
+    return 0;
+}
+
+int32_t CDocWindow::PointInFrontOfCamera(C3dVector& out)
+{
+    if (PrefsBlock().objectsInView == 0)
+        return 1;
+    C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
+    C3dCamera* camera
+        = m_document.ActiveCamera() == scene ? scene : m_document.StandardCamera(C3dDocument::kDirector);
+    if (camera == nullptr)
+        return 1;
+    const C34Matrix& world = camera->Placement().WorldMatrix();
+    C3dVector position;
+    camera->WorldPosition(position);
+    out.Set(position.x + kAheadDistance * world.m[6], position.y + kAheadDistance * world.m[7],
+        position.z + kAheadDistance * world.m[8]);
     return 0;
 }

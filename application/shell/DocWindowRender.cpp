@@ -45,7 +45,7 @@ int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCF
     if (window == nullptr || parms == nullptr || window->IsInputBlocked(*parms))
         return kErrNone;
     // The scene drawing of pending marks belongs to the interactive redraw; the marks wait for it.
-    if ((window->m_viewState & (kViewScene | kViewPictureBehind)) != 0
+    if ((window->m_viewState & (kViewShown | kViewPictureBehind)) != 0
         && (window->m_redrawFlags & kRedrawAll) != 0)
         return kErrNone;
     if ((window->m_viewState & kViewImage) != 0
@@ -184,7 +184,7 @@ int32_t CDocWindow::EndRender()
 void CDocWindow::SetChanged(bool view, bool redraw)
 {
     if ((m_viewState & kViewImage) != 0) {
-        m_viewState = (m_viewState & ~(kViewPictureBehind | kViewImage)) | kViewScene;
+        m_viewState = (m_viewState & ~(kViewPictureBehind | kViewImage)) | kViewShown;
         Invalidate(nullptr);
         UpdateNow();
     }

@@ -8,6 +8,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FourCharCode.h"
@@ -28,6 +29,12 @@
 namespace {
 
 constexpr int32_t kTaken = 26;
+
+uint32_t Code(const char* text)
+{
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8
+        | uint32_t(uint8_t(text[3]));
+}
 
 class DocWindowCommandsTest : public ResourceEnvTest {
 protected:
@@ -97,7 +104,7 @@ protected:
     }
     int32_t SetOption(const char* code, bool on)
     {
-        CUIMessage message = Command("render options menu", int32_t(FourCharCode(code)));
+        CUIMessage message = Command("render options menu", int32_t(Code(code)));
         message.SetPar0(on ? 1 : 0);
         return window->SetRenderOption(message);
     }
@@ -181,11 +188,14 @@ TEST_F(DocWindowCommandsTest, AnObjectRestingOnASurfaceSinksInEachPassAnotherObj
 
 TEST_F(DocWindowCommandsTest, CentringOnASelectionOfOnlyTheCameraLeavesItUnchanged)
 {
-    C3dCamera* director = Camera(C3dDocument::kDirector);
+    // With a flat view current, one of the scene camera and the director can be selected.
     C3dCamera* top = Camera(C3dDocument::kTop);
+    Doc().SetActiveCamera(top);
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    if (!director->IsSelectable())
+        director = Camera(C3dDocument::kPerspective);
     ASSERT_EQ(Doc().Selection().Add(director, true), 0);
-    if (Doc().Selection().Count() == 0)
-        GTEST_SKIP() << "the current camera cannot be selected";
+    ASSERT_EQ(Doc().Selection().Count(), 1u);
     const C34Matrix before = director->Placement().WorldMatrix();
     EXPECT_EQ(window->CentreOnSelection(director, false), 0);
     EXPECT_EQ(window->CentreOnSelection(director, true), 0);
@@ -221,7 +231,7 @@ TEST_F(DocWindowCommandsTest, CameraModesSetTheirPivotBitsAndAnUnknownCodeNone)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(window->SetCameraMode(FourCharCode(c.code)), kTaken);
+        EXPECT_EQ(window->SetCameraMode(Code(c.code)), kTaken);
         EXPECT_EQ(window->CameraMode(), c.mode);
         EXPECT_EQ(director->Flags() & CDocWindow::kPivotBits, c.bits);
     }
@@ -265,8 +275,9 @@ TEST_F(DocWindowCommandsTest, RenderOptionsReadBackAndOnlyTheRenderOnesRestart)
         EXPECT_EQ(SetOption(c.code, true), c.result);
         EXPECT_EQ(window->RenderOption(c.index), c.expected);
         EXPECT_EQ(parms.m_nRenderState != C3dRaytraceParm::kStateFinished, c.restarts);
-        if (!c.restarts)
+        if (!c.restarts) {
             EXPECT_EQ(window->RenderFlags(), before);
+        }
     }
     EXPECT_NE(EnvFlags() & CDocWindow::kOptionAccelerator, 0u);
     EXPECT_EQ(Doc().OptimizerCode(), C3dDocument::kOptimizerGrid);
@@ -480,6 +491,51 @@ TEST_F(DocWindowCommandsTest, SelectionCommandsReplaceUnlessShiftIsHeld)
     EXPECT_EQ(window->InvertSelection(), 0);
     EXPECT_TRUE(first->IsSelected());
     EXPECT_FALSE(second->IsSelected());
+}
+
+TEST_F(DocWindowCommandsTest, APointInFrontOfTheCameraOnlyWithTheObjectsInViewPreference)
+{
+    const int32_t saved = PrefsBlock().objectsInView;
+    C3dVector point(1, 2, 3);
+    PrefsBlock().objectsInView = 0;
+    EXPECT_EQ(window->PointInFrontOfCamera(point), 1);
+    PrefsBlock().objectsInView = 1;
+    ASSERT_EQ(window->PointInFrontOfCamera(point), 0);
+    PrefsBlock().objectsInView = saved;
+    // 8 * sqrt(2) ahead of the level director, on the side of its pivot.
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    const C3dVector eye = World(*director);
+    const C3dVector ahead = VectorDifference(point, eye);
+    EXPECT_NEAR(std::sqrt(ahead.SquaredLength()), 8 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(ahead.y, 0, 1e-9);
+    C3dVector pivot;
+    director->LinkPosition(pivot);
+    const C3dVector toPivot = VectorDifference(pivot, eye);
+    EXPECT_GT(ahead.x * toPivot.x + ahead.z * toPivot.z, 0);
+}
+
+TEST_F(DocWindowCommandsTest, MatchingTheViewCamerasCopiesTheSceneCameraOntoTheDirector)
+{
+    C3dCamera* scene = Camera(C3dDocument::kPerspective);
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    Doc().SetActiveCamera(Camera(C3dDocument::kTop));
+    scene->SetFieldOfView(0.5);
+    const C3dVector sceneAt = World(*scene);
+    ASSERT_EQ(window->MatchViewCameras(false, false), 0);
+    EXPECT_NEAR(World(*director).x, sceneAt.x, 1e-9);
+    EXPECT_NEAR(World(*director).y, sceneAt.y, 1e-9);
+    EXPECT_NEAR(World(*director).z, sceneAt.z, 1e-9);
+    EXPECT_DOUBLE_EQ(director->FieldOfView(), 0.5);
+    EXPECT_DOUBLE_EQ(director->Heading(), scene->Heading());
+
+    // From: the director's view back onto the scene camera.
+    director->SetPosition(C3dVector(4, 5, 6), false);
+    director->SetFieldOfView(0.75);
+    ASSERT_EQ(window->MatchViewCameras(true, false), 0);
+    EXPECT_NEAR(World(*scene).x, 4, 1e-9);
+    EXPECT_NEAR(World(*scene).y, 5, 1e-9);
+    EXPECT_NEAR(World(*scene).z, 6, 1e-9);
+    EXPECT_DOUBLE_EQ(scene->FieldOfView(), 0.75);
 }
 
 } // namespace

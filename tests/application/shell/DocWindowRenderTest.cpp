@@ -1,0 +1,432 @@
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/passes/RenderHooks.h"
+#include "application/render/passes/RenderPass.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dCamera.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/framework/spool/ResListSupport.h"
+#include "tests/framework/spool/ResourceTestSupport.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 40;
+constexpr int32_t kHeight = 30;
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+int gStarts = 0;
+int gPollsLeft = -1;
+
+uint32_t gClock = 0;
+uint32_t StepClock()
+{
+    return gClock += 600;
+}
+
+void CountStart()
+{
+    ++gStarts;
+}
+
+// Asks to stop once gPollsLeft polls have passed (never while it is negative).
+bool AbortAfterPolls()
+{
+    if (gPollsLeft < 0)
+        return false;
+    return gPollsLeft-- == 0;
+}
+
+std::vector<std::string> gPosted;
+
+int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    const auto& m = static_cast<const CUIMessage&>(*parms);
+    gPosted.push_back(std::string(m.m_name) + ":" + m.m_group + ":" + std::to_string(m.m_flags));
+    return 0;
+}
+
+C34Matrix Placed(double x, double y, double z, double s)
+{
+    C34Matrix m;
+    m.m[0] = s;
+    m.m[4] = s;
+    m.m[8] = s;
+    m.SetTranslation(x, y, z);
+    return m;
+}
+
+class DocWindowRenderTest : public ResourceEnvTest {
+protected:
+    void SetUp() override
+    {
+        ResourceEnvTest::SetUp();
+        // The program's own resource file gives the anti-aliasing pass its message.
+        m_system = std::make_unique<CResourceEnv>(
+            CFileSp((std::string(T55_BINARY_DIR) + "/bin/data/system.dat").c_str()), CFile::kPermRead);
+        ASSERT_TRUE(m_system->IsValid());
+        m_resEnv = std::make_unique<CApplResEnv>(m_system.get());
+        gStarts = 0;
+        gPollsLeft = -1;
+        gPosted.clear();
+        m_previousHooks = InstallRenderHooks({AbortAfterPolls, CountStart, nullptr, nullptr});
+        m_ownList = CPictTexture::CImageList::Global() == nullptr;
+        if (m_ownList) {
+            ASSERT_EQ(CPictTexture::CImageList::Create(), kErrNone);
+        }
+        CFamilyTable::ResetDefaults();
+        ASSERT_TRUE(cf.AddTarget(intptr_t(&cf), Listener));
+        win = std::make_unique<CDocWindow>(&cf, nullptr);
+        // The window takes heartbeats while it is shown.
+        win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+        win->Show(false);
+        Scene();
+    }
+    void TearDown() override
+    {
+        win.reset();
+        if (m_ownList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        CTimer::SetClock(nullptr);
+        InstallRenderHooks(m_previousHooks);
+        m_resEnv.reset();
+        m_system.reset();
+        ResourceEnvTest::TearDown();
+    }
+
+    // A sphere on a plane under the sun and the sky, seen by the scene camera from a low place,
+    // rendered into a small image.
+    void Scene()
+    {
+        CTelmo3dDocument& doc = win->Document();
+        doc.Initialize();
+        ASSERT_EQ(doc.PrepareLoadedScene(false, false), kErrNone);
+        Add(C3dPlane::New(), Placed(0, 0, 0, 1), 0.2f, 0.6f, 0.3f);
+        Add(C3dSphere::New(), Placed(-5, 1.1, 5, 1), 0.9f, 0.2f, 0.15f);
+        C3dCamera& camera = *doc.StandardCamera(C3dDocument::kPerspective);
+        camera.Placement().SetOffsetTranslation(C3dVector(-15, 1.2, 15));
+        camera.Placement().UpdateOffsetComps();
+        camera.Notify(C3dObject::kNoticePlacement);
+        doc.SetActiveCamera(&camera);
+        ASSERT_EQ(doc.RebuildObjectTables(false), kErrNone);
+        const C2iVector size(kWidth, kHeight);
+        ASSERT_EQ(win->SetImageSizes(&size, &size), kErrNone);
+        doc.EnvParms().m_nFlags &= ~C3dEnvParm::kAntiAlias;
+        gPosted.clear();
+    }
+    void Add(C3dBase* made, const C34Matrix& placement, float r, float g, float b)
+    {
+        auto* object = static_cast<C3dObject*>(made);
+        C3dMaterial* material = C3dMaterial::CreateDefault();
+        ASSERT_NE(material, nullptr);
+        float* colour = material->ColorComponent(C3dMaterial::kDiffuseColor).a;
+        colour[0] = r;
+        colour[1] = g;
+        colour[2] = b;
+        object->SetDefaults();
+        object->SetLinkMatrix(placement);
+        object->SetMaterial(material);
+        ASSERT_EQ(win->Document().ObjectSystem()->Register(object), kErrNone);
+    }
+
+    C3dRaytraceParm& Parms() { return *win->Document().RaytraceParms(); }
+    CiRect StoredArea()
+    {
+        const int32_t* r = win->Document().DocSettings()->Data().renderRegion;
+        return CiRect(r[0], r[1], r[2], r[3]);
+    }
+    void SetArea(const CiRect& area)
+    {
+        int32_t* r = win->Document().DocSettings()->Data().renderRegion;
+        r[0] = area.top;
+        r[1] = area.left;
+        r[2] = area.bottom;
+        r[3] = area.right;
+    }
+    std::vector<uint32_t> Pixels()
+    {
+        CImage* image = win->Document().RenderImage();
+        std::vector<uint32_t> out;
+        CHolder hold(image);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                out.push_back(uint32_t(*image->At(uint32_t(x), uint32_t(y))));
+        return out;
+    }
+    // A render of the image as the window's render command asks for it.
+    void AskForRender()
+    {
+        win->SetViewState(CDocWindow::kViewImage);
+        win->RequestRender(CDocWindow::kRenderPending);
+    }
+    int32_t Beat(intptr_t value = 0)
+    {
+        const CCFEntryParms parms(0, value);
+        return CDocWindow::OnHeartbeat(intptr_t(win.get()), &parms, nullptr);
+    }
+
+    CUICmFunction cf;
+    std::unique_ptr<CDocWindow> win;
+    SRenderHooks m_previousHooks;
+    std::unique_ptr<CResourceEnv> m_system;
+    std::unique_ptr<CApplResEnv> m_resEnv;
+    bool m_ownList = false;
+};
+
+} // namespace
+
+TEST_F(DocWindowRenderTest, SeveralRequestsBeforeAHeartbeatGiveOneRender)
+{
+    AskForRender();
+    win->RequestRender(CDocWindow::kRenderPending);
+    win->RequestRender(CDocWindow::kRenderPending);
+    // A beat that carries a value is not the window's.
+    EXPECT_EQ(Beat(1), kErrNone);
+    EXPECT_EQ(gStarts, 0);
+
+    EXPECT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(gStarts, 1);
+    EXPECT_EQ(win->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    EXPECT_EQ(Parms().m_stats.m_nPixels, uint32_t(kWidth * kHeight));
+    EXPECT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(gStarts, 1);
+
+    // All four marks, as the movie command sets them: one render, then the copy; none is left.
+    Scene();
+    AskForRender();
+    win->RequestRender(
+        CDocWindow::kRenderPatchPending | CDocWindow::kRenderStartOver | CDocWindow::kRenderSceneChanged);
+    EXPECT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(gStarts, 2);
+    EXPECT_EQ(win->RenderFlags(), 0u);
+}
+
+TEST_F(DocWindowRenderTest, ASmallSceneRendersOnceAndThenAnswersNothingLeft)
+{
+    for (const uint32_t driver : {0u, C3dEnvParm::kBlockDriver}) {
+        SCOPED_TRACE(testing::Message() << "options " << driver);
+        Scene();
+        C3dEnvParm& env = win->Document().EnvParms();
+        env.m_nFlags = (env.m_nFlags & ~C3dEnvParm::kBlockDriver) | driver | C3dEnvParm::kAntiAlias;
+        AskForRender();
+        ASSERT_EQ(Beat(), kErrNone);
+        const std::vector<uint32_t> pixels = Pixels();
+        size_t white = 0;
+        for (const uint32_t p : pixels) {
+            ASSERT_NE(p & kPixelRendered, 0u);
+            white += (p & kPixelColorMask) == kWhite ? 1 : 0;
+        }
+        EXPECT_LT(white, pixels.size() / 10);
+        // The sky at the top and the ground at the bottom differ.
+        EXPECT_NE(pixels.front() & 0xFFFFFFu, pixels.back() & 0xFFFFFFu);
+        EXPECT_EQ(Parms().m_nRenderState, C3dRaytraceParm::kStateFinished);
+        for (const int32_t word : Parms().m_resume)
+            EXPECT_EQ(word, 0);
+        EXPECT_NE(win->Flags() & CDocWindow::kFlagChanged, 0u);
+
+        // Finished: nothing left, the image and the changed bit as they were.
+        win->SetChanged(false, false);
+        AskForRender();
+        win->SetFlags(0);
+        EXPECT_EQ(win->Render(), kErrNotHandled);
+        EXPECT_EQ(Pixels(), pixels);
+        EXPECT_EQ(win->Flags() & CDocWindow::kFlagChanged, 0u);
+        EXPECT_EQ(win->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    }
+}
+
+TEST_F(DocWindowRenderTest, TheRenderAreaIsClippedToTheImageAndStored)
+{
+    struct SCase {
+        CiRect stored;
+        CiRect clipped;
+    };
+    const SCase cases[] = {
+        {CiRect(-5, 10, 12, 60), CiRect(0, 10, 12, kWidth)},
+        {CiRect(20, -3, 90, 9), CiRect(20, 0, kHeight, 9)},
+        {CiRect(0, 0, kHeight, kWidth), CiRect(0, 0, kHeight, kWidth)},
+        // Nothing of the image: the whole image.
+        {CiRect(100, 100, 120, 130), CiRect(0, 0, kHeight, kWidth)},
+        {CiRect(), CiRect(0, 0, kHeight, kWidth)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.stored));
+        Scene();
+        SetArea(c.stored);
+        AskForRender();
+        ASSERT_EQ(Beat(), kErrNone);
+        EXPECT_EQ(StoredArea(), c.clipped);
+        const std::vector<uint32_t> pixels = Pixels();
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool inside = x >= c.clipped.left && x < c.clipped.right && y >= c.clipped.top
+                    && y < c.clipped.bottom;
+                const uint32_t p = pixels[size_t(y * kWidth + x)];
+                if (inside)
+                    ASSERT_NE(p & kPixelRendered, 0u) << x << " " << y;
+                else
+                    ASSERT_EQ(p & kPixelColorMask, kWhite) << x << " " << y;
+            }
+    }
+}
+
+TEST_F(DocWindowRenderTest, AnInterruptedRenderKeepsItsPlaceAndTheNextRequestFinishesIt)
+{
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    const std::vector<uint32_t> whole = Pixels();
+
+    Scene();
+    // Every step of the clock is past the poll interval.
+    CTimer::SetClock(&StepClock);
+    gPollsLeft = 3;
+    AskForRender();
+    EXPECT_EQ(Beat(), kErrCancelled);
+    // The request is gone; the resume state says where to go on.
+    EXPECT_EQ(win->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    EXPECT_NE(Parms().m_nRenderState, C3dRaytraceParm::kStateFinished);
+    EXPECT_NE(Parms().m_nRenderState, C3dRaytraceParm::kStateRestart);
+    EXPECT_NE(win->Flags() & CDocWindow::kFlagChanged, 0u);
+
+    gPollsLeft = -1;
+    AskForRender();
+    EXPECT_EQ(Beat(), kErrNone);
+    CTimer::SetClock(nullptr);
+    EXPECT_EQ(Pixels(), whole);
+}
+
+TEST_F(DocWindowRenderTest, WithShiftHeldTheSinglePassStartsAtFullDetail)
+{
+    CTimer::SetClock(&StepClock);
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        Scene();
+        px::SetAppActive(true);
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        gPollsLeft = 0;
+        AskForRender();
+        EXPECT_EQ(Beat(), kErrCancelled);
+        px::HeadlessResetInput();
+        // Stopped at the first poll: in the pass of single pixels, or still in the coarse blocks.
+        EXPECT_EQ(Parms().m_nRenderState == 1, shift);
+    }
+}
+
+TEST_F(DocWindowRenderTest, ARenderThatCannotBeginDrawsNothing)
+{
+    const std::vector<uint32_t> before = Pixels();
+    win->Document().SetActiveCamera(nullptr);
+    AskForRender();
+    EXPECT_EQ(win->Render(), 1);
+    EXPECT_EQ(gStarts, 0);
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(win->Flags() & CDocWindow::kFlagChanged, 0u);
+}
+
+TEST_F(DocWindowRenderTest, AFinishedRenderWithTheReportSwitchKeepsTheNameAndBeepsOnce)
+{
+    win->Document().SetTitle("Valley");
+    win->SetReportAfterRender(true);
+    const uint32_t beeps = px::BeepCount();
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_TRUE(win->ReportPending());
+    EXPECT_STREQ(win->ReportDocName(), "Valley");
+
+    // Nothing left to render: no second report.
+    win->SetReportPending(false);
+    AskForRender();
+    EXPECT_EQ(win->Render(), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_FALSE(win->ReportPending());
+}
+
+TEST_F(DocWindowRenderTest, ThePendingReportIsPostedByAHeartbeatWhileTheProgramIsInFront)
+{
+    win->SetReportPending(true);
+    win->SetViewState(CDocWindow::kViewImage);
+    const bool front = CAppl::Appl()->IsFrontProcess() && !CAppl::Appl()->Minimized();
+    EXPECT_EQ(Beat(), kErrNone);
+    ASSERT_EQ(cf.DispatchPosted(), kErrNone);
+    if (front) {
+        EXPECT_FALSE(win->ReportPending());
+        EXPECT_EQ(gPosted, std::vector<std::string> {"render report:doc image:1"});
+    } else {
+        EXPECT_TRUE(win->ReportPending());
+        EXPECT_TRUE(gPosted.empty());
+    }
+}
+
+TEST_F(DocWindowRenderTest, ChangeMarksAccumulateUntilTheRedraw)
+{
+    struct SCase {
+        std::vector<std::pair<bool, bool>> calls;
+        uint32_t marks;
+    };
+    const SCase cases[] = {
+        {{{true, false}, {false, true}}, 0x04u | 0x10u | 0x20u},
+        {{{false, false}}, 0x20u},
+        {{{true, true}, {true, true}}, 0x04u | 0x10u | 0x20u},
+        {{{false, true}}, 0x10u | 0x20u},
+    };
+    for (const SCase& c : cases) {
+        win->SetRedrawFlags(0);
+        win->SetViewState(CDocWindow::kViewShown);
+        for (const auto& [view, redraw] : c.calls)
+            win->SetChanged(view, redraw);
+        EXPECT_EQ(win->RedrawFlags(), c.marks);
+        EXPECT_EQ(win->ViewState(), CDocWindow::kViewShown);
+    }
+    // The marks wait for the redraw; a heartbeat does not clear them.
+    EXPECT_EQ(Beat(), kErrNone);
+    EXPECT_EQ(win->RedrawFlags(), 0x30u);
+}
+
+TEST_F(DocWindowRenderTest, AChangeWhileTheImageIsShownGoesBackToTheSceneDrawing)
+{
+    for (const uint32_t shown :
+        {CDocWindow::kViewImage, CDocWindow::kViewImage | CDocWindow::kViewPictureBehind}) {
+        win->SetRedrawFlags(0);
+        win->SetViewState(shown | 0x30000u);
+        win->SetChanged(false, false);
+        EXPECT_EQ(win->ViewState(), CDocWindow::kViewShown | 0x30000u);
+        EXPECT_EQ(win->RedrawFlags(), 0x20u);
+    }
+}
+
+TEST_F(DocWindowRenderTest, DocumentKeysAreRecordedOnlyWithAutoKey)
+{
+    CTelmo3dDocument& doc = win->Document();
+    double time = 2;
+    doc.Clock().SetDuration(&time);
+    doc.Clock().SetCurrentTime(&time, false);
+    uint8_t added = 1;
+    doc.Clock().SetAutoKey(false);
+    EXPECT_EQ(win->RecordDocumentKeys(added), kErrNone);
+    EXPECT_EQ(added, 0);
+    doc.Clock().SetAutoKey(true);
+    EXPECT_EQ(win->RecordDocumentKeys(added), kErrNone);
+    EXPECT_EQ(added, 1);
+}
