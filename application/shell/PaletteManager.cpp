@@ -99,7 +99,9 @@ int32_t CPaletteManager::NewDocumentWindow()
     const C2iVector& image = stored ? prefs.documentSetup[1] : none;
     if (const int32_t r = m_pDocWindow->NewDocument(&view, &image, true); r != kErrNone)
         return r;
-    return ReadPictureStore(m_pDocWindowEnv);
+    // The window's pictures are an addition: a file without them leaves the picture list as it is.
+    static_cast<void>(ReadPictureStore(m_pDocWindowEnv));
+    return kErrNone;
 }
 
 int32_t CPaletteManager::ShowStartPalettes()

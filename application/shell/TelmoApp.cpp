@@ -221,7 +221,12 @@ int32_t CTelmoApp::StartUp()
     HideMenuBar();
     if (const int32_t r = FailStartupStep(EStartupStep::kMenuBar); r != kErrNone)
         return r;
-    return PaletteManager().ShowStartPalettes();
+    if (const int32_t r = PaletteManager().ShowStartPalettes(); r != kErrNone)
+        return r;
+    // Shift held skips the default document; it failing does not stop the start.
+    if (!ShiftDown())
+        static_cast<void>(PaletteManager().OpenDefaultDocument());
+    return kErrNone;
 }
 
 int32_t CTelmoApp::ReadStartupSettings()
