@@ -168,6 +168,7 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
 
 CDocWindow::~CDocWindow()
 {
+    UnsubscribeHeartbeat_();
     delete m_pViewImage;
     m_pViewImage = nullptr;
     ReleaseMaterial(m_pDefaultMaterial);
@@ -332,6 +333,10 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
         }
     }
 
+    // 16. The render runs from the heartbeat.
+    if (!SubscribeHeartbeat_())
+        return kErrMemory;
+
     // 19. The clock's frame text.
     char frameFormat[kNameSize] = {};
     CResourceEnv* application = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
@@ -343,6 +348,38 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     m_bMoviePreview = 0;
     m_moviePreviewFlags = 0xB9;
     return kErrNone;
+}
+
+bool CDocWindow::SubscribeHeartbeat_()
+{
+    // The canvas's own heartbeat entry has the same identity; only the window's entry is replaced.
+    CAppl* appl = CAppl::Appl();
+    CCmFunction* list = appl != nullptr ? appl->HeartbeatCF() : nullptr;
+    if (list == nullptr)
+        return false;
+    for (uint32_t i = 0; i < list->Count(); ++i) {
+        const CCFEntry& entry = (*list)[i];
+        if (entry.Identity() == intptr_t(this) && entry.Procedure() == &CDocWindow::OnHeartbeat) {
+            static_cast<void>(list->RemoveAt(i));
+            break;
+        }
+    }
+    m_bHeartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &CDocWindow::OnHeartbeat) ? 1 : 0;
+    return m_bHeartbeatSubscribed != 0;
+}
+
+void CDocWindow::UnsubscribeHeartbeat_()
+{
+    CAppl* appl = CAppl::Appl();
+    CCmFunction* list = appl != nullptr && m_bHeartbeatSubscribed != 0 ? appl->HeartbeatCF() : nullptr;
+    for (uint32_t i = 0; list != nullptr && i < list->Count(); ++i) {
+        const CCFEntry& entry = (*list)[i];
+        if (entry.Identity() == intptr_t(this) && entry.Procedure() == &CDocWindow::OnHeartbeat) {
+            static_cast<void>(list->RemoveAt(i));
+            break;
+        }
+    }
+    m_bHeartbeatSubscribed = 0;
 }
 
 int32_t CDocWindow::CreateViewCameras(C3dBaseSys* system)
@@ -366,6 +403,7 @@ int32_t CDocWindow::AddDefaultGround(bool rebuild)
     C3dObject* plane = nullptr;
     if (const int32_t code = MakeGroundPlane(plane, m_document.ObjectSystem()); code != kErrNone)
         return code;
+    static_cast<void>(NameObjectByIndex(plane, kNamePlane));
     // The size goes into the offset matrix here, so the offset is reset before it is sized.
     CTransformation& placement = plane->Placement();
     placement.OffsetMatrix().SetIdentity();

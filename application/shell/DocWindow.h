@@ -451,6 +451,11 @@ private:
     // Selection, editing, camera and render-option commands; window commands.
     uint8_t m_bSoloed = 0;
     int32_t m_editSpace = kEditSpaceWorld;
+    uint8_t m_bHeartbeatSubscribed = 0;
+    // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
+    // added.
+    bool SubscribeHeartbeat_();
+    void UnsubscribeHeartbeat_();
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

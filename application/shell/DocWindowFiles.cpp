@@ -207,8 +207,18 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         // The picture of the scene that was open goes: the render image takes the size the read
         // settings give, white, whether or not a kept image is read over it.
         CImage* image = m_document.RenderImage();
-        const SDocSettingsData& data = m_document.DocSettings()->Data();
-        if (image == nullptr || data.renderSize[0] <= 0 || data.renderSize[1] <= 0
+        SDocSettingsData& data = m_document.DocSettings()->Data();
+        if (data.renderSize[0] <= 0 || data.renderSize[1] <= 0) {
+            // An older file without an image size keeps the window's, or takes the first one.
+            const bool sized = image != nullptr && image->UnitsPerRow() > 0 && image->TotalRows() > 0;
+            data.renderSize[0] = sized ? int32_t(image->UnitsPerRow()) : C3dDocument::kInitialImageWidth;
+            data.renderSize[1] = sized ? int32_t(image->TotalRows()) : C3dDocument::kInitialImageHeight;
+            data.renderRegion[0] = 0;
+            data.renderRegion[1] = 0;
+            data.renderRegion[2] = data.renderSize[1];
+            data.renderRegion[3] = data.renderSize[0];
+        }
+        if (image == nullptr
             || !image->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)
             || !image->ResetActiveArea() || !image->SetIVs(kWhite))
             result = kErrMemory;

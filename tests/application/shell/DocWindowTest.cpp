@@ -181,6 +181,9 @@ TEST_F(DocWindowTest, ANewDocumentHasAWhiteImageSixteenCamerasAndTheGround)
     EXPECT_DOUBLE_EQ(link.x, 0);
     EXPECT_DOUBLE_EQ(link.y, 0.001);
     EXPECT_DOUBLE_EQ(link.z, 0);
+    // Entry 2 of "object names", made unique counting on from the number it prints.
+    EXPECT_STREQ(ground->Name(), "Plane 1");
+    EXPECT_EQ(window->NameCounter(CDocWindow::kNamePlane), 1);
     EXPECT_EQ(ground->Family(), 0);
     EXPECT_NE(ground->Material(), nullptr);
     EXPECT_EQ(Doc().Sky()->System(), Doc().ObjectSystem());
@@ -199,14 +202,37 @@ TEST_F(DocWindowTest, TheWindowSetsUpWithoutAnElementTree)
     EXPECT_EQ(window->SetupElements(nullptr), kErrParam);
 }
 
+// The heartbeat entries of the window's own subscriber.
+size_t WindowBeats(const CDocWindow& window)
+{
+    size_t count = 0;
+    CCmFunction* list = CAppl::Appl()->HeartbeatCF();
+    for (uint32_t i = 0; i < list->Count(); ++i)
+        count += (*list)[i].Identity() == intptr_t(&window)
+            && (*list)[i].Procedure() == &CDocWindow::OnHeartbeat;
+    return count;
+}
+
 TEST_F(DocWindowTest, ANewDocumentReplacesTheOldScene)
 {
     ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);
+    EXPECT_EQ(WindowBeats(*window), 1u);
+    // The canvas keeps its own heartbeat entry beside the window's.
+    EXPECT_TRUE(CAppl::Appl()->IsHCFSubscriber(intptr_t(window.get())));
     const uint32_t objects = Doc().ObjectCount();
     ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);
+    EXPECT_EQ(WindowBeats(*window), 1u);
+    EXPECT_STREQ(ObjectsOfClass(kClassPlane)[0]->Name(), "Plane 1");
     EXPECT_EQ(Doc().ObjectCount(), objects);
     EXPECT_EQ(ObjectsOfClass(kClassPlane).size(), 1u);
     EXPECT_EQ(Doc().CameraTable().Count(), CDocWindow::kViewCameras);
+    const CDocWindow* gone = window.get();
+    window.reset();
+    size_t left = 0;
+    CCmFunction* list = CAppl::Appl()->HeartbeatCF();
+    for (uint32_t i = 0; i < list->Count(); ++i)
+        left += (*list)[i].Identity() == intptr_t(gone);
+    EXPECT_EQ(left, 0u);
 }
 
 TEST_F(DocWindowTest, TheSkyTakesBothCloudTexturesOfTheCloudFile)

@@ -1,0 +1,119 @@
+// A document window on the built interface file with a new document, for the window's tests.
+#pragma once
+
+#include "application/objects/primitives/3dSphere.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/spool/ResourceEnv.h"
+#include "tests/framework/spool/ResListSupport.h"
+#include "tests/framework/spool/ResourceTestSupport.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// A document window on the built interface file, with a new document and a listener that keeps the
+// names of the broadcasts it hears.
+class NewDocumentTest : public ResourceEnvTest {
+protected:
+    void SetUp() override
+    {
+        ResourceEnvTest::SetUp();
+        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
+        appEnv = std::make_unique<CApplResEnv>(system);
+        ASSERT_EQ(CResourceEnv::CreateData(interface, "docwindow.dat", CFile::kPermRead), 0);
+        ASSERT_TRUE(cf.AddTarget(intptr_t(this), Listen));
+        window = std::make_unique<CDocWindow>(&cf, interface);
+        ASSERT_TRUE(window->IsValid());
+        const C2iVector size(64, 48);
+        ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
+        heard.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        cf.RemoveTarget(intptr_t(this));
+        delete interface;
+        appEnv.reset();
+        delete system;
+        ResourceEnvTest::TearDown();
+    }
+
+    static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
+    {
+        const auto& m = static_cast<const CUIMessage&>(*parms);
+        reinterpret_cast<NewDocumentTest*>(self)->heard.emplace_back(m.m_name);
+        return 0;
+    }
+
+    CTelmo3dDocument& Doc() { return window->Document(); }
+
+    // A sphere of the given size at a world position, registered in the scene.
+    C3dObject* AddSphere(const C3dVector& at, double size)
+    {
+        auto* sphere = static_cast<C3dObject*>(C3dSphere::New());
+        EXPECT_NE(sphere, nullptr);
+        EXPECT_EQ(Doc().ObjectSystem()->Register(sphere), 0);
+        sphere->SetDefaults();
+        sphere->SetSize(C3dVector(size, size, size));
+        sphere->SetLinkPosition(at, false);
+        sphere->SetName("ball");
+        EXPECT_EQ(window->RebuildDocumentTables(true), 0);
+        return sphere;
+    }
+
+    void Select(const std::vector<C3dObject*>& objects)
+    {
+        ASSERT_EQ(Doc().Selection().Clear(), 0);
+        for (C3dObject* object : objects)
+            ASSERT_EQ(Doc().Selection().Add(object, false), 0);
+    }
+
+    std::vector<C3dObject*> Selected()
+    {
+        std::vector<C3dObject*> out;
+        uint32_t index = 0;
+        while (C3dObject* object = Doc().Selection().Next(index))
+            out.push_back(object);
+        return out;
+    }
+
+    static std::set<C3dObject*> AsSet(const std::vector<C3dObject*>& objects)
+    {
+        return {objects.begin(), objects.end()};
+    }
+
+    bool InScene(const C3dBase* element)
+    {
+        bool found = false;
+        EXPECT_EQ(Doc().ObjectSystem()->Contains(element, found), 0);
+        return found;
+    }
+
+    static C3dVector World(C3dObject* object)
+    {
+        C3dVector at;
+        object->WorldPosition(at);
+        return at;
+    }
+
+    static void ExpectNear(const C3dVector& a, const C3dVector& b)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-9);
+        EXPECT_NEAR(a.y, b.y, 1e-9);
+        EXPECT_NEAR(a.z, b.z, 1e-9);
+    }
+
+    CResourceEnv* system = nullptr;
+    CResourceEnv* interface = nullptr;
+    std::unique_ptr<CApplResEnv> appEnv;
+    CUICmFunction cf;
+    std::unique_ptr<CDocWindow> window;
+    std::vector<std::string> heard;
+};
