@@ -30,9 +30,4 @@ bool StopRequested()
     return s_stopRequested != 0;
 }
 
-void ClearStopRequest()
-{
-    s_stopRequested = 0;
-}
-
 } // namespace px

@@ -307,7 +307,6 @@ int32_t CTelmoApp::HandOverHeartbeat_(intptr_t identity, const CCFEntryParms*, C
 void CTelmoApp::PollHandOver()
 {
     if (px::StopRequested()) {
-        px::ClearStopRequest();
         Stop();
         return;
     }
