@@ -171,14 +171,13 @@ int32_t CPaletteManager::FitDocumentWindowToDesktop()
 int32_t CPaletteManager::CreateRecentFiles()
 {
     if (m_pRecentFiles == nullptr)
-        m_pRecentFiles = new (std::nothrow) CRecentFiles(this);
+        m_pRecentFiles.reset(new (std::nothrow) CRecentFiles(this));
     return m_pRecentFiles != nullptr ? kErrNone : kErrMemory;
 }
 
 void CPaletteManager::DeleteRecentFiles()
 {
-    delete m_pRecentFiles;
-    m_pRecentFiles = nullptr;
+    m_pRecentFiles.reset();
 }
 
 int32_t CPaletteManager::Process()

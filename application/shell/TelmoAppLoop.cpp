@@ -197,6 +197,8 @@ void CTelmoApp::Process()
 {
     if (const int32_t r = PaletteManager().CmdFunction().DispatchPosted(); r != 0)
         Tell(r);
+    // The queued files; their failures are told file by file.
+    static_cast<void>(PaletteManager().Process());
 }
 
 void CTelmoApp::PointerHeart(bool) { }
@@ -222,6 +224,8 @@ int32_t CTelmoApp::DispatchWindowsMessage(CPlatformData& data)
         Quit(*this);
         return 1;
     }
+    if (PaletteManager().HandleWindowsMessage(data) != 0)
+        return 1;
     return CPlatform::DispatchWindowsMessage(data);
 }
 

@@ -95,6 +95,8 @@ int32_t CopyScene(const std::string& source, const std::string& target, int32_t 
     settings.renderRegion[3] = width;
     doc.RaytraceParms()->MarkChanged();
     doc.EnvParms().m_nFlags = (doc.EnvParms().m_nFlags | set) & ~removed;
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
     CResourceEnv env(CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kType);
     if (!env.IsValid())
         return PelixError_(env.ResResult());
