@@ -2,6 +2,12 @@
 
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/shell/TelmoOldTelmoFile.h"
+#include "application/shell/TelmoWin2File.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -37,4 +43,66 @@ int32_t CTelmo3dDocument::WriteScene(CResourceEnv* env)
 {
     CFamilyTable::Current().CopyTo(m_famSettings);
     return C3dDocument::WriteScene(env);
+}
+
+CDocWindow* CTelmo3dDocument::Window_()
+{
+    CDocWindow* window = CurrentDocWindow();
+    return window != nullptr && &window->Document() == this ? window : nullptr;
+}
+
+void CTelmo3dDocument::ObjectsRemoved()
+{
+    C3dDocument::ObjectsRemoved();
+    if (CDocWindow* window = Window_())
+        window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+}
+
+int32_t CTelmo3dDocument::Paste()
+{
+    const int32_t result = C3dDocument::Paste();
+    if (result == kErrNone)
+        if (CDocWindow* window = Window_())
+            window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    return result;
+}
+
+int32_t CTelmo3dDocument::ObjectsAdded()
+{
+    const int32_t result = C3dDocument::ObjectsAdded();
+    if (result == kErrNone)
+        if (CDocWindow* window = Window_())
+            window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    return result;
+}
+
+int32_t CTelmo3dDocument::SetTime(const double* time, bool evaluate)
+{
+    const int32_t result = C3dDocument::SetTime(time, evaluate);
+    CDocWindow* window = Window_();
+    if (result != kErrNone || window == nullptr)
+        return result;
+    window->SetChanged(true, true);
+    static_cast<void>(window->UpdateCameraView());
+    if (window->CmdFunction() == nullptr)
+        return kErrNone;
+    return window->CmdFunction()->Broadcast(CUIMessage(
+        CUIMessage::kCommand, "update time palette", "docwindow", "time palette", CUIMessage::kBroadcast));
+}
+
+void CTelmo3dDocument::KeyAdded()
+{
+    if (CDocWindow* window = Window_())
+        static_cast<void>(window->PostAddedKey());
+}
+
+std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(
+    CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode)
+{
+    return std::make_unique<CTelmoWin2File>(Window_(), env, mergeFlag, target, mode);
+}
+
+std::unique_ptr<COldTelmoFile> CTelmo3dDocument::NewFlatReader(const CFileSp& spec)
+{
+    return std::make_unique<CTelmoOldTelmoFile>(spec, Window_());
 }
