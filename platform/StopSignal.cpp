@@ -18,7 +18,7 @@ namespace px {
 
 void InstallStopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = MarkStop;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})

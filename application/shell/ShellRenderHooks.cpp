@@ -29,10 +29,14 @@ px::Window MenuBarWindow()
     return appl ? appl->AppMenuBar() : px::kNoWindow;
 }
 
+// The document window's interface, which is the palette manager's, is modal.
 bool InterfaceModal()
 {
     const CDocWindow* window = CurrentDocWindow();
-    return window && window->CmdFunction() && window->CmdFunction()->ModalityLevel() != 0;
+    if (window && window->CmdFunction())
+        return window->CmdFunction()->ModalityLevel() != 0;
+    CTelmoApp* appl = CTelmoApp::TelmoAppl();
+    return appl && appl->PaletteManager().CmdFunction().ModalityLevel() != 0;
 }
 
 bool FrontProcess()

@@ -3,6 +3,7 @@
 // save dialog.
 #include "application/shell/TelmoApp.h"
 
+#include "application/shell/DocWindow.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -59,11 +60,15 @@ void DispatchNonInput(CAppl& appl)
         }
 }
 
-// The quit command: refused while the interface is modal, else the run stops.
+// The quit command: refused while the interface is modal, nothing more while the document window
+// asks whether to save, else the run stops.
 int32_t Quit(CTelmoApp& appl)
 {
     if (appl.PaletteManager().CmdFunction().ModalityLevel() != 0)
         return kErrCancelled;
+    const CDocWindow* window = appl.PaletteManager().DocWindow();
+    if (window && (window->Flags() & CDocWindow::kFlagQuitPending) != 0)
+        return kErrNotHandled;
     appl.Stop();
     return kErrNotHandled;
 }
@@ -107,17 +112,23 @@ bool SameNoCase(const std::string& a, const std::string& b)
 }
 
 // The chosen path with the type's extension: added to a name without one, put in place of another.
-std::string WithExtension(const std::string& path, const std::string& extension)
+// A type without an extension of its own lets a name keep its extension or gives it the default one.
+std::string WithExtension(
+    const std::string& path, const std::string& typeExtension, const char* defaultExtension)
 {
-    if (extension.empty())
-        return path;
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    const bool none = dot == std::string::npos || (slash != std::string::npos && dot < slash);
+    const std::string extension = !typeExtension.empty() ? typeExtension
+        : defaultExtension                               ? defaultExtension
+                                                         : "";
+    if (extension.empty())
+        return path;
+    if (none)
         return path + "." + extension;
     if (dot + 1 == path.size())
         return path + extension;
-    if (SameNoCase(path.substr(dot + 1), extension))
+    if (typeExtension.empty() || SameNoCase(path.substr(dot + 1), extension))
         return path;
     px::Beep();
     return path.substr(0, dot + 1) + extension;
@@ -197,8 +208,8 @@ void CTelmoApp::Process()
 {
     if (const int32_t r = PaletteManager().CmdFunction().DispatchPosted(); r != 0)
         Tell(r);
-    // The queued files; their failures are told file by file.
-    static_cast<void>(PaletteManager().Process());
+    if (const int32_t r = PaletteManager().Process(); r != 0)
+        Tell(r);
 }
 
 void CTelmoApp::PointerHeart(bool) { }
@@ -365,10 +376,8 @@ int32_t CTelmoApp::SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folde
         r != kErrNone)
         return r;
     // The name gets the chosen type's extension, as the dialog enforces it before it closes.
-    std::string extension = PatternExtension(TypePattern(filter, firstType + 1));
-    if (extension.empty() && defaultExtension)
-        extension = defaultExtension;
-    const std::string path = WithExtension(chosen.Name(), extension);
+    const std::string path = WithExtension(
+        chosen.Name(), PatternExtension(TypePattern(filter, firstType + 1)), defaultExtension);
     if (path != chosen.Name()) {
         if (const int32_t r = chosen.Set(path.c_str()); r != kErrNone)
             return r;

@@ -73,8 +73,8 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
 
     PelixSysInitialize_(0, 0, 0);
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
-    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize(),
-        nullptr, -1, kIconId, 1);
+    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(),
+        sizes.DataPoolSize(), nullptr, -1, kIconId, 1);
     int result = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
         CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
@@ -82,9 +82,9 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
             appl->AdoptHandOver(handOver.release());
             static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
             appl->Run();
-            // Without a display the run ends with the file queue: its status tells whether every
-            // file named was rendered and stored.
-            result = appl->StartupFailed() ? 1 : appl->PaletteManager().ExitStatus();
+            // A run that never got through its start-up, whichever step stopped it, is a failure;
+            // otherwise the file queue tells whether every file named was rendered and stored.
+            result = appl->StartedUp() ? appl->PaletteManager().ExitStatus() : 1;
         }
         delete appl;
     }

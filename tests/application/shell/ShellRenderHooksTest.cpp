@@ -107,6 +107,7 @@ TEST_F(ShellRenderHooks, AStopKeyLeavesTheOtherInputQueued)
     sdltest::PushMotion(m_bar, 6, 6);
     ASSERT_FALSE(RenderAbortRequested());
     sdltest::PushKey(m_bar, SDLK_ESCAPE, true);
+    sdltest::PushKey(m_bar, SDLK_ESCAPE, false);
     EXPECT_TRUE(RenderAbortRequested());
     EXPECT_EQ(Waiting({px::kWmKeyDown, px::kWmKeyUp, px::kWmChar, px::kWmLButtonUp, px::kWmMouseMove}),
         std::vector<uint32_t>({px::kWmKeyUp, px::kWmChar, px::kWmLButtonUp, px::kWmMouseMove}));

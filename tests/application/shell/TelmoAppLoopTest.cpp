@@ -50,7 +50,9 @@ protected:
         sdltest::LayerTest::SetUp();
         m_scope = std::make_unique<CApplScope>();
         m_previousHooks = InstallRenderHooks(SRenderHooks());
-        const CPlatformParms parms(CApplParms::Default(CTelmoApp::kName));
+        const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
+        const CPlatformParms parms(
+            CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize());
         m_app = std::make_unique<CLoopApp>(parms);
         ASSERT_TRUE(m_app->IsValid());
         m_app->StartRunning();
@@ -116,6 +118,19 @@ TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
     for (const uint32_t input : {px::kWmKeyUp, px::kWmChar, px::kWmLButtonUp})
         EXPECT_TRUE(Waiting(input)) << input;
     EXPECT_FALSE(Waiting(px::kWmKeyDown));
+}
+
+TEST_F(TelmoAppLoop, NothingIsTakenWhileTheInterfaceIsModal)
+{
+    InstallRenderHooks();
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(1);
+    sdltest::PushKey(m_bar, SDLK_ESCAPE, true);
+    sdltest::PushButton(m_bar, 1, true, 3, 3);
+    EXPECT_FALSE(RenderAbortRequested());
+    EXPECT_TRUE(Waiting(px::kWmKeyDown));
+    EXPECT_TRUE(Waiting(px::kWmLButtonDown));
+    m_app->PaletteManager().CmdFunction().SetModalityLevel(0);
+    EXPECT_TRUE(RenderAbortRequested());
 }
 
 TEST_F(TelmoAppLoop, MDuringARenderMinimisesAndTheRestoreBringsTheWindowsBack)

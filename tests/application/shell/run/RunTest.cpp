@@ -53,8 +53,8 @@ public:
         for (std::string& w : words)
             argv.push_back(w.data());
         argv.push_back(nullptr);
-        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
-            "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="};
+        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
+            "XDG_DATA_HOME=", "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="};
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             bool keep = true;
@@ -187,7 +187,8 @@ protected:
     std::unique_ptr<CCopy> StartRunning(int n, const std::string& name, const std::vector<int>& spools)
     {
         const SFolders f = Folders(n);
-        auto copy = std::make_unique<CCopy>(T55_TELMO, std::vector<std::string>(), m_root.Path(), f, LogPath(name));
+        auto copy
+            = std::make_unique<CCopy>(T55_TELMO, std::vector<std::string>(), m_root.Path(), f, LogPath(name));
         std::vector<std::string> ready {Socket(f)};
         for (const int s : spools)
             ready.push_back(Spool(s));
@@ -209,7 +210,8 @@ TEST_F(ProgramRun, SecondCopyHandsItsCommandLineOverAndEnds)
     std::ofstream(m_root / "a scene.qv5") << "scene";
     auto first = StartRunning(1, "first", {0, 1, 2});
     const SFolders f = Folders(1);
-    for (const std::vector<std::string>& args : {std::vector<std::string> {"a scene.qv5"}, std::vector<std::string>()}) {
+    for (const std::vector<std::string>& args :
+        {std::vector<std::string> {"a scene.qv5"}, std::vector<std::string>()}) {
         CCopy second(T55_TELMO, args, m_root.Path(), f, LogPath("second"));
         EXPECT_EQ(second.Wait(60), 0) << second.Log();
         ExpectCleanLog(second, "second copy");
@@ -228,7 +230,7 @@ TEST_F(ProgramRun, CopiesRunningAtOnceHaveTheirOwnPagingFiles)
     auto first = StartRunning(1, "first", {0, 1, 2});
     auto second = StartRunning(2, "second", {3, 4, 5});
     for (const int n : {0, 1, 2, 3, 4, 5}) {
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(Spool(n).c_str(), &st), 0) << n;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << n;
     }
@@ -263,8 +265,9 @@ TEST_F(ProgramRun, EveryFailingStartUpStepEndsTheProcessCleanly)
 {
     using EStep = CTelmoApp::EStartupStep;
     const SFolders f = Folders(1);
-    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
-             EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
+    for (const EStep step :
+        {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
+            EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
         const std::string name = "step" + std::to_string(int(step));
         CCopy copy(T55_FAULTY_TELMO, {}, m_root.Path(), f, LogPath(name),
             {"T55_FAIL_STEP=" + std::to_string(int(step))});
