@@ -71,8 +71,9 @@ public:
     [[nodiscard]] int32_t Process();
     // The batch: every queued file opened, rendered and stored in turn (with Control and Shift held
     // at the start, saved as a whole document instead); the queue is emptied. Each file whose
-    // render or store fails is reported and counted; a file whose render was finished before
-    // counts as rendered. 0 or the error that ended the batch.
+    // open, render or store fails is told with its name and counted, and a failed open or render
+    // ends the batch; a file whose render was finished before counts as rendered. 0, or 15 without
+    // a document window.
     [[nodiscard]] int32_t ProcessQueuedFiles();
     // At start: the default document, unless files are queued. 0, 15 without a document window, or
     // the open's error.
