@@ -342,7 +342,7 @@ public:
     // one ("scene9" gives "scene10.qv5"), then ".qv5".
     static void ProposedSaveName(const char* name, char* out, size_t size);
     // The extension of the file name replaced by extension (a dot only in a folder name does not
-    // count, the extension is appended then). 19 when the path grows too long.
+    // count, the extension is appended then). 16 for an empty spec, 19 when the path grows too long.
     [[nodiscard]] static int32_t ReplaceFileExtension(CFileSp& spec, const char* extension);
 
     // Writes the render image as the document's ".bmp" companion. The writer's result.
@@ -448,14 +448,14 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
-    // Selection, editing, camera and render-option commands; window commands.
-    uint8_t m_bSoloed = 0;
-    int32_t m_editSpace = kEditSpaceWorld;
     uint8_t m_bHeartbeatSubscribed = 0;
     // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
     // added.
     bool SubscribeHeartbeat_();
     void UnsubscribeHeartbeat_();
+    // Selection, editing, camera and render-option commands; window commands.
+    uint8_t m_bSoloed = 0;
+    int32_t m_editSpace = kEditSpaceWorld;
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

@@ -202,6 +202,9 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     bool imageTried = false;
     bool imageRead = false;
     if (result == kErrNone) {
+        // The window now holds the file's scene as it is stored; only an older form must be saved
+        // under a new name.
+        m_flags &= ~(kFlagChanged | kFlagUntitled);
         if (older)
             m_flags |= kFlagUntitled;
         // The picture of the scene that was open goes: the render image takes the size the read
@@ -357,6 +360,8 @@ void CDocWindow::ProposedSaveName(const char* name, char* out, size_t size)
 
 int32_t CDocWindow::ReplaceFileExtension(CFileSp& spec, const char* extension)
 {
+    if (spec.IsEmpty())
+        return kErrParam;
     std::string path = spec.Name();
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
