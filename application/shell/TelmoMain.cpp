@@ -32,9 +32,10 @@ std::string CommandLineOf(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (argv[i] && *argv[i])
             joined += (joined.empty() ? "" : " ") + std::string(argv[i]);
-    struct stat info {};
+    struct stat info { };
     std::string whole;
-    if (argc > 2 && ::stat(joined.c_str(), &info) == 0 && S_ISREG(info.st_mode) && px::FullPath(joined.c_str(), nullptr, whole))
+    if (argc > 2 && ::stat(joined.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && px::FullPath(joined.c_str(), nullptr, whole))
         return '"' + whole + '"';
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || !*argv[i])

@@ -184,7 +184,10 @@ protected:
         ASSERT_TRUE(env->IsValid());
         ASSERT_EQ(manager->DocWindow()->Document().WriteScene(env.get()), 0);
     }
-    void Queue(const std::string& name) { ASSERT_EQ(manager->QueueCommandLineFiles(PathOf(name).c_str()), 0); }
+    void Queue(const std::string& name)
+    {
+        ASSERT_EQ(manager->QueueCommandLineFiles(PathOf(name).c_str()), 0);
+    }
 
     CResourceEnv* system = nullptr;
     std::unique_ptr<CApplResEnv> appEnv;
