@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 bool WriteEmptyScene(const std::string& path)
 {
     const BenchFramework framework;
+    framework.appl->SetSpoolEnv(framework.env);
     if (CPictTexture::CImageList::Global() == nullptr && CPictTexture::CImageList::Create() != kErrNone)
         return false;
     CFamilyTable::ResetDefaults();
@@ -44,6 +45,7 @@ bool WriteEmptyScene(const std::string& path)
         }
     }
     delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+    framework.appl->SetSpoolEnv(nullptr);
     return code == kErrNone;
 }
 
