@@ -1,5 +1,7 @@
 #include "application/scene/document/Telmo3dDocument.h"
 
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dLight.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
 #include "application/shell/DocWindow.h"
@@ -10,6 +12,13 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+
+namespace {
+
+// The family of the standard cameras.
+constexpr int32_t kCameraFamily = 16;
+
+} // namespace
 
 C3dBaseSys* CTelmo3dDocument::CreateObjectSystem(const C3dBaseSysCreation& creation)
 {
@@ -99,10 +108,37 @@ void CTelmo3dDocument::KeyAdded()
 std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(
     CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode)
 {
-    return std::make_unique<CTelmoWin2File>(Window_(), env, mergeFlag, target, mode);
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewWin2Reader(env, mergeFlag, target, mode);
+    return std::make_unique<CTelmoWin2File>(window, env, mergeFlag, target, mode);
 }
 
 std::unique_ptr<COldTelmoFile> CTelmo3dDocument::NewFlatReader(const CFileSp& spec)
 {
-    return std::make_unique<CTelmoOldTelmoFile>(spec, Window_());
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewFlatReader(spec);
+    return std::make_unique<CTelmoOldTelmoFile>(spec, window);
+}
+
+int32_t CTelmo3dDocument::ResetCamera(uint32_t index)
+{
+    C3dCamera* camera = StandardCamera(index);
+    if (camera == nullptr)
+        return kErrGeneric;
+    camera->SetFamily(kCameraFamily);
+    camera->SetFamilyColor(CFamilyTable::Current().Colour(kCameraFamily));
+    return C3dDocument::ResetCamera(index);
+}
+
+int32_t CTelmo3dDocument::CreateSun()
+{
+    if (const int32_t code = C3dDocument::CreateSun(); code != kErrNone)
+        return code;
+    if (C3dLight* sun = Sun()) {
+        sun->SetFamily(0);
+        sun->SetFamilyColor(CFamilyTable::Current().Colour(0));
+    }
+    return kErrNone;
 }

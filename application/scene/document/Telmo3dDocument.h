@@ -37,7 +37,13 @@ public:
     int32_t ObjectsAdded() override;
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     void KeyAdded() override;
-    // The program's readers of the older forms, naming through the current document window.
+    // A standard camera takes family 16 and its colour before the base reset; 1 for no camera of
+    // that index.
+    [[nodiscard]] int32_t ResetCamera(uint32_t index) override;
+    // The base's sun, then family 0 and its colour.
+    [[nodiscard]] int32_t CreateSun() override;
+    // The program's readers of the older forms, naming through the current document window; the
+    // base readers for a document of no current window.
     [[nodiscard]] std::unique_ptr<CWin2File> NewWin2Reader(
         CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode) override;
     [[nodiscard]] std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec) override;

@@ -1,6 +1,9 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dLight.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
@@ -157,6 +160,50 @@ TEST_F(ProductDocument, OldestFormatScenesOpenWithDefaultNames)
         C3dBase* found = nullptr;
         EXPECT_EQ(Doc().ObjectSystem()->FindFirstByName(name, found, false), 0) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductDocument, StandardCamerasAndTheSunTakeTheirFamilies)
+{
+    for (uint32_t i = 0; i < C3dDocument::kStandardCameras; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Doc().ResetCamera(i), 0);
+        EXPECT_EQ(Doc().StandardCamera(i)->Family(), 16);
+    }
+    EXPECT_EQ(Doc().ResetCamera(C3dDocument::kStandardCameras), kErrGeneric);
+    ASSERT_EQ(Doc().CreateSun(), 0);
+    ASSERT_NE(Doc().Sun(), nullptr);
+    EXPECT_EQ(Doc().Sun()->Family(), 0);
+    CFamilyTable::ResetDefaults();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductDocument, ADocumentOfNoCurrentWindowReadsOldScenesWithTheBaseReader)
+{
+    oldtest::SFile f;
+    f.document = true;
+    f.chunks = {oldtest::SChunk(5)};
+    const oldtest::Bytes bytes = oldtest::FileOf(f);
+    const std::string path = PathOf("old scene");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    CTelmo3dDocument other;
+    other.Initialize();
+    ASSERT_EQ(other.OpenScene(CFileSp(path.c_str()), false, nullptr, nullptr, false), 700);
+    uint32_t spheres = 0;
+    ASSERT_EQ(other.ObjectSystem()->CountOfKind(C3dBase::kFamObject, kClassSphere, spheres), 0);
+    EXPECT_EQ(spheres, 1u);
+    C3dBase* named = nullptr;
+    EXPECT_EQ(other.ObjectSystem()->FindFirstByName("Sphere 1", named, false), kErrNotFound);
+    Doc().MakeCurrent();
 }
 
 } // namespace
