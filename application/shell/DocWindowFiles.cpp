@@ -243,8 +243,10 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     // Resume words no render of this image can have stored start the next render afresh.
     CImage* image = m_document.RenderImage();
     if (image != nullptr) {
-        const CiRect region(data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
-        const CiRect clipped = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
+        const CiRect region(
+            data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
+        const CiRect clipped
+            = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
         RestartDamagedRenderState(*parms, clipped);
     }
     if (result != kErrNone) {
@@ -276,7 +278,8 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
         if (fromSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, sky) == kErrNone
             && sky != nullptr) {
             C3dBase* namesake = nullptr;
-            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake) == kErrNone
+            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake)
+                    == kErrNone
                 && namesake != nullptr) {
                 if (namesake == to.Sky())
                     to.SetSky(nullptr);

@@ -8,11 +8,11 @@
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -140,7 +140,10 @@ protected:
         EXPECT_EQ(Doc().RebuildObjectTables(false), 0);
         return dynamic_cast<C3dObject*>(element);
     }
-    C3dObject* AddSphere(const char* name) { return Add(SceneFactoryFor(C3dBase::kFamObject, kClassSphere), name); }
+    C3dObject* AddSphere(const char* name)
+    {
+        return Add(SceneFactoryFor(C3dBase::kFamObject, kClassSphere), name);
+    }
 
     int32_t SaveAs(const std::string& name, bool copyOnly = false)
     {
@@ -148,7 +151,10 @@ protected:
         return window->SaveDocument(true, copyOnly);
     }
     int32_t Open(const std::string& name) { return window->OpenDocument(CFileSp(PathOf(name).c_str())); }
-    void Write(const std::string& name, const std::string& bytes) { ScratchFolder::Write(PathOf(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        ScratchFolder::Write(PathOf(name), bytes);
+    }
     // Names in the scratch folder that a save left behind as temporary files.
     std::vector<std::string> TemporaryFiles() const
     {
@@ -207,12 +213,13 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     // One object of every class the object system makes, a key, a material with a procedural and
     // a picture texture, and a changed sky.
     const std::pair<uint32_t, uint32_t> kinds[] = {{C3dBase::kFamObject, kClassBlob},
-        {C3dBase::kFamObject, kClassCircle}, {C3dBase::kFamObject, kClassCone}, {C3dBase::kFamObject, kClassCube},
-        {C3dBase::kFamObject, kClassCylinder}, {C3dBase::kFamObject, kClassHeightField},
-        {C3dBase::kFamObject, kClassPathTag}, {C3dBase::kFamObject, kClassPyramid},
-        {C3dBase::kFamObject, kClassSlab}, {C3dBase::kFamObject, kClassSquare},
-        {C3dBase::kFamObject, kClassSymmetric}, {C3dBase::kFamObject, kClassTriMesh},
-        {C3dBase::kFamObject, kClassTorus}, {C3dBase::kFamObject, kClassTreeTag}, {C3dBase::kFamLight, kClassCone},
+        {C3dBase::kFamObject, kClassCircle}, {C3dBase::kFamObject, kClassCone},
+        {C3dBase::kFamObject, kClassCube}, {C3dBase::kFamObject, kClassCylinder},
+        {C3dBase::kFamObject, kClassHeightField}, {C3dBase::kFamObject, kClassPathTag},
+        {C3dBase::kFamObject, kClassPyramid}, {C3dBase::kFamObject, kClassSlab},
+        {C3dBase::kFamObject, kClassSquare}, {C3dBase::kFamObject, kClassSymmetric},
+        {C3dBase::kFamObject, kClassTriMesh}, {C3dBase::kFamObject, kClassTorus},
+        {C3dBase::kFamObject, kClassTreeTag}, {C3dBase::kFamLight, kClassCone},
         {C3dBase::kFamLight, kClassCube}, {C3dBase::kFamLight, kClassCylinderLight},
         {C3dBase::kFamLight, kClassPyramidLight}, {C3dBase::kFamLight, kClassSphere}};
     int n = 0;
@@ -259,9 +266,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     EXPECT_TRUE(window->EnableSaveOnChange());
     // The file is a scene document holding both settings resources.
     {
-        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, CDocWindow::kDocCreator,
-            CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, true);
+        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
+            CDocWindow::kDocCreator, CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
         ASSERT_TRUE(env.IsValid());
         for (const char* type : {"telmodocset", "telmofamset"}) {
             CResRef ref(type, 0);
@@ -403,8 +410,9 @@ TEST_F(DocWindowFiles, ProposedNamesCountUpAndTheExtensionIsForced)
         const char* path;
         const char* forced;
     };
-    for (const SPath& c : {SPath {"/tmp/v1.2/scene", "/tmp/v1.2/scene.qv5"},
-             SPath {"/tmp/dir/scene.txt", "/tmp/dir/scene.qv5"}, SPath {"/tmp/a.b/c.d.e", "/tmp/a.b/c.d.qv5"}}) {
+    for (const SPath& c :
+        {SPath {"/tmp/v1.2/scene", "/tmp/v1.2/scene.qv5"}, SPath {"/tmp/dir/scene.txt", "/tmp/dir/scene.qv5"},
+            SPath {"/tmp/a.b/c.d.e", "/tmp/a.b/c.d.qv5"}}) {
         CFileSp spec(c.path);
         ASSERT_EQ(CDocWindow::ReplaceFileExtension(spec, ".qv5"), 0);
         EXPECT_STREQ(spec.Name(), c.forced);
