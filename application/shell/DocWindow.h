@@ -274,16 +274,6 @@ public:
     // it is current, else of the director; 0, or 1 with the preference off or no camera.
     int32_t PointInFrontOfCamera(C3dVector& out);
 
-private:
-    // The common ends of the selection and solo commands; result passed through.
-    int32_t SelectionChanged_(int32_t result);
-    int32_t SoloChanged_(bool notify);
-    void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
-    // The next render starts over with the render parameters marked changed.
-    void RestartRender_();
-
-public:
-
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
     // Edit spaces of the bounds manipulator.
     static constexpr int32_t kEditSpaceWorld = 0;
@@ -296,14 +286,6 @@ public:
     // called operation.
     int32_t HandleWindowCommand(const CUIMessage& message);
     int32_t EditSpace() const { return m_editSpace; }
-
-private:
-    // "view dot": stores the current view in dot index, clears it or recalls it into its view.
-    int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
-    // "view control": view 0..7 becomes current; 8 resets every view.
-    int32_t SwitchView_(uint32_t view);
-
-public:
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
@@ -342,7 +324,7 @@ public:
     // one ("scene9" gives "scene10.qv5"), then ".qv5".
     static void ProposedSaveName(const char* name, char* out, size_t size);
     // The extension of the file name replaced by extension (a dot only in a folder name does not
-    // count, the extension is appended then). 19 when the path grows too long.
+    // count, the extension is appended then). 16 for an empty spec, 19 when the path grows too long.
     [[nodiscard]] static int32_t ReplaceFileExtension(CFileSp& spec, const char* extension);
 
     // Writes the render image as the document's ".bmp" companion. The writer's result.
@@ -448,14 +430,24 @@ private:
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.
     CIxImage* m_pPatchImages = nullptr; // owned
-    // Selection, editing, camera and render-option commands; window commands.
-    uint8_t m_bSoloed = 0;
-    int32_t m_editSpace = kEditSpaceWorld;
     uint8_t m_bHeartbeatSubscribed = 0;
     // The window's entry in the heartbeat list, replacing an earlier one; false when it cannot be
     // added.
     bool SubscribeHeartbeat_();
     void UnsubscribeHeartbeat_();
+    // Selection, editing, camera and render-option commands; window commands.
+    uint8_t m_bSoloed = 0;
+    int32_t m_editSpace = kEditSpaceWorld;
+    // The common ends of the selection and solo commands; result passed through.
+    int32_t SelectionChanged_(int32_t result);
+    int32_t SoloChanged_(bool notify);
+    void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
+    // The next render starts over with the render parameters marked changed.
+    void RestartRender_();
+    // "view dot": stores the current view in dot index, clears it or recalls it into its view.
+    int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
+    // "view control": view 0..7 becomes current; 8 resets every view.
+    int32_t SwitchView_(uint32_t view);
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

@@ -85,7 +85,8 @@ bool F5Held()
 bool BoundToPath(C3dObject& object)
 {
     C3dObject* parent = object.Parent();
-    return parent != nullptr && parent->ClassTag() == kClassPath && (object.Flags() & C3dObject::kFollowPath) != 0;
+    return parent != nullptr && parent->ClassTag() == kClassPath
+        && (object.Flags() & C3dObject::kFollowPath) != 0;
 }
 
 // The bottom point of an object: centre x and z, lower y of its world bounds.
@@ -180,7 +181,8 @@ int32_t CDocWindow::EnterSolo(bool notify)
         m_bSoloed = 1;
         for (uint32_t i = 0; i < table.Count(); ++i) {
             C3dObject* object = TableObjectAt(table, i);
-            if (object == nullptr || object->IsCamera() || object->IsInSelectedGroup() || object->IsSelected())
+            if (object == nullptr || object->IsCamera() || object->IsInSelectedGroup()
+                || object->IsSelected())
                 continue;
             object->SetFlags(kSoloHidden, true);
             object->SetFlags3(kSoloSavedOff, (object->Flags2() & kSoloOff) != 0);
@@ -571,9 +573,12 @@ struct SOptionBit {
 };
 
 constexpr SOptionBit kOptionBits[] = {
-    {FourCharCode("mask"), CDocWindow::kOptionMask, CDocWindow::kOptionDistance | CDocWindow::kOptionAltitude},
-    {FourCharCode("dist"), CDocWindow::kOptionDistance, CDocWindow::kOptionMask | CDocWindow::kOptionAltitude},
-    {FourCharCode("alti"), CDocWindow::kOptionAltitude, CDocWindow::kOptionMask | CDocWindow::kOptionDistance},
+    {FourCharCode("mask"), CDocWindow::kOptionMask,
+        CDocWindow::kOptionDistance | CDocWindow::kOptionAltitude},
+    {FourCharCode("dist"), CDocWindow::kOptionDistance,
+        CDocWindow::kOptionMask | CDocWindow::kOptionAltitude},
+    {FourCharCode("alti"), CDocWindow::kOptionAltitude,
+        CDocWindow::kOptionMask | CDocWindow::kOptionDistance},
     {FourCharCode("sosh"), CDocWindow::kOptionShadowsSoft, 0},
     {FourCharCode("dith"), C3dEnvParm::kDithered, 0},
     {FourCharCode("gamc"), C3dEnvParm::kRenderGamma, 0},
@@ -584,11 +589,11 @@ constexpr SOptionBit kOptionBits[] = {
 };
 
 // The bits that RenderOption 5 .. 14 answers.
-constexpr uint32_t kIndexedBits[] = {
-    0x400, 0x800, 0x1000, 0x80000, 0x40000, 0x40, 0x800000, 0x1000000, 0x2000000, 0x4000000};
+constexpr uint32_t kIndexedBits[]
+    = {0x400, 0x800, 0x1000, 0x80000, 0x40000, 0x40, 0x800000, 0x1000000, 0x2000000, 0x4000000};
 
-constexpr uint32_t kQualityCodes[] = {
-    FourCharCode("defq"), FourCharCode("regq"), FourCharCode("supq"), 0, FourCharCode("preq")};
+constexpr uint32_t kQualityCodes[]
+    = {FourCharCode("defq"), FourCharCode("regq"), FourCharCode("supq"), 0, FourCharCode("preq")};
 constexpr uint32_t kOptimisationCodes[] = {FourCharCode("miol"), FourCharCode("nool"), FourCharCode("agol")};
 
 struct SImageSize {
@@ -615,7 +620,8 @@ uint32_t CDocWindow::RenderOption(int32_t index)
     case 0:
         return parms.m_nQuality >= 0 && parms.m_nQuality <= 4 ? kQualityCodes[parms.m_nQuality] : 0;
     case 1:
-        return parms.m_nAccelLevel >= 0 && parms.m_nAccelLevel <= 2 ? kOptimisationCodes[parms.m_nAccelLevel] : 0;
+        return parms.m_nAccelLevel >= 0 && parms.m_nAccelLevel <= 2 ? kOptimisationCodes[parms.m_nAccelLevel]
+                                                                    : 0;
     case 2:
         if (m_document.OptimizerCode() == C3dDocument::kOptimizerBsp)
             return FourCharCode("bspo");

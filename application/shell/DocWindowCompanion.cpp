@@ -74,7 +74,8 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
         const int32_t width = data.renderSize[0];
         const int32_t height = data.renderSize[1];
         if (image == nullptr || width <= 0 || height <= 0
-            || !image->Resize(uint32_t(width), uint32_t(height), 0, false, false) || !image->ResetActiveArea())
+            || !image->Resize(uint32_t(width), uint32_t(height), 0, false, false)
+            || !image->ResetActiveArea())
             result = kErrMemory;
         if (result == kErrNone) {
             static_cast<void>(image->SetIVs(kWhite));
@@ -82,7 +83,8 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
             if (result == kErrNone)
                 result = reader.ParseHeader();
             // A picture of another size belongs to another state of the document.
-            if (result == kErrNone && (reader.Width() != uint32_t(width) || reader.Height() != uint32_t(height)))
+            if (result == kErrNone
+                && (reader.Width() != uint32_t(width) || reader.Height() != uint32_t(height)))
                 result = kErrInvalidFormat;
             if (result == kErrNone)
                 result = reader.DecodeInto(image);
@@ -103,8 +105,7 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
         }
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
-    for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-        parms->m_resume[i] = data.renderProgress[i];
+    parms->TakeResumeState(data.renderProgress);
     return result;
 }
 
@@ -136,8 +137,7 @@ int32_t CDocWindow::ImageHasContent(CImage* image, bool& hasContent)
 
 int32_t CDocWindow::SaveKeptScene()
 {
-    if (const int32_t code
-        = CompanionPath(m_document.FileSpec(), kSceneLibraryExtension, m_sceneExportName);
+    if (const int32_t code = CompanionPath(m_document.FileSpec(), kSceneLibraryExtension, m_sceneExportName);
         code != kErrNone)
         return code;
     // The scene library has no current scene until its layer exists: nothing is written.

@@ -202,6 +202,9 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     bool imageTried = false;
     bool imageRead = false;
     if (result == kErrNone) {
+        // The window now holds the file's scene as it is stored; only an older form must be saved
+        // under a new name.
+        m_flags &= ~(kFlagChanged | kFlagUntitled);
         if (older)
             m_flags |= kFlagUntitled;
         // The picture of the scene that was open goes: the render image takes the size the read
@@ -232,8 +235,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
     const SDocSettingsData& data = m_document.DocSettings()->Data();
-    for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-        parms->m_resume[i] = data.renderProgress[i];
+    parms->TakeResumeState(data.renderProgress);
     if (imageTried && !imageRead)
         parms->MarkChanged();
     else
@@ -241,8 +243,10 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     // Resume words no render of this image can have stored start the next render afresh.
     CImage* image = m_document.RenderImage();
     if (image != nullptr) {
-        const CiRect region(data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
-        const CiRect clipped = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
+        const CiRect region(
+            data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]);
+        const CiRect clipped
+            = region.Empty() ? image->TotalArea() : CiRect::Intersection(region, image->TotalArea());
         RestartDamagedRenderState(*parms, clipped);
     }
     if (result != kErrNone) {
@@ -274,7 +278,8 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
         if (fromSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, sky) == kErrNone
             && sky != nullptr) {
             C3dBase* namesake = nullptr;
-            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake) == kErrNone
+            if (toSystem->FindByName(C3dDocument::kSkyName, C3dBase::kFamSky, kClassBase, namesake)
+                    == kErrNone
                 && namesake != nullptr) {
                 if (namesake == to.Sky())
                     to.SetSky(nullptr);
@@ -358,6 +363,8 @@ void CDocWindow::ProposedSaveName(const char* name, char* out, size_t size)
 
 int32_t CDocWindow::ReplaceFileExtension(CFileSp& spec, const char* extension)
 {
+    if (spec.IsEmpty())
+        return kErrParam;
     std::string path = spec.Name();
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');

@@ -127,10 +127,12 @@ int32_t CDocWindow::Render()
         const bool shiftUp = appl == nullptr || appl->ShiftDown() == 0;
         parm.m_stats.Clear();
         const uint32_t options = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
-        if ((options & C3dEnvParm::kBlockDriver) != 0)
+        if ((options & C3dEnvParm::kBlockDriver) != 0) {
             result = RenderDriver(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
-        else
+        } else {
             result = RenderPass(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
+            EnableSaveCommand();
+        }
         if (dc != nullptr)
             dc->SetClip(nullptr);
         seconds = progress.ElapsedSeconds();

@@ -1,9 +1,24 @@
 #include "application/scene/document/Telmo3dDocument.h"
 
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dLight.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/shell/TelmoOldTelmoFile.h"
+#include "application/shell/TelmoWin2File.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+
+namespace {
+
+// The family of the standard cameras.
+constexpr int32_t kCameraFamily = 16;
+
+} // namespace
 
 C3dBaseSys* CTelmo3dDocument::CreateObjectSystem(const C3dBaseSysCreation& creation)
 {
@@ -37,4 +52,93 @@ int32_t CTelmo3dDocument::WriteScene(CResourceEnv* env)
 {
     CFamilyTable::Current().CopyTo(m_famSettings);
     return C3dDocument::WriteScene(env);
+}
+
+CDocWindow* CTelmo3dDocument::Window_()
+{
+    CDocWindow* window = CurrentDocWindow();
+    return window != nullptr && &window->Document() == this ? window : nullptr;
+}
+
+void CTelmo3dDocument::ObjectsRemoved()
+{
+    C3dDocument::ObjectsRemoved();
+    if (CDocWindow* window = Window_())
+        window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+}
+
+int32_t CTelmo3dDocument::Paste()
+{
+    const int32_t result = C3dDocument::Paste();
+    if (result == kErrNone)
+        if (CDocWindow* window = Window_())
+            window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    return result;
+}
+
+int32_t CTelmo3dDocument::ObjectsAdded()
+{
+    const int32_t result = C3dDocument::ObjectsAdded();
+    if (result == kErrNone)
+        if (CDocWindow* window = Window_())
+            window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    return result;
+}
+
+int32_t CTelmo3dDocument::SetTime(const double* time, bool evaluate)
+{
+    const int32_t result = C3dDocument::SetTime(time, evaluate);
+    CDocWindow* window = Window_();
+    if (result != kErrNone || window == nullptr)
+        return result;
+    window->SetChanged(true, true);
+    static_cast<void>(window->UpdateCameraView());
+    if (window->CmdFunction() == nullptr)
+        return kErrNone;
+    return window->CmdFunction()->Broadcast(CUIMessage(
+        CUIMessage::kCommand, "update time palette", "docwindow", "time palette", CUIMessage::kBroadcast));
+}
+
+void CTelmo3dDocument::KeyAdded()
+{
+    if (CDocWindow* window = Window_())
+        static_cast<void>(window->PostAddedKey());
+}
+
+std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(
+    CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode)
+{
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewWin2Reader(env, mergeFlag, target, mode);
+    return std::make_unique<CTelmoWin2File>(window, env, mergeFlag, target, mode);
+}
+
+std::unique_ptr<COldTelmoFile> CTelmo3dDocument::NewFlatReader(const CFileSp& spec)
+{
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::NewFlatReader(spec);
+    return std::make_unique<CTelmoOldTelmoFile>(spec, window);
+}
+
+int32_t CTelmo3dDocument::ResetCamera(uint32_t index)
+{
+    C3dCamera* camera = StandardCamera(index);
+    if (camera == nullptr)
+        return kErrGeneric;
+    camera->SetFamily(kCameraFamily);
+    camera->SetFamilyColor(CFamilyTable::Current().Colour(kCameraFamily));
+    return C3dDocument::ResetCamera(index);
+}
+
+int32_t CTelmo3dDocument::CreateSun()
+{
+    if (const int32_t code = C3dDocument::CreateSun(); code != kErrNone)
+        return code;
+    if (C3dLight* sun = Sun()) {
+        sun->SetFamily(0);
+        sun->SetFamilyColor(CFamilyTable::Current().Colour(0));
+    }
+    return kErrNone;
 }

@@ -1,12 +1,16 @@
 // The program's scene document: its object system makes the program's classes, its reading takes
 // the file's families into the program's family table (the built-in families for a scene without
 // them), its saving stores that table, and a change to its active camera is marked for the
-// camera view. The document window's and palettes' parts of its operations live with them.
+// camera view. While it is the document of the current document window, its changes reach the
+// window and the palettes.
 #pragma once
 
 #include "application/scene/document/3dDocument.h"
 
 #include <cstdint>
+#include <memory>
+
+class CDocWindow;
 
 class CTelmo3dDocument : public C3dDocument {
 public:
@@ -24,11 +28,34 @@ public:
     // The program's family table into the document's family settings, then the base write.
     [[nodiscard]] int32_t WriteScene(CResourceEnv* env) override;
 
+    // The document window's parts: while this is the document of the current document window,
+    // removals, pastes and additions post "objinfochanged" (objects changed), a new time marks the
+    // window changed, follows it with the camera view and tells the time palette (whose answer is
+    // the result), and an added key tells the time palette too.
+    void ObjectsRemoved() override;
+    [[nodiscard]] int32_t Paste() override;
+    int32_t ObjectsAdded() override;
+    [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
+    void KeyAdded() override;
+    // A standard camera takes family 16 and its colour before the base reset; 1 for no camera of
+    // that index.
+    [[nodiscard]] int32_t ResetCamera(uint32_t index) override;
+    // The base's sun, then family 0 and its colour.
+    [[nodiscard]] int32_t CreateSun() override;
+    // The program's readers of the older forms, naming through the current document window; the
+    // base readers for a document of no current window.
+    [[nodiscard]] std::unique_ptr<CWin2File> NewWin2Reader(
+        CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode) override;
+    [[nodiscard]] std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec) override;
+
     // Set when the active camera changed; the camera view clears it when it has followed.
     bool CameraChanged() const { return m_bCameraChanged != 0; }
     void MarkCameraChanged() { m_bCameraChanged = 1; }
     void ClearCameraChanged() { m_bCameraChanged = 0; }
 
 private:
+    // The current document window when this is its document, else null.
+    CDocWindow* Window_();
+
     uint8_t m_bCameraChanged = 0;
 };

@@ -32,8 +32,8 @@ constexpr int32_t kTaken = 26;
 
 uint32_t Code(const char* text)
 {
-    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8
-        | uint32_t(uint8_t(text[3]));
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16
+        | uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3]));
 }
 
 class DocWindowCommandsTest : public ResourceEnvTest {
@@ -156,8 +156,8 @@ TEST_F(DocWindowCommandsTest, LandingMovesUpFromBelowAndLeavesLockedAndPathBound
     ASSERT_EQ(Doc().RebuildObjectTables(false), 0);
     const C3dVector lockedAt = World(*locked);
     const C3dVector riderAt = World(*rider);
-    for (C3dObject* object : {static_cast<C3dObject*>(below), static_cast<C3dObject*>(locked),
-             static_cast<C3dObject*>(rider)})
+    for (C3dObject* object :
+        {static_cast<C3dObject*>(below), static_cast<C3dObject*>(locked), static_cast<C3dObject*>(rider)})
         ASSERT_EQ(Doc().Selection().Add(object, false), 0);
 
     ASSERT_EQ(window->LandSelection(), 0);
@@ -174,8 +174,8 @@ TEST_F(DocWindowCommandsTest, AnObjectRestingOnASurfaceSinksInEachPassAnotherObj
     C3dCube* resting = AddCube({1000, 0.5005, 0});
     C3dCube* lower = AddCube({-1000, 9.5, 0});
     C3dCube* upper = AddCube({-1000, 20.5, 0});
-    for (C3dObject* object : {static_cast<C3dObject*>(resting), static_cast<C3dObject*>(lower),
-             static_cast<C3dObject*>(upper)})
+    for (C3dObject* object :
+        {static_cast<C3dObject*>(resting), static_cast<C3dObject*>(lower), static_cast<C3dObject*>(upper)})
         ASSERT_EQ(Doc().Selection().Add(object, false), 0);
 
     ASSERT_EQ(window->LandSelection(), 0);

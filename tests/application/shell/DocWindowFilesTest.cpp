@@ -4,14 +4,15 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -139,7 +140,10 @@ protected:
         EXPECT_EQ(Doc().RebuildObjectTables(false), 0);
         return dynamic_cast<C3dObject*>(element);
     }
-    C3dObject* AddSphere(const char* name) { return Add(SceneFactoryFor(C3dBase::kFamObject, kClassSphere), name); }
+    C3dObject* AddSphere(const char* name)
+    {
+        return Add(SceneFactoryFor(C3dBase::kFamObject, kClassSphere), name);
+    }
 
     int32_t SaveAs(const std::string& name, bool copyOnly = false)
     {
@@ -147,7 +151,10 @@ protected:
         return window->SaveDocument(true, copyOnly);
     }
     int32_t Open(const std::string& name) { return window->OpenDocument(CFileSp(PathOf(name).c_str())); }
-    void Write(const std::string& name, const std::string& bytes) { ScratchFolder::Write(PathOf(name), bytes); }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        ScratchFolder::Write(PathOf(name), bytes);
+    }
     // Names in the scratch folder that a save left behind as temporary files.
     std::vector<std::string> TemporaryFiles() const
     {
@@ -206,12 +213,13 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     // One object of every class the object system makes, a key, a material with a procedural and
     // a picture texture, and a changed sky.
     const std::pair<uint32_t, uint32_t> kinds[] = {{C3dBase::kFamObject, kClassBlob},
-        {C3dBase::kFamObject, kClassCircle}, {C3dBase::kFamObject, kClassCone}, {C3dBase::kFamObject, kClassCube},
-        {C3dBase::kFamObject, kClassCylinder}, {C3dBase::kFamObject, kClassHeightField},
-        {C3dBase::kFamObject, kClassPathTag}, {C3dBase::kFamObject, kClassPyramid},
-        {C3dBase::kFamObject, kClassSlab}, {C3dBase::kFamObject, kClassSquare},
-        {C3dBase::kFamObject, kClassSymmetric}, {C3dBase::kFamObject, kClassTriMesh},
-        {C3dBase::kFamObject, kClassTorus}, {C3dBase::kFamObject, kClassTreeTag}, {C3dBase::kFamLight, kClassCone},
+        {C3dBase::kFamObject, kClassCircle}, {C3dBase::kFamObject, kClassCone},
+        {C3dBase::kFamObject, kClassCube}, {C3dBase::kFamObject, kClassCylinder},
+        {C3dBase::kFamObject, kClassHeightField}, {C3dBase::kFamObject, kClassPathTag},
+        {C3dBase::kFamObject, kClassPyramid}, {C3dBase::kFamObject, kClassSlab},
+        {C3dBase::kFamObject, kClassSquare}, {C3dBase::kFamObject, kClassSymmetric},
+        {C3dBase::kFamObject, kClassTriMesh}, {C3dBase::kFamObject, kClassTorus},
+        {C3dBase::kFamObject, kClassTreeTag}, {C3dBase::kFamLight, kClassCone},
         {C3dBase::kFamLight, kClassCube}, {C3dBase::kFamLight, kClassCylinderLight},
         {C3dBase::kFamLight, kClassPyramidLight}, {C3dBase::kFamLight, kClassSphere}};
     int n = 0;
@@ -220,8 +228,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
         C3dObject* object = Add(SceneFactoryFor(family, classTag), name.c_str());
         ASSERT_NE(object, nullptr) << name;
         // A terrain is stored with its elevations.
-        if (classTag == kClassHeightField || classTag == kClassSymmetric)
+        if (classTag == kClassHeightField || classTag == kClassSymmetric) {
             ASSERT_EQ(static_cast<C3dHeightField*>(object)->SetGridSize(16), 0);
+        }
     }
     C3dObject* ball = AddSphere("ball");
     C3dObject* member = AddSphere("member");
@@ -257,9 +266,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     EXPECT_TRUE(window->EnableSaveOnChange());
     // The file is a scene document holding both settings resources.
     {
-        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, CDocWindow::kDocCreator,
-            CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, true);
+        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
+            CDocWindow::kDocCreator, CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
         ASSERT_TRUE(env.IsValid());
         for (const char* type : {"telmodocset", "telmofamset"}) {
             CResRef ref(type, 0);
@@ -296,8 +305,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
         EXPECT_NEAR(a.y, b.y, 1e-9);
         EXPECT_NEAR(a.z, b.z, 1e-9);
         EXPECT_EQ(original->Parent() == nullptr, copy->Parent() == nullptr);
-        if (original->Parent() != nullptr && copy->Parent() != nullptr)
+        if (original->Parent() != nullptr && copy->Parent() != nullptr) {
             EXPECT_STREQ(original->Parent()->Name(), copy->Parent()->Name());
+        }
         EXPECT_EQ(original->Material() == nullptr, copy->Material() == nullptr);
     }
     EXPECT_EQ(std::memcmp(&read.DocSettings()->Data(), &settings, sizeof settings), 0);
@@ -400,8 +410,9 @@ TEST_F(DocWindowFiles, ProposedNamesCountUpAndTheExtensionIsForced)
         const char* path;
         const char* forced;
     };
-    for (const SPath& c : {SPath {"/tmp/v1.2/scene", "/tmp/v1.2/scene.qv5"},
-             SPath {"/tmp/dir/scene.txt", "/tmp/dir/scene.qv5"}, SPath {"/tmp/a.b/c.d.e", "/tmp/a.b/c.d.qv5"}}) {
+    for (const SPath& c :
+        {SPath {"/tmp/v1.2/scene", "/tmp/v1.2/scene.qv5"}, SPath {"/tmp/dir/scene.txt", "/tmp/dir/scene.qv5"},
+            SPath {"/tmp/a.b/c.d.e", "/tmp/a.b/c.d.qv5"}}) {
         CFileSp spec(c.path);
         ASSERT_EQ(CDocWindow::ReplaceFileExtension(spec, ".qv5"), 0);
         EXPECT_STREQ(spec.Name(), c.forced);
@@ -420,6 +431,9 @@ TEST_F(DocWindowFiles, AMissingFileAnswersItsErrorBeforeAnythingChanges)
     EXPECT_NE(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_STREQ(Doc().Title(), "mine");
     EXPECT_EQ(window->OpenOrMergeDocument(true, nullptr, false), kErrFileNotFound);
+    SetFileDialogAnswerer(nullptr);
+    EXPECT_EQ(window->OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
+    EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
 }
 
 TEST_F(DocWindowFiles, OlderFormsSetSaveAsPendingAndBadFilesLeaveTheDefaultGround)
@@ -498,7 +512,20 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
     ASSERT_EQ(member->LinkTo(target, true, false), 0);
     PushDeleteOf(aimer);
     PushDeleteOf(member);
+    // A deleted object whose material shows a picture of the scene's picture list, which the open
+    // replaces.
+    C3dObject* pictured = AddSphere("pictured");
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    pictured->SetMaterial(material);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(CPictTexture::CImageList::Global()->AddImage(picture, 4, 2), 0);
+    CPictTexture* texture = nullptr;
+    ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), 0);
+    material->SetChannelTexture(texture, 2, 1);
+    PushDeleteOf(pictured);
     ASSERT_EQ(window->OpenOrMergeDocument(false, &other, false), 0);
+    EXPECT_EQ(window->Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagUntitled), 0u);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_TRUE(window->EnableSaveOnChange());
     EXPECT_STREQ(Doc().Title(), "other");
@@ -619,4 +646,55 @@ TEST_F(DocWindowFiles, SettingsWithoutAnEnvironmentRewriteTheFileSafely)
     EXPECT_EQ(ReadAll(PathOf("junk.qv5")), "junk");
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(window->SaveFamilySettings(nullptr), kErrParam);
+}
+
+TEST_F(DocWindowFiles, ANewDocumentTakesTheCamerasSkySunAndClipboard)
+{
+    for (const bool copySky : {true, false}) {
+        SCOPED_TRACE(copySky);
+        PrefsBlock().copySky = copySky ? 1 : 0;
+        auto old = MakeWindow();
+        CTelmo3dDocument& from = old->Document();
+        from.StandardCamera(C3dDocument::kTop)->SetLinkPosition(C3dVector(7, 8, 9), false);
+        C3dSky* sky = from.Sky();
+        C3dLight* sun = from.Sun();
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(sun, nullptr);
+        C3dBase* clipped = SceneFactoryFor(C3dBase::kFamObject, kClassSphere)();
+        ASSERT_EQ(from.Clipboard()->Register(clipped), 0);
+
+        auto fresh = MakeWindow();
+        CTelmo3dDocument& to = fresh->Document();
+        C3dSky* ownSky = to.Sky();
+        ASSERT_EQ(CDocWindow::CarrySkyToNewDocument(*old, *fresh), 0);
+        C3dVector top;
+        to.StandardCamera(C3dDocument::kTop)->WorldPosition(top);
+        EXPECT_NEAR(top.x, 7, 1e-9);
+        EXPECT_NEAR(top.z, 9, 1e-9);
+        EXPECT_EQ(to.Sky(), copySky ? sky : ownSky);
+        EXPECT_EQ(to.Sky()->System(), to.ObjectSystem());
+        EXPECT_EQ(to.Sun() == sun, copySky);
+        EXPECT_EQ(to.Sun()->System(), to.ObjectSystem());
+        EXPECT_EQ(to.Clipboard()->Count(), 1u);
+        EXPECT_EQ(from.Clipboard()->Count(), 0u);
+        // The old window goes with nothing of the new one's.
+        old.reset();
+        to.MakeCurrent();
+        bool changed = false;
+        EXPECT_EQ(to.EvaluateAt(changed), 0);
+    }
+}
+
+TEST_F(DocWindowFiles, WritingTheKeptImageClearsTheCoverageMarksARenderWantsCleared)
+{
+    EXPECT_EQ(window->SaveKeptImage(), kErrParam) << "a document without a file has no companion name";
+    ASSERT_EQ(SaveAs("marks"), 0);
+    Paint(0x7F102030, 0x7F102030);
+    ASSERT_EQ(window->SaveKeptImage(), 0);
+    EXPECT_EQ(PixelAt(2, 2), 0x7F102030u);
+    window->PostObjInfoChanged(CDocWindow::kInfoObjects, false);
+    ASSERT_NE(window->RenderFlags() & CDocWindow::kRenderSceneChanged, 0u);
+    ASSERT_EQ(window->SaveKeptImage(), 0);
+    EXPECT_EQ(PixelAt(2, 2), 0x00102030u);
+    EXPECT_EQ(PixelAt(kWidth - 1, kHeight - 1), 0x00102030u);
 }

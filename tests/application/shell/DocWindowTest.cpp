@@ -323,6 +323,39 @@ TEST_F(DocWindowTest, ImageSizesReplaceTheImagesAndTellThePalettes)
     EXPECT_EQ(Doc().RenderImage(), kept);
 }
 
+TEST_F(DocWindowTest, CameraKeysAreRecordedOnlyWithAutoKey)
+{
+    ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);
+    C3dCamera* scene = Doc().StandardCamera(C3dDocument::kPerspective);
+    const auto keys = [scene] {
+        uint32_t n = 0;
+        for (int32_t track = 0; track < scene->TimelineCount(); ++track)
+            n += scene->TimelineKeyCount(track);
+        return n;
+    };
+    // A new document starts with auto-key on: the scene camera has its keys at time 0.
+    const uint32_t first = keys();
+    EXPECT_GT(first, 0u);
+    Doc().Clock().SetAutoKey(false);
+    const double later = 2;
+    Doc().Clock().SetCurrentScaledTime(&later, false);
+    heard.clear();
+    EXPECT_EQ(window->AddCameraKey(false), 0);
+    EXPECT_EQ(window->AddKeysToSelection(), 0);
+    EXPECT_EQ(keys(), first);
+    EXPECT_TRUE(heard.empty());
+
+    Doc().Clock().SetAutoKey(true);
+    scene->MarkChanged(C3dObject::kChangedLocation);
+    EXPECT_EQ(window->AddCameraKey(false), 0);
+    EXPECT_GT(keys(), first);
+    EXPECT_EQ(scene->PendingChanges(), 0u);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, "added key");
+    EXPECT_EQ(window->AddKeysToSelection(), 0);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(DocWindowTest, SpecialObjectsAreTheStandardCameras)
 {
     ASSERT_EQ(StartDocument({40, 30}, {24, 18}), 0);

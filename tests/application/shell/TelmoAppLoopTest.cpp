@@ -8,6 +8,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PlatformParms.h"
+#include "framework/windowing/application/ReceiverData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
@@ -169,6 +170,48 @@ TEST_F(TelmoAppLoop, OnlyTheFullHeartbeatRunsTheSubscribers)
     m_app->Heartbeat(true, false, false);
     EXPECT_EQ(s_beats, 2);
     EXPECT_TRUE(m_app->RemoveFromHCF(intptr_t(&s_beats)));
+}
+
+// What the key receivers were sent: the two receiver words, and the answer they give.
+uintptr_t s_words[2] = {};
+int32_t s_keyAnswer = 0;
+int32_t TakeKey(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    if (parms->Value() != CAppl::kRcvKey)
+        return 0;
+    const auto* data = reinterpret_cast<const CReceiverData*>(parms->Par0());
+    s_words[0] = data->Message0();
+    s_words[1] = data->Message1();
+    return s_keyAnswer;
+}
+
+TEST_F(TelmoAppLoop, KeysReachTheReceiversWithTheKeyCodeAsFirstWord)
+{
+    ASSERT_TRUE(m_app->SubscribeToRCF(intptr_t(&s_words), &TakeKey, 0));
+    struct Case {
+        uint32_t key;
+        bool control;
+        uintptr_t first;
+        uintptr_t second;
+    };
+    // Control with a code below 32 keeps the words the dispatcher set.
+    for (const Case c : {Case {'A', false, 'A', 0}, Case {0x08, false, 0x08, 0}, Case {'A', true, 'A', 0},
+             Case {0x08, true, 7, 9}, Case {px::kKeyControl, true, px::kKeyControl, 0}}) {
+        px::HeadlessSetKeyDown(px::kKeyControl, c.control);
+        CPlatformData data(m_bar, px::kWmKeyDown, c.key, 1);
+        data.SetMessage0(7);
+        data.SetMessage1(9);
+        s_keyAnswer = 0;
+        EXPECT_EQ(m_app->DispatchKeyDown(data), 0) << c.key;
+        EXPECT_EQ(s_words[0], c.first) << c.key;
+        EXPECT_EQ(s_words[1], c.second) << c.key;
+        EXPECT_EQ(data.Result(), 0);
+        s_keyAnswer = kErrNotHandled;
+        EXPECT_EQ(m_app->DispatchKeyDown(data), kErrNotHandled) << c.key;
+        EXPECT_EQ(data.Result(), 1);
+    }
+    px::HeadlessSetKeyDown(px::kKeyControl, false);
+    EXPECT_TRUE(m_app->RemoveFromRCF(intptr_t(&s_words)));
 }
 
 TEST_F(TelmoAppLoop, TheMenuBarFollowsThePointerAfterAQuarterSecond)

@@ -49,7 +49,8 @@ class CommandLine : public testing::Test {
 protected:
     std::string Path(const std::string& name) const { return folder / name; }
     // A small copy of the default document as name.
-    void Scene(const std::string& name, uint32_t options = 0, int32_t width = kWidth, int32_t height = kHeight)
+    void Scene(
+        const std::string& name, uint32_t options = 0, int32_t width = kWidth, int32_t height = kHeight)
     {
         std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
         ASSERT_EQ(CopyScene(T55_DEFAULT_SCENE, Path(name), width, height, options), 0) << name;
@@ -111,18 +112,19 @@ TEST_F(CommandLine, EveryNamedSceneIsRenderedInOrder)
     ASSERT_EQ(RunTelmo(folder.Path(), {"a.qv5", "b.qv5"}), 0);
     ExpectRendered("a.qv5");
     ExpectRendered("b.qv5");
-    struct stat a {};
-    struct stat b {};
+    struct stat a { };
+    struct stat b { };
     ASSERT_EQ(::stat(Path("a.bmp").c_str(), &a), 0);
     ASSERT_EQ(::stat(Path("b.bmp").c_str(), &b), 0);
-    EXPECT_LE(a.st_mtim.tv_sec * 1000000000LL + a.st_mtim.tv_nsec, b.st_mtim.tv_sec * 1000000000LL + b.st_mtim.tv_nsec);
+    EXPECT_LE(a.st_mtim.tv_sec * 1000000000LL + a.st_mtim.tv_nsec,
+        b.st_mtim.tv_sec * 1000000000LL + b.st_mtim.tv_nsec);
 }
 
 TEST_F(CommandLine, APathWithBlanksIsOneFileQuotedOrNot)
 {
     // One argument as a quoting shell passes it, and the same path split at its blanks.
-    const std::vector<std::vector<std::string>> lines = {
-        {"my scenes/a scene.qv5"}, {"my", "scenes/a", "scene.qv5"}};
+    const std::vector<std::vector<std::string>> lines
+        = {{"my scenes/a scene.qv5"}, {"my", "scenes/a", "scene.qv5"}};
     for (const auto& line : lines) {
         Scene("my scenes/a scene.qv5");
         std::filesystem::remove(Path("my scenes/a scene.bmp"));

@@ -95,7 +95,10 @@ int32_t CopyScene(const std::string& source, const std::string& target, int32_t 
     settings.renderRegion[3] = width;
     doc.RaytraceParms()->MarkChanged();
     doc.EnvParms().m_nFlags = (doc.EnvParms().m_nFlags | set) & ~removed;
-    CResourceEnv env(CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kType);
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    CResourceEnv env(
+        CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kType);
     if (!env.IsValid())
         return PelixError_(env.ResResult());
     return doc.WriteScene(&env);
@@ -142,8 +145,8 @@ bool ReadPicture(const std::string& path, SPicture& picture)
     return true;
 }
 
-int StartTelmo(const std::string& folder, const std::vector<std::string>& args,
-    const std::vector<std::string>& launcher)
+int StartTelmo(
+    const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& launcher)
 {
     namespace fs = std::filesystem;
     const std::string runtime = folder + "/.runtime";
@@ -162,8 +165,8 @@ int StartTelmo(const std::string& folder, const std::vector<std::string>& args,
 
     // No display, and the program's per-user folders inside the test's folder.
     std::vector<std::string> vars;
-    static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
-        "SDL_VIDEODRIVER="};
+    static const char* const kDropped[]
+        = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="};
     for (char** e = environ; *e != nullptr; ++e) {
         bool keep = true;
         for (const char* name : kDropped)

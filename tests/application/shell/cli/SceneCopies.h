@@ -33,8 +33,7 @@ std::string FileBytes(const std::string& path);
 // the exit status (-1 when it did not end by
 // itself within the time given).
 int RunTelmo(const std::string& folder, const std::vector<std::string>& args,
-    const std::vector<std::string>& launcher = {},
-    int timeoutSeconds = 240);
+    const std::vector<std::string>& launcher = {}, int timeoutSeconds = 240);
 // The same started without waiting: the process id, then WaitTelmo for the status.
 int StartTelmo(const std::string& folder, const std::vector<std::string>& args,
     const std::vector<std::string>& launcher = {});
