@@ -228,7 +228,8 @@ TEST_F(ProgramRun, SecondCopyHandsItsCommandLineOverAndEnds)
     while (first->Log().find(handed) == std::string::npos && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_NE(first->Log().find(handed), std::string::npos) << first->Log();
-    EXPECT_EQ(first->End(60), 0) << first->Log();
+    // Its exit status tells that a file it was given could not be rendered.
+    EXPECT_EQ(first->End(60), 1) << first->Log();
     ExpectCleanLog(*first, "first copy");
     EXPECT_TRUE(SpoolFiles().empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(Socket(f))));
