@@ -140,8 +140,9 @@ void CHandOverServer::Close_()
         return;
     ::close(m_fd);
     m_fd = -1;
-    struct stat st {};
-    if (::lstat(m_path.c_str(), &st) == 0 && uint64_t(st.st_dev) == m_device && uint64_t(st.st_ino) == m_inode)
+    struct stat st { };
+    if (::lstat(m_path.c_str(), &st) == 0 && uint64_t(st.st_dev) == m_device
+        && uint64_t(st.st_ino) == m_inode)
         ::unlink(m_path.c_str());
 }
 
@@ -157,12 +158,12 @@ int CHandOverServer::Listen_(const std::string& socketPath)
     int r = ::bind(fd, at, sizeof address) == 0 ? 0 : errno;
     if (r == EADDRINUSE) {
         // The caller holds the decision lock and found nobody listening: the socket is a dead copy's.
-        struct stat old {};
+        struct stat old { };
         if (::lstat(socketPath.c_str(), &old) == 0 && S_ISSOCK(old.st_mode))
             ::unlink(socketPath.c_str());
         r = ::bind(fd, at, sizeof address) == 0 ? 0 : errno;
     }
-    struct stat st {};
+    struct stat st { };
     if (r == 0 && ::lstat(socketPath.c_str(), &st) != 0)
         r = errno;
     if (r == 0 && ::listen(fd, 16) != 0)
@@ -178,7 +179,8 @@ int CHandOverServer::Listen_(const std::string& socketPath)
     return 0;
 }
 
-int CHandOverServer::HandOverOrListen(const std::string& socketPath, const std::string& text, bool& handedOver)
+int CHandOverServer::HandOverOrListen(
+    const std::string& socketPath, const std::string& text, bool& handedOver)
 {
     handedOver = false;
     Close_();
@@ -208,7 +210,8 @@ int CHandOverServer::Receive(std::string& text)
     uint8_t head[4] = {};
     if (r == 0)
         r = ReadAll(peer, head, sizeof head, deadline);
-    const uint32_t length = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+    const uint32_t length
+        = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
     if (r == 0 && length > kMaxText)
         r = EMSGSIZE;
     std::vector<uint8_t> bytes(r == 0 ? length : 0);
@@ -242,7 +245,7 @@ int HandOverSocketPath(const char* program, std::string& path)
     folder += program;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return errno;
-    struct stat st {};
+    struct stat st { };
     if (::lstat(folder.c_str(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
@@ -275,16 +278,16 @@ int HandOverText(const std::string& socketPath, const std::string& text)
         r = CheckPeer(fd);
     if (r == 0) {
         const uint32_t length = text.empty() ? 0 : uint32_t(text.size() + 1);
-        std::vector<uint8_t> message {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
-            uint8_t(length)};
+        std::vector<uint8_t> message {
+            uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
         if (length > 0)
             message.insert(message.end(), text.c_str(), text.c_str() + length);
         r = WriteAll(fd, message.data(), message.size());
     }
     if (r == 0) {
         uint8_t confirm = 0;
-        r = ReadAll(fd, &confirm, 1,
-            Clock::now() + std::chrono::milliseconds(CHandOverServer::kConfirmTimeoutMs));
+        r = ReadAll(
+            fd, &confirm, 1, Clock::now() + std::chrono::milliseconds(CHandOverServer::kConfirmTimeoutMs));
         if (r == 0 && confirm != kConfirm)
             r = EPROTO;
     }

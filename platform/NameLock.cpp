@@ -21,7 +21,7 @@ int OpenOwn(const std::string& path, int& fd)
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ELOOP || errno == EISDIR || errno == EACCES ? EPERM : errno;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         ::close(fd);
         fd = -1;
@@ -44,8 +44,8 @@ int LockNow(int fd)
 // The name still names the file of fd.
 bool NamesFile(const std::string& path, int fd)
 {
-    struct stat named {};
-    struct stat held {};
+    struct stat named { };
+    struct stat held { };
     return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && SameFile(named, held);
 }
 

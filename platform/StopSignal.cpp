@@ -18,7 +18,7 @@ namespace px {
 
 void InstallStopSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = MarkStop;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -28,11 +28,6 @@ void InstallStopSignals()
 bool StopRequested()
 {
     return s_stopRequested != 0;
-}
-
-void ClearStopRequest()
-{
-    s_stopRequested = 0;
 }
 
 } // namespace px

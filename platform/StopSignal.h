@@ -7,8 +7,7 @@ namespace px {
 
 // Catches the three signals from now on.
 void InstallStopSignals();
-// A signal arrived since the start or the last ClearStopRequest.
+// A signal arrived since the start.
 bool StopRequested();
-void ClearStopRequest();
 
 } // namespace px

@@ -393,6 +393,21 @@ void C3dRaytraceParm::MarkFinished()
     std::fill(std::begin(m_resume), std::end(m_resume), 0);
 }
 
+void C3dRaytraceParm::StoreResumeState(int32_t (&words)[kStoredResumeWords]) const
+{
+    words[0] = m_nRenderState;
+    for (int32_t i = 1; i < kStoredResumeWords; ++i)
+        words[i] = m_resume[i - 1];
+}
+
+void C3dRaytraceParm::TakeResumeState(const int32_t (&words)[kStoredResumeWords])
+{
+    m_nRenderState = words[0];
+    for (int32_t i = 1; i < kStoredResumeWords; ++i)
+        m_resume[i - 1] = words[i];
+    m_resume[kResumeWords - 1] = 0;
+}
+
 bool C3dRaytraceParm::NoObjectAccepts(const C3dVector& eye)
 {
     if (!m_insideStack.Reset())

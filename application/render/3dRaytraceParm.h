@@ -91,6 +91,11 @@ public:
     bool UpdateSceneBounds(bool withView);
     void MarkChanged();
     void MarkFinished();
+    // The resume state as a document stores it, six words: the render state, then resume words 0
+    // to 4 (word 5 is not stored; taking the words clears it).
+    static constexpr int32_t kStoredResumeWords = 6;
+    void StoreResumeState(int32_t (&words)[kStoredResumeWords]) const;
+    void TakeResumeState(const int32_t (&words)[kStoredResumeWords]);
     // The objects that contain the eye; false when the table cannot be held or the stack cannot grow.
     bool NoObjectAccepts(const C3dVector& eye);
     // The camera ray's starting medium from the objects that contain the eye (through the ray's

@@ -105,8 +105,7 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
         }
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
-    for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-        parms->m_resume[i] = data.renderProgress[i];
+    parms->TakeResumeState(data.renderProgress);
     return result;
 }
 

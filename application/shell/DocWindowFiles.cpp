@@ -235,8 +235,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
     const SDocSettingsData& data = m_document.DocSettings()->Data();
-    for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-        parms->m_resume[i] = data.renderProgress[i];
+    parms->TakeResumeState(data.renderProgress);
     if (imageTried && !imageRead)
         parms->MarkChanged();
     else

@@ -61,7 +61,8 @@ bool CPagingFiles::ClaimTriple_(const std::string& folder, int32_t first, int32_
             // before its name appears.
             CFileSp model(name.c_str());
             CFileSp reserved;
-            if (model.Result() != kErrNone || CFileSp::MakeTemporarySpecSimilarTo(model, reserved) != kErrNone)
+            if (model.Result() != kErrNone
+                || CFileSp::MakeTemporarySpecSimilarTo(model, reserved) != kErrNone)
                 break;
             CCmFile composite(reserved);
             if (const int32_t r = composite.Create(kDirectory, "Peli", ".tmp", nullptr); r != kErrNone) {

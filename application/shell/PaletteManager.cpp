@@ -71,6 +71,8 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     // A first run has no stored block: the defaults stay.
     static_cast<void>(LoadPrefsBlock(*appl, true, false));
     m_bPrefsLoaded = true;
+    if (const int32_t r = CreateRecentFiles(); r != kErrNone)
+        return r;
     appl->FlushQueue();
     if (const int32_t r = OpenInterfaceFiles(folder); r != kErrNone)
         return r;
@@ -132,6 +134,7 @@ int32_t CPaletteManager::DestroyPalettes()
     m_pDocWindow = nullptr;
     delete m_pDocWindowEnv;
     m_pDocWindowEnv = nullptr;
+    DeleteRecentFiles();
     // Only a block this run loaded is stored: one never loaded holds the defaults, which must not
     // replace what the user keeps.
     CAppl* appl = CAppl::Appl();

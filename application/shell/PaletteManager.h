@@ -3,16 +3,17 @@
 // command line, handed over or dropped and opens, renders and stores them one after the other.
 #pragma once
 
+#include "application/shell/RecentFiles.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/BaseObject.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FileSp.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDocWindow;
 class CPlatformData;
-class CRecentFiles;
 class CResourceEnv;
 class CTelmo3dDocument;
 
@@ -70,8 +71,9 @@ public:
     [[nodiscard]] int32_t Process();
     // The batch: every queued file opened, rendered and stored in turn (with Control and Shift held
     // at the start, saved as a whole document instead); the queue is emptied. Each file whose
-    // render or store fails is reported and counted; a file whose render was finished before
-    // counts as rendered. 0 or the error that ended the batch.
+    // open, render or store fails is told with its name and counted, and a failed open or render
+    // ends the batch; a file whose render was finished before counts as rendered. 0, or 15 without
+    // a document window.
     [[nodiscard]] int32_t ProcessQueuedFiles();
     // At start: the default document, unless files are queued. 0, 15 without a document window, or
     // the open's error.
@@ -91,7 +93,7 @@ public:
     // their destruction.
     [[nodiscard]] int32_t CreateRecentFiles();
     void DeleteRecentFiles();
-    CRecentFiles* RecentFiles() const { return m_pRecentFiles; }
+    CRecentFiles* RecentFiles() const { return m_pRecentFiles.get(); }
     uint32_t QueuedFileCount() const { return m_fileQueue.Count(); }
     const FSSpec& QueuedFile(uint32_t index) const { return m_fileQueue[index]; }
     // Files taken from the queue whose render or store failed, and those rendered and stored,
@@ -115,7 +117,7 @@ private:
     uint32_t m_failedFiles = 0;
     uint32_t m_storedFiles = 0;
     bool m_bProcessing = false;
-    CRecentFiles* m_pRecentFiles = nullptr; // owned
+    std::unique_ptr<CRecentFiles> m_pRecentFiles;
 };
 
 // The current document window and its document; null while there is none.

@@ -171,14 +171,13 @@ int32_t CPaletteManager::FitDocumentWindowToDesktop()
 int32_t CPaletteManager::CreateRecentFiles()
 {
     if (m_pRecentFiles == nullptr)
-        m_pRecentFiles = new (std::nothrow) CRecentFiles(this);
+        m_pRecentFiles.reset(new (std::nothrow) CRecentFiles(this));
     return m_pRecentFiles != nullptr ? kErrNone : kErrMemory;
 }
 
 void CPaletteManager::DeleteRecentFiles()
 {
-    delete m_pRecentFiles;
-    m_pRecentFiles = nullptr;
+    m_pRecentFiles.reset();
 }
 
 int32_t CPaletteManager::Process()
@@ -222,7 +221,6 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         std::this_thread::sleep_for(std::chrono::milliseconds(kKeyWaitMs));
         px::PumpSdl();
     }
-    int32_t result = kErrNone;
     // Files handed over or dropped while a render runs join the end of the queue and this batch.
     uint32_t index = 0;
     for (; index < m_fileQueue.Count(); ++index) {
@@ -232,7 +230,6 @@ int32_t CPaletteManager::ProcessQueuedFiles()
             // A file that is no scene would be taken as a picture, which this program does not
             // load yet: the batch ends with it.
             ReportFile("Cannot open the scene", file.Name(), opened);
-            result = opened;
             break;
         }
         window->SetStateBits(CDocWindow::kFlagOpenDone, true);
@@ -279,7 +276,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
     // The file that ended the batch and those after it were not rendered.
     m_failedFiles += m_fileQueue.Count() - std::min(index, m_fileQueue.Count());
     m_fileQueue.RemoveAll();
-    return result;
+    return kErrNone;
 }
 
 int32_t CPaletteManager::OpenDefaultDocument()

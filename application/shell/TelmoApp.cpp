@@ -50,8 +50,7 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
 
 CTelmoApp::~CTelmoApp()
 {
-    if (m_savedScreenSaver != 1 || px::ScreenSaverActive() != (m_savedScreenSaver != 0))
-        px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    px::SetScreenSaverActive(m_savedScreenSaver != 0);
     delete m_handOver;
     m_handOver = nullptr;
     delete m_pagingFiles;
@@ -135,7 +134,8 @@ void CTelmoApp::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp
         CPelixApp::CreateEnvironments(nullptr, nullptr, nullptr);
     } else {
         m_pagingFiles->HandOverLast();
-        CPelixApp::CreateEnvironments(&m_pagingFiles->Spec(0), &m_pagingFiles->Spec(1), &m_pagingFiles->Spec(2));
+        CPelixApp::CreateEnvironments(
+            &m_pagingFiles->Spec(0), &m_pagingFiles->Spec(1), &m_pagingFiles->Spec(2));
     }
     if (!IsRunning())
         m_startupFailed = true;
@@ -300,14 +300,13 @@ void CTelmoApp::RunEnd()
 
 int32_t CTelmoApp::HandOverHeartbeat_(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
 {
-    reinterpret_cast<CTelmoApp*>(identity)->PollHandOver_();
+    reinterpret_cast<CTelmoApp*>(identity)->PollHandOver();
     return kErrNone;
 }
 
-void CTelmoApp::PollHandOver_()
+void CTelmoApp::PollHandOver()
 {
     if (px::StopRequested()) {
-        px::ClearStopRequest();
         Stop();
         return;
     }

@@ -92,6 +92,9 @@ public:
     // The listening end of the single-copy hand-over, when this copy listens (set by main before
     // the run); the application owns it and polls it from the heartbeat.
     void AdoptHandOver(CHandOverServer* server);
+    // The heartbeat's share of the start-up: a request to end stops the run; the command lines
+    // handed over since the last pass are queued (each name checked by the queue).
+    void PollHandOver();
 
     // --- Main loop, window messages and render hooks (TelmoAppLoop.cpp) ---
 
@@ -147,7 +150,6 @@ private:
     bool Failed_(EStartupStep step);
     // The first error of the start-up, noted and the run stopped; true for an error.
     bool StopOn_(int32_t code);
-    void PollHandOver_();
     static int32_t HandOverHeartbeat_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     CTelmoAppMembers m_members;

@@ -10,6 +10,7 @@
 #include "platform/StopSignal.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +26,17 @@ CTelmoApp* MakeTelmoApp(const CPlatformParms& parms)
 std::string CommandLineOf(int argc, char** argv)
 {
     std::string line;
+    // A path with blanks given without quotes arrives split into words: when the words joined by
+    // blanks name an existing file, that file is the one name.
+    std::string joined;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && *argv[i])
+            joined += (joined.empty() ? "" : " ") + std::string(argv[i]);
+    struct stat info { };
+    std::string whole;
+    if (argc > 2 && ::stat(joined.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+        && px::FullPath(joined.c_str(), nullptr, whole))
+        return '"' + whole + '"';
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || !*argv[i])
             continue;
@@ -62,8 +74,8 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
 
     PelixSysInitialize_(0, 0, 0);
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
-    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize(),
-        nullptr, -1, kIconId, 1);
+    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(),
+        sizes.DataPoolSize(), nullptr, -1, kIconId, 1);
     int result = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
         CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
@@ -71,7 +83,9 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
             appl->AdoptHandOver(handOver.release());
             static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
             appl->Run();
-            result = appl->StartupFailed() ? 1 : 0;
+            // A run that never got through its start-up, whichever step stopped it, is a failure;
+            // otherwise the file queue tells whether every file named was rendered and stored.
+            result = appl->StartedUp() ? appl->PaletteManager().ExitStatus() : 1;
         }
         delete appl;
     }

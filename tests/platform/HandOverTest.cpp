@@ -82,7 +82,7 @@ TEST_F(HandOverTest, SocketFolderIsPrivateToTheUser)
 {
     const std::string path = SocketPath();
     EXPECT_EQ(path, m_runtime + "/Telmo 5.5/handover");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::lstat((m_runtime + "/Telmo 5.5").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -158,8 +158,14 @@ TEST_F(HandOverTest, DamagedTextsAreDroppedAndTheNextOneIsTaken)
         int result;
     } cases[] = {
         {std::string("\x00\x01\x00\x01", 4), EMSGSIZE},
-        {std::string("\x00\x00\x00\x03" "abc", 7), EPROTO},
-        {std::string("\x00\x00\x00\x09" "abc", 7), EPROTO},
+        {std::string("\x00\x00\x00\x03"
+                     "abc",
+             7),
+            EPROTO},
+        {std::string("\x00\x00\x00\x09"
+                     "abc",
+             7),
+            EPROTO},
         {std::string("\x00\x00", 2), EPROTO},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,7 @@ TEST_F(NameLockTest, ClaimedNameIsPrivateAndInUseUntilReleased)
     int fd = -1;
     ASSERT_EQ(Claim(name, fd), 0);
     ASSERT_GE(fd, 0);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(name.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // The prepared file went; only the claimed name is left.

@@ -214,8 +214,7 @@ int32_t C3dDocument::OpenScene(
             }
         }
     }
-    for (int32_t i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-        m_raytrace.m_resume[i] = m_docSettings.Data().renderProgress[i];
+    m_raytrace.TakeResumeState(m_docSettings.Data().renderProgress);
     env.reset();
     return result == kErrNone && oldFormat ? kOlderForm : result;
 }

@@ -230,8 +230,7 @@ void CDocSettings::TakeFromRenderSetup(const SRenderSetup& setup)
         m_data.renderWords[1] = parms->m_nShadowSamples;
         m_data.focalDistance = float(parms->m_eFocalDistance);
         m_data.depthOfField = float(parms->m_eAperture);
-        for (int i = 0; i < C3dRaytraceParm::kResumeWords; ++i)
-            m_data.renderProgress[i] = parms->m_resume[i];
+        parms->StoreResumeState(m_data.renderProgress);
     }
     if (setup.env) {
         m_data.modeWord = setup.env->m_nFlags;

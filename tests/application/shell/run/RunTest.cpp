@@ -1,7 +1,8 @@
 // The program's start and end seen from outside: one copy per user (a second one hands its command
 // line over and ends), paging files of their own for copies that run at once, stale paging files
 // reused, and every start-up step that fails ending the process cleanly. Each copy runs without a
-// display, with the runtime, per-user and temporary folders the test gives it.
+// display, with the runtime, per-user and temporary folders the test gives it; the copies that must
+// stay running are the test build of the program, which lingers until it is asked to end.
 #include "application/shell/TelmoApp.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
@@ -31,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 // Exit status of a copy that AddressSanitizer stopped.
 constexpr int kSanitizerExit = 86;
+// A copy without a display that keeps running until it is asked to end.
+const std::vector<std::string> kLinger {"T55_LINGER=1"};
 
 // The folders one copy runs with: its runtime folder (where the hand-over lies), per-user store and
 // temporary folder (where the paging files lie).
@@ -53,8 +56,8 @@ public:
         for (std::string& w : words)
             argv.push_back(w.data());
         argv.push_back(nullptr);
-        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
-            "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="};
+        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
+            "XDG_DATA_HOME=", "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="};
         std::vector<std::string> vars;
         for (char** e = environ; *e; ++e) {
             bool keep = true;
@@ -187,7 +190,8 @@ protected:
     std::unique_ptr<CCopy> StartRunning(int n, const std::string& name, const std::vector<int>& spools)
     {
         const SFolders f = Folders(n);
-        auto copy = std::make_unique<CCopy>(T55_TELMO, std::vector<std::string>(), m_root.Path(), f, LogPath(name));
+        auto copy = std::make_unique<CCopy>(
+            T55_TEST_TELMO, std::vector<std::string>(), m_root.Path(), f, LogPath(name), kLinger);
         std::vector<std::string> ready {Socket(f)};
         for (const int s : spools)
             ready.push_back(Spool(s));
@@ -209,15 +213,23 @@ TEST_F(ProgramRun, SecondCopyHandsItsCommandLineOverAndEnds)
     std::ofstream(m_root / "a scene.qv5") << "scene";
     auto first = StartRunning(1, "first", {0, 1, 2});
     const SFolders f = Folders(1);
-    for (const std::vector<std::string>& args : {std::vector<std::string> {"a scene.qv5"}, std::vector<std::string>()}) {
+    for (const std::vector<std::string>& args :
+        {std::vector<std::string> {"a scene.qv5"}, std::vector<std::string>()}) {
         CCopy second(T55_TELMO, args, m_root.Path(), f, LogPath("second"));
         EXPECT_EQ(second.Wait(60), 0) << second.Log();
         ExpectCleanLog(second, "second copy");
         EXPECT_TRUE(first->Running());
     }
-    // The second copies never started a run of their own.
+    // The second copies never started a run of their own; the first took the file from its queue
+    // and tells that it is no scene.
     EXPECT_EQ(SpoolFiles().size(), 3u);
-    EXPECT_EQ(first->End(60), 0) << first->Log();
+    const std::string handed = m_root / "a scene.qv5";
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (first->Log().find(handed) == std::string::npos && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(first->Log().find(handed), std::string::npos) << first->Log();
+    // Its exit status tells that a file it was given could not be rendered.
+    EXPECT_EQ(first->End(60), 1) << first->Log();
     ExpectCleanLog(*first, "first copy");
     EXPECT_TRUE(SpoolFiles().empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(Socket(f))));
@@ -228,7 +240,7 @@ TEST_F(ProgramRun, CopiesRunningAtOnceHaveTheirOwnPagingFiles)
     auto first = StartRunning(1, "first", {0, 1, 2});
     auto second = StartRunning(2, "second", {3, 4, 5});
     for (const int n : {0, 1, 2, 3, 4, 5}) {
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(Spool(n).c_str(), &st), 0) << n;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << n;
     }
@@ -263,10 +275,11 @@ TEST_F(ProgramRun, EveryFailingStartUpStepEndsTheProcessCleanly)
 {
     using EStep = CTelmoApp::EStartupStep;
     const SFolders f = Folders(1);
-    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
-             EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
+    for (const EStep step :
+        {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
+            EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
         const std::string name = "step" + std::to_string(int(step));
-        CCopy copy(T55_FAULTY_TELMO, {}, m_root.Path(), f, LogPath(name),
+        CCopy copy(T55_TEST_TELMO, {}, m_root.Path(), f, LogPath(name),
             {"T55_FAIL_STEP=" + std::to_string(int(step))});
         EXPECT_EQ(copy.Wait(120), 1) << name << ":\n" << copy.Log();
         ExpectCleanLog(copy, name);

@@ -1,0 +1,209 @@
+// The program run from the command line without a display: each scene named is opened, rendered
+// and stored beside itself, and the exit status says whether every one was.
+#include "tests/application/shell/cli/SceneCopies.h"
+#include "tests/framework/foundation/ScratchFolder.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace clitest;
+
+namespace {
+
+// Small pictures keep the runs short.
+constexpr int32_t kWidth = 48;
+constexpr int32_t kHeight = 36;
+constexpr uint32_t kBlockDriver = 0x4000;
+constexpr int32_t kFinished = -1;
+
+struct SColour {
+    double b = 0;
+    double g = 0;
+    double r = 0;
+};
+
+// The mean colour of rows first to last - 1.
+SColour MeanOfRows(const SPicture& p, int32_t first, int32_t last)
+{
+    SColour mean;
+    const double n = double(last - first) * p.width;
+    for (int32_t y = first; y < last; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            const size_t at = (size_t(y) * size_t(p.width) + size_t(x)) * 3;
+            mean.b += p.pixels[at] / n;
+            mean.g += p.pixels[at + 1] / n;
+            mean.r += p.pixels[at + 2] / n;
+        }
+    return mean;
+}
+
+class CommandLine : public testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return folder / name; }
+    // A small copy of the default document as name.
+    void Scene(
+        const std::string& name, uint32_t options = 0, int32_t width = kWidth, int32_t height = kHeight)
+    {
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        ASSERT_EQ(CopyScene(T55_DEFAULT_SCENE, Path(name), width, height, options), 0) << name;
+    }
+    // The picture beside the scene: "BM", 24 bits, the scene's size, sky above terrain.
+    void ExpectRendered(const std::string& scene, int32_t width = kWidth, int32_t height = kHeight)
+    {
+        const std::string bmp = Path(scene.substr(0, scene.size() - 4) + ".bmp");
+        SPicture picture;
+        ASSERT_TRUE(ReadPicture(bmp, picture)) << bmp;
+        EXPECT_EQ(picture.magic, "BM");
+        EXPECT_EQ(picture.bitsPerPixel, 24u);
+        ASSERT_EQ(picture.width, width);
+        ASSERT_EQ(picture.height, height);
+        const int32_t band = height / 8;
+        const SColour top = MeanOfRows(picture, 0, band);
+        const SColour bottom = MeanOfRows(picture, height - band, height);
+        // The sky is blue above; the terrain below is darker and warmer.
+        EXPECT_GT(top.b, top.r + 20) << scene;
+        EXPECT_GT(top.b - top.r, bottom.b - bottom.r + 20) << scene;
+        const SColour all = MeanOfRows(picture, 0, height);
+        EXPECT_LT(all.r + all.g + all.b, 3 * 250.0) << scene << " is all white";
+        int32_t state = 0;
+        ASSERT_EQ(StoredRenderState(Path(scene), state), 0);
+        EXPECT_EQ(state, kFinished) << scene;
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(CommandLine, ASceneIsRenderedAndItsPictureStoredBesideIt)
+{
+    struct SCase {
+        const char* name;
+        uint32_t options;
+    };
+    for (const SCase& c : {SCase {"pass.qv5", 0}, SCase {"driver.qv5", kBlockDriver}}) {
+        Scene(c.name, c.options);
+        EXPECT_EQ(RunTelmo(folder.Path(), {c.name}), 0) << c.name;
+        ExpectRendered(c.name);
+    }
+}
+
+TEST_F(CommandLine, OneCoreAndEveryCoreWriteTheSamePicture)
+{
+    Scene("a.qv5", 0, 96, 72);
+    Scene("b.qv5", 0, 96, 72);
+    ASSERT_EQ(RunTelmo(folder.Path(), {"a.qv5"}, {"taskset", "-c", "0"}), 0);
+    ASSERT_EQ(RunTelmo(folder.Path(), {"b.qv5"}), 0);
+    const std::string a = FileBytes(Path("a.bmp"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == FileBytes(Path("b.bmp")));
+}
+
+TEST_F(CommandLine, EveryNamedSceneIsRenderedInOrder)
+{
+    Scene("a.qv5");
+    Scene("b.qv5");
+    ASSERT_EQ(RunTelmo(folder.Path(), {"a.qv5", "b.qv5"}), 0);
+    ExpectRendered("a.qv5");
+    ExpectRendered("b.qv5");
+    struct stat a { };
+    struct stat b { };
+    ASSERT_EQ(::stat(Path("a.bmp").c_str(), &a), 0);
+    ASSERT_EQ(::stat(Path("b.bmp").c_str(), &b), 0);
+    EXPECT_LE(a.st_mtim.tv_sec * 1000000000LL + a.st_mtim.tv_nsec,
+        b.st_mtim.tv_sec * 1000000000LL + b.st_mtim.tv_nsec);
+}
+
+TEST_F(CommandLine, APathWithBlanksIsOneFileQuotedOrNot)
+{
+    // One argument as a quoting shell passes it, and the same path split at its blanks.
+    const std::vector<std::vector<std::string>> lines
+        = {{"my scenes/a scene.qv5"}, {"my", "scenes/a", "scene.qv5"}};
+    for (const auto& line : lines) {
+        Scene("my scenes/a scene.qv5");
+        std::filesystem::remove(Path("my scenes/a scene.bmp"));
+        EXPECT_EQ(RunTelmo(folder.Path(), line), 0) << line.size();
+        ExpectRendered("my scenes/a scene.qv5");
+    }
+}
+
+TEST_F(CommandLine, AMissingFileFailsTheRunAfterTheFilesBeforeItAreRendered)
+{
+    Scene("a.qv5");
+    EXPECT_NE(RunTelmo(folder.Path(), {"a.qv5", "missing.qv5"}), 0);
+    ExpectRendered("a.qv5");
+    // A name is never taken as a pattern.
+    Scene("b.qv5");
+    EXPECT_NE(RunTelmo(folder.Path(), {"b*.qv5"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("b.bmp")));
+}
+
+TEST_F(CommandLine, ASecondCopyHandsItsFileToTheRunningOne)
+{
+    // The first picture is large enough that the second copy starts while it renders.
+    Scene("first.qv5", 0, 540, 405);
+    Scene("second.qv5");
+    const int first = StartTelmo(folder.Path(), {"first.qv5"});
+    ASSERT_GT(first, 0);
+    // The first copy listens once its socket is there.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool listening = false;
+    while (!listening && std::chrono::steady_clock::now() < end) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(Path(".runtime"), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            listening = listening || it->is_socket();
+        if (!listening)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(listening);
+    EXPECT_EQ(RunTelmo(folder.Path(), {"second.qv5"}), 0);
+    EXPECT_EQ(WaitTelmo(first), 0);
+    ExpectRendered("first.qv5", 540, 405);
+    ExpectRendered("second.qv5");
+}
+
+TEST_F(CommandLine, AFinishedSceneSucceedsAndKeepsItsPicture)
+{
+    Scene("a.qv5");
+    ASSERT_EQ(RunTelmo(folder.Path(), {"a.qv5"}), 0);
+    const std::string picture = FileBytes(Path("a.bmp"));
+    const std::string scene = FileBytes(Path("a.qv5"));
+    Scene("b.qv5");
+    // The finished scene goes first: the file after it is rendered all the same.
+    EXPECT_EQ(RunTelmo(folder.Path(), {"a.qv5", "b.qv5"}), 0);
+    EXPECT_TRUE(FileBytes(Path("a.bmp")) == picture);
+    EXPECT_TRUE(FileBytes(Path("a.qv5")) == scene);
+    ExpectRendered("b.qv5");
+}
+
+TEST_F(CommandLine, APictureThatCannotBeWrittenFailsTheRunAndLeavesTheScene)
+{
+    // A folder in the picture's place stops its writing whoever runs the test; a folder without
+    // write permission does so only for a user other than root.
+    Scene("blocked.qv5");
+    std::filesystem::create_directory(Path("blocked.bmp"));
+    const std::string scene = FileBytes(Path("blocked.qv5"));
+    EXPECT_NE(RunTelmo(folder.Path(), {"blocked.qv5"}), 0);
+    EXPECT_TRUE(FileBytes(Path("blocked.qv5")) == scene);
+    int32_t state = 0;
+    EXPECT_EQ(StoredRenderState(Path("blocked.qv5"), state), 0);
+    EXPECT_NE(state, kFinished);
+    if (::geteuid() != 0) {
+        Scene("locked/a.qv5");
+        const std::string locked = FileBytes(Path("locked/a.qv5"));
+        ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+        EXPECT_NE(RunTelmo(folder.Path(), {"locked/a.qv5"}), 0);
+        ::chmod(Path("locked").c_str(), 0755);
+        EXPECT_TRUE(FileBytes(Path("locked/a.qv5")) == locked);
+        EXPECT_FALSE(std::filesystem::exists(Path("locked/a.bmp")));
+    }
+}
+
+} // namespace

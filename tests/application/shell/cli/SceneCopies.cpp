@@ -1,0 +1,220 @@
+#include "tests/application/shell/cli/SceneCopies.h"
+
+#include "application/materials/picture/PictTexture.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace clitest {
+
+namespace {
+
+constexpr const char* kCreator = "Tel5";
+constexpr const char* kType = "TFil";
+
+// A spool environment and the picture list the documents need, for as long as it lives.
+class CDocumentScope {
+public:
+    CDocumentScope()
+        : m_previous(CApplCore::appl_->SpoolEnv())
+    {
+        CApplCore::appl_->SetSpoolEnv(m_spool.get());
+        if (CPictTexture::CImageList::Global() == nullptr)
+            m_ownList = CPictTexture::CImageList::Create() == kErrNone;
+        CFamilyTable::ResetDefaults();
+    }
+    ~CDocumentScope()
+    {
+        if (m_ownList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        CApplCore::appl_->SetSpoolEnv(m_previous);
+    }
+    CDocumentScope(const CDocumentScope&) = delete;
+    CDocumentScope& operator=(const CDocumentScope&) = delete;
+    bool IsValid() const { return m_spool->IsValid(); }
+
+private:
+    std::unique_ptr<CSpoolEnv> m_spool = std::make_unique<CSpoolEnv>();
+    CSpoolEnv* m_previous;
+    bool m_ownList = false;
+};
+
+int32_t Open(CTelmo3dDocument& doc, const std::string& path)
+{
+    doc.Initialize();
+    return doc.OpenScene(CFileSp(path.c_str()), false, kType, kCreator, false);
+}
+
+uint32_t Le(const std::string& b, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+} // namespace
+
+int32_t CopyScene(const std::string& source, const std::string& target, int32_t width, int32_t height,
+    uint32_t set, uint32_t removed)
+{
+    const CDocumentScope scope;
+    if (!scope.IsValid())
+        return kErrMemory;
+    CTelmo3dDocument doc;
+    int32_t code = Open(doc, source);
+    if (code != kErrNone)
+        return code;
+    SDocSettingsData& settings = doc.DocSettings()->Data();
+    settings.renderSize[0] = width;
+    settings.renderSize[1] = height;
+    settings.renderRegion[0] = 0;
+    settings.renderRegion[1] = 0;
+    settings.renderRegion[2] = height;
+    settings.renderRegion[3] = width;
+    doc.RaytraceParms()->MarkChanged();
+    doc.EnvParms().m_nFlags = (doc.EnvParms().m_nFlags | set) & ~removed;
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    CResourceEnv env(
+        CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kType);
+    if (!env.IsValid())
+        return PelixError_(env.ResResult());
+    return doc.WriteScene(&env);
+}
+
+int32_t StoredRenderState(const std::string& path, int32_t& state)
+{
+    const CDocumentScope scope;
+    CTelmo3dDocument doc;
+    const int32_t code = Open(doc, path);
+    state = doc.DocSettings()->Data().renderProgress[0];
+    return code;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ReadPicture(const std::string& path, SPicture& picture)
+{
+    const std::string b = FileBytes(path);
+    if (b.size() < 54)
+        return false;
+    picture.magic = b.substr(0, 2);
+    const uint32_t offset = Le(b, 10, 4);
+    picture.width = int32_t(Le(b, 18, 4));
+    const int32_t stored = int32_t(Le(b, 22, 4));
+    picture.bitsPerPixel = Le(b, 28, 2);
+    if (picture.width <= 0 || stored == 0 || picture.bitsPerPixel != 24)
+        return true;
+    picture.height = stored < 0 ? -stored : stored;
+    const size_t rowBytes = (size_t(picture.width) * 3 + 3) & ~size_t(3);
+    if (offset + rowBytes * size_t(picture.height) > b.size())
+        return false;
+    picture.pixels.clear();
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const int32_t row = stored > 0 ? picture.height - 1 - y : y;
+        const size_t at = offset + rowBytes * size_t(row);
+        picture.pixels.insert(picture.pixels.end(), b.begin() + ptrdiff_t(at),
+            b.begin() + ptrdiff_t(at + size_t(picture.width) * 3));
+    }
+    return true;
+}
+
+int StartTelmo(
+    const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& launcher)
+{
+    namespace fs = std::filesystem;
+    const std::string runtime = folder + "/.runtime";
+    const std::string data = folder + "/.data";
+    fs::create_directories(runtime);
+    fs::create_directories(data);
+    ::chmod(runtime.c_str(), 0700);
+
+    std::vector<std::string> words = launcher;
+    words.emplace_back(T55_TELMO);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    // No display, and the program's per-user folders inside the test's folder.
+    std::vector<std::string> vars;
+    static const char* const kDropped[]
+        = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="};
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool keep = true;
+        for (const char* name : kDropped)
+            keep = keep && std::strncmp(*e, name, std::strlen(name)) != 0;
+        if (keep)
+            vars.emplace_back(*e);
+    }
+    vars.push_back("XDG_RUNTIME_DIR=" + runtime);
+    vars.push_back("XDG_DATA_HOME=" + data);
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? int(pid) : -1;
+}
+
+int WaitTelmo(int pid, int timeoutSeconds)
+{
+    if (pid <= 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid_t(pid), &status, WNOHANG);
+        if (done == pid_t(pid))
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid_t(pid), SIGKILL);
+            ::waitpid(pid_t(pid), &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int RunTelmo(const std::string& folder, const std::vector<std::string>& args,
+    const std::vector<std::string>& launcher, int timeoutSeconds)
+{
+    return WaitTelmo(StartTelmo(folder, args, launcher), timeoutSeconds);
+}
+
+} // namespace clitest
