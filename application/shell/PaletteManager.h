@@ -100,9 +100,12 @@ public:
     // since the start.
     uint32_t FailedFileCount() const { return m_failedFiles; }
     uint32_t StoredFileCount() const { return m_storedFiles; }
-    // The program's exit status once no display keeps it open: 0 when every file named to it was
-    // rendered and stored, 1 otherwise.
-    int32_t ExitStatus() const { return m_failedFiles == 0 ? 0 : 1; }
+    // Whether the run was started with files on its command line: without a display such a run
+    // ends when its queue is drained.
+    bool IsBatch() const { return m_bBatch; }
+    // The program's exit status: for a batch 0 when every file named or handed to it was rendered
+    // and stored, 1 otherwise; 0 for a run started without files.
+    int32_t ExitStatus() const { return m_bBatch && m_failedFiles != 0 ? 1 : 0; }
 
 private:
     CUICmFunction m_cmdFunction;
@@ -117,6 +120,7 @@ private:
     uint32_t m_failedFiles = 0;
     uint32_t m_storedFiles = 0;
     bool m_bProcessing = false;
+    bool m_bBatch = false;
     std::unique_ptr<CRecentFiles> m_pRecentFiles;
 };
 

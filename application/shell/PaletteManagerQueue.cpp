@@ -63,6 +63,11 @@ int32_t CPaletteManager::QueueCommandLineFiles(const char* text)
     if (!text || !*text)
         return kErrNone;
     const std::string line(text);
+    // A line given before the main loop runs is this run's own command line: the run is a batch.
+    const CAppl* running = CAppl::Appl();
+    if ((running == nullptr || !running->InRunningLoop())
+        && std::any_of(line.begin(), line.end(), [](char c) { return !IsBlank(c); }))
+        m_bBatch = true;
     const size_t n = line.size();
     size_t at = 0;
     while (at < n) {
@@ -182,10 +187,10 @@ void CPaletteManager::DeleteRecentFiles()
 
 int32_t CPaletteManager::Process()
 {
-    // Without a display nobody can add files later: the run ends once the queue is drained.
+    // A batch without a display ends once its queue is drained: nobody is there to add files.
     const bool headless = !px::RealDisplay();
     if (m_fileQueue.Count() == 0) {
-        if (headless && !m_bProcessing)
+        if (headless && m_bBatch && !m_bProcessing)
             if (CAppl* appl = CAppl::Appl())
                 appl->StopNow();
         return kErrNone;
