@@ -96,6 +96,19 @@ CImage* NewWhiteImage(const C2iVector& size)
     return image;
 }
 
+// The view and image sizes, and the whole image as the render area.
+void StoreSizes(SDocSettingsData& settings, const C2iVector& view, const C2iVector& image)
+{
+    settings.viewSize[0] = view.x;
+    settings.viewSize[1] = view.y;
+    settings.renderSize[0] = image.x;
+    settings.renderSize[1] = image.y;
+    settings.renderRegion[0] = 0;
+    settings.renderRegion[1] = 0;
+    settings.renderRegion[2] = image.y;
+    settings.renderRegion[3] = image.x;
+}
+
 void ReleaseMaterial(C3dMaterial*& material)
 {
     if (material != nullptr && material->DropReference() <= 0)
@@ -237,14 +250,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
 
     // 6. Sizes and render area.
     SDocSettingsData& settings = m_document.DocSettings()->Data();
-    settings.viewSize[0] = view.x;
-    settings.viewSize[1] = view.y;
-    settings.renderSize[0] = image.x;
-    settings.renderSize[1] = image.y;
-    settings.renderRegion[0] = 0;
-    settings.renderRegion[1] = 0;
-    settings.renderRegion[2] = image.y;
-    settings.renderRegion[3] = image.x;
+    StoreSizes(settings, view, image);
     m_imageShownSize = image;
 
     // 7. The view image and the white document image.
@@ -458,14 +464,7 @@ int32_t CDocWindow::SetImageSizes(const C2iVector* viewSize, const C2iVector* im
         }
         if (newDoc != nullptr)
             m_document.SetRenderImage(newDoc);
-        settings.viewSize[0] = view.x;
-        settings.viewSize[1] = view.y;
-        settings.renderSize[0] = image.x;
-        settings.renderSize[1] = image.y;
-        settings.renderRegion[0] = 0;
-        settings.renderRegion[1] = 0;
-        settings.renderRegion[2] = image.y;
-        settings.renderRegion[3] = image.x;
+        StoreSizes(settings, view, image);
         for (int32_t& word : settings.renderProgress)
             word = 0;
         m_document.PublishCurrent();

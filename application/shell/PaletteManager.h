@@ -103,9 +103,9 @@ public:
     // Whether the run was started with files on its command line: without a display such a run
     // ends when its queue is drained.
     bool IsBatch() const { return m_bBatch; }
-    // The program's exit status: for a batch 0 when every file named or handed to it was rendered
-    // and stored, 1 otherwise; 0 for a run started without files.
-    int32_t ExitStatus() const { return m_bBatch && m_failedFiles != 0 ? 1 : 0; }
+    // The program's exit status: 0 when every file named, handed or dropped to it was rendered and
+    // stored (or none was), 1 otherwise.
+    int32_t ExitStatus() const { return m_failedFiles != 0 ? 1 : 0; }
 
 private:
     CUICmFunction m_cmdFunction;

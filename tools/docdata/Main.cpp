@@ -2,16 +2,12 @@
 //   t55docdata clouds <table> <output.dat>          the cloud-texture resource file
 //   t55docdata frame <table> <index> <output.png>    a frame picture of the patch render
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
-#include "framework/foundation/ApplCore.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
-#include "framework/spool/SpoolEnv.h"
 #include "tools/docdata/DocData.h"
+#include "tools/restool/ToolMain.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -46,28 +42,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    PelixSysInitialize_(0, 0, 0);
-    const CApplParms parms = CApplParms::Default("t55docdata");
-    int status = 1;
-    if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        auto* appl = new CApplCore;
-        if (appl && appl->Create(parms)) {
-            auto spool = std::make_unique<CSpoolEnv>();
-            if (spool->IsValid()) {
-                appl->SetSpoolEnv(spool.get());
-                status = Run(argc, argv);
-                appl->SetSpoolEnv(nullptr);
-            } else {
-                std::fputs("t55docdata: the spool environment could not be set up\n", stderr);
-            }
-        } else {
-            std::fputs("t55docdata: the framework could not be set up\n", stderr);
-        }
-        delete appl;
-    } else {
-        std::fputs("t55docdata: the memory pool could not be set up\n", stderr);
-    }
-    CMemPool::Terminate();
-    PelixSysTerminate_(0);
-    return status;
+    return RunInFramework("t55docdata", &Run, argc, argv);
 }

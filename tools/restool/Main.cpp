@@ -2,17 +2,13 @@
 //   t55res build <manifest> <output.dat>
 //   t55res dump <file.dat> [--png-dir <folder>]
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
-#include "framework/foundation/ApplCore.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
-#include "framework/spool/SpoolEnv.h"
 #include "tools/restool/ResBuild.h"
 #include "tools/restool/ResDump.h"
+#include "tools/restool/ToolMain.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
@@ -43,28 +39,5 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    PelixSysInitialize_(0, 0, 0);
-    const CApplParms parms = CApplParms::Default("t55res");
-    int status = 1;
-    if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        auto* appl = new CApplCore;
-        if (appl && appl->Create(parms)) {
-            auto spool = std::make_unique<CSpoolEnv>();
-            if (spool->IsValid()) {
-                appl->SetSpoolEnv(spool.get());
-                status = Run(argc, argv);
-                appl->SetSpoolEnv(nullptr);
-            } else {
-                std::fputs("t55res: the spool environment could not be set up\n", stderr);
-            }
-        } else {
-            std::fputs("t55res: the framework could not be set up\n", stderr);
-        }
-        delete appl;
-    } else {
-        std::fputs("t55res: the memory pool could not be set up\n", stderr);
-    }
-    CMemPool::Terminate();
-    PelixSysTerminate_(0);
-    return status;
+    return RunInFramework("t55res", &Run, argc, argv);
 }

@@ -20,12 +20,14 @@
 #include "tests/application/files/ImageFileFixture.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/PictBytes.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,18 +56,15 @@ protected:
     void SetUp() override
     {
         ImageFileTest::SetUp();
-        if (!CPictTexture::CImageList::Global()) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
         table = std::make_unique<C3dBaseSys>(C3dBaseSysCreation(CAppl::appl_->SpoolEnv()));
     }
     void TearDown() override
     {
         static_cast<void>(table->RemoveAll(true, false));
         table.reset();
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         ImageFileTest::TearDown();
     }
 
@@ -99,7 +98,7 @@ protected:
     std::unique_ptr<C3dBaseSys> table;
 
 private:
-    bool m_madeList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 TEST_F(OldTelmoFile, HeaderMagicContentCodeAndDocumentAreChecked)

@@ -22,6 +22,7 @@
 #include "framework/spool/SpoolDynTable.h"
 #include "tests/application/editing/UndoFixtures.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <bit>
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,17 +69,14 @@ protected:
         env = Open("scene.qvc");
         ASSERT_TRUE(env->IsValid());
         document = std::make_unique<TestUndoDocument>();
-        if (!CPictTexture::CImageList::Global()) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
     }
     void TearDown() override
     {
         static_cast<void>(document->Scene().RemoveAll(true, false));
         document.reset();
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         env.reset();
         ResourceEnvTest::TearDown();
     }
@@ -139,7 +138,7 @@ protected:
 
     std::unique_ptr<CResourceEnv> env;
     std::unique_ptr<TestUndoDocument> document;
-    bool m_madeList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 TEST_F(Win2File, CubeRecordGivesOneCubeWithItsNameFlagsMatricesAndFamily)

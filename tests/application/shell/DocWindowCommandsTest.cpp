@@ -17,6 +17,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
@@ -36,14 +37,11 @@ uint32_t Code(const char* text)
         | uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3]));
 }
 
-class DocWindowCommandsTest : public ResourceEnvTest {
+class DocWindowCommandsTest : public InterfaceFilesTest {
 protected:
     void SetUp() override
     {
-        ResourceEnvTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
-        appEnv = std::make_unique<CApplResEnv>(system);
-        ASSERT_EQ(CResourceEnv::CreateData(interface, "docwindow.dat", CFile::kPermRead), 0);
+        InterfaceFilesTest::SetUp();
         window = std::make_unique<CDocWindow>(&cf, interface);
         ASSERT_TRUE(window->IsValid());
         const C2iVector size(48, 30);
@@ -53,10 +51,7 @@ protected:
     {
         px::HeadlessResetInput();
         window.reset();
-        delete interface;
-        appEnv.reset();
-        delete system;
-        ResourceEnvTest::TearDown();
+        InterfaceFilesTest::TearDown();
     }
 
     CTelmo3dDocument& Doc() { return window->Document(); }
@@ -109,10 +104,6 @@ protected:
         return window->SetRenderOption(message);
     }
 
-    CResourceEnv* system = nullptr;
-    CResourceEnv* interface = nullptr;
-    std::unique_ptr<CApplResEnv> appEnv;
-    CUICmFunction cf;
     std::unique_ptr<CDocWindow> window;
 };
 

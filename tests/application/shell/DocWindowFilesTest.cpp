@@ -23,6 +23,7 @@
 #include "framework/spool/Holder.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,10 +93,8 @@ protected:
     void SetUp() override
     {
         ResourceEnvTest::SetUp();
-        if (CPictTexture::CImageList::Global() == nullptr) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
         CFamilyTable::ResetDefaults();
         ResetPrefsBlock();
         window = MakeWindow();
@@ -105,8 +105,7 @@ protected:
     {
         SetFileDialogAnswerer(nullptr);
         window.reset();
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         CFamilyTable::ResetDefaults();
         ResetPrefsBlock();
         ResourceEnvTest::TearDown();
@@ -203,7 +202,7 @@ protected:
     }
 
     std::unique_ptr<CDocWindow> window;
-    bool m_madeList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 } // namespace

@@ -21,12 +21,14 @@
 #include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,10 +93,8 @@ protected:
         gPollsLeft = -1;
         gPosted.clear();
         m_previousHooks = InstallRenderHooks({AbortAfterPolls, CountStart, nullptr, nullptr});
-        m_ownList = CPictTexture::CImageList::Global() == nullptr;
-        if (m_ownList) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), kErrNone);
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
         CFamilyTable::ResetDefaults();
         ASSERT_TRUE(cf.AddTarget(intptr_t(&cf), Listener));
         win = std::make_unique<CDocWindow>(&cf, nullptr);
@@ -106,8 +106,7 @@ protected:
     void TearDown() override
     {
         win.reset();
-        if (m_ownList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         CTimer::SetClock(nullptr);
         InstallRenderHooks(m_previousHooks);
         m_resEnv.reset();
@@ -191,7 +190,7 @@ protected:
     SRenderHooks m_previousHooks;
     std::unique_ptr<CResourceEnv> m_system;
     std::unique_ptr<CApplResEnv> m_resEnv;
-    bool m_ownList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/framework/imaging/ImageFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
@@ -53,14 +54,11 @@ protected:
     void EnableSaveCommand() override { ++saveEnables; }
 };
 
-class DocWindowTest : public ResourceEnvTest {
+class DocWindowTest : public InterfaceFilesTest {
 protected:
     void SetUp() override
     {
-        ResourceEnvTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
-        appEnv = std::make_unique<CApplResEnv>(system);
-        ASSERT_EQ(CResourceEnv::CreateData(interface, "docwindow.dat", CFile::kPermRead), 0);
+        InterfaceFilesTest::SetUp();
         ASSERT_TRUE(cf.AddTarget(intptr_t(this), Listen));
         window = std::make_unique<CountingWindow>(&cf, interface);
         ASSERT_TRUE(window->IsValid());
@@ -69,10 +67,7 @@ protected:
     {
         window.reset();
         cf.RemoveTarget(intptr_t(this));
-        delete interface;
-        appEnv.reset();
-        delete system;
-        ResourceEnvTest::TearDown();
+        InterfaceFilesTest::TearDown();
     }
 
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
@@ -102,10 +97,6 @@ protected:
         return out;
     }
 
-    CResourceEnv* system = nullptr;
-    CResourceEnv* interface = nullptr;
-    std::unique_ptr<CApplResEnv> appEnv;
-    CUICmFunction cf;
     std::unique_ptr<CountingWindow> window;
     std::vector<SHeard> heard;
 };

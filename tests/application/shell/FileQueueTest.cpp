@@ -1,6 +1,5 @@
 #include "application/shell/PaletteManager.h"
 
-#include "application/materials/picture/PictTexture.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/RecentFiles.h"
@@ -8,6 +7,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
@@ -145,21 +145,12 @@ std::string FileText(const std::string& path)
 }
 
 // The palette manager with its document window, whose new document is written as small scenes.
-class FileBatch : public ResourceEnvTest {
+class FileBatch : public PaletteManagerTest {
 protected:
     void SetUp() override
     {
-        ResourceEnvTest::SetUp();
-        if (!CPictTexture::CImageList::Global()) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
-        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
-        appEnv = std::make_unique<CApplResEnv>(system);
-        manager = std::make_unique<CPaletteManager>();
-        ASSERT_EQ(manager->OpenInterfaceFiles("data/"), 0);
-        ASSERT_EQ(manager->NewDocumentWindow(), 0);
-        CTelmo3dDocument& doc = manager->DocWindow()->Document();
+        PaletteManagerTest::SetUp();
+        CTelmo3dDocument& doc = Doc();
         SDocSettingsData& settings = doc.DocSettings()->Data();
         settings.renderSize[0] = 24;
         settings.renderSize[1] = 16;
@@ -167,32 +158,17 @@ protected:
         std::copy(std::begin(region), std::end(region), settings.renderRegion);
         doc.RaytraceParms()->MarkChanged();
     }
-    void TearDown() override
-    {
-        static_cast<void>(manager->DestroyPalettes());
-        manager.reset();
-        appEnv.reset();
-        delete system;
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
-        ResourceEnvTest::TearDown();
-    }
     // The window's document as a scene file that has never been rendered.
     void WriteScene(const std::string& name)
     {
         auto env = Open(name);
         ASSERT_TRUE(env->IsValid());
-        ASSERT_EQ(manager->DocWindow()->Document().WriteScene(env.get()), 0);
+        ASSERT_EQ(Doc().WriteScene(env.get()), 0);
     }
     void Queue(const std::string& name)
     {
         ASSERT_EQ(manager->QueueCommandLineFiles(PathOf(name).c_str()), 0);
     }
-
-    CResourceEnv* system = nullptr;
-    std::unique_ptr<CApplResEnv> appEnv;
-    std::unique_ptr<CPaletteManager> manager;
-    bool m_madeList = false;
 };
 
 TEST_F(FileBatch, EachFileIsRenderedAndStoredAndAFinishedOneIsLeftAsItIs)

@@ -5,11 +5,8 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
-#include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "framework/spool/ResourceEnv.h"
-#include "tests/framework/spool/ResListSupport.h"
-#include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/application/shell/InterfaceFilesFixture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -20,14 +17,11 @@
 
 // A document window on the built interface file, with a new document and a listener that keeps the
 // names of the broadcasts it hears.
-class NewDocumentTest : public ResourceEnvTest {
+class NewDocumentTest : public InterfaceFilesTest {
 protected:
     void SetUp() override
     {
-        ResourceEnvTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
-        appEnv = std::make_unique<CApplResEnv>(system);
-        ASSERT_EQ(CResourceEnv::CreateData(interface, "docwindow.dat", CFile::kPermRead), 0);
+        InterfaceFilesTest::SetUp();
         ASSERT_TRUE(cf.AddTarget(intptr_t(this), Listen));
         window = std::make_unique<CDocWindow>(&cf, interface);
         ASSERT_TRUE(window->IsValid());
@@ -39,10 +33,7 @@ protected:
     {
         window.reset();
         cf.RemoveTarget(intptr_t(this));
-        delete interface;
-        appEnv.reset();
-        delete system;
-        ResourceEnvTest::TearDown();
+        InterfaceFilesTest::TearDown();
     }
 
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
@@ -110,10 +101,6 @@ protected:
         EXPECT_NEAR(a.z, b.z, 1e-9);
     }
 
-    CResourceEnv* system = nullptr;
-    CResourceEnv* interface = nullptr;
-    std::unique_ptr<CApplResEnv> appEnv;
-    CUICmFunction cf;
     std::unique_ptr<CDocWindow> window;
     std::vector<std::string> heard;
 };

@@ -1,5 +1,4 @@
 #include "application/materials/material/3dMaterial.h"
-#include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/primitives/3dSphere.h"
@@ -14,6 +13,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/application/files/OldTelmoBytes.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
@@ -34,33 +34,18 @@ struct SHeard {
 
 // The palette manager's document window, current while the test runs, with a listener on its
 // command function that answers "update time palette" with 26.
-class ProductDocument : public ResourceEnvTest {
+class ProductDocument : public PaletteManagerTest {
 protected:
     void SetUp() override
     {
-        ResourceEnvTest::SetUp();
-        if (!CPictTexture::CImageList::Global()) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
-        ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
-        appEnv = std::make_unique<CApplResEnv>(system);
-        manager = std::make_unique<CPaletteManager>();
-        ASSERT_EQ(manager->OpenInterfaceFiles("data/"), 0);
-        ASSERT_EQ(manager->NewDocumentWindow(), 0);
+        PaletteManagerTest::SetUp();
         ASSERT_EQ(CurrentDocWindow(), manager->DocWindow());
         ASSERT_TRUE(manager->CmdFunction().AddTarget(intptr_t(this), Listen));
     }
     void TearDown() override
     {
         manager->CmdFunction().RemoveTarget(intptr_t(this));
-        static_cast<void>(manager->DestroyPalettes());
-        manager.reset();
-        appEnv.reset();
-        delete system;
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
-        ResourceEnvTest::TearDown();
+        PaletteManagerTest::TearDown();
     }
 
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
@@ -69,8 +54,6 @@ protected:
         reinterpret_cast<ProductDocument*>(self)->heard.push_back({m.m_name, m.m_group, m.Par0()});
         return std::string(m.m_name) == "update time palette" ? kErrNotHandled : kErrNone;
     }
-
-    CTelmo3dDocument& Doc() { return manager->DocWindow()->Document(); }
 
     bool Heard(const std::string& name, const std::string& group, intptr_t par0 = -1) const
     {
@@ -91,13 +74,7 @@ protected:
         return sphere;
     }
 
-    CResourceEnv* system = nullptr;
-    std::unique_ptr<CApplResEnv> appEnv;
-    std::unique_ptr<CPaletteManager> manager;
     std::vector<SHeard> heard;
-
-private:
-    bool m_madeList = false;
 };
 
 TEST_F(ProductDocument, RemovalsAndPastesTellThePalettes)

@@ -14,6 +14,7 @@
 #include "framework/windowing/application/Appl.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,8 @@ protected:
     void SetUp() override
     {
         NewDocumentTest::SetUp();
-        if (!CPictTexture::CImageList::Global()) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
         read = std::make_unique<C3dBaseSys>(C3dBaseSysCreation(CAppl::appl_->SpoolEnv()));
         CFamilyTable::ResetDefaults();
     }
@@ -42,8 +42,7 @@ protected:
     {
         static_cast<void>(read->RemoveAll(true, false));
         read.reset();
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         CFamilyTable::ResetDefaults();
         NewDocumentTest::TearDown();
     }
@@ -77,7 +76,7 @@ protected:
     std::unique_ptr<C3dBaseSys> read;
 
 private:
-    bool m_madeList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 // A family record of the oldest layout's document record.

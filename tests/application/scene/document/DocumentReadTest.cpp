@@ -14,6 +14,7 @@
 #include "framework/spool/IxText.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,8 @@ protected:
     void SetUp() override
     {
         ResourceEnvTest::SetUp();
-        if (CPictTexture::CImageList::Global() == nullptr) {
-            ASSERT_EQ(CPictTexture::CImageList::Create(), 0);
-            m_madeList = true;
-        }
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
         CFamilyTable::ResetDefaults();
         doc = NewDocument<TestDocument>();
         AddSphere(*doc, "old");
@@ -81,8 +81,7 @@ protected:
     void TearDown() override
     {
         doc.reset();
-        if (m_madeList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         CFamilyTable::ResetDefaults();
         ResourceEnvTest::TearDown();
     }
@@ -140,7 +139,7 @@ protected:
     }
 
     std::unique_ptr<TestDocument> doc;
-    bool m_madeList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 } // namespace

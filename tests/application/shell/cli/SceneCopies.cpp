@@ -10,6 +10,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
+#include "tests/application/shell/ChildEnvironment.h"
 
 #include <cerrno>
 #include <chrono>
@@ -19,12 +21,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace clitest {
 
@@ -40,14 +41,12 @@ public:
         : m_previous(CApplCore::appl_->SpoolEnv())
     {
         CApplCore::appl_->SetSpoolEnv(m_spool.get());
-        if (CPictTexture::CImageList::Global() == nullptr)
-            m_ownList = CPictTexture::CImageList::Create() == kErrNone;
+        m_pictures.emplace();
         CFamilyTable::ResetDefaults();
     }
     ~CDocumentScope()
     {
-        if (m_ownList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        m_pictures.reset();
         CApplCore::appl_->SetSpoolEnv(m_previous);
     }
     CDocumentScope(const CDocumentScope&) = delete;
@@ -57,7 +56,7 @@ public:
 private:
     std::unique_ptr<CSpoolEnv> m_spool = std::make_unique<CSpoolEnv>();
     CSpoolEnv* m_previous;
-    bool m_ownList = false;
+    std::optional<PictureListGuard> m_pictures;
 };
 
 int32_t Open(CTelmo3dDocument& doc, const std::string& path)
@@ -164,22 +163,10 @@ int StartTelmo(
     argv.push_back(nullptr);
 
     // No display, and the program's per-user folders inside the test's folder.
-    std::vector<std::string> vars;
-    static const char* const kDropped[]
-        = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="};
-    for (char** e = environ; *e != nullptr; ++e) {
-        bool keep = true;
-        for (const char* name : kDropped)
-            keep = keep && std::strncmp(*e, name, std::strlen(name)) != 0;
-        if (keep)
-            vars.emplace_back(*e);
-    }
-    vars.push_back("XDG_RUNTIME_DIR=" + runtime);
-    vars.push_back("XDG_DATA_HOME=" + data);
-    std::vector<char*> envp;
-    for (std::string& v : vars)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> vars = ChildEnvironment(
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="},
+        {"XDG_RUNTIME_DIR=" + runtime, "XDG_DATA_HOME=" + data});
+    std::vector<char*> envp = EnvironmentPointers(vars);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

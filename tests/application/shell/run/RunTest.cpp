@@ -4,6 +4,7 @@
 // display, with the runtime, per-user and temporary folders the test gives it; the copies that must
 // stay running are the test build of the program, which lingers until it is asked to end.
 #include "application/shell/TelmoApp.h"
+#include "tests/application/shell/ChildEnvironment.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
 #include <cerrno>
@@ -22,8 +23,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,25 +55,15 @@ public:
         for (std::string& w : words)
             argv.push_back(w.data());
         argv.push_back(nullptr);
-        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
-            "XDG_DATA_HOME=", "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="};
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            bool keep = true;
-            for (const char* name : kDropped)
-                keep = keep && std::strncmp(*e, name, std::strlen(name)) != 0;
-            if (keep)
-                vars.emplace_back(*e);
-        }
-        vars.push_back("XDG_RUNTIME_DIR=" + folders.runtime);
-        vars.push_back("XDG_DATA_HOME=" + folders.data);
-        vars.push_back("TMPDIR=" + folders.temp);
-        vars.push_back("ASAN_OPTIONS=detect_leaks=1:exitcode=" + std::to_string(kSanitizerExit));
-        vars.insert(vars.end(), extra.begin(), extra.end());
-        std::vector<char*> envp;
-        for (std::string& v : vars)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> added = {"XDG_RUNTIME_DIR=" + folders.runtime,
+            "XDG_DATA_HOME=" + folders.data, "TMPDIR=" + folders.temp,
+            "ASAN_OPTIONS=detect_leaks=1:exitcode=" + std::to_string(kSanitizerExit)};
+        added.insert(added.end(), extra.begin(), extra.end());
+        std::vector<std::string> vars
+            = ChildEnvironment({"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
+                                   "TMPDIR=", "ASAN_OPTIONS=", "T55_FAIL_STEP="},
+                added);
+        std::vector<char*> envp = EnvironmentPointers(vars);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

@@ -1,0 +1,37 @@
+#include "tools/restool/ToolMain.h"
+
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/spool/SpoolEnv.h"
+
+#include <cstdio>
+#include <memory>
+
+int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv)
+{
+    PelixSysInitialize_(0, 0, 0);
+    const CApplParms parms = CApplParms::Default(tool);
+    int status = 1;
+    if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        auto* appl = new CApplCore;
+        if (appl && appl->Create(parms)) {
+            auto spool = std::make_unique<CSpoolEnv>();
+            if (spool->IsValid()) {
+                appl->SetSpoolEnv(spool.get());
+                status = run(argc, argv);
+                appl->SetSpoolEnv(nullptr);
+            } else {
+                std::fprintf(stderr, "%s: the spool environment could not be set up\n", tool);
+            }
+        } else {
+            std::fprintf(stderr, "%s: the framework could not be set up\n", tool);
+        }
+        delete appl;
+    } else {
+        std::fprintf(stderr, "%s: the memory pool could not be set up\n", tool);
+    }
+    CMemPool::Terminate();
+    PelixSysTerminate_(0);
+    return status;
+}

@@ -1,0 +1,6 @@
+// The frame of the build's tools: the framework, the memory pool, an application object and a
+// spool environment around the tool's own run; its exit status, or 1 (with a message on standard
+// error naming the tool) when the frame cannot be set up.
+#pragma once
+
+[[nodiscard]] int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv);
