@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -361,9 +362,78 @@ void ShowFinished(SShared& s, SMain& m, const SPos& earliest, int32_t passTop, b
     SetProgressTexts(m.progress, message, detail);
 }
 
+// The worker threads of one render, started once and woken for each of its phases, so that a pass
+// does not pay for starting and ending threads. Fewer than the slots when some could not be started;
+// with none the calling thread does each phase itself.
+class CCrew {
+public:
+    explicit CCrew(SShared& s)
+        : m_s(s)
+    {
+        try {
+            m_threads.reserve(s.slots.size());
+            for (SWorkerSlot& slot : s.slots)
+                m_threads.emplace_back(&CCrew::Serve, this, &slot);
+        } catch (const std::exception&) {
+            // The threads started take every phase.
+        }
+    }
+    ~CCrew()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    CCrew(const CCrew&) = delete;
+    CCrew& operator=(const CCrew&) = delete;
+
+    // Sets the phase set up in the shared state going; its end releases the shared semaphore.
+    void Start()
+    {
+        if (m_threads.empty()) {
+            m_s.running.store(1, std::memory_order_release);
+            WorkerBody(&m_s, &m_s.slots.front());
+            return;
+        }
+        m_s.running.store(uint32_t(m_threads.size()), std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            ++m_generation;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void Serve(SWorkerSlot* slot)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_wake.wait(hold, [&] { return m_quit || m_generation != seen; });
+                if (m_quit)
+                    return;
+                seen = m_generation;
+            }
+            WorkerBody(&m_s, slot);
+        }
+    }
+
+    SShared& m_s;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    uint64_t m_generation = 0;
+    bool m_quit = false;
+    std::vector<std::thread> m_threads;
+};
+
 // Runs the phase over the walk on every worker; stops them on an abort (when abortable). True when
 // the walk was finished; false with the earliest unfinished position in stoppedAt.
-bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
+bool RunPhase(CCrew& crew, SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
 {
     s.next = s.walk.First();
     if (abortable && m.aborted) {
@@ -374,22 +444,7 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
     for (SWorkerSlot& slot : s.slots)
         slot.busy = false;
     m.shownTo = s.walk.top;
-    std::vector<std::thread> threads;
-    s.running.store(uint32_t(s.slots.size()), std::memory_order_release);
-    for (SWorkerSlot& slot : s.slots) {
-        try {
-            threads.emplace_back(WorkerBody, &s, &slot);
-        } catch (const std::exception&) {
-            // The threads started take the whole walk; without any the calling thread does it.
-            if (s.running.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                s.finished.release();
-        }
-    }
-    if (threads.empty()) {
-        s.finished.acquire();
-        s.running.store(1, std::memory_order_release);
-        WorkerBody(&s, &s.slots.front());
-    }
+    crew.Start();
     do {
         if (RenderPauseRequested()) {
             const std::lock_guard<std::mutex> hold(s.lock);
@@ -407,8 +462,6 @@ bool RunPhase(SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
             m.displayTimer.RememberTicks();
         }
     } while (!s.finished.try_acquire_for(kMainWait));
-    for (std::thread& thread : threads)
-        thread.join();
     stoppedAt = EarliestUnfinished(s);
     const bool complete = s.walk.AtEnd(stoppedAt);
     if (complete)
@@ -530,6 +583,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     const CRenderRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
     RenderNotifyStart();
+    CCrew crew(s);
 
     const bool antiAlias = (s.flags & C3dEnvParm::kAntiAlias) != 0;
     int32_t size = progressive ? parm.m_nRenderState : 1;
@@ -557,7 +611,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         s.mask = mask;
         s.skip = !firstPass && mask != 0;
         m.passTimer.RememberSeconds();
-        const bool complete = RunPhase(s, m, true, stoppedAt);
+        const bool complete = RunPhase(crew, s, m, true, stoppedAt);
         if (full && inlineAntiAlias) {
             // The tests of the positions finished, reading the pixels as they are now.
             if (!CopyImage(*raster->m_pImage, copyImage, copyNav))
@@ -566,7 +620,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
             s.phase = EPhase::kInlineAntiAlias;
             walk.end = complete ? SPos {clipped.left, clipped.bottom} : stoppedAt;
             SPos testedTo;
-            const bool tested = RunPhase(s, m, complete, testedTo);
+            const bool tested = RunPhase(crew, s, m, complete, testedTo);
             if (!complete)
                 return Interrupt(parm, size, mask, clipped, stoppedAt);
             if (!tested)
@@ -607,7 +661,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         s.walk = PixelWalk(clipped, clipped.left + parm.m_resume[3], clipped.top + parm.m_resume[4]);
         s.size = 1;
         s.skip = false;
-        if (!RunPhase(s, m, true, stoppedAt)) {
+        if (!RunPhase(crew, s, m, true, stoppedAt)) {
             parm.m_resume[3] = stoppedAt.x - clipped.left;
             parm.m_resume[4] = stoppedAt.y - clipped.top;
             RenderNotifyEnd();
