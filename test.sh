@@ -8,9 +8,10 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE poolzero
 # Again with a pool limit of 0: every allocation runs memory recovery and purges every unheld spool
-# block, so a pointer kept past Release shows up under AddressSanitizer.
-T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+# block, so a pointer kept past Release shows up under AddressSanitizer. This run takes each test
+# program in a few processes instead of one per test case (see tests/CMakeLists.txt).
+T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE case
 tools/format --check
 tools/lint
