@@ -254,8 +254,11 @@ int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize)
     AltitudeColours(colours);
     if (code == kErrNone)
         code = terrain->SetColorTable(colours);
-    if (code == kErrNone)
-        code = terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax);
+    if (code == kErrNone) {
+        // The walk's levels are built over the elevations in hand.
+        C3dHeightField::CMemHolder hold(*terrain);
+        code = hold.IsHeld() ? terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax) : hold.Error();
+    }
     if (code != kErrNone) {
         delete terrain;
         return code;
