@@ -124,12 +124,12 @@ fs::path SceneFolder()
     std::error_code ignored;
     fs::create_directories(local, ignored);
     if (!fs::exists(local / "terrain.pgm")
-        && Spawn({"python3", (anchor / "gen_heightfield.py").string(), (local / "terrain.pgm").string()}, local,
-               "")
+        && Spawn({"python3", (anchor / "gen_heightfield.py").string(), (local / "terrain.pgm").string()},
+               local, "")
             != 0)
         return {};
-    fs::copy_file(anchor / "landscape.pov", local / "landscape.pov", fs::copy_options::overwrite_existing,
-        ignored);
+    fs::copy_file(
+        anchor / "landscape.pov", local / "landscape.pov", fs::copy_options::overwrite_existing, ignored);
     return local;
 }
 
@@ -141,7 +141,8 @@ bool ReadPgm(const fs::path& file, int32_t& side, std::vector<uint16_t>& values)
     int32_t width = 0;
     int32_t height = 0;
     int32_t top = 0;
-    if (!(in >> magic >> width >> height >> top) || magic != "P5" || width != height || width < 2 || top != 65535)
+    if (!(in >> magic >> width >> height >> top) || magic != "P5" || width != height || width < 2
+        || top != 65535)
         return false;
     in.get();
     std::vector<unsigned char> bytes(size_t(width) * size_t(height) * 2);
@@ -208,7 +209,8 @@ void AltitudeColours(CImVector* table)
         double r, g, b;
     };
     constexpr SStop stops[] = {{0.00, 0.76, 0.70, 0.50}, {0.18, 0.30, 0.50, 0.18}, {0.45, 0.22, 0.38, 0.14},
-        {0.65, 0.45, 0.38, 0.28}, {0.85, 0.55, 0.52, 0.50}, {0.95, 0.95, 0.95, 0.97}, {1.00, 0.95, 0.95, 0.97}};
+        {0.65, 0.45, 0.38, 0.28}, {0.85, 0.55, 0.52, 0.50}, {0.95, 0.95, 0.95, 0.97},
+        {1.00, 0.95, 0.95, 0.97}};
     size_t k = 0;
     for (int32_t i = 0; i < 256; ++i) {
         const double t = i / 255.0;
@@ -217,8 +219,10 @@ void AltitudeColours(CImVector* table)
         const SStop& a = stops[k];
         const SStop& b = stops[k + 1];
         const double f = std::clamp((t - a.at) / (b.at - a.at), 0.0, 1.0);
-        const auto channel = [f](double x, double y) { return uint32_t(std::lround((x + (y - x) * f) * 255)); };
-        table[i] = CImVector(0xff000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b));
+        const auto channel
+            = [f](double x, double y) { return uint32_t(std::lround((x + (y - x) * f) * 255)); };
+        table[i]
+            = CImVector(0xff000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b));
     }
 }
 
@@ -257,7 +261,8 @@ int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize)
     if (code == kErrNone) {
         // The walk's levels are built over the elevations in hand.
         C3dHeightField::CMemHolder hold(*terrain);
-        code = hold.IsHeld() ? terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax) : hold.Error();
+        code = hold.IsHeld() ? terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax)
+                             : hold.Error();
     }
     if (code != kErrNone) {
         delete terrain;
@@ -394,7 +399,8 @@ struct SAnchorScene {
         static_cast<void>(doc->RenderImage()->SetIVs(uint32_t(0)));
         parm.MarkChanged();
         parm.m_stats.Clear();
-        const CiRect whole(0, 0, int32_t(doc->RenderImage()->TotalRows()), int32_t(doc->RenderImage()->UnitsPerRow()));
+        const CiRect whole(
+            0, 0, int32_t(doc->RenderImage()->TotalRows()), int32_t(doc->RenderImage()->UnitsPerRow()));
         const auto start = std::chrono::steady_clock::now();
         const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, workers);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
@@ -414,9 +420,9 @@ SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t thr
     const std::string errors = (ExecutableFolder() / "povray.log").string();
     const std::string out = (ExecutableFolder() / "povray.png").string();
     const auto start = std::chrono::steady_clock::now();
-    const int status = Spawn({"povray", "+Ilandscape.pov", "+FN", "-D", "-V", "+W" + std::to_string(variant.width),
-                                 "+H" + std::to_string(variant.height), "+A0.3", "+AM1", "+R3",
-                                 "+WT" + std::to_string(threads), "+O" + out},
+    const int status = Spawn({"povray", "+Ilandscape.pov", "+FN", "-D", "-V",
+                                 "+W" + std::to_string(variant.width), "+H" + std::to_string(variant.height),
+                                 "+A0.3", "+AM1", "+R3", "+WT" + std::to_string(threads), "+O" + out},
         folder, errors);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     SPeerRun run;
@@ -513,7 +519,13 @@ void HarderBesidePovRay(benchmark::State& state)
 }
 
 BENCHMARK(Anchor)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
-BENCHMARK(Harder)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(Harder)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(AnchorBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(HarderBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

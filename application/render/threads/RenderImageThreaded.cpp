@@ -87,10 +87,12 @@ public:
         m_colStep = walk.colStep;
         uint32_t first = 0;
         try {
-            for (SPos p = walk.First(); p.y < walk.region.bottom; p = {walk.region.left, p.y + walk.rowStep}) {
+            for (SPos p = walk.First(); p.y < walk.region.bottom;
+                 p = {walk.region.left, p.y + walk.rowStep}) {
                 if (walk.checker && ((p.y - walk.top) & 1) != 0)
                     ++p.x;
-                const int32_t count = p.x < walk.region.right ? (walk.region.right - 1 - p.x) / walk.colStep + 1 : 0;
+                const int32_t count
+                    = p.x < walk.region.right ? (walk.region.right - 1 - p.x) / walk.colStep + 1 : 0;
                 m_rows.push_back({p.y, p.x, first, count});
                 first += uint32_t(count);
             }
@@ -104,9 +106,9 @@ public:
     uint32_t Total() const { return m_total; }
     SPos At(uint32_t i) const
     {
-        const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), i,
-                             [](uint32_t index, const SRow& r) { return index < r.first; })
-            - 1;
+        const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), i, [](uint32_t index, const SRow& r) {
+            return index < r.first;
+        }) - 1;
         return {row->x + int32_t(i - row->first) * m_colStep, row->y};
     }
     // The number of the first position not before p.

@@ -185,7 +185,7 @@ int32_t C3dHeightField::HoldShapeData()
             return code;
         }
         m_heldColors = colours->Size() >= kColorCount * 4 ? reinterpret_cast<const uint32_t*>(colours->Get())
-                                                           : nullptr;
+                                                          : nullptr;
         m_colorsHeld = true;
     }
     m_shapeHeld = true;

@@ -311,8 +311,8 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
         const int32_t nearZ = cz << level;
         const int32_t farX = std::min((cx + 1) << level, last + 1);
         const int32_t farZ = std::min((cz + 1) << level, last + 1);
-        const double tx = s.stepX < 0 ? (nearX - o.x) * s.invDx
-                                      : (s.stepX > 0 ? (farX - o.x) * s.invDx : kNoBoundary);
+        const double tx
+            = s.stepX < 0 ? (nearX - o.x) * s.invDx : (s.stepX > 0 ? (farX - o.x) * s.invDx : kNoBoundary);
         const double tz
             = s.stepZ < 0 ? (nearZ - o.z) * s.invDz : (s.stepZ > 0 ? (farZ - o.z) * s.invDz : kNoBoundary);
         const bool alongX = tx < tz;
@@ -336,8 +336,9 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
             const double spanLow = std::min(height, exitHeight);
             const double spanHigh = std::max(height, exitHeight);
             const SCellRange& range = grid.cells[cx + cz * grid.cellsPerSide];
-            const bool meets = m_symmetric ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
-                                           : spanHigh >= range.low && spanLow <= range.high;
+            const bool meets = m_symmetric
+                ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
+                : spanHigh >= range.low && spanLow <= range.high;
             if (meets) {
                 --level;
                 continue;
@@ -360,7 +361,6 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
         row = nextRow;
         s.t = tExit;
         height = o.y + d.y * tExit;
-        level = std::min(level + 1, m_levelCount);
         while (level < m_levelCount && (moved >> (level + 1)) != 0)
             ++level;
     }

@@ -318,7 +318,8 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
                 double height = 0;
                 C3dVector flat;
                 C3dVector smooth;
-                o.y = tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits) ? height + uniform(1, 800) : 50000;
+                o.y = tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits) ? height + uniform(1, 800)
+                                                                               : 50000;
                 d = {uniform(-1, 1), uniform(-0.5, 0.2) * 200, uniform(-1, 1)};
             } else if (kind == 4) {
                 // Starting below the surface, rising.
@@ -356,7 +357,8 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
 // A shadow-like ray low over a large terrain touches only the cells around its path.
 TEST_F(HFTracerTest, PyramidSkipsWhatTheRayPassesOver)
 {
-    auto terrain = MakeTerrain(1025, false, [](int32_t c, int32_t r) { return uint16_t(c == 900 && r == 512 ? 60000 : 1000); });
+    auto terrain = MakeTerrain(
+        1025, false, [](int32_t c, int32_t r) { return uint16_t(c == 900 && r == 512 ? 60000 : 1000); });
     const CHFTracer& tracer = terrain->Tracer();
     C3dHeightField::CMemHolder hold(*terrain);
     SHFTraceState pyramid;

@@ -88,7 +88,8 @@ protected:
         ShadingMaterial& ball = Paint(Add<C3dSphere>(ScaledAt(-1.2, 0.4, 4, 0.6, 0.6, 0.6)));
         ball.SetValue(C3dMaterial::kSpecular, 0.5);
         ball.SetValue(C3dMaterial::kReflect, 0.3);
-        Paint(Add<C3dCube>(ScaledAt(1.5, 0.1, 5, 0.4, 0.4, 0.4))).SetColor(C3dMaterial::kDiffuseColor, 0.9f, 0.7f, 0.2f);
+        Paint(Add<C3dCube>(ScaledAt(1.5, 0.1, 5, 0.4, 0.4, 0.4)))
+            .SetColor(C3dMaterial::kDiffuseColor, 0.9f, 0.7f, 0.2f);
         Sun({0.8, land.sunHeight, -0.25});
         Build();
     }
