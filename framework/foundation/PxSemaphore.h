@@ -1,12 +1,15 @@
 // A lock with shared and exclusive holds: a soft hold takes one of count units, a hard hold takes the
 // mutex and then every unit, so it waits for all soft holds to end and excludes new ones while it lasts.
 // The thread that makes a hard hold releases it; a thread holding either kind must not ask again.
+// Holds and releases that nobody waits for stay in user space: the units are an atomic count, and
+// only a thread that finds none sleeps, and only a release that finds a sleeper wakes it.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 
 class CPxSemaphore {
 public:
@@ -25,12 +28,18 @@ public:
 
 private:
     struct Lock {
-        explicit Lock(uint32_t units)
-            : units(std::ptrdiff_t(units))
+        explicit Lock(uint32_t count)
+            : units(int64_t(count))
         {
         }
+        void Acquire();
+        void Release(uint32_t count);
+
         std::mutex mutex;
-        std::counting_semaphore<> units;
+        std::atomic<int64_t> units;
+        std::atomic<uint32_t> sleepers {0};
+        std::mutex sleep;
+        std::condition_variable wake;
     };
 
     uint32_t m_count = 1;

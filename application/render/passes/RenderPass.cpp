@@ -12,6 +12,7 @@
 #include "application/render/passes/RenderCall.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
+#include "application/render/passes/ShapeHold.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -283,6 +284,8 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     const CiRect& clipped = call.Area();
     CImNavigator& nav = call.Nav();
     CRenderWorker worker;
+    // The shape data is held for the whole render, as the threaded render holds it.
+    const CShapeHold shapes(parm.m_pObjects);
 
     CRenderDisplay display(*raster, source, destination, progressive);
     SPassState s(parm, worker, nav, display, clipped);

@@ -11,6 +11,7 @@
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
+#include "application/render/passes/ShapeHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -43,8 +44,9 @@
 
 namespace {
 
-// Positions a worker takes per lock.
-constexpr int32_t kRunLength = 32;
+// Positions a worker takes at a time.
+constexpr uint32_t kRunLength = 32;
+constexpr uint32_t kIdle = ~0u;
 constexpr uint32_t kPollTicks = 30;
 constexpr uint32_t kDisplayTicks = 20;
 constexpr auto kMainWait = std::chrono::milliseconds(50);
@@ -73,14 +75,66 @@ struct SWalk {
 
     SPos First() const { return {firstX, top}; }
     bool AtEnd(const SPos& p) const { return p.y >= region.bottom || !Before(p, end); }
-    void Advance(SPos& p) const
+};
+
+// The positions of a walk numbered in visit order, so that workers take runs of them by number.
+class CWalkIndex {
+public:
+    // False when the rows cannot be listed.
+    bool Build(const SWalk& walk)
     {
-        p.x += colStep;
-        if (p.x < region.right)
-            return;
-        p.y += rowStep;
-        p.x = region.left + (checker && ((p.y - top) & 1) != 0 ? 1 : 0);
+        m_rows.clear();
+        m_colStep = walk.colStep;
+        uint32_t first = 0;
+        try {
+            for (SPos p = walk.First(); p.y < walk.region.bottom;
+                 p = {walk.region.left, p.y + walk.rowStep}) {
+                if (walk.checker && ((p.y - walk.top) & 1) != 0)
+                    ++p.x;
+                const int32_t count
+                    = p.x < walk.region.right ? (walk.region.right - 1 - p.x) / walk.colStep + 1 : 0;
+                m_rows.push_back({p.y, p.x, first, count});
+                first += uint32_t(count);
+            }
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        m_total = first;
+        m_total = IndexOf(walk.end);
+        return true;
     }
+    uint32_t Total() const { return m_total; }
+    SPos At(uint32_t i) const
+    {
+        const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), i, [](uint32_t index, const SRow& r) {
+            return index < r.first;
+        }) - 1;
+        return {row->x + int32_t(i - row->first) * m_colStep, row->y};
+    }
+    // The number of the first position not before p.
+    uint32_t IndexOf(const SPos& p) const
+    {
+        for (const SRow& row : m_rows) {
+            if (row.y < p.y)
+                continue;
+            if (row.y > p.y || p.x <= row.x)
+                return std::min(row.first, m_total);
+            const int32_t past = (p.x - row.x + m_colStep - 1) / m_colStep;
+            return std::min(row.first + uint32_t(std::min(past, row.count)), m_total);
+        }
+        return m_total;
+    }
+
+private:
+    struct SRow {
+        int32_t y;
+        int32_t x;
+        uint32_t first;
+        int32_t count;
+    };
+    std::vector<SRow> m_rows;
+    int32_t m_colStep = 1;
+    uint32_t m_total = 0;
 };
 
 enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
@@ -92,14 +146,14 @@ struct alignas(64) SWorkerSlot {
     // The id bits of the objects this worker has asked for, which stay as first given for the
     // render: only the first ask takes the lock.
     std::unordered_map<C3dObject*, uint32_t> objectBits;
-    // The first position of the run in hand.
-    SPos runStart;
-    bool busy = false;
+    // The number of the first position of the run in hand, or of one it is about to take (never
+    // more than the one it takes); kIdle with none.
+    std::atomic<uint32_t> runStart {kIdle};
 };
 
-// What the workers of one render share. Fields below the lock change only under it (a plain mutex
-// held for a few instructions, so that a worker rarely sleeps on it); the rest is fixed while a
-// phase runs.
+// What the workers of one render share. Workers take runs of positions by number from an atomic
+// counter; the lock (a plain mutex) guards the set-up's statistics and id table, which workers
+// reach once a phase and at an object's first sight; the rest is fixed while a phase runs.
 struct SShared {
     SShared(C3dRaytraceParm& parm_, CImNavigator& nav_, const CiRect& region_)
         : parm(parm_)
@@ -125,10 +179,15 @@ struct SShared {
     std::atomic<uint32_t> running {0};
     std::binary_semaphore finished {0};
     std::vector<SWorkerSlot> slots;
-    // Also held by the calling thread through a pause, so that no worker takes a position then.
+    // Also held by the calling thread through a pause (while pausing is set), so that no worker
+    // takes a run then.
     std::mutex lock;
-    // Under the lock.
-    SPos next;
+    std::atomic<bool> pausing {false};
+    CWalkIndex positions;
+    // The next run to hand out.
+    std::atomic<uint32_t> nextRun {0};
+    // Pixels traced in this phase and not yet counted into the set-up's statistics.
+    std::atomic<uint32_t> pendingPixels {0};
 };
 
 uint32_t& Word(const CImNavigator& nav, int32_t x, int32_t y)
@@ -226,30 +285,37 @@ void Visit(SShared& s, SWorkerSlot& slot, const SPos& p)
 void WorkerBody(SShared* s, SWorkerSlot* slot)
 {
     SysSetCurrentThreadPriority(CPxThread::SystemPriority(CPxThread::kBelowNormal));
-    SPos run[kRunLength];
+    const uint32_t total = s->positions.Total();
     for (;;) {
-        int32_t count = 0;
-        {
-            const std::lock_guard<std::mutex> hold(s->lock);
-            s->parm.m_stats.Add(slot->stats);
-            slot->stats.Clear();
-            slot->busy = false;
-            if (!s->stop.load(std::memory_order_acquire))
-                for (; count < kRunLength && !s->walk.AtEnd(s->next); ++count) {
-                    run[count] = s->next;
-                    s->walk.Advance(s->next);
-                }
-            if (count > 0) {
-                slot->runStart = run[0];
-                slot->busy = true;
-            }
+        if (s->pausing.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> wait(s->lock);
         }
-        if (count == 0)
+        if (s->stop.load(std::memory_order_acquire))
+            break;
+        // The run is shown in the slot before it is taken, so that the earliest unfinished position
+        // never lies past it.
+        uint32_t run = s->nextRun.load();
+        do {
+            slot->runStart.store(std::min(run * kRunLength, total));
+        } while (run * kRunLength < total && !s->nextRun.compare_exchange_weak(run, run + 1));
+        const uint32_t first = run * kRunLength;
+        if (first >= total)
             break;
         // A run taken is always finished, so that a stop leaves exactly the positions before the
         // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
-        for (int32_t i = 0; i < count; ++i)
-            Visit(*s, *slot, run[i]);
+        const uint32_t before = slot->stats.m_nPixels;
+        const uint32_t end = std::min(first + kRunLength, total);
+        for (uint32_t i = first; i < end; ++i)
+            Visit(*s, *slot, s->positions.At(i));
+        s->pendingPixels.fetch_add(slot->stats.m_nPixels - before, std::memory_order_relaxed);
+        slot->runStart.store(kIdle);
+    }
+    slot->runStart.store(kIdle);
+    {
+        const std::lock_guard<std::mutex> hold(s->lock);
+        s->parm.m_stats.Add(slot->stats);
+        s->pendingPixels.fetch_sub(slot->stats.m_nPixels, std::memory_order_relaxed);
+        slot->stats.Clear();
     }
     if (s->running.fetch_sub(1, std::memory_order_acq_rel) == 1)
         s->finished.release();
@@ -258,21 +324,19 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
 // The earliest position not finished: the next to hand out or the first of a run in hand.
 SPos EarliestUnfinished(SShared& s)
 {
-    const std::lock_guard<std::mutex> hold(s.lock);
-    SPos earliest = s.next;
-    if (s.walk.AtEnd(earliest))
-        earliest = {s.region.left, s.region.bottom};
-    for (const SWorkerSlot& slot : s.slots) {
-        if (slot.busy && Before(slot.runStart, earliest))
-            earliest = slot.runStart;
-    }
-    return earliest;
+    const uint32_t total = s.positions.Total();
+    uint32_t earliest = std::min(s.nextRun.load() * kRunLength, total);
+    for (const SWorkerSlot& slot : s.slots)
+        earliest = std::min(earliest, slot.runStart.load());
+    if (earliest >= total)
+        return {s.region.left, s.region.bottom};
+    return s.positions.At(earliest);
 }
 
 uint32_t TracedPixels(SShared& s)
 {
     const std::lock_guard<std::mutex> hold(s.lock);
-    return s.parm.m_stats.m_nPixels;
+    return s.parm.m_stats.m_nPixels + s.pendingPixels.load(std::memory_order_relaxed);
 }
 
 // prefix and the seconds in the form of the render report ([d:][h:]mm:ss).
@@ -435,20 +499,30 @@ private:
 // the walk was finished; false with the earliest unfinished position in stoppedAt.
 bool RunPhase(CCrew& crew, SShared& s, SMain& m, bool abortable, SPos& stoppedAt)
 {
-    s.next = s.walk.First();
     if (abortable && m.aborted) {
-        stoppedAt = s.next;
+        stoppedAt = s.walk.First();
         return false;
     }
+    if (!s.positions.Build(s.walk)) {
+        m.aborted = true;
+        stoppedAt = s.walk.First();
+        return false;
+    }
+    s.nextRun.store(0);
+    s.pendingPixels.store(0);
     s.stop.store(false, std::memory_order_release);
     for (SWorkerSlot& slot : s.slots)
-        slot.busy = false;
+        slot.runStart.store(kIdle);
     m.shownTo = s.walk.top;
     crew.Start();
     do {
         if (RenderPauseRequested()) {
-            const std::lock_guard<std::mutex> hold(s.lock);
-            static_cast<void>(RenderPausePoint());
+            s.pausing.store(true, std::memory_order_release);
+            {
+                const std::lock_guard<std::mutex> hold(s.lock);
+                static_cast<void>(RenderPausePoint());
+            }
+            s.pausing.store(false, std::memory_order_release);
         }
         if (abortable && m.pollTimer.DeltaTicks() > kPollTicks) {
             if (RenderAbortRequested()) {
@@ -479,38 +553,6 @@ SWalk PixelWalk(const CiRect& region, int32_t x, int32_t y)
     walk.end = {region.left, region.bottom};
     return walk;
 }
-
-// The shape data of the scene's objects held for the render, so that no worker's query holds or
-// releases it on its own while others read it; objects whose data their owner holds stay so.
-class CShapeHold {
-public:
-    explicit CShapeHold(C3dObjectSpoolTable* table)
-    {
-        if (table == nullptr || !table->Hold())
-            return;
-        try {
-            for (uint32_t i = 0; i < table->Count(); ++i) {
-                auto* object = dynamic_cast<C3dObject*>(table->Entries()[i]);
-                if (object != nullptr && !object->IsShapeDataHeld() && object->HoldShapeData() == kErrNone
-                    && object->IsShapeDataHeld())
-                    m_held.push_back(object);
-            }
-        } catch (const std::bad_alloc&) {
-            // Objects not held here are held by their own queries.
-        }
-        static_cast<void>(table->Release());
-    }
-    ~CShapeHold()
-    {
-        for (C3dObject* object : m_held)
-            static_cast<void>(object->ReleaseShapeData());
-    }
-    CShapeHold(const CShapeHold&) = delete;
-    CShapeHold& operator=(const CShapeHold&) = delete;
-
-private:
-    std::vector<C3dObject*> m_held;
-};
 
 // A copy of the image as it stands, for the anti-aliasing tests to read; false when it cannot be
 // made or held.
@@ -562,7 +604,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     s.height = int32_t(nav.TotalRows());
     s.flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
     try {
-        s.slots.resize(workers);
+        s.slots = std::vector<SWorkerSlot>(workers);
     } catch (const std::bad_alloc&) {
         return kErrMemory;
     }

@@ -177,9 +177,19 @@ int32_t C3dHeightField::HoldShapeData()
         return kErrParam;
     if (!block->Hold())
         return PelixError_(block->SmResult());
+    // The colour table too, so that workers read it without holding it at every hit.
+    if (CSpoolMem* colours = m_GradientMem.Block(); colours != nullptr) {
+        if (!colours->Hold()) {
+            const int32_t code = PelixError_(colours->SmResult());
+            static_cast<void>(block->Release());
+            return code;
+        }
+        m_heldColors = colours->Size() >= kColorCount * 4 ? reinterpret_cast<const uint32_t*>(colours->Get())
+                                                          : nullptr;
+        m_colorsHeld = true;
+    }
     m_shapeHeld = true;
     ElevationData();
-    m_Tracer.PinLevels();
     return 0;
 }
 
@@ -188,7 +198,12 @@ int32_t C3dHeightField::ReleaseShapeData()
     if (!m_shapeHeld)
         return 0;
     m_shapeHeld = false;
-    m_Tracer.UnpinLevels();
+    if (m_colorsHeld) {
+        m_colorsHeld = false;
+        m_heldColors = nullptr;
+        if (CSpoolMem* colours = m_GradientMem.Block(); colours != nullptr)
+            static_cast<void>(colours->Release());
+    }
     CSpoolMem* block = m_ElevationMem.Block();
     if (block == nullptr)
         return 0;
@@ -501,13 +516,19 @@ int32_t C3dHeightField::ColorTable(CImVector* colors) const
 
 CImVector C3dHeightField::ColorAt(double value) const
 {
+    if (m_colorsHeld)
+        return m_heldColors != nullptr ? BlendedColor_(m_heldColors, value) : CImVector(uint32_t(0));
     CSpoolMem* block = m_GradientMem.Block();
     if (block == nullptr)
         return CImVector(uint32_t(0));
     CHolder hold(block);
     if (!hold.IsHeld() || block->Size() < kColorCount * 4)
         return CImVector(uint32_t(0));
-    const auto* words = reinterpret_cast<const uint32_t*>(block->Get());
+    return BlendedColor_(reinterpret_cast<const uint32_t*>(block->Get()), value);
+}
+
+CImVector C3dHeightField::BlendedColor_(const uint32_t* words, double value) const
+{
     const double scaled = value * 255;
     const int32_t c = int32_t(scaled);
     const int32_t i = (c + m_GradientShift) & 255;

@@ -10,9 +10,9 @@
 //
 // Ray queries may run on several render workers at once: the far-hit and last-miss memos and the
 // scratch crossing table live in a slot per worker, reached through the ray's worker (slot 0 for a
-// ray without one). A render with several workers holds the shape data (HoldShapeData) and prepares
-// the matrices (PrepareRayTests) before tracing; a query that finds the elevations unheld holds
-// them itself under the terrain code's semaphore.
+// ray without one). A render holds the shape data (HoldShapeData: the elevations and the colour
+// table) and prepares the matrices (PrepareRayTests) before tracing; a query that finds the
+// elevations unheld holds them itself under the terrain code's semaphore.
 #pragma once
 
 #include "application/animation/spool/z3dCKeySpoolMemInfo.h"
@@ -269,7 +269,8 @@ public:
     [[nodiscard]] int32_t SetColorTable(const CImVector* colors);
     [[nodiscard]] int32_t ColorTable(CImVector* colors) const;
     bool HasColorTable() const { return m_GradientMem.Block() != nullptr; }
-    // value in 0..1; the zero colour when the table cannot be held.
+    // value in 0..1; the zero colour when the table cannot be held. While the shape data is held
+    // (HoldShapeData holds the table too) it reads the table without holding it, from any worker.
     CImVector ColorAt(double value) const;
 
     // The attached texture: a duplicate of texture is kept (its result returned); null attaches a
@@ -323,6 +324,7 @@ private:
     bool FetchElevations_(bool& held);
     void ReleaseFetched_(bool held);
     void ToWorldNormal_(const C3dVector& normal, C3dVector& out);
+    CImVector BlendedColor_(const uint32_t* words, double value) const;
     // Steps of the random map.
     void GrowRandomMap_();
     void AddRandomRelief_(int32_t m, int32_t amplitude);
@@ -347,5 +349,8 @@ private:
     C3dBox m_WorldBox;
     uint8_t m_WorldBoxValid = 0;
     bool m_shapeHeld = false;
+    // The colour table held with the shape data, and its words (null when too short).
+    bool m_colorsHeld = false;
+    const uint32_t* m_heldColors = nullptr;
     SRayMemo* m_memos[CRenderWorker::kMaxWorkers] = {};
 };

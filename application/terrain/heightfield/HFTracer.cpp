@@ -1,45 +1,18 @@
 #include "application/terrain/heightfield/HFTracer.h"
 
 #include "application/render/HitTable.h"
-#include "framework/foundation/ApplCore.h"
-#include "framework/foundation/DynParms.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/spool/Holder.h"
-#include "framework/spool/SpoolEnv.h"
-#include "framework/spool/SpoolTable.h"
-#include "framework/spool/StCreation.h"
-#include "framework/spool/SuParms.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <limits>
+#include <new>
 
 namespace {
 
-constexpr double kNoBoundary = 1000000.0;
+// The crossing time of an axis the ray does not move along: never.
+constexpr double kNoBoundary = std::numeric_limits<double>::infinity();
 constexpr double kEndFraction = 0.9999999;
-constexpr int32_t kFirstCellSize = 16;
-constexpr uint32_t kLevelGrowth = 32;
-
-// The cell size of the second level for a grid size, 0 for none; -1 when the size builds no levels.
-int32_t SecondCellSize(int32_t n)
-{
-    switch (n) {
-    case 32:
-    case 512:
-        return 0;
-    case 64:
-        return 64;
-    case 128:
-    case 256:
-    case 1024:
-    case 2048:
-    case 4096:
-        return 128;
-    default:
-        return -1;
-    }
-}
 
 C3dVector Normalised(const C3dVector& v)
 {
@@ -58,145 +31,84 @@ C3dVector Blend(const C3dVector& n00, const C3dVector& n10, const C3dVector& n01
     return Normalised(C3dVector(a.x + (b.x - a.x) * fz, a.y + (b.y - a.y) * fz, a.z + (b.z - a.z) * fz));
 }
 
-int32_t LevelCell(double coordinate, double invCellSize, int32_t cellsPerSide)
-{
-    const double cell = std::floor(coordinate * invCellSize);
-    if (!(cell > 0))
-        return 0;
-    return cell >= cellsPerSide ? cellsPerSide - 1 : int32_t(cell);
-}
-
 } // namespace
-
-CHFTracer::CHFTracer()
-    : m_levels(CDynParms(0, kLevelGrowth))
-{
-}
-
-CHFTracer::~CHFTracer()
-{
-    DestroyLevels();
-}
-
-bool CHFTracer::PinLevels()
-{
-    if (m_pinned)
-        return true;
-    for (int32_t level = 0; level < m_levelCount && level < 2; ++level) {
-        CSpoolTable* cells = m_levels[uint32_t(level)].cells;
-        if (!cells->Hold()) {
-            for (int32_t held = 0; held < level; ++held) {
-                m_levels[uint32_t(held)].cells->Release();
-                m_pinnedCells[held] = nullptr;
-            }
-            return false;
-        }
-        m_pinnedCells[level] = reinterpret_cast<const SCellRange*>(cells->Get());
-    }
-    m_pinned = true;
-    return true;
-}
-
-void CHFTracer::UnpinLevels()
-{
-    if (!m_pinned)
-        return;
-    for (int32_t level = 0; level < m_levelCount && level < 2; ++level) {
-        m_levels[uint32_t(level)].cells->Release();
-        m_pinnedCells[level] = nullptr;
-    }
-    m_pinned = false;
-}
 
 void CHFTracer::DestroyLevels()
 {
-    UnpinLevels();
-    for (uint32_t i = 0; i < m_levels.Count(); ++i)
-        delete m_levels[i].cells;
-    m_levels.RemoveAll();
+    m_cells.reset();
     m_levelCount = 0;
+    for (SLevel& level : m_levels)
+        level = SLevel();
 }
 
 int32_t CHFTracer::BuildCellGrid(int32_t n)
 {
-    const bool repin = m_pinned;
     m_n = n;
     m_limits = SHFLimits();
     DestroyLevels();
-    const int32_t code = BuildLevels_(n);
-    if (repin)
-        PinLevels();
-    return code;
-}
-
-int32_t CHFTracer::BuildLevels_(int32_t n)
-{
-    const int32_t second = SecondCellSize(n);
-    if (second < 0 || m_elevations == nullptr)
+    if (n < 2 || m_elevations == nullptr)
         return 0;
-    CSpoolEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
-    const int32_t sizes[2] = {kFirstCellSize, second};
-    for (int32_t level = 0; level < 2 && sizes[level] > 0; ++level) {
-        const int32_t size = sizes[level];
-        const int32_t perSide = n / size;
-        const CGrid entry {level + 1, size, 1.0 / size, perSide, nullptr};
-        if (!m_levels.Append(&entry))
-            return kErrMemory;
-        CGrid& grid = m_levels[m_levels.Count() - 1];
-        grid.cells = env != nullptr
-            ? new CSpoolTable(CStCreation(env, sizeof(SCellRange), uint32_t(perSide * perSide)), CSuParms())
-            : nullptr;
-        if (grid.cells == nullptr || !grid.cells->IsValid()
-            || !FillLevel_(grid, level > 0 ? &m_levels[m_levels.Count() - 2] : nullptr)) {
-            delete grid.cells;
-            m_levels.RemoveAt(m_levels.Count() - 1);
-            return kErrMemory;
-        }
-        ++m_levelCount;
+    // Level k's cells cover 2^k quads a side, up to the level of one cell.
+    const int32_t quads = n - 1;
+    size_t total = 0;
+    int32_t count = 0;
+    for (int32_t shift = 1; count < kMaxLevels; ++shift) {
+        const int32_t perSide = ((quads - 1) >> shift) + 1;
+        m_levels[count++] = {shift, 1 << shift, perSide, nullptr};
+        total += size_t(perSide) * size_t(perSide);
+        if (perSide == 1)
+            break;
     }
+    m_cells.reset(new (std::nothrow) SCellRange[total]);
+    if (!m_cells) {
+        DestroyLevels();
+        return kErrMemory;
+    }
+    size_t offset = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        m_levels[i].cells = m_cells.get() + offset;
+        offset += size_t(m_levels[i].cellsPerSide) * size_t(m_levels[i].cellsPerSide);
+    }
+    m_levelCount = count;
+    FillLevels_();
     return 0;
 }
 
-bool CHFTracer::FillLevel_(CGrid& grid, const CGrid* below)
+void CHFTracer::FillLevels_()
 {
-    CHolder hold(grid.cells, true);
-    if (!hold.IsHeld())
-        return false;
-    auto* cells = reinterpret_cast<SCellRange*>(grid.cells->Get());
-    const int32_t m = grid.cellsPerSide;
-    if (below == nullptr) {
-        for (int32_t cz = 0; cz < m; ++cz)
-            for (int32_t cx = 0; cx < m; ++cx) {
-                uint16_t low = 0xffff;
-                uint16_t high = 0;
-                for (int32_t r = cz * grid.cellSize; r < (cz + 1) * grid.cellSize; ++r)
-                    for (int32_t c = cx * grid.cellSize; c < (cx + 1) * grid.cellSize; ++c)
-                        for (int32_t k = 0; k < 4; ++k) {
-                            const uint16_t e = RawElevation(c + (k & 1), r + (k >> 1));
-                            low = std::min(low, e);
-                            high = std::max(high, e);
-                        }
-                cells[cx + cz * m] = {low, high};
-            }
-        return true;
-    }
-    CHolder holdBelow(below->cells);
-    if (!holdBelow.IsHeld())
-        return false;
-    const auto* lower = reinterpret_cast<const SCellRange*>(below->cells->Get());
-    const int32_t g = below->cellsPerSide / m;
-    for (int32_t cz = 0; cz < m; ++cz)
-        for (int32_t cx = 0; cx < m; ++cx) {
-            SCellRange range {0xffff, 0};
-            for (int32_t z = cz * g; z < (cz + 1) * g; ++z)
-                for (int32_t x = cx * g; x < (cx + 1) * g; ++x) {
-                    const SCellRange& part = lower[x + z * below->cellsPerSide];
-                    range.low = std::min(range.low, part.low);
-                    range.high = std::max(range.high, part.high);
+    // The first level from the corners of its 2 x 2 quads, each higher one from its 2 x 2 cells
+    // below; cells at the far edges take what part of them lies on the grid.
+    const SLevel& first = m_levels[0];
+    const int32_t last = m_n - 1;
+    auto* cells = const_cast<SCellRange*>(first.cells);
+    for (int32_t cz = 0; cz < first.cellsPerSide; ++cz)
+        for (int32_t cx = 0; cx < first.cellsPerSide; ++cx) {
+            uint16_t low = 0xffff;
+            uint16_t high = 0;
+            for (int32_t r = 2 * cz; r <= std::min(2 * cz + 2, last); ++r)
+                for (int32_t c = 2 * cx; c <= std::min(2 * cx + 2, last); ++c) {
+                    const uint16_t e = m_elevations[c + r * m_n];
+                    low = std::min(low, e);
+                    high = std::max(high, e);
                 }
-            cells[cx + cz * m] = range;
+            cells[cx + cz * first.cellsPerSide] = {low, high};
         }
-    return true;
+    for (int32_t i = 1; i < m_levelCount; ++i) {
+        const SLevel& below = m_levels[i - 1];
+        const SLevel& level = m_levels[i];
+        auto* out = const_cast<SCellRange*>(level.cells);
+        for (int32_t cz = 0; cz < level.cellsPerSide; ++cz)
+            for (int32_t cx = 0; cx < level.cellsPerSide; ++cx) {
+                SCellRange range {0xffff, 0};
+                for (int32_t z = 2 * cz; z <= std::min(2 * cz + 1, below.cellsPerSide - 1); ++z)
+                    for (int32_t x = 2 * cx; x <= std::min(2 * cx + 1, below.cellsPerSide - 1); ++x) {
+                        const SCellRange& part = below.cells[x + z * below.cellsPerSide];
+                        range.low = std::min(range.low, part.low);
+                        range.high = std::max(range.high, part.high);
+                    }
+                out[cx + cz * level.cellsPerSide] = range;
+            }
+    }
 }
 
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
@@ -215,22 +127,6 @@ void CHFTracer::QuadCell_(double coordinate, int32_t& cell) const
 {
     const double f = std::floor(coordinate);
     cell = !(f > 0) ? 0 : (f > m_n - 2 ? m_n - 2 : int32_t(f));
-}
-
-void CHFTracer::SpanCells_(
-    SHFTraceState& s, const CGrid* grid, double entryX, double entryZ, double exitX, double exitZ) const
-{
-    if (grid != nullptr) {
-        s.entryColumn = LevelCell(entryX, grid->invCellSize, grid->cellsPerSide);
-        s.entryRow = LevelCell(entryZ, grid->invCellSize, grid->cellsPerSide);
-        s.exitColumn = LevelCell(exitX, grid->invCellSize, grid->cellsPerSide);
-        s.exitRow = LevelCell(exitZ, grid->invCellSize, grid->cellsPerSide);
-    } else {
-        QuadCell_(entryX, s.entryColumn);
-        QuadCell_(entryZ, s.entryRow);
-        QuadCell_(exitX, s.exitColumn);
-        QuadCell_(exitZ, s.exitRow);
-    }
 }
 
 bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
@@ -267,26 +163,12 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     s.invDx = d.x != 0 ? 1.0 / d.x : 0.0;
     s.invDz = d.z != 0 ? 1.0 / d.z : 0.0;
 
-    const double entryX = o.x + d.x * nearDistance;
-    const double entryZ = o.z + d.z * nearDistance;
-    const double exitX = o.x + d.x * farDistance;
-    const double exitZ = o.z + d.z * farDistance;
-    const bool levels = useLevels && m_levelCount > 0;
-    SpanCells_(s, levels ? &m_levels[uint32_t(m_levelCount - 1)] : nullptr, entryX, entryZ, exitX, exitZ);
+    QuadCell_(o.x + d.x * nearDistance, s.entryColumn);
+    QuadCell_(o.z + d.z * nearDistance, s.entryRow);
+    QuadCell_(o.x + d.x * farDistance, s.exitColumn);
+    QuadCell_(o.z + d.z * farDistance, s.exitRow);
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
-    // Each level's cells are held once for the whole walk.
-    std::optional<CHolder> holds[2];
-    for (int32_t level = 0; levels && level < m_levelCount && level < 2; ++level) {
-        if (m_pinned) {
-            s.levelCells[level] = m_pinnedCells[level];
-            continue;
-        }
-        CSpoolTable* cells = m_levels[uint32_t(level)].cells;
-        holds[level].emplace(cells);
-        s.levelCells[level]
-            = holds[level]->IsHeld() ? reinterpret_cast<const SCellRange*>(cells->Get()) : nullptr;
-    }
-    const bool hit = levels ? WalkLevel_(s, m_levelCount - 1) : WalkQuads_(s);
+    const bool hit = useLevels && m_levelCount > 0 ? WalkPyramid_(s) : WalkQuads_(s);
 
     if (s.allCrossings) {
         if (s.crossings != nullptr)
@@ -301,6 +183,28 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     return hit;
 }
 
+bool CHFTracer::VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const
+{
+    const C3dVector& o = s.origin;
+    const C3dVector& d = s.direction;
+    s.column = c;
+    s.row = r;
+    s.index = c + r * m_n;
+    // The ray beyond the far distance cannot be taken, so the span ends there.
+    const double exitHeight = o.y + d.y * std::min(tExit, s.farDistance);
+    s.entryHeight = height;
+    s.spanLow = std::min(height, exitHeight);
+    s.spanHigh = std::max(height, exitHeight);
+    if (m_symmetric)
+        return TestQuadSymmetric_(s, c, r);
+    // The quick rejection of the plain test, before the planes are set up.
+    ++s.quadsTested;
+    const uint16_t* e = m_elevations + (c + r * m_n);
+    const uint16_t lowest = std::min(std::min(e[0], e[1]), std::min(e[m_n], e[m_n + 1]));
+    const uint16_t highest = std::max(std::max(e[0], e[1]), std::max(e[m_n], e[m_n + 1]));
+    return !(s.spanHigh < lowest || s.spanLow > highest) && TestQuad_(s, c, r);
+}
+
 bool CHFTracer::WalkQuads_(SHFTraceState& s) const
 {
     const C3dVector& o = s.origin;
@@ -313,9 +217,6 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
     bool any = false;
     for (;;) {
         ++s.cellsVisited;
-        s.column = column;
-        s.row = row;
-        s.index = column + row * m_n;
         const double tx = s.stepX < 0 ? (column - o.x) * s.invDx
                                       : (s.stepX > 0 ? (column + 1 - o.x) * s.invDx : kNoBoundary);
         const double tz
@@ -330,28 +231,15 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
             tExit = tz;
             nextRow += s.stepZ;
         }
-        // The ray beyond the far distance cannot be taken, so the span ends there.
-        const double exitHeight = o.y + d.y * std::min(tExit, s.farDistance);
-        s.entryHeight = height;
-        s.spanLow = std::min(height, exitHeight);
-        s.spanHigh = std::max(height, exitHeight);
-        bool hit = false;
-        if (m_symmetric) {
-            hit = TestQuadSymmetric_(s, column, row);
-        } else {
-            // The quick rejection of the plain test, before the planes are set up.
-            ++s.quadsTested;
-            const uint16_t* e = m_elevations + (column + row * m_n);
-            const uint16_t lowest = std::min(std::min(e[0], e[1]), std::min(e[m_n], e[m_n + 1]));
-            const uint16_t highest = std::max(std::max(e[0], e[1]), std::max(e[m_n], e[m_n + 1]));
-            hit = !(s.spanHigh < lowest || s.spanLow > highest) && TestQuad_(s, column, row);
-        }
+        const bool hit = VisitQuad_(s, column, row, height, tExit);
         any = any || hit;
         if (hit && !s.allCrossings)
             return true;
+        // A ray along neither axis (or with an unbounded far distance) ends where it leaves the grid.
         if (!(tExit < stop) || (column == s.exitColumn && row == s.exitRow))
             return any;
-        if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last)
+        if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last
+            || (nextColumn == column && nextRow == row))
             return any;
         s.t = tExit;
         column = nextColumn;
@@ -360,74 +248,121 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
     }
 }
 
-bool CHFTracer::WalkLevel_(SHFTraceState& s, int32_t level) const
+int32_t CHFTracer::RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const
 {
-    const CGrid& grid = m_levels[uint32_t(level)];
+    const int32_t step = s.stepZ;
+    if (step == 0 || row == lastRow)
+        return row;
+    const double oz = s.origin.z;
+    const auto crossedAfter = [&](int32_t r) { return (step > 0 ? r + 1 - oz : r - oz) * s.invDz > t; };
+    const int32_t lo = std::min(row, lastRow);
+    const int32_t hi = std::max(row, lastRow);
+    const double guess = std::floor(oz + s.direction.z * t);
+    int32_t r = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
+    while (r != row && crossedAfter(r - step))
+        r -= step;
+    while (r != lastRow && !crossedAfter(r))
+        r += step;
+    return r;
+}
+
+int32_t CHFTracer::ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const
+{
+    const int32_t step = s.stepX;
+    if (step == 0 || column == lastColumn)
+        return column;
+    const double ox = s.origin.x;
+    const auto notBefore = [&](int32_t c) { return !((step > 0 ? c + 1 - ox : c - ox) * s.invDx < t); };
+    const int32_t lo = std::min(column, lastColumn);
+    const int32_t hi = std::max(column, lastColumn);
+    const double guess = std::floor(ox + s.direction.x * t);
+    int32_t c = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
+    while (c != column && notBefore(c - step))
+        c -= step;
+    while (c != lastColumn && !notBefore(c))
+        c += step;
+    return c;
+}
+
+bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
+{
+    // The walk stands on one quad and looks at the cell of the current level around it: a cell the
+    // ray's height span misses is crossed in one step to the quad where the plain walk leaves it,
+    // one it meets is looked at one level down. After a step the walk climbs to the first level
+    // whose cell it has not looked at yet.
     const C3dVector& o = s.origin;
     const C3dVector& d = s.direction;
-    const SCellRange* cells = s.levelCells[level];
-    if (cells == nullptr) {
-        // Without this level's cells every quad of the stretch is tested.
-        SpanCells_(s, nullptr, o.x + d.x * s.t, o.z + d.z * s.t, o.x + d.x * s.farDistance,
-            o.z + d.z * s.farDistance);
-        return WalkQuads_(s);
-    }
-    const int32_t size = grid.cellSize;
-    const int32_t m = grid.cellsPerSide;
-    const double low = s.limits.low;
+    const int32_t last = m_n - 2;
     const double farDistance = s.farDistance;
     const double stop = kEndFraction * farDistance;
-    const int32_t exitColumn = s.exitColumn;
-    const int32_t exitRow = s.exitRow;
+    const double low = s.limits.low;
     int32_t column = s.entryColumn;
     int32_t row = s.entryRow;
-    double t = s.t;
-    double height = o.y + d.y * t;
+    double height = o.y + d.y * s.t;
+    // 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
+    int32_t level = m_levelCount;
+    bool any = false;
     for (;;) {
         ++s.cellsVisited;
-        const double tx = s.stepX < 0 ? (column * size - o.x) * s.invDx
-                                      : (s.stepX > 0 ? ((column + 1) * size - o.x) * s.invDx : kNoBoundary);
-        const double tz = s.stepZ < 0 ? (row * size - o.z) * s.invDz
-                                      : (s.stepZ > 0 ? ((row + 1) * size - o.z) * s.invDz : kNoBoundary);
+        const int32_t cx = column >> level;
+        const int32_t cz = row >> level;
+        // The cell's sides, its far sides clipped to the grid's.
+        const int32_t nearX = cx << level;
+        const int32_t nearZ = cz << level;
+        const int32_t farX = std::min((cx + 1) << level, last + 1);
+        const int32_t farZ = std::min((cz + 1) << level, last + 1);
+        const double tx
+            = s.stepX < 0 ? (nearX - o.x) * s.invDx : (s.stepX > 0 ? (farX - o.x) * s.invDx : kNoBoundary);
+        const double tz
+            = s.stepZ < 0 ? (nearZ - o.z) * s.invDz : (s.stepZ > 0 ? (farZ - o.z) * s.invDz : kNoBoundary);
+        const bool alongX = tx < tz;
+        const double tExit = alongX ? tx : tz;
         int32_t nextColumn = column;
         int32_t nextRow = row;
-        double tExit;
-        if (tx < tz) {
-            tExit = tx;
-            nextColumn += s.stepX;
-        } else {
-            tExit = tz;
-            nextRow += s.stepZ;
-        }
-        const double cellEnd = std::min(farDistance, tExit);
-        const double exitHeight = o.y + d.y * cellEnd;
-        const double spanLow = std::min(height, exitHeight);
-        const double spanHigh = std::max(height, exitHeight);
-        const SCellRange& range = cells[column + row * m];
-        const bool descend = m_symmetric
-            ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
-            : spanHigh >= range.low && spanLow <= range.high;
-        if (descend) {
-            s.t = t;
-            s.farDistance = cellEnd;
-            const double x0 = o.x + d.x * t;
-            const double z0 = o.z + d.z * t;
-            const double x1 = o.x + d.x * cellEnd;
-            const double z1 = o.z + d.z * cellEnd;
-            SpanCells_(s, level > 0 ? &m_levels[uint32_t(level - 1)] : nullptr, x0, z0, x1, z1);
-            const bool hit = level > 0 ? WalkLevel_(s, level - 1) : WalkQuads_(s);
-            s.farDistance = farDistance;
+        if (level == 0) {
+            const bool hit = VisitQuad_(s, column, row, height, tExit);
+            any = any || hit;
             if (hit && !s.allCrossings)
                 return true;
+            if (!(tExit < stop) || (column == s.exitColumn && row == s.exitRow))
+                return any;
+            if (alongX)
+                nextColumn += s.stepX;
+            else
+                nextRow += s.stepZ;
+        } else {
+            const SLevel& grid = m_levels[level - 1];
+            const double exitHeight = o.y + d.y * std::min(farDistance, tExit);
+            const double spanLow = std::min(height, exitHeight);
+            const double spanHigh = std::max(height, exitHeight);
+            const SCellRange& range = grid.cells[cx + cz * grid.cellsPerSide];
+            const bool meets = m_symmetric
+                ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
+                : spanHigh >= range.low && spanLow <= range.high;
+            if (meets) {
+                --level;
+                continue;
+            }
+            if (!(tExit < stop) || ((s.exitColumn >> level) == cx && (s.exitRow >> level) == cz))
+                return any;
+            if (alongX) {
+                nextColumn = s.stepX > 0 ? farX : nearX - 1;
+                nextRow = RowAt_(s, row, s.stepZ > 0 ? farZ - 1 : nearZ, tExit);
+            } else {
+                nextRow = s.stepZ > 0 ? farZ : nearZ - 1;
+                nextColumn = ColumnAt_(s, column, s.stepX > 0 ? farX - 1 : nearX, tExit);
+            }
         }
-        if (!(tExit < stop) || (column == exitColumn && row == exitRow))
-            return false;
-        if (nextColumn < 0 || nextColumn >= m || nextRow < 0 || nextRow >= m)
-            return false;
-        t = tExit;
+        if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last
+            || (nextColumn == column && nextRow == row))
+            return any;
+        const int32_t moved = (nextColumn ^ column) | (nextRow ^ row);
         column = nextColumn;
         row = nextRow;
+        s.t = tExit;
         height = o.y + d.y * tExit;
+        while (level < m_levelCount && (moved >> (level + 1)) != 0)
+            ++level;
     }
 }
 

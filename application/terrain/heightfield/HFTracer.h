@@ -1,21 +1,23 @@
 // The ray walker of a height-field terrain. The surface over an n x n grid of 16-bit elevations is
 // cut into quads, each split along the diagonal from (c+1, r) to (c, r+1) into triangle A (lower
-// left) and triangle B (upper right). Up to two levels of min/max cells (16 x 16 quads, then 64 or
-// 128) let a ray skip blocks it passes over or under. The walk works in grid coordinates: x' and z'
-// are column and row positions, y' raw elevation units (object y + 32767.5 on a plain terrain, object
-// y on a symmetric one, whose surface is mirrored below the low limit into a lens-shaped solid).
-// A walk reads the levels and the elevations and writes only its own state, so several workers may
-// walk one terrain at once; building the levels is the owner's alone.
+// left) and triangle B (upper right). A min/max pyramid over the quads (level k's cells cover
+// 2^k x 2^k quads, from 2 x 2 up to one cell for the whole grid) lets a ray skip every block it
+// passes over or under; the walk visits the quads it cannot skip in the order of the plain walk of
+// every quad, and tests them alike, so both find the same hit. The walk works in grid coordinates:
+// x' and z' are column and row positions, y' raw elevation units (object y + 32767.5 on a plain
+// terrain, object y on a symmetric one, whose surface is mirrored below the low limit into a
+// lens-shaped solid). A walk reads the pyramid and the elevations and writes only its own state, so
+// several workers may walk one terrain at once; building the pyramid is the owner's alone.
 #pragma once
 
 #include "application/math/3dVector.h"
 #include "application/render/HitRecord.h"
-#include "framework/foundation/DynTable.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CHitTable;
-class CSpoolTable;
 
 // Lowest, then highest elevation of one cell of a level.
 struct SCellRange {
@@ -29,7 +31,7 @@ struct SHFLimits {
     double high = 65535.01;
 };
 
-// The working record of one walk; levels below the top walk copies of it.
+// The working record of one walk.
 struct SHFTraceState {
     // Set by the caller.
     SHFLimits limits;
@@ -57,9 +59,6 @@ struct SHFTraceState {
     double u = 0, v = 0;
     CHitRecord record; // the crossing record being built in all-crossings mode
 
-    // The cells of each level, held for the whole walk (null: not held).
-    const SCellRange* levelCells[2] = {};
-
     // Work done, for measurements.
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
@@ -67,31 +66,26 @@ struct SHFTraceState {
 
 class CHFTracer {
 public:
-    // One level of the min/max grid; cell (cx, cz) is entry cx + cz * cellsPerSide of cells.
-    struct CGrid {
-        int32_t level;
-        int32_t cellSize; // in grid steps
-        double invCellSize;
-        int32_t cellsPerSide;
-        CSpoolTable* cells; // owned
+    // One level of the pyramid: cell (cx, cz) covers the quads of columns cx * cellSize to
+    // (cx + 1) * cellSize - 1 and the rows alike, clipped to the grid; it is entry cx + cz *
+    // cellsPerSide of the level's cells.
+    struct SLevel {
+        int32_t shift = 0; // cellSize = 1 << shift
+        int32_t cellSize = 0;
+        int32_t cellsPerSide = 0;
+        const SCellRange* cells = nullptr;
     };
+    static constexpr int32_t kMaxLevels = 16;
 
-    CHFTracer();
+    CHFTracer() = default;
     CHFTracer(const CHFTracer&) = delete;
     CHFTracer& operator=(const CHFTracer&) = delete;
-    ~CHFTracer();
+    ~CHFTracer() = default;
 
-    // Levels for grid size n over the current elevations (which must be set): 9 when the level table
-    // or a level's cells cannot be grown or held; the levels built so far stay usable. The limits
-    // return to their defaults.
+    // The pyramid for grid size n over the current elevations (none when they are not set): 9 when
+    // its memory cannot be had, and walks then test every quad. The limits return to their defaults.
     [[nodiscard]] int32_t BuildCellGrid(int32_t n);
     void DestroyLevels();
-    // Keeps every level's cells held until UnpinLevels (a rebuild keeps them pinned), so that walks
-    // on several workers read them without holding; unpinned, each walk holds them itself, which
-    // only the main thread may do. False when a level cannot be held (nothing stays pinned).
-    bool PinLevels();
-    void UnpinLevels();
-    bool LevelsPinned() const { return m_pinned; }
 
     int32_t GridSize() const { return m_n; }
     void SetGridSize(int32_t n) { m_n = n; }
@@ -101,8 +95,9 @@ public:
     void SetSymmetric(bool on) { m_symmetric = on ? 1 : 0; }
     const SHFLimits& Limits() const { return m_limits; }
     void SetLimits(const SHFLimits& limits) { m_limits = limits; }
+    // Levels from the finest (2 x 2 quads) to the top (one cell).
     int32_t LevelCount() const { return m_levelCount; }
-    const CGrid& Level(int32_t i) const { return m_levels[uint32_t(i)]; }
+    const SLevel& Level(int32_t i) const { return m_levels[i]; }
 
     // Walks the ray (object space) between near and far, with the limits and mode of state. True on
     // a surface hit (state's nearest, normals, point in object coordinates, u and v); in all-crossings
@@ -131,8 +126,16 @@ public:
     C3dVector VertexNormal(int32_t c, int32_t r) const;
 
 private:
+    // The plain walk of every quad along the ray (the views' pick rays walk it).
     bool WalkQuads_(SHFTraceState& s) const;
-    bool WalkLevel_(SHFTraceState& s, int32_t level) const;
+    bool WalkPyramid_(SHFTraceState& s) const;
+    // The quad test of the walks: the quick rejection by the quad's corners, then the planes.
+    bool VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const;
+    // Where the plain walk stands when it crosses a boundary of the other axis at time t, from
+    // index on: the first row whose far side it crosses after t, or the first column whose far side
+    // it does not cross before t (at a tie the walk steps in z first).
+    int32_t RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const;
+    int32_t ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const;
     // The plain planes of a quad that the walk did not reject by its corners.
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
     bool TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const;
@@ -140,19 +143,14 @@ private:
     bool TakeCrossing_(
         SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
-    int32_t BuildLevels_(int32_t n);
-    bool FillLevel_(CGrid& grid, const CGrid* below);
+    void FillLevels_();
     void QuadCell_(double coordinate, int32_t& cell) const;
-    // The walk's entry and exit cells of grid's level, or its quads when grid is null.
-    void SpanCells_(
-        SHFTraceState& s, const CGrid* grid, double entryX, double entryZ, double exitX, double exitZ) const;
 
     int32_t m_n = 0;
-    CDynTable<CGrid> m_levels;
     const uint16_t* m_elevations = nullptr;
     uint8_t m_symmetric = 0;
     SHFLimits m_limits;
     int32_t m_levelCount = 0;
-    bool m_pinned = false;
-    const SCellRange* m_pinnedCells[2] = {};
+    SLevel m_levels[kMaxLevels];
+    std::unique_ptr<SCellRange[]> m_cells;
 };

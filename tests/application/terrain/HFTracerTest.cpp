@@ -33,11 +33,13 @@ C3dVector Normalised(const C3dVector& v)
     return {v.x / l, v.y / l, v.z / l};
 }
 
-// The nearest crossing with any triangle of the terrain beyond nearDistance, in grid coordinates.
+// The nearest crossing with any triangle of the terrain beyond nearDistance, in grid coordinates,
+// over the quads a terrain's ray query reaches (its grid box ends n / 2 - 1 right of the centre, so
+// an odd grid's last column and row of quads lie outside it).
 double BruteForce(const CHFTracer& tracer, const C3dVector& o, const C3dVector& d, double nearDistance,
     const SHFLimits& limits)
 {
-    const int32_t n = tracer.GridSize();
+    const int32_t n = 2 * (tracer.GridSize() / 2);
     const double low = limits.low;
     const double high = limits.high;
     double best = std::numeric_limits<double>::infinity();
@@ -83,25 +85,32 @@ double BruteForce(const CHFTracer& tracer, const C3dVector& o, const C3dVector& 
     return best;
 }
 
-TEST_F(HFTracerTest, LevelPlanFollowsGridSize)
+TEST_F(HFTracerTest, PyramidRisesFromTwoByTwoQuadsToOneCell)
 {
     struct Row {
         int32_t n;
         int32_t levels;
-        int32_t topSize;
-        int32_t topCells;
     };
-    for (const Row& row : {Row {16, 0, 0, 0}, Row {48, 0, 0, 0}, Row {32, 1, 16, 2}, Row {64, 2, 64, 1},
-             Row {128, 2, 128, 1}, Row {256, 2, 128, 2}, Row {512, 1, 16, 32}}) {
-        auto terrain = MakeTerrain(row.n, false, Flat);
+    for (const Row& row : {Row {2, 1}, Row {3, 1}, Row {16, 4}, Row {17, 4}, Row {32, 5}, Row {48, 6},
+             Row {513, 9}, Row {1025, 10}}) {
+        // Every level's cells, the grid's highest and lowest corners in the top one.
+        auto terrain = MakeTerrain(row.n, false, [](int32_t c, int32_t r) { return uint16_t(30 * c + r); });
         const CHFTracer& tracer = terrain->Tracer();
         ASSERT_EQ(tracer.LevelCount(), row.levels) << row.n;
-        if (row.levels == 0)
-            continue;
-        EXPECT_EQ(tracer.Level(0).cellSize, 16);
-        EXPECT_EQ(tracer.Level(0).cellsPerSide, row.n / 16);
-        EXPECT_EQ(tracer.Level(row.levels - 1).cellSize, row.topSize) << row.n;
-        EXPECT_EQ(tracer.Level(row.levels - 1).cellsPerSide, row.topCells) << row.n;
+        for (int32_t i = 0; i < row.levels; ++i) {
+            const CHFTracer::SLevel& level = tracer.Level(i);
+            EXPECT_EQ(level.cellSize, 2 << i) << row.n;
+            EXPECT_EQ(level.cellsPerSide, (row.n - 2) / level.cellSize + 1) << row.n;
+        }
+        const SCellRange& top = tracer.Level(row.levels - 1).cells[0];
+        EXPECT_EQ(top.low, 0) << row.n;
+        EXPECT_EQ(top.high, 31 * (row.n - 1)) << row.n;
+        // The last cell of the first level holds only the grid's last quads.
+        const CHFTracer::SLevel& first = tracer.Level(0);
+        const SCellRange& corner = first.cells[first.cellsPerSide * first.cellsPerSide - 1];
+        const int32_t from = 2 * (first.cellsPerSide - 1);
+        EXPECT_EQ(corner.low, 31 * from) << row.n;
+        EXPECT_EQ(corner.high, 31 * (row.n - 1)) << row.n;
     }
 }
 
@@ -146,7 +155,8 @@ TEST_F(HFTracerTest, VerticalRayStaysInOneQuad)
     C3dHeightField::CMemHolder hold(*terrain);
     SHFTraceState state;
     ASSERT_TRUE(tracer.Trace({1.3, 40000, 2.6}, {0, -1, 0}, 0, 100000, state, true));
-    EXPECT_EQ(state.cellsVisited, 1u);
+    // One cell of every level around the quad, then the quad.
+    EXPECT_EQ(state.cellsVisited, uint32_t(tracer.LevelCount() + 1));
     EXPECT_EQ(state.quadsTested, 1u);
     EXPECT_NEAR(state.point.x, 1.3, 1e-12);
 }
@@ -197,22 +207,20 @@ TEST_F(HFTracerTest, ContainsAndSurfaceAt)
     EXPECT_FALSE(tracer.SurfaceAt(4.5, 3.2, height, flat, smooth, {0, 4000}));
 }
 
-TEST_F(HFTracerTest, HeldShapeKeepsLevelsPinnedAcrossRebuilds)
+TEST_F(HFTracerTest, HeldShapeKeepsElevationsAcrossRebuilds)
 {
     auto terrain = MakeTerrain(64, false, RandomLand(9));
     EXPECT_EQ(terrain->Elevations(), nullptr);
     ASSERT_EQ(terrain->HoldShapeData(), 0);
-    EXPECT_TRUE(terrain->Tracer().LevelsPinned());
     EXPECT_NE(terrain->Tracer().Elevations(), nullptr);
     auto first = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
     ASSERT_TRUE(terrain->Intersect(*first));
     ASSERT_EQ(terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax), 0);
-    EXPECT_TRUE(terrain->Tracer().LevelsPinned());
+    EXPECT_NE(terrain->Tracer().Elevations(), nullptr);
     auto second = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
     ASSERT_TRUE(terrain->Intersect(*second));
     EXPECT_DOUBLE_EQ(second->m_eHitDistance, first->m_eHitDistance);
     ASSERT_EQ(terrain->ReleaseShapeData(), 0);
-    EXPECT_FALSE(terrain->Tracer().LevelsPinned());
     EXPECT_EQ(terrain->Tracer().Elevations(), nullptr);
     auto third = MakeRay({0.5, 40000, 0.5}, {0.0001, -1, 0.0002});
     ASSERT_TRUE(terrain->Intersect(*third));
@@ -261,6 +269,123 @@ TEST_F(HFTracerTest, WalksAgreeWithBruteForce)
         }
         EXPECT_GT(hits, row.rays / 4) << row.n;
     }
+}
+
+// The pyramid walk and the plain walk of every quad return the same hit, bit for bit, and both the
+// first crossing a test of every triangle finds: rays along the grid's axes, diagonal, grazing,
+// vertical and random, from inside the grid and from outside it, above and below the surface.
+TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
+{
+    struct Row {
+        int32_t n;
+        bool symmetric;
+        int32_t rays;
+        bool bruteForce;
+    };
+    CRand15 rand(4242);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const Row& row : {Row {2, false, 200, true}, Row {3, false, 200, true}, Row {17, false, 300, true},
+             Row {31, true, 300, true}, Row {101, false, 300, true}, Row {257, false, 200, false},
+             Row {1025, false, 12, true}, Row {1025, false, 300, false}}) {
+        const double clipMin = row.symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        auto terrain = MakeTerrain(row.n, row.symmetric, RandomLand(uint32_t(row.n) * 7), clipMin);
+        const CHFTracer& tracer = terrain->Tracer();
+        ASSERT_GT(tracer.LevelCount(), 0);
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        const double n = row.n;
+        int32_t hits = 0;
+        for (int32_t i = 0; i < row.rays; ++i) {
+            // Origins in grid coordinates: above the grid, beside it, or just over the surface.
+            const int32_t kind = i % 6;
+            C3dVector o(uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8));
+            C3dVector d(uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1));
+            if (kind == 0) {
+                // Along the grid's x or z axis, grazing.
+                d = i % 12 == 0 ? C3dVector(1, -uniform(0, 400), 0) : C3dVector(0, -uniform(0, 400), -1);
+            } else if (kind == 1) {
+                d = C3dVector(i % 4 < 2 ? 1 : -1, -uniform(0, 3000), i % 4 == 1 ? -1 : 1);
+            } else if (kind == 2) {
+                // Vertical, at an inner grid point or over a quad (the grid box's sides are left out).
+                d = C3dVector(0, -1, 0);
+                const double inner = 2 * (row.n / 2) - 1;
+                o.x = inner >= 2 ? std::clamp(std::floor(o.x), 1.0, inner - 1) : uniform(0.1, inner - 0.1);
+                o.z = inner >= 2 && i % 4 == 0 ? std::clamp(std::floor(o.z), 1.0, inner - 1)
+                                               : uniform(0.1, inner - 0.1);
+            } else if (kind == 3) {
+                // Grazing from just above the surface, inside the grid.
+                o = {uniform(0, n - 1), 0, uniform(0, n - 1)};
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                o.y = tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits) ? height + uniform(1, 800)
+                                                                               : 50000;
+                d = {uniform(-1, 1), uniform(-0.5, 0.2) * 200, uniform(-1, 1)};
+            } else if (kind == 4) {
+                // Starting below the surface, rising.
+                o.y = uniform(0, 20000);
+                d.y = uniform(0, 1) * 4000;
+            }
+            if (row.symmetric && i % 2 == 1) {
+                o.y = uniform(-70000, -30000);
+                d.y = -d.y;
+            }
+            const C3dVector object(o.x - row.n / 2, o.y - (row.symmetric ? 0 : 32767.5), o.z - row.n / 2);
+            auto pyramid = MakeRay(object, d);
+            auto plain = MakeRay(object, d);
+            plain->m_bPickRay = 1;
+            const bool hit = terrain->Intersect(*pyramid);
+            ASSERT_EQ(hit, terrain->Intersect(*plain)) << "n " << row.n << " ray " << i;
+            if (hit) {
+                ++hits;
+                ASSERT_EQ(pyramid->m_eHitDistance, plain->m_eHitDistance) << "n " << row.n << " ray " << i;
+                EXPECT_EQ(pyramid->m_normal.x, plain->m_normal.x);
+                EXPECT_EQ(pyramid->m_normal.z, plain->m_normal.z);
+                EXPECT_EQ(pyramid->m_geomNormal.y, plain->m_geomNormal.y);
+            }
+            if (!row.bruteForce)
+                continue;
+            const double expected = BruteForce(tracer, o, d, 0, limits);
+            ASSERT_EQ(hit, std::isfinite(expected)) << "n " << row.n << " ray " << i;
+            if (hit)
+                EXPECT_NEAR(pyramid->m_eHitDistance, expected, 1e-9 * std::max(1.0, expected)) << "ray " << i;
+        }
+        EXPECT_GT(hits, row.rays / 6) << row.n;
+    }
+}
+
+// A shadow-like ray low over a large terrain touches only the cells around its path.
+TEST_F(HFTracerTest, PyramidSkipsWhatTheRayPassesOver)
+{
+    auto terrain = MakeTerrain(
+        1025, false, [](int32_t c, int32_t r) { return uint16_t(c == 900 && r == 512 ? 60000 : 1000); });
+    const CHFTracer& tracer = terrain->Tracer();
+    C3dHeightField::CMemHolder hold(*terrain);
+    SHFTraceState pyramid;
+    SHFTraceState plain;
+    const C3dVector origin(-500.5, 30000 - 32767.5, 0.5);
+    const C3dVector direction(1, 0, 0);
+    ASSERT_TRUE(tracer.Trace(origin, direction, 0, 1e30, pyramid, true));
+    ASSERT_TRUE(tracer.Trace(origin, direction, 0, 1e30, plain, false));
+    EXPECT_EQ(pyramid.nearest, plain.nearest);
+    EXPECT_LE(pyramid.quadsTested, 4u);
+    EXPECT_LT(pyramid.cellsVisited, 60u);
+    EXPECT_GE(plain.quadsTested, 880u);
+}
+
+// A ray along no axis of the grid with an unbounded far distance ends where it leaves the grid.
+TEST_F(HFTracerTest, WalkWithAnUnboundedFarDistanceEnds)
+{
+    auto terrain = MakeTerrain(16, false, Flat);
+    const CHFTracer& tracer = terrain->Tracer();
+    C3dHeightField::CMemHolder hold(*terrain);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const bool levels : {false, true})
+        for (const C3dVector& d : {C3dVector(1e-9, 0, 0), C3dVector(0, 0, -1e-9), C3dVector(0, 0, 0)}) {
+            SHFTraceState state;
+            EXPECT_FALSE(tracer.Trace({0.25, 40000 - 32767.5, 0.25}, d, 0, inf, state, levels));
+            EXPECT_LE(state.cellsVisited, 64u);
+        }
 }
 
 } // namespace

@@ -169,8 +169,8 @@ TEST_F(HeightFieldTest, CopyAndSwapCarryMapAndSettings)
     EXPECT_TRUE(other->HasColorTable());
     ASSERT_EQ(other->GetElevation(5, 9, value), 0);
     EXPECT_EQ(value, 5009);
-    EXPECT_EQ(other->Tracer().LevelCount(), 1);
-    EXPECT_EQ(target->Tracer().LevelCount(), 0);
+    EXPECT_EQ(other->Tracer().LevelCount(), 5);
+    EXPECT_EQ(target->Tracer().LevelCount(), 4);
 }
 
 TEST_F(HeightFieldTest, WorldBoxCoversTheClippedTerrain)
@@ -202,7 +202,7 @@ TEST_F(HeightFieldTest, RandomMapHasZeroBorderAndFullRange)
     const int32_t n = terrain->GridSize();
     ASSERT_EQ(n, 512);
     EXPECT_EQ(terrain->ElevationMem().BlockTag(), 512);
-    EXPECT_EQ(terrain->Tracer().LevelCount(), 1);
+    EXPECT_EQ(terrain->Tracer().LevelCount(), 9);
     C3dHeightField::CMemHolder hold(*terrain);
     const uint16_t* e = terrain->Elevations();
     uint16_t lowest = 65535;

@@ -1,0 +1,532 @@
+// The anchor landscape of the shared benchmark folder built through the document API and rendered
+// with anti-aliasing on 1 and 8 workers: a 513 x 513 terrain read from its terrain.pgm (coloured by
+// altitude), water, two spheres, a box, the sun, a sky with ground fog and the low camera, 640 x 480.
+// The harder variant resamples the terrain to 1025 x 1025, lowers the sun to 10 degrees, lets the
+// water reflect 30% and renders 1280 x 960. When povray is on the path, each iteration of the
+// side-by-side benchmarks also runs it on landscape.pov with the same size, anti-aliasing and
+// threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our
+// time over each. The anchor folder is T55_ANCHOR_DIR (environment, else the build's setting);
+// terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dCube.h"
+#include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRasterParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/sky/3dSky.h"
+#include "application/render/threads/RenderImageThreaded.h"
+#include "application/scene/document/DocSettings.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/terrain/heightfield/Telmo3dHeightField.h"
+#include "bench/BenchFramework.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImVector.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/ResourceEnv.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+#ifndef T55_ANCHOR_DIR
+#define T55_ANCHOR_DIR ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SVariant {
+    int32_t width;
+    int32_t height;
+    int32_t gridSize; // the terrain resampled to this size (the file's when 0)
+    double sunDegrees; // the sun's height (the anchor's direction when 0)
+    float waterReflect;
+};
+
+constexpr SVariant kAnchor {640, 480, 0, 0, 0};
+constexpr SVariant kHarder {1280, 960, 1025, 10, 0.3f};
+
+fs::path AnchorFolder()
+{
+    const char* set = std::getenv("T55_ANCHOR_DIR");
+    return fs::path(set != nullptr && *set != '\0' ? set : T55_ANCHOR_DIR);
+}
+
+fs::path ExecutableFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Runs the program found on the path with args, standard output and error to the files named
+// (empty: /dev/null); the exit status, -1 when it could not be started.
+int Spawn(const std::vector<std::string>& args, const fs::path& folder, const std::string& errors)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, 2, errors.empty() ? "/dev/null" : errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The child starts in the folder: POV-Ray reads the height field relative to it.
+    const fs::path here = fs::current_path();
+    fs::current_path(folder);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder holding terrain.pgm beside landscape.pov: the anchor folder, or a copy of the scene
+// beside the benchmark when the terrain cannot be written there.
+fs::path SceneFolder()
+{
+    const fs::path anchor = AnchorFolder();
+    if (anchor.empty() || !fs::exists(anchor / "gen_heightfield.py"))
+        return {};
+    if (fs::exists(anchor / "terrain.pgm"))
+        return anchor;
+    const fs::path local = ExecutableFolder() / "anchor";
+    std::error_code ignored;
+    fs::create_directories(local, ignored);
+    if (!fs::exists(local / "terrain.pgm")
+        && Spawn({"python3", (anchor / "gen_heightfield.py").string(), (local / "terrain.pgm").string()},
+               local, "")
+            != 0)
+        return {};
+    fs::copy_file(
+        anchor / "landscape.pov", local / "landscape.pov", fs::copy_options::overwrite_existing, ignored);
+    return local;
+}
+
+// A binary 16-bit PGM: its side and elevations, first row first; false when it is not one.
+bool ReadPgm(const fs::path& file, int32_t& side, std::vector<uint16_t>& values)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t top = 0;
+    if (!(in >> magic >> width >> height >> top) || magic != "P5" || width != height || width < 2
+        || top != 65535)
+        return false;
+    in.get();
+    std::vector<unsigned char> bytes(size_t(width) * size_t(height) * 2);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return false;
+    side = width;
+    values.resize(bytes.size() / 2);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    return true;
+}
+
+C34Matrix Placed(double x, double y, double z, double sx, double sy, double sz, double turnDegrees = 0)
+{
+    const double a = turnDegrees * kPi / 180;
+    C34Matrix m;
+    m.m[0] = sx * std::cos(a);
+    m.m[2] = -sz * std::sin(a);
+    m.m[4] = sy;
+    m.m[6] = sx * std::sin(a);
+    m.m[8] = sz * std::cos(a);
+    m.SetTranslation(x, y, z);
+    return m;
+}
+
+C3dMaterial* Material(float r, float g, float b, float reflect, float specular)
+{
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    if (material == nullptr)
+        return nullptr;
+    float* colour = material->ColorComponent(C3dMaterial::kDiffuseColor).a;
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    material->ValueComponent(C3dMaterial::kReflect).a = reflect;
+    material->ValueComponent(C3dMaterial::kSpecular).a = specular;
+    return material;
+}
+
+int32_t AddObject(
+    CTelmo3dDocument& doc, C3dBase* made, const char* name, const C34Matrix& placement, C3dMaterial* material)
+{
+    auto* object = static_cast<C3dObject*>(made);
+    if (object == nullptr || material == nullptr) {
+        delete object;
+        delete material;
+        return kErrMemory;
+    }
+    object->SetName(name);
+    object->SetLinkMatrix(placement);
+    object->SetMaterial(material);
+    if (const int32_t code = doc.ObjectSystem()->Register(object); code != kErrNone) {
+        delete object;
+        return code;
+    }
+    return kErrNone;
+}
+
+// The altitude colours of the peer's scene (sand, grass, rock, snow) as the terrain's table.
+void AltitudeColours(CImVector* table)
+{
+    struct SStop {
+        double at;
+        double r, g, b;
+    };
+    constexpr SStop stops[] = {{0.00, 0.76, 0.70, 0.50}, {0.18, 0.30, 0.50, 0.18}, {0.45, 0.22, 0.38, 0.14},
+        {0.65, 0.45, 0.38, 0.28}, {0.85, 0.55, 0.52, 0.50}, {0.95, 0.95, 0.95, 0.97},
+        {1.00, 0.95, 0.95, 0.97}};
+    size_t k = 0;
+    for (int32_t i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        while (k + 2 < std::size(stops) && t > stops[k + 1].at)
+            ++k;
+        const SStop& a = stops[k];
+        const SStop& b = stops[k + 1];
+        const double f = std::clamp((t - a.at) / (b.at - a.at), 0.0, 1.0);
+        const auto channel
+            = [f](double x, double y) { return uint32_t(std::lround((x + (y - x) * f) * 255)); };
+        table[i]
+            = CImVector(0xff000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b));
+    }
+}
+
+// The terrain from the PGM: image column c to x, image row r to z with the top row at +z, spanning
+// x and z from -50 to 50 and y from 0 to 20.
+int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize)
+{
+    int32_t side = 0;
+    std::vector<uint16_t> values;
+    if (!ReadPgm(pgm, side, values))
+        return kErrParam;
+    auto* terrain = static_cast<C3dHeightField*>(CTelmo3dHeightField::New());
+    if (terrain == nullptr)
+        return kErrMemory;
+    terrain->SetDefaults();
+    int32_t code = terrain->SetGridSize(side);
+    if (code == kErrNone) {
+        C3dHeightField::CMemHolder hold(*terrain, true);
+        if (!hold.IsHeld()) {
+            code = hold.Error();
+        } else {
+            uint16_t* e = terrain->Elevations();
+            for (int32_t r = 0; r < side; ++r)
+                for (int32_t c = 0; c < side; ++c)
+                    e[c + r * side] = values[size_t(c) + size_t(side - 1 - r) * size_t(side)];
+            terrain->UpdateBounds();
+            terrain->RescaleForGridSize(0);
+        }
+    }
+    if (code == kErrNone && gridSize != 0)
+        code = terrain->Resample(gridSize);
+    CImVector colours[256];
+    AltitudeColours(colours);
+    if (code == kErrNone)
+        code = terrain->SetColorTable(colours);
+    if (code == kErrNone) {
+        // The walk's levels are built over the elevations in hand.
+        C3dHeightField::CMemHolder hold(*terrain);
+        code = hold.IsHeld() ? terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax)
+                             : hold.Error();
+    }
+    if (code != kErrNone) {
+        delete terrain;
+        return code;
+    }
+    const int32_t n = terrain->GridSize();
+    // The own matrix maps the grid's n/2 columns either side of the centre to n/2 / n.
+    const double across = 100.0 * n / (2 * (n / 2));
+    return AddObject(
+        doc, terrain, "terrain", Placed(0, 10, 0, across, 20, across), Material(0.5f, 0.5f, 0.5f, 0, 0));
+}
+
+int32_t BuildScene(CTelmo3dDocument& doc, const SVariant& variant, const fs::path& folder)
+{
+    doc.Initialize();
+    if (const int32_t code = doc.PrepareLoadedScene(false, false); code != kErrNone)
+        return code;
+    C3dCamera* camera = doc.StandardCamera(C3dDocument::kPerspective);
+    if (doc.Sky() == nullptr || doc.Sun() == nullptr || camera == nullptr)
+        return kErrStatus;
+    int32_t code = AddTerrain(doc, folder / "terrain.pgm", variant.gridSize);
+    if (code == kErrNone)
+        code = AddObject(doc, C3dPlane::New(), "water", Placed(0, 2.5, 0, 1, 1, 1),
+            Material(0.16f, 0.30f, 0.42f, variant.waterReflect, 0));
+    if (code == kErrNone)
+        code = AddObject(doc, C3dSphere::New(), "red ball", Placed(-6, 4, -16, 3, 3, 3),
+            Material(0.85f, 0.12f, 0.10f, 0, 0.4f));
+    if (code == kErrNone)
+        code = AddObject(doc, C3dSphere::New(), "white ball", Placed(9, 5.5, -30, 2.2, 2.2, 2.2),
+            Material(0.95f, 0.95f, 0.92f, 0, 0.4f));
+    if (code == kErrNone)
+        code = AddObject(doc, C3dCube::New(), "box", Placed(-14, 7, -32, 2.5, 2.5, 2.5, 20),
+            Material(0.90f, 0.75f, 0.20f, 0, 0));
+    if (code != kErrNone)
+        return code;
+
+    // Haze at the horizon, blue overhead, fog on the ground.
+    C3dSky& sky = *doc.Sky();
+    sky.SetFlags(sky.Flags() | C3dSky::kHaze | C3dSky::kFog);
+    sky.m_Settings.BaseC = {0.18f, 0.36f, 0.78f};
+    sky.m_Settings.HorizontC = {0.80f, 0.84f, 0.90f};
+    sky.m_Settings.HazeC = {0.80f, 0.84f, 0.90f};
+    sky.m_Settings.FogC = {0.80f, 0.84f, 0.90f};
+    sky.m_Settings.HazeAmount = 0.35;
+    sky.m_Settings.FogThick = 0.05;
+    sky.m_Settings.FogAmount = 0.15;
+    if (doc.Sun()->ClassTag() == C3dSunLight::kClassTag) {
+        C3dVector toSun(800, 450, -250);
+        if (variant.sunDegrees != 0) {
+            const double up = variant.sunDegrees * kPi / 180;
+            const double flat = std::hypot(toSun.x, toSun.z);
+            toSun = {toSun.x / flat * std::cos(up), std::sin(up), toSun.z / flat * std::cos(up)};
+        }
+        toSun.Normalize();
+        static_cast<C3dSunLight*>(doc.Sun())->m_SunVector = toSun;
+    }
+
+    CTransformation& placement = camera->Placement();
+    placement.SetOffsetTranslation(C3dVector(0, 16, -62));
+    placement.UpdateOffsetComps();
+    camera->Notify(C3dObject::kNoticePlacement);
+    static_cast<void>(camera->AimAt(C3dVector(0, 7, 20), false));
+    camera->SetFieldOfView(60 * kPi / 180);
+    doc.SetActiveCamera(camera);
+
+    doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
+    return doc.RebuildObjectTables(false);
+}
+
+struct SAnchorScene {
+    BenchFramework framework;
+    std::unique_ptr<CResourceEnv> resources;
+    bool ownList = false;
+    std::unique_ptr<CTelmo3dDocument> doc;
+    C3dRasterParm raster;
+    fs::path folder;
+    bool ready = false;
+
+    explicit SAnchorScene(const SVariant& variant)
+    {
+        framework.appl->SetSpoolEnv(framework.env);
+        folder = SceneFolder();
+        if (folder.empty())
+            return;
+        resources = std::make_unique<CResourceEnv>(
+            CFileSp((ExecutableFolder() / "data" / "system.dat").c_str()), CFile::kPermRead);
+        if (!resources->IsValid())
+            return;
+        framework.appl->SetResEnv(resources.get());
+        ownList = CPictTexture::CImageList::Global() == nullptr;
+        if (ownList && CPictTexture::CImageList::Create() != kErrNone)
+            return;
+        CFamilyTable::ResetDefaults();
+        doc = std::make_unique<CTelmo3dDocument>();
+        if (BuildScene(*doc, variant, folder) != kErrNone)
+            return;
+        auto* image = new CImage(
+            CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(variant.width), uint32_t(variant.height)),
+            CImParms());
+        if (!image->IsValid()) {
+            delete image;
+            return;
+        }
+        doc->SetRenderImage(image);
+        SDocSettingsData& settings = doc->DocSettings()->Data();
+        settings.renderSize[0] = variant.width;
+        settings.renderSize[1] = variant.height;
+        if (doc->PrepareRender() != kErrNone)
+            return;
+        raster.m_pImage = doc->RenderImage();
+        doc->RaytraceParms()->m_pRaster = &raster;
+        ready = true;
+    }
+    ~SAnchorScene()
+    {
+        if (doc) {
+            doc->RaytraceParms()->m_pRaster = nullptr;
+            static_cast<void>(doc->EndRender());
+        }
+        doc.reset();
+        if (ownList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        framework.appl->SetResEnv(nullptr);
+        resources.reset();
+        framework.appl->SetSpoolEnv(nullptr);
+    }
+    SAnchorScene(const SAnchorScene&) = delete;
+    SAnchorScene& operator=(const SAnchorScene&) = delete;
+
+    // One whole render; its seconds, negative when it failed.
+    double Render(uint32_t workers)
+    {
+        C3dRaytraceParm& parm = *doc->RaytraceParms();
+        static_cast<void>(doc->RenderImage()->SetIVs(uint32_t(0)));
+        parm.MarkChanged();
+        parm.m_stats.Clear();
+        const CiRect whole(
+            0, 0, int32_t(doc->RenderImage()->TotalRows()), int32_t(doc->RenderImage()->UnitsPerRow()));
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, workers);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        return code == kErrNone ? spent.count() : -1;
+    }
+};
+
+// POV-Ray on the scene file with adaptive anti-aliasing: its whole process and its own trace time
+// (seconds; negative when it did not run).
+struct SPeerRun {
+    double process = -1;
+    double trace = -1;
+};
+
+SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t threads)
+{
+    const std::string errors = (ExecutableFolder() / "povray.log").string();
+    const std::string out = (ExecutableFolder() / "povray.png").string();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Spawn({"povray", "+Ilandscape.pov", "+FN", "-D", "-V",
+                                 "+W" + std::to_string(variant.width), "+H" + std::to_string(variant.height),
+                                 "+A0.3", "+AM1", "+R3", "+WT" + std::to_string(threads), "+O" + out},
+        folder, errors);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    SPeerRun run;
+    if (status != 0)
+        return run;
+    run.process = spent.count();
+    // "Trace Time: ... (0.403 seconds)" among the statistics.
+    std::ifstream log(errors);
+    std::string line;
+    while (std::getline(log, line)) {
+        if (line.find("Trace Time:") == std::string::npos)
+            continue;
+        const size_t open = line.rfind('(');
+        if (open != std::string::npos)
+            run.trace = std::strtod(line.c_str() + open + 1, nullptr);
+    }
+    return run;
+}
+
+bool HasPovRay()
+{
+    return Spawn({"povray", "--version"}, fs::current_path(), "") >= 0;
+}
+
+void Render(benchmark::State& state, const SVariant& variant)
+{
+    SAnchorScene scene(variant);
+    if (!scene.ready) {
+        state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
+        return;
+    }
+    const uint32_t workers = uint32_t(state.range(0));
+    for (auto _ : state) {
+        const double seconds = scene.Render(workers);
+        if (seconds < 0) {
+            state.SkipWithError("render failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["AA/anti-aliased pixels"] = double(scene.doc->RaytraceParms()->m_stats.m_nAntiAliased);
+}
+
+// Ours and POV-Ray's in turn each iteration; the iteration time is ours.
+void SideBySide(benchmark::State& state, const SVariant& variant)
+{
+    SAnchorScene scene(variant);
+    if (!scene.ready) {
+        state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
+        return;
+    }
+    if (!HasPovRay()) {
+        state.SkipWithError("povray is not installed (tools/bench installs it)");
+        return;
+    }
+    const uint32_t workers = uint32_t(state.range(0));
+    double ours = 0;
+    double trace = 0;
+    double process = 0;
+    for (auto _ : state) {
+        const double seconds = scene.Render(workers);
+        const SPeerRun peer = RunPovRay(scene.folder, variant, workers);
+        if (seconds < 0 || peer.process < 0) {
+            state.SkipWithError(seconds < 0 ? "render failed" : "povray failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        trace += peer.trace;
+        process += peer.process;
+    }
+    const double runs = double(state.iterations());
+    state.counters["POV/trace s"] = trace / runs;
+    state.counters["POV/process s"] = process / runs;
+    state.counters["ratio/ours over POV trace"] = trace > 0 ? ours / trace : 0;
+    state.counters["ratio/ours over POV process"] = ours / process;
+}
+
+void Anchor(benchmark::State& state)
+{
+    Render(state, kAnchor);
+}
+void Harder(benchmark::State& state)
+{
+    Render(state, kHarder);
+}
+void AnchorBesidePovRay(benchmark::State& state)
+{
+    SideBySide(state, kAnchor);
+}
+void HarderBesidePovRay(benchmark::State& state)
+{
+    SideBySide(state, kHarder);
+}
+
+BENCHMARK(Anchor)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
+BENCHMARK(Harder)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(AnchorBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(HarderBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
