@@ -1,8 +1,8 @@
 // How the timelines copy and compare the value of each plain key type. Values are copied whole and
 // compared exactly, except: the float and double vectors (two or three components) compare each
-// component within 1e-6 and 1e-10, the rotation is copied without its upside-down flag and compared with x, y, z within
-// 1e-10 and w and the spins exactly (the flag is not compared), and the location is copied without
-// its twist and last word (the copy has 0 there) and compared by its position alone, exactly.
+// component within 1e-6 and 1e-10, the rotation is copied without its upside-down flag and compared with x,
+// y, z within 1e-10 and w and the spins exactly (the flag is not compared), and the location is copied
+// without its twist and last word (the copy has 0 there) and compared by its position alone, exactly.
 #pragma once
 
 #include "application/animation/engine/z3dCQuatL.h"

@@ -324,7 +324,8 @@ TEST(z3dCAnimManager, TimecodeJustBelowAndAtWholeUnits)
     for (const Row& row : rows) {
         z3dCAnimManager clock;
         ASSERT_EQ(clock.SetFrameRate(row.rate), 0);
-        const std::pair<double, const char*> cases[] = {{row.seconds - 0.0001, row.below}, {row.seconds, row.at}};
+        const std::pair<double, const char*> cases[]
+            = {{row.seconds - 0.0001, row.below}, {row.seconds, row.at}};
         for (const auto& [seconds, text] : cases) {
             EXPECT_EQ(TextAt(clock, seconds), text) << row.rate << " fps, " << seconds << " s";
             SetTime(clock, seconds);
