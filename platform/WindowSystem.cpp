@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace px {
@@ -361,6 +362,38 @@ void PresentRec(WinRec& w)
         SDL_UpdateWindowSurface(w.sdl);
 }
 
+// Whether a Wayland display could answer: its socket is an absolute path or lies in the runtime
+// folder. Without either the Wayland client library reports the missing folder on standard error
+// before SDL moves on to the next driver.
+bool WaylandReachable()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && display[0] == '/')
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat folder { };
+    return runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &folder) == 0
+        && S_ISDIR(folder.st_mode);
+}
+
+// SDL's own choice of driver, except that a Wayland display that cannot be there is not asked:
+// a run without a display then falls back without a word.
+bool InitVideo()
+{
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if ((named != nullptr && named[0] != '\0') || WaylandReachable())
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || std::strcmp(driver, "wayland") == 0)
+            continue;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool VideoStart()
@@ -374,7 +407,7 @@ bool VideoStart()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Window surfaces are plain memory, never a renderer's texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool ok = InitVideo();
     for (const char* fallback : {"offscreen", "dummy"}) {
         if (ok)
             break;

@@ -5,11 +5,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+int32_t CPersisFile::Locate(const char* name, CFileSp& spec)
+{
+    if (!CAppl::appl_ || !name)
+        return kErrParam;
+    if (const int32_t code = CAppl::appl_->ResolvePersRelative(name, spec); code != kErrNone)
+        return code;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path own(spec.Name());
+    if (fs::exists(own, error) || error)
+        return kErrNone;
+    CFileSp old;
+    if (CAppl::appl_->ResolveApplRelative(name, old) != kErrNone)
+        return kErrNone;
+    const fs::path previous(old.Name());
+    if (!fs::is_regular_file(previous, error))
+        return kErrNone;
+    // The program's folder may be shared or read-only: a file that cannot be moved is copied, and
+    // from now on only the copy is read.
+    fs::rename(previous, own, error);
+    if (error && fs::copy_file(previous, own, error))
+        fs::remove(previous, error);
+    return kErrNone;
+}
 
 CPersisFile::CPersisFile(const char* name)
 {
     CFileSp spec;
-    if (!CAppl::appl_ || !name || CAppl::appl_->ResolveApplRelative(name, spec) != kErrNone)
+    if (Locate(name, spec) != kErrNone)
         return;
     SetFileSpec_(spec);
     if (Open(kPermRead) != kErrNone)

@@ -1,6 +1,7 @@
-// The preferences file "Telmo55 persis" in the program's folder: 36 slots of 268 bytes, each the
+// The preferences file "Telmo55 persis" in the per-user store: 36 slots of 268 bytes, each the
 // folder or file last chosen in one of the program's file dialogs. Each user reads the file, starts
-// its dialog in its slot, stores the choice and writes the whole record back at once.
+// its dialog in its slot, stores the choice and writes the whole record back at once. A file left in
+// the program's folder by an older run is moved into the store the first time the store has none.
 #pragma once
 
 #include "framework/foundation/File.h"
@@ -22,6 +23,9 @@ public:
 
     // Reads up to a whole record; a missing or unreadable file leaves it zero and IsValid false.
     explicit CPersisFile(const char* name = kName);
+    // Where the file of that name lives: the per-user store. Moves a file of the name from the
+    // program's folder there when the store holds none (copied when it cannot be moved).
+    [[nodiscard]] static int32_t Locate(const char* name, CFileSp& spec);
     ~CPersisFile() override = default;
 
     // Set when the record was read or a save created the file.

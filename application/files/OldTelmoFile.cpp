@@ -23,9 +23,12 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
 
 #include <algorithm>
 #include <bit>
@@ -52,6 +55,7 @@ constexpr uint32_t kBOffsets = 64;
 constexpr uint32_t kBSizes = 80;
 // Object record fields.
 constexpr uint32_t kKind = 6;
+constexpr uint32_t kFamilyByte = 10;
 constexpr uint32_t kBooleanMode = 11;
 constexpr uint32_t kPlacement = 12;
 constexpr uint32_t kPosition = 84;
@@ -365,6 +369,18 @@ int32_t COldTelmoFile::ReadHeaderAndDocument()
     return ReadDocumentRecord();
 }
 
+std::string COldTelmoFile::ProgressTitle()
+{
+    CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
+    if (env == nullptr)
+        return kProgressTitle;
+    CIxText texts(*env, kProgressList, CIxText::kNoIndex);
+    CIxTxHolder hold(&texts, true);
+    if (texts.Result() != kErrNone || hold.Result() != kErrNone || texts.Entries() == 0)
+        return kProgressTitle;
+    return texts.Text(0);
+}
+
 int32_t COldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
 {
     if (!table)
@@ -380,15 +396,19 @@ int32_t COldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
         m_readPosition = m_header[6];
         m_chunkCounter = 0;
     }
+    m_built.clear();
     auto data = std::make_unique<CObjectFileData>();
     if (!data || !data->IsUsable())
         return kErrMemory;
-    CProgress progress(m_header[7], kProgressTitle);
+    CProgress progress(m_header[7], ProgressTitle().c_str());
     for (uint32_t i = 0; i < m_header[7]; ++i) {
         if (const int32_t code = ReadNextObject(*data, false))
             return code;
-        if (const int32_t code = BuildObject(table, *data))
+        C3dObject* built = nullptr;
+        if (const int32_t code = BuildObject(table, *data, built))
             return code;
+        if (built != nullptr)
+            m_built.push_back({built, data->record[kFamilyByte]});
         static_cast<void>(progress.Advance(nullptr, 1));
     }
     if (!table->Hold())
@@ -757,8 +777,9 @@ int32_t COldTelmoFile::BuildMesh(C3dTriangleMesh* mesh, const CObjectFileData& d
     return kErrNone;
 }
 
-int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data)
+int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data, C3dObject*& built)
 {
+    built = nullptr;
     const uint8_t* r = data.record;
     const int32_t kind = int8_t(r[kKind]);
     uint32_t family = 0;
@@ -780,7 +801,9 @@ int32_t COldTelmoFile::BuildObject(C3dBaseSys* table, CObjectFileData& data)
         delete object;
         return code;
     }
+    built = object;
     auto fail = [&](int32_t code) {
+        built = nullptr;
         ForgetMaterialTextures(object->Material());
         DisposeSceneObject(object);
         return code;

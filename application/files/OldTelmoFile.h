@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class C3dBaseSys;
@@ -37,6 +38,8 @@ public:
     static constexpr uint32_t kPolygonSize = 126;
     static constexpr uint32_t kSlots = 4;
     static constexpr uint32_t kSkyPresetSize = 694;
+    // The import's progress title: entry 0 of the application's text list, this when it is missing.
+    static constexpr const char* kProgressList = "progress import";
     static constexpr const char* kProgressTitle = "12Importing File";
 
     // A texture made for a blob of one chunk, under the 32-byte key of that blob.
@@ -117,6 +120,17 @@ public:
     // textures taking the record's two texture records: 0, 25 after the last record.
     [[nodiscard]] int32_t ReadSkyPreset(C3dSky* sky, C3dSunLight* sun);
 
+    // An object the last import built, with its record's family byte (byte 10), which this reader
+    // leaves to its caller.
+    struct SBuiltObject {
+        C3dObject* object = nullptr;
+        uint8_t family = 0;
+    };
+    // The objects of the last import in file order; they belong to the table they were read into.
+    const std::vector<SBuiltObject>& BuiltObjects() const { return m_built; }
+
+    static std::string ProgressTitle();
+
     // Header word i (0-9) in machine order.
     uint32_t HeaderWord(uint32_t i) const { return m_header[i]; }
     // The kDocumentSize bytes of the document record as stored (zeros until it is read).
@@ -138,7 +152,8 @@ public:
 private:
     int32_t ReadAt(uint32_t offset, void* buffer, uint32_t count);
     int32_t ReadBlob(uint32_t offset, uint32_t size, CMemBlock& block);
-    int32_t BuildObject(C3dBaseSys* table, CObjectFileData& data);
+    // built is the object made, or null for a kind without a builder.
+    int32_t BuildObject(C3dBaseSys* table, CObjectFileData& data, C3dObject*& built);
     int32_t BuildMesh(C3dTriangleMesh* mesh, const CObjectFileData& data);
     int32_t ReadSlotTexture(CObjectFileData& data, uint32_t slot, CBaseTexture*& out);
     // Drops the shared-texture entries of the textures a failed record deleted.
@@ -156,4 +171,5 @@ private:
     bool m_readingSkyPresets = false;
     std::vector<SDupTexture> m_procedural;
     std::vector<SDupTexture> m_pictures;
+    std::vector<SBuiltObject> m_built;
 };

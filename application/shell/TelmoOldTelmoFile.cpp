@@ -22,6 +22,14 @@ int32_t CTelmoOldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
         return code;
     if (m_window == nullptr)
         return kErrGeneric;
+    // Each object takes its record's family and that family's colour, which the scene set-up may
+    // have just read from the file.
+    const CFamilyTable& families = CFamilyTable::Current();
+    for (const SBuiltObject& built : BuiltObjects()) {
+        const int32_t family = built.family < CFamilyTable::kFamilies ? built.family : 0;
+        built.object->SetFamily(family);
+        built.object->SetFamilyColor(families.Colour(family));
+    }
     // The objects are listed first: naming looks names up in the system.
     std::vector<C3dObject*> objects;
     for (uint32_t i = 0; i < table->Count(); ++i) {

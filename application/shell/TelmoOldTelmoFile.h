@@ -1,6 +1,7 @@
 // The program's reader of the oldest scene layout: its scene set-up takes the file's families into
-// the program's family table, its import gives every new scene object the default name of its kind
-// from the document window, and its cameras are the program's.
+// the program's family table, its import gives every new object its record's family and every new
+// scene object the default name of its kind from the document window, and its cameras are the
+// program's.
 #pragma once
 
 #include "application/files/OldTelmoFile.h"
@@ -23,8 +24,9 @@ public:
     CTelmoOldTelmoFile(const CFileSp& spec, CDocWindow* window);
     ~CTelmoOldTelmoFile() override = default;
 
-    // After a successful import every object of the '3dob' family in table takes the default name of
-    // its kind; 1 without a document window.
+    // After a successful import every object built takes its record's family (above 24: family 0)
+    // with that family's colour, and every object of the '3dob' family in table takes the default
+    // name of its kind; 1 without a document window.
     [[nodiscard]] int32_t Import(C3dBaseSys* table, bool readDocument) override;
     // The base set-up, then the families of the document record.
     [[nodiscard]] int32_t ReadSceneSetup(C3dBaseSys* table) override;

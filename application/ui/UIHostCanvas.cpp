@@ -1,4 +1,6 @@
 #include "application/ui/UIHostCanvas.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
 
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
@@ -220,6 +222,20 @@ bool CUIHostCanvas::IsInputBlocked(const CCFEntryParms& parms)
     if (Visible() && root->Visible())
         return false;
     return !root->InvisibleBeats();
+}
+
+int32_t CUIHostCanvas::CentreAt()
+{
+    if (!m_isSetUp) {
+        const int32_t result = EnsureSetUp();
+        if (result != kErrNone)
+            return result;
+    }
+    const CDocWindow* window = CurrentDocWindow();
+    if (window == nullptr)
+        return kErrParam;
+    const CiRect view = window->Destination();
+    return CentreAt(C2iVector(view.left + view.Width() / 2, view.top + view.Height() / 2));
 }
 
 int32_t CUIHostCanvas::CentreAt(const C2iVector& point)

@@ -55,6 +55,8 @@ public:
     // Moves the window so that its main element's centre lies on the point; 13 when it cannot move,
     // 16 without main element, or the set-up's error.
     int32_t CentreAt(const C2iVector& point);
+    // The same on the centre of the document window's view; 16 without a document window.
+    int32_t CentreAt();
 
     CUICmFunction* CmdFunction() const { return m_cmdFunction; }
     int32_t Level() const { return m_level; }

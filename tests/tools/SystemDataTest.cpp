@@ -1,4 +1,5 @@
 // The application's resource file as the build makes it in the data folder beside the programs.
+#include "application/files/OldTelmoFile.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/spool/IxString.h"
@@ -79,4 +80,14 @@ TEST_F(SystemData, TheStringsListHoldsTheFrameworksMessages)
     for (const auto& [item, text] : items)
         EXPECT_STREQ(CIxString("default", item, nullptr).IxString(), text) << item;
     EXPECT_STREQ(CIxString("default", 32, nullptr).IxString(), "default");
+}
+
+TEST_F(SystemData, TheOldestLayoutsImportShowsTheAuthoredTitle)
+{
+    {
+        const CApplResEnv none(nullptr);
+        EXPECT_STREQ(COldTelmoFile::ProgressTitle().c_str(), COldTelmoFile::kProgressTitle);
+    }
+    const CApplResEnv scope(m_env);
+    EXPECT_EQ(COldTelmoFile::ProgressTitle(), "Importing the file...");
 }

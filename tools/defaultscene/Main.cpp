@@ -1,16 +1,15 @@
 // t55defaultscene: the build's maker of the default document "Default.qv5" that the program opens at
-// start: a random 512 x 512 terrain with water around it, two spheres and a box in front of a low
-// camera, the sun light and a sky with haze and fog, rendered with anti-aliasing. The scene is made
-// in a document as the program makes it and written through the document's own save; the terrain
-// comes from a fixed seed, so every build writes the same file.
+// start: a landscape seen across water from a low camera, the one the document looks through: a
+// random 512 x 512 island rising well above the water, lit by a sun from the side, under a sky with
+// haze, rendered with anti-aliasing. The scene is made in a document as the program makes it and
+// written through the document's own save; the terrain comes from a fixed seed, so every build
+// writes the same file.
 //   t55defaultscene <output.qv5>
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/lights/3dSunLight.h"
-#include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dPlane.h"
-#include "application/objects/primitives/3dSphere.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
@@ -37,6 +36,9 @@
 namespace {
 
 constexpr uint32_t kTerrainSeed = 5501;
+// The camera stands on the water and looks along (1, 0, -1) at the island's centre.
+const C3dVector kCamera(-21, 2.2, 21);
+const C3dVector kIsland(9, 0, -9);
 constexpr const char* kCreator = "Tel5";
 constexpr const char* kType = "TFil";
 
@@ -97,8 +99,10 @@ int32_t AddTerrain(CTelmo3dDocument& doc)
         delete terrain;
         return code;
     }
-    return AddObject(
-        doc, terrain, "terrain", Placed(6, -1.2, -6, 48, 7, 48), Material(0.45f, 0.5f, 0.3f, 0, 0));
+    // Elevations span half the vertical scale either side of the placement: the island's border
+    // lies just under the water and its heart rises well above it.
+    return AddObject(doc, terrain, "terrain", Placed(kIsland.x, 2.6, kIsland.z, 48, 6, 48),
+        Material(0.45f, 0.5f, 0.3f, 0, 0));
 }
 
 int32_t BuildScene(CTelmo3dDocument& doc)
@@ -113,35 +117,26 @@ int32_t BuildScene(CTelmo3dDocument& doc)
     if (code == kErrNone)
         code = AddObject(doc, C3dPlane::New(), "water", Placed(0, 0, 0, 1, 1, 1),
             Material(0.1f, 0.25f, 0.4f, 0.35f, 0.6f));
-    if (code == kErrNone)
-        code = AddObject(doc, C3dSphere::New(), "sphere 1", Placed(-5, 1.1, 5, 1, 1, 1),
-            Material(0.9f, 0.2f, 0.15f, 0.2f, 0.8f));
-    if (code == kErrNone)
-        code = AddObject(doc, C3dSphere::New(), "sphere 2", Placed(-2.5, 0.8, 7.5, 0.7, 0.7, 0.7),
-            Material(0.9f, 0.9f, 0.85f, 0.6f, 0.9f));
-    if (code == kErrNone)
-        code = AddObject(doc, C3dCube::New(), "box", Placed(-7, 0.6, 2.5, 0.8, 0.8, 0.8),
-            Material(0.85f, 0.65f, 0.2f, 0, 0.3f));
     if (code != kErrNone)
         return code;
 
-    // Haze and fog over the water; the sun from the left and behind the camera.
+    // Haze over the water; the sun from the right of the view and above it, so the slopes it faces
+    // are lit and the others shaded.
     C3dSky& sky = *doc.Sky();
-    sky.SetFlags(sky.Flags() | C3dSky::kHaze | C3dSky::kFog);
+    sky.SetFlags(sky.Flags() | C3dSky::kHaze);
     sky.m_Settings.HazeAmount = 0.35;
-    sky.m_Settings.FogThick = 0.05;
-    sky.m_Settings.FogAmount = 0.15;
     if (doc.Sun()->ClassTag() == C3dSunLight::kClassTag) {
         auto* sun = static_cast<C3dSunLight*>(doc.Sun());
-        sun->m_SunVector = C3dVector(0.62, 0.45, -0.64);
+        sun->m_SunVector = C3dVector(0.72, 0.5, 0.48);
     }
 
-    // A low camera looking across the water at the objects.
+    // A low camera across the water, looking at the island; the document looks through it.
     C3dCamera& camera = *doc.StandardCamera(C3dDocument::kPerspective);
     CTransformation& placement = camera.Placement();
-    placement.SetOffsetTranslation(C3dVector(-15, 1.2, 15));
+    placement.SetOffsetTranslation(kCamera);
     placement.UpdateOffsetComps();
     camera.Notify(C3dObject::kNoticePlacement);
+    doc.SetActiveCamera(&camera);
 
     doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
     return doc.RebuildObjectTables(false);

@@ -369,8 +369,7 @@ const char* z3dCAnimManager::TimeText(const double* seconds)
 {
     const double t = *seconds;
     if (m_displayMode == kDisplayTimecode) {
-        TimecodeOf_(t);
-        m_frames = int32_t(int64_t(FrameOf_(t)) % TimecodeFrames_());
+        TimecodeOf_(FrameOf_(t));
         FormatTimecode_();
     } else if (m_displayMode == kDisplayFrame) {
         FormatFrame_(FrameOf_(t));
@@ -383,8 +382,7 @@ const char* z3dCAnimManager::TimeText(const double* seconds)
 void z3dCAnimManager::UpdateClock(bool step)
 {
     if (!step) {
-        TimecodeOf_(m_currentTime);
-        m_frames = int32_t(int64_t(m_currentFrame) % TimecodeFrames_());
+        TimecodeOf_(m_currentFrame);
         return;
     }
     if (m_frames < TimecodeFrames_() - 1) {
@@ -458,9 +456,13 @@ int32_t z3dCAnimManager::TimecodeFrames_() const
     return whole < 2147483647.0 ? int32_t(whole) : INT32_MAX;
 }
 
-void z3dCAnimManager::TimecodeOf_(double seconds)
+void z3dCAnimManager::TimecodeOf_(uint32_t frame)
 {
-    const int64_t whole = WholeUnits(seconds + kFrameRounding);
+    // Below one frame per second every frame starts a new second: the seconds are the frame's time.
+    const int32_t rate = TimecodeFrames_();
+    const int64_t whole = m_frameRate >= 1 ? int64_t(frame / uint32_t(rate))
+                                           : WholeUnits(frame / m_frameRate + kFrameRounding);
+    m_frames = int32_t(frame % uint32_t(rate));
     m_hours = Saturated(whole / 3600);
     m_minutes = Saturated(whole % 3600 / 60);
     m_seconds = Saturated(whole % 60);

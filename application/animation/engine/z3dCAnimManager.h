@@ -147,7 +147,8 @@ private:
     void GoToFrame_(uint32_t frame);
     // Frames per second of the timecode display, at least 1.
     int32_t TimecodeFrames_() const;
-    void TimecodeOf_(double seconds);
+    // The four timecode counters from one frame count, so that they never disagree about the second.
+    void TimecodeOf_(uint32_t frame);
     void FormatTimecode_();
     void FormatFrame_(uint32_t frame);
     void FormatMinutes_(double seconds);

@@ -6,6 +6,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimeEvalT.h"
 #include "application/animation/engine/z3dCValueTraits.h"
+#include "application/math/z3dC2VectorT.h"
 #include "application/math/z3dC3Vct.h"
 #include "framework/foundation/Int32Arith.h"
 
@@ -24,6 +25,10 @@ inline double Blend(double a, double b, double u)
 inline int32_t Blend(int32_t a, int32_t b, double u)
 {
     return Add32_(a, Trunc32_(double(Sub32_(b, a)) * u));
+}
+template<typename T> z3dC2VectorT<T> Blend(const z3dC2VectorT<T>& a, const z3dC2VectorT<T>& b, double u)
+{
+    return {Blend(a.x, b.x, u), Blend(a.y, b.y, u)};
 }
 template<typename T> z3dC3Vct<T> Blend(const z3dC3Vct<T>& a, const z3dC3Vct<T>& b, double u)
 {
@@ -63,3 +68,7 @@ public:
         return 0;
     }
 };
+
+// The two-vector instances: shared like the others, though no timeline factory attaches them.
+using z3dCFloat2LerpEval = z3dCLerpEvalT<z3dCKeyframeT<z3dC2VectorT<float>>, z3dC2VectorT<float>>;
+using z3dCDouble2LerpEval = z3dCLerpEvalT<z3dCKeyframeT<z3dC2VectorT<double>>, z3dC2VectorT<double>>;

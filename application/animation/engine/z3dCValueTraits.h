@@ -1,12 +1,13 @@
 // How the timelines copy and compare the value of each plain key type. Values are copied whole and
-// compared exactly, except: the float and double vectors compare each component within 1e-6 and
-// 1e-10, the rotation is copied without its upside-down flag and compared with x, y, z within
-// 1e-10 and w and the spins exactly (the flag is not compared), and the location is copied without
-// its twist and last word (the copy has 0 there) and compared by its position alone, exactly.
+// compared exactly, except: the float and double vectors (two or three components) compare each
+// component within 1e-6 and 1e-10, the rotation is copied without its upside-down flag and compared with x,
+// y, z within 1e-10 and w and the spins exactly (the flag is not compared), and the location is copied
+// without its twist and last word (the copy has 0 there) and compared by its position alone, exactly.
 #pragma once
 
 #include "application/animation/engine/z3dCQuatL.h"
 #include "application/animation/location/3dLocation.h"
+#include "application/math/z3dC2VectorT.h"
 #include "application/math/z3dC3Vct.h"
 
 #include <cmath>
@@ -24,6 +25,16 @@ template<typename T> struct z3dCValueTraits<z3dC3Vct<T>> {
         return std::fabs(double(a.x) - double(b.x)) < kTolerance
             && std::fabs(double(a.y) - double(b.y)) < kTolerance
             && std::fabs(double(a.z) - double(b.z)) < kTolerance;
+    }
+};
+
+template<typename T> struct z3dCValueTraits<z3dC2VectorT<T>> {
+    static constexpr double kTolerance = sizeof(T) == sizeof(float) ? 1e-6 : 1e-10;
+    static void Copy(z3dC2VectorT<T>& target, const z3dC2VectorT<T>& source) { target = source; }
+    static bool Equal(const z3dC2VectorT<T>& a, const z3dC2VectorT<T>& b)
+    {
+        return std::fabs(double(a.x) - double(b.x)) < kTolerance
+            && std::fabs(double(a.y) - double(b.y)) < kTolerance;
     }
 };
 

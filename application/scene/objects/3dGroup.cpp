@@ -3,6 +3,7 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolDynTable.h"
 
@@ -337,7 +338,10 @@ bool MarkBooleanGroups(CSpoolDynTable<C3dBase*>& objects)
         return false;
     for (C3dObject* object : all)
         object->SetFlags2(C3dGroup::kBooleanMember, false);
+    // One step per object of the table, groups or not.
+    CProgress progress(uint32_t(all.size()));
     for (C3dObject* object : all) {
+        static_cast<void>(progress.Advance(nullptr, 1));
         auto* group = dynamic_cast<C3dGroup*>(object);
         if (group == nullptr)
             continue;

@@ -5,6 +5,7 @@
 #include "application/render/3dRay.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/storage/PathVertexKeys.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ByteFlip.h"
@@ -518,6 +519,55 @@ int32_t C3dPath::CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matr
     m_placement.Invalidate();
     NotifyChange(NewChangeStamp(), kNoticeTracking);
     return 0;
+}
+
+int32_t C3dPath::BakeTransform()
+{
+    CPathVertexTableRef::Table* table = m_curve.Vertices().table;
+    if (table == nullptr || !table->Hold())
+        return kErrMemory;
+    C3dVector size;
+    Size(size);
+    // The vertices carry the path's own and offset placement from now on, centred on their box.
+    C34Matrix placed;
+    Matrix34Multiply(m_placement.OwnMatrix(), m_placement.OffsetMatrix(), placed);
+    C3dBox box;
+    box.SetEmpty();
+    CPathVertex* vertices = table->Entries();
+    const uint32_t count = table->Count();
+    for (uint32_t i = 0; i < count; ++i) {
+        C3dVector mapped;
+        placed.TransformPoint(vertices[i].position, mapped);
+        vertices[i].position = mapped;
+        ExtendBoxToPoint(box, mapped);
+    }
+    const C3dVector centre = box.IsEmpty() ? C3dVector() : box.Centre();
+    for (uint32_t i = 0; i < count; ++i)
+        vertices[i].position = VectorDifference(vertices[i].position, centre);
+    static_cast<void>(table->Release(true));
+    m_curve.InvalidateSegment();
+    m_curve.RefreshBounds();
+
+    // Both matrices become the identity; the offset components keep their rotation.
+    const C3dQuaternion rotation = m_placement.OffsetComps().rotation;
+    m_placement.OwnMatrix() = C34Matrix();
+    m_placement.OffsetMatrix() = C34Matrix();
+    m_placement.OwnComps().SetIdentity();
+    m_placement.OffsetComps().SetIdentity();
+    m_placement.OffsetComps().rotation = rotation;
+    m_placement.Invalidate();
+    if (const int32_t code = Timelines().Reset(true); code != kErrNone)
+        return code;
+    SetSize(size);
+    const double height = box.IsEmpty() ? 0 : box.max.y - box.min.y;
+    m_placement.SetOffsetTranslation(C3dVector(0, height / 2, 0));
+    m_placement.Invalidate();
+    NotifyChange(NewChangeStamp(), kNoticePlacement);
+    if (C3dCurrentDocument::AutoKey()) {
+        bool changed = false;
+        return AddKeysInRange(0, changed, 0, TimelineCount() - 1);
+    }
+    return kErrNotHandled;
 }
 
 int32_t C3dPath::PositionAt(float& parameter, C3dLocation& out, const C34Matrix* matrix)

@@ -104,6 +104,11 @@ public:
     int32_t CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matrix* matrix);
     // Moves and turns every following child to its path parameter (the parameters stay).
     int32_t UpdateFollowers();
+    // Moves the own and offset placement into the vertices, centred on their box, drops every
+    // timeline, keeps the size and stands the path on its box's lower side (offset translation half
+    // its height up); with auto-key, keys every track at time 0 and answers that. 9 without a
+    // table; 26 when done without auto-key.
+    int32_t BakeTransform();
     // The point at a parameter through matrix (null: the path's own matrix) and the frame there.
     int32_t PositionAt(float& parameter, C3dLocation& out, const C34Matrix* matrix);
     int32_t OrientationAt(float parameter, C3dQuaternion& out, bool bank);

@@ -12,8 +12,10 @@
 #include "application/terrain/mesh/2dPointLocator.h"
 #include "application/terrain/mesh/3dPointLocator.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/Progress.h"
 
 #include <cstdint>
+#include <memory>
 
 class C3dTriangleMesh : public C3dObject {
 public:
@@ -137,6 +139,11 @@ public:
     virtual int32_t SetSmooth(uint8_t on);
     virtual int32_t ClearNormals();
     virtual int32_t ClearTexCoords();
+    // A build step over size items (phase 1 the face grid and face normals, 2 the smoothed
+    // normals) on the framework's progress display; 0.
+    virtual int32_t ProgressBegin(uint32_t size, int32_t phase);
+    // Item index of count done; the last item ends the step. 0.
+    virtual int32_t ProgressStep(uint32_t index, uint32_t count);
 
     // Appending and inserting: false when memory runs out. A null entry still appends one, left for
     // the caller to fill.
@@ -224,6 +231,11 @@ public:
 
 private:
     struct SWorkerSlot;
+    // Ends the step ProgressBegin began when its scope ends, on every path.
+    struct SProgressScope {
+        C3dTriangleMesh& mesh;
+        ~SProgressScope() { mesh.m_progress.reset(); }
+    };
 
     // The worker's slot, made on first use; null when it cannot be made.
     SWorkerSlot* Slot_(uint32_t worker);
@@ -274,4 +286,5 @@ private:
     SFaceProjection* m_projections = nullptr;
     uint32_t m_projectionCount = 0;
     SWorkerSlot* m_slots[CRenderWorker::kMaxWorkers] = {};
+    std::unique_ptr<CProgress> m_progress; // the build step under way, main thread only
 };

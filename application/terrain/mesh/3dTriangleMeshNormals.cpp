@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -22,9 +23,29 @@ double Rand01()
 
 } // namespace
 
+int32_t C3dTriangleMesh::ProgressBegin(uint32_t size, int32_t)
+{
+    m_progress.reset();
+    m_progress = std::make_unique<CProgress>(size);
+    return kErrNone;
+}
+
+int32_t C3dTriangleMesh::ProgressStep(uint32_t index, uint32_t count)
+{
+    if (m_progress != nullptr) {
+        static_cast<void>(m_progress->Advance(nullptr, 1));
+        if (index + 1 >= count)
+            m_progress.reset();
+    }
+    return kErrNone;
+}
+
 int32_t C3dTriangleMesh::ComputeFaceNormals()
 {
+    const SProgressScope scope {*this};
+    static_cast<void>(ProgressBegin(m_faces.count, 1));
     for (uint32_t f = 0; f < m_faces.count; ++f) {
+        static_cast<void>(ProgressStep(f, m_faces.count));
         STriangle& face = m_faces.entries[f];
         face.normal = FaceNormalOf(VertexOf_(face, 0), VertexOf_(face, 1), VertexOf_(face, 2));
     }
@@ -103,10 +124,13 @@ C3dVector C3dTriangleMesh::CornerNormal_(
 
 int32_t C3dTriangleMesh::SmoothNormals(const CDynTable<C3dObject*>* objects)
 {
+    const SProgressScope scope {*this};
+    static_cast<void>(ProgressBegin(m_faces.count, 2));
     const double cosA = std::cos(m_smoothingAngle * kDegrees);
     m_normals.count = 0;
     static_cast<void>(DeletePointLocators()); // the normal locator indexes the old entries
     for (uint32_t i = 0; i < m_faces.count; ++i) {
+        static_cast<void>(ProgressStep(i, m_faces.count));
         for (int32_t j = 0; j < 3; ++j) {
             const C3dVector normal = CornerNormal_(i, m_faces.entries[i].vertices[j], cosA, objects);
             int32_t index = FindNormal(normal, kMatchTolerance);

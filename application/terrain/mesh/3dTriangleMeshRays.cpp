@@ -215,7 +215,10 @@ int32_t C3dTriangleMesh::BuildFaceGrid()
     // the order they were added.
     STable<SCellFace> pairs;
     bool ok = true;
+    const SProgressScope scope {*this};
+    static_cast<void>(ProgressBegin(m_projectionCount, 1));
     for (uint32_t f = 0; ok && f < m_projectionCount; ++f) {
+        static_cast<void>(ProgressStep(f, m_projectionCount));
         const STriangle& face = m_faces.entries[f];
         const C3dVector v[3] = {VertexOf_(face, 0), VertexOf_(face, 1), VertexOf_(face, 2)};
         int32_t from[3];

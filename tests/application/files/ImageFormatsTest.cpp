@@ -53,7 +53,7 @@ int32_t Answer(const SFileDialogRequest& request, CFileSp& chosen)
 }
 
 // Answers the program's file dialogs for one test and keeps the preferences file of the
-// program's folder as it was.
+// per-user store as it was.
 class DialogTest : public ImageFileTest {
 protected:
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
         gAnswer = SAnswer();
         SetFileDialogAnswerer(Answer);
         CFileSp prefs;
-        ASSERT_EQ(CAppl::appl_->ResolveApplRelative(CPersisFile::kName, prefs), kErrNone);
+        ASSERT_EQ(CPersisFile::Locate(CPersisFile::kName, prefs), kErrNone);
         m_prefs = prefs.Name();
         m_hadPrefs = std::filesystem::exists(m_prefs);
         if (m_hadPrefs)

@@ -697,3 +697,22 @@ TEST_F(DocWindowFiles, WritingTheKeptImageClearsTheCoverageMarksARenderWantsClea
     EXPECT_EQ(PixelAt(2, 2), 0x00102030u);
     EXPECT_EQ(PixelAt(kWidth - 1, kHeight - 1), 0x00102030u);
 }
+
+TEST_F(DocWindowFiles, AReopenedSceneLooksThroughTheCameraItWasSavedWith)
+{
+    for (const char* name : {"perspective", "top", "director"}) {
+        SCOPED_TRACE(name);
+        auto* camera = static_cast<C3dCamera*>(Find(name, C3dBase::kFamCamera, kClassBase));
+        ASSERT_NE(camera, nullptr);
+        Doc().SetActiveCamera(camera);
+        const std::string file = std::string(name) + ".qv5";
+        ASSERT_EQ(SaveAs(file), 0);
+        // Another camera is active in between, so the open must take the file's.
+        Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kDirector) == camera
+                ? Doc().StandardCamera(C3dDocument::kPerspective)
+                : Doc().StandardCamera(C3dDocument::kDirector));
+        ASSERT_EQ(Open(file), 0);
+        ASSERT_NE(Doc().ActiveCamera(), nullptr);
+        EXPECT_STREQ(Doc().ActiveCamera()->Name(), name);
+    }
+}

@@ -148,6 +148,29 @@ TEST_F(TelmoReaders, TheOldestFormatNamesItsObjectsAndTakesItsFamilies)
         EXPECT_STRNE(families.Name(i), "Beyond");
 }
 
+TEST_F(TelmoReaders, TheOldestFormatGivesEachObjectItsRecordsFamily)
+{
+    oldtest::SFile f = OldScene();
+    const uint8_t familyBytes[] = {3, 30, 7, 24};
+    for (size_t i = 0; i < f.chunks.size(); ++i)
+        f.chunks[i].record[10] = familyBytes[i];
+    CTelmoOldTelmoFile reader(WriteFile("old.t55", oldtest::FileOf(f)), window.get());
+    ASSERT_TRUE(reader.IsOpen());
+    ASSERT_EQ(reader.Import(read.get(), true), 0);
+
+    const std::vector<C3dObject*> spheres = OfClass(C3dBase::kFamObject, kClassSphere);
+    const std::vector<C3dObject*> cubes = OfClass(C3dBase::kFamObject, kClassCube);
+    const std::vector<C3dObject*> lights = OfClass(C3dBase::kFamLight, kClassSphere);
+    ASSERT_EQ(spheres.size(), 2u);
+    ASSERT_EQ(cubes.size(), 1u);
+    ASSERT_EQ(lights.size(), 1u);
+    // Above 24 the object falls back to family 0.
+    EXPECT_EQ(spheres[0]->Family(), 3);
+    EXPECT_EQ(spheres[1]->Family(), 0);
+    EXPECT_EQ(cubes[0]->Family(), 7);
+    EXPECT_EQ(lights[0]->Family(), 24);
+}
+
 TEST_F(TelmoReaders, TheOldestFormatNeedsTheWindowToNameItsObjects)
 {
     CTelmoOldTelmoFile reader(WriteFile("old.t55", oldtest::FileOf(OldScene())), nullptr);

@@ -10,6 +10,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -292,6 +293,39 @@ TEST_F(UIHostCanvasTest, CentreAtPutsTheMainElementsCentreOnThePoint)
     EXPECT_EQ(w->CentreAt(C2iVector(500, 400)), 0);
     EXPECT_EQ(w->Destination().TopLeft(), C2iVector(400, 350));
     EXPECT_EQ(w->setups, 2);
+}
+
+TEST_F(UIHostCanvasTest, CentreAtWithoutAPointNeedsADocumentWindow)
+{
+    auto w = Window();
+    CElement main(CElemCreate(CiRect(0, 0, 100, 200)));
+    w->m_mainElement = &main;
+    ASSERT_EQ(CurrentDocWindow(), nullptr);
+    const C2iVector before = w->Destination().TopLeft();
+    EXPECT_EQ(w->CentreAt(), kErrParam);
+    EXPECT_EQ(w->Destination().TopLeft(), before);
+    EXPECT_EQ(w->setups, 1);
+}
+
+namespace {
+class UIHostCanvasOnDocument : public PaletteManagerTest { };
+} // namespace
+
+TEST_F(UIHostCanvasOnDocument, CentreAtWithoutAPointCentresOnTheDocumentWindowsView)
+{
+    CDocWindow* document = manager->DocWindow();
+    ASSERT_EQ(CurrentDocWindow(), document);
+    ASSERT_TRUE(document->MoveTo(C2iVector(120, 90)));
+    ASSERT_TRUE(document->Resize(C2iVector(640, 480), false));
+    const CiRect view = document->Destination();
+    ASSERT_EQ(view.Width(), 640);
+    CTestWindow w(&manager->CmdFunction());
+    ASSERT_TRUE(w.IsValid());
+    CElement main(CElemCreate(CiRect(0, 0, 100, 200)));
+    w.m_mainElement = &main;
+    ASSERT_EQ(w.CentreAt(), 0);
+    EXPECT_EQ(w.Destination().TopLeft(),
+        C2iVector(view.left + view.Width() / 2 - 100, view.top + view.Height() / 2 - 50));
 }
 
 TEST_F(UIHostCanvasTest, HeartbeatRunsTheRootAtTheMinimumDelay)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,6 +294,43 @@ TEST(z3dCAnimManager, TimeTextsInEachDisplayMode)
         EXPECT_EQ(TextAt(clock, row.seconds), row.text) << row.format << " " << row.seconds;
         SetTime(clock, row.seconds);
         EXPECT_EQ(std::string(clock.CurrentTimeText()), row.text) << row.format << " " << row.seconds;
+    }
+}
+
+// Hours, minutes, seconds and frames all come from one frame count: just below a whole second the text
+// shows the last frame of the second that runs, never the next second.
+TEST(z3dCAnimManager, TimecodeJustBelowAndAtWholeUnits)
+{
+    struct Row {
+        double rate;
+        double seconds;
+        const char* below;
+        const char* at;
+    };
+    const Row rows[] = {
+        {15, 1, "00:00:00.14", "00:00:01.00"},
+        {15, 60, "00:00:59.14", "00:01:00.00"},
+        {15, 3600, "00:59:59.14", "01:00:00.00"},
+        {24, 1, "00:00:00.23", "00:00:01.00"},
+        {24, 60, "00:00:59.23", "00:01:00.00"},
+        {24, 3600, "00:59:59.23", "01:00:00.00"},
+        {25, 1, "00:00:00.24", "00:00:01.00"},
+        {25, 60, "00:00:59.24", "00:01:00.00"},
+        {25, 3600, "00:59:59.24", "01:00:00.00"},
+        {30, 1, "00:00:00.29", "00:00:01.00"},
+        {30, 60, "00:00:59.29", "00:01:00.00"},
+        {30, 3600, "00:59:59.29", "01:00:00.00"},
+    };
+    for (const Row& row : rows) {
+        z3dCAnimManager clock;
+        ASSERT_EQ(clock.SetFrameRate(row.rate), 0);
+        const std::pair<double, const char*> cases[]
+            = {{row.seconds - 0.0001, row.below}, {row.seconds, row.at}};
+        for (const auto& [seconds, text] : cases) {
+            EXPECT_EQ(TextAt(clock, seconds), text) << row.rate << " fps, " << seconds << " s";
+            SetTime(clock, seconds);
+            EXPECT_EQ(std::string(clock.CurrentTimeText()), text) << row.rate << " fps, " << seconds << " s";
+        }
     }
 }
 

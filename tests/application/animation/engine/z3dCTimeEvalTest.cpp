@@ -152,3 +152,50 @@ TEST(z3dCLerpEvalT, LongTimelineAtHalfway)
     EXPECT_EQ(target, -1);
     EXPECT_EQ(changed, 1);
 }
+
+namespace {
+// Both two-vector evaluators: kind 1, shared, componentwise blends, close keys and a missing key1
+// giving key0's value.
+template<typename Eval, typename T> void ExpectTwoVectorLerp()
+{
+    using Key = z3dCKeyframeT<z3dC2VectorT<T>>;
+    Eval& lerp = Eval::Shared();
+    EXPECT_EQ(lerp.Kind(), z3dCTimeEvalBase::kLinear);
+    z3dCTimeEvalBase* shared = nullptr;
+    EXPECT_EQ(lerp.Share(shared), 0);
+    EXPECT_EQ(shared, &lerp);
+
+    Key k0;
+    Key k1;
+    k0.value = {T(2), T(-4)};
+    k1.time = 2;
+    k1.value = {T(6), T(4)};
+    struct Row {
+        double key1Time;
+        bool withKey1;
+        double time;
+        z3dC2VectorT<T> expected;
+    };
+    const Row rows[] = {
+        {2, true, 0, {T(2), T(-4)}},
+        {2, true, 0.5, {T(3), T(-2)}},
+        {2, true, 2, {T(6), T(4)}},
+        {2, true, 3, {T(8), T(8)}}, // beyond key1: extrapolated
+        {0.00005, true, 0.00003, {T(2), T(-4)}},
+        {2, false, 1, {T(2), T(-4)}},
+    };
+    for (const Row& row : rows) {
+        k1.time = row.key1Time;
+        z3dC2VectorT<T> out {T(99), T(99)};
+        const auto data = Record(k0, row.withKey1 ? &k1 : nullptr, row.time);
+        ASSERT_EQ(lerp.Interpolate(&out, data), 0);
+        EXPECT_EQ(out, row.expected) << sizeof(T) << "-byte components at " << row.time;
+    }
+}
+} // namespace
+
+TEST(z3dCLerpEvalT, TwoVectorsOfFloatsAndDoubles)
+{
+    ExpectTwoVectorLerp<z3dCFloat2LerpEval, float>();
+    ExpectTwoVectorLerp<z3dCDouble2LerpEval, double>();
+}

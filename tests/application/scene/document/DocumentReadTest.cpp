@@ -150,8 +150,8 @@ TEST_F(DocumentRead, ASavedSceneOpensWithItsTitleItsActiveCameraAndNoUndo)
         const char* active; // the camera active when saving; null for none
         const char* expected;
     };
-    for (const SCase& c :
-        {SCase {nullptr, "director"}, SCase {"top", "top"}, SCase {"director", "director"}}) {
+    for (const SCase& c : {SCase {nullptr, "director"}, SCase {"top", "top"}, SCase {"director", "director"},
+             SCase {"perspective", "perspective"}}) {
         SCOPED_TRACE(c.expected);
         auto source = NewDocument<TestDocument>();
         AddSphere(*source, "ball");

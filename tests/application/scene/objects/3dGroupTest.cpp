@@ -4,6 +4,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/animation/SpoolFixture.h"
 #include "tests/application/scene/ObjectFixtures.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,36 @@ TEST_F(C3dGroupTest, ShapeBoxPadsTheMembersBoxes)
     EXPECT_EQ(group.FirstLeafMember(), &cube);
     group.RemoveChild(&linked, false);
     group.RemoveChild(&cube, false);
+}
+
+TEST_F(C3dGroupTest, MarkBooleanGroupsCountsEveryObjectOnTheProgressDisplay)
+{
+    C3dGroup group;
+    TestBox add;
+    TestBox subtract;
+    Join(group, add, C3dGroup::kModeAdd);
+    Join(group, subtract, C3dGroup::kModeSubtract);
+    TestBox alone;
+    C3dBaseSpoolTable table;
+    FillTable(table, {&group, &add, &subtract, &alone});
+
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(8, CDynParms(4, 4)));
+    static std::vector<std::pair<uint32_t, uint32_t>> steps;
+    steps.clear();
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) {
+        if (parms->Value() == CProgress::kAdvanced) {
+            const CProgress* p = CProgress::Get(uint32_t(CProgress::ActiveLevel()));
+            steps.emplace_back(p->CompletedSteps(), p->ExpectedSteps());
+        }
+        return int32_t(0);
+    }));
+    const bool marked = MarkBooleanGroups(table);
+    CProgress::TerminateDefaultThread();
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(steps, (std::vector<std::pair<uint32_t, uint32_t>> {{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_TRUE(group.Flags2() & C3dGroup::kBooleanGroup);
+    group.RemoveChild(&add, false);
+    group.RemoveChild(&subtract, false);
 }
 
 TEST_F(C3dGroupTest, MarkBooleanGroupsAndBooleanBounds)

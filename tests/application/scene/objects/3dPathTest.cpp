@@ -1,7 +1,9 @@
 #include "application/scene/objects/3dPath.h"
 #include "framework/foundation/FourCharCode.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/location/z3dLocationTimeline.h"
+#include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -346,4 +348,58 @@ TEST_F(C3dPathTest, VertexChangesAreKeyedOnlyWhenAskedAndPickInsertionWaitsForKe
     EXPECT_EQ(path.VertexCount(), 2u);
     EXPECT_TRUE(path.Curve().IsPicked());
     path.RemoveChild(&follower, false);
+}
+
+TEST_F(C3dPathTest, BakeTransformMovesThePlacementIntoTheVertices)
+{
+    C3dPath empty;
+    EXPECT_EQ(empty.BakeTransform(), kErrMemory);
+
+    z3dCAnimManager* const previous = C3dCurrentDocument::Clock();
+    for (bool autoKey : {false, true}) {
+        SCOPED_TRACE(autoKey);
+        z3dCAnimManager clock;
+        clock.SetAutoKey(autoKey);
+        C3dCurrentDocument::SetClock(&clock);
+
+        C3dPath path;
+        Straight(path, {{-1, 0, 0}, {1, 2, 0}});
+        // Own: moved 3 along x; offset: doubled, then moved 4 along z.
+        path.Placement().SetOwnTranslation(C3dVector(3, 0, 0));
+        C34Matrix offset;
+        offset.m[0] = offset.m[4] = offset.m[8] = 2;
+        offset.SetTranslation(0, 0, 4);
+        path.Placement().OffsetMatrix() = offset;
+        path.Placement().UpdateOffsetComps();
+        path.Placement().Invalidate();
+        C3dVector size;
+        path.Size(size);
+        bool changed = false;
+        ASSERT_EQ(path.AddKey(2, changed, C3dObject::kTrackLocation), 0);
+        ASSERT_NE(path.Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
+
+        const int32_t result = path.BakeTransform();
+        C3dCurrentDocument::SetClock(previous);
+        EXPECT_EQ(result, autoKey ? 0 : kErrNotHandled);
+
+        // (-1, 0, 0) and (1, 2, 0) land on (4, 0, 4) and (8, 4, 4), centred on (6, 2, 4).
+        ASSERT_TRUE(path.Curve().Vertices().table->Hold());
+        EXPECT_TRUE(Near(VertexOf(path, 0).position, {-2, -2, 0}));
+        EXPECT_TRUE(Near(VertexOf(path, 1).position, {2, 2, 0}));
+        path.Curve().Vertices().table->Release();
+        EXPECT_TRUE(Near(path.Placement().OwnTranslation(), {0, 0, 0}));
+        EXPECT_TRUE(Near(path.Placement().OffsetTranslation(), {0, 2, 0}));
+        C3dVector after;
+        path.Size(after);
+        EXPECT_TRUE(Near(after, size));
+        // The old keys are gone; with auto-key every track is keyed at 0.
+        z3dCTimelineBase* position = path.Timelines().TimelineAt(C3dObject::kTrackLocation);
+        if (autoKey) {
+            ASSERT_NE(position, nullptr);
+            ASSERT_EQ(position->KeyCount(), 1u);
+            EXPECT_EQ(position->Key(0).time, 0);
+        } else {
+            EXPECT_EQ(position, nullptr);
+        }
+    }
 }

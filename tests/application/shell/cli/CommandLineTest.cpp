@@ -3,6 +3,7 @@
 #include "tests/application/shell/cli/SceneCopies.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,10 @@ constexpr int32_t kWidth = 48;
 constexpr int32_t kHeight = 36;
 constexpr uint32_t kBlockDriver = 0x4000;
 constexpr int32_t kFinished = -1;
+// Land and water in daylight have a channel at least this bright (their shade stays below it);
+// the haze's white has every channel at or above the white level.
+constexpr int kLitLevel = 105;
+constexpr int kWhiteLevel = 200;
 
 struct SColour {
     double b = 0;
@@ -142,6 +147,46 @@ TEST_F(CommandLine, AMissingFileFailsTheRunAfterTheFilesBeforeItAreRendered)
     Scene("b.qv5");
     EXPECT_NE(RunTelmo(folder.Path(), {"b*.qv5"}), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("b.bmp")));
+}
+
+// The document a new user sees first looks through its own camera at a landscape: below the horizon
+// the picture is land and water in daylight, neither the haze's white nor shadow.
+TEST_F(CommandLine, TheDefaultSceneIsALandscapeSeenThroughItsCamera)
+{
+    std::string camera;
+    ASSERT_EQ(StoredActiveCamera(T55_DEFAULT_SCENE, camera), 0);
+    EXPECT_EQ(camera, "perspective");
+
+    constexpr int32_t kSide = 96;
+    constexpr int32_t kRows = 72;
+    Scene("default.qv5", 0, kSide, kRows);
+    ASSERT_EQ(RunTelmo(folder.Path(), {"default.qv5"}), 0);
+    ExpectRendered("default.qv5", kSide, kRows);
+    SPicture picture;
+    ASSERT_TRUE(ReadPicture(Path("default.bmp"), picture));
+    int32_t lit = 0;
+    for (int32_t y = kRows / 2; y < kRows; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const size_t at = (size_t(y) * kSide + size_t(x)) * 3;
+            const int b = picture.pixels[at];
+            const int g = picture.pixels[at + 1];
+            const int r = picture.pixels[at + 2];
+            const int brightest = std::max({r, g, b});
+            const int darkest = std::min({r, g, b});
+            if (brightest >= kLitLevel && darkest < kWhiteLevel)
+                ++lit;
+        }
+    EXPECT_GT(lit, kSide * (kRows / 2) * 3 / 4) << lit << " of " << kSide * (kRows / 2);
+}
+
+TEST_F(CommandLine, ARunWithoutARuntimeFolderFallsBackWithoutADriversError)
+{
+    Scene("a.qv5");
+    ASSERT_EQ(RunTelmoWithoutRuntimeFolder(folder.Path(), {"a.qv5"}, Path("errors.txt")), 0);
+    ExpectRendered("a.qv5");
+    const std::string errors = FileBytes(Path("errors.txt"));
+    EXPECT_EQ(errors.find("XDG_RUNTIME_DIR"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("error:"), std::string::npos) << errors;
 }
 
 TEST_F(CommandLine, ASecondCopyHandsItsFileToTheRunningOne)

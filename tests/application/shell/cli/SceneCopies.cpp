@@ -1,6 +1,7 @@
 #include "tests/application/shell/cli/SceneCopies.h"
 
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/FamilyTable.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +114,15 @@ int32_t StoredRenderState(const std::string& path, int32_t& state)
     return code;
 }
 
+int32_t StoredActiveCamera(const std::string& path, std::string& name)
+{
+    const CDocumentScope scope;
+    CTelmo3dDocument doc;
+    const int32_t code = Open(doc, path);
+    name = doc.ActiveCamera() != nullptr ? doc.ActiveCamera()->Name() : "";
+    return code;
+}
+
 std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -144,15 +155,23 @@ bool ReadPicture(const std::string& path, SPicture& picture)
     return true;
 }
 
-int StartTelmo(
-    const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& launcher)
+namespace {
+
+// The program started in folder with its data folder below it and no display named; with a runtime
+// folder of its own unless told otherwise, its standard error into errors when one is named.
+int Spawn(const std::string& folder, const std::vector<std::string>& args,
+    const std::vector<std::string>& launcher, bool runtimeFolder, const std::string& errors)
 {
     namespace fs = std::filesystem;
     const std::string runtime = folder + "/.runtime";
     const std::string data = folder + "/.data";
-    fs::create_directories(runtime);
     fs::create_directories(data);
-    ::chmod(runtime.c_str(), 0700);
+    std::vector<std::string> added = {"XDG_DATA_HOME=" + data};
+    if (runtimeFolder) {
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        added.push_back("XDG_RUNTIME_DIR=" + runtime);
+    }
 
     std::vector<std::string> words = launcher;
     words.emplace_back(T55_TELMO);
@@ -164,17 +183,32 @@ int StartTelmo(
 
     // No display, and the program's per-user folders inside the test's folder.
     std::vector<std::string> vars = ChildEnvironment(
-        {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="},
-        {"XDG_RUNTIME_DIR=" + runtime, "XDG_DATA_HOME=" + data});
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "SDL_VIDEODRIVER="}, added);
     std::vector<char*> envp = EnvironmentPointers(vars);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? int(pid) : -1;
+}
+
+} // namespace
+
+int StartTelmo(
+    const std::string& folder, const std::vector<std::string>& args, const std::vector<std::string>& launcher)
+{
+    return Spawn(folder, args, launcher, true, "");
+}
+
+int RunTelmoWithoutRuntimeFolder(const std::string& folder, const std::vector<std::string>& args,
+    const std::string& errors, int timeoutSeconds)
+{
+    return WaitTelmo(Spawn(folder, args, {}, false, errors), timeoutSeconds);
 }
 
 int WaitTelmo(int pid, int timeoutSeconds)

@@ -17,6 +17,9 @@ int32_t CopyScene(const std::string& source, const std::string& target, int32_t 
 // The first word of the file's stored render progress (-1: nothing left to render); 0 or the error.
 int32_t StoredRenderState(const std::string& path, int32_t& state);
 
+// The name of the camera the file's document looks through once opened; 0 or the error.
+int32_t StoredActiveCamera(const std::string& path, std::string& name);
+
 // A picture file read back: its header and rows top row first, three bytes (blue, green, red) a pixel.
 struct SPicture {
     std::string magic;
@@ -38,5 +41,9 @@ int RunTelmo(const std::string& folder, const std::vector<std::string>& args,
 int StartTelmo(const std::string& folder, const std::vector<std::string>& args,
     const std::vector<std::string>& launcher = {});
 int WaitTelmo(int pid, int timeoutSeconds = 240);
+// The program run as RunTelmo does but with no runtime folder named (XDG_RUNTIME_DIR unset), as in
+// many containers; its standard error goes to the file errors.
+int RunTelmoWithoutRuntimeFolder(const std::string& folder, const std::vector<std::string>& args,
+    const std::string& errors, int timeoutSeconds = 240);
 
 } // namespace clitest

@@ -1,6 +1,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 
 #include "application/render/HitTable.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "tests/application/terrain/mesh/MeshFixtures.h"
@@ -36,6 +37,52 @@ const C3dVector& CornerNormal(const C3dTriangleMesh& mesh, uint32_t face, int co
 {
     return mesh.Normals().entries[mesh.Faces().entries[face].normals[corner]];
 }
+
+} // namespace
+
+// Face normals, the face grid and smoothing each show one step per face on the progress display,
+// and leave it as they found it.
+TEST(TriangleMeshNormals, EachBuildStepCountsItsFacesOnTheProgressDisplay)
+{
+    C3dTriangleMesh mesh;
+    AddUnitCube(mesh);
+    const uint32_t faces = mesh.Faces().count;
+    ASSERT_EQ(faces, 12u);
+    mesh.ComputeBounds();
+
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(8, CDynParms(4, 4)));
+    static std::vector<uint32_t> completed;
+    static uint32_t created;
+    completed.clear();
+    created = 0;
+    ASSERT_TRUE(CProgress::SubscribeToTLCF(1, [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) {
+        const CProgress* p = CProgress::Get(uint32_t(CProgress::ActiveLevel()));
+        if (parms->Value() == CProgress::kCreated)
+            ++created;
+        if (parms->Value() == CProgress::kAdvanced)
+            completed.push_back(p->CompletedSteps());
+        return int32_t(0);
+    }));
+    const int32_t normals = mesh.ComputeFaceNormals();
+    const int32_t levelsAfterNormals = CProgress::ActiveLevel();
+    const int32_t grid = mesh.PrepareFaceAxes();
+    const int32_t smoothed = mesh.SmoothNormals(nullptr);
+    const int32_t levelsAtEnd = CProgress::ActiveLevel();
+    CProgress::TerminateDefaultThread();
+    ASSERT_EQ(normals, 0);
+    ASSERT_EQ(grid, 0);
+    ASSERT_EQ(smoothed, 0);
+    EXPECT_EQ(levelsAfterNormals, -1);
+    EXPECT_EQ(levelsAtEnd, -1);
+    EXPECT_EQ(created, 3u);
+    std::vector<uint32_t> expected;
+    for (int step = 0; step < 3; ++step)
+        for (uint32_t f = 1; f <= faces; ++f)
+            expected.push_back(f);
+    EXPECT_EQ(completed, expected);
+}
+
+namespace {
 
 TEST(TriangleMeshNormals, FacesBlendOnlyWithinTheSmoothingAngle)
 {
