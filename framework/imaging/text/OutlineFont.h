@@ -83,18 +83,22 @@ public:
     // Bytes of the data entry the header announces (0 past 32 bits).
     uint32_t DataBytes() const { return DataBytes_(m_numPoints, m_numGlyphs, m_twoByte, m_unicode); }
 
-    // Table readers, valid while held. The whole tables: CMap, Loca and Hori as their entries;
-    // TwoBData and CUnicodeMap as 16-bit entries; Flag and Glyf of the whole font (fonts held whole).
+    // Table readers, valid while held: CMap, Loca and Hori whole or by entry; the entries of
+    // TwoBData (index = code - 0x8000) and of CUnicodeMap (by 16-bit code unit).
     const uint8_t* CMap() const;
     const uint32_t* Loca() const;
     const float* Hori() const;
-    const uint16_t* TwoBData() const;
-    const uint16_t* CUnicodeMap() const;
     uint8_t CMap(uint32_t code) const { return CMap()[code & 0xFF]; }
     uint32_t Loca(uint32_t g) const { return Loca()[Glyph_(g)]; }
     float Hori(uint32_t g) const { return Hori()[Glyph_(g)]; }
-    uint16_t TwoBData(uint32_t index) const { return TwoBData()[index & 0x7FFF]; }
-    uint16_t CUnicodeMap(uint32_t code) const { return CUnicodeMap()[code & 0xFFFF]; }
+    uint16_t TwoBData(uint32_t index) const;
+    uint16_t CUnicodeMap(uint32_t code) const;
+    // Where the tables lie in the data entry (and in the memory of a font held whole): a builder
+    // fills them there.
+    uint32_t FlagOffset() const { return FlagOffset_(); }
+    uint32_t GlyfOffset() const { return GlyfOffset_(); }
+    uint32_t TwoBOffset() const { return TwoBOffset_(); }
+    uint32_t UnicodeOffset() const { return UnicodeOffset_(); }
 
     // The flags and the points (x then y, floats, possibly unaligned: read them with Point) of glyph
     // g; a two-byte font answers the glyph cache, filled first when it holds another glyph. The
