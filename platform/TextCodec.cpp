@@ -7,8 +7,11 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <vector>
 
 namespace {
+
+ETextCodec systemCodec = ETextCodec::kWindows1252;
 
 const char* CodecName(ETextCodec codec)
 {
@@ -155,4 +158,40 @@ char LocaleRadix()
     const char radix = point && point[0] ? point[0] : '.';
     freelocale(l);
     return radix;
+}
+
+void SetSystemCodec(ETextCodec codec)
+{
+    systemCodec = codec;
+}
+
+ETextCodec SystemCodec()
+{
+    return systemCodec;
+}
+
+namespace {
+
+std::string Recode(const char* text, ETextCodec from, ETextCodec to)
+{
+    if (!text)
+        return {};
+    const size_t n = std::strlen(text);
+    std::vector<uint16_t> wide(n + 1);
+    CodecToUtf16(from, text, wide.data(), wide.size());
+    std::vector<char> out(3 * n + 1);
+    const size_t used = CodecFromUtf16(to, wide.data(), out.data(), out.size());
+    return std::string(out.data(), used);
+}
+
+} // namespace
+
+std::string SystemToUtf8(const char* text)
+{
+    return Recode(text, systemCodec, ETextCodec::kUtf8);
+}
+
+std::string Utf8ToSystem(const char* text)
+{
+    return Recode(text, ETextCodec::kUtf8, systemCodec);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class ETextCodec { kUtf8, kWindows1252, kCp932 };
 
@@ -18,3 +19,11 @@ size_t CodecFromUtf16(ETextCodec codec, const uint16_t* in, char* out, size_t ou
 int LocaleCollate(const char* a, const char* b);
 // The first character of the user's locale's decimal separator ('.' when it has none).
 char LocaleRadix();
+
+// The 8-bit encoding of the program's own text: Windows-1252, code page 932 in the Kanji mode.
+void SetSystemCodec(ETextCodec codec);
+ETextCodec SystemCodec();
+// System-encoded text as UTF-8, for what leaves the program (window titles, standard error, file
+// names), and UTF-8 from outside in the system encoding.
+std::string SystemToUtf8(const char* text);
+std::string Utf8ToSystem(const char* text);

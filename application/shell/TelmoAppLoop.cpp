@@ -358,7 +358,8 @@ bool CTelmoApp::ShowMenuBar()
 
 void CTelmoApp::NotifyError(const char* text)
 {
-    // Texts are kept in the system encoding (UTF-8) already; the box takes what fits.
+    // Texts are kept in the system encoding (Windows-1252); the box takes what fits and shows it as
+    // UTF-8.
     char buffer[kErrorTextSize];
     CopyCut(buffer, sizeof buffer, text);
     CPlatform::NotifyError(buffer);

@@ -12,6 +12,12 @@ int32_t CIntlSupport::language = CIntlSupport::kEuropean;
 int32_t CIntlSupport::initcount_ = 0;
 char CIntlSupport::radix_ = '.';
 
+void CIntlSupport::SetLanguage(int32_t value)
+{
+    language = value;
+    SetSystemCodec(value == kKanji ? ETextCodec::kCp932 : ETextCodec::kWindows1252);
+}
+
 void CIntlSupport::Initialize()
 {
     if (initcount_++ < 1)

@@ -29,7 +29,8 @@ public:
     // The interface language; kKanji is the double-byte text mode.
     static int32_t language;
 
-    static void SetLanguage(int32_t value) { language = value; }
+    // Also tells the platform layer the system encoding.
+    static void SetLanguage(int32_t value);
     static bool IsEuropean() { return language == kEuropean; }
     static bool IsKanji() { return language == kKanji; }
     static bool IsChinese() { return language == kChinese; }
