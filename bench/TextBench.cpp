@@ -94,14 +94,15 @@ void BM_Glyphs12(benchmark::State& state)
             for (int line = 0; line < 4; ++line)
                 for (int i = 0; i < 36; ++i) {
                     const C2Vector origin(2.0f + 7.0f * i + 0.3f * line, 13.0f + 15.0f * line);
-                    benchmark::DoNotOptimize(
-                        font->RasterizeGlyph(uint16_t(i % 3), origin, m, &image, alpha ? nullptr : &color, false));
+                    benchmark::DoNotOptimize(font->RasterizeGlyph(
+                        uint16_t(i % 3), origin, m, &image, alpha ? nullptr : &color, false));
                     ++glyphs;
                 }
         }
     }
     state.SetItemsProcessed(glyphs);
-    state.counters["Text/glyphs per second"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+    state.counters["Text/glyphs per second"]
+        = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Glyphs12)->Arg(0)->Arg(1);
 

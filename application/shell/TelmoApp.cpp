@@ -270,7 +270,8 @@ int32_t CTelmoApp::StartupText(const char* name, char* buffer, size_t size, uint
     if (list.Result() != kErrNone || hold.Result() != kErrNone || item >= list.Entries())
         return kErrNone;
     // The startup texts name files, which leave the program as UTF-8.
-    static_cast<void>(CIntlSupport::ReEncodeString(buffer, size, CIntlSupport::kUtf8, list.Text(item), list.Encoding()));
+    static_cast<void>(
+        CIntlSupport::ReEncodeString(buffer, size, CIntlSupport::kUtf8, list.Text(item), list.Encoding()));
     return kErrNone;
 }
 

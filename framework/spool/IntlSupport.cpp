@@ -115,8 +115,8 @@ uint8_t WinToMac(uint8_t c)
 
 } // namespace
 
-int32_t CIntlSupport::ReEncodeString(
-    void* destination, size_t size, EEncoding destinationEncoding, const void* source, EEncoding sourceEncoding)
+int32_t CIntlSupport::ReEncodeString(void* destination, size_t size, EEncoding destinationEncoding,
+    const void* source, EEncoding sourceEncoding)
 {
     if (!destination || size == 0)
         return kErrParam;
@@ -244,7 +244,8 @@ std::vector<char> Utf8Of(const char* text, bool fold)
     std::vector<char> folded(text, text + std::strlen(text) + 1);
     if (fold)
         for (char& c : folded)
-            c = char(CIntlSupport::IsKanji() ? uint8_t(c >= 'A' && c <= 'Z' ? c + 0x20 : c) : FoldWin1252(uint8_t(c)));
+            c = char(CIntlSupport::IsKanji() ? uint8_t(c >= 'A' && c <= 'Z' ? c + 0x20 : c)
+                                             : FoldWin1252(uint8_t(c)));
     std::vector<char> out(3 * folded.size() + 1);
     CIntlSupport::SysToUtf8(out.data(), out.size(), folded.data());
     return out;

@@ -37,7 +37,8 @@ void Draw(const COutlineFont& font, CImage& image, const std::string& text)
     for (uint32_t g = 0; g <= glyphs; ++g)
         for (const C22Matrix& m : matrices) {
             const CImVector color(0xFF102030u);
-            g_sink += font.RasterizeGlyph(uint16_t(g), C2Vector(3, 17), m, &image, g & 1 ? &color : nullptr, g & 2);
+            g_sink += font.RasterizeGlyph(
+                uint16_t(g), C2Vector(3, 17), m, &image, g & 1 ? &color : nullptr, g & 2);
             g_sink += uint32_t(font.GlyphIBounds(uint16_t(g), C2Vector(0, 0), m).right);
         }
     const auto* p = reinterpret_cast<const uint8_t*>(text.c_str());
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.Env().NameToIdentity(ref) || !file.Env().GetResEntry(ref, entry))
         return 0;
     CCmFile* storage = file.Env().Storage();
-    if (storage->AllocateEntry(entry.PersR(), 68) != 0 || storage->WriteEntry(entry.PersR(), header.data()) != 0
+    if (storage->AllocateEntry(entry.PersR(), 68) != 0
+        || storage->WriteEntry(entry.PersR(), header.data()) != 0
         || storage->AllocateEntry(entry.DataR(), uint32_t(body.size())) != 0
         || (!body.empty() && storage->WriteEntry(entry.DataR(), body.data()) != 0))
         return 0;

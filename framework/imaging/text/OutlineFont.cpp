@@ -114,7 +114,8 @@ bool COutlineFont::Hold()
             return kErrNone;
         };
     };
-    if (m_unicode && !HoldBlock_(m_unicodeBlock, kUnicodeBytes, UnicodeOffset_(), swapHalves(kUnicodeBytes / 2)))
+    if (m_unicode
+        && !HoldBlock_(m_unicodeBlock, kUnicodeBytes, UnicodeOffset_(), swapHalves(kUnicodeBytes / 2)))
         return false;
     const auto releaseUnicode = [this] {
         if (m_unicode)
@@ -205,8 +206,8 @@ int32_t COutlineFont::CheckTwoByteTables_() const
         if (start >= m_numPoints)
             return kErrInvalidFormat;
         const uint32_t n = std::min(kCachePoints, m_numPoints - start);
-        if (const int32_t r = f->ReadEntryPartial(SpoolFRef().DataR(), reinterpret_cast<char*>(flags),
-                FlagOffset_() + start, n);
+        if (const int32_t r = f->ReadEntryPartial(
+                SpoolFRef().DataR(), reinterpret_cast<char*>(flags), FlagOffset_() + start, n);
             r != kErrNone)
             return r;
         if (std::none_of(flags, flags + n, [](uint8_t b) { return (b & kGlyphEnd) != 0; }))
@@ -230,7 +231,7 @@ const uint32_t* COutlineFont::Loca() const
 
 const float* COutlineFont::Hori() const
 {
-    return reinterpret_cast<const float*>(CMap() + kCMapBytes + 4 * size_t(m_numGlyphs));
+    return static_cast<const float*>(static_cast<const void*>(CMap() + kCMapBytes + 4 * size_t(m_numGlyphs)));
 }
 
 uint16_t COutlineFont::TwoBData(uint32_t index) const
@@ -260,7 +261,9 @@ int32_t COutlineFont::FillCache(uint32_t g) const
     const uint32_t start = Loca(g);
     const uint64_t flagAt = uint64_t(FlagOffset_()) + start;
     const uint64_t pointAt = uint64_t(GlyfOffset_()) + 8 * uint64_t(start);
-    const auto room = [size](uint64_t at, uint32_t most) { return at >= size ? 0u : uint32_t(std::min<uint64_t>(most, size - at)); };
+    const auto room = [size](uint64_t at, uint32_t most) {
+        return at >= size ? 0u : uint32_t(std::min<uint64_t>(most, size - at));
+    };
     const uint32_t flagBytes = room(flagAt, kCachePoints);
     const uint32_t pointBytes = room(pointAt, 8 * kCachePoints);
     int32_t r = kErrNone;

@@ -118,15 +118,15 @@ float COutlineFont::OffScanLine(float v)
     return v;
 }
 
-void COutlineFont::AddLine(const CSmNavigator& map, float x0, float y0, float x1, float y1, uint8_t* colCounts,
-    float** colLists, uint8_t* rowCounts, float** rowLists)
+void COutlineFont::AddLine(const CSmNavigator& map, float x0, float y0, float x1, float y1,
+    uint8_t* colCounts, float** colLists, uint8_t* rowCounts, float** rowLists)
 {
     AddLine_(map, OffScanLine(x0), OffScanLine(y0), OffScanLine(x1), OffScanLine(y1), colCounts, colLists,
         rowCounts, rowLists);
 }
 
-void COutlineFont::AddLine_(const CSmNavigator& map, float x0, float y0, float x1, float y1, uint8_t* colCounts,
-    float** colLists, uint8_t* rowCounts, float** rowLists)
+void COutlineFont::AddLine_(const CSmNavigator& map, float x0, float y0, float x1, float y1,
+    uint8_t* colCounts, float** colLists, uint8_t* rowCounts, float** rowLists)
 {
     const uint32_t w = map.TotalX();
     const uint32_t h = map.TotalY();
@@ -154,8 +154,8 @@ void COutlineFont::AddLine_(const CSmNavigator& map, float x0, float y0, float x
     }
 }
 
-void COutlineFont::AddQuad(const CSmNavigator& map, float x0, float y0, float cx, float cy, float x1, float y1,
-    uint8_t* colCounts, float** colLists, uint8_t* rowCounts, float** rowLists)
+void COutlineFont::AddQuad(const CSmNavigator& map, float x0, float y0, float cx, float cy, float x1,
+    float y1, uint8_t* colCounts, float** colLists, uint8_t* rowCounts, float** rowLists)
 {
     x0 = OffScanLine(x0);
     y0 = OffScanLine(y0);
@@ -191,7 +191,8 @@ float Cubic(const float* k, double t)
 } // namespace
 
 // Line n solves t t + b t + (c - n step) = 0; the constant drops by one step per line.
-void COutlineFont::CalcXSects2(float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists)
+void COutlineFont::CalcXSects2(
+    float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists)
 {
     for (uint32_t line = 0; line < n; ++line) {
         float roots[2];
@@ -215,7 +216,8 @@ bool COutlineFont::SolveQuadN(const float* bc, float* roots)
     return true;
 }
 
-void COutlineFont::CalcXSects1(float step, float start, const float* k, uint32_t n, uint8_t* counts, float** lists)
+void COutlineFont::CalcXSects1(
+    float step, float start, const float* k, uint32_t n, uint8_t* counts, float** lists)
 {
     for (uint32_t line = 0; line < n; ++line) {
         const double t = double(line) * step - start;
@@ -552,12 +554,14 @@ uint8_t COutlineFont::RasterizeGlyph(uint16_t g, const C2Vector& origin, const C
             CSmNavigator map(buffers[kMap], 1, w, &mapArea, w, true);
             auto* colCounts = Bytes(kColCounts);
             auto* rowCounts = Bytes(kRowCounts);
-            auto** colLists = reinterpret_cast<float**>(Bytes(kColLists));
-            auto** rowLists = reinterpret_cast<float**>(Bytes(kRowLists));
+            auto** colLists = static_cast<float**>(static_cast<void*>(Bytes(kColLists)));
+            auto** rowLists = static_cast<float**>(static_cast<void*>(Bytes(kRowLists)));
             for (uint32_t i = 0; i < w; ++i)
-                colLists[i] = reinterpret_cast<float*>(Bytes(kColStore) + size_t(kListBytes) * i);
+                colLists[i]
+                    = static_cast<float*>(static_cast<void*>(Bytes(kColStore) + size_t(kListBytes) * i));
             for (uint32_t j = 0; j < h; ++j)
-                rowLists[j] = reinterpret_cast<float*>(Bytes(kRowStore) + size_t(kListBytes) * j);
+                rowLists[j]
+                    = static_cast<float*>(static_cast<void*>(Bytes(kRowStore) + size_t(kListBytes) * j));
             const SContourWalk walk {*this, Flag(g), Glyf(g), n, m, double(origin.x) - area.left + 1,
                 double(origin.y) - area.top + 1, map, colCounts, colLists, rowCounts, rowLists};
             walk.Run();

@@ -117,7 +117,8 @@ TEST(IntlSupport, AccentedTextRoundTripsThroughEveryEncoding)
         EXPECT_STREQ(back, text) << int(e);
     }
     char utf8[64] = {};
-    ASSERT_EQ(CIntlSupport::ReEncodeString(utf8, sizeof utf8, CIntlSupport::kUtf8, "Caf\xE9", CIntlSupport::kSystem),
+    ASSERT_EQ(CIntlSupport::ReEncodeString(
+                  utf8, sizeof utf8, CIntlSupport::kUtf8, "Caf\xE9", CIntlSupport::kSystem),
         kErrNone);
     EXPECT_STREQ(utf8, "Caf\xC3\xA9");
     const std::vector<uint16_t> wide = Wide(u"Caf\u00E9");
@@ -134,13 +135,14 @@ TEST(IntlSupport, EqualEncodingsCopyCutAndTerminate)
     EXPECT_STREQ(same, "Landscape");
     char cut[8];
     std::memset(cut, 'x', sizeof cut);
-    ASSERT_EQ(CIntlSupport::ReEncodeString(cut, 5, CIntlSupport::kSystem8Bit, "Landscape", CIntlSupport::kMacintosh),
+    ASSERT_EQ(CIntlSupport::ReEncodeString(
+                  cut, 5, CIntlSupport::kSystem8Bit, "Landscape", CIntlSupport::kMacintosh),
         kErrNone);
     EXPECT_STREQ(cut, "Land");
     // UTF-8 and wide copies never split a character.
     char utf8[4];
-    ASSERT_EQ(
-        CIntlSupport::ReEncodeString(utf8, 4, CIntlSupport::kUtf8, "ab\xC3\xA9", CIntlSupport::kUtf8), kErrNone);
+    ASSERT_EQ(CIntlSupport::ReEncodeString(utf8, 4, CIntlSupport::kUtf8, "ab\xC3\xA9", CIntlSupport::kUtf8),
+        kErrNone);
     EXPECT_STREQ(utf8, "ab");
     const std::vector<uint16_t> text {'a', 0xD83D, 0xDE00, 0};
     uint16_t wide[3] = {9, 9, 9};
@@ -149,9 +151,11 @@ TEST(IntlSupport, EqualEncodingsCopyCutAndTerminate)
         kErrNone);
     EXPECT_EQ(wide[0], 'a');
     EXPECT_EQ(wide[1], 0);
-    EXPECT_EQ(CIntlSupport::ReEncodeString(nullptr, 4, CIntlSupport::kUtf8, "a", CIntlSupport::kUtf8), kErrParam);
+    EXPECT_EQ(
+        CIntlSupport::ReEncodeString(nullptr, 4, CIntlSupport::kUtf8, "a", CIntlSupport::kUtf8), kErrParam);
     char empty[4] = "abc";
-    ASSERT_EQ(CIntlSupport::ReEncodeString(empty, 4, CIntlSupport::kUtf8, nullptr, CIntlSupport::kSystem), kErrNone);
+    ASSERT_EQ(CIntlSupport::ReEncodeString(empty, 4, CIntlSupport::kUtf8, nullptr, CIntlSupport::kSystem),
+        kErrNone);
     EXPECT_STREQ(empty, "");
 }
 

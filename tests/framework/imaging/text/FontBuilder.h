@@ -43,9 +43,10 @@ struct SFontSpec {
 // A closed square contour from (l, t) to (r, b), its last point ending the glyph when last is set.
 inline std::vector<SPoint> Square(float t, float l, float b, float r, bool last = true)
 {
-    const uint8_t end = COutlineFont::kOnOutline | COutlineFont::kContourEnd | (last ? COutlineFont::kGlyphEnd : 0);
-    return {{l, t, COutlineFont::kOnOutline}, {r, t, COutlineFont::kOnOutline}, {r, b, COutlineFont::kOnOutline},
-        {l, b, end}};
+    const uint8_t end
+        = COutlineFont::kOnOutline | COutlineFont::kContourEnd | (last ? COutlineFont::kGlyphEnd : 0);
+    return {{l, t, COutlineFont::kOnOutline}, {r, t, COutlineFont::kOnOutline},
+        {r, b, COutlineFont::kOnOutline}, {l, b, end}};
 }
 
 // The glyph without outline: one point flagged 0x04.

@@ -43,7 +43,8 @@ public:
 
     void Line(float x0, float y0, float x1, float y1)
     {
-        COutlineFont::AddLine(*map, x0, y0, x1, y1, colCounts.data(), colLists.data(), rowCounts.data(), rowLists.data());
+        COutlineFont::AddLine(
+            *map, x0, y0, x1, y1, colCounts.data(), colLists.data(), rowCounts.data(), rowLists.data());
     }
     std::vector<float> Row(uint32_t j) const { return {rowLists[j], rowLists[j] + rowCounts[j]}; }
     std::vector<float> Column(uint32_t i) const { return {colLists[i], colLists[i] + colCounts[i]}; }

@@ -23,7 +23,8 @@ SFontSpec ThreeGlyphs(bool twoByte = false, bool unicode = false)
     SFontSpec s;
     s.glyphs.push_back({Square(-0.75f, 0.1f, 0.0f, 0.6f), 0.7f});
     s.glyphs.push_back(Empty(0.3f));
-    SGlyph q {{{0.0f, -0.5f, 1}, {0.25f, -0.9f, 0}, {0.5f, -0.5f, 1}, {0.5f, 0.0f, 1}, {0.0f, 0.0f, 7}}, 0.55f};
+    SGlyph q {
+        {{0.0f, -0.5f, 1}, {0.25f, -0.9f, 0}, {0.5f, -0.5f, 1}, {0.5f, 0.0f, 1}, {0.0f, 0.0f, 7}}, 0.55f};
     s.glyphs.push_back(q);
     s.cmap = {{'A', 0}, {' ', 1}, {'Q', 2}, {0x34, 2}, {0x80, 1}, {0xA0, 2}, {0xDF, 0}, {0xFD, 2}};
     s.twoByte = twoByte;
