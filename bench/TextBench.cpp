@@ -63,17 +63,12 @@ std::unique_ptr<COutlineFont> MakeFont(CSpoolEnv* env)
     if (!font->Define(points, uint32_t(glyphs.size()), CRect(-0.93f, -0.02f, 0.24f, 1.0f), false, false)
         || !font->Hold())
         return nullptr;
-    auto* data = reinterpret_cast<uint8_t*>(font->Get());
-    std::memset(data, 0, font->Size());
+    std::memset(font->Get(), 0, font->Size());
     uint32_t at = 0;
     for (size_t g = 0; g < glyphs.size(); ++g) {
-        std::memcpy(data + COutlineFont::kCMapBytes + 4 * g, &at, 4);
-        for (const SPt& p : glyphs[g]) {
-            data[font->FlagOffset() + at] = p.flag;
-            std::memcpy(data + font->GlyfOffset() + 8 * size_t(at), &p.x, 4);
-            std::memcpy(data + font->GlyfOffset() + 8 * size_t(at) + 4, &p.y, 4);
-            ++at;
-        }
+        font->SetGlyph(uint32_t(g), at, 0.6f);
+        for (const SPt& p : glyphs[g])
+            font->SetPoint(at++, p.x, p.y, p.flag);
     }
     font->Release(true);
     return font;

@@ -61,6 +61,13 @@ public:
     // order between Hold and Release(true). False (nothing changed) for a bad box, over 32768 glyphs
     // or sizes past 32 bits; the result is in the spool error.
     bool Define(uint32_t points, uint32_t glyphs, const CRect& box, bool twoByte, bool unicode);
+    // The writer's table entries, for a defined font between Hold and Release(true); indices past
+    // the tables the font defined are ignored.
+    void SetCMap(uint8_t code, uint8_t glyph);
+    void SetGlyph(uint32_t g, uint32_t firstPoint, float advance);
+    void SetPoint(uint32_t index, float x, float y, uint8_t flag);
+    void SetTwoBData(uint32_t code, uint16_t glyph); // code 0x8000 to 0xFFFF
+    void SetUnicodeMap(uint16_t code, uint16_t glyph);
 
     // Holds the tables as the font's kind needs them; false with the error in SmResult(): 2 for
     // tables that do not fit the points and glyphs, 9 for a map block that cannot be made.

@@ -191,3 +191,49 @@ bool COutlineFont::Define(uint32_t points, uint32_t glyphs, const CRect& box, bo
     m_notValid = true;
     return true;
 }
+
+// The writer's entries -------------------------------------------------------------------------------
+
+namespace {
+
+template<typename T> void Store(void* at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+} // namespace
+
+void COutlineFont::SetCMap(uint8_t code, uint8_t glyph)
+{
+    if (m_notValid && IsAllocated() && Size() >= DataBytes())
+        reinterpret_cast<uint8_t*>(Get())[code] = glyph;
+}
+
+void COutlineFont::SetGlyph(uint32_t g, uint32_t firstPoint, float advance)
+{
+    if (!m_notValid || !IsAllocated() || Size() < DataBytes() || g >= m_numGlyphs)
+        return;
+    Store(Get() + kCMapBytes + 4 * size_t(g), firstPoint);
+    Store(Get() + kCMapBytes + 4 * (size_t(m_numGlyphs) + g), advance);
+}
+
+void COutlineFont::SetPoint(uint32_t index, float x, float y, uint8_t flag)
+{
+    if (!m_notValid || !IsAllocated() || Size() < DataBytes() || index >= m_numPoints)
+        return;
+    Get()[FlagOffset_() + index] = char(flag);
+    Store(Get() + GlyfOffset_() + 8 * size_t(index), x);
+    Store(Get() + GlyfOffset_() + 8 * size_t(index) + 4, y);
+}
+
+void COutlineFont::SetTwoBData(uint32_t code, uint16_t glyph)
+{
+    if (m_notValid && m_twoByte && IsAllocated() && Size() >= DataBytes() && code >= 0x8000 && code <= 0xFFFF)
+        Store(Get() + TwoBOffset_() + 2 * size_t(code - 0x8000), glyph);
+}
+
+void COutlineFont::SetUnicodeMap(uint16_t code, uint16_t glyph)
+{
+    if (m_notValid && m_unicode && IsAllocated() && Size() >= DataBytes())
+        Store(Get() + UnicodeOffset_() + 2 * size_t(code), glyph);
+}

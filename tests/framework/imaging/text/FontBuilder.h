@@ -55,11 +55,6 @@ inline SGlyph Empty(float advance = 0.25f)
     return SGlyph {{{0, 0, COutlineFont::kGlyphEnd}}, advance};
 }
 
-inline void Put16(uint8_t* p, uint16_t v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
 // A font in the application's spool environment, filled from the spec; null when it cannot be.
 inline std::unique_ptr<COutlineFont> Build(const SFontSpec& s)
 {
@@ -70,26 +65,19 @@ inline std::unique_ptr<COutlineFont> Build(const SFontSpec& s)
     if (!font->IsValid() || !font->Define(points, uint32_t(s.glyphs.size()), s.box, s.twoByte, s.isUnicode)
         || !font->Hold())
         return nullptr;
-    auto* data = reinterpret_cast<uint8_t*>(font->Get());
-    std::memset(data, 0, font->Size());
+    std::memset(font->Get(), 0, font->Size());
     for (const auto& [code, glyph] : s.cmap)
-        data[code] = glyph;
+        font->SetCMap(code, glyph);
     uint32_t at = 0;
     for (size_t g = 0; g < s.glyphs.size(); ++g) {
-        const uint32_t start = at;
-        std::memcpy(data + COutlineFont::kCMapBytes + 4 * g, &start, 4);
-        std::memcpy(data + COutlineFont::kCMapBytes + 4 * (s.glyphs.size() + g), &s.glyphs[g].advance, 4);
-        for (const SPoint& p : s.glyphs[g].points) {
-            data[font->FlagOffset() + at] = p.flag;
-            std::memcpy(data + font->GlyfOffset() + 8 * size_t(at), &p.x, 4);
-            std::memcpy(data + font->GlyfOffset() + 8 * size_t(at) + 4, &p.y, 4);
-            ++at;
-        }
+        font->SetGlyph(uint32_t(g), at, s.glyphs[g].advance);
+        for (const SPoint& p : s.glyphs[g].points)
+            font->SetPoint(at++, p.x, p.y, p.flag);
     }
     for (const auto& [code, glyph] : s.twoB)
-        Put16(data + font->TwoBOffset() + 2 * size_t(code - 0x8000), glyph);
+        font->SetTwoBData(code, glyph);
     for (const auto& [code, glyph] : s.unicode)
-        Put16(data + font->UnicodeOffset() + 2 * size_t(code), glyph);
+        font->SetUnicodeMap(code, glyph);
     font->Release(true);
     return font;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <string>
 
 using namespace fonttest;
@@ -363,4 +364,51 @@ TEST_F(OutlineFontResource, DefineRefusesBadShapesAndChangesNothing)
     EXPECT_FALSE(font->Define(0x20000000, 1, CRect(-1, 0, 1, 1), false, false));
     EXPECT_EQ(font->NumPoints(), 10u);
     EXPECT_EQ(font->NumGlyphs(), 3u);
+}
+
+// A font that goes takes its glyph out of the shared cache: a later font, perhaps at the same
+// address, reads its own glyph.
+TEST_F(OutlineFontResource, DestroyedFontLeavesNoGlyphInTheCache)
+{
+    SFontSpec other = ThreeGlyphs(true);
+    other.glyphs[0].points[0].x = 0.25f;
+    for (const auto& [spec, name] : {std::pair {ThreeGlyphs(true), "first"}, std::pair {other, "second"}}) {
+        auto built = Build(spec);
+        ASSERT_TRUE(built);
+        ASSERT_EQ(StoreFont(env.get(), *built, name), kErrNone);
+    }
+    // Both fonts live in the same storage, one after the other.
+    alignas(COutlineFont) unsigned char storage[sizeof(COutlineFont)];
+    for (const auto& [name, x] : {std::pair {"first", 0.1f}, std::pair {"second", 0.25f}}) {
+        auto* font = ::new (storage) COutlineFont(CSuCreation(env.get()));
+        CFoParms parms(true, CFoResRef(name, false));
+        ASSERT_EQ(CResourceEnv::LoadResource(env.get(), *font, parms, false), kErrNone);
+        {
+            CFontHolder hold(font);
+            ASSERT_TRUE(hold.Held());
+            EXPECT_EQ(COutlineFont::Point(font->Glyf(0), 0).x, x) << name;
+        }
+        font->~COutlineFont();
+    }
+}
+
+TEST_F(OutlineFontResource, WriterIgnoresEntriesOutsideItsTables)
+{
+    auto font = Build(ThreeGlyphs());
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(font->Hold());
+    font->SetPoint(10, 9, 9, 7);
+    font->SetGlyph(3, 0, 9);
+    font->SetTwoBData(0x8140, 1);
+    font->SetUnicodeMap(0x41, 1);
+    EXPECT_EQ(font->Hori(2), 0.55f);
+    font->Release();
+    auto loaded = Build(ThreeGlyphs());
+    ASSERT_EQ(StoreFont(env.get(), *loaded, "written"), kErrNone);
+    auto back = LoadFont(env.get(), "written");
+    CFontHolder hold(back.get());
+    ASSERT_TRUE(hold.Held());
+    // A valid font is not a font being written.
+    back->SetPoint(0, 5, 5, 7);
+    EXPECT_EQ(COutlineFont::Point(back->Glyf(0), 0).x, 0.1f);
 }
