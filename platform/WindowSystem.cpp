@@ -1,5 +1,7 @@
 #include "platform/WindowSystem.h"
 
+#include "platform/TextCodec.h"
+
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 
@@ -162,17 +164,18 @@ uint32_t ControlCharacter(uint32_t vk)
     return 0;
 }
 
-// The first character of UTF-8 text when it is one of the 256 first code points; else 0.
+// The first character of UTF-8 text as a byte of the system encoding; 0 when it has none.
 uint32_t FirstCharacter(const char* text)
 {
     const auto* t = reinterpret_cast<const uint8_t*>(text);
     if (t[0] < 0x80)
         return t[0];
-    if ((t[0] & 0xE0) == 0xC0 && (t[1] & 0xC0) == 0x80) {
-        const uint32_t c = (uint32_t(t[0] & 0x1F) << 6) | (t[1] & 0x3F);
-        return c < 0x100 ? c : 0;
-    }
-    return 0;
+    size_t n = t[0] >= 0xF0 ? 4 : t[0] >= 0xE0 ? 3 : 2;
+    std::string first;
+    for (size_t i = 0; i < n && t[i]; ++i)
+        first += char(t[i]);
+    const std::string sys = Utf8ToSystem(first.c_str());
+    return sys.size() == 1 && sys[0] != '?' ? uint8_t(sys[0]) : 0;
 }
 
 void SetCursorFrom(const WinRec& w, int32_t x, int32_t y)
@@ -557,7 +560,7 @@ void SetWinTitle(Window window, const char* title)
         return;
     w->title = title ? title : "";
     if (w->sdl)
-        SDL_SetWindowTitle(w->sdl, w->title.c_str());
+        SDL_SetWindowTitle(w->sdl, SystemToUtf8(w->title.c_str()).c_str());
 }
 
 std::string WinTitle(Window window)
@@ -1066,7 +1069,7 @@ bool CursorShown()
 void MessageBox(const char* caption, const char* text)
 {
     static_cast<void>(caption);
-    std::fprintf(stderr, "%s\n", text ? text : "");
+    std::fprintf(stderr, "%s\n", SystemToUtf8(text).c_str());
 }
 
 void Beep()

@@ -269,7 +269,9 @@ int32_t CTelmoApp::StartupText(const char* name, char* buffer, size_t size, uint
     // A missing list or item leaves the field empty rather than taking the placeholder as a name.
     if (list.Result() != kErrNone || hold.Result() != kErrNone || item >= list.Entries())
         return kErrNone;
-    CIntlSupport::ConvertToSys(buffer, size, list.Text(item), list.Encoding());
+    // The startup texts name files, which leave the program as UTF-8.
+    static_cast<void>(
+        CIntlSupport::ReEncodeString(buffer, size, CIntlSupport::kUtf8, list.Text(item), list.Encoding()));
     return kErrNone;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/iRect.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Modality.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/FloatEnv.h"
@@ -141,21 +142,6 @@ bool Readable(const char* path)
         return false;
     std::fclose(f);
     return true;
-}
-
-// The longest start of text that fits size bytes with its terminator, not cutting a character of
-// several bytes apart.
-void CopyCut(char* out, size_t size, const char* text)
-{
-    size_t n = text ? std::strlen(text) : 0;
-    if (n >= size) {
-        n = size - 1;
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    if (n)
-        std::memcpy(out, text, n);
-    out[n] = '\0';
 }
 
 } // namespace
@@ -358,9 +344,11 @@ bool CTelmoApp::ShowMenuBar()
 
 void CTelmoApp::NotifyError(const char* text)
 {
-    // Texts are kept in the system encoding (UTF-8) already; the box takes what fits.
+    // Texts are kept in the system encoding (Windows-1252); the box takes what fits, cut at a whole
+    // character, and shows it as UTF-8.
     char buffer[kErrorTextSize];
-    CopyCut(buffer, sizeof buffer, text);
+    const CIntlSupport::EEncoding sys = CIntlSupport::SystemEncoding();
+    static_cast<void>(CIntlSupport::ReEncodeString(buffer, sizeof buffer, sys, text, sys));
     CPlatform::NotifyError(buffer);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/foundation/Notification.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
+#include "platform/TextCodec.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ void CApplCore::Tell(int32_t code)
 
 void CApplCore::NotifyError(const char* text)
 {
-    std::fprintf(stderr, "%s\n", text ? text : "");
+    std::fprintf(stderr, "%s\n", SystemToUtf8(text).c_str());
     std::fflush(stderr);
 }
 

@@ -257,15 +257,19 @@ TEST_F(TelmoAppLoop, TheMenuBarFollowsThePointerAfterAQuarterSecond)
 
 TEST_F(TelmoAppLoop, TheErrorBoxTakesWhatFitsWithoutSplittingACharacter)
 {
+    // The text is Windows-1252 ("\xE9" one byte); it leaves as UTF-8 (two bytes each).
     std::string text;
-    for (int i = 0; i < 150; ++i)
-        text += "\xC3\xA9"; // two bytes each
+    std::string utf8;
+    for (int i = 0; i < 300; ++i) {
+        text += "\xE9";
+        utf8 += "\xC3\xA9";
+    }
     testing::internal::CaptureStderr();
     m_app->NotifyError(text.c_str());
     m_app->NotifyError("short");
     const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_NE(written.find(text.substr(0, 218) + "\n"), std::string::npos) << written;
-    EXPECT_EQ(written.find(text.substr(0, 220)), std::string::npos);
+    EXPECT_NE(written.find(utf8.substr(0, 2 * 219) + "\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find(utf8.substr(0, 2 * 220)), std::string::npos);
     EXPECT_NE(written.find("short"), std::string::npos);
 }
 

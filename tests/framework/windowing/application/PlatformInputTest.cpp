@@ -151,6 +151,9 @@ TEST_F(PlatformInput, KeysBecomeTheirVirtualKeysAndCharacters)
         {"Return", 0, SDLK_RETURN, nullptr, px::kWmKeyDown, 13, px::kWmChar, 13},
         {"Escape", 0, SDLK_ESCAPE, nullptr, px::kWmKeyDown, 27, px::kWmChar, 27},
         {"Alt+F", SDLK_LALT, SDLK_f, "f", px::kWmSysKeyDown, 0x46, px::kWmSysChar, 'f'},
+        // Typed text arrives in the system encoding, Windows-1252.
+        {"e acute", 0, SDLK_e, "\xC3\xA9", px::kWmKeyDown, 0x45, px::kWmChar, 0xE9},
+        {"euro sign", 0, SDLK_e, "\xE2\x82\xAC", px::kWmKeyDown, 0x45, px::kWmChar, 0x80},
     };
     CRecorder watcher(log);
     for (const Row& row : rows) {

@@ -1,0 +1,105 @@
+// Stores a small font through the outline font's writer in a fresh resource file, replaces its header
+// and data entries by the input, restores the font from them, holds it and draws its glyphs and the
+// input's remaining bytes as text. The input: a flag byte (bit 0: keep the magic and version of a
+// sound header; bit 1: pad the data entry with zeros to the size the header announces), the 68-byte
+// header, then the data entry.
+#include "framework/foundation/CmFile.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/text/FontHolder.h"
+#include "framework/imaging/text/OutlineFont.h"
+#include "framework/spool/ResEntry.h"
+#include "tests/framework/imaging/text/FontBuilder.h"
+#include "tests/framework/spool/ResListSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+size_t g_sink = 0;
+
+uint32_t BigAt(const std::string& s, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = v << 8 | uint8_t(s[at + i]);
+    return v;
+}
+
+void Draw(const COutlineFont& font, CImage& image, const std::string& text)
+{
+    const C22Matrix matrices[2] = {C22Matrix(12, 0, 0, 12), C22Matrix(9, 3, -2, 14)};
+    const uint32_t glyphs = std::min(font.NumGlyphs(), 48u);
+    for (uint32_t g = 0; g <= glyphs; ++g)
+        for (const C22Matrix& m : matrices) {
+            const CImVector color(0xFF102030u);
+            g_sink += font.RasterizeGlyph(
+                uint16_t(g), C2Vector(3, 17), m, &image, g & 1 ? &color : nullptr, g & 2);
+            g_sink += uint32_t(font.GlyphIBounds(uint16_t(g), C2Vector(0, 0), m).right);
+        }
+    const auto* p = reinterpret_cast<const uint8_t*>(text.c_str());
+    for (int n = 0; *p && n < 64; ++n) {
+        const uint32_t code = font.NextCode(p);
+        g_sink += font.RasterizeChar(code, C2Vector(float(n), 12), matrices[0], &image, nullptr, false);
+        g_sink += font.UnicodeGlyphOf(uint16_t(code)) + font.Hori(font.GlyphOf(code)) > 0;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = fuzz::Start("FuzzOutlineFont");
+    if (!started || size < 1 || size > 0x40000)
+        return 0;
+    const uint8_t flags = data[0];
+    std::string header(reinterpret_cast<const char*>(data + 1), std::min<size_t>(size - 1, 68));
+    header.resize(68, '\0');
+    std::string body = size > 69 ? std::string(reinterpret_cast<const char*>(data + 69), size - 69) : "";
+    if (flags & 1)
+        header.replace(0, 8, "outf0100");
+    if (flags & 2) {
+        const uint64_t points = BigAt(header, 8);
+        const uint64_t glyphs = BigAt(header, 12);
+        const uint64_t need = 256 + 8 * glyphs + 9 * points + (BigAt(header, 32) & 1 ? 65536 : 0)
+            + (BigAt(header, 36) & 1 ? 131072 : 0);
+        if (need <= 0x80000 && body.size() < need)
+            body.resize(size_t(need), '\0');
+    }
+    CResFile file;
+    if (!file.IsValid())
+        return 0;
+    {
+        fonttest::SFontSpec spec;
+        spec.glyphs.push_back(fonttest::SGlyph {fonttest::Square(-0.5f, 0, 0, 0.5f), 0.6f});
+        auto built = fonttest::Build(spec);
+        if (!built || fonttest::StoreFont(&file.Env(), *built, "fuzz") != 0)
+            return 0;
+    }
+    CResRef ref = CFoResRef("fuzz", false);
+    CResEntry entry;
+    if (!file.Env().NameToIdentity(ref) || !file.Env().GetResEntry(ref, entry))
+        return 0;
+    CCmFile* storage = file.Env().Storage();
+    if (storage->AllocateEntry(entry.PersR(), 68) != 0
+        || storage->WriteEntry(entry.PersR(), header.data()) != 0
+        || storage->AllocateEntry(entry.DataR(), uint32_t(body.size())) != 0
+        || (!body.empty() && storage->WriteEntry(entry.DataR(), body.data()) != 0))
+        return 0;
+    int32_t r = 0;
+    auto font = fonttest::LoadFont(&file.Env(), "fuzz", &r);
+    if (r != 0)
+        return 0;
+    CImage image(CImCreation(CApplCore::appl_->SpoolEnv(), 24, 24), CImParms());
+    for (int round = 0; round < 2; ++round) {
+        CFontHolder hold(font.get());
+        if (!hold.Held())
+            break;
+        Draw(*font, image, body.substr(0, 64));
+    }
+    return 0;
+}
