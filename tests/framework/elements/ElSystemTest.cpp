@@ -1,8 +1,8 @@
 // The children's system (finds forward, backward and from an index, the table's present order) and
 // the registry of element kinds with its registrars.
+#include "framework/elements/ElSystem.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElRegistry.h"
-#include "framework/elements/ElSystem.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/CFEntryParms.h"

@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> gLog;
 
-CElement* Child(CElement& parent, const char* name, const CiRect& location, int32_t priority, uint8_t visible = 1)
+CElement* Child(
+    CElement& parent, const char* name, const CiRect& location, int32_t priority, uint8_t visible = 1)
 {
     auto* e = new CElement(CElemCreate(location, visible, 1, 0, name));
     EXPECT_EQ(parent.AddDescendent(e, priority), 0);
@@ -130,7 +131,9 @@ TEST_F(ElementEventsTest, AcceptingByLocationHitFlagsAndVisibility)
     EXPECT_FALSE(accept);
 
     button->Hide(0);
-    button->SetWanted(CElement::kWantsKey | CElement::kWantsPointer | CElement::kWantsHeartbeat | CElement::kWantsCustom, 1);
+    button->SetWanted(
+        CElement::kWantsKey | CElement::kWantsPointer | CElement::kWantsHeartbeat | CElement::kWantsCustom,
+        1);
     button->ProButton(accept, C2iVector(15, 15), data);
     EXPECT_FALSE(accept);
     button->ProKey(accept, data);

@@ -132,8 +132,8 @@ TEST_F(ElementGeometryTest, ClippingStopsAtEdgesAndAncestors)
         bool inside;
     };
     // The child is local from (0, 0); the root cuts it at 10.
-    const Case cases[] = {{{0, 0}, true}, {{9, 9}, true}, {{10, 5}, false}, {{5, 10}, false}, {{19, 0}, false},
-        {{-1, 0}, false}};
+    const Case cases[] = {{{0, 0}, true}, {{9, 9}, true}, {{10, 5}, false}, {{5, 10}, false},
+        {{19, 0}, false}, {{-1, 0}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point.x * 100 + c.point.y);
         EXPECT_EQ(child->Clip(c.point, nullptr), c.inside);

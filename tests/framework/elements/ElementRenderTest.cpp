@@ -246,8 +246,8 @@ TEST_F(ElementRenderTest, AThreeElementTreePaintsInPriorityOrder)
         uint32_t colour;
     };
     const Probe probes[] = {{0, 0, kGrey}, {9, 9, kGrey}, {159, 99, kGrey}, {10, 10, kRed}, {59, 69, kRed},
-        {89, 39, kRed}, {55, 65, kRed}, {89, 69, kGreen}, {70, 50, kGreen}, {60, 40, kGreen}, {149, 89, kGreen},
-        {65, 75, kGreen}, {150, 89, kGrey}};
+        {89, 39, kRed}, {55, 65, kRed}, {89, 69, kGreen}, {70, 50, kGreen}, {60, 40, kGreen},
+        {149, 89, kGreen}, {65, 75, kGreen}, {150, 89, kGrey}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_EQ(PixelAt(canvas, p.x, p.y), p.colour);

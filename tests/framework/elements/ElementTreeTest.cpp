@@ -99,7 +99,8 @@ TEST_F(ElementTreeTest, ARefusedNoticeIsAnsweredAndLeavesTheStateOrTheFlag)
         {CElement::kState3Changing, [](CElement& e) { return e.SetState3(-1, 1); },
             [](const CElement& e) { return e.State3() == 0; }},
         // Show's flag is set before its notice and stays set.
-        {CElement::kShown, [](CElement& e) { return e.Show(1); }, [](const CElement& e) { return e.Visible() != 0; }},
+        {CElement::kShown, [](CElement& e) { return e.Show(1); },
+            [](const CElement& e) { return e.Visible() != 0; }},
         {CElement::kDeactivated, [](CElement& e) { return e.Deactivate(1); },
             [](const CElement& e) { return e.Active() == 0; }},
     };
@@ -147,8 +148,7 @@ TEST_F(ElementTreeTest, DestroyingTheParentFreesItsSubtree)
     gHeard.clear();
     delete parent;
     // The parent's own notices come first; each child is unregistered, then deleted.
-    EXPECT_EQ(gHeard,
-        (std::vector<std::string> {"p:6", "p:3", "c:2", "c:6", "c:3", "g:2", "g:3"}));
+    EXPECT_EQ(gHeard, (std::vector<std::string> {"p:6", "p:3", "c:2", "c:6", "c:3", "g:2", "g:3"}));
 }
 
 TEST_F(ElementTreeTest, DestroyingDescendants)

@@ -1,8 +1,8 @@
 // The positioner: placement on real rectangles, freezing to a given rectangle, the integer forms'
 // rounding, and its 68-byte "posi" record read from a resource file.
+#include "framework/elements/Positioner.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
-#include "framework/elements/Positioner.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceTypes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
@@ -68,7 +68,8 @@ const CRect kParent = R(0, 0, 100, 200);
 
 TEST(Positioner, PlacesByFractionsOffsetsAndAlignment)
 {
-    ExpectRect(Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {40, 20}, {0.5f, 0.5f}).Position(kParent), 40, 80, 60, 120);
+    ExpectRect(
+        Fixed({0.5f, 0.5f}, {0, 0}, {0, 0}, {40, 20}, {0.5f, 0.5f}).Position(kParent), 40, 80, 60, 120);
     // Bottom-right corner 10 pixels inside the parent's.
     const CRect corner = Fixed({1, 1}, {-10, -10}, {0, 0}, {40, 20}, {1, 1}).Position(kParent);
     EXPECT_FLOAT_EQ(corner.right, 190);
@@ -103,8 +104,8 @@ TEST(Positioner, IntegerFormsRoundHalvesUp)
         int32_t expected;
     };
     // The sum is single precision, so fractions are first taken to the nearest 1/8: 0.49 goes up.
-    const Case cases[] = {{2.5f, 3}, {-2.5f, -2}, {10.5f, 11}, {-10.5f, -10}, {0.4f, 0}, {0.49f, 1}, {-0.51f, 0},
-        {-0.6f, -1}, {7, 7}};
+    const Case cases[] = {{2.5f, 3}, {-2.5f, -2}, {10.5f, 11}, {-10.5f, -10}, {0.4f, 0}, {0.49f, 1},
+        {-0.51f, 0}, {-0.6f, -1}, {7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(CPositioner::C2iVector_(C2Vector(c.value, c.value)), C2iVector(c.expected, c.expected));
