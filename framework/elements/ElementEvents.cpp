@@ -259,6 +259,7 @@ int32_t CElement::SetLink(const char* path, uint8_t resolve)
 
 int32_t CElement::SetLink(CResourceEnv* env, const char* listName, uint32_t index, uint8_t resolve)
 {
+    ResetLink();
     if (!env)
         return kErrParam;
     const CIxTextLocal text(*env, listName, index);
@@ -269,6 +270,7 @@ int32_t CElement::SetLink(CResourceEnv* env, const char* listName, uint32_t inde
 
 int32_t CElement::SetLink(CResourceEnv* env, int32_t listNumber, uint32_t index, uint8_t resolve)
 {
+    ResetLink();
     if (!env)
         return kErrParam;
     const CIxTextLocal text(*env, listNumber, index);

@@ -309,4 +309,7 @@ TEST_F(ElementEventsTest, LinksFromTextLists)
     EXPECT_EQ(target, a);
     EXPECT_NE(a->SetLink(env.get(), "missing", 0, 1), 0);
     EXPECT_EQ(a->Link(), nullptr);
+    ASSERT_EQ(a->SetLink("|b", 0), 0);
+    EXPECT_NE(a->SetLink(env.get(), "paths", 2, 1), 0);
+    EXPECT_EQ(a->Link(), nullptr);
 }
