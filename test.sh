@@ -12,5 +12,8 @@ ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
 # Again with a pool limit of 0: every allocation runs memory recovery and purges every unheld spool
 # block, so a pointer kept past Release shows up under AddressSanitizer.
 T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
+# Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
+# captures land in build/asan/screenshots/.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L screenshot
 tools/format --check
 tools/lint

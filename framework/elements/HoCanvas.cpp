@@ -2,6 +2,7 @@
 
 #include "framework/elements/HoElement.h"
 #include "framework/elements/PoElement.h"
+#include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -9,10 +10,23 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowFocus.h"
 
+#include <cstring>
+
 const char* const CHoCanvas::rootname = "$root element$";
 const char* const CHoCanvas::prootname = "$root pointer$";
 
 namespace {
+
+void FlipHoca(CSpoolMem* block)
+{
+    char* data = block->Get();
+    for (const uint32_t at : {24u, 60u, 64u, 100u, 232u}) {
+        uint32_t v = 0;
+        std::memcpy(&v, data + at, 4);
+        v = PelixByteFlip_(v);
+        std::memcpy(data + at, &v, 4);
+    }
+}
 
 // A root from the record under the root's name, filling its canvas; null when memory runs out.
 template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, const char* name)
@@ -142,4 +156,31 @@ void CHoCanvas::TellThrottled_(int32_t code, uint32_t now)
     if (PelixReportError_(code) && now - m_errLastTime >= m_errMinDelay && CAppl::Appl())
         CAppl::Appl()->Tell(code);
     m_errLastTime = now;
+}
+
+bool CHoCanvas::HocaStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
+{
+    switch (message) {
+    case CSpoolMem::kStReadPost:
+        if (!block)
+            return false;
+        if (block->CMemBlock::Size() != kHocaResSize) {
+            block->SetSmResult(kErrInvalidFormat);
+            return false;
+        }
+        FlipHoca(block);
+        if (std::memcmp(block->Get(), "hoca", 4) != 0 || std::memcmp(block->Get() + 4, "0100", 4) != 0) {
+            block->SetSmResult(kErrInvalidFormat);
+            return false;
+        }
+        return true;
+    case CSpoolMem::kStWritePre:
+    case CSpoolMem::kStWritePost:
+        if (!block || block->CMemBlock::Size() != kHocaResSize)
+            return false;
+        FlipHoca(block);
+        return true;
+    default:
+        return CSpoolMem::StorageP(block, message, arg);
+    }
 }

@@ -22,6 +22,17 @@ public:
     static const char* const prootname;
     // Ticks between two reported errors unless set otherwise.
     static constexpr uint32_t kErrMinDelay = 180;
+    // Bytes of a 'hoca' resource.
+    static constexpr uint32_t kHocaResSize = 236;
+    // Option bits of 'hoca'.
+    enum : uint32_t {
+        kHocaRootSetup = 0x01,
+        kHocaRootByName = 0x02,
+        kHocaRootOwnReference = 0x04,
+        kHocaPointerSetup = 0x08,
+        kHocaPointerByName = 0x10,
+        kHocaPointerOwnReference = 0x20,
+    };
 
     static const char* DefaultRootName() { return rootname; }
     static const char* DefaultPointerRootName() { return prootname; }
@@ -60,6 +71,8 @@ public:
     static CHoCanvas* GetHost(const CPlatformData* data);
     // The heartbeat list's procedure: the root's heartbeat at most every HBMinDelay ticks.
     static int32_t Heartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // Storage procedure of 'hoca' records: size, byte order, type and version.
+    static bool HocaStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
 protected:
     // Installs root in place of the root element, which is deleted.
