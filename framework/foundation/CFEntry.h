@@ -12,7 +12,7 @@ class CCFEntryParms;
 // The entry's own data words.
 class CCFEntryData : public CBaseRecord {
 public:
-    CCFEntryData(intptr_t d0 = 0, intptr_t d1 = 0, intptr_t d2 = 0, intptr_t d3 = 0)
+    constexpr CCFEntryData(intptr_t d0 = 0, intptr_t d1 = 0, intptr_t d2 = 0, intptr_t d3 = 0)
         : m_data0(d0)
         , m_data1(d1)
         , m_data2(d2)
