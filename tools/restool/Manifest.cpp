@@ -664,11 +664,10 @@ private:
             uint32_t v = 0;
             switch (field->kind) {
             case 'i':
-                v = uint32_t(int32_t(ParseInteger(values[k], INT32_MIN, INT32_MAX, kind.text + " value")));
-                break;
             case 'u':
             case 'x':
-                v = uint32_t(ParseInteger(values[k], 0, UINT32_MAX, kind.text + " value"));
+                // A 32-bit word: signed, unsigned or hexadecimal bits.
+                v = uint32_t(ParseInteger(values[k], INT32_MIN, UINT32_MAX, kind.text + " value"));
                 break;
             case 'c':
                 v = ParseArgb(values[k]);

@@ -2,6 +2,7 @@
 
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
+#include "framework/elements/Positioner.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -73,6 +74,8 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CElementRecord::StorageP;
     if (type == "eset")
         return &CElSetRecord::StorageP;
+    if (type == "posi")
+        return &CPositioner::StorageP;
     return nullptr;
 }
 
@@ -134,6 +137,9 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
                 {"phdeltaupper", 436, 'i', 2}, {"phdeltalower", 444, 'i', 2}, {"priority", 452, 'i', 1},
                 {"states", 456, 'b', 4}, {"wanted", 460, \'x\', 1}, {"linkflags", 464, \'x\', 1}, {"flags", 468, \'x\', 1}}),
         CTypedRecord("eset", CElSetRecord::kHeaderSize, true, {}),
+        CTypedRecord("posi", CPositioner::kRecordSize, false,
+            {{"dpos", 24, 'f', 2}, {"spos", 32, 'f', 2}, {"dsize", 40, 'f', 2}, {"ssize", 48, 'f', 2},
+                {"align", 56, 'f', 2}, {"switches", 64, 'x', 1}}),
     };
     for (const CTypedRecord& record : records)
         if (record.m_type == type)
