@@ -82,7 +82,8 @@ void CElSetRecord::Flip(char* set, uint32_t count)
     FlipAt(set, kCount);
     for (uint32_t i = 0; i < count; ++i) {
         char* entry = set + kHeaderSize + size_t(i) * kEntrySize;
-        for (const uint32_t at : {uint32_t(kNumber), uint32_t(kPriority), uint32_t(kUser), uint32_t(kEntryFlags)})
+        for (const uint32_t at :
+            {uint32_t(kNumber), uint32_t(kPriority), uint32_t(kUser), uint32_t(kEntryFlags)})
             FlipAt(entry, at);
     }
 }

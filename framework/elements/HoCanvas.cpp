@@ -7,9 +7,9 @@
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/windowing/application/Appl.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/ReceiverData.h"
 #include "platform/WindowFocus.h"
@@ -333,8 +333,9 @@ int32_t CHoCanvas::RepaintDriver(const CiRect& area)
     if (const int32_t r = m_root->RenderSetup(area); r != kErrNone)
         return r;
     const uint8_t must = m_root->MustRender();
-    const int32_t r = m_root->m_processSwitch ? m_root->RenderProcess(area, 0, must)
-                                              : m_root->RenderDirect(area, m_root->RenderingList().Count(), must);
+    const int32_t r = m_root->m_processSwitch
+        ? m_root->RenderProcess(area, 0, must)
+        : m_root->RenderDirect(area, m_root->RenderingList().Count(), must);
     if (r != kErrNone)
         return r;
     m_root->SetMustRender(0);

@@ -186,8 +186,8 @@ int32_t CHoElement::RenderArea(const CiRect& area, uint8_t mustRender)
 {
     if (const int32_t r = RenderSetup(area); r != kErrNone)
         return r;
-    const int32_t r
-        = m_processSwitch ? RenderProcess(area, 0, mustRender) : RenderDirect(area, m_renderList.Count(), mustRender);
+    const int32_t r = m_processSwitch ? RenderProcess(area, 0, mustRender)
+                                      : RenderDirect(area, m_renderList.Count(), mustRender);
     if (r == kErrNone)
         m_mustRender = 0;
     return r;
@@ -224,7 +224,8 @@ int32_t CHoElement::RenderDirect(const CiRect& area, uint32_t n, uint8_t mustRen
         x = CiRect::Intersection(Shifted(entry.Area(), -entry.MapVector()), area);
         if (x.Empty())
             continue;
-        if (const int32_t r = RenderSetupDirectBlitIm(image, element, origin, x, entry.MapVector()); r != kErrNone)
+        if (const int32_t r = RenderSetupDirectBlitIm(image, element, origin, x, entry.MapVector());
+            r != kErrNone)
             return r;
     }
     if (!image)
@@ -318,10 +319,12 @@ int32_t CHoElement::RenderRasterize(CImage* image)
     if (!image)
         return kErrParam;
     const CImStSaver saver(image, image->LogicalOrigin(), false);
-    return RenderRasterizeAnalysis(image, image->LogicalOrigin(), image->LogicalActiveArea(), m_renderList.Count());
+    return RenderRasterizeAnalysis(
+        image, image->LogicalOrigin(), image->LogicalActiveArea(), m_renderList.Count());
 }
 
-int32_t CHoElement::RenderRasterizeAnalysis(CImage* image, const C2iVector& origin, const CiRect& area, uint32_t n)
+int32_t CHoElement::RenderRasterizeAnalysis(
+    CImage* image, const C2iVector& origin, const CiRect& area, uint32_t n)
 {
     n = std::min(n, m_renderList.Count());
     if (m_disabledOpaqOpt || n == 0)
@@ -352,7 +355,8 @@ int32_t CHoElement::RenderRasterizeAnalysis(CImage* image, const C2iVector& orig
     return kErrNone;
 }
 
-int32_t CHoElement::RenderRasterizeRange(CImage* image, uint32_t first, const C2iVector& origin, const CiRect& area)
+int32_t CHoElement::RenderRasterizeRange(
+    CImage* image, uint32_t first, const C2iVector& origin, const CiRect& area)
 {
     for (uint32_t layer = 0; layer < m_layers; ++layer)
         for (uint32_t e = first; e < m_renderList.Count(); ++e) {

@@ -84,7 +84,8 @@ int32_t CPoElement::RenderPointer(const CiRect& area, const C2iVector& pointerTo
     return restored;
 }
 
-int32_t CPoElement::PointerComposite(CDynTable<CBlitEntry>& list, const CiRect& area, uint32_t first, uint32_t end)
+int32_t CPoElement::PointerComposite(
+    CDynTable<CBlitEntry>& list, const CiRect& area, uint32_t first, uint32_t end)
 {
     uint32_t i = first;
     CiRect x;
@@ -105,7 +106,8 @@ int32_t CPoElement::PointerComposite(CDynTable<CBlitEntry>& list, const CiRect& 
         const CBlitEntry saved(image, image->LogicalOrigin(), image->LogicalActiveArea());
         if (!BlittingList().Append(&saved))
             return kErrMemory;
-        if (const int32_t r = RenderRasterizeAnalysis(image, image->LogicalOrigin(), x, RenderingList().Count());
+        if (const int32_t r
+            = RenderRasterizeAnalysis(image, image->LogicalOrigin(), x, RenderingList().Count());
             r != kErrNone)
             return r;
     } else {
@@ -123,7 +125,8 @@ int32_t CPoElement::PointerComposite(CDynTable<CBlitEntry>& list, const CiRect& 
         }
         list[i].SetBlitLoc(CiRect(0, 0, 0, 0));
         const CImStSaver saver(m_cache, m_cache->LogicalOrigin(), false);
-        if (const int32_t r = RenderRasterizeAnalysis(m_cache, m_cache->LogicalOrigin(), x, RenderingList().Count());
+        if (const int32_t r
+            = RenderRasterizeAnalysis(m_cache, m_cache->LogicalOrigin(), x, RenderingList().Count());
             r != kErrNone)
             return r;
     }

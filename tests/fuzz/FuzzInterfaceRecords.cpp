@@ -63,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!reader.writes)
             continue;
-        if (!reader.storage(&block, CSpoolMem::kStWritePre, nullptr) || std::memcmp(block.Get(), data, size) != 0
-            || !reader.storage(&block, CSpoolMem::kStReadPost, nullptr) || std::string(block.Get(), size) != read)
+        if (!reader.storage(&block, CSpoolMem::kStWritePre, nullptr)
+            || std::memcmp(block.Get(), data, size) != 0
+            || !reader.storage(&block, CSpoolMem::kStReadPost, nullptr)
+            || std::string(block.Get(), size) != read)
             std::abort();
     }
     return 0;

@@ -92,13 +92,15 @@ CCapture::CCapture(const std::string& folder, const std::string& name)
     const int32_t h = PpmNumber(bytes, at);
     const int32_t max = PpmNumber(bytes, at);
     ++at;
-    if (w <= 0 || h <= 0 || max != 255 || bytes.size() - std::min(bytes.size(), at) < size_t(w) * size_t(h) * 3) {
+    if (w <= 0 || h <= 0 || max != 255
+        || bytes.size() - std::min(bytes.size(), at) < size_t(w) * size_t(h) * 3) {
         m_why = "the capture's pixels are incomplete";
         return;
     }
     m_width = w;
     m_height = h;
-    m_rgb.assign(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + size_t(w) * size_t(h) * 3));
+    m_rgb.assign(
+        bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + size_t(w) * size_t(h) * 3));
     m_ok = true;
 }
 

@@ -647,7 +647,8 @@ private:
         const auto values = std::vector<SToken>(tokens.begin() + 1, tokens.end());
         const size_t wanted = (field->kind == 's' || field->kind == 'c') ? 1 : field->count;
         if (values.size() != wanted)
-            Fail("field " + kind.text + " takes " + std::to_string(wanted) + " value" + (wanted == 1 ? "" : "s"));
+            Fail("field " + kind.text + " takes " + std::to_string(wanted) + " value"
+                + (wanted == 1 ? "" : "s"));
         char* at = out.data() + field->offset;
         if (field->kind == 's') {
             if (!values[0].quoted)
@@ -694,7 +695,8 @@ private:
         std::memcpy(entry.data(), tokens[1].text.data(), tokens[1].text.size());
         uint32_t flags = 0;
         if (Is(tokens[2], "id")) {
-            const auto number = uint32_t(int32_t(ParseInteger(tokens[3], INT32_MIN, INT32_MAX, "child number")));
+            const auto number
+                = uint32_t(int32_t(ParseInteger(tokens[3], INT32_MIN, INT32_MAX, "child number")));
             std::memcpy(entry.data() + 16, &number, 4);
         } else if (Is(tokens[2], "name")) {
             const std::string name = Encode(tokens[3], "child name");
@@ -710,7 +712,8 @@ private:
             const int slot = Is(tokens[k], "priority") ? 0 : Is(tokens[k], "user") ? 1 : -1;
             if (slot < 0 || k + 1 >= tokens.size())
                 Fail("priority <n> or user <n> expected after the child's resource");
-            words[slot] = uint32_t(int32_t(ParseInteger(tokens[k + 1], INT32_MIN, INT32_MAX, tokens[k].text)));
+            words[slot]
+                = uint32_t(int32_t(ParseInteger(tokens[k + 1], INT32_MIN, INT32_MAX, tokens[k].text)));
         }
         std::memcpy(entry.data() + 52, &words[0], 4);
         std::memcpy(entry.data() + 56, &words[1], 4);

@@ -119,8 +119,8 @@ bool Write(const CManifest& manifest, const std::string& path, CSpoolEnv& spool,
         const CTypedRecord* typed = resource.typed.empty() ? nullptr : CTypedRecord::Find(resource.typed);
         std::string why;
         if (typed && !typed->ToStored(resource.bytes, why)) {
-            error = resource.where + ": cannot store " + resource.type + " " + std::to_string(resource.identity)
-                + " (" + why + ")";
+            error = resource.where + ": cannot store " + resource.type + " "
+                + std::to_string(resource.identity) + " (" + why + ")";
             return false;
         }
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct STypedField {
-    // Kinds: 'i' signed words, 'u' unsigned words, 'x' bit words (shown in hex), 'f' 32-bit floats, 'c' one AARRGGBB colour,
-    // 's' a NUL-terminated text of width bytes, 'b' bytes (0..255).
+    // Kinds: 'i' signed words, 'u' unsigned words, 'x' bit words (shown in hex), 'f' 32-bit floats, 'c' one
+    // AARRGGBB colour, 's' a NUL-terminated text of width bytes, 'b' bytes (0..255).
     const char* name;
     uint32_t offset;
     char kind;

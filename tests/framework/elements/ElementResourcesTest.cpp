@@ -30,9 +30,9 @@ protected:
         EXPECT_TRUE(parsed.Parse(manifest, "m.manifest", folder.Path(), error)) << error;
         const std::string path = folder.Path() + "/r" + std::to_string(++m_files) + ".dat";
         EXPECT_TRUE(BuildResourceFile(parsed, path, error)) << error;
-        auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
-            nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, true);
+        auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
+            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
         EXPECT_TRUE(env->IsValid());
         return env;
     }
@@ -215,18 +215,16 @@ TEST_F(ElementResources, ChildFilesMustStayBesideTheParent)
     for (const std::string& file : {longName, std::string("/etc/passwd"), std::string("../up.dat"),
              std::string("sub/child.dat"), std::string("|../../x.dat")}) {
         SCOPED_TRACE(file);
-        auto env = Build("record elem 1 panel\n fourcc elem\n fourcc 0100\n zero 164\n hex "
-            + [&file] {
-                  std::string hex;
-                  for (size_t i = 0; i < 64; ++i) {
-                      const unsigned c = i < file.size() ? uint8_t(file[i]) : 0;
-                      char two[3];
-                      std::snprintf(two, sizeof two, "%02x", c);
-                      hex += two;
-                  }
-                  return hex;
-              }()
-            + "\n zero 236\nend\n");
+        auto env = Build("record elem 1 panel\n fourcc elem\n fourcc 0100\n zero 164\n hex " + [&file] {
+            std::string hex;
+            for (size_t i = 0; i < 64; ++i) {
+                const unsigned c = i < file.size() ? uint8_t(file[i]) : 0;
+                char two[3];
+                std::snprintf(two, sizeof two, "%02x", c);
+                hex += two;
+            }
+            return hex;
+        }() + "\n zero 236\nend\n");
         CElement element(CElemCreate(CiRect(), 1, 1, 0));
         EXPECT_EQ(element.SetupFromRes(env.get(), 1, nullptr), kErrParam);
         EXPECT_EQ(element.DescendencyRes(), nullptr);
@@ -303,7 +301,8 @@ end
     // A damaged record or a missing pointer leaves nothing behind.
     for (int32_t number : {7, 8}) {
         CHoCanvas* failed = reinterpret_cast<CHoCanvas*>(1);
-        EXPECT_EQ(CHoCanvas::CreateFromRes(failed, *env, number), number == 7 ? kErrInvalidFormat : kErrNotFound);
+        EXPECT_EQ(
+            CHoCanvas::CreateFromRes(failed, *env, number), number == 7 ? kErrInvalidFormat : kErrNotFound);
         EXPECT_EQ(failed, nullptr);
     }
 }

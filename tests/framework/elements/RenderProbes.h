@@ -129,8 +129,8 @@ public:
         : CElement(create)
     {
         const CiRect at = create.Location();
-        m_image = new CImage(CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(at.Width()), uint32_t(at.Height())),
-            CImParms());
+        m_image = new CImage(
+            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(at.Width()), uint32_t(at.Height())), CImParms());
         if (m_image && m_image->IsValid())
             m_image->SetIVs(colour);
     }

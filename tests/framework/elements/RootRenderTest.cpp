@@ -92,8 +92,9 @@ TEST_F(RootRender, OverlappingElementsDrawLayerByLayerInPriorityOrder)
     std::vector<std::string> order;
     for (const SRecord& r : Records())
         order.push_back(r.name + " " + std::to_string(r.layer));
-    EXPECT_EQ(order, (std::vector<std::string> {"$root element$ 0", "panel 0", "low 0", "high 0",
-                         "$root element$ 1", "panel 1", "low 1", "high 1"}));
+    EXPECT_EQ(order,
+        (std::vector<std::string> {"$root element$ 0", "panel 0", "low 0", "high 0", "$root element$ 1",
+            "panel 1", "low 1", "high 1"}));
     // Each was asked for its part of the area, in its own coordinates.
     EXPECT_EQ(Records()[3].area, CiRect(10, 10, 15, 15));
     EXPECT_EQ(Shown(42, 42), kGreen);
