@@ -59,23 +59,23 @@ int32_t Found_(int32_t result, CExObject* object, CElement*& element)
 
 } // namespace
 
-#define T55_ELSYSTEM_FIND(Name, KeyType)                                                                   \
-    int32_t CElSystem::Name(KeyType key, CElement*& element, uint8_t backward)                              \
-    {                                                                                                       \
-        element = nullptr;                                                                                  \
-        uint32_t index = backward && Count() ? Count() - 1 : 0;                                             \
-        CExObject* object = nullptr;                                                                        \
-        const int32_t result = CExSystem::Name(index, key, object, backward != 0);                          \
-        return Found_(result, object, element);                                                             \
-    }                                                                                                       \
-    int32_t CElSystem::Name(uint32_t& index, KeyType key, CElement*& element, uint8_t backward)             \
-    {                                                                                                       \
-        element = nullptr;                                                                                  \
-        if (index >= Count())                                                                               \
-            return kErrParam;                                                                               \
-        CExObject* object = nullptr;                                                                        \
-        const int32_t result = CExSystem::Name(index, key, object, backward != 0);                          \
-        return Found_(result, object, element);                                                             \
+#define T55_ELSYSTEM_FIND(Name, KeyType)                                                                     \
+    int32_t CElSystem::Name(KeyType key, CElement*& element, uint8_t backward)                               \
+    {                                                                                                        \
+        element = nullptr;                                                                                   \
+        uint32_t index = backward && Count() ? Count() - 1 : 0;                                              \
+        CExObject* object = nullptr;                                                                         \
+        const int32_t result = CExSystem::Name(index, key, object, backward != 0);                           \
+        return Found_(result, object, element);                                                              \
+    }                                                                                                        \
+    int32_t CElSystem::Name(uint32_t& index, KeyType key, CElement*& element, uint8_t backward)              \
+    {                                                                                                        \
+        element = nullptr;                                                                                   \
+        if (index >= Count())                                                                                \
+            return kErrParam;                                                                                \
+        CExObject* object = nullptr;                                                                         \
+        const int32_t result = CExSystem::Name(index, key, object, backward != 0);                           \
+        return Found_(result, object, element);                                                              \
     }
 
 T55_ELSYSTEM_FIND(FindByName, const char*)

@@ -24,7 +24,8 @@ public:
     // A host element and a valid table.
     bool IsValid() const;
 
-    int32_t Register(CElement* element, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
+    int32_t Register(
+        CElement* element, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
 
     // From the first entry, or the last with backward; 6 when nothing matches.
     int32_t FindByName(const char* name, CElement*& element, uint8_t backward = 0);

@@ -1,32 +1,19 @@
 #include "framework/elements/Element.h"
 
+#include "framework/elements/ElChildren.h"
+#include "framework/elements/ElSystem.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/Positioner.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/NameField.h"
+#include "framework/spool/ResourceEnv.h"
 
+#include <climits>
 #include <cstdint>
-
-namespace {
-
-// Products of an integer and a float are computed in floating point and truncated toward zero.
-int32_t Trunc(int32_t n, float f)
-{
-    const double v = double(float(n) * f);
-    if (!(v > -2147483648.0))
-        return v != v ? 0 : INT32_MIN;
-    return v < 2147483647.0 ? int32_t(v) : INT32_MAX;
-}
-
-bool Inside(const CiRect& r, const C2iVector& p)
-{
-    return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
-}
-
-// Options bits that make the location depend on positioning or on scaling.
-constexpr uint32_t kUsesPositioning = 0x303C;
-constexpr uint32_t kUsesScaling = 0x3;
-
-} // namespace
+#include <cstring>
 
 CElement::CElement(const CElemCreate& create)
     : CExObject(&create)
@@ -51,6 +38,43 @@ CElement::~CElement()
         if (m_custom)
             m_custom(this, hit, C2iVector(), CCFEntryParms(kElemCode, kDestroyed));
     }
+    delete m_descendency;
+    m_descendency = nullptr;
+    delete m_descendencyRes;
+    m_descendencyRes = nullptr;
+    delete m_positioner;
+    m_positioner = nullptr;
+    delete m_blitImage;
+    m_blitImage = nullptr;
+    delete m_link;
+    m_link = nullptr;
+    m_linkTarget = nullptr;
+}
+
+bool CElement::IsValid() const
+{
+    return CExObject::IsValid() && (!m_blitImage || m_blitImage->IsValid())
+        && (!m_lastSetupResEnv || m_lastSetupResEnv->IsValid())
+        && (!m_descendency || m_descendency->IsValid()) && (!m_descendencyRes || m_descendencyRes->IsValid());
+}
+
+int32_t CElement::Registering(CExSystem* system)
+{
+    int32_t result = Notice_(kRegistering, reinterpret_cast<intptr_t>(system));
+    if (result != kErrNone)
+        return result;
+    result = CExObject::Registering(system);
+    if (result != kErrNone)
+        return result;
+    return Notice_(kRegistered);
+}
+
+int32_t CElement::Unregistering(CExSystem* system)
+{
+    const int32_t result = Notice_(kUnregistering, reinterpret_cast<intptr_t>(system));
+    if (result != kErrNone)
+        return result;
+    return CExObject::Unregistering(system);
 }
 
 CElement* CElement::Root()
@@ -63,198 +87,300 @@ const CElement* CElement::Root() const
     return m_parent ? m_parent->Root() : this;
 }
 
-CiRect CElement::PhLocation() const
+CElSystem* CElement::Descendency() const
 {
-    return CiRect(m_location.top + m_phDeltaUpper.y, m_location.left + m_phDeltaUpper.x,
-        m_location.bottom + m_phDeltaLower.y, m_location.right + m_phDeltaLower.x);
+    return m_descendency && m_descendency->Count() ? m_descendency : nullptr;
 }
 
-CiRect CElement::EvaluateLocation(const CiRect& location)
+int32_t CElement::LastSetupId(int32_t& id) const
 {
-    if (m_parent)
-        return EvaluateLocation(location, m_parent->LocalLocation());
-    if ((m_options & 0x3000) == 0)
-        return location;
-    return EvaluateLocation(location, location);
+    id = m_lastSetupId;
+    return m_lastSetupResEnv ? kErrNone : kErrStatus;
 }
 
-CiRect CElement::EvaluateLocation(const CiRect& location, const CiRect& parent)
+int32_t CElement::LastSetupResEnv(CResourceEnv*& env) const
 {
-    CiRect r = location;
-    if (m_options == 0)
-        return r;
-    const uint32_t o = m_options;
-    const int32_t pw = parent.right - parent.left;
-    const int32_t ph = parent.bottom - parent.top;
-    const C2Vector& pos = m_positioning;
-    if (o & 0x1)
-        r.right = r.left + Trunc(pw, m_scaling.x);
-    if (o & 0x2)
-        r.bottom = r.top + Trunc(ph, m_scaling.y);
-    if (o & (0x4 | 0x10)) {
-        const int32_t w = r.Width();
-        r.left = parent.left + Trunc(pw, pos.x);
-        if (o & 0x10)
-            r.left -= Trunc(w, pos.x);
-        r.right = r.left + w;
-    }
-    if (o & (0x8 | 0x20)) {
-        const int32_t h = r.Height();
-        r.top = parent.top + Trunc(ph, pos.y);
-        if (o & 0x20)
-            r.top -= Trunc(h, pos.y);
-        r.bottom = r.top + h;
-    }
-    if (o & 0x40) {
-        const int32_t h = r.Height();
-        r.top = parent.top;
-        r.bottom = parent.top + h;
-    }
-    if (o & 0x80) {
-        const int32_t w = r.Width();
-        r.left = parent.left;
-        r.right = parent.left + w;
-    }
-    if (o & 0x100) {
-        const int32_t h = r.Height();
-        r.bottom = parent.bottom;
-        r.top = parent.bottom - h;
-    }
-    if (o & 0x200) {
-        const int32_t w = r.Width();
-        r.right = parent.right;
-        r.left = parent.right - w;
-    }
-    if (o & 0x400) {
-        const int32_t w = r.Width();
-        r.left = pw / 2 - w / 2 + parent.left;
-        r.right = r.left + w;
-    }
-    if (o & 0x800) {
-        const int32_t h = r.Height();
-        r.top = ph / 2 - h / 2 + parent.top;
-        r.bottom = r.top + h;
-    }
-    if (o & 0x1000) {
-        const int32_t w = r.Width();
-        r.left = Trunc(m_location.Width(), pos.x) - Trunc(w, pos.x) + m_location.left;
-        r.right = r.left + w;
-    }
-    if (o & 0x2000) {
-        const int32_t h = r.Height();
-        r.top = Trunc(m_location.Height(), pos.y) - Trunc(h, pos.y) + m_location.top;
-        r.bottom = r.top + h;
-    }
-    if ((o & 0x4000) && parent.left < parent.right) {
-        if (r.right > parent.right)
-            r.Offset(parent.right - r.right, 0);
-        if (r.left < parent.left)
-            r.Offset(parent.left - r.left, 0);
-    }
-    if ((o & 0x8000) && parent.top < parent.bottom) {
-        if (r.bottom > parent.bottom)
-            r.Offset(0, parent.bottom - r.bottom);
-        if (r.top < parent.top)
-            r.Offset(0, parent.top - r.top);
-    }
-    return r;
+    env = m_lastSetupResEnv;
+    return m_lastSetupResEnv ? kErrNone : kErrStatus;
 }
 
-int32_t CElement::LocationChanging(const CiRect&)
+int32_t CElement::SetLastSetupId(int32_t id)
 {
+    m_lastSetupId = id;
     return kErrNone;
 }
 
-int32_t CElement::SetLocation(const CiRect& location, uint8_t update)
+int32_t CElement::SetLastSetupResEnv(CResourceEnv* env)
 {
-    const CiRect e = EvaluateLocation(location);
-    if (e == m_location)
+    m_lastSetupResEnv = env;
+    return kErrNone;
+}
+
+void CElement::SetDescendencyRes_(CResourceEnv* env)
+{
+    if (env != m_descendencyRes)
+        delete m_descendencyRes;
+    m_descendencyRes = env;
+}
+
+// ---- Descendants ----
+
+int32_t CElement::AddDescendent(CElement* child, int32_t priority, intptr_t userData, CFProcedure procedure,
+    const CExSysCreation& creation)
+{
+    if (!m_descendency) {
+        m_descendency = new CElSystem(this, creation);
+        if (!m_descendency)
+            return kErrMemory;
+        if (!m_descendency->IsValid()) {
+            delete m_descendency;
+            m_descendency = nullptr;
+            return kErrCreation;
+        }
+    }
+    return m_descendency->Register(child, priority, userData, procedure);
+}
+
+int32_t CElement::DestroyDescendents()
+{
+    CElSystem* system = m_descendency;
+    m_descendency = nullptr;
+    delete system;
+    return kErrNone;
+}
+
+int32_t CElement::DestroyDescendent(CElement* child, uint8_t del, uint8_t shrink)
+{
+    if (!m_descendency)
+        return kErrNotFound;
+    return m_descendency->Unregister(child, del != 0, shrink != 0);
+}
+
+int32_t CElement::DestroyDescendentByName(const char* name, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByName(name, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::DestroyDescendentByClass(const char* cls, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByClass(cls, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::DestroyDescendentByGroup(const char* group, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByGroup(group, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::DestroyDescendentByProc(CFProcedure procedure, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByProc(procedure, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::DestroyDescendentByPriority(int32_t priority, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByPriority(priority, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::DestroyDescendentByUserData(intptr_t userData, uint8_t del, uint8_t shrink)
+{
+    return m_descendency ? m_descendency->UnregisterByUserData(userData, del != 0, shrink != 0) : kErrNone;
+}
+
+int32_t CElement::SetParent(CElement* parent, uint8_t update)
+{
+    if (parent == m_parent)
         return kErrNone;
-    int32_t result = LocationChanging(e);
+    const uint8_t wasVisible = m_visible;
+    m_visible = 0;
+    m_changing = 1;
+    if (update && wasVisible) {
+        const int32_t result = Invalidated_(0);
+        if (result != kErrNone) {
+            m_visible = wasVisible;
+            m_changing = 0;
+            return result;
+        }
+    }
+    m_parent = parent;
+    m_changing = 0;
+    const int32_t result = SetLocation(uint8_t(0));
+    m_visible = wasVisible;
+    if (result != kErrNone || !update || !wasVisible)
+        return result;
+    return Invalidated_(0);
+}
+
+// ---- Priorities ----
+
+int32_t CElement::ParentSystem_(CElSystem*& system) const
+{
+    system = nullptr;
+    if (!m_parent || !m_parent->IsValid())
+        return kErrStatus;
+    system = m_parent->Descendency();
+    return system ? kErrNone : kErrParam;
+}
+
+namespace {
+
+// The entry of element in system: its index and priority; 6 when it is not there.
+int32_t EntryOf_(CElSystem* system, const CElement* element, uint32_t& index, int32_t& priority)
+{
+    priority = 0;
+    const int32_t result = system->Index(element, index);
     if (result != kErrNone)
-        return err_ = result;
-    const CiRect oldPh = PhLocation();
-    m_location = e;
-    result = Notice_(kLocationChanged);
-    if (result == kErrNone && update && m_visible)
-        result = UpdateAfterChange(oldPh);
-    if (result != kErrNone)
-        err_ = result;
-    return result;
+        return result;
+    return system->CExSystem::Priority(index, priority);
 }
 
-int32_t CElement::SetLocation(uint8_t update)
+// The largest (or smallest) priority of the system's entries, starting from start.
+int32_t Extreme_(CElSystem* system, bool largest, int32_t start, int32_t& extreme)
 {
-    return SetLocation(m_location, update);
+    extreme = start;
+    const uint32_t n = system->Count();
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t p = 0;
+        if (const int32_t result = system->CExSystem::Priority(i, p); result != kErrNone)
+            return result;
+        if (largest ? p > extreme : p < extreme)
+            extreme = p;
+    }
+    return kErrNone;
 }
 
-int32_t CElement::SetOptions(uint32_t options, uint8_t update)
+} // namespace
+
+int32_t CElement::Priority(int32_t& priority)
 {
-    if (options == m_options)
+    priority = 0;
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    uint32_t index = 0;
+    return EntryOf_(system, this, index, priority);
+}
+
+int32_t CElement::HighestPriority(int32_t& priority)
+{
+    priority = 0;
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    return Extreme_(system, true, 0, priority);
+}
+
+int32_t CElement::LowestPriority(int32_t& priority)
+{
+    priority = 0;
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    return Extreme_(system, false, INT32_MAX, priority);
+}
+
+int32_t CElement::SetPriority(int32_t priority, uint8_t update)
+{
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    uint32_t index = 0;
+    int32_t old = 0;
+    if (const int32_t result = EntryOf_(system, this, index, old); result != kErrNone)
+        return result;
+    if (const int32_t result = system->CExSystem::SetPriority(index, priority); result != kErrNone)
+        return result;
+    system->SetUnsorted();
+    return update && m_visible ? Invalidated_(1) : kErrNone;
+}
+
+int32_t CElement::SetHighestPriority(uint8_t update)
+{
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    uint32_t index = 0;
+    int32_t own = 0;
+    if (EntryOf_(system, this, index, own) != kErrNone)
+        return kErrParam;
+    int32_t highest = 0;
+    if (const int32_t result = Extreme_(system, true, 0, highest); result != kErrNone)
+        return result;
+    if (highest == 0 || highest > 2147483630 - 1)
+        return kErrParam;
+    return SetPriority(highest + 1, update);
+}
+
+int32_t CElement::SetLowestPriority(uint8_t update)
+{
+    CElSystem* system = nullptr;
+    if (const int32_t result = ParentSystem_(system); result != kErrNone)
+        return result;
+    uint32_t index = 0;
+    int32_t own = 0;
+    if (EntryOf_(system, this, index, own) != kErrNone)
+        return kErrParam;
+    int32_t lowest = 0;
+    if (const int32_t result = Extreme_(system, false, INT32_MAX, lowest); result != kErrNone)
+        return result;
+    if (lowest == INT32_MAX || lowest - 1 < 16)
+        return kErrParam;
+    return SetPriority(lowest - 1, update);
+}
+
+int32_t CElement::SetRelativePriority(int32_t priority, uint8_t update)
+{
+    if (priority == m_relativePriority)
         return kErrNone;
-    m_options = options;
-    return SetLocation(update);
+    m_relativePriority = priority;
+    return update && m_visible ? Invalidated_(1) : kErrNone;
 }
 
-int32_t CElement::SetPositioning(const C2Vector& positioning, uint8_t update)
+// ---- Path names ----
+
+int32_t CElement::FindByPathName(const char* path, CElement*& found)
 {
-    if (positioning.x == m_positioning.x && positioning.y == m_positioning.y)
-        return kErrNone;
-    m_positioning = positioning;
-    return (m_options & kUsesPositioning) ? SetLocation(update) : kErrNone;
+    found = nullptr;
+    const char* p = path ? path : "";
+    CElement* current = this;
+    if (p[0] == '@' && p[1] == '|') {
+        current = Root();
+        if (!current)
+            return kErrNotFound;
+        p += 2;
+    } else {
+        while (*p == '|') {
+            current = current->Parent();
+            if (!current)
+                return kErrNotFound;
+            ++p;
+        }
+    }
+    while (*p) {
+        size_t n = 0;
+        while (p[n] && p[n] != '|')
+            ++n;
+        if (n == 0)
+            return kErrNotFound;
+        if (n >= kNameFieldSize)
+            return kErrTooMany;
+        char name[kNameFieldSize] = {};
+        std::memcpy(name, p, n);
+        CElSystem* system = current->Descendency();
+        if (!system)
+            return kErrNotFound;
+        CElement* child = nullptr;
+        if (const int32_t result = system->FindByName(name, child, 0); result != kErrNone)
+            return result;
+        current = child;
+        p += n;
+        if (*p == '|')
+            ++p;
+    }
+    found = current;
+    return kErrNone;
 }
 
-int32_t CElement::SetScaling(const C2Vector& scaling, uint8_t update)
-{
-    if (scaling.x == m_scaling.x && scaling.y == m_scaling.y)
-        return kErrNone;
-    m_scaling = scaling;
-    return (m_options & kUsesScaling) ? SetLocation(update) : kErrNone;
-}
-
-C2iVector CElement::OriginMapping() const
-{
-    return C2iVector(m_location.left + Trunc(m_location.Width(), m_originMap.x),
-        m_location.top + Trunc(m_location.Height(), m_originMap.y));
-}
-
-C2iVector CElement::ParentToLocal(const C2iVector& point) const
-{
-    const C2iVector map = OriginMapping();
-    return C2iVector(point.x - map.x + m_origin.x, point.y - map.y + m_origin.y);
-}
-
-CiRect CElement::ParentToLocal(const CiRect& rect) const
-{
-    const C2iVector d = ParentToLocal(C2iVector());
-    CiRect r = rect;
-    r.Offset(d);
-    return r;
-}
-
-C2iVector CElement::LocalToParent(const C2iVector& point) const
-{
-    const C2iVector map = OriginMapping();
-    return C2iVector(point.x + map.x - m_origin.x, point.y + map.y - m_origin.y);
-}
-
-CiRect CElement::LocalToParent(const CiRect& rect) const
-{
-    const C2iVector d = LocalToParent(C2iVector());
-    CiRect r = rect;
-    r.Offset(d);
-    return r;
-}
-
-C2iVector CElement::PelixDesktopToLocal(const C2iVector& point) const
-{
-    return ParentToLocal(m_parent ? m_parent->PelixDesktopToLocal(point) : point);
-}
-
-C2iVector CElement::LocalToPelixDesktop(const C2iVector& point) const
-{
-    return m_parent ? m_parent->LocalToPelixDesktop(LocalToParent(point)) : LocalToParent(point);
-}
+// ---- Visibility, activity and states ----
 
 int32_t CElement::Show(uint8_t update)
 {
@@ -280,138 +406,65 @@ int32_t CElement::Hide(uint8_t update)
     return result;
 }
 
+int32_t CElement::Activate(uint8_t update)
+{
+    if (m_active)
+        return kErrNone;
+    m_active = 1;
+    const int32_t result = Notice_(kActivated);
+    if (result != kErrNone)
+        return result;
+    return update && m_visible ? Invalidated_(1) : kErrNone;
+}
+
+int32_t CElement::Deactivate(uint8_t update)
+{
+    if (!m_active)
+        return kErrNone;
+    m_active = 0;
+    const int32_t result = Notice_(kDeactivated);
+    if (result != kErrNone)
+        return result;
+    return update && m_visible ? Invalidated_(1) : kErrNone;
+}
+
+int32_t CElement::SetState_(int index, int8_t value, uint8_t update)
+{
+    if (m_states[index] == value)
+        return kErrNone;
+    const int32_t result = Notice_(kState0Changing + index, value);
+    if (result != kErrNone)
+        return result;
+    m_states[index] = value;
+    return update && m_visible ? Invalidated_(1) : kErrNone;
+}
+
+int32_t CElement::SetState0(int8_t value, uint8_t update)
+{
+    return SetState_(0, value, update);
+}
+
+int32_t CElement::SetState1(int8_t value, uint8_t update)
+{
+    return SetState_(1, value, update);
+}
+
+int32_t CElement::SetState2(int8_t value, uint8_t update)
+{
+    return SetState_(2, value, update);
+}
+
+int32_t CElement::SetState3(int8_t value, uint8_t update)
+{
+    return SetState_(3, value, update);
+}
+
 bool CElement::ProInvalid() const
 {
     return m_parent && (m_parent->Visible() || m_parent->m_changing);
 }
 
-int32_t CElement::Invalidated_(uint8_t detail)
+int32_t CElement::Notice_(int32_t notice, intptr_t par0)
 {
-    return InvalidatedPr(PhLocation(), detail);
-}
-
-int32_t CElement::Invalidated_(const CiRect& rect, uint8_t detail)
-{
-    return InvalidatedPr(CiRect::Intersection(PhLocation(), LocalToParent(rect)), detail);
-}
-
-int32_t CElement::InvalidatedPr(const CiRect& rect, uint8_t)
-{
-    if (rect.Empty() || !ProInvalid())
-        return kErrNone;
-    return m_parent->Invalidated_(rect, 0);
-}
-
-int32_t CElement::UpdateAfterChange(const CiRect& oldPhLocation)
-{
-    const CiRect now = PhLocation();
-    int32_t result;
-    if (CiRect::Intersection(oldPhLocation, now).NotEmpty()) {
-        result = InvalidatedPr(CiRect::Union(oldPhLocation, now), 1);
-    } else {
-        result = InvalidatedPr(oldPhLocation, 1);
-        if (result == kErrNone)
-            result = InvalidatedPr(now, 1);
-    }
-    return err_ = result;
-}
-
-int32_t CElement::SetWanted(uint32_t bits, uint8_t on)
-{
-    m_wanted = on ? (m_wanted | bits) : (m_wanted & ~bits);
-    return kErrNone;
-}
-
-int32_t CElement::ProButton(uint8_t& accept, const C2iVector& point, CPlatformData&)
-{
-    accept = 0;
-    if (!(m_wanted & kWantsButton) || !m_visible)
-        return kErrNone;
-    if (Inside(m_location, point))
-        accept = 1;
-    else if (m_physicalHits)
-        accept = Inside(PhLocation(), point);
-    else
-        accept = m_hitOnButton && !m_button;
-    return kErrNone;
-}
-
-int32_t CElement::ProKey(uint8_t& accept, CPlatformData&)
-{
-    accept = (m_wanted & kWantsKey) && m_visible;
-    return kErrNone;
-}
-
-int32_t CElement::ProHeartbeat(uint8_t& accept, const C2iVector&)
-{
-    accept = (m_wanted & kWantsHeartbeat) && (m_visible || m_invisibleBeats);
-    return kErrNone;
-}
-
-int32_t CElement::ProCustom(uint8_t& accept, const C2iVector&, const CCFEntryParms&)
-{
-    accept = (m_wanted & kWantsCustom) != 0;
-    return kErrNone;
-}
-
-int32_t CElement::Button(CElement*& hit, const C2iVector& point, CPlatformData& data)
-{
-    return Button_(hit, point, data);
-}
-
-int32_t CElement::Key(CElement*& hit, CPlatformData& data)
-{
-    return Key_(hit, data);
-}
-
-int32_t CElement::Heartbeat(const C2iVector& point)
-{
-    return Heartbeat_(point);
-}
-
-int32_t CElement::Custom(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms)
-{
-    return Custom_(hit, point, parms);
-}
-
-int32_t CElement::Button_(CElement*& hit, const C2iVector& point, CPlatformData& data)
-{
-    if (!m_button && m_hitOnButton)
-        hit = this;
-    return m_button ? m_button(this, hit, point, data) : kErrNone;
-}
-
-int32_t CElement::Key_(CElement*& hit, CPlatformData& data)
-{
-    if (!m_key && m_hitOnKey)
-        hit = this;
-    return m_key ? m_key(this, hit, data) : kErrNone;
-}
-
-int32_t CElement::Heartbeat_(const C2iVector& point)
-{
-    return m_heartbeat ? m_heartbeat(this, point) : kErrNone;
-}
-
-int32_t CElement::Custom_(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms)
-{
-    if (!m_custom && m_hitOnCustom)
-        hit = this;
-    return m_custom ? m_custom(this, hit, point, parms) : kErrNone;
-}
-
-int32_t CElement::CustomMsg(const CCFEntryParms& parms)
-{
-    CElement* hit = nullptr;
-    return Custom_(hit, C2iVector(), parms);
-}
-
-int32_t CElement::Notification(const CCFEntryParms& parms, CElement* element)
-{
-    return m_parent ? m_parent->Notification(parms, element) : kErrNone;
-}
-
-int32_t CElement::Notice_(int32_t notice)
-{
-    return CustomMsg(CCFEntryParms(kElemCode, notice));
+    return CustomMsg(CCFEntryParms(kElemCode, notice, par0));
 }

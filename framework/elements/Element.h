@@ -389,8 +389,6 @@ private:
     int32_t SetState_(int index, int8_t value, uint8_t update);
     // Checks shared by the priority operations: the parent's system, or an error.
     int32_t ParentSystem_(CElSystem*& system) const;
-    int32_t WithOptions_(uint32_t options, int32_t (CElement::*call)(const CiRect&, uint8_t),
-        const CiRect& location, uint8_t update);
 
     CElSystem* m_descendency = nullptr;
     CResourceEnv* m_descendencyRes = nullptr;

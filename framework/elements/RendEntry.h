@@ -11,7 +11,8 @@ class CElement;
 
 class CRendEntry : public CBaseRecord {
 public:
-    CRendEntry(CElement* element = nullptr, const CiRect& area = CiRect(), const C2iVector& mapVector = C2iVector())
+    CRendEntry(
+        CElement* element = nullptr, const CiRect& area = CiRect(), const C2iVector& mapVector = C2iVector())
         : m_element(element)
         , m_area(area)
         , m_mapVector(mapVector)
