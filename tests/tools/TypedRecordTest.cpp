@@ -1,5 +1,6 @@
 // Typed interface records: named fields over the defaults, stored big-endian through the records'
 // own storage procedures, refused when the reader would refuse them, and dumped field by field.
+#include "framework/spool/Holder.h"
 #include "tests/tools/ResToolFixture.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResDump.h"
@@ -13,7 +14,8 @@ protected:
     std::string Stored(CResourceEnv& env, const CResRef& ref)
     {
         CSubscriber block {CSuCreation(&env, 0)};
-        if (CResourceEnv::LoadResource(&env, block, ResParms(ref), false) != 0)
+        CSuParms parms = ResParms(ref);
+        if (CResourceEnv::LoadResource(&env, block, parms, false) != 0)
             return "<missing>";
         CHolder hold(&block);
         return std::string(block.Get(), block.Size());

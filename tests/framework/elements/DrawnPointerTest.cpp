@@ -43,6 +43,17 @@ uint32_t Clock()
     return gNow;
 }
 
+// A pointer message at the desktop point, the application's pointer moved there first: hiding
+// the system pointer lets every canvas see the pointer again.
+CPlatformData Move(CHoCanvas& canvas, int32_t x, int32_t y)
+{
+    CAppl::Appl()->SetPointerLoc(C2iVector(x, y));
+    CPlatformData move(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
+    move.SetPointerLoc(C2iVector(x, y));
+    EXPECT_EQ(canvas.HandlePointer(&move), 0);
+    return move;
+}
+
 // A pointer shape of the size, hidden until the canvas shows it.
 CElement* Shape(CElement* proot, const char* name, int32_t width, int32_t height, uint32_t colour)
 {
@@ -101,6 +112,7 @@ protected:
         return image;
     }
 
+    CSpoolScope spool;
     std::unique_ptr<CProbeCanvas> canvas;
     CProbeRoot* root = nullptr;
     CPoElement* proot = nullptr;
@@ -232,18 +244,14 @@ TEST_F(DrawnPointer, PointerMessagesMoveAndChooseThePointer)
     EXPECT_EQ(canvas->PelixPointerBusy(), small);
     CAppl* appl = CAppl::Appl();
     ASSERT_TRUE(appl->PointerPelix(0xFFFFFFFFu)) << "the test program must be in front";
-    CPlatformData move(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    move.SetPointerLoc(C2iVector(30 + 50, 40 + 20));
-    EXPECT_EQ(canvas->HandlePointer(&move), 0);
+    const CPlatformData move = Move(*canvas, 30 + 50, 40 + 20);
     EXPECT_EQ(canvas->PelixPointer(), arrow);
     EXPECT_TRUE(CReceiverData::PointerHandled(move));
     EXPECT_EQ(arrow->PhLocation(), CiRect(20, 50, 52, 82));
 
     // Within the same pointer: only a shift, repainting the union once.
     canvas->Repaints().clear();
-    CPlatformData next(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    next.SetPointerLoc(C2iVector(30 + 54, 40 + 21));
-    EXPECT_EQ(canvas->HandlePointer(&next), 0);
+    Move(*canvas, 30 + 54, 40 + 21);
     EXPECT_EQ(arrow->PhLocation(), CiRect(21, 54, 53, 86));
     ASSERT_EQ(canvas->Repaints().size(), 1u);
     EXPECT_EQ(canvas->Repaints()[0], CiRect(20, 50, 53, 86));
@@ -252,24 +260,20 @@ TEST_F(DrawnPointer, PointerMessagesMoveAndChooseThePointer)
     CProbeCanvas second(CiRect(40, 30, 140, 230));
     second.Show(true);
     ASSERT_EQ(second.SetPelixPointerReady(Shape(second.PoElement(), "arrow", 32, 32, kRed)), 0);
-    CPlatformData again(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    again.SetPointerLoc(C2iVector(30 + 54, 40 + 21));
-    EXPECT_EQ(canvas->HandlePointer(&again), 0);
+    CPlatformData again = Move(*canvas, 30 + 54, 40 + 21);
+    EXPECT_TRUE(CReceiverData::PointerHandled(again));
     EXPECT_EQ(second.HandlePointer(&again), 0);
     EXPECT_EQ(second.PelixPointer(), nullptr);
+    EXPECT_EQ(canvas->PelixPointer(), arrow);
 
     // Leaving the canvas takes the pointer away.
-    CPlatformData out(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    out.SetPointerLoc(C2iVector(5, 5));
-    EXPECT_EQ(canvas->HandlePointer(&out), 0);
+    Move(*canvas, 5, 5);
     EXPECT_EQ(canvas->PelixPointer(), nullptr);
 }
 
 TEST_F(DrawnPointer, WithoutPointerPathsTheCanvasDrawsNoPointer)
 {
-    CPlatformData move(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    move.SetPointerLoc(C2iVector(30 + 50, 40 + 20));
-    EXPECT_EQ(canvas->HandlePointer(&move), 0);
+    const CPlatformData move = Move(*canvas, 30 + 50, 40 + 20);
     EXPECT_EQ(canvas->PelixPointer(), nullptr);
     EXPECT_FALSE(CReceiverData::PointerHandled(move));
 }
@@ -284,6 +288,7 @@ TEST_F(DrawnPointer, ANestedRepaintIsToldAndRepeatedErrorsOncePerDelay)
         host->Repaint(nullptr);
         return kErrNone;
     });
+    root->SetLayers(1, 0);
     ASSERT_TRUE(canvas->Repaint(nullptr));
     EXPECT_EQ(Told(), (std::vector<int32_t> {kErrNesting}));
 

@@ -10,6 +10,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+using probes::CSpoolScope;
 
 namespace {
 
@@ -49,6 +52,7 @@ protected:
         return out;
     }
 
+    CSpoolScope spool;
     ScratchFolder folder;
     int m_files = 0;
 };
@@ -110,18 +114,20 @@ TEST_F(ElementResources, SetUpGivesNamesLocationAndVisibility)
     auto env = Build(kTree);
     CElement element(CElemCreate(CiRect(), 1, 1, 0));
     ASSERT_TRUE(element.Visible());
-    // Without bit 0 the element ends hidden; an empty name takes the resource's own.
+    // An empty name takes the resource's own.
     ASSERT_EQ(element.SetupFromRes(env.get(), 2, nullptr), 0);
     EXPECT_STREQ(element.Name(), "first");
-    EXPECT_FALSE(element.Visible());
+    EXPECT_TRUE(element.Visible());
     EXPECT_EQ(element.Location(), CiRect(10, 10, 20, 20));
     EXPECT_EQ(element.RelativePriority(), 16);
     EXPECT_EQ(element.Scaling(), C2Vector(1.0f, 1.0f));
     int32_t id = 0;
     EXPECT_EQ(element.LastSetupId(id), 0);
     EXPECT_EQ(id, 2);
+    // Without bit 0 the element ends hidden, though it was shown before.
     ASSERT_EQ(element.SetupFromRes(env.get(), "second"), 0);
     EXPECT_STREQ(element.Name(), "two");
+    EXPECT_FALSE(element.Visible());
     EXPECT_EQ(element.LastSetupId(id), 0);
     EXPECT_EQ(id, 3);
 }
@@ -166,7 +172,7 @@ TEST_F(ElementResources, DeferredChildrenWaitForConstructDescendents)
     auto env = Build(R"(
 elem 1 panel
     location 0 0 100 200
-    flags 0x8813
+    flags 0x408813
     set 1
 end
 eset 1 kids
@@ -183,7 +189,7 @@ end
     EXPECT_EQ(panel->Descendency(), nullptr);
     ASSERT_EQ(panel->ConstructDescendents(0, 1), 0);
     EXPECT_EQ(Names(panel), "first");
-    // Bit 11: resized around the child.
+    // Bits 11 and 22: resized around the child alone.
     EXPECT_EQ(panel->Location(), CiRect(10, 10, 20, 20));
 }
 

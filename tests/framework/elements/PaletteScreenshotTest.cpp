@@ -21,7 +21,10 @@ using namespace probes;
 
 namespace {
 
-class PaletteScreenshot : public sdltest::LayerTest { };
+class PaletteScreenshot : public sdltest::LayerTest {
+protected:
+    CSpoolScope spool;
+};
 
 std::unique_ptr<CResourceEnv> OpenPalette()
 {

@@ -9,6 +9,7 @@
 #include "framework/elements/HoCanvas.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/PoElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,25 @@ constexpr uint32_t kRed = 0xFFE02020u;
 constexpr uint32_t kGreen = 0xFF20C040u;
 constexpr uint32_t kBlue = 0xFF2040E0u;
 constexpr uint32_t kPointerColour = 0xFFFFFF00u;
+
+// The application's spool environment for a test's element systems and images, the former one
+// put back at the end.
+class CSpoolScope {
+public:
+    CSpoolScope()
+        : m_previous(CApplCore::appl_->SpoolEnv())
+        , m_spool(std::make_unique<CSpoolEnv>())
+    {
+        CApplCore::appl_->SetSpoolEnv(m_spool.get());
+    }
+    ~CSpoolScope() { CApplCore::appl_->SetSpoolEnv(m_previous); }
+    CSpoolScope(const CSpoolScope&) = delete;
+    CSpoolScope& operator=(const CSpoolScope&) = delete;
+
+private:
+    CSpoolEnv* m_previous = nullptr;
+    std::unique_ptr<CSpoolEnv> m_spool;
+};
 
 struct SRecord {
     std::string name;

@@ -40,6 +40,7 @@ protected:
         return dc ? dc->Pixel(x, y) : 0;
     }
 
+    CSpoolScope spool;
     std::unique_ptr<CProbeCanvas> canvas;
     CProbeRoot* root = nullptr;
 };
@@ -82,7 +83,7 @@ TEST_F(RootRender, WithoutBlitterOrDirectElementOnlyTheBackgroundShows)
 
 TEST_F(RootRender, OverlappingElementsDrawLayerByLayerInPriorityOrder)
 {
-    CElement* panel = Child(root, "panel", CiRect(0, 0, 100, 200), 10, 1, kBlue);
+    CElement* panel = Child(root, "panel", CiRect(0, 0, 100, 200), 20, 1, kBlue);
     Child(panel, "low", CiRect(10, 10, 50, 50), 20, 0, kRed);
     Child(panel, "high", CiRect(30, 30, 70, 70), 30, 0, kGreen);
     canvas->Show(true);
@@ -92,20 +93,21 @@ TEST_F(RootRender, OverlappingElementsDrawLayerByLayerInPriorityOrder)
     std::vector<std::string> order;
     for (const SRecord& r : Records())
         order.push_back(r.name + " " + std::to_string(r.layer));
-    EXPECT_EQ(order,
-        (std::vector<std::string> {"$root element$ 0", "panel 0", "low 0", "high 0", "$root element$ 1",
-            "panel 1", "low 1", "high 1"}));
+    // The root draws the background first, before its children above its relative priority.
+    EXPECT_EQ(order, (std::vector<std::string> {"panel 0", "low 0", "high 0", "panel 1", "low 1", "high 1"}));
     // Each was asked for its part of the area, in its own coordinates.
-    EXPECT_EQ(Records()[3].area, CiRect(10, 10, 15, 15));
+    EXPECT_EQ(Records()[2].area, CiRect(10, 10, 15, 15));
     EXPECT_EQ(Shown(42, 42), kGreen);
+    // Only the area was composed: another one needs must render again.
     const CiRect below(15, 15, 20, 20);
+    root->SetMustRender(1);
     ASSERT_TRUE(canvas->Repaint(&below));
     EXPECT_EQ(Shown(16, 16), kRed);
 }
 
 TEST_F(RootRender, UnderAnOpaqueTopElementTheOthersDrawOnlyAround)
 {
-    CElement* panel = Child(root, "panel", CiRect(0, 0, 100, 200), 10, 1, kBlue);
+    CElement* panel = Child(root, "panel", CiRect(0, 0, 100, 200), 20, 1, kBlue);
     Child(panel, "below", CiRect(0, 0, 100, 100), 20, 0, kRed);
     auto* top = new COpaqueElement(CElemCreate(CiRect(20, 20, 60, 60), 1, 1, 0, "top"));
     top->SetRender(Paint);
@@ -210,6 +212,7 @@ TEST_F(RootRender, OneLayerLeavesLayerOneUndrawn)
     canvas->Show(true);
     root->SetLayers(1, 1);
     EXPECT_EQ(root->Layers(), 1u);
+    root->SetMustRender(1);
     Records().clear();
     ASSERT_TRUE(canvas->Repaint(nullptr));
     for (const SRecord& r : Records())
