@@ -5,6 +5,7 @@ function(t55_screenshot_test program filter)
     string(MAKE_C_IDENTIFIER "${filter}" id)
     add_test(NAME ${program}_screenshot_${id} COMMAND ${program} --gtest_filter=${filter})
     set_tests_properties(${program}_screenshot_${id} PROPERTIES
-        LABELS screenshot ENVIRONMENT "SDL_VIDEODRIVER=x11" TIMEOUT 300
+        LABELS screenshot TIMEOUT 300
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-x11.supp"
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

@@ -59,8 +59,10 @@ TEST_F(PaletteScreenshot, ShowsTheBackgroundTheSquaresAndTheDrawnPointer)
 
     // The pointer over the overlap of the squares.
     const CiRect at = canvas->Destination();
+    const C2iVector over(at.left + 150, at.top + 90);
+    CAppl::Appl()->SetPointerLoc(over);
     CPlatformData move(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
-    move.SetPointerLoc(C2iVector(at.left + 150, at.top + 90));
+    move.SetPointerLoc(over);
     ASSERT_EQ(canvas->HandlePointer(&move), 0);
     ASSERT_EQ(canvas->PelixPointer(), canvas->PelixPointerReady());
     EXPECT_TRUE(CAppl::Appl()->PointerMasked());
