@@ -1,5 +1,6 @@
 // Element trees from 'elem' and 'eset' records, host canvases from 'hoca' records, written as
 // typed manifests by the resource tool's library.
+#include "framework/elements/ConstructR.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
@@ -7,6 +8,8 @@
 #include "framework/elements/HoCanvas.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/PoElement.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
@@ -15,6 +18,7 @@
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -311,4 +315,37 @@ end
             CHoCanvas::CreateFromRes(failed, *env, number), number == 7 ? kErrInvalidFormat : kErrNotFound);
         EXPECT_EQ(failed, nullptr);
     }
+}
+
+TEST_F(ElementResources, SymbolTablesNeedTheFragmentSystemAndTheBaseKindTakesOnlyElem)
+{
+    auto env = Build(std::string(kTree) + R"(
+ixtx 7 symbols
+    0 "lib|button"
+    1 "lib|key"
+    2 "lib|pointer"
+    3 "lib|ignored"
+end
+elem 8 linked
+    symbols 7
+    flags 0x10003
+end
+)");
+    ASSERT_EQ(CApplCore::appl_->FragmentSys(), nullptr);
+    CElement element(CElemCreate(CiRect(), 1, 1, 0));
+    EXPECT_EQ(element.SetupFromRes(env.get(), 8, nullptr), kErrNoFragmentSys);
+    EXPECT_EQ(element.LinkSymbolReferenceTable(env.get(), 7, nullptr), kErrNoFragmentSys);
+
+    char entry[80] = "Bnel";
+    CConstructR record(env.get(), entry, 2, nullptr, 0, nullptr);
+    const CCFEntryParms parms(0, 0, intptr_t(&record));
+    EXPECT_EQ(CElement::RegistryP(0, &parms, nullptr), 0);
+    std::memcpy(entry, "elem", 5);
+    const CCFEntryParms valued(0, 1, intptr_t(&record));
+    EXPECT_EQ(CElement::RegistryP(0, &valued, nullptr), 0);
+    ASSERT_EQ(CElement::RegistryP(0, &parms, nullptr), 1);
+    EXPECT_EQ(record.Result(), 0);
+    ASSERT_NE(record.Element(), nullptr);
+    EXPECT_STREQ(record.Element()->Name(), "first");
+    delete record.Element();
 }
