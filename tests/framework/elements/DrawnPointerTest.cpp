@@ -311,3 +311,23 @@ TEST_F(DrawnPointer, ResizingReevaluatesBothRoots)
     EXPECT_TRUE(root->MustRender());
     EXPECT_TRUE(proot->MustRender());
 }
+
+TEST_F(DrawnPointer, AClickOnAChildIsTakenAndOneOutsideGoesOn)
+{
+    CElement* button = Child(root, "button", CiRect(10, 10, 30, 60), 20, 0, kRed);
+    button->SetHitOnButton(1);
+    button->SetButton([](CElement* self, CElement*& hit, const C2iVector&, CPlatformData&) {
+        hit = self;
+        return kErrNone;
+    });
+    struct SCase {
+        int32_t x;
+        int32_t y;
+        int32_t answer;
+    };
+    for (const SCase& c : {SCase {30 + 20, 40 + 15, kErrNotHandled}, SCase {30 + 150, 40 + 80, kErrNone}}) {
+        CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        press.SetPointerLoc(C2iVector(c.x, c.y));
+        EXPECT_EQ(canvas->HandleButtonDown(&press), c.answer) << c.x;
+    }
+}
