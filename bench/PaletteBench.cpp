@@ -8,6 +8,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,8 @@ struct SPalette {
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
         appl = new CPlatform;
         appl->Create(parms);
+        spool = new CSpoolEnv();
+        appl->SetSpoolEnv(spool);
         canvas = std::make_unique<CBenchCanvas>(
             CiRect(0, 0, 768, 1024), nullptr, 1, CCanvas::kStylePopup, nullptr, CCanvas::kResPriority);
         CHoElement* root = canvas->HoElement();
@@ -60,18 +63,23 @@ struct SPalette {
         canvas->PoElement()->AddDescendent(pointer, 20);
         canvas->Repaint(nullptr);
         canvas->PoRender(pointer, C2iVector(500, 400));
+        ok = canvas->PelixPointer() == pointer && canvas->HoElement()->Descendency() != nullptr;
     }
     ~SPalette()
     {
         canvas.reset();
+        appl->SetSpoolEnv(nullptr);
+        delete spool;
         delete appl;
         CMemPool::Terminate();
         PelixSysTerminate_(0);
     }
 
     CPlatform* appl = nullptr;
+    CSpoolEnv* spool = nullptr;
     std::unique_ptr<CBenchCanvas> canvas;
     CElement* pointer = nullptr;
+    bool ok = false;
 };
 
 SPalette& Palette()
@@ -83,6 +91,8 @@ SPalette& Palette()
 void BM_PointerMove(benchmark::State& state)
 {
     SPalette& p = Palette();
+    if (!p.ok)
+        state.SkipWithError("the palette could not be built");
     int32_t step = 0;
     for (auto _ : state) {
         step = (step + 7) % 200;
