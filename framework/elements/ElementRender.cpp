@@ -20,13 +20,13 @@ bool Drawn_(const CElement* e)
     return e->Visible() && e->Wanted(CElement::kWantsRendering);
 }
 
-// Redraws between two rectangles: their union when they meet, else each.
-int32_t Between_(CElement* e, const CiRect& a, const CiRect& b)
+// Redraws between two rectangles (parent coordinates): their union when they meet, else each.
+int32_t Between_(CElement* e, const CiRect& a, const CiRect& b, uint8_t detail)
 {
     if (CiRect::Intersection(a, b).NotEmpty())
-        return e->InvalidatedPr(CiRect::Union(a, b), 1);
-    const int32_t result = e->InvalidatedPr(a, 1);
-    return result != kErrNone ? result : e->InvalidatedPr(b, 1);
+        return e->InvalidatedPr(CiRect::Union(a, b), detail);
+    const int32_t result = e->InvalidatedPr(a, detail);
+    return result != kErrNone ? result : e->InvalidatedPr(b, detail);
 }
 
 } // namespace
@@ -105,7 +105,7 @@ int32_t CElement::InvalidatedDePr(const CiRect& rect, uint8_t forward)
 
 int32_t CElement::UpdateAfterChange(const CiRect& oldPhLocation)
 {
-    return err_ = Between_(this, oldPhLocation, PhLocation());
+    return err_ = Between_(this, oldPhLocation, PhLocation(), 1);
 }
 
 int32_t CElement::RememberPhLocations(CDynTable<CiRect>*& table, uint8_t inParent)
@@ -146,7 +146,9 @@ int32_t CElement::UpdatePhDifference(const CDynTable<CiRect>* table, uint8_t inP
         } else {
             const CiRect now = CiRect::Intersection(ph, LocalToParent(child->PhLocation()));
             const CiRect o = clipOld ? CiRect::Intersection(ph, old) : old;
-            result = Between_(this, o, now);
+            // A container draws nothing itself: what a child left must come from beneath the
+            // container, so the areas climb as they are instead of being cut to the children.
+            result = Between_(this, o, now, 0);
         }
         return result != kErrNone;
     });
