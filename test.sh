@@ -13,5 +13,8 @@ ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE poolzero
 # block, so a pointer kept past Release shows up under AddressSanitizer. This run takes each test
 # program in a few processes instead of one per test case (see tests/CMakeLists.txt).
 T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE case
+# Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
+# captures land in build/asan/screenshots/.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L screenshot
 tools/format --check
 tools/lint

@@ -8,6 +8,8 @@
 CUIHostElement::CUIHostElement(CUIHostCanvas* canvas, const CElemCreate& create)
     : CHoElement(canvas, create)
 {
+    // The program's windows take their regions from blitter buffers only.
+    SetProcessSwitch(1);
 }
 
 int32_t CUIHostElement::Notification(const CCFEntryParms& parms, CElement*)

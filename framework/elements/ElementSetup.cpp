@@ -1,51 +1,458 @@
+// Set-up of elements from their 'elem' records, children from 'eset' sets, the separate resource
+// file of the children and the symbol reference table.
+#include "framework/elements/ConstructR.h"
+#include "framework/elements/ElHider.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElRegistry.h"
+#include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
+#include "framework/elements/ElementRecord.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/FragmentSys.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/ResourceTypes.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SpoolSys.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
 
-// Set-up from element records and element sets is not built yet: each answers 28.
+#include <cstring>
+#include <string>
+#include <vector>
 
-CElRegistrar CElement::sregistrar(reinterpret_cast<intptr_t>(kCElementResType), &CElement::RegistryP);
+CElRegistrar CElement::sregistrar(intptr_t(kCElementResType), &CElement::RegistryP);
 
-int32_t CElement::SetupFromRes(CResourceEnv*, int32_t, const char*)
+namespace {
+
+constexpr int32_t kRecordPriority = 0x3FFFFFFF;
+// Procedures a symbol reference table names, by index; index 3 is not read.
+constexpr uint32_t kSymbolSlots = 7;
+
+// Where a record was found: the number and name of its resource.
+struct SOwnRef {
+    int32_t number = 0;
+    std::string name;
+};
+
+// Reads the whole resource into bytes through the storage procedure; size 0 takes the stored size.
+int32_t ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size, CSpoolMem::StorageProc storage,
+    std::vector<char>& bytes, SOwnRef& own)
 {
-    return kErrNotImplemented;
+    uint32_t stored = 0;
+    if (!env.ResEntryDataSize(ref, stored))
+        return PelixError_(env.ResResult());
+    if (size != 0 && stored != size)
+        return kErrInvalidFormat;
+    CResEntry entry;
+    if (env.GetResEntry(ref, entry)) {
+        own.number = entry.Identity();
+        own.name.assign(entry.Name(), strnlen(entry.Name(), CResRef::kNameSize));
+    }
+    CSubscriber record(CSuCreation(&env, stored));
+    const CSuParms parms(true, ref, CSmRef(), storage, CSpoolSys::SSCFProc, kRecordPriority);
+    if (!record.Subscribe(parms))
+        return PelixError_(env.ResResult());
+    int32_t r = kErrNone;
+    {
+        const CHolder hold(&record);
+        if (hold.IsHeld())
+            bytes.assign(record.Get(), record.Get() + stored);
+        else
+            r = PelixError_(record.SmResult() != kErrNone ? record.SmResult() : kErrInvalidFormat);
+    }
+    record.Unsubscribe();
+    return r;
 }
 
-int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv*, int32_t)
+int32_t ReadElementRecord(
+    CResourceEnv& env, int32_t number, const char* name, std::vector<char>& rec, SOwnRef& own)
 {
-    element = nullptr;
-    return kErrNotImplemented;
+    own.number = number;
+    own.name = name ? name : "";
+    const CResRef ref = name ? CResRef(kCElementResType, name) : CResRef(kCElementResType, number);
+    return ReadResource(env, ref, CElementRecord::kSize, &CElementRecord::StorageP, rec, own);
 }
 
-int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv*, const char*)
+// A child file is a bare name beside the parent's file or a "|" path inside the framework's
+// folders; neither may climb with "..".
+bool SafeChildFile(const std::string& file)
 {
-    element = nullptr;
-    return kErrNotImplemented;
+    if (file.empty())
+        return false;
+    const bool universal = file[0] == '|';
+    if (!universal && (file.find('/') != std::string::npos || file.find('\\') != std::string::npos))
+        return false;
+    size_t at = universal ? 1 : 0;
+    while (at <= file.size()) {
+        size_t end = file.find_first_of("|/\\", at);
+        if (end == std::string::npos)
+            end = file.size();
+        if (file.compare(at, end - at, "..") == 0)
+            return false;
+        at = end + 1;
+    }
+    return true;
 }
 
-int32_t CElement::LinkSymbolReferenceTable(CResourceEnv*, int32_t, const char*)
+// The number and name a flagged reference names: the record's fields, or the element's own
+// resource with the own flag. byName null means by number.
+struct SRef {
+    int32_t number = 0;
+    const char* name = nullptr;
+};
+
+SRef PickRef(const char* rec, uint32_t numberAt, const std::string& fieldName, const SOwnRef& own,
+    bool byName, bool ownRef)
 {
-    return kErrNotImplemented;
+    SRef ref;
+    if (ownRef) {
+        ref.number = own.number;
+        ref.name = byName && !own.name.empty() ? own.name.c_str() : nullptr;
+    } else {
+        ref.number = CElementRecord::Word(rec, numberAt);
+        ref.name = byName ? fieldName.c_str() : nullptr;
+    }
+    return ref;
 }
 
-int32_t CElement::RegistryP(intptr_t, const CCFEntryParms*, CCFEntryData*)
+bool Bit(uint32_t flags, uint32_t bit)
 {
-    return 0;
+    return (flags & bit) != 0;
 }
 
-int32_t CElement::ConstructDescendents(uint8_t, uint8_t)
+} // namespace
+
+int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* name)
 {
-    return kErrNotImplemented;
+    if (!env)
+        return kErrParam;
+    std::vector<char> bytes;
+    SOwnRef own;
+    if (const int32_t r = ReadElementRecord(*env, number, name, bytes, own); r != kErrNone)
+        return r;
+    const char* rec = bytes.data();
+    SetLastSetupResEnv(env);
+    SetLastSetupId(own.number);
+
+    DestroyDescendents();
+    SetDescendencyRes_(nullptr);
+    ResetPositioner(1);
+    Hide(0);
+
+    // Text fields are used up to their ends whatever the file holds.
+    const std::string ownName = CElementRecord::Text(rec, CElementRecord::kName, CElementRecord::kNameBytes);
+    const std::string cls = CElementRecord::Text(rec, CElementRecord::kClass, CElementRecord::kNameBytes);
+    const std::string group = CElementRecord::Text(rec, CElementRecord::kGroup, CElementRecord::kNameBytes);
+    SetName(ownName.empty() ? own.name.c_str() : ownName.c_str());
+    SetClass(cls.c_str());
+    SetGroup(group.c_str());
+    for (int k = 0; k < 4; ++k)
+        SetUserData(EUserData(k), CElementRecord::Word(rec, CElementRecord::kUser + 4 * k));
+
+    const auto word = [rec](uint32_t at) { return CElementRecord::Word(rec, at); };
+    const auto real = [rec](uint32_t at) { return CElementRecord::Float(rec, at); };
+    const CiRect location(word(CElementRecord::kLocation), word(CElementRecord::kLocation + 4),
+        word(CElementRecord::kLocation + 8), word(CElementRecord::kLocation + 12));
+    const auto flags = uint32_t(word(CElementRecord::kFlags));
+    const auto linkFlags = uint32_t(word(CElementRecord::kLinkFlags));
+    SetLocation_d(0, location, 0);
+    SetOptions(uint32_t(word(CElementRecord::kOptions)), 0);
+    SetPositioning(C2Vector(real(CElementRecord::kPositioning), real(CElementRecord::kPositioning + 4)), 0);
+    SetScaling(C2Vector(real(CElementRecord::kScaling), real(CElementRecord::kScaling + 4)), 0);
+    SetOrigin(C2iVector(word(CElementRecord::kOrigin), word(CElementRecord::kOrigin + 4)), 0);
+    SetOriginMap(C2Vector(real(CElementRecord::kOriginMap), real(CElementRecord::kOriginMap + 4)), 0);
+    SetPhDelta(C2iVector(word(CElementRecord::kPhDeltaUpper), word(CElementRecord::kPhDeltaUpper + 4)),
+        C2iVector(word(CElementRecord::kPhDeltaLower), word(CElementRecord::kPhDeltaLower + 4)), 0);
+    SetLocation(location, 0);
+    SetRelativePriority(word(CElementRecord::kRelativePriority), 0);
+    SetWantedWord(uint32_t(word(CElementRecord::kWanted)));
+
+    SetBlitterOpt(Bit(flags, CElementRecord::kBlitterOpt), 0);
+    SetBlitterDirect(0, 0);
+    if (Bit(flags, CElementRecord::kBlitter))
+        EnableBlitter(0);
+    else
+        DisableBlitter(0);
+    if (Bit(flags, CElementRecord::kActive))
+        Activate(0);
+    else
+        Deactivate(0);
+    SetHitOnButton(Bit(flags, CElementRecord::kHitOnButton));
+    SetHitOnKey(Bit(flags, CElementRecord::kHitOnKey));
+    SetHitOnPointer(Bit(flags, CElementRecord::kHitOnPointer));
+    SetHitOnCustom(Bit(flags, CElementRecord::kHitOnCustom));
+    SetInvisibleBeats(Bit(flags, CElementRecord::kInvisibleBeats));
+    SetPhysicalHits(Bit(flags, CElementRecord::kPhysicalHits));
+    SetContainerMode(Bit(flags, CElementRecord::kContainerMode));
+
+    // A child file field without its NUL reads as 64 characters and is refused before anything
+    // opens, as is a path that leaves the parent's folder.
+    const std::string childFile
+        = CElementRecord::Text(rec, CElementRecord::kChildFile, CElementRecord::kChildFileBytes);
+    if (!childFile.empty()) {
+        if (childFile.size() > CElementRecord::kChildFileBytes - 1 || !SafeChildFile(childFile))
+            return kErrParam;
+        if (const int32_t r = SetupDescendencyResEnv(env, childFile.c_str()); r != kErrNone)
+            return r;
+    }
+    CResourceEnv* childEnv = DescendencyRes() ? DescendencyRes() : env;
+
+    if (Bit(linkFlags, CElementRecord::kHasLink)) {
+        const std::string list
+            = CElementRecord::Text(rec, CElementRecord::kLinkName, CElementRecord::kNameBytes);
+        const SRef ref = PickRef(rec, CElementRecord::kLinkNumber, list, own,
+            Bit(linkFlags, CElementRecord::kLinkByName), Bit(linkFlags, CElementRecord::kLinkOwnReference));
+        const auto index = uint32_t(word(CElementRecord::kLinkIndex));
+        const int32_t r = ref.name ? SetLink(env, ref.name, index, 0) : SetLink(env, ref.number, index, 0);
+        if (r != kErrNone)
+            return r;
+    }
+    if (Bit(flags, CElementRecord::kHasPositioner)) {
+        const std::string field
+            = CElementRecord::Text(rec, CElementRecord::kPositionerName, CElementRecord::kNameBytes);
+        const SRef ref = PickRef(rec, CElementRecord::kPositionerNumber, field, own,
+            Bit(flags, CElementRecord::kPositionerByName),
+            Bit(flags, CElementRecord::kPositionerOwnReference));
+        const int32_t r = ref.name ? SetPositioner(env, ref.name, 1) : SetPositioner(env, ref.number, 1);
+        if (r != kErrNone)
+            return r;
+        if (const int32_t l = SetLocation(0); l != kErrNone)
+            return l;
+    }
+    if (Bit(flags, CElementRecord::kHasSet) && !Bit(flags, CElementRecord::kDeferChildren)) {
+        const std::string field
+            = CElementRecord::Text(rec, CElementRecord::kSetName, CElementRecord::kNameBytes);
+        const SRef ref = PickRef(rec, CElementRecord::kSetNumber, field, own,
+            Bit(flags, CElementRecord::kSetByName), Bit(flags, CElementRecord::kSetOwnReference));
+        if (const int32_t r = CElRegistry::ConstructFromRes(this, childEnv, ref.number, ref.name);
+            r != kErrNone)
+            return r;
+    }
+    if (Bit(flags, CElementRecord::kHasSymbols)) {
+        const std::string field
+            = CElementRecord::Text(rec, CElementRecord::kSymbolsName, CElementRecord::kNameBytes);
+        const SRef ref = PickRef(rec, CElementRecord::kSymbolsNumber, field, own,
+            Bit(flags, CElementRecord::kSymbolsByName), Bit(flags, CElementRecord::kSymbolsOwnReference));
+        if (const int32_t r = LinkSymbolReferenceTable(env, ref.number, ref.name); r != kErrNone)
+            return r;
+    }
+    if (Bit(flags, CElementRecord::kResize)) {
+        const int32_t r = ResizeAroundDe(Bit(flags, CElementRecord::kResizePhysical),
+            Bit(flags, CElementRecord::kResizeVisibleOnly), Bit(flags, CElementRecord::kResizeSetDeltas),
+            !Bit(flags, CElementRecord::kResizeExcludeOwn), Bit(flags, CElementRecord::kResizeDeltasOnly), 0,
+            C2iVector(0, 0), C2iVector(0, 0));
+        if (r != kErrNone)
+            return r;
+    }
+    const char* states = rec + CElementRecord::kStates;
+    SetState0(int8_t(states[0]), 0);
+    SetState1(int8_t(states[1]), 0);
+    SetState2(int8_t(states[2]), 0);
+    SetState3(int8_t(states[3]), 0);
+    if (Bit(flags, CElementRecord::kShow))
+        Show(0);
+    return kErrNone;
 }
 
-int32_t CElement::SetupDescendencyResEnv(CResourceEnv*, const char*)
+int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv* env, int32_t number)
 {
-    return kErrNotImplemented;
+    element = new CElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
+    if (!element)
+        return kErrMemory;
+    if (!element->IsValid()) {
+        delete element;
+        element = nullptr;
+        return kErrCreation;
+    }
+    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
+        delete element;
+        element = nullptr;
+        return r;
+    }
+    return kErrNone;
 }
 
-int32_t CElRegistry::ConstructFromRes(CElement*, CResourceEnv*, int32_t, const char*)
+int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv* env, const char* name)
 {
-    return kErrNotImplemented;
+    element = new CElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
+    if (!element)
+        return kErrMemory;
+    if (!element->IsValid()) {
+        delete element;
+        element = nullptr;
+        return kErrCreation;
+    }
+    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
+        delete element;
+        element = nullptr;
+        return r;
+    }
+    return kErrNone;
+}
+
+int32_t CElement::ConstructDescendents(uint8_t destroyFirst, uint8_t resize)
+{
+    if (destroyFirst)
+        DestroyDescendents();
+    CResourceEnv* env = nullptr;
+    if (LastSetupResEnv(env) != kErrNone || !env)
+        return kErrNone;
+    const CElHider hider(this, 1);
+    int32_t number = 0;
+    static_cast<void>(LastSetupId(number));
+    std::vector<char> bytes;
+    SOwnRef own;
+    if (const int32_t r = ReadElementRecord(*env, number, nullptr, bytes, own); r != kErrNone)
+        return r;
+    const char* rec = bytes.data();
+    const auto flags = uint32_t(CElementRecord::Word(rec, CElementRecord::kFlags));
+    if (!Bit(flags, CElementRecord::kHasSet))
+        return kErrNone;
+    const std::string field = CElementRecord::Text(rec, CElementRecord::kSetName, CElementRecord::kNameBytes);
+    const SRef ref = PickRef(rec, CElementRecord::kSetNumber, field, own,
+        Bit(flags, CElementRecord::kSetByName), Bit(flags, CElementRecord::kSetOwnReference));
+    CResourceEnv* childEnv = DescendencyRes() ? DescendencyRes() : env;
+    if (const int32_t r = CElRegistry::ConstructFromRes(this, childEnv, ref.number, ref.name); r != kErrNone)
+        return r;
+    if (resize && Bit(flags, CElementRecord::kResize))
+        return ResizeAroundDe(Bit(flags, CElementRecord::kResizePhysical),
+            Bit(flags, CElementRecord::kResizeVisibleOnly), Bit(flags, CElementRecord::kResizeSetDeltas),
+            !Bit(flags, CElementRecord::kResizeExcludeOwn), Bit(flags, CElementRecord::kResizeDeltasOnly), 1,
+            C2iVector(0, 0), C2iVector(0, 0));
+    return kErrNone;
+}
+
+int32_t CElement::SetupDescendencyResEnv(CResourceEnv* env, const char* fileName)
+{
+    if (!env || !fileName)
+        return err_ = kErrParam;
+    CResourceEnv* opened = nullptr;
+    const int32_t r = fileName[0] == '|'
+        ? CResourceEnv::ConstructRel(opened, fileName, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr,
+            nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+            CSpoolSys::kDefaultRecoveryPriority, true)
+        : env->ConstructSimilar(opened, fileName, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+            nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+            CSpoolSys::kDefaultRecoveryPriority, true);
+    if (r != kErrNone) {
+        delete opened;
+        return err_ = r;
+    }
+    SetDescendencyRes_(opened);
+    return kErrNone;
+}
+
+int32_t CElement::LinkSymbolReferenceTable(CResourceEnv* env, int32_t number, const char* name)
+{
+    CFragmentSys* fragments = CApplCore::appl_ ? CApplCore::appl_->FragmentSys() : nullptr;
+    if (!fragments)
+        return kErrNoFragmentSys;
+    if (!env)
+        return kErrParam;
+    CIxText table(*env, number, name, CIxText::kNoIndex);
+    if (table.Result() != kErrNone)
+        return table.Result();
+    const CIxTxHolder hold(&table, true);
+    if (hold.Result() != kErrNone)
+        return hold.Result();
+    static constexpr int32_t kinds[kSymbolSlots]
+        = {int32_t(FourCharCode("e_bu")), int32_t(FourCharCode("e_ke")), int32_t(FourCharCode("e_po")), 0,
+            int32_t(FourCharCode("e_he")), int32_t(FourCharCode("e_cu")), int32_t(FourCharCode("e_rn"))};
+    const uint32_t count = std::min(table.Entries(), kSymbolSlots);
+    for (uint32_t k = count; k-- > 0;) {
+        if (k == 3)
+            continue;
+        char* symbol = nullptr;
+        const int32_t r = CFragmentSys::ResolveFromSRT(symbol, table.Text(k), kinds[k], fragments);
+        if (r != kErrNone && r != kErrNotHandled)
+            return r;
+        if (r == kErrNone && !symbol)
+            continue;
+        switch (k) {
+        case 0:
+            SetButton(reinterpret_cast<FButton>(symbol));
+            break;
+        case 1:
+            SetKey(reinterpret_cast<FKey>(symbol));
+            break;
+        case 2:
+            SetPointer(reinterpret_cast<FPointer>(symbol));
+            break;
+        case 4:
+            SetHeartbeat(reinterpret_cast<FHeartbeat>(symbol));
+            break;
+        case 5:
+            SetCustom(reinterpret_cast<FCustom>(symbol));
+            break;
+        default:
+            SetRender(reinterpret_cast<FRender>(symbol));
+            break;
+        }
+    }
+    return kErrNone;
+}
+
+int32_t CElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    if (!parms || parms->Class() != 0 || parms->Value() != 0)
+        return 0;
+    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
+    if (!record || !record->Entry() || strnlen(record->Entry(), CElSetRecord::kKindBytes) != 4
+        || std::memcmp(record->Entry(), kCElementResType, 4) != 0)
+        return 0;
+    record->SetResult(record->ByName() ? CreateFromRes(record->Element(), record->Env(), record->Name())
+                                       : CreateFromRes(record->Element(), record->Env(), record->Number()));
+    return 1;
+}
+
+int32_t CElRegistry::ConstructFromRes(CElement* parent, CResourceEnv* env, int32_t number, const char* name)
+{
+    if (!env)
+        return kErrParam;
+    const CResRef ref = name ? CResRef(kCElRegistryResType, name) : CResRef(kCElRegistryResType, number);
+    std::vector<char> set;
+    SOwnRef own;
+    if (const int32_t r = ReadResource(*env, ref, 0, &CElSetRecord::StorageP, set, own); r != kErrNone)
+        return r;
+    if (set.size() < CElSetRecord::kHeaderSize)
+        return kErrInvalidFormat;
+    uint32_t count = 0;
+    std::memcpy(&count, set.data() + CElSetRecord::kCount, 4);
+    CProgress progress(count);
+    int32_t result = kErrNone;
+    for (uint32_t i = 0; i < count && result == kErrNone; ++i) {
+        // The entry's texts end within their fields whatever the file holds.
+        char entry[CElSetRecord::kEntrySize];
+        std::memcpy(entry, set.data() + CElSetRecord::kHeaderSize + size_t(i) * CElSetRecord::kEntrySize,
+            sizeof entry);
+        entry[CElSetRecord::kKind + CElSetRecord::kKindBytes - 1] = '\0';
+        entry[CElSetRecord::kName + CElSetRecord::kNameBytes - 1] = '\0';
+        const auto word = [&entry](uint32_t at) { return CElementRecord::Word(entry, at); };
+        CConstructR record(env, entry, word(CElSetRecord::kNumber), entry + CElSetRecord::kName,
+            (uint32_t(word(CElSetRecord::kEntryFlags)) & CElSetRecord::kByName) ? 1 : 0, parent);
+        const CCFEntryParms parms(0, 0, intptr_t(&record));
+        if (Registry().Execute(&parms) == 0)
+            return kErrNone;
+        result = record.Result();
+        CElement* made = record.Element();
+        if (result == kErrNone && parent && made && !made->Parent()) {
+            CApplCore* appl = CApplCore::appl_;
+            result = parent->AddDescendent(made, word(CElSetRecord::kPriority), word(CElSetRecord::kUser),
+                nullptr, CExSysCreation(appl ? appl->SpObjectsEnv() : nullptr, CDynParms(0, 32)));
+            // A child that cannot be added has no owner: it goes at once.
+            if (result != kErrNone)
+                delete made;
+        }
+        static_cast<void>(progress.Advance(nullptr, 1));
+    }
+    return result;
 }

@@ -1,9 +1,11 @@
 #include "tools/restool/Manifest.h"
 
 #include "tools/restool/Cp1252.h"
+#include "tools/restool/TypedRecord.h"
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +40,8 @@ constexpr uint32_t kMaxZeroField = uint32_t(1) << 20;
 constexpr size_t kNameChars = 31;
 constexpr size_t kTypeChars = 15;
 constexpr size_t kMaxTextBytes = 0xFFFF;
+// Room of an element set entry's kind, its NUL included.
+constexpr size_t kSetKindBytes = 16;
 
 struct SToken {
     std::string text;
@@ -359,13 +363,15 @@ private:
         resource.where = m_where;
         size_t at = 0;
         const bool record = Is(header[0], "record");
+        const CTypedRecord* typed = record || header[0].quoted ? nullptr : CTypedRecord::Find(header[0].text);
         if (record) {
             if (header.size() < 2)
                 Fail("record without a resource type");
             at = 1;
-        } else if (!IsKnownType(header[0])) {
+        } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, or record <type> for any other)");
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, canv, imca, hoca, elem, eset, or record "
+                  "<type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
@@ -386,6 +392,11 @@ private:
         CheckUnique(resource);
 
         const std::string type = record ? std::string("record") : resource.type;
+        if (typed) {
+            resource.typed = resource.type;
+            resource.bytes = typed->Defaults();
+            m_typedSeen.clear();
+        }
         std::vector<SToken> tokens;
         bool closed = false;
         while (!closed && NextLine(tokens)) {
@@ -405,6 +416,10 @@ private:
                 ImageLine(tokens, resource);
             else if (type == "SpGradient")
                 StopLine(tokens);
+            else if (typed && typed->IsSet())
+                ChildLine(tokens, resource.bytes);
+            else if (typed)
+                TypedLine(*typed, tokens, resource.bytes);
             else
                 FieldLine(tokens, resource.bytes);
         }
@@ -616,6 +631,101 @@ private:
         CheckSize(out);
     }
 
+    // One named field of a typed record, set at most once.
+    void TypedLine(const CTypedRecord& record, const std::vector<SToken>& tokens, std::string& out)
+    {
+        const SToken& kind = tokens[0];
+        const STypedField* field = kind.quoted ? nullptr : record.Field(kind.text);
+        if (!field) {
+            std::string known;
+            for (const STypedField& f : record.Fields())
+                known += std::string(known.empty() ? "" : " ") + f.name;
+            Fail("unknown field " + Quote(kind.text) + " of " + record.Type() + " (" + known + ")");
+        }
+        if (!m_typedSeen.insert(field->name).second)
+            Fail("field " + kind.text + " is set twice");
+        const auto values = std::vector<SToken>(tokens.begin() + 1, tokens.end());
+        const size_t wanted = (field->kind == 's' || field->kind == 'c') ? 1 : field->count;
+        if (values.size() != wanted)
+            Fail("field " + kind.text + " takes " + std::to_string(wanted) + " value"
+                + (wanted == 1 ? "" : "s"));
+        char* at = out.data() + field->offset;
+        if (field->kind == 's') {
+            if (!values[0].quoted)
+                Fail(kind.text + " takes one quoted text");
+            const std::string text = Encode(values[0], "text");
+            if (text.size() >= field->count)
+                Fail("text " + Quote(values[0].text) + " of " + kind.text + " is longer than "
+                    + std::to_string(field->count - 1) + " bytes");
+            std::memset(at, 0, field->count);
+            std::memcpy(at, text.data(), text.size());
+            return;
+        }
+        for (size_t k = 0; k < values.size(); ++k) {
+            uint32_t v = 0;
+            switch (field->kind) {
+            case 'i':
+            case 'u':
+            case 'x':
+                // A 32-bit word: signed, unsigned or hexadecimal bits.
+                v = uint32_t(ParseInteger(values[k], INT32_MIN, UINT32_MAX, kind.text + " value"));
+                break;
+            case 'c':
+                v = ParseArgb(values[k]);
+                break;
+            case 'f':
+                v = uint32_t(FloatBits(values[k], 4));
+                break;
+            default:
+                at[k] = char(ParseInteger(values[k], 0, 255, kind.text + " value"));
+                continue;
+            }
+            std::memcpy(at + 4 * k, &v, 4);
+        }
+    }
+
+    // A child of an element set: child <kind> id <number> | name <name> [priority <n>] [user <n>].
+    void ChildLine(const std::vector<SToken>& tokens, std::string& out)
+    {
+        if (!Is(tokens[0], "child") || tokens.size() < 4)
+            Fail("child <kind> id <number> | name <name> [priority <n>] [user <n>] expected");
+        if (tokens[1].text.empty() || tokens[1].text.size() >= kSetKindBytes)
+            Fail("child kind " + Quote(tokens[1].text) + " must have 1 to 15 characters");
+        std::string entry(80, '\0');
+        std::memcpy(entry.data(), tokens[1].text.data(), tokens[1].text.size());
+        uint32_t flags = 0;
+        if (Is(tokens[2], "id")) {
+            const auto number
+                = uint32_t(int32_t(ParseInteger(tokens[3], INT32_MIN, INT32_MAX, "child number")));
+            std::memcpy(entry.data() + 16, &number, 4);
+        } else if (Is(tokens[2], "name")) {
+            const std::string name = Encode(tokens[3], "child name");
+            if (name.empty() || name.size() > kNameChars)
+                Fail("child name " + Quote(tokens[3].text) + " must have 1 to 31 characters");
+            std::memcpy(entry.data() + 20, name.data(), name.size());
+            flags = 1;
+        } else {
+            Fail("child resource by id <number> or name <name> expected, got " + Quote(tokens[2].text));
+        }
+        uint32_t words[2] = {0, 0};
+        for (size_t k = 4; k < tokens.size(); k += 2) {
+            const int slot = Is(tokens[k], "priority") ? 0 : Is(tokens[k], "user") ? 1 : -1;
+            if (slot < 0 || k + 1 >= tokens.size())
+                Fail("priority <n> or user <n> expected after the child's resource");
+            words[slot]
+                = uint32_t(int32_t(ParseInteger(tokens[k + 1], INT32_MIN, INT32_MAX, tokens[k].text)));
+        }
+        std::memcpy(entry.data() + 52, &words[0], 4);
+        std::memcpy(entry.data() + 56, &words[1], 4);
+        std::memcpy(entry.data() + 60, &flags, 4);
+        out += entry;
+        uint32_t count = 0;
+        std::memcpy(&count, out.data() + 72, 4);
+        ++count;
+        std::memcpy(out.data() + 72, &count, 4);
+        CheckSize(out);
+    }
+
     static void CheckSize(const std::string& out)
     {
         if (out.size() > CManifest::kMaxResourceBytes)
@@ -696,6 +806,7 @@ private:
     std::vector<uint32_t> m_colours;
     std::vector<SImageEntry> m_images;
     std::vector<std::pair<uint32_t, uint32_t>> m_stops;
+    std::set<std::string> m_typedSeen;
 };
 
 } // namespace

@@ -20,8 +20,10 @@ struct SManifestResource {
     std::string name;
     // "file:line" of the resource's first line.
     std::string where;
-    // kBytes: the resource's data exactly as stored.
+    // kBytes: the resource's data exactly as stored; for a typed record (typed not empty) in the
+    // machine's order, to be stored through the record's storage procedure.
     std::string bytes;
+    std::string typed;
     // kImage.
     SPixels image;
     // kGradient: alpha, red, green, blue of entries 0 to 512, 16 bits each.

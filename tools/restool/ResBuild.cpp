@@ -21,6 +21,7 @@
 #include "framework/spool/Subscriber.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResultText.h"
+#include "tools/restool/TypedRecord.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -110,12 +112,24 @@ int32_t Store(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& reso
 // Writes the resources into the new file at path; false with the message in error.
 bool Write(const CManifest& manifest, const std::string& path, CSpoolEnv& spool, std::string& error)
 {
+    // Typed records go through their storage procedures first: one the reader refuses stops the
+    // build before anything is written.
+    std::vector<SManifestResource> stored = manifest.Resources();
+    for (SManifestResource& resource : stored) {
+        const CTypedRecord* typed = resource.typed.empty() ? nullptr : CTypedRecord::Find(resource.typed);
+        std::string why;
+        if (typed && !typed->ToStored(resource.bytes, why)) {
+            error = resource.where + ": cannot store " + resource.type + " "
+                + std::to_string(resource.identity) + " (" + why + ")";
+            return false;
+        }
+    }
     CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
     if (!env.IsValid()) {
         error = path + ": cannot create the resource file (" + DescribeResult(env.ResResult()) + ")";
         return false;
     }
-    for (const SManifestResource& resource : manifest.Resources()) {
+    for (const SManifestResource& resource : stored) {
         const int32_t code = Store(env, spool, resource);
         if (code != kErrNone) {
             error = resource.where + ": cannot store " + resource.type + " "

@@ -29,6 +29,7 @@
 #include "tools/restool/Cp1252.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/ResultText.h"
+#include "tools/restool/TypedRecord.h"
 
 #include <cstdio>
 #include <cstring>
@@ -172,6 +173,23 @@ private:
             Image(entry.Identity());
         else if (type == kCSpGradientResType)
             Gradient(entry.Identity());
+        else if (const CTypedRecord* typed = CTypedRecord::Find(type))
+            Typed(*typed, ref);
+    }
+
+    // A typed record read as the framework reads it, field by field.
+    void Typed(const CTypedRecord& typed, const CResRef& ref)
+    {
+        std::string bytes;
+        if (!Bytes(ref, bytes))
+            return;
+        std::string why;
+        if (!typed.FromStored(bytes, why)) {
+            m_out << "  damaged: " << why << "\n";
+            ++m_damaged;
+            return;
+        }
+        typed.Print(bytes, m_out);
     }
 
     void Damage(const char* what, int32_t code)

@@ -1,0 +1,106 @@
+// Typed interface records: named fields over the defaults, stored big-endian through the records'
+// own storage procedures, refused when the reader would refuse them, and dumped field by field.
+#include "framework/spool/Holder.h"
+#include "tests/tools/ResToolFixture.h"
+#include "tools/restool/Manifest.h"
+#include "tools/restool/ResDump.h"
+
+#include <sstream>
+
+namespace {
+
+class TypedRecords : public ResToolTest {
+protected:
+    std::string Stored(CResourceEnv& env, const CResRef& ref)
+    {
+        CSubscriber block {CSuCreation(&env, 0)};
+        CSuParms parms = ResParms(ref);
+        if (CResourceEnv::LoadResource(&env, block, parms, false) != 0)
+            return "<missing>";
+        CHolder hold(&block);
+        return std::string(block.Get(), block.Size());
+    }
+};
+
+} // namespace
+
+TEST_F(TypedRecords, FieldsInAnyOrderOverTheDefaultsAreStoredBigEndian)
+{
+    std::string error;
+    ASSERT_TRUE(Build("hoca 3 palette\n  options 0x09\n  ready \"arrow\"\n  root -2\nend\n"
+                      "elem 4 panel\n  flags 0x13\n  user 0xFFE02020 -1 0 7\nend\n"
+                      "eset 5 kids\n  child elem id 4 priority 20 user 9\n  child Bnel name \"b\"\nend\n",
+        error))
+        << error;
+    auto env = OpenRead("out.dat");
+    ASSERT_TRUE(env->IsValid());
+    const std::string hoca = Stored(*env, CResRef("hoca", 3));
+    ASSERT_EQ(hoca.size(), 236u);
+    EXPECT_EQ(hoca.substr(0, 8), "hoca0100");
+    EXPECT_EQ(BigEndianAt(hoca, 24), 0xFFFFFFFEu);
+    EXPECT_EQ(BigEndianAt(hoca, 60), 2u);
+    EXPECT_EQ(BigEndianAt(hoca, 100), 2u);
+    EXPECT_EQ(hoca.substr(104, 6), std::string("arrow\0", 6));
+    EXPECT_EQ(BigEndianAt(hoca, 232), 9u);
+
+    const std::string elem = Stored(*env, CResRef("elem", 4));
+    ASSERT_EQ(elem.size(), 472u);
+    EXPECT_EQ(BigEndianAt(elem, 120), 0xFFE02020u);
+    EXPECT_EQ(BigEndianAt(elem, 124), 0xFFFFFFFFu);
+    EXPECT_EQ(BigEndianAt(elem, 412), 0x3F800000u);
+    EXPECT_EQ(BigEndianAt(elem, 452), 16u);
+    EXPECT_EQ(BigEndianAt(elem, 460), 0x10001u);
+    EXPECT_EQ(BigEndianAt(elem, 468), 0x13u);
+
+    const std::string eset = Stored(*env, CResRef("eset", 5));
+    ASSERT_EQ(eset.size(), 76u + 160u);
+    EXPECT_EQ(BigEndianAt(eset, 72), 2u);
+    EXPECT_EQ(eset.substr(76, 5), std::string("elem\0", 5));
+    EXPECT_EQ(BigEndianAt(eset, 76 + 16), 4u);
+    EXPECT_EQ(BigEndianAt(eset, 76 + 52), 20u);
+    EXPECT_EQ(BigEndianAt(eset, 76 + 56), 9u);
+    EXPECT_EQ(BigEndianAt(eset, 156 + 60), 1u);
+    EXPECT_EQ(eset.substr(156 + 20, 2), std::string("b\0", 2));
+
+    std::ostringstream out;
+    ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", out, error)) << error;
+    for (const char* line : {"  ready \"arrow\"\n", "  root -2\n", "  rootlayers 2\n",
+             "  user -2088928 -1 0 7\n", "  scaling 1 1\n", "  flags 0x13\n",
+             "  child \"elem\" id 4 priority 20 user 9\n", "  child \"Bnel\" name \"b\" priority 0 user 0\n"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+}
+
+TEST_F(TypedRecords, MistakesNameTheFieldAndLine)
+{
+    struct SCase {
+        const char* manifest;
+        const char* message;
+    };
+    for (const SCase& c : {
+             SCase {"canv 1 a\n  colour FF00\nend\n", "8 hexadecimal digits"},
+             SCase {"canv 1 a\n  options 1\n  options 2\nend\n", "field options is set twice"},
+             SCase {"imca 1 a\n  size 3\nend\n", "unknown field \"size\" of imca"},
+             SCase {"hoca 1 a\n  location 1 2 3 4\nend\n", "unknown field \"location\" of hoca"},
+             SCase {"elem 1 a\n  location 1 2 3\nend\n", "takes 4 values"},
+             SCase {"elem 1 a\n  name \"0123456789012345678901234567890123\"\nend\n", "longer than 31 bytes"},
+             SCase {"elem 1 a\n  user 0x100000000 0 0 0\nend\n", "out of range"},
+             SCase {"eset 1 a\n  child elem number 3\nend\n", "by id <number> or name <name>"},
+             SCase {"eset 1 a\n  child 0123456789abcdef id 3\nend\n", "1 to 15 characters"},
+         }) {
+        SCOPED_TRACE(c.manifest);
+        std::string error;
+        EXPECT_FALSE(Build(c.manifest, error));
+        EXPECT_NE(error.find("m.manifest:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(TypedRecords, RawRecordsOfTypedTypesAreStoredAsTheyStandAndDumpedAsDamaged)
+{
+    std::string error;
+    ASSERT_TRUE(Build("record hoca 1 short\n  fourcc hoca\n  fourcc 0100\n  zero 10\nend\n", error)) << error;
+    std::ostringstream out;
+    EXPECT_FALSE(DumpResourceFile(PathOf("out.dat"), "", out, error));
+    EXPECT_NE(out.str().find("damaged: the framework's reader refuses the record"), std::string::npos)
+        << out.str();
+}

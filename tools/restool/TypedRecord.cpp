@@ -1,0 +1,265 @@
+#include "tools/restool/TypedRecord.h"
+
+#include "framework/elements/ElementRecord.h"
+#include "framework/elements/HoCanvas.h"
+#include "framework/elements/Positioner.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
+#include "framework/windowing/canvas/Canvas.h"
+#include "framework/windowing/canvas/ImCanvas.h"
+#include "tools/restool/Cp1252.h"
+#include "tools/restool/ResultText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void Put(std::string& bytes, uint32_t at, uint32_t v)
+{
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+void PutFloat(std::string& bytes, uint32_t at, float v)
+{
+    std::memcpy(bytes.data() + at, &v, 4);
+}
+
+uint32_t Get(const std::string& bytes, uint32_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+std::string Hex(uint32_t v, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, digits == 8 ? "%08X" : "0x%X", v);
+    return text;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : Cp1252ToUtf8(text)) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string FloatText(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return text;
+}
+
+CSpoolMem::StorageProc StorageOf(const std::string& type)
+{
+    if (type == "canv")
+        return &CCanvas::CanvStorageP;
+    if (type == "imca")
+        return &CImCanvas::ImcaStorageP;
+    if (type == "hoca")
+        return &CHoCanvas::HocaStorageP;
+    if (type == "elem")
+        return &CElementRecord::StorageP;
+    if (type == "eset")
+        return &CElSetRecord::StorageP;
+    if (type == "posi")
+        return &CPositioner::StorageP;
+    return nullptr;
+}
+
+// Runs the storage message over a block holding bytes; the block's bytes come back.
+bool RunStorage(
+    CSpoolMem::StorageProc storage, CSpoolMem::EStorageMsg message, std::string& bytes, std::string& why)
+{
+    CSpoolEnv* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
+    if (!spool) {
+        why = "the framework has no spool environment";
+        return false;
+    }
+    CSubscriber block(CSuCreation(spool, uint32_t(bytes.size())), CSuParms());
+    CHolder hold(&block, true, false, QuietErrorP);
+    if (!block.IsValid() || !hold.IsHeld()) {
+        why = "no memory for the record";
+        return false;
+    }
+    std::memcpy(block.Get(), bytes.data(), bytes.size());
+    block.SetSmResult(0);
+    if (!storage(&block, message, nullptr)) {
+        why = message == CSpoolMem::kStReadPost
+            ? "the framework's reader refuses the record (" + DescribeResult(block.SmResult()) + ")"
+            : "the record's storage procedure refuses to write it";
+        return false;
+    }
+    bytes.assign(block.Get(), bytes.size());
+    return true;
+}
+
+} // namespace
+
+CTypedRecord::CTypedRecord(std::string type, uint32_t size, bool set, std::vector<STypedField> fields)
+    : m_type(std::move(type))
+    , m_size(size)
+    , m_set(set)
+    , m_fields(std::move(fields))
+{
+}
+
+const CTypedRecord* CTypedRecord::Find(const std::string& type)
+{
+    static const CTypedRecord records[] = {
+        CTypedRecord("canv", CCanvas::kCanvResSize, false,
+            {{"location", 24, 'i', 4}, {"flags", 40, 'x', 1}, {"a", 44, 'f', 2}, {"b", 52, 'f', 2},
+                {"colour", 60, 'c', 1}, {"options", 64, 'x', 1}}),
+        CTypedRecord("imca", CImCanvas::kImcaResSize, false,
+            {{"image", 24, 'i', 1}, {"imagename", 28, 's', 32}, {"origin", 60, 'i', 2},
+                {"options", 68, 'x', 1}}),
+        CTypedRecord("hoca", CHoCanvas::kHocaResSize, false,
+            {{"root", 24, 'i', 1}, {"rootname", 28, 's', 32}, {"rootlayers", 60, 'u', 1},
+                {"pointer", 64, 'i', 1}, {"pointername", 68, 's', 32}, {"pointerlayers", 100, 'u', 1},
+                {"ready", 104, 's', 64}, {"busy", 168, 's', 64}, {"options", 232, 'x', 1}}),
+        CTypedRecord("elem", CElementRecord::kSize, false,
+            {{"name", 24, 's', 32}, {"class", 56, 's', 32}, {"group", 88, 's', 32}, {"user", 120, 'i', 4},
+                {"set", 136, 'i', 1}, {"setname", 140, 's', 32}, {"childfile", 172, 's', 64},
+                {"link", 236, 'i', 1}, {"linkname", 240, 's', 32}, {"linkindex", 272, 'u', 1},
+                {"symbols", 276, 'i', 1}, {"symbolsname", 280, 's', 32}, {"positioner", 348, 'i', 1},
+                {"positionername", 352, 's', 32}, {"location", 384, 'i', 4}, {"options", 400, 'x', 1},
+                {"positioning", 404, 'f', 2}, {"scaling", 412, 'f', 2}, {"origin", 420, 'i', 2},
+                {"originmap", 428, 'f', 2}, {"phdeltaupper", 436, 'i', 2}, {"phdeltalower", 444, 'i', 2},
+                {"priority", 452, 'i', 1}, {"states", 456, 'b', 4}, {"wanted", 460, 'x', 1},
+                {"linkflags", 464, 'x', 1}, {"flags", 468, 'x', 1}}),
+        CTypedRecord("eset", CElSetRecord::kHeaderSize, true, {}),
+        CTypedRecord("posi", CPositioner::kRecordSize, false,
+            {{"dpos", 24, 'f', 2}, {"spos", 32, 'f', 2}, {"dsize", 40, 'f', 2}, {"ssize", 48, 'f', 2},
+                {"align", 56, 'f', 2}, {"switches", 64, 'x', 1}}),
+    };
+    for (const CTypedRecord& record : records)
+        if (record.m_type == type)
+            return &record;
+    return nullptr;
+}
+
+const STypedField* CTypedRecord::Field(const std::string& name) const
+{
+    for (const STypedField& field : m_fields)
+        if (name == field.name)
+            return &field;
+    return nullptr;
+}
+
+std::string CTypedRecord::Defaults() const
+{
+    std::string bytes(m_size, '\0');
+    std::memcpy(bytes.data(), m_type.data(), 4);
+    std::memcpy(bytes.data() + 4, "0100", 4);
+    if (m_type == "hoca") {
+        // Both roots draw two layers, as a new root does.
+        Put(bytes, 60, 2);
+        Put(bytes, 100, 2);
+    } else if (m_type == "elem") {
+        // A new element: shown, active, blitter optimised; scaling (1,
+        // 1), relative priority 16, buttons and rendering wanted.
+        Put(bytes, CElementRecord::kFlags,
+            CElementRecord::kShow | CElementRecord::kActive | CElementRecord::kBlitterOpt);
+        PutFloat(bytes, CElementRecord::kScaling, 1.0f);
+        PutFloat(bytes, CElementRecord::kScaling + 4, 1.0f);
+        Put(bytes, CElementRecord::kRelativePriority, 16);
+        Put(bytes, CElementRecord::kWanted, 0x10001);
+    }
+    return bytes;
+}
+
+bool CTypedRecord::ToStored(std::string& bytes, std::string& why) const
+{
+    const std::string native = bytes;
+    if (m_set) {
+        // Sets are never written by the framework: the reader's own
+        // conversion makes the stored form.
+        const uint64_t count = CElSetRecord::Room(bytes.size());
+        CElSetRecord::Flip(bytes.data(), uint32_t(count));
+    } else if (!RunStorage(StorageOf(m_type), CSpoolMem::kStWritePre, bytes, why)) {
+        return false;
+    }
+    std::string back = bytes;
+    if (!RunStorage(StorageOf(m_type), CSpoolMem::kStReadPost, back, why))
+        return false;
+    if (back != native) {
+        why = "the record does not read back as written";
+        return false;
+    }
+    return true;
+}
+
+bool CTypedRecord::FromStored(std::string& bytes, std::string& why) const
+{
+    return RunStorage(StorageOf(m_type), CSpoolMem::kStReadPost, bytes, why);
+}
+
+void CTypedRecord::Print(const std::string& native, std::ostream& out) const
+{
+    if (m_set) {
+        const uint32_t count = Get(native, CElSetRecord::kCount);
+        for (uint32_t i = 0; i < count; ++i) {
+            const size_t at = CElSetRecord::kHeaderSize + size_t(i) * CElSetRecord::kEntrySize;
+            const char* entry = native.data() + at;
+            const std::string kind(entry, strnlen(entry, CElSetRecord::kKindBytes));
+            const std::string name(
+                entry + CElSetRecord::kName, strnlen(entry + CElSetRecord::kName, CElSetRecord::kNameBytes));
+            uint32_t words[4];
+            std::memcpy(&words[0], entry + CElSetRecord::kNumber, 4);
+            std::memcpy(&words[1], entry + CElSetRecord::kPriority, 4);
+            std::memcpy(&words[2], entry + CElSetRecord::kUser, 4);
+            std::memcpy(&words[3], entry + CElSetRecord::kEntryFlags, 4);
+            out << "  child " << Quoted(kind);
+            if (words[3] & CElSetRecord::kByName)
+                out << " name " << Quoted(name);
+            else
+                out << " id " << int32_t(words[0]);
+            out << " priority " << int32_t(words[1]) << " user " << int32_t(words[2]) << "\n";
+        }
+        return;
+    }
+    for (const STypedField& field : m_fields) {
+        out << "  " << field.name;
+        switch (field.kind) {
+        case 's':
+            out << " "
+                << Quoted(std::string(
+                       native.data() + field.offset, strnlen(native.data() + field.offset, field.count)));
+            break;
+        case 'b':
+            for (uint32_t k = 0; k < field.count; ++k)
+                out << " " << unsigned(uint8_t(native[field.offset + k]));
+            break;
+        default:
+            for (uint32_t k = 0; k < field.count; ++k) {
+                const uint32_t v = Get(native, field.offset + 4 * k);
+                if (field.kind == 'i')
+                    out << " " << int32_t(v);
+                else if (field.kind == 'u')
+                    out << " " << v;
+                else if (field.kind == 'x')
+                    out << " " << Hex(v, 0);
+                else if (field.kind == 'c')
+                    out << " " << Hex(v, 8);
+                else {
+                    float f = 0;
+                    std::memcpy(&f, &v, 4);
+                    out << " " << FloatText(f);
+                }
+            }
+        }
+        out << "\n";
+    }
+}
