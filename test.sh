@@ -14,3 +14,5 @@ ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
 T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)"
 tools/format --check
 tools/lint
+# Every source compiles under clang too, the fuzz build's compiler: syntax only, nothing is run.
+tools/clangcheck
