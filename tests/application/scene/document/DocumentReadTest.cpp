@@ -243,7 +243,7 @@ TEST_F(DocumentRead, MergingTwiceListsEveryPictureOnceAndTheNextOpenFreesThem)
         for (uint32_t i = 0; i < before.Count(); ++i)
             pictures.push_back(before[i].picture);
         ASSERT_GE(pictures.size(), 2u);
-        ASSERT_EQ(OpenFile(*doc, "flat.qv5", true), 0);
+        ASSERT_EQ(OpenFile(*doc, "flat.qv5", true), C3dDocument::kOlderForm);
         const CPictTexture::CImageList& after = *CPictTexture::CImageList::Global();
         std::vector<C3dCImage*> listed;
         std::vector<CImNavigator*> navigators;
