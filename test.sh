@@ -18,3 +18,5 @@ T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L screenshot
 tools/format --check
 tools/lint
+# Every source compiles under clang too, the fuzz build's compiler: syntax only, nothing is run.
+tools/clangcheck

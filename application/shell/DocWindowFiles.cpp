@@ -101,13 +101,22 @@ int32_t CopyFileContents(const CFileSp& from, const CFileSp& to)
 // Writes a scene document safely: a complete temporary file is made in the target's folder (a copy
 // of the target when seed is set, else a new resource file), write fills it through its resource
 // environment, its tables reach the disk and it is checked by opening it again; only then does it
-// change places with the target. On any failure the target is as it was and the temporary file is
-// gone; a target that did not exist is not left behind either.
+// change places with the target. A locked (read-only) target is refused with kErrPermission. On any
+// failure the target is as it was and the temporary file is gone; a target that did not exist is not
+// left behind either.
 template<typename Write> int32_t WriteSceneFileSafely(const CFileSp& target, bool seed, Write write)
 {
     const bool existed = CFile(target).Exists() == kErrNone;
     if (seed && !existed)
         return kErrFileNotFound;
+    if (existed) {
+        // A locked file is never replaced: the exchange would go round its lock.
+        bool locked = false;
+        if (const int32_t code = CFile(target).IsLocked(locked); code != kErrNone)
+            return code;
+        if (locked)
+            return kErrPermission;
+    }
     if (!existed) {
         // The target's name is taken now, so that nothing else can take it while the file is made.
         CFile made(target);

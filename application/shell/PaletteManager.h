@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CDocWindow;
 class CPlatformData;
@@ -58,10 +59,14 @@ public:
     // Names are at most this long when handed over or dropped, as on the command line.
     static constexpr uint32_t kMaxQueuedName = 260;
 
-    // Queues every file the line names, in order: blank-separated names, a name in double quotes,
-    // or the whole rest of the line when it names one existing file (a path with blanks). 0, or 6
-    // at the first name that is no existing file (the files before it stay queued).
+    // Queues every file the line names, in order: blank-separated names, a name in double quotes
+    // (a doubled quote in it stands for one), or the whole rest of the line when it names one
+    // existing file (a path with blanks). Blanks are the ASCII white space characters. 0, or 6 at
+    // the first name that is no existing file (the files before it stay queued).
     [[nodiscard]] int32_t QueueCommandLineFiles(const char* text);
+    // name as a command line gives it: in double quotes, with its quotes doubled, when it holds a
+    // blank or a quote; as it is otherwise.
+    static std::string CommandLineName(const std::string& name);
     // The text of length bytes a second copy handed over, queued as a command line; 0 or 6.
     [[nodiscard]] int32_t QueueHandedOverFiles(const char* data, uint32_t length);
     // One dropped file of at most kMaxQueuedName characters that exists; 0, 6 or 19 (too long).

@@ -10,7 +10,6 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +20,32 @@
 
 namespace {
 
+// ASCII white space only: a byte of a name in another encoding is never a blank, whatever the
+// locale.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
 bool IsBlank(char c)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c != '\0' && std::strchr(kBlanks, c) != nullptr;
+}
+
+// The quoted name that starts at at (after its opening quote), a doubled quote taken as one; at is
+// left after the closing quote, or at the end of the line when there is none.
+std::string QuotedName(const std::string& line, size_t& at)
+{
+    std::string name;
+    while (at < line.size()) {
+        const char c = line[at++];
+        if (c != '"') {
+            name += c;
+        } else if (at < line.size() && line[at] == '"') {
+            name += '"';
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return name;
 }
 
 // The normalised specification of name when it names an existing file (never a folder). The name
@@ -85,20 +107,23 @@ int32_t CPaletteManager::QueueCommandLineFiles(const char* text)
         if (quoted && !name.empty() && name.back() == '"')
             name.pop_back();
         FSSpec spec;
-        if (ExistingFile(name, spec)) {
+        size_t after = at;
+        const std::string token = quoted ? QuotedName(line, after) : std::string();
+        if (quoted && !token.empty() && ExistingFile(token, spec)) {
+            at = after;
+        } else if (ExistingFile(name, spec)) {
             at = n;
         } else {
-            size_t end = at;
             if (quoted) {
-                end = line.find('"', at);
-                if (end == std::string::npos)
-                    end = n;
+                name = token;
+                at = after;
             } else {
+                size_t end = at;
                 while (end < n && !IsBlank(line[end]))
                     ++end;
+                name = line.substr(at, end - at);
+                at = end;
             }
-            name = line.substr(at, end - at);
-            at = quoted && end < n ? end + 1 : end;
             if (name.empty())
                 continue;
             if (!ExistingFile(name, spec)) {
@@ -111,6 +136,19 @@ int32_t CPaletteManager::QueueCommandLineFiles(const char* text)
             return kErrMemory;
     }
     return kErrNone;
+}
+
+std::string CPaletteManager::CommandLineName(const std::string& name)
+{
+    if (name.find_first_of(std::string(kBlanks) + '"') == std::string::npos)
+        return name;
+    std::string quoted = "\"";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + '"';
 }
 
 int32_t CPaletteManager::QueueHandedOverFiles(const char* data, uint32_t length)

@@ -1,5 +1,6 @@
 #include "application/shell/TelmoMain.h"
 
+#include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
 #include "framework/foundation/ApplParms.h"
 #include "framework/foundation/MemPool.h"
@@ -36,7 +37,7 @@ std::string CommandLineOf(int argc, char** argv)
     std::string whole;
     if (argc > 2 && ::stat(joined.c_str(), &info) == 0 && S_ISREG(info.st_mode)
         && px::FullPath(joined.c_str(), nullptr, whole))
-        return '"' + whole + '"';
+        return CPaletteManager::CommandLineName(whole);
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || !*argv[i])
             continue;
@@ -45,10 +46,7 @@ std::string CommandLineOf(int argc, char** argv)
             name = argv[i];
         if (!line.empty())
             line += ' ';
-        if (name.find_first_of(" \t") != std::string::npos)
-            line += '"' + name + '"';
-        else
-            line += name;
+        line += CPaletteManager::CommandLineName(name);
     }
     return line;
 }

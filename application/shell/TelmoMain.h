@@ -15,5 +15,6 @@ using TelmoAppMaker = CTelmoApp* (*)(const CPlatformParms& parms);
 int TelmoMain(int argc, char** argv, TelmoAppMaker make = nullptr);
 
 // The command line of the arguments after the program's name: each name made absolute against the
-// current folder (the copy it is handed to runs elsewhere), in double quotes when it holds a blank.
+// current folder (the copy it is handed to runs elsewhere), quoted when it holds a blank or a quote
+// (CPaletteManager::CommandLineName).
 std::string CommandLineOf(int argc, char** argv);

@@ -1,5 +1,5 @@
-// Stores the input as an "ixtx" text list and as an "ixco" colour list of a fresh resource file,
-// opens both and reads every text and colour, then replaces a text and reads the list again.
+// Stores the input as an "ixtx" text list and as an "ixco" colour list of one resource file kept for
+// the run, opens both and reads every text and colour, then replaces a text and reads the list again.
 // An input that does not begin with a list type and has an odd first byte gets sound headers
 // ("ixtx0100" / "ixco0100") in place of that byte, so that noise reaches the entry walk. Every read must end
 // in a result code or the invalid-text literal.
@@ -69,9 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text = "ixtx0100" + text.substr(1);
         colours = "ixco0100" + colours.substr(1);
     }
-    CResFile file;
-    if (!file.IsValid() || file.Add("ixtx", 1, text) != 0 || file.Add("ixco", 1, colours) != 0)
+    // One resource file for the run, its two lists stored afresh for each input.
+    static CResFile kept;
+    CResFile* file = &kept;
+    if (!file->IsValid())
         return 0;
-    Exercise(file.Env());
+    static_cast<void>(file->Env().RemoveResEntry(CResRef("ixtx", 1)));
+    static_cast<void>(file->Env().RemoveResEntry(CResRef("ixco", 1)));
+    if (file->Add("ixtx", 1, text) != 0 || file->Add("ixco", 1, colours) != 0)
+        return 0;
+    Exercise(file->Env());
     return 0;
 }

@@ -655,13 +655,17 @@ double BumpDots(double a, double b, double c, int32_t d)
     const int32_t A0 = TextureFloor(a / 2);
     const int32_t B0 = TextureFloor(b / 2);
     const int32_t C0 = TextureFloor(c / 2);
+    // Only the low byte of the mixed cell is used: the products wrap as unsigned values, so far
+    // cells give the same byte as near ones and never overflow.
+    const uint32_t ab = uint32_t(B0 ^ A0);
+    const uint32_t ac = uint32_t(C0 ^ A0);
     int32_t o;
     if (d == 0)
         o = TextureHash1(A0);
     else if (d == 1)
-        o = P[((B0 ^ A0) * 42) & 255];
+        o = P[(ab * 42u) & 255u];
     else
-        o = P[(42 * (B0 ^ A0) - 107 * (C0 ^ A0)) & 255];
+        o = P[(42u * ab - 107u * ac) & 255u];
     const double shift = o / 256.0;
     const double s[3] = {a - shift, b - shift, c - shift};
     int32_t idx[3] = {};

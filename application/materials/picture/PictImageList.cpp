@@ -227,8 +227,13 @@ void CPictTexture::CImageList::DropAll()
 
 bool CPictTexture::CImageList::TakeEntries(CImageList& other)
 {
-    if (other.Count() != 0 && !Append(other.Entries(), other.Count()))
+    // Room for all first, then each entry copied: Append with a value repeats that one entry.
+    const uint32_t first = Count();
+    const uint32_t n = other.Count();
+    if (n != 0 && !Append(nullptr, n))
         return false;
+    for (uint32_t i = 0; i < n; ++i)
+        (*this)[first + i] = other[i];
     other.RemoveAll();
     return true;
 }

@@ -88,7 +88,7 @@ uint32_t Corner(CImNavigator& nav, int32_t x, int32_t y, C3dRaytraceParm& parm, 
     if (pixel != nullptr) {
         *pixel = word;
         if ((flags & C3dEnvParm::kAccumulate) != 0)
-            AccumulateSample(parm, x, y, C3dColor(colour.x * 255, colour.y * 255, colour.z * 255));
+            AccumulateSample(parm, x, y, C3dColor {colour.x * 255, colour.y * 255, colour.z * 255});
     }
     ++parm.m_stats.m_nPixels;
     return word;
@@ -165,7 +165,7 @@ void InterpolateBlock(C3dRaytraceParm& parm, CImNavigator& nav, int32_t x, int32
             *pixel = v;
             if (accumulate)
                 AccumulateSample(parm, x + i, y + j,
-                    C3dColor(float((v >> 16) & 0xFF), float((v >> 8) & 0xFF), float(v & 0xFF)));
+                    C3dColor {float((v >> 16) & 0xFF), float((v >> 8) & 0xFF), float(v & 0xFF)});
         }
     }
 }

@@ -149,8 +149,8 @@ int32_t C3dDocument::CreateSun()
     m_pSun = sun;
     sun->SetDefaults();
     sun->m_Intensity = 1.0;
-    sun->m_DiscColor = C3dColor(1, 1, 1);
-    sun->m_HaloColor = C3dColor(1, 1, 1);
+    sun->m_DiscColor = C3dColor {1, 1, 1};
+    sun->m_HaloColor = C3dColor {1, 1, 1};
     C3dVector toSun(40, 30, -20);
     toSun.Normalize();
     sun->m_SunVector = toSun;

@@ -109,7 +109,7 @@ int32_t C3dTreeData::AddLine(const C3dVector& a, const C3dVector& b)
     const uint32_t first = vertices.Count();
     const SVertex ends[2] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
     const SEdge edge {first, first + 1};
-    const bool added = vertices.Append(ends, 2) && edges.Append(&edge);
+    const bool added = vertices.Append(&ends[0]) && vertices.Append(&ends[1]) && edges.Append(&edge);
     if (!added)
         vertices.RemoveAt(first, 2);
     static_cast<void>(edges.Release(added));

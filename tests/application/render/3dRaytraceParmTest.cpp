@@ -333,8 +333,8 @@ TEST_F(RaytraceSetup, NextMediumAndTheWorkingStack)
     outside->UpdateMediumStack();
     EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     // Its child inside the sphere leaves it: back to the parent's open space.
-    C3dRay inside(
-        *outside, {0, 0, -1}, {0, 0, 1}, C3dColor(1, 1, 1), C3dColor(1, 1, 1), 0, kInf, &sphere, nullptr, -1);
+    C3dRay inside(*outside, {0, 0, -1}, {0, 0, 1}, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, kInf, &sphere,
+        nullptr, -1);
     inside.m_pHitObject = &sphere;
     EXPECT_FALSE(inside.NextMedium(medium, member));
     EXPECT_EQ(medium, nullptr);

@@ -3,6 +3,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/RecentFiles.h"
+#include "application/shell/TelmoMain.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -113,6 +115,44 @@ TEST_F(FileQueue, HandedOverAndDroppedNamesAreBoundedAndChecked)
     EXPECT_EQ(manager.QueueDroppedFile(tooLong.c_str()), kErrTooMany);
     EXPECT_EQ(Queued(), (std::vector<std::string> {"a.qv5", "b.qv5", "c d.qv5"}));
     EXPECT_EQ(manager.ExitStatus(), 1);
+}
+
+// Names as a shell passes them, built into a command line, handed over and queued again: every name
+// comes back whole whatever bytes it holds.
+TEST_F(FileQueue, EveryNameSurvivesTheCommandLineAndTheHandOver)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"new\nline.qv5", "a.qv5"},
+        {"a.qv5", "ends in newline.qv5\n", "b.qv5"},
+        {"say \"hi\".qv5", "\"quoted\"", "a\"\"b.qv5"},
+        {"caf\xc3\xa9 \xe6\x99\xaf.qv5", "\xff\xa0raw.qv5", "tab\there.qv5"},
+        {" lead and trail .qv5", "cr\r\nlf.qv5", "\v\f.qv5"},
+        {"only\none.qv5"},
+    };
+    for (const auto& names : lines) {
+        std::vector<std::string> args = {"Telmo55"};
+        for (const std::string& name : names) {
+            std::ofstream(folder / name) << "scene";
+            args.push_back(P(name));
+        }
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        const std::string line = CommandLineOf(int(argv.size()), argv.data());
+        for (const bool handedOver : {false, true}) {
+            CPaletteManager fresh;
+            const int32_t queued = handedOver
+                ? fresh.QueueHandedOverFiles(line.c_str(), uint32_t(line.size() + 1))
+                : fresh.QueueCommandLineFiles(line.c_str());
+            EXPECT_EQ(queued, kErrNone) << line;
+            std::vector<std::string> back;
+            for (uint32_t i = 0; i < fresh.QueuedFileCount(); ++i)
+                back.push_back(std::filesystem::path(fresh.QueuedFile(i).name).filename().string());
+            EXPECT_EQ(back, names) << line;
+        }
+    }
+    EXPECT_EQ(CPaletteManager::CommandLineName("plain.qv5"), "plain.qv5");
+    EXPECT_EQ(CPaletteManager::CommandLineName("a \"b\""), "\"a \"\"b\"\"\"");
 }
 
 TEST_F(FileQueue, FilesDroppedOnTheWindowJoinTheQueue)
@@ -211,6 +251,30 @@ TEST_F(FileBatch, AStoreThatFailsIsCountedAndTheBatchGoesOn)
     EXPECT_TRUE(FileText(PathOf("blocked.qv5")) == scene);
     EXPECT_TRUE(std::filesystem::exists(PathOf("next.bmp")));
     EXPECT_EQ(manager->ExitStatus(), 1);
+}
+
+TEST_F(FileBatch, AReadOnlySceneIsRefusedKeptAndCounted)
+{
+    WriteScene("readonly.qv5");
+    WriteScene("next.qv5");
+    ASSERT_EQ(::chmod(PathOf("readonly.qv5").c_str(), 0444), 0);
+    const std::string scene = FileText(PathOf("readonly.qv5"));
+    Queue("readonly.qv5");
+    Queue("next.qv5");
+    EXPECT_EQ(manager->ProcessQueuedFiles(), 0);
+    EXPECT_EQ(manager->FailedFileCount(), 1u);
+    EXPECT_EQ(manager->StoredFileCount(), 1u);
+    EXPECT_TRUE(FileText(PathOf("readonly.qv5")) == scene);
+    struct stat info { };
+    ASSERT_EQ(::stat(PathOf("readonly.qv5").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("next.bmp")));
+    EXPECT_EQ(manager->ExitStatus(), 1);
+    // Saving over it is refused the same way.
+    ASSERT_EQ(manager->DocWindow()->OpenDocument(CFileSp(PathOf("readonly.qv5").c_str())), 0);
+    EXPECT_EQ(manager->DocWindow()->SaveDocument(false, false), kErrPermission);
+    EXPECT_TRUE(FileText(PathOf("readonly.qv5")) == scene);
+    ::chmod(PathOf("readonly.qv5").c_str(), 0644);
 }
 
 TEST_F(FileBatch, AFileThatDoesNotOpenEndsTheBatch)

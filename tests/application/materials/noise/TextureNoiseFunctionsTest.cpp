@@ -123,6 +123,27 @@ TEST_F(TextureNoiseFunctions, GridLineDistanceStopsAtTheThirdLevel)
     EXPECT_GT(deepest, 0);
 }
 
+// Far from the origin the mixed cells of the dots' offsets leave the 32-bit range; the dots still
+// answer in range and still appear.
+TEST_F(TextureNoiseFunctions, BumpDotsAnswerFarFromTheOrigin)
+{
+    for (int32_t d : {0, 1, 2}) {
+        int dots = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const double t = 0.37 * i;
+            const double far[][3] = {{1e9 + t, 9e8 - t, 7e8 + t}, {-2e9 - t, 2e9 + t, -1.5e9 + t},
+                {4e8 + t, -4e8 + 0.5 * t, 3e8 - t}};
+            for (const auto& p : far) {
+                const double v = BumpDots(p[0], p[1], p[2], d);
+                ASSERT_GE(v, 0.0) << d;
+                ASSERT_LE(v, 1.0) << d;
+                dots += v > 0.0;
+            }
+        }
+        EXPECT_GT(dots, 0) << d;
+    }
+}
+
 struct PinnedValue {
     int32_t type;
     int32_t d;

@@ -300,6 +300,38 @@ TEST_F(PictureList, PicturesWriteOncePerNumberAndReadBackIndependentOfTheFile)
     delete own;
 }
 
+// A list read for a merge takes over the document's pictures: every one moves once, in order, with
+// its navigator, and freeing both lists frees each picture once.
+TEST_F(PictureList, TakingEntriesMovesEachPictureOnce)
+{
+    CImageList* from = nullptr;
+    CImageList* into = nullptr;
+    ASSERT_EQ(CImageList::CreateFor(from), 0);
+    ASSERT_EQ(CImageList::CreateFor(into), 0);
+    C3dCImage* kept = nullptr;
+    ASSERT_EQ(into->AddImage(kept, 1, 1), 0);
+    std::vector<CPictTexture::SImageListEntry> moved;
+    for (uint32_t i = 0; i < 3; ++i) {
+        C3dCImage* picture = nullptr;
+        ASSERT_EQ(from->AddImage(picture, i + 1, 1), 0);
+        moved.push_back((*from)[i]);
+    }
+    ASSERT_TRUE(into->TakeEntries(*from));
+    EXPECT_EQ(from->Count(), 0u);
+    ASSERT_EQ(into->Count(), 4u);
+    EXPECT_EQ((*into)[0].picture, kept);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*into)[i + 1].picture, moved[i].picture) << i;
+        EXPECT_EQ((*into)[i + 1].navigator, moved[i].navigator) << i;
+        EXPECT_EQ(into->NavigatorFor(moved[i].picture), moved[i].navigator) << i;
+    }
+    // Nothing to take changes nothing.
+    ASSERT_TRUE(into->TakeEntries(*from));
+    EXPECT_EQ(into->Count(), 4u);
+    delete from;
+    delete into;
+}
+
 TEST_F(PictureList, TexturesStoreTheirPictureAndFindItAgain)
 {
     C3dCImage* picture = Picture(1, 2, {0xFF0000FF, 0xFF00FF00});

@@ -21,7 +21,7 @@ public:
     {
         const float f = float(1 - std::exp(-0.02 * distance));
         ray.m_color
-            = AddFloat3(MulFloat3Scalar(ray.m_color, 1 - f), MulFloat3Scalar(C3dColor(0.7f, 0.7f, 0.8f), f));
+            = AddFloat3(MulFloat3Scalar(ray.m_color, 1 - f), MulFloat3Scalar(C3dColor {0.7f, 0.7f, 0.8f}, f));
     }
 };
 

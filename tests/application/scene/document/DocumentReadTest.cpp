@@ -18,6 +18,7 @@
 #include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -218,6 +219,46 @@ TEST_F(DocumentRead, OlderFormsGive700OnlyAfterASuccessfulRead)
     ASSERT_NE(doc->RenderImage(), nullptr);
     EXPECT_EQ(doc->RenderImage()->UnitsPerRow(), 160u);
     EXPECT_EQ(doc->RenderImage()->TotalRows(), 120u);
+}
+
+// Each read of a scene starts a fresh picture list that takes over the document's pictures on a
+// merge: after merges into a document that holds several pictures each is listed once, and the
+// next open frees each once.
+TEST_F(DocumentRead, MergingTwiceListsEveryPictureOnceAndTheNextOpenFreesThem)
+{
+    oldtest::SFile flat;
+    flat.document = true;
+    const oldtest::Bytes bytes = oldtest::FileOf(flat);
+    Write("flat.qv5", std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(OpenFile(*doc, "flat.qv5"), C3dDocument::kOlderForm);
+    CPictTexture::CImageList& first = *CPictTexture::CImageList::Global();
+    for (uint32_t i = 0; i < 2; ++i) {
+        C3dCImage* picture = nullptr;
+        ASSERT_EQ(first.AddImage(picture, 2, 1), 0);
+    }
+    for (int merge = 0; merge < 2; ++merge) {
+        SCOPED_TRACE(merge);
+        const CPictTexture::CImageList& before = *CPictTexture::CImageList::Global();
+        std::vector<C3dCImage*> pictures;
+        for (uint32_t i = 0; i < before.Count(); ++i)
+            pictures.push_back(before[i].picture);
+        ASSERT_GE(pictures.size(), 2u);
+        ASSERT_EQ(OpenFile(*doc, "flat.qv5", true), C3dDocument::kOlderForm);
+        const CPictTexture::CImageList& after = *CPictTexture::CImageList::Global();
+        std::vector<C3dCImage*> listed;
+        std::vector<CImNavigator*> navigators;
+        for (uint32_t i = 0; i < after.Count(); ++i) {
+            listed.push_back(after[i].picture);
+            navigators.push_back(after[i].navigator);
+        }
+        for (C3dCImage* picture : pictures)
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), picture), 1);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end());
+        std::sort(navigators.begin(), navigators.end());
+        EXPECT_EQ(std::adjacent_find(navigators.begin(), navigators.end()), navigators.end());
+    }
+    ASSERT_EQ(OpenFile(*doc, "flat.qv5"), C3dDocument::kOlderForm);
 }
 
 TEST_F(DocumentRead, AFailedOpenLeavesTheSceneClockAndSettingsAsTheyWere)

@@ -192,6 +192,15 @@ TEST_F(TreeDataTest, ABodyRoundTripsInBothByteOrders)
         ASSERT_NE(read.Geometry(), nullptr);
         EXPECT_EQ(read.Geometry()->Vertices().Count(), 6u);
         EXPECT_EQ(read.Geometry()->Edges().Count(), 3u);
+        // Each branch piece is drawn along its axis, from its top end to its bottom end.
+        CSpoolDynTable<SVertex>& vertices = read.Geometry()->Vertices();
+        ASSERT_TRUE(vertices.Hold());
+        const double ends[][2] = {{0.5, -0.5}, {1.2, 0.4}, {0.55, 0.05}};
+        for (uint32_t i = 0; i < 3 && vertices.Count() == 6; ++i) {
+            EXPECT_NEAR(vertices.Entries()[2 * i].y, ends[i][0], 1e-12) << i;
+            EXPECT_NEAR(vertices.Entries()[2 * i + 1].y, ends[i][1], 1e-12) << i;
+        }
+        static_cast<void>(vertices.Release(false));
         EXPECT_TRUE(read.Grid().HasCells());
         if (swap)
             continue;
