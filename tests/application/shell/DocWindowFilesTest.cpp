@@ -241,6 +241,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
     ball->SetLinkPosition(C3dVector(4, 5, 6), false);
     ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+    // The scene as it stands at its current time, which is how it is opened again.
+    const double now = Doc().Clock().CurrentScaledTime();
+    ASSERT_EQ(Doc().SetTime(&now, true), 0);
     C3dMaterial* material = C3dMaterial::CreateDefault();
     ASSERT_NE(material, nullptr);
     ball->SetMaterial(material);

@@ -1,3 +1,4 @@
+#include "application/files/FileDialog.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dPlane.h"
@@ -10,15 +11,18 @@
 #include "application/scene/document/Telmo3dCamera.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
@@ -26,7 +30,10 @@
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +68,34 @@ bool AbortAfterPolls()
 }
 
 std::vector<std::string> gPosted;
+
+// Copies of the window's surface taken whenever a pass reports its progress.
+CDocWindow* gShownWindow = nullptr;
+std::vector<std::vector<uint32_t>> gShown;
+int32_t gSurfaceWidth = 0;
+
+std::vector<uint32_t> SurfaceOf(const CDocWindow& window, int32_t& width)
+{
+    const CArgbSurface* surface = px::WinSurface(window.DestWindow());
+    std::vector<uint32_t> out;
+    width = surface != nullptr ? surface->Width() : 0;
+    for (int32_t y = 0; surface != nullptr && y < surface->Height(); ++y)
+        out.insert(out.end(), surface->Row(y), surface->Row(y) + surface->Width());
+    return out;
+}
+
+void KeepSurface(bool antiAliasing)
+{
+    if (gShownWindow != nullptr && !antiAliasing)
+        gShown.push_back(SurfaceOf(*gShownWindow, gSurfaceWidth));
+}
+
+CFileSp gChosen;
+int32_t AnswerWithChosen(const SFileDialogRequest&, CFileSp& chosen)
+{
+    chosen = gChosen;
+    return kErrNone;
+}
 
 int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
@@ -428,4 +463,143 @@ TEST_F(DocWindowRenderTest, DocumentKeysAreRecordedOnlyWithAutoKey)
     doc.Clock().SetAutoKey(true);
     EXPECT_EQ(win->RecordDocumentKeys(added), kErrNone);
     EXPECT_EQ(added, 1);
+}
+
+// The sphere on the plane holds no see-through material, group, metaball, key or coloured terrain, so
+// no later change of the tracer may move a byte of it. T55_WRITE_REFERENCE=1 writes the reference
+// again (four bytes per pixel word, low byte first).
+TEST_F(DocWindowRenderTest, APlainSceneRendersTheReferencePicture)
+{
+    const std::string path = std::string(T55_TEST_SOURCE_DIR) + "/application/shell/data/PlainScene.pixels";
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    std::vector<char> bytes;
+    for (const uint32_t word : Pixels())
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(char(word >> shift));
+    if (const char* write = std::getenv("T55_WRITE_REFERENCE"); write != nullptr && write[0] == '1') {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        GTEST_SKIP() << "reference written";
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path;
+    const std::vector<char> reference {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(reference.size(), bytes.size());
+    EXPECT_TRUE(reference == bytes);
+}
+
+// A scene keeps some of its values only as keys: the terrain's colour table and the ball's place
+// between its two keys. Opened again, it is brought to its stored time, so its picture is the one
+// the scene gave before it was saved.
+TEST_F(DocWindowRenderTest, AReopenedSceneRendersAtItsStoredTime)
+{
+    CTelmo3dDocument& doc = win->Document();
+    C3dHeightField* terrain = nullptr;
+    ASSERT_EQ(C3dHeightField::CreateWithSize(terrain, 17), 0);
+    {
+        C3dHeightField::CMemHolder hold(*terrain, true);
+        ASSERT_TRUE(hold.IsHeld());
+        for (int32_t r = 0; r < 17; ++r)
+            for (int32_t c = 0; c < 17; ++c)
+                terrain->Elevations()[c + r * 17] = uint16_t(30000 + 1500 * ((c + r) % 5));
+        terrain->UpdateBounds();
+        ASSERT_EQ(terrain->RebuildCellGrid(true, C3dHeightField::kClipLow, C3dHeightField::kClipHigh), 0);
+    }
+    C34Matrix place = Placed(-8, 0.3, 8, 6);
+    place.m[4] = 1;
+    Add(terrain, place, 0.2f, 0.6f, 0.3f);
+    const std::vector<CImVector> red(256, CImVector(0x00FF2020u));
+    ASSERT_EQ(terrain->SetColorTable(red.data()), 0);
+    bool changed = false;
+    ASSERT_EQ(terrain->AddKey(0, changed, C3dHeightField::kTrackGradient), 0);
+    auto* ball = static_cast<C3dObject*>(C3dSphere::New());
+    Add(ball, Placed(-6, 1, 3, 0.8), 0.1f, 0.2f, 0.9f);
+    ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    ball->SetLinkPosition(C3dVector(-3, 1, 7), false);
+    ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+    ASSERT_EQ(doc.RebuildObjectTables(false), kErrNone);
+    const double second = 1;
+    ASSERT_EQ(doc.SetTime(&second, true), kErrNone);
+    C3dVector between;
+    ball->WorldPosition(between);
+    ASSERT_NEAR(between.x, -4.5, 1e-9);
+
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    const std::vector<uint32_t> before = Pixels();
+    size_t reddish = 0;
+    for (const uint32_t p : before)
+        reddish += ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 16 ? 1 : 0;
+    ASSERT_GT(reddish, before.size() / 20)
+        << "the colour table is seen " << std::hex << before[size_t(kWidth / 2)] << " "
+        << before[size_t(kWidth * kHeight / 2 + kWidth / 2)] << " "
+        << before[size_t(kWidth * (kHeight - 5) + kWidth / 2)] << " " << before.back();
+
+    SetFileDialogAnswerer(AnswerWithChosen);
+    gChosen = CFileSp(PathOf("keyed").c_str());
+    const int32_t saved = win->SaveDocument(true, false);
+    SetFileDialogAnswerer(nullptr);
+    ASSERT_EQ(saved, kErrNone);
+    ASSERT_EQ(win->OpenDocument(CFileSp(PathOf("keyed.qv5").c_str())), kErrNone);
+    EXPECT_DOUBLE_EQ(win->Document().Clock().CurrentScaledTime(), 1);
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    EXPECT_TRUE(Pixels() == before);
+}
+
+// The rendered pixels reach the window's own surface, and while the progressive passes run the
+// window shows the finished band with the row below its end inverted as the marker.
+TEST_F(DocWindowRenderTest, ARenderReachesTheWindowSurfaceWithItsBandsOnTheWay)
+{
+    // A window of its own size, a little larger than the picture.
+    ASSERT_TRUE(win->Resize(C2iVector(kWidth + 8, kHeight + 6), false));
+    gShown.clear();
+    gShownWindow = win.get();
+    InstallRenderHooks({AbortAfterPolls, CountStart, KeepSurface, nullptr});
+    CTimer::SetClock(&StepClock);
+    AskForRender();
+    const int32_t result = Beat();
+    CTimer::SetClock(nullptr);
+    gShownWindow = nullptr;
+    ASSERT_EQ(result, kErrNone);
+    const std::vector<uint32_t> image = Pixels();
+    int32_t width = 0;
+    const std::vector<uint32_t> surface = SurfaceOf(*win, width);
+    ASSERT_GT(width, 0);
+    const int32_t height = int32_t(surface.size()) / width;
+    ASSERT_GE(width, kWidth);
+    ASSERT_GE(height, kHeight);
+    const auto colour = [](uint32_t p) { return p & 0xFFFFFFu; };
+    const auto at = [&](const std::vector<uint32_t>& s, int32_t x, int32_t y) {
+        return colour(s[size_t(y * width + x)]);
+    };
+    // Where the picture lies in the window: the place that shows every pixel of it.
+    int32_t left = -1;
+    int32_t top = -1;
+    for (int32_t y = 0; y + kHeight <= height && left < 0; ++y)
+        for (int32_t x = 0; x + kWidth <= width && left < 0; ++x) {
+            bool all = true;
+            for (int32_t i = 0; i < kWidth * kHeight && all; ++i)
+                all = at(surface, x + i % kWidth, y + i / kWidth) == colour(image[size_t(i)]);
+            if (all) {
+                left = x;
+                top = y;
+            }
+        }
+    ASSERT_GE(left, 0) << "the rendered picture is in the window";
+
+    // Some display during the passes shows a band that ends above the picture's bottom, its last
+    // row the inverse of the row above it (both of one block of a coarse pass).
+    ASSERT_FALSE(gShown.empty());
+    bool marker = false;
+    for (const std::vector<uint32_t>& shown : gShown) {
+        ASSERT_EQ(shown.size(), surface.size());
+        for (int32_t y = 1; y < kHeight - 1 && !marker; ++y) {
+            bool inverted = true;
+            for (int32_t x = 0; x < kWidth && inverted; ++x)
+                inverted = at(shown, left + x, top + y) == (~at(shown, left + x, top + y - 1) & 0xFFFFFFu);
+            marker = inverted;
+        }
+    }
+    EXPECT_TRUE(marker);
 }
