@@ -416,8 +416,18 @@ TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
         m_stats.m_nPrimaryRays = 0;
         ray->Trace(0, nullptr);
         EXPECT_EQ(ray->m_nInternalReflections, row.after);
-        EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
-        EXPECT_EQ(ray->m_color, row.seesSky ? m_sky.m_colour : C3dColor {});
+        if (row.seesSky) {
+            // The refraction out into the sky keeps the grazing factor of the surface met at 53
+            // degrees; the rest goes to a reflection that brings back the black inside.
+            const double grazing = (std::pow(0.6 * 0.98, double(0.8f)) - 1) * (1 - std::exp(-5.0)) + 1;
+            EXPECT_EQ(m_stats.m_nPrimaryRays, 3u);
+            EXPECT_NEAR(ray->m_color.x, m_sky.m_colour.x * grazing, 1e-6);
+            EXPECT_NEAR(ray->m_color.y, m_sky.m_colour.y * grazing, 1e-6);
+            EXPECT_NEAR(ray->m_color.z, m_sky.m_colour.z * grazing, 1e-6);
+        } else {
+            EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
+            EXPECT_EQ(ray->m_color, C3dColor {});
+        }
         EXPECT_EQ(ball.RayCrossings(*ray), 1);
         EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     }

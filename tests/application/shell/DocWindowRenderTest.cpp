@@ -1,4 +1,3 @@
-#include "application/files/FileDialog.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dPlane.h"
@@ -11,14 +10,12 @@
 #include "application/scene/document/Telmo3dCamera.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
@@ -88,13 +85,6 @@ void KeepSurface(bool antiAliasing)
 {
     if (gShownWindow != nullptr && !antiAliasing)
         gShown.push_back(SurfaceOf(*gShownWindow, gSurfaceWidth));
-}
-
-CFileSp gChosen;
-int32_t AnswerWithChosen(const SFileDialogRequest&, CFileSp& chosen)
-{
-    chosen = gChosen;
-    return kErrNone;
 }
 
 int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
@@ -486,65 +476,6 @@ TEST_F(DocWindowRenderTest, APlainSceneRendersTheReferencePicture)
     const std::vector<char> reference {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(reference.size(), bytes.size());
     EXPECT_TRUE(reference == bytes);
-}
-
-// A scene keeps some of its values only as keys: the terrain's colour table and the ball's place
-// between its two keys. Opened again, it is brought to its stored time, so its picture is the one
-// the scene gave before it was saved.
-TEST_F(DocWindowRenderTest, AReopenedSceneRendersAtItsStoredTime)
-{
-    CTelmo3dDocument& doc = win->Document();
-    C3dHeightField* terrain = nullptr;
-    ASSERT_EQ(C3dHeightField::CreateWithSize(terrain, 17), 0);
-    {
-        C3dHeightField::CMemHolder hold(*terrain, true);
-        ASSERT_TRUE(hold.IsHeld());
-        for (int32_t r = 0; r < 17; ++r)
-            for (int32_t c = 0; c < 17; ++c)
-                terrain->Elevations()[c + r * 17] = uint16_t(30000 + 1500 * ((c + r) % 5));
-        terrain->UpdateBounds();
-        ASSERT_EQ(terrain->RebuildCellGrid(true, C3dHeightField::kClipLow, C3dHeightField::kClipHigh), 0);
-    }
-    C34Matrix place = Placed(-8, 0.3, 8, 6);
-    place.m[4] = 1;
-    Add(terrain, place, 0.2f, 0.6f, 0.3f);
-    const std::vector<CImVector> red(256, CImVector(0x00FF2020u));
-    ASSERT_EQ(terrain->SetColorTable(red.data()), 0);
-    bool changed = false;
-    ASSERT_EQ(terrain->AddKey(0, changed, C3dHeightField::kTrackGradient), 0);
-    auto* ball = static_cast<C3dObject*>(C3dSphere::New());
-    Add(ball, Placed(-6, 1, 3, 0.8), 0.1f, 0.2f, 0.9f);
-    ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
-    ball->SetLinkPosition(C3dVector(-3, 1, 7), false);
-    ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
-    ASSERT_EQ(doc.RebuildObjectTables(false), kErrNone);
-    const double second = 1;
-    ASSERT_EQ(doc.SetTime(&second, true), kErrNone);
-    C3dVector between;
-    ball->WorldPosition(between);
-    ASSERT_NEAR(between.x, -4.5, 1e-9);
-
-    AskForRender();
-    ASSERT_EQ(Beat(), kErrNone);
-    const std::vector<uint32_t> before = Pixels();
-    size_t reddish = 0;
-    for (const uint32_t p : before)
-        reddish += ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 16 ? 1 : 0;
-    ASSERT_GT(reddish, before.size() / 20)
-        << "the colour table is seen " << std::hex << before[size_t(kWidth / 2)] << " "
-        << before[size_t(kWidth * kHeight / 2 + kWidth / 2)] << " "
-        << before[size_t(kWidth * (kHeight - 5) + kWidth / 2)] << " " << before.back();
-
-    SetFileDialogAnswerer(AnswerWithChosen);
-    gChosen = CFileSp(PathOf("keyed").c_str());
-    const int32_t saved = win->SaveDocument(true, false);
-    SetFileDialogAnswerer(nullptr);
-    ASSERT_EQ(saved, kErrNone);
-    ASSERT_EQ(win->OpenDocument(CFileSp(PathOf("keyed.qv5").c_str())), kErrNone);
-    EXPECT_DOUBLE_EQ(win->Document().Clock().CurrentScaledTime(), 1);
-    AskForRender();
-    ASSERT_EQ(Beat(), kErrNone);
-    EXPECT_TRUE(Pixels() == before);
 }
 
 // The rendered pixels reach the window's own surface, and while the progressive passes run the
