@@ -448,7 +448,7 @@ void C3dRay::HazeLightScatter(uint32_t steps, double density, C3dColor& colorOut
                 continue;
             C3dColor c;
             double intensity = 0;
-            light.Illumination(parm->m_sceneBox, point, c, intensity);
+            light.IlluminationFor(*this, parm->m_sceneBox, point, c, intensity);
             if (std::fabs(intensity) < 0.0001
                 || (std::fabs(c.x) <= 0.0001 && std::fabs(c.y) <= 0.0001 && std::fabs(c.z) <= 0.0001))
                 continue;

@@ -295,6 +295,8 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
         material->ShadeHit(sh, r, parm->m_sceneBox);
         m_normal = sh.shadingNormal;
     }
+    // The grazing and facing terms go into this hit's record: the material is shared by every worker.
+    material->DeriveTerms(r);
     if ((material->Flags() & kMatGlow) != 0) {
         const double s = shading->GlowFactor(*this);
         const double t = 1 - (1 - r.trans * r.trans) * s;

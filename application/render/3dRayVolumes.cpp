@@ -72,7 +72,7 @@ double C3dRay::VolumeDensity(C3dObject* object, const C3dMaterial& material, con
     double d = 1 - r.density;
     if (d <= 0)
         return 0;
-    const double z = (r.flags & kMatUniformDepth) != 0 ? 1 : object->InsideDepth(world);
+    const double z = (r.flags & kMatUniformDepth) != 0 ? 1 : object->InsideDepthFor(*this, world);
     const double g = CMath::exp2_((1 - r.edge) * 6 * 1.4426950408889634);
     d *= 1 - std::exp(-(g + 5) * z);
     if (d <= 0)
@@ -101,7 +101,7 @@ void C3dRay::LightsAt(
             continue;
         C3dColor c;
         double intensity = 0;
-        light.Illumination(parm->m_sceneBox, world, c, intensity);
+        light.IlluminationFor(*this, parm->m_sceneBox, world, c, intensity);
         if (std::fabs(intensity) < kNeg || (!scatter && IsBlack(c)))
             continue;
         const bool sun = light.ClassTag() == C3dSunLight::kClassTag;

@@ -1,6 +1,8 @@
 #include "application/render/RenderWorker.h"
 
+#include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/sky/3dSky.h"
 #include "framework/foundation/Diagnostics.h"
 
 #include <algorithm>
@@ -58,6 +60,11 @@ bool CRenderWorker::Prepare(const C3dRaytraceParm& parm, uint32_t lightCount)
     }
     for (CObjectRayCache& entry : m_caches)
         entry.m_nCrossings = 0;
+    const C3dSky* sky = parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr;
+    const C3dAerialPerspective* atmosphere = sky != nullptr ? sky->AerialPerspective() : nullptr;
+    m_bAtmosphere = atmosphere != nullptr;
+    if (atmosphere != nullptr)
+        m_atmosphere = *atmosphere;
     return stack && cache && caches;
 }
 

@@ -8,6 +8,7 @@
 #include "application/render/ObjectRayCache.h"
 #include "application/render/ShadowCacheTree.h"
 #include "application/render/accel/3dObjectStack.h"
+#include "application/render/sky/3dAerialPerspective.h"
 #include "framework/foundation/Rand15.h"
 
 #include <cstdint>
@@ -37,13 +38,18 @@ public:
 
     // Ready for a render of parm: the sample order from the set-up's, the working object stack
     // from the objects that contain the eye, the shadow cache reset for lightCount lights, a ray
-    // cache for every object with every crossing count 0. False when memory runs out.
+    // cache for every object with every crossing count 0, and a copy of the sky's atmosphere. False
+    // when memory runs out.
     bool Prepare(const C3dRaytraceParm& parm, uint32_t lightCount);
 
     // Before the rays of one pixel: the random stream seeded from the position and the sample kind,
     // the sample order back to the set-up's and the shadow cache emptied, so that nothing carries
     // over from the pixel traced before.
     void BeginPixel(const C3dRaytraceParm& parm, int32_t column, int32_t row, uint32_t kind);
+
+    // The worker's copy of the render's atmosphere, which keeps the state of one march at a time;
+    // null when the render's sky has none.
+    C3dAerialPerspective* Atmosphere() { return m_bAtmosphere ? &m_atmosphere : nullptr; }
 
     // The resolver of the next level of nested boolean groups, made on demand (null when memory
     // runs out); ReleaseResolver gives the level back.
@@ -73,4 +79,6 @@ private:
     std::vector<CObjectRayCache> m_caches;
     std::vector<std::unique_ptr<CBooleanResolver>> m_resolvers;
     uint32_t m_nResolverDepth = 0;
+    C3dAerialPerspective m_atmosphere;
+    bool m_bAtmosphere = false;
 };

@@ -174,6 +174,17 @@ std::string TitleOf(const CFileSp& spec)
     return spec.FileName(name, true) == kErrNone ? name : "";
 }
 
+// Values a scene keeps only as keys (a terrain's colour table, a keyed place) exist once it is
+// evaluated: an opened or merged scene is brought to its stored current time, and the render set-up
+// follows the objects that moved.
+int32_t EvaluateAtStoredTime(CTelmo3dDocument& document)
+{
+    bool changed = false;
+    if (const int32_t code = document.EvaluateAt(changed); code != kErrNone)
+        return code;
+    return document.RebuildObjectTables(true);
+}
+
 } // namespace
 
 // Opening ---------------------------------------------------------------------------------------
@@ -196,6 +207,8 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
     if (result == C3dDocument::kOlderForm)
         result = kErrNone;
     if (result == kErrNone)
+        result = EvaluateAtStoredTime(m_document);
+    if (result == kErrNone)
         PostObjInfoChanged(0xFFFF, true);
     return result;
 }
@@ -208,6 +221,8 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     const bool older = result == C3dDocument::kOlderForm;
     if (older)
         result = kErrNone;
+    if (result == kErrNone)
+        result = EvaluateAtStoredTime(m_document);
     bool imageTried = false;
     bool imageRead = false;
     if (result == kErrNone) {

@@ -52,21 +52,6 @@ void ClearValues(SShadeParms& r)
     r = zero;
 }
 
-// The grazing and facing terms that a transparency and refraction give.
-void DeriveTerms(SShadeParms& r)
-{
-    if (float(r.trans) != 0 && float(r.refraction) > 1) {
-        const double c = std::max(0.0, double(float(r.refraction)) - 1);
-        const double e = std::exp2(c * -14.426950408889635);
-        r.grazingLoss = 1 - e;
-        r.grazingExp = double(0.8f);
-        r.facingGain = 1 - e;
-        r.facingExp = 4.0;
-    } else {
-        r.grazingLoss = r.grazingExp = r.facingGain = r.facingExp = 0;
-    }
-}
-
 } // namespace
 
 void C3dBlobMaterial::SetMembers(C3dObject* const* members, const double* weights, uint32_t count)
@@ -88,7 +73,7 @@ void C3dBlobMaterial::Blend(
         Accumulate(out, material->GetShadeParms(r), weights[i]);
     }
     out.flags = kFlagValueBAndMix;
-    DeriveTerms(out);
+    DeriveTerms(out.trans, out.refraction, out);
 }
 
 void C3dBlobMaterial::BlendMaterials()

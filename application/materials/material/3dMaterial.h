@@ -237,6 +237,11 @@ public:
     void EvaluateBumpLayered(C3dShadingHit& hit, int32_t index, double weight) const;
     // The four grazing and facing terms from the transparency and the refraction.
     void UpdateDerivedTerms();
+    // The same four terms into parms, the material untouched: what a render worker computes for its
+    // own hit, since hits of one material are shaded on several threads at once.
+    void DeriveTerms(SShadeParms& parms) const;
+    // The four terms that a transparency and a refraction give (both as floats), into parms.
+    static void DeriveTerms(double trans, double refraction, SShadeParms& parms);
 
     // Fills the mapping half of sample for texture at hit: the coordinates in the texture's space
     // and, for bump textures, the directions along which they grow.

@@ -79,7 +79,7 @@ void C3dPhongExt::Shade(C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor
                 continue;
             C3dColor c;
             double intensity = 0;
-            light.Illumination(parm->m_sceneBox, ray.m_hitPoint, c, intensity);
+            light.IlluminationFor(ray, parm->m_sceneBox, ray.m_hitPoint, c, intensity);
             if (std::fabs(intensity) < kNeg || AllBelow(c, kNeg))
                 continue;
             const bool sun = light.ClassTag() == C3dSunLight::kClassTag;

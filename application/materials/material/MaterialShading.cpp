@@ -76,16 +76,30 @@ void C3dMaterial::CopyDerivedTerms(SShadeParms& parms) const
 
 void C3dMaterial::UpdateDerivedTerms()
 {
-    if (ValueComponent(kTrans).a != 0 && m_refraction > 1) {
-        const double c = std::max(0.0, double(m_refraction) - 1);
+    SShadeParms terms;
+    DeriveTerms(terms);
+    m_derived[1] = terms.grazingLoss;
+    m_derived[2] = terms.grazingExp;
+    m_derived[3] = terms.facingGain;
+    m_derived[4] = terms.facingExp;
+}
+
+void C3dMaterial::DeriveTerms(SShadeParms& parms) const
+{
+    DeriveTerms(ValueComponent(kTrans).a, m_refraction, parms);
+}
+
+void C3dMaterial::DeriveTerms(double trans, double refraction, SShadeParms& parms)
+{
+    if (float(trans) != 0 && float(refraction) > 1) {
+        const double c = std::max(0.0, double(float(refraction)) - 1);
         const double e = std::exp2(c * -14.426950408889635);
-        m_derived[1] = 1 - e;
-        m_derived[2] = double(0.8f);
-        m_derived[3] = 1 - e;
-        m_derived[4] = 4.0;
+        parms.grazingLoss = 1 - e;
+        parms.grazingExp = double(0.8f);
+        parms.facingGain = 1 - e;
+        parms.facingExp = 4.0;
     } else {
-        for (int i = 1; i < 5; ++i)
-            m_derived[i] = 0;
+        parms.grazingLoss = parms.grazingExp = parms.facingGain = parms.facingExp = 0;
     }
 }
 

@@ -114,6 +114,14 @@ public:
     // crosses the gel (GelPoint).
     virtual void Illumination(const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
         = 0;
+    // The same for a point the tracer reached along ray: a light whose answer draws random numbers or
+    // keeps march state takes them from the ray's render worker. Others answer Illumination.
+    virtual void IlluminationFor(
+        const C3dRay& ray, const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
+    {
+        static_cast<void>(ray);
+        Illumination(scene, point, color, intensity);
+    }
 
     // Where the gel is met for a point in the light's coordinates: the gel point and its normal in
     // those coordinates, and the gel's u and v (0 where the angle about the axis is undefined).

@@ -1,6 +1,7 @@
 #include "application/objects/lights/3dSunLight.h"
 
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/render/3dRay.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
@@ -105,6 +106,17 @@ void C3dSunLight::Illumination(const C3dBox&, const C3dVector& point, C3dColor& 
     }
     color = m_SunlightColor;
     intensity = m_SunlightIntensity;
+}
+
+void C3dSunLight::IlluminationFor(
+    const C3dRay& ray, const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity)
+{
+    if (ray.m_pWorker == nullptr || !m_Sky || (m_Sky->Flags() & C3dSky::kSunlightFromAtmosphere) == 0) {
+        Illumination(scene, point, color, intensity);
+        return;
+    }
+    m_Sky->SunlightAt(point, color, *ray.m_pWorker);
+    intensity = m_Intensity;
 }
 
 int32_t C3dSunLight::EvaluateAt(double time, bool& changed, int32_t track)

@@ -49,6 +49,9 @@ public:
     // light, else the sunlight colour and intensity the sky last wrote.
     void Illumination(
         const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity) override;
+    // The same with the atmosphere's march state and random stream of the ray's render worker.
+    void IlluminationFor(const C3dRay& ray, const C3dBox& scene, const C3dVector& point, C3dColor& color,
+        double& intensity) override;
     // Only in animation mode; a changed sun vector is made unit.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
 

@@ -7,6 +7,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
+#include "application/render/RenderWorker.h"
 #include "application/render/sky/3dStarField.h"
 #include "application/render/sky/SkyMemories.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -379,15 +380,31 @@ void C3dSky::ForgetSun(const C3dSunLight* sun)
 
 void C3dSky::AerialPerspectiveAlongRay(C3dRay& ray)
 {
-    if (m_AerialPerspective)
-        m_AerialPerspective->AlongRay(ray, CRand15::gs);
+    if (C3dAerialPerspective* air = AtmosphereFor(ray.m_pWorker))
+        air->AlongRay(ray, ray.m_pWorker != nullptr ? ray.m_pWorker->m_random : CRand15::gs);
 }
 
 void C3dSky::SunlightAt(C3dRay* ray, const C3dVector& point, C3dColor& colour)
 {
     colour = {};
-    if (m_AerialPerspective)
-        m_AerialPerspective->SunlightAt(ray, point, colour, CRand15::gs);
+    CRenderWorker* worker = ray != nullptr ? ray->m_pWorker : nullptr;
+    if (C3dAerialPerspective* air = AtmosphereFor(worker))
+        air->SunlightAt(ray, point, colour, worker != nullptr ? worker->m_random : CRand15::gs);
+}
+
+void C3dSky::SunlightAt(const C3dVector& point, C3dColor& colour, CRenderWorker& worker) const
+{
+    colour = {};
+    if (C3dAerialPerspective* air = AtmosphereFor(&worker))
+        air->SunlightAt(nullptr, point, colour, worker.m_random);
+}
+
+C3dAerialPerspective* C3dSky::AtmosphereFor(CRenderWorker* worker) const
+{
+    if (m_AerialPerspective == nullptr)
+        return nullptr;
+    C3dAerialPerspective* own = worker != nullptr ? worker->Atmosphere() : nullptr;
+    return own != nullptr ? own : m_AerialPerspective;
 }
 
 void C3dSky::SunlightAt(const C3dVector& point, C3dColor& colour) const

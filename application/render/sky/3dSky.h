@@ -23,6 +23,7 @@
 
 class C3dLightSpoolTable;
 class C3dRay;
+class CRenderWorker;
 class C3dStarField;
 class C3dSunLight;
 class C3dTexture;
@@ -404,6 +405,9 @@ public:
     void SunlightAt(C3dRay* ray, const C3dVector& point, C3dColor& colour);
     // The sun light's question, without a ray. Black without an aerial perspective.
     virtual void SunlightAt(const C3dVector& point, C3dColor& colour) const;
+    // The same asked on a render worker: marched through the worker's copy of the atmosphere with
+    // the worker's random stream, so that workers never share either.
+    void SunlightAt(const C3dVector& point, C3dColor& colour, CRenderWorker& worker) const;
 
     // What the tracer asks of the sky for a ray that leaves the scene: the sky seen along it (the
     // gradient, sun and moon with their glows, halos and discs, the two cloud layers, stars and
@@ -433,6 +437,8 @@ public:
     void SetFlags2(uint32_t flags) { m_Flags2 = flags; }
     C3dSkyLink* Link() const { return m_Link; }
     C3dAerialPerspective* AerialPerspective() const { return m_AerialPerspective; }
+    // The atmosphere a ray marches through: the worker's own copy when it has one, else the sky's.
+    C3dAerialPerspective* AtmosphereFor(CRenderWorker* worker) const;
 
     uint32_t m_Flags = 0;
     uint32_t m_Flags2 = 0;

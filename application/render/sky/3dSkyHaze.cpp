@@ -184,6 +184,7 @@ void C3dSky::HazeAlongRay(C3dRay& ray, double distance) const
         p = p + Rgb(scattered) * opacity;
     }
     ray.m_color = Color(p);
-    if ((m_Flags & kSunlightFromAtmosphere) != 0 && m_AerialPerspective != nullptr)
-        m_AerialPerspective->AlongRay(ray, ray.m_pWorker != nullptr ? ray.m_pWorker->m_random : CRand15::gs);
+    if ((m_Flags & kSunlightFromAtmosphere) != 0)
+        if (C3dAerialPerspective* air = AtmosphereFor(ray.m_pWorker))
+            air->AlongRay(ray, ray.m_pWorker != nullptr ? ray.m_pWorker->m_random : CRand15::gs);
 }

@@ -2,6 +2,7 @@
 // defaults, the one-time initialisation and the set-up around each render.
 #include "application/scene/document/3dDocument.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/math/34Matrix.h"
 #include "application/math/3dVector.h"
 #include "application/objects/camera/3dCamera.h"
@@ -87,6 +88,20 @@ void SetViewValues(C3dCamera& camera, double fieldOfView, double scale, double s
     camera.SetAspectFactor(1.0);
     camera.SetPan(0, 0);
     camera.SetZoom(screen, screen);
+}
+
+// The grazing and facing terms of every material of table's objects, refreshed before the render
+// workers read the materials; 9 when the table cannot be held.
+int32_t RefreshDerivedTerms(C3dBaseSpoolTable& table)
+{
+    const CHolder hold(&table);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = 0; i < table.Count(); ++i)
+        if (auto* object = dynamic_cast<C3dObject*>(table.Entries()[i]); object != nullptr)
+            if (C3dMaterial* material = object->Material())
+                material->UpdateDerivedTerms();
+    return kErrNone;
 }
 
 } // namespace
@@ -340,6 +355,8 @@ int32_t C3dDocument::PrepareRender()
     m_raytrace.SetCameraMatrix(*m_pActiveCamera);
     if (const int32_t code = m_objectTable.UpdateInverseMatrices(); code != kErrNone)
         return code;
+    if (const int32_t code = RefreshDerivedTerms(m_objectTable); code != kErrNone)
+        return code;
     CPointerBusy busy;
     if (!MarkBooleanGroups(m_objectTable) || !m_raytrace.UpdateSceneBounds(true))
         return kErrMemory;
@@ -373,6 +390,8 @@ int32_t C3dDocument::PrepareRender()
         static_cast<void>(EndRender());
         return kErrMemory;
     }
+    // A count changed since the document was read must not reach the sampler unchecked.
+    m_raytrace.ClampSampleCounts();
     switch (m_raytrace.m_nQuality) {
     case 0:
         m_raytrace.m_nSamplingMode = 1;

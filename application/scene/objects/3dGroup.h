@@ -68,7 +68,7 @@ public:
     bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
     double InsideDepth(const C3dVector&) override { return 1; }
     double ReservedWeight() override { return 1; }
-    bool IsRayInside(const C3dRay&) override { return false; }
+    bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return false; }
     bool KeepsCrossingCount() override { return false; }

@@ -284,6 +284,13 @@ public:
     virtual void ReservedHookB() { }
     virtual double ReservedMeasure() { return 0; }
     virtual double InsideDepth(const C3dVector& point) = 0;
+    // The depth of a point the tracer reached along ray: an object whose depth depends on what the
+    // ray's worker hit answers from that worker's state. Others answer InsideDepth.
+    virtual double InsideDepthFor(const C3dRay& ray, const C3dVector& point)
+    {
+        static_cast<void>(ray);
+        return InsideDepth(point);
+    }
     virtual double ReservedWeight() = 0;
     // How strongly a ray that meets the object glows when its material carries the light flag.
     virtual double GlowFactor(C3dRay&) { return 1; }

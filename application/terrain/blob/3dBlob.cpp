@@ -226,6 +226,12 @@ double C3dBlob::InsideDepth(const C3dVector& point)
     return state ? SumBlobField(point, state->m_hitGroup) : 0;
 }
 
+double C3dBlob::InsideDepthFor(const C3dRay& ray, const C3dVector& point)
+{
+    const CBlobRayState* state = CBlobRayState::For(ray);
+    return state ? SumBlobField(point, state->m_hitGroup) : 0;
+}
+
 bool C3dBlob::IsRayInside(const C3dRay& ray)
 {
     const C3dBlob* prototype = Prototype();

@@ -67,8 +67,10 @@ public:
     int32_t SideCount() override { return 2; }
     bool Intersect(C3dRay& ray) override;
     bool AllCrossings(C3dRay&, CHitTable&) override { return true; }
-    // The summed field of the group of the last hit of worker 0.
+    // The summed field of the group of the last hit of worker 0 (the main thread's).
     double InsideDepth(const C3dVector& point) override;
+    // The summed field of the group of the last hit of the ray's worker.
+    double InsideDepthFor(const C3dRay& ray, const C3dVector& point) override;
     double ReservedWeight() override { return 0; }
     bool IsRayInside(const C3dRay& ray) override;
     bool Contains(const C3dVector& point) override;

@@ -45,6 +45,8 @@ public:
     static constexpr uint32_t kAllSides = 0x3f;
     // Second flag word: marked as a member of a boolean group.
     static constexpr uint32_t kBooleanMember = 0x40;
+    // How far behind a lone crossing its partner of a pair lies.
+    static constexpr double kPairGap = 0.00001;
 
     static constexpr double kClipLow = -0.00001;
     static constexpr double kClipHigh = 1.00001;
@@ -150,7 +152,11 @@ public:
     void SnapToSurface(C3dVector& point) override;
     int32_t SideCount() override { return 1; }
     bool Intersect(C3dRay& ray) override;
-    bool AllCrossings(C3dRay& ray, CHitTable& hits) override;
+    bool AllCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, false); }
+    // A boolean group's crossings come in pairs: a crossing left alone by a dropped duplicate gets its
+    // partner just behind it, so that it still bounds the terrain's inside.
+    bool SolidCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, true); }
+    bool AllCrossings(C3dRay& ray, CHitTable& hits, bool pairs);
     double InsideDepth(const C3dVector&) override { return 1.0; }
     double ReservedWeight() override { return 1.0; }
     bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }

@@ -332,7 +332,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     return true;
 }
 
-bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits)
+bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits, bool pairs)
 {
     if (GridSize() < 2)
         return true;
@@ -379,6 +379,13 @@ bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits)
         }
         if (!duplicate)
             hits.Insert(at, &record);
+    }
+    if (pairs && hits.Count() == 1) {
+        CHitRecord partner;
+        partner.m_eDistance = hits[0].m_eDistance + kPairGap;
+        partner.m_pObject = this;
+        partner.m_pSurfaceObject = this;
+        static_cast<void>(hits.Append(&partner));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -354,6 +355,37 @@ TEST_F(RayShading, DiagnosticImages)
     group.RemoveChild(&member, false);
 }
 
+TEST_F(RayShading, GlassReflectsMoreAtItsRimThanAtItsCentre)
+{
+    // Glass of index 1.5 under the sky alone: with one generation of children the refracted ray
+    // brings back the black inside, so the colour is the sky weighted by the reflection, which the
+    // grazing terms raise from almost nothing face on to most of the transparency at the rim.
+    C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    ShadingMaterial& glass = Paint(ball);
+    glass.SetValue(C3dMaterial::kDiffuse, 0);
+    glass.SetValue(C3dMaterial::kTrans, 0.9);
+    glass.SetRefraction(1.5);
+    Build();
+    m_parm.m_nMaxDepth = 1;
+    const double loss = 1 - std::exp(-5.0);
+    std::vector<float> seen;
+    for (const double offset : {0.0, 0.5, 0.95}) {
+        SCOPED_TRACE(offset);
+        auto ray = Camera({offset, 0, -5}, {0, 0, 1});
+        ray->Trace(0, nullptr);
+        const double nv = std::sqrt(1 - offset * offset);
+        const double grazing = (std::pow(nv * 0.98, double(0.8f)) - 1) * loss + 1;
+        const double reflection = 0.9 * (1 - grazing);
+        EXPECT_NEAR(ray->m_color.x, m_sky.m_colour.x * reflection, 1e-6);
+        EXPECT_NEAR(ray->m_color.z, m_sky.m_colour.z * reflection, 1e-6);
+        seen.push_back(ray->m_color.z);
+    }
+    EXPECT_GT(seen[2], 20 * seen[0]);
+    // The shared material is only read while rays are traced.
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(glass.DerivedTerms()[i], 0) << i;
+}
+
 TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
 {
     C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
@@ -384,8 +416,18 @@ TEST_F(RayShading, TotalInternalReflectionBecomesReflectionAFewTimesInARow)
         m_stats.m_nPrimaryRays = 0;
         ray->Trace(0, nullptr);
         EXPECT_EQ(ray->m_nInternalReflections, row.after);
-        EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
-        EXPECT_EQ(ray->m_color, row.seesSky ? m_sky.m_colour : C3dColor {});
+        if (row.seesSky) {
+            // The refraction out into the sky keeps the grazing factor of the surface met at 53
+            // degrees; the rest goes to a reflection that brings back the black inside.
+            const double grazing = (std::pow(0.6 * 0.98, double(0.8f)) - 1) * (1 - std::exp(-5.0)) + 1;
+            EXPECT_EQ(m_stats.m_nPrimaryRays, 3u);
+            EXPECT_NEAR(ray->m_color.x, m_sky.m_colour.x * grazing, 1e-6);
+            EXPECT_NEAR(ray->m_color.y, m_sky.m_colour.y * grazing, 1e-6);
+            EXPECT_NEAR(ray->m_color.z, m_sky.m_colour.z * grazing, 1e-6);
+        } else {
+            EXPECT_EQ(m_stats.m_nPrimaryRays, 2u);
+            EXPECT_EQ(ray->m_color, C3dColor {});
+        }
         EXPECT_EQ(ball.RayCrossings(*ray), 1);
         EXPECT_EQ(m_worker.m_workStack.Count(), 1);
     }

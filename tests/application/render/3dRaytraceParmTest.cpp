@@ -274,6 +274,49 @@ TEST_F(RaytraceSetup, CameraRayInsideABooleanGroupTakesTheMember)
     group.RemoveChild(&hollow, false);
 }
 
+TEST_F(RaytraceSetup, ARayThatEntersAndLeavesABooleanGroupEndsInOpenSpace)
+{
+    C3dGroup& group = AddGroup();
+    C3dObject& left = Add<C3dSphere>(ScaledAt(-0.5, 0, 0, 1, 1, 1), false);
+    C3dObject& right = Add<C3dSphere>(ScaledAt(0.5, 0, 0, 1, 1, 1), false);
+    Join(group, left, C3dGroup::kModeAdd);
+    Join(group, right, C3dGroup::kModeAdd);
+    MarkBooleans();
+    ASSERT_TRUE(m_parm.NoObjectAccepts({0, 0, -10}));
+    ASSERT_TRUE(m_parm.RebuildAccelerator());
+    ASSERT_TRUE(m_worker.Prepare(m_parm, 0));
+    auto ray = Ray({0, 0, -10}, {0, 0, 1});
+    ray->m_pParm = &m_parm;
+    ray->FindHits();
+    ASSERT_TRUE(m_parm.m_pAccel->Query(*ray));
+    ASSERT_EQ(ray->m_pHitObject, &group);
+    C3dObject* medium = nullptr;
+    C3dObject* member = nullptr;
+    EXPECT_TRUE(ray->NextMedium(medium, member));
+    EXPECT_EQ(medium, &group);
+
+    // The continuation goes on inside the group, as the tracer raises its count around it.
+    group.SetRayCrossings(*ray, group.RayCrossings(*ray) + 1);
+    ray->UpdateMediumStack();
+    EXPECT_EQ(m_worker.m_workStack.Count(), 1);
+    C3dRay inside(*ray, ray->m_hitPoint, {0, 0, 1}, C3dColor(1, 1, 1), C3dColor(1, 1, 1), 0.0001, kInf,
+        medium, member, -1);
+    ASSERT_TRUE(m_parm.m_pAccel->Query(inside));
+    ASSERT_EQ(inside.m_pHitObject, &group);
+    EXPECT_GT(inside.m_hitPoint.z, 0);
+    EXPECT_TRUE(group.IsRayInside(inside));
+    // Its far side is an exit back into open space, not a second entry.
+    EXPECT_FALSE(inside.NextMedium(medium, member));
+    EXPECT_EQ(medium, nullptr);
+    EXPECT_EQ(member, nullptr);
+    group.SetRayCrossings(*ray, group.RayCrossings(*ray) - 1);
+    ray->UpdateMediumStack();
+    EXPECT_EQ(m_worker.m_workStack.Count(), 0);
+    EXPECT_FALSE(group.IsRayInside(*ray));
+    group.RemoveChild(&left, false);
+    group.RemoveChild(&right, false);
+}
+
 TEST_F(RaytraceSetup, SceneBoundsWithoutCountedObjectsStayInverted)
 {
     Add<C3dSphere>(ScaledAt(3, 0, 0, 1, 1, 1)).SetFlags2(C3dRaytraceParm::kOutOfSceneBounds, true);

@@ -6,6 +6,8 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -19,6 +21,7 @@
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "tests/application/files/OldTelmoBytes.h"
@@ -241,6 +244,9 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
     ball->SetLinkPosition(C3dVector(4, 5, 6), false);
     ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+    // The scene as it stands at its current time, which is how it is opened again.
+    const double now = Doc().Clock().CurrentScaledTime();
+    ASSERT_EQ(Doc().SetTime(&now, true), 0);
     C3dMaterial* material = C3dMaterial::CreateDefault();
     ASSERT_NE(material, nullptr);
     ball->SetMaterial(material);
@@ -715,4 +721,81 @@ TEST_F(DocWindowFiles, AReopenedSceneLooksThroughTheCameraItWasSavedWith)
         ASSERT_NE(Doc().ActiveCamera(), nullptr);
         EXPECT_STREQ(Doc().ActiveCamera()->Name(), name);
     }
+}
+
+// A scene keeps some of its values only as keys: the terrain's colour table and the ball's place
+// between its two keys. Opened again, it is brought to its stored time, so its picture is the one
+// the scene gave before it was saved.
+TEST_F(DocWindowFiles, AReopenedSceneRendersAtItsStoredTime)
+{
+    auto* terrain
+        = static_cast<C3dHeightField*>(Add(SceneFactoryFor(C3dBase::kFamObject, kClassHeightField), "hill"));
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(terrain->SetGridSize(17), 0);
+    {
+        C3dHeightField::CMemHolder hold(*terrain, true);
+        ASSERT_TRUE(hold.IsHeld());
+        for (int32_t r = 0; r < 17; ++r)
+            for (int32_t c = 0; c < 17; ++c)
+                terrain->Elevations()[c + r * 17] = uint16_t(30000 + 1500 * ((c + r) % 5));
+        terrain->UpdateBounds();
+        ASSERT_EQ(terrain->RebuildCellGrid(true, C3dHeightField::kClipLow, C3dHeightField::kClipHigh), 0);
+    }
+    // Twelve units wide about the origin, its heights squeezed to a gentle relief above the ground.
+    C34Matrix place;
+    place.m[0] = place.m[8] = 12.0 / 17;
+    place.m[4] = 4.0 / 65535;
+    place.SetTranslation(0, 0.3, 0);
+    terrain->SetLinkMatrix(place);
+    C3dMaterial* grass = C3dMaterial::CreateDefault();
+    ASSERT_NE(grass, nullptr);
+    terrain->SetMaterial(grass);
+    const std::vector<CImVector> red(256, CImVector(0x00FF2020u));
+    ASSERT_EQ(terrain->SetColorTable(red.data()), 0);
+    bool changed = false;
+    ASSERT_EQ(terrain->AddKey(0, changed, C3dHeightField::kTrackGradient), 0);
+    C3dObject* ball = AddSphere("ball");
+    ball->SetLinkPosition(C3dVector(-2, 1.5, 0), false);
+    ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    ball->SetLinkPosition(C3dVector(2, 1.5, 0), false);
+    ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+    Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kDirector));
+    Doc().EnvParms().m_nFlags &= ~C3dEnvParm::kAntiAlias;
+    ASSERT_EQ(Doc().RebuildObjectTables(false), 0);
+    const double second = 1;
+    ASSERT_EQ(Doc().SetTime(&second, true), 0);
+    C3dVector between;
+    ball->WorldPosition(between);
+    ASSERT_NEAR(between.x, 0, 1e-9);
+
+    const auto render = [](CDocWindow& w) {
+        w.SetViewState(CDocWindow::kViewImage);
+        // Every pixel again, whatever picture and resume state the file kept.
+        w.Document().RaytraceParms()->MarkChanged();
+        w.RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderSceneChanged);
+        EXPECT_EQ(w.Render(), kErrNone);
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                CImage* image = w.Document().RenderImage();
+                const CiRect all = image->TotalArea();
+                const CImNavigator nav(image, &all);
+                out.push_back(nav.IsValid() ? nav.Row(uint32_t(y))[x].Get() : 0);
+            }
+        return out;
+    };
+    const std::vector<uint32_t> before = render(*window);
+    size_t reddish = 0;
+    for (const uint32_t p : before)
+        reddish += ((p >> 16) & 0xFF) > 2 * ((p >> 8) & 0xFF) + 16 ? 1 : 0;
+    ASSERT_GT(reddish, before.size() / 20) << "the colour table is seen";
+
+    ASSERT_EQ(SaveAs("keyed"), 0);
+    auto reader = MakeWindow();
+    ASSERT_EQ(reader->OpenDocument(CFileSp(PathOf("keyed.qv5").c_str())), 0);
+    EXPECT_DOUBLE_EQ(reader->Document().Clock().CurrentScaledTime(), 1);
+    // Both pictures through the director, whichever camera the file names.
+    reader->Document().SetActiveCamera(reader->Document().StandardCamera(C3dDocument::kDirector));
+    EXPECT_TRUE(render(*reader) == before);
+    Doc().MakeCurrent();
 }

@@ -19,6 +19,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
@@ -26,7 +27,10 @@
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +65,27 @@ bool AbortAfterPolls()
 }
 
 std::vector<std::string> gPosted;
+
+// Copies of the window's surface taken whenever a pass reports its progress.
+CDocWindow* gShownWindow = nullptr;
+std::vector<std::vector<uint32_t>> gShown;
+int32_t gSurfaceWidth = 0;
+
+std::vector<uint32_t> SurfaceOf(const CDocWindow& window, int32_t& width)
+{
+    const CArgbSurface* surface = px::WinSurface(window.DestWindow());
+    std::vector<uint32_t> out;
+    width = surface != nullptr ? surface->Width() : 0;
+    for (int32_t y = 0; surface != nullptr && y < surface->Height(); ++y)
+        out.insert(out.end(), surface->Row(y), surface->Row(y) + surface->Width());
+    return out;
+}
+
+void KeepSurface(bool antiAliasing)
+{
+    if (gShownWindow != nullptr && !antiAliasing)
+        gShown.push_back(SurfaceOf(*gShownWindow, gSurfaceWidth));
+}
 
 int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
@@ -428,4 +453,84 @@ TEST_F(DocWindowRenderTest, DocumentKeysAreRecordedOnlyWithAutoKey)
     doc.Clock().SetAutoKey(true);
     EXPECT_EQ(win->RecordDocumentKeys(added), kErrNone);
     EXPECT_EQ(added, 1);
+}
+
+// The sphere on the plane holds no see-through material, group, metaball, key or coloured terrain, so
+// no later change of the tracer may move a byte of it. T55_WRITE_REFERENCE=1 writes the reference
+// again (four bytes per pixel word, low byte first).
+TEST_F(DocWindowRenderTest, APlainSceneRendersTheReferencePicture)
+{
+    const std::string path = std::string(T55_TEST_SOURCE_DIR) + "/application/shell/data/PlainScene.pixels";
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    std::vector<char> bytes;
+    for (const uint32_t word : Pixels())
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(char(word >> shift));
+    if (const char* write = std::getenv("T55_WRITE_REFERENCE"); write != nullptr && write[0] == '1') {
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        GTEST_SKIP() << "reference written";
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << path;
+    const std::vector<char> reference {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(reference.size(), bytes.size());
+    EXPECT_TRUE(reference == bytes);
+}
+
+// The rendered pixels reach the window's own surface, and while the progressive passes run the
+// window shows the finished band with the row below its end inverted as the marker.
+TEST_F(DocWindowRenderTest, ARenderReachesTheWindowSurfaceWithItsBandsOnTheWay)
+{
+    // A window of its own size, a little larger than the picture.
+    ASSERT_TRUE(win->Resize(C2iVector(kWidth + 8, kHeight + 6), false));
+    gShown.clear();
+    gShownWindow = win.get();
+    InstallRenderHooks({AbortAfterPolls, CountStart, KeepSurface, nullptr});
+    CTimer::SetClock(&StepClock);
+    AskForRender();
+    const int32_t result = Beat();
+    CTimer::SetClock(nullptr);
+    gShownWindow = nullptr;
+    ASSERT_EQ(result, kErrNone);
+    const std::vector<uint32_t> image = Pixels();
+    int32_t width = 0;
+    const std::vector<uint32_t> surface = SurfaceOf(*win, width);
+    ASSERT_GT(width, 0);
+    const int32_t height = int32_t(surface.size()) / width;
+    ASSERT_GE(width, kWidth);
+    ASSERT_GE(height, kHeight);
+    const auto colour = [](uint32_t p) { return p & 0xFFFFFFu; };
+    const auto at = [&](const std::vector<uint32_t>& s, int32_t x, int32_t y) {
+        return colour(s[size_t(y * width + x)]);
+    };
+    // Where the picture lies in the window: the place that shows every pixel of it.
+    int32_t left = -1;
+    int32_t top = -1;
+    for (int32_t y = 0; y + kHeight <= height && left < 0; ++y)
+        for (int32_t x = 0; x + kWidth <= width && left < 0; ++x) {
+            bool all = true;
+            for (int32_t i = 0; i < kWidth * kHeight && all; ++i)
+                all = at(surface, x + i % kWidth, y + i / kWidth) == colour(image[size_t(i)]);
+            if (all) {
+                left = x;
+                top = y;
+            }
+        }
+    ASSERT_GE(left, 0) << "the rendered picture is in the window";
+
+    // Some display during the passes shows a band that ends above the picture's bottom, its last
+    // row the inverse of the row above it (both of one block of a coarse pass).
+    ASSERT_FALSE(gShown.empty());
+    bool marker = false;
+    for (const std::vector<uint32_t>& shown : gShown) {
+        ASSERT_EQ(shown.size(), surface.size());
+        for (int32_t y = 1; y < kHeight - 1 && !marker; ++y) {
+            bool inverted = true;
+            for (int32_t x = 0; x < kWidth && inverted; ++x)
+                inverted = at(shown, left + x, top + y) == (~at(shown, left + x, top + y - 1) & 0xFFFFFFu);
+            marker = inverted;
+        }
+    }
+    EXPECT_TRUE(marker);
 }

@@ -120,6 +120,40 @@ TEST_F(HeightFieldRaysTest, SymmetricTerrainShowsItsMirroredUnderside)
     EXPECT_FALSE(lens->Contains({0.5, -20001, 0.5}));
 }
 
+TEST_F(HeightFieldRaysTest, ACrossingLeftAloneByADroppedDuplicateGetsItsPartnerForABooleanGroup)
+{
+    // Both faces of a symmetric terrain of height 0 lie in one plane: a ray through it crosses both at
+    // one distance, and the second crossing is dropped.
+    auto sheet = MakeTerrain(
+        32, true, [](int32_t, int32_t) { return uint16_t(0); }, 0.0);
+    sheet->m_SideMask = 0;
+    CHitTable hits(CDynParms(0, 8));
+    auto plain = MakeRay({0.5, -60000, 0.5}, {0, 1, 0});
+    ASSERT_TRUE(sheet->AllCrossings(*plain, hits));
+    ASSERT_EQ(hits.Count(), 1u);
+    const double distance = hits[0].m_eDistance;
+
+    hits.RemoveAll();
+    auto solid = MakeRay({0.5, -60000, 0.5}, {0, 1, 0});
+    ASSERT_TRUE(sheet->SolidCrossings(*solid, hits));
+    ASSERT_EQ(hits.Count(), 2u);
+    EXPECT_EQ(hits[0].m_eDistance, distance);
+    EXPECT_EQ(hits[1].m_eDistance, distance + 0.00001);
+    EXPECT_EQ(hits[1].m_pObject, sheet.get());
+    EXPECT_EQ(hits[1].m_normal, C3dVector());
+    EXPECT_EQ(hits[1].m_point, C3dVector());
+
+    // Two crossings of their own stay as they are.
+    auto lens = MakeTerrain(
+        32, true, [](int32_t, int32_t) { return uint16_t(20000); }, 0.0);
+    lens->m_SideMask = 0;
+    hits.RemoveAll();
+    auto through = MakeRay({0.5, -60000, 0.5}, {0, 1, 0});
+    ASSERT_TRUE(lens->SolidCrossings(*through, hits));
+    ASSERT_EQ(hits.Count(), 2u);
+    EXPECT_DOUBLE_EQ(hits[1].m_eDistance, 80000);
+}
+
 TEST_F(HeightFieldRaysTest, HitBeyondTheFarLimitIsReportedFromTheMemo)
 {
     auto terrain = MakeTerrain(32, false, [](int32_t, int32_t) { return uint16_t(32768); });

@@ -213,6 +213,29 @@ TEST_F(DocumentSetupTest, PrepareRenderKeepsOrInstallsTheAcceleratorAndEndRender
     ASSERT_EQ(doc->PrepareRender(), 0);
 }
 
+TEST_F(DocumentSetupTest, PrepareRenderClampsSampleCountsChangedAfterReading)
+{
+    doc->AddSkyAndSun();
+    C3dRaytraceParm& parms = *doc->RaytraceParms();
+    struct SCase {
+        int32_t quality;
+        int32_t good;
+        int32_t best;
+        int32_t count;
+    };
+    for (const SCase& c :
+        {SCase {2, 1000, 4, 16}, SCase {2, -3, 4, 1}, SCase {4, 4, 17, 16}, SCase {4, 4, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.quality << " " << c.good << " " << c.best);
+        parms.m_nQuality = c.quality;
+        parms.m_nGoodSamples = c.good;
+        parms.m_nBestSamples = c.best;
+        ASSERT_EQ(doc->PrepareRender(), 0);
+        EXPECT_EQ(parms.m_nSampleCount, c.count);
+        EXPECT_LE(parms.SamplesPerPixel(), 256u);
+        ASSERT_EQ(doc->EndRender(), 0);
+    }
+}
+
 TEST_F(DocumentSetupTest, OrthogonalCamerasMarkTheSkyForTheRender)
 {
     doc->AddSkyAndSun();
