@@ -2,6 +2,7 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/render/3dEnv.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/passes/RenderHooks.h"
@@ -520,8 +521,12 @@ TEST_F(DocWindowRenderTest, ARenderReachesTheWindowSurfaceWithItsBandsOnTheWay)
     ASSERT_GE(left, 0) << "the rendered picture is in the window";
 
     // Some display during the passes shows a band that ends above the picture's bottom, its last
-    // row the inverse of the row above it (both of one block of a coarse pass).
+    // row the inverse of the row above it (both of one block of a coarse pass). With several
+    // workers what is shown between passes depends on how fast they are, so the bands are checked
+    // on one processor (the entry shell_band_display_one_core runs this test there).
     ASSERT_FALSE(gShown.empty());
+    if (C3dEnv::ProcessorCount() > 1)
+        GTEST_SKIP() << "the bands are checked on one processor";
     bool marker = false;
     for (const std::vector<uint32_t>& shown : gShown) {
         ASSERT_EQ(shown.size(), surface.size());

@@ -60,7 +60,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
         ASSERT_EQ(CopyScene(T55_DEFAULT_SCENE, Path(name), width, height, options), 0) << name;
     }
-    // The picture beside the scene: "BM", 24 bits, the scene's size, sky above terrain.
+    // The picture beside the scene: "BM", 24 bits, the scene's size, sky above the land.
     void ExpectRendered(const std::string& scene, int32_t width = kWidth, int32_t height = kHeight)
     {
         const std::string bmp = Path(scene.substr(0, scene.size() - 4) + ".bmp");
@@ -72,10 +72,11 @@ protected:
         ASSERT_EQ(picture.height, height);
         const int32_t band = height / 8;
         const SColour top = MeanOfRows(picture, 0, band);
-        const SColour bottom = MeanOfRows(picture, height - band, height);
-        // The sky is blue above; the terrain below is darker and warmer.
+        const SColour land = MeanOfRows(picture, height * 2 / 5, height * 3 / 5);
+        // The sky is blue above; the island across the middle is much darker (the water below
+        // reflects the sky).
         EXPECT_GT(top.b, top.r + 20) << scene;
-        EXPECT_GT(top.b - top.r, bottom.b - bottom.r + 20) << scene;
+        EXPECT_LT(land.r + land.g + land.b, top.r + top.g + top.b - 150) << scene;
         const SColour all = MeanOfRows(picture, 0, height);
         EXPECT_LT(all.r + all.g + all.b, 3 * 250.0) << scene << " is all white";
         int32_t state = 0;
