@@ -265,8 +265,9 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 class CParser {
 public:
-    CParser(std::string root, std::vector<SManifestResource>& out)
+    CParser(std::string root, std::string fontDir, std::vector<SManifestResource>& out)
         : m_root(std::move(root))
+        , m_fontDir(std::move(fontDir))
         , m_out(out)
     {
     }
@@ -331,6 +332,11 @@ private:
     // A file below the manifest's folder; absolute paths, ".." and links leading out are refused.
     std::string Resolve(const SToken& token, const std::string& what) const
     {
+        return Resolve(token, what, m_root);
+    }
+
+    std::string Resolve(const SToken& token, const std::string& what, const std::string& base) const
+    {
         const std::string& relative = token.text;
         if (relative.empty() || relative.find('\0') != std::string::npos)
             Fail(what + ": empty or malformed path");
@@ -340,10 +346,10 @@ private:
         for (const fs::path& part : path)
             if (part == "..")
                 Fail(what + " " + Quote(relative) + " leaves the manifest's folder");
-        const fs::path full = fs::path(m_root) / path;
+        const fs::path full = fs::path(base) / path;
         std::error_code rootError;
         std::error_code fullError;
-        const fs::path root = fs::weakly_canonical(m_root, rootError);
+        const fs::path root = fs::weakly_canonical(base, rootError);
         const fs::path resolved = fs::weakly_canonical(full, fullError);
         if (!rootError && !fullError) {
             const auto [r, f] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
@@ -365,7 +371,8 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0])) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, or record <type> for any other)");
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, or record <type> for any "
+                  "other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
@@ -405,6 +412,8 @@ private:
                 ImageLine(tokens, resource);
             else if (type == "SpGradient")
                 StopLine(tokens);
+            else if (type == "OutlineFont")
+                FontLine(tokens, resource);
             else
                 FieldLine(tokens, resource.bytes);
         }
@@ -419,7 +428,7 @@ private:
 
     static bool IsKnownType(const SToken& token)
     {
-        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient"})
+        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont"})
             if (Is(token, known))
                 return true;
         return false;
@@ -539,6 +548,24 @@ private:
             Fail("image file " + Quote(tokens[1].text) + ": " + why);
     }
 
+    // The font file is looked up below the font folder, as images are below the manifest's.
+    void FontLine(const std::vector<SToken>& tokens, SManifestResource& resource)
+    {
+        if (tokens.size() != 2 || !Is(tokens[0], "ttf"))
+            Fail("font line expected: ttf <file>");
+        if (!resource.font.glyphs.empty())
+            Fail("a font takes one ttf file");
+        if (m_fontDir.empty())
+            Fail("no font folder given (--font-dir)");
+        const std::string path = Resolve(tokens[1], "font file", m_fontDir);
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            Fail("missing font file " + Quote(tokens[1].text));
+        std::string why;
+        if (!TtfRead(path, resource.font, why))
+            Fail("font file " + Quote(tokens[1].text) + ": " + why);
+    }
+
     void StopLine(const std::vector<SToken>& tokens)
     {
         if (tokens.size() != 2)
@@ -648,6 +675,10 @@ private:
             resource.kind = SManifestResource::kImage;
             if (resource.image.width == 0)
                 FailAt(resource, "image without a png line");
+        } else if (type == "OutlineFont") {
+            resource.kind = SManifestResource::kFont;
+            if (resource.font.glyphs.empty())
+                FailAt(resource, "font without a ttf line");
         } else if (type == "SpGradient") {
             resource.kind = SManifestResource::kGradient;
             if (m_stops.empty() || m_stops.back().first != kLastGradientEntry)
@@ -687,6 +718,7 @@ private:
     }
 
     std::string m_root;
+    std::string m_fontDir;
     std::vector<SManifestResource>& m_out;
     std::vector<SFrame> m_frames;
     std::string m_where;
@@ -727,7 +759,7 @@ bool CManifest::Parse(
     const std::string& text, const std::string& label, const std::string& root, std::string& error)
 {
     m_resources.clear();
-    CParser parser(root, m_resources);
+    CParser parser(root, m_fontDir, m_resources);
     try {
         parser.Run(text, label);
         return true;
