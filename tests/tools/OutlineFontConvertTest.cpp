@@ -171,3 +171,41 @@ TEST_F(OutlineFontConvert, BadFontLinesAreRefused)
     CFoStyle style;
     EXPECT_EQ(style.SetFont(*env, "mono", 1), 0);
 }
+
+TEST_F(OutlineFontConvert, StylesFromTheManifestNameTheirFonts)
+{
+    std::string error;
+    ASSERT_TRUE(BuildWithFonts("OutlineFont 4 \"Sans\"\nttf DejaVuSans.ttf\nend\n"
+                               "fost 1 Label\nfont name Sans\nmatrix 9 0 0 9\ncolor FF102030\njust 0.5 1\n"
+                               "spacing 0.01\nleading 1.2\nwrap 150\nalpha\nigdesc\nend\n"
+                               "fost 2 Plain\nend\n"
+                               "fost 4 Own\nfont own id\noutline\nend\n",
+        error, T55_FONT_DIR))
+        << error;
+    auto env = OpenRead("out.dat");
+    CFoStyle* label = nullptr;
+    ASSERT_EQ(CFoStyle::CreateFromRes(label, *env, "Label"), 0);
+    const std::unique_ptr<CFoStyle> labelOwner(label);
+    ASSERT_NE(label->Font(), nullptr);
+    EXPECT_EQ(label->Trans().m[0][0], 9.0f);
+    EXPECT_EQ(label->Color().Get(), 0xFF102030u);
+    EXPECT_EQ(label->Just().x, 0.5f);
+    EXPECT_EQ(label->Spacing(), 0.01f);
+    EXPECT_EQ(label->Leading(), 1.2f);
+    EXPECT_EQ(label->WrapWidth(), 150u);
+    EXPECT_EQ(label->Alpha(), 1);
+    EXPECT_EQ(label->IgDesc(), 1);
+    EXPECT_EQ(label->Outline(), 0);
+    CFoStyle plain;
+    ASSERT_EQ(plain.SetupFromRes(*env, 2, nullptr), 0);
+    EXPECT_EQ(plain.Font(), nullptr);
+    EXPECT_EQ(plain.Trans().m[1][1], 12.0f);
+    EXPECT_EQ(plain.Leading(), 1.0f);
+    CFoStyle own;
+    ASSERT_EQ(own.SetupFromRes(*env, 4, nullptr), 0);
+    EXPECT_EQ(own.Font(), label->Font());
+    EXPECT_EQ(own.Outline(), 1);
+
+    EXPECT_FALSE(BuildWithFonts("fost 1 a\nfont\nend\n", error, T55_FONT_DIR));
+    EXPECT_NE(error.find("style line expected"), std::string::npos) << error;
+}

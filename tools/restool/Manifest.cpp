@@ -414,6 +414,8 @@ private:
                 StopLine(tokens);
             else if (type == "OutlineFont")
                 FontLine(tokens, resource);
+            else if (type == "fost")
+                StyleLine(tokens);
             else
                 FieldLine(tokens, resource.bytes);
         }
@@ -428,7 +430,8 @@ private:
 
     static bool IsKnownType(const SToken& token)
     {
-        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont"})
+        for (const char* known :
+            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost"})
             if (Is(token, known))
                 return true;
         return false;
@@ -566,6 +569,51 @@ private:
             Fail("font file " + Quote(tokens[1].text) + ": " + why);
     }
 
+    // One setting of a font style; settings left out keep the defaults of SStyleFields.
+    void StyleLine(const std::vector<SToken>& tokens)
+    {
+        const size_t n = tokens.size();
+        const SToken& key = tokens[0];
+        auto f32 = [](const SToken& t) { return uint32_t(FloatBits(t, 4)); };
+        if (Is(key, "font") && n == 3 && Is(tokens[1], "id")) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x04u;
+            m_style.fontNumber = uint32_t(ParseInteger(tokens[2], INT32_MIN, INT32_MAX, "font number"));
+        } else if (Is(key, "font") && n == 3 && Is(tokens[1], "name")) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x0Cu;
+            m_style.fontName = Encode(tokens[2], "font name");
+            if (m_style.fontName.size() > kNameChars)
+                Fail("font name " + Quote(tokens[2].text) + " is longer than 31 characters");
+        } else if (Is(key, "font") && n == 3 && Is(tokens[1], "own")
+            && (Is(tokens[2], "id") || Is(tokens[2], "name"))) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x14u | (Is(tokens[2], "name") ? 0x08u : 0u);
+        } else if (Is(key, "matrix") && n == 5) {
+            for (size_t i = 0; i < 4; ++i)
+                m_style.matrix[i] = f32(tokens[i + 1]);
+        } else if (Is(key, "color") && n == 2) {
+            m_style.color = ParseArgb(tokens[1]);
+        } else if (Is(key, "just") && n == 3) {
+            m_style.just[0] = f32(tokens[1]);
+            m_style.just[1] = f32(tokens[2]);
+        } else if (Is(key, "spacing") && n == 2) {
+            m_style.spacing = f32(tokens[1]);
+        } else if (Is(key, "leading") && n == 2) {
+            m_style.leading = f32(tokens[1]);
+        } else if (Is(key, "wrap") && n == 2) {
+            m_style.wrap = uint32_t(ParseInteger(tokens[1], 0, UINT32_MAX, "wrap width"));
+        } else if (Is(key, "outline") && n == 1) {
+            m_style.switches |= 0x01u;
+        } else if (Is(key, "alpha") && n == 1) {
+            m_style.switches |= 0x02u;
+        } else if (Is(key, "igdesc") && n == 1) {
+            m_style.switches |= 0x20u;
+        } else {
+            Fail("style line expected: font id <number>, font name <name>, font own id|name, matrix <4 "
+                 "numbers>, "
+                 "color AARRGGBB, just <x> <y>, spacing <n>, leading <n>, wrap <pixels>, outline, alpha or "
+                 "igdesc");
+        }
+    }
+
     void StopLine(const std::vector<SToken>& tokens)
     {
         if (tokens.size() != 2)
@@ -675,6 +723,21 @@ private:
             resource.kind = SManifestResource::kImage;
             if (resource.image.width == 0)
                 FailAt(resource, "image without a png line");
+        } else if (type == "fost") {
+            resource.bytes = "fost0100";
+            resource.bytes.append(16, '\0');
+            PutBE(resource.bytes, m_style.fontNumber, 4);
+            PutFixed(resource.bytes, m_style.fontName, kNameChars + 1);
+            for (const uint32_t word : m_style.matrix)
+                PutBE(resource.bytes, word, 4);
+            PutBE(resource.bytes, m_style.color, 4);
+            PutBE(resource.bytes, m_style.just[0], 4);
+            PutBE(resource.bytes, m_style.just[1], 4);
+            PutBE(resource.bytes, m_style.spacing, 4);
+            PutBE(resource.bytes, m_style.leading, 4);
+            PutBE(resource.bytes, m_style.wrap, 4);
+            PutBE(resource.bytes, m_style.switches, 4);
+            m_style = SStyleFields();
         } else if (type == "OutlineFont") {
             resource.kind = SManifestResource::kFont;
             if (resource.font.glyphs.empty())
@@ -717,8 +780,23 @@ private:
         return entries;
     }
 
+    // The fields of a "fost" record being read, floats as their bits: 12-pixel opaque black text,
+    // leading 1, no font.
+    struct SStyleFields {
+        uint32_t fontNumber = 0;
+        std::string fontName;
+        uint32_t matrix[4] = {0x41400000u, 0, 0, 0x41400000u};
+        uint32_t color = 0xFF000000u;
+        uint32_t just[2] = {0, 0};
+        uint32_t spacing = 0;
+        uint32_t leading = 0x3F800000u;
+        uint32_t wrap = 0;
+        uint32_t switches = 0;
+    };
+
     std::string m_root;
     std::string m_fontDir;
+    SStyleFields m_style;
     std::vector<SManifestResource>& m_out;
     std::vector<SFrame> m_frames;
     std::string m_where;
