@@ -109,6 +109,8 @@ CFoStyle::CFoStyle(const CFoStyle& other)
     *this = other;
 }
 
+// The font goes through SetFont, which counts this style's use of it.
+// cppcheck-suppress operatorEqVarError
 CFoStyle& CFoStyle::operator=(const CFoStyle& other)
 {
     if (this == &other)
