@@ -205,6 +205,10 @@ TEST_F(OutlineFontConvert, StylesFromTheManifestNameTheirFonts)
     ASSERT_EQ(own.SetupFromRes(*env, 4, nullptr), 0);
     EXPECT_EQ(own.Font(), label->Font());
     EXPECT_EQ(own.Outline(), 1);
+    // Found by name, the record's own number still names the font.
+    CFoStyle ownByName;
+    ASSERT_EQ(ownByName.SetupFromRes(*env, "Own"), 0);
+    EXPECT_EQ(ownByName.Font(), label->Font());
 
     EXPECT_FALSE(BuildWithFonts("fost 1 a\nfont\nend\n", error, T55_FONT_DIR));
     EXPECT_NE(error.find("style line expected"), std::string::npos) << error;

@@ -169,9 +169,11 @@ int32_t CFoStyle::LoadSharedFont(COutlineFont*& font, const CSuCreation& creatio
         return code;
     font = dynamic_cast<COutlineFont*>(object);
     if (!font || !font->ValidFont()) {
+        // Shared as something other than a font, or a font whose tables did not read.
+        const int32_t refused = font ? kErrCreation : kErrType;
         font = nullptr;
         DropSharedResource(object);
-        return object ? kErrType : kErrCreation;
+        return refused;
     }
     return kErrNone;
 }
@@ -261,6 +263,13 @@ int32_t CFoStyle::SetupFromRes(CResourceEnv& env, int32_t number, const char* na
         std::memcpy(fontName, rec + 28, 31);
         const char* const use = own ? name : fontName;
         return use ? SetFont(env, use, 1) : kErrParam;
+    }
+    if (own && name) {
+        // The number under which the record found by name is stored.
+        CResRef self(kStyleType, name);
+        if (!env.NameToIdentity(self))
+            return PelixError_(env.ResResult());
+        number = self.Identity();
     }
     return SetFont(env, own ? number : int32_t(WordAt(rec + 24)), 1);
 }
