@@ -1,12 +1,14 @@
 // Glyphs per second through the outline rasterizer at 12 pixels per em: a font of a ring (two
 // contours of eight quadratic segments each, as an "o" is made), a stem and a bowl with a stem,
-// drawn in turn along lines of a 256 x 64 image, in colour and into alpha.
+// drawn in turn along lines of a 256 x 64 image, in colour and into alpha; and the same font laid
+// out through a style: 12-pixel labels and a wrapped, centred 500-character paragraph.
 #include "bench/BenchFramework.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoParms.h"
+#include "framework/imaging/text/FoStyle.h"
 #include "framework/imaging/text/FontHolder.h"
 #include "framework/imaging/text/OutlineFont.h"
 #include "framework/spool/SuCreation.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,6 +59,8 @@ std::unique_ptr<COutlineFont> MakeFont(CSpoolEnv* env)
     const std::vector<SPt> stem = Box(-0.76f, 0.45f, 0.0f, 0.56f, true);
     d.insert(d.end(), stem.begin(), stem.end());
     glyphs.push_back(d);
+    // The space: one point, no outline.
+    glyphs.push_back({{0.0f, 0.0f, COutlineFont::kGlyphEnd}});
     uint32_t points = 0;
     for (const auto& g : glyphs)
         points += uint32_t(g.size());
@@ -64,9 +69,12 @@ std::unique_ptr<COutlineFont> MakeFont(CSpoolEnv* env)
         || !font->Hold())
         return nullptr;
     std::memset(font->Get(), 0, font->Size());
+    for (uint32_t c = 'a'; c <= 'z'; ++c)
+        font->SetCMap(uint8_t(c), uint8_t(c % 3));
+    font->SetCMap(' ', 3);
     uint32_t at = 0;
     for (size_t g = 0; g < glyphs.size(); ++g) {
-        font->SetGlyph(uint32_t(g), at, 0.6f);
+        font->SetGlyph(uint32_t(g), at, g == 3 ? 0.3f : 0.6f);
         for (const SPt& p : glyphs[g])
             font->SetPoint(at++, p.x, p.y, p.flag);
     }
@@ -100,5 +108,36 @@ void BM_Glyphs12(benchmark::State& state)
         = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Glyphs12)->Arg(0)->Arg(1);
+
+// Glyphs per second of whole texts drawn through a style: range 0 selects 12-pixel labels of 13
+// characters, range 1 a 500-character paragraph wrapped at 240 pixels and centred.
+void BM_StyleText(benchmark::State& state)
+{
+    BenchFramework framework;
+    auto font = MakeFont(framework.env);
+    CImage image(CImCreation(framework.env, 256, 256), CImParms());
+    CFoStyle style(C22Matrix(12, 0, 0, 12), CImVector(0xFF202020u), 0, 0);
+    static_cast<void>(style.SetFont(font.get(), 1));
+    std::string text = "label of text";
+    C2Vector origin(4, 4);
+    if (state.range(0) != 0) {
+        text.clear();
+        while (text.size() < 500)
+            text += "quick brown foxes jump over lazy dogs ";
+        text.resize(500);
+        style.SetWrapWidth(240);
+        style.SetJust(C2Vector(0.5f, 0));
+        origin = C2Vector(128, 4);
+    }
+    int64_t glyphs = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(style.Draw(text.c_str(), origin, &image, CIntlSupport::kSystem8Bit));
+        glyphs += int64_t(text.size());
+    }
+    state.SetItemsProcessed(glyphs);
+    state.counters["Text/glyphs per second"]
+        = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StyleText)->Arg(0)->Arg(1);
 
 } // namespace

@@ -150,31 +150,61 @@ int32_t SetupSharedResource(
     return Setup_(object, creation, creation.System(), parms, maker ? maker : MakeSubscriber);
 }
 
-int32_t GiveBackSharedResource(CSubscriber* object)
+namespace {
+
+// The table entry listing object in its physical environment, held by hold; null with code.
+CSharedEntry* ListedEntry(CSubscriber* object, CHolder& hold, CSharedTable*& table, int32_t& code)
 {
-    int32_t code = kErrParam;
+    code = kErrParam;
     CResourceEnv* const env = object ? ResourceEnvOf(object->SystemPhy(), kErrParam, code) : nullptr;
     if (!env)
-        return code;
-    CSharedTable* table = env->SharedResTable();
-    CHolder hold(table, true);
-    if (!hold.IsHeld())
-        return PelixError_(table ? table->SmResult() : kErrStatus);
+        return nullptr;
+    table = env->SharedResTable();
+    hold = CHolder(table, true);
+    if (!hold.IsHeld()) {
+        code = PelixError_(table ? table->SmResult() : kErrStatus);
+        return nullptr;
+    }
+    code = kErrNotFound;
     CIterator walk;
     if (!table->First(walk))
-        return kErrNotFound;
+        return nullptr;
     bool found = false;
     do {
         found = table->Entries()[walk.Index()].Subscriber() == object;
     } while (!found && table->Next(walk));
     table->EndWalk();
     if (!found)
-        return kErrNotFound;
-    CSharedEntry& entry = table->Entries()[walk.Index()];
+        return nullptr;
+    code = kErrNone;
+    return &table->Entries()[walk.Index()];
+}
+
+} // namespace
+
+int32_t TakeSharedResource(CSubscriber* object)
+{
+    CHolder hold(nullptr, false, false, nullptr, false);
+    CSharedTable* table = nullptr;
+    int32_t code = kErrNone;
+    CSharedEntry* const entry = ListedEntry(object, hold, table, code);
+    if (entry)
+        entry->AddUser();
+    return code;
+}
+
+int32_t GiveBackSharedResource(CSubscriber* object)
+{
+    CHolder hold(nullptr, false, false, nullptr, false);
+    CSharedTable* table = nullptr;
+    int32_t code = kErrNone;
+    CSharedEntry* const entry = ListedEntry(object, hold, table, code);
+    if (!entry)
+        return code;
     // A count that has somehow reached 0 is taken as the last user rather than wrapped.
-    if (entry.Users() > 1)
-        entry.RemoveUser();
-    else if (table->RemoveAt(walk.Index(), 1))
+    if (entry->Users() > 1)
+        entry->RemoveUser();
+    else if (table->RemoveAt(uint32_t(entry - table->Entries()), 1))
         delete object;
     return kErrNone;
 }

@@ -27,6 +27,10 @@ using SharedObjectMaker = CSubscriber* (*)(const CSuCreation& creation, CSpoolSy
 [[nodiscard]] int32_t SetupSharedResource(CSubscriber*& object, const CSuCreation& creation,
     const CSuParms& parms, SharedObjectMaker maker = nullptr);
 
+// One more use of an object that its physical environment's table lists: what
+// GiveBackSharedResource answers when it cannot find it, with nothing changed.
+[[nodiscard]] int32_t TakeSharedResource(CSubscriber* object);
+
 // Gives one use of object back to the table of its physical environment; the last use deletes it.
 // The caller's pointer is not touched. 16 or 14 when that environment is missing, invalid or not a
 // resource environment (object untouched), the table's error when it cannot be held, 6 when the

@@ -1,12 +1,14 @@
 // Stores a small font through the outline font's writer in a fresh resource file, replaces its header
 // and data entries by the input, restores the font from them, holds it and draws its glyphs and the
-// input's remaining bytes as text. The input: a flag byte (bit 0: keep the magic and version of a
+// input's remaining bytes as text, glyph by glyph and laid out through a wrapping style and a list
+// item. The input: a flag byte (bit 0: keep the magic and version of a
 // sound header; bit 1: pad the data entry with zeros to the size the header announces), the 68-byte
 // header, then the data entry.
 #include "framework/foundation/CmFile.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/text/FoStyle.h"
 #include "framework/imaging/text/FontHolder.h"
 #include "framework/imaging/text/OutlineFont.h"
 #include "framework/spool/ResEntry.h"
@@ -101,5 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         Draw(*font, image, body.substr(0, 64));
     }
+    const std::string text = body.substr(0, 64);
+    CFoStyle style(C22Matrix(12, 0, 0, 12), CImVector(0xFF000000u), C2Vector(0.5f, 1), 0.05f, 1.2f, 0, 1, 0);
+    static_cast<void>(style.SetFont(font.get(), 1));
+    style.SetWrapWidth(20);
+    style.SetIgDesc(1);
+    g_sink += uint32_t(style.Bounds(text.c_str(), C2Vector(12, 12), CIntlSupport::kSystem8Bit).right);
+    g_sink += uint32_t(style.Draw(text.c_str(), C2Vector(12, 12), &image, CIntlSupport::kSystem8Bit));
+    g_sink += font->DrawListItem(text.c_str(), &image, 9, 0, nullptr, nullptr, CIntlSupport::kSystem8Bit);
     return 0;
 }

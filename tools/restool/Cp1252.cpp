@@ -33,6 +33,11 @@ std::string Describe(char32_t c)
 
 } // namespace
 
+char32_t Cp1252ToUnicode(uint8_t byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t(byte);
+}
+
 bool Utf8ToCp1252(std::string_view in, std::string& out, std::string& why)
 {
     out.clear();

@@ -1,5 +1,5 @@
 // t55res: builds a resource file from a manifest, or lists what a resource file holds.
-//   t55res build <manifest> <output.dat>
+//   t55res build <manifest> <output.dat> [--font-dir <folder>]
 //   t55res dump <file.dat> [--png-dir <folder>]
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/restool/ResBuild.h"
@@ -13,15 +13,16 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: t55res build <manifest> <output.dat>\n"
+constexpr const char* kUsage = "usage: t55res build <manifest> <output.dat> [--font-dir <folder>]\n"
                                "       t55res dump <file.dat> [--png-dir <folder>]\n";
 
 int Run(int argc, char** argv)
 {
     std::string error;
     bool ok = false;
-    if (argc == 4 && std::strcmp(argv[1], "build") == 0) {
-        ok = BuildFromManifest(argv[2], argv[3], error);
+    if ((argc == 4 || (argc == 6 && std::strcmp(argv[4], "--font-dir") == 0))
+        && std::strcmp(argv[1], "build") == 0) {
+        ok = BuildFromManifest(argv[2], argv[3], error, argc == 6 ? argv[5] : "");
     } else if ((argc == 3 || (argc == 5 && std::strcmp(argv[3], "--png-dir") == 0))
         && std::strcmp(argv[1], "dump") == 0) {
         ok = DumpResourceFile(argv[2], argc == 5 ? argv[4] : "", std::cout, error);

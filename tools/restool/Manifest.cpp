@@ -269,8 +269,9 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 class CParser {
 public:
-    CParser(std::string root, std::vector<SManifestResource>& out)
+    CParser(std::string root, std::string fontDir, std::vector<SManifestResource>& out)
         : m_root(std::move(root))
+        , m_fontDir(std::move(fontDir))
         , m_out(out)
     {
     }
@@ -335,6 +336,11 @@ private:
     // A file below the manifest's folder; absolute paths, ".." and links leading out are refused.
     std::string Resolve(const SToken& token, const std::string& what) const
     {
+        return Resolve(token, what, m_root);
+    }
+
+    std::string Resolve(const SToken& token, const std::string& what, const std::string& base) const
+    {
         const std::string& relative = token.text;
         if (relative.empty() || relative.find('\0') != std::string::npos)
             Fail(what + ": empty or malformed path");
@@ -344,10 +350,10 @@ private:
         for (const fs::path& part : path)
             if (part == "..")
                 Fail(what + " " + Quote(relative) + " leaves the manifest's folder");
-        const fs::path full = fs::path(m_root) / path;
+        const fs::path full = fs::path(base) / path;
         std::error_code rootError;
         std::error_code fullError;
-        const fs::path root = fs::weakly_canonical(m_root, rootError);
+        const fs::path root = fs::weakly_canonical(base, rootError);
         const fs::path resolved = fs::weakly_canonical(full, fullError);
         if (!rootError && !fullError) {
             const auto [r, f] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
@@ -370,8 +376,8 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, canv, imca, hoca, elem, eset, or record "
-                  "<type> for any other)");
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, canv, imca, hoca, elem, "
+                  "eset, or record <type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
@@ -416,6 +422,10 @@ private:
                 ImageLine(tokens, resource);
             else if (type == "SpGradient")
                 StopLine(tokens);
+            else if (type == "OutlineFont")
+                FontLine(tokens, resource);
+            else if (type == "fost")
+                StyleLine(tokens);
             else if (typed && typed->IsSet())
                 ChildLine(tokens, resource.bytes);
             else if (typed)
@@ -434,7 +444,8 @@ private:
 
     static bool IsKnownType(const SToken& token)
     {
-        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient"})
+        for (const char* known :
+            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost"})
             if (Is(token, known))
                 return true;
         return false;
@@ -552,6 +563,69 @@ private:
         std::string why;
         if (!PngRead(path, resource.image, why))
             Fail("image file " + Quote(tokens[1].text) + ": " + why);
+    }
+
+    // The font file is looked up below the font folder, as images are below the manifest's.
+    void FontLine(const std::vector<SToken>& tokens, SManifestResource& resource)
+    {
+        if (tokens.size() != 2 || !Is(tokens[0], "ttf"))
+            Fail("font line expected: ttf <file>");
+        if (!resource.font.glyphs.empty())
+            Fail("a font takes one ttf file");
+        if (m_fontDir.empty())
+            Fail("no font folder given (--font-dir)");
+        const std::string path = Resolve(tokens[1], "font file", m_fontDir);
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            Fail("missing font file " + Quote(tokens[1].text));
+        std::string why;
+        if (!TtfRead(path, resource.font, why))
+            Fail("font file " + Quote(tokens[1].text) + ": " + why);
+    }
+
+    // One setting of a font style; settings left out keep the defaults of SStyleFields.
+    void StyleLine(const std::vector<SToken>& tokens)
+    {
+        const size_t n = tokens.size();
+        const SToken& key = tokens[0];
+        auto f32 = [](const SToken& t) { return uint32_t(FloatBits(t, 4)); };
+        if (Is(key, "font") && n == 3 && Is(tokens[1], "id")) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x04u;
+            m_style.fontNumber = uint32_t(ParseInteger(tokens[2], INT32_MIN, INT32_MAX, "font number"));
+        } else if (Is(key, "font") && n == 3 && Is(tokens[1], "name")) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x0Cu;
+            m_style.fontName = Encode(tokens[2], "font name");
+            if (m_style.fontName.size() > kNameChars)
+                Fail("font name " + Quote(tokens[2].text) + " is longer than 31 characters");
+        } else if (Is(key, "font") && n == 3 && Is(tokens[1], "own")
+            && (Is(tokens[2], "id") || Is(tokens[2], "name"))) {
+            m_style.switches = (m_style.switches & ~0x18u) | 0x14u | (Is(tokens[2], "name") ? 0x08u : 0u);
+        } else if (Is(key, "matrix") && n == 5) {
+            for (size_t i = 0; i < 4; ++i)
+                m_style.matrix[i] = f32(tokens[i + 1]);
+        } else if (Is(key, "color") && n == 2) {
+            m_style.color = ParseArgb(tokens[1]);
+        } else if (Is(key, "just") && n == 3) {
+            m_style.just[0] = f32(tokens[1]);
+            m_style.just[1] = f32(tokens[2]);
+        } else if (Is(key, "spacing") && n == 2) {
+            m_style.spacing = f32(tokens[1]);
+        } else if (Is(key, "leading") && n == 2) {
+            m_style.leading = f32(tokens[1]);
+        } else if (Is(key, "wrap") && n == 2) {
+            m_style.wrap = uint32_t(ParseInteger(tokens[1], 0, UINT32_MAX, "wrap width"));
+        } else if (Is(key, "outline") && n == 1) {
+            m_style.switches |= 0x01u;
+        } else if (Is(key, "alpha") && n == 1) {
+            m_style.switches |= 0x02u;
+        } else if (Is(key, "igdesc") && n == 1) {
+            m_style.switches |= 0x20u;
+        } else {
+            Fail("style line expected: font id <number>, font name <name>, font own id|name, matrix <4 "
+                 "numbers>, "
+                 "color AARRGGBB, just <x> <y>, spacing <n>, leading <n>, wrap <pixels>, outline, alpha or "
+                 "igdesc");
+        }
     }
 
     void StopLine(const std::vector<SToken>& tokens)
@@ -758,6 +832,25 @@ private:
             resource.kind = SManifestResource::kImage;
             if (resource.image.width == 0)
                 FailAt(resource, "image without a png line");
+        } else if (type == "fost") {
+            resource.bytes = "fost0100";
+            resource.bytes.append(16, '\0');
+            PutBE(resource.bytes, m_style.fontNumber, 4);
+            PutFixed(resource.bytes, m_style.fontName, kNameChars + 1);
+            for (const uint32_t word : m_style.matrix)
+                PutBE(resource.bytes, word, 4);
+            PutBE(resource.bytes, m_style.color, 4);
+            PutBE(resource.bytes, m_style.just[0], 4);
+            PutBE(resource.bytes, m_style.just[1], 4);
+            PutBE(resource.bytes, m_style.spacing, 4);
+            PutBE(resource.bytes, m_style.leading, 4);
+            PutBE(resource.bytes, m_style.wrap, 4);
+            PutBE(resource.bytes, m_style.switches, 4);
+            m_style = SStyleFields();
+        } else if (type == "OutlineFont") {
+            resource.kind = SManifestResource::kFont;
+            if (resource.font.glyphs.empty())
+                FailAt(resource, "font without a ttf line");
         } else if (type == "SpGradient") {
             resource.kind = SManifestResource::kGradient;
             if (m_stops.empty() || m_stops.back().first != kLastGradientEntry)
@@ -796,7 +889,23 @@ private:
         return entries;
     }
 
+    // The fields of a "fost" record being read, floats as their bits: 12-pixel opaque black text,
+    // leading 1, no font.
+    struct SStyleFields {
+        uint32_t fontNumber = 0;
+        std::string fontName;
+        uint32_t matrix[4] = {0x41400000u, 0, 0, 0x41400000u};
+        uint32_t color = 0xFF000000u;
+        uint32_t just[2] = {0, 0};
+        uint32_t spacing = 0;
+        uint32_t leading = 0x3F800000u;
+        uint32_t wrap = 0;
+        uint32_t switches = 0;
+    };
+
     std::string m_root;
+    std::string m_fontDir;
+    SStyleFields m_style;
     std::vector<SManifestResource>& m_out;
     std::vector<SFrame> m_frames;
     std::string m_where;
@@ -838,7 +947,7 @@ bool CManifest::Parse(
     const std::string& text, const std::string& label, const std::string& root, std::string& error)
 {
     m_resources.clear();
-    CParser parser(root, m_resources);
+    CParser parser(root, m_fontDir, m_resources);
     try {
         parser.Run(text, label);
         return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/restool/Png.h"
+#include "tools/restool/TtfFont.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <vector>
 
 struct SManifestResource {
-    enum EKind { kBytes, kImage, kGradient };
+    enum EKind { kBytes, kImage, kGradient, kFont };
 
     EKind kind = kBytes;
     std::string type;
@@ -28,6 +29,8 @@ struct SManifestResource {
     SPixels image;
     // kGradient: alpha, red, green, blue of entries 0 to 512, 16 bits each.
     std::vector<std::array<uint16_t, 4>> gradient;
+    // kFont: the tables of an OutlineFont.
+    SOutlineFontData font;
 };
 
 class CManifest {
@@ -47,8 +50,12 @@ public:
     bool Parse(
         const std::string& text, const std::string& label, const std::string& root, std::string& error);
 
+    // The folder below which ttf lines find their font files.
+    void SetFontDir(const std::string& folder) { m_fontDir = folder; }
+
     const std::vector<SManifestResource>& Resources() const { return m_resources; }
 
 private:
     std::vector<SManifestResource> m_resources;
+    std::string m_fontDir;
 };

@@ -12,6 +12,9 @@
 #include "framework/imaging/ImResRef.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/SpGradient.h"
+#include "framework/imaging/text/FoParms.h"
+#include "framework/imaging/text/FoResRef.h"
+#include "framework/imaging/text/OutlineFont.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
@@ -93,6 +96,35 @@ int32_t StoreGradient(
     return CResourceEnv::AddResource(&env, &gradient, CGradParms(false, gradientRef), false);
 }
 
+int32_t StoreFont(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& resource, const CResRef& ref)
+{
+    const SOutlineFontData& data = resource.font;
+    COutlineFont font {CSuCreation(&spool), CFoParms()};
+    uint32_t points = 0;
+    for (const SOutlineGlyph& g : data.glyphs)
+        points += uint32_t(g.points.size());
+    const CRect box(data.box[0], data.box[1], data.box[2], data.box[3]);
+    if (!font.IsValid() || !font.Define(points, uint32_t(data.glyphs.size()), box, false, true))
+        return font.SmResult() ? font.SmResult() : kErrMemory;
+    if (!font.Hold())
+        return font.SmResult() ? font.SmResult() : kErrMemory;
+    std::memset(font.Get(), 0, font.Size());
+    for (uint32_t code = 0; code < 256; ++code)
+        font.SetCMap(uint8_t(code), data.cmap[code]);
+    uint32_t at = 0;
+    for (size_t g = 0; g < data.glyphs.size(); ++g) {
+        font.SetGlyph(uint32_t(g), at, data.glyphs[g].advance);
+        for (const SOutlinePoint& p : data.glyphs[g].points)
+            font.SetPoint(at++, p.x, p.y, p.flag);
+    }
+    for (const auto& [unit, glyph] : data.unicode)
+        font.SetUnicodeMap(unit, glyph);
+    font.Release(true);
+    CFoResRef fontRef(ref.Identity(), false);
+    static_cast<void>(fontRef.SetName(ref.Name()));
+    return CResourceEnv::AddResource(&env, &font, CFoParms(false, fontRef), false);
+}
+
 int32_t Store(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& resource)
 {
     CResRef ref(resource.type.c_str(), resource.identity);
@@ -103,6 +135,8 @@ int32_t Store(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& reso
         return StoreImage(env, spool, resource, ref);
     case SManifestResource::kGradient:
         return StoreGradient(env, spool, resource, ref);
+    case SManifestResource::kFont:
+        return StoreFont(env, spool, resource, ref);
     case SManifestResource::kBytes:
         break;
     }
@@ -206,8 +240,10 @@ bool BuildResourceFile(const CManifest& manifest, const std::string& output, std
     return done;
 }
 
-bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error)
+bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error,
+    const std::string& fontDir)
 {
     CManifest manifest;
+    manifest.SetFontDir(fontDir);
     return manifest.Load(manifestPath, error) && BuildResourceFile(manifest, output, error);
 }

@@ -10,5 +10,7 @@ class CManifest;
 // under a temporary name in output's folder and renamed over output only when all went well, so a
 // failure leaves output as it was. False with the message in error.
 bool BuildResourceFile(const CManifest& manifest, const std::string& output, std::string& error);
-// Reads the manifest at manifestPath and builds output from it.
-bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error);
+// Reads the manifest at manifestPath and builds output from it; ttf lines find their files below
+// fontDir.
+bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error,
+    const std::string& fontDir = std::string());

@@ -13,6 +13,7 @@
 #include "framework/foundation/Rect.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/spool/SpoolMem.h"
 #include "framework/spool/Subscriber.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 
 class CFoParms;
+class CFoStyle;
 class CImage;
 class CImNavigator;
 class CSmNavigator;
@@ -158,6 +160,33 @@ public:
     {
         return RasterizeGlyph(UnicodeGlyphOf(code), origin, m, image, color, outline);
     }
+
+    // Layout (OutlineFontText.cpp), each holding the font for its length. Text ends at 0, 13 ends a
+    // line, a space is where a wrap width may break it; measures are in font units with the
+    // identity matrix, the pen advancing by Hori plus spacing and down by leading at a line end.
+    // Width of the word at the start of text, its first space included.
+    float WordWidth(const char* text, float spacing, float leading, CIntlSupport::EEncoding encoding);
+    // Width of the first line, unwrapped or broken at the last space that keeps it within wrap.
+    float LineWidth(const char* text, float spacing, float leading, CIntlSupport::EEncoding encoding);
+    float LineWidth(
+        const char* text, float spacing, float leading, float wrap, CIntlSupport::EEncoding encoding);
+    // Box of all lines ((0, 0, 0, 0) for none) and the last line's descent below its baseline.
+    CRect Bounds(
+        float& descent, const char* text, float spacing, float leading, CIntlSupport::EEncoding encoding);
+    CRect Bounds(float& descent, const char* text, float spacing, float leading, float wrap,
+        CIntlSupport::EEncoding encoding);
+    // The pixels Draw may touch with the style at origin.
+    CiRect Bounds(
+        const char* text, const C2Vector& origin, const CFoStyle& style, CIntlSupport::EEncoding encoding);
+    // Draws the text so that the style's justification point of its box lies on origin: 1, or 0
+    // when the font cannot be held or a glyph cannot be drawn (glyphs drawn before it stay).
+    uint8_t Draw(const char* text, const C2Vector& origin, CImage* image, const CFoStyle& style,
+        CIntlSupport::EEncoding encoding);
+    // One line at size pixels per em, centred vertically in rect (the image's logical active area
+    // when null); when it does not fit, as many whole glyphs as leave room for "...", then "...".
+    // Without a colour the glyphs raise the alpha.
+    uint8_t DrawListItem(const char* text, CImage* image, float size, float spacing, const CImVector* color,
+        const CiRect* rect, CIntlSupport::EEncoding encoding);
 
     // The seven work buffers that all fonts share: map, column counts, column storage, column list
     // pointers, row counts, row storage, row list pointers. They only grow.

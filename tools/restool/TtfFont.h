@@ -1,0 +1,33 @@
+// TrueType fonts read through FreeType, unhinted and in font units, into the outline font's tables:
+// the glyphs Windows-1252 reaches, with glyph 0 and an empty glyph of no advance for control codes,
+// renumbered so that every 8-bit map entry fits a byte. Points are in ems (font units divided by
+// the units per em), y down; glyph flags 0x01 on the outline, 0x02 contour end, 0x04 glyph end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SOutlinePoint {
+    float x = 0;
+    float y = 0;
+    uint8_t flag = 0;
+};
+
+struct SOutlineGlyph {
+    std::vector<SOutlinePoint> points;
+    float advance = 0;
+};
+
+struct SOutlineFontData {
+    std::vector<SOutlineGlyph> glyphs;
+    uint8_t cmap[256] = {};
+    // Unicode code unit and glyph, for every glyph a byte reaches.
+    std::vector<std::pair<uint16_t, uint16_t>> unicode;
+    // Top, left, bottom, right in ems.
+    float box[4] = {};
+};
+
+// False with the reason in why: a file FreeType cannot open, cubic outlines, no Unicode map.
+bool TtfRead(const std::string& path, SOutlineFontData& out, std::string& why);
