@@ -55,7 +55,7 @@ inline SGlyph Empty(float advance = 0.25f)
     return SGlyph {{{0, 0, COutlineFont::kGlyphEnd}}, advance};
 }
 
-// A font in the application's spool environment, filled from the spec; null when it cannot be.
+// A font in the application's spool environment, filled from the description; null when it cannot be.
 inline std::unique_ptr<COutlineFont> Build(const SFontSpec& s)
 {
     auto font = std::make_unique<COutlineFont>(CSuCreation(CApplCore::appl_->SpoolEnv()), CFoParms());

@@ -51,7 +51,7 @@ protected:
         ResourceEnvTest::TearDown();
     }
 
-    // Stores the spec as name and loads it back; the stored font goes.
+    // Stores the described font as name and loads it back; the stored font goes.
     std::unique_ptr<COutlineFont> RoundTrip(const SFontSpec& spec, const char* name)
     {
         auto built = Build(spec);
