@@ -299,7 +299,7 @@ TEST_F(RaytraceSetup, ARayThatEntersAndLeavesABooleanGroupEndsInOpenSpace)
     group.SetRayCrossings(*ray, group.RayCrossings(*ray) + 1);
     ray->UpdateMediumStack();
     EXPECT_EQ(m_worker.m_workStack.Count(), 1);
-    C3dRay inside(*ray, ray->m_hitPoint, {0, 0, 1}, C3dColor(1, 1, 1), C3dColor(1, 1, 1), 0.0001, kInf,
+    C3dRay inside(*ray, ray->m_hitPoint, {0, 0, 1}, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.0001, kInf,
         medium, member, -1);
     ASSERT_TRUE(m_parm.m_pAccel->Query(inside));
     ASSERT_EQ(inside.m_pHitObject, &group);
