@@ -24,7 +24,7 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
-#include "bench/BenchFramework.h"
+#include "bench/BenchDocument.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -332,65 +332,17 @@ int32_t BuildScene(CTelmo3dDocument& doc, const SVariant& variant, const fs::pat
     return doc.RebuildObjectTables(false);
 }
 
-struct SAnchorScene {
-    BenchFramework framework;
-    std::unique_ptr<CResourceEnv> resources;
-    bool ownList = false;
-    std::unique_ptr<CTelmo3dDocument> doc;
-    C3dRasterParm raster;
+struct SAnchorScene : BenchDocument {
     fs::path folder;
-    bool ready = false;
 
     explicit SAnchorScene(const SVariant& variant)
     {
-        framework.appl->SetSpoolEnv(framework.env);
         folder = SceneFolder();
-        if (folder.empty())
+        if (!doc || folder.empty() || BuildScene(*doc, variant, folder) != kErrNone
+            || !SetImageSize(variant.width, variant.height))
             return;
-        resources = std::make_unique<CResourceEnv>(
-            CFileSp((ExecutableFolder() / "data" / "system.dat").c_str()), CFile::kPermRead);
-        if (!resources->IsValid())
-            return;
-        framework.appl->SetResEnv(resources.get());
-        ownList = CPictTexture::CImageList::Global() == nullptr;
-        if (ownList && CPictTexture::CImageList::Create() != kErrNone)
-            return;
-        CFamilyTable::ResetDefaults();
-        doc = std::make_unique<CTelmo3dDocument>();
-        if (BuildScene(*doc, variant, folder) != kErrNone)
-            return;
-        auto* image = new CImage(
-            CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(variant.width), uint32_t(variant.height)),
-            CImParms());
-        if (!image->IsValid()) {
-            delete image;
-            return;
-        }
-        doc->SetRenderImage(image);
-        SDocSettingsData& settings = doc->DocSettings()->Data();
-        settings.renderSize[0] = variant.width;
-        settings.renderSize[1] = variant.height;
-        if (doc->PrepareRender() != kErrNone)
-            return;
-        raster.m_pImage = doc->RenderImage();
-        doc->RaytraceParms()->m_pRaster = &raster;
-        ready = true;
+        static_cast<void>(Prepare());
     }
-    ~SAnchorScene()
-    {
-        if (doc) {
-            doc->RaytraceParms()->m_pRaster = nullptr;
-            static_cast<void>(doc->EndRender());
-        }
-        doc.reset();
-        if (ownList)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
-        framework.appl->SetResEnv(nullptr);
-        resources.reset();
-        framework.appl->SetSpoolEnv(nullptr);
-    }
-    SAnchorScene(const SAnchorScene&) = delete;
-    SAnchorScene& operator=(const SAnchorScene&) = delete;
 
     // One whole render; its seconds, negative when it failed.
     double Render(uint32_t workers)
