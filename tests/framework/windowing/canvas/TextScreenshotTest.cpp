@@ -1,5 +1,5 @@
 // Text of the interface faces on a real (virtual) display: DejaVu Sans at four sizes, a bold line
-// and a wrapped, centred paragraph drawn into an image an image canvas shows. The capture lands in
+// and a wrapped, centred paragraph drawn into the image that an image canvas shows. The capture lands in
 // screenshots/ of the build folder; without a display the test skips.
 #include "framework/foundation/ApplCore.h"
 #include "framework/imaging/ImCreation.h"
