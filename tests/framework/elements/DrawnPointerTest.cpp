@@ -412,3 +412,22 @@ TEST_F(DrawnPointer, DeliveredMovesWithinOnePointerOnlyShiftIt)
     ASSERT_EQ(canvas->Repaints().size(), 1u);
     EXPECT_EQ(canvas->Repaints()[0], CiRect(20, 50, 53, 86));
 }
+
+TEST_F(DrawnPointer, RepaintingWithoutThePointerDrawsOnlyTheRoot)
+{
+    Child(root, "square", CiRect(0, 0, 40, 40), 20, 1, kRed);
+    ASSERT_EQ(canvas->PoRender(arrow, C2iVector(30, 20)), 0);
+    ASSERT_EQ(Shown(35, 25), kPointerColour);
+    ASSERT_EQ(Shown(55, 25), kPointerColour);
+    Records().clear();
+    ASSERT_EQ(canvas->RepaintNoPointer(CiRect(10, 20, 70, 100)), 0);
+    for (const SRecord& r : Records())
+        EXPECT_NE(r.name, "arrow");
+    // Where the pointer was, the square and the background show again.
+    EXPECT_EQ(Shown(35, 25), kRed);
+    EXPECT_EQ(Shown(55, 25), kBackground);
+    // A full repaint puts it back.
+    const CiRect area(10, 20, 70, 100);
+    ASSERT_TRUE(canvas->Repaint(&area));
+    EXPECT_EQ(Shown(35, 25), kPointerColour);
+}
