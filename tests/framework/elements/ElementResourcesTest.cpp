@@ -1,6 +1,7 @@
 // Element trees from 'elem' and 'eset' records, host canvases from 'hoca' records, written as
 // typed manifests by the resource tool's library.
 #include "framework/elements/ConstructR.h"
+#include "framework/elements/ElRegistry.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
@@ -408,4 +409,57 @@ end
     }
     FragmentHooks::Release();
     EXPECT_EQ(CApplCore::appl_->FragmentSys(), nullptr);
+}
+
+namespace {
+
+// An element that refuses every parent, and the kind "nope" that makes one.
+class CRefusingElement : public CElement {
+public:
+    using CElement::CElement;
+    ~CRefusingElement() override { ++destroyed; }
+    int32_t SetParent(CElement* parent, uint8_t update) override
+    {
+        return parent ? kErrStatus : CElement::SetParent(parent, update);
+    }
+    static inline int destroyed = 0;
+};
+
+int32_t MakeRefusing(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
+    if (std::memcmp(record->Entry(), "nope", 5) != 0)
+        return 0;
+    record->Element() = new CRefusingElement(CElemCreate(CiRect(), 1, 1, 0, "refusing"));
+    record->SetResult(kErrNone);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(ElementResources, AChildThatCannotBeAddedIsDeleted)
+{
+    auto env = Build(R"(
+elem 1 panel
+    flags 0x13
+    set 1
+end
+eset 1 kids
+    child elem id 2 priority 20
+    child nope id 2 priority 30
+    child elem id 2 priority 40
+end
+elem 2 first
+    flags 0x3
+end
+)");
+    CElRegistry& registry = CElRegistry::Registry();
+    const auto id = intptr_t(&MakeRefusing);
+    ASSERT_TRUE(registry.SubscribeToERCF(id, MakeRefusing));
+    CRefusingElement::destroyed = 0;
+    CElement* panel = nullptr;
+    EXPECT_EQ(CElement::CreateFromRes(panel, env.get(), 1), kErrStatus);
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(CRefusingElement::destroyed, 1);
+    while (registry.RemoveFromERCF(id)) { }
 }
