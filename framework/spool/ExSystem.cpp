@@ -131,7 +131,11 @@ int32_t CExSystem::Register(CExObject* object, int32_t priority, intptr_t userDa
     if (!Append(&entry))
         return kErrExpansion;
     m_needsSorting = true;
-    return Register_(object);
+    // An object its system refuses is not kept: its entry goes again.
+    const int32_t registered = Register_(object);
+    if (registered != kErrNone)
+        RemoveAt(Count() - 1);
+    return registered;
 }
 
 int32_t CExSystem::Unregister(CExObject* object, bool del, bool compact)

@@ -1,5 +1,6 @@
 // Typed interface records: named fields over the defaults, stored big-endian through the records'
 // own storage procedures, refused when the reader would refuse them, and dumped field by field.
+#include "framework/elements/Positioner.h"
 #include "framework/spool/Holder.h"
 #include "tests/tools/ResToolFixture.h"
 #include "tools/restool/Manifest.h"
@@ -103,4 +104,52 @@ TEST_F(TypedRecords, RawRecordsOfTypedTypesAreStoredAsTheyStandAndDumpedAsDamage
     EXPECT_FALSE(DumpResourceFile(PathOf("out.dat"), "", out, error));
     EXPECT_NE(out.str().find("damaged: the framework's reader refuses the record"), std::string::npos)
         << out.str();
+}
+
+TEST_F(TypedRecords, PositionerRecordsTakeTheirFieldsInAnyOrderOverTheDefaults)
+{
+    std::string error;
+    ASSERT_TRUE(Build("posi 6 place\n  switches 0x9\n  align 0.5 1\n  dpos 0.25 -2\nend\n"
+                      "posi 7 plain\nend\n",
+        error))
+        << error;
+    auto env = OpenRead("out.dat");
+    ASSERT_TRUE(env->IsValid());
+    const std::string place = Stored(*env, CResRef("posi", 6));
+    ASSERT_EQ(place.size(), 68u);
+    const std::string plain = Stored(*env, CResRef("posi", 7));
+    ASSERT_EQ(plain.size(), 68u);
+    EXPECT_EQ(place.substr(0, 8), "posi0100");
+    EXPECT_EQ(plain.substr(0, 8), "posi0100");
+    // Stored big-endian by the positioner's own storage procedure.
+    EXPECT_EQ(BigEndianAt(place, 24), 0x3E800000u);
+    EXPECT_EQ(BigEndianAt(place, 28), 0xC0000000u);
+    EXPECT_EQ(BigEndianAt(place, 56), 0x3F000000u);
+    EXPECT_EQ(BigEndianAt(place, 60), 0x3F800000u);
+    EXPECT_EQ(BigEndianAt(place, 64), 9u);
+    // Fields not named keep the defaults: nothing fixed, every quantity 0.
+    EXPECT_EQ(place.substr(32, 24), std::string(24, '\0'));
+    EXPECT_EQ(plain.substr(24, 44), std::string(44, '\0'));
+
+    // The positioner reads back what was written.
+    CPositioner read;
+    ASSERT_EQ(read.SetupFromRes(env.get(), 6, nullptr), 0);
+    EXPECT_EQ(read.DPos().x, 0.25f);
+    EXPECT_EQ(read.DPos().y, -2.0f);
+    EXPECT_EQ(read.Align().x, 0.5f);
+    EXPECT_EQ(read.Align().y, 1.0f);
+    EXPECT_TRUE(read.FixXSize());
+    EXPECT_FALSE(read.FixYSize());
+    EXPECT_FALSE(read.FixXPos());
+    EXPECT_TRUE(read.FixYPos());
+    CPositioner defaults;
+    ASSERT_EQ(defaults.SetupFromRes(env.get(), 7, nullptr), 0);
+    EXPECT_EQ(read.SPos().x, defaults.SPos().x);
+    EXPECT_EQ(read.DSize().y, defaults.DSize().y);
+    EXPECT_EQ(read.SSize().x, defaults.SSize().x);
+
+    std::ostringstream out;
+    ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", out, error)) << error;
+    for (const char* line : {"  dpos 0.25 -2\n", "  align 0.5 1\n", "  switches 0x9\n"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
 }

@@ -9,6 +9,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
@@ -330,4 +331,103 @@ TEST_F(DrawnPointer, AClickOnAChildIsTakenAndOneOutsideGoesOn)
         press.SetPointerLoc(C2iVector(c.x, c.y));
         EXPECT_EQ(canvas->HandleButtonDown(&press), c.answer) << c.x;
     }
+}
+
+namespace {
+
+// A receiver after every canvas that counts the button presses reaching it.
+class CLateReceiver {
+public:
+    CLateReceiver() { CAppl::Appl()->SubscribeToRCF(intptr_t(this), &CLateReceiver::Proc, 0x40000000); }
+    ~CLateReceiver() { CAppl::Appl()->RemoveFromRCF(intptr_t(this)); }
+    CLateReceiver(const CLateReceiver&) = delete;
+    CLateReceiver& operator=(const CLateReceiver&) = delete;
+
+    int presses = 0;
+
+private:
+    static int32_t Proc(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+    {
+        if (parms && parms->Value() == CAppl::kRcvButtonDown)
+            ++reinterpret_cast<CLateReceiver*>(identity)->presses;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST_F(DrawnPointer, DeliveredClicksOutsideEveryElementReachLaterReceivers)
+{
+    CElement* button = Child(root, "button", CiRect(10, 10, 30, 60), 20, 0, kRed);
+    button->SetHitOnButton(1);
+    static int taken = 0;
+    taken = 0;
+    button->SetButton([](CElement* self, CElement*& hit, const C2iVector&, CPlatformData&) {
+        hit = self;
+        ++taken;
+        return kErrNone;
+    });
+    const px::Window window(canvas->DestWindow());
+    CPlatform* appl = CPlatform::Appl();
+    struct SCase {
+        int32_t x;
+        int32_t y;
+        int takenAfter;
+        int later;
+    };
+    // On the button the canvas answers 26 and the send ends there; outside it answers 0.
+    for (const SCase& c : {SCase {20, 15, 1, 0}, SCase {150, 80, 1, 1}, SCase {2, 2, 1, 1}}) {
+        CLateReceiver late;
+        sdltest::PushButton(window, SDL_BUTTON_LEFT, true, c.x, c.y);
+        sdltest::PushButton(window, SDL_BUTTON_LEFT, false, c.x, c.y);
+        appl->Dispatch();
+        EXPECT_EQ(taken, c.takenAfter) << c.x;
+        EXPECT_EQ(late.presses, c.later) << c.x;
+        taken = c.takenAfter;
+    }
+}
+
+TEST_F(DrawnPointer, DeliveredMovesWithinOnePointerOnlyShiftIt)
+{
+    ASSERT_EQ(canvas->SetPelixPointerReady("arrow"), 0);
+    ASSERT_TRUE(CAppl::Appl()->PointerPelix(0xFFFFFFFFu)) << "the test program must be in front";
+    const px::Window window(canvas->DestWindow());
+    CPlatform* appl = CPlatform::Appl();
+    // The pointer is sent once a tick: each move comes on a tick of its own.
+    CTimer::SetClock(Clock);
+    gNow = 200000;
+    sdltest::PushMotion(window, 50, 20);
+    appl->Dispatch();
+    ASSERT_EQ(canvas->PelixPointer(), arrow);
+    EXPECT_EQ(arrow->PhLocation(), CiRect(20, 50, 52, 82));
+    EXPECT_FALSE(small->Visible());
+
+    canvas->Repaints().clear();
+    gNow += 50;
+    sdltest::PushMotion(window, 54, 21);
+    appl->Dispatch();
+    EXPECT_EQ(canvas->PelixPointer(), arrow);
+    EXPECT_EQ(arrow->PhLocation(), CiRect(21, 54, 53, 86));
+    EXPECT_FALSE(small->Visible());
+    ASSERT_EQ(canvas->Repaints().size(), 1u);
+    EXPECT_EQ(canvas->Repaints()[0], CiRect(20, 50, 53, 86));
+}
+
+TEST_F(DrawnPointer, RepaintingWithoutThePointerDrawsOnlyTheRoot)
+{
+    Child(root, "square", CiRect(0, 0, 40, 40), 20, 1, kRed);
+    ASSERT_EQ(canvas->PoRender(arrow, C2iVector(30, 20)), 0);
+    ASSERT_EQ(Shown(35, 25), kPointerColour);
+    ASSERT_EQ(Shown(55, 25), kPointerColour);
+    Records().clear();
+    ASSERT_EQ(canvas->RepaintNoPointer(CiRect(10, 20, 70, 100)), 0);
+    for (const SRecord& r : Records())
+        EXPECT_NE(r.name, "arrow");
+    // Where the pointer was, the square and the background show again.
+    EXPECT_EQ(Shown(35, 25), kRed);
+    EXPECT_EQ(Shown(55, 25), kBackground);
+    // A full repaint puts it back.
+    const CiRect area(10, 20, 70, 100);
+    ASSERT_TRUE(canvas->Repaint(&area));
+    EXPECT_EQ(Shown(35, 25), kPointerColour);
 }

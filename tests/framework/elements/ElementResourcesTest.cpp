@@ -1,6 +1,7 @@
 // Element trees from 'elem' and 'eset' records, host canvases from 'hoca' records, written as
 // typed manifests by the resource tool's library.
 #include "framework/elements/ConstructR.h"
+#include "framework/elements/ElRegistry.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
@@ -13,8 +14,10 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/framework/spool/ResListSupport.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
 
@@ -348,4 +351,115 @@ end
     ASSERT_NE(record.Element(), nullptr);
     EXPECT_STREQ(record.Element()->Name(), "first");
     delete record.Element();
+}
+
+namespace {
+
+// The protected start-up and teardown of the application's code fragments.
+struct FragmentHooks : CApplCore {
+    static void Setup() { (CApplCore::appl_->*(&FragmentHooks::SetupCodeFragments))(nullptr); }
+    static void Release() { (CApplCore::appl_->*(&FragmentHooks::ReleaseCodeFragments))(); }
+};
+
+} // namespace
+
+TEST_F(ElementResources, SymbolTablesInstallTheProceduresOfACodeFragment)
+{
+    auto env = Build(std::string(kTree) + "ixtx 9 fragments_\n    0 \"" + T55_ELEMENT_FRAGMENT_DIR + R"("
+end
+ixtx 7 symbols
+    0 "fragelem|button"
+    1 "fragelem|key"
+    2 "fragelem|pointer"
+    3 "fragelem|unused"
+end
+ixtx 10 wrong
+    0 "fragelem|absent"
+end
+elem 8 linked
+    symbols 7
+    flags 0x10003
+end
+)");
+    const CApplResEnv scope(env.get());
+    FragmentHooks::Setup();
+    ASSERT_NE(CApplCore::appl_->FragmentSys(), nullptr);
+    {
+        // Set-up links the table: the first three texts name the button, key and pointer procedures,
+        // the fourth is not looked up.
+        CElement element(CElemCreate(CiRect(), 1, 1, 0));
+        ASSERT_EQ(element.SetupFromRes(env.get(), 8, nullptr), 0);
+        ASSERT_NE(element.TButton(), nullptr);
+        ASSERT_NE(element.TKey(), nullptr);
+        ASSERT_NE(element.TPointer(), nullptr);
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kMouseMove, 0, 0);
+        CElement* hit = nullptr;
+        EXPECT_EQ(element.TButton()(&element, hit, C2iVector(1, 2), data), 41);
+        EXPECT_EQ(hit, &element);
+        hit = nullptr;
+        EXPECT_EQ(element.TKey()(&element, hit, data), 42);
+        EXPECT_EQ(hit, &element);
+        EXPECT_EQ(element.TPointer()(&element, hit, C2iVector(1, 2), data), 43);
+        EXPECT_EQ(element.THeartbeat(), nullptr);
+
+        // A symbol the fragment lacks is an error and installs nothing.
+        CElement other(CElemCreate(CiRect(), 1, 1, 0));
+        EXPECT_NE(other.LinkSymbolReferenceTable(env.get(), 10, nullptr), 0);
+        EXPECT_EQ(other.TButton(), nullptr);
+    }
+    FragmentHooks::Release();
+    EXPECT_EQ(CApplCore::appl_->FragmentSys(), nullptr);
+}
+
+namespace {
+
+// An element that refuses every parent, and the kind "nope" that makes one.
+class CRefusingElement : public CElement {
+public:
+    using CElement::CElement;
+    ~CRefusingElement() override { ++destroyed; }
+    int32_t SetParent(CElement* parent, uint8_t update) override
+    {
+        return parent ? kErrStatus : CElement::SetParent(parent, update);
+    }
+    static inline int destroyed = 0;
+};
+
+int32_t MakeRefusing(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
+    if (std::memcmp(record->Entry(), "nope", 5) != 0)
+        return 0;
+    record->Element() = new CRefusingElement(CElemCreate(CiRect(), 1, 1, 0, "refusing"));
+    record->SetResult(kErrNone);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(ElementResources, AChildThatCannotBeAddedIsDeleted)
+{
+    auto env = Build(R"(
+elem 1 panel
+    flags 0x13
+    set 1
+end
+eset 1 kids
+    child elem id 2 priority 20
+    child nope id 2 priority 30
+    child elem id 2 priority 40
+end
+elem 2 first
+    flags 0x3
+end
+)");
+    CElRegistry& registry = CElRegistry::Registry();
+    const auto id = intptr_t(&MakeRefusing);
+    ASSERT_TRUE(registry.SubscribeToERCF(id, MakeRefusing));
+    CRefusingElement::destroyed = 0;
+    CElement* panel = nullptr;
+    EXPECT_EQ(CElement::CreateFromRes(panel, env.get(), 1), kErrStatus);
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_EQ(CRefusingElement::destroyed, 1);
+    while (registry.RemoveFromERCF(id)) { }
 }

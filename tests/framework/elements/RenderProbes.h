@@ -115,6 +115,7 @@ public:
     using CHoCanvas::PoRender;
     using CHoCanvas::PoRerender;
     using CHoCanvas::RepaintDriver;
+    using CHoCanvas::RepaintNoPointer;
 
 private:
     CProbeRoot* m_probe = nullptr;

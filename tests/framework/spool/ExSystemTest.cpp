@@ -37,6 +37,13 @@ private:
     int* m_deaths;
 };
 
+// Refuses to join.
+class CRefusingObject : public CExObject {
+public:
+    using CExObject::CExObject;
+    int32_t Registering(CExSystem*) override { return 24; }
+};
+
 // Refuses to leave.
 class CStubbornObject : public CExObject {
 public:
@@ -113,6 +120,17 @@ TEST_F(ExSystem, RegisteringTwiceOrInASecondSystemIsRefused)
     EXPECT_EQ(other.Register(object, 2), 15);
     EXPECT_EQ(sys.Register(nullptr, 2), 16);
     EXPECT_EQ(sys.Count(), 1u);
+}
+
+TEST_F(ExSystem, AnObjectThatRefusesToJoinLeavesNoEntry)
+{
+    Add("a", 1);
+    CRefusingObject refusing(std::make_unique<CExObjCreate>("r", "c", "g").get());
+    EXPECT_EQ(sys.Register(&refusing, 2), 24);
+    EXPECT_EQ(sys.Count(), 1u);
+    bool found = true;
+    ASSERT_EQ(sys.Contains(&refusing, found), 0);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(ExSystem, MessagesGoInPriorityOrderUntilOneIsTaken)
