@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <string>
 
 namespace px {
@@ -30,16 +31,22 @@ void SetFace(cairo_t* cr)
     cairo_set_font_size(cr, kFontPixels);
 }
 
-// A context for measuring only, made once.
+// A context for measuring only, made when first needed; faces were used while it exists.
+cairo_t*& MeasurerSlot()
+{
+    static cairo_t* cr = nullptr;
+    return cr;
+}
+
 cairo_t* Measurer()
 {
-    static cairo_t* cr = [] {
+    cairo_t*& cr = MeasurerSlot();
+    if (!cr) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t* c = cairo_create(s);
+        cr = cairo_create(s);
         cairo_surface_destroy(s);
-        SetFace(c);
-        return c;
-    }();
+        SetFace(cr);
+    }
     return cr;
 }
 
@@ -150,6 +157,17 @@ void DrawArrow(cairo_t* cr, const tagRECT& r, uint32_t colour)
 }
 
 } // namespace
+
+void ReleaseMenuFaces()
+{
+    cairo_t*& cr = MeasurerSlot();
+    if (!cr)
+        return;
+    cairo_destroy(cr);
+    cr = nullptr;
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 std::vector<tagRECT> MenuBarLayout(Menu menu, const tagRECT& strip)
 {

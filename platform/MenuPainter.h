@@ -38,4 +38,8 @@ PopupLayout MenuPopupLayout(Menu menu);
 // Draws the pull-down laid out so into the surface from its top left; hot as for the bar.
 void PaintMenuPopup(CArgbSurface& surface, Menu menu, const PopupLayout& layout, int32_t hot);
 
+// Gives back what drawing text keeps (Cairo's faces, fontconfig's configuration); the window system
+// calls it when video stops. Drawing later sets them up again.
+void ReleaseMenuFaces();
+
 } // namespace px

@@ -5,6 +5,7 @@
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/MenuBar.h"
+#include "platform/MenuPainter.h"
 #include "platform/NativeMenu.h"
 
 #include <SDL.h>
@@ -452,6 +453,7 @@ void VideoStop()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
+    ReleaseMenuFaces();
     s.video = false;
     s.driver.clear();
 }
