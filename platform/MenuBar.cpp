@@ -170,11 +170,13 @@ void SelectTitle(int32_t title)
     PaintWindowMenuBar(t.bar);
     PostSelect(t.menu, title);
     MenuItem item;
-    if (!GetMenuItem(t.menu, title, item) || item.submenu == kNoMenu || (item.flags & (kMfGrayed | kMfDisabled)))
+    if (!GetMenuItem(t.menu, title, item) || item.submenu == kNoMenu
+        || (item.flags & (kMfGrayed | kMfDisabled)))
         return;
     const std::vector<tagRECT> titles = TitlesOnDesktop(t.bar);
     if (size_t(title) < titles.size())
-        Open(item.submenu, title, tagPOINT {titles[size_t(title)].left, titles[size_t(title)].bottom}, nullptr);
+        Open(item.submenu, title, tagPOINT {titles[size_t(title)].left, titles[size_t(title)].bottom},
+            nullptr);
 }
 
 // Ends tracking; a chosen identifier is sent as a command after the menus closed.

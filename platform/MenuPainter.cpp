@@ -240,7 +240,8 @@ PopupLayout MenuPopupLayout(Menu menu)
         layout.items.push_back(tagRECT {kFrame, y, 0, y + height});
         y += height;
     }
-    layout.width = std::max(kMinPopupWidth, 2 * kFrame + kCheckRoom + labels + (keys ? kKeyGap + keys : 0) + kArrowRoom);
+    layout.width = std::max(
+        kMinPopupWidth, 2 * kFrame + kCheckRoom + labels + (keys ? kKeyGap + keys : 0) + kArrowRoom);
     layout.height = y + kFrame;
     for (tagRECT& r : layout.items)
         r.right = layout.width - kFrame;

@@ -142,7 +142,8 @@ void Changed(Menu menu)
     MenuTrackChanged(menu);
 }
 
-bool Insert(Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const char* text, const CArgbSurface* bitmap)
+bool Insert(
+    Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const char* text, const CArgbSurface* bitmap)
 {
     MenuRec* rec = Find(menu);
     if (!rec)
@@ -167,7 +168,8 @@ bool Insert(Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const char* 
     return true;
 }
 
-bool Modify(Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const char* text, const CArgbSurface* bitmap)
+bool Modify(
+    Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const char* text, const CArgbSurface* bitmap)
 {
     Menu owner = kNoMenu;
     size_t position = 0;
@@ -362,7 +364,8 @@ bool SetMenu(Window window, Menu menu)
     if (!IsWin(window))
         return false;
     MenuRec* rec = Find(menu);
-    if (menu != kNoMenu && (!rec || rec->parent != kNoMenu || (rec->window != kNoWindow && rec->window != window)))
+    if (menu != kNoMenu
+        && (!rec || rec->parent != kNoMenu || (rec->window != kNoWindow && rec->window != window)))
         return false;
     MenuTrackWindowGone(window);
     if (const Menu old = GetMenu(window); old != kNoMenu) {

@@ -1,8 +1,8 @@
 // A window's menu bar driven by SDL events: the messages of tracking in their order, what closes the
 // menus without a choice, switching along the bar, submenus, and the pixels of the strip and the
 // pull-downs.
-#include "platform/ArgbSurface.h"
 #include "platform/MenuBar.h"
+#include "platform/ArgbSurface.h"
 #include "platform/MenuPainter.h"
 #include "platform/NativeMenu.h"
 #include "platform/WindowSystem.h"
@@ -243,13 +243,15 @@ TEST_F(MenuBar, MovingAlongTheBarSwitchesPullDowns)
         At(window, Centre(bar, title), SDL_MOUSEMOTION);
         Pump();
         for (int32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(px::MenuPopupWindow(pulls[size_t(i)]) != px::kNoWindow, i == title) << title << " " << i;
+            EXPECT_EQ(px::MenuPopupWindow(pulls[size_t(i)]) != px::kNoWindow, i == title)
+                << title << " " << i;
         ASSERT_FALSE(g_seen.empty());
         EXPECT_EQ(g_seen.front().message, px::kWmMenuSelect);
         // A pop-up title is named by its position, a command title by its identifier.
         EXPECT_EQ(g_seen.front().wParam & 0xFFFFu, title == 3 ? 400u : uint32_t(title));
         const std::vector<uint32_t> messages = Messages();
-        const bool opened = std::find(messages.begin(), messages.end(), px::kWmInitMenuPopup) != messages.end();
+        const bool opened
+            = std::find(messages.begin(), messages.end(), px::kWmInitMenuPopup) != messages.end();
         EXPECT_EQ(opened, title != 3) << title;
     }
     // The open pull-down lies below its title.
@@ -311,7 +313,8 @@ TEST_F(MenuBar, TheStripLiesUnderTheCaptionAndEachTitleHoldsItsText)
                 continue;
             bool any = false;
             for (size_t i = 0; i < titles.size(); ++i)
-                if (x >= titles[i].left && x < titles[i].right && y >= titles[i].top && y < titles[i].bottom) {
+                if (x >= titles[i].left && x < titles[i].right && y >= titles[i].top
+                    && y < titles[i].bottom) {
                     ++inked[i];
                     any = true;
                 }

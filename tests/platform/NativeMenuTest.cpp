@@ -1,7 +1,7 @@
 // The menu calls: items by position and by command, state, check marks, ownership of submenus and of
 // a window's menu.
-#include "platform/ArgbSurface.h"
 #include "platform/NativeMenu.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -108,7 +108,8 @@ TEST(NativeMenu, CheckingOneItemOfASingleCheckMenuMovesTheMark)
     ASSERT_TRUE(px::AppendMenu(two.menu, px::kMfString | px::kMfChecked, 3, "C"));
     // The menu allows one check: the owner checks the new item and clears the others.
     for (const uint32_t id : {1u, 2u, 3u})
-        EXPECT_EQ(px::CheckMenuItem(two.menu, id, px::kMfByCommand | (id == 2 ? px::kMfChecked : px::kMfUnchecked)),
+        EXPECT_EQ(
+            px::CheckMenuItem(two.menu, id, px::kMfByCommand | (id == 2 ? px::kMfChecked : px::kMfUnchecked)),
             id == 3 ? int32_t(px::kMfChecked) : 0)
             << id;
     std::vector<int32_t> states;
@@ -186,8 +187,10 @@ TEST(NativeMenu, SeparatorsAndBitmapItemsKeepTheirKind)
 TEST(NativeMenu, AWindowsMenuIsTheOneLastSetAndGoesWithTheWindow)
 {
     ASSERT_TRUE(px::RegisterWindowClass("native menu test", &WindowProc));
-    const px::Window window = px::CreateWin("native menu test", "menus", 0, 0, 200, 60, false, false, px::kNoWindow);
-    const px::Window other = px::CreateWin("native menu test", "other", 0, 0, 200, 60, false, false, px::kNoWindow);
+    const px::Window window
+        = px::CreateWin("native menu test", "menus", 0, 0, 200, 60, false, false, px::kNoWindow);
+    const px::Window other
+        = px::CreateWin("native menu test", "other", 0, 0, 200, 60, false, false, px::kNoWindow);
     ASSERT_NE(window, px::kNoWindow);
     const int32_t before = px::MenuCount();
     const px::Menu first = px::CreateMenu();

@@ -104,7 +104,9 @@ int32_t CXTMenu::Append(const char* text, const CXTCmdMsg& command)
     try {
         CAppl* appl = CAppl::Appl();
         uint32_t handle = 0;
-        if (!appl || appl->GetCmdIDMgr().AddCommandID(command.MsgClass(), command.CommandID(), nullptr, handle) != 0)
+        if (!appl
+            || appl->GetCmdIDMgr().AddCommandID(command.MsgClass(), command.CommandID(), nullptr, handle)
+                != 0)
             throw CXPRunTimeError("unable to get a command ID handle");
         if (!px::AppendMenu(m_menu, px::kMfString, handle, text ? text : "")) {
             static_cast<void>(appl->GetCmdIDMgr().RemoveCommandID(handle));

@@ -210,7 +210,8 @@ TEST_F(XTMenu, AChosenItemArrivesAsTheCommandAppendRegistered)
     for (const px::Msg& m : app.menuMessages)
         if (m.message != px::kWmMenuSelect || (m.wParam & 0xFFFFu) == (copy & 0xFFFFu))
             seen.push_back(m.message);
-    EXPECT_EQ(seen, (std::vector<uint32_t> {px::kWmInitMenu, px::kWmInitMenuPopup, px::kWmMenuSelect, px::kWmCommand}));
+    EXPECT_EQ(seen,
+        (std::vector<uint32_t> {px::kWmInitMenu, px::kWmInitMenuPopup, px::kWmMenuSelect, px::kWmCommand}));
     ASSERT_FALSE(app.menuMessages.empty());
     EXPECT_EQ(app.menuMessages.back().wParam, copy);
     EXPECT_EQ(app.menuMessages.back().lParam, 0);

@@ -26,7 +26,8 @@ public:
     bool MenuBarDispatcher(CPlatformData& data) override
     {
         const uint32_t m = data.Message();
-        if (m == px::kWmInitMenu || m == px::kWmInitMenuPopup || m == px::kWmMenuSelect || m == px::kWmCommand)
+        if (m == px::kWmInitMenu || m == px::kWmInitMenuPopup || m == px::kWmMenuSelect
+            || m == px::kWmCommand)
             menuMessages.push_back(px::Msg {data.GetWindow(), m, data.WParam(), data.LParam(), 0});
         return CTestAppl::MenuBarDispatcher(data);
     }
