@@ -128,16 +128,10 @@ void Adopt(Menu parent, const MenuItem& item)
         Find(item.submenu)->parent = parent;
 }
 
-// Shows a change of the window's menu bar, or of a pull-down that is open.
+// Shows a change of a window's menu bar, or of a pull-down that is open.
 void Changed(Menu menu)
 {
-    Menu top = menu;
-    while (const MenuRec* rec = Find(top)) {
-        if (rec->parent == kNoMenu)
-            break;
-        top = rec->parent;
-    }
-    if (const Window window = MenuWindow(top); window != kNoWindow)
+    if (const Window window = MenuWindow(menu); window != kNoWindow)
         DrawMenuBar(window);
     MenuTrackChanged(menu);
 }

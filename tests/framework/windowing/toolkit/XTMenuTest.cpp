@@ -3,6 +3,7 @@
 #include "tests/framework/windowing/toolkit/XTMenuTest.h"
 
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/PlatformParms.h"
 #include "framework/windowing/toolkit/XTCmdIDMgr.h"
 #include "platform/NativeMenu.h"
 
@@ -87,6 +88,26 @@ TEST_F(XTMenu, GetMenuBarMakesTheMenuOnceAndRaisesTheHeightOnlyThen)
     EXPECT_EQ(CXTMenu::ReleaseMenu(second), 0);
     EXPECT_TRUE(px::IsMenu(native));
     EXPECT_EQ(CXTMenu::ReleaseMenu(second), kErrParam);
+}
+
+TEST_F(XTMenu, AnInstalledMenuIsTheBarAndKeepsItsHeight)
+{
+    // The application made with a menu: caption and menu high, the window holding the empty menu.
+    const CPlatformParms parms("Menu test", 1, 1, 1, nullptr, -1, 0, 1);
+    ASSERT_TRUE(app.Initialize(parms));
+    const uint32_t height = app.MenuBarHeight();
+    EXPECT_EQ(height, uint32_t(px::kCaptionHeight + px::kMenuHeight));
+    const px::Menu installed = px::GetMenu(app.AppMenuBar());
+    ASSERT_NE(installed, px::kNoMenu);
+    EXPECT_EQ(px::GetMenuItemCount(installed), 0);
+    CXTMenu* bar = nullptr;
+    ASSERT_EQ(CXTMenu::GetMenuBar(bar), 0);
+    EXPECT_EQ(bar->NativeMenu(), installed);
+    EXPECT_EQ(app.MenuBarHeight(), height);
+    EXPECT_EQ(CXTMenu::ReleaseMenu(bar), 0);
+    // The menu goes with its window.
+    app.Terminate();
+    EXPECT_FALSE(px::IsMenu(installed));
 }
 
 TEST_F(XTMenu, AHigherMenuBarIsKeptAndAWindowWithoutMenuBarIsAnError)
