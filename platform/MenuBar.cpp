@@ -1,6 +1,7 @@
 #include "platform/MenuBar.h"
 
 #include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
 #include "platform/MenuPainter.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace px {
 namespace {
 
 constexpr const char* kPopupClass = "menu pull-down [px]";
-constexpr uint32_t kKeyEscape = 0x1B;
 // What kWmMenuSelect carries when the menus close.
 constexpr uint32_t kMenuClosed = 0xFFFF0000u;
 
