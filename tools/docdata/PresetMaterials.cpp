@@ -55,6 +55,7 @@ bool Channel(const STableLine& line, int32_t first, int32_t last, int32_t& chann
     return false;
 }
 
+// The density is left out: a material without a volume kind does not keep it.
 bool ApplyLine(const STableLine& line, C3dMaterial& material, std::string& why)
 {
     int32_t channel = 0;
@@ -70,7 +71,7 @@ bool ApplyLine(const STableLine& line, C3dMaterial& material, std::string& why)
             colour[i] = float(v[i]);
     } else if (line.keyword == "value") {
         if (!TableWords(line, 2, why)
-            || !Channel(line, C3dMaterial::kColorComponents, C3dMaterial::kComponents - 1, channel, why)
+            || !Channel(line, C3dMaterial::kColorComponents, C3dMaterial::kDensity - 1, channel, why)
             || !TableNumber(line, 1, v[0], why))
             return false;
         material.ValueComponent(channel).a = float(v[0]);

@@ -81,6 +81,7 @@ protected:
     void TearDown() override
     {
         px::HeadlessResetInput();
+        CPlatform::ClearFileAnswers();
         PrefsBlock().objectsInView = savedInView;
         PrefsBlock().defaultTexture = savedDefault;
         NewDocumentTest::TearDown();
@@ -493,6 +494,22 @@ TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain
     EXPECT_EQ(light->m_Gradient, nullptr);
     EXPECT_EQ(light->Flags2() & C3dLight::kLightGradient, 0u);
     EXPECT_EQ(cf.ModalityLevel(), 0);
+    // A gradient file: its first gradient lights the square spotlight.
+    const std::string good = std::string(T55_TEST_SOURCE_DIR) + "/fuzz/corpus/GradientFile/two_gradients";
+    CPlatform::QueueFileAnswer(good.c_str());
+    ASSERT_EQ(Click("square spotlight"), kErrNotHandled);
+    light = dynamic_cast<C3dLight*>(Made());
+    ASSERT_NE(light, nullptr);
+    EXPECT_NE(light->m_Gradient, nullptr);
+    EXPECT_NE(light->Flags2() & C3dLight::kLightGradient, 0u);
+    EXPECT_EQ(light->m_GradientRange, 10);
+    EXPECT_EQ(light->m_GradientOffset, 0);
+    // The spotlight never asks: the answer waits for the next light that does.
+    CPlatform::QueueFileAnswer(good.c_str());
+    ASSERT_EQ(Click("spotlight"), kErrNotHandled);
+    EXPECT_EQ(dynamic_cast<C3dLight*>(Made())->m_Gradient, nullptr);
+    ASSERT_EQ(Click("round parallel light"), kErrNotHandled);
+    EXPECT_NE(dynamic_cast<C3dLight*>(Made())->m_Gradient, nullptr);
 }
 
 TEST_F(DocWindowCreateTest, AStoneWhoseTemplateCannotBeCopiedKeepsAPlainMaterial)
@@ -532,8 +549,11 @@ TEST_F(DocWindowCreateTest, AutoKeyedTerrainsCarryKeysOnTheirOwnTracks)
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->ClassTag(), Tag("hfld"));
     EXPECT_EQ(terrain->GridSize(), 512);
-    for (int32_t track = 7; track <= 11; ++track)
+    ASSERT_GT(time, duration);
+    for (int32_t track = 7; track <= 11; ++track) {
         EXPECT_GE(terrain->TimelineKeyCount(track), 1u) << "track " << track;
+        EXPECT_DOUBLE_EQ(terrain->AnimationEnd(track), time) << "track " << track;
+    }
     EXPECT_GE(clock.ScaledDuration(), time);
     // The lattice is symmetric with its low limit.
     ASSERT_EQ(Click("sym lattice"), kErrNotHandled);
