@@ -554,6 +554,8 @@ private:
     static bool ControlHeld_();
     static bool OptionHeld_();
     int32_t CreateFromSpec_(const SCreateSpec& spec);
+    // Deletes a new object whose registration failed, with the entry it may have left.
+    void DropNewObject_(C3dObject* object);
     // Own matrix from the offset matrix (multiply: own times offset), offset the identity.
     static void FoldPlacement_(C3dObject& object, bool multiply);
     // (0, y0, 0), or the point in front of the viewing camera raised by dy.

@@ -144,7 +144,8 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
             &CDocWindow::CreateSquashedCylinder, &CDocWindow::CreateTuboid},
         {"squashed cylinder", &CDocWindow::CreateSquashedCylinder, nullptr, nullptr, nullptr},
         {"stretched cylinder", &CDocWindow::CreateStretchedCylinder, nullptr, nullptr, nullptr},
-        {"cube", &CDocWindow::CreateCube, &CDocWindow::CreateStretchedCube, &CDocWindow::CreateBrickoid, nullptr},
+        {"cube", &CDocWindow::CreateCube, &CDocWindow::CreateStretchedCube, &CDocWindow::CreateBrickoid,
+            nullptr},
         {"brickoid", &CDocWindow::CreateBrickoid, nullptr, nullptr, nullptr},
         {"stretched cube", &CDocWindow::CreateStretchedCube, nullptr, nullptr, nullptr},
         {"pyramid", &CDocWindow::CreatePyramid, &CDocWindow::CreateStretchedPyramid,
@@ -167,7 +168,8 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     };
     // Rows whose modifiers all give the plain command list null for them; these names make nothing
     // with both held.
-    static const char* const kNothingWithBoth[] = {"sphere", "cube", "pyramid", "cone", "2d Vdisk", "2d Vface"};
+    static const char* const kNothingWithBoth[]
+        = {"sphere", "cube", "pyramid", "cone", "2d Vdisk", "2d Vface"};
 
     const char* name = message.m_name;
     const bool shift = ShiftHeld_();
@@ -245,8 +247,8 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         return true;
     }
     if (isTerrain && option && CmdFunction() != nullptr)
-        static_cast<void>(CmdFunction()->Post(
-            CUIMessage(CUIMessage::kCommand, "edit chiclet", "CDocWindow", "doc image", CUIMessage::kBroadcast)));
+        static_cast<void>(CmdFunction()->Post(CUIMessage(
+            CUIMessage::kCommand, "edit chiclet", "CDocWindow", "doc image", CUIMessage::kBroadcast)));
     result = kErrNotHandled;
     return true;
 }
@@ -272,7 +274,8 @@ int32_t CDocWindow::MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode
         return kErrMemory;
     }
     object->SetMaterial(material);
-    const bool copy = mode == kTemplateAlways || (mode == kTemplateUnlessDefault && PrefsBlock().defaultTexture == 0);
+    const bool copy
+        = mode == kTemplateAlways || (mode == kTemplateUnlessDefault && PrefsBlock().defaultTexture == 0);
     if (copy && m_pDefaultMaterial != nullptr)
         if (const int32_t code = material->CopyFrom(*m_pDefaultMaterial); code != kErrNone) {
             DisposeSceneObject(object);
@@ -280,11 +283,18 @@ int32_t CDocWindow::MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode
         }
     if (const int32_t code = m_document.ObjectSystem()->Register(object, C3dBaseSys::kOrderKey, 0, 0);
         code != kErrNone) {
-        DisposeSceneObject(object);
+        DropNewObject_(object);
         return code;
     }
     *out = object;
     return kErrNone;
+}
+
+void CDocWindow::DropNewObject_(C3dObject* object)
+{
+    // A failed attach leaves the entry in the table.
+    if (m_document.ObjectSystem()->Remove(object, true, false) == kErrNotFound)
+        delete object;
 }
 
 int32_t CDocWindow::AddCreatedObject(C3dObject* object)
@@ -296,7 +306,8 @@ int32_t CDocWindow::AddCreatedObject(C3dObject* object)
     z3dCAnimManager& clock = m_document.Clock();
     if (clock.AutoKey()) {
         bool changed = false;
-        if (const int32_t keyed = object->AddKeysDeep(clock.CurrentScaledTime(), changed, true); keyed != kErrNone)
+        if (const int32_t keyed = object->AddKeysDeep(clock.CurrentScaledTime(), changed, true);
+            keyed != kErrNone)
             return keyed;
         clock.ExtendDurationToCurrentTime();
         static_cast<void>(PostAddedKey());
@@ -480,7 +491,8 @@ int32_t CDocWindow::CreateTorus()
 
 int32_t CDocWindow::CreateTuboid()
 {
-    return CreateFromSpec_(Turned(Primitive(&C3dCylinder::New, C3dVector(0.5, 4, 0.5), 0.25, 12), kOnItsSide));
+    return CreateFromSpec_(
+        Turned(Primitive(&C3dCylinder::New, C3dVector(0.5, 4, 0.5), 0.25, 12), kOnItsSide));
 }
 
 int32_t CDocWindow::CreateCylinder()
@@ -674,7 +686,8 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
         dropGradient();
         return code;
     }
-    int32_t code = table.Count() > 0 && table[0] != nullptr ? gradient->CopyFrom(*table[0]) : int32_t(kErrNotFound);
+    int32_t code
+        = table.Count() > 0 && table[0] != nullptr ? gradient->CopyFrom(*table[0]) : int32_t(kErrNotFound);
     static_cast<void>(DeleteGradientTable(table));
     if (code != kErrNone) {
         dropGradient();
@@ -694,10 +707,12 @@ int32_t CDocWindow::OpenMaterialFile(const char* name, CResTypeTable*& table, CR
     table = nullptr;
     delete env;
     env = nullptr;
-    if (!IsBareFileName(name) || std::strlen(name) >= kMaterialNameSize)
+    if (name == nullptr || std::strlen(name) >= kMaterialNameSize)
         return kErrInvalidPath;
     char converted[kMaterialNameSize] = {};
     CIntlSupport::CharMacToWin(converted, name);
+    if (!IsBareFileName(converted))
+        return kErrInvalidPath;
     if (CApplCore::appl_ == nullptr)
         return kErrNotFound;
     CFileSp spec;

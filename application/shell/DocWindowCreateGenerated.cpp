@@ -14,6 +14,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <vector>
@@ -105,7 +106,8 @@ int32_t CDocWindow::CreateStone()
 {
     CPointerBusy busy;
     C3dTriangleMesh* mesh = nullptr;
-    if (const int32_t code = C3dTriangleMesh::CreateTriangleMesh(mesh, m_document.ObjectSystem()); code != kErrNone)
+    if (const int32_t code = C3dTriangleMesh::CreateTriangleMesh(mesh, m_document.ObjectSystem());
+        code != kErrNone)
         return code;
     if (mesh->GenerateRandomShape() != kErrNone) {
         DisposeSceneObject(mesh);
@@ -140,7 +142,7 @@ int32_t CDocWindow::CreateTree()
     }
     if (const int32_t code = m_document.ObjectSystem()->Register(tree, C3dBaseSys::kOrderKey, 0, 0);
         code != kErrNone) {
-        DisposeSceneObject(tree);
+        DropNewObject_(tree);
         return code;
     }
     tree->SetDefaults();
@@ -179,7 +181,9 @@ int32_t CDocWindow::CreatePath()
     if (const int32_t code = CreatePathObject_(&object); code != kErrNone)
         return code;
     auto& path = static_cast<C3dPath&>(*object);
-    if (const int32_t code = path.CreateDefault(kPathVertices, false); code != kErrNone)
+    // A path made while the button is down (from a key during a drag) is three points in a row.
+    const bool buttonDown = CAppl::Appl() != nullptr && CAppl::Appl()->ButtonDown() != 0;
+    if (const int32_t code = path.CreateDefault(kPathVertices, buttonDown); code != kErrNone)
         return code;
     static_cast<void>(SizeByShapeBox_(path));
     path.SetLinkPosition(NewObjectPosition_(kPathHeight, 0), false);
@@ -219,8 +223,10 @@ int32_t CDocWindow::CreatePathsFromMotion()
         if (const int32_t code = CreatePathObject_(&made); code != kErrNone)
             return code;
         auto& path = static_cast<C3dPath&>(*made);
-        auto* timeline = static_cast<z3dLocationTimeline*>(object->Timelines().TimelineAt(C3dObject::kTrackLocation));
-        const C34Matrix* frame = object->Parent() != nullptr ? &object->Parent()->Placement().LinkMatrix() : nullptr;
+        auto* timeline
+            = static_cast<z3dLocationTimeline*>(object->Timelines().TimelineAt(C3dObject::kTrackLocation));
+        const C34Matrix* frame
+            = object->Parent() != nullptr ? &object->Parent()->Placement().LinkMatrix() : nullptr;
         if (const int32_t code = path.CreateFromTimeline(*timeline, frame); code != kErrNone)
             return code;
         FamilyAndName_(path, 0, kNamePath);

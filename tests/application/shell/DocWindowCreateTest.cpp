@@ -157,7 +157,8 @@ struct SCreateRow {
 
 void PrintTo(const SCreateRow& row, std::ostream* os)
 {
-    *os << row.element << " par0 " << row.par0 << (row.shift ? " shift" : "") << (row.control ? " control" : "");
+    *os << row.element << " par0 " << row.par0 << (row.shift ? " shift" : "")
+        << (row.control ? " control" : "");
 }
 
 class DocWindowCreateTable : public DocWindowCreateTest, public testing::WithParamInterface<SCreateRow> { };
@@ -222,9 +223,12 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, DocWindowCreateTable,
         SCreateRow {"water plane", 1, false, false, "3dob", "slab", {8, 2, 8}, kNone, 0, 2, 3, 1},
         SCreateRow {"cloud plane", 0, false, false, "3dob", "plne", {8, 0, 8}, kNone, 4, 8, 2, 1},
         SCreateRow {"cloud plane", 1, false, false, "3dob", "slab", {8, 2, 8}, kNone, 5, 8, 3, 1},
-        SCreateRow {"ground plane", 0, false, false, "3dob", "plne", {16, 0, 16}, kNone, 0.0009765625, 0, 2, 1},
-        SCreateRow {"ground plane", 1, false, false, "3dob", "slab", {16, 2, 16}, kNone, -0.9990234375, 0, 3, 1},
-        SCreateRow {"ground plane", 1, true, true, "3dob", "slab", {16, 2, 16}, kNone, -0.9990234375, 0, 3, 1},
+        SCreateRow {
+            "ground plane", 0, false, false, "3dob", "plne", {16, 0, 16}, kNone, 0.0009765625, 0, 2, 1},
+        SCreateRow {
+            "ground plane", 1, false, false, "3dob", "slab", {16, 2, 16}, kNone, -0.9990234375, 0, 3, 1},
+        SCreateRow {
+            "ground plane", 1, true, true, "3dob", "slab", {16, 2, 16}, kNone, -0.9990234375, 0, 3, 1},
         SCreateRow {"metaball", 0, false, false, "3dob", "blob", {2, 2, 2}, kNone, 1, 0, 21, 1},
         SCreateRow {"sphere", 0, false, false, "3dob", "sphr", {2, 2, 2}, kNone, 1, 0, 1, 1},
         SCreateRow {"sphere", 0, true, false, "3dob", "sphr", {2, 4, 2}, kNone, 2, 0, 1, 1},
@@ -232,11 +236,13 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, DocWindowCreateTable,
         SCreateRow {"ellipsoid", 0, false, false, "3dob", "sphr", {2, 4, 2}, kNone, 2, 0, 1, 1},
         SCreateRow {"squashed sphere", 0, false, false, "3dob", "sphr", {2, 2, 1}, kDown, 0.5, 0, 1, 1},
         SCreateRow {"torus", 0, false, false, "3dob", "toru", {2, 0.5, 2}, kDown, 1, 0, 8, 1},
-        SCreateRow {"tuboid", 0, false, false, "3dob", "cylr", {0.5, 4, 0.5}, {0, 0, kQuarter}, 0.25, 0, 12, 1},
+        SCreateRow {
+            "tuboid", 0, false, false, "3dob", "cylr", {0.5, 4, 0.5}, {0, 0, kQuarter}, 0.25, 0, 12, 1},
         SCreateRow {"cylinder", 0, false, false, "3dob", "cylr", {2, 2, 2}, kNone, 1, 0, 12, 1},
         SCreateRow {"cylinder", 0, true, false, "3dob", "cylr", {2, 4, 1}, kNone, 2, 0, 12, 1},
         SCreateRow {"cylinder", 0, false, true, "3dob", "cylr", {2, 0.5, 2}, kNone, 0.25, 0, 12, 1},
-        SCreateRow {"cylinder", 0, true, true, "3dob", "cylr", {0.5, 4, 0.5}, {0, 0, kQuarter}, 0.25, 0, 12, 1},
+        SCreateRow {
+            "cylinder", 0, true, true, "3dob", "cylr", {0.5, 4, 0.5}, {0, 0, kQuarter}, 0.25, 0, 12, 1},
         SCreateRow {"squashed cylinder", 0, false, false, "3dob", "cylr", {2, 0.5, 2}, kNone, 0.25, 0, 12, 1},
         SCreateRow {"stretched cylinder", 0, false, false, "3dob", "cylr", {2, 4, 1}, kNone, 2, 0, 12, 1},
         SCreateRow {"cube", 0, false, false, "3dob", "cube", {2, 2, 2}, kNone, 1, 0, 0, 1},
@@ -440,7 +446,8 @@ TEST_F(DocWindowCreateTest, EveryPresetFileReadsBack)
         EXPECT_LE(table->Count(), 4u) << name;
         for (uint32_t i = 0; i < table->Count(); ++i) {
             C3dBase* read = nullptr;
-            EXPECT_EQ(C3dBaseSys::ReadNewObject(env, table->Entries()[i].Identity(), read, &C3dMaterial::Create), 0)
+            EXPECT_EQ(
+                C3dBaseSys::ReadNewObject(env, table->Entries()[i].Identity(), read, &C3dMaterial::Create), 0)
                 << name << " entry " << i;
             ASSERT_NE(read, nullptr);
             EXPECT_NE(Constants(*static_cast<C3dMaterial*>(read)), DefaultConstants());
@@ -455,7 +462,8 @@ TEST_F(DocWindowCreateTest, LightsTakeTheirDefaultsFlagsAndMaterialChannels)
 {
     window->DefaultMaterial()->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.25f;
     PrefsBlock().defaultTexture = 0;
-    for (const char* name : {"radial light", "spotlight", "square spotlight", "parallel light", "round parallel light"}) {
+    for (const char* name :
+        {"radial light", "spotlight", "square spotlight", "parallel light", "round parallel light"}) {
         ASSERT_EQ(Click(name), kErrNotHandled) << name;
         auto* light = dynamic_cast<C3dLight*>(Made());
         ASSERT_NE(light, nullptr) << name;
@@ -589,10 +597,14 @@ TEST_F(DocWindowCreateTest, PathsFromMotionFollowTheMovingSelection)
         moving.push_back(ball);
     }
     C3dObject* still = AddSphere(C3dVector(9, 0, 0), 1);
+    C3dObject* once = AddSphere(C3dVector(7, 0, 0), 1);
+    bool changed = false;
+    ASSERT_EQ(once->AddKey(0, changed, C3dObject::kTrackLocation), 0);
     std::vector<C3dObject*> selection = moving;
     selection.push_back(still);
+    selection.push_back(once);
     Select(selection);
-    static_cast<void>(clock);
+    clock.SetAutoKey(true);
     const uint32_t before = SceneCount();
     ASSERT_EQ(window->CreatePathsFromMotion(), 0);
     EXPECT_EQ(SceneCount(), before + 3);
@@ -602,6 +614,7 @@ TEST_F(DocWindowCreateTest, PathsFromMotionFollowTheMovingSelection)
     EXPECT_NE(last->Flags2() & CDocWindow::kPathMade, 0u);
     EXPECT_EQ(static_cast<C3dPath*>(last)->VertexCount(), 2u);
     EXPECT_EQ(window->NameCounter(15), 3);
+    EXPECT_GE(last->TimelineKeyCount(C3dPath::kTrackVertices), 1u);
     // Nothing selected moves: nothing is made.
     Select({still});
     EXPECT_EQ(window->CreatePathsFromMotion(), 0);
@@ -628,12 +641,34 @@ TEST_F(DocWindowCreateTest, AFailedMakeLeavesTheSceneAsItWas)
     const uint32_t before = SceneCount();
     CUndoableAction* top = TopUndo();
     C3dObject* out = reinterpret_cast<C3dObject*>(this);
-    EXPECT_EQ(window->MakeObject(&out, [] { return static_cast<C3dBase*>(nullptr); }, 1), kErrMemory);
+    EXPECT_EQ(window->MakeObject(
+                  &out, [] { return static_cast<C3dBase*>(nullptr); }, 1),
+        kErrMemory);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(window->MakeObject(&out, [] { return static_cast<C3dBase*>(new CInvalidSphere); }, 1), kErrCreation);
+    EXPECT_EQ(window->MakeObject(
+                  &out, [] { return static_cast<C3dBase*>(new CInvalidSphere); }, 1),
+        kErrCreation);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(SceneCount(), before);
     EXPECT_EQ(TopUndo(), top);
+}
+
+TEST_F(DocWindowCreateTest, ANewPathStandsAboveTheCentreAndIsKeyedWithAutoKey)
+{
+    Doc().Clock().SetAutoKey(true);
+    ASSERT_EQ(window->CreatePath(), 0);
+    C3dObject* path = Made();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->ClassTag(), Tag("path"));
+    // Count 2 makes two zigzag pairs.
+    EXPECT_EQ(static_cast<C3dPath*>(path)->VertexCount(), 4u);
+    EXPECT_NE(path->Flags2() & CDocWindow::kPathMade, 0u);
+    // The link frame stands there; the vertices keep their centre in the own matrix.
+    C3dVector link;
+    path->LinkPosition(link);
+    ExpectNear(link, C3dVector(0, 2, 0));
+    EXPECT_STREQ(path->Name(), "Path 1");
+    EXPECT_GE(path->TimelineKeyCount(C3dPath::kTrackVertices), 1u);
 }
 
 // A document window whose "object names" stop at entry 13.
