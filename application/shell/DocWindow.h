@@ -359,6 +359,7 @@ public:
     int32_t CreateVerticalDisc();
     int32_t CreateHorizontalSquare();
     // A standing square whose shorter side is 2 long; fromPicture always copies the template material.
+    // 16 for an aspect that is not a positive number.
     int32_t CreateVerticalSquare(double aspect, bool fromPicture);
     int32_t CreateRadialLight();
     int32_t CreateSpotlight();
@@ -554,6 +555,8 @@ private:
     static bool ControlHeld_();
     static bool OptionHeld_();
     int32_t CreateFromSpec_(const SCreateSpec& spec);
+    // "2d Vface": the square square.
+    int32_t CreateStandingSquare_();
     // Deletes a new object whose registration failed, with the entry it may have left.
     void DropNewObject_(C3dObject* object);
     // Own matrix from the offset matrix (multiply: own times offset), offset the identity.

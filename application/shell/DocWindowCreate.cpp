@@ -39,6 +39,7 @@
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -120,56 +121,56 @@ bool CDocWindow::OptionHeld_()
 bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
 {
     using Command = int32_t (CDocWindow::*)();
-    // A name and its commands with no modifier, Shift, Control and both; null makes nothing.
+    // A name and its command; a name whose modifiers choose other commands has them for Shift,
+    // Control and both (null: nothing is made).
     struct SRow {
         const char* name;
         Command plain;
-        Command shift;
-        Command control;
-        Command both;
+        bool modifiers = false;
+        Command shift = nullptr;
+        Command control = nullptr;
+        Command both = nullptr;
     };
     static const SRow kRows[] = {
-        {"terrain", &CDocWindow::CreateTerrain, nullptr, nullptr, nullptr},
-        {"tree", &CDocWindow::CreateTree, nullptr, nullptr, nullptr},
-        {"stone", &CDocWindow::CreateStone, nullptr, nullptr, nullptr},
-        {"sym lattice", &CDocWindow::CreateSymLattice, nullptr, nullptr, nullptr},
-        {"metaball", &CDocWindow::CreateMetaball, nullptr, nullptr, nullptr},
-        {"sphere", &CDocWindow::CreateSphere, &CDocWindow::CreateEllipsoid, &CDocWindow::CreateSquashedSphere,
-            nullptr},
-        {"ellipsoid", &CDocWindow::CreateEllipsoid, nullptr, nullptr, nullptr},
-        {"squashed sphere", &CDocWindow::CreateSquashedSphere, nullptr, nullptr, nullptr},
-        {"torus", &CDocWindow::CreateTorus, nullptr, nullptr, nullptr},
-        {"tuboid", &CDocWindow::CreateTuboid, nullptr, nullptr, nullptr},
-        {"cylinder", &CDocWindow::CreateCylinder, &CDocWindow::CreateStretchedCylinder,
+        {"terrain", &CDocWindow::CreateTerrain},
+        {"tree", &CDocWindow::CreateTree},
+        {"stone", &CDocWindow::CreateStone},
+        {"sym lattice", &CDocWindow::CreateSymLattice},
+        {"metaball", &CDocWindow::CreateMetaball},
+        {"sphere", &CDocWindow::CreateSphere, true, &CDocWindow::CreateEllipsoid,
+            &CDocWindow::CreateSquashedSphere, nullptr},
+        {"ellipsoid", &CDocWindow::CreateEllipsoid},
+        {"squashed sphere", &CDocWindow::CreateSquashedSphere},
+        {"torus", &CDocWindow::CreateTorus},
+        {"tuboid", &CDocWindow::CreateTuboid},
+        {"cylinder", &CDocWindow::CreateCylinder, true, &CDocWindow::CreateStretchedCylinder,
             &CDocWindow::CreateSquashedCylinder, &CDocWindow::CreateTuboid},
-        {"squashed cylinder", &CDocWindow::CreateSquashedCylinder, nullptr, nullptr, nullptr},
-        {"stretched cylinder", &CDocWindow::CreateStretchedCylinder, nullptr, nullptr, nullptr},
-        {"cube", &CDocWindow::CreateCube, &CDocWindow::CreateStretchedCube, &CDocWindow::CreateBrickoid,
+        {"squashed cylinder", &CDocWindow::CreateSquashedCylinder},
+        {"stretched cylinder", &CDocWindow::CreateStretchedCylinder},
+        {"cube", &CDocWindow::CreateCube, true, &CDocWindow::CreateStretchedCube, &CDocWindow::CreateBrickoid,
             nullptr},
-        {"brickoid", &CDocWindow::CreateBrickoid, nullptr, nullptr, nullptr},
-        {"stretched cube", &CDocWindow::CreateStretchedCube, nullptr, nullptr, nullptr},
-        {"pyramid", &CDocWindow::CreatePyramid, &CDocWindow::CreateStretchedPyramid,
+        {"brickoid", &CDocWindow::CreateBrickoid},
+        {"stretched cube", &CDocWindow::CreateStretchedCube},
+        {"pyramid", &CDocWindow::CreatePyramid, true, &CDocWindow::CreateStretchedPyramid,
             &CDocWindow::CreateSquashedPyramid, nullptr},
-        {"squashed pyramid", &CDocWindow::CreateSquashedPyramid, nullptr, nullptr, nullptr},
-        {"stretched pyramid", &CDocWindow::CreateTree, nullptr, nullptr, nullptr},
-        {"cone", &CDocWindow::CreateCone, &CDocWindow::CreateStretchedCone, &CDocWindow::CreateSquashedCone,
-            nullptr},
-        {"squashed cone", &CDocWindow::CreateSquashedCone, nullptr, nullptr, nullptr},
-        {"stretched cone", &CDocWindow::CreateStretchedCone, nullptr, nullptr, nullptr},
-        {"2d Hdisk", &CDocWindow::CreateHorizontalDisc, nullptr, nullptr, nullptr},
-        {"2d Vdisk", &CDocWindow::CreateVerticalDisc, &CDocWindow::CreateVerticalDisc,
+        {"squashed pyramid", &CDocWindow::CreateSquashedPyramid},
+        {"stretched pyramid", &CDocWindow::CreateTree},
+        {"cone", &CDocWindow::CreateCone, true, &CDocWindow::CreateStretchedCone,
+            &CDocWindow::CreateSquashedCone, nullptr},
+        {"squashed cone", &CDocWindow::CreateSquashedCone},
+        {"stretched cone", &CDocWindow::CreateStretchedCone},
+        {"2d Hdisk", &CDocWindow::CreateHorizontalDisc},
+        {"2d Vdisk", &CDocWindow::CreateVerticalDisc, true, &CDocWindow::CreateVerticalDisc,
             &CDocWindow::CreateHorizontalDisc, nullptr},
-        {"2d Hface", &CDocWindow::CreateHorizontalSquare, nullptr, nullptr, nullptr},
-        {"radial light", &CDocWindow::CreateRadialLight, nullptr, nullptr, nullptr},
-        {"spotlight", &CDocWindow::CreateSpotlight, nullptr, nullptr, nullptr},
-        {"square spotlight", &CDocWindow::CreateSquareSpotlight, nullptr, nullptr, nullptr},
-        {"parallel light", &CDocWindow::CreateParallelLight, nullptr, nullptr, nullptr},
-        {"round parallel light", &CDocWindow::CreateRoundParallelLight, nullptr, nullptr, nullptr},
+        {"2d Hface", &CDocWindow::CreateHorizontalSquare},
+        {"2d Vface", &CDocWindow::CreateStandingSquare_, true, &CDocWindow::CreateStandingSquare_,
+            &CDocWindow::CreateHorizontalSquare, nullptr},
+        {"radial light", &CDocWindow::CreateRadialLight},
+        {"spotlight", &CDocWindow::CreateSpotlight},
+        {"square spotlight", &CDocWindow::CreateSquareSpotlight},
+        {"parallel light", &CDocWindow::CreateParallelLight},
+        {"round parallel light", &CDocWindow::CreateRoundParallelLight},
     };
-    // Rows whose modifiers all give the plain command list null for them; these names make nothing
-    // with both held.
-    static const char* const kNothingWithBoth[]
-        = {"sphere", "cube", "pyramid", "cone", "2d Vdisk", "2d Vface"};
 
     const char* name = message.m_name;
     const bool shift = ShiftHeld_();
@@ -187,29 +188,18 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     planeOrSlab("water plane", &CDocWindow::CreateWaterPlane, &CDocWindow::CreateWaterSlab);
     planeOrSlab("cloud plane", &CDocWindow::CreateCloudPlane, &CDocWindow::CreateCloudSlab);
     planeOrSlab("ground plane", &CDocWindow::CreateGroundPlane, &CDocWindow::CreateGroundSlab);
-    if (!found && std::strcmp(name, "2d Vface") == 0) {
-        found = true;
-        if (shift && control) {
-            result = 0;
-            return true;
-        }
-        code = control ? CreateHorizontalSquare() : CreateVerticalSquare(1.0, false);
-    }
     for (const SRow& row : kRows) {
         if (found)
             break;
         if (std::strcmp(name, row.name) != 0)
             continue;
         found = true;
-        bool nothing = false;
-        for (const char* none : kNothingWithBoth)
-            nothing = nothing || std::strcmp(none, row.name) == 0;
         Command command = row.plain;
-        if (shift && control)
-            command = row.both != nullptr ? row.both : (nothing ? nullptr : row.plain);
-        else if (shift && row.shift != nullptr)
+        if (row.modifiers && shift && control)
+            command = row.both;
+        else if (row.modifiers && shift)
             command = row.shift;
-        else if (control && row.control != nullptr)
+        else if (row.modifiers && control)
             command = row.control;
         if (command == nullptr) {
             result = 0;
@@ -572,8 +562,15 @@ int32_t CDocWindow::CreateHorizontalSquare()
     return CreateFromSpec_(spec);
 }
 
+int32_t CDocWindow::CreateStandingSquare_()
+{
+    return CreateVerticalSquare(1.0, false);
+}
+
 int32_t CDocWindow::CreateVerticalSquare(double aspect, bool fromPicture)
 {
+    if (!(aspect > 0) || !std::isfinite(aspect))
+        return kErrParam;
     const C3dVector size = aspect >= 1 ? C3dVector(2 * aspect, 0, 2) : C3dVector(2, 0, 2 / aspect);
     SCreateSpec spec = Turned(Primitive(&C3dSquare::New, size, 1, 14), kLaidDown);
     spec.mode = fromPicture ? kTemplateAlways : kTemplateUnlessDefault;

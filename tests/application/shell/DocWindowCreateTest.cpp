@@ -314,6 +314,29 @@ TEST_F(DocWindowCreateTest, TheFirstSphereOfANewDocumentIsNumberedZero)
     }
 }
 
+TEST_F(DocWindowCreateTest, AStandingSquareKeepsItsShorterSideTwoLong)
+{
+    struct SCase {
+        double aspect;
+        C3dVector size;
+    };
+    for (const SCase& c : {SCase {2, {4, 0, 2}}, SCase {0.5, {2, 0, 4}}, SCase {1, {2, 0, 2}}}) {
+        ASSERT_EQ(window->CreateVerticalSquare(c.aspect, false), 0) << c.aspect;
+        C3dVector size;
+        C34Matrix turn;
+        SizeAndTurn(*Made(), size, turn);
+        ExpectNear(size, c.size);
+    }
+    const uint32_t before = SceneCount();
+    for (const double aspect : {0.0, -1.0, std::nan("")})
+        EXPECT_EQ(window->CreateVerticalSquare(aspect, false), kErrParam) << aspect;
+    EXPECT_EQ(SceneCount(), before);
+    // The picture form copies the template even with the default-material preference.
+    window->DefaultMaterial()->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.25f;
+    ASSERT_EQ(window->CreateVerticalSquare(1.5, true), 0);
+    EXPECT_EQ(Made()->Material()->ColorComponent(C3dMaterial::kDiffuseColor).a[1], 0.25f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Placement.
 
