@@ -595,6 +595,17 @@ TEST_F(DocWindowCreateTest, AutoKeyedTerrainsCarryKeysOnTheirOwnTracks)
     EXPECT_EQ(window->NameCounter(6), 1);
 }
 
+TEST_F(DocWindowCreateTest, ControlGivesATerrainAGroundMaterial)
+{
+    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    EXPECT_EQ(Constants(*Made()->Material()), DefaultConstants());
+    EXPECT_EQ(window->NameCounter(5), 1);
+    Hold(false, true);
+    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    EXPECT_NE(Constants(*Made()->Material()), DefaultConstants());
+    EXPECT_EQ(Constants(*window->DefaultMaterial()), Constants(*Made()->Material()));
+}
+
 TEST_F(DocWindowCreateTest, ATerrainMadeWithOptionOpensItsEditor)
 {
     const uint32_t posted = cf.PostedCount();
