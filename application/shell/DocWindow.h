@@ -16,17 +16,23 @@
 #include <cstdint>
 
 class C3dAnimBase;
+class C3dBase;
 class C3dBaseSys;
 class C3dCamera;
 class C3dGroup;
+class C3dLight;
 class C3dMaterial;
 class C3dObject;
 class C3dSky;
 class CIxImage;
 class CIxText;
 class CImage;
+class CResTypeTable;
 class CResourceEnv;
 class CUIMessage;
+
+// An object factory of the object system: a new object or null.
+using C3dNewProc = C3dBase* (*)();
 
 class CDocWindow : public CUIHostCanvas {
 public:
@@ -274,6 +280,108 @@ public:
     // it is current, else of the director; 0, or 1 with the preference off or no camera.
     int32_t PointInFrontOfCamera(C3dVector& out);
 
+    // --- Create-object commands (DocWindowCreate.cpp, DocWindowCreateGenerated.cpp) ---
+    // Entries of the material-file list (text list 101) the commands pick presets from.
+    static constexpr uint32_t kMaterialsGround = 1;
+    static constexpr uint32_t kMaterialsStone = 2;
+    static constexpr uint32_t kMaterialsWater = 3;
+    static constexpr uint32_t kMaterialsCloud = 4;
+    static constexpr uint32_t kMaterialsLeaf = 8;
+    static constexpr uint32_t kMaterialsTrunk = 9;
+    // How MakeObject gives the new object the template material: never, unless the default-material
+    // preference is set, always.
+    static constexpr int32_t kTemplateNever = 0;
+    static constexpr int32_t kTemplateUnlessDefault = 1;
+    static constexpr int32_t kTemplateAlways = 2;
+    // Second flag word of the paths the commands make; stone bit of a triangle mesh.
+    static constexpr uint32_t kPathMade = 0x400000;
+    static constexpr uint32_t kStoneMesh = 0x40000;
+    // Third flag word of a water plane made with Shift and Control.
+    static constexpr uint32_t kWaterPlaneBit = 0x40;
+
+    // The create palette's message: its element name and the modifiers held now (Par0 non-zero asks
+    // a plane for its slab) choose a create command. False for a name that is no create command.
+    // Otherwise result is the message's answer: 0 after a failed command (told through CAppl::Tell)
+    // or when the modifiers make nothing; 9 when the create action cannot be made or filled (the
+    // objects stay, without undo); the push's error; else 26, with one create action of every
+    // selected object on the undo ring.
+    bool HandleCreateMessage(const CUIMessage& message, int32_t& result);
+    // One row of the table of create commands.
+    struct SCreateSpec;
+    // A new object from factory, checked, with its defaults and a default material (the template
+    // material copied in by mode), registered in the scene. 9 without memory, 13 for an invalid
+    // object, else the copy's or the registration's error; on failure out is null and the scene as
+    // it was.
+    [[nodiscard]] int32_t MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode);
+    // The new object becomes the selection alone, the window changed and the palettes told; with
+    // auto-key its tracks keyed at the current time. The rebuild's or the keying's error.
+    [[nodiscard]] int32_t AddCreatedObject(C3dObject* object);
+    // A random material of the preset file entry listIndex of the material-file list names, copied
+    // into the template material; a fresh default material when the file cannot be read or holds
+    // none (the template left alone). 0 or the animation removal's error with *out set; 9 with *out
+    // untouched when the list cannot be held or no material can be made.
+    [[nodiscard]] int32_t PickPresetMaterial(uint32_t listIndex, C3dMaterial** out);
+    // Opens a preset file of the data folder and holds its material type table (any table and
+    // environment of an earlier call released first). A name with a folder part, a parent step or a
+    // universal prefix is refused (the invalid-path code). 6 when the file has no materials, 9
+    // without memory, else the file's error; table and env null on failure.
+    [[nodiscard]] int32_t OpenMaterialFile(const char* name, CResTypeTable*& table, CResourceEnv*& env);
+    // Asks for a gradient file and makes its first gradient the light's colour gradient (gradient
+    // range 10, offset 0, gradient bit set). The dialog's answer when cancelled; the import's error
+    // (the light without gradient); 9 without memory.
+    int32_t LoadLightGradient(C3dLight* light);
+
+    int32_t CreateWaterPlane();
+    int32_t CreateCloudPlane();
+    int32_t CreateGroundPlane();
+    int32_t CreateWaterSlab();
+    int32_t CreateCloudSlab();
+    int32_t CreateGroundSlab();
+    int32_t CreateMetaball();
+    int32_t CreateSphere();
+    int32_t CreateEllipsoid();
+    int32_t CreateSquashedSphere();
+    int32_t CreateTorus();
+    int32_t CreateTuboid();
+    int32_t CreateCylinder();
+    int32_t CreateSquashedCylinder();
+    int32_t CreateStretchedCylinder();
+    int32_t CreateCube();
+    int32_t CreateBrickoid();
+    int32_t CreateStretchedCube();
+    int32_t CreatePyramid();
+    int32_t CreateSquashedPyramid();
+    int32_t CreateStretchedPyramid();
+    int32_t CreateCone();
+    int32_t CreateStretchedCone();
+    int32_t CreateSquashedCone();
+    int32_t CreateHorizontalDisc();
+    int32_t CreateVerticalDisc();
+    int32_t CreateHorizontalSquare();
+    // A standing square whose shorter side is 2 long; fromPicture always copies the template material.
+    // 16 for an aspect that is not a positive number.
+    int32_t CreateVerticalSquare(double aspect, bool fromPicture);
+    int32_t CreateRadialLight();
+    int32_t CreateSpotlight();
+    int32_t CreateSquareSpotlight();
+    int32_t CreateParallelLight();
+    int32_t CreateRoundParallelLight();
+
+    // A random 512 x 512 terrain (8 x 2 x 8) or symmetric lattice (2 x 2 x 2); Control picks a ground
+    // material. With auto-key its tracks 7 to 11 are keyed (9 not with a colour table).
+    int32_t CreateTerrain();
+    int32_t CreateSymLattice();
+    // A random stone standing on the ground; Control picks a stone material.
+    int32_t CreateStone();
+    // A tree grown with default parameters, with trunk and leaf preset materials; 9 when it cannot
+    // be grown.
+    int32_t CreateTree();
+    // A two-vertex path; its errors after registration leave it in the scene.
+    int32_t CreatePath();
+    // A path through the location keys of each selected object that has two or more of them, the
+    // last one made selected. 0 when none qualifies, 9 when the object table cannot be held.
+    int32_t CreatePathsFromMotion();
+
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
     // Edit spaces of the bounds manipulator.
     static constexpr int32_t kEditSpaceWorld = 0;
@@ -442,6 +550,29 @@ private:
     int32_t SelectionChanged_(int32_t result);
     int32_t SoloChanged_(bool notify);
     void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
+    // Create commands: the modifiers now; the common steps of the table's commands.
+    static bool ShiftHeld_();
+    static bool ControlHeld_();
+    static bool OptionHeld_();
+    int32_t CreateFromSpec_(const SCreateSpec& spec);
+    // "2d Vface": the square square.
+    int32_t CreateStandingSquare_();
+    // Deletes a new object whose registration failed, with the entry it may have left.
+    void DropNewObject_(C3dObject* object);
+    // Own matrix from the offset matrix (multiply: own times offset), offset the identity.
+    static void FoldPlacement_(C3dObject& object, bool multiply);
+    // (0, y0, 0), or the point in front of the viewing camera raised by dy.
+    C3dVector NewObjectPosition_(double y0, double dy);
+    // Family, its colour and the name of index name.
+    void FamilyAndName_(C3dObject& object, int32_t family, uint32_t name);
+    // Picks the list's preset into object; a missing material leaves the object's own.
+    void TakePresetMaterial_(C3dObject& object, uint32_t listIndex);
+    int32_t CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient);
+    int32_t CreateHeightField_(bool symmetric);
+    // Size twice the shape box's extent and the placement folded; the box's lower y before.
+    static double SizeByShapeBox_(C3dObject& object);
+    // A registered path through the scene's factory, with the bit of the paths the commands make.
+    int32_t CreatePathObject_(C3dObject** out);
     // The next render starts over with the render parameters marked changed.
     void RestartRender_();
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.
