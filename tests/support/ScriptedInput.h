@@ -2,7 +2,8 @@
 // tracking, drags, brush strokes): a press, moves and a release laid out in advance, one step taken
 // at each reading of a mouse button or of the cursor. While a script lives it also owns the clock:
 // every reading of CTimer advances it by one millisecond, so waits that spin on the clock end
-// without real time passing. One script at a time; main thread only.
+// without real time passing. A loop reading the pointer and then the button takes two steps a
+// round, so a move it should act on is followed by a hold. One script at a time; main thread only.
 #pragma once
 
 #include "framework/foundation/2iVector.h"

@@ -3,6 +3,7 @@
 #include "framework/elements/CoElement.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
+#include "framework/elements/PnElement.h"
 #include "framework/elements/Positioner.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
@@ -79,6 +80,8 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CPositioner::StorageP;
     if (type == "coel")
         return &CCoElement::StorageP;
+    if (type == "Pnel")
+        return &CPnElementRes::StorageP;
     return nullptr;
 }
 
@@ -153,6 +156,12 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
                 {"glowoffset", 128, 'i', 2}, {"glowradius", 136, 'u', 1}, {"glowopacity", 140, 'f', 1},
                 {"glowcolour", 144, 'c', 1}, {"glowlayer", 148, 'u', 1}, {"opacity", 152, 'f', 1},
                 {"flags", 156, 'x', 1}}),
+        CTypedRecord("Pnel", CPnElementRes::kSize, false,
+            {{"layer", 24, 'u', 1}, {"framecolour", 28, 'c', 1}, {"fillcolour", 32, 'c', 1},
+                {"radius", 36, 'f', 1}, {"border", 40, 'u', 1}, {"shadowlayer", 44, 'u', 1},
+                {"shadowoffset", 48, 'i', 2}, {"spread", 56, 'i', 1}, {"shadowopacity", 60, 'f', 1},
+                {"band", 64, 'u', 1}, {"title", 68, 's', 64}, {"style", 132, 'i', 1},
+                {"shadowroom", 136, 'u', 1}, {"unlisted", 140, 'u', 1}}),
     };
     for (const CTypedRecord& record : records)
         if (record.m_type == type)
@@ -186,6 +195,9 @@ std::string CTypedRecord::Defaults() const
         PutFloat(bytes, CElementRecord::kScaling + 4, 1.0f);
         Put(bytes, CElementRecord::kRelativePriority, 16);
         Put(bytes, CElementRecord::kWanted, 0x10001);
+    } else if (m_type == "Pnel") {
+        // A new panel: white inside.
+        Put(bytes, CPnElementRes::kFillColor, 0xFFFFFFFFu);
     } else if (m_type == "coel") {
         // A new coloured element: layers 1, the shadow at (12, 12) blurred by 16, the glow white,
         // everything opaque.
