@@ -70,10 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CManifest parsed;
     std::string error;
     const std::string path = fuzz::Folder() + "/drawn.dat";
-    if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error) || !BuildResourceFile(parsed, path, error))
+    if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error)
+        || !BuildResourceFile(parsed, path, error))
         std::abort();
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid())
         std::abort();
 
