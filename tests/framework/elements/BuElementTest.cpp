@@ -116,6 +116,30 @@ TEST_F(BuElement, BodyHasAntiAliasedCornersABorderAndTheFill)
         }
 }
 
+TEST_F(BuElement, RendersAsItsReferencePicture)
+{
+    CBuElement* b = Button(CiRect(0, 0, 20, 40),
+        "bevelwidth=6\rborderwidth=1\rshadowradius=4\rshadowopacity=0.6\rshadowoffsetX=2\rshadowoffsetY=3");
+    b->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0);
+    auto normal = Target(56, 36, 8, kBack);
+    ASSERT_EQ(RenderAll(*b, *normal, 0), 0);
+    kinds::ExpectGolden(*normal, "button");
+    // The pressed look changes only the colours.
+    CPlatformData data;
+    b->SetButton(&Count);
+    {
+        sdltest::CScriptedInput script;
+        const C2iVector at = b->LocalToPelixDesktop(C2iVector(20, 10));
+        script.Press(at.x, at.y).Hold(2).Release().Begin();
+        CElement* hit = nullptr;
+        ASSERT_EQ(b->Button(hit, C2iVector(20, 10), data), 0);
+    }
+    ASSERT_EQ(b->Pressed(), 1);
+    auto pressed = Target(56, 36, 8, kBack);
+    ASSERT_EQ(RenderAll(*b, *pressed, 0), 0);
+    kinds::ExpectGolden(*pressed, "button-pressed");
+}
+
 TEST_F(BuElement, ShadowNeedsOpacityAndRadius)
 {
     for (const char* parms : {"bevelwidth=6\rshadowradius=4\rshadowopacity=0\rlayer=1",

@@ -153,6 +153,21 @@ TEST_F(PnElement, ShadowOpacityZeroDrawsNoShadow)
     EXPECT_NE(At(*target, 42, 20), kBack);
 }
 
+TEST_F(PnElement, RendersAsItsReferencePicture)
+{
+    CPnElement* p = Panel("p", CiRect(0, 0, 40, 60));
+    p->SetRadius(8.0f);
+    p->SetBorderWidth(2);
+    p->SetBandHeight(10);
+    p->SetFrameColor(CImVector(0xFF303848u));
+    p->SetFillColor(CImVector(0xFFE8ECF0u));
+    p->SetShadow(C2iVector(3, 4), 4, 0.5f);
+    p->SetPhDelta(C2iVector(-4, -4), C2iVector(7, 8), 0);
+    auto target = Target(76, 56, 8, kBack);
+    ASSERT_EQ(RenderAll(*p, *target, 0), 0);
+    kinds::ExpectGolden(*target, "panel");
+}
+
 TEST_F(PnElement, CornerPixelIsLeftAndTheOpaquePartIsInset)
 {
     CPnElement* p = Panel("p", CiRect(0, 0, 30, 40));
