@@ -188,7 +188,8 @@ int32_t CBuElement::Render(uint32_t layer, CImage* target)
     body.clearOutside = true;
     if (const int32_t r = CRoundRectPainter::PaintBody(target, local, body); r != kErrNone)
         return r;
-    if (m_style.Font() && m_title[0]) {
+    const CiRect titleArea = CiRect::Intersection(target->LogicalActiveArea(), local);
+    if (m_style.Font() && m_title[0] && titleArea.NotEmpty()) {
         const CiRect b = m_style.Bounds(m_title, C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
         const auto half = [](int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
         const int32_t w = local.Width();
@@ -198,7 +199,7 @@ int32_t CBuElement::Render(uint32_t layer, CImage* target)
         const double y = local.top + half(h) - (size - 1.0) * 0.5;
         CFoStyle style(m_style);
         style.SetColor(m_colours[pressed ? kTitlePressed : kTitleNormal]);
-        const CImAcSaver saver(target, CiRect::Intersection(target->LogicalActiveArea(), local));
+        const CImAcSaver saver(target, titleArea);
         static_cast<void>(
             style.Draw(m_title, C2Vector(float(x), float(y)), target, CIntlSupport::kSystem8Bit));
     }

@@ -74,10 +74,8 @@ bool CPnElementRes::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, v
 CPnElement::CPnElement(const CElemCreate& create)
     : CElement(create)
 {
-    if (spanels.count < kMaxPanels) {
+    if (spanels.count < kMaxPanels)
         spanels.panels[spanels.count++] = this;
-        m_listed = true;
-    }
     SetButton(&DragButton);
 }
 
@@ -100,7 +98,6 @@ void CPnElement::Leave_()
             spanels.panels[--spanels.count] = nullptr;
             break;
         }
-    m_listed = false;
 }
 
 void CPnElement::SetShadow(const C2iVector& offset, int32_t spread, float opacity)
@@ -131,7 +128,7 @@ void CPnElement::UseDragBoundsButton()
 
 bool CPnElement::IsFront()
 {
-    if (!m_listed)
+    if (!m_panelList)
         return true;
     CElSystem* table = Parent() ? Parent()->Descendency() : nullptr;
     if (!table)
@@ -150,7 +147,7 @@ bool CPnElement::IsFront()
 
 int32_t CPnElement::BringToFront()
 {
-    if (!m_listed)
+    if (!m_panelList)
         return kErrNone;
     if (IsFront())
         return kErrNone;
@@ -191,7 +188,7 @@ int32_t CPnElement::BringToFront()
 
 int32_t CPnElement::OverlapsSiblings()
 {
-    if (!m_listed)
+    if (!m_panelList)
         return kErrNone;
     CElSystem* table = Parent() ? Parent()->Descendency() : nullptr;
     if (!table)
@@ -212,7 +209,7 @@ int32_t CPnElement::OverlapsSiblings()
 
 void CPnElement::MakeAlwaysFront(uint8_t on)
 {
-    if (!m_listed)
+    if (!m_panelList)
         return;
     spanels.alwaysFront = on ? this : nullptr;
 }
@@ -220,7 +217,7 @@ void CPnElement::MakeAlwaysFront(uint8_t on)
 int32_t CPnElement::Button(CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     int32_t front = kErrNone;
-    if (m_listed && !IsFront()) {
+    if (m_panelList && !IsFront()) {
         front = BringToFront();
         if (front == kMovedFront)
             Invalidated_(1);
@@ -380,6 +377,7 @@ int32_t CPnElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         if (spanels.alwaysFront == this)
             spanels.alwaysFront = nullptr;
         Leave_();
+        m_panelList = nullptr;
     }
     return kErrNone;
 }

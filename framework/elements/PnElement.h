@@ -60,14 +60,16 @@ public:
     };
     static SPanels spanels;
 
-    // Joins the panel table (silently not when it is full) and drags with DragButton.
+    // Joins the panel table (silently not when it is full; it still takes part in the front order)
+    // and drags with DragButton.
     explicit CPnElement(const CElemCreate& create);
     // Hidden first when valid; leaves the table, and the always-front entry when it names it.
     ~CPnElement() override;
 
     bool IsValid() const { return CElement::IsValid(); }
     int32_t Identity() const override { return kPnelCode; }
-    bool Listed() const { return m_listed; }
+    // Whether the panel takes part in the front order (a record can take it out for good).
+    bool Listed() const { return m_panelList != nullptr; }
 
     uint32_t PanelLayer() const { return m_panelLayer; }
     uint32_t ShadowLayer() const { return m_shadowLayer; }
@@ -121,6 +123,8 @@ public:
     static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, int32_t number);
     static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, const char* name);
     static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // Each kind enters its own identity in the registry.
+    // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a panel, else 0.
@@ -129,7 +133,7 @@ public:
 private:
     void Leave_();
 
-    bool m_listed = false;
+    SPanels* m_panelList = &spanels;
     uint32_t m_panelLayer = 0;
     CImVector m_frameColor {0u};
     CImVector m_fillColor {0xFFFFFFFFu};

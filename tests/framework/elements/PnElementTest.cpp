@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -83,6 +84,23 @@ TEST_F(PnElement, TheAlwaysFrontPanelKeepsTheTopSlot)
     EXPECT_EQ(CPnElement::spanels.alwaysFront, nullptr);
     EXPECT_EQ(b->BringToFront(), CPnElement::kMovedFront);
     EXPECT_EQ(Order(), (std::vector<CElement*> {a, b}));
+}
+
+TEST_F(PnElement, PanelsPastThirtyTwoAreNotListedButStillOrdered)
+{
+    const uint32_t before = CPnElement::spanels.count;
+    std::vector<CPnElement*> panels;
+    for (uint32_t i = before; i <= CPnElement::kMaxPanels; ++i)
+        panels.push_back(Panel("p", CiRect(0, 0, 10, 10)));
+    EXPECT_EQ(CPnElement::spanels.count, CPnElement::kMaxPanels);
+    CPnElement* last = panels.back();
+    EXPECT_TRUE(
+        std::find(CPnElement::spanels.panels, CPnElement::spanels.panels + CPnElement::kMaxPanels, last)
+        == CPnElement::spanels.panels + CPnElement::kMaxPanels);
+    EXPECT_TRUE(last->IsFront());
+    EXPECT_EQ(panels.front()->BringToFront(), CPnElement::kMovedFront);
+    root.DestroyDescendents();
+    EXPECT_EQ(CPnElement::spanels.count, before);
 }
 
 TEST_F(PnElement, AScriptedDragMovesThePanelWithThePointer)
