@@ -377,7 +377,7 @@ private:
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
                 + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, canv, imca, hoca, "
-                  "elem, eset, posi, coel, Pnel, or record <type> for any other)");
+                  "elem, eset, posi, coel, Pnel, diel, or record <type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
