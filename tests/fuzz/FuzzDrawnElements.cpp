@@ -1,9 +1,11 @@
 // Reads the input as each drawn element kind's resource: as a button's parameter text (LoadParms),
-// and stored unchecked as a 'coel' and a 'Pnel' resource beside an element record, from which a
-// coloured element and a panel are created the way the registry creates them. What is made is
+// and stored unchecked as a 'coel', a 'Pnel' and a 'diel' resource beside an element record (and a
+// small picture the 'diel' may name), from which a coloured element, a panel and a transformed
+// image are created the way the registry creates them. What is made is
 // rendered into a small image, so the geometry a record gives is drawn too.
 #include "framework/elements/BuElement.h"
 #include "framework/elements/CoElement.h"
+#include "framework/elements/DiElement.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/PnElement.h"
 #include "framework/imaging/ImCreation.h"
@@ -12,6 +14,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/restool/Manifest.h"
+#include "tools/restool/Png.h"
 #include "tools/restool/ResBuild.h"
 
 #include <cstdint>
@@ -66,10 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const std::string manifest = "elem 1 e\n    location 0 0 20 40\nend\nrecord coel 1 e\n" + Hex(data, size)
-        + "end\nrecord Pnel 1 e\n" + Hex(data, size) + "end\n";
+        + "end\nrecord Pnel 1 e\n" + Hex(data, size) + "end\nrecord diel 1 e\n" + Hex(data, size) + "end\n"
+        + "ImageIV32ARGB 1 e\n    png picture.png\nend\n";
     CManifest parsed;
     std::string error;
     const std::string path = fuzz::Folder() + "/drawn.dat";
+    // The picture a 'diel' may name: 3 x 2 pixels with transparent corners.
+    static const bool pictured = [] {
+        SPixels pixels;
+        pixels.width = 3;
+        pixels.height = 2;
+        pixels.argb = {0x00FF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu, 0xFF000000u, 0x00000000u};
+        std::string why;
+        return PngWrite(fuzz::Folder() + "/picture.png", pixels, why);
+    }();
+    if (!pictured)
+        std::abort();
     if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error)
         || !BuildResourceFile(parsed, path, error))
         std::abort();
@@ -87,6 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (coloured->ShadowData().BlurRadius() < 64 && coloured->GlowData().BlurRadius() < 64)
             Draw(*coloured, 3);
     } else if (coloured) {
+        std::abort();
+    }
+    CDiElement* picture = nullptr;
+    if (CDiElement::CreateFromRes(picture, &env, 1) == 0) {
+        std::unique_ptr<CDiElement> owner(picture);
+        if (picture->ImOpacity() < 0.0f || picture->ImOpacity() > 1.0f || !(picture->ImScaling() >= 0.01f))
+            std::abort();
+        if (picture->ImScaling() <= 4.0f && picture->ImScaling() >= 0.25f)
+            Draw(*picture, 3);
+    } else if (picture) {
         std::abort();
     }
     CPnElement* panel = nullptr;
