@@ -529,10 +529,8 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
 
 uint8_t CPlatform::TrackMouseDown(C2iVector& point)
 {
-    // A replaced clock (a test's) is waited on; the system's is slept on.
-    if (CTimer::ClockReplaced())
-        CTimer().DelayMilliSeconds(5);
-    else
+    // Under a replaced clock (a test's) no real time passes: its time moves only as the test says.
+    if (!CTimer::ClockReplaced())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     point = PointerLoc();
     return ButtonDown();

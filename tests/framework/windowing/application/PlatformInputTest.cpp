@@ -279,7 +279,7 @@ TEST_F(PlatformInput, AWaitingClickMakesEitherButtonStillDownFalse)
     EXPECT_TRUE(appl->ButtonDownsInQueue());
 }
 
-TEST_F(PlatformInput, AScriptedDragTakesOneStepPerReadingOnTheScriptedClock)
+TEST_F(PlatformInput, AScriptedDragTakesOneStepPerReadingWithoutRealTime)
 {
     std::vector<C2iVector> seen;
     uint32_t elapsed = 0;
@@ -293,12 +293,11 @@ TEST_F(PlatformInput, AScriptedDragTakesOneStepPerReadingOnTheScriptedClock)
             seen.push_back(at);
         seen.push_back(at);
         EXPECT_EQ(script.Remaining(), 0u);
-        // Every wait of 5 ms ran on the scripted clock.
+        // No real time passed: the scripted clock was read only by the script itself.
         elapsed = script.Now() - start;
     }
     EXPECT_EQ(seen, (std::vector<C2iVector> {C2iVector(15, 20), C2iVector(30, 40)}));
-    EXPECT_GE(elapsed, 10u);
-    EXPECT_LT(elapsed, 100u);
+    EXPECT_LT(elapsed, 10u);
     EXPECT_FALSE(appl->ButtonDown());
 }
 
