@@ -292,6 +292,22 @@ TEST_F(DiElement, AScriptedStrokeLaysDabsAlongThePointer)
     }
 }
 
+TEST_F(DiElement, AStrokeOfStrengthZeroWorksAsTwoHundredths)
+{
+    CDiElement* e = Element(Solid(60, 20), C2Vector(100.0f, 100.0f));
+    ASSERT_EQ(e->FillMask(1), 0);
+    const C2Vector from = e->Im2Pr_(C2Vector(20.0f, 10.0f));
+    const C2iVector start = root.LocalToPelixDesktop(C2iVector(int32_t(from.x), int32_t(from.y)));
+    {
+        sdltest::CScriptedInput script;
+        script.Press(start.x, start.y).Hold(1).Move(start.x + 3, start.y).Hold(6).Release().Begin();
+        EXPECT_EQ(e->DoBrushStroke(CDiElement::kErase, 10.0f, 0.0f), 0);
+    }
+    // One dab at (22, 10): k = trunc(0.02 x 16777215) / 160^2 = 13, so its centre weight is 5.
+    EXPECT_EQ(MaskAt(*e, 22, 10), 250);
+    EXPECT_EQ(MaskAt(*e, 40, 10), 255);
+}
+
 TEST_F(DiElement, TheMaskOptimisationCoversTheVisiblePart)
 {
     CDiElement* e = Element(Solid(20, 10));
