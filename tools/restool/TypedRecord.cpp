@@ -1,7 +1,10 @@
 #include "tools/restool/TypedRecord.h"
 
+#include "framework/elements/CoElement.h"
+#include "framework/elements/DiElement.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
+#include "framework/elements/PnElement.h"
 #include "framework/elements/Positioner.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
@@ -76,6 +79,12 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CElSetRecord::StorageP;
     if (type == "posi")
         return &CPositioner::StorageP;
+    if (type == "coel")
+        return &CCoElement::StorageP;
+    if (type == "Pnel")
+        return &CPnElementRes::StorageP;
+    if (type == "diel")
+        return &CDiElement::StorageP;
     return nullptr;
 }
 
@@ -143,6 +152,25 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
         CTypedRecord("posi", CPositioner::kRecordSize, false,
             {{"dpos", 24, 'f', 2}, {"spos", 32, 'f', 2}, {"dsize", 40, 'f', 2}, {"ssize", 48, 'f', 2},
                 {"align", 56, 'f', 2}, {"switches", 64, 'x', 1}}),
+        CTypedRecord("coel", CCoElement::kRecordSize, false,
+            {{"fillcolour", 24, 'c', 1}, {"ixcolour", 28, 'i', 1}, {"ixcolourname", 32, 's', 32},
+                {"ixindex", 64, 'u', 1}, {"filllayer", 104, 'u', 1}, {"shadowoffset", 108, 'i', 2},
+                {"shadowradius", 116, 'u', 1}, {"shadowopacity", 120, 'f', 1}, {"shadowlayer", 124, 'u', 1},
+                {"glowoffset", 128, 'i', 2}, {"glowradius", 136, 'u', 1}, {"glowopacity", 140, 'f', 1},
+                {"glowcolour", 144, 'c', 1}, {"glowlayer", 148, 'u', 1}, {"opacity", 152, 'f', 1},
+                {"flags", 156, 'x', 1}}),
+        CTypedRecord("diel", CDiElement::kRecordSize, false,
+            {{"image", 24, 'i', 1}, {"imagename", 28, 's', 32}, {"iximage", 60, 'i', 1},
+                {"iximagename", 64, 's', 32}, {"ixindex", 96, 'u', 1}, {"layer", 136, 'u', 1},
+                {"pivrel", 140, 'f', 2}, {"pivabs", 148, 'f', 2}, {"opacity", 156, 'f', 1},
+                {"gamma", 160, 'f', 1}, {"scaling", 164, 'f', 1}, {"rotation", 168, 'f', 1},
+                {"opacitytest", 175, 'b', 1}, {"flags", 176, 'x', 1}}),
+        CTypedRecord("Pnel", CPnElementRes::kSize, false,
+            {{"layer", 24, 'u', 1}, {"framecolour", 28, 'c', 1}, {"fillcolour", 32, 'c', 1},
+                {"radius", 36, 'f', 1}, {"border", 40, 'u', 1}, {"shadowlayer", 44, 'u', 1},
+                {"shadowoffset", 48, 'i', 2}, {"spread", 56, 'i', 1}, {"shadowopacity", 60, 'f', 1},
+                {"band", 64, 'u', 1}, {"title", 68, 's', 64}, {"style", 132, 'i', 1},
+                {"shadowroom", 136, 'u', 1}, {"unlisted", 140, 'u', 1}}),
     };
     for (const CTypedRecord& record : records)
         if (record.m_type == type)
@@ -176,6 +204,32 @@ std::string CTypedRecord::Defaults() const
         PutFloat(bytes, CElementRecord::kScaling + 4, 1.0f);
         Put(bytes, CElementRecord::kRelativePriority, 16);
         Put(bytes, CElementRecord::kWanted, 0x10001);
+    } else if (m_type == "diel") {
+        // A new transformed image: layer 1, centred pivot, opaque, gamma and scaling 1, freed with
+        // the element.
+        Put(bytes, CDiElement::kRecLayer, 1);
+        PutFloat(bytes, CDiElement::kRecPivRel, 0.5f);
+        PutFloat(bytes, CDiElement::kRecPivRel + 4, 0.5f);
+        for (const uint32_t at : {CDiElement::kRecOpacity, CDiElement::kRecGamma, CDiElement::kRecScaling})
+            PutFloat(bytes, at, 1.0f);
+        Put(bytes, CDiElement::kRecFlags, CDiElement::kFlagAutoDestroy);
+    } else if (m_type == "Pnel") {
+        // A new panel: white inside.
+        Put(bytes, CPnElementRes::kFillColor, 0xFFFFFFFFu);
+    } else if (m_type == "coel") {
+        // A new coloured element: layers 1, the shadow at (12, 12) blurred by 16, the glow white,
+        // everything opaque.
+        for (const uint32_t at :
+            {CCoElement::kRecFillLayer, CCoElement::kRecShadowLayer, CCoElement::kRecGlowLayer})
+            Put(bytes, at, 1);
+        Put(bytes, CCoElement::kRecShadowOffset, 12);
+        Put(bytes, CCoElement::kRecShadowOffset + 4, 12);
+        Put(bytes, CCoElement::kRecShadowRadius, 16);
+        Put(bytes, CCoElement::kRecGlowRadius, 16);
+        for (const uint32_t at :
+            {CCoElement::kRecShadowOpacity, CCoElement::kRecGlowOpacity, CCoElement::kRecOpacity})
+            PutFloat(bytes, at, 1.0f);
+        Put(bytes, CCoElement::kRecGlowColor, 0xFFFFFFFFu);
     }
     return bytes;
 }
