@@ -95,6 +95,8 @@ public:
     static std::string Text(const char* record, uint32_t at, uint32_t width);
     static int32_t Word(const char* record, uint32_t at);
     static float Float(const char* record, uint32_t at);
+    // Reverses the byte order of the 32-bit field at at.
+    static void FlipWord(char* record, uint32_t at);
 };
 
 class CElSetRecord {
