@@ -2,10 +2,20 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolSys.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
 
 #include <cstring>
 
 namespace {
+
+constexpr int32_t kRecordPriority = 0x3FFFFFFF;
 
 void FlipAt(char* data, uint32_t at)
 {
@@ -122,4 +132,33 @@ bool CElSetRecord::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, vo
     default:
         return CSpoolMem::StorageP(block, message, arg);
     }
+}
+
+int32_t CElementRecord::ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size,
+    CSpoolMem::StorageProc storage, std::vector<char>& bytes, SOwnRef& own)
+{
+    uint32_t stored = 0;
+    if (!env.ResEntryDataSize(ref, stored))
+        return PelixError_(env.ResResult());
+    if (size != 0 && stored != size)
+        return kErrInvalidFormat;
+    CResEntry entry;
+    if (env.GetResEntry(ref, entry)) {
+        own.number = entry.Identity();
+        own.name.assign(entry.Name(), strnlen(entry.Name(), CResRef::kNameSize));
+    }
+    CSubscriber record(CSuCreation(&env, stored));
+    const CSuParms parms(true, ref, CSmRef(), storage, CSpoolSys::SSCFProc, kRecordPriority);
+    if (!record.Subscribe(parms))
+        return PelixError_(env.ResResult());
+    int32_t r = kErrNone;
+    {
+        const CHolder hold(&record);
+        if (hold.IsHeld())
+            bytes.assign(record.Get(), record.Get() + stored);
+        else
+            r = PelixError_(record.SmResult() != kErrNone ? record.SmResult() : kErrInvalidFormat);
+    }
+    record.Unsubscribe();
+    return r;
 }

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CResRef;
+class CResourceEnv;
 
 class CElementRecord {
 public:
@@ -97,6 +101,17 @@ public:
     static float Float(const char* record, uint32_t at);
     // Reverses the byte order of the 32-bit field at at.
     static void FlipWord(char* record, uint32_t at);
+
+    // Where a record was found: the number and name of its resource.
+    struct SOwnRef {
+        int32_t number = 0;
+        std::string name;
+    };
+    // Reads a whole resource of any element kind into bytes through its storage procedure; size 0
+    // takes the stored size, another size refuses a record of a different size with 2. A missing
+    // resource answers the environment's code (6).
+    static int32_t ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size,
+        CSpoolMem::StorageProc storage, std::vector<char>& bytes, SOwnRef& own);
 };
 
 class CElSetRecord {

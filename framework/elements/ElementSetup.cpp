@@ -33,45 +33,10 @@ CElRegistrar CElement::sregistrar(intptr_t(kCElementResType), &CElement::Registr
 
 namespace {
 
-constexpr int32_t kRecordPriority = 0x3FFFFFFF;
 // Procedures a symbol reference table names, by index; index 3 is not read.
 constexpr uint32_t kSymbolSlots = 7;
 
-// Where a record was found: the number and name of its resource.
-struct SOwnRef {
-    int32_t number = 0;
-    std::string name;
-};
-
-// Reads the whole resource into bytes through the storage procedure; size 0 takes the stored size.
-int32_t ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size, CSpoolMem::StorageProc storage,
-    std::vector<char>& bytes, SOwnRef& own)
-{
-    uint32_t stored = 0;
-    if (!env.ResEntryDataSize(ref, stored))
-        return PelixError_(env.ResResult());
-    if (size != 0 && stored != size)
-        return kErrInvalidFormat;
-    CResEntry entry;
-    if (env.GetResEntry(ref, entry)) {
-        own.number = entry.Identity();
-        own.name.assign(entry.Name(), strnlen(entry.Name(), CResRef::kNameSize));
-    }
-    CSubscriber record(CSuCreation(&env, stored));
-    const CSuParms parms(true, ref, CSmRef(), storage, CSpoolSys::SSCFProc, kRecordPriority);
-    if (!record.Subscribe(parms))
-        return PelixError_(env.ResResult());
-    int32_t r = kErrNone;
-    {
-        const CHolder hold(&record);
-        if (hold.IsHeld())
-            bytes.assign(record.Get(), record.Get() + stored);
-        else
-            r = PelixError_(record.SmResult() != kErrNone ? record.SmResult() : kErrInvalidFormat);
-    }
-    record.Unsubscribe();
-    return r;
-}
+using SOwnRef = CElementRecord::SOwnRef;
 
 int32_t ReadElementRecord(
     CResourceEnv& env, int32_t number, const char* name, std::vector<char>& rec, SOwnRef& own)
@@ -79,7 +44,7 @@ int32_t ReadElementRecord(
     own.number = number;
     own.name = name ? name : "";
     const CResRef ref = name ? CResRef(kCElementResType, name) : CResRef(kCElementResType, number);
-    return ReadResource(env, ref, CElementRecord::kSize, &CElementRecord::StorageP, rec, own);
+    return CElementRecord::ReadResource(env, ref, CElementRecord::kSize, &CElementRecord::StorageP, rec, own);
 }
 
 // A child file is a bare name beside the parent's file or a "|" path inside the framework's
@@ -421,7 +386,8 @@ int32_t CElRegistry::ConstructFromRes(CElement* parent, CResourceEnv* env, int32
     const CResRef ref = name ? CResRef(kCElRegistryResType, name) : CResRef(kCElRegistryResType, number);
     std::vector<char> set;
     SOwnRef own;
-    if (const int32_t r = ReadResource(*env, ref, 0, &CElSetRecord::StorageP, set, own); r != kErrNone)
+    if (const int32_t r = CElementRecord::ReadResource(*env, ref, 0, &CElSetRecord::StorageP, set, own);
+        r != kErrNone)
         return r;
     if (set.size() < CElSetRecord::kHeaderSize)
         return kErrInvalidFormat;

@@ -387,7 +387,7 @@ private:
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
                 + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, canv, imca, hoca, elem, "
-                  "eset, or record <type> for any other)");
+                  "eset, posi, coel, or record <type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);

@@ -1,5 +1,6 @@
 #include "tools/restool/TypedRecord.h"
 
+#include "framework/elements/CoElement.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
 #include "framework/elements/ImElRecord.h"
@@ -99,6 +100,8 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CImElRecord::StorageP;
     if (type == "txel")
         return &CTxElRecord::StorageP;
+    if (type == "coel")
+        return &CCoElement::StorageP;
     return nullptr;
 }
 
@@ -182,6 +185,13 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
                 {"shadowopacity", 228, 'f', 1}, {"shadowlayer", 232, 'u', 1}, {"glowoffset", 236, 'i', 2},
                 {"glowblur", 244, 'u', 1}, {"glowopacity", 248, 'f', 1}, {"glowcolour", 252, 'c', 1},
                 {"glowlayer", 256, 'u', 1}, {"opacity", 260, 'f', 1}, {"switches", 264, 'x', 1}}),
+        CTypedRecord("coel", CCoElement::kRecordSize, false,
+            {{"fillcolour", 24, 'c', 1}, {"ixcolour", 28, 'i', 1}, {"ixcolourname", 32, 's', 32},
+                {"ixindex", 64, 'u', 1}, {"filllayer", 104, 'u', 1}, {"shadowoffset", 108, 'i', 2},
+                {"shadowradius", 116, 'u', 1}, {"shadowopacity", 120, 'f', 1}, {"shadowlayer", 124, 'u', 1},
+                {"glowoffset", 128, 'i', 2}, {"glowradius", 136, 'u', 1}, {"glowopacity", 140, 'f', 1},
+                {"glowcolour", 144, 'c', 1}, {"glowlayer", 148, 'u', 1}, {"opacity", 152, 'f', 1},
+                {"flags", 156, 'x', 1}}),
     };
     for (const CTypedRecord& record : records)
         if (record.m_type == type)
@@ -223,6 +233,20 @@ std::string CTypedRecord::Defaults() const
     } else if (m_type == "txel") {
         PutEffectDefaults(bytes, CTxElRecord::kTextLayer, CTxElRecord::kShadowOffset, CTxElRecord::kGlowOffset,
             CTxElRecord::kOpacity);
+    } else if (m_type == "coel") {
+        // A new coloured element: layers 1, the shadow at (12, 12) blurred by 16, the glow white,
+        // everything opaque.
+        for (const uint32_t at :
+            {CCoElement::kRecFillLayer, CCoElement::kRecShadowLayer, CCoElement::kRecGlowLayer})
+            Put(bytes, at, 1);
+        Put(bytes, CCoElement::kRecShadowOffset, 12);
+        Put(bytes, CCoElement::kRecShadowOffset + 4, 12);
+        Put(bytes, CCoElement::kRecShadowRadius, 16);
+        Put(bytes, CCoElement::kRecGlowRadius, 16);
+        for (const uint32_t at :
+            {CCoElement::kRecShadowOpacity, CCoElement::kRecGlowOpacity, CCoElement::kRecOpacity})
+            PutFloat(bytes, at, 1.0f);
+        Put(bytes, CCoElement::kRecGlowColor, 0xFFFFFFFFu);
     }
     return bytes;
 }
