@@ -770,8 +770,8 @@ int32_t CImElement::Render(uint32_t layer, CImage* target)
 
 int32_t CImElement::EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow)
 {
-    const CiRect place = ParentToLocal(onPhysical ? PhLocation() : Location());
-    const CiRect area = CiRect::Intersection(place, target->LogicalActiveArea());
+    const CiRect where = ParentToLocal(onPhysical ? PhLocation() : Location());
+    const CiRect area = CiRect::Intersection(where, target->LogicalActiveArea());
     if (area.Empty())
         return kErrNone;
     const CImAcSaver active(target, area);
