@@ -17,28 +17,10 @@
 
 namespace {
 
-bool SameShape(const CShadowData& a, const CShadowData& b)
-{
-    return a.Offset() == b.Offset() && a.BlurRadius() == b.BlurRadius() && a.Opacity() == b.Opacity();
-}
-
-void TakeShape(CShadowData& into, const CShadowData& from)
-{
-    into.SetOffset(from.Offset());
-    into.SetBlurRadius(from.BlurRadius());
-    into.SetOpacity(from.Opacity());
-}
-
 void DeleteImage(CImage*& image)
 {
     delete image;
     image = nullptr;
-}
-
-// The framework error a failed image operation left in the image.
-int32_t ImageError(const CImage* image)
-{
-    return PelixError_(image ? image->SmResult() : kErrGeneric);
 }
 
 CSpoolEnv* Spool()
@@ -47,13 +29,37 @@ CSpoolEnv* Spool()
     return appl ? appl->SpoolEnv() : nullptr;
 }
 
-// round(v x scale), v within 0 .. 1.
-uint32_t Amount(float v, double scale)
+} // namespace
+
+bool CImElement::SameShape(const CShadowData& a, const CShadowData& b)
 {
-    return uint32_t(double(v) * scale + 0.5);
+    return a.Offset() == b.Offset() && a.BlurRadius() == b.BlurRadius() && a.Opacity() == b.Opacity();
 }
 
-} // namespace
+void CImElement::TakeShape(CShadowData& into, const CShadowData& from)
+{
+    into.SetOffset(from.Offset());
+    into.SetBlurRadius(from.BlurRadius());
+    into.SetOpacity(from.Opacity());
+}
+
+uint32_t CImElement::Weight(float opacity, double scale)
+{
+    return uint32_t(double(opacity) * scale + 0.5);
+}
+
+int32_t CImElement::ImageError(const CImage* image)
+{
+    return PelixError_(image ? image->SmResult() : kErrGeneric);
+}
+
+CiRect CImElement::CompressedArea(const CImage* effect, const C2iVector& offset)
+{
+    CiRect r = effect->LogicalTotalArea();
+    r.Offset(offset);
+    r.right = r.left + 4 * (r.right - r.left);
+    return r;
+}
 
 CImElement::CImElement(const CElemCreate& create)
     : CCoElement(create)
@@ -588,14 +594,6 @@ int32_t CImElement::ImValidateGlow()
     return kErrNone;
 }
 
-CiRect CImElement::EffectArea_(const CImage* effect) const
-{
-    CiRect r = effect->LogicalTotalArea();
-    r.Offset(AbsoluteLorg());
-    r.right = r.left + 4 * (r.right - r.left);
-    return r;
-}
-
 // ---- Redraw and geometry ----
 
 int32_t CImElement::ImCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, EClipType clip)
@@ -615,13 +613,13 @@ int32_t CImElement::ImCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, 
             if (ImValidateShadow() != kErrNone)
                 return kErrNone;
             if (m_shadow)
-                r = CiRect::Union(r, EffectArea_(m_shadow));
+                r = CiRect::Union(r, CompressedArea(m_shadow, AbsoluteLorg()));
         }
         if (withGlow && m_hasGlow) {
             if (ImValidateGlow() != kErrNone)
                 return kErrNone;
             if (m_glow)
-                r = CiRect::Union(r, EffectArea_(m_glow));
+                r = CiRect::Union(r, CompressedArea(m_glow, AbsoluteLorg()));
         }
     }
     switch (clip) {
@@ -796,7 +794,7 @@ int32_t CImElement::ImRendering(uint32_t layer, CImage* target)
 {
     if (!m_image || !target)
         return kErrNone;
-    const uint32_t amount = std::min(Amount(m_opacity, 256.0), 256u);
+    const uint32_t amount = std::min(Weight(m_opacity, 256.0), 256u);
     if (amount == 0)
         return kErrNone;
     if (layer == m_shadowLayer && !m_autoTile && m_hasShadow)

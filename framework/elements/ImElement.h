@@ -193,6 +193,14 @@ public:
     static CElRegistrar sregistrar;
 
 protected:
+    // Helpers shared with the text element: shadow shapes compared and copied by offset, blur radius
+    // and opacity; round(opacity x scale); the framework error a failed image operation left.
+    static bool SameShape(const CShadowData& a, const CShadowData& b);
+    static void TakeShape(CShadowData& into, const CShadowData& from);
+    static uint32_t Weight(float opacity, double scale);
+    static int32_t ImageError(const CImage* image);
+    // The area of a shadow or glow (compressed) image at offset: four columns to each cell.
+    static CiRect CompressedArea(const CImage* effect, const C2iVector& offset);
     // A fitted element whose size changes drops the image's shadow and glow (and the fill's, as the
     // coloured element does).
     int32_t LocationChanging(const CiRect& location) override;
@@ -219,8 +227,6 @@ private:
         uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     int32_t SetIxImage_(CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld);
     int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
-    // The area of a shadow or glow (compressed) image at the absolute logical origin.
-    CiRect EffectArea_(const CImage* effect) const;
     // One shadow or glow pass into the target.
     int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);
     // Runs the setter's change between the old coverage and the redraw of old and new.
