@@ -74,7 +74,7 @@ CImElement::~CImElement()
     ImResetRendering();
     DeleteImage(m_shadow);
     DeleteImage(m_glow);
-    if (m_autoDestroy)
+    if (m_autoDestroy || m_madeHere)
         Dispose_(m_image, m_shared);
     m_image = nullptr;
     ImResetIxImage(1);
@@ -142,11 +142,12 @@ void CImElement::ImResetImage(uint8_t disposeImage, uint8_t resetShadow, uint8_t
         DeleteImage(m_shadow);
     if (resetGlow)
         DeleteImage(m_glow);
-    if (disposeImage)
+    if (disposeImage || m_madeHere)
         Dispose_(m_image, m_shared);
     m_image = nullptr;
     m_shared = 0;
     m_fromIx = 0;
+    m_madeHere = 0;
 }
 
 void CImElement::ImResetIxImage(uint8_t dispose)
@@ -910,9 +911,13 @@ bool CImElement::InternalTestOpacity(const C2iVector& q, uint8_t threshold)
         return false;
     if (!m_useAlpha)
         return true;
+    // A tiled point is already wrapped into the image; any other is read relative to the image's
+    // place. Either way nothing outside the image's pixels is read.
+    const C2iVector at = m_autoTile ? q : C2iVector(q.x - r.left, q.y - r.top);
+    if (!m_rendering || !m_rendering->TotalArea().InOpenR(at))
+        return false;
     const CImNavigator nav(m_rendering);
     if (!nav.IsValid())
         return false;
-    const C2iVector at(q.x - r.left, q.y - r.top);
     return nav.Row(uint32_t(at.y))[at.x].A_() >= threshold;
 }

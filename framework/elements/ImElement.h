@@ -265,4 +265,6 @@ private:
     uint8_t m_gray = 0;
     // The image is an entry of the indexed image, which owns it.
     uint8_t m_fromIx = 0;
+    // The element made the image itself (the blank image of set-up): it is always its to dispose of.
+    uint8_t m_madeHere = 0;
 };

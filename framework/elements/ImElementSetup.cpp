@@ -137,6 +137,8 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
                 delete blank;
                 return r;
             }
+            // Whatever the auto-destroy switch says, nobody else holds this image.
+            m_madeHere = 1;
         }
         if (Bit(flags, CImElRecord::kResize))
             return ResizeAroundIm(Bit(flags, CImElRecord::kResizeSetDeltas), 1, 0, C2iVector(0, 0), C2iVector(0, 0));

@@ -89,7 +89,7 @@ CTxElement::~CTxElement()
     DeleteImage(m_cacheImage);
     DeleteImage(m_shadow);
     DeleteImage(m_glow);
-    if (m_destructString)
+    if (m_destructString || m_ownString)
         DisposeString(m_string);
 }
 
@@ -152,9 +152,10 @@ template<typename F> int32_t CTxElement::Change_(uint8_t withShadow, uint8_t wit
 void CTxElement::TxResetString(uint8_t dispose, uint8_t resetShadow, uint8_t resetGlow)
 {
     ResetImages_(resetShadow, resetGlow);
-    if (dispose)
+    if (dispose || m_ownString)
         DisposeString(m_string);
     m_string = nullptr;
+    m_ownString = 0;
 }
 
 void CTxElement::TxResetText(uint8_t dispose, uint8_t resetShadow, uint8_t resetGlow)
@@ -202,7 +203,9 @@ int32_t CTxElement::SetTxLocalString(const char* src, uint32_t minLength, uint8_
             std::memcpy(copy, src, StringBytes(src, encoding));
     }
     const int32_t r = SetTxString(copy, disposeOld, resetShadow, resetGlow, update, encoding);
-    if (r != kErrNone && m_string != copy)
+    if (m_string == copy && copy)
+        m_ownString = 1;
+    else
         DisposeString(copy);
     return r;
 }

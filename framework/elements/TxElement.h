@@ -198,4 +198,7 @@ private:
     uint8_t m_glowAuto = 0;
     uint8_t m_destructString = 0;
     uint8_t m_cache = 1;
+    // The string is a copy the element made (SetTxLocalString): nobody else can return it to the
+    // pool, so the element always does.
+    uint8_t m_ownString = 0;
 };
