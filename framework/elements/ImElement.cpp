@@ -115,7 +115,8 @@ void CImElement::Dispose_(CImage*& image, uint8_t shared)
     image = nullptr;
 }
 
-template<typename F> int32_t CImElement::Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change)
+template<typename F>
+int32_t CImElement::Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change)
 {
     const bool redraw = update && Visible();
     CiRect old;
@@ -192,7 +193,8 @@ int32_t CImElement::SetImage_(CResourceEnv& env, int32_t number, const char* nam
         r = CreateImage(image, creation, parms);
     if (r != kErrNone)
         return r;
-    if (const int32_t s = SetImage_(image, shared, 0, disposeOld, resetShadow, resetGlow, update); s != kErrNone) {
+    if (const int32_t s = SetImage_(image, shared, 0, disposeOld, resetShadow, resetGlow, update);
+        s != kErrNone) {
         // The element did not take the image: it goes back.
         if (m_image != image)
             Dispose_(image, shared);
@@ -215,7 +217,8 @@ int32_t CImElement::SetImage(CResourceEnv& env, const char* name, uint8_t shared
     return SetImage_(env, 0, name, shared, resource, disposeOld, resetShadow, resetGlow, update);
 }
 
-int32_t CImElement::SetImage(uint32_t index, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CImElement::SetImage(
+    uint32_t index, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
 {
     if (!m_ixImage)
         return kErrStatus;
@@ -244,7 +247,8 @@ int32_t CImElement::SetIxImage(CIxImage* ix, uint8_t disposeOld)
     return kErrNone;
 }
 
-int32_t CImElement::SetIxImage_(CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld)
+int32_t CImElement::SetIxImage_(
+    CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld)
 {
     auto* ix = name ? new CIxImage(env, name, index) : new CIxImage(env, number, index);
     if (!ix)

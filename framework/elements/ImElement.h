@@ -28,9 +28,11 @@ public:
     // and glow ask (automatic), the element's location, its physical location.
     enum EClipType : int32_t { kClipNone = 0, kClipAuto = 1, kClipLocation = 2, kClipPhysical = 3 };
 
-    using FButton = int32_t (*)(CImElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    using FButton
+        = int32_t (*)(CImElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     using FKey = int32_t (*)(CImElement* self, CElement*& hit, CPlatformData& data);
-    using FPointer = int32_t (*)(CImElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    using FPointer
+        = int32_t (*)(CImElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     using FHeartbeat = int32_t (*)(CImElement* self, const C2iVector& point);
     using FCustom
         = int32_t (*)(CImElement* self, CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
@@ -99,16 +101,17 @@ public:
     // ---- Images ----
     // Nothing when image is the current one; else the rendering copy, the shadow and glow as asked
     // and (disposeOld) the old image go, and image and shared are stored, redrawn on update.
-    int32_t SetImage(CImage* image, uint8_t shared, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow,
-        uint8_t update);
+    int32_t SetImage(CImage* image, uint8_t shared, uint8_t disposeOld, uint8_t resetShadow,
+        uint8_t resetGlow, uint8_t update);
     // An "ImageIV32ARGB" resource of env: the shared copy (shared), a writable copy (resource) or an
     // image of the resource; the loader's error is answered.
     int32_t SetImage(CResourceEnv& env, int32_t number, uint8_t shared, uint8_t resource, uint8_t disposeOld,
         uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t resource, uint8_t disposeOld,
-        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t resource,
+        uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     // The indexed image's entry of index, or its current entry; 15 without an indexed image.
-    int32_t SetImage(uint32_t index, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    int32_t SetImage(
+        uint32_t index, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     int32_t SetImage(uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     // Nothing when ix is the current one; else the old one is deleted (disposeOld) and ix stored.
     int32_t SetIxImage(CIxImage* ix, uint8_t disposeOld);
@@ -225,7 +228,8 @@ private:
         uint8_t resetGlow, uint8_t update);
     int32_t SetImage_(CResourceEnv& env, int32_t number, const char* name, uint8_t shared, uint8_t resource,
         uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetIxImage_(CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld);
+    int32_t SetIxImage_(
+        CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld);
     int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
     // One shadow or glow pass into the target.
     int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);

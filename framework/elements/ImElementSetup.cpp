@@ -110,7 +110,8 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
             const std::string& ixName = ownRef ? own.name : field;
             const int32_t ixNumber = ownRef ? own.number : word(CImElRecord::kIxImageNumber);
             const auto index = uint32_t(word(CImElRecord::kIndex));
-            const int32_t r = byName ? SetIxImage(*env, ixName.c_str(), index, 1) : SetIxImage(*env, ixNumber, index, 1);
+            const int32_t r
+                = byName ? SetIxImage(*env, ixName.c_str(), index, 1) : SetIxImage(*env, ixNumber, index, 1);
             if (r != kErrNone)
                 return r;
             if (Bit(flags, CImElRecord::kImageFromIxImage))
@@ -120,9 +121,10 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         if (!m_image && Bit(flags, CImElRecord::kBlankImage)) {
             const CiRect at = Location();
             CAppl* appl = CAppl::Appl();
-            auto* blank = new CImage(CImCreation(appl ? appl->SpoolEnv() : nullptr,
-                                         uint32_t(std::max(at.Width(), 0)), uint32_t(std::max(at.Height(), 0))),
-                CImParms());
+            auto* blank
+                = new CImage(CImCreation(appl ? appl->SpoolEnv() : nullptr, uint32_t(std::max(at.Width(), 0)),
+                                 uint32_t(std::max(at.Height(), 0))),
+                    CImParms());
             if (!blank)
                 return kErrMemory;
             if (!blank->IsValid()) {
@@ -141,7 +143,8 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
             m_madeHere = 1;
         }
         if (Bit(flags, CImElRecord::kResize))
-            return ResizeAroundIm(Bit(flags, CImElRecord::kResizeSetDeltas), 1, 0, C2iVector(0, 0), C2iVector(0, 0));
+            return ResizeAroundIm(
+                Bit(flags, CImElRecord::kResizeSetDeltas), 1, 0, C2iVector(0, 0), C2iVector(0, 0));
         return kErrNone;
     };
     const int32_t result = run();

@@ -137,7 +137,8 @@ void CTxElement::ResetImages_(uint8_t resetShadow, uint8_t resetGlow)
         DeleteImage(m_cacheImage);
 }
 
-template<typename F> int32_t CTxElement::Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change)
+template<typename F>
+int32_t CTxElement::Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change)
 {
     const bool redraw = update && Visible();
     CiRect old;
@@ -189,8 +190,8 @@ int32_t CTxElement::SetTxString(const char* s, uint8_t disposeOld, uint8_t reset
     });
 }
 
-int32_t CTxElement::SetTxLocalString(const char* src, uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow,
-    uint8_t resetGlow, uint8_t update, CIntlSupport::EEncoding encoding)
+int32_t CTxElement::SetTxLocalString(const char* src, uint32_t minLength, uint8_t disposeOld,
+    uint8_t resetShadow, uint8_t resetGlow, uint8_t update, CIntlSupport::EEncoding encoding)
 {
     const size_t size = std::max<size_t>(minLength, StringBytes(src, encoding));
     char* copy = nullptr;
@@ -210,8 +211,8 @@ int32_t CTxElement::SetTxLocalString(const char* src, uint32_t minLength, uint8_
     return r;
 }
 
-int32_t CTxElement::SetTxLocalString(uint32_t index, uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow,
-    uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxLocalString(uint32_t index, uint32_t minLength, uint8_t disposeOld,
+    uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
 {
     if (!m_text)
         return SetTxLocalString(nullptr, minLength, disposeOld, resetShadow, resetGlow, update, m_encoding);
@@ -229,8 +230,8 @@ int32_t CTxElement::SetTxLocalString(
         m_text ? m_text->Index() : CIxText::kNoIndex, minLength, disposeOld, resetShadow, resetGlow, update);
 }
 
-int32_t CTxElement::SetTxTextIndex(
-    uint32_t index, uint8_t dropString, uint8_t disposeString, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxTextIndex(uint32_t index, uint8_t dropString, uint8_t disposeString,
+    uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
 {
     if (!m_text || m_text->Index() == index)
         return kErrNone;
@@ -259,7 +260,8 @@ int32_t CTxElement::SetTxText(CIxText* text, uint8_t disposeOld, uint8_t update)
     });
 }
 
-int32_t CTxElement::SetTxText(CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update)
+int32_t CTxElement::SetTxText(
+    CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update)
 {
     auto* text = new CIxText(env, number, index);
     if (!text)
@@ -276,7 +278,8 @@ int32_t CTxElement::SetTxText(CResourceEnv& env, int32_t number, uint32_t index,
     return kErrNone;
 }
 
-int32_t CTxElement::SetTxText(CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld, uint8_t update)
+int32_t CTxElement::SetTxText(
+    CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld, uint8_t update)
 {
     if (!name)
         return kErrParam;
@@ -295,7 +298,8 @@ int32_t CTxElement::SetTxText(CResourceEnv& env, const char* name, uint32_t inde
     return kErrNone;
 }
 
-int32_t CTxElement::SetTxStyle(CFoStyle* style, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxStyle(
+    CFoStyle* style, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
 {
     if (style == m_style)
         return kErrNone;
@@ -305,8 +309,8 @@ int32_t CTxElement::SetTxStyle(CFoStyle* style, uint8_t disposeOld, uint8_t rese
     });
 }
 
-int32_t CTxElement::SetTxStyle(
-    CResourceEnv& env, int32_t number, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxStyle(CResourceEnv& env, int32_t number, uint8_t disposeOld, uint8_t resetShadow,
+    uint8_t resetGlow, uint8_t update)
 {
     CFoStyle* style = nullptr;
     if (const int32_t r = CFoStyle::CreateFromRes(style, env, number); r != kErrNone)
@@ -319,8 +323,8 @@ int32_t CTxElement::SetTxStyle(
     return kErrNone;
 }
 
-int32_t CTxElement::SetTxStyle(
-    CResourceEnv& env, const char* name, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxStyle(CResourceEnv& env, const char* name, uint8_t disposeOld, uint8_t resetShadow,
+    uint8_t resetGlow, uint8_t update)
 {
     CFoStyle* style = nullptr;
     if (const int32_t r = CFoStyle::CreateFromRes(style, env, name); r != kErrNone)
@@ -333,7 +337,8 @@ int32_t CTxElement::SetTxStyle(
     return kErrNone;
 }
 
-int32_t CTxElement::SetTxLogicalOrigin(const C2Vector& origin, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
+int32_t CTxElement::SetTxLogicalOrigin(
+    const C2Vector& origin, uint8_t resetShadow, uint8_t resetGlow, uint8_t update)
 {
     if (origin == m_logicalOrigin)
         return kErrNone;
@@ -523,8 +528,8 @@ int32_t CTxElement::TxBounds(CiRect& bounds)
 int32_t CTxElement::DrawCharacters_(CImage*& out, const CiRect& bounds)
 {
     out = nullptr;
-    auto* image = new CImage(
-        CImCreation(Spool(), uint32_t(bounds.Width()), uint32_t(bounds.Height())), CImParms());
+    auto* image
+        = new CImage(CImCreation(Spool(), uint32_t(bounds.Width()), uint32_t(bounds.Height())), CImParms());
     if (!image || !image->IsValid() || !image->ZeroIVs()) {
         delete image;
         return kErrCreation;
@@ -678,7 +683,8 @@ int32_t CTxElement::ResizeAroundTx(uint8_t setPhysicalDeltas, uint8_t keepLocati
     const CiRect l = LocalLocation();
     const CiRect p = LocalPhLocation();
     CiRect c;
-    if (const int32_t r = TxCoverage(c, !m_shadowOnPhysical && m_hasShadow, !m_glowOnPhysical && m_hasGlow, kClipNone);
+    if (const int32_t r
+        = TxCoverage(c, !m_shadowOnPhysical && m_hasShadow, !m_glowOnPhysical && m_hasGlow, kClipNone);
         r != kErrNone)
         return r;
     if (keepLocation && l.NotEmpty())
@@ -784,6 +790,7 @@ int32_t CTxElement::TxCacheRender(CImage* target)
         return 0;
     const CImAcSaver active(target, area);
     const uint32_t alpha = std::min(Weight(m_opacity, 255.0), 255u);
-    const bool ok = alpha == 255 ? target->BlendIVs(m_cacheImage) : target->BlendScaledAlphaIVs(alpha, m_cacheImage);
+    const bool ok
+        = alpha == 255 ? target->BlendIVs(m_cacheImage) : target->BlendScaledAlphaIVs(alpha, m_cacheImage);
     return ok ? 1 : 0;
 }

@@ -19,9 +19,11 @@ class CTxElement : public CImElement {
 public:
     static constexpr int32_t kTxelCode = 0x7478656C; // 'txel'
 
-    using FButton = int32_t (*)(CTxElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    using FButton
+        = int32_t (*)(CTxElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     using FKey = int32_t (*)(CTxElement* self, CElement*& hit, CPlatformData& data);
-    using FPointer = int32_t (*)(CTxElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    using FPointer
+        = int32_t (*)(CTxElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     using FHeartbeat = int32_t (*)(CTxElement* self, const C2iVector& point);
     using FCustom
         = int32_t (*)(CTxElement* self, CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
@@ -80,8 +82,8 @@ public:
 
     // ---- Text and style ----
     // The string (the old one back to the object pool when disposeOld) and its encoding.
-    int32_t SetTxString(const char* s, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update,
-        CIntlSupport::EEncoding encoding = CIntlSupport::kSystem8Bit);
+    int32_t SetTxString(const char* s, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow,
+        uint8_t update, CIntlSupport::EEncoding encoding = CIntlSupport::kSystem8Bit);
     // A copy of src in a pool block of at least minLength bytes (zeros without src; none for size 0);
     // 9 without memory.
     int32_t SetTxLocalString(const char* src, uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow,
@@ -97,13 +99,16 @@ public:
     int32_t SetTxText(CIxText* text, uint8_t disposeOld, uint8_t update);
     // A new indexed text of the resource showing index: 9 when it cannot be made, its error.
     int32_t SetTxText(CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update);
-    int32_t SetTxText(CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld, uint8_t update);
-    int32_t SetTxStyle(CFoStyle* style, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    int32_t SetTxText(
+        CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld, uint8_t update);
     int32_t SetTxStyle(
-        CResourceEnv& env, int32_t number, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+        CFoStyle* style, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    int32_t SetTxStyle(CResourceEnv& env, int32_t number, uint8_t disposeOld, uint8_t resetShadow,
+        uint8_t resetGlow, uint8_t update);
     int32_t SetTxStyle(CResourceEnv& env, const char* name, uint8_t disposeOld, uint8_t resetShadow,
         uint8_t resetGlow, uint8_t update);
-    int32_t SetTxLogicalOrigin(const C2Vector& origin, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    int32_t SetTxLogicalOrigin(
+        const C2Vector& origin, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
 
     // ---- Settings: stored when they differ, redrawn on update ----
     int32_t SetTxLayer(uint32_t layer, uint8_t update);

@@ -82,7 +82,8 @@ int32_t CTxElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         char field[CTxElRecord::kStringBytes + 2] = {};
         std::memcpy(field, rec + CTxElRecord::kString, CTxElRecord::kStringBytes);
         const auto encoding = CIntlSupport::EEncoding(uint8_t(rec[CTxElRecord::kEncoding]));
-        if (const int32_t r = SetTxLocalString(field, uint32_t(word(CTxElRecord::kMinLength)), 1, 1, 1, 0, encoding);
+        if (const int32_t r
+            = SetTxLocalString(field, uint32_t(word(CTxElRecord::kMinLength)), 1, 1, 1, 0, encoding);
             r != kErrNone)
             return r;
     }
@@ -92,8 +93,9 @@ int32_t CTxElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         const std::string& textName = ownRef ? own.name : field;
         const int32_t textNumber = ownRef ? own.number : word(CTxElRecord::kTextNumber);
         const auto index = uint32_t(word(CTxElRecord::kTextIndex));
-        const int32_t r = Bit(flags, CTxElRecord::kTextByName) ? SetTxText(*env, textName.c_str(), index, 1, 0)
-                                                               : SetTxText(*env, textNumber, index, 1, 0);
+        const int32_t r = Bit(flags, CTxElRecord::kTextByName)
+            ? SetTxText(*env, textName.c_str(), index, 1, 0)
+            : SetTxText(*env, textNumber, index, 1, 0);
         if (r != kErrNone)
             return r;
     }
@@ -102,13 +104,15 @@ int32_t CTxElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         const std::string field = FieldName(rec, CTxElRecord::kStyleName);
         const std::string& styleName = ownRef ? own.name : field;
         const int32_t styleNumber = ownRef ? own.number : word(CTxElRecord::kStyleNumber);
-        const int32_t r = Bit(flags, CTxElRecord::kStyleByName) ? SetTxStyle(*env, styleName.c_str(), 1, 1, 1, 0)
-                                                                : SetTxStyle(*env, styleNumber, 1, 1, 1, 0);
+        const int32_t r = Bit(flags, CTxElRecord::kStyleByName)
+            ? SetTxStyle(*env, styleName.c_str(), 1, 1, 1, 0)
+            : SetTxStyle(*env, styleNumber, 1, 1, 1, 0);
         if (r != kErrNone)
             return r;
     }
     if (Bit(flags, CTxElRecord::kResize))
-        return ResizeAroundTx(Bit(flags, CTxElRecord::kResizeSetDeltas), 1, 0, C2iVector(0, 0), C2iVector(0, 0));
+        return ResizeAroundTx(
+            Bit(flags, CTxElRecord::kResizeSetDeltas), 1, 0, C2iVector(0, 0), C2iVector(0, 0));
     return kErrNone;
 }
 

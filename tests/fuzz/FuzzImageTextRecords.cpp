@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (reader.storage == &CTxElRecord::StorageP
             && std::memcmp(read.data() + CTxElRecord::kTextName, data + CTxElRecord::kTextName, 32) != 0)
             std::abort();
-        if (!reader.storage(&block, CSpoolMem::kStWritePre, nullptr) || std::memcmp(block.Get(), data, size) != 0
-            || !reader.storage(&block, CSpoolMem::kStReadPost, nullptr) || std::string(block.Get(), size) != read)
+        if (!reader.storage(&block, CSpoolMem::kStWritePre, nullptr)
+            || std::memcmp(block.Get(), data, size) != 0
+            || !reader.storage(&block, CSpoolMem::kStReadPost, nullptr)
+            || std::string(block.Get(), size) != read)
             std::abort();
     }
     return 0;

@@ -205,10 +205,12 @@ TEST_F(ResToolTest, FilesMissingBesideTheManifestAreFoundInTheSearchFoldersInTur
     WritePng("common/p.png", SPixels {1, 1, {0xFF00FF00}});
     WriteFile("m.manifest", "include common/piece.manifest\n");
     std::string error;
-    ASSERT_TRUE(BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, "", {shared.Path(), art.Path()}))
+    ASSERT_TRUE(
+        BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, "", {shared.Path(), art.Path()}))
         << error;
     std::filesystem::remove(PathOf("common/p.png"));
-    ASSERT_TRUE(BuildFromManifest(PathOf("m.manifest"), PathOf("two.dat"), error, "", {shared.Path(), art.Path()}))
+    ASSERT_TRUE(
+        BuildFromManifest(PathOf("m.manifest"), PathOf("two.dat"), error, "", {shared.Path(), art.Path()}))
         << error;
     const std::string one = ScratchFolder::Read(PathOf("out.dat"));
     const std::string two = ScratchFolder::Read(PathOf("two.dat"));

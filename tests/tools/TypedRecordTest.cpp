@@ -157,9 +157,10 @@ TEST_F(TypedRecords, PositionerRecordsTakeTheirFieldsInAnyOrderOverTheDefaults)
 TEST_F(TypedRecords, ImageAndTextElementRecordsAreStoredBigEndianAndDumpedBack)
 {
     std::string error;
-    ASSERT_TRUE(Build("imel 8 icon\n  flags 0x121\n  opacitytest 250\n  originmap 0.5 0.5\n  image 30001\nend\n"
-                      "txel 9 label\n  string \"Hi\"\n  switches 0x21\n  stylename \"title\"\n  origin 4 2\nend\n",
-        error))
+    ASSERT_TRUE(
+        Build("imel 8 icon\n  flags 0x121\n  opacitytest 250\n  originmap 0.5 0.5\n  image 30001\nend\n"
+              "txel 9 label\n  string \"Hi\"\n  switches 0x21\n  stylename \"title\"\n  origin 4 2\nend\n",
+            error))
         << error;
     auto env = OpenRead("out.dat");
     ASSERT_TRUE(env->IsValid());

@@ -9,7 +9,8 @@ class CImage;
 // Frame picture index of the table as a PNG.
 bool MakePatchFrame(const std::string& table, int index, const std::string& output, std::string& why);
 // The picture of that name in the table of pixel pictures as a PNG.
-bool MakePicture(const std::string& table, const std::string& name, const std::string& output, std::string& why);
+bool MakePicture(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
 
 // A new image of the size in the application's spool environment, every pixel clear; null when it
 // cannot be made.

@@ -63,8 +63,8 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
         const auto step = int32_t(dash);
         for (int32_t i = 0; i < side; i += step == 0 ? side : 2 * step) {
             const int32_t end = step == 0 ? side : std::min(i + step, side);
-            for (const CiRect& strip : {CiRect(0, i, 1, end), CiRect(side - 1, i, side, end), CiRect(i, 0, end, 1),
-                     CiRect(i, side - 1, end, side)})
+            for (const CiRect& strip : {CiRect(0, i, 1, end), CiRect(side - 1, i, side, end),
+                     CiRect(i, 0, end, 1), CiRect(i, side - 1, end, side)})
                 if (!image->SetActiveArea(strip) || !image->SetIVs(colour)) {
                     why = "the frame cannot be drawn";
                     return false;

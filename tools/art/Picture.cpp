@@ -23,7 +23,8 @@ std::string At(const std::string& table, const STableLine& line)
 
 } // namespace
 
-bool MakePicture(const std::string& table, const std::string& name, const std::string& output, std::string& why)
+bool MakePicture(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why)
 {
     std::vector<STableLine> lines;
     if (!ReadTable(table, lines, why))

@@ -227,12 +227,12 @@ std::string CTypedRecord::Defaults() const
         Put(bytes, CElementRecord::kWanted, 0x10001);
     } else if (m_type == "imel") {
         // The image element's own defaults, its image disposed of with it.
-        PutEffectDefaults(bytes, CImElRecord::kImageLayer, CImElRecord::kShadowOffset, CImElRecord::kGlowOffset,
-            CImElRecord::kOpacity);
+        PutEffectDefaults(bytes, CImElRecord::kImageLayer, CImElRecord::kShadowOffset,
+            CImElRecord::kGlowOffset, CImElRecord::kOpacity);
         Put(bytes, CImElRecord::kFlags, CImElRecord::kAutoDestroy);
     } else if (m_type == "txel") {
-        PutEffectDefaults(bytes, CTxElRecord::kTextLayer, CTxElRecord::kShadowOffset, CTxElRecord::kGlowOffset,
-            CTxElRecord::kOpacity);
+        PutEffectDefaults(bytes, CTxElRecord::kTextLayer, CTxElRecord::kShadowOffset,
+            CTxElRecord::kGlowOffset, CTxElRecord::kOpacity);
     } else if (m_type == "coel") {
         // A new coloured element: layers 1, the shadow at (12, 12) blurred by 16, the glow white,
         // everything opaque.

@@ -1,7 +1,7 @@
 // The image element: what its setters store and redraw, where the image lies, the fitted copy, the
 // shadow and glow caches, the drawing table, the opaque and direct answers and the hit tests.
-#include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
+#include "framework/elements/ElemCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImStSaver.h"
 #include "tests/framework/elements/KindSupport.h"
@@ -120,10 +120,12 @@ TEST_F(ImElement, DefaultLayersDrawFillShadowGlowAndImageInLayerOneInThatOrder)
     e->SetImUseAlpha(1, 0);
     e->SetImLogicalOrigin(C2iVector(8, 8), 0);
     e->SetImHasShadow(1, 0);
-    e->SetImShadowData(CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    e->SetImShadowData(
+        CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
     e->SetImHasGlow(1, 0);
     e->SetImGlowColor(CImVector(0xFFFFFF00u), 0);
-    e->SetImGlowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    e->SetImGlowData(
+        CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
 
     auto target = Target(50, 50, 10, kBlack);
     ASSERT_EQ(RenderAll(*e, *target, 2), 0);
@@ -157,7 +159,8 @@ TEST_F(ImElement, TheOriginMapPlacesThePictureAroundTheLogicalOrigin)
     // Local coordinates from -40 to 40 each way.
     CImProbe* e = Element(CiRect(0, 0, 80, 80));
     ASSERT_EQ(e->SetOrigin(C2iVector(-40, -40), 0), 0);
-    ASSERT_EQ(e->SetImage(Picture(31, 11, [](int32_t x, int32_t y) { return x == 0 && y == 0 ? kWhite : 0xFF404040u; }),
+    ASSERT_EQ(e->SetImage(Picture(31, 11,
+                              [](int32_t x, int32_t y) { return x == 0 && y == 0 ? kWhite : 0xFF404040u; }),
                   0, 1, 1, 1, 0),
         0);
     e->SetImLogicalOrigin(C2iVector(10, 20), 0);
@@ -215,8 +218,8 @@ TEST_F(ImElement, ATiledImageCoversTheElementAndWrapsItsHitTest)
 {
     CImProbe* e = Element(CiRect(0, 0, 10, 40));
     // Only column 15 is opaque.
-    ASSERT_EQ(e->SetImage(Picture(16, 4, [](int32_t x, int32_t) { return x == 15 ? kWhite : 0x00FFFFFFu; }), 0, 1, 1,
-                  1, 0),
+    ASSERT_EQ(e->SetImage(Picture(16, 4, [](int32_t x, int32_t) { return x == 15 ? kWhite : 0x00FFFFFFu; }),
+                  0, 1, 1, 1, 0),
         0);
     e->SetImAutoTile(1, 0);
     e->SetImUseAlpha(1, 0);
@@ -247,7 +250,8 @@ TEST_F(ImElement, ATiledImageWithoutPixelsIsNeverHit)
 TEST_F(ImElement, WithUseAlphaOnlyPixelsAtTheThresholdHit)
 {
     CImProbe* e = Element();
-    ASSERT_EQ(e->SetImage(Picture(10, 10, [](int32_t x, int32_t) { return uint32_t(245 + x) << 24; }), 0, 1, 1, 1, 0),
+    ASSERT_EQ(e->SetImage(
+                  Picture(10, 10, [](int32_t x, int32_t) { return uint32_t(245 + x) << 24; }), 0, 1, 1, 1, 0),
         0);
     struct SCase {
         int32_t x;
@@ -325,8 +329,8 @@ TEST_F(ImElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
         bool glowing;
         uint32_t colour;
     };
-    for (const SCase& c : {SCase {0, false, 0xFFC08040u}, SCase {1, true, 0x00604020u}, SCase {2, true, 0xFFC08040u},
-             SCase {3, true, 0xFFC08040u}, SCase {4, false, 0xFFC08040u}}) {
+    for (const SCase& c : {SCase {0, false, 0xFFC08040u}, SCase {1, true, 0x00604020u},
+             SCase {2, true, 0xFFC08040u}, SCase {3, true, 0xFFC08040u}, SCase {4, false, 0xFFC08040u}}) {
         e->SetState0(c.state, 0);
         EXPECT_EQ(e->ImGlowing(), c.glowing) << int(c.state);
         EXPECT_EQ(e->ImGlowingColor().Get(), c.colour) << int(c.state);

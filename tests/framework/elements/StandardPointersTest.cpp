@@ -35,8 +35,9 @@ protected:
 TEST_F(StandardPointers, TheArrowFollowsThePointerAndTheBusySignShowsWhileBusy)
 {
     const std::string path = std::string(T55_BINARY_DIR) + "/elements_data/imagetext.dat";
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     ASSERT_TRUE(env.IsValid()) << env.ResResult();
     CHoCanvas* made = nullptr;
     ASSERT_EQ(CHoCanvas::CreateFromRes(made, env, 1), 0);

@@ -1,9 +1,9 @@
 // The text element: what draws when, the string beside the indexed text, the passes of a layer and
 // their opacity, the automatic glow, fitting to the text, recolouring the cache, and set-up from
 // "txel" records with their byte order.
+#include "framework/elements/TxElement.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/TxElRecord.h"
-#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/IxText.h"
@@ -200,10 +200,12 @@ TEST_F(TxElement, ShadowGlowAndTextDrawInLayerOneInThatOrderAtTheOpacity)
         CTxElement* e = Element();
         ASSERT_EQ(e->SetTxString("Glow", 0, 1, 1, 0), 0);
         e->SetTxHasShadow(1, 0);
-        e->SetTxShadowData(CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+        e->SetTxShadowData(
+            CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
         e->SetTxHasGlow(1, 0);
         e->SetTxGlowColor(CImVector(0xFFFF8000u), 0);
-        e->SetTxGlowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+        e->SetTxGlowData(
+            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
         e->SetTxOpacity(c.opacity, 0);
         auto target = Target(120, 60, 0, 0xFF8090A0u);
         ASSERT_EQ(RenderAll(*e, *target, 2), 0);
@@ -237,8 +239,8 @@ TEST_F(TxElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
         bool glowing;
         uint32_t colour;
     };
-    for (const SCase& c : {SCase {0, false, 0xFF80C0FEu}, SCase {1, true, 0x0040607Fu}, SCase {2, true, 0xFF80C0FEu},
-             SCase {3, true, 0xFF80C0FEu}, SCase {-1, false, 0xFF80C0FEu}}) {
+    for (const SCase& c : {SCase {0, false, 0xFF80C0FEu}, SCase {1, true, 0x0040607Fu},
+             SCase {2, true, 0xFF80C0FEu}, SCase {3, true, 0xFF80C0FEu}, SCase {-1, false, 0xFF80C0FEu}}) {
         e->SetState0(c.state, 0);
         EXPECT_EQ(e->TxGlowing(), c.glowing) << int(c.state);
         EXPECT_EQ(e->TxGlowingColor().Get(), c.colour) << int(c.state);
@@ -250,7 +252,8 @@ TEST_F(TxElement, FittingWithZeroDeltasMakesTheLocationTheCoverage)
     CTxElement* e = Element(CiRect(0, 0, 4, 4));
     ASSERT_EQ(e->SetTxString("Fit me", 0, 1, 1, 0), 0);
     e->SetTxHasShadow(1, 0);
-    e->SetTxShadowData(CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    e->SetTxShadowData(
+        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
     e->SetTxHasGlow(1, 0);
     e->SetTxGlowOnPhysical(1, 0);
     CiRect expected;
