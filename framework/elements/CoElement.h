@@ -149,6 +149,8 @@ public:
     static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, int32_t number);
     static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, const char* name);
     static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // Each kind's own registrar, by the kinds' common name.
+    // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a coloured one (or a kind derived

@@ -156,6 +156,8 @@ public:
     static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, int32_t number);
     static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, const char* name);
     static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // Each kind's own registrar, by the kinds' common name.
+    // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
 
 protected:
