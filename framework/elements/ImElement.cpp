@@ -746,20 +746,27 @@ int32_t CImElement::LocationChanging(const CiRect& location)
 
 // ---- Glow state ----
 
+bool CImElement::GlowAllowed(uint8_t glowAuto, int8_t state)
+{
+    return !glowAuto || (state >= 1 && state <= 3);
+}
+
+CImVector CImElement::GlowShade(const CImVector& colour, uint8_t glowAuto, int8_t state)
+{
+    if (!glowAuto || state != 1)
+        return colour;
+    const uint32_t v = colour.Get();
+    return CImVector(((v >> 17) & 0x7F) << 16 | ((v >> 9) & 0x7F) << 8 | ((v >> 1) & 0x7F));
+}
+
 bool CImElement::ImGlowing_() const
 {
-    const int8_t state = State0();
-    return !m_glowAuto || (state >= 1 && state <= 3);
+    return GlowAllowed(m_glowAuto, State0());
 }
 
 CImVector CImElement::ImGlowingColor() const
 {
-    CImVector c = m_glowUseFillColor ? FillColor() : m_glowColor;
-    if (m_glowAuto && State0() == 1) {
-        const uint32_t v = c.Get();
-        c = CImVector(((v >> 17) & 0x7F) << 16 | ((v >> 9) & 0x7F) << 8 | ((v >> 1) & 0x7F));
-    }
-    return c;
+    return GlowShade(m_glowUseFillColor ? FillColor() : m_glowColor, m_glowAuto, State0());
 }
 
 // ---- Drawing ----

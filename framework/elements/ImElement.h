@@ -206,6 +206,9 @@ protected:
     static int32_t ImageError(const CImage* image);
     // The area of a shadow or glow (compressed) image at offset: four columns to each cell.
     static CiRect CompressedArea(const CImage* effect, const C2iVector& offset);
+    // The automatic glow's rule: shown at states 1 to 3; at state 1 half bright with alpha 0.
+    static bool GlowAllowed(uint8_t glowAuto, int8_t state);
+    static CImVector GlowShade(const CImVector& colour, uint8_t glowAuto, int8_t state);
     // A fitted element whose size changes drops the image's shadow and glow (and the fill's, as the
     // coloured element does).
     int32_t LocationChanging(const CiRect& location) override;

@@ -582,18 +582,12 @@ int32_t CTxElement::TxComputeGlow()
 
 bool CTxElement::TxGlowing_() const
 {
-    const int8_t state = State0();
-    return !m_glowAuto || (state >= 1 && state <= 3);
+    return GlowAllowed(m_glowAuto, State0());
 }
 
 CImVector CTxElement::TxGlowingColor() const
 {
-    CImVector c = m_glowUseFillColor ? FillColor() : m_glowColor;
-    if (m_glowAuto && State0() == 1) {
-        const uint32_t v = c.Get();
-        c = CImVector(((v >> 17) & 0x7F) << 16 | ((v >> 9) & 0x7F) << 8 | ((v >> 1) & 0x7F));
-    }
-    return c;
+    return GlowShade(m_glowUseFillColor ? FillColor() : m_glowColor, m_glowAuto, State0());
 }
 
 // ---- Redraw and geometry ----
