@@ -95,6 +95,18 @@ record txel 6 "wide unterminated"
     u32be 1
 end
 
+elem 9 "long style name"
+end
+record txel 9 "long style name"
+    fourcc txel
+    fourcc 0100
+    zero 128
+    hex 4141414141414141414141414141414141414141414141414141414141414141
+    zero 92
+    f32be 1
+    u32be 0x60
+end
+
 elem 7 "own list"
     location 0 0 10 10
 end
@@ -275,6 +287,8 @@ TEST_F(TxElement, AColourChangeRecoloursTheCacheInPlace)
     CImage* cache = e->TxCacheImage();
     ASSERT_NE(cache, nullptr);
     const std::vector<uint32_t> before = Pixels(*cache);
+    // Without its font the style could draw no glyph: the colour change must not draw again.
+    ASSERT_EQ(e->TxStyle()->SetFont(nullptr, 1), 0);
     ASSERT_EQ(e->SetTxColor(CImVector(0xFFC01020u), 0), 0);
     EXPECT_EQ(e->TxCacheImage(), cache);
     const std::vector<uint32_t> after = Pixels(*cache);
@@ -301,6 +315,12 @@ TEST_F(TxElement, ARecordOfAnotherSizeOrVersionFailsAMissingOneKeepsTheDefaults)
     EXPECT_EQ(e->TxGlowColor().Get(), 0xFFFFFFFFu);
     EXPECT_TRUE(e->TxCache());
     EXPECT_EQ(e->TxStyle(), nullptr);
+    // A style name filling its field is cut at 31 characters: no such style, nothing half made.
+    CTxElement* unnamed = reinterpret_cast<CTxElement*>(1);
+    const int32_t refused = CTxElement::CreateFromRes(unnamed, env.get(), 9);
+    EXPECT_NE(refused, kErrNone);
+    EXPECT_NE(refused, kErrInvalidFormat);
+    EXPECT_EQ(unnamed, nullptr);
     for (int32_t number : {2, 3, 4}) {
         CTxElement* bad = reinterpret_cast<CTxElement*>(1);
         EXPECT_EQ(CTxElement::CreateFromRes(bad, env.get(), number), kErrInvalidFormat) << number;
