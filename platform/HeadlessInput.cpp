@@ -19,10 +19,24 @@ SInput& Input()
     return input;
 }
 
+HeadlessPollHook gHook = nullptr;
+bool gInHook = false;
+
+void Poll()
+{
+    if (!gHook || gInHook)
+        return;
+    gInHook = true;
+    gHook();
+    gInHook = false;
+}
+
 } // namespace
 
 bool HeadlessKeyDown(uint32_t key)
 {
+    if (key == kKeyLButton || key == kKeyRButton || key == kKeyMButton)
+        Poll();
     return key < 256 && Input().down.test(key);
 }
 
@@ -44,6 +58,7 @@ void HeadlessSetCapsLock(bool on)
 
 void HeadlessCursor(int32_t& x, int32_t& y)
 {
+    Poll();
     x = Input().x;
     y = Input().y;
 }
@@ -57,6 +72,11 @@ void HeadlessSetCursor(int32_t x, int32_t y)
 void HeadlessResetInput()
 {
     Input() = SInput();
+}
+
+void HeadlessSetPollHook(HeadlessPollHook hook)
+{
+    gHook = hook;
 }
 
 } // namespace px

@@ -32,7 +32,13 @@ void HeadlessSetCapsLock(bool on);
 // The cursor on the desktop.
 void HeadlessCursor(int32_t& x, int32_t& y);
 void HeadlessSetCursor(int32_t x, int32_t y);
-// Every key and button up, Caps Lock off, the cursor at (0, 0).
+// Every key and button up, Caps Lock off, the cursor at (0, 0). The poll hook stays.
 void HeadlessResetInput();
+
+// Run before each reading of a mouse button or of the cursor, so that a test can lay out a press,
+// moves and a release that loops polling the input meet one step at a time. Null removes it; a
+// reading made by the hook itself does not run it again.
+using HeadlessPollHook = void (*)();
+void HeadlessSetPollHook(HeadlessPollHook hook);
 
 } // namespace px

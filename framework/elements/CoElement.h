@@ -149,7 +149,7 @@ public:
     static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, int32_t number);
     static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, const char* name);
     static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
-    // Each kind's own registrar, by the kinds' common name.
+    // Each kind enters its own identity in the registry.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;

@@ -25,6 +25,11 @@ void CTimer::SetClock(ClockProc clock)
     gClock.store(clock, std::memory_order_relaxed);
 }
 
+bool CTimer::ClockReplaced()
+{
+    return gClock.load(std::memory_order_relaxed) != nullptr;
+}
+
 uint32_t CTimer::MilliSeconds()
 {
     const ClockProc clock = gClock.load(std::memory_order_relaxed);

@@ -19,6 +19,8 @@ public:
 
     // Replaces the system clock for every reading (tests steer time with it); null restores it.
     static void SetClock(ClockProc clock);
+    // Whether a replacement clock is in place.
+    static bool ClockReplaced();
 
     static uint32_t Seconds();
     // Milliseconds * 3 / 50, the product kept to 32 bits.

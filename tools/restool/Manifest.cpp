@@ -386,8 +386,8 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, canv, imca, hoca, elem, "
-                  "eset, posi, coel, or record <type> for any other)");
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, canv, imca, hoca, "
+                  "elem, eset, posi, coel, Pnel, diel, or record <type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
@@ -436,6 +436,8 @@ private:
                 FontLine(tokens, resource);
             else if (type == "fost")
                 StyleLine(tokens);
+            else if (type == "Bnel")
+                ParmLine(tokens);
             else if (typed && typed->IsSet())
                 ChildLine(tokens, resource.bytes);
             else if (typed)
@@ -455,7 +457,7 @@ private:
     static bool IsKnownType(const SToken& token)
     {
         for (const char* known :
-            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost"})
+            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost", "Bnel"})
             if (Is(token, known))
                 return true;
         return false;
@@ -506,6 +508,19 @@ private:
             Fail("text longer than 65535 characters");
         m_texts.resize(index);
         m_texts.push_back(std::move(text));
+    }
+
+    // One "key=value" line of a button's parameter text.
+    void ParmLine(const std::vector<SToken>& tokens)
+    {
+        if (tokens.size() != 2)
+            Fail("parameter expected: <key> <value>");
+        const std::string key = Encode(tokens[0], "parameter key");
+        const std::string value = Encode(tokens[1], "parameter value");
+        if (key.empty() || key.find_first_of("=\r") != std::string::npos
+            || value.find('\r') != std::string::npos || value.find('\0') != std::string::npos)
+            Fail("a parameter key holds no \"=\" or carriage return, a value no carriage return");
+        m_texts.push_back(key + "=" + value);
     }
 
     void ColourLine(const std::vector<SToken>& tokens)
@@ -827,6 +842,12 @@ private:
                 resource.bytes += text;
                 resource.bytes.append(text.size() % 2 ? 1 : 2, '\0');
             }
+        } else if (type == "Bnel") {
+            // The lines joined by carriage returns, ended by a zero byte.
+            resource.bytes.clear();
+            for (size_t i = 0; i < m_texts.size(); ++i)
+                resource.bytes += (i ? "\r" : "") + m_texts[i];
+            resource.bytes += '\0';
         } else if (type == "ixco") {
             resource.bytes = ListHeader("ixco");
             for (const uint32_t colour : m_colours)

@@ -173,8 +173,33 @@ private:
             Image(entry.Identity());
         else if (type == kCSpGradientResType)
             Gradient(entry.Identity());
+        else if (type == "Bnel")
+            Parms(ref);
         else if (const CTypedRecord* typed = CTypedRecord::Find(type))
             Typed(*typed, ref);
+    }
+
+    // A button's parameter text, one key and value a line.
+    void Parms(const CResRef& ref)
+    {
+        std::string bytes;
+        if (!Bytes(ref, bytes))
+            return;
+        const std::string text(bytes.c_str());
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\r', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(at, end - at);
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                m_out << "  " << QuoteText(line) << "\n";
+            else
+                m_out << "  " << QuoteText(line.substr(0, eq)) << " " << QuoteText(line.substr(eq + 1))
+                      << "\n";
+            at = end + 1;
+        }
     }
 
     // A typed record read as the framework reads it, field by field.

@@ -1,9 +1,11 @@
 #include "tools/restool/TypedRecord.h"
 
 #include "framework/elements/CoElement.h"
+#include "framework/elements/DiElement.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
 #include "framework/elements/ImElRecord.h"
+#include "framework/elements/PnElement.h"
 #include "framework/elements/Positioner.h"
 #include "framework/elements/TxElRecord.h"
 #include "framework/foundation/ApplCore.h"
@@ -102,6 +104,10 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CTxElRecord::StorageP;
     if (type == "coel")
         return &CCoElement::StorageP;
+    if (type == "Pnel")
+        return &CPnElementRes::StorageP;
+    if (type == "diel")
+        return &CDiElement::StorageP;
     return nullptr;
 }
 
@@ -192,6 +198,18 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
                 {"glowoffset", 128, 'i', 2}, {"glowradius", 136, 'u', 1}, {"glowopacity", 140, 'f', 1},
                 {"glowcolour", 144, 'c', 1}, {"glowlayer", 148, 'u', 1}, {"opacity", 152, 'f', 1},
                 {"flags", 156, 'x', 1}}),
+        CTypedRecord("diel", CDiElement::kRecordSize, false,
+            {{"image", 24, 'i', 1}, {"imagename", 28, 's', 32}, {"iximage", 60, 'i', 1},
+                {"iximagename", 64, 's', 32}, {"ixindex", 96, 'u', 1}, {"layer", 136, 'u', 1},
+                {"pivrel", 140, 'f', 2}, {"pivabs", 148, 'f', 2}, {"opacity", 156, 'f', 1},
+                {"gamma", 160, 'f', 1}, {"scaling", 164, 'f', 1}, {"rotation", 168, 'f', 1},
+                {"opacitytest", 175, 'b', 1}, {"flags", 176, 'x', 1}}),
+        CTypedRecord("Pnel", CPnElementRes::kSize, false,
+            {{"layer", 24, 'u', 1}, {"framecolour", 28, 'c', 1}, {"fillcolour", 32, 'c', 1},
+                {"radius", 36, 'f', 1}, {"border", 40, 'u', 1}, {"shadowlayer", 44, 'u', 1},
+                {"shadowoffset", 48, 'i', 2}, {"spread", 56, 'i', 1}, {"shadowopacity", 60, 'f', 1},
+                {"band", 64, 'u', 1}, {"title", 68, 's', 64}, {"style", 132, 'i', 1},
+                {"shadowroom", 136, 'u', 1}, {"unlisted", 140, 'u', 1}}),
     };
     for (const CTypedRecord& record : records)
         if (record.m_type == type)
@@ -233,6 +251,18 @@ std::string CTypedRecord::Defaults() const
     } else if (m_type == "txel") {
         PutEffectDefaults(bytes, CTxElRecord::kTextLayer, CTxElRecord::kShadowOffset,
             CTxElRecord::kGlowOffset, CTxElRecord::kOpacity);
+    } else if (m_type == "diel") {
+        // A new transformed image: layer 1, centred pivot, opaque, gamma and scaling 1, freed with
+        // the element.
+        Put(bytes, CDiElement::kRecLayer, 1);
+        PutFloat(bytes, CDiElement::kRecPivRel, 0.5f);
+        PutFloat(bytes, CDiElement::kRecPivRel + 4, 0.5f);
+        for (const uint32_t at : {CDiElement::kRecOpacity, CDiElement::kRecGamma, CDiElement::kRecScaling})
+            PutFloat(bytes, at, 1.0f);
+        Put(bytes, CDiElement::kRecFlags, CDiElement::kFlagAutoDestroy);
+    } else if (m_type == "Pnel") {
+        // A new panel: white inside.
+        Put(bytes, CPnElementRes::kFillColor, 0xFFFFFFFFu);
     } else if (m_type == "coel") {
         // A new coloured element: layers 1, the shadow at (12, 12) blurred by 16, the glow white,
         // everything opaque.

@@ -4,6 +4,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Modality.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/canvas/Canvas.h"
@@ -528,7 +529,9 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
 
 uint8_t CPlatform::TrackMouseDown(C2iVector& point)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Under a replaced clock (a test's) no real time passes: its time moves only as the test says.
+    if (!CTimer::ClockReplaced())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     point = PointerLoc();
     return ButtonDown();
 }

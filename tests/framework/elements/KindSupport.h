@@ -16,8 +16,12 @@
 #include "tools/restool/ResBuild.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,44 @@ inline std::vector<uint32_t> Pixels(CImage& image)
         for (int32_t x = 0; x < total.right; ++x)
             out.push_back(nav.Row(uint32_t(y))[x].Get());
     return out;
+}
+
+// Compares the whole image pixel for pixel with the reference render golden/<name>.txt beside the
+// tests (its width and height, then one row of AARRGGBB words a line). With T55_UPDATE_GOLDEN=1 the
+// reference is written instead.
+inline void ExpectGolden(CImage& image, const std::string& name)
+{
+    const std::string path = std::string(T55_TEST_SOURCE_DIR) + "/framework/elements/golden/" + name + ".txt";
+    const CiRect total = image.TotalArea();
+    const std::vector<uint32_t> pixels = Pixels(image);
+    const char* update = std::getenv("T55_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream out(path);
+        out << total.right << " " << total.bottom << "\n";
+        char word[12];
+        for (int32_t y = 0; y < total.bottom; ++y) {
+            for (int32_t x = 0; x < total.right; ++x) {
+                std::snprintf(word, sizeof word, "%s%08X", x ? " " : "", pixels[size_t(y) * total.right + x]);
+                out << word;
+            }
+            out << "\n";
+        }
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path << " is missing (T55_UPDATE_GOLDEN=1 writes it)";
+    int32_t width = 0;
+    int32_t height = 0;
+    in >> width >> height;
+    ASSERT_EQ(width, total.right) << path;
+    ASSERT_EQ(height, total.bottom) << path;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            std::string word;
+            in >> word;
+            const auto expected = uint32_t(std::strtoul(word.c_str(), nullptr, 16));
+            ASSERT_EQ(pixels[size_t(y) * width + x], expected) << name << " at " << x << "," << y;
+        }
 }
 
 // Renders one layer of element into the target's whole area.

@@ -9,6 +9,7 @@
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
+#include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
 
 #include <cstdio>
@@ -276,6 +277,28 @@ TEST_F(PlatformInput, AWaitingClickMakesEitherButtonStillDownFalse)
     sdltest::PushButton(bar, SDL_BUTTON_RIGHT, false, 1, 1);
     EXPECT_FALSE(appl->EitherButtonStillDown());
     EXPECT_TRUE(appl->ButtonDownsInQueue());
+}
+
+TEST_F(PlatformInput, AScriptedDragTakesOneStepPerReadingWithoutRealTime)
+{
+    std::vector<C2iVector> seen;
+    uint32_t elapsed = 0;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(10, 20).Move(15, 20).Move(30, 40).Release().Begin();
+        const uint32_t start = script.Now();
+        C2iVector at;
+        // Each round reads the pointer, then the button: two steps.
+        while (appl->TrackMouseDown(at))
+            seen.push_back(at);
+        seen.push_back(at);
+        EXPECT_EQ(script.Remaining(), 0u);
+        // No real time passed: the scripted clock was read only by the script itself.
+        elapsed = script.Now() - start;
+    }
+    EXPECT_EQ(seen, (std::vector<C2iVector> {C2iVector(15, 20), C2iVector(30, 40)}));
+    EXPECT_LT(elapsed, 10u);
+    EXPECT_FALSE(appl->ButtonDown());
 }
 
 TEST_F(PlatformInput, InterruptionInQueueDropsReleasesAndKeepsKeyDowns)
