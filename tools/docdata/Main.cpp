@@ -1,7 +1,6 @@
 // t55docdata: the build's generator of the document window's data.
 //   t55docdata clouds <table> <output.dat>          the cloud-texture resource file
 //   t55docdata materials <table> <folder>            the material preset files
-//   t55docdata frame <table> <index> <output.png>    a frame picture of the patch render
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/docdata/DocData.h"
 #include "tools/restool/ToolMain.h"
@@ -14,8 +13,7 @@
 namespace {
 
 constexpr const char* kUsage = "usage: t55docdata clouds <table> <output.dat>\n"
-                               "       t55docdata materials <table> <folder>\n"
-                               "       t55docdata frame <table> <index> <output.png>\n";
+                               "       t55docdata materials <table> <folder>\n";
 
 int Run(int argc, char** argv)
 {
@@ -25,14 +23,6 @@ int Run(int argc, char** argv)
         ok = MakeCloudTextures(argv[2], argv[3], why);
     } else if (argc == 4 && std::strcmp(argv[1], "materials") == 0) {
         ok = MakePresetMaterials(argv[2], argv[3], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "frame") == 0) {
-        char* end = nullptr;
-        const long index = std::strtol(argv[3], &end, 10);
-        if (end == argv[3] || *end != '\0' || index < 0 || index > 255) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-        ok = MakePatchFrame(argv[2], int(index), argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;
