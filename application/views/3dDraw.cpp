@@ -233,7 +233,7 @@ uint32_t C3dDraw::BlendColor(uint32_t a, uint32_t b, uint32_t t)
     return out;
 }
 
-void C3dDraw::DrawScreenLine_(float x0, float y0, float x1, float y1, bool smooth)
+void C3dDraw::DrawScreenLine(float x0, float y0, float x1, float y1, bool smooth)
 {
     if (m_pNavigator == nullptr || !m_raster.ClipLine(x0, y0, x1, y1))
         return;
@@ -263,7 +263,7 @@ void C3dDraw::DrawViewSegment(C3dVector& a, C3dVector& b)
     double ax = 0, ay = 0, bx = 0, by = 0;
     ViewToScreen(a, ax, ay);
     ViewToScreen(b, bx, by);
-    DrawScreenLine_(float(ax), float(ay), float(bx), float(by), m_bAntialias);
+    DrawScreenLine(float(ax), float(ay), float(bx), float(by), m_bAntialias);
 }
 
 void C3dDraw::DrawLine3d(const C3dVector& a0, const C3dVector& b0, bool world)
@@ -277,21 +277,10 @@ void C3dDraw::DrawLine3d(const C3dVector& a0, const C3dVector& b0, bool world)
     }
     if (m_bGroundClip && m_pCamera != nullptr) {
         const double e = kPlaneOffset;
-        const bool above = m_pCamera->Placement().WorldMatrix().m[10] >= 0;
-        const double plane = above ? -e : e;
-        const auto beyond = [&](const C3dVector& p) { return above ? p.y < -e : p.y > e; };
-        const bool aBeyond = beyond(a);
-        const bool bBeyond = beyond(b);
-        if (aBeyond && bBeyond)
+        const bool kept = m_pCamera->Placement().WorldMatrix().m[10] >= 0 ? ClipSegmentToMinY(a, b, -e)
+                                                                          : ClipSegmentToMaxY(a, b, e);
+        if (!kept)
             return;
-        if (aBeyond || bBeyond) {
-            C3dVector& far = aBeyond ? a : b;
-            const C3dVector& other = aBeyond ? b : a;
-            const double t = (plane - far.y) / (other.y - far.y);
-            far.x += t * (other.x - far.x);
-            far.z += t * (other.z - far.z);
-            far.y = plane;
-        }
     }
     if (m_bShadowPass) {
         a.y = 0;
@@ -307,6 +296,39 @@ void C3dDraw::DrawLine3d(const C3dVector& a0, const C3dVector& b0, bool world)
     }
     m_raster.m_color = BlendColor(m_bShadowPass ? m_colorShadow : m_colorLine, m_colorBackground, cue);
     DrawViewSegment(va, vb);
+}
+
+namespace {
+
+// Moves the end of a segment that lies beyond a horizontal plane onto it.
+bool ClipSegmentToY(C3dVector& a, C3dVector& b, double limit, bool keepAbove)
+{
+    const auto beyond = [&](const C3dVector& p) { return keepAbove ? p.y < limit : p.y > limit; };
+    const bool aBeyond = beyond(a);
+    const bool bBeyond = beyond(b);
+    if (aBeyond && bBeyond)
+        return false;
+    if (aBeyond || bBeyond) {
+        C3dVector& far = aBeyond ? a : b;
+        const C3dVector& other = aBeyond ? b : a;
+        const double t = (limit - far.y) / (other.y - far.y);
+        far.x += t * (other.x - far.x);
+        far.z += t * (other.z - far.z);
+        far.y = limit;
+    }
+    return true;
+}
+
+} // namespace
+
+bool C3dDraw::ClipSegmentToMinY(C3dVector& a, C3dVector& b, double limit)
+{
+    return ClipSegmentToY(a, b, limit, true);
+}
+
+bool C3dDraw::ClipSegmentToMaxY(C3dVector& a, C3dVector& b, double limit)
+{
+    return ClipSegmentToY(a, b, limit, false);
 }
 
 void C3dDraw::DrawBounds(const C3dBox& box)
@@ -340,7 +362,7 @@ void C3dDraw::DrawHorizon()
     const int32_t y0 = TruncSaturated((k - hw * a0) / a1 + hh + pan);
     const int32_t y1 = TruncSaturated((k + hw * a0) / a1 + hh + pan);
     m_raster.m_color = kHorizonColor;
-    DrawScreenLine_(0.0f, float(y0), float(m_size.x), float(y1), m_bAntialias);
+    DrawScreenLine(0.0f, float(y0), float(m_size.x), float(y1), m_bAntialias);
 }
 
 void C3dDraw::DepthRange_(const C3dBox& box, float& nearDepth, float& farDepth, float& scale) const

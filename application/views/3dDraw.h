@@ -76,6 +76,12 @@ public:
     void DrawBounds(const C3dBox& box);
     // Near clipping, projection, 2D clipping and the raster; the points are changed in place.
     void DrawViewSegment(C3dVector& a, C3dVector& b);
+    // A screen line in the raster's colour, clipped to the target, smooth or one pixel wide.
+    void DrawScreenLine(float x0, float y0, float x1, float y1, bool smooth = false);
+    // Cut a segment at y = limit: false when it lies wholly below (ToMinY) or above (ToMaxY) the
+    // limit; otherwise the end beyond is moved onto the limit. An end on the limit is inside.
+    static bool ClipSegmentToMinY(C3dVector& a, C3dVector& b, double limit);
+    static bool ClipSegmentToMaxY(C3dVector& a, C3dVector& b, double limit);
     // Per channel a + floor((b - a) * t / 256) of 0x00RRGGBB colours; the top byte is 0.
     static uint32_t BlendColor(uint32_t a, uint32_t b, uint32_t t);
     void DrawHorizon();
@@ -155,8 +161,6 @@ public:
 private:
     // Near, far and cue scale of a box's view depths.
     void DepthRange_(const C3dBox& box, float& nearDepth, float& farDepth, float& scale) const;
-    // Through ClipLine, smooth or plain as the context says.
-    void DrawScreenLine_(float x0, float y0, float x1, float y1, bool smooth);
     // The ray of PickObject and PickObjects through the pixel: origin, unit direction and the
     // distance of the view window.
     void PickRay_(const C2iVector& pixel, C3dVector& origin, C3dVector& direction, double& near) const;

@@ -204,6 +204,8 @@ public:
     uint8_t m_bLinkDragging = 0;
     int32_t m_nSelectionBoundsMode = 0;
     C3dBox m_selectionBounds {};
+    // The views show the sun's markers.
+    uint8_t m_bSunMarkers = 1;
     C3dObjectTable& SelectedList() { return m_selectedList; }
 
     // Writes the scene into env: the objects (every tree body with the first tree record), then
