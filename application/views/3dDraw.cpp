@@ -268,6 +268,7 @@ void C3dDraw::DrawViewSegment(C3dVector& a, C3dVector& b)
 
 void C3dDraw::DrawLine3d(const C3dVector& a0, const C3dVector& b0, bool world)
 {
+    ++m_nLineCount;
     C3dVector a = a0;
     C3dVector b = b0;
     if (!world) {

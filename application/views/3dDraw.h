@@ -156,6 +156,8 @@ public:
     C2Vector m_invZoom;
     C2Vector m_panPixels;
     bool m_bSelectionValid = false;
+    // Segments handed to DrawLine3d; owners that measure redraws reset it.
+    uint32_t m_nLineCount = 0;
     bool m_bPlainBackground = true;
 
 private:
