@@ -388,6 +388,9 @@ int32_t C3dDraw::DrawScene(bool interactive)
 {
     if (m_pObjects == nullptr || m_pObjects->Count() == 0)
         return 0;
+    // The selection traversal may have left the stack empty when it could not grow.
+    if (m_stack.IsEmpty() && !m_stack.Push(C34Matrix()))
+        return 0;
     m_bInterrupted = false;
     CTimer local;
     local.RememberMilliSeconds();

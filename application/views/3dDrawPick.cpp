@@ -15,6 +15,11 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// One entry of the distance table that keeps the picked objects in order.
+struct SPickDistance {
+    double distance = 0;
+};
+
 // A nearest-hit-only pick ray of the set-up, not counted, from near on.
 void PreparePickRay(C3dRay& ray, C3dRaytraceParm& parm)
 {
@@ -64,7 +69,7 @@ C3dObject* C3dDraw::PickObjects(C3dRaytraceParm& parm, const C2iVector& pixel, C
 {
     objects.RemoveAll();
     hitPoint.Clear();
-    CDynTable<double> distances {CDynParms(0, 32)};
+    CDynTable<SPickDistance> distances {CDynParms(0, 32)};
     C3dObjectSpoolTable* table = parm.m_pObjects;
     if (table == nullptr || table->Count() == 0 || !table->Hold())
         return nullptr;
@@ -97,9 +102,10 @@ C3dObject* C3dDraw::PickObjects(C3dRaytraceParm& parm, const C2iVector& pixel, C
             continue;
         const double d = ray.m_eHitDistance;
         uint32_t at = 0;
-        while (at < distances.Count() && distances[at] < d)
+        while (at < distances.Count() && distances[at].distance < d)
             ++at;
-        if (objects.InsertAt(at, &object) && !distances.InsertAt(at, &d))
+        const SPickDistance entry {d};
+        if (objects.InsertAt(at, &object) && !distances.InsertAt(at, &entry))
             static_cast<void>(objects.RemoveAt(at));
         if (d < bestDistance) {
             bestDistance = d;
