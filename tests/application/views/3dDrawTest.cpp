@@ -16,9 +16,11 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
+#include "framework/spool/SpoolMem.h"
 #include "tests/application/render/RenderTestSupport.h"
 #include "tests/framework/imaging/ImageFixture.h"
 
@@ -538,4 +540,50 @@ TEST_F(DrawContextTest, SunMarkersShrinkForOtherSunsAndHideBehindTheCamera)
     for (uint32_t p : Pixels())
         ASSERT_NE(p & 0xFFFFFF, C3dSunLight::kSunMarkerColor);
     static_cast<void>(before);
+}
+
+TEST_F(DrawContextTest, SegmentsAreCutAtHorizontalLimits)
+{
+    C3dVector a(0, -1, 0);
+    C3dVector b(2, 3, 4);
+    ASSERT_TRUE(C3dDraw::ClipSegmentToMinY(a, b, 0));
+    EXPECT_EQ(a, C3dVector(0.5, 0, 1));
+    ASSERT_TRUE(C3dDraw::ClipSegmentToMaxY(a, b, 2));
+    EXPECT_EQ(b, C3dVector(1.5, 2, 3));
+    // Touching the limit is inside; wholly beyond is nothing.
+    C3dVector c(0, 2, 0), d(1, 5, 1);
+    EXPECT_TRUE(C3dDraw::ClipSegmentToMaxY(c, d, 2));
+    EXPECT_EQ(d, c);
+    C3dVector e(0, 2, 0), f(1, 2, 1);
+    EXPECT_TRUE(C3dDraw::ClipSegmentToMaxY(e, f, 2));
+    EXPECT_EQ(e, C3dVector(0, 2, 0));
+    EXPECT_FALSE(C3dDraw::ClipSegmentToMinY(d, c, 6));
+}
+
+TEST_F(DrawContextTest, TerrainDrawsEveryStepOfItsGridWithinItsLimits)
+{
+    auto& terrain = Own(static_cast<C3dHeightField*>(C3dHeightField::New()), At(0, 0, 0), false);
+    ASSERT_EQ(terrain.SetGridSize(16), 0);
+    CSpoolMem* block = terrain.ElevationMem().Block();
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->Hold());
+    uint16_t* elevations = terrain.ElevationData();
+    for (int32_t i = 0; i < 16 * 16; ++i)
+        elevations[i] = 30000;
+    block->Release(true);
+    // Step 4 on a grid of 16: lines 0, 4, 8, 12 and 15, each of four segments both ways.
+    draw->m_nLineCount = 0;
+    EXPECT_TRUE(terrain.Draw(*draw, 4, false, false));
+    EXPECT_EQ(draw->m_nLineCount, 5u * 2 * 4);
+    // More lines than grid points: every line, fifteen segments each way.
+    draw->m_nLineCount = 0;
+    EXPECT_TRUE(terrain.Draw(*draw, 100, false, false));
+    EXPECT_EQ(draw->m_nLineCount, 16u * 2 * 16);
+    // Every elevation above the high limit: drawn, nothing shown.
+    terrain.m_ClipMax = 0.2;
+    draw->m_nLineCount = 0;
+    EXPECT_TRUE(terrain.Draw(*draw, 4, false, false));
+    EXPECT_EQ(draw->m_nLineCount, 0u);
+    terrain.SetFlags(C3dObject::kHideWireframe, true);
+    EXPECT_FALSE(terrain.Draw(*draw, 4, false, false));
 }
