@@ -68,6 +68,12 @@ public:
     // The body's face normals: a and b of the sides (0, +-a, -b) and (+-a, 0, -b).
     static constexpr double kSideA = 0.89443157274056;
     static constexpr double kSideB = 0.44720483191134;
+    // Colours of the target marker and of the sight line's and frustum's blends.
+    static constexpr uint32_t kMarkerColor = 0xAA0000;
+    static constexpr uint32_t kFrustumGrey = 0x444444;
+    static constexpr uint32_t kLineBlend = 51;
+    // Length of the frustum's corner rays.
+    static constexpr double kFrustumLength = 25;
     // Sight-line picks reach this many pixels either side of the line.
     static constexpr int32_t kSightLineReach = 3;
 
@@ -177,6 +183,9 @@ public:
     // The base corners, the apex, the origin and the nose tip (0, 0, 2).
     void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
     C3dNewProc FactoryProc() const override { return &New; }
+    // The body, the sight line or the line to the target with its marker, and the frustum of the
+    // view camera; nothing (true) while the camera is not shown.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // Fields.
     double FieldOfView() const { return m_fieldOfView; }

@@ -3,7 +3,9 @@
 
 #include "application/render/3dRay.h"
 #include "application/render/RenderStats.h"
+#include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/geometry/GeometryTables.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
@@ -241,4 +243,75 @@ bool C3dCamera::IsNearSightLine(const C2iVector& point)
     else
         g = std::trunc(a.y + dy / dx * (double(point.x) - a.x)) - point.y;
     return std::fabs(g) < kSightLineReach;
+}
+
+bool C3dCamera::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    if (!IsShown())
+        return true;
+    const uint32_t color = view.m_colorLine;
+    const C34Matrix& world = m_placement.WorldMatrix();
+    const C3dVector nose(0, 0, kBoxMax);
+    view.m_colorLine = C3dDraw::BlendColor(color, 0, kLineBlend);
+    if (ShowsTarget()) {
+        C3dVector local;
+        m_placement.InverseWorldMatrix().TransformPoint(m_target, local);
+        view.DrawLine3d(nose, local, false);
+        if (view.Depth(m_target)) {
+            C2iVector p;
+            view.ProjectPoint(m_target, p);
+            m_sightEnd = C2iVector(p.x - 1, p.y - 2);
+            const float x = float(p.x);
+            const float y = float(p.y);
+            CLineRaster& raster = view.Raster();
+            raster.m_color = kMarkerColor;
+            view.DrawScreenLine(x - 1, y - 2, x + 2, y - 2);
+            view.DrawScreenLine(x - 1, y + 3, x + 2, y + 3);
+            for (float row : {y + 2, y + 1, y, y - 1})
+                view.DrawScreenLine(x - 2, row, x + 3, row);
+        }
+    } else if (C3dObject* tracked = TrackObject()) {
+        C3dVector position, local;
+        tracked->WorldPosition(position);
+        m_placement.InverseWorldMatrix().TransformPoint(position, local);
+        view.DrawLine3d(nose, local, false);
+    } else if (HasNoOwnOffset_() && (Flags() & kTurnWithPath) == 0) {
+        const C3dVector tip(0, 0, 2 * kBoxMax);
+        view.DrawLine3d(nose, tip, false);
+        C3dVector a, b;
+        world.TransformPoint(nose, a);
+        world.TransformPoint(tip, b);
+        view.ProjectPoint(a, m_sightStart);
+        view.ProjectPoint(b, m_sightEnd);
+    }
+    auto* viewCamera = dynamic_cast<C3dCamera*>(C3dCurrentDocument::ViewCamera());
+    if (ShowsViewFrame() && viewCamera != nullptr) {
+        C3dVector eye, right, up, forward;
+        double focal = 1;
+        C2Vector window, pan;
+        viewCamera->ComputeViewFrame(
+            eye, right, up, forward, focal, window, pan, C3dCurrentDocument::RenderImageSize());
+        const double hw = double(window.x) / 2;
+        const double hh = double(window.y) / 2;
+        const auto along = [](const C3dVector& p, double k, const C3dVector& d) {
+            return C3dVector(p.x + k * d.x, p.y + k * d.y, p.z + k * d.z);
+        };
+        const C3dVector back = along(eye, -focal, forward);
+        const C3dVector centre = along(back, focal, forward);
+        C3dVector ends[4];
+        const double signs[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int i = 0; i < 4; ++i) {
+            const C3dVector corner = along(along(centre, signs[i][0] * hw, right), signs[i][1] * hh, up);
+            C3dVector d = VectorDifference(corner, back);
+            const double length = std::sqrt(DotProduct(d, d));
+            ends[i] = length > 0 ? along(back, kFrustumLength / length, d) : back;
+        }
+        view.m_colorLine = C3dDraw::BlendColor(color, kFrustumGrey, kLineBlend);
+        for (int i = 0; i < 4; ++i) {
+            view.DrawLine3d(back, ends[i], true);
+            view.DrawLine3d(ends[i], ends[(i + 1) % 4], true);
+        }
+    }
+    view.m_colorLine = color;
+    return DrawWireframe(SharedWireframe(), view);
 }

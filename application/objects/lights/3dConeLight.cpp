@@ -367,3 +367,8 @@ void C3dConeLight::DropPendingNumbers_()
     delete m_ConeLink;
     m_ConeLink = nullptr;
 }
+
+bool C3dConeLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

@@ -321,3 +321,8 @@ void C3dCubeLight::DropPendingNumbers_()
     delete m_CubeLink;
     m_CubeLink = nullptr;
 }
+
+bool C3dCubeLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

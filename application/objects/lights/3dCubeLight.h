@@ -35,6 +35,8 @@ public:
     uint32_t ClassTag() const override { return kClassTag; }
     const char* ResTypeName() const override { return "C3dCubeLight"; }
     C3dNewProc FactoryProc() const override { return &New; }
+    // The class figure through the placement.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
     [[nodiscard]] int32_t CopyTo(C3dBase& other) const override;
     void Illumination(
         const C3dBox& scene, const C3dVector& point, C3dColor& color, double& intensity) override;

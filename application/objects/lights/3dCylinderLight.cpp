@@ -329,3 +329,8 @@ void C3dCylinderLight::DropPendingNumbers_()
     delete m_CylLink;
     m_CylLink = nullptr;
 }
+
+bool C3dCylinderLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

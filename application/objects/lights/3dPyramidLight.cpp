@@ -332,3 +332,8 @@ void C3dPyramidLight::DropPendingNumbers_()
     delete m_PyrLink;
     m_PyrLink = nullptr;
 }
+
+bool C3dPyramidLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

@@ -280,3 +280,8 @@ CGeometryTables* C3dSphereLight::SharedWireframe()
 {
     return shared;
 }
+
+bool C3dSphereLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

@@ -1,12 +1,15 @@
 #include "application/objects/lights/3dSunLight.h"
 
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRay.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/scene/storage/StoredNumbers.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -297,4 +300,50 @@ const C3dBox& C3dSunLight::ShapeBox()
 void C3dSunLight::CalcBounds(C3dBox& box, const C34Matrix& matrix)
 {
     TransformBox(box, kShapeBox, matrix);
+}
+
+bool C3dSunLight::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    C3dCamera* camera = view.m_pCamera;
+    C3dDocument* document = view.Document();
+    if (camera == nullptr || (camera->Flags2() & kMarkerCameraMode) == 0
+        || (document != nullptr && document->m_bSunMarkers == 0))
+        return true;
+    const auto unit = [](const C3dVector& v) {
+        const double length = std::sqrt(DotProduct(v, v));
+        return length > 0 ? C3dVector(v.x / length, v.y / length, v.z / length) : v;
+    };
+    const C3dVector c = unit(MatrixRow(camera->Placement().WorldMatrix(), 2));
+    C3dVector s = unit(m_SunVector);
+    if (document != nullptr && document->Sky() != nullptr
+        && (document->Sky()->Flags() & kSkyCameraSun) != 0) {
+        C3dVector turned;
+        camera->Placement().InverseWorldMatrix().TransposedTransformVector(turned, s);
+        s = turned;
+    }
+    C3dVector o;
+    camera->LinkPosition(o);
+    int32_t e = view.Size().x / 50;
+    if (std::strcmp(Name(), kSunlightName) != 0)
+        e = int32_t(e * kOtherSunScale);
+    const auto marker = [&](const C3dVector& d, uint32_t color) {
+        if (DotProduct(d, c) <= 0 || (d.y <= 0 && view.m_bGroundClip))
+            return;
+        C2iVector p;
+        view.ProjectPoint(C3dVector(o.x + 1e6 * d.x, o.y + 1e6 * d.y, o.z + 1e6 * d.z), p);
+        view.Raster().m_color = color;
+        const float x = float(p.x);
+        const float y = float(p.y);
+        const float r = float(e);
+        const double half = 0.7 * e;
+        const float lo = float(int32_t(p.x - half)), hi = float(int32_t(p.x + half));
+        const float top = float(int32_t(p.y - half)), bottom = float(int32_t(p.y + half));
+        view.DrawScreenLine(x - r, y, x + r, y, view.m_bAntialias);
+        view.DrawScreenLine(x, y - r, x, y + r, view.m_bAntialias);
+        view.DrawScreenLine(lo, top, hi, bottom, view.m_bAntialias);
+        view.DrawScreenLine(lo, bottom, hi, top, view.m_bAntialias);
+    };
+    marker(s, kSunMarkerColor);
+    marker(C3dVector(-s.x, -s.y, -s.z), kOppositeMarkerColor);
+    return true;
 }

@@ -19,6 +19,13 @@ public:
     static constexpr int32_t kChannelDiscColor = 15;
     static constexpr int32_t kChannelHaloColor = 16;
     static constexpr int32_t kChannelSunVector = 17;
+    // Markers: the camera mode bit that shows them, the sky bit that carries the sun vector through
+    // the camera, their colours, and the size of a sun light other than the document's.
+    static constexpr uint32_t kMarkerCameraMode = 0x4000;
+    static constexpr uint32_t kSkyCameraSun = 0x200;
+    static constexpr uint32_t kSunMarkerColor = 0xA0A000;
+    static constexpr uint32_t kOppositeMarkerColor = 0x0000A0;
+    static constexpr double kOtherSunScale = 0.6;
     static constexpr int32_t kSunChannels = 3;
     static constexpr int32_t kTimelines = 18;
     static constexpr int32_t kClassDescriptionList = 4;
@@ -91,6 +98,8 @@ public:
     int32_t TriangleCount() override { return 0; }
     const C3dBox& ShapeBox() override;
     void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
+    // The markers of the sun's direction and of the opposite one in a view; true.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
     // The sun's own last operation.
     bool SunQuery() const { return true; }
 

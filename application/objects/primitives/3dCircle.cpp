@@ -166,3 +166,8 @@ CGeometryTables* C3dCircle::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
     return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }
+
+bool C3dCircle::Draw(C3dDraw& view, int32_t, bool firstSwitch, bool secondSwitch)
+{
+    return DrawWireframe(DrawnWireframe(firstSwitch, secondSwitch), view);
+}

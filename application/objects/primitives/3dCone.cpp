@@ -243,3 +243,8 @@ CGeometryTables* C3dCone::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
     return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }
+
+bool C3dCone::Draw(C3dDraw& view, int32_t, bool firstSwitch, bool secondSwitch)
+{
+    return DrawWireframe(DrawnWireframe(firstSwitch, secondSwitch), view);
+}

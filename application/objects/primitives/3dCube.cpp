@@ -211,3 +211,8 @@ CGeometryTables* C3dCube::SharedWireframe()
 {
     return table;
 }
+
+bool C3dCube::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

@@ -223,3 +223,8 @@ CGeometryTables* C3dCylinder::DrawnWireframe(bool firstSwitch, bool secondSwitch
 {
     return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }
+
+bool C3dCylinder::Draw(C3dDraw& view, int32_t, bool firstSwitch, bool secondSwitch)
+{
+    return DrawWireframe(DrawnWireframe(firstSwitch, secondSwitch), view);
+}

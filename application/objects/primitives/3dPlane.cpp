@@ -150,3 +150,8 @@ CGeometryTables* C3dPlane::SharedWireframe()
 {
     return table;
 }
+
+bool C3dPlane::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

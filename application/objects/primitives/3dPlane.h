@@ -47,6 +47,7 @@ public:
     const C3dBox& ShapeBox() override;
     void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
     C3dNewProc FactoryProc() const override { return &New; }
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     [[nodiscard]] static int32_t CreateSharedWireframe();
     static int32_t FreeSharedWireframe();

@@ -210,3 +210,8 @@ CGeometryTables* C3dPyramid::SharedWireframe()
 {
     return table;
 }
+
+bool C3dPyramid::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

@@ -182,3 +182,8 @@ CGeometryTables* C3dSlab::SharedWireframe()
 {
     return table;
 }
+
+bool C3dSlab::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

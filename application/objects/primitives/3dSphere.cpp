@@ -212,3 +212,8 @@ CGeometryTables* C3dSphere::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
     return SharedWireframe(DrawnTable_(firstSwitch, secondSwitch));
 }
+
+bool C3dSphere::Draw(C3dDraw& view, int32_t, bool firstSwitch, bool secondSwitch)
+{
+    return DrawWireframe(DrawnWireframe(firstSwitch, secondSwitch), view);
+}

@@ -136,3 +136,8 @@ CGeometryTables* C3dSquare::SharedWireframe()
 {
     return table;
 }
+
+bool C3dSquare::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return DrawWireframe(SharedWireframe(), view);
+}

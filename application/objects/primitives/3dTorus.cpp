@@ -515,3 +515,8 @@ CGeometryTables* C3dTorus::DrawnWireframe(int32_t segments)
     }
     return table;
 }
+
+bool C3dTorus::Draw(C3dDraw& view, int32_t segments, bool, bool)
+{
+    return DrawWireframe(DrawnWireframe(segments), view);
+}

@@ -20,6 +20,7 @@
 #include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dObjectTable.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/Transformation.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
@@ -197,6 +198,14 @@ public:
     C3dEnvParm& EnvParms() { return m_envParm; }
     C3dViewgrid& ViewGrid() { return m_viewGrid; }
     uint32_t OptimizerCode() const { return m_optimizerCode; }
+    // What the views read and write: a link is being dragged (highlighted objects are drawn blue
+    // and the rubber band shown), the frame of the selection's bounds (0 world, 1 the first
+    // selected object's, 2 the camera's) and the bounds of the last redraw.
+    uint8_t m_bLinkDragging = 0;
+    int32_t m_nSelectionBoundsMode = 0;
+    C3dBox m_selectionBounds {};
+    // The views show the sun's markers.
+    uint8_t m_bSunMarkers = 1;
     C3dObjectTable& SelectedList() { return m_selectedList; }
 
     // Writes the scene into env: the objects (every tree body with the first tree record), then

@@ -1,10 +1,14 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SpoolSys.h"
+
+#include <cstring>
 
 namespace {
 
@@ -171,5 +175,88 @@ int32_t C3dTreeDataTable::RemoveData(const C3dBase* data)
             RemoveAt(i);
             break;
         }
+    return 0;
+}
+
+int32_t C3dBaseSpoolTable::DrawingBounds(C3dBox& all, C3dBox& selection)
+{
+    all.SetEmpty();
+    selection.SetEmpty();
+    if (Count() == 0)
+        return 0;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    bool anyAll = false;
+    bool anySelection = false;
+    for (uint32_t i = 0; i < Count(); ++i) {
+        auto* object = dynamic_cast<C3dObject*>(Entries()[i]);
+        if (object == nullptr || object->ClassTag() == kClassSunLight)
+            continue;
+        C3dBox box;
+        TransformBox(box, object->ShapeBox(), object->Placement().WorldMatrix());
+        const bool visible = object->IsVisible();
+        const uint32_t flags = object->Flags();
+        const bool selected = object->IsSelected();
+        if (visible
+            && ((flags & C3dObject::kShowPathAlways) != 0
+                || ((flags & C3dObject::kShowPathSelected) != 0 && selected))) {
+            const uint32_t keys = object->TrajectoryKeyCount();
+            for (uint32_t k = 0; k < keys; ++k) {
+                const C3dLocation* key = object->LocationKeyValue(k);
+                if (key == nullptr)
+                    break;
+                C3dVector world;
+                object->ParentToWorld(key->position, world);
+                ExtendBoxToPoint(box, world);
+            }
+        }
+        if (!anyAll)
+            all = box;
+        else
+            ExtendBoxByBox(all, box);
+        anyAll = true;
+        if (visible && (selected || object->IsInSelectedGroup())) {
+            if (!anySelection)
+                selection = box;
+            else
+                ExtendBoxByBox(selection, box);
+            anySelection = true;
+        }
+    }
+    return 0;
+}
+
+int32_t C3dBaseSpoolTable::FirstSelected(C3dBase*& element)
+{
+    uint32_t index = 0;
+    return NextSelected(element, index);
+}
+
+C3dBase* C3dBaseSpoolTable::FindByName(const char* name)
+{
+    if (Count() == 0 || name == nullptr)
+        return nullptr;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return nullptr;
+    for (uint32_t i = 0; i < Count(); ++i) {
+        C3dBase* element = Entries()[i];
+        if (element != nullptr && std::strcmp(element->Name(), name) == 0)
+            return element;
+    }
+    return nullptr;
+}
+
+int32_t C3dBaseSpoolTable::CountObjects(uint32_t& count)
+{
+    count = 0;
+    if (Count() == 0)
+        return 0;
+    CTableHold hold(*this);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    for (uint32_t i = 0; i < Count(); ++i)
+        count += Entries()[i] != nullptr ? 1 : 0;
     return 0;
 }

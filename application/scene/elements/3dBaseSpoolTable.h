@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class C3dBase;
+struct C3dBox;
 class CSpoolSys;
 
 // The creation record of a pointer table: the application's spool environment (or the system
@@ -48,6 +49,16 @@ public:
     // Caches the inverse world matrix of every scene object whose cached inverse is stale; 9 when
     // the table cannot be held.
     [[nodiscard]] int32_t UpdateInverseMatrices();
+    // The world box of every object but the sun (grown by the keys of a shown trajectory) and the
+    // box of the visible objects that are selected or inside a selected group; empty boxes for an
+    // empty table. 0, or 9 when the table cannot be held.
+    [[nodiscard]] int32_t DrawingBounds(C3dBox& all, C3dBox& selection);
+    // The first selected entry: 0, 6 when there is none, 9 when the table cannot be held.
+    [[nodiscard]] int32_t FirstSelected(C3dBase*& element);
+    // The first entry named exactly name (case counts); null when none or not held.
+    C3dBase* FindByName(const char* name);
+    // The number of non-null entries: 0, or 9 when the table cannot be held.
+    [[nodiscard]] int32_t CountObjects(uint32_t& count);
 
 private:
     int32_t AddHeld_(C3dBase* element, bool withMembers);

@@ -1,4 +1,6 @@
 #include "application/scene/objects/3dGroup.h"
+
+#include "application/views/3dDraw.h"
 #include "framework/foundation/FourCharCode.h"
 
 #include "framework/foundation/ByteFlip.h"
@@ -482,6 +484,31 @@ bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects)
             continue;
         if (!group->HasFlags2InTree(C3dGroup::kModeSubtract | C3dGroup::kModeIntersect, true))
             group->SetFlags2InTree(C3dGroup::kModeBits, false, true);
+    }
+    return true;
+}
+
+bool C3dGroup::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    const C3dBox box = ShapeBox();
+    view.DrawBounds(box);
+    if (!HasBooleanMember())
+        return true;
+    // The strokes join the points 15% of the extent along each of the corner's three edges.
+    constexpr double kCornerShare = 0.15;
+    const C3dVector extent = box.Extent();
+    for (uint32_t n = 0; n < 8; ++n) {
+        C3dVector corner;
+        BoxCorner(box, n, corner);
+        const double sx = corner.x == box.max.x ? -1 : 1;
+        const double sy = corner.y == box.max.y ? -1 : 1;
+        const double sz = corner.z == box.max.z ? -1 : 1;
+        const C3dVector px(corner.x + sx * kCornerShare * extent.x, corner.y, corner.z);
+        const C3dVector py(corner.x, corner.y + sy * kCornerShare * extent.y, corner.z);
+        const C3dVector pz(corner.x, corner.y, corner.z + sz * kCornerShare * extent.z);
+        view.DrawLine3d(px, py, false);
+        view.DrawLine3d(py, pz, false);
+        view.DrawLine3d(pz, px, false);
     }
     return true;
 }

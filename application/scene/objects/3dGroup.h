@@ -81,6 +81,8 @@ public:
     // The boolean bounds: the add and intersect members' cached bounds, padded.
     const C3dBox& CachedBounds() override;
     C3dNewProc FactoryProc() const override { return &Create; }
+    // The shape box; with a boolean member also a triangle of strokes cutting off each corner.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // Members in child order.
     uint32_t MemberCount() const;

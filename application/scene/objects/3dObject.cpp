@@ -13,8 +13,10 @@
 #include "application/render/RenderWorker.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
+#include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/objects/3dObjectUI.h"
 #include "application/scene/objects/3dPath.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
@@ -483,6 +485,38 @@ uint32_t C3dObject::FamilyColor()
 int32_t C3dObject::UpdateHandles()
 {
     return m_ui != nullptr ? m_ui->UpdateHandles() : 0;
+}
+
+bool C3dObject::Draw(C3dDraw&, int32_t, bool, bool)
+{
+    return true;
+}
+
+bool C3dObject::DrawWireframe(CGeometryTables* tables, C3dDraw& view)
+{
+    if ((m_flags & kHideWireframe) != 0 || tables == nullptr)
+        return false;
+    CSpoolDynTable<SVertex>& vertices = tables->Vertices();
+    CSpoolDynTable<SEdge>& edges = tables->Edges();
+    if (!vertices.Hold())
+        return false;
+    if (!edges.Hold()) {
+        vertices.Release(false);
+        return false;
+    }
+    const SVertex* v = vertices.Entries();
+    const uint32_t count = vertices.Count();
+    for (uint32_t i = 0; i < edges.Count(); ++i) {
+        const SEdge& e = edges.Entries()[i];
+        if (e.first >= count || e.second >= count)
+            continue;
+        const SVertex& a = v[e.first];
+        const SVertex& b = v[e.second];
+        view.DrawLine3d(C3dVector(a.x, a.y, a.z), C3dVector(b.x, b.y, b.z), false);
+    }
+    edges.Release(false);
+    vertices.Release(false);
+    return true;
 }
 
 bool C3dObject::DrawTrajectory(C3dDraw& view, bool placeHandles)

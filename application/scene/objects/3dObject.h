@@ -30,6 +30,7 @@ class CHitRecord;
 class CHitTable;
 class C3dBaseSys;
 class C3dDraw;
+class CGeometryTables;
 class CObjectRayCache;
 
 // The frame of an object at one key time of its own or its ancestors' transform tracks, collected
@@ -307,7 +308,12 @@ public:
     virtual const C3dBox& CachedBounds() { return WorldBounds(); }
 
     // Drawing and display.
-    virtual bool Draw(C3dDraw&) { return true; }
+    // The wireframe in a view: segments is the view's resolution in segments per circle; the first
+    // switch marks an interactive redraw, the second an object drawn as selected. False when the
+    // object cannot draw itself (the view then draws its box). The base draws nothing.
+    virtual bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch);
+    // 1 when a pick ray passes near the wireframe (the hit distance then set); the base never.
+    virtual int32_t PickWireframe(C3dRay&) { return 0; }
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
     virtual int32_t DrawOrigin(C3dDraw& view);
     virtual double CachedHitDistance() { return 0; }
@@ -322,6 +328,12 @@ public:
     virtual bool DrawKeyMarks(C3dDraw& view);
     virtual int32_t BuildDisplayGeometry() { return 0; }
     virtual int32_t ReleaseDisplayGeometry() { return 0; }
+
+    // Every edge of tables as a line through the view's current matrix. Nothing and false for an
+    // object with kHideWireframe, or when a table cannot be held.
+    bool DrawWireframe(CGeometryTables* tables, C3dDraw& view);
+    bool PickedByWireframe() const { return m_pickedByWireframe != 0; }
+    void SetPickedByWireframe(bool on) { m_pickedByWireframe = on ? 1 : 0; }
 
     // Flag words: each setter answers the new word and stores the old one in old when given.
     uint32_t Flags() const { return m_flags; }
@@ -529,6 +541,7 @@ private:
     int32_t m_displayGeometry = 0;
     uint8_t m_displayStale = 1;
     uint8_t m_displayed = 0;
+    uint8_t m_pickedByWireframe = 0;
     int32_t m_displayContext = -1;
     // Track values of the rotation, scale and shear timelines (the location tracks drive the
     // components' locations directly).

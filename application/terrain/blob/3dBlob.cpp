@@ -11,6 +11,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/blob/BlobMarch.h"
 #include "application/terrain/blob/BlobRayState.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
@@ -575,4 +576,9 @@ CGeometryTables* C3dBlob::SharedWireframe(uint32_t table)
 CGeometryTables* C3dBlob::DrawnWireframe(bool firstSwitch, bool secondSwitch)
 {
     return SharedWireframe(firstSwitch ? 2 : secondSwitch ? 1 : 3);
+}
+
+bool C3dBlob::Draw(C3dDraw& view, int32_t, bool firstSwitch, bool secondSwitch)
+{
+    return DrawWireframe(DrawnWireframe(firstSwitch, secondSwitch), view);
 }

@@ -85,6 +85,8 @@ public:
     // Worker 0's cached group-hit distance.
     double CachedHitDistance() override;
     C3dNewProc FactoryProc() const override { return &New; }
+    // Wireframe 2 with the first switch, else 1 with the second, else 3.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // The sphere mapping of a point in the blob's space (not normalised), as the sphere's.
     static bool SphereToUV(

@@ -172,6 +172,10 @@ public:
     // The distance of worker 0's far-hit memo.
     double CachedHitDistance() override;
     C3dNewProc FactoryProc() const override { return m_Symmetric ? &NewSymmetric : &New; }
+    // The wire grid along every k-th row and column (k = grid size / segments), cut at the clip
+    // limits and mirrored for the symmetric kind. False with kHideWireframe or when the elevations
+    // cannot be held.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
     void DeleteLink() override;
 
     // Animation: tracks 7 to 11 besides the placement tracks.

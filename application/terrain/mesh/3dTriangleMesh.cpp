@@ -2,6 +2,7 @@
 
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/mesh/MeshTables.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -397,4 +398,31 @@ int32_t C3dTriangleMesh::CopyTo(C3dBase& other) const
     if (const int32_t code = target->PrepareFaceAxes(); code != kErrNone)
         return code;
     return C3dObject::CopyTo(other);
+}
+
+bool C3dTriangleMesh::Draw(C3dDraw& view, int32_t detail, bool, bool)
+{
+    if ((Flags() & kHideWireframe) != 0)
+        return false;
+    // The detail is read as unsigned, so 0 gives the coarsest stride.
+    float c = float(uint32_t(detail) - 1u) * (1.0f / 127.0f);
+    c = std::clamp(c, 0.0f, 1.0f);
+    const double open = 1.0 - double(c);
+    const uint32_t faces = m_faces.count;
+    const uint32_t stride = std::max(uint32_t(open * open * open * open * 0.01 * faces), 1u);
+    // Hidden-edge bits of a face: V0-V1, V1-V2, V2-V0.
+    constexpr uint32_t kHiddenEdge[3] = {0x4, 0x8, 0x10};
+    for (uint32_t f = 0; f < faces; f += stride) {
+        const STriangle& t = m_faces.entries[f];
+        for (int e = 0; e < 3; ++e) {
+            if ((t.flags & kHiddenEdge[e]) != 0)
+                continue;
+            const int32_t a = t.vertices[e];
+            const int32_t b = t.vertices[(e + 1) % 3];
+            if (a < 0 || b < 0 || uint32_t(a) >= m_vertices.count || uint32_t(b) >= m_vertices.count)
+                continue;
+            view.DrawLine3d(m_vertices.entries[a], m_vertices.entries[b], false);
+        }
+    }
+    return true;
 }

@@ -129,6 +129,9 @@ public:
     // Worker 0's cached hit distance.
     double CachedHitDistance() override { return CachedHitDistance(0); }
     C3dNewProc FactoryProc() const override { return &New; }
+    // Every stride-th face's visible edges, the stride thinning large meshes by the detail (128 and
+    // more: every face). Nothing and false with kHideWireframe.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // Own slots.
     virtual int32_t ComputeFaceNormals();

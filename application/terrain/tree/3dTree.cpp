@@ -11,6 +11,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/terrain/tree/TreeDataRecords.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
@@ -372,4 +373,9 @@ C3dObject* C3dTree::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking,
     }
     copy->SetPartMaterials(copy->Material());
     return copy;
+}
+
+bool C3dTree::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    return m_Data != nullptr && DrawWireframe(m_Data->Geometry(), view);
 }

@@ -83,6 +83,8 @@ public:
     const C3dBox& ShapeBox() override;
     void CalcBounds(C3dBox& box, const C34Matrix& matrix) override;
     C3dNewProc FactoryProc() const override { return &New; }
+    // The data's display geometry; false without data.
+    bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // The body; SetTreeData takes a reference to data and drops the old one.
     C3dTreeData* TreeData() const { return m_Data; }

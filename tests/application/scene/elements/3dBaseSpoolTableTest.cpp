@@ -3,6 +3,7 @@
 
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/3dObjectTable.h"
+#include "application/scene/geometry/3dBox.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -181,4 +182,43 @@ TEST(C3dBaseSys, CollectionsAndRefreshWalkTheRegisteredElements)
     sphere->prepareResult = 9;
     EXPECT_EQ(system->RefreshObjects(), 9);
     EXPECT_EQ(cube->prepareCalls, 1);
+}
+
+TEST(C3dBaseSpoolTable, DrawingHelpersBoundFindAndCount)
+{
+    CSceneSpoolScope spool;
+    C3dObjectSpoolTable table;
+    C3dBox all, selection;
+    ASSERT_EQ(table.DrawingBounds(all, selection), 0);
+    EXPECT_TRUE(all.IsEmpty());
+    EXPECT_TRUE(selection.IsEmpty());
+    C3dBase* first = nullptr;
+    EXPECT_EQ(table.FirstSelected(first), 6);
+    EXPECT_EQ(table.FindByName("a"), nullptr);
+
+    CSceneTestObject a, b;
+    CSceneTestObject sun(FourCharCode("sunl"));
+    a.SetName("Stone");
+    b.SetName("stone");
+    a.Move({10, 0, 0}, false);
+    b.Move({0, 5, 0}, false);
+    sun.Move({100, 100, 100}, false);
+    b.Select();
+    for (CSceneTestObject* o : {&a, &b, &sun})
+        ASSERT_EQ(table.AddObject(o, false), 0);
+    ASSERT_EQ(table.DrawingBounds(all, selection), 0);
+    // The sun counts in neither box; the selection box is the selected object's alone.
+    EXPECT_EQ(all.min, C3dVector(-1, -1, -1));
+    EXPECT_EQ(all.max, C3dVector(11, 6, 1));
+    EXPECT_EQ(selection.min, C3dVector(-1, 4, -1));
+    EXPECT_EQ(selection.max, C3dVector(1, 6, 1));
+    ASSERT_EQ(table.FirstSelected(first), 0);
+    EXPECT_EQ(first, &b);
+    // Names compare byte for byte.
+    EXPECT_EQ(table.FindByName("stone"), &b);
+    EXPECT_EQ(table.FindByName("Stone"), &a);
+    EXPECT_EQ(table.FindByName("STONE"), nullptr);
+    uint32_t count = 0;
+    ASSERT_EQ(table.CountObjects(count), 0);
+    EXPECT_EQ(count, 3u);
 }
