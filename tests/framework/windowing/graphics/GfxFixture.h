@@ -1,0 +1,65 @@
+// Graphics-context tests: a hidden canvas whose window surface the contexts draw on, cleared to a
+// known colour, and pixels read back from it; the application's spool environment is the image
+// tests' own.
+#pragma once
+
+#include "framework/foundation/ApplCore.h"
+#include "framework/windowing/canvas/Canvas.h"
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
+#include "tests/framework/imaging/ImageFixture.h"
+#include "tests/support/SdlEvents.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace gfxtest {
+
+constexpr uint32_t kPaper = 0xFF000000u;
+
+class CanvasTest : public sdltest::LayerTest {
+protected:
+    void SetUp() override
+    {
+        sdltest::LayerTest::SetUp();
+        // Text caches are images in the application's spool environment.
+        previous = CApplCore::appl_->SpoolEnv();
+        CApplCore::appl_->SetSpoolEnv(&imagetest::Env());
+        const CImVector paper(kPaper);
+        canvas
+            = std::make_unique<CCanvas>(CiRect(0, 0, kHeight, kWidth), 0, CCanvas::kStylePopup, &paper, 100);
+        ASSERT_TRUE(canvas->IsValid());
+        ASSERT_NE(Surface(), nullptr);
+        Clear(kPaper);
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        CApplCore::appl_->SetSpoolEnv(previous);
+        sdltest::LayerTest::TearDown();
+    }
+
+    CArgbSurface* Surface() const { return px::WinSurface(canvas->DestWindow()); }
+    uint32_t Pixel(int32_t x, int32_t y) const { return Surface()->Pixel(x, y); }
+    void Clear(uint32_t argb) const
+    {
+        Surface()->SetClip(nullptr);
+        Surface()->Fill(tagRECT {0, 0, kWidth, kHeight}, argb);
+    }
+    int32_t Count(uint32_t argb) const
+    {
+        int32_t n = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                n += Pixel(x, y) == argb;
+        return n;
+    }
+
+    static constexpr int32_t kWidth = 64;
+    static constexpr int32_t kHeight = 48;
+    std::unique_ptr<CCanvas> canvas;
+    CSpoolEnv* previous = nullptr;
+};
+
+} // namespace gfxtest
