@@ -330,7 +330,8 @@ bool CGdiDC::BitBlt(
 bool CGdiDC::StretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
     int32_t sy, int32_t sw, int32_t sh)
 {
-    return Transfer_(dx, dy, dw, dh, source, sx, sy, sw, sh, [](uint32_t s, uint32_t) { return s; });
+    return Transfer_(
+        dx, dy, dw, dh, source, sx, sy, sw, sh, [](uint32_t s, uint32_t) { return s | 0xFF000000u; });
 }
 
 bool CGdiDC::AlphaBlend(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,

@@ -82,8 +82,8 @@ public:
     // Answers the previous mode.
     int32_t SetStretchBltMode(int32_t mode);
 
-    // Copies (nearest pixel when the sizes differ) from the source's rectangle, which must lie in the
-    // source; false when it does not, when either size is not positive or there is no target.
+    // Copies opaque (nearest pixel when the sizes differ) from the source's rectangle, which must lie
+    // in the source; false when it does not, when either size is not positive or there is no target.
     bool BitBlt(int32_t dx, int32_t dy, int32_t w, int32_t h, const CGdiDC& source, int32_t sx, int32_t sy);
     bool StretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
         int32_t sy, int32_t sw, int32_t sh);

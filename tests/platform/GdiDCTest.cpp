@@ -121,7 +121,8 @@ TEST(GdiDC, StretchesFromAMemoryContextAndBlendsTheFullSourceHeight)
     memory->SelectBitmap(section.get());
     ASSERT_TRUE(dc.StretchBlt(0, 0, 4, 4, *memory, 0, 0, 2, 2));
     EXPECT_EQ(s->Pixel(1, 1), 0xFFFF0000u);
-    EXPECT_EQ(s->Pixel(3, 1), 0u);
+    // Copies are opaque.
+    EXPECT_EQ(s->Pixel(3, 1), 0xFF000000u);
     EXPECT_EQ(s->Pixel(0, 3), 0xFF0000FFu);
     EXPECT_FALSE(dc.StretchBlt(0, 0, 4, 4, *memory, 0, 0, 3, 2));
     // Over grey: the transparent pixel keeps the grey, the half-covered one mixes.

@@ -16,6 +16,23 @@
 
 namespace gfxtest {
 
+// While it lives the application's spool environment is the image tests' own (text caches and
+// resource files need one).
+class CSpoolScope {
+public:
+    CSpoolScope()
+        : m_previous(CApplCore::appl_->SpoolEnv())
+    {
+        CApplCore::appl_->SetSpoolEnv(&imagetest::Env());
+    }
+    ~CSpoolScope() { CApplCore::appl_->SetSpoolEnv(m_previous); }
+    CSpoolScope(const CSpoolScope&) = delete;
+    CSpoolScope& operator=(const CSpoolScope&) = delete;
+
+private:
+    CSpoolEnv* m_previous;
+};
+
 constexpr uint32_t kPaper = 0xFF000000u;
 
 class CanvasTest : public sdltest::LayerTest {
@@ -23,9 +40,7 @@ protected:
     void SetUp() override
     {
         sdltest::LayerTest::SetUp();
-        // Text caches are images in the application's spool environment.
-        previous = CApplCore::appl_->SpoolEnv();
-        CApplCore::appl_->SetSpoolEnv(&imagetest::Env());
+        spool = std::make_unique<CSpoolScope>();
         const CImVector paper(kPaper);
         canvas
             = std::make_unique<CCanvas>(CiRect(0, 0, kHeight, kWidth), 0, CCanvas::kStylePopup, &paper, 100);
@@ -36,7 +51,7 @@ protected:
     void TearDown() override
     {
         canvas.reset();
-        CApplCore::appl_->SetSpoolEnv(previous);
+        spool.reset();
         sdltest::LayerTest::TearDown();
     }
 
@@ -59,7 +74,7 @@ protected:
     static constexpr int32_t kWidth = 64;
     static constexpr int32_t kHeight = 48;
     std::unique_ptr<CCanvas> canvas;
-    CSpoolEnv* previous = nullptr;
+    std::unique_ptr<CSpoolScope> spool;
 };
 
 } // namespace gfxtest
