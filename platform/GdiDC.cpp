@@ -293,13 +293,15 @@ int32_t CGdiDC::SetStretchBltMode(int32_t mode)
 
 template<class Combine>
 bool CGdiDC::Transfer_(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
-    int32_t sy, int32_t sw, int32_t sh, Combine combine)
+    int32_t sy, int32_t sw, int32_t sh, bool strict, Combine combine)
 {
     if (!HasTarget_() || !source.HasTarget_() || dw < 1 || dh < 1 || sw < 1 || sh < 1)
         return false;
     const int64_t sx0 = int64_t(sx) + source.m_origin.x;
     const int64_t sy0 = int64_t(sy) + source.m_origin.y;
-    if (sx0 < 0 || sy0 < 0 || sx0 + sw > source.Width() || sy0 + sh > source.Height())
+    const bool inside = sx0 >= 0 && sy0 >= 0 && sx0 + sw <= source.Width() && sy0 + sh <= source.Height();
+    const bool overlaps = sx0 < source.Width() && sy0 < source.Height() && sx0 + sw > 0 && sy0 + sh > 0;
+    if (strict ? !inside : !overlaps)
         return false;
     const int64_t ox = int64_t(dx) + m_origin.x;
     const int64_t oy = int64_t(dy) + m_origin.y;
@@ -311,11 +313,14 @@ bool CGdiDC::Transfer_(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGd
     // Each destination pixel takes the source pixel under its centre: (2i + 1) s / (2 d).
     for (int64_t y = y0; y < y1; ++y) {
         const int64_t srcY = sy0 + (2 * (y - oy) + 1) * sh / (2 * int64_t(dh));
+        if (srcY < 0 || srcY >= source.Height())
+            continue;
         const uint32_t* src = source.Row_(int32_t(srcY));
         uint32_t* dst = Row_(int32_t(y));
         for (int64_t x = x0; x < x1; ++x) {
             const int64_t srcX = sx0 + (2 * (x - ox) + 1) * sw / (2 * int64_t(dw));
-            dst[x] = combine(src[srcX], dst[x]);
+            if (srcX >= 0 && srcX < source.Width())
+                dst[x] = combine(src[srcX], dst[x]);
         }
     }
     return true;
@@ -331,7 +336,7 @@ bool CGdiDC::StretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CG
     int32_t sy, int32_t sw, int32_t sh)
 {
     return Transfer_(
-        dx, dy, dw, dh, source, sx, sy, sw, sh, [](uint32_t s, uint32_t) { return s | 0xFF000000u; });
+        dx, dy, dw, dh, source, sx, sy, sw, sh, false, [](uint32_t s, uint32_t) { return s | 0xFF000000u; });
 }
 
 bool CGdiDC::AlphaBlend(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
@@ -357,5 +362,5 @@ bool CGdiDC::AlphaBlend(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CG
         }
         return out;
     };
-    return Transfer_(dx, dy, dw, dh, source, sx, sy, sw, sh, over);
+    return Transfer_(dx, dy, dw, dh, source, sx, sy, sw, sh, true, over);
 }

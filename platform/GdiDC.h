@@ -82,12 +82,13 @@ public:
     // Answers the previous mode.
     int32_t SetStretchBltMode(int32_t mode);
 
-    // Copies opaque (nearest pixel when the sizes differ) from the source's rectangle, which must lie
-    // in the source; false when it does not, when either size is not positive or there is no target.
+    // Copies opaque (nearest pixel when the sizes differ) what of the source's rectangle lies in the
+    // source; false when none of it does, when either size is not positive or there is no target.
     bool BitBlt(int32_t dx, int32_t dy, int32_t w, int32_t h, const CGdiDC& source, int32_t sx, int32_t sy);
     bool StretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
         int32_t sy, int32_t sw, int32_t sh);
-    // Blends the source's rectangle over this one's (nearest pixel), with the same refusals.
+    // Blends the source's rectangle over this one's (nearest pixel); the rectangle must lie wholly in
+    // the source.
     bool AlphaBlend(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
         int32_t sy, int32_t sw, int32_t sh, const BLENDFUNCTION& blend);
 
@@ -105,7 +106,7 @@ private:
     bool HasTarget_() const { return m_surface || m_section; }
     template<class Combine>
     bool Transfer_(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,
-        int32_t sy, int32_t sw, int32_t sh, Combine combine);
+        int32_t sy, int32_t sw, int32_t sh, bool strict, Combine combine);
 
     CArgbSurface* m_surface = nullptr;
     CGdiSection* m_section = nullptr;

@@ -124,7 +124,13 @@ TEST(GdiDC, StretchesFromAMemoryContextAndBlendsTheFullSourceHeight)
     // Copies are opaque.
     EXPECT_EQ(s->Pixel(3, 1), 0xFF000000u);
     EXPECT_EQ(s->Pixel(0, 3), 0xFF0000FFu);
-    EXPECT_FALSE(dc.StretchBlt(0, 0, 4, 4, *memory, 0, 0, 3, 2));
+    // A source rectangle reaching out of the section copies the part inside; one wholly outside
+    // copies nothing. Blending wants it wholly inside.
+    EXPECT_FALSE(dc.StretchBlt(0, 0, 4, 4, *memory, 2, 0, 2, 2));
+    ASSERT_TRUE(dc.BitBlt(5, 5, 3, 3, *memory, -1, -1));
+    EXPECT_EQ(s->Pixel(5, 5), 0u);
+    EXPECT_EQ(s->Pixel(6, 6), 0xFFFF0000u);
+    EXPECT_FALSE(dc.AlphaBlend(5, 5, 3, 3, *memory, -1, -1, 3, 3, BLENDFUNCTION {}));
     // Over grey: the transparent pixel keeps the grey, the half-covered one mixes.
     CGdiBrush grey {px::Rgb(100, 100, 100)};
     dc.FillRect(tagRECT {0, 0, 8, 8}, &grey);

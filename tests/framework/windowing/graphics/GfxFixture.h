@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/canvas/Canvas.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace gfxtest {
 
@@ -34,6 +36,15 @@ private:
 };
 
 constexpr uint32_t kPaper = 0xFF000000u;
+
+// The interface faces of the built "system.dat".
+inline std::unique_ptr<CResourceEnv> SystemEnv()
+{
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
+        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+}
 
 class CanvasTest : public sdltest::LayerTest {
 protected:

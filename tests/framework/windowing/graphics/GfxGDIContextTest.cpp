@@ -10,6 +10,7 @@
 #include "tests/framework/windowing/graphics/GfxFixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -153,6 +154,56 @@ TEST_F(GfxGDIContext, TextNeedsAFontWithAnOutline)
     EXPECT_EQ(cached.GetTxCache(CiRect(0, 0, 0, 20), bigger), 1);
     EXPECT_EQ(bigger, nullptr);
     cached.Destroy();
+}
+
+TEST_F(GfxGDIContext, TextIsGreenOnBlackAtThePosition)
+{
+    auto system = gfxtest::SystemEnv();
+    ASSERT_TRUE(system->IsValid()) << system->ResResult();
+    Clear(0xFFFFFFFFu);
+    CGfxFont* font = new CGfxFont;
+    ASSERT_EQ(font->FoStyle().SetFont(*system, "DejaVu Sans", 1), 0);
+    ctx.SelectObject(font);
+    ctx.SetFontColor(CGfxColor(1, 0, 0, 1));
+    const CiRect bounds = font->FoStyle().Bounds("Ab", C2Vector(0, 0), CIntlSupport::EEncoding(0));
+    ASSERT_EQ(ctx.DrawTextA(C2Vector(10.8f, 20), "Ab"), 0);
+    ASSERT_EQ(ctx.DrawTextA(C2Vector(30, 20), "Ab"), 0);
+    // Every pixel the text touched is green of some strength (black where no glyph is); the rest
+    // stays white, and the box starts at the position (the cache holds no pixels above its top).
+    int32_t green = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t p = Pixel(x, y);
+            if (p == 0xFFFFFFFFu)
+                continue;
+            EXPECT_EQ(p & 0xFFFF00FFu, 0xFF000000u) << x << ", " << y;
+            EXPECT_GE(x, 10);
+            EXPECT_GE(y, 20);
+            EXPECT_LT(y, 20 + bounds.bottom);
+            green += ((p >> 8) & 0xFF) > 128;
+        }
+    EXPECT_GT(green, 20);
+    // A dash drawn from the reused cache, where a W left its coverage, shows none of it: the same
+    // pixels as from a fresh cache.
+    ASSERT_EQ(ctx.DrawTextA(C2Vector(10, 20), "WWW"), 0);
+    Clear(0xFFFFFFFFu);
+    ASSERT_EQ(ctx.DrawTextA(C2Vector(10, 20), "-"), 0);
+    std::vector<uint32_t> reused;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            reused.push_back(Pixel(x, y));
+    ctx.Destroy();
+    CGfxGDIContext fresh;
+    ASSERT_EQ(fresh.Create(canvas.get()), 0);
+    fresh.SelectObject(font);
+    Clear(0xFFFFFFFFu);
+    ASSERT_EQ(fresh.DrawTextA(C2Vector(10, 20), "-"), 0);
+    size_t i = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(reused[i++], Pixel(x, y)) << x << ", " << y;
+    fresh.Destroy();
+    ASSERT_EQ(ctx.Create(canvas.get()), 0);
 }
 
 TEST_F(GfxGDIContext, TheCanvasOwnRectangleRemovesClipping)

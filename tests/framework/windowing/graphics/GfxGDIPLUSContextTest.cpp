@@ -2,13 +2,10 @@
 // (every source row), text in the font colour, and the selections kept across DrawBitmap.
 #include "framework/windowing/graphics/GfxGDIPLUSContext.h"
 
-#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/graphics/GfxBitmaps.h"
 #include "tests/framework/windowing/graphics/GfxFixture.h"
 
 #include <gtest/gtest.h>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -41,15 +38,6 @@ protected:
 
     CGfxGDIPLUSContext ctx;
 };
-
-// The interface faces of the built "system.dat".
-std::unique_ptr<CResourceEnv> SystemEnv()
-{
-    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
-    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
-        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, true);
-}
 
 } // namespace
 
@@ -118,7 +106,7 @@ TEST_F(GfxGDIPLUSContext, PenAndBrushAreSelectedAgainAfterDrawBitmap)
 
 TEST_F(GfxGDIPLUSContext, TextTakesTheFontColourWithoutItsAlphaAndStartsAtTheBoxTop)
 {
-    auto system = SystemEnv();
+    auto system = gfxtest::SystemEnv();
     ASSERT_TRUE(system->IsValid()) << system->ResResult();
     CGfxFont* font = new CGfxFont;
     ctx.SelectObject(font);
