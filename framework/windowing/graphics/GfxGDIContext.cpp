@@ -36,7 +36,7 @@ uint32_t CGfxGDIContext::Channel_(float c)
 
 CGfxGDIContext::~CGfxGDIContext()
 {
-    ReleaseTxCache();
+    CGfxGDIContext::ReleaseTxCache();
     ReleaseDevice_();
 }
 

@@ -9,12 +9,12 @@ public:
     CXPSmartPtr(const CXPSmartPtr& other) { Set(other.m_object); }
     CXPSmartPtr& operator=(const CXPSmartPtr& other)
     {
-        Set(other.m_object);
+        m_object = Exchange_(other.m_object);
         return *this;
     }
     CXPSmartPtr& operator=(T* object)
     {
-        Set(object);
+        m_object = Exchange_(object);
         return *this;
     }
     ~CXPSmartPtr() { Set(nullptr); }
@@ -25,8 +25,10 @@ public:
     explicit operator bool() const { return m_object != nullptr; }
 
 private:
-    // The new reference is taken before the old one goes, so re-taking the held object keeps it.
-    void Set(T* object)
+    void Set(T* object) { m_object = Exchange_(object); }
+    // Takes a reference to the object and releases the held one, answering the object to hold. The
+    // new reference is taken first, so re-taking the held object keeps it.
+    T* Exchange_(T* object)
     {
         if (object)
             object->AddRef();
@@ -34,6 +36,7 @@ private:
         m_object = object;
         if (old)
             old->Release();
+        return object;
     }
 
     T* m_object = nullptr;
