@@ -117,6 +117,26 @@ TEST_F(GfxGDIContext, EllipsesAndBitmapsAnswerForThemselves)
     CGfxBitmap* empty = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(1, empty), 0);
     EXPECT_EQ(ctx.DrawBitmap(*empty, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 1);
+    // A stretch that finds nothing of its source fails the draw.
+    auto image = imagetest::MakeImage(2, 2);
+    imagetest::Fill(*image, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu});
+    CGfxBitmap* picture = nullptr;
+    ASSERT_EQ(XTCreateGfxBitmap(1, picture), 0);
+    ASSERT_EQ(picture->InitFromCImage(*image), 0);
+    EXPECT_EQ(ctx.DrawBitmap(*picture, CRect(5, 5, 7, 7), CRect(0, 0, 2, 2)), 1);
+    ASSERT_EQ(ctx.DrawBitmap(*picture, CRect(0, 0, 2, 2), CRect(40, 40, 44, 44)), 0);
+    EXPECT_EQ(Count(kBlue), 16);
+    XTDestroyGfxBitmap(picture);
+    // An attached image is blitted from the image itself.
+    CGfxBitmap* attached = nullptr;
+    ASSERT_EQ(XTCreateGfxBitmap(1, attached), 0);
+    ASSERT_EQ(attached->AttachToCImage(*image), 0);
+    ASSERT_EQ(ctx.SetOrigin(C2Vector(1, 0)), 0);
+    ASSERT_EQ(ctx.DrawBitmap(*attached, CRect(0, 0, 2, 2), CRect(0, 50, 2, 52)), 0);
+    EXPECT_EQ(Pixel(51, 0), kBlue);
+    EXPECT_EQ(Pixel(50, 0), gfxtest::kPaper);
+    ctx.SetOrigin(C2Vector(0, 0));
+    XTDestroyGfxBitmap(attached);
     // Not valid: nothing is drawn and each answers 1.
     ctx.Destroy();
     Clear(gfxtest::kPaper);
@@ -204,6 +224,8 @@ TEST_F(GfxGDIContext, TextIsGreenOnBlackAtThePosition)
             ASSERT_EQ(reused[i++], Pixel(x, y)) << x << ", " << y;
     fresh.Destroy();
     ASSERT_EQ(ctx.Create(canvas.get()), 0);
+    // The font goes while its resource file is open.
+    ctx.SelectObject(new CGfxFont);
 }
 
 TEST_F(GfxGDIContext, TheCanvasOwnRectangleRemovesClipping)

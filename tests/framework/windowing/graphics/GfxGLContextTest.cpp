@@ -2,6 +2,7 @@
 // projection, the clipping rectangle as moved origin, fills and what is not supported.
 #include "framework/windowing/graphics/GfxGLContext.h"
 
+#include "framework/windowing/graphics/GfxBitmaps.h"
 #include "framework/windowing/graphics/GfxStaticBrush.h"
 #include "framework/windowing/graphics/GfxStaticSolidBrush.h"
 #include "platform/GLRenderContext.h"
@@ -144,6 +145,10 @@ TEST_F(GfxGLContext, FillsNeedABrushAndOnlyLinesAndRectanglesAreDrawn)
     EXPECT_EQ(ctx.SetPixel(C2Vector(1, 1)), 1);
     EXPECT_EQ(ctx.FrameEllipse(CRect(0, 0, 5, 5)), 1);
     EXPECT_EQ(ctx.DrawTextA(C2Vector(0, 0), "x"), 1);
+    CGfxBitmap* bitmap = nullptr;
+    ASSERT_EQ(XTCreateGfxBitmap(1, bitmap), 0);
+    EXPECT_EQ(ctx.DrawBitmap(*bitmap, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 1);
+    XTDestroyGfxBitmap(bitmap);
     EXPECT_EQ(ctx.PushAttrib(63), 0);
     ctx.SetClippingRect(CRect(1, 1, 2, 2));
     EXPECT_EQ(ctx.PopAttrib(63), 0);
