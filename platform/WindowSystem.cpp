@@ -4,6 +4,9 @@
 
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuPainter.h"
+#include "platform/NativeMenu.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -450,6 +453,7 @@ void VideoStop()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
     }
+    ReleaseMenuFaces();
     s.video = false;
     s.driver.clear();
 }
@@ -524,6 +528,7 @@ bool DestroyWin(Window window)
     if (!Find(window))
         return false;
     SendMsg(window, kWmDestroy, 0, 0);
+    WindowMenuGone(window);
     WinRec* w = Find(window);
     if (!w)
         return true;
@@ -801,7 +806,7 @@ void TranslateMsg(const Msg& msg)
 int32_t DispatchMsg(const Msg& msg)
 {
     WinRec* w = Find(msg.window);
-    if (!w)
+    if (!w || MenuTrackMsg(msg))
         return 0;
     if (msg.message == kWmLButtonDown || msg.message == kWmRButtonDown || msg.message == kWmMButtonDown) {
         const int32_t answer = SendMsg(
@@ -819,6 +824,8 @@ int32_t DispatchMsg(const Msg& msg)
     // A paint nobody began would come back for ever.
     if (WinRec* after = Find(msg.window); after && !after->painted)
         after->update.clear();
+    // The menu bar lies outside what the window paints.
+    DrawMenuBar(msg.window);
     return r;
 }
 

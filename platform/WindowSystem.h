@@ -51,6 +51,7 @@ enum : uint32_t {
     kWmCommand = 0x0111,
     kWmSysCommand = 0x0112,
     kWmInitMenu = 0x0116,
+    kWmInitMenuPopup = 0x0117,
     kWmMenuSelect = 0x011F,
     kWmMouseFirst = 0x0200,
     kWmMouseMove = 0x0200,
@@ -135,7 +136,7 @@ bool UnregisterWindowClass(const char* name);
 // sdlWindow set is shown through an SDL window when video runs; kWmCreate is sent to it.
 Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
     int32_t height, bool visible, bool sdlWindow, Window owner);
-// Sends kWmDestroy, then forgets the window and every record queued for it.
+// Sends kWmDestroy, then forgets the window, its menu and every record queued for it.
 bool DestroyWin(Window window);
 bool IsWin(Window window);
 // The window's device context: its ARGB surface of the window's size (null for an unknown window).
@@ -182,8 +183,10 @@ bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove
 bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove);
 // Posts the character message of a key-down that carries one.
 void TranslateMsg(const Msg& msg);
-// Calls the window's procedure. A button press first asks the window with kWmMouseActivate and is
-// dropped when the answer eats it. Records of unknown windows are dropped (0).
+// Calls the window's procedure. The menus see the record first and keep what they track (see
+// MenuBar.h). A button press first asks the window with kWmMouseActivate and is dropped when the
+// answer eats it. A paint ends with the window's menu bar drawn. Records of unknown windows are
+// dropped (0).
 int32_t DispatchMsg(const Msg& msg);
 int32_t SendMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 // What a window's procedure answers for a message nobody took.

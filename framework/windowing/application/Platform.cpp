@@ -11,6 +11,7 @@
 #include "framework/windowing/messages/XTMsgAPI.h"
 #include "framework/windowing/toolkit/XTCanvas.h"
 #include "platform/HeadlessInput.h"
+#include "platform/NativeMenu.h"
 #include "platform/PosixFiles.h"
 #include "platform/SysInfo.h"
 #include "platform/WindowSystem.h"
@@ -177,6 +178,15 @@ bool CPlatform::Initialize(const CApplParms& parms)
         return false;
     }
     m_canvasRegistered = true;
+    // The window owns its menu and destroys it with itself.
+    if (installMenu) {
+        const px::Menu menu = px::CreateMenu();
+        if (!px::SetMenu(m_menuBarWindow, menu)) {
+            px::DestroyMenu(menu);
+            TakeDown_();
+            return false;
+        }
+    }
     px::SetAppWindow(m_appWindow);
     return true;
 }
