@@ -63,11 +63,11 @@ void Plane(Builder& b, int32_t n, double half)
 {
     for (int32_t r = 0; r <= n; ++r)
         for (int32_t c = 0; c <= n; ++c)
-            b.Add(-half + 2 * half * c / n, 0, -half + 2 * half * r / n, 0, 1, 0, double(c) / n, double(r) / n);
+            b.Add(-half + 2 * half * c / n, -half + 2 * half * r / n, 0, 0, 0, -1, double(c) / n, double(r) / n);
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c < n; ++c) {
             const int32_t a = r * (n + 1) + c;
-            b.Quad(a, a + n + 1, a + n + 2, a + 1);
+            b.Quad(a, a + 1, a + n + 2, a + n + 1);
         }
 }
 
@@ -96,6 +96,18 @@ void Disc(Builder& b, int32_t n, double y, double ny, double sweep)
     for (int32_t s = 0; s <= n; ++s) {
         const double t = sweep * s / n;
         b.Add(std::cos(t), y, std::sin(t), 0, ny, 0, 0.5 + 0.5 * std::cos(t), 0.5 + 0.5 * std::sin(t));
+    }
+    for (int32_t s = 0; s < n; ++s)
+        b.Tri(centre, centre + 1 + s, centre + 2 + s);
+}
+
+// A flat disc sector on z = 0 facing -z.
+void Sector(Builder& b, int32_t n, double radius, double sweep)
+{
+    const int32_t centre = b.Add(0, 0, 0, 0, 0, -1, 0.5, 0.5);
+    for (int32_t s = 0; s <= n; ++s) {
+        const double t = sweep * s / n;
+        b.Add(radius * std::cos(t), radius * std::sin(t), 0, 0, 0, -1, 0.5 + 0.5 * std::cos(t), 0.5 + 0.5 * std::sin(t));
     }
     for (int32_t s = 0; s < n; ++s)
         b.Tri(centre, centre + 1 + s, centre + 2 + s);
@@ -202,11 +214,7 @@ COptGeometry* COptGeometry::CreateFixed(int32_t type, int32_t tessellation, floa
         Disc(b, n, 0.5, 1, 2 * kPi);
         break;
     case 15:
-        Disc(b, n, 0.0, 1, sy);
-        for (CSVertex& v : b.vertices) {
-            v.pos.x *= sx;
-            v.pos.z *= sx;
-        }
+        Sector(b, n, sx, sy);
         scale = false;
         break;
     case 16:

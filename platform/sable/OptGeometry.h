@@ -30,12 +30,13 @@ public:
     COptGeometry& operator=(const COptGeometry&) = delete;
 
     // A unit shape of ours scaled by the sizes, or null for a type the kernel does not make:
-    // 3 and 17 a plane of tessellation x tessellation squares on y = 0 across [-1/2, 1/2] in x and z;
+    // 3 and 17 a plane of tessellation x tessellation squares on z = 0 across [-1/2, 1/2] in x and y,
+    // facing -z, with texture coordinates 0 to 1 along x and y;
     // 4 and 18 the cube [-1, 1]; 5 and 19 a pyramid on the base [-1, 1] at y = -1 to its apex at
     // y = 1; 6 and 20 the sphere of radius 1; 8 and 22 a cone of radius 1 from y = -1/2 to its apex
-    // at y = 1/2; 9 and 23 a closed cylinder of radius 1 from y = -1/2 to 1/2; 15 a disc on y = 0
-    // of radius size x sweeping size y radians; 16 the square [-1/2, 1/2] in x and z on y = 0 with
-    // texture coordinates 0 to 1; 25 a torus in the xz plane, ring radius size x, tube radius size y.
+    // at y = 1/2; 9 and 23 a closed cylinder of radius 1 from y = -1/2 to 1/2; 15 a disc sector on
+    // z = 0 facing -z of radius size x sweeping size y radians from +x toward +y; 16 the plane of
+    // one square; 25 a torus in the xz plane, ring radius size x, tube radius size y.
     // Round shapes take max(tessellation, 3) segments around (0 reads as 8).
     static COptGeometry* CreateFixed(int32_t type, int32_t tessellation, float sx, float sy, float sz);
 

@@ -313,9 +313,7 @@ TEST_F(SableKernel, LowClippedStripIsClosedByItsLid)
 
 TEST_F(SableKernel, TwoByTwoTextureShowsItsFourColoursInItsQuadrants)
 {
-    // Looking down from above, +z up on the screen and +x to the right.
-    camera->SetPosition(0.0f, 5.0f, 0.0f);
-    camera->SetEuler(1.5707963f, 0.0f, 0.0f);
+    // The square [-1, 1] on z = 0 faces the camera: +y up on the screen, +x to the right.
     context->SetShadeSwitch(false);
     material.diffuse = whiteC;
     std::unique_ptr<COptGeometry> square(context->CreateFixedGeo(16, 1, 2.0f, 2.0f, 1.0f));
