@@ -21,8 +21,7 @@ uint32_t Hash3(uint32_t i, uint32_t j, uint32_t k)
     return (SableTables::uiun()[Hash2(i, j)] + k) & 255;
 }
 
-template<class Fraction>
-void Split(double x, Fraction& fraction, int32_t& cell)
+template<class Fraction> void Split(double x, Fraction& fraction, int32_t& cell)
 {
     cell = int32_t(x);
     if (x < 0.0)
@@ -30,8 +29,7 @@ void Split(double x, Fraction& fraction, int32_t& cell)
     fraction = Fraction(x - cell);
 }
 
-template<class T>
-T Sinc(T v)
+template<class T> T Sinc(T v)
 {
     return v == T(0) ? T(1) : std::sin(v) / v;
 }

@@ -10,7 +10,7 @@ namespace {
 // it is set: the strip's own, so the levels are heights of its vertices.
 void Clip(GLenum plane, double sign, double level)
 {
-    const GLdouble equation[4] = { 0.0, sign, 0.0, -sign * level };
+    const GLdouble equation[4] = {0.0, sign, 0.0, -sign * level};
     glClipPlane(plane, equation);
     glEnable(plane);
 }

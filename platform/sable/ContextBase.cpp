@@ -17,7 +17,7 @@ namespace {
 
 void Color4(GLenum what, const CRGBAColor& c)
 {
-    const GLfloat v[4] = { c.r, c.g, c.b, c.a };
+    const GLfloat v[4] = {c.r, c.g, c.b, c.a};
     glMaterialfv(GL_FRONT_AND_BACK, what, v);
 }
 
@@ -35,7 +35,9 @@ CContextBase* CContextBase::Create(int32_t kind, CArgbSurface* surface)
     return made;
 }
 
-CContextBase::CContextBase(int32_t kind, CArgbSurface* surface) : m_kind(kind), m_surface(surface)
+CContextBase::CContextBase(int32_t kind, CArgbSurface* surface)
+    : m_kind(kind)
+    , m_surface(surface)
 {
     m_dc.reset(new (std::nothrow) CGdiDC(surface));
     m_gl = CGLRenderContext::Create(surface, 24);
@@ -253,8 +255,8 @@ void CContextBase::ApplySwitches()
     if (m_testSwitch) {
         glEnable(GL_ALPHA_TEST);
         // GL's order from GL_NEVER, except that 2 means below the value rather than equal to it.
-        static const GLenum kFunctions[8] = { GL_NEVER, GL_LESS, GL_LESS, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL,
-            GL_GEQUAL, GL_ALWAYS };
+        static const GLenum kFunctions[8]
+            = {GL_NEVER, GL_LESS, GL_LESS, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
         glAlphaFunc(kFunctions[m_testFunction & 7], m_testValue);
     } else {
         glDisable(GL_ALPHA_TEST);
@@ -302,15 +304,15 @@ void CContextBase::ApplyLight(int32_t index)
     // Positions and directions are given in world space: the modelview is the view alone.
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&m_view.m[0][0]);
-    const GLfloat diffuse[4] = { light.color1.r, light.color1.g, light.color1.b, light.color1.a };
-    const GLfloat specular[4] = { light.color2.r, light.color2.g, light.color2.b, light.color2.a };
-    const GLfloat black[4] = { 0, 0, 0, 1 };
+    const GLfloat diffuse[4] = {light.color1.r, light.color1.g, light.color1.b, light.color1.a};
+    const GLfloat specular[4] = {light.color2.r, light.color2.g, light.color2.b, light.color2.a};
+    const GLfloat black[4] = {0, 0, 0, 1};
     glLightfv(id, GL_AMBIENT, black);
     glLightfv(id, GL_DIFFUSE, diffuse);
     glLightfv(id, GL_SPECULAR, specular);
     if (light.spot) {
-        const GLfloat pos[4] = { light.position.x, light.position.y, light.position.z, 1.0f };
-        const GLfloat dir[3] = { light.direction.x, light.direction.y, light.direction.z };
+        const GLfloat pos[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
+        const GLfloat dir[3] = {light.direction.x, light.direction.y, light.direction.z};
         glLightfv(id, GL_POSITION, pos);
         glLightfv(id, GL_SPOT_DIRECTION, dir);
         const double degrees = double(light.cutOff) * 180.0 / 3.14159265358979323846;
@@ -321,7 +323,7 @@ void CContextBase::ApplyLight(int32_t index)
         glLightf(id, GL_QUADRATIC_ATTENUATION, std::max(0.0f, light.attenuation[2]));
     } else {
         // Shining along the direction: GL wants the direction toward the light.
-        const GLfloat pos[4] = { -light.direction.x, -light.direction.y, -light.direction.z, 0.0f };
+        const GLfloat pos[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0.0f};
         glLightfv(id, GL_POSITION, pos);
         glLightf(id, GL_SPOT_CUTOFF, 180.0f);
         glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
@@ -336,7 +338,7 @@ void CContextBase::ApplyLights()
     if (!m_inFrame)
         return;
     const CRGBAColor ambient = m_render ? m_render->AmbientLight() : CRGBAColor(0.2f, 0.2f, 0.2f, 1.0f);
-    const GLfloat a[4] = { ambient.r, ambient.g, ambient.b, ambient.a };
+    const GLfloat a[4] = {ambient.r, ambient.g, ambient.b, ambient.a};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, a);
     for (int32_t i = 0; i < 8; ++i)
         ApplyLight(i);
@@ -407,8 +409,8 @@ void CContextBase::DrawArray(const CVertexArray& array, int32_t type, const int3
     if (!indices || count <= 0)
         return;
     const GLenum mode = type == COptGeometry::kLines ? GL_LINES
-        : type == COptGeometry::kTriStrip           ? GL_TRIANGLE_STRIP
-                                                    : GL_TRIANGLES;
+        : type == COptGeometry::kTriStrip            ? GL_TRIANGLE_STRIP
+                                                     : GL_TRIANGLES;
     glBegin(mode);
     for (int32_t i = 0; i < count; ++i)
         if (indices[i] >= 0 && indices[i] < array.Count())

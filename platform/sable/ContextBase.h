@@ -19,8 +19,8 @@
 // - a context that cannot give list ids answers 0.
 #pragma once
 
-#include "platform/sable/Matrix.h"
 #include "platform/sable/Material.h"
+#include "platform/sable/Matrix.h"
 #include "platform/sable/SableStacks.h"
 #include "platform/sable/SableValues.h"
 
@@ -210,7 +210,7 @@ private:
     int32_t m_drawMode = 2;
     bool m_overlay = false;
     bool m_inFrame = false;
-    std::vector<CMatrix> m_stacks[2] = { { CMatrix() }, { CMatrix() } };
+    std::vector<CMatrix> m_stacks[2] = {{CMatrix()}, {CMatrix()}};
     int32_t m_selected = 2;
     CMatrix m_projection;
     CMatrix m_view;
@@ -231,7 +231,7 @@ private:
     int32_t m_pass = 0;
     bool m_winding = false;
     bool m_frameSwitch = false;
-    CRGBAColor m_frameColors[2] = { blackC, whiteC };
+    CRGBAColor m_frameColors[2] = {blackC, whiteC};
     float m_option = 0.0f;
     uint8_t m_optionByte = 0;
     int32_t m_secondOption = 0;

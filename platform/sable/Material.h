@@ -6,9 +6,9 @@
 
 class CMaterial {
 public:
-    CRGBAColor ambient { 0.2f, 0.2f, 0.2f, 1.0f };
-    CRGBAColor diffuse { 0.8f, 0.8f, 0.8f, 1.0f };
-    CRGBAColor specular { 0.0f, 0.0f, 0.0f, 1.0f };
-    CRGBAColor emission { 0.0f, 0.0f, 0.0f, 1.0f };
+    CRGBAColor ambient {0.2f, 0.2f, 0.2f, 1.0f};
+    CRGBAColor diffuse {0.8f, 0.8f, 0.8f, 1.0f};
+    CRGBAColor specular {0.0f, 0.0f, 0.0f, 1.0f};
+    CRGBAColor emission {0.0f, 0.0f, 0.0f, 1.0f};
     float shininess = 0.0f;
 };

@@ -33,7 +33,8 @@ void CMatrix::GetInfo(CVector& euler, CPosition& position) const
 {
     double rows[3][3];
     for (int i = 0; i < 3; ++i) {
-        const double len = std::sqrt(double(m[i][0]) * m[i][0] + double(m[i][1]) * m[i][1] + double(m[i][2]) * m[i][2]);
+        const double len
+            = std::sqrt(double(m[i][0]) * m[i][0] + double(m[i][1]) * m[i][1] + double(m[i][2]) * m[i][2]);
         for (int j = 0; j < 3; ++j)
             rows[i][j] = len > 0.0 ? m[i][j] / len : 0.0;
     }

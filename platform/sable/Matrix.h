@@ -6,7 +6,7 @@
 
 class CMatrix {
 public:
-    float m[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
     void SetIdentity();
     // The identity scaled by (x, y, z) along the axes.

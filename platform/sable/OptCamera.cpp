@@ -91,4 +91,4 @@ void COptCamera::BeginRender(int32_t)
     m_context->ApplyLights();
 }
 
-void COptCamera::EndRender(int32_t) {}
+void COptCamera::EndRender(int32_t) { }

@@ -51,8 +51,9 @@ class COptCamera : public CTransform, public CFrustum {
 public:
     // A camera on the context with the rectangle, near and far planes and vertical view angle; the
     // camera and projection kinds and the up vector are kept for the caller.
-    COptCamera(CContextBase* context, int32_t left, int32_t top, int32_t right, int32_t bottom, float nearPlane,
-        float farPlane, float angle, int32_t cameraKind, int32_t projectionKind, const CVector& up);
+    COptCamera(CContextBase* context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+        float nearPlane, float farPlane, float angle, int32_t cameraKind, int32_t projectionKind,
+        const CVector& up);
     COptCamera(const COptCamera&) = delete;
     COptCamera& operator=(const COptCamera&) = delete;
     ~COptCamera();

@@ -47,14 +47,14 @@ struct Builder {
 void Cube(Builder& b)
 {
     const double faces[6][4][3] = {
-        { { 1, -1, -1 }, { 1, 1, -1 }, { 1, 1, 1 }, { 1, -1, 1 } },
-        { { -1, -1, 1 }, { -1, 1, 1 }, { -1, 1, -1 }, { -1, -1, -1 } },
-        { { -1, 1, -1 }, { -1, 1, 1 }, { 1, 1, 1 }, { 1, 1, -1 } },
-        { { -1, -1, 1 }, { -1, -1, -1 }, { 1, -1, -1 }, { 1, -1, 1 } },
-        { { -1, -1, 1 }, { 1, -1, 1 }, { 1, 1, 1 }, { -1, 1, 1 } },
-        { { 1, -1, -1 }, { -1, -1, -1 }, { -1, 1, -1 }, { 1, 1, -1 } },
+        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+        {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+        {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
+        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+        {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
     };
-    const double normals[6][3] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
+    const double normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int f = 0; f < 6; ++f)
         b.Face(faces[f], normals[f][0], normals[f][1], normals[f][2]);
 }
@@ -63,7 +63,8 @@ void Plane(Builder& b, int32_t n, double half)
 {
     for (int32_t r = 0; r <= n; ++r)
         for (int32_t c = 0; c <= n; ++c)
-            b.Add(-half + 2 * half * c / n, -half + 2 * half * r / n, 0, 0, 0, -1, double(c) / n, double(r) / n);
+            b.Add(-half + 2 * half * c / n, -half + 2 * half * r / n, 0, 0, 0, -1, double(c) / n,
+                double(r) / n);
     for (int32_t r = 0; r < n; ++r)
         for (int32_t c = 0; c < n; ++c) {
             const int32_t a = r * (n + 1) + c;
@@ -78,7 +79,8 @@ void Sphere(Builder& b, int32_t n)
         const double phi = kPi * r / rings;
         for (int32_t s = 0; s <= n; ++s) {
             const double theta = 2 * kPi * s / n;
-            const double x = std::sin(phi) * std::cos(theta), y = std::cos(phi), z = std::sin(phi) * std::sin(theta);
+            const double x = std::sin(phi) * std::cos(theta), y = std::cos(phi),
+                         z = std::sin(phi) * std::sin(theta);
             b.Add(x, y, z, x, y, z, double(s) / n, 1.0 - double(r) / rings);
         }
     }
@@ -107,7 +109,8 @@ void Sector(Builder& b, int32_t n, double radius, double sweep)
     const int32_t centre = b.Add(0, 0, 0, 0, 0, -1, 0.5, 0.5);
     for (int32_t s = 0; s <= n; ++s) {
         const double t = sweep * s / n;
-        b.Add(radius * std::cos(t), radius * std::sin(t), 0, 0, 0, -1, 0.5 + 0.5 * std::cos(t), 0.5 + 0.5 * std::sin(t));
+        b.Add(radius * std::cos(t), radius * std::sin(t), 0, 0, 0, -1, 0.5 + 0.5 * std::cos(t),
+            0.5 + 0.5 * std::sin(t));
     }
     for (int32_t s = 0; s < n; ++s)
         b.Tri(centre, centre + 1 + s, centre + 2 + s);
@@ -132,8 +135,8 @@ void Side(Builder& b, int32_t n, double top)
 
 void Pyramid(Builder& b)
 {
-    const double base[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
-    const double bottom[4][3] = { { -1, -1, -1 }, { 1, -1, -1 }, { 1, -1, 1 }, { -1, -1, 1 } };
+    const double base[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const double bottom[4][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
     b.Face(bottom, 0, -1, 0);
     for (int i = 0; i < 4; ++i) {
         const double* p = base[i];
@@ -231,8 +234,8 @@ COptGeometry* COptGeometry::CreateFixed(int32_t type, int32_t tessellation, floa
         for (CSVertex& v : b.vertices) {
             v.pos = CPosition(v.pos.x * sx, v.pos.y * sy, v.pos.z * sz);
             // Normals go with the inverse scale; a zero size keeps the unit normal.
-            v.normal = CVector(sx != 0.0f ? v.normal.x / sx : v.normal.x, sy != 0.0f ? v.normal.y / sy : v.normal.y,
-                sz != 0.0f ? v.normal.z / sz : v.normal.z);
+            v.normal = CVector(sx != 0.0f ? v.normal.x / sx : v.normal.x,
+                sy != 0.0f ? v.normal.y / sy : v.normal.y, sz != 0.0f ? v.normal.z / sz : v.normal.z);
         }
     }
     auto* geometry = new (std::nothrow) COptGeometry;
@@ -249,7 +252,7 @@ bool COptGeometry::AddOptimizedPrimitive(int32_t type, const int32_t* indices, i
 {
     if ((type != kLines && type != kTriangles && type != kTriStrip) || count < 0 || (count > 0 && !indices))
         return false;
-    m_primitives.push_back(Primitive { type, std::vector<int32_t>(indices, indices + count) });
+    m_primitives.push_back(Primitive {type, std::vector<int32_t>(indices, indices + count)});
     return true;
 }
 

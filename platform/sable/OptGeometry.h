@@ -67,7 +67,7 @@ public:
     int32_t Tessellation() const { return m_tessellation; }
 
 private:
-    CVertexArray m_own { 0 };
+    CVertexArray m_own {0};
     CVertexArray* m_lent = nullptr;
     std::vector<Primitive> m_primitives;
     GeoBuildCallback m_callback = nullptr;

@@ -25,7 +25,8 @@ int32_t COptNode::Draw(CContextBase* context)
     }
     const CVertexArray& vertices = *m_geometry->Vertices();
     for (const COptGeometry::Primitive& primitive : m_geometry->Primitives())
-        context->DrawArray(vertices, primitive.type, primitive.indices.data(), int32_t(primitive.indices.size()));
+        context->DrawArray(
+            vertices, primitive.type, primitive.indices.data(), int32_t(primitive.indices.size()));
     return 0;
 }
 

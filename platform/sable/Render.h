@@ -19,11 +19,11 @@ class CLight {
 public:
     bool on = false;
     CPosition position;
-    CVector direction { 0.0f, 0.0f, 1.0f };
+    CVector direction {0.0f, 0.0f, 1.0f};
     bool spot = false;
     float cutOff = 3.14159265f;
     float exponent = 0.0f;
-    float attenuation[3] = { 1.0f, 0.0f, 0.0f };
+    float attenuation[3] = {1.0f, 0.0f, 0.0f};
     CRGBAColor color1 = blackC;
     CRGBAColor color2 = blackC;
 
@@ -80,6 +80,6 @@ private:
     int32_t m_shading = 1;
     int32_t m_showMaterial = 1;
     bool m_smoothLines = false;
-    CRGBAColor m_ambient { 0.2f, 0.2f, 0.2f, 1.0f };
+    CRGBAColor m_ambient {0.2f, 0.2f, 0.2f, 1.0f};
     CLight m_lights[8];
 };

@@ -11,7 +11,12 @@ public:
     float z = 0.0f;
 
     CVector() = default;
-    CVector(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    CVector(float ax, float ay, float az)
+        : x(ax)
+        , y(ay)
+        , z(az)
+    {
+    }
 };
 
 // A point, as distinct from a direction.
@@ -29,12 +34,18 @@ public:
     float a = 1.0f;
 
     CRGBAColor() = default;
-    CRGBAColor(float ar, float ag, float ab, float aa = 1.0f) : r(ar), g(ag), b(ab), a(aa) {}
+    CRGBAColor(float ar, float ag, float ab, float aa = 1.0f)
+        : r(ar)
+        , g(ag)
+        , b(ab)
+        , a(aa)
+    {
+    }
 };
 
-inline const CRGBAColor whiteC { 1.0f, 1.0f, 1.0f, 1.0f };
-inline const CRGBAColor blackC { 0.0f, 0.0f, 0.0f, 1.0f };
-inline const CRGBAColor redC { 1.0f, 0.0f, 0.0f, 1.0f };
-inline const CRGBAColor greenC { 0.0f, 1.0f, 0.0f, 1.0f };
-inline const CRGBAColor blueC { 0.0f, 0.0f, 1.0f, 1.0f };
+inline const CRGBAColor whiteC {1.0f, 1.0f, 1.0f, 1.0f};
+inline const CRGBAColor blackC {0.0f, 0.0f, 0.0f, 1.0f};
+inline const CRGBAColor redC {1.0f, 0.0f, 0.0f, 1.0f};
+inline const CRGBAColor greenC {0.0f, 1.0f, 0.0f, 1.0f};
+inline const CRGBAColor blueC {0.0f, 0.0f, 1.0f, 1.0f};
 inline const CVector zeroI4 {};

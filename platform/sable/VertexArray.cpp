@@ -4,6 +4,6 @@ bool CVertexArray::SetVertex(int32_t i, const CPosition& pos, const CVector& nor
 {
     if (i < 0 || i >= Count())
         return false;
-    m_vertices[size_t(i)] = CSVertex { pos, normal, u, v };
+    m_vertices[size_t(i)] = CSVertex {pos, normal, u, v};
     return true;
 }

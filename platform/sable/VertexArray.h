@@ -9,14 +9,17 @@
 
 struct CSVertex {
     CPosition pos;
-    CVector normal { 0.0f, 1.0f, 0.0f };
+    CVector normal {0.0f, 1.0f, 0.0f};
     float u = 0.0f;
     float v = 0.0f;
 };
 
 class CVertexArray {
 public:
-    explicit CVertexArray(int32_t count) : m_vertices(size_t(count > 0 ? count : 0)) {}
+    explicit CVertexArray(int32_t count)
+        : m_vertices(size_t(count > 0 ? count : 0))
+    {
+    }
 
     int32_t Count() const { return int32_t(m_vertices.size()); }
     // Writes entry i; an index outside the array changes nothing and answers false.

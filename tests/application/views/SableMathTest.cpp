@@ -21,7 +21,7 @@ void PrintTo(const SplitCase& c, std::ostream* os)
     *os << "split1_(" << c.x << ")";
 }
 
-class SableMathSplit : public testing::TestWithParam<SplitCase> {};
+class SableMathSplit : public testing::TestWithParam<SplitCase> { };
 
 TEST_P(SableMathSplit, CellAndFractionInBothPrecisions)
 {
@@ -47,8 +47,8 @@ TEST_P(SableMathSplit, CellAndFractionInBothPrecisions)
 
 // A negative whole number lands on the cell below with fraction 1.
 INSTANTIATE_TEST_SUITE_P(Table, SableMathSplit,
-    testing::Values(SplitCase { -2.0, -3, 1.0 }, SplitCase { -2.5, -3, 0.5 }, SplitCase { 2.5, 2, 0.5 },
-        SplitCase { 0.0, 0, 0.0 }, SplitCase { -0.25, -1, 0.75 }));
+    testing::Values(SplitCase {-2.0, -3, 1.0}, SplitCase {-2.5, -3, 0.5}, SplitCase {2.5, 2, 0.5},
+        SplitCase {0.0, 0, 0.0}, SplitCase {-0.25, -1, 0.75}));
 
 TEST(SableMath, MultiplyHigh)
 {
@@ -67,9 +67,9 @@ TEST(SableMath, ShapingFunctionsAtTheirEdges)
     EXPECT_EQ(CSableMath::smoothstep_(0.5f, 1.0f, 3.0f), 0.0f);
     EXPECT_EQ(CSableMath::step_(2.0f, 2.0f, -1.0f, 5.0f), 5.0f);
     EXPECT_EQ(CSableMath::step_(1.9f, 2.0f, -1.0f, 5.0f), -1.0f);
-    for (float x : { 1.0f, 1.5f, 1.99f })
+    for (float x : {1.0f, 1.5f, 1.99f})
         EXPECT_EQ(CSableMath::pulse_(x, 1.0f, 2.0f, 1.0f, 4.0f), 3.0f) << x;
-    for (float x : { 0.99f, 2.0f, 3.0f })
+    for (float x : {0.99f, 2.0f, 3.0f})
         EXPECT_EQ(CSableMath::pulse_(x, 1.0f, 2.0f, 1.0f, 4.0f), 0.0f) << x;
     EXPECT_EQ(CSableMath::bstep_(5.0f, 0.0f, 2.0f, 0.0f, 1.0f), 1.0f);
     EXPECT_EQ(CSableMath::bstep_(-5.0f, 0.0f, 2.0f, 0.0f, 1.0f), 0.0f);
@@ -81,7 +81,7 @@ TEST(SableMath, ShapingFunctionsAtTheirEdges)
 
 TEST(SableMath, GainTakesTheSecondBranchAtOneHalf)
 {
-    for (double g : { 0.2, 0.5, 0.8 }) {
+    for (double g : {0.2, 0.5, 0.8}) {
         EXPECT_EQ(CSableMath::gain_(0.5, g), 1.0 - CSableMath::bias_(1.0, 1.0 - g) * 0.5) << g;
         EXPECT_EQ(CSableMath::gain_(0.25, g), CSableMath::bias_(0.5, 1.0 - g) * 0.5) << g;
     }
@@ -106,7 +106,7 @@ TEST(SableMath, NoiseChainsTheKeysThroughTheByteTable)
         seen[p[i]] = true;
     for (bool s : seen)
         ASSERT_TRUE(s);
-    for (uint32_t i : { 0u, 7u, 255u, 256u, 0xFFFFFFFFu }) {
+    for (uint32_t i : {0u, 7u, 255u, 256u, 0xFFFFFFFFu}) {
         EXPECT_EQ(CSableMath::uiunoise_(i), p[i & 255]);
         const uint32_t h2 = (p[i & 255] + 300u) & 255;
         const uint32_t h3 = (p[h2] + 9u) & 255;
@@ -137,8 +137,7 @@ struct Export {
     void* address;
 };
 
-template<class F>
-void* Address(F f)
+template<class F> void* Address(F f)
 {
     return reinterpret_cast<void*>(f);
 }
@@ -147,39 +146,46 @@ TEST(SableMath, EveryExportResolvesByNameInTheRunningProgram)
 {
     using M = CSableMath;
     const Export exports[] = {
-        { "_ZN10CSableMath5bias_Edd", Address(&M::bias_) },
-        { "_ZN10CSableMath6bstep_Efffff", Address(&M::bstep_) },
-        { "_ZN10CSableMath5gain_Edd", Address(&M::gain_) },
-        { "_ZN10CSableMath6gamma_Edd", Address(&M::gamma_) },
-        { "_ZN10CSableMath7gammai_Edd", Address(&M::gammai_) },
-        { "_ZN10CSableMath6mulhw_Eii", Address(&M::mulhw_) },
-        { "_ZN10CSableMath7mulhwu_Ejj", Address(&M::mulhwu_) },
-        { "_ZN10CSableMath6pulse_Efffff", Address(&M::pulse_) },
-        { "_ZN10CSableMath5sinc_Ef", Address(static_cast<float (*)(float)>(&M::sinc_)) },
-        { "_ZN10CSableMath5sinc_Eff", Address(static_cast<float (*)(float, float)>(&M::sinc_)) },
-        { "_ZN10CSableMath5sinc_Ed", Address(static_cast<double (*)(double)>(&M::sinc_)) },
-        { "_ZN10CSableMath5sinc_Edd", Address(static_cast<double (*)(double, double)>(&M::sinc_)) },
-        { "_ZN10CSableMath11smoothstep_Efff", Address(&M::smoothstep_) },
-        { "_ZN10CSableMath7split1_EdRfRi", Address(static_cast<void (*)(double, float&, int32_t&)>(&M::split1_)) },
-        { "_ZN10CSableMath7split1_EdRdRi", Address(static_cast<void (*)(double, double&, int32_t&)>(&M::split1_)) },
-        { "_ZN10CSableMath7split2_EddRfS0_RiS1_",
-            Address(static_cast<void (*)(double, double, float&, float&, int32_t&, int32_t&)>(&M::split2_)) },
-        { "_ZN10CSableMath7split2_EddRdS0_RiS1_",
-            Address(static_cast<void (*)(double, double, double&, double&, int32_t&, int32_t&)>(&M::split2_)) },
-        { "_ZN10CSableMath9srgnoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::srgnoise_)) },
-        { "_ZN10CSableMath9srgnoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::srgnoise_)) },
-        { "_ZN10CSableMath9srgnoise_Ejjj", Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::srgnoise_)) },
-        { "_ZN10CSableMath5step_Effff", Address(&M::step_) },
-        { "_ZN10CSableMath9uiunoise_Ej", Address(static_cast<uint32_t (*)(uint32_t)>(&M::uiunoise_)) },
-        { "_ZN10CSableMath9uiunoise_Ejj", Address(static_cast<uint32_t (*)(uint32_t, uint32_t)>(&M::uiunoise_)) },
-        { "_ZN10CSableMath9uiunoise_Ejjj",
-            Address(static_cast<uint32_t (*)(uint32_t, uint32_t, uint32_t)>(&M::uiunoise_)) },
-        { "_ZN10CSableMath9urgnoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::urgnoise_)) },
-        { "_ZN10CSableMath9urgnoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::urgnoise_)) },
-        { "_ZN10CSableMath9urgnoise_Ejjj", Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::urgnoise_)) },
-        { "_ZN10CSableMath9urunoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::urunoise_)) },
-        { "_ZN10CSableMath9urunoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::urunoise_)) },
-        { "_ZN10CSableMath9urunoise_Ejjj", Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::urunoise_)) },
+        {"_ZN10CSableMath5bias_Edd", Address(&M::bias_)},
+        {"_ZN10CSableMath6bstep_Efffff", Address(&M::bstep_)},
+        {"_ZN10CSableMath5gain_Edd", Address(&M::gain_)},
+        {"_ZN10CSableMath6gamma_Edd", Address(&M::gamma_)},
+        {"_ZN10CSableMath7gammai_Edd", Address(&M::gammai_)},
+        {"_ZN10CSableMath6mulhw_Eii", Address(&M::mulhw_)},
+        {"_ZN10CSableMath7mulhwu_Ejj", Address(&M::mulhwu_)},
+        {"_ZN10CSableMath6pulse_Efffff", Address(&M::pulse_)},
+        {"_ZN10CSableMath5sinc_Ef", Address(static_cast<float (*)(float)>(&M::sinc_))},
+        {"_ZN10CSableMath5sinc_Eff", Address(static_cast<float (*)(float, float)>(&M::sinc_))},
+        {"_ZN10CSableMath5sinc_Ed", Address(static_cast<double (*)(double)>(&M::sinc_))},
+        {"_ZN10CSableMath5sinc_Edd", Address(static_cast<double (*)(double, double)>(&M::sinc_))},
+        {"_ZN10CSableMath11smoothstep_Efff", Address(&M::smoothstep_)},
+        {"_ZN10CSableMath7split1_EdRfRi",
+            Address(static_cast<void (*)(double, float&, int32_t&)>(&M::split1_))},
+        {"_ZN10CSableMath7split1_EdRdRi",
+            Address(static_cast<void (*)(double, double&, int32_t&)>(&M::split1_))},
+        {"_ZN10CSableMath7split2_EddRfS0_RiS1_",
+            Address(static_cast<void (*)(double, double, float&, float&, int32_t&, int32_t&)>(&M::split2_))},
+        {"_ZN10CSableMath7split2_EddRdS0_RiS1_",
+            Address(
+                static_cast<void (*)(double, double, double&, double&, int32_t&, int32_t&)>(&M::split2_))},
+        {"_ZN10CSableMath9srgnoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::srgnoise_))},
+        {"_ZN10CSableMath9srgnoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::srgnoise_))},
+        {"_ZN10CSableMath9srgnoise_Ejjj",
+            Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::srgnoise_))},
+        {"_ZN10CSableMath5step_Effff", Address(&M::step_)},
+        {"_ZN10CSableMath9uiunoise_Ej", Address(static_cast<uint32_t (*)(uint32_t)>(&M::uiunoise_))},
+        {"_ZN10CSableMath9uiunoise_Ejj",
+            Address(static_cast<uint32_t (*)(uint32_t, uint32_t)>(&M::uiunoise_))},
+        {"_ZN10CSableMath9uiunoise_Ejjj",
+            Address(static_cast<uint32_t (*)(uint32_t, uint32_t, uint32_t)>(&M::uiunoise_))},
+        {"_ZN10CSableMath9urgnoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::urgnoise_))},
+        {"_ZN10CSableMath9urgnoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::urgnoise_))},
+        {"_ZN10CSableMath9urgnoise_Ejjj",
+            Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::urgnoise_))},
+        {"_ZN10CSableMath9urunoise_Ej", Address(static_cast<float (*)(uint32_t)>(&M::urunoise_))},
+        {"_ZN10CSableMath9urunoise_Ejj", Address(static_cast<float (*)(uint32_t, uint32_t)>(&M::urunoise_))},
+        {"_ZN10CSableMath9urunoise_Ejjj",
+            Address(static_cast<float (*)(uint32_t, uint32_t, uint32_t)>(&M::urunoise_))},
     };
     ASSERT_EQ(std::size(exports), 30u);
     void* self = dlopen(nullptr, RTLD_NOW);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kSize = 64;
 constexpr uint32_t kGrey = 0xFFCACACAu;
-const CRGBAColor kGreyC { 202.0f / 255.0f, 202.0f / 255.0f, 202.0f / 255.0f, 1.0f };
+const CRGBAColor kGreyC {202.0f / 255.0f, 202.0f / 255.0f, 202.0f / 255.0f, 1.0f};
 
 int32_t Channel(uint32_t argb, int shift)
 {
@@ -36,7 +36,8 @@ protected:
         context = CSable::CreateDefaultContext(0, surface.get());
         ASSERT_NE(context, nullptr);
         context->SetClearColor(kGreyC);
-        camera = std::make_unique<COptCamera>(context, 0, 0, kSize, kSize, 0.5f, 2000.0f, 0.78f, 0, 1, zeroI4);
+        camera
+            = std::make_unique<COptCamera>(context, 0, 0, kSize, kSize, 0.5f, 2000.0f, 0.78f, 0, 1, zeroI4);
         camera->SetPosition(0.0f, 0.0f, -5.0f);
         camera->Attach();
         camera->ApplyFrustum();
@@ -104,7 +105,7 @@ TEST_F(SableKernel, ClearFillsEveryPixelWithTheBackground)
 TEST(Sable, KindsZeroOneTwoAndSevenMakeContextsOthersAreNotAvailable)
 {
     std::unique_ptr<CArgbSurface> surface(CArgbSurface::Create(8, 8));
-    for (int32_t kind : { 0, 1, 2, 7 }) {
+    for (int32_t kind : {0, 1, 2, 7}) {
         EXPECT_TRUE(CSable::IsContextAvailable(kind)) << kind;
         EXPECT_TRUE(CSable::LoadDLL(kind));
         EXPECT_TRUE(CSable::IsContextLoaded(kind));
@@ -121,7 +122,7 @@ TEST(Sable, KindsZeroOneTwoAndSevenMakeContextsOthersAreNotAvailable)
         CSable::UnloadDLL(kind);
         EXPECT_FALSE(CSable::IsContextLoaded(kind));
     }
-    for (int32_t kind : { 3, 4, 5, 6, 8, -1 }) {
+    for (int32_t kind : {3, 4, 5, 6, 8, -1}) {
         EXPECT_FALSE(CSable::IsContextAvailable(kind));
         EXPECT_FALSE(CSable::LoadDLL(kind));
         EXPECT_EQ(CSable::CreateDefaultContext(kind, surface.get()), nullptr);
@@ -182,7 +183,8 @@ TEST_F(SableKernel, LineFillLeavesTheFacesInsidesAtTheBackground)
     Begin();
     ASSERT_EQ(node->Draw(context), 0);
     End();
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> { { 32, 28 }, { 28, 32 }, { 36, 32 }, { 32, 36 } })
+    for (const auto& [x, y] :
+        std::vector<std::pair<int32_t, int32_t>> {{32, 28}, {28, 32}, {36, 32}, {32, 36}})
         EXPECT_EQ(At(x, y), kGrey) << x << "," << y;
     int32_t drawn = 0;
     for (uint32_t pixel : Pixels())
@@ -215,7 +217,7 @@ TEST_F(SableKernel, DisplayListCalledTwiceDrawsWhatDirectDrawingDraws)
 
 TEST_F(SableKernel, MarkerShowsOverANearerFaceOnlyWithDepthAlways)
 {
-    for (const uint32_t function : { 0x207u, 0x203u }) {
+    for (const uint32_t function : {0x207u, 0x203u}) {
         Begin();
         ASSERT_EQ(node->Draw(context), 0);
         context->SetAmbient(blackC);
@@ -238,8 +240,8 @@ TEST_F(SableKernel, MarkerShowsOverANearerFaceOnlyWithDepthAlways)
 std::vector<CSVertex> Wall(float bottom, float top)
 {
     std::vector<CSVertex> strip(4);
-    const float xs[4] = { -1, -1, 1, 1 };
-    const float ys[4] = { bottom, top, bottom, top };
+    const float xs[4] = {-1, -1, 1, 1};
+    const float ys[4] = {bottom, top, bottom, top};
     for (int i = 0; i < 4; ++i) {
         strip[size_t(i)].pos = CPosition(xs[i], ys[i], 0.0f);
         strip[size_t(i)].normal = CVector(0.0f, 0.0f, -1.0f);
@@ -285,8 +287,8 @@ TEST_F(SableKernel, LowClippedStripIsClosedByItsLid)
     material.diffuse = blueC;
     const std::vector<CSVertex> wall = Wall(-1.0f, 1.0f);
     std::vector<CSVertex> lid(4);
-    const float xs[4] = { -1, -1, 1, 1 };
-    const float zs[4] = { 0, 1, 0, 1 };
+    const float xs[4] = {-1, -1, 1, 1};
+    const float zs[4] = {0, 1, 0, 1};
     for (int i = 0; i < 4; ++i) {
         lid[size_t(i)].pos = CPosition(xs[i], 0.2f, zs[i]);
         lid[size_t(i)].normal = CVector(0.0f, 1.0f, 0.0f);
@@ -347,8 +349,8 @@ TEST_F(SableKernel, AlphaTestKeepsOpaqueNodesAndTheSecondPassBlends)
     clear->SetOptGeo(cube.get());
     clear->matrix1.SetScale(0.5f, 0.5f, 0.5f);
     context->SetShadeSwitch(false);
-    const CMaterial half { blackC, CRGBAColor(0.0f, 0.0f, 1.0f, 0.5f), blackC, blackC, 0.0f };
-    const CMaterial opaque { blackC, CRGBAColor(0.0f, 0.0f, 1.0f, 1.0f), blackC, blackC, 0.0f };
+    const CMaterial half {blackC, CRGBAColor(0.0f, 0.0f, 1.0f, 0.5f), blackC, blackC, 0.0f};
+    const CMaterial opaque {blackC, CRGBAColor(0.0f, 0.0f, 1.0f, 1.0f), blackC, blackC, 0.0f};
 
     context->SetStateSwitch(true);
     context->SetTestSwitch(true);
@@ -413,14 +415,14 @@ TEST(SableMatrix, GetInfoGivesBackTheAnglesAndPosition)
 
 TEST(SableGeometry, FixedTypesOfTheProxiesAndLightsAreMadeOthersAreNot)
 {
-    for (int32_t type : { 3, 4, 5, 6, 8, 9, 15, 16, 17, 18, 19, 20, 22, 23, 25 }) {
+    for (int32_t type : {3, 4, 5, 6, 8, 9, 15, 16, 17, 18, 19, 20, 22, 23, 25}) {
         std::unique_ptr<COptGeometry> g(COptGeometry::CreateFixed(type, 8, 1.0f, 2.0f, 1.0f));
         ASSERT_TRUE(g) << type;
         ASSERT_FALSE(g->Primitives().empty()) << type;
         for (int32_t index : g->Primitives()[0].indices)
             ASSERT_LT(index, g->Vertices()->Count()) << type;
     }
-    for (int32_t type : { 0, 1, 2, 7, 10, 21, 24, 26 })
+    for (int32_t type : {0, 1, 2, 7, 10, 21, 24, 26})
         EXPECT_EQ(COptGeometry::CreateFixed(type, 8, 1.0f, 1.0f, 1.0f), nullptr) << type;
     std::unique_ptr<COptGeometry> torus(COptGeometry::CreateFixed(25, 8, 1.0f, 0.5f, 1.0f));
     ASSERT_TRUE(constructTorusVertices(torus.get(), 2.0f, 0.25f));
@@ -449,7 +451,7 @@ TEST_F(SableKernel, BuildCallbackRunsOnEachDrawAndItsErrorEndsTheDraw)
 
 TEST_F(SableKernel, DrawPixelsBlendsOverTheFrameInTheOverlayStage)
 {
-    const uint32_t pixels[2] = { 0xFFFF0000u, 0x00FF0000u };
+    const uint32_t pixels[2] = {0xFFFF0000u, 0x00FF0000u};
     Begin();
     context->BeginOverlay();
     context->DrawPixels(kSize - 1, 0, 2, 1, pixels);

@@ -53,7 +53,7 @@ std::vector<CSVertex> Ribbon(float level, bool lid)
         float h = 0.7f * std::sin(2.5f * x);
         if (lid)
             h = std::min(h, level);
-        for (float z : { -0.4f, 0.4f }) {
+        for (float z : {-0.4f, 0.4f}) {
             CSVertex v;
             v.pos = CPosition(x, h, z);
             v.normal = lid ? CVector(0.0f, 1.0f, 0.0f) : CVector(-1.75f * std::cos(2.5f * x), 1.0f, 0.0f);
@@ -71,8 +71,8 @@ TEST(SableScreenshot, LitShapesTexturedSquareAndClippedStrip)
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
 
     ASSERT_TRUE(px::RegisterWindowClass("SableKernelShot", KernelWindowProc));
-    const px::Window window =
-        px::CreateWin("SableKernelShot", "Kernel", kLeft, kTop, kWidth, kHeight, true, true, px::kNoWindow);
+    const px::Window window
+        = px::CreateWin("SableKernelShot", "Kernel", kLeft, kTop, kWidth, kHeight, true, true, px::kNoWindow);
     ASSERT_NE(window, px::kNoWindow);
     ASSERT_TRUE(CSable::LoadDLL(0));
     CContextBase* context = CSable::CreateDefaultContext(0, window, 0, 32);
@@ -123,7 +123,7 @@ TEST(SableScreenshot, LitShapesTexturedSquareAndClippedStrip)
         context->ApplyMaterial();
         ASSERT_EQ(sphereNode.Draw(context), 0);
         context->SetShadeSwitch(false);
-        context->SetMaterial(CMaterial { blackC, whiteC, blackC, blackC, 0.0f });
+        context->SetMaterial(CMaterial {blackC, whiteC, blackC, blackC, 0.0f});
         context->ApplyMaterial();
         ASSERT_EQ(squareNode.Draw(context), 0);
         squareNode.AfterDraw(context);
@@ -162,7 +162,7 @@ TEST(SableScreenshot, LitShapesTexturedSquareAndClippedStrip)
         testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     std::printf("screenshot: %s\n", shot.Path().c_str());
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> { { 2, 2 }, { 95, 90 }, { 305, 90 } })
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> {{2, 2}, {95, 90}, {305, 90}})
         EXPECT_EQ(shot.Pixel(kLeft + x, kTop + y), surface->Pixel(x, y) | 0xFF000000u) << x << ", " << y;
 
     CSable::DestroyDefaultContext();
