@@ -173,7 +173,10 @@ void CContextBase::SelectStack(int32_t stack)
 
 void CContextBase::SaveStack()
 {
-    Stack().push_back(Stack().back());
+    std::vector<CMatrix>& stack = Stack();
+    if (int32_t(stack.size()) >= kStackDepth)
+        stack.erase(stack.begin());
+    stack.push_back(stack.back());
 }
 
 void CContextBase::RestoreStack()

@@ -40,6 +40,8 @@ struct CSVertex;
 
 class CContextBase {
 public:
+    static constexpr int32_t kStackDepth = 32;
+
     // A context of the kind on the surface (not owned); null when Mesa cannot make one.
     static CContextBase* Create(int32_t kind, CArgbSurface* surface);
     CContextBase(const CContextBase&) = delete;
@@ -81,7 +83,9 @@ public:
     virtual void DrawPixels(int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels);
 
     // Matrix stacks: 0 projection, 2 world (what nodes are placed in). Save pushes a copy of the top,
-    // restore pops (never below the bottom entry).
+    // restore pops (never below the bottom entry). A stack holds at most kStackDepth entries: a save
+    // at the limit drops the bottom one, so saves that are never restored (each frustum update saves
+    // stack 0 once) do not grow it.
     void SelectStack(int32_t stack);
     void SaveStack();
     void RestoreStack();

@@ -398,6 +398,15 @@ TEST_F(SableKernel, StacksSaveRestoreAndNeverPopTheirLastEntry)
     EXPECT_EQ(context->StackTop().m[1][1], 1.0f);
     context->SelectStack(0);
     EXPECT_EQ(context->StackTop().m[2][3], 1.0f);
+    // Frustum updates save stack 0 and never restore it; the stack stays bounded with its top kept.
+    for (int32_t i = 0; i < 100; ++i) {
+        camera->ApplyFrustum();
+        context->SelectStack(0);
+        context->SaveStack();
+        context->MultiplyStack(scale);
+    }
+    EXPECT_EQ(context->StackDepth(0), CContextBase::kStackDepth);
+    EXPECT_EQ(context->StackTop().m[0][0], camera->Projection().m[0][0] * 2.0f);
 }
 
 TEST(SableMatrix, GetInfoGivesBackTheAnglesAndPosition)
