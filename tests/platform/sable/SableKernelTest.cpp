@@ -1,4 +1,6 @@
 #include "platform/ArgbSurface.h"
+#include "platform/GdiDC.h"
+#include "platform/GdiObjects.h"
 #include "platform/WindowSystem.h"
 #include "platform/sable/ClippedStrip.h"
 #include "platform/sable/ContextBase.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -177,6 +180,64 @@ TEST_F(SableKernel, LitCubeCoversItsProjectedSquareOnly)
     EXPECT_EQ(Pixels(), first);
 }
 
+TEST_F(SableKernel, GdiDrawingAfterTheFrameLandsOnIt)
+{
+    Begin();
+    ASSERT_EQ(node->Draw(context), 0);
+    End();
+    const CGdiBrush black {px::Rgb(0, 0, 0)};
+    ASSERT_TRUE(context->DeviceContext()->FillRect(tagRECT {30, 30, 34, 34}, &black));
+    EXPECT_EQ(At(31, 31), 0xFF000000u);
+    EXPECT_GT(Channel(At(35, 35), 16), 240);
+    EXPECT_EQ(At(2, 2), kGrey);
+}
+
+struct LightCase {
+    const char* what;
+    bool on;
+    bool spot;
+    CPosition position;
+    CVector direction;
+    float cutOff;
+    bool lit;
+};
+
+void PrintTo(const LightCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class SableKernelLights : public SableKernel, public testing::WithParamInterface<LightCase> { };
+
+// The cube's front face faces -z: lit by what shines along +z onto it, black (ambient colour black)
+// otherwise.
+TEST_P(SableKernelLights, FrontFaceIsLitOnlyByLightsReachingIt)
+{
+    const LightCase& c = GetParam();
+    CLight* light = camera->Render()->GetLight(0);
+    light->SetOn(c.on);
+    light->SetSpot(c.spot);
+    light->SetPosition(c.position.x, c.position.y, c.position.z);
+    light->SetDirection(c.direction.x, c.direction.y, c.direction.z);
+    light->SetCutOff(c.cutOff);
+    Begin();
+    ASSERT_EQ(node->Draw(context), 0);
+    End();
+    if (c.lit)
+        EXPECT_GT(Channel(At(32, 32), 16), 200);
+    else
+        EXPECT_EQ(At(32, 32), 0xFF000000u);
+    EXPECT_EQ(At(2, 2), kGrey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SableKernelLights,
+    testing::Values(LightCase {"directional along +z", true, false, {}, {0, 0, 1}, 3.14159f, true},
+        LightCase {"switched off", false, false, {}, {0, 0, 1}, 3.14159f, false},
+        LightCase {"directional along -z", true, false, {}, {0, 0, -1}, 3.14159f, false},
+        LightCase {"spot in front aiming at it", true, true, {0, 0, -3}, {0, 0, 1}, 0.3f, true},
+        LightCase {"spot in front aiming away", true, true, {0, 0, -3}, {0, 0, -1}, 0.3f, false},
+        LightCase {"spot aiming beside it", true, true, {0, 0, -3}, {1, 0, 0.2f}, 0.3f, false}));
+
 TEST_F(SableKernel, LineFillLeavesTheFacesInsidesAtTheBackground)
 {
     camera->Render()->SetPolyFill(1);
@@ -276,6 +337,39 @@ TEST_F(SableKernel, ClippedStripLeavesNothingAboveItsHighLevel)
     End();
     EXPECT_EQ(At(32, 40), kGrey);
     EXPECT_EQ(At(32, 28), 0xFF0000FFu);
+    // The high-clipped strip keeps what lies at or above its level.
+    Begin();
+    DrawHighClippedTriStrip(context, wall.data(), 4, 0.0f, nullptr, 0);
+    End();
+    EXPECT_EQ(At(32, 40), kGrey);
+    EXPECT_EQ(At(32, 24), 0xFF0000FFu);
+}
+
+// A context that records what the using code asks of it, as tests of the previews do.
+class RecordingContext : public CContextBase {
+public:
+    explicit RecordingContext(CArgbSurface* surface)
+        : CContextBase(0, surface)
+    {
+    }
+    COptGeometry* CreateFixedGeo(int32_t type, int32_t tessellation, float sx, float sy, float sz) override
+    {
+        calls.push_back(type * 1000 + tessellation);
+        return CContextBase::CreateFixedGeo(type, tessellation, sx, sy, sz);
+    }
+    void DrawLine(const CPosition&, const CPosition&) override { calls.push_back(-1); }
+
+    std::vector<int32_t> calls;
+};
+
+TEST(SableRecording, ASubclassSeesTheCallsAndStillMakesObjects)
+{
+    std::unique_ptr<CArgbSurface> surface(CArgbSurface::Create(8, 8));
+    RecordingContext context(surface.get());
+    std::unique_ptr<COptGeometry> sphere(context.CreateFixedGeo(20, 16, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(sphere);
+    context.DrawLine(CPosition(), CPosition(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(context.calls, (std::vector<int32_t> {20016, -1}));
 }
 
 TEST_F(SableKernel, LowClippedStripIsClosedByItsLid)
