@@ -5,12 +5,12 @@
 #include <GL/osmesa.h>
 #include <new>
 
-CGLRenderContext* CGLRenderContext::Create(CArgbSurface* surface)
+CGLRenderContext* CGLRenderContext::Create(CArgbSurface* surface, int32_t depthBits)
 {
     if (!surface)
         return nullptr;
     // Blue, green, red, alpha bytes are the surface's 0xAARRGGBB words in memory.
-    OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
     if (!context)
         return nullptr;
     auto* made = new (std::nothrow) CGLRenderContext;

@@ -10,9 +10,9 @@ class CArgbSurface;
 
 class CGLRenderContext {
 public:
-    // A context for the surface (not owned; it must outlive the context); null when Mesa cannot
-    // make one.
-    static CGLRenderContext* Create(CArgbSurface* surface);
+    // A context for the surface (not owned; it must outlive the context) with a depth buffer of
+    // depthBits (0 for none); null when Mesa cannot make one.
+    static CGLRenderContext* Create(CArgbSurface* surface, int32_t depthBits = 0);
     CGLRenderContext(const CGLRenderContext&) = delete;
     CGLRenderContext& operator=(const CGLRenderContext&) = delete;
     ~CGLRenderContext();

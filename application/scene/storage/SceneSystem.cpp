@@ -7,7 +7,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
-#include "platform/Sable.h"
+#include "platform/sable/Sable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
-#include "platform/Sable.h"
+#include "platform/sable/Sable.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstring>
