@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -731,7 +732,12 @@ protected:
             std::filesystem::copy_file(gen + "/" + png, folder.Path() + "/" + png);
         std::string error;
         const std::string file = folder.Path() + "/docwindow.dat";
-        ASSERT_TRUE(BuildFromManifest(folder.Path() + "/docwindow.manifest", file, error)) << error;
+        // The shared pointer tree and its pictures come from the data sources and the drawn artwork.
+        const std::vector<std::string> searchDirs
+            = {std::string(T55_TEST_SOURCE_DIR) + "/../data/src", std::string(T55_BINARY_DIR) + "/data/art"};
+        ASSERT_TRUE(
+            BuildFromManifest(folder.Path() + "/docwindow.manifest", file, error, std::string(), searchDirs))
+            << error;
         ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
         appEnv = std::make_unique<CApplResEnv>(system);
         interface = new CResourceEnv(CFileSp(file.c_str()), CFile::kPermRead);
