@@ -14,13 +14,16 @@
 #include "platform/NativeMenu.h"
 #include "platform/WindowSystem.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/support/SdlEvents.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/MenuRecord.h"
 #include "tools/restool/ResBuild.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,16 @@ end
 
 constexpr const char* kClass = "menu test";
 
+// The commands the test window received from its menu bar.
+std::vector<uint32_t> g_commands;
+
+int32_t CommandProc(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    if (message == px::kWmCommand)
+        g_commands.push_back(wParam);
+    return px::DefWindowProc(window, message, wParam, lParam);
+}
+
 std::string Header(uint32_t unit, uint32_t capacity, uint32_t count)
 {
     std::string h(menures::kHeaderBytes, '\0');
@@ -87,16 +100,20 @@ protected:
         ASSERT_TRUE(BuildResourceFile(manifest, path, error)) << error;
         env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermReadWrite);
         ASSERT_TRUE(env->IsValid());
-        ASSERT_TRUE(px::RegisterWindowClass(kClass, &px::DefWindowProc));
-        window = px::CreateWin(kClass, "menus", 10, 10, 300, 80, false, false, px::kNoWindow);
+        sdltest::ResetLayer();
+        g_commands.clear();
+        ASSERT_TRUE(px::RegisterWindowClass(kClass, &CommandProc));
+        window = px::CreateWin(kClass, "menus", 100, 80, 300, 120, true, true, px::kNoWindow);
         bar = px::CreateMenu();
         ASSERT_TRUE(px::SetMenu(window, bar));
     }
 
     void TearDown() override
     {
+        px::EndMenuTracking();
         px::DestroyWin(window);
         px::UnregisterWindowClass(kClass);
+        sdltest::ResetLayer();
         env.reset();
         CApplCore::appl_->SetSpoolEnv(previousSpool);
         spool.reset();
@@ -383,6 +400,53 @@ TEST_F(MenuTest, PositionsOutsideTheTableAnswerNothing)
     for (const int32_t position1 : {0, -1, 2, 1000})
         EXPECT_FALSE(menu->CommandAt(command, position1)) << position1;
     EXPECT_EQ(command, 7u);
+    delete menu;
+}
+
+TEST_F(MenuTest, TheBarsPullDownShowsTheItemsAndChoosingOneDeliversItsCommand)
+{
+    CMenu* menu = Load(1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->CheckItem(3, true, nullptr, false));
+    const auto pump = [] {
+        px::Msg msg;
+        while (px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
+            px::TranslateMsg(msg);
+            px::DispatchMsg(msg);
+        }
+    };
+    const auto centre = [&](px::Menu m, int32_t position) {
+        tagRECT r;
+        EXPECT_TRUE(px::GetMenuItemRect(window, m, position, r)) << position;
+        return tagPOINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    const auto button = [&](px::Window target, tagPOINT p, bool down) {
+        px::ScreenToClient(target, p);
+        sdltest::PushMotion(target, p.x, p.y);
+        sdltest::PushButton(target, SDL_BUTTON_LEFT, down, p.x, p.y);
+    };
+    pump();
+    button(window, centre(bar, 0), true);
+    pump();
+    const px::Window popup = px::MenuPopupWindow(menu->NativeMenu());
+    ASSERT_NE(popup, px::kNoWindow);
+    // The pull-down holds the texts with their key suffixes, the grey and the mark.
+    px::MenuItem item;
+    ASSERT_TRUE(px::GetMenuItem(menu->NativeMenu(), 0, item));
+    EXPECT_EQ(item.text, "Undo \tCtrl+Shift+Z");
+    ASSERT_TRUE(px::GetMenuItem(menu->NativeMenu(), 5, item));
+    EXPECT_NE(item.flags & px::kMfGrayed, 0u);
+    ASSERT_TRUE(px::GetMenuItem(menu->NativeMenu(), 2, item));
+    EXPECT_NE(item.flags & px::kMfChecked, 0u);
+    EXPECT_EQ(item.id, 3u);
+    const tagPOINT redo = centre(menu->NativeMenu(), 1);
+    button(popup, redo, true);
+    button(popup, redo, false);
+    pump();
+    ASSERT_EQ(g_commands.size(), 1u);
+    uint32_t command = 0;
+    EXPECT_TRUE(menu->CommandAt(command, int32_t(g_commands[0])));
+    EXPECT_EQ(command, Code("redo"));
     delete menu;
 }
 
