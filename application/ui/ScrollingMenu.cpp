@@ -26,6 +26,7 @@ intptr_t CScrollingMenu::hiddenOwner_ = px::kNoWindow;
 intptr_t CScrollingMenu::openWindows_[kMaxOpenWindows] = {};
 bool CScrollingMenu::drag_ = false;
 CScrollingMenu::TurnHook CScrollingMenu::turnHook_ = nullptr;
+CResourceEnv* CScrollingMenu::textEnv_ = nullptr;
 
 namespace {
 
@@ -123,7 +124,7 @@ CScrollingMenu::CScrollingMenu()
     m_memoryDC.reset(CGdiDC::CreateCompatible(nullptr));
     m_style.reset(new CFoStyle(C22Matrix(kTextPixels, 0, 0, kTextPixels), CImVector(kTextColour)));
     // Texts need the interface face of the application's resource file; without it rows show no text.
-    CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
+    CResourceEnv* env = textEnv_ ? textEnv_ : CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (m_style && env && env->IsValid())
         static_cast<void>(m_style->SetFont(*env, kFace, 1));
     m_fontHeight = int32_t(std::ceil(kTextPixels * 1.17f));
@@ -494,7 +495,7 @@ void CScrollingMenu::DrawText_(const std::string& text, const tagRECT& area, uin
     }
     m_style->SetColor(CImVector(colour));
     const CiRect b = m_style->Bounds(text.c_str(), C2Vector(0, 0), CIntlSupport::kSystem8Bit);
-    const C2Vector origin(float(2 - b.left), float((h - (b.bottom - b.top)) / 2 - b.top));
+    const C2Vector origin(float(-b.left), float((h - (b.bottom - b.top)) / 2 - b.top));
     if (m_style->Draw(text.c_str(), origin, &image, CIntlSupport::kSystem8Bit) != 0)
         return;
     CImNavigator nav(&image);

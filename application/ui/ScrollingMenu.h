@@ -19,6 +19,7 @@
 class CGdiDC;
 class CGdiSection;
 class CFoStyle;
+class CResourceEnv;
 
 class CScrollingMenu {
 public:
@@ -92,6 +93,9 @@ public:
     // press keys and advance the clock there.
     using TurnHook = void (*)();
     static void SetTurnHook(TurnHook hook) { turnHook_ = hook; }
+    // The resource file whose interface face menus made afterwards set their texts in; null names
+    // the application's.
+    static void SetTextEnv(CResourceEnv* env) { textEnv_ = env; }
 
 private:
     struct SEntry {
@@ -173,4 +177,5 @@ private:
     static intptr_t openWindows_[kMaxOpenWindows];
     static bool drag_;
     static TurnHook turnHook_;
+    static CResourceEnv* textEnv_;
 };
