@@ -12,12 +12,10 @@ bool PolygonFill(CGdiDC& dc, const tagPOINT* points, int32_t count)
         return false;
     const CGdiBrush* brush = dc.Brush();
     if (brush && !brush->hollow) {
-        int32_t top = points[0].y;
-        int32_t bottom = points[0].y;
-        for (int32_t i = 1; i < count; ++i) {
-            top = std::min(top, points[i].y);
-            bottom = std::max(bottom, points[i].y);
-        }
+        const auto [low, high] = std::minmax_element(
+            points, points + count, [](const tagPOINT& a, const tagPOINT& b) { return a.y < b.y; });
+        const int32_t top = low->y;
+        const int32_t bottom = high->y;
         std::vector<double> crossings;
         for (int32_t y = top; y <= bottom; ++y) {
             const double cy = y + 0.5;

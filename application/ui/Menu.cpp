@@ -193,8 +193,8 @@ int32_t CMenu::LoadMenuFromRes(CMenu*& menu, const CMenuCreation& creation, CMen
         // Read it, then make it a private copy in the application's spool system: changes are
         // never written back to the interface file.
         CSpoolEnv* app = CApplCore::appl_->SpoolEnv();
-        const CMenuParms copy(false, CResRef(kResType, 0, true), CSmRef(0xFFFFFFFFu, 0xFFFFFFFFu), &CMenu::MenuStorageP,
-            CSpoolSys::SSCFProc, kMenuPriority);
+        const CMenuParms copy(false, CResRef(kResType, 0, true), CSmRef(0xFFFFFFFFu, 0xFFFFFFFFu),
+            &CMenu::MenuStorageP, CSpoolSys::SSCFProc, kMenuPriority);
         if (!made->Hold())
             result = TableError(*made);
         else {
@@ -224,8 +224,8 @@ int32_t CMenu::CreateMenuFromRes(CResourceEnv* env, int32_t number, CMenu*& menu
 {
     menu = nullptr;
     const CMenuCreation creation(env, CDynParms(0, 1));
-    const CMenuParms parms(true, CResRef(kResType, number, false), CSmRef(0xFFFFFFFFu, 0xFFFFFFFFu), &CMenu::MenuStorageP,
-        CSpoolSys::SSCFProc, kMenuPriority);
+    const CMenuParms parms(true, CResRef(kResType, number, false), CSmRef(0xFFFFFFFFu, 0xFFFFFFFFu),
+        &CMenu::MenuStorageP, CSpoolSys::SSCFProc, kMenuPriority);
     CMenu* made = nullptr;
     if (const int32_t code = LoadMenuFromRes(made, creation, parms); code != kErrNone)
         return code;
@@ -322,7 +322,8 @@ bool CMenu::InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t pos
     return true;
 }
 
-bool CMenu::TrackAt(tagPOINT screen, intptr_t window, uintptr_t& command, int32_t& position1, bool& fromSubmenu)
+bool CMenu::TrackAt(
+    tagPOINT screen, intptr_t window, uintptr_t& command, int32_t& position1, bool& fromSubmenu)
 {
     if (m_hMenu == px::kNoMenu || CScrollingMenu::OpenMenuDepth() > 0)
         return false;
@@ -403,7 +404,8 @@ bool CMenu::EnableItem(uint32_t command, bool enable)
         if (ScrollingOnly_())
             static_cast<void>(m_scrollingMenu.AccessDisabled(1, int32_t(i) + 1, greyed));
         else
-            static_cast<void>(px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
+            static_cast<void>(
+                px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
     }
     return false;
 }
@@ -419,7 +421,8 @@ bool CMenu::EnableAllItems(bool enable)
             item.m_flags &= uint16_t(~CMenuItem::kItemDisabled);
         else
             item.m_flags |= CMenuItem::kItemDisabled;
-        static_cast<void>(px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
+        static_cast<void>(
+            px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
     }
     return false;
 }

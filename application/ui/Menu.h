@@ -31,10 +31,12 @@ public:
     ~CMenu() override;
 
     // A menu made from creation and read from its resource as a private copy; on failure none.
-    [[nodiscard]] static int32_t LoadMenuFromRes(CMenu*& menu, const CMenuCreation& creation, CMenuParms parms);
+    [[nodiscard]] static int32_t LoadMenuFromRes(
+        CMenu*& menu, const CMenuCreation& creation, CMenuParms parms);
     // The menu of that number in env, built and (unless scrolling-only) put at the end of the window's
     // menu bar; marked attached either way.
-    [[nodiscard]] static int32_t CreateMenuFromRes(CResourceEnv* env, int32_t number, CMenu*& menu, intptr_t window);
+    [[nodiscard]] static int32_t CreateMenuFromRes(
+        CResourceEnv* env, int32_t number, CMenu*& menu, intptr_t window);
     // The resource's storage procedure: the 80-byte header, the items' flags and commands swapped.
     static bool MenuStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
@@ -43,7 +45,8 @@ public:
     int32_t AttachToMenuBar(intptr_t window);
     [[nodiscard]] int32_t AddItemToMenu(const CMenuItem& item, uint32_t position0);
     // Puts one display text into the views.
-    virtual bool InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t position0, const char* text);
+    virtual bool InsertItem(
+        const CMenuItem& item, uint32_t nativeFlags, uint32_t position0, const char* text);
 
     // Shows the scrolling menu at a desktop point; false when nothing was chosen or it cannot open.
     bool TrackAt(tagPOINT screen, intptr_t window, uintptr_t& command, int32_t& position1, bool& fromSubmenu);
@@ -52,7 +55,8 @@ public:
     bool EnableItem(uint32_t command, bool enable);
     bool EnableAllItems(bool enable);
     bool SetItemText(uint32_t command, const char* text);
-    bool FindKeyEquivalent(uint8_t key, uint32_t& command, int32_t unused, bool alt, bool shift, bool control);
+    bool FindKeyEquivalent(
+        uint8_t key, uint32_t& command, int32_t unused, bool alt, bool shift, bool control);
     int32_t ItemPosition(uint32_t command);
     // 0 for a position outside the table.
     uint32_t ItemCommand(uint32_t position0);

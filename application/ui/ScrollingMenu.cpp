@@ -142,8 +142,8 @@ CScrollingMenu::~CScrollingMenu()
     }
 }
 
-bool CScrollingMenu::AddEntry(
-    int32_t key, const char* text, bool checked, bool disabled, CScrollingMenu* submenu, const uint32_t* colour)
+bool CScrollingMenu::AddEntry(int32_t key, const char* text, bool checked, bool disabled,
+    CScrollingMenu* submenu, const uint32_t* colour)
 {
     if (!m_ready || key <= 0)
         return false;
@@ -473,7 +473,8 @@ void CScrollingMenu::PaintAll_()
     Present_();
 }
 
-void CScrollingMenu::DrawText_(const std::string& text, const tagRECT& area, uint32_t colour, uint32_t background)
+void CScrollingMenu::DrawText_(
+    const std::string& text, const tagRECT& area, uint32_t colour, uint32_t background)
 {
     if (text.empty() || !m_style || !m_style->Font() || area.right <= area.left || area.bottom <= area.top)
         return;
@@ -554,9 +555,9 @@ void CScrollingMenu::PaintRow_(int32_t row, bool show)
         } else {
             const int32_t cx = (checkBox.left + checkBox.right) / 2;
             if (entry.checked) {
-                const int32_t lines[6][4] = {{cx - 2, cy + 1, cx + 4, cy - 5}, {cx - 1, cy + 2, cx + 4, cy - 3},
-                    {cx - 1, cy + 1, cx + 4, cy - 4}, {cx, cy, cx - 3, cy}, {cx - 2, cy - 1, cx - 3, cy - 1},
-                    {cx - 3, cy, cx - 3, cy - 3}};
+                const int32_t lines[6][4] = {{cx - 2, cy + 1, cx + 4, cy - 5},
+                    {cx - 1, cy + 2, cx + 4, cy - 3}, {cx - 1, cy + 1, cx + 4, cy - 4}, {cx, cy, cx - 3, cy},
+                    {cx - 2, cy - 1, cx - 3, cy - 1}, {cx - 3, cy, cx - 3, cy - 3}};
                 for (const auto& l : lines) {
                     dc.MoveToEx(l[0], l[1], nullptr);
                     dc.LineTo(l[2], l[3]);
@@ -565,11 +566,14 @@ void CScrollingMenu::PaintRow_(int32_t row, bool show)
                 CGdiBrush black {px::Rgb(0, 0, 0), false};
                 CGdiBrush swatch {px::Rgb(entry.red, entry.green, entry.blue), false};
                 dc.FillRect(
-                    tagRECT {checkBox.left + 2, checkBox.top + 2, checkBox.right - 2, checkBox.bottom - 2}, &black);
+                    tagRECT {checkBox.left + 2, checkBox.top + 2, checkBox.right - 2, checkBox.bottom - 2},
+                    &black);
                 dc.FillRect(
-                    tagRECT {checkBox.left + 3, checkBox.top + 3, checkBox.right - 3, checkBox.bottom - 3}, &swatch);
+                    tagRECT {checkBox.left + 3, checkBox.top + 3, checkBox.right - 3, checkBox.bottom - 3},
+                    &swatch);
             }
-            DrawText_(entry.text, tagRECT {checkBox.right, top, arrowBox.left, top + m_rowHeight}, text, back);
+            DrawText_(
+                entry.text, tagRECT {checkBox.right, top, arrowBox.left, top + m_rowHeight}, text, back);
         }
     }
     dc.SelectPen(oldPen);
@@ -660,7 +664,9 @@ void CScrollingMenu::Hover_(tagPOINT screen, bool moved)
     }
     if (under != m_window)
         return;
-    const int32_t step = px::HeadlessKeyDown(px::kKeyShift) ? 10 : px::HeadlessKeyDown(px::kKeyControl) ? 5 : 1;
+    const int32_t step = px::HeadlessKeyDown(px::kKeyShift) ? 10
+        : px::HeadlessKeyDown(px::kKeyControl)              ? 5
+                                                            : 1;
     const int32_t row = RowAt_(client, true, false);
     const bool upRow = IsUpRow_(row);
     const bool downRow = IsDownRow_(row);
@@ -775,8 +781,8 @@ void CScrollingMenu::Choose_(tagPOINT screen)
     int32_t key = 0;
     bool deeper = false;
     CScrollingMenu* sub = entry.submenu;
-    CScrollingMenu* chosen
-        = sub->Track(m_window, x + frame, y + frame, &key, 1000, m_extraHeight, m_direction, m_blinks, &deeper);
+    CScrollingMenu* chosen = sub->Track(
+        m_window, x + frame, y + frame, &key, 1000, m_extraHeight, m_direction, m_blinks, &deeper);
     if (chosen && key > 0) {
         m_choiceMenu = chosen;
         m_chosenKey = key;

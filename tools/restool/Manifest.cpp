@@ -1,8 +1,8 @@
 #include "tools/restool/Manifest.h"
 
+#include "framework/spool/IntlSupport.h"
 #include "tools/restool/Cp1252.h"
 #include "tools/restool/MenuRecord.h"
-#include "framework/spool/IntlSupport.h"
 #include "tools/restool/TypedRecord.h"
 
 #include <algorithm>
@@ -378,7 +378,8 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, menu, canv, imca, hoca, elem, "
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, menu, canv, imca, hoca, "
+                  "elem, "
                   "eset, or record <type> for any other)");
         }
         resource.type = header[at].text;
@@ -842,7 +843,8 @@ private:
             m_menuTitle = MenuText(tokens[1], "menu title");
             m_menuWords[0] = uint32_t(int32_t(ParseInteger(tokens[2], INT32_MIN, INT32_MAX, "menu tag")));
             if (!menures::ParseFlags(tokens[3].text, menures::kMenuFlags, 2, m_menuWords[1]))
-                Fail("unknown menu flags " + Quote(tokens[3].text) + " (scrolling, multicheck joined by |, or -)");
+                Fail("unknown menu flags " + Quote(tokens[3].text)
+                    + " (scrolling, multicheck joined by |, or -)");
             m_menuWords[2] = uint32_t(int32_t(ParseInteger(tokens[4], INT32_MIN, INT32_MAX, "extra word")));
             m_menuWords[3] = uint32_t(int32_t(ParseInteger(tokens[5], INT32_MIN, INT32_MAX, "extra word")));
             m_menuGrow = tokens.size() == 8 ? uint32_t(ParseInteger(tokens[7], 0, 65535, "grow step")) : 1;
@@ -865,7 +867,8 @@ private:
         PutBE(item, flags, 2);
         const SToken& command = tokens[5];
         if (command.text.size() == 4 && !(std::all_of(command.text.begin(), command.text.end(), ::isdigit))) {
-            if (!std::all_of(command.text.begin(), command.text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
+            if (!std::all_of(
+                    command.text.begin(), command.text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
                 Fail("four-character code of printable ASCII expected, got " + Quote(command.text));
             item += command.text;
         } else {

@@ -33,7 +33,8 @@ public:
             return true;
         case CSpoolMem::kStBuildPersistency: {
             auto* record = static_cast<CMemBlock*>(arg);
-            if (!record || record->Size() < menures::kHeaderBytes || menu->m_header.size() != menures::kHeaderBytes)
+            if (!record || record->Size() < menures::kHeaderBytes
+                || menu->m_header.size() != menures::kHeaderBytes)
                 return false;
             std::memcpy(record->Get(), menu->m_header.data(), menures::kHeaderBytes);
             return true;
@@ -101,8 +102,8 @@ std::string FlagText(uint32_t flags, const SMenuFlagName* names, size_t count)
     return out.empty() ? "-" : out;
 }
 
-int32_t StoreMenu(
-    CResourceEnv& env, CSpoolEnv& spool, const std::string& header, const std::string& items, const CResRef& ref)
+int32_t StoreMenu(CResourceEnv& env, CSpoolEnv& spool, const std::string& header, const std::string& items,
+    const CResRef& ref)
 {
     if (header.size() != kHeaderBytes)
         return kErrParam;
@@ -116,14 +117,16 @@ int32_t StoreMenu(
             return block.SmResult() ? block.SmResult() : kErrMemory;
         std::memcpy(block.Get(), items.data(), items.size());
     }
-    const CSuParms parms(false, ref, CSmRef(), &CMenuBlock::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+    const CSuParms parms(
+        false, ref, CSmRef(), &CMenuBlock::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
     return CResourceEnv::AddResource(&env, &block, parms, false);
 }
 
 bool ReadMenu(CResourceEnv& env, const CResRef& ref, std::string& header, std::string& items, int32_t& code)
 {
     CMenuBlock block(&env, 0);
-    CSuParms parms(true, ref, CSmRef(), &CMenuBlock::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+    CSuParms parms(
+        true, ref, CSmRef(), &CMenuBlock::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
     code = CResourceEnv::LoadResource(&env, block, parms, false);
     if (code != kErrNone)
         return false;

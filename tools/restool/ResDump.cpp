@@ -216,11 +216,14 @@ private:
         const uint32_t capacity = BigEndian(header, 4);
         const uint32_t count = BigEndian(header, 12);
         m_out << "  header " << MacText(header.data() + menures::kTitleAt, menures::kTextBytes - 1) << " "
-              << int32_t(BigEndian(header, 64)) << " " << menures::FlagText(BigEndian(header, 68), menures::kMenuFlags, 2)
-              << " " << int32_t(BigEndian(header, 72)) << " " << int32_t(BigEndian(header, 76)) << " grow "
+              << int32_t(BigEndian(header, 64)) << " "
+              << menures::FlagText(BigEndian(header, 68), menures::kMenuFlags, 2) << " "
+              << int32_t(BigEndian(header, 72)) << " " << int32_t(BigEndian(header, 76)) << " grow "
               << BigEndian(header, 8) << "\n";
-        if (unit != menures::kItemBytes || capacity < count || items.size() < size_t(count) * menures::kItemBytes) {
-            m_out << "  damaged: unit size " << unit << ", capacity " << capacity << ", count " << count << "\n";
+        if (unit != menures::kItemBytes || capacity < count
+            || items.size() < size_t(count) * menures::kItemBytes) {
+            m_out << "  damaged: unit size " << unit << ", capacity " << capacity << ", count " << count
+                  << "\n";
             ++m_damaged;
             return;
         }
@@ -231,7 +234,8 @@ private:
             const uint32_t command = BigEndian(items, size_t(i) * menures::kItemBytes + 36);
             m_out << "  item " << MacText(item, menures::kTextBytes - 1) << " " << MenuKey(b[33]) << " "
                   << MenuKey(b[32]) << " " << menures::FlagText(flags, menures::kItemFlags, 8) << " ";
-            const bool printable = std::all_of(item + 36, item + 40, [](char c) { return c > ' ' && c < 0x7F; });
+            const bool printable
+                = std::all_of(item + 36, item + 40, [](char c) { return c > ' ' && c < 0x7F; });
             if (printable)
                 m_out << std::string(item + 36, 4) << "\n";
             else

@@ -99,7 +99,8 @@ TEST_F(MenuScreenshot, ShowsALongScrollingMenuWithItsSubmenuOverAPaletteWithItsB
         ASSERT_TRUE(env.IsValid());
 
         ASSERT_TRUE(px::RegisterWindowClass(kClass, &px::DefWindowProc));
-        const px::Window palette = px::CreateWin(kClass, "Menus", 20, 20, 700, 160, true, true, px::kNoWindow);
+        const px::Window palette
+            = px::CreateWin(kClass, "Menus", 20, 20, 700, 160, true, true, px::kNoWindow);
         ASSERT_TRUE(px::SetMenu(palette, px::CreateMenu()));
         std::unique_ptr<CMenu> titles[3];
         for (int32_t number = 1; number <= 3; ++number) {
@@ -119,7 +120,8 @@ TEST_F(MenuScreenshot, ShowsALongScrollingMenuWithItsSubmenuOverAPaletteWithItsB
         ASSERT_TRUE(pop.AddEntry(4, "More", false, false, &sub, nullptr));
         ASSERT_TRUE(pop.AddEntry(5, "Red swatch", false, false, nullptr, &red));
         for (int32_t key = 6; key <= 80; ++key)
-            ASSERT_TRUE(pop.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
+            ASSERT_TRUE(
+                pop.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
         ASSERT_TRUE(sub.AddEntry(1, "First", false, false, nullptr, nullptr));
         ASSERT_TRUE(sub.AddEntry(2, "Second", true, false, nullptr, nullptr));
         ASSERT_TRUE(sub.AddEntry(3, "Third", false, false, nullptr, nullptr));
@@ -164,7 +166,8 @@ TEST_F(MenuScreenshot, ShowsALongScrollingMenuWithItsSubmenuOverAPaletteWithItsB
             px::WinRect(pop.Window(), place);
             const int32_t h = pop.RowHeight();
             EXPECT_EQ(shot.Pixel(place.left + 1 + h / 2, place.top + 1 + 4 * h + h / 2), 0xFFCC2200u);
-            EXPECT_EQ(shot.Pixel(place.left + 1 + pop.ContentWidth() / 2, place.top + 1 + (pop.VisibleRows() - 1) * h + h / 2),
+            EXPECT_EQ(shot.Pixel(place.left + 1 + pop.ContentWidth() / 2,
+                          place.top + 1 + (pop.VisibleRows() - 1) * h + h / 2),
                 CScrollingMenu::kTextColour);
             const tagRECT strip = px::MenuBarStrip(palette);
             tagRECT window;

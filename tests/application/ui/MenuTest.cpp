@@ -1,8 +1,8 @@
 // Menus from "menu" resources written by the resource tool: loading and its refusals, display texts
 // and key equivalents, marks, enabling and renaming in both views, growing and shrinking the table,
 // the natural text order and the native side on a window's menu bar.
-#include "application/ui/DeleteGuard.h"
 #include "application/ui/Menu.h"
+#include "application/ui/DeleteGuard.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -135,7 +135,8 @@ protected:
 
     bool NativeChecked(const CMenu& menu, int32_t position0) const
     {
-        return (px::GetMenuState(menu.NativeMenu(), uint32_t(position0), px::kMfByPosition) & px::kMfChecked) != 0;
+        return (px::GetMenuState(menu.NativeMenu(), uint32_t(position0), px::kMfByPosition) & px::kMfChecked)
+            != 0;
     }
 
     static uint8_t EntryChecked(CMenu& menu, int32_t key)
@@ -190,7 +191,8 @@ TEST_F(MenuTest, ABadUnitSizeOrACapacityBelowTheCountFailsWith16AndLeavesNoMenu)
 {
     const std::string item(menures::kItemBytes, 'x');
     ASSERT_EQ(menures::StoreMenu(*env, *spool.get(), Header(39, 1, 1), item, CResRef("menu", 10)), kErrNone);
-    ASSERT_EQ(menures::StoreMenu(*env, *spool.get(), Header(40, 1, 2), item + item, CResRef("menu", 11)), kErrNone);
+    ASSERT_EQ(
+        menures::StoreMenu(*env, *spool.get(), Header(40, 1, 2), item + item, CResRef("menu", 11)), kErrNone);
     for (const int32_t number : {10, 11}) {
         CMenu* menu = reinterpret_cast<CMenu*>(uintptr_t(1));
         EXPECT_EQ(CMenu::CreateMenuFromRes(env.get(), number, menu, window), kErrParam) << number;
@@ -209,8 +211,10 @@ TEST_F(MenuTest, ABadUnitSizeOrACapacityBelowTheCountFailsWith16AndLeavesNoMenu)
 TEST_F(MenuTest, AnUnsuitableSpoolSystemIsRefused)
 {
     CMenu* menu = nullptr;
-    EXPECT_EQ(CMenu::LoadMenuFromRes(menu, CMenuCreation(nullptr, CDynParms(0, 1)), CMenuParms()), kErrStatus);
-    EXPECT_EQ(CMenu::LoadMenuFromRes(menu, CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)), CMenuParms()),
+    EXPECT_EQ(
+        CMenu::LoadMenuFromRes(menu, CMenuCreation(nullptr, CDynParms(0, 1)), CMenuParms()), kErrStatus);
+    EXPECT_EQ(CMenu::LoadMenuFromRes(
+                  menu, CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)), CMenuParms()),
         kErrType);
     EXPECT_EQ(menu, nullptr);
 }

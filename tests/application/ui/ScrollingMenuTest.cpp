@@ -78,7 +78,8 @@ protected:
     static void Fill(CScrollingMenu& menu, int32_t n)
     {
         for (int32_t key = 1; key <= n; ++key)
-            ASSERT_TRUE(menu.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
+            ASSERT_TRUE(
+                menu.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
     }
 
     // The window's pixel at the centre of a visible row (1-based), inside the frame.
@@ -87,7 +88,8 @@ protected:
         const CArgbSurface* surface = px::WinSurface(menu.Window());
         if (!surface)
             return 0;
-        return surface->Pixel(1 + menu.ContentWidth() / 2, 1 + (row - 1) * menu.RowHeight() + menu.RowHeight() / 2);
+        return surface->Pixel(
+            1 + menu.ContentWidth() / 2, 1 + (row - 1) * menu.RowHeight() + menu.RowHeight() / 2);
     }
 
     // The desktop point at the middle of a visible row.
@@ -107,7 +109,8 @@ protected:
         px::PostMsg(menu.Window(), px::kWmLButtonUp, 0, px::PackPoint(p.x, p.y));
     }
 
-    int32_t Track(CScrollingMenu& menu, int32_t x, int32_t y, bool* sub = nullptr, CScrollingMenu** in = nullptr)
+    int32_t Track(
+        CScrollingMenu& menu, int32_t x, int32_t y, bool* sub = nullptr, CScrollingMenu** in = nullptr)
     {
         int32_t key = -1;
         bool inSubmenu = false;
@@ -214,7 +217,8 @@ TEST_F(ScrollingMenuTest, AMenuNearAnEdgeMovesInsideAndItsSubmenusOpenAwayFromTh
                 px::HeadlessSetKeyDown(px::kKeyEscape, true);
             }
         };
-        const int32_t open = c.direction == CScrollingMenu::kOpenLeft ? CScrollingMenu::kOpenRight : CScrollingMenu::kOpenLeft;
+        const int32_t open = c.direction == CScrollingMenu::kOpenLeft ? CScrollingMenu::kOpenRight
+                                                                      : CScrollingMenu::kOpenLeft;
         int32_t key = -1;
         ASSERT_NE(menu.Track(owner, c.x, 50, &key, 240, 0, open, 0, nullptr), nullptr);
         EXPECT_EQ(key, 0);
