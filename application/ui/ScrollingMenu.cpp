@@ -308,7 +308,7 @@ int32_t CScrollingMenu::WindowProc_(intptr_t window, uint32_t message, uint32_t 
     case px::kWmMouseMove:
         if (px::HeadlessKeyDown(px::kKeyLButton))
             drag_ = true;
-        menu->Hover_(screen, true);
+        menu->Hover_(screen);
         return 0;
     case px::kWmLButtonDown:
         drag_ = true;
@@ -401,7 +401,7 @@ bool CScrollingMenu::RunWindow_()
             if (!open || !open->m_timerRunning)
                 continue;
             const tagPOINT p = Cursor();
-            open->Hover_(p, false);
+            open->Hover_(p);
             if (px::HeadlessKeyDown(kKeyReturn))
                 open->Choose_(p);
             else if (px::HeadlessKeyDown(px::kKeyEscape))
@@ -602,7 +602,7 @@ bool CScrollingMenu::SubmenuOpenAfter_() const
     return false;
 }
 
-void CScrollingMenu::Hover_(tagPOINT screen, bool moved)
+void CScrollingMenu::Hover_(tagPOINT screen)
 {
     if (m_window == px::kNoWindow || m_closing)
         return;
@@ -623,7 +623,7 @@ void CScrollingMenu::Hover_(tagPOINT screen, bool moved)
         if (under != m_window) {
             m_hoverStarted = false;
             m_hoveredRow = 0;
-            if (under == px::kNoWindow && !button && drag_ && !moved) {
+            if (under == px::kNoWindow && !button && drag_) {
                 CloseAll_();
                 drag_ = false;
                 return;

@@ -131,7 +131,7 @@ private:
     {
         return row == m_visibleRows && m_firstVisible + m_visibleRows < EntryCount();
     }
-    void Hover_(tagPOINT screen, bool moved);
+    void Hover_(tagPOINT screen);
     void Scroll_(int32_t rows);
     void Choose_(tagPOINT screen);
     void Blink_(int32_t row);

@@ -6,10 +6,12 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "platform/HeadlessInput.h"
 #include "platform/MenuBar.h"
 #include "platform/NativeMenu.h"
 #include "platform/WindowSystem.h"
@@ -20,6 +22,7 @@
 #include "tools/restool/ResBuild.h"
 
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -242,6 +245,66 @@ TEST_F(MenuTest, TrackingAMenuThatIsNotScrollingOnlyShowsNothing)
     EXPECT_FALSE(menu->TrackAt(tagPOINT {20, 20}, window, command, position, sub));
     EXPECT_EQ(CScrollingMenu::OpenMenuDepth(), 0);
     EXPECT_EQ(menu->m_lastChosen, 0);
+    delete menu;
+}
+
+// Each turn of the tracking loop: the clock moves on and the scripted step runs.
+uint32_t g_now = 1000;
+std::function<void(int32_t)> g_turnScript;
+int32_t g_turns = 0;
+
+uint32_t TurnClock()
+{
+    return g_now;
+}
+
+void TrackTurn()
+{
+    g_now += 10;
+    if (++g_turns > 1000)
+        px::HeadlessSetKeyDown(px::kKeyEscape, true);
+    else if (g_turnScript)
+        g_turnScript(g_turns);
+}
+
+TEST_F(MenuTest, TrackingAScrollingOnlyMenuReturnsTheChosenItemAndMarksIt)
+{
+    CMenu* menu = Load(2);
+    ASSERT_NE(menu, nullptr);
+    CTimer::SetClock(&TurnClock);
+    CScrollingMenu::SetTurnHook(&TrackTurn);
+    g_turns = 0;
+    g_turnScript = [&](int32_t turn) {
+        CScrollingMenu& shown = menu->ScrollingMenu();
+        if (turn == 1) {
+            tagRECT r;
+            ASSERT_TRUE(px::WinRect(shown.Window(), r));
+            EXPECT_EQ(CScrollingMenu::OpenMenuDepth(), 1);
+            EXPECT_EQ(CScrollingMenu::OuterOwnerWindow(), window);
+            uintptr_t command = 0;
+            int32_t position = 0;
+            bool sub = false;
+            EXPECT_FALSE(menu->TrackAt(tagPOINT {0, 0}, window, command, position, sub));
+            px::HeadlessSetCursor(r.left + 5, r.top + 1 + shown.RowHeight() + 4);
+        } else if (turn == 2) {
+            px::HeadlessSetKeyDown(0x0D, true);
+        }
+    };
+    uintptr_t command = 0;
+    int32_t position = 0;
+    bool sub = true;
+    EXPECT_TRUE(menu->TrackAt(tagPOINT {150, 120}, window, command, position, sub));
+    px::HeadlessSetKeyDown(0x0D, false);
+    EXPECT_LT(g_turns, 1000);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(menu->m_lastChosen, 2);
+    EXPECT_EQ(command, Code("two_"));
+    EXPECT_FALSE(sub);
+    EXPECT_TRUE(NativeChecked(*menu, 1));
+    EXPECT_EQ(CScrollingMenu::OpenMenuDepth(), 0);
+    g_turnScript = nullptr;
+    CScrollingMenu::SetTurnHook(nullptr);
+    CTimer::SetClock(nullptr);
     delete menu;
 }
 
