@@ -295,6 +295,21 @@ int32_t CheckMenuItem(Menu menu, uint32_t item, uint32_t flags)
     return previous;
 }
 
+bool RemoveMenu(Menu menu, uint32_t item, uint32_t flags)
+{
+    Menu owner = kNoMenu;
+    size_t position = 0;
+    if (!Locate(menu, item, flags, owner, position))
+        return false;
+    auto& items = Find(owner)->items;
+    const Menu submenu = items[position].submenu;
+    items.erase(items.begin() + ptrdiff_t(position));
+    if (submenu != kNoMenu)
+        Find(submenu)->parent = kNoMenu;
+    Changed(owner);
+    return true;
+}
+
 int32_t GetMenuItemCount(Menu menu)
 {
     const MenuRec* rec = Find(menu);

@@ -78,6 +78,9 @@ bool ModifyMenu(Menu menu, uint32_t item, uint32_t flags, uintptr_t id, const CA
 int32_t EnableMenuItem(Menu menu, uint32_t item, uint32_t flags);
 // Sets or clears the item's check mark (kMfChecked in flags); the previous kMfChecked bit, or -1.
 int32_t CheckMenuItem(Menu menu, uint32_t item, uint32_t flags);
+// Takes the item (named as for InsertMenu) out; a submenu it held is not destroyed but left to the
+// caller. False for no item.
+bool RemoveMenu(Menu menu, uint32_t item, uint32_t flags);
 // Items of the menu; -1 for an unknown menu.
 int32_t GetMenuItemCount(Menu menu);
 // The submenu of the pop-up item at the position; kNoMenu for another item.

@@ -168,25 +168,9 @@ public:
         }
     }
 
-private:
-    bool Grow_(uint32_t n)
-    {
-        const uint64_t needed = uint64_t(m_count) + n;
-        const uint32_t total = this->TotalUnits();
-        if (needed <= total)
-            return true;
-        if (m_growthStep == 0) {
-            this->setError(kErrExpansion);
-            return false;
-        }
-        const uint64_t capacity = total + std::max<uint64_t>(m_growthStep, needed - total);
-        if (capacity > UINT32_MAX) {
-            this->setError(kErrSize);
-            return false;
-        }
-        return CSpoolTableT<T>::Resize(uint32_t(capacity), true, false);
-    }
-
+protected:
+    // The four shape words at the start of a header record of at least 32 bytes, for tables whose
+    // own header is longer.
     bool BuildHeader_(CMemBlock* record)
     {
         if (!record || record->Size() < kHeaderSize) {
@@ -199,15 +183,6 @@ private:
             std::memcpy(record->Get() + 4 * i, &word, 4);
         }
         return true;
-    }
-
-    // Capacity and count 0, keeping the last result.
-    void EmptyShape_()
-    {
-        const int32_t code = this->SmResult();
-        m_count = 0;
-        CSpoolTableT<T>::Resize(0, false, true);
-        this->setError(code);
     }
 
     // A header that does not describe a table of T fails; the restore then leaves an empty table.
@@ -234,6 +209,34 @@ private:
         m_growthStep = words[2];
         m_count = words[3];
         return true;
+    }
+
+private:
+    bool Grow_(uint32_t n)
+    {
+        const uint64_t needed = uint64_t(m_count) + n;
+        const uint32_t total = this->TotalUnits();
+        if (needed <= total)
+            return true;
+        if (m_growthStep == 0) {
+            this->setError(kErrExpansion);
+            return false;
+        }
+        const uint64_t capacity = total + std::max<uint64_t>(m_growthStep, needed - total);
+        if (capacity > UINT32_MAX) {
+            this->setError(kErrSize);
+            return false;
+        }
+        return CSpoolTableT<T>::Resize(uint32_t(capacity), true, false);
+    }
+
+    // Capacity and count 0, keeping the last result.
+    void EmptyShape_()
+    {
+        const int32_t code = this->SmResult();
+        m_count = 0;
+        CSpoolTableT<T>::Resize(0, false, true);
+        this->setError(code);
     }
 
     uint32_t m_growthStep = 0;

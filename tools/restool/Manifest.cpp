@@ -1,6 +1,8 @@
 #include "tools/restool/Manifest.h"
 
+#include "framework/spool/IntlSupport.h"
 #include "tools/restool/Cp1252.h"
+#include "tools/restool/MenuRecord.h"
 #include "tools/restool/TypedRecord.h"
 
 #include <algorithm>
@@ -386,8 +388,8 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, canv, imca, hoca, "
-                  "elem, eset, posi, coel, Pnel, diel, or record <type> for any other)");
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, menu, canv, imca, "
+                  "hoca, elem, eset, posi, coel, Pnel, diel, imel, txel, or record <type> for any other)");
         }
         resource.type = header[at].text;
         CheckType(header[at]);
@@ -438,6 +440,8 @@ private:
                 StyleLine(tokens);
             else if (type == "Bnel")
                 ParmLine(tokens);
+            else if (type == "menu")
+                MenuLine(tokens);
             else if (typed && typed->IsSet())
                 ChildLine(tokens, resource.bytes);
             else if (typed)
@@ -457,7 +461,7 @@ private:
     static bool IsKnownType(const SToken& token)
     {
         for (const char* known :
-            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost", "Bnel"})
+            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost", "Bnel", "menu"})
             if (Is(token, known))
                 return true;
         return false;
@@ -825,6 +829,78 @@ private:
         CheckSize(out);
     }
 
+    // A menu's texts: converted to the system's encoding, then to the Mac character set menus keep.
+    std::string MenuText(const SToken& token, const std::string& what)
+    {
+        if (!token.quoted)
+            Fail(what + " must be quoted");
+        std::string text = Encode(token, what);
+        if (text.size() >= menures::kTextBytes)
+            Fail(what + " " + Quote(token.text) + " is longer than 31 characters");
+        CIntlSupport::CharWinToMac(text.data(), text.data());
+        return text;
+    }
+
+    // A key: "-" for none, a quoted character or a number 0 to 255.
+    uint8_t MenuKey(const SToken& token, const std::string& what)
+    {
+        if (!token.quoted && token.text == "-")
+            return 0;
+        if (token.quoted) {
+            const std::string key = MenuText(token, what);
+            if (key.size() != 1)
+                Fail(what + " must be one character, got " + Quote(token.text));
+            return uint8_t(key[0]);
+        }
+        return uint8_t(ParseInteger(token, 0, 255, what));
+    }
+
+    // header "<title>" <tag> <flags> <extra1> <extra2> [grow <n>]
+    // item "<text>" <key> <alternative key> <flags> <command>
+    void MenuLine(const std::vector<SToken>& tokens)
+    {
+        if (Is(tokens[0], "header")) {
+            if (m_menuHeaderSeen)
+                Fail("a menu has one header line");
+            if (tokens.size() != 6 && !(tokens.size() == 8 && Is(tokens[6], "grow")))
+                Fail("menu header expected: header \"<title>\" <tag> <flags> <extra1> <extra2> [grow <n>]");
+            m_menuTitle = MenuText(tokens[1], "menu title");
+            m_menuWords[0] = uint32_t(int32_t(ParseInteger(tokens[2], INT32_MIN, INT32_MAX, "menu tag")));
+            if (!menures::ParseFlags(tokens[3].text, menures::kMenuFlags, 2, m_menuWords[1]))
+                Fail("unknown menu flags " + Quote(tokens[3].text)
+                    + " (scrolling, multicheck joined by |, or -)");
+            m_menuWords[2] = uint32_t(int32_t(ParseInteger(tokens[4], INT32_MIN, INT32_MAX, "extra word")));
+            m_menuWords[3] = uint32_t(int32_t(ParseInteger(tokens[5], INT32_MIN, INT32_MAX, "extra word")));
+            m_menuGrow = tokens.size() == 8 ? uint32_t(ParseInteger(tokens[7], 0, 65535, "grow step")) : 1;
+            m_menuHeaderSeen = true;
+            return;
+        }
+        if (!Is(tokens[0], "item") || tokens.size() != 6)
+            Fail("menu item expected: item \"<text>\" <key> <alternative key> <flags> <command>");
+        if (m_menuItems.size() / menures::kItemBytes >= CManifest::kMaxIndex)
+            Fail("more than 65535 menu items");
+        std::string item;
+        PutFixed(item, MenuText(tokens[1], "item text"), menures::kTextBytes);
+        const uint8_t key = MenuKey(tokens[2], "key");
+        item += char(MenuKey(tokens[3], "alternative key"));
+        item += char(key);
+        uint32_t flags = 0;
+        if (!menures::ParseFlags(tokens[4].text, menures::kItemFlags, 8, flags))
+            Fail("unknown item flags " + Quote(tokens[4].text)
+                + " (separator, disabled, checkable, haskey, control, alt, option, shift joined by |, or -)");
+        PutBE(item, flags, 2);
+        const SToken& command = tokens[5];
+        if (command.text.size() == 4 && !(std::all_of(command.text.begin(), command.text.end(), ::isdigit))) {
+            if (!std::all_of(
+                    command.text.begin(), command.text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
+                Fail("four-character code of printable ASCII expected, got " + Quote(command.text));
+            item += command.text;
+        } else {
+            PutBE(item, uint32_t(ParseInteger(command, 0, UINT32_MAX, "command")), 4);
+        }
+        m_menuItems += item;
+    }
+
     static void CheckSize(const std::string& out)
     {
         if (out.size() > CManifest::kMaxResourceBytes)
@@ -878,6 +954,23 @@ private:
             PutBE(resource.bytes, m_style.wrap, 4);
             PutBE(resource.bytes, m_style.switches, 4);
             m_style = SStyleFields();
+        } else if (type == "menu") {
+            resource.kind = SManifestResource::kMenu;
+            if (!m_menuHeaderSeen)
+                FailAt(resource, "menu without a header line");
+            const uint32_t count = uint32_t(m_menuItems.size() / menures::kItemBytes);
+            resource.header.clear();
+            PutBE(resource.header, menures::kItemBytes, 4);
+            PutBE(resource.header, count, 4);
+            PutBE(resource.header, m_menuGrow, 4);
+            PutBE(resource.header, count, 4);
+            resource.header.append(16, '\0');
+            PutFixed(resource.header, m_menuTitle, menures::kTextBytes);
+            for (const uint32_t word : m_menuWords)
+                PutBE(resource.header, word, 4);
+            resource.bytes = m_menuItems;
+            m_menuItems.clear();
+            m_menuHeaderSeen = false;
         } else if (type == "OutlineFont") {
             resource.kind = SManifestResource::kFont;
             if (resource.font.glyphs.empty())
@@ -948,6 +1041,11 @@ private:
     std::vector<SImageEntry> m_images;
     std::vector<std::pair<uint32_t, uint32_t>> m_stops;
     std::set<std::string> m_typedSeen;
+    bool m_menuHeaderSeen = false;
+    std::string m_menuTitle;
+    uint32_t m_menuWords[4] = {0, 0, 0, 0xFFFFFFFFu};
+    uint32_t m_menuGrow = 1;
+    std::string m_menuItems;
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 struct SManifestResource {
-    enum EKind { kBytes, kImage, kGradient, kFont };
+    enum EKind { kBytes, kImage, kGradient, kFont, kMenu };
 
     EKind kind = kBytes;
     std::string type;
@@ -30,6 +30,8 @@ struct SManifestResource {
     SPixels image;
     // kGradient: alpha, red, green, blue of entries 0 to 512, 16 bits each.
     std::vector<std::array<uint16_t, 4>> gradient;
+    // kMenu: the 80-byte header as stored; bytes holds the items as stored.
+    std::string header;
     // kFont: the tables of an OutlineFont.
     SOutlineFontData font;
 };

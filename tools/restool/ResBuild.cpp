@@ -23,6 +23,7 @@
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 #include "tools/restool/Manifest.h"
+#include "tools/restool/MenuRecord.h"
 #include "tools/restool/ResultText.h"
 #include "tools/restool/TypedRecord.h"
 
@@ -137,6 +138,8 @@ int32_t Store(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource& reso
         return StoreGradient(env, spool, resource, ref);
     case SManifestResource::kFont:
         return StoreFont(env, spool, resource, ref);
+    case SManifestResource::kMenu:
+        return menures::StoreMenu(env, spool, resource.header, resource.bytes, ref);
     case SManifestResource::kBytes:
         break;
     }

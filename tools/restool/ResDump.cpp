@@ -14,6 +14,7 @@
 #include "framework/imaging/IxColor.h"
 #include "framework/imaging/SpGradient.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/MasterTable.h"
 #include "framework/spool/ResEntry.h"
@@ -27,10 +28,12 @@
 #include "framework/spool/Subscriber.h"
 #include "framework/spool/TypeEntry.h"
 #include "tools/restool/Cp1252.h"
+#include "tools/restool/MenuRecord.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/ResultText.h"
 #include "tools/restool/TypedRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +178,8 @@ private:
             Gradient(entry.Identity());
         else if (type == "Bnel")
             Parms(ref);
+        else if (type == "menu")
+            Menu(ref);
         else if (const CTypedRecord* typed = CTypedRecord::Find(type))
             Typed(*typed, ref);
     }
@@ -199,6 +204,67 @@ private:
                 m_out << "  " << QuoteText(line.substr(0, eq)) << " " << QuoteText(line.substr(eq + 1))
                       << "\n";
             at = end + 1;
+        }
+    }
+
+    // A menu key: "-" for none, a quoted character when printable, else its number.
+    static std::string MenuKey(uint8_t key)
+    {
+        if (key == 0)
+            return "-";
+        if (key > ' ' && key != 0x7F) {
+            char text[2] = {char(key), 0};
+            CIntlSupport::CharMacToWin(text, text);
+            return QuoteText(text);
+        }
+        return std::to_string(unsigned(key));
+    }
+
+    static std::string MacText(const char* text, size_t most)
+    {
+        std::string out(text, strnlen(text, most));
+        CIntlSupport::CharMacToWin(out.data(), out.data());
+        return QuoteText(out);
+    }
+
+    // The header and the items in the manifest's syntax.
+    void Menu(const CResRef& ref)
+    {
+        std::string header;
+        std::string items;
+        int32_t code = 0;
+        if (!menures::ReadMenu(m_env, ref, header, items, code)) {
+            Damage("menu does not read", code);
+            return;
+        }
+        const uint32_t unit = BigEndian(header, 0);
+        const uint32_t capacity = BigEndian(header, 4);
+        const uint32_t count = BigEndian(header, 12);
+        m_out << "  header " << MacText(header.data() + menures::kTitleAt, menures::kTextBytes - 1) << " "
+              << int32_t(BigEndian(header, 64)) << " "
+              << menures::FlagText(BigEndian(header, 68), menures::kMenuFlags, 2) << " "
+              << int32_t(BigEndian(header, 72)) << " " << int32_t(BigEndian(header, 76)) << " grow "
+              << BigEndian(header, 8) << "\n";
+        if (unit != menures::kItemBytes || capacity < count
+            || items.size() < size_t(count) * menures::kItemBytes) {
+            m_out << "  damaged: unit size " << unit << ", capacity " << capacity << ", count " << count
+                  << "\n";
+            ++m_damaged;
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const char* item = items.data() + size_t(i) * menures::kItemBytes;
+            const auto* b = reinterpret_cast<const uint8_t*>(item);
+            const uint32_t flags = uint32_t(b[34]) << 8 | b[35];
+            const uint32_t command = BigEndian(items, size_t(i) * menures::kItemBytes + 36);
+            m_out << "  item " << MacText(item, menures::kTextBytes - 1) << " " << MenuKey(b[33]) << " "
+                  << MenuKey(b[32]) << " " << menures::FlagText(flags, menures::kItemFlags, 8) << " ";
+            const bool printable
+                = std::all_of(item + 36, item + 40, [](char c) { return c > ' ' && c < 0x7F; });
+            if (printable)
+                m_out << std::string(item + 36, 4) << "\n";
+            else
+                m_out << command << "\n";
         }
     }
 
