@@ -107,6 +107,7 @@ public:
     int32_t SetOpacity(float opacity, uint8_t invalidate);
     // On: the element never reports an opaque area.
     void SetImTranspDisable(uint8_t on) { m_transpDisable = on; }
+    uint8_t ImTranspDisable() const { return m_transpDisable; }
 
     // The list replaces the current one (deleted when del is set); 0. None of these redraws.
     int32_t SetIxColor(CIxColor* color, uint8_t del);

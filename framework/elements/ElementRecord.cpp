@@ -87,6 +87,11 @@ float CElementRecord::Float(const char* record, uint32_t at)
     return v;
 }
 
+void CElementRecord::FlipWord(char* record, uint32_t at)
+{
+    FlipAt(record, at);
+}
+
 void CElSetRecord::Flip(char* set, uint32_t count)
 {
     FlipAt(set, kCount);

@@ -99,6 +99,8 @@ public:
     static std::string Text(const char* record, uint32_t at, uint32_t width);
     static int32_t Word(const char* record, uint32_t at);
     static float Float(const char* record, uint32_t at);
+    // Reverses the byte order of the 32-bit field at at.
+    static void FlipWord(char* record, uint32_t at);
 
     // Where a record was found: the number and name of its resource.
     struct SOwnRef {

@@ -324,8 +324,10 @@ int32_t CHoElement::RenderRasterize(CImage* image)
 }
 
 int32_t CHoElement::RenderRasterizeAnalysis(
-    CImage* image, const C2iVector& origin, const CiRect& area, uint32_t n)
+    CImage* image, const C2iVector& originRef, const CiRect& area, uint32_t n)
 {
+    // Callers pass the image's own origin, which drawing moves: keep its value.
+    const C2iVector origin = originRef;
     n = std::min(n, m_renderList.Count());
     if (m_disabledOpaqOpt || n == 0)
         return RenderRasterizeRange(image, 0, origin, area);
@@ -356,8 +358,10 @@ int32_t CHoElement::RenderRasterizeAnalysis(
 }
 
 int32_t CHoElement::RenderRasterizeRange(
-    CImage* image, uint32_t first, const C2iVector& origin, const CiRect& area)
+    CImage* image, uint32_t first, const C2iVector& originRef, const CiRect& area)
 {
+    // The origin may be the image's own, which each element's drawing below moves.
+    const C2iVector origin = originRef;
     for (uint32_t layer = 0; layer < m_layers; ++layer)
         for (uint32_t e = first; e < m_renderList.Count(); ++e) {
             const CRendEntry entry = m_renderList[e];

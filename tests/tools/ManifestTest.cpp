@@ -191,3 +191,34 @@ TEST_F(ResToolTest, ALinkOutOfTheFolderIsRefused)
     EXPECT_FALSE(Build("ImageIV32ARGB 1 a\npng link/x.png\nend\n", error));
     EXPECT_NE(error.find("leads outside the manifest's folder"), std::string::npos) << error;
 }
+
+TEST_F(ResToolTest, FilesMissingBesideTheManifestAreFoundInTheSearchFoldersInTurn)
+{
+    ScratchFolder shared;
+    ScratchFolder art;
+    std::string why;
+    std::filesystem::create_directories(shared / "common");
+    ScratchFolder::Write(shared / "common/piece.manifest", "ImageIV32ARGB 2 drawn\npng common/p.png\nend\n");
+    std::filesystem::create_directories(art / "common");
+    ASSERT_TRUE(PngWrite(art / "common/p.png", SPixels {2, 1, {0xFF000000, 0xFFFFFFFF}}, why)) << why;
+    // The manifest's own folder wins over the search folders.
+    WritePng("common/p.png", SPixels {1, 1, {0xFF00FF00}});
+    WriteFile("m.manifest", "include common/piece.manifest\n");
+    std::string error;
+    ASSERT_TRUE(
+        BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, "", {shared.Path(), art.Path()}))
+        << error;
+    std::filesystem::remove(PathOf("common/p.png"));
+    ASSERT_TRUE(
+        BuildFromManifest(PathOf("m.manifest"), PathOf("two.dat"), error, "", {shared.Path(), art.Path()}))
+        << error;
+    const std::string one = ScratchFolder::Read(PathOf("out.dat"));
+    const std::string two = ScratchFolder::Read(PathOf("two.dat"));
+    EXPECT_NE(one, two);
+    // Still refused: a way out of a search folder, and a file no folder has.
+    WriteFile("m.manifest", "include ../x.manifest\n");
+    EXPECT_FALSE(BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, "", {shared.Path()}));
+    WriteFile("m.manifest", "include common/none.manifest\n");
+    EXPECT_FALSE(BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, "", {shared.Path()}));
+    EXPECT_NE(error.find("missing include file"), std::string::npos) << error;
+}

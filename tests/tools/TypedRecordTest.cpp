@@ -153,3 +153,41 @@ TEST_F(TypedRecords, PositionerRecordsTakeTheirFieldsInAnyOrderOverTheDefaults)
     for (const char* line : {"  dpos 0.25 -2\n", "  align 0.5 1\n", "  switches 0x9\n"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
 }
+
+TEST_F(TypedRecords, ImageAndTextElementRecordsAreStoredBigEndianAndDumpedBack)
+{
+    std::string error;
+    ASSERT_TRUE(
+        Build("imel 8 icon\n  flags 0x121\n  opacitytest 250\n  originmap 0.5 0.5\n  image 30001\nend\n"
+              "txel 9 label\n  string \"Hi\"\n  switches 0x21\n  stylename \"title\"\n  origin 4 2\nend\n",
+            error))
+        << error;
+    auto env = OpenRead("out.dat");
+    ASSERT_TRUE(env->IsValid());
+    const std::string imel = Stored(*env, CResRef("imel", 8));
+    ASSERT_EQ(imel.size(), 212u);
+    EXPECT_EQ(imel.substr(0, 8), "imel0100");
+    EXPECT_EQ(BigEndianAt(imel, 24), 30001u);
+    EXPECT_EQ(BigEndianAt(imel, 144), 0x3F000000u);
+    // Left out: layer 1, shadow offset (12, 12) and radius 16, opacity 1, glow white.
+    EXPECT_EQ(BigEndianAt(imel, 152), 1u);
+    EXPECT_EQ(BigEndianAt(imel, 156), 12u);
+    EXPECT_EQ(BigEndianAt(imel, 164), 16u);
+    EXPECT_EQ(BigEndianAt(imel, 192), 0xFFFFFFFFu);
+    EXPECT_EQ(BigEndianAt(imel, 200), 0x3F800000u);
+    EXPECT_EQ(uint8_t(imel[207]), 250);
+    EXPECT_EQ(BigEndianAt(imel, 208), 0x121u);
+    const std::string txel = Stored(*env, CResRef("txel", 9));
+    ASSERT_EQ(txel.size(), 268u);
+    EXPECT_EQ(txel.substr(0, 8), "txel0100");
+    EXPECT_EQ(txel.substr(24, 3), std::string("Hi\0", 3));
+    EXPECT_EQ(txel.substr(136, 6), std::string("title\0", 6));
+    EXPECT_EQ(BigEndianAt(txel, 204), 0x40800000u);
+    EXPECT_EQ(BigEndianAt(txel, 212), 1u);
+    EXPECT_EQ(BigEndianAt(txel, 264), 0x21u);
+
+    std::ostringstream dump;
+    ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", dump, error)) << error;
+    EXPECT_NE(dump.str().find("  opacitytest 250\n"), std::string::npos) << dump.str();
+    EXPECT_NE(dump.str().find("  stylename \"title\"\n"), std::string::npos) << dump.str();
+}

@@ -1,5 +1,4 @@
-// What t55docdata makes: the cloud-texture file and the patch render's frame pictures, each from
-// its table.
+// What t55docdata makes: the cloud-texture file from its table.
 #pragma once
 
 #include <string>
@@ -7,5 +6,3 @@
 // The procedural textures of the table written through the texture's own resource writer into a
 // new resource file.
 bool MakeCloudTextures(const std::string& table, const std::string& output, std::string& why);
-// Frame picture index of the table as a PNG.
-bool MakePatchFrame(const std::string& table, int index, const std::string& output, std::string& why);

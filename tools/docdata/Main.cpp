@@ -1,6 +1,5 @@
 // t55docdata: the build's generator of the document window's data.
 //   t55docdata clouds <table> <output.dat>          the cloud-texture resource file
-//   t55docdata frame <table> <index> <output.png>    a frame picture of the patch render
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/docdata/DocData.h"
 #include "tools/restool/ToolMain.h"
@@ -12,8 +11,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: t55docdata clouds <table> <output.dat>\n"
-                               "       t55docdata frame <table> <index> <output.png>\n";
+constexpr const char* kUsage = "usage: t55docdata clouds <table> <output.dat>\n";
 
 int Run(int argc, char** argv)
 {
@@ -21,14 +19,6 @@ int Run(int argc, char** argv)
     bool ok = false;
     if (argc == 4 && std::strcmp(argv[1], "clouds") == 0) {
         ok = MakeCloudTextures(argv[2], argv[3], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "frame") == 0) {
-        char* end = nullptr;
-        const long index = std::strtol(argv[3], &end, 10);
-        if (end == argv[3] || *end != '\0' || index < 0 || index > 255) {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-        ok = MakePatchFrame(argv[2], int(index), argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

@@ -269,9 +269,11 @@ std::vector<std::string> SplitLines(const std::string& text)
 
 class CParser {
 public:
-    CParser(std::string root, std::string fontDir, std::vector<SManifestResource>& out)
+    CParser(std::string root, std::string fontDir, std::vector<std::string> searchDirs,
+        std::vector<SManifestResource>& out)
         : m_root(std::move(root))
         , m_fontDir(std::move(fontDir))
+        , m_searchDirs(std::move(searchDirs))
         , m_out(out)
     {
     }
@@ -333,10 +335,18 @@ private:
         m_frames.push_back({path, SplitLines(text), 0});
     }
 
-    // A file below the manifest's folder; absolute paths, ".." and links leading out are refused.
+    // A file below the manifest's folder, else below the first search folder that has it (the
+    // manifest's folder when none has); absolute paths, ".." and links leading out are refused.
     std::string Resolve(const SToken& token, const std::string& what) const
     {
-        return Resolve(token, what, m_root);
+        const std::string own = Resolve(token, what, m_root);
+        std::error_code ec;
+        if (fs::exists(own, ec))
+            return own;
+        for (const std::string& folder : m_searchDirs)
+            if (std::string found = Resolve(token, what, folder); fs::exists(found, ec))
+                return found;
+        return own;
     }
 
     std::string Resolve(const SToken& token, const std::string& what, const std::string& base) const
@@ -926,6 +936,7 @@ private:
 
     std::string m_root;
     std::string m_fontDir;
+    std::vector<std::string> m_searchDirs;
     SStyleFields m_style;
     std::vector<SManifestResource>& m_out;
     std::vector<SFrame> m_frames;
@@ -968,7 +979,7 @@ bool CManifest::Parse(
     const std::string& text, const std::string& label, const std::string& root, std::string& error)
 {
     m_resources.clear();
-    CParser parser(root, m_fontDir, m_resources);
+    CParser parser(root, m_fontDir, m_searchDirs, m_resources);
     try {
         parser.Run(text, label);
         return true;

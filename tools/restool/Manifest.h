@@ -1,6 +1,7 @@
 // A resource manifest read into the resources it describes, each with its stored form ready: the
 // bytes of text, colour and image lists and of typed records, the pixels of images and the 513
-// entries of gradients. Files a manifest names are looked up below its folder and never outside.
+// entries of gradients. Files a manifest names are looked up below its folder, then below the
+// search folders, and never outside them.
 #pragma once
 
 #include "tools/restool/Png.h"
@@ -52,10 +53,15 @@ public:
 
     // The folder below which ttf lines find their font files.
     void SetFontDir(const std::string& folder) { m_fontDir = folder; }
+    // A further folder, after the manifest's own and those added before, below which included files
+    // and pictures are looked up when the manifest's folder lacks them (the shared pieces of the
+    // data and the artwork the build draws).
+    void AddSearchDir(const std::string& folder) { m_searchDirs.push_back(folder); }
 
     const std::vector<SManifestResource>& Resources() const { return m_resources; }
 
 private:
     std::vector<SManifestResource> m_resources;
     std::string m_fontDir;
+    std::vector<std::string> m_searchDirs;
 };

@@ -241,9 +241,11 @@ bool BuildResourceFile(const CManifest& manifest, const std::string& output, std
 }
 
 bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error,
-    const std::string& fontDir)
+    const std::string& fontDir, const std::vector<std::string>& searchDirs)
 {
     CManifest manifest;
     manifest.SetFontDir(fontDir);
+    for (const std::string& folder : searchDirs)
+        manifest.AddSearchDir(folder);
     return manifest.Load(manifestPath, error) && BuildResourceFile(manifest, output, error);
 }

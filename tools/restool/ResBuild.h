@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CManifest;
 
@@ -11,6 +12,6 @@ class CManifest;
 // failure leaves output as it was. False with the message in error.
 bool BuildResourceFile(const CManifest& manifest, const std::string& output, std::string& error);
 // Reads the manifest at manifestPath and builds output from it; ttf lines find their files below
-// fontDir.
+// fontDir, and files missing beside the manifest are looked up below the search folders in turn.
 bool BuildFromManifest(const std::string& manifestPath, const std::string& output, std::string& error,
-    const std::string& fontDir = std::string());
+    const std::string& fontDir = std::string(), const std::vector<std::string>& searchDirs = {});

@@ -4,8 +4,10 @@
 #include "framework/elements/DiElement.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/HoCanvas.h"
+#include "framework/elements/ImElRecord.h"
 #include "framework/elements/PnElement.h"
 #include "framework/elements/Positioner.h"
+#include "framework/elements/TxElRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -65,6 +67,23 @@ std::string FloatText(float v)
     return text;
 }
 
+// The image and text records' shared run of fields: layer, shadow (offset 12 12, blur 16, opacity 1,
+// layer 1), glow (offset 0 0, blur 16, opacity 1, white, layer 1) and opacity 1.
+void PutEffectDefaults(std::string& bytes, uint32_t layer, uint32_t shadow, uint32_t glow, uint32_t opacity)
+{
+    Put(bytes, layer, 1);
+    Put(bytes, shadow, 12);
+    Put(bytes, shadow + 4, 12);
+    Put(bytes, shadow + 8, 16);
+    PutFloat(bytes, shadow + 12, 1.0f);
+    Put(bytes, shadow + 16, 1);
+    Put(bytes, glow + 8, 16);
+    PutFloat(bytes, glow + 12, 1.0f);
+    Put(bytes, glow + 16, 0xFFFFFFFFu);
+    Put(bytes, glow + 20, 1);
+    PutFloat(bytes, opacity, 1.0f);
+}
+
 CSpoolMem::StorageProc StorageOf(const std::string& type)
 {
     if (type == "canv")
@@ -79,6 +98,10 @@ CSpoolMem::StorageProc StorageOf(const std::string& type)
         return &CElSetRecord::StorageP;
     if (type == "posi")
         return &CPositioner::StorageP;
+    if (type == "imel")
+        return &CImElRecord::StorageP;
+    if (type == "txel")
+        return &CTxElRecord::StorageP;
     if (type == "coel")
         return &CCoElement::StorageP;
     if (type == "Pnel")
@@ -152,6 +175,22 @@ const CTypedRecord* CTypedRecord::Find(const std::string& type)
         CTypedRecord("posi", CPositioner::kRecordSize, false,
             {{"dpos", 24, 'f', 2}, {"spos", 32, 'f', 2}, {"dsize", 40, 'f', 2}, {"ssize", 48, 'f', 2},
                 {"align", 56, 'f', 2}, {"switches", 64, 'x', 1}}),
+        CTypedRecord("imel", CImElRecord::kSize, false,
+            {{"image", 24, 'i', 1}, {"imagename", 28, 's', 32}, {"iximage", 60, 'i', 1},
+                {"iximagename", 64, 's', 32}, {"index", 96, 'u', 1}, {"origin", 136, 'i', 2},
+                {"originmap", 144, 'f', 2}, {"layer", 152, 'u', 1}, {"shadowoffset", 156, 'i', 2},
+                {"shadowblur", 164, 'u', 1}, {"shadowopacity", 168, 'f', 1}, {"shadowlayer", 172, 'u', 1},
+                {"glowoffset", 176, 'i', 2}, {"glowblur", 184, 'u', 1}, {"glowopacity", 188, 'f', 1},
+                {"glowcolour", 192, 'c', 1}, {"glowlayer", 196, 'u', 1}, {"opacity", 200, 'f', 1},
+                {"opacitytest", 207, 'b', 1}, {"flags", 208, 'x', 1}}),
+        CTypedRecord("txel", CTxElRecord::kSize, false,
+            {{"encoding", 23, 'b', 1}, {"string", 24, 's', 64}, {"minlength", 88, 'u', 1},
+                {"text", 92, 'i', 1}, {"textname", 96, 's', 32}, {"index", 128, 'u', 1},
+                {"style", 132, 'i', 1}, {"stylename", 136, 's', 32}, {"origin", 204, 'f', 2},
+                {"layer", 212, 'u', 1}, {"shadowoffset", 216, 'i', 2}, {"shadowblur", 224, 'u', 1},
+                {"shadowopacity", 228, 'f', 1}, {"shadowlayer", 232, 'u', 1}, {"glowoffset", 236, 'i', 2},
+                {"glowblur", 244, 'u', 1}, {"glowopacity", 248, 'f', 1}, {"glowcolour", 252, 'c', 1},
+                {"glowlayer", 256, 'u', 1}, {"opacity", 260, 'f', 1}, {"switches", 264, 'x', 1}}),
         CTypedRecord("coel", CCoElement::kRecordSize, false,
             {{"fillcolour", 24, 'c', 1}, {"ixcolour", 28, 'i', 1}, {"ixcolourname", 32, 's', 32},
                 {"ixindex", 64, 'u', 1}, {"filllayer", 104, 'u', 1}, {"shadowoffset", 108, 'i', 2},
@@ -204,6 +243,14 @@ std::string CTypedRecord::Defaults() const
         PutFloat(bytes, CElementRecord::kScaling + 4, 1.0f);
         Put(bytes, CElementRecord::kRelativePriority, 16);
         Put(bytes, CElementRecord::kWanted, 0x10001);
+    } else if (m_type == "imel") {
+        // The image element's own defaults, its image disposed of with it.
+        PutEffectDefaults(bytes, CImElRecord::kImageLayer, CImElRecord::kShadowOffset,
+            CImElRecord::kGlowOffset, CImElRecord::kOpacity);
+        Put(bytes, CImElRecord::kFlags, CImElRecord::kAutoDestroy);
+    } else if (m_type == "txel") {
+        PutEffectDefaults(bytes, CTxElRecord::kTextLayer, CTxElRecord::kShadowOffset,
+            CTxElRecord::kGlowOffset, CTxElRecord::kOpacity);
     } else if (m_type == "diel") {
         // A new transformed image: layer 1, centred pivot, opaque, gamma and scaling 1, freed with
         // the element.

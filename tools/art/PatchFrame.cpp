@@ -1,11 +1,13 @@
 // The patch render's frame pictures: a transparent square with a dashed border, one per "frame"
 // line of the table (index, size, border colour AARRGGBB, dash length; 0 draws a solid border).
-#include "tools/docdata/DocData.h"
-#include "tools/restool/Png.h"
+#include "framework/imaging/Image.h"
+#include "tools/art/Art.h"
 #include "tools/skydata/TableReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,22 +53,24 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
                 + (why.empty() ? "line " + std::to_string(line.number) + ": size 3 to 256" : why);
             return false;
         }
-        SPixels pixels;
-        pixels.width = uint32_t(size);
-        pixels.height = uint32_t(size);
-        pixels.argb.assign(size_t(pixels.width) * pixels.height, 0);
-        const uint32_t step = uint32_t(dash);
-        const auto on = [step](uint32_t along) { return step == 0 || (along / step) % 2 == 0; };
-        const uint32_t last = pixels.width - 1;
-        for (uint32_t i = 0; i < pixels.width; ++i) {
-            if (!on(i))
-                continue;
-            pixels.argb[i] = colour;
-            pixels.argb[size_t(last) * pixels.width + i] = colour;
-            pixels.argb[size_t(i) * pixels.width] = colour;
-            pixels.argb[size_t(i) * pixels.width + last] = colour;
+        const auto side = int32_t(size);
+        const std::unique_ptr<CImage> image(NewArtImage(uint32_t(side), uint32_t(side)));
+        if (!image) {
+            why = "no memory for the frame";
+            return false;
         }
-        return PngWrite(output, pixels, why);
+        // Each dash is a run of the four edges, drawn as one-pixel strips.
+        const auto step = int32_t(dash);
+        for (int32_t i = 0; i < side; i += step == 0 ? side : 2 * step) {
+            const int32_t end = step == 0 ? side : std::min(i + step, side);
+            for (const CiRect& strip : {CiRect(0, i, 1, end), CiRect(side - 1, i, side, end),
+                     CiRect(i, 0, end, 1), CiRect(i, side - 1, end, side)})
+                if (!image->SetActiveArea(strip) || !image->SetIVs(colour)) {
+                    why = "the frame cannot be drawn";
+                    return false;
+                }
+        }
+        return WriteArtImage(*image, output, why);
     }
     why = table + ": no frame " + std::to_string(index);
     return false;

@@ -1,0 +1,19 @@
+// What t55art, the build's artwork generator, draws: interface pictures from readable tables under
+// data/src, each drawn into an image of the framework and written as a PNG for the resource tool.
+#pragma once
+
+#include <string>
+
+class CImage;
+
+// Frame picture index of the table as a PNG.
+bool MakePatchFrame(const std::string& table, int index, const std::string& output, std::string& why);
+// The picture of that name in the table of pixel pictures as a PNG.
+bool MakePicture(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
+
+// A new image of the size in the application's spool environment, every pixel clear; null when it
+// cannot be made.
+CImage* NewArtImage(uint32_t width, uint32_t height);
+// The image's whole grid written as a PNG.
+bool WriteArtImage(CImage& image, const std::string& output, std::string& why);

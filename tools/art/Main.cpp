@@ -1,0 +1,46 @@
+// t55art: the build's artwork generator, drawing the interface's pictures from readable tables.
+//   t55art frame <table> <index> <output.png>      a frame picture of the patch render
+//   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
+// Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
+#include "tools/art/Art.h"
+#include "tools/restool/ToolMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>\n"
+                               "       t55art picture <table> <name> <output.png>\n";
+
+int Run(int argc, char** argv)
+{
+    std::string why;
+    bool ok = false;
+    if (argc == 5 && std::strcmp(argv[1], "frame") == 0) {
+        char* end = nullptr;
+        const long index = std::strtol(argv[3], &end, 10);
+        if (end == argv[3] || *end != '\0' || index < 0 || index > 255) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        ok = MakePatchFrame(argv[2], int(index), argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
+        ok = MakePicture(argv[2], argv[3], argv[4], why);
+    } else {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!ok)
+        std::fprintf(stderr, "t55art: %s\n", why.c_str());
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunInFramework("t55art", &Run, argc, argv);
+}
