@@ -225,7 +225,9 @@ void CFileDialog::SetTurnHook(std::function<void(CFileDialog&)> hook)
 int32_t CFileDialog::Provide(
     const CPlatform::SFileAsk& ask, CFileSp& result, CFileSp& folder, uint32_t& filterIndex)
 {
-    if (gRunning)
+    // Without a display nobody can answer; a second dialog waits for none.
+    const auto* platform = dynamic_cast<const CPlatform*>(CAppl::Appl());
+    if (gRunning || !platform || !platform->HasVideo())
         return kErrCancelled;
     std::string start = folder.Name();
     while (start.size() > 1 && start.back() == '/')
