@@ -88,7 +88,8 @@ bool Matches(const char* pattern, const char* name)
         if (!*name)
             return false;
         if (*pattern != '?'
-            && std::tolower(static_cast<unsigned char>(*pattern)) != std::tolower(static_cast<unsigned char>(*name)))
+            && std::tolower(static_cast<unsigned char>(*pattern))
+                != std::tolower(static_cast<unsigned char>(*name)))
             return false;
     }
     return *name == '\0';
@@ -239,6 +240,9 @@ int32_t CFileDialog::Provide(
     CFileDialog dialog(ask, start, filterIndex);
     if (!dialog.IsValid())
         return kErrMemory;
+    // A dialog missing a part could not be answered.
+    if (!dialog.m_built)
+        return kErrCreation;
     const int32_t code = dialog.Run_();
     if (code != kErrNone)
         return code;
@@ -294,7 +298,8 @@ void CFileDialog::Build_()
         m_highlight->Hide(0);
     for (int32_t i = 0; i < kRows; ++i) {
         const int32_t top = kListTop + 2 + i * kRowHeight;
-        CTxElement* row = Text_(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 12.0f, kInk, "");
+        CTxElement* row
+            = Text_(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 12.0f, kInk, "");
         if (row) {
             row->CElement::SetButton(&CFileDialog::RowButton_);
             row->SetWanted(CElement::kWantsButton, 1);
@@ -307,16 +312,19 @@ void CFileDialog::Build_()
         0xFFA0A4AAu, 5);
     Fill(*root, kFieldRect, 0xFFFFFFFFu, 6);
     m_fieldText = Text_(kFieldRect, 12.0f, kInk, "");
-    m_caretBar = Fill(*root, CiRect(kFieldRect.top + 4, kFieldLeft + 6, kFieldRect.bottom - 4, kFieldLeft + 7),
-        kInk, 40);
+    m_caretBar = Fill(
+        *root, CiRect(kFieldRect.top + 4, kFieldLeft + 6, kFieldRect.bottom - 4, kFieldLeft + 7), kInk, 40);
     Text_(CiRect(378, 16, 402, kFieldLeft), 12.0f, kInk, Text(kFilesOfType).c_str());
     m_buttons.resize(4);
-    m_buttons[kButtonUp] = Button_(*this, CiRect(14, 464, 42, 544), Text(kUp).c_str(), "Up");
+    m_buttons[kButtonUp] = Button_(*this, CiRect(14, 464, 42, 544), Text(kUp).c_str());
     m_buttons[kButtonAccept]
-        = Button_(*this, CiRect(376, 372, 404, 456), Text(m_ask.save ? kSave : kOpen).c_str(), "Accept");
-    m_buttons[kButtonCancel] = Button_(*this, CiRect(376, 464, 404, 544), Text(kCancel).c_str(), "Cancel");
-    m_buttons[kButtonFilter] = Button_(
-        *this, CiRect(376, kFieldLeft, 404, 360), m_filters[m_filterIndex].text.c_str(), "Filter");
+        = Button_(*this, CiRect(376, 372, 404, 456), Text(m_ask.save ? kSave : kOpen).c_str());
+    m_buttons[kButtonCancel] = Button_(*this, CiRect(376, 464, 404, 544), Text(kCancel).c_str());
+    m_buttons[kButtonFilter]
+        = Button_(*this, CiRect(376, kFieldLeft, 404, 360), m_filters[m_filterIndex].text.c_str());
+    m_built = m_path && m_fieldText && m_messageText
+        && std::all_of(m_rows.begin(), m_rows.end(), [](const CTxElement* row) { return row != nullptr; })
+        && std::all_of(m_buttons.begin(), m_buttons.end(), [](const CBuElement* b) { return b != nullptr; });
     ShowField_();
 }
 
@@ -329,24 +337,26 @@ CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour,
         return nullptr;
     }
     static_cast<void>(element->SetTxStyle(Style(size, colour), 1, 1, 1, 0));
-    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(6.0f, float(where.Height()) * 0.5f + size * 0.36f), 1, 1, 0));
+    static_cast<void>(
+        element->SetTxLogicalOrigin(C2Vector(6.0f, float(where.Height()) * 0.5f + size * 0.36f), 1, 1, 0));
     if (text && *text)
         static_cast<void>(element->SetTxLocalString(text, 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
     return element;
 }
 
-CBuElement* CFileDialog::Button_(CHoCanvas& canvas, const CiRect& where, const char* title, const char* name)
+CBuElement* CFileDialog::Button_(CHoCanvas& canvas, const CiRect& where, const char* title)
 {
-    auto* button = new CBuElement(CElemCreate(where, 1, 1, 0, name));
+    auto* button = new CBuElement(CElemCreate(where, 1, 1, 0));
     if (canvas.HoElement()->AddDescendent(button, 30) != kErrNone) {
         delete button;
         return nullptr;
     }
     button->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0);
     button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr);
-    std::string parms = "layer=1\rshadowlayer=0\rbevelwidth=8\rborderwidth=1\rshadowoffsetX=2\r"
-                        "shadowoffsetY=3\rshadowradius=4\rshadowopacity=0.5\rfontsize=13\rfontname=DejaVu Sans\r"
-                        "buttontitle=";
+    std::string parms
+        = "layer=1\rshadowlayer=0\rbevelwidth=8\rborderwidth=1\rshadowoffsetX=2\r"
+          "shadowoffsetY=3\rshadowradius=4\rshadowopacity=0.5\rfontsize=13\rfontname=DejaVu Sans\r"
+          "buttontitle=";
     parms += title;
     if (button->LoadParms(parms.c_str()) != kErrNone) {
         // Without the face the button still works; its title is set on its own.
@@ -363,7 +373,8 @@ void CFileDialog::Enter_(const std::string& folder)
     m_first = 0;
     m_message.clear();
     if (m_path)
-        static_cast<void>(m_path->SetTxLocalString(ToSys(m_folder).c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
+        static_cast<void>(
+            m_path->SetTxLocalString(ToSys(m_folder).c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
     Refill_();
 }
 
@@ -436,7 +447,8 @@ void CFileDialog::ShowRows_()
     if (m_highlight) {
         if (m_selected >= m_first && m_selected < m_first + kRows) {
             const int32_t top = kListTop + 2 + (m_selected - m_first) * kRowHeight;
-            static_cast<void>(m_highlight->SetLocation(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 1));
+            static_cast<void>(
+                m_highlight->SetLocation(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 1));
             static_cast<void>(m_highlight->Show(1));
         } else {
             static_cast<void>(m_highlight->Hide(1));
@@ -448,23 +460,27 @@ void CFileDialog::ShowField_()
 {
     if (!m_fieldText)
         return;
-    static_cast<void>(m_fieldText->SetTxLocalString(m_field.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
+    static_cast<void>(
+        m_fieldText->SetTxLocalString(m_field.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
     if (!m_caretBar)
         return;
     int32_t x = kFieldLeft + 6;
     if (const CFoStyle* style = m_fieldText->TxStyle(); style && m_caret > 0) {
-        const CiRect ink = style->Bounds(m_field.substr(0, m_caret).c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
+        const CiRect ink = style->Bounds(
+            m_field.substr(0, m_caret).c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
         x += ink.right + 1;
     }
     x = std::min(x, kFieldRect.right - 2);
-    static_cast<void>(m_caretBar->SetLocation(CiRect(kFieldRect.top + 4, x, kFieldRect.bottom - 4, x + 1), 1));
+    static_cast<void>(
+        m_caretBar->SetLocation(CiRect(kFieldRect.top + 4, x, kFieldRect.bottom - 4, x + 1), 1));
 }
 
 void CFileDialog::ShowMessage_(const std::string& text)
 {
     m_message = text;
     if (m_messageText)
-        static_cast<void>(m_messageText->SetTxLocalString(text.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
+        static_cast<void>(
+            m_messageText->SetTxLocalString(text.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
 }
 
 void CFileDialog::Select_(int32_t entry)
@@ -493,10 +509,12 @@ CiRect CFileDialog::ButtonRect(EButton button) const
 {
     if (button == kButtonReplace || button == kButtonNo) {
         const size_t i = button == kButtonReplace ? 0 : 1;
-        return i < m_confirmButtons.size() && m_confirmButtons[i] ? m_confirmButtons[i]->Location() : CiRect();
+        return i < m_confirmButtons.size() && m_confirmButtons[i] ? m_confirmButtons[i]->Location()
+                                                                  : CiRect();
     }
-    return size_t(button) < m_buttons.size() && m_buttons[size_t(button)] ? m_buttons[size_t(button)]->Location()
-                                                                           : CiRect();
+    return size_t(button) < m_buttons.size() && m_buttons[size_t(button)]
+        ? m_buttons[size_t(button)]->Location()
+        : CiRect();
 }
 
 intptr_t CFileDialog::ConfirmWindow() const
@@ -534,9 +552,11 @@ void CFileDialog::Pressed_(EButton button)
     case kButtonFilter:
         m_filterIndex = (m_filterIndex + 1) % uint32_t(m_filters.size());
         if (m_buttons[kButtonFilter])
-            static_cast<void>(m_buttons[kButtonFilter]->SetParms("buttontitle", m_filters[m_filterIndex].text.c_str()));
+            static_cast<void>(
+                m_buttons[kButtonFilter]->SetParms("buttontitle", m_filters[m_filterIndex].text.c_str()));
         if (m_buttons[kButtonFilter])
-            static_cast<void>(m_buttons[kButtonFilter]->InvalidatedPr(m_buttons[kButtonFilter]->LocalPhLocation(), 1));
+            static_cast<void>(
+                m_buttons[kButtonFilter]->InvalidatedPr(m_buttons[kButtonFilter]->LocalPhLocation(), 1));
         m_selected = -1;
         Refill_();
         break;
@@ -602,7 +622,8 @@ void CFileDialog::Confirm_(const std::string& path)
     m_pending = path;
     const size_t cut = path.rfind('/');
     const std::string name = ToSys(path.substr(cut + 1));
-    m_confirm = new CHoCanvas(Centred(kConfirmWidth, kConfirmHeight), nullptr, 0, kStylePopup, nullptr, kResPriority);
+    m_confirm = new CHoCanvas(
+        Centred(kConfirmWidth, kConfirmHeight), nullptr, 0, kStylePopup, nullptr, kResPriority);
     if (!m_confirm->IsValid()) {
         delete m_confirm;
         m_confirm = nullptr;
@@ -619,12 +640,13 @@ void CFileDialog::Confirm_(const std::string& path)
         style->SetWrapWidth(uint32_t(kConfirmWidth - 44));
         static_cast<void>(text->SetTxStyle(style, 1, 1, 1, 0));
         static_cast<void>(text->SetTxLogicalOrigin(C2Vector(6.0f, 16.0f), 1, 1, 0));
-        static_cast<void>(text->SetTxLocalString(Filled(kExists, name).c_str(), 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
+        static_cast<void>(
+            text->SetTxLocalString(Filled(kExists, name).c_str(), 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
     } else {
         delete text;
     }
-    m_confirmButtons = {Button_(*m_confirm, CiRect(76, 212, 104, 306), Text(kReplace).c_str(), "Replace"),
-        Button_(*m_confirm, CiRect(76, 314, 104, 404), Text(kNo).c_str(), "No")};
+    m_confirmButtons = {Button_(*m_confirm, CiRect(76, 212, 104, 306), Text(kReplace).c_str()),
+        Button_(*m_confirm, CiRect(76, 314, 104, 404), Text(kNo).c_str())};
     m_confirm->Show(true);
 }
 
@@ -676,22 +698,15 @@ int32_t CFileDialog::PushButton_(CElement* self, CElement*& hit, const C2iVector
         return kErrNone;
     static_cast<CBuElement*>(self)->Hide(0);
     static_cast<CBuElement*>(self)->Show(1);
-    const std::string name = self->Name() ? self->Name() : "";
     if (dialog->m_confirm) {
-        if (name == "Replace")
-            dialog->Pressed_(kButtonReplace);
-        else if (name == "No")
-            dialog->Pressed_(kButtonNo);
+        const auto at = std::find(dialog->m_confirmButtons.begin(), dialog->m_confirmButtons.end(), self);
+        if (at != dialog->m_confirmButtons.end())
+            dialog->Pressed_(at == dialog->m_confirmButtons.begin() ? kButtonReplace : kButtonNo);
         return kErrNone;
     }
-    if (name == "Up")
-        dialog->Pressed_(kButtonUp);
-    else if (name == "Accept")
-        dialog->Pressed_(kButtonAccept);
-    else if (name == "Cancel")
-        dialog->Pressed_(kButtonCancel);
-    else if (name == "Filter")
-        dialog->Pressed_(kButtonFilter);
+    const auto at = std::find(dialog->m_buttons.begin(), dialog->m_buttons.end(), self);
+    if (at != dialog->m_buttons.end())
+        dialog->Pressed_(EButton(at - dialog->m_buttons.begin()));
     return kErrNone;
 }
 

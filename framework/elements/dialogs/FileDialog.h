@@ -74,7 +74,7 @@ private:
     int32_t Run_();
     void Build_();
     CTxElement* Text_(const CiRect& where, float size, uint32_t colour, const char* text);
-    CBuElement* Button_(CHoCanvas& canvas, const CiRect& where, const char* title, const char* name);
+    CBuElement* Button_(CHoCanvas& canvas, const CiRect& where, const char* title);
     void Enter_(const std::string& folder);
     void Refill_();
     void ShowRows_();
@@ -116,6 +116,7 @@ private:
     // Confirmations ended by their own button, deleted once the press is handled.
     std::vector<CHoCanvas*> m_retired;
 
+    bool m_built = false;
     bool m_done = false;
     int32_t m_code = 24;
     std::string m_result;

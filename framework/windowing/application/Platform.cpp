@@ -758,8 +758,8 @@ uint32_t CPlatform::FileType()
     return gFileType;
 }
 
-int32_t CPlatform::GetFile(CFileSp& result, CFileSp& folder, const char* filter, const char* title,
-    const char* fileName)
+int32_t CPlatform::GetFile(
+    CFileSp& result, CFileSp& folder, const char* filter, const char* title, const char* fileName)
 {
     // The drawn dialog is a modal canvas of the framework's own, so input keeps flowing to it.
     if (FileAnswers().empty() && gFileDialog) {

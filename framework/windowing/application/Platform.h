@@ -69,8 +69,8 @@ public:
         const char* title = nullptr;
         const char* fileName = nullptr;
     };
-    using FileDialogProvider = int32_t (*)(
-        const SFileAsk& ask, CFileSp& result, CFileSp& folder, uint32_t& filterIndex);
+    using FileDialogProvider
+        = int32_t (*)(const SFileAsk& ask, CFileSp& result, CFileSp& folder, uint32_t& filterIndex);
     static void SetFileDialogProvider(FileDialogProvider provider);
     static FileDialogProvider FileDialogProviderInstalled();
     // The filter pair the next dialog shows first, and after it the one it ended on.
