@@ -137,6 +137,9 @@ constexpr uint32_t kVkRight = 0x27;
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
 
+// The roots draw through a blit image of their own, which the window shows.
+const CElemCreate kBlittingRoot(CiRect(), 1, 1, 1);
+
 CFileDialog* gRunning = nullptr;
 std::function<void(CFileDialog&)>& TurnHook()
 {
@@ -167,6 +170,7 @@ CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t
     auto* fill = new CCoElement(CElemCreate(where, 1, 1, 0));
     fill->SetWanted(CElement::kWantsButton, 0);
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
+    static_cast<void>(fill->SetSolidFill(1, 0));
     if (parent.AddDescendent(fill, priority) != kErrNone) {
         delete fill;
         return nullptr;
@@ -183,7 +187,7 @@ const SInstaller gInstaller;
 } // namespace
 
 CFileDialog::CFileDialog(const CPlatform::SFileAsk& ask, const std::string& startFolder, uint32_t filterIndex)
-    : CHoCanvas(Centred(kWidth, kHeight), nullptr, 0, kStylePopup, nullptr, kResPriority)
+    : CHoCanvas(Centred(kWidth, kHeight), &kBlittingRoot, 0, kStylePopup, nullptr, kResPriority)
     , m_ask(ask)
 {
     // Pairs of description and patterns, each zero-terminated, ended by an empty description.
@@ -261,7 +265,9 @@ int32_t CFileDialog::Provide(
 int32_t CFileDialog::Run_()
 {
     gRunning = this;
+    HoElement()->SetMustRender(1);
     Show(true);
+    Repaint(nullptr);
     {
         const CModality modal(true, true, true, false);
         CAppl* appl = CAppl::Appl();
@@ -338,7 +344,7 @@ CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour,
     }
     static_cast<void>(element->SetTxStyle(Style(size, colour), 1, 1, 1, 0));
     static_cast<void>(
-        element->SetTxLogicalOrigin(C2Vector(6.0f, float(where.Height()) * 0.5f + size * 0.36f), 1, 1, 0));
+        element->SetTxLogicalOrigin(C2Vector(6.0f, (float(where.Height()) - size * 1.2f) * 0.5f), 1, 1, 0));
     if (text && *text)
         static_cast<void>(element->SetTxLocalString(text, 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
     return element;
@@ -639,7 +645,7 @@ void CFileDialog::Confirm_(const std::string& path)
         CFoStyle* style = Style(12.0f, kInk);
         style->SetWrapWidth(uint32_t(kConfirmWidth - 44));
         static_cast<void>(text->SetTxStyle(style, 1, 1, 1, 0));
-        static_cast<void>(text->SetTxLogicalOrigin(C2Vector(6.0f, 16.0f), 1, 1, 0));
+        static_cast<void>(text->SetTxLogicalOrigin(C2Vector(6.0f, 4.0f), 1, 1, 0));
         static_cast<void>(
             text->SetTxLocalString(Filled(kExists, name).c_str(), 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
     } else {
@@ -647,7 +653,9 @@ void CFileDialog::Confirm_(const std::string& path)
     }
     m_confirmButtons = {Button_(*m_confirm, CiRect(76, 212, 104, 306), Text(kReplace).c_str()),
         Button_(*m_confirm, CiRect(76, 314, 104, 404), Text(kNo).c_str())};
+    root->SetMustRender(1);
     m_confirm->Show(true);
+    m_confirm->Repaint(nullptr);
 }
 
 void CFileDialog::EndConfirm_(bool replace)
