@@ -428,11 +428,11 @@ void CFileDialog::Refill_()
     ShowRows_();
 }
 
-void CFileDialog::ShowRows_()
+void CFileDialog::ShowRows_(bool followSelection)
 {
     const int32_t count = int32_t(m_entries.size());
     m_first = std::clamp(m_first, 0, std::max(0, count - kRows));
-    if (m_selected >= 0) {
+    if (followSelection && m_selected >= 0) {
         if (m_selected < m_first)
             m_first = m_selected;
         if (m_selected >= m_first + kRows)
@@ -533,6 +533,17 @@ int32_t CFileDialog::HandleClose(CPlatformData*)
     if (m_confirm)
         EndConfirm_(false);
     Finish_(kErrCancelled, std::string());
+    return 1;
+}
+
+int32_t CFileDialog::HandleMouseWheel(CPlatformData* data)
+{
+    if (!data || m_confirm)
+        return 0;
+    const auto turn = int16_t(uint16_t(data->WParam() >> 16));
+    m_first -= 3 * (turn / 120);
+    // The selection may scroll out of sight; the shown rows follow the wheel alone.
+    ShowRows_(false);
     return 1;
 }
 

@@ -60,6 +60,8 @@ public:
     intptr_t ConfirmWindow() const;
 
     int32_t HandleClose(CPlatformData* data) override;
+    // Three rows a notch.
+    int32_t HandleMouseWheel(CPlatformData* data) override;
 
 private:
     struct SFilter {
@@ -77,7 +79,8 @@ private:
     CBuElement* Button_(CHoCanvas& canvas, const CiRect& where, const char* title);
     void Enter_(const std::string& folder);
     void Refill_();
-    void ShowRows_();
+    // The rows from FirstShown; with followSelection scrolled first so that the selection shows.
+    void ShowRows_(bool followSelection = true);
     void ShowField_();
     void ShowMessage_(const std::string& text);
     void Select_(int32_t entry);

@@ -5,6 +5,8 @@
 #include "framework/elements/dialogs/FileDialog.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxString.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/elements/dialogs/FileDialogSession.h"
@@ -323,4 +325,55 @@ TEST_F(FileDialog, AQueuedAnswerIsTakenWithoutADialog)
     CPlatform::QueueFileAnswer(nullptr);
     EXPECT_EQ(appl->PutFile(result, exists, folder, kScenes, nullptr, nullptr), kErrCancelled);
     CFileDialog::SetTurnHook(nullptr);
+}
+
+TEST(FileDialogTexts, TheSystemFileHoldsTheBuiltInTexts)
+{
+    probes::CSpoolScope spool;
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+    CResourceEnv system(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+    ASSERT_TRUE(system.IsValid()) << system.ResResult();
+    const char* const texts[] = {"Open", "Save", "Cancel", "Up", "File name:", "Files of type:", "Replace",
+        "No", "\"%s\" already exists. Do you want to replace it?", "The file \"%s\" cannot be found.",
+        "The folder \"%s\" cannot be found.", "The folder \"%s\" cannot be read."};
+    uint32_t item = 40;
+    for (const char* text : texts) {
+        const CIxString listed("", item, nullptr, &system);
+        ASSERT_NE(listed.List(), nullptr) << item;
+        EXPECT_STREQ(listed.IxString(), text) << item;
+        ++item;
+    }
+}
+
+TEST_F(FileDialog, TheWheelAndPageKeysScrollALongList)
+{
+    for (int i = 0; i < 30; ++i)
+        std::ofstream(folderPath + "/s" + std::to_string(100 + i) + ".qv5") << "x";
+    std::vector<int32_t> firsts;
+    std::vector<int32_t> selections;
+    const auto note = [&](CFileDialog& d) {
+        firsts.push_back(d.FirstShown());
+        selections.push_back(d.Selected());
+    };
+    CSession session;
+    session.Then(note)
+        .Then([](CFileDialog& d) { sdltest::PushWheel(px::Window(d.DestWindow()), -2); })
+        .Then(note)
+        .Then([](CFileDialog& d) { sdltest::PushWheel(px::Window(d.DestWindow()), 1); })
+        .Then(note)
+        .Key(SDLK_PAGEDOWN)
+        .Then(note)
+        .Key(SDLK_PAGEDOWN)
+        .Key(SDLK_PAGEDOWN)
+        .Key(SDLK_PAGEDOWN)
+        .Then(note)
+        .Key(SDLK_PAGEUP)
+        .Then(note)
+        .Key(SDLK_ESCAPE);
+    EXPECT_EQ(Open(session), kErrCancelled);
+    // 33 entries, 12 rows: the list shows from 0 to 21.
+    EXPECT_EQ(firsts, (std::vector<int32_t> {0, 6, 3, 3, 21, 20}));
+    EXPECT_EQ(selections, (std::vector<int32_t> {-1, -1, -1, 12, 32, 20}));
 }
