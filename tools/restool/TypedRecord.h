@@ -1,6 +1,6 @@
 // The framework's typed records, written from named fields: 'canv', 'imca', 'hoca', 'elem', 'eset',
-// 'posi', 'coel', 'Pnel', 'diel', 'imel' and 'txel'. A manifest names the fields it sets in any order; the
-// keep the record's defaults.
+// 'posi', 'coel', 'Pnel', 'diel', 'imel' and 'txel'. A manifest names the fields it sets in any
+// order; the others keep the record's defaults.
 // The record is laid out in the machine's order and stored through the record's own storage
 // procedure, then read back the way the framework reads it, so the tool never writes a record the
 // reader refuses. The dump prints stored records field by field in the manifest's syntax.
