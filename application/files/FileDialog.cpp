@@ -1,6 +1,8 @@
 #include "application/files/FileDialog.h"
 
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 
 namespace {
 
@@ -12,7 +14,18 @@ int32_t RunFileDialog(const SFileDialogRequest& request, CFileSp& chosen)
 {
     if (gAnswerer)
         return gAnswerer(request, chosen);
-    return kErrCancelled;
+    CAppl* appl = CAppl::Appl();
+    if (!appl)
+        return kErrCancelled;
+    CFileSp folder;
+    if (request.startFolder)
+        folder = *request.startFolder;
+    const char* name = request.initialName ? request.initialName : "";
+    if (request.save) {
+        uint8_t exists = false;
+        return appl->PutFile(chosen, exists, folder, request.filter, request.title, name);
+    }
+    return appl->GetFile(chosen, folder, request.filter, request.title, name);
 }
 
 void SetFileDialogAnswerer(FileDialogAnswerer answerer)

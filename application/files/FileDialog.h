@@ -1,6 +1,6 @@
-// The program's open and save file dialogs as the image files ask for them. The dialogs are drawn
-// by the interactive program; until it answers them, and always without a display, a dialog is
-// cancelled (24). A test answers in place of a person through SetFileDialogAnswerer.
+// The program's open and save file dialogs as the image files ask for them: the application's
+// GetFile or PutFile, which show the framework's drawn dialog. A test answers in place of a person
+// through SetFileDialogAnswerer.
 #pragma once
 
 #include <cstdint>

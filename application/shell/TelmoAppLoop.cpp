@@ -359,13 +359,16 @@ int32_t CTelmoApp::SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folde
     const CModality modal(true, true, true, false);
     CFileSp chosen;
     uint8_t chosenExists = false;
+    // The dialog starts on firstType and hands back the type chosen in it.
+    SetFileType(firstType);
     if (const int32_t r
         = PutFile(chosen, chosenExists, folder, filter, nullptr, defaultName ? defaultName : "");
         r != kErrNone)
         return r;
+    const uint32_t chosenType = FileType();
     // The name gets the chosen type's extension, as the dialog enforces it before it closes.
     const std::string path = WithExtension(
-        chosen.Name(), PatternExtension(TypePattern(filter, firstType + 1)), defaultExtension);
+        chosen.Name(), PatternExtension(TypePattern(filter, chosenType + 1)), defaultExtension);
     if (path != chosen.Name()) {
         if (const int32_t r = chosen.Set(path.c_str()); r != kErrNone)
             return r;

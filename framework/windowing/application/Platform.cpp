@@ -46,6 +46,9 @@ std::deque<std::optional<std::string>>& FileAnswers()
     return answers;
 }
 
+CPlatform::FileDialogProvider gFileDialog = nullptr;
+uint32_t gFileType = 0;
+
 std::optional<std::string> NextFileAnswer()
 {
     auto& answers = FileAnswers();
@@ -745,8 +748,34 @@ void CPlatform::ClearFileAnswers()
     FileAnswers().clear();
 }
 
-int32_t CPlatform::GetFile(CFileSp& result, CFileSp& folder, const char*, const char*, const char*)
+void CPlatform::SetFileDialogProvider(FileDialogProvider provider)
 {
+    gFileDialog = provider;
+}
+
+CPlatform::FileDialogProvider CPlatform::FileDialogProviderInstalled()
+{
+    return gFileDialog;
+}
+
+void CPlatform::SetFileType(uint32_t index)
+{
+    gFileType = index;
+}
+
+uint32_t CPlatform::FileType()
+{
+    return gFileType;
+}
+
+int32_t CPlatform::GetFile(
+    CFileSp& result, CFileSp& folder, const char* filter, const char* title, const char* fileName)
+{
+    // The drawn dialog is a modal canvas of the framework's own, so input keeps flowing to it.
+    if (FileAnswers().empty() && gFileDialog) {
+        const SFileAsk ask {false, filter, title, fileName};
+        return gFileDialog(ask, result, folder, gFileType);
+    }
     const COsModality guard;
     const std::optional<std::string> answer = NextFileAnswer();
     // The dialog only ends on an existing file.
@@ -755,10 +784,17 @@ int32_t CPlatform::GetFile(CFileSp& result, CFileSp& folder, const char*, const 
     return TakeAnswer(*answer, result, folder);
 }
 
-int32_t CPlatform::PutFile(
-    CFileSp& result, uint8_t& exists, CFileSp& folder, const char*, const char*, const char*)
+int32_t CPlatform::PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder, const char* filter,
+    const char* title, const char* fileName)
 {
     exists = false;
+    if (FileAnswers().empty() && gFileDialog) {
+        const SFileAsk ask {true, filter, title, fileName};
+        if (const int32_t r = gFileDialog(ask, result, folder, gFileType); r != kErrNone)
+            return r;
+        exists = Readable(result.Name());
+        return kErrNone;
+    }
     const COsModality guard;
     const std::optional<std::string> answer = NextFileAnswer();
     if (!answer)

@@ -60,6 +60,22 @@ public:
     // taken first in, first out; with none queued a dialog is cancelled.
     static void QueueFileAnswer(const char* path);
     static void ClearFileAnswers();
+    // The drawn dialog that answers GetFile and PutFile when no answer is queued; the elements
+    // layer installs it at start-up, and without one a dialog is cancelled. filterIndex is the
+    // filter pair shown first (0-based) and, on acceptance, the one chosen.
+    struct SFileAsk {
+        bool save = false;
+        const char* filter = nullptr;
+        const char* title = nullptr;
+        const char* fileName = nullptr;
+    };
+    using FileDialogProvider
+        = int32_t (*)(const SFileAsk& ask, CFileSp& result, CFileSp& folder, uint32_t& filterIndex);
+    static void SetFileDialogProvider(FileDialogProvider provider);
+    static FileDialogProvider FileDialogProviderInstalled();
+    // The filter pair the next dialog shows first, and after it the one it ended on.
+    static void SetFileType(uint32_t index);
+    static uint32_t FileType();
 
     // Message handling; true or non-zero when taken.
     virtual bool Dispatcher(CPlatformData& data);

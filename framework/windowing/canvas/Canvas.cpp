@@ -223,6 +223,8 @@ int32_t CCanvas::Dispatch_(int32_t kind, CPlatformData* data)
         return HandleMenuSelect(data);
     case px::kWmMouseMove:
         return HandleMouseMove(data);
+    case px::kWmMouseWheel:
+        return HandleMouseWheel(data);
     default:
         return 0;
     }
@@ -395,6 +397,11 @@ int32_t CCanvas::HandleMenuSelect(CPlatformData*)
 }
 
 int32_t CCanvas::HandleMouseMove(CPlatformData*)
+{
+    return 0;
+}
+
+int32_t CCanvas::HandleMouseWheel(CPlatformData*)
 {
     return 0;
 }

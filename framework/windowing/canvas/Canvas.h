@@ -98,6 +98,9 @@ public:
     virtual int32_t HandleSysCommand(CPlatformData* data);
     virtual int32_t HandleMenuSelect(CPlatformData* data);
     virtual int32_t HandleMouseMove(CPlatformData* data);
+    // The wheel turned over the canvas's window: the high word of the message's word is the turn,
+    // 120 a notch, positive away from the user.
+    virtual int32_t HandleMouseWheel(CPlatformData* data);
 
     virtual intptr_t DestWindow() const { return m_window; }
     // The counted device context: the window's surface, taken on the first call.

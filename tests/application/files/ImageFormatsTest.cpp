@@ -12,6 +12,8 @@
 #include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"
 
+#include "framework/windowing/application/Platform.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +200,9 @@ TEST_F(ImageFileTest, ImageFilesOpenTheirReaderThroughTheTable)
 TEST_F(DialogTest, WithoutAnAnswerTheDialogsAreCancelled)
 {
     SetFileDialogAnswerer(nullptr);
+    // Without an answerer the platform's dialog answers: a person cancelling each of the three.
+    for (int i = 0; i < 3; ++i)
+        CPlatform::QueueFileAnswer(nullptr);
     CImageIO io;
     CFileSp spec;
     int32_t format = -1;

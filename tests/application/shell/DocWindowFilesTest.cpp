@@ -30,6 +30,8 @@
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include "framework/windowing/application/Platform.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -394,6 +396,8 @@ TEST_F(DocWindowFiles, ACopyOnlySaveChangesNothingOfTheDocument)
 TEST_F(DocWindowFiles, ACancelledDialogWritesNothing)
 {
     SetFileDialogAnswerer(nullptr);
+    // Without an answerer the platform's dialog answers: a person cancelling it.
+    CPlatform::QueueFileAnswer(nullptr);
     EXPECT_EQ(window->SaveDocument(false, false), kErrCancelled);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }

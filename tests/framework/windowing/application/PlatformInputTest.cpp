@@ -349,7 +349,11 @@ TEST_F(PlatformInput, FileDialogsCancelledLeaveResultAndFolder)
     uint8_t exists = true;
     CPlatform::QueueFileAnswer(nullptr);
     EXPECT_EQ(appl->GetFile(result, folder, "", "Open", nullptr), 24);
+    // Without a drawn dialog installed and no answer queued, the dialog is cancelled.
+    const CPlatform::FileDialogProvider drawn = CPlatform::FileDialogProviderInstalled();
+    CPlatform::SetFileDialogProvider(nullptr);
     EXPECT_EQ(appl->GetFile(result, folder, "", "Open", nullptr), 24);
+    CPlatform::SetFileDialogProvider(drawn);
     CPlatform::QueueFileAnswer(nullptr);
     EXPECT_EQ(appl->PutFile(result, exists, folder, "", "Save", "x"), 24);
     EXPECT_FALSE(exists);
