@@ -259,6 +259,7 @@ int32_t PillButtonRenderProc(CElement* self, uint32_t layer, CImage* image)
     body.insideTop = uint32_t(std::max<intptr_t>(self->UserData0(), 0));
     body.edge = withCoverage(pill->GlowColor(), pill->GlowData().Opacity());
     body.fill = withCoverage(pill->FillColor(), pill->Opacity());
+    body.blendAll = true;
     return CRoundRectPainter::PaintBody(image, local, body);
 }
 

@@ -6,7 +6,13 @@
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ShadowData.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
@@ -14,6 +20,7 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -283,3 +290,70 @@ TEST_F(StandardProcsTest, ADoubleClickIsTakenOnceWithinTheTime)
 }
 
 } // namespace
+
+namespace {
+
+uint32_t PixelAt(CImage& image, int32_t x, int32_t y)
+{
+    const C2iVector p = image.LogicalToActive(C2iVector(x, y));
+    const CiRect total = image.TotalArea();
+    CImNavigator nav(&image, &total);
+    return nav.IsValid() ? nav.Row(uint32_t(p.y))[p.x].Get() : 0;
+}
+
+std::unique_ptr<CImage> White(uint32_t width, uint32_t height, int32_t margin)
+{
+    auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
+    image->SetIVs(0xFFFFFFFFu);
+    image->SetLogicalOrigin(C2iVector(-margin, -margin));
+    return image;
+}
+
+uint32_t Channel(uint32_t pixel, int shift)
+{
+    return (pixel >> shift) & 0xFF;
+}
+
+} // namespace
+
+TEST_F(StandardProcsTest, PillsDrawFillRimAndAShadowOutsideWhatTheyCover)
+{
+    // 40 wide, 20 high, corner radius 6, rim 3, glow above row 4.
+    auto* pill = Add<CCoElement>(CiRect(10, 10, 30, 50));
+    const CImVector glow(0xFF00FF00u);
+    const CImVector fill(0xFF0000FFu);
+    SetupPillButton(pill, &glow, &fill, 6.0f, 4, 3);
+    ASSERT_EQ(pill->SetOpacity(0.5f, 0), 0);
+    ASSERT_EQ(pill->SetGlowData(CShadowData(C2iVector(0, 0), 0, 1.0f, CiRect(), false, CShadowData::kStyleGlow, false), 0), 0);
+    ASSERT_EQ(pill->SetShadowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0), 0);
+    ASSERT_EQ(pill->SetHasShadow(1, 0), 0);
+    ASSERT_EQ(pill->SetShadowLayer(1, 0), 0);
+    ASSERT_EQ(pill->SetFillLayer(2, 0), 0);
+    ASSERT_EQ(pill->SetupDeltasForShadow(0), 0);
+
+    auto body = White(60, 40, 10);
+    ASSERT_EQ(PillButtonRenderProc(pill, 2, body.get()), 0);
+    const uint32_t inside = PixelAt(*body, 20, 12);
+    EXPECT_EQ(inside >> 24, 0u);
+    EXPECT_EQ(Channel(inside, 0), 255u);
+    EXPECT_NEAR(double(Channel(inside, 16)), 127.0, 2.0);
+    const uint32_t rim = PixelAt(*body, 1, 10);
+    EXPECT_EQ(rim >> 24, 0u);
+    EXPECT_EQ(Channel(rim, 8), 255u);
+    EXPECT_LT(Channel(rim, 16), 40u);
+    const uint32_t top = PixelAt(*body, 20, 1);
+    EXPECT_EQ(Channel(top, 8), 255u);
+    EXPECT_LT(Channel(top, 0), 40u);
+    EXPECT_EQ(PixelAt(*body, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(*body, -3, 10), 0xFFFFFFFFu);
+
+    auto shadow = White(60, 40, 10);
+    ASSERT_EQ(PillButtonRenderProc(pill, 1, shadow.get()), 0);
+    // ceil(6 (sqrt 2 - 1)) = 3: the location shrunk by 3 stays untouched.
+    for (const C2iVector p : {C2iVector(3, 3), C2iVector(20, 10), C2iVector(36, 16)})
+        EXPECT_EQ(PixelAt(*shadow, p.x, p.y), 0xFFFFFFFFu) << p.x << "," << p.y;
+    const uint32_t below = PixelAt(*shadow, 20, 20);
+    EXPECT_EQ(below >> 24, 0u);
+    EXPECT_LT(Channel(below, 16), 255u);
+    EXPECT_EQ(PixelAt(*shadow, 20, 29), 0xFFFFFFFFu);
+}
