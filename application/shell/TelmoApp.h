@@ -59,6 +59,7 @@ public:
         kIntlSupport,
         kStartupTexts,
         kSceneSystem,
+        kPaletteShadows,
         kPalettes,
         kHandOver,
         kMenuBar,
