@@ -39,7 +39,8 @@ CFastFadeTransition::CFastFadeTransition(CImage* work, CImage* from, CImage* to)
     if (from->TotalArea() != area || to->TotalArea() != area)
         return;
     m_difference = new CImage(
-        CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())), CImParms());
+        CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())),
+        CImParms());
     if (!m_difference->IsValid())
         return;
     {
@@ -55,7 +56,8 @@ CFastFadeTransition::CFastFadeTransition(CImage* work, CImage* from, CImage* to)
                 uint32_t packed = 0;
                 int bit = 0;
                 for (const int shift : {0, 8, 16}) {
-                    packed |= uint32_t(int32_t(Channel(b, shift)) - int32_t(Channel(a, shift)) + kBias) << bit;
+                    packed |= uint32_t(int32_t(Channel(b, shift)) - int32_t(Channel(a, shift)) + kBias)
+                        << bit;
                     bit += 9;
                 }
                 d.Row(uint32_t(y))[x] = CImVector(packed);

@@ -40,8 +40,8 @@ int32_t CKeyCommands::Load(CResourceEnv& env, const char* listName)
         if (comma == nullptr)
             continue;
         long n[7] = {};
-        static_cast<void>(
-            std::sscanf(comma + 1, "%ld,%ld,%ld,%ld,%ld,%ld,%ld", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]));
+        static_cast<void>(std::sscanf(
+            comma + 1, "%ld,%ld,%ld,%ld,%ld,%ld,%ld", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]));
         SKeyValues entry;
         entry.m_firstKey = int32_t(uint32_t(n[0]));
         entry.m_secondKey = int32_t(uint32_t(n[1]));
@@ -80,7 +80,7 @@ bool CKeyCommands::ModifiersMatch(uint32_t index, const CPlatformData* event) co
         && StateMatches(entry->m_command, down(&CPlatformData::CommandWasDown, &CAppl::CommandDown));
 }
 
-bool CKeyCommands::KeyMatches_(uint32_t index, int32_t SKeyValues::* field, int32_t key) const
+bool CKeyCommands::KeyMatches_(uint32_t index, int32_t SKeyValues::*field, int32_t key) const
 {
     const SKeyValues* entry = Entry_(index);
     return entry != nullptr && entry->*field != 0 && entry->*field == key && ModifiersMatch(index, nullptr);

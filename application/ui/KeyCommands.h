@@ -56,7 +56,7 @@ public:
 
 private:
     const SKeyValues* Entry_(uint32_t index) const;
-    bool KeyMatches_(uint32_t index, int32_t SKeyValues::* field, int32_t key) const;
+    bool KeyMatches_(uint32_t index, int32_t SKeyValues::*field, int32_t key) const;
     template<typename F> int32_t Find_(F accepts) const;
 
     CDynTable<SKeyValues> m_table;

@@ -44,8 +44,8 @@ int32_t CreatePaletteShadows()
         if (gShadows[i])
             continue;
         CImage* image = nullptr;
-        if (const int32_t r = CreateImageResource(
-                image, CImCreation(env), CImParms(true, CImResRef(kNames[i], true)));
+        if (const int32_t r
+            = CreateImageResource(image, CImCreation(env), CImParms(true, CImResRef(kNames[i], true)));
             r != kErrNone)
             return r;
         if (const int32_t r = MakeMask(image); r != kErrNone) {

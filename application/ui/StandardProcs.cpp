@@ -263,8 +263,8 @@ int32_t PillButtonRenderProc(CElement* self, uint32_t layer, CImage* image)
     return CRoundRectPainter::PaintBody(image, local, body);
 }
 
-void SetupPillButton(
-    CCoElement* pill, const CImVector* glow, const CImVector* fill, float radius, int32_t insideTop, int32_t rim)
+void SetupPillButton(CCoElement* pill, const CImVector* glow, const CImVector* fill, float radius,
+    int32_t insideTop, int32_t rim)
 {
     if (pill == nullptr)
         return;

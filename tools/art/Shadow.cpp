@@ -25,7 +25,8 @@ double Fall(double distance, double ramp)
 
 } // namespace
 
-bool MakeShadow(const std::string& table, const std::string& name, const std::string& output, std::string& why)
+bool MakeShadow(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why)
 {
     std::vector<STableLine> lines;
     if (!ReadTable(table, lines, why))

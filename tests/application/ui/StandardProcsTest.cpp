@@ -5,8 +5,8 @@
 #include "framework/elements/CoElement.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
-#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -20,8 +20,8 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -303,7 +303,8 @@ uint32_t PixelAt(CImage& image, int32_t x, int32_t y)
 
 std::unique_ptr<CImage> White(uint32_t width, uint32_t height, int32_t margin)
 {
-    auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
+    auto image
+        = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
     image->SetIVs(0xFFFFFFFFu);
     image->SetLogicalOrigin(C2iVector(-margin, -margin));
     return image;
@@ -324,8 +325,13 @@ TEST_F(StandardProcsTest, PillsDrawFillRimAndAShadowOutsideWhatTheyCover)
     const CImVector fill(0xFF0000FFu);
     SetupPillButton(pill, &glow, &fill, 6.0f, 4, 3);
     ASSERT_EQ(pill->SetOpacity(0.5f, 0), 0);
-    ASSERT_EQ(pill->SetGlowData(CShadowData(C2iVector(0, 0), 0, 1.0f, CiRect(), false, CShadowData::kStyleGlow, false), 0), 0);
-    ASSERT_EQ(pill->SetShadowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0), 0);
+    ASSERT_EQ(pill->SetGlowData(
+                  CShadowData(C2iVector(0, 0), 0, 1.0f, CiRect(), false, CShadowData::kStyleGlow, false), 0),
+        0);
+    ASSERT_EQ(
+        pill->SetShadowData(
+            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0),
+        0);
     ASSERT_EQ(pill->SetHasShadow(1, 0), 0);
     ASSERT_EQ(pill->SetShadowLayer(1, 0), 0);
     ASSERT_EQ(pill->SetFillLayer(2, 0), 0);

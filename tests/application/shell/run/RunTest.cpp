@@ -264,9 +264,9 @@ TEST_F(ProgramRun, EveryFailingStartUpStepEndsTheProcessCleanly)
 {
     using EStep = CTelmoApp::EStartupStep;
     const SFolders f = Folders(1);
-    for (const EStep step :
-        {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
-            EStep::kSceneSystem, EStep::kPaletteShadows, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
+    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport,
+             EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPaletteShadows, EStep::kPalettes,
+             EStep::kHandOver, EStep::kMenuBar}) {
         const std::string name = "step" + std::to_string(int(step));
         CCopy copy(T55_TEST_TELMO, {}, m_root.Path(), f, LogPath(name),
             {"T55_FAIL_STEP=" + std::to_string(int(step))});
