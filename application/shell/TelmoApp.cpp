@@ -3,6 +3,7 @@
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
+#include "application/ui/PaletteShadows.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
@@ -233,6 +234,10 @@ int32_t CTelmoApp::StartUp()
     m_sceneSystemStarted = true;
     if (const int32_t r = FailStartupStep(EStartupStep::kSceneSystem); r != kErrNone)
         return r;
+    if (const int32_t r = CreatePaletteShadows(); r != kErrNone)
+        return r;
+    if (const int32_t r = FailStartupStep(EStartupStep::kPaletteShadows); r != kErrNone)
+        return r;
     if (const int32_t r = PaletteManager().CreatePalettes(m_members.dataFolder); r != kErrNone)
         return r;
     if (const int32_t r = FailStartupStep(EStartupStep::kPalettes); r != kErrNone)
@@ -313,6 +318,7 @@ void CTelmoApp::RunEnd()
     palettes.HideMainPalettes();
     if (const int32_t r = palettes.DestroyPalettes(); r != kErrNone)
         Tell(r);
+    static_cast<void>(DeletePaletteShadows());
     if (m_sceneSystemStarted) {
         StopSceneSystem();
         m_sceneSystemStarted = false;

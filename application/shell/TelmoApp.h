@@ -60,6 +60,7 @@ public:
         kIntlSupport,
         kStartupTexts,
         kSceneSystem,
+        kPaletteShadows,
         kPalettes,
         kHandOver,
         kMenuBar,

@@ -1,8 +1,15 @@
 #include "application/ui/ElementHelpers.h"
 
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/text/FoStyle.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/WindowSystem.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -92,4 +99,158 @@ int32_t RememberedPointerKind()
 const char* RememberedPointerName()
 {
     return gPointerName;
+}
+
+// ---- Binding ----
+
+CElement* FindChildElement(CElement* parent, const char* name)
+{
+    CElSystem* system = parent ? parent->Descendency() : nullptr;
+    if (system == nullptr || name == nullptr)
+        return nullptr;
+    CElement* found = nullptr;
+    if (system->FindByName(name, found) == kErrNone && found)
+        return found;
+    CElement* child = nullptr;
+    for (uint32_t i = 0; system->Element(i, child) == kErrNone; ++i)
+        if (CElement* inner = FindChildElement(child, name))
+            return inner;
+    return nullptr;
+}
+
+int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
+    CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key)
+{
+    element = FindChildElement(parent, name);
+    if (element == nullptr)
+        return kErrNotFound;
+    element->SetButton(button);
+    element->SetHeartbeat(heartbeat);
+    element->SetKey(key);
+    return kErrNone;
+}
+
+int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,
+    CElement::FHeartbeat heartbeat, CElement::FKey key)
+{
+    CElement* element = nullptr;
+    return FindAndBindChildElement(parent, name, element, button, heartbeat, key);
+}
+
+// ---- Images and texts ----
+
+namespace {
+
+// The style's line step: the leading in font units scaled by the style's vertical size.
+float LineHeight(const CTxElement* element)
+{
+    const CFoStyle* style = element->TxStyle();
+    if (style == nullptr)
+        return 0.0f;
+    const C22Matrix& m = style->Trans();
+    return style->Leading() * std::hypot(m.m[0][1], m.m[1][1]);
+}
+
+} // namespace
+
+int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate)
+{
+    return element ? element->SetImage(image, 0, 1, 1, 1, invalidate) : kErrParam;
+}
+
+int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate)
+{
+    return element ? element->SetImage(index, 1, 1, 1, invalidate) : kErrParam;
+}
+
+int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical)
+{
+    if (element == nullptr || (horizontal < 0 && vertical < 0))
+        return kErrNone;
+    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(0.0f, 0.0f), 1, 1, 0));
+    CiRect coverage;
+    static_cast<void>(element->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
+    const float textHeight = float(int32_t(LineHeight(element) - 1.0f));
+    const float textWidth = float(coverage.Width());
+    const CiRect location = element->Location();
+    const float width = float(location.Width());
+    const float height = float(location.Height());
+    C2Vector origin(0.0f, 0.0f);
+    if (horizontal == 0)
+        origin.x = width / 2 - textWidth / 2;
+    else if (horizontal == 1)
+        origin.x = width - textWidth - 1;
+    if (vertical == 0)
+        origin.y = height / 2 - textHeight / 2;
+    else if (vertical == 1)
+        origin.y = height - textHeight;
+    static_cast<void>(element->SetTxLogicalOrigin(origin, 1, 1, 0));
+    return kErrNone;
+}
+
+namespace {
+
+int32_t AlignAndInvalidate(CTxElement* element, uint8_t invalidate, int32_t alignment)
+{
+    if (alignment >= 0)
+        static_cast<void>(ScrollTextElementTo(element, alignment, -1));
+    return invalidate ? element->Invalidated(0) : kErrNone;
+}
+
+} // namespace
+
+int32_t SetElementText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment)
+{
+    if (element == nullptr)
+        return kErrParam;
+    static_cast<void>(element->SetTxString(text, 1, 1, 1, 0));
+    return AlignAndInvalidate(element, invalidate, alignment);
+}
+
+int32_t SetElementLocalText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment)
+{
+    if (element == nullptr)
+        return kErrParam;
+    static_cast<void>(element->SetTxLocalString(text, 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
+    return AlignAndInvalidate(element, invalidate, alignment);
+}
+
+int32_t SetElementTextIndex(CTxElement* element, uint32_t index, uint8_t invalidate, int32_t alignment)
+{
+    if (element == nullptr)
+        return kErrParam;
+    static_cast<void>(element->SetTxTextIndex(index, 1, 1, 1, 1, 0));
+    return AlignAndInvalidate(element, invalidate, alignment);
+}
+
+int32_t ElementUserData3(const CElement* element)
+{
+    return element ? int32_t(element->UserData(CExObject::kUser3)) : 0;
+}
+
+// ---- Double clicks and the pointer ----
+
+namespace {
+
+const void* gClickTarget = nullptr;
+uint32_t gClickTick = 0;
+
+} // namespace
+
+bool IsDoubleClick(const void* target)
+{
+    const uint32_t now = CTimer::Ticks();
+    if (target != nullptr && target == gClickTarget && now - gClickTick < kDoubleClickTicks) {
+        gClickTarget = nullptr;
+        return true;
+    }
+    gClickTarget = target;
+    gClickTick = now;
+    return false;
+}
+
+void MovePointerTo(int32_t x, int32_t y)
+{
+    if (CAppl* appl = CAppl::Appl())
+        appl->SetPointerLoc(C2iVector(x, y));
 }

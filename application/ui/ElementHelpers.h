@@ -12,3 +12,40 @@ void SetPointerKind(int32_t kind, uint8_t show);
 void SetPointerByName(const char* name, uint8_t show);
 int32_t RememberedPointerKind();
 const char* RememberedPointerName();
+
+#include "framework/elements/Element.h"
+
+class CImage;
+class CImElement;
+class CTxElement;
+
+// ---- Binding ----
+// The element of that name among the descendants of parent (depth first), or null.
+CElement* FindChildElement(CElement* parent, const char* name);
+// Sets the named descendant's button, heartbeat and key procedures (null clears one); 6 when there
+// is no element of that name.
+int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,
+    CElement::FHeartbeat heartbeat, CElement::FKey key);
+int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
+    CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key);
+
+// ---- Images and texts ----
+int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
+// Shows the entry of index of the element's image list.
+int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);
+// Codes 0 centre, 1 the far side, others the near side; both negative change nothing. Answers 0.
+int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
+// Aligned horizontally when alignment is 0 or more; the invalidation's result or 0.
+int32_t SetElementText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
+int32_t SetElementLocalText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
+int32_t SetElementTextIndex(CTxElement* element, uint32_t index, uint8_t invalidate, int32_t alignment);
+int32_t ElementUserData3(const CElement* element);
+
+// ---- Double clicks and the pointer ----
+// The double-click time: 500 ms, 30 ticks.
+constexpr uint32_t kDoubleClickTicks = 500 * 3 / 50;
+// True when target was the last one clicked less than the double-click time ago (the record is
+// cleared); otherwise records target and now and answers false. Targets compare by identity.
+bool IsDoubleClick(const void* target);
+// Moves the pointer to the desktop point.
+void MovePointerTo(int32_t x, int32_t y);

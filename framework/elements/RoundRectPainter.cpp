@@ -140,7 +140,7 @@ int32_t CRoundRectPainter::PaintBody(CImage* target, const CiRect& location, con
         const bool runPaints = y < int64_t(body.band) || (body.fill.Get() >> 24) != 0;
         for (int32_t col = 0; col < area.Width(); ++col) {
             const int32_t x = area.left + col - location.left;
-            if (interiorRow && r < x && x < xr) {
+            if (interiorRow && r < x && x < xr && !body.blendAll) {
                 // The run of the interior row is stored without blending.
                 if (runPaints)
                     pixels[col] = CImVector(runColour);

@@ -25,6 +25,9 @@ public:
         CImVector fill {0u};
         // Pixels outside the outline lose their alpha byte (true) or stay as they are.
         bool clearOutside = false;
+        // Every pixel blended at its colour's alpha, the interior too (otherwise the interior run
+        // is stored as it stands, for opaque bodies).
+        bool blendAll = false;
     };
 
     // How far the rounded corners reach into the location: ceil((sqrt 2 - 1) x radius), radius

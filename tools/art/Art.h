@@ -12,6 +12,10 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
 bool MakePicture(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);
 
+// The drop shadow picture of that name in the table of shadows as a PNG.
+bool MakeShadow(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
+
 // A new image of the size in the application's spool environment, every pixel clear; null when it
 // cannot be made.
 CImage* NewArtImage(uint32_t width, uint32_t height);

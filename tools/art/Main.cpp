@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>\n"
-                               "       t55art picture <table> <name> <output.png>\n";
+                               "       t55art picture <table> <name> <output.png>\n"
+                               "       t55art shadow <table> <name> <output.png>\n";
 
 int Run(int argc, char** argv)
 {
@@ -29,6 +30,8 @@ int Run(int argc, char** argv)
         ok = MakePatchFrame(argv[2], int(index), argv[4], why);
     } else if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
         ok = MakePicture(argv[2], argv[3], argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "shadow") == 0) {
+        ok = MakeShadow(argv[2], argv[3], argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

@@ -271,8 +271,8 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         RunFailing(appl);
         // The run went through every step before the failing one.
         const std::vector<EStep> all {EStep::kDesktopConsole, EStep::kPagingFiles, EStep::kResourceFile,
-            EStep::kIntlSupport, EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPalettes,
-            EStep::kHandOver, EStep::kMenuBar};
+            EStep::kIntlSupport, EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPaletteShadows,
+            EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar};
         EXPECT_EQ(appl.reached, all);
         CFileSp spec;
         ASSERT_EQ(appl.ResolvePersRelative(appl.Members().prefsFile, spec), kErrNone);
