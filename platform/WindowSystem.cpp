@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include "platform/ArgbSurface.h"
+#include "platform/FixedText.h"
 #include "platform/HeadlessInput.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuPainter.h"
@@ -454,6 +455,7 @@ void VideoStop()
         SDL_Quit();
     }
     ReleaseMenuFaces();
+    ReleaseFixedTextFaces();
     s.video = false;
     s.driver.clear();
 }

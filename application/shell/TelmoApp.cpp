@@ -4,11 +4,13 @@
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/canvas/Console.h"
 #include "platform/DynLibrary.h"
 #include "platform/HandOver.h"
 #include "platform/PosixFiles.h"
@@ -24,6 +26,9 @@
 namespace {
 
 constexpr const char* kOptionalLibrary = "DurivUva.dll";
+// The desktop console's banner: the framework's version and the platform's name.
+constexpr const char* kFrameworkVersion = "pelix 4.0r2";
+constexpr const char* kPlatformName = "Linux";
 // Hand-overs taken in one heartbeat, so that a flood of them cannot hold the loop.
 constexpr int kHandOversPerPass = 4;
 
@@ -46,11 +51,27 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     px::SetWinPos(AppWindow(), desktop.left, desktop.top, desktop.Width(), desktop.Height(), false);
     // The program carries no string resources of its own: the data folder is the default one.
     std::snprintf(m_members.dataFolder, sizeof m_members.dataFolder, "%s", kDefaultDataFolder);
+    // The desktop console: one 128-byte line kept (two in the ring), 15 pixels high across the desktop.
+    m_console = new CConsole(
+        128, 1, CiRect(0, 0, 15, desktop.Width()), 0, CCanvas::kStylePopup, nullptr, nullptr, 0x3FFFFFFF);
+    CheckDesktopConsole_();
+    m_console->SetSS("%s (%s)", kFrameworkVersion, kPlatformName, 0);
+}
+
+void CTelmoApp::CheckDesktopConsole_() const
+{
+    if (!m_console || !m_console->IsValid())
+        Fatality_(__FILE__, __LINE__, "Creation of the desktop console failed.");
 }
 
 CTelmoApp::~CTelmoApp()
 {
     px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    if (m_console) {
+        m_console->Erase(nullptr);
+        delete m_console;
+        m_console = nullptr;
+    }
     delete m_handOver;
     m_handOver = nullptr;
     delete m_pagingFiles;
@@ -117,6 +138,12 @@ bool CTelmoApp::Failed_(EStartupStep step)
 void CTelmoApp::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp*)
 {
     // The temporary folder is the one a fresh temporary name lies in; that name is not kept.
+    // The console's made failure: the constructor could not ask a test's override.
+    if (FailStartupStep(EStartupStep::kDesktopConsole) != kErrNone) {
+        delete m_console;
+        m_console = nullptr;
+        CheckDesktopConsole_();
+    }
     CFileSp probe;
     std::string folder = px::TempFolder();
     if (CFileSp::MakeTemporarySpec(probe) == kErrNone) {

@@ -14,6 +14,7 @@
 
 class CCFEntryData;
 class CCFEntryParms;
+class CConsole;
 class CFileSp;
 class CHandOverServer;
 class CPagingFiles;
@@ -62,6 +63,8 @@ public:
         kPalettes,
         kHandOver,
         kMenuBar,
+        // The desktop console, made by the constructor; a made failure is taken before the first step.
+        kDesktopConsole,
     };
 
     explicit CTelmoApp(const CPlatformParms& parms);
@@ -87,6 +90,8 @@ public:
     const CPagingFiles* PagingFiles() const { return m_pagingFiles; }
     // The start-up ran to its end.
     bool StartedUp() const { return m_startedUp; }
+    // The strip of diagnostics text across the top of the desktop.
+    CConsole* DesktopConsole() const { return m_console; }
     bool StartupFailed() const { return m_startupFailed; }
 
     // The listening end of the single-copy hand-over, when this copy listens (set by main before
@@ -146,6 +151,8 @@ protected:
     virtual int32_t FailStartupStep(EStartupStep step);
 
 private:
+    // Ends the program when the desktop console is missing or not valid.
+    void CheckDesktopConsole_() const;
     // Whether step was made to fail; the run is stopped then.
     bool Failed_(EStartupStep step);
     // The first error of the start-up, noted and the run stopped; true for an error.
@@ -158,6 +165,7 @@ private:
     // The screen saver's setting at start; 1 until it is read.
     int32_t m_savedScreenSaver = 1;
     CPagingFiles* m_pagingFiles = nullptr; // owned
+    CConsole* m_console = nullptr; // owned
     CHandOverServer* m_handOver = nullptr; // owned
     bool m_handOverSubscribed = false;
     // "DurivUva.dll" while it is loaded.

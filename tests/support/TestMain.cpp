@@ -12,6 +12,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+// Mesa's off-screen library keeps the buffers a context was bound to until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

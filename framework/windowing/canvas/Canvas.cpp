@@ -13,6 +13,7 @@
 #include "framework/spool/Subscriber.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/graphics/GfxGDIContext.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 
@@ -116,6 +117,11 @@ void CCanvas::Construct_(const CiRect& destination, uint8_t visible, EStyle, con
 
 void CCanvas::Destruct_()
 {
+    if (m_context) {
+        m_context->Destroy();
+        delete m_context;
+        m_context = nullptr;
+    }
     if (m_subscribed)
         if (CAppl* appl = CAppl::Appl())
             appl->RemoveFromRCF(reinterpret_cast<intptr_t>(this));
@@ -744,4 +750,35 @@ int32_t CCanvas::CreateFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t numb
 int32_t CCanvas::CreateFromRes(CCanvas*& canvas, CResourceEnv& env, const char* name)
 {
     return MakeFromRes_(canvas, env, 0, name);
+}
+
+int32_t CCanvas::GetContext(CGfxContext*& ctx)
+{
+    ctx = nullptr;
+    if (m_context)
+        return kErrGeneric;
+    auto* made = new CGfxGDIContext;
+    if (!made)
+        return kErrGeneric;
+    if (made->Create(this) != kErrNone) {
+        made->Destroy();
+        delete made;
+        return kErrGeneric;
+    }
+    m_context = made;
+    ctx = made;
+    return kErrNone;
+}
+
+int32_t CCanvas::ReleaseContext(CGfxContext*& ctx)
+{
+    if (!ctx)
+        return kErrParam;
+    if (ctx != m_context || ctx->Canvas() != this)
+        return kErrGeneric;
+    ctx->Destroy();
+    delete ctx;
+    ctx = nullptr;
+    m_context = nullptr;
+    return kErrNone;
 }

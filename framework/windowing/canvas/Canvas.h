@@ -17,6 +17,7 @@
 class CArgbSurface;
 class CCFEntryData;
 class CCFEntryParms;
+class CGfxContext;
 class CPlatformData;
 class CResourceEnv;
 
@@ -103,6 +104,12 @@ public:
     virtual CArgbSurface* DrawingDest();
     // Counterpart of DrawingDest; null does nothing. Shows the surface when the count reaches 0.
     virtual bool ReleaseDrawingDest(CArgbSurface* dc);
+    // Lends a GDI graphics context on this canvas: 0, or 1 (ctx null) while one is lent or when it
+    // cannot be made.
+    virtual int32_t GetContext(CGfxContext*& ctx);
+    // Takes back and deletes the context this canvas lent, ctx null; 16 for null, 1 (untouched) for
+    // a context lent by another canvas.
+    virtual int32_t ReleaseContext(CGfxContext*& ctx);
     virtual bool Visible() const;
     virtual bool Minimized() const { return m_minimized; }
     // While minimised whether the canvas appears on restore, else Visible.
@@ -183,6 +190,7 @@ private:
     CImVector m_bkColor {0xFF000000u};
     intptr_t m_window = -1;
     CArgbSurface* m_wndDC = nullptr;
+    CGfxContext* m_context = nullptr;
     uint8_t m_minimized = 0;
     uint8_t m_wasVisible = 0;
     uint32_t m_dcCount = 0;

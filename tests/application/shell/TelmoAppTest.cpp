@@ -8,6 +8,7 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/canvas/Console.h"
 #include "platform/HandOver.h"
 #include "platform/HeadlessInput.h"
 #include "tests/framework/foundation/ScratchFolder.h"
@@ -249,6 +250,19 @@ void RunFailing(CTestTelmo& appl)
     EXPECT_EQ(appl.PagingFiles(), nullptr);
 }
 
+TEST_F(TelmoApp, KeepsADesktopConsoleWithTheBannerAcrossTheDesktop)
+{
+    CTestTelmo appl(EStep::kNone);
+    CConsole* console = appl.DesktopConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->IsValid());
+    EXPECT_STREQ(console->CurrentText(), "pelix 4.0r2 (Linux)");
+    EXPECT_EQ(console->Destination(), CiRect(0, 0, 15, appl.PelixDesktop().Width()));
+    EXPECT_FALSE(console->Visible());
+    EXPECT_EQ(console->FreePages(), 0u);
+    EXPECT_EQ(console->TxColor().Get(), 0x00FFFFFFu);
+}
+
 TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
 {
     std::string store;
@@ -256,8 +270,9 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         CTestTelmo appl(EStep::kMenuBar);
         RunFailing(appl);
         // The run went through every step before the failing one.
-        const std::vector<EStep> all {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport,
-            EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar};
+        const std::vector<EStep> all {EStep::kDesktopConsole, EStep::kPagingFiles, EStep::kResourceFile,
+            EStep::kIntlSupport, EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPalettes,
+            EStep::kHandOver, EStep::kMenuBar};
         EXPECT_EQ(appl.reached, all);
         CFileSp spec;
         ASSERT_EQ(appl.ResolvePersRelative(appl.Members().prefsFile, spec), kErrNone);

@@ -264,16 +264,22 @@ TEST_F(ProgramRun, EveryFailingStartUpStepEndsTheProcessCleanly)
 {
     using EStep = CTelmoApp::EStartupStep;
     const SFolders f = Folders(1);
-    for (const EStep step :
-        {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport, EStep::kStartupTexts,
-            EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar}) {
+    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport,
+             EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar,
+             EStep::kDesktopConsole}) {
         const std::string name = "step" + std::to_string(int(step));
         CCopy copy(T55_TEST_TELMO, {}, m_root.Path(), f, LogPath(name),
             {"T55_FAIL_STEP=" + std::to_string(int(step))});
         EXPECT_EQ(copy.Wait(120), 1) << name << ":\n" << copy.Log();
         ExpectCleanLog(copy, name);
         EXPECT_TRUE(SpoolFiles().empty()) << name;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(Socket(f)))) << name;
+        // Without its desktop console the program stops fatally at once, leaving its hand-over socket to
+        // the next copy, which takes it over as a dead copy's.
+        if (step != EStep::kDesktopConsole)
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Socket(f)))) << name;
+        else
+            EXPECT_NE(copy.Log().find("Creation of the desktop console failed."), std::string::npos)
+                << copy.Log();
     }
 }
 
