@@ -50,6 +50,7 @@ enum : uint32_t {
     kWmKeyLast = 0x0108,
     kWmCommand = 0x0111,
     kWmSysCommand = 0x0112,
+    kWmTimer = 0x0113,
     kWmInitMenu = 0x0116,
     kWmInitMenuPopup = 0x0117,
     kWmMenuSelect = 0x011F,
@@ -228,9 +229,20 @@ constexpr int32_t kMenuHeight = 19;
 constexpr int32_t kBorder = 1;
 constexpr int32_t kDialogFrame = 3;
 
-// Mouse capture (SDL's when video runs).
+// Mouse capture (SDL's when video runs). While a window holds it, every pointer move is posted to
+// that window in its client coordinates, with no key flags.
 void SetCaptureWin(Window window);
 Window CaptureWin();
+
+// Window timers on a millisecond clock (the system's unless replaced; null restores it). A timer is
+// named by its window and identifier; setting it again restarts it with the new period. When due, a
+// kWmTimer record (wParam the identifier) is queued, never more than one per timer at a time.
+// Killing a timer drops its waiting record; destroying the window kills its timers. SetTimer fails
+// on a window that does not exist, KillTimer on a timer that does not.
+using ClockProc = uint32_t (*)();
+void SetTimerClock(ClockProc clock);
+bool SetTimer(Window window, uint32_t id, uint32_t milliseconds);
+bool KillTimer(Window window, uint32_t id);
 
 // Cursors: the arrow, the busy shape or the I-beam, shown or hidden.
 enum class Cursor { kArrow, kBusy, kIBeam };
