@@ -36,6 +36,8 @@ struct WinRec {
     SDL_Window* sdl = nullptr;
     // Disjoint rectangles in client pixels.
     std::vector<tagRECT> update;
+    void* createParam = nullptr;
+    void* data = nullptr;
 };
 
 struct State {
@@ -536,7 +538,7 @@ bool UnregisterWindowClass(const char* name)
 }
 
 Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
-    int32_t height, bool visible, bool sdlWindow, Window)
+    int32_t height, bool visible, bool sdlWindow, Window, void* createParam)
 {
     State& s = S();
     auto cls = className ? s.classes.find(className) : s.classes.end();
@@ -545,6 +547,7 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     WinRec w;
     w.proc = cls->second.first;
     w.title = title ? title : "";
+    w.createParam = createParam;
     width = std::max(width, 0);
     height = std::max(height, 0);
     w.rect = {x, y, x + width, y + height};
@@ -557,7 +560,7 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     }
     const Window handle = s.next++;
     s.windows.emplace(handle, std::move(w));
-    SendMsg(handle, kWmCreate, 0, 0);
+    SendMsg(handle, kWmCreate, 0, createParam ? 1 : 0);
     if (visible)
         ShowWin(handle, true);
     return handle;
@@ -581,6 +584,24 @@ bool DestroyWin(Window window)
     if (s.capture == window)
         SetCaptureWin(kNoWindow);
     return true;
+}
+
+void* CreateParam(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->createParam : nullptr;
+}
+
+void SetWinData(Window window, void* data)
+{
+    if (WinRec* w = Find(window))
+        w->data = data;
+}
+
+void* WinData(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->data : nullptr;
 }
 
 bool IsWin(Window window)

@@ -135,8 +135,14 @@ bool UnregisterWindowClass(const char* name);
 // A window of a registered class at (x, y) with the size (an empty size gets a 1 x 1 SDL window, a
 // negative one none at all); kNoWindow when the class is unknown or memory runs out. A window with
 // sdlWindow set is shown through an SDL window when video runs; kWmCreate is sent to it.
+// The creation parameter is the window's until it goes (CreateParam); kWmCreate carries lParam 1, as
+// a pointer to the creation record would be.
 Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
-    int32_t height, bool visible, bool sdlWindow, Window owner);
+    int32_t height, bool visible, bool sdlWindow, Window owner, void* createParam = nullptr);
+void* CreateParam(Window window);
+// One pointer of the window's own, null until set: the extra bytes of a window class.
+void SetWinData(Window window, void* data);
+void* WinData(Window window);
 // Sends kWmDestroy, then forgets the window, its menu and every record queued for it.
 bool DestroyWin(Window window);
 bool IsWin(Window window);
