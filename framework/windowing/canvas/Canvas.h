@@ -168,7 +168,8 @@ protected:
     // What the public constructor does; without subscribing the canvas counts as valid. A null class
     // name is "CCanvas".
     void Construct_(const CiRect& destination, uint8_t visible, EStyle style, const CImVector* background,
-        int32_t priority, bool subscribe = true, const char* className = nullptr, void* createParam = nullptr);
+        int32_t priority, bool subscribe = true, const char* className = nullptr,
+        void* createParam = nullptr);
     // Undoes Construct_.
     void Destruct_();
     // Reads the resource's record (of kCanvResSize bytes) into out; 0 or the error.

@@ -33,7 +33,7 @@ CXTCanvas& CXTCanvas::operator=(const CXTCanvas&)
 CXTCanvas::~CXTCanvas()
 {
     CXTCanvas::Destroy();
-    ReleaseEventHandler(m_handler);
+    CXTCanvas::ReleaseEventHandler(m_handler);
 }
 
 int32_t CXTCanvas::Release()

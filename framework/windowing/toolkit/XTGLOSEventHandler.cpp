@@ -12,7 +12,7 @@
 CXTGLOSEventHandler::~CXTGLOSEventHandler()
 {
     if (m_rc)
-        ReleaseOpenGL();
+        CXTGLOSEventHandler::ReleaseOpenGL();
 }
 
 int32_t CXTGLOSEventHandler::PostCreate(CXTCanvas* canvas)

@@ -68,7 +68,8 @@ int32_t CXTOSEventHandler::GetClassNameA(const char*& name)
     return kErrNone;
 }
 
-int32_t CXTOSEventHandler::SetTimer(CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID)
+int32_t CXTOSEventHandler::SetTimer(
+    CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID)
 {
     sysID = 0;
     if (!m_canvas)
@@ -166,8 +167,8 @@ int32_t CXTOSEventHandler::OnPaint(int32_t& result)
                 CXTPaintMsg msg(*ctx, &update);
                 XTSendMsg(m_canvas, msg);
                 CGdiDC windowDC(dc);
-                windowDC.BitBlt(update.left, update.top, update.Width(), update.Height(), *m_memDC, update.left,
-                    update.top);
+                windowDC.BitBlt(update.left, update.top, update.Width(), update.Height(), *m_memDC,
+                    update.left, update.top);
                 ctx->Destroy();
             }
         }

@@ -41,7 +41,8 @@ public:
     // Sends the entry's target a timer message; nothing for a removed or unknown entry.
     virtual void OnTimer(int32_t sysID);
     // 1 for a null or empty name or when the system refuses; 0.
-    virtual int32_t RegisterWndClass(int32_t (*proc)(intptr_t, uint32_t, uint32_t, int32_t), const char* name);
+    virtual int32_t RegisterWndClass(
+        int32_t (*proc)(intptr_t, uint32_t, uint32_t, int32_t), const char* name);
     static bool LButtonDownFlag();
     static void SetLButtonDownFlag(bool down);
     // A memory context and bitmap of the canvas's local size; 1 without a canvas or memory.
