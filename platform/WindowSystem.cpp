@@ -8,6 +8,7 @@
 #include "platform/MenuBar.h"
 #include "platform/MenuPainter.h"
 #include "platform/NativeMenu.h"
+#include "platform/SysClock.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -35,6 +36,8 @@ struct WinRec {
     SDL_Window* sdl = nullptr;
     // Disjoint rectangles in client pixels.
     std::vector<tagRECT> update;
+    void* createParam = nullptr;
+    void* data = nullptr;
 };
 
 struct State {
@@ -57,12 +60,42 @@ struct State {
     uint32_t beeps = 0;
     // Names dropped on a window, oldest first, until the application takes them.
     std::deque<std::string> dropped;
+    ClockProc clock = nullptr;
+    // Period and the reading it last fired (or was set) at, by window and identifier.
+    std::map<std::pair<Window, uint32_t>, std::pair<uint32_t, uint32_t>> timers;
 };
 
 State& S()
 {
     static State state;
     return state;
+}
+
+uint32_t TimerNow()
+{
+    return S().clock ? S().clock() : SysMilliseconds();
+}
+
+bool TimerWaiting(Window window, uint32_t id)
+{
+    return std::any_of(S().queue.begin(), S().queue.end(),
+        [&](const Msg& m) { return m.window == window && m.message == kWmTimer && m.wParam == id; });
+}
+
+void QueueDueTimers()
+{
+    State& s = S();
+    if (s.timers.empty())
+        return;
+    const uint32_t now = TimerNow();
+    for (auto& [key, timer] : s.timers) {
+        auto& [period, last] = timer;
+        if (now - last < period)
+            continue;
+        last = now;
+        if (!TimerWaiting(key.first, key.second))
+            s.queue.push_back(Msg {key.first, kWmTimer, key.second, 0, 0});
+    }
 }
 
 WinRec* Find(Window window)
@@ -313,6 +346,14 @@ void TakeMouse(const SDL_Event& e)
         return;
     if (e.type == SDL_MOUSEMOTION) {
         SetCursorFrom(*w, e.motion.x, e.motion.y);
+        const Window capture = S().capture;
+        if (capture != kNoWindow && Find(capture)) {
+            tagPOINT at {e.motion.x, e.motion.y};
+            ClientToScreen(window, at);
+            ScreenToClient(capture, at);
+            PostMsg(capture, kWmMouseMove, 0, PackPoint(at.x, at.y));
+            return;
+        }
         PostMsg(window, kWmMouseMove, MouseFlags(), PackPoint(e.motion.x, e.motion.y));
         return;
     }
@@ -497,7 +538,7 @@ bool UnregisterWindowClass(const char* name)
 }
 
 Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
-    int32_t height, bool visible, bool sdlWindow, Window)
+    int32_t height, bool visible, bool sdlWindow, Window, void* createParam)
 {
     State& s = S();
     auto cls = className ? s.classes.find(className) : s.classes.end();
@@ -506,6 +547,7 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     WinRec w;
     w.proc = cls->second.first;
     w.title = title ? title : "";
+    w.createParam = createParam;
     width = std::max(width, 0);
     height = std::max(height, 0);
     w.rect = {x, y, x + width, y + height};
@@ -518,7 +560,7 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     }
     const Window handle = s.next++;
     s.windows.emplace(handle, std::move(w));
-    SendMsg(handle, kWmCreate, 0, 0);
+    SendMsg(handle, kWmCreate, 0, createParam ? 1 : 0);
     if (visible)
         ShowWin(handle, true);
     return handle;
@@ -538,9 +580,28 @@ bool DestroyWin(Window window)
         SDL_DestroyWindow(w->sdl);
     s.windows.erase(window);
     std::erase_if(s.queue, [window](const Msg& m) { return m.window == window; });
+    std::erase_if(s.timers, [window](const auto& t) { return t.first.first == window; });
     if (s.capture == window)
         SetCaptureWin(kNoWindow);
     return true;
+}
+
+void* CreateParam(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->createParam : nullptr;
+}
+
+void SetWinData(Window window, void* data)
+{
+    if (WinRec* w = Find(window))
+        w->data = data;
+}
+
+void* WinData(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->data : nullptr;
 }
 
 bool IsWin(Window window)
@@ -863,6 +924,8 @@ uint32_t QueueStatus(uint32_t mask)
             status |= kQsMouseMove;
         else if (IsMouseMsg(m.message))
             status |= kQsMouseButton;
+        else if (m.message == kWmTimer)
+            status |= kQsTimer;
         else
             status |= kQsPostMessage;
     }
@@ -883,6 +946,7 @@ void RemoveMsgs(Window filter, uint32_t first, uint32_t last)
 void PumpSdl()
 {
     State& s = S();
+    QueueDueTimers();
     if (!s.video)
         return;
     SDL_PumpEvents();
@@ -1041,6 +1105,29 @@ void SetCaptureWin(Window window)
 Window CaptureWin()
 {
     return S().capture;
+}
+
+void SetTimerClock(ClockProc clock)
+{
+    S().clock = clock;
+}
+
+bool SetTimer(Window window, uint32_t id, uint32_t milliseconds)
+{
+    if (!Find(window))
+        return false;
+    S().timers[{window, id}] = {milliseconds, TimerNow()};
+    return true;
+}
+
+bool KillTimer(Window window, uint32_t id)
+{
+    State& s = S();
+    if (s.timers.erase({window, id}) == 0)
+        return false;
+    std::erase_if(
+        s.queue, [&](const Msg& m) { return m.window == window && m.message == kWmTimer && m.wParam == id; });
+    return true;
 }
 
 void SetCursorShape(Cursor cursor)

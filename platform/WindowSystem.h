@@ -50,6 +50,7 @@ enum : uint32_t {
     kWmKeyLast = 0x0108,
     kWmCommand = 0x0111,
     kWmSysCommand = 0x0112,
+    kWmTimer = 0x0113,
     kWmInitMenu = 0x0116,
     kWmInitMenuPopup = 0x0117,
     kWmMenuSelect = 0x011F,
@@ -134,8 +135,14 @@ bool UnregisterWindowClass(const char* name);
 // A window of a registered class at (x, y) with the size (an empty size gets a 1 x 1 SDL window, a
 // negative one none at all); kNoWindow when the class is unknown or memory runs out. A window with
 // sdlWindow set is shown through an SDL window when video runs; kWmCreate is sent to it.
+// The creation parameter is the window's until it goes (CreateParam); kWmCreate carries lParam 1, as
+// a pointer to the creation record would be.
 Window CreateWin(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
-    int32_t height, bool visible, bool sdlWindow, Window owner);
+    int32_t height, bool visible, bool sdlWindow, Window owner, void* createParam = nullptr);
+void* CreateParam(Window window);
+// One pointer of the window's own, null until set: the extra bytes of a window class.
+void SetWinData(Window window, void* data);
+void* WinData(Window window);
 // Sends kWmDestroy, then forgets the window, its menu and every record queued for it.
 bool DestroyWin(Window window);
 bool IsWin(Window window);
@@ -228,9 +235,20 @@ constexpr int32_t kMenuHeight = 19;
 constexpr int32_t kBorder = 1;
 constexpr int32_t kDialogFrame = 3;
 
-// Mouse capture (SDL's when video runs).
+// Mouse capture (SDL's when video runs). While a window holds it, every pointer move is posted to
+// that window in its client coordinates, with no key flags.
 void SetCaptureWin(Window window);
 Window CaptureWin();
+
+// Window timers on a millisecond clock (the system's unless replaced; null restores it). A timer is
+// named by its window and identifier; setting it again restarts it with the new period. When due, a
+// kWmTimer record (wParam the identifier) is queued, never more than one per timer at a time.
+// Killing a timer drops its waiting record; destroying the window kills its timers. SetTimer fails
+// on a window that does not exist, KillTimer on a timer that does not.
+using ClockProc = uint32_t (*)();
+void SetTimerClock(ClockProc clock);
+bool SetTimer(Window window, uint32_t id, uint32_t milliseconds);
+bool KillTimer(Window window, uint32_t id);
 
 // Cursors: the arrow, the busy shape or the I-beam, shown or hidden.
 enum class Cursor { kArrow, kBusy, kIBeam };

@@ -1,6 +1,7 @@
 #include "framework/foundation/Timer.h"
 
 #include "platform/SysClock.h"
+#include "platform/WindowSystem.h"
 
 #include <atomic>
 
@@ -23,6 +24,8 @@ uint32_t Elapsed(uint32_t now, uint32_t saved, uint32_t period)
 void CTimer::SetClock(ClockProc clock)
 {
     gClock.store(clock, std::memory_order_relaxed);
+    // Window timers fall due on the same clock.
+    px::SetTimerClock(clock);
 }
 
 bool CTimer::ClockReplaced()

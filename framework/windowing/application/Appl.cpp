@@ -10,6 +10,7 @@
 #include "framework/windowing/canvas/Canvas.h"
 #include "framework/windowing/messages/XTMsg.h"
 #include "framework/windowing/messages/XTMsgAPI.h"
+#include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
 
@@ -343,7 +344,19 @@ CXTCanvas* CAppl::SetCapture(CXTCanvas* canvas)
     return previous;
 }
 
-void CAppl::SetCanvasMouseIn(CXTCanvas* canvas, const C2iVector&)
+void CAppl::SetCanvasMouseIn(CXTCanvas* canvas, const C2iVector& desktopPoint)
 {
+    if (canvas == m_mouseIn)
+        return;
+    if (m_mouseIn) {
+        const C2iVector at = m_mouseIn->PelixDesktopToLocal(desktopPoint);
+        CXTMouseExitMsg exit(at.x, at.y);
+        XTSendMsg(m_mouseIn, exit);
+    }
     m_mouseIn = canvas;
+    if (canvas) {
+        const C2iVector at = canvas->PelixDesktopToLocal(desktopPoint);
+        CXTMouseEnterMsg enter(at.x, at.y);
+        XTSendMsg(canvas, enter);
+    }
 }

@@ -86,7 +86,7 @@ CCanvas::~CCanvas()
 }
 
 void CCanvas::Construct_(const CiRect& destination, uint8_t visible, EStyle, const CImVector* background,
-    int32_t priority, bool subscribe, const char* className)
+    int32_t priority, bool subscribe, const char* className, void* createParam)
 {
     m_destination = destination;
     m_local = CiRect(0, 0, destination.Height(), destination.Width());
@@ -94,7 +94,8 @@ void CCanvas::Construct_(const CiRect& destination, uint8_t visible, EStyle, con
     m_minimized = 0;
     CPlatform* appl = CPlatform::Appl();
     m_window = px::CreateWin(className ? className : classname, "", destination.left, destination.top,
-        destination.Width(), destination.Height(), false, true, appl ? appl->AppWindow() : px::kNoWindow);
+        destination.Width(), destination.Height(), false, true, appl ? appl->AppWindow() : px::kNoWindow,
+        createParam);
     if (subscribe) {
         m_subscribed
             = appl && appl->SubscribeToRCF(reinterpret_cast<intptr_t>(this), &CCanvas::RCFProc, priority);

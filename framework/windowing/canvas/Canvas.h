@@ -171,7 +171,8 @@ protected:
     // What the public constructor does; without subscribing the canvas counts as valid. A null class
     // name is "CCanvas".
     void Construct_(const CiRect& destination, uint8_t visible, EStyle style, const CImVector* background,
-        int32_t priority, bool subscribe = true, const char* className = nullptr);
+        int32_t priority, bool subscribe = true, const char* className = nullptr,
+        void* createParam = nullptr);
     // Undoes Construct_.
     void Destruct_();
     // Reads the resource's record (of kCanvResSize bytes) into out; 0 or the error.
@@ -181,6 +182,8 @@ protected:
     // 9 (not made), 13 (not valid) or the set-up's code.
     static int32_t SetupMade_(CCanvas* made, CResourceEnv& env, int32_t number, const char* name);
 
+    // The context this canvas has lent, for canvases that lend other kinds.
+    CGfxContext*& LentContext_() { return m_context; }
     // Fills the local rectangle of the surface with the background colour.
     void Fill_(CArgbSurface* dc, const CiRect& rect) const;
 

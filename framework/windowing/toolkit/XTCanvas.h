@@ -1,22 +1,78 @@
-// The window toolkit's canvas: a canvas of type 2 that keeps a real reference count and is held by
-// the application's canvas list from its creation on. So far only what the canvas list calls.
+// The window toolkit's canvas: a canvas of type 2 whose window is made and driven by an event
+// handler of its own, lending graphics contexts of the interface chosen at creation and running
+// timers. It keeps a real reference count and is held by the application's canvas list from its
+// creation on, so a canvas made with a count of 0 is deleted when it leaves the list.
 #pragma once
 
 #include "framework/windowing/canvas/Canvas.h"
 
 #include <cstdint>
 
+class CRect;
+class CXTOSEventHandlerBase;
+
 class CXTCanvas : public CCanvas {
 public:
     static constexpr uint32_t kXTCanvasType = 2;
+    // Attribute bit: show once created.
+    static constexpr uint32_t kAttrShow = 1;
+    // Style values: a window of its own (1 or 2), drawing through a back bitmap (4).
+    static constexpr uint32_t kStyleOwnWindow = 1;
+    static constexpr uint32_t kStyleOwnWindow2 = 2;
+    static constexpr uint32_t kStyleBackBitmap = 4;
+    // Graphics interfaces.
+    static constexpr uint32_t kGfxNone = 0;
+    static constexpr uint32_t kGfxGDI = 1;
+    static constexpr uint32_t kGfxGDIPlus = 4;
+    static constexpr uint32_t kGfxOpenGL = 16;
 
     CXTCanvas() = default;
+    CXTCanvas(const CXTCanvas&);
+    CXTCanvas& operator=(const CXTCanvas&);
+    // Destroys the canvas.
     ~CXTCanvas() override;
 
+    int32_t AddRef() override { return ++m_refCount; }
+    // Deletes the canvas at 0.
+    int32_t Release() override;
     bool IsOfType(uint32_t type) const override { return type == kXTCanvasType || CCanvas::IsOfType(type); }
 
+    // Handler, window (styles 1 and 2), the creation message, showing, the canvas list; 0, or 1 with
+    // everything made so far taken down again, the canvas as constructed.
+    virtual int32_t Create(const CiRect& rect, uint32_t attributes, uint32_t style, uint32_t gfxFlags);
     // Takes the canvas down and out of the application's canvas list, where the list's reference may
-    // delete it; 0, or 1 when the canvas list refused to remove it. Harmless on a canvas already
-    // taken down.
-    virtual int32_t Destroy() = 0;
+    // delete it; 0, or 1 when the canvas list refused to remove it. Harmless on a canvas not valid.
+    virtual int32_t Destroy();
+    uint32_t Style() const { return m_style; }
+    bool HasStyle(uint32_t bits) const { return (m_style & bits) == bits; }
+    uint32_t Attr() const { return m_attributes; }
+    bool HasAttr(uint32_t bits) const { return (m_attributes & bits) == bits; }
+    uint32_t GfxInterface() const { return m_gfxInterface; }
+    int32_t RefCount() const { return m_refCount; }
+    CXTOSEventHandlerBase* EventHandler() const { return m_handler; }
+
+    // sysID 0 first; 1 without an event handler.
+    virtual int32_t SetTimer(CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
+    virtual int32_t SetTimer(uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
+    // 1 without a handler or for an unknown identifier (kept); else 0 with sysID 0.
+    virtual int32_t KillTimer(int32_t& sysID);
+    // (0, 0, height - 1, width - 1) as top, left, bottom, right.
+    virtual int32_t GetClientRect(CRect& out) const;
+    virtual int32_t GetWndRect(CRect& out) const;
+    // A context of the graphics interface; 1 (null) while one is lent or for interface 0.
+    int32_t GetContext(CGfxContext*& ctx) override;
+
+protected:
+    int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg) override;
+
+    virtual int32_t CreateEventHandler(CXTOSEventHandlerBase*& handler);
+    virtual int32_t ReleaseEventHandler(CXTOSEventHandlerBase*& handler);
+    virtual int32_t OldStyleCreate(const CiRect& rect, uint32_t attributes, uint32_t style);
+
+private:
+    CXTOSEventHandlerBase* m_handler = nullptr;
+    int32_t m_refCount = 0;
+    uint32_t m_attributes = 0;
+    uint32_t m_style = 0;
+    uint32_t m_gfxInterface = 0;
 };

@@ -1,0 +1,28 @@
+// The handler of an OpenGL toolkit canvas: a rendering context on the window's surface, each paint
+// cleared to transparent black, drawn by the canvas's messages and finished into the surface.
+#pragma once
+
+#include "framework/windowing/toolkit/XTOSEventHandler.h"
+
+class CArgbSurface;
+class CGLRenderContext;
+
+class CXTGLOSEventHandler : public CXTOSEventHandler {
+public:
+    CXTGLOSEventHandler() = default;
+    ~CXTGLOSEventHandler() override;
+
+    int32_t PostCreate(CXTCanvas* canvas) override;
+    int32_t OnPaint(int32_t& result) override;
+    int32_t OnDestroy(int32_t& result) override;
+    // The rendering context on the canvas's device context; 1 without a canvas or when none is made.
+    virtual int32_t SetupOpenGL();
+    // 1 without a canvas or a rendering context.
+    virtual int32_t ReleaseOpenGL();
+
+    CGLRenderContext* RenderContext() const { return m_rc; }
+
+private:
+    CGLRenderContext* m_rc = nullptr;
+    CArgbSurface* m_dc = nullptr;
+};
