@@ -1,8 +1,15 @@
+#include "application/editing/LightAction.h"
 #include "application/editing/MaterialAction.h"
 #include "application/editing/TimeChangeAction.h"
 #include "application/editing/TorusAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/objects/lights/3dConeLight.h"
+#include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dCylinderLight.h"
+#include "application/objects/lights/3dPyramidLight.h"
+#include "application/objects/lights/3dSphereLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"
@@ -109,6 +116,53 @@ TEST_F(ValueActionsTest, TheClockGoesBackAndForwardEvaluatingEachTime)
     EXPECT_EQ(doc->Clock().CurrentScaledTime(), 4);
     EXPECT_EQ(doc->evaluatedAt, (std::vector<double> {1, 4}));
     EXPECT_FALSE(doc->Clock().AutoKey());
+}
+
+struct LightRow {
+    const char* kind;
+    C3dNewProc make;
+    std::vector<int32_t> keyed;
+};
+
+void PrintTo(const LightRow& row, std::ostream* os)
+{
+    *os << row.kind;
+}
+
+TEST_F(ValueActionsTest, ALightUndoWithAutoKeyRestoresAndKeysItsChannels)
+{
+    const LightRow rows[] = {
+        {"sphere", &C3dSphereLight::New, {7, 8}},
+        {"cone", &C3dConeLight::New, {7, 8, 15}},
+        {"cylinder", &C3dCylinderLight::New, {7, 8, 15}},
+        {"cube", &C3dCubeLight::New, {7, 8, 15, 16}},
+        {"pyramid", &C3dPyramidLight::New, {7, 8, 15, 16}},
+        {"sun", &C3dSunLight::New, {}},
+    };
+    doc->Clock().SetAutoKey(true);
+    for (const LightRow& row : rows) {
+        SCOPED_TRACE(row.kind);
+        auto* light = static_cast<C3dLight*>(row.make());
+        ASSERT_NE(light, nullptr);
+        ASSERT_EQ(doc->Scene().Register(light), 0);
+        light->m_Intensity = 2;
+        light->Select();
+        CLightAction action;
+        ASSERT_EQ(action.AddLight(light, CLightAction::CopyOf(*light)), 0);
+        light->m_Intensity = 9;
+        light->Deselect();
+        ASSERT_EQ(action.Undo(), 0);
+        const bool restored = !row.keyed.empty();
+        EXPECT_EQ(light->m_Intensity, restored ? 2 : 9);
+        EXPECT_FALSE(light->IsSelected());
+        std::vector<int32_t> keyed;
+        for (int32_t track = 0; track < light->TimelineCount(); ++track)
+            if (light->TimelineKeyCount(track) > 0)
+                keyed.push_back(track);
+        EXPECT_EQ(keyed, row.keyed);
+        ASSERT_EQ(action.Redo(), 0);
+        EXPECT_EQ(light->m_Intensity, 9);
+    }
 }
 
 } // namespace
