@@ -35,4 +35,6 @@ public:
     virtual int32_t SelectionAdd(C3dObject* object, bool clearFirst) = 0;
     virtual void SelectionRemove(C3dObject* object) = 0;
     virtual void RebuildSelectionFromFlags() = 0;
+    // A key was added by an undo or redo (the time palette shows it).
+    virtual void KeyAdded() { }
 };

@@ -1,5 +1,7 @@
 #include "application/shell/DocWindow.h"
 
+#include "application/editing/CameraAction.h"
+
 #include "application/editing/CreateAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRay.h"
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -722,6 +725,9 @@ int32_t CDocWindow::MatchViewCameras(bool from, bool keepPivot)
     C3dCamera* source = sceneCurrent ? director : scene;
     if (from)
         std::swap(target, source);
+    auto action = std::make_unique<CCameraAction>(target);
+    if (!action->IsValid())
+        return kErrMemory;
 
     target->SetPan(source->PanX(), source->PanY());
     target->Placement().Invalidate();
@@ -768,6 +774,9 @@ int32_t CDocWindow::MatchViewCameras(bool from, bool keepPivot)
     target->SetZoom(source->ZoomX(), source->ZoomY());
 
     target->Notify(C3dObject::kNoticePlacement);
+    static_cast<void>(action->Save());
+    if (const int32_t code = m_document.UndoRing().Push(action.release()); code != kErrNone)
+        return code;
     if (target == scene && m_document.Clock().AutoKey())
         if (const int32_t code = AddCameraKey(false); code != kErrNone)
             return code;

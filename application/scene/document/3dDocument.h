@@ -103,7 +103,7 @@ public:
     // The clock goes to *time (scaled, without snapping); with evaluate the scene is evaluated there.
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     // After a key was recorded; nothing here.
-    virtual void KeyAdded() { }
+    void KeyAdded() override { }
 
     // Reads the older resource layout through its reader into target; without skipSettings also its
     // eight settings words. The clock is reset, keeping its automatic-key switch.

@@ -334,6 +334,9 @@ public:
     bool DrawWireframe(CGeometryTables* tables, C3dDraw& view);
     bool PickedByWireframe() const { return m_pickedByWireframe != 0; }
     void SetPickedByWireframe(bool on) { m_pickedByWireframe = on ? 1 : 0; }
+    // Set by a pick that hit the drawn motion path: a drag then moves the whole path.
+    bool PickedByTrajectory() const { return m_pickedByTrajectory != 0; }
+    void SetPickedByTrajectory(bool on) { m_pickedByTrajectory = on ? 1 : 0; }
 
     // Flag words: each setter answers the new word and stores the old one in old when given.
     uint32_t Flags() const { return m_flags; }
@@ -542,6 +545,7 @@ private:
     uint8_t m_displayStale = 1;
     uint8_t m_displayed = 0;
     uint8_t m_pickedByWireframe = 0;
+    uint8_t m_pickedByTrajectory = 0;
     int32_t m_displayContext = -1;
     // Track values of the rotation, scale and shear timelines (the location tracks drive the
     // components' locations directly).

@@ -529,4 +529,22 @@ TEST_F(DocWindowCommandsTest, MatchingTheViewCamerasCopiesTheSceneCameraOntoTheD
     EXPECT_DOUBLE_EQ(scene->FieldOfView(), 0.75);
 }
 
+TEST_F(DocWindowCommandsTest, MatchingTheViewCamerasIsOneUndoableStep)
+{
+    C3dCamera* scene = Camera(C3dDocument::kPerspective);
+    C3dCamera* director = Camera(C3dDocument::kDirector);
+    Doc().SetActiveCamera(Camera(C3dDocument::kTop));
+    scene->SetFieldOfView(0.5);
+    director->SetFieldOfView(0.9);
+    const C3dVector directorAt = World(*director);
+    ASSERT_EQ(window->MatchViewCameras(false, false), 0);
+    ASSERT_DOUBLE_EQ(director->FieldOfView(), 0.5);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_DOUBLE_EQ(director->FieldOfView(), 0.9);
+    EXPECT_NEAR(World(*director).x, directorAt.x, 1e-9);
+    EXPECT_NEAR(World(*director).z, directorAt.z, 1e-9);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_DOUBLE_EQ(director->FieldOfView(), 0.5);
+}
+
 } // namespace

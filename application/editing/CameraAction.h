@@ -1,0 +1,38 @@
+// The placement of one camera together with its seven animated channels (orientation, bank, field
+// of view, pan and zoom: tracks 7 to 13) before and after the change. Undo puts the before values
+// back, redo the after values; keys are recorded only while the camera is the current one.
+#pragma once
+
+#include "application/editing/MatrixAction.h"
+#include "application/math/3dVector.h"
+
+#include <cstdint>
+
+class C3dCamera;
+
+class CCameraAction : public CMatrixAction {
+public:
+    struct SChannels {
+        C3dVector m_angles;
+        double m_values[6] = {};
+    };
+
+    // Captures the camera without children and its channels as they stand before the change.
+    explicit CCameraAction(C3dCamera* camera);
+
+    // After the change: the changed-tracks words and the channels' new values.
+    int32_t Save();
+
+    [[nodiscard]] int32_t Undo() override { return Apply_(m_before); }
+    [[nodiscard]] int32_t Redo() override { return Apply_(m_after); }
+
+    static void ReadChannels(const C3dCamera& camera, SChannels& out);
+    static void WriteChannels(C3dCamera& camera, const SChannels& in);
+
+private:
+    [[nodiscard]] int32_t Apply_(const SChannels& channels);
+
+    C3dCamera* m_pCamera = nullptr;
+    SChannels m_before;
+    SChannels m_after;
+};

@@ -1,0 +1,32 @@
+// The materials of objects before an edit, as owned copies index by index with the objects. The
+// state after it is taken from the first object at the first undo and given to every object on redo.
+#pragma once
+
+#include "application/editing/UndoableAction.h"
+#include "application/scene/elements/3dObjectTable.h"
+#include "framework/foundation/DynTable.h"
+
+#include <cstdint>
+
+class C3dMaterial;
+
+class CMaterialAction : public CUndoableAction {
+public:
+    CMaterialAction() = default;
+    ~CMaterialAction() override;
+
+    // Copies the object's material: with add beside the object in the tables (before the edit),
+    // without it as the redo material. 9 when memory runs out (nothing is kept then), 0 when the
+    // copy fails, else 1 (also for an object without material, which records nothing).
+    uint8_t SaveMaterial(C3dObject* object, bool add);
+
+    [[nodiscard]] int32_t Undo() override;
+    [[nodiscard]] int32_t Redo() override;
+
+    uint32_t Count() const { return m_objects.Count(); }
+
+private:
+    C3dObjectTable m_objects {CDynParms(0, 4)};
+    CDynTable<C3dMaterial*> m_materials {CDynParms(0, 32)};
+    C3dMaterial* m_pRedoMaterial = nullptr;
+};
