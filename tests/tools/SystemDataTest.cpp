@@ -76,10 +76,12 @@ TEST_F(SystemData, TheStringsListHoldsTheFrameworksMessages)
         {31, "The requested directory could not be used as the pelix scratch location (%s).%s"},
         {4, ""},
         {29, ""},
+        {32, ""},
     };
     for (const auto& [item, text] : items)
         EXPECT_STREQ(CIxString("default", item, nullptr).IxString(), text) << item;
-    EXPECT_STREQ(CIxString("default", 32, nullptr).IxString(), "default");
+    // Past the last item (the file dialog's texts end at 51).
+    EXPECT_STREQ(CIxString("default", 52, nullptr).IxString(), "default");
 }
 
 TEST_F(SystemData, TheOldestLayoutsImportShowsTheAuthoredTitle)

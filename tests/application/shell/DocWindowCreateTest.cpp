@@ -509,6 +509,7 @@ TEST_F(DocWindowCreateTest, LightsTakeTheirDefaultsFlagsAndMaterialChannels)
 TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain)
 {
     Hold(true, false);
+    CPlatform::QueueFileAnswer(nullptr); // the person cancels
     ASSERT_EQ(Click("radial light"), kErrNotHandled);
     auto* light = dynamic_cast<C3dLight*>(Made());
     ASSERT_NE(light, nullptr);

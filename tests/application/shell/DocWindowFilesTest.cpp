@@ -441,6 +441,7 @@ TEST_F(DocWindowFiles, AMissingFileAnswersItsErrorBeforeAnythingChanges)
     EXPECT_STREQ(Doc().Title(), "mine");
     EXPECT_EQ(window->OpenOrMergeDocument(true, nullptr, false), kErrFileNotFound);
     SetFileDialogAnswerer(nullptr);
+    CPlatform::QueueFileAnswer(nullptr); // the person cancels the drawn dialog
     EXPECT_EQ(window->OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
     EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
 }

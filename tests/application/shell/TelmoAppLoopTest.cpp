@@ -312,6 +312,7 @@ TEST_F(TelmoAppLoop, TheSaveDialogGivesTheNameTheTypesExtension)
     CFileSp file(CFileSp((folder + "kept.qv5").c_str()));
     CFileSp start;
     uint8_t exists = 0;
+    CPlatform::QueueFileAnswer(nullptr);
     EXPECT_EQ(m_app->SaveFileDialog(file, exists, start, kFilter, "qv5", nullptr, 0), kErrCancelled);
     EXPECT_EQ(std::string(file.Name()), folder + "kept.qv5");
 }
