@@ -47,7 +47,7 @@
 namespace {
 
 constexpr double kQuarterTurn = 1.570796326795;
-// rand() scaled into [0, 1] and then to below a thousandth.
+// The 15-bit generator's value scaled into [0, 1] and then to below a thousandth.
 constexpr double kRandScale = 3.051850947599719e-05;
 constexpr double kJitter = 0.001;
 
