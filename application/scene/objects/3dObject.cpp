@@ -576,7 +576,7 @@ int32_t C3dObject::LockTrackData(const STrackRequest& request, STrackData& out)
     return 1;
 }
 
-int32_t C3dObject::UnlockTrackData(const STrackRequest& request)
+int32_t C3dObject::UnlockTrackData(const STrackRequest& request, int32_t)
 {
     return request.kind == 0 || request.kind == 1 ? 0 : 1;
 }

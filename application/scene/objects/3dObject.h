@@ -232,7 +232,8 @@ public:
     virtual bool IsVisible();
     virtual bool IsLocked(bool groupsOnly);
     virtual int32_t LockTrackData(const STrackRequest& request, STrackData& out);
-    virtual int32_t UnlockTrackData(const STrackRequest& request);
+    // Ends the access LockTrackData granted; mode not 0 writes the record back.
+    virtual int32_t UnlockTrackData(const STrackRequest& request, int32_t mode);
     // Aims at target (null: at nothing). Mutual aiming is refused: when target aims at this object,
     // this object ends without a target. 9 when target's tracker list cannot grow; this object then
     // has no target.

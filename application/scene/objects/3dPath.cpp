@@ -269,12 +269,12 @@ int32_t C3dPath::LockTrackData(const STrackRequest& request, STrackData& out)
     return 0;
 }
 
-int32_t C3dPath::UnlockTrackData(const STrackRequest& request)
+int32_t C3dPath::UnlockTrackData(const STrackRequest& request, int32_t mode)
 {
     if (request.kind != kLockVertex)
-        return C3dObject::UnlockTrackData(request);
+        return C3dObject::UnlockTrackData(request, mode);
     CPathVertexTableRef::Table* table = m_curve.Vertices().table;
-    if (table != nullptr && table->IsHeld() && !table->Release(true))
+    if (table != nullptr && table->IsHeld() && !table->Release(mode != 0))
         return kErrMemory;
     return 0;
 }

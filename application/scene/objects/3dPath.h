@@ -53,7 +53,7 @@ public:
     // Kind 2 opens vertex index of a private table (the shared one is copied first); 9 without a
     // table, 16 for an index outside the vertices.
     int32_t LockTrackData(const STrackRequest& request, STrackData& out) override;
-    int32_t UnlockTrackData(const STrackRequest& request) override;
+    int32_t UnlockTrackData(const STrackRequest& request, int32_t mode) override;
     int32_t AddChild(C3dObject* child) override;
     int32_t RemoveChild(C3dObject* child, bool dropEmpty) override;
     int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;

@@ -424,8 +424,8 @@ TEST(C3dObject, LockTrackDataServesTheObjectAndItsLocationKeys)
     EXPECT_EQ(object.LockTrackData({1, 2}, out), 16);
     EXPECT_EQ(object.LockTrackData({1, -1}, out), 16);
     EXPECT_EQ(object.LockTrackData({2, 0}, out), 1);
-    EXPECT_EQ(object.UnlockTrackData({1, 0}), 0);
-    EXPECT_EQ(object.UnlockTrackData({2, 0}), 1);
+    EXPECT_EQ(object.UnlockTrackData({1, 0}, 1), 0);
+    EXPECT_EQ(object.UnlockTrackData({2, 0}, 1), 1);
 }
 
 TEST(C3dObject, FlagsInTreeClimbOrDescend)

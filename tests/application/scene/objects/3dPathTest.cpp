@@ -79,7 +79,7 @@ TEST_F(C3dPathTest, VerticesLoseTwistOnInsertionButRecordsKeepIt)
     ASSERT_EQ(path.LockTrackData(request, data), 0);
     static_cast<CPathVertex*>(data.data)->twist = 0.5f;
     static_cast<CPathVertex*>(data.data)->roll = 0.75f;
-    ASSERT_EQ(path.UnlockTrackData(request), 0);
+    ASSERT_EQ(path.UnlockTrackData(request, 1), 0);
     path.Curve().SetFlags(CPathCurve::kClosed | 0x100);
     const auto record = RecordOf(path);
     C3dPath back;
@@ -166,7 +166,7 @@ TEST_F(C3dPathTest, KeysShareTheTableUntilAVertexIsEdited)
     C3dObject::STrackData data;
     ASSERT_EQ(path.LockTrackData({C3dPath::kLockVertex, 1}, data), 0);
     static_cast<CPathVertex*>(data.data)->position = {1, 7, 0};
-    ASSERT_EQ(path.UnlockTrackData({C3dPath::kLockVertex, 1}), 0);
+    ASSERT_EQ(path.UnlockTrackData({C3dPath::kLockVertex, 1}, 1), 0);
     EXPECT_NE(vertices.table, keyed);
     EXPECT_EQ(vertices.RefCount(), 1);
     EXPECT_EQ(CPathVertexTableRef::RefCount(keyed), 1);
