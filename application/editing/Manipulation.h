@@ -43,6 +43,8 @@ public:
     void SetList(CDynTable<SOrigObjInfo>* list) { m_pObjects = list; }
     CDynTable<SOrigObjInfo>* List() const { return m_pObjects; }
     int32_t Current() const { return m_nCurrent; }
+    // The entry ApplyToCurrent works on.
+    void SetCurrent(int32_t index) { m_nCurrent = index; }
 
 protected:
     int32_t m_nCurrent = 0;
