@@ -1,11 +1,15 @@
+#include "application/editing/DragTimer.h"
 #include "application/editing/DragTranslation.h"
 #include "application/editing/Rotation.h"
 #include "application/editing/SetToUnity.h"
+#include "application/editing/SmartTranslation.h"
 #include "application/editing/Translation.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/editing/UndoFixtures.h"
 
 #include <cmath>
@@ -20,7 +24,13 @@ protected:
     void SetUp() override
     {
         UndoTest::SetUp();
+        px::HeadlessResetInput();
         doc->Clock().SetAutoKey(false);
+    }
+    void TearDown() override
+    {
+        px::HeadlessResetInput();
+        UndoTest::TearDown();
     }
     void Add(C3dObject& object) { ASSERT_TRUE(list.Append(&(info = SaveOrigObjInfo(object)))); }
     static C3dVector World(C3dObject& object)
@@ -202,6 +212,108 @@ TEST_F(ManipulationTest, APathFollowerMovesItsParameterByAPixelsWorth)
     EXPECT_NEAR(box->PathParameter(), 0.1f + 4 * 0.005f, 1e-6);
     EXPECT_NE(box->PendingChanges() & (1u << C3dObject::kTrackPathParameter), 0u);
     EXPECT_EQ(drag.m_ptLast.x, 4);
+}
+
+TEST_F(ManipulationTest, WithSpaceAFollowerMovesItsOwnTranslationNotItsParameter)
+{
+    auto* path = doc->Make<C3dPath>();
+    ASSERT_EQ(path->CreateDefault(4, false), 0);
+    UndoBox* box = doc->Make();
+    ASSERT_EQ(box->LinkTo(path, false, false), 0);
+    box->SetFlags(C3dObject::kFollowPath, true);
+    box->SetPathParameter(0.1f);
+    Add(*box);
+    CDragTranslation drag;
+    drag.SetList(&list);
+    drag.m_ptCurrent = {4, 0};
+    drag.m_vStep = {0, 1, 0};
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    ASSERT_EQ(drag.ApplyToAll(false), 0);
+    EXPECT_EQ(box->PathParameter(), 0.1f);
+    EXPECT_NEAR(box->Placement().OwnTranslation().y, 1, 1e-12);
+}
+
+// Two unit boxes, one turned a quarter about y, moved along x by a total that grows pass by pass.
+TEST_F(ManipulationTest, ASmartTranslationMovesByItsTotalAlongTheFramesAxis)
+{
+    UndoBox* plain = doc->Make();
+    UndoBox* turned = doc->Make();
+    turned->SetRotation({0, std::numbers::pi / 2, 0});
+    Add(*plain);
+    Add(*turned);
+    CDynTable<C3dObject*> objects {CDynParms(0, 4)};
+    for (C3dObject* o : {static_cast<C3dObject*>(plain), static_cast<C3dObject*>(turned)})
+        ASSERT_TRUE(objects.Append(&o));
+    struct Row {
+        int32_t frame;
+        bool snap;
+        C3dVector plainAt;
+        C3dVector turnedAt;
+    };
+    C3dVector x;
+    turned->LinkDirectionX(x);
+    const Row rows[] = {
+        {CSmartTranslation::kFrameWorld, false, {1.3, 0, 0}, {1.3, 0, 0}},
+        {CSmartTranslation::kFrameWorld, true, {1, 0, 0}, {1, 0, 0}},
+        {CSmartTranslation::kFrameObject, false, {1.3, 0, 0}, {1.3 * x.x, 1.3 * x.y, 1.3 * x.z}},
+    };
+    for (const Row& row : rows) {
+        for (C3dObject* o : {static_cast<C3dObject*>(plain), static_cast<C3dObject*>(turned)})
+            o->SetLinkPosition({0, 0, 0}, false);
+        CSmartTranslation move(objects, nullptr, row.frame, 0, 0.5f);
+        move.SetList(&list);
+        move.m_bSnapToSize = row.snap ? 1 : 0;
+        ASSERT_EQ(move.ApplyToAll(false), 0);
+        move.m_fAmount += 0.8f;
+        ASSERT_EQ(move.ApplyToAll(false), 0);
+        for (int i = 0; i < 2; ++i) {
+            const C3dVector at = World(i == 0 ? *static_cast<C3dObject*>(plain) : *turned);
+            const C3dVector& want = i == 0 ? row.plainAt : row.turnedAt;
+            EXPECT_NEAR(at.x, want.x, 1e-6) << row.frame << row.snap << i;
+            EXPECT_NEAR(at.y, want.y, 1e-6) << row.frame << row.snap << i;
+            EXPECT_NEAR(at.z, want.z, 1e-6) << row.frame << row.snap << i;
+        }
+    }
+    CSmartTranslation bad(objects, nullptr, 3, 0, 1);
+    bad.SetList(&list);
+    EXPECT_EQ(bad.ApplyToAll(false), kErrGeneric);
+}
+
+// An axis with no extent has no whole half-size to step by: the object stays finite and in place.
+TEST_F(ManipulationTest, SnappingToSizeAlongAFlatAxisStays)
+{
+    auto* flat = doc->Make<TestBox>(C3dBox {{0, 0, 0}, {1, 0, 1}});
+    flat->Notify();
+    Add(*flat);
+    CDynTable<C3dObject*> objects {CDynParms(0, 4)};
+    C3dObject* o = flat;
+    ASSERT_TRUE(objects.Append(&o));
+    CSmartTranslation move(objects, nullptr, CSmartTranslation::kFrameWorld, 1, 2.0f);
+    move.SetList(&list);
+    move.m_bSnapToSize = 1;
+    ASSERT_EQ(move.ApplyToAll(false), 0);
+    EXPECT_EQ(World(*flat), C3dVector(0, 0, 0));
+}
+
+uint32_t g_ms = 0;
+uint32_t TestClock()
+{
+    return g_ms;
+}
+
+TEST_F(ManipulationTest, TheDragTimerCountsTicksFromTheRememberedOne)
+{
+    CTimer::SetClock(&TestClock);
+    g_ms = 1000;
+    ResetDragTicks();
+    EXPECT_EQ(DragTimerDelta(), 0u);
+    g_ms = 1250;
+    EXPECT_EQ(DragTimerDelta(), 15u);
+    SetDragTicks(0);
+    EXPECT_EQ(DragTimerDelta(), 75u);
+    SetDragTicks(70);
+    EXPECT_EQ(DragTimerDelta(), 5u);
+    CTimer::SetClock(nullptr);
 }
 
 } // namespace
