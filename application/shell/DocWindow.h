@@ -6,6 +6,7 @@
 
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
@@ -28,6 +29,7 @@ class CIxImage;
 class CIxText;
 class CImage;
 class CResTypeTable;
+class CDragTranslation;
 class CResourceEnv;
 class CUIMessage;
 
@@ -395,6 +397,13 @@ public:
     int32_t HandleWindowCommand(const CUIMessage& message);
     int32_t EditSpace() const { return m_editSpace; }
 
+    // --- Keyboard commands (DocWindowKeys.cpp) ---
+    // Key commands 0 to 3 held: constraint 4, 5, 5, 6 (the X, Y, Z keys); none held: Control with
+    // Alt 1, Alt 2, Control 3, neither 0. Stored in the drag's axis constraint at each drag step.
+    void DragConstraint(CDragTranslation& drag) const;
+    // The window's "key commands" list.
+    CKeyCommands& KeyCommands() { return m_keyCommands; }
+
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
     // ".qvc" names the second, older resource layout.
@@ -546,6 +555,8 @@ private:
     // Selection, editing, camera and render-option commands; window commands.
     uint8_t m_bSoloed = 0;
     int32_t m_editSpace = kEditSpaceWorld;
+    // Keyboard commands.
+    CKeyCommands m_keyCommands;
     // The common ends of the selection and solo commands; result passed through.
     int32_t SelectionChanged_(int32_t result);
     int32_t SoloChanged_(bool notify);
