@@ -129,6 +129,38 @@ TEST_F(PlacementActionsTest, AMoveMadeWithAutoKeyUndoneWithItOffRestoresChangedT
     EXPECT_EQ(box->PendingChanges(), 0u);
 }
 
+// A box whose key recording always fails for want of memory.
+class RefusingBox : public UndoBox {
+public:
+    int32_t KeyChanges(double, bool&, bool, bool) override { return kErrMemory; }
+};
+
+// The exchange has already swapped both records when the keys fail: both objects stay where the
+// move left them, and the ring keeps the action done.
+TEST_F(PlacementActionsTest, AnUndoWhoseKeysFailChangesNothing)
+{
+    auto* refusing = doc->Make<RefusingBox>();
+    UndoBox* plain = doc->Make();
+    doc->Clock().SetAutoKey(true);
+    auto* action = new CMatrixAction;
+    ASSERT_EQ(action->Capture(refusing, false), 0);
+    ASSERT_EQ(action->Capture(plain, false), 0);
+    refusing->MoveLinkPosition({1, 0, 0}, false);
+    plain->MoveLinkPosition({0, 2, 0}, false);
+    plain->MarkChanged(C3dObject::kChangedLocation);
+    ASSERT_EQ(action->SaveChangedTracks(), 0);
+    CUndoManager ring(4);
+    ring.Push(action);
+    EXPECT_EQ(ring.Undo(), kErrMemory);
+    EXPECT_EQ(Offset(*refusing), C3dVector(1, 0, 0));
+    EXPECT_EQ(Offset(*plain), C3dVector(0, 2, 0));
+    EXPECT_FALSE(action->IsUndone());
+    doc->Clock().SetAutoKey(false);
+    ASSERT_EQ(ring.Undo(), 0);
+    EXPECT_EQ(Offset(*refusing), C3dVector(0, 0, 0));
+    EXPECT_EQ(Offset(*plain), C3dVector(0, 0, 0));
+}
+
 TEST_F(PlacementActionsTest, ACameraThatIsNotCurrentGetsItsValuesBackButNoKeys)
 {
     auto* camera = doc->Make<C3dCamera>();
