@@ -1,6 +1,6 @@
 // The program-wide drag timer (ticks of 1/60 s) by which the manipulators tell a double click on the
 // same manipulator from two clicks: a second click counts as double while DragTimerDelta is below the
-// double-click time in ticks. Main thread only.
+// double-click time in ticks (kDoubleClickTicks, application/ui/ElementHelpers.h). Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -204,6 +204,39 @@ TEST_F(PlacementActionsTest, ACameraThatIsNotCurrentGetsItsValuesBackButNoKeys)
         EXPECT_EQ(camera->TimelineKeyCount(track), 1u) << track;
 }
 
+// A camera whose last channel cannot be keyed.
+class RefusingCamera : public C3dCamera {
+public:
+    int32_t AddKey(double time, bool& changed, int32_t track) override
+    {
+        return track == kTrackZoomY ? kErrMemory : C3dCamera::AddKey(time, changed, track);
+    }
+};
+
+TEST_F(PlacementActionsTest, ACameraUndoWhoseKeyFailsLeavesTheCameraAsItWas)
+{
+    auto* camera = doc->Make<RefusingCamera>();
+    camera->SetDefaults();
+    C3dCurrentDocument::SetCurrentCameras(camera, nullptr);
+    doc->Clock().SetAutoKey(true);
+    const double fov = camera->FieldOfView();
+    auto* action = new CCameraAction(camera);
+    ASSERT_TRUE(action->IsValid());
+    camera->SetFieldOfView(fov / 2);
+    camera->SetOrientationAngles(0.3, 0.4);
+    camera->UpdateOrientation();
+    camera->MoveLinkPosition({0, 0, 4}, false);
+    ASSERT_EQ(action->Save(), 0);
+    CUndoManager ring(4);
+    ring.Push(action);
+
+    EXPECT_EQ(ring.Undo(), kErrMemory);
+    EXPECT_FALSE(action->IsUndone());
+    EXPECT_EQ(camera->FieldOfView(), fov / 2);
+    EXPECT_EQ(camera->Pitch(), 0.3);
+    EXPECT_EQ(Offset(*camera).z, 4);
+}
+
 TEST_F(PlacementActionsTest, BooleanModeUndoneAndRedoneTwiceEndsAsAfterTheChange)
 {
     UndoBox* box = doc->Make();
