@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -153,6 +154,71 @@ TEST_F(ScaleAlignSnapTest, TheAnchorFollowsTheHandleAndTheModifiers)
         EXPECT_NEAR(box->WorldBounds().max.x, row.max, 1e-12) << row.key;
         EXPECT_NEAR(box->WorldBounds().max.y, 1, 1e-12) << row.key;
     }
+}
+
+// A box turned a quarter about y, its x handle dragged to twice the size: the world frame and a given
+// identity frame stretch world x, the object's frame and a given frame turned like the box world z.
+TEST_F(ScaleAlignSnapTest, TheFrameChoosesTheAxesOfTheScale)
+{
+    C34Matrix turnedFrame;
+    turnedFrame.RotateY(std::numbers::pi / 2);
+    struct Row {
+        int32_t frame;
+        const C34Matrix* matrix;
+        C3dVector extent;
+    };
+    const C34Matrix identity;
+    const Row rows[] = {
+        {CScale::kFrameWorld, nullptr, {2, 1, 1}},
+        {CScale::kFrameObject, nullptr, {1, 1, 2}},
+        {CScale::kFrameGiven, nullptr, {2, 1, 1}},
+        {CScale::kFrameGiven, &identity, {2, 1, 1}},
+        {CScale::kFrameGiven, &turnedFrame, {1, 1, 2}},
+    };
+    for (const Row& row : rows) {
+        list.RemoveAll();
+        objects.RemoveAll();
+        UndoBox* box = Box({0, 0, 0});
+        box->SetRotation({0, std::numbers::pi / 2, 0});
+        box->Notify();
+        Add(*box);
+        CScale scale;
+        scale.SetList(&list);
+        ASSERT_EQ(scale.Setup(objects, 1, row.frame, row.matrix), 0);
+        scale.m_dScaleX = 2;
+        ASSERT_EQ(scale.ApplyToAll(false), 0);
+        const C3dVector e = box->WorldBounds().Extent();
+        EXPECT_NEAR(e.x, row.extent.x, 1e-9) << row.frame << " " << (row.matrix != nullptr);
+        EXPECT_NEAR(e.y, row.extent.y, 1e-9) << row.frame << " " << (row.matrix != nullptr);
+        EXPECT_NEAR(e.z, row.extent.z, 1e-9) << row.frame << " " << (row.matrix != nullptr);
+    }
+}
+
+// With automatic keys a scale marks scale, rotation and shear and keys the location; a scale about
+// the origin after one about the origin keys no location again.
+TEST_F(ScaleAlignSnapTest, AutoKeyMarksTheChangedTracksAndKeysTheLocation)
+{
+    doc->Clock().SetAutoKey(true);
+    UndoBox* box = Box({0, 0, 0});
+    Add(*box);
+    CScale scale;
+    scale.SetList(&list);
+    ASSERT_EQ(scale.Setup(objects, 1, CScale::kFrameWorld, nullptr), 0);
+    scale.m_dScaleX = 2;
+    ASSERT_EQ(scale.ApplyToAll(false), 0);
+    EXPECT_EQ(box->PendingChanges() & 0x3c,
+        C3dObject::kChangedLocation | C3dObject::kChangedRotation | C3dObject::kChangedScale
+            | C3dObject::kChangedShear);
+    EXPECT_EQ(box->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
+    EXPECT_EQ(scale.m_bKeyed, 0);
+
+    box->SetPendingChanges(0);
+    scale.SetFlags(CScale::kAboutOrigin, true);
+    ASSERT_EQ(scale.ApplyToAll(false), 0);
+    EXPECT_EQ(scale.m_bKeyed, 1);
+    box->SetPendingChanges(0);
+    ASSERT_EQ(scale.ApplyToAll(false), 0);
+    EXPECT_EQ(box->PendingChanges() & C3dObject::kChangedLocation, 0u);
 }
 
 TEST_F(ScaleAlignSnapTest, ScalingWithoutSetupFailsAndCamerasStay)
