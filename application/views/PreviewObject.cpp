@@ -431,10 +431,8 @@ int32_t CPreviewObject::MakeShape_(uint32_t code)
         }
         *slot = object;
     }
-    const CTableScope hold(m_objects);
-    if (!hold.IsValid() || m_objects.Count() < 2)
+    if (!SetSecondObject_(*slot))
         return kErrMemory;
-    m_objects.Entries()[1] = *slot;
     m_pShown = *slot;
     return kErrNone;
 }
@@ -645,6 +643,20 @@ bool CPreviewObject::SetObject(C3dObject* object, bool withMembers)
     return true;
 }
 
+bool CPreviewObject::SetSecondObject_(C3dObject* object)
+{
+    const CTableScope hold(m_objects);
+    if (!hold.IsValid())
+        return false;
+    C3dBase* entries[2] = {m_pGround, object};
+    if (m_objects.Count() == 0)
+        return m_objects.Append(entries, 2);
+    if (m_objects.Count() == 1)
+        return m_objects.Append(&entries[1]);
+    m_objects.Entries()[1] = object;
+    return true;
+}
+
 void CPreviewObject::DropShownLight_()
 {
     const CTableScope hold(m_lights);
@@ -818,12 +830,8 @@ int32_t CPreviewObject::UseObjectCopy(C3dObject* object, bool reframe)
             at.y = -0.001;
         copy->SetLinkPosition(at, false);
     }
-    {
-        const CTableScope hold(m_objects);
-        if (!hold.IsValid() || m_objects.Count() < 2)
-            return kErrMemory;
-        m_objects.Entries()[1] = copy;
-    }
+    if (!SetSecondObject_(copy))
+        return kErrMemory;
     if (copy->FamilyTag() == C3dBase::kFamLight) {
         const CTableScope hold(m_lights);
         if (!hold.IsValid())
