@@ -382,6 +382,15 @@ int32_t CPreviewObject::MakeShape_(uint32_t code)
             return kErrCreation;
         }
         object->SetDefaults();
+        // A shape shown before any lab material reached it wears the default one.
+        if (object->Material() == nullptr) {
+            C3dMaterial* material = C3dMaterial::CreateDefault();
+            if (material == nullptr) {
+                DisposeSceneObject(object);
+                return kErrMemory;
+            }
+            object->SetMaterial(material);
+        }
         const C3dVector none(0, 0, 0);
         const C3dVector turned(kQuarterTurn, kQuarterTurn, 0);
         const auto place = [object](const C3dVector& at, const C3dVector& size, const C3dVector& angles) {

@@ -18,7 +18,11 @@
 #include "tests/support/SdlEvents.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
+#include "application/ui/ScrollingMenu.h"
+#include "framework/foundation/Timer.h"
+#include "platform/HeadlessInput.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -51,6 +55,78 @@ end
 inline constexpr int32_t kMenuNumber = 200;
 inline constexpr int32_t kWireframeRow = 17;
 inline constexpr const char* kClass = "preview test";
+
+// Drives the scrolling menu's tracking loop: at its first turn the pointer goes to a row, at the
+// second Enter is pressed, then Escape ends the loop; the clock moves 10 ms a turn. One at a time.
+class CMenuScript {
+public:
+    static constexpr int32_t kMaxTurns = 200;
+
+    CMenuScript()
+    {
+        CTimer::SetClock(&Clock_);
+        CScrollingMenu::SetTurnHook(&Turn_);
+    }
+    ~CMenuScript()
+    {
+        Release();
+        Script_() = nullptr;
+        CScrollingMenu::SetTurnHook(nullptr);
+        CTimer::SetClock(nullptr);
+    }
+    CMenuScript(const CMenuScript&) = delete;
+    CMenuScript& operator=(const CMenuScript&) = delete;
+
+    void ChooseRow(int32_t row) const
+    {
+        Turns_() = 0;
+        Script_() = [row](int32_t turn) {
+            if (turn == 1) {
+                tagRECT r;
+                ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), r));
+                px::HeadlessSetCursor(r.left + 5, r.top + 1 + row * CScrollingMenu::kMenuRowHeight + 4);
+            } else if (turn == 2) {
+                px::HeadlessSetKeyDown(0x0D, true);
+            } else if (turn == 3) {
+                px::HeadlessSetKeyDown(0x0D, false);
+                px::HeadlessSetKeyDown(px::kKeyEscape, true);
+            }
+        };
+    }
+    // The keys the script pressed, up again.
+    void Release() const
+    {
+        px::HeadlessSetKeyDown(0x0D, false);
+        px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    }
+    int32_t Turns() const { return Turns_(); }
+
+private:
+    static std::function<void(int32_t)>& Script_()
+    {
+        static std::function<void(int32_t)> script;
+        return script;
+    }
+    static int32_t& Turns_()
+    {
+        static int32_t turns = 0;
+        return turns;
+    }
+    static uint32_t& Now_()
+    {
+        static uint32_t now = 1000;
+        return now;
+    }
+    static uint32_t Clock_() { return Now_(); }
+    static void Turn_()
+    {
+        Now_() += 10;
+        if (++Turns_() > kMaxTurns)
+            px::HeadlessSetKeyDown(px::kKeyEscape, true);
+        else if (Script_())
+            Script_()(Turns_());
+    }
+};
 
 class PreviewStage : public sdltest::LayerTest {
 protected:

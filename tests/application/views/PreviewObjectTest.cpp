@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -227,69 +226,26 @@ TEST_F(PreviewObjectTest, ResizeToTheCurrentSizeDoesNothing)
     EXPECT_EQ(p.ImageSize(), C2iVector(50, 20));
 }
 
-// Each turn of the menu's tracking loop runs the script.
-std::function<void(int32_t)> g_turnScript;
-int32_t g_turns = 0;
-uint32_t g_now = 1000;
-
-uint32_t TurnClock()
-{
-    return g_now;
-}
-
-void Turn()
-{
-    g_now += 10;
-    if (++g_turns > 200)
-        px::HeadlessSetKeyDown(px::kKeyEscape, true);
-    else if (g_turnScript)
-        g_turnScript(g_turns);
-}
-
-// Chooses the menu's row with the pointer and Enter; whether the choice was taken.
-void ChooseRow(int32_t row)
-{
-    g_turns = 0;
-    g_turnScript = [row](int32_t turn) {
-        if (turn == 1) {
-            tagRECT r;
-            ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), r));
-            px::HeadlessSetCursor(r.left + 5, r.top + 1 + row * CScrollingMenu::kMenuRowHeight + 4);
-        } else if (turn == 2) {
-            px::HeadlessSetKeyDown(0x0D, true);
-        } else if (turn == 3) {
-            px::HeadlessSetKeyDown(0x0D, false);
-            px::HeadlessSetKeyDown(px::kKeyEscape, true);
-        }
-    };
-}
-
 TEST_F(PreviewObjectTest, TheMenuDisablesTheLabObjectWhenItIsUnavailable)
 {
     CPreviewObject& p = Preview(C2iVector(16, 12));
-    CTimer::SetClock(&TurnClock);
-    CScrollingMenu::SetTurnHook(&Turn);
+    const previewtest::CMenuScript script;
     for (const uint8_t available : {0, 1}) {
         SCOPED_TRACE(int(available));
         p.m_fLabObjectAvailable = available;
         p.m_nShape = CPreviewObject::kSphere;
-        ChooseRow(0);
+        script.ChooseRow(0);
         ASSERT_EQ(p.RunPreviewMenu(m_menus.get(), previewtest::kMenuNumber, m_window, C2iVector(150, 120)),
             kErrNone);
-        px::HeadlessSetKeyDown(0x0D, false);
-        px::HeadlessSetKeyDown(px::kKeyEscape, false);
-        EXPECT_LT(g_turns, 200);
+        script.Release();
+        EXPECT_LT(script.Turns(), previewtest::CMenuScript::kMaxTurns);
         EXPECT_EQ(p.m_nShape, available != 0 ? CPreviewObject::kLabObject : CPreviewObject::kSphere);
     }
     // "wfpw" turns the wireframe on.
-    ChooseRow(previewtest::kWireframeRow);
+    script.ChooseRow(previewtest::kWireframeRow);
     ASSERT_EQ(p.RunPreviewMenu(m_menus.get(), previewtest::kMenuNumber, m_window, C2iVector(150, 120)), kErrNone);
-    px::HeadlessSetKeyDown(0x0D, false);
-    px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    script.Release();
     EXPECT_EQ(p.m_fRayTraced, 0);
-    g_turnScript = nullptr;
-    CScrollingMenu::SetTurnHook(nullptr);
-    CTimer::SetClock(nullptr);
 }
 
 class PreviewDragTest : public PreviewObjectTest {
