@@ -412,8 +412,14 @@ int32_t C3dRaytracePreview::Render_(const CiRect& dest, bool interruptible, uint
         return kErrMemory;
     const int32_t width = int32_t(nav.TotalX());
     const int32_t height = int32_t(nav.TotalY());
-    if (m_nColumn == 0 && m_nRow == 0)
+    if (m_nColumn == 0 && m_nRow == 0) {
+        // The worker copies the sky's atmosphere as the owner last updated it.
+        const uint32_t slots = std::max(lights.IsValid() && m_pParm->m_pLights != nullptr ? m_pParm->m_pLights->Count() : 0u,
+            uint32_t(m_pParm->m_lights.size()));
+        if (!m_worker.Prepare(*m_pParm, slots))
+            return kErrMemory;
         raster->ClearAlphaBits(CiRect(0, 0, height, width), 0xFF);
+    }
     m_interruptTimer.RememberTicks();
     m_displayTimer.RememberTicks();
     m_totalTimer.RememberTicks();

@@ -586,6 +586,7 @@ int32_t CPreviewObject::UpdateView(const C2iVector& size)
     grid.m_nFlags = camera.Flags2();
     grid.m_ePanoramaScale = size.y != 0 ? double(size.x) / size.y * camera.AspectFactor() : 1.0;
     m_parm.SetCameraMatrix(camera);
+    m_preview.m_env.m_pSky = m_pSky;
     return m_preview.Prepare(size);
 }
 
@@ -657,12 +658,13 @@ bool CPreviewObject::SetSecondObject_(C3dObject* object)
     const CTableScope hold(m_objects);
     if (!hold.IsValid())
         return false;
-    C3dBase* entries[2] = {m_pGround, object};
-    if (m_objects.Count() == 0)
-        return m_objects.Append(entries, 2);
+    C3dBase* ground = m_pGround;
+    C3dBase* entry = object;
+    if (m_objects.Count() == 0 && !m_objects.Append(&ground))
+        return false;
     if (m_objects.Count() == 1)
-        return m_objects.Append(&entries[1]);
-    m_objects.Entries()[1] = object;
+        return m_objects.Append(&entry);
+    m_objects.Entries()[1] = entry;
     return true;
 }
 
@@ -679,8 +681,9 @@ bool CPreviewObject::SetLights_(C3dObject* second)
     if (!hold.IsValid())
         return false;
     static_cast<void>(m_lights.DeleteAll());
-    C3dBase* entries[2] = {m_pSun, second};
-    return m_lights.Append(entries, second != nullptr ? 2 : 1);
+    C3dBase* sun = m_pSun;
+    C3dBase* entry = second;
+    return m_lights.Append(&sun) && (second == nullptr || m_lights.Append(&entry));
 }
 
 bool CPreviewObject::ShowLight(C3dObject* light)

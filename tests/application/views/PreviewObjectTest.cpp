@@ -5,6 +5,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dPlane.h"
+#include "application/views/3dDraw.h"
 #include "application/ui/ScrollingMenu.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/iRect.h"
@@ -224,6 +225,57 @@ TEST_F(PreviewObjectTest, ResizeToTheCurrentSizeDoesNothing)
     EXPECT_EQ(p.m_preview.m_nRow, 7u);
     EXPECT_EQ(p.Resize(C2iVector(50, 20)), kErrNone);
     EXPECT_EQ(p.ImageSize(), C2iVector(50, 20));
+}
+
+TEST_F(PreviewObjectTest, SceneChoicesSetTheTablesAndTheLights)
+{
+    CPreviewObject& p = Preview(C2iVector(32, 24));
+    // The document's scene: its objects, the preview's sun and the document's lights but its suns.
+    auto* sun = static_cast<C3dSunLight*>(C3dSunLight::New());
+    auto* lamp = static_cast<C3dSphereLight*>(C3dSphereLight::New());
+    m_owned.emplace_back(sun);
+    m_owned.emplace_back(lamp);
+    C3dLightSpoolTable& lights = m_document->LightTable();
+    ASSERT_TRUE(lights.Hold());
+    for (C3dBase* entry : {static_cast<C3dBase*>(sun), static_cast<C3dBase*>(lamp)})
+        ASSERT_TRUE(lights.Append(&entry));
+    static_cast<void>(lights.Release(true));
+    ASSERT_EQ(Count(lights), 2u);
+    ASSERT_EQ(p.UseDocumentScene(false), kErrNone);
+    EXPECT_EQ(p.m_parm.m_pObjects, &m_document->ObjectTable());
+    EXPECT_EQ(p.m_pDraw->m_pObjects, &m_document->ObjectTable());
+    EXPECT_EQ(p.m_pCamera, p.m_pSceneCamera);
+    ASSERT_EQ(Count(p.m_lights), 2u);
+    EXPECT_EQ(Entry(p.m_lights, 0), p.m_pSun);
+    EXPECT_EQ(Entry(p.m_lights, 1), lamp);
+    // The preview's own scene with its sky: the sun gives no light.
+    ASSERT_EQ(p.BuildScene(true), kErrNone);
+    EXPECT_EQ(p.m_parm.m_pObjects, &p.m_objects);
+    EXPECT_EQ(p.m_pSky, p.m_pOwnSky);
+    EXPECT_EQ(p.m_pSun->m_Intensity, 0);
+    ASSERT_EQ(Count(p.m_lights), 1u);
+    EXPECT_EQ(p.m_pCamera, p.m_pObjectCamera);
+    ASSERT_TRUE(lights.Hold());
+    static_cast<void>(lights.DeleteAll());
+    static_cast<void>(lights.Release(true));
+
+    EXPECT_FALSE(p.IsGroundHidden());
+    p.SetGroundHidden(true);
+    EXPECT_TRUE(p.IsGroundHidden());
+    p.SetGroundHidden(false);
+    EXPECT_FALSE(p.IsGroundHidden());
+
+    ASSERT_EQ(p.PlaceForSkyPreview(), 0);
+    C3dVector at;
+    p.m_pShown->LinkPosition(at);
+    EXPECT_NEAR(at.y, 0.8, 1e-12);
+    bool changed = false;
+    ASSERT_EQ(p.SetTime(0, changed, true), kErrNone);
+    EXPECT_FALSE(changed);
+    p.FreeObjects();
+    EXPECT_EQ(p.m_pShown, nullptr);
+    EXPECT_EQ(p.m_pSphere, nullptr);
+    EXPECT_EQ(p.PlaceForSkyPreview(), 1);
 }
 
 TEST_F(PreviewObjectTest, TheMenuDisablesTheLabObjectWhenItIsUnavailable)
