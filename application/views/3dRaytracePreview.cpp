@@ -151,8 +151,8 @@ C3dColor C3dRaytracePreview::TraceSample_(const C3dVector& direction, double dis
 {
     C3dRaytraceParm& parm = *m_pParm;
     uint32_t budget = 0;
-    C3dRay ray(m_worker, m_eye, direction, {1, 1, 1}, {1, 1, 1}, distance, std::numeric_limits<double>::infinity(),
-        nullptr, nullptr, -1);
+    C3dRay ray(m_worker, m_eye, direction, {1, 1, 1}, {1, 1, 1}, distance,
+        std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
     ray.m_pParm = &parm;
     ray.m_pStats = &parm.m_stats;
     ray.m_pRayBudget = &budget;
@@ -366,8 +366,8 @@ int32_t C3dRaytracePreview::AntiAliasStage_(CImNavigator& nav, const CiRect& des
                 for (const auto& offset : kAaOffsets) {
                     C3dVector origin = m_eye;
                     C3dVector direction;
-                    m_viewgrid.PixelRay((x + offset[0]) / width - 0.5, -((y + offset[1]) / height - 0.5), origin,
-                        direction);
+                    m_viewgrid.PixelRay(
+                        (x + offset[0]) / width - 0.5, -((y + offset[1]) / height - 0.5), origin, direction);
                     const double distance = std::sqrt(direction.SquaredLength());
                     direction.Normalize();
                     sum = AddFloat3(sum, TraceSample_(direction, distance));
@@ -414,8 +414,9 @@ int32_t C3dRaytracePreview::Render_(const CiRect& dest, bool interruptible, uint
     const int32_t height = int32_t(nav.TotalY());
     if (m_nColumn == 0 && m_nRow == 0) {
         // The worker copies the sky's atmosphere as the owner last updated it.
-        const uint32_t slots = std::max(lights.IsValid() && m_pParm->m_pLights != nullptr ? m_pParm->m_pLights->Count() : 0u,
-            uint32_t(m_pParm->m_lights.size()));
+        const uint32_t slots
+            = std::max(lights.IsValid() && m_pParm->m_pLights != nullptr ? m_pParm->m_pLights->Count() : 0u,
+                uint32_t(m_pParm->m_lights.size()));
         if (!m_worker.Prepare(*m_pParm, slots))
             return kErrMemory;
         raster->ClearAlphaBits(CiRect(0, 0, height, width), 0xFF);

@@ -70,8 +70,8 @@ public:
     int32_t RenderBlock(CImNavigator& nav, int32_t x, int32_t y, int32_t s);
     // Bilinear fill of the block's unmarked pixels from its corners (top-left, top-right, bottom-right,
     // bottom-left), clipped to the image; the right and bottom edges belong to the neighbours.
-    void FillInterpolated(
-        CImNavigator& nav, int32_t x, int32_t y, int32_t s, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3);
+    void FillInterpolated(CImNavigator& nav, int32_t x, int32_t y, int32_t s, uint32_t c0, uint32_t c1,
+        uint32_t c2, uint32_t c3);
     // t 0 stores a and t >= 255 stores b whole; otherwise each colour byte is a + floor((b - a) t / 256)
     // and dest keeps its alpha byte.
     static void LerpColor(uint32_t a, uint32_t b, int32_t t, uint32_t& dest);

@@ -212,7 +212,8 @@ int32_t CPreviewObject::Setup(const C2iVector& size, bool ownScene, bool groundV
     SetupObjectCamera(false);
     static_cast<void>(UpdateView(size));
     if (m_pImage == nullptr) {
-        auto* image = new CImage(CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(size.x), uint32_t(size.y)), CImParms());
+        auto* image = new CImage(
+            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(size.x), uint32_t(size.y)), CImParms());
         if (image == nullptr)
             return kErrMemory;
         if (!image->IsValid()) {
@@ -950,7 +951,8 @@ int32_t CPreviewObject::RefreshObject()
     return SetupForObject(kNeutralSky);
 }
 
-int32_t CPreviewObject::RunPreviewMenu(CResourceEnv* env, int32_t number, intptr_t window, const C2iVector& at)
+int32_t CPreviewObject::RunPreviewMenu(
+    CResourceEnv* env, int32_t number, intptr_t window, const C2iVector& at)
 {
     CMenu* menu = nullptr;
     if (const int32_t r = CMenu::CreateMenuFromRes(env, number, menu, window); r != 0)
@@ -1209,7 +1211,8 @@ int32_t CPreviewObject::DrawWireframe(CCanvas* target, const CiRect& dest)
     if (target != nullptr) {
         if (CArgbSurface* dc = target->DrawingDest()) {
             const CiRect all = m_pImage->TotalArea();
-            const CiRect from(0, 0, std::min(all.Height(), dest.Height()), std::min(all.Width(), dest.Width()));
+            const CiRect from(
+                0, 0, std::min(all.Height(), dest.Height()), std::min(all.Width(), dest.Width()));
             CiRect to = from;
             to.Offset(dest.left, dest.top);
             static_cast<void>(m_pImage->Blit(dc, from, to));
@@ -1228,8 +1231,7 @@ int32_t CPreviewObject::DragCamera(const C2iVector& start, CCanvas* target, cons
     if (appl->OptionDown() != 0) {
         if (const int32_t r = ResetCamera(target, dest); r != 0)
             return r;
-        while (appl->TrackMouseDown(point) != 0) {
-        }
+        while (appl->TrackMouseDown(point) != 0) { }
     } else {
         appl->HidePointer();
         while (appl->TrackMouseDown(point) != 0) {
@@ -1317,7 +1319,8 @@ int32_t CPreviewObject::SetTime(double time, bool& changed, bool updateSky)
             changed = true;
         }
     }
-    C3dBaseSpoolTable* table = m_pDraw != nullptr && m_pDraw->m_pObjects != nullptr ? m_pDraw->m_pObjects : &m_objects;
+    C3dBaseSpoolTable* table
+        = m_pDraw != nullptr && m_pDraw->m_pObjects != nullptr ? m_pDraw->m_pObjects : &m_objects;
     const CTableScope hold(*table);
     if (!hold.IsValid())
         return kErrMemory;

@@ -75,7 +75,8 @@ public:
     // A shape or an option command. 0, a builder's error, UseObjectCopy's, or 9.
     [[nodiscard]] int32_t SetupForObject(uint32_t code, C3dObject* object = nullptr);
     // The preview menu of that number at the desktop point, its choice applied. 0 or the menu's error.
-    [[nodiscard]] int32_t RunPreviewMenu(CResourceEnv* env, int32_t number, intptr_t window, const C2iVector& at);
+    [[nodiscard]] int32_t RunPreviewMenu(
+        CResourceEnv* env, int32_t number, intptr_t window, const C2iVector& at);
     // A pending ray-traced preview rendered into dest of target (budget 0: interruptible passes).
     // 0, 24 interrupted or budget used up, 9.
     [[nodiscard]] int32_t DrawPreview(CCanvas* target, const CiRect& dest, uint32_t budget);

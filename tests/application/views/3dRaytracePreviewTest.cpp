@@ -204,7 +204,8 @@ TEST_F(RaytracePreviewTest, ProgressivePassesTraceEachStepOnce)
     m_preview.m_nBlockSize = 1;
     m_preview.m_nStartStep = 4;
     Restart();
-    const auto marked = [this](int32_t x, int32_t y) { return (Pixel(x, y) & C3dRaytracePreview::kTraced) != 0; };
+    const auto marked
+        = [this](int32_t x, int32_t y) { return (Pixel(x, y) & C3dRaytracePreview::kTraced) != 0; };
     // Pass 1: 5 x 4 positions, stopped at its last one.
     const uint32_t first = 5 * 4;
     s_stops = {first};
@@ -349,7 +350,8 @@ TEST_F(RaytracePreviewTest, PressesInterruptAndStayQueued)
         {px::kWmChar, 'a', false},
     };
     ASSERT_TRUE(px::RegisterWindowClass("PreviewInterrupts", &px::DefWindowProc));
-    const px::Window window = px::CreateWin("PreviewInterrupts", "", 0, 0, 20, 20, false, false, px::kNoWindow);
+    const px::Window window
+        = px::CreateWin("PreviewInterrupts", "", 0, 0, 20, 20, false, false, px::kNoWindow);
     ASSERT_NE(window, px::kNoWindow);
     px::RemoveMsgs(px::kNoWindow, 0, 0);
     for (const SRow& row : rows) {

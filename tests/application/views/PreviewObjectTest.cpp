@@ -5,8 +5,8 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dPlane.h"
-#include "application/views/3dDraw.h"
 #include "application/ui/ScrollingMenu.h"
+#include "application/views/3dDraw.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/Image.h"
@@ -141,8 +141,8 @@ TEST_F(PreviewObjectTest, ALabObjectLyingInTheGroundPlaneIsLifted)
         double y;
         double shown;
     };
-    const SRow rows[] = {{0, 0.001}, {0.0005, 0.001}, {-0.0005, -0.001}, {0.001, 0.001}, {-0.001, -0.001},
-        {0.5, 0.5}};
+    const SRow rows[]
+        = {{0, 0.001}, {0.0005, 0.001}, {-0.0005, -0.001}, {0.001, 0.001}, {-0.001, -0.001}, {0.5, 0.5}};
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.y);
         CPreviewObject& p = Preview(C2iVector(16, 12));
@@ -295,7 +295,8 @@ TEST_F(PreviewObjectTest, TheMenuDisablesTheLabObjectWhenItIsUnavailable)
     }
     // "wfpw" turns the wireframe on.
     script.ChooseRow(previewtest::kWireframeRow);
-    ASSERT_EQ(p.RunPreviewMenu(m_menus.get(), previewtest::kMenuNumber, m_window, C2iVector(150, 120)), kErrNone);
+    ASSERT_EQ(
+        p.RunPreviewMenu(m_menus.get(), previewtest::kMenuNumber, m_window, C2iVector(150, 120)), kErrNone);
     script.Release();
     EXPECT_EQ(p.m_fRayTraced, 0);
 }

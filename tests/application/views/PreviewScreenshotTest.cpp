@@ -71,7 +71,8 @@ TEST_F(PreviewScreenshot, RendersTheStageThenShowsItsWireframe)
     p.m_preview.m_nStartStep = 4;
     p.m_preview.Restart(1);
     const CImVector paper(0xFFFFFFFFu);
-    CImCanvas canvas(CiRect(kTop, kLeft, kTop + kHeight, kLeft + kWidth), 1, CCanvas::kStylePopup, &paper, 100);
+    CImCanvas canvas(
+        CiRect(kTop, kLeft, kTop + kHeight, kLeft + kWidth), 1, CCanvas::kStylePopup, &paper, 100);
     ASSERT_TRUE(canvas.IsValid());
     const CiRect dest(0, 0, kHeight, kWidth);
 
@@ -86,7 +87,8 @@ TEST_F(PreviewScreenshot, RendersTheStageThenShowsItsWireframe)
         int32_t inverted = 0;
         for (int32_t y = 0; y < kHeight / 3; ++y)
             for (int32_t x = 0; x < kWidth; ++x)
-                blocky += shown[size_t(y * kWidth + x)] == shown[size_t((y & ~3) * kWidth + (x & ~3))] ? 1 : 0;
+                blocky
+                    += shown[size_t(y * kWidth + x)] == shown[size_t((y & ~3) * kWidth + (x & ~3))] ? 1 : 0;
         EXPECT_GT(blocky, kWidth * (kHeight / 3) * 9 / 10);
         // The scan line is the last row of the band worked on next, inverted while it was shown: the
         // image's rows below the traced band were still black then.
@@ -112,7 +114,8 @@ TEST_F(PreviewScreenshot, RendersTheStageThenShowsItsWireframe)
         CHolder hold(p.m_pImage);
         for (int32_t y = 0; y < kHeight; y += 5)
             for (int32_t x = 0; x < kWidth; x += 7)
-                ASSERT_EQ(finished[size_t(y * kWidth + x)], uint32_t(*p.m_pImage->At(uint32_t(x), uint32_t(y))) & 0xFFFFFF)
+                ASSERT_EQ(finished[size_t(y * kWidth + x)],
+                    uint32_t(*p.m_pImage->At(uint32_t(x), uint32_t(y))) & 0xFFFFFF)
                     << x << ", " << y;
     }
     Capture("Finished");
