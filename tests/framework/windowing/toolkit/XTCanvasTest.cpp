@@ -230,9 +230,11 @@ TEST(XTTimerMgr, RemovedEntriesAreNeverReusedAndReachNobody)
         EXPECT_EQ(timers.IndexFromTimerID(targets[removed], 7), removed);
         ASSERT_EQ(timers.RemoveTimer(ids[removed]), 0);
         EXPECT_EQ(timers.IndexFromTimerID(targets[removed], 7), -1);
-        for (int32_t i = 0; i < 3; ++i)
-            if (i != removed)
+        for (int32_t i = 0; i < 3; ++i) {
+            if (i != removed) {
                 EXPECT_EQ(timers.IndexFromTimerID(targets[i], 7), i);
+            }
+        }
         CMsgTarget* target = targets[0];
         EXPECT_EQ(timers.GetMsgTarget(ids[removed], target), 0);
         EXPECT_EQ(target, nullptr);
