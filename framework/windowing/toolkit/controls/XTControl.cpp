@@ -89,7 +89,7 @@ void CXTControl::DestroyFromDestructor_()
 {
     // Destroy takes and gives back a reference of its own; that must not delete the control again.
     m_refCount = INT_MAX / 2;
-    Destroy();
+    CXTControl::Destroy();
 }
 
 int32_t CXTControl::Release()

@@ -45,7 +45,7 @@ CXTCtrlMgr::CXTCtrlMgr(const CXTCtrlMgr&)
 
 CXTCtrlMgr::~CXTCtrlMgr()
 {
-    DestroyCtrlList();
+    CXTCtrlMgr::DestroyCtrlList();
 }
 
 int32_t CXTCtrlMgr::Release()

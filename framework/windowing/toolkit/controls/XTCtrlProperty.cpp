@@ -29,7 +29,7 @@ void CXTCtrlProperty::CopyFrom(const CXTCtrlProperty& other)
 
 int32_t CXTCtrlProperty::SetupFromRes(CResourceEnv* env, const char* name)
 {
-    return ReadRes(env, name, kPropType, static_cast<Reader>(&CXTCtrlProperty::OnReadRes));
+    return ReadRes(env, name, kCtrlPropType, static_cast<Reader>(&CXTCtrlProperty::OnReadRes));
 }
 
 int32_t CXTCtrlProperty::OnReadRes(CXTPropStream& stream)

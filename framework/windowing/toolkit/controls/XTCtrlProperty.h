@@ -8,7 +8,7 @@
 
 class CXTCtrlProperty : public CXTPropBase {
 public:
-    static constexpr uint16_t kPropType = 2;
+    static constexpr uint16_t kCtrlPropType = 2;
     static constexpr int32_t kVersion = 100;
 
     CXTCtrlProperty() = default;
@@ -17,7 +17,10 @@ public:
     CXTCtrlProperty& operator=(const CXTCtrlProperty& other);
     ~CXTCtrlProperty() override = default;
 
-    bool IsOfType(uint16_t type) const override { return type == kPropType || CXTPropBase::IsOfType(type); }
+    bool IsOfType(uint16_t type) const override
+    {
+        return type == kCtrlPropType || CXTPropBase::IsOfType(type);
+    }
     // The '0002' resource of the name; the environment is not recorded.
     int32_t SetupFromRes(CResourceEnv* env, const char* name) override;
 

@@ -13,14 +13,14 @@ void ID2StrID(uint16_t type, char* out);
 
 class CXTPropBase {
 public:
-    static constexpr uint16_t kPropType = 1;
+    static constexpr uint16_t kBasePropType = 1;
 
     CXTPropBase() = default;
     CXTPropBase(const CXTPropBase&) = default;
     CXTPropBase& operator=(const CXTPropBase&) = default;
     virtual ~CXTPropBase() = default;
 
-    virtual bool IsOfType(uint16_t type) const { return type == kPropType; }
+    virtual bool IsOfType(uint16_t type) const { return type == kBasePropType; }
     // Nothing to read; 0.
     virtual int32_t SetupFromRes(CResourceEnv* env, const char* name);
 

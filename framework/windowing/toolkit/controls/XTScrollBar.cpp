@@ -177,7 +177,7 @@ uint32_t CXTScrollBar::RgnFromPt(const C2Vector& p) const
 int32_t CXTScrollBar::OnCreate(CXTCreateCtrlMsg& msg)
 {
     InitCtrlRgns();
-    if (CXTPropBase* prop = msg.Property(); prop && prop->IsOfType(CXTScrollBarProp::kPropType)) {
+    if (CXTPropBase* prop = msg.Property(); prop && prop->IsOfType(CXTScrollBarProp::kScrollBarPropType)) {
         const auto& bar = static_cast<const CXTScrollBarProp&>(*prop);
         LoadIncrArrowBitmaps(bar);
         LoadDecrArrowBitmaps(bar);

@@ -8,7 +8,7 @@ int32_t CXTScrollBarProp::SetupFromRes(CResourceEnv* env, const char* name)
     SetResEnv(env);
     if (const int32_t r = CXTCtrlProperty::SetupFromRes(env, name); r != kErrNone)
         return r;
-    return ReadRes(env, name, kPropType, static_cast<Reader>(&CXTScrollBarProp::OnReadBmpNames));
+    return ReadRes(env, name, kScrollBarPropType, static_cast<Reader>(&CXTScrollBarProp::OnReadBmpNames));
 }
 
 void CXTScrollBarProp::SetBmp(ERgn region, ERgnSettings setting, const char* name)

@@ -11,7 +11,7 @@
 
 class CXTScrollBarProp : public CXTCtrlProperty {
 public:
-    static constexpr uint16_t kPropType = 3;
+    static constexpr uint16_t kScrollBarPropType = 3;
     enum ERgn : uint32_t { kIncrArrow = 0, kDecrArrow = 1, kScrubber = 2 };
     enum ERgnSettings : uint32_t { kNormal = 0, kPressed = 1, kThird = 2, kFourth = 3 };
     static constexpr uint32_t kRegions = 3;
@@ -24,7 +24,7 @@ public:
 
     bool IsOfType(uint16_t type) const override
     {
-        return type == kPropType || CXTCtrlProperty::IsOfType(type);
+        return type == kScrollBarPropType || CXTCtrlProperty::IsOfType(type);
     }
     // Records the environment, reads '0002' and, when that answers 0, '0003'.
     int32_t SetupFromRes(CResourceEnv* env, const char* name) override;

@@ -102,9 +102,9 @@ protected:
         system = gfxtest::SystemEnv();
         ASSERT_TRUE(system->IsValid()) << system->ResResult();
         const std::string path = std::string(T55_BINARY_DIR) + "/windowing_data/scrollbars.dat";
-        bars = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
-            nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, true);
+        bars = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
+            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
         ASSERT_TRUE(bars->IsValid());
     }
     void TearDown() override
@@ -129,7 +129,8 @@ protected:
         EXPECT_EQ(canvas->Create(CiRect(40, left, 40 + kHeight, left + kWidth), 1, 1, gfx), 0);
         return canvas;
     }
-    template<typename TBar> TBar* Bar(CXTCanvas* canvas, const CRect& rect, bool horizontal, CXTPropBase* prop)
+    template<typename TBar>
+    TBar* Bar(CXTCanvas* canvas, const CRect& rect, bool horizontal, CXTPropBase* prop)
     {
         const CCtrlStyle style(1, 1, 2, horizontal ? 1 : 0, 0);
         auto* bar = new TBar;
@@ -206,7 +207,8 @@ TEST_F(ToolkitScreenshot, ShowsScrollBarsAnElementHostAndOpenGLFrames)
     ASSERT_EQ(host.AddElement(Panel(CiRect(0, 0, 40, 120), 0xFFE0A020u)), 0);
     CResourceEnv* previous = CApplCore::appl_->ResEnv();
     CApplCore::appl_->SetResEnv(system.get());
-    ASSERT_EQ(host.AddTxElement("caption", "Element host in an image", CImVector(0xFFFFFFFFu), "DejaVu Sans"), 0);
+    ASSERT_EQ(
+        host.AddTxElement("caption", "Element host in an image", CImVector(0xFFFFFFFFu), "DejaVu Sans"), 0);
     CApplCore::appl_->SetResEnv(previous);
     ASSERT_EQ(host.SetOrigin(C2iVector(10, 10)), 0);
     auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), 240, 140), CImParms());

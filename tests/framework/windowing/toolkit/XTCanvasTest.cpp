@@ -184,6 +184,18 @@ TEST_F(XTCanvas, FailedCreateLeavesTheCanvasAsConstructed)
     EXPECT_FALSE(List().IsCanvasInTheList(&canvas));
     // The pump finds no window pointing at the deleted handler.
     Pump();
+
+    // Refused by the canvas list, the last step: the control manager goes with the window.
+    CLoggingCanvas listed;
+    listed.AddRef();
+    ASSERT_EQ(List().Add(&listed), 0);
+    EXPECT_EQ(listed.Create(CiRect(0, 0, 20, 20), 0, 1, 1), 1);
+    EXPECT_EQ(listed.CtrlMgr(), nullptr);
+    EXPECT_EQ(listed.EventHandler(), nullptr);
+    EXPECT_EQ(listed.DestWindow(), px::kNoWindow);
+    EXPECT_FALSE(listed.IsValid());
+    ASSERT_EQ(List().Remove(&listed), 0);
+    Pump();
 }
 
 TEST_F(XTCanvas, TimersFireThroughThePumpAndStopWhenKilled)

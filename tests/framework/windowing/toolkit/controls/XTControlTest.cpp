@@ -241,6 +241,10 @@ TEST_F(XTControl, CaptureControlGetsPressesOutsideIt)
     b->Destroy();
     EXPECT_EQ(canvas->GetCapture(), nullptr);
     EXPECT_EQ(CAppl::Appl()->GetCapture(), nullptr);
+    // The canvas capture alone, through the application.
+    EXPECT_EQ(XTSetCanvasCapture(canvas), nullptr);
+    EXPECT_EQ(XTSetCanvasCapture(nullptr), canvas);
+    EXPECT_EQ(XTSetCtrlCapture(nullptr), nullptr);
     a->Release();
     b->Release();
 }
