@@ -1,6 +1,9 @@
 #include "tools/restool/Manifest.h"
 
+#include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
+#include "framework/windowing/toolkit/controls/XTPropStream.h"
+#include "framework/windowing/toolkit/controls/XTScrollBarProp.h"
 #include "tools/restool/Cp1252.h"
 #include "tools/restool/MenuRecord.h"
 #include "tools/restool/TypedRecord.h"
@@ -388,7 +391,9 @@ private:
             at = 1;
         } else if (!IsKnownType(header[0]) && !typed) {
             Fail("unknown resource type " + Quote(header[0].text)
-                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, menu, canv, imca, "
+                + " (ixtx, ixco, ixim, ImageIV32ARGB, SpGradient, OutlineFont, fost, Bnel, menu, 0002, 0003, "
+                  "canv, "
+                  "imca, "
                   "hoca, elem, eset, posi, coel, Pnel, diel, imel, txel, or record <type> for any other)");
         }
         resource.type = header[at].text;
@@ -442,6 +447,10 @@ private:
                 ParmLine(tokens);
             else if (type == "menu")
                 MenuLine(tokens);
+            else if (type == "0002")
+                CtrlPropLine(tokens);
+            else if (type == "0003")
+                BmpNameLine(tokens);
             else if (typed && typed->IsSet())
                 ChildLine(tokens, resource.bytes);
             else if (typed)
@@ -460,8 +469,8 @@ private:
 
     static bool IsKnownType(const SToken& token)
     {
-        for (const char* known :
-            {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont", "fost", "Bnel", "menu"})
+        for (const char* known : {"ixtx", "ixco", "ixim", "ImageIV32ARGB", "SpGradient", "OutlineFont",
+                 "fost", "Bnel", "menu", "0002", "0003"})
             if (Is(token, known))
                 return true;
         return false;
@@ -901,6 +910,61 @@ private:
         m_menuItems += item;
     }
 
+    // version <n> | rect <left> <top> <right> <bottom> | id <n>: a control property.
+    void CtrlPropLine(const std::vector<SToken>& tokens)
+    {
+        if (Is(tokens[0], "version") && tokens.size() == 2)
+            m_propVersion = int32_t(ParseInteger(tokens[1], INT32_MIN, INT32_MAX, "version"));
+        else if (Is(tokens[0], "rect") && tokens.size() == 5)
+            for (size_t i = 0; i < 4; ++i)
+                m_propRect[i] = uint32_t(FloatBits(tokens[i + 1], 4));
+        else if (Is(tokens[0], "id") && tokens.size() == 2)
+            m_propID = uint32_t(ParseInteger(tokens[1], INT32_MIN, UINT32_MAX, "control identifier"));
+        else
+            Fail("control property line expected: version <n>, rect <left> <top> <right> <bottom> or id <n>");
+    }
+
+    // version <n> | incr|decr|track <setting 0..3> "<bitmap name>": a scroll bar's bitmap names.
+    void BmpNameLine(const std::vector<SToken>& tokens)
+    {
+        if (Is(tokens[0], "version") && tokens.size() == 2) {
+            m_propVersion = int32_t(ParseInteger(tokens[1], INT32_MIN, INT32_MAX, "version"));
+            return;
+        }
+        static constexpr const char* kRegions[] = {"incr", "decr", "track"};
+        const auto region = std::find_if(
+            std::begin(kRegions), std::end(kRegions), [&](const char* name) { return Is(tokens[0], name); });
+        if (region == std::end(kRegions) || tokens.size() != 3 || !tokens[2].quoted)
+            Fail("bitmap name line expected: version <n>, or incr|decr|track <setting 0..3> \"<name>\"");
+        const auto setting = int16_t(ParseInteger(tokens[1], 0, 3, "setting"));
+        std::string name = Encode(tokens[2], "bitmap name");
+        if (name.empty() || name.size() > kNameChars)
+            Fail("bitmap name " + Quote(tokens[2].text) + " must have 1 to 31 characters");
+        auto& entries = m_propNames[size_t(region - std::begin(kRegions))];
+        if (entries.size() >= size_t(INT16_MAX))
+            Fail("more than 32767 entries for one region");
+        entries.emplace_back(setting, std::move(name));
+    }
+
+    // The '0003' bytes must read back through the scroll bar's own reader as the lines meant.
+    void CheckBmpNames(const SManifestResource& resource)
+    {
+        CXTScrollBarProp read;
+        CXTPropStream stream;
+        if (stream.Create(resource.bytes.data(), uint32_t(resource.bytes.size())) != kErrNone
+            || read.OnReadBmpNames(stream) != kErrNone)
+            FailAt(resource, "the bitmap names do not read back");
+        for (uint32_t region = 0; region < CXTScrollBarProp::kRegions; ++region) {
+            std::string expected[CXTScrollBarProp::kSettings];
+            for (const auto& [setting, name] : m_propNames[region])
+                expected[setting] = name;
+            for (uint32_t setting = 0; setting < CXTScrollBarProp::kSettings; ++setting)
+                if (read.GetBmp(CXTScrollBarProp::ERgn(region), CXTScrollBarProp::ERgnSettings(setting))
+                    != expected[setting])
+                    FailAt(resource, "the bitmap names do not read back as written");
+        }
+    }
+
     static void CheckSize(const std::string& out)
     {
         if (out.size() > CManifest::kMaxResourceBytes)
@@ -924,6 +988,30 @@ private:
             for (size_t i = 0; i < m_texts.size(); ++i)
                 resource.bytes += (i ? "\r" : "") + m_texts[i];
             resource.bytes += '\0';
+        } else if (type == "0002") {
+            resource.bytes.clear();
+            PutBE(resource.bytes, uint32_t(m_propVersion), 4);
+            if (m_propVersion == CXTCtrlProperty::kVersion) {
+                for (const uint32_t bits : m_propRect)
+                    PutBE(resource.bytes, bits, 4);
+                PutBE(resource.bytes, m_propID, 4);
+            }
+        } else if (type == "0003") {
+            resource.bytes.clear();
+            PutBE(resource.bytes, uint32_t(m_propVersion), 4);
+            if (m_propVersion == CXTCtrlProperty::kVersion)
+                for (const auto& entries : m_propNames) {
+                    PutBE(resource.bytes, entries.size(), 2);
+                    for (const auto& [setting, name] : entries) {
+                        PutBE(resource.bytes, uint16_t(setting), 2);
+                        resource.bytes += name;
+                        resource.bytes += '\0';
+                    }
+                }
+            else if (std::any_of(std::begin(m_propNames), std::end(m_propNames),
+                         [](const auto& entries) { return !entries.empty(); }))
+                FailAt(resource, "bitmap names after a version other than 100 are never read");
+            CheckBmpNames(resource);
         } else if (type == "ixco") {
             resource.bytes = ListHeader("ixco");
             for (const uint32_t colour : m_colours)
@@ -986,6 +1074,11 @@ private:
         m_colours.clear();
         m_images.clear();
         m_stops.clear();
+        m_propVersion = CXTCtrlProperty::kVersion;
+        std::fill(std::begin(m_propRect), std::end(m_propRect), 0u);
+        m_propID = 0;
+        for (auto& entries : m_propNames)
+            entries.clear();
     }
 
     [[noreturn]] void FailAt(const SManifestResource& resource, const std::string& message)
@@ -1046,6 +1139,12 @@ private:
     uint32_t m_menuWords[4] = {0, 0, 0, 0xFFFFFFFFu};
     uint32_t m_menuGrow = 1;
     std::string m_menuItems;
+    // The control property's and the bitmap names' fields: the rectangle as float bits, left, top,
+    // right, bottom; the names per region in the order written.
+    int32_t m_propVersion = CXTCtrlProperty::kVersion;
+    uint32_t m_propRect[4] = {0, 0, 0, 0};
+    uint32_t m_propID = 0;
+    std::vector<std::pair<int16_t, std::string>> m_propNames[CXTScrollBarProp::kRegions];
 };
 
 } // namespace

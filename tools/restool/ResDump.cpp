@@ -27,6 +27,8 @@
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 #include "framework/spool/TypeEntry.h"
+#include "framework/windowing/toolkit/controls/XTPropStream.h"
+#include "framework/windowing/toolkit/controls/XTScrollBarProp.h"
 #include "tools/restool/Cp1252.h"
 #include "tools/restool/MenuRecord.h"
 #include "tools/restool/Png.h"
@@ -34,6 +36,7 @@
 #include "tools/restool/TypedRecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +183,10 @@ private:
             Parms(ref);
         else if (type == "menu")
             Menu(ref);
+        else if (type == "0002")
+            CtrlProperty(ref);
+        else if (type == "0003")
+            BmpNames(ref);
         else if (const CTypedRecord* typed = CTypedRecord::Find(type))
             Typed(*typed, ref);
     }
@@ -205,6 +212,64 @@ private:
                       << "\n";
             at = end + 1;
         }
+    }
+
+    // The shortest text that reads back as the same float.
+    static std::string FloatText(float value)
+    {
+        char text[32];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+        return ec == std::errc() ? std::string(text, end) : std::string("0");
+    }
+
+    static int32_t Version(const std::string& bytes)
+    {
+        CXTPropStream stream;
+        int32_t version = 0;
+        if (stream.Create(bytes.data(), uint32_t(bytes.size())) == kErrNone)
+            stream >> version;
+        return version;
+    }
+
+    // A control property as the framework reads it.
+    void CtrlProperty(const CResRef& ref)
+    {
+        std::string bytes;
+        if (!Bytes(ref, bytes))
+            return;
+        const int32_t version = Version(bytes);
+        m_out << "  version " << version << "\n";
+        if (version != CXTCtrlProperty::kVersion)
+            return;
+        CXTCtrlProperty property;
+        CXTPropStream stream;
+        stream.Create(bytes.data(), uint32_t(bytes.size()));
+        property.OnReadRes(stream);
+        const CRect& r = property.ControlRect();
+        m_out << "  rect " << FloatText(r.left) << " " << FloatText(r.top) << " " << FloatText(r.right) << " "
+              << FloatText(r.bottom) << "\n  id " << property.ControlID() << "\n";
+    }
+
+    // A scroll bar's bitmap names as the framework reads them, the last entry of each setting.
+    void BmpNames(const CResRef& ref)
+    {
+        std::string bytes;
+        if (!Bytes(ref, bytes))
+            return;
+        const int32_t version = Version(bytes);
+        m_out << "  version " << version << "\n";
+        CXTScrollBarProp property;
+        CXTPropStream stream;
+        if (stream.Create(bytes.data(), uint32_t(bytes.size())) == kErrNone)
+            property.OnReadBmpNames(stream);
+        static constexpr const char* kRegions[] = {"incr", "decr", "track"};
+        for (uint32_t region = 0; region < CXTScrollBarProp::kRegions; ++region)
+            for (uint32_t setting = 0; setting < CXTScrollBarProp::kSettings; ++setting) {
+                const std::string name = property.GetBmp(
+                    CXTScrollBarProp::ERgn(region), CXTScrollBarProp::ERgnSettings(setting));
+                if (!name.empty())
+                    m_out << "  " << kRegions[region] << " " << setting << " " << QuoteText(name) << "\n";
+            }
     }
 
     // A menu key: "-" for none, a quoted character when printable, else its number.

@@ -1,9 +1,12 @@
 #include "framework/windowing/messages/XTMsgAPI.h"
 
 #include "framework/foundation/XPUUID.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/messages/MsgTarget.h"
 #include "framework/windowing/messages/XTMsg.h"
+#include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
+#include "framework/windowing/toolkit/controls/XTControl.h"
 
 namespace {
 
@@ -38,6 +41,23 @@ int32_t XTBroadcastMsgToCanvas(CXTMsg& msg)
     if (!s_appCanvasMgr)
         return 1;
     return s_appCanvasMgr->SendMsg(msg, 0);
+}
+
+CXTCanvas* XTSetCanvasCapture(CXTCanvas* canvas)
+{
+    CAppl* appl = CAppl::Appl();
+    return appl ? appl->SetCapture(canvas) : nullptr;
+}
+
+CXTControl* XTSetCtrlCapture(CXTControl* control)
+{
+    if (control) {
+        CXTCanvas* canvas = control->OwnerCanvas();
+        return canvas ? canvas->SetCapture(control) : nullptr;
+    }
+    CAppl* appl = CAppl::Appl();
+    CXTCanvas* captured = appl ? appl->GetCapture() : nullptr;
+    return captured ? captured->SetCapture(nullptr) : nullptr;
 }
 
 void XTSetAppCanvasMgr(CXTCanvasMgr* mgr)

@@ -10,7 +10,9 @@
 #include <cstdint>
 
 class CMsgTarget;
+class CXTCanvas;
 class CXTCanvasMgr;
+class CXTControl;
 class CXTMsg;
 
 // The process-wide message-target registry.
@@ -24,6 +26,14 @@ int32_t XTSendMsg(const uint32_t& handle, CXTMsg& msg);
 // Every canvas of the application's canvas manager, in the order they were added, whatever each
 // answers (CXTCanvasMgr::SendMsg with flags 0); 1 when there is no canvas manager.
 int32_t XTBroadcastMsgToCanvas(CXTMsg& msg);
+
+// The application's capture canvas becomes canvas (null: none); answers the previous one, or null
+// without an application object.
+CXTCanvas* XTSetCanvasCapture(CXTCanvas* canvas);
+// With a control: its canvas's SetCapture and that canvas's previous capture control, null when the
+// control has no canvas. With null: the capture canvas lets its control go and that control is
+// answered, null when no canvas has capture.
+CXTControl* XTSetCtrlCapture(CXTControl* control);
 
 // The application object names its canvas manager here once it has made it, and null before it
 // lets it go; broadcasts reach the canvases through it.

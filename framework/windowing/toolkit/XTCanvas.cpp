@@ -13,6 +13,9 @@
 #include "framework/windowing/messages/XTMsgAPI.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "framework/windowing/toolkit/XTGLOSEventHandler.h"
+#include "framework/windowing/toolkit/controls/XTControl.h"
+#include "framework/windowing/toolkit/controls/XTCtrlMgr.h"
+#include "framework/windowing/toolkit/controls/XTCtrlMsgPtInCond.h"
 #include "platform/WindowSystem.h"
 
 #include <new>
@@ -33,6 +36,7 @@ CXTCanvas& CXTCanvas::operator=(const CXTCanvas&)
 CXTCanvas::~CXTCanvas()
 {
     CXTCanvas::Destroy();
+    CXTCanvas::DestroyCtrlMgr(m_ctrlMgr);
     CXTCanvas::ReleaseEventHandler(m_handler);
 }
 
@@ -54,6 +58,7 @@ int32_t CXTCanvas::Create(const CiRect& rect, uint32_t attributes, uint32_t styl
     m_style = style;
     const auto fail = [this] {
         // Nothing made here outlives the failure: the window goes with the handler it points at.
+        DestroyCtrlMgr(m_ctrlMgr);
         if (DestWindow() != px::kNoWindow)
             Destruct_();
         ReleaseEventHandler(m_handler);
@@ -66,6 +71,8 @@ int32_t CXTCanvas::Create(const CiRect& rect, uint32_t attributes, uint32_t styl
     if ((style & (kStyleOwnWindow | kStyleOwnWindow2)) && OldStyleCreate(rect, attributes, style) != kErrNone)
         return fail();
     if (m_handler->PostCreate(this) != kErrNone)
+        return fail();
+    if (CreateCtrlMgr(m_ctrlMgr) != kErrNone)
         return fail();
     CXTCreateWndMsg created;
     XTSendMsg(this, created);
@@ -99,6 +106,12 @@ int32_t CXTCanvas::Destroy()
         return kErrNone;
     if (CAppl* appl = CAppl::Appl(); appl && appl->GetCanvasMouseIn() == this)
         appl->SetCanvasMouseIn(nullptr, C2iVector(0, 0));
+    if (m_capture)
+        SetCapture(nullptr);
+    if (m_ctrlMgr) {
+        m_ctrlMgr->DestroyAll();
+        DestroyCtrlMgr(m_ctrlMgr);
+    }
     Destruct_();
     ReleaseEventHandler(m_handler);
     if (CAppl* appl = CAppl::Appl())
@@ -202,5 +215,174 @@ int32_t CXTCanvas::OnBkgndPaint(CXTBkgndPaintMsg& msg)
     GetClientRect(client);
     ctx.FillRect(client);
     ctx.PopAttrib(kPenAndBrush);
+    return kNotHandled;
+}
+
+int32_t CXTCanvas::CreateCtrlMgr(CXTCtrlMgr*& mgr)
+{
+    if (mgr)
+        return kErrNone;
+    mgr = new (std::nothrow) CXTCtrlMgr;
+    if (!mgr)
+        return kErrGeneric;
+    if (mgr->Create() != kErrNone) {
+        delete mgr;
+        mgr = nullptr;
+        return kErrGeneric;
+    }
+    return kErrNone;
+}
+
+int32_t CXTCanvas::DestroyCtrlMgr(CXTCtrlMgr*& mgr)
+{
+    if (!mgr)
+        return kErrNone;
+    mgr->Destroy();
+    delete mgr;
+    mgr = nullptr;
+    return kErrNone;
+}
+
+int32_t CXTCanvas::AddControl(CXTControl* control)
+{
+    if (!control)
+        return kErrParam;
+    return m_ctrlMgr ? m_ctrlMgr->Add(control) : kErrGeneric;
+}
+
+int32_t CXTCanvas::RemoveControl(CXTControl* control)
+{
+    if (!control)
+        return kErrParam;
+    return m_ctrlMgr ? m_ctrlMgr->Remove(control) : kErrGeneric;
+}
+
+CXTControl* CXTCanvas::ChildFromID(const uint32_t& id) const
+{
+    return m_ctrlMgr ? m_ctrlMgr->GetControlFromID(id) : nullptr;
+}
+
+CXTControl* CXTCanvas::SetCapture(CXTControl* control)
+{
+    CXTControl* previous = m_capture;
+    m_capture = control;
+    CAppl* appl = CAppl::Appl();
+    if (control) {
+        m_mouseInCapture = control->IsMouseIn() ? 1 : 0;
+        if (appl)
+            appl->SetCapture(this);
+    } else if (appl && appl->GetCapture() == this) {
+        appl->SetCapture(nullptr);
+    }
+    return previous;
+}
+
+int32_t CXTCanvas::DispatchMsgToChildren(CXTMsg& msg, uint32_t flags)
+{
+    CXTCtrlMsgCond all;
+    return DispatchMsgToChildren(msg, flags, all);
+}
+
+int32_t CXTCanvas::DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond)
+{
+    return m_ctrlMgr ? m_ctrlMgr->SendMsg(msg, flags, cond) : kNotHandled;
+}
+
+void CXTCanvas::CheckMouseEnterExitCtrlCapture(float x, float y)
+{
+    if (!m_capture)
+        return;
+    const bool inside = m_capture->PtInControl(C2Vector(x, y));
+    if (m_mouseInCapture && !inside) {
+        m_mouseInCapture = 0;
+        CXTMouseExitMsg exit {int32_t(x), int32_t(y)};
+        XTSendMsg(m_capture, exit);
+    } else if (!m_mouseInCapture && inside) {
+        m_mouseInCapture = 1;
+        CXTMouseEnterMsg enter {int32_t(x), int32_t(y)};
+        XTSendMsg(m_capture, enter);
+    }
+}
+
+int32_t CXTCanvas::OnMsg(CXTMsg& msg)
+{
+    const int32_t handled = CCanvas::OnMsg(msg);
+    if (handled != kNotHandled)
+        return handled;
+    if (msg.MsgClass() == kXTMsgClass) {
+        switch (msg.Msg()) {
+        // Routed by their handlers already; paint reaches the controls once, from OnPaint.
+        case kXTLButtonDownMsg:
+        case kXTLButtonUpMsg:
+        case kXTMouseMoveMsg:
+        case kXTMouseDraggedMsg:
+        case kXTPaintMsg:
+            return kNotHandled;
+        default:
+            break;
+        }
+    }
+    return DispatchMsgToChildren(msg, 0);
+}
+
+int32_t CXTCanvas::RoutePointer_(CXTMsg& msg, int32_t x, int32_t y, bool tracks)
+{
+    if (m_capture) {
+        // Held by a reference: the capture control may destroy itself on this message.
+        CXTControl* capture = m_capture;
+        capture->AddRef();
+        if (tracks)
+            CheckMouseEnterExitCtrlCapture(float(x), float(y));
+        const int32_t answer = XTSendMsg(capture, msg);
+        capture->Release();
+        return answer;
+    }
+    if (tracks && m_ctrlMgr)
+        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(x), float(y)));
+    CXTCtrlMsgPtInCond inside {float(x), float(y)};
+    return DispatchMsgToChildren(msg, 0, inside);
+}
+
+int32_t CXTCanvas::OnLButtonDown(CXTLButtonDownMsg& msg)
+{
+    return RoutePointer_(msg, msg.x(), msg.y(), false);
+}
+
+int32_t CXTCanvas::OnLButtonUp(CXTLButtonUpMsg& msg)
+{
+    return RoutePointer_(msg, msg.x(), msg.y(), false);
+}
+
+int32_t CXTCanvas::OnMouseMove(CXTMouseMoveMsg& msg)
+{
+    return RoutePointer_(msg, msg.x(), msg.y(), true);
+}
+
+int32_t CXTCanvas::OnMouseDragged(CXTMouseDraggedMsg& msg)
+{
+    return RoutePointer_(msg, msg.x(), msg.y(), true);
+}
+
+int32_t CXTCanvas::OnMouseEnter(CXTMouseEnterMsg& msg)
+{
+    if (m_capture)
+        CheckMouseEnterExitCtrlCapture(float(msg.x()), float(msg.y()));
+    else if (m_ctrlMgr)
+        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+    return kErrNone;
+}
+
+int32_t CXTCanvas::OnMouseExit(CXTMouseExitMsg& msg)
+{
+    if (m_capture)
+        CheckMouseEnterExitCtrlCapture(float(msg.x()), float(msg.y()));
+    else if (m_ctrlMgr)
+        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+    return kErrNone;
+}
+
+int32_t CXTCanvas::OnPaint(CXTPaintMsg& msg)
+{
+    DispatchMsgToChildren(msg, CXTCtrlMgr::kBackwards);
     return kNotHandled;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class CRect;
+class CXTControl;
+class CXTCtrlMgr;
+class CXTCtrlMsgCond;
 class CXTOSEventHandlerBase;
 
 class CXTCanvas : public CCanvas {
@@ -50,6 +53,17 @@ public:
     uint32_t GfxInterface() const { return m_gfxInterface; }
     int32_t RefCount() const { return m_refCount; }
     CXTOSEventHandlerBase* EventHandler() const { return m_handler; }
+    CXTCtrlMgr* CtrlMgr() const { return m_ctrlMgr; }
+
+    // 16 for null, 1 without a control manager, else the manager's Add or Remove.
+    virtual int32_t AddControl(CXTControl* control);
+    virtual int32_t RemoveControl(CXTControl* control);
+    CXTControl* ChildFromID(const uint32_t& id) const;
+    // The control (or nobody) that gets every pointer message from now on; answers the previous
+    // one. Also names this canvas, or nobody, as the application's capture canvas.
+    virtual CXTControl* SetCapture(CXTControl* control);
+    virtual CXTControl* GetCapture() const { return m_capture; }
+    bool MouseInCapture() const { return m_mouseInCapture != 0; }
 
     // sysID 0 first; 1 without an event handler.
     virtual int32_t SetTimer(CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
@@ -62,17 +76,40 @@ public:
     // A context of the graphics interface; 1 (null) while one is lent or for interface 0.
     int32_t GetContext(CGfxContext*& ctx) override;
 
+    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags);
+    // 26 without a control manager, else the manager's SendMsg.
+    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
+
 protected:
+    int32_t OnMsg(CXTMsg& msg) override;
+    int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
+    int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
+    int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
+    int32_t OnMouseDragged(CXTMouseDraggedMsg& msg) override;
+    int32_t OnMouseEnter(CXTMouseEnterMsg& msg) override;
+    int32_t OnMouseExit(CXTMouseExitMsg& msg) override;
+    int32_t OnPaint(CXTPaintMsg& msg) override;
     int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg) override;
+
+    virtual int32_t CreateCtrlMgr(CXTCtrlMgr*& mgr);
+    virtual int32_t DestroyCtrlMgr(CXTCtrlMgr*& mgr);
+    // Exit or enter to the capture control as the point leaves or enters it.
+    virtual void CheckMouseEnterExitCtrlCapture(float x, float y);
 
     virtual int32_t CreateEventHandler(CXTOSEventHandlerBase*& handler);
     virtual int32_t ReleaseEventHandler(CXTOSEventHandlerBase*& handler);
     virtual int32_t OldStyleCreate(const CiRect& rect, uint32_t attributes, uint32_t style);
 
 private:
+    // Pointer messages go to the capture control, else to the controls holding the point.
+    int32_t RoutePointer_(CXTMsg& msg, int32_t x, int32_t y, bool tracks);
+
     CXTOSEventHandlerBase* m_handler = nullptr;
     int32_t m_refCount = 0;
     uint32_t m_attributes = 0;
     uint32_t m_style = 0;
+    CXTCtrlMgr* m_ctrlMgr = nullptr;
+    CXTControl* m_capture = nullptr;
+    uint8_t m_mouseInCapture = 0;
     uint32_t m_gfxInterface = 0;
 };

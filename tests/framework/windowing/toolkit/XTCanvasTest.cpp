@@ -184,6 +184,18 @@ TEST_F(XTCanvas, FailedCreateLeavesTheCanvasAsConstructed)
     EXPECT_FALSE(List().IsCanvasInTheList(&canvas));
     // The pump finds no window pointing at the deleted handler.
     Pump();
+
+    // Refused by the canvas list, the last step: the control manager goes with the window.
+    CLoggingCanvas listed;
+    listed.AddRef();
+    ASSERT_EQ(List().Add(&listed), 0);
+    EXPECT_EQ(listed.Create(CiRect(0, 0, 20, 20), 0, 1, 1), 1);
+    EXPECT_EQ(listed.CtrlMgr(), nullptr);
+    EXPECT_EQ(listed.EventHandler(), nullptr);
+    EXPECT_EQ(listed.DestWindow(), px::kNoWindow);
+    EXPECT_FALSE(listed.IsValid());
+    ASSERT_EQ(List().Remove(&listed), 0);
+    Pump();
 }
 
 TEST_F(XTCanvas, TimersFireThroughThePumpAndStopWhenKilled)
@@ -230,9 +242,11 @@ TEST(XTTimerMgr, RemovedEntriesAreNeverReusedAndReachNobody)
         EXPECT_EQ(timers.IndexFromTimerID(targets[removed], 7), removed);
         ASSERT_EQ(timers.RemoveTimer(ids[removed]), 0);
         EXPECT_EQ(timers.IndexFromTimerID(targets[removed], 7), -1);
-        for (int32_t i = 0; i < 3; ++i)
-            if (i != removed)
+        for (int32_t i = 0; i < 3; ++i) {
+            if (i != removed) {
                 EXPECT_EQ(timers.IndexFromTimerID(targets[i], 7), i);
+            }
+        }
         CMsgTarget* target = targets[0];
         EXPECT_EQ(timers.GetMsgTarget(ids[removed], target), 0);
         EXPECT_EQ(target, nullptr);

@@ -1,0 +1,6 @@
+#include "framework/windowing/toolkit/controls/XTCtrlMsgCond.h"
+
+bool CXTCtrlMsgCond::CanSendMsg(CXTControl*)
+{
+    return true;
+}
