@@ -193,6 +193,8 @@ CiRect CColourDialog::ButtonRect(EButton button) const
 void CColourDialog::Build_()
 {
     CHoElement* root = HoElement();
+    // Built in code, the root draws through a blit image of its own.
+    static_cast<void>(root->EnableBlitter(0));
     root->SetKey(&CColourDialog::RootKey_);
     root->SetWanted(CElement::kWantsKey, 1);
     Fill(*root, CiRect(0, 0, kHeight, kWidth), kPaper, 1);
