@@ -1,15 +1,19 @@
 #include "application/ui/UIHostCanvas.h"
+
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
+#include "application/ui/TextField.h"
 
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
+#include "application/ui/TextField.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIHostElement.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
@@ -47,6 +51,7 @@ CUIHostCanvas::~CUIHostCanvas()
     if (m_isTarget)
         m_cmdFunction->RemoveTarget(intptr_t(this));
     m_isTarget = 0;
+    DeleteSavedScreen();
 }
 
 int32_t CUIHostCanvas::HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
@@ -130,6 +135,16 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
 {
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
+    // The window's focused text field takes its keys first, as a child window with the focus would;
+    // what it hands back goes to the window's elements. Its key-downs keep their characters.
+    if (CTextField* field = CTextField::FocusedIn(DestWindow());
+        data && data->IsKeyEvent() && field && field->Shown()) {
+        const int32_t result = field->Send(data->Message(), uint32_t(data->WParam()), data->LParam());
+        if (result != CTextField::kToParent) {
+            data->SetRemoveWmChar(0);
+            return kErrNotHandled;
+        }
+    }
     return CHoCanvas::HandleKeyDown(data);
 }
 
@@ -250,4 +265,29 @@ int32_t CUIHostCanvas::CentreAt(const C2iVector& point)
     const CiRect local = m_mainElement->LocalLocation();
     const C2iVector centre(local.left + local.Width() / 2, local.top + local.Height() / 2);
     return MoveTo(C2iVector(point.x - centre.x, point.y - centre.y)) ? kErrNone : kErrCreation;
+}
+
+void CUIHostCanvas::SaveScreenUnder(int32_t extraWidth, int32_t extraHeight)
+{
+    if (m_savedScreen)
+        return;
+    const CiRect at = Destination();
+    m_savedScreen = CArgbSurface::Create(at.Width() + extraWidth, at.Height() + extraHeight);
+    if (m_savedScreen)
+        px::ReadDesktop(at.left, at.top, *m_savedScreen);
+}
+
+void CUIHostCanvas::RestoreScreenUnder()
+{
+    if (!m_savedScreen)
+        return;
+    const CiRect at = Destination();
+    px::InvalidateDesktop(
+        tagRECT {at.left, at.top, at.left + m_savedScreen->Width(), at.top + m_savedScreen->Height()});
+}
+
+void CUIHostCanvas::DeleteSavedScreen()
+{
+    delete m_savedScreen;
+    m_savedScreen = nullptr;
 }

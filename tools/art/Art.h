@@ -2,6 +2,7 @@
 // data/src, each drawn into an image of the framework and written as a PNG for the resource tool.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CImage;
@@ -16,6 +17,11 @@ bool MakePicture(
 bool MakeShadow(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);
 
+// The button or label of that name in the table of buttons as a PNG.
+bool MakeButton(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
+// The colour chart of the size as a PNG.
+bool MakeColourChart(uint32_t width, uint32_t height, const std::string& output, std::string& why);
 // A new image of the size in the application's spool environment, every pixel clear; null when it
 // cannot be made.
 CImage* NewArtImage(uint32_t width, uint32_t height);

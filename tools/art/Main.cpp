@@ -1,6 +1,8 @@
 // t55art: the build's artwork generator, drawing the interface's pictures from readable tables.
 //   t55art frame <table> <index> <output.png>      a frame picture of the patch render
 //   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
+//   t55art button <table> <name> <output.png>      a button or label of a table of buttons
+//   t55art chart <width> <height> <output.png>     the colour chart of the colour picker
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
@@ -14,7 +16,9 @@ namespace {
 
 constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>\n"
                                "       t55art picture <table> <name> <output.png>\n"
-                               "       t55art shadow <table> <name> <output.png>\n";
+                               "       t55art shadow <table> <name> <output.png>\n"
+                               "       t55art button <table> <name> <output.png>\n"
+                               "       t55art chart <width> <height> <output.png>\n";
 
 int Run(int argc, char** argv)
 {
@@ -32,6 +36,18 @@ int Run(int argc, char** argv)
         ok = MakePicture(argv[2], argv[3], argv[4], why);
     } else if (argc == 5 && std::strcmp(argv[1], "shadow") == 0) {
         ok = MakeShadow(argv[2], argv[3], argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "button") == 0) {
+        ok = MakeButton(argv[2], argv[3], argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "chart") == 0) {
+        char* endW = nullptr;
+        char* endH = nullptr;
+        const long width = std::strtol(argv[2], &endW, 10);
+        const long height = std::strtol(argv[3], &endH, 10);
+        if (*endW != '\0' || *endH != '\0' || width < 0 || height < 0) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        ok = MakeColourChart(uint32_t(width), uint32_t(height), argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;
