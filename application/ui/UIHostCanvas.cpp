@@ -32,6 +32,8 @@ namespace {
 constexpr uint32_t kSpaceKey = 32;
 // The shadow strips come after every element of the window's own.
 constexpr int32_t kShadowPriority = 0x7FFFFFFF;
+constexpr const char* kRightStrip = "$right shadow$";
+constexpr const char* kBottomStrip = "$bottom shadow$";
 
 // The mask blended over the strip's image with its top-left at (x, y), resampled to (width, height)
 // first unless it has that size already.
@@ -324,11 +326,11 @@ void CUIHostCanvas::DeleteSavedScreen()
     m_savedScreen = nullptr;
 }
 
-CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location)
+CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location, const char* name)
 {
     CHoElement* root = HoElement();
     // A blitter: the window's root composes only into its blitters' buffers.
-    auto* strip = new CImElement(CElemCreate(location, 1, 1, 1, "shadow strip"));
+    auto* strip = new CImElement(CElemCreate(location, 1, 1, 1, name));
     if (!strip->IsValid() || !root
         || root->AddDescendent(strip, kShadowPriority, 0, nullptr, CExSysCreation()) != kErrNone) {
         delete strip;
@@ -354,18 +356,23 @@ void CUIHostCanvas::AddShadow_()
     CImage* bottom = PaletteShadow(kShadowBottom);
     const int32_t w = right->TotalArea().Width();
     const int32_t h = bottom->TotalArea().Height();
-    // 1. Room for the strips, once.
+    // The tree may have been built again since the strips were made (a set-up from resources).
+    CHoElement* root = HoElement();
+    m_rightShadow = dynamic_cast<CImElement*>(FindChildElement(root, kRightStrip));
+    m_bottomShadow = dynamic_cast<CImElement*>(FindChildElement(root, kBottomStrip));
+    // 1. Room for the strips, once; the strips wherever they are missing.
     if (!m_shadowAdded) {
         const CiRect at = Destination();
-        const int32_t width = at.Width() + w;
-        const int32_t height = at.Height() + h;
-        if (Resize(C2iVector(width, height), false)) {
+        if (Resize(C2iVector(at.Width() + w, at.Height() + h), false))
             m_shadowAdded = 1;
-            if (!m_rightShadow)
-                m_rightShadow = AddShadowStrip_(CiRect(0, width - w, height - h, width));
-            if (!m_bottomShadow)
-                m_bottomShadow = AddShadowStrip_(CiRect(height - h, 0, height, width));
-        }
+    }
+    if (m_shadowAdded) {
+        const int32_t width = Destination().Width();
+        const int32_t height = Destination().Height();
+        if (!m_rightShadow)
+            m_rightShadow = AddShadowStrip_(CiRect(0, width - w, height - h, width), kRightStrip);
+        if (!m_bottomShadow)
+            m_bottomShadow = AddShadowStrip_(CiRect(height - h, 0, height, width), kBottomStrip);
     }
     const CiRect at = Destination();
     // 2. The right strip: the desktop under it darkened, the top picture at its head.
@@ -396,6 +403,6 @@ void CUIHostCanvas::AddShadow_()
         static_cast<void>(m_rightShadow->ResetBlitImage());
     if (m_bottomShadow)
         static_cast<void>(m_bottomShadow->ResetBlitImage());
-    if (CHoElement* root = HoElement())
+    if (root)
         static_cast<void>(root->Invalidated(0));
 }
