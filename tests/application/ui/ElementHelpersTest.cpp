@@ -1,18 +1,23 @@
-// Element helpers around the pointer: waiting for the second press of a double click on the
-// application's clock, moving the pointer, and the built-in colour cursors by number and by name.
+// Element helpers: waiting for the second press of a double click on the application's clock,
+// moving the pointer, the built-in colour cursors by number and by name, and aligning a text.
 #include "application/ui/ElementHelpers.h"
 
 #include "application/ui/ProgramCursors.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
+#include "framework/imaging/text/FoStyle.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/framework/elements/ImTxResources.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/support/SdlEvents.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -117,6 +122,61 @@ TEST_F(ElementHelpersTest, ColourCursorsComeFromTheRegisteredModules)
     EXPECT_EQ(CWindowsEnv::AddResReference(ProgramCursorModule()), 1);
     EXPECT_EQ(CWindowsEnv::AddResReference(ProgramCursorModule()), 0);
     EXPECT_EQ(CWindowsEnv::RemoveResReference(ProgramCursorModule()), 1);
+}
+
+} // namespace
+
+namespace {
+
+const char* const kLabelStyle = R"(
+OutlineFont 1 sans
+    ttf "DejaVuSans.ttf"
+end
+fost 1 label
+    font id 1
+    matrix 14 0 0 14
+    color FF000000
+end
+)";
+
+class ScrollTextTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = files.Build(kLabelStyle);
+        ASSERT_EQ(CFoStyle::CreateFromRes(style, *env, 1), 0);
+        text = new CTxElement(CElemCreate(CiRect(0, 0, 40, 200), 1, 1, 0, "text"));
+        ASSERT_EQ(root.AddDescendent(text, 20), 0);
+        ASSERT_EQ(text->SetTxStyle(new CFoStyle(*style), 1, 1, 1, 0), 0);
+        ASSERT_EQ(text->SetTxString("Label", 0, 1, 1, 0), 0);
+        text->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0);
+    }
+    void TearDown() override { delete style; }
+
+    probes::CSpoolScope spool;
+    imtx::CResourceFiles files;
+    std::unique_ptr<CResourceEnv> env;
+    CFoStyle* style = nullptr;
+    CElement root {CElemCreate(CiRect(0, 0, 300, 300), 1, 1, 0, "root")};
+    CTxElement* text = nullptr;
+};
+
+TEST_F(ScrollTextTest, NegativeCodesKeepTheTextCentreCodesCentreIt)
+{
+    EXPECT_EQ(ScrollTextElementTo(text, -1, -1), 0);
+    EXPECT_EQ(text->TxLogicalOrigin(), C2Vector(10.0f, 30.0f));
+
+    EXPECT_EQ(ScrollTextElementTo(text, 0, 0), 0);
+    CiRect coverage;
+    ASSERT_EQ(text->TxCoverage(coverage, 0, 0, CTxElement::kClipNone), 0);
+    ASSERT_GT(coverage.Width(), 10);
+    // Horizontally the text's coverage sits in the middle of the element's 200 pixels (its width is
+    // centred, the glyphs' side bearings aside).
+    EXPECT_LE(std::abs((coverage.left + coverage.right) - 200), 6) << coverage.left << " " << coverage.right;
+    // Vertically its line of about 16 pixels is centred in the 40.
+    const float y = text->TxLogicalOrigin().y;
+    EXPECT_GT(y, 8.0f);
+    EXPECT_LT(y, 16.0f);
 }
 
 } // namespace
