@@ -58,6 +58,9 @@ struct State {
     Window capture = kNoWindow;
     Cursor cursor = Cursor::kArrow;
     SDL_Cursor* shapes[3] = {};
+    // The colour cursor shown (kColour) and SDL's copy of it.
+    const ColourCursor* colour = nullptr;
+    SDL_Cursor* colourShape = nullptr;
     bool cursorShown = true;
     uint32_t beeps = 0;
     // Names dropped on a window, oldest first, until the application takes them.
@@ -495,6 +498,9 @@ void VideoStop()
             SDL_FreeCursor(shape);
         shape = nullptr;
     }
+    if (s.colourShape)
+        SDL_FreeCursor(s.colourShape);
+    s.colourShape = nullptr;
     if (s.video) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
@@ -1142,7 +1148,10 @@ bool KillTimer(Window window, uint32_t id)
 void SetCursorShape(Cursor cursor)
 {
     State& s = S();
+    if (cursor == Cursor::kColour)
+        return;
     s.cursor = cursor;
+    s.colour = nullptr;
     if (!s.video)
         return;
     static constexpr SDL_SystemCursor kSystem[]
@@ -1152,6 +1161,45 @@ void SetCursorShape(Cursor cursor)
         s.shapes[i] = SDL_CreateSystemCursor(kSystem[i]);
     if (s.shapes[i])
         SDL_SetCursor(s.shapes[i]);
+}
+
+bool SetColourCursor(const ColourCursor* cursor)
+{
+    State& s = S();
+    if (!cursor || !cursor->pixels || cursor->width < 1 || cursor->height < 1 || cursor->width > 256
+        || cursor->height > 256)
+        return false;
+    s.cursor = Cursor::kColour;
+    s.colour = cursor;
+    if (!s.video)
+        return true;
+    // SDL copies the pixels into the cursor it makes.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(cursor->pixels),
+        cursor->width, cursor->height, 32, cursor->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Cursor* shape = surface
+        ? SDL_CreateColorCursor(surface, std::clamp(cursor->hotX, 0, cursor->width - 1),
+            std::clamp(cursor->hotY, 0, cursor->height - 1))
+        : nullptr;
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (shape) {
+        SDL_SetCursor(shape);
+        if (s.colourShape)
+            SDL_FreeCursor(s.colourShape);
+        s.colourShape = shape;
+    }
+    return true;
+}
+
+const ColourCursor* ShownColourCursor()
+{
+    return S().cursor == Cursor::kColour ? S().colour : nullptr;
+}
+
+void WarpPointer(int32_t x, int32_t y)
+{
+    if (S().video && RealDisplay())
+        SDL_WarpMouseGlobal(x, y);
 }
 
 void ShowCursor(bool show)

@@ -266,9 +266,27 @@ void InvalidateDesktop(const tagRECT& area);
 // The window whose device context the surface is, or kNoWindow.
 Window WindowOfSurface(const CArgbSurface* surface);
 
-// Cursors: the arrow, the busy shape or the I-beam, shown or hidden.
-enum class Cursor { kArrow, kBusy, kIBeam };
+// Cursors: the arrow, the busy shape or the I-beam, or a colour cursor, shown or hidden.
+enum class Cursor { kArrow, kBusy, kIBeam, kColour };
+// kColour is set only through SetColourCursor (nothing changes here).
 void SetCursorShape(Cursor cursor);
+// A colour cursor as a built-in "CURSOR" resource holds it: width x height ARGB pixels, rows top down,
+// alpha 255 opaque, and the hot spot.
+struct ColourCursor {
+    int32_t width;
+    int32_t height;
+    int32_t hotX;
+    int32_t hotY;
+    const uint32_t* pixels;
+};
+// Shows the colour cursor (kept by the caller for as long as it shows); false, nothing changed, for a
+// null one or a side outside 1 .. 256.
+bool SetColourCursor(const ColourCursor* cursor);
+// The colour cursor shown, or null while a system shape shows.
+const ColourCursor* ShownColourCursor();
+// Moves the system's pointer to the desktop point when a real display shows it (the layer's own
+// position is HeadlessSetCursor's).
+void WarpPointer(int32_t x, int32_t y);
 void ShowCursor(bool show);
 Cursor CursorShape();
 bool CursorShown();

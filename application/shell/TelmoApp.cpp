@@ -4,10 +4,12 @@
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
 #include "application/ui/PaletteShadows.h"
+#include "application/ui/ProgramCursors.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/WindowsEnv.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -234,6 +236,8 @@ int32_t CTelmoApp::StartUp()
     m_sceneSystemStarted = true;
     if (const int32_t r = FailStartupStep(EStartupStep::kSceneSystem); r != kErrNone)
         return r;
+    // The program's cursors are found from here on; registering them again is harmless.
+    static_cast<void>(CWindowsEnv::AddResReference(ProgramCursorModule()));
     if (const int32_t r = CreatePaletteShadows(); r != kErrNone)
         return r;
     if (const int32_t r = FailStartupStep(EStartupStep::kPaletteShadows); r != kErrNone)
@@ -319,6 +323,7 @@ void CTelmoApp::RunEnd()
     if (const int32_t r = palettes.DestroyPalettes(); r != kErrNone)
         Tell(r);
     static_cast<void>(DeletePaletteShadows());
+    static_cast<void>(CWindowsEnv::RemoveResReference(ProgramCursorModule()));
     if (m_sceneSystemStarted) {
         StopSceneSystem();
         m_sceneSystemStarted = false;

@@ -5,6 +5,7 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/foundation/WindowsEnv.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
@@ -51,6 +52,13 @@ void LeaveBusy()
     }
 }
 
+// The built-in colour cursor, when a registered module has one.
+void ShowCursorResource(const void* cursor)
+{
+    if (cursor)
+        static_cast<void>(px::SetColourCursor(static_cast<const px::ColourCursor*>(cursor)));
+}
+
 void ShowAgain(uint8_t show)
 {
     CAppl* appl = CAppl::Appl();
@@ -70,11 +78,12 @@ void SetPointerKind(int32_t kind, uint8_t show)
     if (kind == gPointerKind)
         return;
     gPointerKind = kind;
-    // The program has no cursor resources: other kinds set nothing.
     if (kind == 1)
         px::SetCursorShape(px::Cursor::kBusy);
     else if (kind == 2)
         px::SetCursorShape(px::Cursor::kIBeam);
+    else
+        ShowCursorResource(CWindowsEnv::GetCursorResource(kind));
     ShowAgain(show);
 }
 
@@ -88,10 +97,10 @@ void SetPointerByName(const char* name, uint8_t show)
     const size_t n = strnlen(name, kPointerNameMax);
     if (std::strncmp(name, gPointerName, n) == 0 && gPointerName[n] == 0)
         return;
-    // Longer names are cut to what the record holds, always terminated. The program holds no cursor
-    // resources, so a name sets no shape.
+    // Longer names are cut to what the record holds, always terminated.
     std::memcpy(gPointerName, name, n);
     gPointerName[n] = 0;
+    ShowCursorResource(CWindowsEnv::GetCursorResource(gPointerName));
     ShowAgain(show);
 }
 
@@ -253,10 +262,31 @@ bool IsDoubleClick(const void* target)
     return false;
 }
 
+bool WaitForDoubleClick(CElement* element)
+{
+    if (element == nullptr)
+        return false;
+    // The element's location in its window's client coordinates.
+    const CiRect at = element->Translate(element->LocalLocation(), nullptr);
+    const uint32_t start = CTimer::Ticks();
+    const uint32_t press = px::kWmLButtonDown;
+    while (CTimer::Ticks() - start < kDoubleClickTicks) {
+        px::PumpSdl();
+        px::Msg msg;
+        if (px::PeekMsgOf(msg, &press, 1, true)) {
+            const int32_t x = px::PointX(msg.lParam);
+            const int32_t y = px::PointY(msg.lParam);
+            return at.left < x && x < at.right && at.top < y && y < at.bottom;
+        }
+    }
+    return false;
+}
+
 void MovePointerTo(int32_t x, int32_t y)
 {
     if (CAppl* appl = CAppl::Appl())
         appl->SetPointerLoc(C2iVector(x, y));
+    px::WarpPointer(x, y);
 }
 
 // ---- Screen pixels ----

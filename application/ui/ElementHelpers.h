@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-// Kind 0 the arrow, 1 the wait pointer, 2 the I-beam, any other the program's cursor resource of that
-// number when there is one. With show a hidden pointer is shown again.
+// Kind 0 the arrow, 1 the wait pointer, 2 the I-beam, any other the built-in colour cursor of that
+// number when a registered module has one (ProgramCursors.h). With show a hidden pointer is shown again.
 void SetPointerKind(int32_t kind, uint8_t show);
-// Null or empty: the arrow. Otherwise the program's cursor resource of that name when there is one.
+// Null or empty: the arrow. Otherwise the built-in colour cursor of that name ("#<number>") when a
+// registered module has one.
 void SetPointerByName(const char* name, uint8_t show);
 int32_t RememberedPointerKind();
 const char* RememberedPointerName();
@@ -48,7 +49,12 @@ constexpr uint32_t kDoubleClickTicks = 500 * 3 / 50;
 // True when target was the last one clicked less than the double-click time ago (the record is
 // cleared); otherwise records target and now and answers false. Targets compare by identity.
 bool IsDoubleClick(const void* target);
-// Moves the pointer to the desktop point.
+// After a press was released: waits at most the double-click time (on the application's clock) for
+// the next left-button press of any window, takes it out of the queue and answers whether its point
+// lies strictly inside the element's location; false when the time runs out.
+bool WaitForDoubleClick(CElement* element);
+// Moves the pointer to the desktop point: the layer's pointer position always, the system's pointer
+// too where a display shows it.
 void MovePointerTo(int32_t x, int32_t y);
 
 // ---- Screen pixels ----

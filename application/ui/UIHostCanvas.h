@@ -85,6 +85,12 @@ protected:
 
 private:
     static int32_t HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // The shadow steps of a show: enlarged once, strips of the desktop under them darkened by the
+    // shadow pictures, the screen under the window saved.
+    void AddShadow_();
+    // An image element of the name at the location with an image of its size (none when that cannot
+    // be made); null when the element cannot be made or added.
+    CImElement* AddShadowStrip_(const CiRect& location, const char* name);
     // The command function's level, 0 without one.
     int32_t CurrentLevel_() const;
 
@@ -97,7 +103,7 @@ private:
     uint8_t m_shadowAdded = 0;
     // Owned; from a show with a shadow to the following hide.
     CArgbSurface* m_savedScreen = nullptr;
-    // Owned by the element tree.
+    // Owned by the element tree; found again by name at each show, since a set-up may rebuild it.
     CImElement* m_rightShadow = nullptr;
     CImElement* m_bottomShadow = nullptr;
 };
