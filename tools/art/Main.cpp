@@ -1,6 +1,8 @@
 // t55art: the build's artwork generator, drawing the interface's pictures from readable tables.
 //   t55art frame <table> <index> <output.png>      a frame picture of the patch render
 //   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
+//   t55art shadow <table> <name> <output.png>      a palette drop shadow picture
+//   t55art panel <table> <name> <output.png>       a shaded panel of a table of panels
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
@@ -14,7 +16,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>\n"
                                "       t55art picture <table> <name> <output.png>\n"
-                               "       t55art shadow <table> <name> <output.png>\n";
+                               "       t55art shadow <table> <name> <output.png>\n"
+                               "       t55art panel <table> <name> <output.png>\n";
 
 int Run(int argc, char** argv)
 {
@@ -32,6 +35,8 @@ int Run(int argc, char** argv)
         ok = MakePicture(argv[2], argv[3], argv[4], why);
     } else if (argc == 5 && std::strcmp(argv[1], "shadow") == 0) {
         ok = MakeShadow(argv[2], argv[3], argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "panel") == 0) {
+        ok = MakePanel(argv[2], argv[3], argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;
