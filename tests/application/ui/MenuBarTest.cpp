@@ -7,6 +7,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "platform/ArgbSurface.h"
@@ -133,6 +134,8 @@ protected:
     static bool Disabled(CMenu& menu, int32_t position1)
     {
         const uint32_t i = uint32_t(position1 - 1);
+        const CHolder hold(&menu);
+        EXPECT_TRUE(hold.IsHeld());
         const bool table = (menu.Entries()[i].m_flags & CMenuItem::kItemDisabled) != 0;
         if (menu.m_menuFlags & CMenu::kMenuScrollingOnly)
             return table;

@@ -7,6 +7,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "platform/NativeMenu.h"
@@ -228,8 +229,12 @@ TEST_F(WebLinksTest, TheMenuKeepsItsFirstFourItemsAndGetsOneItemALink)
             ASSERT_EQ(menu->Count(), 7u) << pass;
             EXPECT_EQ(menu->ItemCommand(1), uint32_t('r') << 24 | uint32_t('f') << 16 | 'l' << 8 | 'k');
             EXPECT_EQ(menu->ItemCommand(4), CWebLinks::LinkCommand(0));
-            EXPECT_STREQ(menu->Entries()[4].Text(), "Home");
-            EXPECT_NE(menu->Entries()[5].m_flags & CMenuItem::kItemSeparator, 0);
+            {
+                const CHolder hold(menu.get());
+                ASSERT_TRUE(hold.IsHeld());
+                EXPECT_STREQ(menu->Entries()[4].Text(), "Home");
+                EXPECT_NE(menu->Entries()[5].m_flags & CMenuItem::kItemSeparator, 0);
+            }
             EXPECT_EQ(menu->ItemCommand(6), CWebLinks::LinkCommand(2));
             EXPECT_EQ(px::GetMenuItemCount(menu->NativeMenu()), 7);
             std::string text;
