@@ -27,6 +27,7 @@ constexpr const char* kGroup = "ioprogress";
 CIOProgress::CIOProgress(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
+    m_hasShadow = 1;
     if (resEnv) {
         CImage* slider = nullptr;
         if (CreateImageResource(slider, CImCreation(resEnv), CImParms(true, CImResRef(kSliderName, true)))

@@ -1,11 +1,13 @@
 #include "application/ui/Splashscreen.h"
 
+#include "application/ui/ElementFade.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -161,14 +163,20 @@ void CSplashscreen::WaitForAboutEnd_(bool spaceHeld)
     }
 }
 
-int32_t CSplashscreen::FadeElement(CElement* element, float, bool in)
+int32_t CSplashscreen::FadeElement(CElement* element, float seconds, bool in)
 {
     if (!element)
         return kErrParam;
-    return in ? element->Show(1) : element->Hide(1);
+    return in ? FadeInElement(element, this, seconds, 0) : FadeOutElement(element, this, seconds, 0);
 }
 
-int32_t CSplashscreen::ScreenBackdropRenderProc(CElement*, uint32_t, CImage*)
+int32_t CSplashscreen::ScreenBackdropRenderProc(CElement* self, uint32_t, CImage* image)
 {
+    if (!self || !image || self->UserData(CExObject::kUser0) != 0)
+        return kErrNone;
+    // The capture fills the image's whole grid, whose top left lies in the element's coordinates.
+    const C2iVector at = self->LocalToPelixDesktop(image->LogicalTotalArea().TopLeft());
+    if (CaptureScreenToImage(image, at))
+        self->SetUserData(CExObject::kUser0, 1);
     return kErrNone;
 }

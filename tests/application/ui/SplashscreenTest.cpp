@@ -62,7 +62,7 @@ uint32_t Clock()
     ++g_reads;
     if (g_onRead)
         g_onRead();
-    return g_now += 5;
+    return g_now += 40;
 }
 
 constexpr const char* kClass = "splash test window";
