@@ -3,20 +3,55 @@
 #include "application/shell/PaletteManager.h"
 
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/PaletteShadows.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIHostElement.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/ElemCreate.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImStSaver.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/ExSysCreation.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
+#include <memory>
+
 namespace {
 
 constexpr uint32_t kSpaceKey = 32;
+// The shadow strips come after every element of the window's own.
+constexpr int32_t kShadowPriority = 0x7FFFFFFF;
+
+// The mask blended over the strip's image with its top-left at (x, y), resampled to (width, height)
+// first unless it has that size already.
+void BlendShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    std::unique_ptr<CImage> scaled;
+    CImage* source = mask;
+    const CImAcSaver keepArea(mask, mask->TotalArea());
+    if (mask->TotalArea().Width() != width || mask->TotalArea().Height() != height) {
+        scaled = std::make_unique<CImage>(
+            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms());
+        if (!scaled->IsValid() || !scaled->Resample(mask, CImage::kNearest))
+            return;
+        source = scaled.get();
+    }
+    const CImStSaver keepOrigin(source, C2iVector(x, y), true);
+    static_cast<void>(strip->BlendIVs(source));
+}
 
 } // namespace
 
@@ -153,6 +188,8 @@ bool CUIHostCanvas::Show(bool activate)
 {
     if (m_level < CurrentLevel_())
         activate = false;
+    if (m_hasShadow && !Visible() && PaletteShadow(kShadowRight) && PaletteShadow(kShadowBottom))
+        AddShadow_();
     if (CPlatform* platform = CPlatform::Appl())
         px::SetFocusWin(platform->AppWindow());
     const bool shown = CCanvas::Show(activate);
@@ -163,6 +200,14 @@ bool CUIHostCanvas::Show(bool activate)
 
 bool CUIHostCanvas::Hide()
 {
+    if (m_hasShadow && Visible()) {
+        // Hidden before anything under it repaints; another program's pixels are not ours to paint.
+        px::ShowWin(DestWindow(), false);
+        CAppl* appl = CAppl::Appl();
+        if (appl && appl->IsFrontProcess())
+            RestoreScreenUnder();
+        DeleteSavedScreen();
+    }
     if (CPlatform* platform = CPlatform::Appl())
         px::SetFocusWin(platform->AppWindow());
     if (px::ActiveWin() == DestWindow())
@@ -277,4 +322,80 @@ void CUIHostCanvas::DeleteSavedScreen()
 {
     delete m_savedScreen;
     m_savedScreen = nullptr;
+}
+
+CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location)
+{
+    CHoElement* root = HoElement();
+    // A blitter: the window's root composes only into its blitters' buffers.
+    auto* strip = new CImElement(CElemCreate(location, 1, 1, 1, "shadow strip"));
+    if (!strip->IsValid() || !root
+        || root->AddDescendent(strip, kShadowPriority, 0, nullptr, CExSysCreation()) != kErrNone) {
+        delete strip;
+        return nullptr;
+    }
+    static_cast<void>(strip->SetImLayer(0, 0));
+    auto* image = new CImage(
+        CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(location.Width()), uint32_t(location.Height())),
+        CImParms());
+    if (image->IsValid() && strip->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
+        static_cast<void>(strip->SetImAutoDestroy(1));
+    else
+        delete image;
+    return strip;
+}
+
+void CUIHostCanvas::AddShadow_()
+{
+    CImage* left = PaletteShadow(kShadowLeft);
+    CImage* top = PaletteShadow(kShadowTop);
+    CImage* corner = PaletteShadow(kShadowCorner);
+    CImage* right = PaletteShadow(kShadowRight);
+    CImage* bottom = PaletteShadow(kShadowBottom);
+    const int32_t w = right->TotalArea().Width();
+    const int32_t h = bottom->TotalArea().Height();
+    // 1. Room for the strips, once.
+    if (!m_shadowAdded) {
+        const CiRect at = Destination();
+        const int32_t width = at.Width() + w;
+        const int32_t height = at.Height() + h;
+        if (Resize(C2iVector(width, height), false)) {
+            m_shadowAdded = 1;
+            if (!m_rightShadow)
+                m_rightShadow = AddShadowStrip_(CiRect(0, width - w, height - h, width));
+            if (!m_bottomShadow)
+                m_bottomShadow = AddShadowStrip_(CiRect(height - h, 0, height, width));
+        }
+    }
+    const CiRect at = Destination();
+    // 2. The right strip: the desktop under it darkened, the top picture at its head.
+    if (CImage* image = m_rightShadow ? m_rightShadow->Image() : nullptr) {
+        const CiRect strip = image->TotalArea();
+        static_cast<void>(CaptureScreenToImage(image, C2iVector(at.right - w, at.top)));
+        const int32_t topHeight = top ? top->TotalArea().Height() : 0;
+        BlendShadow(image, right, 0, topHeight, strip.Width(), strip.Height() - topHeight);
+        if (top)
+            BlendShadow(image, top, 0, 0, top->TotalArea().Width(), topHeight);
+    }
+    // 3. The bottom strip: left picture, stretched bottom picture, the corner under the right edge.
+    if (CImage* image = m_bottomShadow ? m_bottomShadow->Image() : nullptr) {
+        const CiRect strip = image->TotalArea();
+        static_cast<void>(CaptureScreenToImage(image, C2iVector(at.left, at.bottom - h)));
+        const int32_t leftWidth = left ? left->TotalArea().Width() : 0;
+        BlendShadow(image, bottom, leftWidth, 0, strip.Width() - leftWidth - w, h);
+        if (left)
+            BlendShadow(image, left, 0, 0, leftWidth, left->TotalArea().Height());
+        if (corner)
+            BlendShadow(image, corner, strip.Width() - w, 0, corner->TotalArea().Width(),
+                corner->TotalArea().Height());
+    }
+    // 4. The screen under the enlarged window.
+    SaveScreenUnder(0, 0);
+    // 5. The strips are drawn with the window.
+    if (m_rightShadow)
+        static_cast<void>(m_rightShadow->ResetBlitImage());
+    if (m_bottomShadow)
+        static_cast<void>(m_bottomShadow->ResetBlitImage());
+    if (CHoElement* root = HoElement())
+        static_cast<void>(root->Invalidated(0));
 }

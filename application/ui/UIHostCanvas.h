@@ -85,6 +85,12 @@ protected:
 
 private:
     static int32_t HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    // The shadow steps of a show: enlarged once, strips of the desktop under them darkened by the
+    // shadow pictures, the screen under the window saved.
+    void AddShadow_();
+    // An image element at the location with an image of its size (none when that cannot be made);
+    // null when the element cannot be made or added.
+    CImElement* AddShadowStrip_(const CiRect& location);
     // The command function's level, 0 without one.
     int32_t CurrentLevel_() const;
 
