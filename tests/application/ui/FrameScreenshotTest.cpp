@@ -184,12 +184,13 @@ TEST_F(FrameScreenshot, TheProgressDialogAtHalfWithItsShadow)
         tagRECT r;
         px::WinRect(dialog.DestWindow(), r);
         const CiRect bar = dialog.StatusBar()->Location();
-        const uint32_t filled = shot.Pixel(r.left + bar.left + bar.Width() / 4, r.top + bar.top + bar.Height() / 2);
+        const uint32_t filled
+            = shot.Pixel(r.left + bar.left + bar.Width() / 4, r.top + bar.top + bar.Height() / 2);
         const uint32_t empty
             = shot.Pixel(r.left + bar.left + 3 * bar.Width() / 4, r.top + bar.top + bar.Height() / 2);
         EXPECT_NE(filled, empty);
-        // The shadow darkens the window behind along the dialog's right edge.
-        const uint32_t shade = shot.Pixel(r.right + 2, (r.top + r.bottom) / 2);
+        // The window is enlarged by its shadow strips, which darken the window behind.
+        const uint32_t shade = shot.Pixel(r.right - 4, (r.top + r.bottom) / 2);
         EXPECT_LT(Brightness(shade), Brightness(kLight));
         EXPECT_GT(Brightness(shade), 0u);
         EXPECT_EQ(shot.Pixel(r.right + 40, (r.top + r.bottom) / 2), kLight);
@@ -216,11 +217,13 @@ TEST_F(FrameScreenshot, TheMenuBarWithAColourMenuAndTheLinksMenuOpen)
     {
         CMenuBar bar;
         ASSERT_EQ(bar.AddMenu(&env, 2, window), kErrNone);
-        auto* colours = new CCoMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 4)), CMenuParms());
+        auto* colours
+            = new CCoMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 4)), CMenuParms());
         colours->SetTitle("Tracks");
         ASSERT_EQ(colours->Build(), kErrNone);
         for (const CCoMenuItem& item : {CCoMenuItem("Camera", 1, 0, 0, CImVector(0xD04030u)),
-                 CCoMenuItem("Sun", 2, 0, 0, CImVector(0xE0B020u)), CCoMenuItem("Terrain", 3, 0, 0, CImVector(0x40A050u)),
+                 CCoMenuItem("Sun", 2, 0, 0, CImVector(0xE0B020u)),
+                 CCoMenuItem("Terrain", 3, 0, 0, CImVector(0x40A050u)),
                  CCoMenuItem("Sky", 4, 0, 0, CImVector(0x3070D0u))})
             ASSERT_TRUE(colours->AppendItem(item));
         ASSERT_EQ(colours->AttachToMenuBar(window), kErrNone);
@@ -261,7 +264,8 @@ TEST_F(FrameScreenshot, TheMenuBarWithAColourMenuAndTheLinksMenuOpen)
             const CArgbSurface* shown = px::WinSurface(popup);
             ASSERT_NE(shown, nullptr);
             for (int32_t y = 2; y < shown->Height() - 2; y += 5)
-                ASSERT_EQ(shot.Pixel(place.left + 8, place.top + y), shown->Pixel(8, y) | 0xFF000000u) << name << y;
+                ASSERT_EQ(shot.Pixel(place.left + 8, place.top + y), shown->Pixel(8, y) | 0xFF000000u)
+                    << name << y;
             px::EndMenuTracking();
             sdltest::PushButton(window, SDL_BUTTON_LEFT, false, p.x, p.y);
             pump();
