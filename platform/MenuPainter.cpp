@@ -158,6 +158,26 @@ void DrawArrow(cairo_t* cr, const tagRECT& r, uint32_t colour)
 
 } // namespace
 
+void MenuTextExtent(const char* text, int32_t& width, int32_t& height)
+{
+    std::string label;
+    std::string key;
+    ShownText(text ? text : "", label, key);
+    width = TextWidth(label);
+    cairo_font_extents_t fe;
+    cairo_font_extents(Measurer(), &fe);
+    height = int32_t(std::ceil(fe.height));
+}
+
+void PaintMenuText(CArgbSurface& surface, const char* text, int32_t x, const tagRECT& r, uint32_t colour)
+{
+    std::string label;
+    std::string key;
+    ShownText(text ? text : "", label, key);
+    const CSurfaceContext context(surface);
+    DrawText(context.Get(), label, x, r, colour);
+}
+
 void ReleaseMenuFaces()
 {
     cairo_t*& cr = MeasurerSlot();

@@ -38,6 +38,11 @@ PopupLayout MenuPopupLayout(Menu menu);
 // Draws the pull-down laid out so into the surface from its top left; hot as for the bar.
 void PaintMenuPopup(CArgbSurface& surface, Menu menu, const PopupLayout& layout, int32_t hot);
 
+// A one-line text (system encoding) as menus set it: its width and its line height in pixels.
+void MenuTextExtent(const char* text, int32_t& width, int32_t& height);
+// Sets the text in the menus' face from x, its baseline centred in r's height.
+void PaintMenuText(CArgbSurface& surface, const char* text, int32_t x, const tagRECT& r, uint32_t colour);
+
 // Gives back what drawing text keeps (Cairo's faces, fontconfig's configuration); the window system
 // calls it when video stops. Drawing later sets them up again.
 void ReleaseMenuFaces();

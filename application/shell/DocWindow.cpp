@@ -14,6 +14,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/ui/MenuBar.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The menu command that saves the document.
+constexpr uint32_t kSaveCommand = uint32_t('s') << 24 | uint32_t('a') << 16 | uint32_t('v') << 8 | 'e';
 constexpr uint32_t kNameSize = 256;
 constexpr int32_t kPictureStoreNumber = 128;
 
@@ -483,6 +486,14 @@ int32_t CDocWindow::SetImageSizes(const C2iVector* viewSize, const C2iVector* im
     }
     static_cast<void>(Invalidate(nullptr));
     return kErrNone;
+}
+
+void CDocWindow::EnableSaveCommand()
+{
+    if (m_menuBar) {
+        static_cast<void>(m_menuBar->EnableItem(kSaveCommand, true));
+        m_menuBar->Redraw();
+    }
 }
 
 void CDocWindow::PostObjInfoChanged(int32_t what, bool releaseHold)

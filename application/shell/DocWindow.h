@@ -26,6 +26,7 @@ class C3dMaterial;
 class C3dObject;
 class C3dSky;
 class CIxImage;
+class CMenuBar;
 class CIxText;
 class CImage;
 class CResTypeTable;
@@ -155,9 +156,14 @@ public:
     // The name a picture read without one from a second-format scene takes ("doc text" entry 1).
     static const char* DefaultPictureName();
 
+    // The program's menu bar (not owned), whose 'save' command the window enables; none until one
+    // is set.
+    void SetMenuBar(CMenuBar* bar) { m_menuBar = bar; }
+    CMenuBar* MenuBar() const { return m_menuBar; }
+
 protected:
     // Enables the 'save' command of the menu bar; nothing while the window has none.
-    virtual void EnableSaveCommand() { }
+    virtual void EnableSaveCommand();
 
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
@@ -543,6 +549,7 @@ private:
     int32_t m_nameCounters[24] = {};
     CFileSp* m_pPendingFile = nullptr;
     uint8_t m_bEnableSaveOnChange = 0;
+    CMenuBar* m_menuBar = nullptr;
     char m_sceneExportName[512] = {};
     uint8_t m_bSceneExportDone = 0;
     // Construction, new documents, image sizes and notices.

@@ -5,6 +5,7 @@
 #include "application/shell/PersEnv.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/ProgramCursors.h"
+#include "application/ui/Splashscreen.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr const char* kOptionalLibrary = "DurivUva.dll";
+// The splash resource file in the data folder.
+constexpr const char* kSplashFile = "splashscreen.dat";
 // The desktop console's banner: the framework's version and the platform's name.
 constexpr const char* kFrameworkVersion = "pelix 4.0r2";
 constexpr const char* kPlatformName = "Linux";
@@ -211,17 +214,56 @@ void CTelmoApp::RunBegin()
         if (px::OpenLibrary(path.c_str(), m_optionalLibrary) != 0)
             m_optionalLibrary = nullptr;
     }
-    // Without a splash screen to show the start-up goes straight on.
-    if (const int32_t r = StartUp(); r != kErrNone)
+    CResourceEnv* splashEnv = nullptr;
+    CSplashscreen* splash = nullptr;
+    if (const int32_t r = ShowSplash_(splashEnv, splash); r != kErrNone)
         StopOn_(r);
+    else if (const int32_t started = StartUp(splash); started != kErrNone)
+        StopOn_(started);
     else
         m_startedUp = true;
+    delete splash;
+    delete splashEnv;
     if (!wasBusy)
         SetPointerReady();
     PointerHeart(false);
 }
 
-int32_t CTelmoApp::StartUp()
+int32_t CTelmoApp::ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash)
+{
+    env = nullptr;
+    splash = nullptr;
+    // Without a display (command-line renders) there is no splash screen to show; a made failure
+    // of its steps still stops the run.
+    const bool shown = px::RealDisplay();
+    int32_t r = shown ? CPaletteManager::OpenInterfaceFile(m_members.dataFolder, kSplashFile, env) : kErrNone;
+    if (r == kErrNone)
+        r = FailStartupStep(EStartupStep::kSplashFile);
+    if (r != kErrNone)
+        return r;
+    if (shown) {
+        splash = new CSplashscreen;
+        r = !splash ? kErrMemory : splash->IsValid() ? kErrNone : kErrCreation;
+    }
+    if (r == kErrNone)
+        r = FailStartupStep(EStartupStep::kSplashCanvas);
+    if (r != kErrNone)
+        return r;
+    if (shown)
+        r = splash->SetUp(env);
+    if (r == kErrNone)
+        r = FailStartupStep(EStartupStep::kSplashSetUp);
+    if (r != kErrNone)
+        return r;
+    if (shown) {
+        static_cast<void>(splash->Show(true));
+        splash->UpdateNow();
+        static_cast<void>(splash->Fade());
+    }
+    return FailStartupStep(EStartupStep::kSplashShown);
+}
+
+int32_t CTelmoApp::StartUp(CSplashscreen* splash)
 {
     CIntlSupport::Initialize();
     m_intlStarted = true;
@@ -256,6 +298,10 @@ int32_t CTelmoApp::StartUp()
     SetMenuBarHidden_(false);
     HideMenuBar();
     if (const int32_t r = FailStartupStep(EStartupStep::kMenuBar); r != kErrNone)
+        return r;
+    if (splash)
+        static_cast<void>(splash->Hide());
+    if (const int32_t r = FailStartupStep(EStartupStep::kSplashHidden); r != kErrNone)
         return r;
     if (const int32_t r = PaletteManager().ShowStartPalettes(); r != kErrNone)
         return r;

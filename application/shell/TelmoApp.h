@@ -20,6 +20,7 @@ class CHandOverServer;
 class CPagingFiles;
 class CPlatformData;
 class CResourceEnv;
+class CSplashscreen;
 
 // The application's own data: the start-up texts, the data folder and the palette manager.
 class CTelmoAppMembers : public CBaseObject {
@@ -57,6 +58,11 @@ public:
         kNone = 0,
         kPagingFiles,
         kResourceFile,
+        // The splash screen: its file opened, the canvas made, set up, shown with its fade.
+        kSplashFile,
+        kSplashCanvas,
+        kSplashSetUp,
+        kSplashShown,
         kIntlSupport,
         kStartupTexts,
         kSceneSystem,
@@ -64,6 +70,7 @@ public:
         kPalettes,
         kHandOver,
         kMenuBar,
+        kSplashHidden,
         // The desktop console, made by the constructor; a made failure is taken before the first step.
         kDesktopConsole,
     };
@@ -141,8 +148,9 @@ protected:
     // The prefs file in the per-user store; 16 while its name is still empty.
     int32_t ResolvePersEnv_(CFileSp& spec) override;
 
-    // The interface and what it needs, after the splash screen; the first error.
-    virtual int32_t StartUp();
+    // The interface and what it needs, while the splash screen (null without a display) shows; the
+    // first error.
+    virtual int32_t StartUp(CSplashscreen* splash);
     // The start-up texts of "system.dat" into their fields; the first error.
     virtual int32_t ReadStartupSettings();
     // Item of the text list name of "system.dat" in the system encoding, cut to size bytes; 0.
@@ -152,6 +160,9 @@ protected:
     virtual int32_t FailStartupStep(EStartupStep step);
 
 private:
+    // The splash resource file opened read-only and the splash screen made, set up, shown and faded
+    // in; nothing without a display. The first error, what was made handed back all the same.
+    int32_t ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash);
     // Ends the program when the desktop console is missing or not valid.
     void CheckDesktopConsole_() const;
     // Whether step was made to fail; the run is stopped then.

@@ -391,7 +391,8 @@ bool CMenu::CheckItemNamed(const char* text)
 
 bool CMenu::EnableItem(uint32_t command, bool enable)
 {
-    const CHolder hold(this);
+    // The items change: the table is written back before it can be purged.
+    const CHolder hold(this, true);
     if (!hold.IsHeld())
         return false;
     for (uint32_t i = 0; i < Count(); ++i) {
@@ -412,7 +413,8 @@ bool CMenu::EnableItem(uint32_t command, bool enable)
 
 bool CMenu::EnableAllItems(bool enable)
 {
-    const CHolder hold(this);
+    // The items change: the table is written back before it can be purged.
+    const CHolder hold(this, true);
     if (!hold.IsHeld())
         return false;
     for (uint32_t i = 0; i < Count(); ++i) {
@@ -429,7 +431,8 @@ bool CMenu::EnableAllItems(bool enable)
 
 bool CMenu::SetItemText(uint32_t command, const char* text)
 {
-    const CHolder hold(this);
+    // The items change: the table is written back before it can be purged.
+    const CHolder hold(this, true);
     if (!hold.IsHeld())
         return false;
     for (uint32_t i = 0; i < Count(); ++i) {

@@ -22,6 +22,10 @@ bool MakeButton(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);
 // The colour chart of the size as a PNG.
 bool MakeColourChart(uint32_t width, uint32_t height, const std::string& output, std::string& why);
+// The shaded panel of that name in the table of panels as a PNG.
+bool MakePanel(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
+
 // A new image of the size in the application's spool environment, every pixel clear; null when it
 // cannot be made.
 CImage* NewArtImage(uint32_t width, uint32_t height);

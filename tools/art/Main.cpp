@@ -3,6 +3,8 @@
 //   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
 //   t55art button <table> <name> <output.png>      a button or label of a table of buttons
 //   t55art chart <width> <height> <output.png>     the colour chart of the colour picker
+//   t55art shadow <table> <name> <output.png>      a palette drop shadow picture
+//   t55art panel <table> <name> <output.png>       a shaded panel of a table of panels
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
@@ -18,7 +20,8 @@ constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>
                                "       t55art picture <table> <name> <output.png>\n"
                                "       t55art shadow <table> <name> <output.png>\n"
                                "       t55art button <table> <name> <output.png>\n"
-                               "       t55art chart <width> <height> <output.png>\n";
+                               "       t55art chart <width> <height> <output.png>\n"
+                               "       t55art panel <table> <name> <output.png>\n";
 
 int Run(int argc, char** argv)
 {
@@ -48,6 +51,8 @@ int Run(int argc, char** argv)
             return 2;
         }
         ok = MakeColourChart(uint32_t(width), uint32_t(height), argv[4], why);
+    } else if (argc == 5 && std::strcmp(argv[1], "panel") == 0) {
+        ok = MakePanel(argv[2], argv[3], argv[4], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

@@ -8,12 +8,16 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/ui/Menu.h"
+#include "application/ui/MenuBar.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -281,6 +285,34 @@ TEST_F(DocWindowTest, TheFirstChangeAfterAnOpenOrASaveEnablesSaveOnce)
     window->PostObjInfoChanged(CDocWindow::kInfoCamera, true);
     EXPECT_EQ(window->saveEnables, 1);
     EXPECT_FALSE(window->EnableSaveOnChange());
+}
+
+TEST_F(DocWindowTest, TheFirstChangeEnablesSaveOnTheMenuBarOnceOneIsSet)
+{
+    constexpr uint32_t kSave = uint32_t('s') << 24 | uint32_t('a') << 16 | uint32_t('v') << 8 | 'e';
+    CDocWindow plain(&cf, interface);
+    ASSERT_TRUE(plain.IsValid());
+    ASSERT_EQ(plain.NewDocument(nullptr, nullptr, false), 0);
+    // Without a menu bar nothing happens.
+    plain.SetEnableSaveOnChange(true);
+    plain.PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    CMenuBar bar;
+    auto* menu = new CMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 2)), CMenuParms());
+    ASSERT_EQ(menu->Build(), 0);
+    ASSERT_TRUE(menu->AppendItem(CMenuItem("Save", kSave, CMenuItem::kItemDisabled, 's')));
+    ASSERT_TRUE(bar.Append(&menu));
+    plain.SetMenuBar(&bar);
+    EXPECT_EQ(plain.MenuBar(), &bar);
+    const auto saveDisabled = [&] {
+        const CHolder hold(menu);
+        return (menu->Entries()[0].m_flags & CMenuItem::kItemDisabled) != 0;
+    };
+    plain.PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    EXPECT_TRUE(saveDisabled());
+    plain.SetEnableSaveOnChange(true);
+    plain.PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    EXPECT_FALSE(saveDisabled());
+    plain.SetMenuBar(nullptr);
 }
 
 TEST_F(DocWindowTest, ImageSizesReplaceTheImagesAndTellThePalettes)

@@ -263,6 +263,18 @@ TEST_F(TelmoApp, KeepsADesktopConsoleWithTheBannerAcrossTheDesktop)
     EXPECT_EQ(console->TxColor().Get(), 0x00FFFFFFu);
 }
 
+TEST_F(TelmoApp, AFailingSplashStepStopsTheRunBeforeAnyPaletteExists)
+{
+    // Without a display the splash screen is not shown, yet a made failure of its steps still stops
+    // the run, and the teardown copes.
+    for (const EStep step : {EStep::kSplashFile, EStep::kSplashCanvas, EStep::kSplashSetUp,
+             EStep::kSplashShown, EStep::kSplashHidden}) {
+        CTestTelmo appl(step);
+        RunFailing(appl);
+        EXPECT_EQ(appl.reached.back(), step) << int(step);
+    }
+}
+
 TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
 {
     std::string store;
@@ -271,6 +283,7 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         RunFailing(appl);
         // The run went through every step before the failing one.
         const std::vector<EStep> all {EStep::kDesktopConsole, EStep::kPagingFiles, EStep::kResourceFile,
+            EStep::kSplashFile, EStep::kSplashCanvas, EStep::kSplashSetUp, EStep::kSplashShown,
             EStep::kIntlSupport, EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPaletteShadows,
             EStep::kPalettes, EStep::kHandOver, EStep::kMenuBar};
         EXPECT_EQ(appl.reached, all);

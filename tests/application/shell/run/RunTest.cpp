@@ -264,9 +264,10 @@ TEST_F(ProgramRun, EveryFailingStartUpStepEndsTheProcessCleanly)
 {
     using EStep = CTelmoApp::EStartupStep;
     const SFolders f = Folders(1);
-    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kIntlSupport,
+    for (const EStep step : {EStep::kPagingFiles, EStep::kResourceFile, EStep::kSplashFile,
+             EStep::kSplashCanvas, EStep::kSplashSetUp, EStep::kSplashShown, EStep::kIntlSupport,
              EStep::kStartupTexts, EStep::kSceneSystem, EStep::kPaletteShadows, EStep::kPalettes,
-             EStep::kHandOver, EStep::kMenuBar, EStep::kDesktopConsole}) {
+             EStep::kHandOver, EStep::kMenuBar, EStep::kSplashHidden, EStep::kDesktopConsole}) {
         const std::string name = "step" + std::to_string(int(step));
         CCopy copy(T55_TEST_TELMO, {}, m_root.Path(), f, LogPath(name),
             {"T55_FAIL_STEP=" + std::to_string(int(step))});
