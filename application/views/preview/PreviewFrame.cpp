@@ -237,6 +237,9 @@ int32_t CPreviewScreen::DrawScene(C3dDraw* draw, bool quick)
     if (!quick)
         m_bSlow = 0;
     m_bSecondPass = 0;
+    // The material modes draw the scene twice a frame: the selection is counted once.
+    m_boundsCount = 0;
+    m_pLastSelected = nullptr;
 
     // 2. Top-level objects: no parent, not hidden, except groups.
     std::vector<C3dObject*> top;
