@@ -18,6 +18,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
 #include "platform/sable/ContextBase.h"
 #include "platform/sable/OptCamera.h"
 #include "platform/sable/OptGeometry.h"
@@ -175,6 +176,7 @@ int32_t CPreviewScreen::Render(bool quick)
     }
     m_pCamera->EndRender(1);
     m_pContext->EndFrame();
+    px::Present(px::Window(DestWindow()));
     // 13.
     if (code != kErrNone && code != kErrCancelled) {
         m_bNodesBuilt = 0;
@@ -468,7 +470,8 @@ int32_t CPreviewScreen::DrawObject(C3dObject& object, C3dDraw* draw, int32_t pas
                 static_cast<void>(ApplyObjectMaterial(object, transparent, selected));
                 BakeMaterialTexture(object, node);
                 node->enabled = (pass == 1) == transparent && !hiddenInPlayback ? 1 : 0;
-                node->matrix1 = CopyMatrixToKernel(object.Placement().WorldMatrix());
+                node->matrix1 = ProxyFrame(SlotOf(kind));
+                node->matrix2 = CopyMatrixToKernel(object.Placement().WorldMatrix());
                 DrawNode(node, code);
                 node->SetTexture(nullptr);
                 drawn = true;

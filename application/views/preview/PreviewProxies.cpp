@@ -24,6 +24,13 @@ constexpr int32_t kDetail = -1;
 using Record = CPreviewScreen::SGeometryRecord;
 
 int32_t ProxyGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
+int32_t NoGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
+int32_t NoGeometryCallback(void*, CContextBase* context, COptGeometry*)
+{
+    context->FinishObject();
+    return 0;
+}
+
 int32_t MeshGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
 int32_t GroupGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
 int32_t CameraGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
@@ -38,14 +45,14 @@ struct SSlot {
     GeoBuildCallback callback;
 };
 
-// The height field's strips and the path's geometry come with their own builders; until then the
-// slots draw nothing.
+// The height field's strips and the path's geometry come with their own builders; until then
+// their slots draw nothing.
 const SSlot kSlotTable[CPreviewScreen::kSlots] = {
     {{FourCharCode("cube"), 0}, 18, 0, {1, 1, 1}, &ProxyGeometryCallback},
     {{FourCharCode("sphr"), 0}, 20, kDetail, {1, 1, 1}, &ProxyGeometryCallback},
     {{FourCharCode("plne"), 0}, 17, 8, {20, 20, 0}, &ProxyGeometryCallback},
     {{FourCharCode("slab"), 0}, 4, 0, {20, 2, 20}, nullptr},
-    {{FourCharCode("hfld"), FourCharCode("symh")}, 4, 0, {1, 1, 1}, nullptr},
+    {{FourCharCode("hfld"), FourCharCode("symh")}, 4, 0, {1, 1, 1}, &NoGeometryCallback},
     {{0, 0}, 4, 0, {1, 1, 1}, nullptr},
     {{FourCharCode("cone"), 0}, 22, kDetail, {1, 2, 1}, &ProxyGeometryCallback},
     {{FourCharCode("toru"), 0}, 25, kDetail, {1, 0.5f, 1}, &ProxyGeometryCallback},
@@ -56,7 +63,7 @@ const SSlot kSlotTable[CPreviewScreen::kSlots] = {
     {{FourCharCode("cylr"), 0}, 23, kDetail, {1, 2, 1}, &ProxyGeometryCallback},
     {{FourCharCode("circ"), 0}, 15, kDetail, {1, kTwoPi, 0}, &ProxyGeometryCallback},
     {{FourCharCode("sqre"), 0}, 16, kDetail, {2, 2, 1}, &ProxyGeometryCallback},
-    {{FourCharCode("path"), 0}, 3, 8, {16, 16, 1}, nullptr},
+    {{FourCharCode("path"), 0}, 3, 8, {16, 16, 1}, &NoGeometryCallback},
     {{0, 0}, 4, 0, {1, 1, 1}, &CameraGeometryCallback},
     {{0, 0}, 4, 0, {1, 1, 1}, nullptr},
     {{FourCharCode("blob"), 0}, 20, kDetail, {0.5f, 1, 1}, &ProxyGeometryCallback},
@@ -125,6 +132,30 @@ int32_t CPreviewScreen::SlotOf(uint32_t kind)
         if (kind != 0 && (kSlotTable[slot].kinds[0] == kind || kSlotTable[slot].kinds[1] == kind))
             return slot;
     return kSlotNone;
+}
+
+CMatrix CPreviewScreen::ProxyFrame(int32_t slot)
+{
+    CMatrix frame;
+    switch (slot) {
+    case 0:
+    case 3:
+    case 11:
+        frame.SetScale(0.5f, 0.5f, 0.5f);
+        break;
+    case kSlotPlane:
+    case 13:
+    case 14:
+        // (x, y, 0) to (x, 0, y); the facing -z turns to +y.
+        frame.m[1][1] = 0.0f;
+        frame.m[1][2] = 1.0f;
+        frame.m[2][1] = -1.0f;
+        frame.m[2][2] = 0.0f;
+        break;
+    default:
+        break;
+    }
+    return frame;
 }
 
 int32_t CPreviewScreen::BuildProxies(int32_t d0, int32_t d1, int32_t d2)

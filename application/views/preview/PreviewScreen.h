@@ -102,6 +102,10 @@ public:
     int32_t RebuildProxies();
     // The slot of a kind code; kSlotNone for kinds without a proxy.
     static int32_t SlotOf(uint32_t kind);
+    // What carries a slot's kernel shape into the object space of its kinds: the kernel's cube and
+    // pyramid span [-1, 1], the objects' [-1/2, 1/2]; its flat shapes lie in z = 0, the objects'
+    // in y = 0.
+    static CMatrix ProxyFrame(int32_t slot);
 
     // Frame.
     int32_t Render(bool quick);
