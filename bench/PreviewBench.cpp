@@ -59,7 +59,8 @@ struct SPreviewScene {
             return;
         env = new CSpoolEnv();
         appl->SetSpoolEnv(env);
-        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
+        const std::filesystem::path data
+            = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
         resources = std::make_unique<CResourceEnv>(CFileSp((data / "system.dat").c_str()), CFile::kPermRead);
         if (!resources->IsValid())
             return;
@@ -71,7 +72,8 @@ struct SPreviewScene {
         CFamilyTable::ResetDefaults();
         doc = std::make_unique<CTelmo3dDocument>();
         doc->Initialize();
-        if (doc->OpenScene(CFileSp((data / "Default.qv5").c_str()), false, nullptr, nullptr, false) != kErrNone
+        if (doc->OpenScene(CFileSp((data / "Default.qv5").c_str()), false, nullptr, nullptr, false)
+                != kErrNone
             || doc->ActiveCamera() == nullptr)
             return;
         draw = std::make_unique<C3dDraw>(doc.get());

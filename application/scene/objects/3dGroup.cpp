@@ -524,7 +524,8 @@ bool C3dGroup::BuildDisplayBox(CContextBase* context, C3dDraw* draw, int32_t, bo
     const double hi[3] = {box.max.x, box.max.y, box.max.z};
     // Corner i takes max along axis k when bit k of i is set.
     auto corner = [&](int32_t i) {
-        return CPosition(float((i & 1) ? hi[0] : lo[0]), float((i & 2) ? hi[1] : lo[1]), float((i & 4) ? hi[2] : lo[2]));
+        return CPosition(
+            float((i & 1) ? hi[0] : lo[0]), float((i & 2) ? hi[1] : lo[1]), float((i & 4) ? hi[2] : lo[2]));
     };
     // The min-z face, the max-z face, then the joining edges.
     static constexpr int32_t kEdges[12][2]

@@ -61,8 +61,8 @@ int32_t C3dObject::BuildDisplayGeometry(CContextBase* context, COptGeometry* con
             if (const COptGeometry* geometry = builders[i]) {
                 const CVertexArray& vertices = *geometry->Vertices();
                 for (const COptGeometry::Primitive& primitive : geometry->Primitives())
-                    context->DrawArray(
-                        vertices, primitive.type, primitive.indices.data(), int32_t(primitive.indices.size()));
+                    context->DrawArray(vertices, primitive.type, primitive.indices.data(),
+                        int32_t(primitive.indices.size()));
             }
             context->EndList();
         }

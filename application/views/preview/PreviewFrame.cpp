@@ -356,8 +356,8 @@ void CPreviewScreen::DrawBox(C3dObject& object, COptNode* node)
             return CPosition(float((i & 1) ? box.max.x : box.min.x), float((i & 2) ? box.max.y : box.min.y),
                 float((i & 4) ? box.max.z : box.min.z));
         };
-        static constexpr int32_t kEdges[12][2]
-            = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}};
+        static constexpr int32_t kEdges[12][2] = {
+            {0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}};
         for (const auto& edge : kEdges)
             m_pContext->DrawLine(corner(edge[0]), corner(edge[1]));
     }

@@ -162,12 +162,12 @@ int32_t CPreviewScreen::SetupLights()
         const C3dVector position(t.x + y.x, t.y + y.y, t.z + y.z);
         CTransformation::SComp comps;
         DecomposeMatrix(world, comps);
-        const double spread
-            = std::atan2(0.5 * std::max(comps.scale.x, comps.scale.z), comps.scale.y);
+        const double spread = std::atan2(0.5 * std::max(comps.scale.x, comps.scale.z), comps.scale.y);
         static_cast<void>(x);
         static_cast<void>(z);
         const double ylen = std::sqrt(DotProduct(y, y));
-        const C3dVector direction = ylen > 0 ? C3dVector(-y.x / ylen, -y.y / ylen, -y.z / ylen) : C3dVector(0, -1, 0);
+        const C3dVector direction
+            = ylen > 0 ? C3dVector(-y.x / ylen, -y.y / ylen, -y.z / ylen) : C3dVector(0, -1, 0);
         k->SetOn(true);
         k->SetColor1(colour);
         k->SetColor2(colour);
@@ -307,13 +307,14 @@ int32_t CPreviewScreen::ApplyObjectMaterial(C3dObject& object, bool& transparent
     m_pContext->SetDiffuse(CRGBAColor(diffuse[0], diffuse[1], diffuse[2], alpha));
     const double ambient = Value(*material, C3dMaterial::kAmbient);
     const float* ambientC = Colour(*material, C3dMaterial::kAmbientColor);
-    m_pContext->SetAmbient(
-        CRGBAColor(Clamp01(ambient * ambientC[0]), Clamp01(ambient * ambientC[1]), Clamp01(ambient * ambientC[2]), 1));
+    m_pContext->SetAmbient(CRGBAColor(
+        Clamp01(ambient * ambientC[0]), Clamp01(ambient * ambientC[1]), Clamp01(ambient * ambientC[2]), 1));
     float specular[3];
     SpecularColour(*material, specular);
     m_pContext->SetSpecular(CRGBAColor(specular[0], specular[1], specular[2], 1));
     const float* specExp = Colour(*material, C3dMaterial::kSpecExpColor);
-    m_pContext->SetShininess(float((1.0 - (double(specExp[0]) + specExp[1] + specExp[2]) * 0.333333) * 1024.0));
+    m_pContext->SetShininess(
+        float((1.0 - (double(specExp[0]) + specExp[1] + specExp[2]) * 0.333333) * 1024.0));
     m_pContext->SetEmission(blackC);
     m_pContext->ApplyMaterial();
     return kErrNone;
@@ -344,9 +345,12 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
             material->DeleteOptTexture();
         } else if ((material->Flags() & kFlagPictureMapping) != 0
             && material->ChannelTexture(C3dMaterial::kDiffuseColor, 0) != nullptr
-            && material->ChannelTexture(C3dMaterial::kDiffuseColor, 0)->ClassTag() == CPictTexture::kClassTag) {
+            && material->ChannelTexture(C3dMaterial::kDiffuseColor, 0)->ClassTag()
+                == CPictTexture::kClassTag) {
             // 4. The picture cut to 128 x 128, rows turned so that row 0 is the picture's bottom.
-            auto* picture = static_cast<CPictTexture*>(material->ChannelTexture(C3dMaterial::kDiffuseColor, 0))->Picture();
+            auto* picture
+                = static_cast<CPictTexture*>(material->ChannelTexture(C3dMaterial::kDiffuseColor, 0))
+                      ->Picture();
             CSpoolEnv* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
             if (picture == nullptr || spool == nullptr)
                 return;
@@ -382,7 +386,8 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
             const C34Matrix& world = object.Placement().WorldMatrix();
             const uint32_t flags = material->Flags();
             const double e = std::exp2(kRefractFactor * std::max(double(material->Refraction()) - 1.0, 0.0));
-            const bool heightField = object.ClassTag() == FourCharCode("hfld") || object.ClassTag() == FourCharCode("symh");
+            const bool heightField
+                = object.ClassTag() == FourCharCode("hfld") || object.ClassTag() == FourCharCode("symh");
             for (int32_t side = 0; side < sides; ++side)
                 for (int32_t a = 0; a < kBakeSize; ++a)
                     for (int32_t b = 0; b < kBakeSize; ++b) {
@@ -420,11 +425,14 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
                                 + parms.trans * parms.transColor[i] * x + Clamp01(parms.reflect * m));
                         }
                         Gamma(c);
-                        const uint8_t r = uint8_t(c[0] * 255), g = uint8_t(c[1] * 255), bl = uint8_t(c[2] * 255);
-                        double alpha = (flags & kFlagKeepAlpha) != 0 ? (1 - parms.trans) * 255 : (1 - 0.4 * parms.trans) * 255;
+                        const uint8_t r = uint8_t(c[0] * 255), g = uint8_t(c[1] * 255),
+                                      bl = uint8_t(c[2] * 255);
+                        double alpha = (flags & kFlagKeepAlpha) != 0 ? (1 - parms.trans) * 255
+                                                                     : (1 - 0.4 * parms.trans) * 255;
                         if ((flags & kFlagAlwaysTransparent) != 0)
                             alpha = (double(r) + g + bl) * alpha / 255;
-                        texture->SetPixel(b + kBakeSize * side, a, r, g, bl, uint8_t(std::clamp(alpha, 0.0, 255.0)));
+                        texture->SetPixel(
+                            b + kBakeSize * side, a, r, g, bl, uint8_t(std::clamp(alpha, 0.0, 255.0)));
                     }
             static_cast<void>(texture->GenTexture());
         }

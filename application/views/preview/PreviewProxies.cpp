@@ -88,10 +88,11 @@ int32_t ProxyGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
 int32_t MeshGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
 {
     const auto* record = static_cast<const Record*>(datum);
-    if (record == nullptr || record->object == nullptr || record->object->ClassTag() != C3dTriangleMesh::kClassTag)
+    if (record == nullptr || record->object == nullptr
+        || record->object->ClassTag() != C3dTriangleMesh::kClassTag)
         return 0;
     static_cast<void>(static_cast<C3dTriangleMesh*>(record->object)
-            ->BuildDisplayMesh(context, record->draw, record->detail, record->quick, true));
+                          ->BuildDisplayMesh(context, record->draw, record->detail, record->quick, true));
     return 0;
 }
 
@@ -101,7 +102,7 @@ int32_t GroupGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
     if (record == nullptr || record->object == nullptr || !record->object->IsGroup())
         return 0;
     static_cast<void>(static_cast<C3dGroup*>(record->object)
-            ->BuildDisplayBox(context, record->draw, record->detail, record->quick));
+                          ->BuildDisplayBox(context, record->draw, record->detail, record->quick));
     return 0;
 }
 
@@ -111,7 +112,7 @@ int32_t CameraGeometryCallback(void* datum, CContextBase* context, COptGeometry*
     if (record == nullptr || record->object == nullptr || !record->object->IsCamera())
         return 0;
     static_cast<void>(static_cast<C3dCamera*>(record->object)
-            ->BuildDisplayWire(context, record->draw, record->detail, record->quick));
+                          ->BuildDisplayWire(context, record->draw, record->detail, record->quick));
     return 0;
 }
 

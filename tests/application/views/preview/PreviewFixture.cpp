@@ -31,7 +31,8 @@ CContextBase* MakeRecording(int32_t kind, intptr_t window)
 
 } // namespace
 
-COptGeometry* CRecordingContext::CreateFixedGeo(int32_t type, int32_t tessellation, float sx, float sy, float sz)
+COptGeometry* CRecordingContext::CreateFixedGeo(
+    int32_t type, int32_t tessellation, float sx, float sy, float sz)
 {
     if (refuseGeometry)
         return nullptr;

@@ -139,8 +139,8 @@ uint32_t Racing()
 
 TEST_F(PreviewFrame, APressWaitingStopsThePassAndTheNextFrameStartsOver)
 {
-    C3dObject* spheres[3] = {Add(&C3dSphere::New, -2, 0, 0), Add(&C3dSphere::New, 0, 0, 0),
-        Add(&C3dSphere::New, 2, 0, 0)};
+    C3dObject* spheres[3]
+        = {Add(&C3dSphere::New, -2, 0, 0), Add(&C3dSphere::New, 0, 0, 0), Add(&C3dSphere::New, 2, 0, 0)};
     ShowOnRecording(0);
     CTimer::SetClock(&Racing);
     sdltest::PushButton(Screen()->DestWindow(), SDL_BUTTON_LEFT, true, 3, 3);
@@ -256,7 +256,8 @@ TEST_F(PreviewFrame, APictureBakesIntoATextureWithItsRowsTurned)
     EXPECT_EQ(material->PreviewStale(), 0);
     for (int32_t r : {0, 1, 64, 127})
         for (int32_t c : {0, 5, 127})
-            EXPECT_EQ(baked->Pixel(c, r), 0xFF000000u | uint32_t(kSide - 1 - r) << 16 | uint32_t(r + 128) << 8 | uint32_t(c))
+            EXPECT_EQ(baked->Pixel(c, r),
+                0xFF000000u | uint32_t(kSide - 1 - r) << 16 | uint32_t(r + 128) << 8 | uint32_t(c))
                 << r << ", " << c;
     // Picture alpha is kept with flag 0x8.
     material->SetFlags(0x8, true);

@@ -46,11 +46,11 @@ TEST_F(PreviewProxies, NodeChoiceBySelectionFrameAndPlayback)
             }
         }
     }
-    for (uint32_t kind : {FourCharCode("cube"), FourCharCode("sphr"), FourCharCode("plne"), FourCharCode("slab"),
-             FourCharCode("hfld"), FourCharCode("symh"), FourCharCode("cone"), FourCharCode("toru"),
-             FourCharCode("grou"), FourCharCode("tmsh"), FourCharCode("pyra"), FourCharCode("cylr"),
-             FourCharCode("circ"), FourCharCode("sqre"), FourCharCode("path"), FourCharCode("blob"),
-             FourCharCode("tree")})
+    for (uint32_t kind : {FourCharCode("cube"), FourCharCode("sphr"), FourCharCode("plne"),
+             FourCharCode("slab"), FourCharCode("hfld"), FourCharCode("symh"), FourCharCode("cone"),
+             FourCharCode("toru"), FourCharCode("grou"), FourCharCode("tmsh"), FourCharCode("pyra"),
+             FourCharCode("cylr"), FourCharCode("circ"), FourCharCode("sqre"), FourCharCode("path"),
+             FourCharCode("blob"), FourCharCode("tree")})
         EXPECT_NE(CPreviewScreen::SlotOf(kind), CPreviewScreen::kSlotNone) << kind;
     EXPECT_EQ(CPreviewScreen::SlotOf(FourCharCode("xxxx")), CPreviewScreen::kSlotNone);
     for (int32_t i = 0; i < CPreviewScreen::kLightShapes; ++i)
@@ -74,7 +74,8 @@ TEST_F(PreviewProxies, RoundShapesTakeTheDetailOfTheirSet)
     const int32_t fixed[19] = {0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0};
     for (int32_t set = 0; set < 3; ++set)
         for (int32_t i = 0; i < 19; ++i)
-            EXPECT_EQ(context->geometries[size_t(set * 19 + i)], types[i] * 1000 + (round[i] ? details[set] : fixed[i]))
+            EXPECT_EQ(context->geometries[size_t(set * 19 + i)],
+                types[i] * 1000 + (round[i] ? details[set] : fixed[i]))
                 << set << " " << i;
     for (int32_t set = 0; set < 3; ++set)
         EXPECT_EQ(Screen()->DetailLevel(set), details[set]);

@@ -163,8 +163,8 @@ TEST_F(PreviewScreen, FrustumUpdatesReplaceTheTopOfTheProjectionStack)
     // The view angle follows the view camera's field of view and the view's aspect.
     camera->SetFieldOfView(1.0);
     ASSERT_EQ(UpdatePreviewScreenFrustum(), kErrNone);
-    EXPECT_FLOAT_EQ(Screen()->Camera()->ViewAngle(),
-        float(2.0 * std::atan(std::tan(0.4) / (double(kWidth) / kHeight))));
+    EXPECT_FLOAT_EQ(
+        Screen()->Camera()->ViewAngle(), float(2.0 * std::atan(std::tan(0.4) / (double(kWidth) / kHeight))));
 }
 
 TEST_F(PreviewScreen, StartAndEndHooksMakeAndDeleteTheOneScreen)

@@ -5,15 +5,15 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dSphere.h"
-#include "application/scene/elements/3dBaseSpoolTable.h"
-#include "application/scene/elements/3dBaseSys.h"
-#include "application/scene/objects/3dObject.h"
-#include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/geometry/ObjectGeometry.h"
+#include "application/scene/objects/3dObject.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
@@ -149,7 +149,8 @@ TEST_F(PreviewScreenshot, ShowsTheDefaultSceneLitByItsSunOverTheDocumentWindowsV
             ASSERT_TRUE(nav.IsValid());
             for (uint32_t y = 0; y < 64; ++y)
                 for (uint32_t x = 0; x < 64; ++x)
-                    nav.Row(y)[x] = ((x / 8 + y / 8) & 1) != 0 ? CImVector(0xFF2040C0u) : CImVector(0xFFF0F0F0u);
+                    nav.Row(y)[x]
+                        = ((x / 8 + y / 8) & 1) != 0 ? CImVector(0xFF2040C0u) : CImVector(0xFFF0F0F0u);
             CPictTexture* texture = nullptr;
             ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), kErrNone);
             material->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
