@@ -31,8 +31,13 @@ public:
     bool PreviewAutoClip() override { return autoClip; }
     void PreviewSetChanged(bool, bool) override { ++changed; }
     void PreviewRedrawView() override { ++redraws; }
-    int32_t PreviewKeyDown(CPlatformData*) override { return 0; }
-    int32_t PreviewButtonDown(CPlatformData*, const C2iVector&) override { return 0; }
+    int32_t PreviewKeyDown(CPlatformData*) override { return ++keys; }
+    int32_t PreviewButtonDown(CPlatformData*, const C2iVector& point) override
+    {
+        pressedAt = point;
+        return ++presses;
+    }
+    bool PreviewAtModality() override { return atModality; }
     void PreviewTrackPointer(const C2iVector&) override { }
 
     CiRect view;
@@ -42,6 +47,10 @@ public:
     bool autoClip = false;
     int32_t changed = 0;
     int32_t redraws = 0;
+    int32_t keys = 0;
+    int32_t presses = 0;
+    C2iVector pressedAt;
+    bool atModality = true;
 };
 
 // A kernel context that records the screen's requests and can refuse fixed geometries.

@@ -3,6 +3,8 @@
 #include "application/views/preview/PreviewScreen.h"
 
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowSystem.h"
 #include "platform/sable/ContextBase.h"
 #include "platform/sable/OptCamera.h"
 #include "platform/sable/OptNode.h"
@@ -165,6 +167,31 @@ TEST_F(PreviewScreen, FrustumUpdatesReplaceTheTopOfTheProjectionStack)
     ASSERT_EQ(UpdatePreviewScreenFrustum(), kErrNone);
     EXPECT_FLOAT_EQ(
         Screen()->Camera()->ViewAngle(), float(2.0 * std::atan(std::tan(0.4) / (double(kWidth) / kHeight))));
+}
+
+TEST_F(PreviewScreen, KeysAndPressesGoToTheDocumentWindow)
+{
+    host.view = CiRect(10, 20, 10 + kHeight, 20 + kWidth);
+    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
+    CPlatformData data;
+    // Hidden, the screen passes no key.
+    EXPECT_EQ(Screen()->HandleKeyDown(&data), 0);
+    ShowOnRecording(0);
+    EXPECT_EQ(Screen()->HandleKeyDown(&data), 1);
+    // A press at (5, 7) of the screen is (25, 17) of the view's window.
+    data.SetLParam(5 | 7 << 16);
+    EXPECT_EQ(Screen()->HandleButtonDown(&data), 1);
+    EXPECT_EQ(host.pressedAt, C2iVector(25, 17));
+    // Below the current modality level the press only beeps.
+    host.atModality = false;
+    const uint32_t beeps = px::BeepCount();
+    EXPECT_EQ(Screen()->HandleButtonDown(&data), 0);
+    EXPECT_EQ(host.presses, 1);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    // A repaint asks the window for a redraw once there is a context.
+    const int32_t changed = host.changed;
+    EXPECT_TRUE(Screen()->Repaint(nullptr));
+    EXPECT_EQ(host.changed, changed + 1);
 }
 
 TEST_F(PreviewScreen, StartAndEndHooksMakeAndDeleteTheOneScreen)
