@@ -36,6 +36,7 @@ int32_t CTorusAction::Apply_(C3dTorus& torus, const UndoTorusData& data, bool ke
     }
     torus.SetRadii(data.m_dMinorRadius, data.m_dMajorRadius);
     torus.SetDisplayStale(true);
+    torus.SetTorusStale(true);
     if (key) {
         if (const int32_t code = torus.AddKey(time, changed, C3dTorus::kTrackMinorRadius); code != kErrNone)
             return code;

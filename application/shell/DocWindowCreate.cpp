@@ -473,6 +473,7 @@ int32_t CDocWindow::CreateTorus()
     spec.prepare = [](C3dObject& object) {
         auto& torus = static_cast<C3dTorus&>(object);
         torus.SetDisplayStale(true);
+        torus.SetTorusStale(true);
         torus.SetRadii(1, torus.MajorRadius());
         torus.SetRadii(1, 3);
     };

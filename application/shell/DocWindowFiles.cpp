@@ -9,6 +9,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/File.h"
@@ -217,6 +218,10 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
 {
     if (const int32_t code = CFile(spec).Exists(); code != kErrNone)
         return code;
+    // The preview lets go of the old scene's objects; its first frame of the new one shows progress.
+    static_cast<void>(HidePreviewScreen());
+    if (CPreviewScreen* preview = ThePreviewScreen())
+        preview->SetBuilt(false);
     int32_t result = m_document.OpenScene(spec, false, kDocType, kDocCreator, false);
     const bool older = result == C3dDocument::kOlderForm;
     if (older)

@@ -103,6 +103,7 @@ public:
     // Placement of direct drawing (lines, markers, points, triangles, strips, arrays): vertex * world
     // * (top of stack 2).
     void SetWorldMatrix(const CMatrix& matrix) { m_world = matrix; }
+    const CMatrix& WorldMatrix() const { return m_world; }
 
     // Material colours; apply hands them to GL.
     void SetAmbient(const CRGBAColor& c) { m_material.ambient = c; }

@@ -1,7 +1,8 @@
 // A kernel geometry: a vertex array (owned or lent) and primitives indexing it, or a build callback
 // that the kernel calls each time the geometry is drawn, with the callback's user datum, so that its
-// owner can build (or draw) what the geometry stands for. Primitive types: 1 lines, 4 triangles,
-// 6 a triangle strip.
+// owner draws what the geometry stands for (from the geometry's own primitives or otherwise): a node
+// then sets the context's world matrix to its placement, binds its texture and leaves the drawing to
+// the callback. Primitive types: 1 lines, 4 triangles, 6 a triangle strip.
 #pragma once
 
 #include "platform/sable/VertexArray.h"

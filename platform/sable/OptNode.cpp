@@ -10,18 +10,20 @@ int32_t COptNode::Draw(CContextBase* context)
 {
     if (!context || !enabled || !m_geometry)
         return 0;
-    if (GeoBuildCallback callback = m_geometry->BuildCallback()) {
-        if (const int32_t code = callback(m_geometry->UserDatum(), context, m_geometry))
-            return code;
-    }
     context->SelectStack(2);
-    context->LoadModel(matrix1 * matrix2 * context->StackTop());
+    const CMatrix placement = matrix1 * matrix2;
+    context->LoadModel(placement * context->StackTop());
     if (m_texture && context->TextureSwitch() && m_texture->Bind()) {
         context->TextureStack().Use(m_texture);
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     } else {
         glDisable(GL_TEXTURE_2D);
+    }
+    // A geometry with a build callback is drawn by its owner, in the node's placement.
+    if (GeoBuildCallback callback = m_geometry->BuildCallback()) {
+        context->SetWorldMatrix(placement);
+        return callback(m_geometry->UserDatum(), context, m_geometry);
     }
     const CVertexArray& vertices = *m_geometry->Vertices();
     for (const COptGeometry::Primitive& primitive : m_geometry->Primitives())

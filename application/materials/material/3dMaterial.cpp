@@ -129,6 +129,7 @@ C3dMaterial::~C3dMaterial()
     DeleteKeyLayer_();
     delete m_cache;
     m_cache = nullptr;
+    DeleteOptTexture();
     EmptySlots_();
     static_cast<void>(Timelines().Reset(true));
 }

@@ -14,6 +14,7 @@ class C3dBox;
 class C3dCImage;
 class C3dIllumModel;
 class C3dMaterialLink;
+class COptTexture;
 class CResourceEnv;
 struct CTimelineResParms;
 struct C3dShadingHit;
@@ -296,6 +297,12 @@ public:
     void SetShadingParameters(const double (&values)[5]);
     uint8_t PreviewStale() const { return m_previewStale; }
     void SetPreviewStale(uint8_t stale) { m_previewStale = stale; }
+    // The real-time preview's texture of the material, owned; null until the preview asks for one.
+    COptTexture* OptTexture() const { return m_pOptTexture; }
+    // Keeps a display texture of the size, or makes one in place of another: 0, or 9 when it cannot
+    // be made (the material then has none).
+    [[nodiscard]] int32_t PrepareOptTexture(int32_t width, int32_t height);
+    void DeleteOptTexture();
     uint32_t TrackNumber(int32_t track) const { return m_trackNumbers[track]; }
 
 protected:
@@ -332,6 +339,7 @@ private:
     CValueComponent m_values[kValueComponents];
     uint32_t m_flags = 0;
     uint8_t m_previewStale = 1;
+    COptTexture* m_pOptTexture = nullptr;
     z3dC3VctR m_volumeColor {};
     float m_refraction = 0;
     float m_edge = 0;

@@ -186,6 +186,9 @@ public:
     // The body, the sight line or the line to the target with its marker, and the frustum of the
     // view camera; nothing (true) while the camera is not shown.
     bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
+    // The preview's wire of the camera: its aim line and its body in red when selected, else in its
+    // family colour. True.
+    bool BuildDisplayWire(CContextBase* context, C3dDraw* draw, int32_t detail, bool quick);
 
     // Fields.
     double FieldOfView() const { return m_fieldOfView; }

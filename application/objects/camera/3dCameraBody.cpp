@@ -9,6 +9,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
+#include "platform/sable/ContextBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,4 +315,31 @@ bool C3dCamera::Draw(C3dDraw& view, int32_t, bool, bool)
     }
     view.m_colorLine = color;
     return DrawWireframe(SharedWireframe(), view);
+}
+
+bool C3dCamera::BuildDisplayWire(CContextBase* context, C3dDraw* draw, int32_t, bool)
+{
+    if (context == nullptr)
+        return false;
+    context->SetAmbient(blackC);
+    context->SetDiffuse(blackC);
+    context->SetSpecular(blackC);
+    context->SetShininess(0.0f);
+    // The aim line to a tracked object runs in the world.
+    if (C3dObject* tracked = TrackObject()) {
+        const CMatrix placement = context->WorldMatrix();
+        C3dVector from, to;
+        WorldPosition(from);
+        tracked->WorldPosition(to);
+        context->SetEmission(blackC);
+        context->ApplyMaterial();
+        context->SetWorldMatrix(CMatrix());
+        context->DrawLine(CPosition(float(from.x), float(from.y), float(from.z)),
+            CPosition(float(to.x), float(to.y), float(to.z)));
+        context->SetWorldMatrix(placement);
+    }
+    ApplyDisplayWireColour(*this, context, draw);
+    static_cast<void>(DrawWireLines(*this, SharedWireframe(), context));
+    context->FinishObject();
+    return true;
 }

@@ -520,3 +520,10 @@ bool C3dTorus::Draw(C3dDraw& view, int32_t segments, bool, bool)
 {
     return DrawWireframe(DrawnWireframe(segments), view);
 }
+
+int32_t C3dTorus::ReleaseDisplayGeometry()
+{
+    if (DisplayLists() != 0 && DisplayContext() != nullptr)
+        m_bTorusStale = 1;
+    return C3dObject::ReleaseDisplayGeometry();
+}

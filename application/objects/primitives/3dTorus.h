@@ -34,7 +34,11 @@ public:
     void SetRadii(double minor, double major);
     // The shape box from the current radii; the frame bounds become stale.
     void UpdateRadii();
-    bool DisplayStale() const { return IsDisplayStale(); }
+    // The preview must build the torus proxy vertices from the radii again.
+    bool DisplayStale() const { return m_bTorusStale != 0; }
+    void SetTorusStale(bool on) { m_bTorusStale = on ? 1 : 0; }
+    // Releasing built lists also marks the proxy vertices stale.
+    int32_t ReleaseDisplayGeometry() override;
     // The key entries of the radii last written or read, 0 for none.
     int32_t MinorKeyId() const { return m_keyIds[0]; }
     int32_t MajorKeyId() const { return m_keyIds[1]; }
@@ -112,6 +116,7 @@ private:
     C3dVector Gradient_(const C3dVector& p) const;
 
     double m_minor = 0;
+    uint8_t m_bTorusStale = 1;
     double m_major = 0;
     C3dBox m_box {};
     int32_t m_keyIds[2] = {};

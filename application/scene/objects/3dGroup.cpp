@@ -8,6 +8,7 @@
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolDynTable.h"
+#include "platform/sable/ContextBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -510,5 +511,41 @@ bool C3dGroup::Draw(C3dDraw& view, int32_t, bool, bool)
         view.DrawLine3d(py, pz, false);
         view.DrawLine3d(pz, px, false);
     }
+    return true;
+}
+
+bool C3dGroup::BuildDisplayBox(CContextBase* context, C3dDraw* draw, int32_t, bool)
+{
+    if (context == nullptr)
+        return false;
+    ApplyDisplayWireColour(*this, context, draw);
+    const C3dBox& box = ShapeBox();
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    // Corner i takes max along axis k when bit k of i is set.
+    auto corner = [&](int32_t i) {
+        return CPosition(
+            float((i & 1) ? hi[0] : lo[0]), float((i & 2) ? hi[1] : lo[1]), float((i & 4) ? hi[2] : lo[2]));
+    };
+    // The min-z face, the max-z face, then the joining edges.
+    static constexpr int32_t kEdges[12][2]
+        = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}};
+    for (const auto& edge : kEdges)
+        context->DrawLine(corner(edge[0]), corner(edge[1]));
+    if (HasBooleanMember()) {
+        for (int32_t i = 0; i < 8; ++i) {
+            CPosition cut[3];
+            for (int32_t k = 0; k < 3; ++k) {
+                double p[3] = {(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]};
+                const double step = 0.15 * (hi[k] - lo[k]);
+                p[k] += ((i >> k) & 1) ? -step : step;
+                cut[k] = CPosition(float(p[0]), float(p[1]), float(p[2]));
+            }
+            context->DrawLine(cut[0], cut[1]);
+            context->DrawLine(cut[1], cut[2]);
+            context->DrawLine(cut[2], cut[0]);
+        }
+    }
+    context->FinishObject();
     return true;
 }

@@ -89,6 +89,9 @@ public:
     C3dObject* MemberAt(uint32_t index) const;
     static bool IsMember(const C3dObject& child) { return (child.Flags2() & kLinkedChild) == 0; }
     bool HasBooleanMember() const;
+    // The preview's wire box of the group in red when selected, blue while linked by a drag, else in
+    // its family colour; with a boolean member every corner is cut. True.
+    bool BuildDisplayBox(CContextBase* context, C3dDraw* draw, int32_t detail, bool quick);
     bool HasUnboundedMember() const;
     C3dObject* FirstLeafMember() const;
     // Every member that is not a group is of the family and kind (0 matches any).

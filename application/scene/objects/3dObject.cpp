@@ -87,9 +87,9 @@ C3dObject::C3dObject(C3dObjectUICreator creator)
     }
     m_flags = kDefaultFlags & ~kDialogAttribute;
     m_placement.Reset();
-    m_displayGeometry = 0;
-    m_displayStale = 1;
-    m_displayContext = -1;
+    m_nDisplayLists = 0;
+    m_bDisplayStale = 1;
+    m_pDisplayContext = nullptr;
     PushTrackValues_();
 }
 
@@ -527,16 +527,6 @@ bool C3dObject::DrawTrajectory(C3dDraw& view, bool placeHandles)
 int32_t C3dObject::DrawOrigin(C3dDraw& view)
 {
     return m_ui != nullptr ? m_ui->DrawOrigin(view) : 0;
-}
-
-int32_t C3dObject::SetDisplayContext(int32_t context)
-{
-    return m_ui != nullptr ? m_ui->SetDisplayContext(context) : 0;
-}
-
-int32_t C3dObject::ReleaseDisplayData()
-{
-    return m_ui != nullptr ? m_ui->ForgetDisplayContext() : 0;
 }
 
 bool C3dObject::DrawHandles(C3dDraw& view, bool placeHandles)

@@ -25,12 +25,15 @@
 #include <cstdint>
 
 class C3dMaterial;
+class CContextBase;
+class COptGeometry;
 class CResRef;
 class CHitRecord;
 class CHitTable;
 class C3dBaseSys;
 class C3dDraw;
 class CGeometryTables;
+class CGrabHandle;
 class CObjectRayCache;
 
 // The frame of an object at one key time of its own or its ancestors' transform tracks, collected
@@ -54,6 +57,17 @@ struct Transform4D {
     uint32_t rotationFlags = 0;
     uint32_t locationFlags = 0;
 };
+
+// The preview's wire of an object: one kernel line per edge of tables between its two positions, in
+// the context's present material. False for an object with kHideWireframe or tables that cannot be
+// held.
+bool DrawWireLines(C3dObject& object, CGeometryTables* tables, CContextBase* context);
+// The wire look of a builder: ambient, diffuse and specular black, shininess 0 and the emission red
+// for a selected object, blue for one linked by a drag (highlight bit 0x40000 while the document's
+// link drag lasts), else the family colour.
+void ApplyDisplayWireColour(C3dObject& object, CContextBase* context, const C3dDraw* draw);
+// The default interface companion, before the application installs its own creator.
+C3dObjectUI* NewDefaultObjectUI();
 
 // The New function of an element class: a ready element, or null.
 using C3dNewProc = C3dBase* (*)();
@@ -322,13 +336,26 @@ public:
     virtual void ReservedHookD() { }
     virtual int32_t NewLink();
     virtual C3dNewProc FactoryProc() const = 0;
-    virtual int32_t SetDisplayContext(int32_t context);
+    // The preview's display operations. The object's kernel geometry is cached in three display
+    // lists (selected, quick, unselected) built for one draw mode of its context; they are rebuilt
+    // when stale or when the mode changes.
+    // Hands the context to the companion, which stores it and marks the object displayed. 0.
+    virtual int32_t SetDisplayContext(CContextBase* context);
+    // The display geometry released, the material's display texture cleared, the context forgotten.
     virtual int32_t ReleaseDisplayData();
-    virtual int32_t DestroyDisplayData() { return 0; }
+    // As ReleaseDisplayData, the display texture deleted and the companion unhooked.
+    virtual int32_t DestroyDisplayData();
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
     virtual bool DrawKeyMarks(C3dDraw& view);
-    virtual int32_t BuildDisplayGeometry() { return 0; }
-    virtual int32_t ReleaseDisplayGeometry() { return 0; }
+    // Builds the lists from the three geometries (any may be null) when stale or the context's draw
+    // mode changed, then calls list 1 when quick, else 0 for a selected object and 2 for another,
+    // and finishes the object. Nothing without context or builders.
+    virtual int32_t BuildDisplayGeometry(CContextBase* context, COptGeometry* const* builders, bool quick);
+    // Deletes the lists (when they exist and there is a context) and marks them stale; the list id
+    // ends 0 in any case.
+    virtual int32_t ReleaseDisplayGeometry();
+    // The companion places the object's origin handle at the pixel.
+    CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
 
     // Every edge of tables as a line through the view's current matrix. Nothing and false for an
     // object with kHideWireframe, or when a table cannot be held.
@@ -476,13 +503,18 @@ public:
     const char* Text(int32_t which) const { return m_texts[which & 1]; }
     // Cut to 255 characters.
     void SetText(int32_t which, const char* text);
-    int32_t DisplayContext() const { return m_displayContext; }
-    void SetDisplayContextField(int32_t context) { m_displayContext = context; }
-    bool IsDisplayed() const { return m_displayed != 0; }
-    void SetDisplayed(bool on) { m_displayed = on ? 1 : 0; }
-    int32_t DisplayGeometry() const { return m_displayGeometry; }
-    bool IsDisplayStale() const { return m_displayStale != 0; }
-    void SetDisplayStale(bool on) { m_displayStale = on ? 1 : 0; }
+    CContextBase* DisplayContext() const { return m_pDisplayContext; }
+    void SetDisplayContextField(CContextBase* context) { m_pDisplayContext = context; }
+    bool IsDisplayed() const { return m_bDisplayed != 0; }
+    void SetDisplayed(bool on) { m_bDisplayed = on ? 1 : 0; }
+    // First of the object's display list ids, 0 when none exist.
+    uint32_t DisplayLists() const { return m_nDisplayLists; }
+    void SetDisplayLists(uint32_t first) { m_nDisplayLists = first; }
+    // The draw mode the lists were built for, -1 before the first build.
+    int32_t DisplayMode() const { return m_nDisplayMode; }
+    void SetDisplayMode(int32_t mode) { m_nDisplayMode = mode; }
+    bool IsDisplayStale() const { return m_bDisplayStale != 0; }
+    void SetDisplayStale(bool on) { m_bDisplayStale = on ? 1 : 0; }
 
     // A fresh stamp and a placement notice.
     void Notify(int32_t kind = kNoticePlacement) { NotifyChange(NewChangeStamp(), kind); }
@@ -542,12 +574,13 @@ private:
     int32_t m_renderObject = 0;
     uint16_t m_markNumber = 0;
     C3dObjectUICreator m_uiCreator = nullptr;
-    int32_t m_displayGeometry = 0;
-    uint8_t m_displayStale = 1;
-    uint8_t m_displayed = 0;
+    uint32_t m_nDisplayLists = 0;
+    int32_t m_nDisplayMode = -1;
+    uint8_t m_bDisplayStale = 1;
+    uint8_t m_bDisplayed = 0;
     uint8_t m_pickedByWireframe = 0;
     uint8_t m_pickedByTrajectory = 0;
-    int32_t m_displayContext = -1;
+    CContextBase* m_pDisplayContext = nullptr;
     // Track values of the rotation, scale and shear timelines (the location tracks drive the
     // components' locations directly).
     z3dCQuatL m_rotationValue;

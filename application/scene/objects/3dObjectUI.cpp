@@ -171,10 +171,10 @@ int32_t C3dObjectUI::OnTrackObjectChanged(C3dObject* target)
     return m_object->AddKey(C3dCurrentDocument::CurrentTime(), added, C3dObject::kTrackRotation);
 }
 
-int32_t C3dObjectUI::SetDisplayContext(int32_t context)
+int32_t C3dObjectUI::SetDisplayContext(CContextBase* context)
 {
     m_object->SetDisplayContextField(context);
-    m_object->SetDisplayed(context != 0);
+    m_object->SetDisplayed(context != nullptr);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class C3dDraw;
+class CContextBase;
 class C3dObject;
 class CGrabHandle;
 class C3dObjectUI;
@@ -56,7 +57,9 @@ public:
     virtual int32_t OnTrackObjectChanged(C3dObject* target);
     virtual uint32_t FamilyColor() { return 0; }
     virtual bool IsValid() { return true; }
-    virtual int32_t SetDisplayContext(int32_t context);
+    // Stores the preview context in the object and marks it displayed when there is one.
+    virtual int32_t SetDisplayContext(CContextBase* context);
+    // Marks the object no longer displayed; the context stays stored.
     virtual int32_t ForgetDisplayContext();
     virtual bool DrawKeyMarks(C3dDraw& view);
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);

@@ -3,6 +3,7 @@
 #include "application/materials/texture/BaseTexture.h"
 #include "application/noise/lattice/NoiseLattice.h"
 #include "application/scene/geometry/ObjectGeometry.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
@@ -42,6 +43,9 @@ int32_t StartSceneSystem()
         return code;
     if (const int32_t code = CSable::Initialize(kKernelMode); code != kErrNone)
         return code;
+    static_cast<void>(ForgetPreviewScreen());
+    if (const int32_t code = CreatePreviewScreen(); code != kErrNone)
+        return code;
     InitNoiseLattice();
     if (const int32_t code = StartPictureTextures(); code != kErrNone)
         return code;
@@ -53,6 +57,7 @@ int32_t StopSceneSystem()
 {
     StopPictureTextures();
     static_cast<void>(FreeObjectGeometry());
+    static_cast<void>(DeletePreviewScreen());
     CSable::Terminate();
     return kErrNone;
 }

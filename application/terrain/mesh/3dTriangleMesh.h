@@ -208,6 +208,18 @@ public:
     // The u of an untextured face's hit: the box maximum is added, as stored scenes were rendered.
     static double UntexturedU(double x, const C3dBox& box);
 
+    // The preview's display of the mesh, cached in one display list per draw mode: false for a mesh
+    // with kHideWireframe, else true. texture: in mode 4 the edge pass draws untextured.
+    bool BuildDisplayMesh(CContextBase* context, C3dDraw* draw, int32_t detail, bool quick, bool texture);
+    // The faces as kernel triangles (lines in draw mode 1). A face's corners take their normals
+    // negated when the face normal agrees with the winding of its world corners; flat corners take
+    // the face normal.
+    void EmitDisplayFaces(CContextBase* context);
+    // The texture coordinates of the material's mapping kind over the mesh's box.
+    void UpdateDisplayTexCoords();
+    int32_t ReleaseDisplayGeometry() override;
+    int32_t TexMapping() const { return m_nTexMapping; }
+
     // Tables and state.
     const STable<C3dVector>& Vertices() const { return m_vertices; }
     const STable<C3dVector>& Normals() const { return m_normals; }
@@ -272,6 +284,7 @@ private:
     STable<C3dVector> m_vertices;
     STable<C3dVector> m_normals;
     STable<STexCoord> m_texCoords;
+    int32_t m_nTexMapping = -1;
     STable<STriangle> m_faces;
     C3dBox m_box {};
     C3dVector m_offset;

@@ -18,6 +18,7 @@
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/sable/ContextBase.h"
 
 #include <memory>
 #include <vector>
@@ -378,4 +379,9 @@ C3dObject* C3dTree::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking,
 bool C3dTree::Draw(C3dDraw& view, int32_t, bool, bool)
 {
     return m_Data != nullptr && DrawWireframe(m_Data->Geometry(), view);
+}
+
+bool C3dTree::DrawWireframe(CContextBase* context, int32_t)
+{
+    return m_Data != nullptr && DrawWireLines(*this, m_Data->Geometry(), context);
 }

@@ -85,6 +85,9 @@ public:
     C3dNewProc FactoryProc() const override { return &New; }
     // The data's display geometry; false without data.
     bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
+    using C3dObject::DrawWireframe;
+    // The data's display geometry as kernel lines in the preview; false without data.
+    bool DrawWireframe(CContextBase* context, int32_t detail);
 
     // The body; SetTreeData takes a reference to data and drops the old one.
     C3dTreeData* TreeData() const { return m_Data; }

@@ -2,6 +2,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/geometry/ObjectGeometry.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
@@ -67,7 +68,7 @@ TEST_F(SceneSystem, StartsTheKernelAfterTheGeometryAndStopsBoth)
         CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
         CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
     ASSERT_TRUE(system.IsValid());
-    for (const char* list : {"progress save", "progress load", "Default material"}) {
+    for (const char* list : {"progress save", "progress load", "Default material", "progress ogl render"}) {
         CIxText texts(system, list, CIxText::kNoIndex);
         CIxTxHolder hold(&texts, true);
         ASSERT_EQ(texts.Result(), 0) << list;
@@ -83,8 +84,10 @@ TEST_F(SceneSystem, StartsTheKernelAfterTheGeometryAndStopsBoth)
     EXPECT_TRUE(CSable::IsRunning());
     EXPECT_NE(C3dCamera::SharedWireframe(), nullptr);
     EXPECT_STREQ(DefaultMaterialName, "Default material");
+    EXPECT_NE(ThePreviewScreen(), nullptr);
     EXPECT_EQ(StopSceneSystem(), 0);
     EXPECT_FALSE(CSable::IsRunning());
+    EXPECT_EQ(ThePreviewScreen(), nullptr);
     EXPECT_EQ(C3dCamera::SharedWireframe(), nullptr);
 
     // Without interface resources the name stays as it was.

@@ -1,0 +1,45 @@
+// What the preview screen reads of the document window and asks of it: the view it lies over, the
+// wireframe view's drawing context (colours, segment counts, projection), the current camera, the
+// document (objects, lights, sky and sun), the view switches, and the redraw, pointer and key
+// services. The document window implements it; tests give a small one of their own.
+#pragma once
+
+#include "framework/foundation/2iVector.h"
+#include "framework/foundation/iRect.h"
+
+#include <cstdint>
+
+class C3dCamera;
+class C3dDraw;
+class CCanvas;
+class CPlatformData;
+class CTelmo3dDocument;
+
+class CPreviewHost {
+public:
+    virtual ~CPreviewHost() = default;
+
+    // The canvas the view lies in (its coordinates are the view rectangle's); null: the desktop.
+    virtual CCanvas* PreviewCanvas() = 0;
+    // The 3D view's rectangle; an empty one when there is no view.
+    virtual CiRect PreviewViewRect() = 0;
+    virtual C3dDraw* PreviewDraw() = 0;
+    virtual C3dCamera* PreviewCamera() = 0;
+    virtual CTelmo3dDocument* PreviewDocument() = 0;
+    // Near and far planes from the scene's depth in the view.
+    virtual bool PreviewAutoClip() { return false; }
+    // The per-frame switch handed to the kernel.
+    virtual bool PreviewFrameSwitch() { return false; }
+    // Highlighted objects (first flag word 0x40000) are drawn in blue.
+    virtual bool PreviewHighlightMode() { return false; }
+    // The window is at the current modality level (takes pointer and buttons).
+    virtual bool PreviewAtModality() { return true; }
+    // Marks the window changed for redraw (view, redraw).
+    virtual void PreviewSetChanged(bool view, bool redraw) = 0;
+    // Redraws the 3D view now.
+    virtual void PreviewRedrawView() = 0;
+    virtual int32_t PreviewKeyDown(CPlatformData* data) = 0;
+    // A press at the point of the view's coordinates.
+    virtual int32_t PreviewButtonDown(CPlatformData* data, const C2iVector& point) = 0;
+    virtual void PreviewTrackPointer(const C2iVector& point) = 0;
+};

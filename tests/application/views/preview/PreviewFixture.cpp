@@ -1,0 +1,147 @@
+#include "tests/application/views/preview/PreviewFixture.h"
+
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/geometry/ObjectGeometry.h"
+#include "application/scene/objects/3dObject.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "platform/WindowSystem.h"
+#include "platform/sable/OptGeometry.h"
+#include "platform/sable/Sable.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace previewtest {
+
+namespace {
+
+std::vector<std::unique_ptr<CRecordingContext>> made;
+int32_t recordingKind = 0;
+
+CContextBase* MakeRecording(int32_t kind, intptr_t window)
+{
+    auto context = std::make_unique<CRecordingContext>(kind, px::WinSurface(px::Window(window)));
+    made.push_back(std::move(context));
+    static_cast<void>(recordingKind);
+    return made.back().get();
+}
+
+} // namespace
+
+COptGeometry* CRecordingContext::CreateFixedGeo(
+    int32_t type, int32_t tessellation, float sx, float sy, float sz)
+{
+    if (refuseGeometry)
+        return nullptr;
+    geometries.push_back(type * 1000 + tessellation);
+    return CContextBase::CreateFixedGeo(type, tessellation, sx, sy, sz);
+}
+
+uint32_t CRecordingContext::GenLists(int32_t count)
+{
+    ++listsMade;
+    return CContextBase::GenLists(count);
+}
+
+void CRecordingContext::CallList(uint32_t id)
+{
+    listsCalled.push_back(id);
+    CContextBase::CallList(id);
+}
+
+void CRecordingContext::DrawLine(const CPosition& a, const CPosition& b)
+{
+    ++lines;
+    CContextBase::DrawLine(a, b);
+}
+
+void CRecordingContext::DrawTriangles(const CSVertex* vertices, int32_t count)
+{
+    triangles.insert(triangles.end(), vertices, vertices + count);
+    CContextBase::DrawTriangles(vertices, count);
+}
+
+void PreviewFixture::SetUp()
+{
+    sdltest::LayerTest::SetUp();
+    previousSpool = CApplCore::appl_->SpoolEnv();
+    CApplCore::appl_->SetSpoolEnv(&spool);
+    const std::string data = std::string(T55_BINARY_DIR) + "/bin/data/";
+    resources = std::make_unique<CResourceEnv>(CFileSp((data + "system.dat").c_str()), CFile::kPermRead);
+    ASSERT_TRUE(resources->IsValid());
+    CApplCore::appl_->SetResEnv(resources.get());
+    ASSERT_EQ(CreateObjectGeometry(), kErrNone);
+    ASSERT_EQ(BuildObjectGeometry(16, 8, 32), kErrNone);
+    CFamilyTable::ResetDefaults();
+    doc = std::make_unique<CTelmo3dDocument>();
+    doc->Initialize();
+    ASSERT_EQ(doc->PrepareLoadedScene(false, false), kErrNone);
+    camera.reset(static_cast<C3dCamera*>(C3dCamera::New()));
+    ASSERT_NE(camera, nullptr);
+    C34Matrix placed;
+    placed.SetTranslation(0, 0, -10);
+    camera->SetLinkMatrix(placed);
+    draw = std::make_unique<C3dDraw>(doc.get());
+    draw->m_pCamera = camera.get();
+    host.view = CiRect(0, 0, kHeight, kWidth);
+    host.draw = draw.get();
+    host.camera = camera.get();
+    host.document = doc.get();
+    SetPreviewScreenHost(&host);
+    ASSERT_EQ(CreatePreviewScreen(), kErrNone);
+    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
+}
+
+void PreviewFixture::TearDown()
+{
+    static_cast<void>(DeletePreviewScreen());
+    SetPreviewScreenHost(nullptr);
+    CPreviewScreen::SetContextMaker(nullptr);
+    CPreviewScreen::SetPlayback(false);
+    made.clear();
+    CSable::DestroyDefaultContext();
+    draw.reset();
+    camera.reset();
+    doc.reset();
+    static_cast<void>(FreeObjectGeometry());
+    CApplCore::appl_->SetResEnv(nullptr);
+    resources.reset();
+    CApplCore::appl_->SetSpoolEnv(previousSpool);
+    sdltest::LayerTest::TearDown();
+}
+
+C3dObject* PreviewFixture::Add(C3dBase* (*factory)(), double x, double y, double z)
+{
+    auto* object = static_cast<C3dObject*>(factory());
+    EXPECT_NE(object, nullptr);
+    if (object == nullptr)
+        return nullptr;
+    C34Matrix placed;
+    placed.SetTranslation(x, y, z);
+    object->SetLinkMatrix(placed);
+    EXPECT_EQ(doc->ObjectSystem()->Register(object), kErrNone);
+    EXPECT_EQ(doc->RebuildObjectTables(false), kErrNone);
+    return object;
+}
+
+void PreviewFixture::ShowOnRecording(int32_t kind)
+{
+    CPreviewScreen::SetContextMaker(&MakeRecording);
+    ASSERT_EQ(SelectPreviewRenderer(kind), kErrNone);
+    ASSERT_EQ(ShowPreviewScreen(), kErrNone);
+}
+
+CRecordingContext* PreviewFixture::Recording() const
+{
+    return made.empty() ? nullptr : made.back().get();
+}
+
+CArgbSurface* PreviewFixture::Surface() const
+{
+    return px::WinSurface(px::Window(Screen()->DestWindow()));
+}
+
+} // namespace previewtest

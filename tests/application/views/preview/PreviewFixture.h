@@ -1,0 +1,103 @@
+// A preview screen over a test document: a host standing in for the document window, a camera at
+// (0, 0, -10) looking along +z, a recording kernel context that counts what the screen asks of it,
+// and helpers that add objects to the document.
+#pragma once
+
+#include "application/objects/camera/3dCamera.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/views/3dDraw.h"
+#include "application/views/preview/PreviewHost.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "platform/ArgbSurface.h"
+#include "platform/sable/ContextBase.h"
+#include "platform/sable/VertexArray.h"
+#include "tests/support/SdlEvents.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace previewtest {
+
+class CTestHost : public CPreviewHost {
+public:
+    CCanvas* PreviewCanvas() override { return nullptr; }
+    CiRect PreviewViewRect() override { return view; }
+    C3dDraw* PreviewDraw() override { return draw; }
+    C3dCamera* PreviewCamera() override { return camera; }
+    CTelmo3dDocument* PreviewDocument() override { return document; }
+    bool PreviewAutoClip() override { return autoClip; }
+    void PreviewSetChanged(bool, bool) override { ++changed; }
+    void PreviewRedrawView() override { ++redraws; }
+    int32_t PreviewKeyDown(CPlatformData*) override { return ++keys; }
+    int32_t PreviewButtonDown(CPlatformData*, const C2iVector& point) override
+    {
+        pressedAt = point;
+        return ++presses;
+    }
+    bool PreviewAtModality() override { return atModality; }
+    void PreviewTrackPointer(const C2iVector&) override { }
+
+    CiRect view;
+    C3dDraw* draw = nullptr;
+    C3dCamera* camera = nullptr;
+    CTelmo3dDocument* document = nullptr;
+    bool autoClip = false;
+    int32_t changed = 0;
+    int32_t redraws = 0;
+    int32_t keys = 0;
+    int32_t presses = 0;
+    C2iVector pressedAt;
+    bool atModality = true;
+};
+
+// A kernel context that records the screen's requests and can refuse fixed geometries.
+class CRecordingContext : public CContextBase {
+public:
+    explicit CRecordingContext(int32_t kind, CArgbSurface* surface)
+        : CContextBase(kind, surface)
+    {
+    }
+    COptGeometry* CreateFixedGeo(int32_t type, int32_t tessellation, float sx, float sy, float sz) override;
+    uint32_t GenLists(int32_t count) override;
+    void CallList(uint32_t id) override;
+    void DrawLine(const CPosition& a, const CPosition& b) override;
+    void DrawTriangles(const CSVertex* vertices, int32_t count) override;
+
+    bool refuseGeometry = false;
+    // type * 1000 + tessellation of each fixed geometry made.
+    std::vector<int32_t> geometries;
+    int32_t listsMade = 0;
+    std::vector<uint32_t> listsCalled;
+    int32_t lines = 0;
+    std::vector<CSVertex> triangles;
+};
+
+class PreviewFixture : public sdltest::LayerTest {
+protected:
+    static constexpr int32_t kWidth = 64;
+    static constexpr int32_t kHeight = 48;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A registered object of the factory at (x, y, z), the tables rebuilt.
+    C3dObject* Add(C3dBase* (*factory)(), double x, double y, double z);
+    // The screen shown on a recording context of the kind.
+    void ShowOnRecording(int32_t kind = 0);
+    CPreviewScreen* Screen() const { return ThePreviewScreen(); }
+    CRecordingContext* Recording() const;
+    CArgbSurface* Surface() const;
+
+    CSpoolEnv spool;
+    CSpoolEnv* previousSpool = nullptr;
+    std::unique_ptr<CResourceEnv> resources;
+    std::unique_ptr<CTelmo3dDocument> doc;
+    std::unique_ptr<C3dCamera> camera;
+    std::unique_ptr<C3dDraw> draw;
+    CTestHost host;
+};
+
+} // namespace previewtest
