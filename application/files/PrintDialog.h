@@ -1,0 +1,29 @@
+// The system print dialog as the printer asks for it: the printer "PDF file" on the port "FILE:",
+// the paper, the resolution and the copies. A drawn dialog answers when one is installed; a test
+// answers in place of a person through SetPrintDialogAnswerer.
+#pragma once
+
+#include "platform/PrintDC.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SPrintChoice {
+    static constexpr const char* kPdfPrinter = "PDF file";
+    static constexpr const char* kFilePort = "FILE:";
+
+    std::string printer = kPdfPrinter;
+    std::string port = kFilePort;
+    px::SPrintPage page;
+    // At least 1 once accepted.
+    int32_t copies = 1;
+};
+
+// 0 with the choice made, 24 when cancelled.
+using PrintDialogAnswerer = std::function<int32_t(SPrintChoice& choice)>;
+
+// The dialog over choice (shown as it stands); 0 with choice changed, 24 with it unchanged.
+[[nodiscard]] int32_t RunPrintDialog(SPrintChoice& choice);
+// Empty restores the program's own dialog.
+void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
