@@ -1,9 +1,12 @@
 #include "application/ui/UIHostCanvas.h"
+
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
+#include "application/ui/TextField.h"
 
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
+#include "application/ui/TextField.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIHostElement.h"
 #include "application/ui/UIMessage.h"
@@ -130,6 +133,16 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
 {
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
+    // The window's focused text field takes its keys first, as a child window with the focus would;
+    // what it hands back goes to the window's elements. Its key-downs keep their characters.
+    if (CTextField* field = CTextField::FocusedIn(DestWindow());
+        data && data->IsKeyEvent() && field && field->Shown()) {
+        const int32_t result = field->Send(data->Message(), uint32_t(data->WParam()), data->LParam());
+        if (result != CTextField::kToParent) {
+            data->SetRemoveWmChar(0);
+            return kErrNotHandled;
+        }
+    }
     return CHoCanvas::HandleKeyDown(data);
 }
 
