@@ -38,6 +38,8 @@ struct WinRec {
     std::vector<tagRECT> update;
     void* createParam = nullptr;
     void* data = nullptr;
+    // Place in the stacking order: higher lies above.
+    uint64_t order = 0;
 };
 
 struct State {
@@ -63,6 +65,8 @@ struct State {
     ClockProc clock = nullptr;
     // Period and the reading it last fired (or was set) at, by window and identifier.
     std::map<std::pair<Window, uint32_t>, std::pair<uint32_t, uint32_t>> timers;
+    // The last place given in the stacking order.
+    uint64_t top = 0;
 };
 
 State& S()
@@ -548,6 +552,7 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     w.proc = cls->second.first;
     w.title = title ? title : "";
     w.createParam = createParam;
+    w.order = ++s.top;
     width = std::max(width, 0);
     height = std::max(height, 0);
     w.rect = {x, y, x + width, y + height};
@@ -645,6 +650,9 @@ bool ShowWin(Window window, bool show)
     if (w->visible == show)
         return true;
     w->visible = show;
+    // A window that appears comes up on top, as a mapped window does.
+    if (show)
+        w->order = ++S().top;
     if (w->sdl) {
         if (show)
             SDL_ShowWindow(w->sdl);
@@ -713,6 +721,7 @@ bool RaiseWin(Window window)
     WinRec* w = Find(window);
     if (!w)
         return false;
+    w->order = ++S().top;
     if (w->sdl && w->visible)
         SDL_RaiseWindow(w->sdl);
     return true;
@@ -1176,6 +1185,97 @@ void Beep()
 uint32_t BeepCount()
 {
     return S().beeps;
+}
+
+namespace {
+
+// The windows that make up the desktop picture, lowest first.
+std::vector<std::pair<Window, WinRec*>> DesktopStack()
+{
+    std::vector<std::pair<Window, WinRec*>> stack;
+    for (auto& [handle, w] : S().windows)
+        if (w.visible && !w.minimized && w.surface)
+            stack.emplace_back(handle, &w);
+    std::sort(stack.begin(), stack.end(),
+        [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+    return stack;
+}
+
+} // namespace
+
+void ReadDesktop(int32_t x, int32_t y, CArgbSurface& into)
+{
+    const tagRECT all {0, 0, into.Width(), into.Height()};
+    into.SetClip(nullptr);
+    into.Fill(all, kDesktopBackdrop);
+    for (const auto& [handle, w] : DesktopStack()) {
+        const tagRECT source {0, 0, w->surface->Width(), w->surface->Height()};
+        into.CopyFrom(*w->surface, source, w->rect.left - x, w->rect.top - y);
+    }
+}
+
+uint32_t DesktopPixel(int32_t x, int32_t y)
+{
+    uint32_t pixel = kDesktopBackdrop;
+    uint64_t order = 0;
+    for (const auto& [handle, w] : S().windows) {
+        if (!w.visible || w.minimized || !w.surface || w.order < order)
+            continue;
+        const int32_t cx = x - w.rect.left;
+        const int32_t cy = y - w.rect.top;
+        if (cx < 0 || cy < 0 || cx >= w.surface->Width() || cy >= w.surface->Height())
+            continue;
+        pixel = w.surface->Pixel(cx, cy);
+        order = w.order;
+    }
+    return pixel;
+}
+
+void DrawOnDesktop(const CArgbSurface& picture, int32_t x, int32_t y)
+{
+    const tagRECT area {x, y, x + picture.Width(), y + picture.Height()};
+    const auto stack = DesktopStack();
+    // Topmost first: each window takes what the windows above it leave of the area.
+    std::vector<tagRECT> open {area};
+    for (auto it = stack.rbegin(); it != stack.rend() && !open.empty(); ++it) {
+        WinRec& w = *it->second;
+        const tagRECT bounds {
+            w.rect.left, w.rect.top, w.rect.left + w.surface->Width(), w.rect.top + w.surface->Height()};
+        std::vector<tagRECT> left;
+        bool drawn = false;
+        for (const tagRECT& piece : open) {
+            const tagRECT hit = Intersect(piece, bounds);
+            if (!Empty(hit)) {
+                const tagRECT source {hit.left - x, hit.top - y, hit.right - x, hit.bottom - y};
+                w.surface->SetClip(nullptr);
+                w.surface->CopyFrom(picture, source, hit.left - w.rect.left, hit.top - w.rect.top);
+                drawn = true;
+            }
+            Subtract(piece, bounds, left);
+        }
+        open.swap(left);
+        if (drawn)
+            PresentRec(w);
+    }
+}
+
+void InvalidateDesktop(const tagRECT& area)
+{
+    for (const auto& [handle, w] : DesktopStack()) {
+        const tagRECT local {area.left - w->rect.left, area.top - w->rect.top, area.right - w->rect.left,
+            area.bottom - w->rect.top};
+        InvalidateWin(handle, &local);
+    }
+}
+
+Window WindowOfSurface(const CArgbSurface* surface)
+{
+    if (!surface)
+        return kNoWindow;
+    for (const auto& [handle, w] : S().windows)
+        if (w.surface.get() == surface)
+            return handle;
+    return kNoWindow;
 }
 
 } // namespace px

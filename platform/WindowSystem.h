@@ -250,6 +250,22 @@ void SetTimerClock(ClockProc clock);
 bool SetTimer(Window window, uint32_t id, uint32_t milliseconds);
 bool KillTimer(Window window, uint32_t id);
 
+// The desktop picture, what stands for the screen: a neutral backdrop with every visible, not
+// minimised window of ours composed over it, the lowest in the stacking order first. Windows that
+// are created, shown or raised come up on top. Other programs' pixels are not seen.
+constexpr uint32_t kDesktopBackdrop = 0xFF808080;
+// Copies the desktop at (x, y), in the surface's size, into the surface (its clip is reset).
+void ReadDesktop(int32_t x, int32_t y, CArgbSurface& into);
+uint32_t DesktopPixel(int32_t x, int32_t y);
+// Draws the picture onto the desktop with its top-left at (x, y): into the parts of the windows
+// under it that no window above covers, each window drawn into shown afterwards. Nothing is drawn
+// where no window lies.
+void DrawOnDesktop(const CArgbSurface& picture, int32_t x, int32_t y);
+// Adds the desktop rectangle to the update area of every visible window under it.
+void InvalidateDesktop(const tagRECT& area);
+// The window whose device context the surface is, or kNoWindow.
+Window WindowOfSurface(const CArgbSurface* surface);
+
 // Cursors: the arrow, the busy shape or the I-beam, shown or hidden.
 enum class Cursor { kArrow, kBusy, kIBeam };
 void SetCursorShape(Cursor cursor);

@@ -5,12 +5,16 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -253,4 +257,73 @@ void MovePointerTo(int32_t x, int32_t y)
 {
     if (CAppl* appl = CAppl::Appl())
         appl->SetPointerLoc(C2iVector(x, y));
+}
+
+// ---- Screen pixels ----
+
+namespace {
+
+// The surface's pixels into the image's whole grid.
+bool SurfaceToImage(const CArgbSurface& surface, CImage* image)
+{
+    const CiRect total = image->TotalArea();
+    const CImNavigator nav(image, &total, true, true);
+    if (!nav.IsValid())
+        return false;
+    for (int32_t y = 0; y < total.Height(); ++y) {
+        CImVector* row = nav.Row(uint32_t(y));
+        const uint32_t* from = surface.Row(y);
+        for (int32_t x = 0; x < total.Width(); ++x)
+            row[x] = CImVector(from[x]);
+    }
+    return true;
+}
+
+std::unique_ptr<CArgbSurface> SurfaceFor(const CImage* image)
+{
+    const CiRect total = image->TotalArea();
+    return std::unique_ptr<CArgbSurface>(CArgbSurface::Create(total.Width(), total.Height()));
+}
+
+} // namespace
+
+bool CopyDCToImage(CArgbSurface* dc, CImage* image, const C2iVector& point)
+{
+    if (dc == nullptr || image == nullptr)
+        return false;
+    const std::unique_ptr<CArgbSurface> copy = SurfaceFor(image);
+    if (!copy)
+        return false;
+    const px::Window window = px::WindowOfSurface(dc);
+    if (window != px::kNoWindow && px::WinVisible(window)) {
+        tagPOINT at {point.x, point.y};
+        px::ClientToScreen(window, at);
+        px::ReadDesktop(at.x, at.y, *copy);
+    } else {
+        const tagRECT source {point.x, point.y, point.x + copy->Width(), point.y + copy->Height()};
+        copy->CopyFrom(*dc, source, 0, 0);
+    }
+    return SurfaceToImage(*copy, image);
+}
+
+bool CaptureScreenToImage(CImage* image, const C2iVector& point)
+{
+    if (image == nullptr)
+        return false;
+    const std::unique_ptr<CArgbSurface> copy = SurfaceFor(image);
+    if (!copy)
+        return false;
+    px::ReadDesktop(point.x, point.y, *copy);
+    return SurfaceToImage(*copy, image);
+}
+
+bool BlitImageToScreen(CImage* image, const C2iVector& point)
+{
+    if (image == nullptr)
+        return false;
+    const std::unique_ptr<CArgbSurface> picture(image->RasterizePicture());
+    if (!picture)
+        return false;
+    px::DrawOnDesktop(*picture, point.x, point.y);
+    return true;
 }

@@ -15,6 +15,7 @@ const char* RememberedPointerName();
 
 #include "framework/elements/Element.h"
 
+class CArgbSurface;
 class CImage;
 class CImElement;
 class CTxElement;
@@ -49,3 +50,17 @@ constexpr uint32_t kDoubleClickTicks = 500 * 3 / 50;
 bool IsDoubleClick(const void* target);
 // Moves the pointer to the desktop point.
 void MovePointerTo(int32_t x, int32_t y);
+
+// ---- Screen pixels ----
+// "The screen" is the desktop picture (px::ReadDesktop): the backdrop with the program's visible
+// windows over it. Each copy fills the whole image (its grid, not only the active area) and answers
+// false only for a null image or one that cannot be held.
+// The pixels of the device context at its point, in the image's size. A window's device context
+// shows what lies on the desktop over the window's area, the windows above it included; any other
+// surface gives its own pixels (0 outside it).
+bool CopyDCToImage(CArgbSurface* dc, CImage* image, const C2iVector& point);
+// The desktop's pixels at the desktop point, in the image's size.
+bool CaptureScreenToImage(CImage* image, const C2iVector& point);
+// Draws the image's active area onto the desktop with its top-left at the point: into the program's
+// windows under it (px::DrawOnDesktop).
+bool BlitImageToScreen(CImage* image, const C2iVector& point);

@@ -13,6 +13,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
@@ -50,6 +51,7 @@ CUIHostCanvas::~CUIHostCanvas()
     if (m_isTarget)
         m_cmdFunction->RemoveTarget(intptr_t(this));
     m_isTarget = 0;
+    DeleteSavedScreen();
 }
 
 int32_t CUIHostCanvas::HandlerProc_(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
@@ -263,4 +265,29 @@ int32_t CUIHostCanvas::CentreAt(const C2iVector& point)
     const CiRect local = m_mainElement->LocalLocation();
     const C2iVector centre(local.left + local.Width() / 2, local.top + local.Height() / 2);
     return MoveTo(C2iVector(point.x - centre.x, point.y - centre.y)) ? kErrNone : kErrCreation;
+}
+
+void CUIHostCanvas::SaveScreenUnder(int32_t extraWidth, int32_t extraHeight)
+{
+    if (m_savedScreen)
+        return;
+    const CiRect at = Destination();
+    m_savedScreen = CArgbSurface::Create(at.Width() + extraWidth, at.Height() + extraHeight);
+    if (m_savedScreen)
+        px::ReadDesktop(at.left, at.top, *m_savedScreen);
+}
+
+void CUIHostCanvas::RestoreScreenUnder()
+{
+    if (!m_savedScreen)
+        return;
+    const CiRect at = Destination();
+    px::InvalidateDesktop(
+        tagRECT {at.left, at.top, at.left + m_savedScreen->Width(), at.top + m_savedScreen->Height()});
+}
+
+void CUIHostCanvas::DeleteSavedScreen()
+{
+    delete m_savedScreen;
+    m_savedScreen = nullptr;
 }

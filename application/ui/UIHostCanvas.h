@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class CArgbSurface;
+class CImElement;
 class CResourceEnv;
 class CUICmFunction;
 class CUIMessage;
@@ -58,12 +60,23 @@ public:
     // The same on the centre of the document window's view; 16 without a document window.
     int32_t CentreAt();
 
+    // Copies the desktop under the window, enlarged by the extra width and height, unless a copy is
+    // held already.
+    void SaveScreenUnder(int32_t extraWidth, int32_t extraHeight);
+    // Has the windows under the saved area repaint it (the desktop picture is theirs); nothing
+    // without a saved copy.
+    void RestoreScreenUnder();
+    void DeleteSavedScreen();
+    const CArgbSurface* SavedScreen() const { return m_savedScreen; }
+
     CUICmFunction* CmdFunction() const { return m_cmdFunction; }
     int32_t Level() const { return m_level; }
     uint8_t IsTarget() const { return m_isTarget; }
     uint8_t IsSetUp() const { return m_isSetUp; }
 
     uint8_t m_spaceDrags = 0;
+    // The window is shown with a drop shadow along its right and bottom edges.
+    uint8_t m_hasShadow = 0;
     uint8_t m_moved = 0;
     CElement* m_mainElement = nullptr;
 
@@ -80,4 +93,11 @@ private:
     int32_t m_level = 0;
     CResourceEnv* m_resEnv = nullptr;
     uint8_t m_isSetUp = 0;
+    // Enlarged once for the shadow strips, never undone.
+    uint8_t m_shadowAdded = 0;
+    // Owned; from a show with a shadow to the following hide.
+    CArgbSurface* m_savedScreen = nullptr;
+    // Owned by the element tree.
+    CImElement* m_rightShadow = nullptr;
+    CImElement* m_bottomShadow = nullptr;
 };
