@@ -158,13 +158,27 @@ void DrawArrow(cairo_t* cr, const tagRECT& r, uint32_t colour)
 
 } // namespace
 
+namespace {
+
+// Text was set outside the menus (the drawn dialogs) since the faces were last given back.
+bool gFacesInUse = false;
+
+} // namespace
+
+void NoteTextFacesInUse()
+{
+    gFacesInUse = true;
+}
+
 void ReleaseMenuFaces()
 {
     cairo_t*& cr = MeasurerSlot();
-    if (!cr)
+    if (!cr && !gFacesInUse)
         return;
-    cairo_destroy(cr);
+    if (cr)
+        cairo_destroy(cr);
     cr = nullptr;
+    gFacesInUse = false;
     cairo_debug_reset_static_data();
     FcFini();
 }

@@ -41,5 +41,7 @@ void PaintMenuPopup(CArgbSurface& surface, Menu menu, const PopupLayout& layout,
 // Gives back what drawing text keeps (Cairo's faces, fontconfig's configuration); the window system
 // calls it when video stops. Drawing later sets them up again.
 void ReleaseMenuFaces();
+// Other text drawing tells that it took faces, so that ReleaseMenuFaces gives them back too.
+void NoteTextFacesInUse();
 
 } // namespace px

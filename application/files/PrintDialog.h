@@ -1,5 +1,5 @@
 // The system print dialog as the printer asks for it: the printer "PDF file" on the port "FILE:",
-// the paper, the resolution and the copies. A drawn dialog answers when one is installed; a test
+// the paper, the resolution and the copies, a drawn dialog of the program's own (CDrawnForm). A test
 // answers in place of a person through SetPrintDialogAnswerer.
 #pragma once
 

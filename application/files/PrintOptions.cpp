@@ -1,6 +1,7 @@
 #include "application/files/PrintOptions.h"
 
 #include "application/files/Printer.h"
+#include "application/ui/DrawnForm.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
@@ -21,6 +22,44 @@ constexpr uint32_t kCopiesCaption = 11;
 constexpr uint32_t kDpiText = 12;
 constexpr uint32_t kDpiCaption = 13;
 constexpr size_t kTextSize = 256;
+
+// Dialog 127 as the drawn dialog lays it out, in window pixels; texts in UTF-8.
+constexpr const char* kCaption = "Параметры страницы";
+constexpr int32_t kWidth = 300;
+constexpr int32_t kHeight = 222;
+constexpr int32_t kRadioGroup = 1;
+
+// The drawn dialog over the controls' states: shown from them, read back into them on each press.
+int32_t RunDrawn_(CPrintOptions& dialog)
+{
+    CDrawnForm form(kCaption, kWidth, kHeight);
+    form.Add(CPrintOptions::kIdCentre, CDrawnForm::kCheck, tagRECT {15, 32, 220, 50}, "Центрировать");
+    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 58, 120, 78}, "Кол-во копий:");
+    form.Add(CPrintOptions::kIdCopies, CDrawnForm::kField, tagRECT {125, 56, 190, 78}, "");
+    form.Add(CPrintOptions::kIdGroup, CDrawnForm::kGroup, tagRECT {10, 88, 290, 168}, "Разрешение");
+    form.Add(CPrintOptions::kIdStandard, CDrawnForm::kRadio, tagRECT {20, 106, 280, 124}, "Стандарт (72 DPI)",
+        kRadioGroup);
+    form.Add(
+        CPrintOptions::kIdCustom, CDrawnForm::kRadio, tagRECT {20, 134, 120, 152}, "Свой DPI:", kRadioGroup);
+    form.Add(CPrintOptions::kIdDpi, CDrawnForm::kField, tagRECT {125, 132, 190, 154}, "");
+    form.Add(CPrintOptions::kIdOk, CDrawnForm::kDefaultButton, tagRECT {110, 182, 190, 208}, "OK");
+    form.Add(CPrintOptions::kIdCancel, CDrawnForm::kButton, tagRECT {200, 182, 285, 208}, "Отмена");
+    for (const int32_t id : {CPrintOptions::kIdCentre, CPrintOptions::kIdStandard, CPrintOptions::kIdCustom})
+        form.SetChecked(id, dialog.Checked(id));
+    for (const int32_t id : {CPrintOptions::kIdCopies, CPrintOptions::kIdDpi})
+        form.SetText(id, dialog.Text(id).c_str());
+    const bool shown = form.Run([&dialog](CDrawnForm& f, int32_t id) {
+        for (const int32_t box :
+            {CPrintOptions::kIdCentre, CPrintOptions::kIdStandard, CPrintOptions::kIdCustom})
+            dialog.SetChecked(box, f.Checked(box));
+        for (const int32_t field : {CPrintOptions::kIdCopies, CPrintOptions::kIdDpi})
+            dialog.SetText(field, f.Text(field));
+        static_cast<void>(PrintDialogProc(dialog, kPrintDialogCommand, id));
+        if (dialog.Ended())
+            f.End();
+    });
+    return shown ? kErrNone : kErrNotHandled;
+}
 
 std::function<void(CPrintOptions&)>& Turn_()
 {
@@ -145,10 +184,10 @@ int32_t PrintDialogProc(CPrintOptions& dialog, uint32_t message, int32_t id)
 int32_t ShowPrintOptions()
 {
     const std::function<void(CPrintOptions&)>& turn = Turn_();
-    if (!turn)
-        return kErrNotHandled;
     CPrintOptions dialog;
     static_cast<void>(PrintDialogProc(dialog, kPrintDialogInit, 0));
+    if (!turn)
+        return RunDrawn_(dialog);
     while (!dialog.Ended())
         turn(dialog);
     return kErrNone;

@@ -1,7 +1,7 @@
 // The print options dialog (resource 127): the centre box, the copies, and the resolution as the
 // standard 72 DPI or a DPI of the user's own. CPrintOptions holds the controls' states by id as the
 // dialog shows them; PrintDialogProc acts on its messages; ShowPrintOptions runs it over the
-// application window. A test answers through SetPrintOptionsTurn, called on each turn of the loop.
+// application window as a drawn dialog. A test answers through SetPrintOptionsTurn in its place.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +59,8 @@ enum : uint32_t { kPrintDialogInit = 0x0110, kPrintDialogCommand = 0x0111 };
 int32_t PrintDialogProc(CPrintOptions& dialog, uint32_t message, int32_t id);
 // 0 (also when cancelled), or 26 when the dialog cannot be shown.
 [[nodiscard]] int32_t ShowPrintOptions();
-// Called with the dialog on every turn of its loop; the loop ends when the dialog has ended.
-// Empty restores the program's own dialog.
+// Called with the controls on every turn of a loop that stands in for the drawn dialog; the loop
+// ends when the dialog has ended. Empty restores the drawn dialog.
 void SetPrintOptionsTurn(std::function<void(CPrintOptions&)> turn);
 // Item n of the text list "plugin text" of the application's resource file, or the fallback.
 void LoadPrintText(uint32_t item, const char* fallback, char* buffer, size_t size);

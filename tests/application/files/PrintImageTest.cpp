@@ -2,8 +2,10 @@
 #include "application/files/PrintDialog.h"
 #include "application/files/PrintOptions.h"
 #include "application/files/Printer.h"
+#include "application/ui/DrawnForm.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/files/ImageFileFixture.h"
 
 #include <cstdio>
@@ -240,9 +242,35 @@ TEST_F(PrintImageTest, OptionsDialogStoresTheCentreBoxAtOnce)
     CPrintImage command;
     EXPECT_EQ(command.PageSetup(), kErrNone);
     EXPECT_EQ(CPrinter::Settings().centre, 0);
-    SetPrintOptionsTurn({});
-    EXPECT_EQ(command.PageSetup(), kErrNotHandled);
-    EXPECT_EQ(command.Printer(), nullptr);
+}
+
+// The drawn dialog: clicks on the custom radio button and on OK, posted as a person's presses.
+TEST_F(PrintImageTest, DrawnOptionsDialogTakesClicksAndFields)
+{
+    int turns = 0;
+    bool standardShown = false;
+    CDrawnForm::SetTurnHook([&](CDrawnForm& form) {
+        if (turns++ != 0)
+            return;
+        standardShown = form.Checked(CPrintOptions::kIdStandard);
+        EXPECT_EQ(form.Text(CPrintOptions::kIdDpi), "72");
+        form.SetText(CPrintOptions::kIdDpi, "144");
+        form.SetText(CPrintOptions::kIdCopies, "2");
+        for (const int32_t id : {int32_t(CPrintOptions::kIdCentre), int32_t(CPrintOptions::kIdCustom),
+                 int32_t(CPrintOptions::kIdOk)}) {
+            const tagRECT r = form.ControlRect(id);
+            px::PostMsg(
+                form.Window(), px::kWmLButtonDown, 0, px::PackPoint(r.left + 3, (r.top + r.bottom) / 2));
+        }
+    });
+    CPrintImage command;
+    EXPECT_EQ(command.PageSetup(), kErrNone);
+    CDrawnForm::SetTurnHook({});
+    EXPECT_TRUE(standardShown);
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(CPrinter::Settings().dpi, 144);
+    EXPECT_EQ(CPrinter::Settings().copies, 2);
+    EXPECT_EQ(CPrinter::Settings().centre, 0);
 }
 
 TEST_F(PrintImageTest, CancelledPrintDialogBringsDpiBackTo72)
@@ -291,6 +319,53 @@ TEST_F(PrintImageTest, CancelledOrFailedPrintLeavesNoFileAndKeepsTheOldOne)
         ++files;
     }
     EXPECT_EQ(files, 1u);
+}
+
+// The drawn print dialog: the paper by a click, resolution and copies typed, a bad resolution kept
+// back with a message, and Cancel.
+TEST_F(PrintImageTest, DrawnPrintDialogChoosesPaperResolutionAndCopies)
+{
+    SetPrintDialogAnswerer({});
+    int turns = 0;
+    CDrawnForm::SetTurnHook([&](CDrawnForm& form) {
+        const auto click = [&](int32_t id) {
+            const tagRECT r = form.ControlRect(id);
+            px::PostMsg(
+                form.Window(), px::kWmLButtonDown, 0, px::PackPoint(r.left + 3, (r.top + r.bottom) / 2));
+        };
+        switch (turns++) {
+        case 0:
+            form.SetText(20, "0");
+            click(1);
+            break;
+        case 1:
+            // Still open: the resolution was refused.
+            form.SetText(20, "288");
+            form.SetText(21, "2");
+            click(12);
+            click(1);
+            break;
+        default:
+            ADD_FAILURE() << "still open";
+            form.Press(2);
+        }
+    });
+    CPrinter printer(nullptr, 72);
+    ASSERT_EQ(printer.SetUp(), kErrNone);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(printer.HorzDpi(), 288.0f);
+    EXPECT_EQ(printer.Device()->Page().widthPoints, 842.0);
+    EXPECT_EQ(CPrinter::Settings().copies, 2);
+    ASSERT_NE(printer.DocInfo().output, nullptr);
+    EXPECT_STREQ(printer.DocInfo().output, "FILE:");
+    // Escape cancels.
+    turns = 0;
+    CDrawnForm::SetTurnHook([&](CDrawnForm& form) {
+        if (turns++ == 0)
+            px::PostMsg(form.Window(), px::kWmKeyDown, 0x1B, 0);
+    });
+    EXPECT_EQ(printer.SetUp(), kErrCancelled);
+    CDrawnForm::SetTurnHook({});
 }
 
 // The page of a 2 x 2 image, turned back into pixels by pdftoppm, shows the four colours in the
