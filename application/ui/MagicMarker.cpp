@@ -251,6 +251,7 @@ void CMagicMarker::ColourBar_()
         }
         dc.SelectPen(previousPen);
     }
+    px::Present(m_window);
     while (IsButtonStillDown(1)) {
         DrawSlider_();
         px::Present(m_window);
