@@ -76,30 +76,32 @@ int32_t Drawn_(SPrintChoice& choice)
     form.Add(kIdOk, CDrawnForm::kDefaultButton, tagRECT {130, 224, 210, 250}, "Print");
     form.Add(kIdCancel, CDrawnForm::kButton, tagRECT {220, 224, 305, 250}, "Cancel");
     int32_t result = kErrCancelled;
-    const bool shown = form.Run([&](CDrawnForm& f, int32_t id) {
-        if (id == kIdCancel) {
-            f.End();
-            return;
-        }
-        if (id != kIdOk)
-            return;
-        const int32_t dpi = Positive_(f.Text(kIdDpi), kMaxDpi);
-        const int32_t copies = Positive_(f.Text(kIdCopies), 9999);
-        if (dpi == 0 || copies == 0) {
-            px::MessageBox(
-                "Print", dpi == 0 ? "The resolution must be 1 to 2400 DPI." : "Enter 1 copy or more.");
-            return;
-        }
-        for (const SPaper& paper : kPapers)
-            if (f.Checked(paper.id)) {
-                choice.page.widthPoints = paper.width;
-                choice.page.heightPoints = paper.height;
+    const bool shown = form.Run(
+        [&](CDrawnForm& f, int32_t id) {
+            if (id == kIdCancel) {
+                f.End();
+                return;
             }
-        choice.page.dpi = dpi;
-        choice.copies = copies;
-        result = kErrNone;
-        f.End();
-    });
+            if (id != kIdOk)
+                return;
+            const int32_t dpi = Positive_(f.Text(kIdDpi), kMaxDpi);
+            const int32_t copies = Positive_(f.Text(kIdCopies), 9999);
+            if (dpi == 0 || copies == 0) {
+                px::MessageBox(
+                    "Print", dpi == 0 ? "The resolution must be 1 to 2400 DPI." : "Enter 1 copy or more.");
+                return;
+            }
+            for (const SPaper& paper : kPapers)
+                if (f.Checked(paper.id)) {
+                    choice.page.widthPoints = paper.width;
+                    choice.page.heightPoints = paper.height;
+                }
+            choice.page.dpi = dpi;
+            choice.copies = copies;
+            result = kErrNone;
+            f.End();
+        },
+        [](CDrawnForm& f) { static_cast<void>(PrinterSetupHook(f.Window(), kPrintDialogOpening, 0, 0)); });
     return shown ? result : kErrCancelled;
 }
 
@@ -115,6 +117,13 @@ int32_t RunPrintDialog(SPrintChoice& choice)
     working.copies = working.copies < 1 ? 1 : working.copies;
     choice = std::move(working);
     return kErrNone;
+}
+
+int32_t PrinterSetupHook(px::Window window, uint32_t message, uint32_t, int32_t)
+{
+    if (message == kPrintDialogOpening)
+        CDrawnForm::CentreOnScreen(window);
+    return 0;
 }
 
 void SetPrintDialogAnswerer(PrintDialogAnswerer answerer)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/PrintDC.h"
+#include "platform/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,3 +28,8 @@ using PrintDialogAnswerer = std::function<int32_t(SPrintChoice& choice)>;
 [[nodiscard]] int32_t RunPrintDialog(SPrintChoice& choice);
 // Empty restores the program's own dialog.
 void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
+// The print dialog's hook: on its opening message it centres the dialog window on the screen; 0 for
+// every message.
+int32_t PrinterSetupHook(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+// The message the hook takes as the dialog's opening.
+constexpr uint32_t kPrintDialogOpening = 0x0110;

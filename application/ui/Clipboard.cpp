@@ -41,20 +41,15 @@ bool NewBitmap_(int32_t width, int32_t height, std::vector<uint8_t>& dib, uint64
     return true;
 }
 
-// The checked bytes in a block aligned for the header record, the header decoded in place.
-struct SAlignedDib {
-    std::vector<uint32_t> words;
-    const BITMAPINFOHEADER* header = nullptr;
-
-    SAlignedDib(const uint8_t* bytes, size_t length)
-        : words((length + 3) / 4)
-    {
-        std::memcpy(words.data(), bytes, length);
-        BITMAPINFOHEADER h;
-        px::DecodeBitmapInfoHeader(bytes, h);
-        header = new (words.data()) BITMAPINFOHEADER(h);
-    }
-};
+// The checked bytes copied into words aligned for the header record, the header decoded in place.
+const BITMAPINFOHEADER* AlignedCopy_(const uint8_t* bytes, size_t length, std::vector<uint32_t>& words)
+{
+    words.assign((length + 3) / 4, 0);
+    std::memcpy(words.data(), bytes, length);
+    BITMAPINFOHEADER h;
+    px::DecodeBitmapInfoHeader(bytes, h);
+    return new (words.data()) BITMAPINFOHEADER(h);
+}
 
 } // namespace
 
@@ -139,9 +134,10 @@ CImage* CClipboard::ImageOfBitmap(const uint8_t* bytes, size_t length)
 {
     if (CheckBitmap(bytes, length) != kErrNone)
         return nullptr;
-    const SAlignedDib dib(bytes, length);
+    std::vector<uint32_t> words;
+    const BITMAPINFOHEADER* header = AlignedCopy_(bytes, length, words);
     CImCreation creation(ApplicationSpool_());
-    CImage* image = CImage::CreateFrom(creation, CImParms(), dib.header, length, false);
+    CImage* image = CImage::CreateFrom(creation, CImParms(), header, length, false);
     if (image && !image->IsValid()) {
         delete image;
         return nullptr;
@@ -153,10 +149,11 @@ C3dCImage* CClipboard::PictureOfBitmap(const uint8_t* bytes, size_t length)
 {
     if (CheckBitmap(bytes, length) != kErrNone)
         return nullptr;
-    const SAlignedDib dib(bytes, length);
+    std::vector<uint32_t> words;
+    const BITMAPINFOHEADER* header = AlignedCopy_(bytes, length, words);
     CImCreation creation(ApplicationSpool_());
     const C3dImResRef reference(0, "");
-    return C3dCImage::CreateFromBitmap(creation, C3dCImSuParms(false, reference), dib.header, length);
+    return C3dCImage::CreateFromBitmap(creation, C3dCImSuParms(false, reference), header, length);
 }
 
 bool CClipboard::CopyImage(CImage* image)

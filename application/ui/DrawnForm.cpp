@@ -141,20 +141,32 @@ tagRECT CDrawnForm::ControlRect(int32_t id) const
     return c ? c->rect : tagRECT {};
 }
 
-bool CDrawnForm::Run(Command command)
+void CDrawnForm::CentreOnScreen(px::Window window)
+{
+    tagRECT r;
+    if (!px::WinRect(window, r))
+        return;
+    const tagRECT area = px::WorkArea();
+    const int32_t width = r.right - r.left;
+    const int32_t height = r.bottom - r.top;
+    px::SetWinPos(window, area.left + (area.right - area.left - width) / 2,
+        area.top + (area.bottom - area.top - height) / 2, width, height, true);
+}
+
+bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
 {
     m_command = std::move(command);
     if (!px::RegisterWindowClass(kClassName, &WindowProc_))
         return false;
-    const tagRECT area = px::WorkArea();
-    const int32_t x = area.left + (area.right - area.left - m_width) / 2;
-    const int32_t y = area.top + (area.bottom - area.top - m_height) / 2;
     m_window = px::CreateWin(
-        kClassName, m_caption.c_str(), x, y, m_width, m_height, false, true, px::kNoWindow, this);
+        kClassName, m_caption.c_str(), 0, 0, m_width, m_height, false, true, px::kNoWindow, this);
     if (m_window == px::kNoWindow) {
         px::UnregisterWindowClass(kClassName);
         return false;
     }
+    CentreOnScreen(m_window);
+    if (opened)
+        opened(*this);
     bool focused = false;
     for (SControl& c : m_controls) {
         if (c.kind != kField)

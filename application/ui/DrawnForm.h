@@ -43,8 +43,12 @@ public:
     // The control's rectangle in the window; empty for an unknown id.
     tagRECT ControlRect(int32_t id) const;
 
-    // Shows the dialog centred on the work area and runs it; false when the window cannot be made.
-    bool Run(Command command);
+    // Shows the dialog and runs it; opened is called once the window exists, before it is shown
+    // (the dialog is centred on the work area unless opened moves it). False when the window
+    // cannot be made.
+    bool Run(Command command, std::function<void(CDrawnForm&)> opened = {});
+    // Moves the window to the middle of the work area.
+    static void CentreOnScreen(px::Window window);
     void End() { m_ended = true; }
     bool Ended() const { return m_ended; }
     px::Window Window() const { return m_window; }

@@ -334,10 +334,17 @@ TEST_F(PrintImageTest, DrawnPrintDialogChoosesPaperResolutionAndCopies)
                 form.Window(), px::kWmLButtonDown, 0, px::PackPoint(r.left + 3, (r.top + r.bottom) / 2));
         };
         switch (turns++) {
-        case 0:
+        case 0: {
+            // Centred on the screen by the set-up hook.
+            tagRECT r;
+            ASSERT_TRUE(px::WinRect(form.Window(), r));
+            const tagRECT a = px::WorkArea();
+            EXPECT_EQ(r.left, a.left + (a.right - a.left - (r.right - r.left)) / 2);
+            EXPECT_EQ(r.top, a.top + (a.bottom - a.top - (r.bottom - r.top)) / 2);
             form.SetText(20, "0");
             click(1);
             break;
+        }
         case 1:
             // Still open: the resolution was refused.
             form.SetText(20, "288");

@@ -41,6 +41,15 @@ int32_t WindowProc(px::Window window, uint32_t message, uint32_t wParam, int32_t
 
 // The pointer and the buttons one poll after another, each step maybe with a probe run first.
 struct SStep {
+    SStep(int32_t x_, int32_t y_, bool left_, bool right_ = false, std::function<void()> probe_ = {})
+        : x(x_)
+        , y(y_)
+        , left(left_)
+        , right(right_)
+        , probe(std::move(probe_))
+    {
+    }
+
     int32_t x = 0;
     int32_t y = 0;
     bool left = false;
