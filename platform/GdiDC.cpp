@@ -145,8 +145,11 @@ bool CGdiDC::LineTo(int32_t x, int32_t y)
     const uint32_t argb = px::ArgbOf(m_pen->color);
     const tagRECT clip = DeviceClip();
     int64_t error = dx - dy;
+    const int32_t width = m_pen->width;
     for (int64_t n = std::max(dx, dy); n > 0; --n) {
-        if (x0 >= clip.left && x0 < clip.right && y0 >= clip.top && y0 < clip.bottom)
+        if (width > 1)
+            Dot_(int32_t(x0), int32_t(y0), width, argb);
+        else if (x0 >= clip.left && x0 < clip.right && y0 >= clip.top && y0 < clip.bottom)
             Row_(int32_t(y0))[x0] = argb;
         const int64_t e2 = 2 * error;
         if (e2 > -dy) {
@@ -158,8 +161,24 @@ bool CGdiDC::LineTo(int32_t x, int32_t y)
             y0 += stepY;
         }
     }
+    // A wide pen's line has round ends at both points.
+    if (width > 1)
+        Dot_(int32_t(x1), int32_t(y1), width, argb);
     m_position = tagPOINT {x, y};
     return true;
+}
+
+void CGdiDC::Dot_(int32_t x, int32_t y, int32_t width, uint32_t argb)
+{
+    // The pixels whose offsets from the centre pixel lie within half the width.
+    const int32_t r = width / 2;
+    const int64_t r2 = int64_t(width) * width / 4;
+    for (int32_t j = -r; j <= r; ++j) {
+        int32_t half = 0;
+        while (int64_t(half + 1) * (half + 1) + int64_t(j) * j <= r2)
+            ++half;
+        Span_(y + j, x - half, x + half + 1, argb);
+    }
 }
 
 bool CGdiDC::SetPixelV(int32_t x, int32_t y, px::COLORREF color)
@@ -225,6 +244,13 @@ bool CGdiDC::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
         x0[size_t(i)] = int32_t(std::ceil(cx - half - 0.5));
         x1[size_t(i)] = int32_t(std::floor(cx + half - 0.5));
     }
+    OutlineSpans_(t, x0, x1);
+    return true;
+}
+
+void CGdiDC::OutlineSpans_(int32_t t, const std::vector<int32_t>& x0, const std::vector<int32_t>& x1)
+{
+    const int32_t rows = int32_t(x0.size());
     const uint32_t pen = px::ArgbOf(m_pen->color);
     const bool fill = !m_brush->hollow;
     const uint32_t inside = px::ArgbOf(m_brush->color);
@@ -255,6 +281,40 @@ bool CGdiDC::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
             Span_(y, in0, in1 + 1, inside);
         Span_(y, in1 + 1, s1 + 1, pen);
     }
+}
+
+bool CGdiDC::RoundRect(
+    int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height)
+{
+    if (!HasTarget_())
+        return false;
+    const int32_t l = std::min(left, right) + m_origin.x;
+    const int32_t r = std::max(left, right) + m_origin.x;
+    const int32_t t = std::min(top, bottom) + m_origin.y;
+    const int32_t b = std::max(top, bottom) + m_origin.y;
+    if (r <= l || b <= t)
+        return true;
+    // The corners are quarters of the ellipse of width x height (at most the box) in the corners of
+    // the box; a pixel belongs to the shape when its centre lies inside. Rows are spans as in Ellipse.
+    const double a = std::clamp(width, 0, r - l) / 2.0;
+    const double e = std::clamp(height, 0, b - t) / 2.0;
+    const int32_t rows = b - t;
+    std::vector<int32_t> x0(size_t(rows), 0);
+    std::vector<int32_t> x1(size_t(rows), -1);
+    for (int32_t i = 0; i < rows; ++i) {
+        const double yc = t + i + 0.5;
+        const double into = std::max(t + e - yc, yc - (b - e));
+        double inset = 0;
+        if (into > 0 && e > 0) {
+            const double v = into / e;
+            if (v > 1.0)
+                continue;
+            inset = a - a * std::sqrt(1.0 - v * v);
+        }
+        x0[size_t(i)] = int32_t(std::ceil(l + inset - 0.5));
+        x1[size_t(i)] = int32_t(std::floor(r - inset - 0.5));
+    }
+    OutlineSpans_(t, x0, x1);
     return true;
 }
 

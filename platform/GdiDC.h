@@ -1,14 +1,16 @@
 // A device context by the window system's drawing rules, in our own pixel code: it draws on an ARGB
 // surface (a window's) or, as a memory context, on the section selected into it. Logical points move
 // by the viewport origin to device pixels; one clip rectangle in device pixels limits every drawing.
-// Pens are one pixel wide and solid; lines leave out their end point; rectangles exclude their right
-// and bottom edges; frames lie inside their rectangle. Drawing writes opaque pixels.
+// Pens are solid: a thin pen's lines leave out their end point, a wide pen's are trails of round dots
+// ending on both points; rectangles exclude their right and bottom edges; frames lie inside their
+// rectangle. Drawing writes opaque pixels.
 #pragma once
 
 #include "platform/GdiObjects.h"
 #include "platform/WinGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArgbSurface;
 
@@ -71,6 +73,9 @@ public:
     bool FillRect(const tagRECT& rect, const CGdiBrush* brush);
     // Outline with the pen, inside with the brush, fitted in the rectangle less its right and bottom.
     bool Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The rectangle less its right and bottom with corners rounded by quarters of a width x height
+    // ellipse (cut to the rectangle's size), outlined with the pen and filled with the brush.
+    bool RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
 
     // Null removes clipping; a rectangle is normalised and kept in device pixels.
     void SelectClipRect(const tagRECT* rect);
@@ -103,6 +108,10 @@ private:
     void Plot_(int32_t x, int32_t y, uint32_t argb);
     void Span_(int32_t y, int32_t x0, int32_t x1, uint32_t argb);
     void FillDevice_(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t argb);
+    // One pen-wide round dot centred on the device pixel.
+    void Dot_(int32_t x, int32_t y, int32_t width, uint32_t argb);
+    // Rows of spans from row t down: outline where a span's pixels touch the outside, brush inside.
+    void OutlineSpans_(int32_t t, const std::vector<int32_t>& x0, const std::vector<int32_t>& x1);
     bool HasTarget_() const { return m_surface || m_section; }
     template<class Combine>
     bool Transfer_(int32_t dx, int32_t dy, int32_t dw, int32_t dh, const CGdiDC& source, int32_t sx,

@@ -1,4 +1,4 @@
-// The drawing objects a device context selects: one-pixel solid pens, solid or hollow brushes, and
+// The drawing objects a device context selects: solid pens, solid or hollow brushes, and
 // bitmaps of 32-bit pixels (device-independent sections). A COLORREF is red + 256 green + 65536 blue.
 // A pointer to one of these is its handle; whoever creates one deletes it, never while it is
 // selected into a device context.
@@ -27,9 +27,10 @@ constexpr uint32_t ArgbOf(COLORREF c)
 
 } // namespace px
 
-// A solid pen one pixel wide.
+// A solid pen; a width of 0 or 1 draws the thinnest line.
 struct CGdiPen {
     px::COLORREF color = 0;
+    int32_t width = 1;
 };
 
 // A solid brush, or a hollow one that fills nothing.

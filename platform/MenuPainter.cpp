@@ -178,13 +178,27 @@ void PaintMenuText(CArgbSurface& surface, const char* text, int32_t x, const tag
     DrawText(context.Get(), label, x, r, colour);
 }
 
+namespace {
+
+// Text was set outside the menus (the drawn dialogs) since the faces were last given back.
+bool gFacesInUse = false;
+
+} // namespace
+
+void NoteTextFacesInUse()
+{
+    gFacesInUse = true;
+}
+
 void ReleaseMenuFaces()
 {
     cairo_t*& cr = MeasurerSlot();
-    if (!cr)
+    if (!cr && !gFacesInUse)
         return;
-    cairo_destroy(cr);
+    if (cr)
+        cairo_destroy(cr);
     cr = nullptr;
+    gFacesInUse = false;
     cairo_debug_reset_static_data();
     FcFini();
 }

@@ -46,5 +46,7 @@ void PaintMenuText(CArgbSurface& surface, const char* text, int32_t x, const tag
 // Gives back what drawing text keeps (Cairo's faces, fontconfig's configuration); the window system
 // calls it when video stops. Drawing later sets them up again.
 void ReleaseMenuFaces();
+// Other text drawing tells that it took faces, so that ReleaseMenuFaces gives them back too.
+void NoteTextFacesInUse();
 
 } // namespace px

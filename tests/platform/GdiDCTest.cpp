@@ -104,6 +104,79 @@ TEST(GdiDC, FramesFillsAndEllipsesStayInsideTheirRectangleAndTheClip)
     EXPECT_EQ(e->Pixel(15, 10), 0u);
 }
 
+TEST(GdiDC, RoundRectsRoundTheirCornersInsideTheRectangle)
+{
+    auto s = Surface(40, 30);
+    CGdiDC dc(s.get());
+    CGdiPen white {px::Rgb(255, 255, 255)};
+    CGdiBrush red {px::Rgb(255, 0, 0)};
+    dc.SelectPen(&white);
+    dc.SelectBrush(&red);
+    ASSERT_TRUE(dc.RoundRect(0, 0, 30, 15, 15, 15));
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    // Straight edges along the middle of each side, the corners cut away, the inside filled.
+    EXPECT_EQ(s->Pixel(15, 0), kWhite);
+    EXPECT_EQ(s->Pixel(15, 14), kWhite);
+    EXPECT_EQ(s->Pixel(0, 7), kWhite);
+    EXPECT_EQ(s->Pixel(29, 7), kWhite);
+    EXPECT_EQ(s->Pixel(30, 7), 0u);
+    EXPECT_EQ(s->Pixel(15, 15), 0u);
+    EXPECT_EQ(s->Pixel(0, 0), 0u);
+    EXPECT_EQ(s->Pixel(29, 14), 0u);
+    EXPECT_EQ(s->Pixel(1, 1), 0u);
+    EXPECT_EQ(s->Pixel(15, 7), kRed);
+    // Symmetric left to right and top to bottom.
+    for (int32_t y = 0; y < 15; ++y)
+        for (int32_t x = 0; x < 30; ++x) {
+            ASSERT_EQ(s->Pixel(x, y), s->Pixel(29 - x, y)) << x << "," << y;
+            ASSERT_EQ(s->Pixel(x, y), s->Pixel(x, 14 - y)) << x << "," << y;
+        }
+    // Corners as wide as the box make the ellipse.
+    auto a = Surface(30, 30);
+    auto b = Surface(30, 30);
+    CGdiDC adc(a.get());
+    CGdiDC bdc(b.get());
+    ASSERT_TRUE(adc.RoundRect(3, 4, 23, 17, 20, 13));
+    ASSERT_TRUE(bdc.Ellipse(3, 4, 23, 17));
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            ASSERT_EQ(a->Pixel(x, y), b->Pixel(x, y)) << x << "," << y;
+    // No corners: the rectangle.
+    auto c = Surface(10, 10);
+    CGdiDC cdc(c.get());
+    ASSERT_TRUE(cdc.RoundRect(1, 1, 9, 9, 0, 0));
+    EXPECT_EQ(c->Pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(c->Pixel(8, 8), 0xFF000000u);
+    EXPECT_EQ(c->Pixel(4, 4), kWhite);
+}
+
+TEST(GdiDC, WidePensDrawRoundDotsIncludingTheEndPoint)
+{
+    auto s = Surface(40, 20);
+    CGdiDC dc(s.get());
+    CGdiPen wide {px::Rgb(255, 0, 0), 5};
+    dc.SelectPen(&wide);
+    ASSERT_TRUE(dc.MoveToEx(10, 10, nullptr));
+    ASSERT_TRUE(dc.LineTo(30, 10));
+    // Rows 8 to 12 along the line, the ends rounded around 10 and 30.
+    for (int32_t y = 8; y <= 12; ++y)
+        EXPECT_EQ(s->Pixel(20, y), kRed) << y;
+    EXPECT_EQ(s->Pixel(20, 7), 0u);
+    EXPECT_EQ(s->Pixel(20, 13), 0u);
+    EXPECT_EQ(s->Pixel(32, 10), kRed);
+    EXPECT_EQ(s->Pixel(33, 10), 0u);
+    EXPECT_EQ(s->Pixel(8, 10), kRed);
+    EXPECT_EQ(s->Pixel(32, 8), 0u);
+    // Width 0 is the thin pen.
+    auto t = Surface(10, 3);
+    CGdiDC tdc(t.get());
+    CGdiPen thin {px::Rgb(255, 0, 0), 0};
+    tdc.SelectPen(&thin);
+    ASSERT_TRUE(tdc.MoveToEx(0, 1, nullptr));
+    ASSERT_TRUE(tdc.LineTo(5, 1));
+    EXPECT_EQ(Count(*t, kRed), 5);
+}
+
 TEST(GdiDC, StretchesFromAMemoryContextAndBlendsTheFullSourceHeight)
 {
     auto section = Section(2, 2);

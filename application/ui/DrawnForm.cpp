@@ -1,0 +1,387 @@
+#include "application/ui/DrawnForm.h"
+
+#include "application/ui/TextField.h"
+#include "platform/ArgbSurface.h"
+#include "platform/DialogText.h"
+#include "platform/GdiDC.h"
+#include "platform/GdiObjects.h"
+#include "platform/WindowFocus.h"
+
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kFace = 0xFFF0F0F0;
+constexpr uint32_t kCaptionColour = 0xFF2B4F8Cu;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kEdge = 0xFF808080;
+constexpr double kTextSize = 12;
+constexpr int32_t kBox = 13;
+constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kVkEscape = 0x1B;
+
+std::function<void(CDrawnForm&)>& TurnHook_()
+{
+    static std::function<void(CDrawnForm&)> hook;
+    return hook;
+}
+
+bool Inside_(const tagRECT& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+px::COLORREF RefOf_(uint32_t argb)
+{
+    return px::Rgb(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF);
+}
+
+void Frame_(CArgbSurface& s, const tagRECT& r, uint32_t argb)
+{
+    CGdiDC dc(&s);
+    const CGdiBrush brush {RefOf_(argb)};
+    dc.FrameRect(r, &brush);
+}
+
+} // namespace
+
+CDrawnForm::CDrawnForm(const char* caption, int32_t width, int32_t height)
+    : m_caption(caption ? caption : "")
+    , m_width(width)
+    , m_height(height)
+{
+}
+
+CDrawnForm::~CDrawnForm()
+{
+    for (SControl& c : m_controls)
+        c.field.reset();
+    if (m_window != px::kNoWindow) {
+        px::DestroyWin(m_window);
+        px::UnregisterWindowClass(kClassName);
+    }
+}
+
+void CDrawnForm::SetTurnHook(std::function<void(CDrawnForm&)> hook)
+{
+    TurnHook_() = std::move(hook);
+}
+
+void CDrawnForm::Add(int32_t id, EKind kind, const tagRECT& rect, const char* text, int32_t group)
+{
+    SControl c;
+    c.id = id;
+    c.kind = kind;
+    c.rect = rect;
+    c.text = text ? text : "";
+    c.group = group;
+    m_controls.push_back(std::move(c));
+}
+
+CDrawnForm::SControl* CDrawnForm::Find_(int32_t id)
+{
+    for (SControl& c : m_controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const CDrawnForm::SControl* CDrawnForm::Find_(int32_t id) const
+{
+    for (const SControl& c : m_controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+bool CDrawnForm::Checked(int32_t id) const
+{
+    const SControl* c = Find_(id);
+    return c && c->checked;
+}
+
+void CDrawnForm::SetChecked(int32_t id, bool checked)
+{
+    if (SControl* c = Find_(id))
+        c->checked = checked;
+}
+
+void CDrawnForm::CheckRadio(int32_t id)
+{
+    const SControl* chosen = Find_(id);
+    if (!chosen)
+        return;
+    for (SControl& c : m_controls)
+        if (c.kind == kRadio && c.group == chosen->group)
+            c.checked = c.id == id;
+}
+
+std::string CDrawnForm::Text(int32_t id) const
+{
+    const SControl* c = Find_(id);
+    if (!c)
+        return std::string();
+    return c->field ? c->field->Text() : c->text;
+}
+
+void CDrawnForm::SetText(int32_t id, const char* text)
+{
+    SControl* c = Find_(id);
+    if (!c)
+        return;
+    c->text = text ? text : "";
+    if (c->field)
+        c->field->SetText(c->text.c_str());
+}
+
+tagRECT CDrawnForm::ControlRect(int32_t id) const
+{
+    const SControl* c = Find_(id);
+    return c ? c->rect : tagRECT {};
+}
+
+void CDrawnForm::CentreOnScreen(px::Window window)
+{
+    tagRECT r;
+    if (!px::WinRect(window, r))
+        return;
+    const tagRECT area = px::WorkArea();
+    const int32_t width = r.right - r.left;
+    const int32_t height = r.bottom - r.top;
+    px::SetWinPos(window, area.left + (area.right - area.left - width) / 2,
+        area.top + (area.bottom - area.top - height) / 2, width, height, true);
+}
+
+bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
+{
+    m_command = std::move(command);
+    if (!px::RegisterWindowClass(kClassName, &WindowProc_))
+        return false;
+    m_window = px::CreateWin(
+        kClassName, m_caption.c_str(), 0, 0, m_width, m_height, false, true, px::kNoWindow, this);
+    if (m_window == px::kNoWindow) {
+        px::UnregisterWindowClass(kClassName);
+        return false;
+    }
+    CentreOnScreen(m_window);
+    if (opened)
+        opened(*this);
+    bool focused = false;
+    for (SControl& c : m_controls) {
+        if (c.kind != kField)
+            continue;
+        const CiRect r(c.rect.top + 2, c.rect.left + 2, c.rect.bottom - 2, c.rect.right - 2);
+        c.field = std::make_unique<CTextField>(m_window, r, CTextField::kAlignLeft, false);
+        c.field->SetText(c.text.c_str());
+        if (!focused) {
+            c.field->Focus();
+            c.field->SetSelection(0, CTextField::kToEnd);
+            focused = true;
+        }
+    }
+    px::ShowWin(m_window, true);
+    px::RaiseWin(m_window);
+    const intptr_t previousActive = px::ActiveWin();
+    px::SetActiveWin(m_window);
+    px::SetFocusWin(m_window);
+    Paint();
+    while (!m_ended) {
+        if (const auto& hook = TurnHook_())
+            hook(*this);
+        px::PumpSdl();
+        px::Msg msg;
+        while (!m_ended && px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
+            if (msg.message == px::kWmQuit) {
+                px::PostMsg(msg.window, msg.message, msg.wParam, msg.lParam);
+                Press(kCancelId);
+                m_ended = true;
+                break;
+            }
+            px::TranslateMsg(msg);
+            px::DispatchMsg(msg);
+        }
+    }
+    for (SControl& c : m_controls) {
+        if (c.field) {
+            c.text = c.field->Text();
+            c.field.reset();
+        }
+    }
+    px::DestroyWin(m_window);
+    m_window = px::kNoWindow;
+    px::UnregisterWindowClass(kClassName);
+    if (px::IsWin(previousActive))
+        px::SetActiveWin(previousActive);
+    return true;
+}
+
+void CDrawnForm::Press(int32_t id)
+{
+    if (m_command)
+        m_command(*this, id);
+    if (m_window != px::kNoWindow && !m_ended)
+        Paint();
+}
+
+int32_t CDrawnForm::WindowProc_(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    if (message == px::kWmCreate) {
+        px::SetWinData(window, px::CreateParam(window));
+        return 0;
+    }
+    auto* form = static_cast<CDrawnForm*>(px::WinData(window));
+    if (!form)
+        return px::DefWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case px::kWmPaint: {
+        tagRECT paint;
+        if (px::BeginPaint(window, paint)) {
+            form->Paint();
+            px::EndPaint(window);
+        }
+        return 0;
+    }
+    case px::kWmLButtonDown:
+        form->Click_(px::PointX(lParam), px::PointY(lParam));
+        return 0;
+    case px::kWmKeyDown:
+    case px::kWmChar:
+        form->Key_(message, wParam, lParam);
+        return 0;
+    case px::kWmClose:
+        form->Press(kCancelId);
+        form->m_ended = true;
+        return 0;
+    default:
+        return px::DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void CDrawnForm::Click_(int32_t x, int32_t y)
+{
+    for (SControl& c : m_controls) {
+        if (!Inside_(c.rect, x, y))
+            continue;
+        switch (c.kind) {
+        case kButton:
+        case kDefaultButton:
+            Press(c.id);
+            return;
+        case kCheck:
+            c.checked = !c.checked;
+            Paint();
+            return;
+        case kRadio:
+            CheckRadio(c.id);
+            Paint();
+            return;
+        case kField:
+            c.field->Click(C2iVector(x, y), false);
+            Paint();
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void CDrawnForm::Key_(uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    if (message == px::kWmKeyDown && (wParam == kVkReturn || wParam == kVkEscape)) {
+        for (const SControl& c : m_controls)
+            if ((wParam == kVkReturn && c.kind == kDefaultButton)
+                || (wParam == kVkEscape && c.id == kCancelId)) {
+                Press(c.id);
+                return;
+            }
+        return;
+    }
+    if (message == px::kWmChar && (wParam == kVkReturn || wParam == kVkEscape))
+        return;
+    if (CTextField* field = CTextField::FocusedIn(m_window))
+        field->Send(message, wParam, lParam);
+}
+
+void CDrawnForm::Paint()
+{
+    CArgbSurface* s = px::WinSurface(m_window);
+    if (!s)
+        return;
+    s->Fill(tagRECT {0, 0, m_width, m_height}, kFace);
+    s->Fill(tagRECT {0, 0, m_width, kCaptionHeight}, kCaptionColour);
+    px::DrawDialogText(*s, tagRECT {0, 0, m_width, kCaptionHeight}, 8, kCaptionHeight - 6, m_caption.c_str(),
+        kWhite, kTextSize);
+    Frame_(*s, tagRECT {0, 0, m_width, m_height}, kEdge);
+    // Groups first, so that the controls inside lie over their frames.
+    for (const SControl& c : m_controls)
+        if (c.kind == kGroup)
+            PaintControl_(c);
+    for (const SControl& c : m_controls)
+        if (c.kind != kGroup)
+            PaintControl_(c);
+    px::Present(m_window);
+}
+
+void CDrawnForm::PaintControl_(const SControl& c)
+{
+    CArgbSurface& s = *px::WinSurface(m_window);
+    const tagRECT& r = c.rect;
+    const int32_t middle = (r.top + r.bottom) / 2;
+    const int32_t baseline = middle + 4;
+    switch (c.kind) {
+    case kLabel:
+        px::DrawDialogText(s, r, r.left, baseline, c.text.c_str(), kBlack, kTextSize);
+        break;
+    case kButton:
+    case kDefaultButton: {
+        s.Fill(r, 0xFFE1E1E1u);
+        Frame_(s, r, kBlack);
+        if (c.kind == kDefaultButton)
+            Frame_(s, tagRECT {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kBlack);
+        const int32_t w = px::DialogTextWidth(c.text.c_str(), kTextSize);
+        px::DrawDialogText(s, r, (r.left + r.right - w) / 2, baseline, c.text.c_str(), kBlack, kTextSize);
+        break;
+    }
+    case kCheck:
+    case kRadio: {
+        const tagRECT box {r.left, middle - kBox / 2, r.left + kBox, middle - kBox / 2 + kBox};
+        CGdiDC dc(&s);
+        CGdiBrush white {RefOf_(kWhite)};
+        CGdiBrush black {RefOf_(kBlack)};
+        CGdiBrush* previous = dc.SelectBrush(&white);
+        if (c.kind == kCheck) {
+            s.Fill(box, kWhite);
+            Frame_(s, box, kBlack);
+            if (c.checked) {
+                dc.MoveToEx(box.left + 3, box.top + 3, nullptr);
+                dc.LineTo(box.right - 3, box.bottom - 3);
+                dc.MoveToEx(box.right - 4, box.top + 3, nullptr);
+                dc.LineTo(box.left + 2, box.bottom - 3);
+            }
+        } else {
+            dc.Ellipse(box.left, box.top, box.right, box.bottom);
+            if (c.checked) {
+                dc.SelectBrush(&black);
+                dc.Ellipse(box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+            }
+        }
+        dc.SelectBrush(previous);
+        px::DrawDialogText(s, r, r.left + kBox + 5, baseline, c.text.c_str(), kBlack, kTextSize);
+        break;
+    }
+    case kGroup: {
+        Frame_(s, tagRECT {r.left, r.top + 7, r.right, r.bottom}, kEdge);
+        const int32_t w = px::DialogTextWidth(c.text.c_str(), kTextSize);
+        s.Fill(tagRECT {r.left + 6, r.top, r.left + 10 + w, r.top + 15}, kFace);
+        px::DrawDialogText(s, r, r.left + 8, r.top + 12, c.text.c_str(), kBlack, kTextSize);
+        break;
+    }
+    case kField:
+        s.Fill(r, kWhite);
+        Frame_(s, r, kEdge);
+        if (c.field)
+            c.field->Paint();
+        break;
+    }
+}

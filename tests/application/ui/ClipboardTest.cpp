@@ -1,0 +1,311 @@
+#include "application/ui/Clipboard.h"
+#include "application/materials/picture/3dCImage.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
+#include "platform/ClipboardImage.h"
+#include "platform/SystemClipboard.h"
+#include "platform/WinBitmap.h"
+#include "tests/framework/imaging/ImageFixture.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+void Put16(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// A bitmap of the header fields given, its table and rows zero-filled, length exact.
+struct SBitmap {
+    uint32_t size = 40;
+    int32_t width = 2;
+    int32_t height = 2;
+    uint32_t bits = 24;
+    uint32_t compression = 0;
+    uint32_t colours = 0;
+    // Bytes taken off the end, or added.
+    int64_t trim = 0;
+
+    Bytes Make() const
+    {
+        const uint64_t entries = bits == 8 && colours == 0 ? 256 : colours;
+        const uint64_t row = width > 0 ? px::DibRowBytes(uint64_t(width), bits) : 0;
+        const uint64_t rows = height > 0 ? row * uint64_t(height) : 0;
+        const uint64_t total = std::max<uint64_t>(40, size + 4 * entries + rows);
+        Bytes b(size_t(int64_t(total) - trim), 0);
+        Put32(b, 0, size);
+        Put32(b, 4, uint32_t(width));
+        Put32(b, 8, uint32_t(height));
+        Put16(b, 12, 1);
+        Put16(b, 14, bits);
+        Put32(b, 16, compression);
+        Put32(b, 32, colours);
+        return b;
+    }
+};
+
+struct SCase {
+    const char* name;
+    SBitmap bitmap;
+    bool accepted;
+};
+
+class ClipboardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = CAppl::appl_->SpoolEnv();
+        CAppl::appl_->SetSpoolEnv(&imagetest::Env());
+    }
+    void TearDown() override
+    {
+        static_cast<void>(px::ClipboardPutText(""));
+        CAppl::appl_->SetSpoolEnv(m_previous);
+    }
+
+    // Red, green, blue of every pixel, top row first.
+    static std::vector<uint32_t> Colours(CImage& image)
+    {
+        std::vector<uint32_t> out = imagetest::Pixels(image);
+        for (uint32_t& p : out)
+            p &= 0xFFFFFFu;
+        return out;
+    }
+
+private:
+    CSpoolEnv* m_previous = nullptr;
+};
+
+TEST_F(ClipboardTest, ThreePixelRowsArePaddedToTwelveBytes)
+{
+    auto image = imagetest::MakeImage(3, 2);
+    imagetest::Fill(*image, {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C, 0xFF0D0E0F, 0xFF101112});
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+    ASSERT_EQ(dib.size(), 40u + 2 * 12);
+    BITMAPINFOHEADER h;
+    px::DecodeBitmapInfoHeader(dib.data(), h);
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, 3);
+    EXPECT_EQ(h.biHeight, 2);
+    EXPECT_EQ(h.biPlanes, 1);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_EQ(h.biSizeImage, 0u);
+    // The stored first row is the image's bottom row, blue, green, red; then three zero bytes.
+    const Bytes first(dib.begin() + 40, dib.begin() + 52);
+    EXPECT_EQ(first, (Bytes {0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x0D, 0x12, 0x11, 0x10, 0, 0, 0}));
+    EXPECT_EQ(dib[40 + 12], 0x03);
+}
+
+TEST_F(ClipboardTest, CopiedImagePastesBackUpright)
+{
+    auto image = imagetest::Tagged(5, 3);
+    CClipboard clipboard;
+    ASSERT_TRUE(clipboard.CopyImage(image.get()));
+    EXPECT_TRUE(clipboard.HasImage());
+    std::unique_ptr<CImage> pasted(clipboard.PasteImage());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->ActiveArea().Width(), 5);
+    EXPECT_EQ(pasted->ActiveArea().Height(), 3);
+    EXPECT_EQ(Colours(*pasted), Colours(*image));
+    // A picture of the picture store from the same bitmap.
+    C3dCImage* picture = clipboard.PastePicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Colours(*picture), Colours(*image));
+    delete picture;
+}
+
+TEST_F(ClipboardTest, CopyPixelsMakesGreyFromHighBytesFirstRowAtBottom)
+{
+    const uint16_t samples[] = {0x12FF, 0x3400, 0xAB01, 0xFFFF};
+    CClipboard clipboard;
+    ASSERT_TRUE(clipboard.CopyPixels(samples, 2, 2));
+    std::unique_ptr<CImage> pasted(clipboard.PasteImage());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(Colours(*pasted), (std::vector<uint32_t> {0xABABAB, 0xFFFFFF, 0x121212, 0x343434}));
+    EXPECT_FALSE(clipboard.CopyPixels(samples, 0, 2));
+    EXPECT_FALSE(clipboard.CopyPixels(nullptr, 2, 2));
+}
+
+TEST_F(ClipboardTest, TextReplacesThePicture)
+{
+    auto image = imagetest::Tagged(2, 2);
+    CClipboard clipboard;
+    ASSERT_TRUE(clipboard.CopyImage(image.get()));
+    ASSERT_TRUE(px::ClipboardPutText("only words"));
+    EXPECT_FALSE(clipboard.HasImage());
+    EXPECT_EQ(clipboard.PasteImage(), nullptr);
+    EXPECT_EQ(clipboard.PastePicture(), nullptr);
+}
+
+TEST_F(ClipboardTest, FlipImageRowsSwapsTopAndBottom)
+{
+    auto image = imagetest::Tagged(2, 3);
+    const std::vector<uint32_t> before = imagetest::Pixels(*image);
+    ASSERT_TRUE(CClipboard::FlipImageRows(image.get()));
+    const std::vector<uint32_t> after = imagetest::Pixels(*image);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            EXPECT_EQ(after[y * 2 + x], before[(2 - y) * 2 + x]);
+}
+
+TEST_F(ClipboardTest, PastedBitmapsAreCheckedAgainstTheirBytes)
+{
+    const SCase cases[] = {
+        {"24 bits", {}, true},
+        {"8 bits with a full table", {.bits = 8}, true},
+        {"8 bits with 2 colours", {.bits = 8, .colours = 2}, true},
+        {"16 bits", {.bits = 16}, true},
+        {"32 bits", {.bits = 32}, true},
+        {"a larger header", {.size = 124}, true},
+        {"a longer block", {.trim = -7}, true},
+        {"header of 39 bytes", {.size = 39}, false},
+        {"no width", {.width = 0}, false},
+        {"negative width", {.width = -3}, false},
+        {"top-down rows", {.height = -2}, false},
+        {"too wide", {.width = CClipboard::kMaxSide + 1, .height = 1}, false},
+        {"too many pixels", {.width = 8193, .height = 8192, .bits = 8}, false},
+        {"4 bits", {.bits = 4}, false},
+        {"1 bit", {.bits = 1}, false},
+        {"run-length compressed", {.bits = 8, .compression = 1}, false},
+        {"bit fields", {.bits = 16, .compression = 3}, false},
+        {"a table of 257 colours", {.bits = 8, .colours = 257}, false},
+        {"last row one byte short", {.trim = 1}, false},
+        {"table one entry short", {.width = 4, .height = 1, .bits = 8, .colours = 2, .trim = 8}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = c.bitmap.Make();
+        EXPECT_EQ(CClipboard::CheckBitmap(b.data(), b.size()), c.accepted ? kErrNone : kErrInvalidFormat);
+        std::unique_ptr<CImage> image(CClipboard::ImageOfBitmap(b.data(), b.size()));
+        EXPECT_EQ(image != nullptr, c.accepted);
+        if (image) {
+            EXPECT_EQ(image->ActiveArea().Width(), c.bitmap.width);
+        }
+    }
+    // Fewer bytes than a header.
+    const Bytes header = SBitmap {}.Make();
+    EXPECT_EQ(CClipboard::CheckBitmap(header.data(), 39), kErrInvalidFormat);
+    EXPECT_EQ(CClipboard::CheckBitmap(nullptr, 100), kErrInvalidFormat);
+}
+
+TEST_F(ClipboardTest, ClipboardFormsRoundTrip)
+{
+    auto image = imagetest::Tagged(3, 2);
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+    Bytes file;
+    ASSERT_TRUE(px::WrapBmpFile(dib.data(), dib.size(), file));
+    ASSERT_EQ(file.size(), dib.size() + 14);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(px::ReadLE32(file.data() + 2), file.size());
+    EXPECT_EQ(px::ReadLE32(file.data() + 10), 54u);
+    Bytes back;
+    ASSERT_TRUE(px::UnwrapBmpFile(file.data(), file.size(), back));
+    EXPECT_EQ(back, dib);
+    Bytes png;
+    ASSERT_TRUE(px::DibToPng(dib.data(), dib.size(), png));
+    ASSERT_TRUE(px::PngToDib(png.data(), png.size(), back));
+    EXPECT_EQ(back, dib);
+    // Damaged forms are refused.
+    file[0] = 'X';
+    EXPECT_FALSE(px::UnwrapBmpFile(file.data(), file.size(), back));
+    EXPECT_FALSE(px::UnwrapBmpFile(file.data(), 53, back));
+    EXPECT_FALSE(px::PngToDib(png.data(), png.size() / 2, back));
+    png[1] ^= 0xFF;
+    EXPECT_FALSE(px::PngToDib(png.data(), png.size(), back));
+    EXPECT_FALSE(px::DibToPng(dib.data(), dib.size() - 1, png));
+}
+
+// Another X client of the display reads the selection's "image/png" form: xclip when installed,
+// and a connection of the test's own.
+TEST_F(ClipboardTest, AnotherClientReadsTheOfferedPng)
+{
+    if (!px::ClipboardOnDisplay())
+        GTEST_SKIP() << "no X display";
+    auto image = imagetest::Tagged(4, 3);
+    CClipboard clipboard;
+    ASSERT_TRUE(clipboard.CopyImage(image.get()));
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom selection = XInternAtom(display, "CLIPBOARD", False);
+    const Atom png = XInternAtom(display, "image/png", False);
+    const Atom property = XInternAtom(display, "TEST_PNG", False);
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display, selection, png, property, window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        if (XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+            answered = true;
+            break;
+        }
+        pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 100);
+        XPending(display);
+    }
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(event.xselection.property, property);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
+                  &format, &count, &after, &data),
+        Success);
+    const Bytes got(data, data + count);
+    XFree(data);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    EXPECT_EQ(type, png);
+    Bytes back;
+    ASSERT_TRUE(px::PngToDib(got.data(), got.size(), back));
+    EXPECT_EQ(back, dib);
+
+    const char* xclip = "/usr/bin/xclip";
+    if (std::filesystem::exists(xclip)) {
+        const std::string path = std::string(T55_BINARY_DIR) + "/clipboard-test.png";
+        const std::string command
+            = std::string(xclip) + " -selection clipboard -t image/png -o > '" + path + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(path, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(path);
+        ASSERT_TRUE(px::PngToDib(file.data(), file.size(), back));
+        EXPECT_EQ(back, dib);
+    }
+}
+
+} // namespace
