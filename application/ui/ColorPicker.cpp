@@ -3,6 +3,7 @@
 #include "application/math/3dColor.h"
 #include "application/ui/ColourDialog.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/ProgramCursors.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditCreation.h"
@@ -39,7 +40,6 @@ namespace {
 constexpr const char* kTreeName = "color picker";
 constexpr const char* kReferenceImage = "color picker image";
 constexpr const char* kModelButtons[4] = {"rgb button", "hsv button", "hls button", "cmy button"};
-constexpr int32_t kEyedropperPointer = 119;
 constexpr int32_t kIBeamPointer = 2;
 constexpr uint32_t kReturn = 13;
 constexpr uint32_t kEscape = 27;
@@ -158,7 +158,7 @@ int32_t PickFromScreen(CElement* self, const C2iVector& point, bool paint)
     CPlatform* platform = Platform();
     if (!platform)
         return kErrNone;
-    SetPointerKind(kEyedropperPointer, 0);
+    SetPointerKind(kEyedropperCursor, 0);
     const C2iVector pressed = self->LocalToPelixDesktop(point);
     uint32_t colour = ReadScreenPixel(pressed);
     CImage* image = paint ? SwatchImage(self) : nullptr;

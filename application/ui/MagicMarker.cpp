@@ -88,8 +88,7 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
     , m_closeX(closeX)
     , m_closeY(closeY)
 {
-    if (m_cursor)
-        px::ShowCursor(true);
+    ShowPen_();
     if (!px::RegisterWindowClass(kClassName, &WindowProc_))
         return;
     // The window starts hidden, so that the desktop it copies is the one under it.
@@ -147,8 +146,7 @@ int32_t CMagicMarker::WindowProc_(px::Window window, uint32_t message, uint32_t 
         return px::DefWindowProc(window, message, wParam, lParam);
     switch (message) {
     case px::kWmSetCursor:
-        if (marker->m_cursor)
-            px::ShowCursor(true);
+        marker->ShowPen_();
         return 1;
     case px::kWmPaint: {
         // The window never paints: what the screen showed stays, with the strokes over it.
@@ -174,6 +172,15 @@ int32_t CMagicMarker::WindowProc_(px::Window window, uint32_t message, uint32_t 
     default:
         return px::DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void CMagicMarker::ShowPen_() const
+{
+    // The handle is a built-in cursor resource (CWindowsEnv::GetCursorResource).
+    if (!m_cursor)
+        return;
+    static_cast<void>(px::SetColourCursor(static_cast<const px::ColourCursor*>(m_cursor)));
+    px::ShowCursor(true);
 }
 
 bool CMagicMarker::InCloseBox_(int32_t x, int32_t y) const

@@ -27,7 +27,8 @@ public:
     static constexpr int32_t kMaxPenWidth = 40;
     static constexpr uint32_t kSliderGrey = 0xFF808080;
 
-    // cursor: shown over the window when not null; owner: the window the marking belongs to;
+    // cursor: a built-in cursor resource (CWindowsEnv::GetCursorResource, the marker pen
+    // kMarkerPenCursor), shown over the window when not null; owner: the window the marking belongs to;
     // (closeX, closeY): the close box's top-left on the desktop.
     CMagicMarker(const void* cursor, px::Window owner, int32_t closeX, int32_t closeY);
     virtual ~CMagicMarker();
@@ -58,6 +59,7 @@ public:
 
 private:
     static int32_t WindowProc_(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+    void ShowPen_() const;
     bool InCloseBox_(int32_t x, int32_t y) const;
     void Stroke_(int32_t x, int32_t y);
     void ColourBar_();

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct STableLine;
 
 class CImage;
 
@@ -12,6 +15,23 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
 // The picture of that name in the table of pixel pictures as a PNG.
 bool MakePicture(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);
+
+// A pixel picture read from a table: its size, its ARGB pixels row by row top down, and for a
+// pointer its "cursor" number (0 without one) and "hotspot" (-1, -1 without one).
+struct SArtPicture {
+    std::string name;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint32_t> argb;
+    int32_t cursor = 0;
+    int32_t hotX = -1;
+    int32_t hotY = -1;
+};
+// The picture whose "picture" line is lines[first]; false with the reason in why.
+bool ReadPicture(const std::string& table, const std::vector<STableLine>& lines, size_t first,
+    SArtPicture& picture, std::string& why);
+// Every picture of the table as a colour cursor of the program's cursor module, written as C++ source.
+bool MakeCursorModule(const std::string& table, const std::string& output, std::string& why);
 
 // The drop shadow picture of that name in the table of shadows as a PNG.
 bool MakeShadow(

@@ -5,6 +5,7 @@
 //   t55art chart <width> <height> <output.png>     the colour chart of the colour picker
 //   t55art shadow <table> <name> <output.png>      a palette drop shadow picture
 //   t55art panel <table> <name> <output.png>       a shaded panel of a table of panels
+//   t55art cursors <table> <output.cpp>            the program's cursor module from a table of cursors
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
@@ -21,7 +22,8 @@ constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>
                                "       t55art shadow <table> <name> <output.png>\n"
                                "       t55art button <table> <name> <output.png>\n"
                                "       t55art chart <width> <height> <output.png>\n"
-                               "       t55art panel <table> <name> <output.png>\n";
+                               "       t55art panel <table> <name> <output.png>\n"
+                               "       t55art cursors <table> <output.cpp>\n";
 
 int Run(int argc, char** argv)
 {
@@ -53,6 +55,8 @@ int Run(int argc, char** argv)
         ok = MakeColourChart(uint32_t(width), uint32_t(height), argv[4], why);
     } else if (argc == 5 && std::strcmp(argv[1], "panel") == 0) {
         ok = MakePanel(argv[2], argv[3], argv[4], why);
+    } else if (argc == 4 && std::strcmp(argv[1], "cursors") == 0) {
+        ok = MakeCursorModule(argv[2], argv[3], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

@@ -124,6 +124,40 @@ TEST_F(ElementHelpersTest, ColourCursorsComeFromTheRegisteredModules)
     EXPECT_EQ(CWindowsEnv::RemoveResReference(ProgramCursorModule()), 1);
 }
 
+TEST_F(ElementHelpersTest, TheProgramsModuleHoldsTheEyedropperAndTheMarkerPen)
+{
+    ASSERT_EQ(CWindowsEnv::AddResReference(ProgramCursorModule()), 1);
+    struct SRow {
+        int32_t number;
+        uint32_t atHotSpot;
+    };
+    // Both 32 by 32 with the tip at the bottom left: the dropper's glass is white, the pen's felt red.
+    for (const SRow row : {SRow {kEyedropperCursor, 0xFFFFFFFFu}, SRow {kMarkerPenCursor, 0xFFD01818u}}) {
+        SCOPED_TRACE(row.number);
+        SetPointerKind(row.number, 0);
+        EXPECT_EQ(px::CursorShape(), px::Cursor::kColour);
+        const px::ColourCursor* shown = px::ShownColourCursor();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, CWindowsEnv::GetCursorResource(row.number));
+        EXPECT_EQ(shown->width, 32);
+        EXPECT_EQ(shown->height, 32);
+        EXPECT_EQ(shown->hotX, 2);
+        EXPECT_EQ(shown->hotY, 29);
+        EXPECT_EQ(shown->pixels[29 * 32 + 2], row.atHotSpot);
+        // The corners are clear, the outline black.
+        EXPECT_EQ(shown->pixels[0], 0u);
+        EXPECT_EQ(shown->pixels[31 * 32 + 31], 0u);
+        EXPECT_EQ(shown->pixels[29 * 32 + 1], 0xFF000000u);
+    }
+    SetPointerByName("#119", 0);
+    EXPECT_EQ(px::ShownColourCursor(), CWindowsEnv::GetCursorResource(kEyedropperCursor));
+    EXPECT_EQ(CWindowsEnv::RemoveResReference(ProgramCursorModule()), 1);
+    // Unregistered, the numbers set nothing.
+    SetPointerKind(0, 0);
+    SetPointerKind(kMarkerPenCursor, 0);
+    EXPECT_EQ(px::CursorShape(), px::Cursor::kArrow);
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 // stroke or the colour bar tracks the mouse; then pixels of the marking window.
 #include "application/ui/MagicMarker.h"
 
+#include "application/ui/ProgramCursors.h"
+#include "framework/foundation/WindowsEnv.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -117,6 +119,35 @@ TEST_F(MagicMarkerTest, AClickOnTheCloseBoxsFarEdgesEndsTheMarking)
         // Ended by the click, the marking runs no second turn.
         EXPECT_EQ(turns, row.ends ? 1u : 2u);
     }
+}
+
+TEST_F(MagicMarkerTest, TheMarkerShowsThePenOverItsWindow)
+{
+    ASSERT_EQ(CWindowsEnv::AddResReference(ProgramCursorModule()), 1);
+    const void* pen = CWindowsEnv::GetCursorResource(kMarkerPenCursor);
+    ASSERT_NE(pen, nullptr);
+    px::SetCursorShape(px::Cursor::kArrow);
+    px::ShowCursor(false);
+    int turns = 0;
+    CMagicMarker::SetTurnHook([&](CMagicMarker& marker) {
+        if (turns++ == 0) {
+            EXPECT_EQ(px::ShownColourCursor(), pen);
+            EXPECT_TRUE(px::CursorShown());
+            // Something else set meanwhile, the window sets the pen again.
+            px::SetCursorShape(px::Cursor::kArrow);
+            px::PostMsg(marker.Window(), px::kWmSetCursor, 0, 0);
+        } else {
+            EXPECT_EQ(px::ShownColourCursor(), pen);
+            marker.End();
+        }
+    });
+    {
+        CMagicMarker marker(pen, px::kNoWindow, kCloseX, kCloseY);
+        EXPECT_TRUE(marker.Ran());
+    }
+    EXPECT_EQ(turns, 2);
+    px::SetCursorShape(px::Cursor::kArrow);
+    EXPECT_EQ(CWindowsEnv::RemoveResReference(ProgramCursorModule()), 1);
 }
 
 TEST_F(MagicMarkerTest, AnyKeyEndsTheMarking)
