@@ -1,5 +1,10 @@
 #include "application/terraineditor/ElevationResampling.h"
 
+#include "application/terraineditor/ElevationFilters.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
+
+#include <algorithm>
 #include <cstddef>
 
 void ResampleElevations(const uint16_t* source, uint16_t* destination, int32_t w, int32_t h)
@@ -28,4 +33,57 @@ void ResampleElevations(const uint16_t* source, uint16_t* destination, int32_t w
             out[j] = uint16_t(top + fy * (bottom - top));
         }
     }
+}
+
+namespace {
+
+// A square of at least one cell inside the n x n grid, read from a distinct source.
+bool IsCropSquare(const uint16_t* source, const uint16_t* destination, int32_t n, const CiRect& rect)
+{
+    const int64_t w = int64_t(rect.right) - rect.left;
+    return source != destination && n > 0 && w >= 1 && int64_t(rect.bottom) - rect.top == w && rect.top >= 0
+        && rect.left >= 0 && rect.bottom <= n && rect.right <= n;
+}
+
+} // namespace
+
+int32_t CropElevationsStretch(const uint16_t* source, uint16_t* destination, int32_t n, const CiRect& rect)
+{
+    if (!IsCropSquare(source, destination, n, rect))
+        return kErrParam;
+    const int64_t w = int64_t(rect.right) - rect.left;
+    if (w == n)
+        return kErrNone;
+    const int64_t step = w * 65536 / n;
+    const auto cells = size_t(n);
+    for (int64_t k = 0; k < n; ++k) {
+        const int64_t from = n - 1 - rect.top - ((k * step) >> 16);
+        const uint16_t* in = source + size_t(from) * cells + size_t(rect.left);
+        uint16_t* out = destination + size_t(n - 1 - k) * cells;
+        for (int64_t j = 0; j < n; ++j)
+            out[j] = in[(j * step) >> 16];
+    }
+    // Without its line buffer a smoothing pass is left out.
+    for (int32_t pass = 0; pass < 2; ++pass)
+        if (!SmoothElevations(destination, n, 0, 65535))
+            break;
+    return kErrNone;
+}
+
+int32_t CropElevationsPlace(const uint16_t* source, uint16_t* destination, int32_t n, const CiRect& rect)
+{
+    if (!IsCropSquare(source, destination, n, rect))
+        return kErrParam;
+    const auto cells = size_t(n);
+    std::fill(destination, destination + cells * cells, uint16_t(0));
+    const int64_t w = int64_t(rect.right) - rect.left;
+    const int64_t step = int64_t(n) * 65536 / w;
+    for (int64_t k = 0; k < w; ++k) {
+        const int64_t from = std::min<int64_t>(n - (((k + 1) * step) >> 16), n - 1);
+        const uint16_t* in = source + size_t(from) * cells;
+        uint16_t* out = destination + size_t(n - 1 - rect.top - k) * cells + size_t(rect.left);
+        for (int64_t i = 0; i < w; ++i)
+            out[i] = in[(i * step) >> 16];
+    }
+    return kErrNone;
 }
