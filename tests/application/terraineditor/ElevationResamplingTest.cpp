@@ -92,20 +92,20 @@ TEST(ElevationCropping, PlacingIntoAQuarterTakesEverySecondCell)
 
 TEST(ElevationCropping, PlacingAndStretchingStayInsideTheSquare)
 {
-    const int32_t n = 16;
-    const Grid source = RandomGrid(n, 5);
-    // A 5-cell square off the corner, and the whole grid.
-    for (const CiRect& square : {CiRect(3, 7, 8, 12), CiRect(0, 0, n, n), CiRect(15, 15, 16, 16)}) {
-        Grid placed(Cells(n));
-        ASSERT_EQ(CropElevationsPlace(source.data(), placed.data(), n, square), kErrNone);
-        for (int32_t y = 0; y < n; ++y)
-            for (int32_t x = 0; x < n; ++x)
-                if (y < square.top || y >= square.bottom || x < square.left || x >= square.right) {
-                    ASSERT_EQ(At(placed, n, PictureRow(n, y), x), 0);
-                }
-        Grid stretched(Cells(n));
-        ASSERT_EQ(CropElevationsStretch(source.data(), stretched.data(), n, square), kErrNone);
-    }
+    for (const int32_t n : {8, 16})
+        // A 5-cell square off the corner, the whole grid and its last cell.
+        for (const CiRect& square : {CiRect(3, 2, 8, 7), CiRect(0, 0, n, n), CiRect(n - 1, n - 1, n, n)}) {
+            const Grid source = RandomGrid(n, 5);
+            Grid placed(Cells(n));
+            ASSERT_EQ(CropElevationsPlace(source.data(), placed.data(), n, square), kErrNone);
+            for (int32_t y = 0; y < n; ++y)
+                for (int32_t x = 0; x < n; ++x)
+                    if (y < square.top || y >= square.bottom || x < square.left || x >= square.right) {
+                        ASSERT_EQ(At(placed, n, PictureRow(n, y), x), 0);
+                    }
+            Grid stretched(Cells(n));
+            ASSERT_EQ(CropElevationsStretch(source.data(), stretched.data(), n, square), kErrNone);
+        }
 }
 
 TEST(ElevationCropping, RectanglesThatAreNoSquareInsideTheGridChangeNothing)

@@ -138,6 +138,18 @@ TEST_F(GeneratedTerrains, AFailingResampleIsReturnedAtTheSizeReached)
     }
 }
 
+TEST_F(GeneratedTerrains, SmallTerrainsGrowToTheFirstLevel)
+{
+    for (const int32_t n : {8, 16}) {
+        auto fractal = MakeTerrain(n, false, Slope);
+        ASSERT_EQ(GenerateFractalElevations(*fractal), kErrNone);
+        EXPECT_EQ(fractal->GridSize(), 16);
+        auto eroded = MakeTerrain(n, false, Slope);
+        ASSERT_EQ(GenerateErodedElevations(*eroded, 0, 65535), kErrNone);
+        EXPECT_EQ(eroded->GridSize(), 16);
+    }
+}
+
 TEST_F(GeneratedTerrains, ATerrainWithoutElevationsIsRefused)
 {
     std::unique_ptr<C3dHeightField> empty(static_cast<C3dHeightField*>(C3dHeightField::New()));

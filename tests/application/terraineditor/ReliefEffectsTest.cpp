@@ -297,6 +297,21 @@ TEST_F(ReliefEffects, EveryEffectChangesAHillyTerrainRepeatably)
     }
 }
 
+TEST_F(ReliefEffects, EveryEffectOnSmallTerrainsStaysInsideItsArrays)
+{
+    for (const int32_t n : {8, 16}) {
+        auto terrain = MakeTerrain(n, false, Hilly);
+        EXPECT_EQ(MakeSpikes(*terrain), kErrNone);
+        EXPECT_EQ(MakeMounds(*terrain, 0, 65535), kErrNone);
+        EXPECT_EQ(MakeSubplateaus(*terrain, 0, 65535), kErrNone);
+        EXPECT_EQ(MakeSubcontours(*terrain, 0, 65535), kErrNone);
+        EXPECT_EQ(MakeSawtooth(*terrain), kErrNone);
+        EXPECT_EQ(MakeHeightNoise(*terrain), kErrNone);
+        EXPECT_EQ(MakeSlopeNoise(*terrain, 0, 65535), kErrNone);
+        EXPECT_EQ(terrain->GridSize(), n);
+    }
+}
+
 TEST_F(ReliefEffects, SubplateausRunTwoDoubleDilationsOn256Cells)
 {
     auto terrain = MakeTerrain(256, false, Hilly);
