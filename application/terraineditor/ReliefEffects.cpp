@@ -37,13 +37,37 @@ void Smooth(uint16_t* grid, int32_t n, int32_t lo, int32_t hi)
     static_cast<void>(SmoothElevations(grid, n, lo, hi));
 }
 
-// A scratch grid for an effect: a copy of the terrain's grid, or cleared.
-bool TakeCopy(CElevationBlock& block, const uint16_t* grid, int32_t n)
+// Runs op (grid, n) on the terrain's grid; the hold's error or op's code.
+template<typename Op> int32_t OnTerrain(C3dHeightField& terrain, Op op)
 {
-    if (block.Data() == nullptr)
-        return false;
-    std::memcpy(block.Data(), grid, Cells(n) * sizeof(uint16_t));
-    return true;
+    CTerrainElevations grid(terrain);
+    if (const int32_t code = grid.Error(); code != kErrNone)
+        return code;
+    return op(grid.Data(), grid.Size());
+}
+
+// Runs op (grid, scratch, n) with a scratch grid of the terrain's size, a copy of the terrain's grid when
+// asked; 9 when it cannot be had.
+template<typename Op> int32_t WithScratch(C3dHeightField& terrain, bool copy, Op op)
+{
+    return OnTerrain(terrain, [&](uint16_t* e, int32_t n) {
+        CElevationBlock block(Cells(n));
+        if (block.Data() == nullptr)
+            return kErrMemory;
+        if (copy)
+            std::memcpy(block.Data(), e, Cells(n) * sizeof(uint16_t));
+        op(e, block.Data(), n);
+        return kErrNone;
+    });
+}
+
+// One pass up to 128 cells, one more for every doubling, at most 6.
+int32_t SubplateauPasses(int32_t n)
+{
+    int32_t passes = 1;
+    for (int32_t side = 128; side < n && passes < 6; side *= 2)
+        ++passes;
+    return passes;
 }
 
 } // namespace
@@ -52,16 +76,10 @@ bool TakeCopy(CElevationBlock& block, const uint16_t* grid, int32_t n)
 
 int32_t MakeSpikes(C3dHeightField& terrain, CRand15& rng)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    const int32_t n = grid.Size();
-    CElevationBlock seeds(Cells(n));
-    if (seeds.Data() == nullptr)
-        return kErrMemory;
-    ScatterSpikeSeeds(seeds.Data(), n, rng);
-    AddSpikesOnFlats(grid.Data(), seeds.Data(), n, kSpikeHeight);
-    return kErrNone;
+    return WithScratch(terrain, false, [&](uint16_t* e, uint16_t* seeds, int32_t n) {
+        ScatterSpikeSeeds(seeds, n, rng);
+        AddSpikesOnFlats(e, seeds, n, kSpikeHeight);
+    });
 }
 
 int32_t MakeMounds(C3dHeightField& terrain, int32_t lo, int32_t hi, CRand15& rng)
@@ -86,76 +104,51 @@ int32_t MakeMounds(C3dHeightField& terrain, int32_t lo, int32_t hi, CRand15& rng
 
 int32_t MakeSubplateaus(C3dHeightField& terrain, int32_t lo, int32_t hi, CRand15& rng)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    const int32_t n = grid.Size();
-    uint16_t* e = grid.Data();
-    CElevationBlock block(Cells(n));
-    if (!TakeCopy(block, e, n))
-        return kErrMemory;
-    int32_t passes = 6;
-    for (int32_t limit = 2048; limit >= 128 && n <= limit; limit /= 2)
-        --passes;
-    for (int32_t pass = 0; pass < passes; ++pass) {
-        RandomDilateElevations(e, block.Data(), n, rng);
-        RandomDilateElevations(block.Data(), e, n, rng);
-    }
-    Smooth(e, n, lo, hi);
-    return kErrNone;
+    return WithScratch(terrain, true, [&](uint16_t* e, uint16_t* block, int32_t n) {
+        for (int32_t pass = SubplateauPasses(n); pass > 0; --pass) {
+            RandomDilateElevations(e, block, n, rng);
+            RandomDilateElevations(block, e, n, rng);
+        }
+        Smooth(e, n, lo, hi);
+    });
 }
 
 int32_t MakeSubcontours(C3dHeightField& terrain, int32_t lo, int32_t hi)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    const int32_t n = grid.Size();
-    uint16_t* e = grid.Data();
-    CElevationBlock block(Cells(n));
-    if (!TakeCopy(block, e, n))
-        return kErrMemory;
-    MaskSteepElevations(e, block.Data(), n, int32_t(double(n) * 5.5));
-    Smooth(block.Data(), n, lo, hi);
-    LerpElevations(block.Data(), e, n, kContourKeep);
-    return kErrNone;
+    return WithScratch(terrain, true, [&](uint16_t* e, uint16_t* block, int32_t n) {
+        MaskSteepElevations(e, block, n, int32_t(double(n) * 5.5));
+        Smooth(block, n, lo, hi);
+        LerpElevations(block, e, n, kContourKeep);
+    });
 }
 
 int32_t MakeSawtooth(C3dHeightField& terrain, CRand15& rng)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    for (int32_t ramp = 0; ramp < kSawtoothRamps; ++ramp) {
-        const int32_t sx = DrawElevationRandom(rng);
-        const int32_t sy = DrawElevationRandom(rng);
-        AddSawtoothRamp(grid.Data(), grid.Size(), kSawtoothPeriod, sx, sy, rng);
-    }
-    return kErrNone;
+    return OnTerrain(terrain, [&](uint16_t* e, int32_t n) {
+        for (int32_t ramp = 0; ramp < kSawtoothRamps; ++ramp) {
+            const int32_t sx = DrawElevationRandom(rng);
+            const int32_t sy = DrawElevationRandom(rng);
+            AddSawtoothRamp(e, n, kSawtoothPeriod, sx, sy, rng);
+        }
+        return kErrNone;
+    });
 }
 
 int32_t MakeHeightNoise(C3dHeightField& terrain, CRand15& rng)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    AddHeightNoise(grid.Data(), grid.Size(), kHeightNoise, rng);
-    return kErrNone;
+    return OnTerrain(terrain, [&](uint16_t* e, int32_t n) {
+        AddHeightNoise(e, n, kHeightNoise, rng);
+        return kErrNone;
+    });
 }
 
 int32_t MakeSlopeNoise(C3dHeightField& terrain, int32_t lo, int32_t hi, CRand15& rng)
 {
-    CTerrainElevations grid(terrain);
-    if (const int32_t code = grid.Error(); code != kErrNone)
-        return code;
-    const int32_t n = grid.Size();
-    CElevationBlock slopes(Cells(n));
-    if (slopes.Data() == nullptr)
-        return kErrMemory;
-    ComputeSlopeMagnitude(grid.Data(), slopes.Data(), n);
-    Smooth(slopes.Data(), n, lo, hi);
-    AddSlopeNoise(grid.Data(), slopes.Data(), n, kSlopeNoise, rng);
-    return kErrNone;
+    return WithScratch(terrain, false, [&](uint16_t* e, uint16_t* slopes, int32_t n) {
+        ComputeSlopeMagnitude(e, slopes, n);
+        Smooth(slopes, n, lo, hi);
+        AddSlopeNoise(e, slopes, n, kSlopeNoise, rng);
+    });
 }
 
 // ---- Grid functions
