@@ -22,9 +22,9 @@ TEST(ReliefGrids, SpikeSeedsSitOnTheLatticeWithHalfHeightArms)
 {
     Grid small = FlatGrid(3, 9);
     bool spiked = false;
-    for (uint32_t seed = 0; seed < 40; ++seed) {
-        CRand15 rng(seed);
-        ScatterSpikeSeeds(small.data(), 3, rng);
+    CRand15 stream(1);
+    for (int32_t trial = 0; trial < 40; ++trial) {
+        ScatterSpikeSeeds(small.data(), 3, stream);
         const uint16_t peak = At(small, 3, 1, 1);
         EXPECT_TRUE(peak == 0 || peak == 65535 || peak == 63487);
         EXPECT_EQ(small,
