@@ -6,6 +6,7 @@
 #include "tests/application/terraineditor/ElevationGrids.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +118,57 @@ TEST_F(ElevationErosion, PathsNeverClimbAndStayInTheBand)
         longest = std::max(longest, path.last);
     }
     EXPECT_GT(longest, 8);
+}
+
+// The first stream, from seed 1 on, whose first draws pass the test.
+CRand15 StreamWhere(const std::function<bool(const int32_t* draws)>& test)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        CRand15 rng(seed);
+        int32_t draws[6];
+        for (int32_t& d : draws)
+            d = rng.Next();
+        if (test(draws))
+            return CRand15(seed);
+    }
+}
+
+TEST_F(ElevationErosion, AStepTakesTheLowestAxisNeighbourUnlessADrawLetsADiagonalInOrTurns)
+{
+    // One step draws for the diagonals 1, 3, 5 and 7, then once or twice for the turn.
+    const auto noDiagonal
+        = [](const int32_t* d) { return d[0] >= 6540 && d[1] >= 6540 && d[2] >= 6540 && d[3] >= 6540; };
+    const int32_t n = 16;
+    Grid grid = FlatGrid(n, 50000);
+    grid[size_t(5 * n + 6)] = 200; // direction 0 from (5, 5)
+    grid[size_t(6 * n + 6)] = 100; // direction 1
+    SErosionPath path;
+    CRand15 straight
+        = StreamWhere([&](const int32_t* d) { return noDiagonal(d) && d[4] >= 3270 && d[5] >= 3270; });
+    TraceErosionPath(grid.data(), n, 5, 5, path, 0, 65535, straight);
+    ASSERT_GE(path.last, 1);
+    EXPECT_EQ(path.points[1].h, 200);
+    CRand15 diagonal = StreamWhere([](const int32_t* d) {
+        return d[0] < 6540 && d[1] >= 6540 && d[2] >= 6540 && d[3] >= 6540 && d[4] >= 3270 && d[5] >= 3270;
+    });
+    TraceErosionPath(grid.data(), n, 5, 5, path, 0, 65535, diagonal);
+    ASSERT_GE(path.last, 1);
+    EXPECT_EQ(path.points[1].h, 100);
+
+    // Turning one direction on (to 1) or back (to 7) from the choice 0.
+    grid[size_t(6 * n + 6)] = 30000;
+    grid[size_t(4 * n + 6)] = 40000;
+    CRand15 on = StreamWhere([&](const int32_t* d) { return noDiagonal(d) && d[4] < 3270; });
+    TraceErosionPath(grid.data(), n, 5, 5, path, 0, 65535, on);
+    ASSERT_GE(path.last, 1);
+    EXPECT_EQ(path.points[1].h, 30000);
+    CRand15 back
+        = StreamWhere([&](const int32_t* d) { return noDiagonal(d) && d[4] >= 3270 && d[5] < 3270; });
+    TraceErosionPath(grid.data(), n, 5, 5, path, 0, 65535, back);
+    ASSERT_GE(path.last, 1);
+    EXPECT_EQ(path.points[1].h, 40000);
+    EXPECT_EQ(path.points[1].x, 6);
+    EXPECT_EQ(path.points[1].y, 4);
 }
 
 TEST_F(ElevationErosion, FlatGroundOrAnEmptyBandEndsEveryPathAtOnce)
