@@ -94,10 +94,10 @@ TEST_F(ElevationErosion, RandomBelowDrawsOnlyForAPositiveChance)
 TEST_F(ElevationErosion, PathsNeverClimbAndStayInTheBand)
 {
     const int32_t n = 64;
-    const Grid grid = Hills(n);
     CRand15 rng(17);
     int32_t longest = 0;
-    for (int32_t start = 0; start < 200; ++start) {
+    for (int32_t start = 0; start < 400; ++start) {
+        const Grid grid = start % 2 ? Hills(n) : RandomGrid(n, uint32_t(start));
         SErosionPath path;
         const int32_t lo = 8000;
         const int32_t hi = 50000;
