@@ -373,7 +373,8 @@ int32_t CUIScrollBar::DragThumb(CImElement*)
             t = freeTravel;
             m_position = LastPosition_();
         } else {
-            m_position = std::ceil((m_range - m_pageSize) * float(t) / float(freeTravel));
+            // The nearest line to the thumb's place, so that the thumb maps back where it lies.
+            m_position = 1.0f + std::round((m_range - m_pageSize) * float(t) / float(freeTravel));
         }
         StackThumb_(t + m_incArrowHeight);
         static_cast<void>(Fire(kScrolled));
