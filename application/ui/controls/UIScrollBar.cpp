@@ -345,13 +345,12 @@ void CUIScrollBar::ShowPieces_(uint32_t image)
         static_cast<void>(SetElementImageIndex(piece, image, 1));
 }
 
-int32_t CUIScrollBar::DragThumb(CImElement*)
+int32_t CUIScrollBar::DragThumb(CImElement*, const C2iVector& press)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || m_element == nullptr)
         return 0;
     ShowPieces_(1);
-    const C2iVector press = appl->PointerLoc();
     bool grabbed = false;
     int32_t grab = 0;
     while (appl->ButtonStillDown()) {
@@ -398,11 +397,11 @@ int32_t ScrollDecArrowProc(CElement* self, CElement*& hit, const C2iVector&, CPl
     return bar ? bar->StepArrow(dynamic_cast<CImElement*>(self), 1) : 0;
 }
 
-int32_t ScrollThumbProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+int32_t ScrollThumbProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
     hit = self;
     CUIScrollBar* bar = BarOf(self);
-    return bar ? bar->DragThumb(dynamic_cast<CImElement*>(self)) : 0;
+    return bar ? bar->DragThumb(dynamic_cast<CImElement*>(self), self->LocalToPelixDesktop(point)) : 0;
 }
 
 int32_t ScrollTrackProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

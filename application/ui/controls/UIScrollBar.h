@@ -36,8 +36,9 @@ public:
     virtual void BindParts();
     virtual void UpdateState(float unused, bool invalidate);
     virtual void ShowEnabled(bool invalidate);
-    // The thumb follows the pointer while the button is held; 0.
-    virtual int32_t DragThumb(CImElement* piece);
+    // The thumb follows the pointer while the button is held; press is the desktop point of the
+    // press. 0.
+    virtual int32_t DragThumb(CImElement* piece, const C2iVector& press);
     // The track pages towards the pointer, the arrow steps by direction (-1 the increment arrow,
     // towards line 1), at once and then every 21 ticks while the button is held; 26.
     int32_t PageTrack();

@@ -3,6 +3,8 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -71,6 +73,18 @@ int32_t CControlsPalette::Changed_(CUIControl::SCallbackParms* parms)
     return 0;
 }
 
+int32_t ShownImage(CImElement* element)
+{
+    CIxImage* list = element ? element->IxImage() : nullptr;
+    for (uint32_t i = 0; list && i < 4; ++i) {
+        uint8_t shared = 0;
+        uint8_t local = 0;
+        if (list->Image(i, shared, local) == element->Image())
+            return int32_t(i);
+    }
+    return -1;
+}
+
 void ControlsTest::SetUp()
 {
     sdltest::LayerTest::SetUp();
@@ -83,7 +97,13 @@ void ControlsTest::SetUp()
     ASSERT_TRUE(palette->IsValid());
     ASSERT_EQ(palette->EnsureSetUp(), kErrNone);
     palette->Show(true);
-    palette->UpdateNow();
+    Paint();
+}
+
+void ControlsTest::Paint()
+{
+    palette->HoElement()->SetMustRender(1);
+    ASSERT_TRUE(palette->Repaint(nullptr));
 }
 
 void ControlsTest::TearDown()

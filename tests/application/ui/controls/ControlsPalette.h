@@ -25,7 +25,11 @@
 #include <string>
 #include <vector>
 
+class CImElement;
 class CPlatformData;
+
+// The entry of the element's image list that it shows, -1 for none of the first four.
+int32_t ShownImage(CImElement* element);
 
 struct SFired {
     int32_t id;
@@ -83,6 +87,8 @@ protected:
 
     // The element of that name in the palette's tree.
     CElement* Find(const char* name) const;
+    // The whole palette painted again.
+    void Paint();
     // The palette's pixel at a point of its root's coordinates (0x00RRGGBB).
     uint32_t Pixel(int32_t x, int32_t y) const;
     // The element's local point on the desktop.

@@ -46,7 +46,7 @@ TEST_F(ControlsScreenshot, ShowsEveryControlWithItsState)
     static_cast<void>(palette->dots[0].Press());
     palette->dots[1].Dim();
     palette->HoElement()->SetMustRender(1);
-    palette->UpdateNow();
+    Paint();
     for (int i = 0; i < 5; ++i) {
         SDL_PumpEvents();
         SDL_Delay(20);

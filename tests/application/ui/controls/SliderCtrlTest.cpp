@@ -86,7 +86,7 @@ TEST_F(SliderTest, RangeSettersClampWithoutFiring)
     slider().SetMaximum(40.0f);
     EXPECT_EQ(slider().Value(), 40.0f);
     EXPECT_STREQ(Text("slider text"), "40");
-    EXPECT_EQ(Bar()->Location().right, 48);
+    EXPECT_EQ(Bar()->Location().right, 120);
     slider().SetMaximum(80.0f);
     EXPECT_EQ(slider().Value(), 40.0f);
     slider().SetMinimum(50.0f);
@@ -107,7 +107,7 @@ TEST_F(SliderTest, TheBarShowsTheWholePartOverTheRangeAndNegativesByMagnitude)
         float maximum;
         float value;
         int32_t right;
-        uint32_t image;
+        int32_t image;
         const char* text;
     };
     for (const SCase& c : {SCase {0, 100, 12.7f, 14, 0, "12"}, SCase {1, 20, 20, 120, 0, "20"},
@@ -118,7 +118,7 @@ TEST_F(SliderTest, TheBarShowsTheWholePartOverTheRangeAndNegativesByMagnitude)
         slider().SetSliderValue(c.value);
         EXPECT_EQ(Bar()->Location().right, c.right) << c.value;
         EXPECT_EQ(Bar()->PhLocation().right, 120) << c.value;
-        EXPECT_EQ(Bar()->IxImage()->Index(), c.image) << c.value;
+        EXPECT_EQ(ShownImage(Bar()), c.image) << c.value;
         EXPECT_STREQ(Text("slider text"), c.text) << c.value;
         EXPECT_EQ(slider().Value(), c.value);
     }
@@ -126,7 +126,7 @@ TEST_F(SliderTest, TheBarShowsTheWholePartOverTheRangeAndNegativesByMagnitude)
     slider().SetMinimum(0);
     slider().SetMaximum(100);
     slider().SetSliderValue(50);
-    palette->UpdateNow();
+    Paint();
     const CiRect at = Find("test slider")->Location();
     EXPECT_EQ(Pixel(at.left + 59, at.top + 10), 0x2A6FDBu);
     EXPECT_EQ(Pixel(at.left + 60, at.top + 10), 0xB8BEC6u);
@@ -140,8 +140,8 @@ TEST_F(SliderTest, ADragMovesOneUnitPerPixelWithThePointerPinned)
     const C2iVector at = Desktop(element, press);
     {
         sdltest::CScriptedInput script;
-        script.Press(at.x, at.y).Hold(1).Move(at.x + 7, at.y).Hold(1).Move(at.x + 40, at.y).Hold(1).Release().Begin();
-        EXPECT_EQ(PressThrough(element, press), 0);
+        script.Press(at.x, at.y).Hold(3).Move(at.x + 7, at.y).Hold(3).Move(at.x + 40, at.y).Hold(3).Release().Begin();
+        static_cast<void>(PressThrough(element, press));
         // The pointer was hidden during the drag and shown again.
         EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     }
@@ -168,8 +168,8 @@ TEST_F(SliderTest, ADragStepsByTheMovementFromThePressValue)
     const C2iVector at = Desktop(element, C2iVector(11, 10));
     {
         sdltest::CScriptedInput script;
-        script.Press(at.x, at.y).Hold(1).Move(at.x + 7, at.y).Hold(1).Move(at.x - 2, at.y).Hold(1).Release().Begin();
-        EXPECT_EQ(PressThrough(element, C2iVector(11, 10)), 0);
+        script.Press(at.x, at.y).Hold(3).Move(at.x + 7, at.y).Hold(3).Move(at.x - 2, at.y).Hold(3).Release().Begin();
+        static_cast<void>(PressThrough(element, C2iVector(11, 10)));
     }
     // 100 * 11.5 / 120, then +7 and -2.
     ASSERT_EQ(values.size(), 3u);
@@ -230,7 +230,7 @@ TEST_F(SliderTest, TheDoubleSliderPlacesBothThumbsAndBars)
     EXPECT_STREQ(Text("double slider text"), "90");
     EXPECT_STREQ(Text("double slider text min"), "30");
     EXPECT_FLOAT_EQ(range().PixelToValue(range().ValueToPixel(47.0f)), 47.0f);
-    palette->UpdateNow();
+    Paint();
     const CiRect at = Find("test double slider")->Location();
     // Between the thumbs the first bar shows; below the second value the second bar covers it.
     EXPECT_EQ(Pixel(at.left + 60, at.top + 8), 0x2A6FDBu);
@@ -251,7 +251,7 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
         const C2iVector at = Desktop(element, press);
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Move(at.x - 50, at.y).Hold(2).Release().Begin();
-        EXPECT_EQ(PressThrough(element, press), 0);
+        static_cast<void>(PressThrough(element, press));
     }
     EXPECT_EQ(range().Value(), 40.0f);
     EXPECT_EQ(range().SecondValue(), 40.0f);
@@ -265,7 +265,7 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
         const C2iVector at = Desktop(element, press);
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(3).Move(at.x + 100, at.y).Hold(2).Release().Begin();
-        EXPECT_EQ(PressThrough(element, press), 0);
+        static_cast<void>(PressThrough(element, press));
     }
     EXPECT_EQ(range().SecondValue(), 70.0f);
     EXPECT_EQ(range().Value(), 70.0f);

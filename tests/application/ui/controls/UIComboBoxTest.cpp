@@ -1,6 +1,7 @@
 // The combo boxes on the controls fixture over the menu 300 (Oak, Birch, "Seventeen letters",
 // "Eighteen character", Willow): choosing from the popped-up list, the shortened texts of
 // "shapecombo", Option-clicks, the other text and an unreadable menu resource.
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/TxElement.h"

@@ -7,6 +7,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/ui/controls/ControlsPalette.h"
 #include "tests/support/ScriptedInput.h"
@@ -154,7 +155,7 @@ TEST_F(ControlsTest, RadioGroupMakesASingleChoice)
     EXPECT_EQ(palette->fired.size(), 2u);
 
     // The dot is drawn only for the selected button.
-    palette->UpdateNow();
+    Paint();
     const CiRect second = Find("radio 2")->Location();
     const CiRect third = Find("radio 3")->Location();
     EXPECT_EQ(Pixel(third.left + 6, third.top + 6), 0x1E5AB4u);
@@ -216,7 +217,7 @@ TEST_F(ControlsTest, ColourButtonTakesOnlyTheColourOfTheRelease)
         EXPECT_EQ(nav.Row(0)[0].GetRGB(), 0x3080C0u);
         EXPECT_EQ(nav.Row(19)[19].GetRGB(), 0x3080C0u);
     }
-    palette->UpdateNow();
+    Paint();
     const CiRect at = element->Location();
     EXPECT_EQ(Pixel(at.left + 10, at.top + 10), 0x3080C0u);
 }
@@ -238,9 +239,9 @@ TEST_F(ControlsTest, MemoryDotsLightOnAClickAndClearOnlyWhenClearable)
     EXPECT_EQ(hit, element);
     EXPECT_EQ(dot.State(), CUIMemoryDot::kLit);
     EXPECT_TRUE(lit->Visible());
-    EXPECT_EQ(lit->IxImage() ? lit->IxImage()->Index() : 99u, 1u);
+    EXPECT_EQ(ShownImage(lit), 1);
     EXPECT_EQ(palette->fired, (std::vector<SFired> {{CControlsPalette::kDot1, CUIControl::kDotChanged}}));
-    palette->UpdateNow();
+    Paint();
     const CiRect base = lit->Translate(lit->LocalLocation(), nullptr);
     EXPECT_EQ(Pixel(base.left + 5, base.top + 5), 0x30C050u);
 
