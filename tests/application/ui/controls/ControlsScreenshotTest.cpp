@@ -43,6 +43,9 @@ TEST_F(ControlsScreenshot, ShowsEveryControlWithItsState)
     palette->shapes.SelectIndex(3);
     palette->combo.SelectIndex(1);
     static_cast<void>(palette->radioGroup.OnMessage(CUIMessage(CUIMessage::kCommand, "radio 2", "", "", 0)));
+    CUIMessage picked(CUIMessage::kDragEnd, "test colour", "", "", 0);
+    picked.m_data[0] = 0xE09020;
+    static_cast<void>(palette->colour.OnMessage(picked));
     static_cast<void>(palette->dots[0].Press());
     palette->dots[1].Dim();
     palette->HoElement()->SetMustRender(1);
@@ -69,7 +72,9 @@ TEST_F(ControlsScreenshot, ShowsEveryControlWithItsState)
     EXPECT_LT(thumbY, 120);
     EXPECT_TRUE(Near(shot.Pixel(at.left + scroll.left + 8, at.top + scroll.top + thumbY), 0x707A86));
     EXPECT_TRUE(Near(shot.Pixel(at.left + scroll.left + 8, at.top + scroll.top + 30), 0xB8BEC6));
-    // The lit memory dot is green.
+    // The colour button shows the picked colour; the lit memory dot is green.
+    const CiRect swatch = Find("test colour")->Translate(Find("test colour")->LocalLocation(), nullptr);
+    EXPECT_TRUE(Near(shot.Pixel(at.left + swatch.left + 10, at.top + swatch.top + 10), 0xE09020));
     const CiRect dot = Find("memory 1")->Translate(Find("memory 1")->LocalLocation(), nullptr);
     EXPECT_TRUE(Near(shot.Pixel(at.left + dot.left + 7, at.top + dot.top + 7), 0x30C050));
 }
