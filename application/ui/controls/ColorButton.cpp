@@ -5,7 +5,8 @@
 #include "framework/elements/ImElement.h"
 #include "framework/imaging/Image.h"
 
-int32_t CColorButton::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CColorButton::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     m_element = dynamic_cast<CCoElement*>(BindElement(canvas, parent, name, ColourPickProc));
     Record(canvas, parent, function);

@@ -12,11 +12,6 @@
 
 namespace {
 
-void SetName(COwnedName& name, const char* text, bool useDefault, const char* fallback)
-{
-    name.Set(useDefault ? fallback : text);
-}
-
 // The pixel of a value: its position plus a half, truncated.
 int32_t Pixel(float position)
 {
@@ -47,22 +42,22 @@ int32_t CDoubleSliderCtrl::Attach(
 
 void CDoubleSliderCtrl::SetLowThumbName(const char* name, bool useDefault)
 {
-    SetName(m_lowThumbName, name, useDefault, kLowThumbName);
+    m_lowThumbName.Set(name, useDefault, kLowThumbName);
 }
 
 void CDoubleSliderCtrl::SetHighThumbName(const char* name, bool useDefault)
 {
-    SetName(m_highThumbName, name, useDefault, kHighThumbName);
+    m_highThumbName.Set(name, useDefault, kHighThumbName);
 }
 
 void CDoubleSliderCtrl::SetSecondBarName(const char* name, bool useDefault)
 {
-    SetName(m_secondBarName, name, useDefault, kSecondBarName);
+    m_secondBarName.Set(name, useDefault, kSecondBarName);
 }
 
 void CDoubleSliderCtrl::SetSecondTextName(const char* name, bool useDefault)
 {
-    SetName(m_secondTextName, name, useDefault, kSecondTextName);
+    m_secondTextName.Set(name, useDefault, kSecondTextName);
 }
 
 // ---- Range ----
@@ -167,8 +162,8 @@ void CDoubleSliderCtrl::PlaceThumb(CImElement* bar, float value, float, bool red
     static_cast<void>(SetElementImageIndex(bar, value >= 0.0f ? 0 : 1, 0));
     const CiRect track = bar->PhLocation();
     const int32_t pos = std::clamp(Pixel(ValueToPixel(value)), track.left, track.right);
-    static_cast<void>(bar->SetPhDelta(
-        bar->PhDeltaUpper(), C2iVector(track.right - pos - 5, bar->PhDeltaLower().y), 0));
+    static_cast<void>(
+        bar->SetPhDelta(bar->PhDeltaUpper(), C2iVector(track.right - pos - 5, bar->PhDeltaLower().y), 0));
     const CiRect at = bar->Location();
     static_cast<void>(bar->SetLocation(CiRect(at.top, at.left, at.bottom, pos), redraw ? 1 : 0));
 }
@@ -208,7 +203,8 @@ void CDoubleSliderCtrl::PlaceSecond(float value, bool invalidate)
 
 // ---- Pressing and dragging ----
 
-int32_t CDoubleSliderCtrl::HandleClick(CElement* element, CElement*& hit, const C2iVector& point, CPlatformData&)
+int32_t CDoubleSliderCtrl::HandleClick(
+    CElement* element, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
     hit = element;
     CElement* high = Part(m_highThumbName.Get());

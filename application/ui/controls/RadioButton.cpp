@@ -4,7 +4,8 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 
-int32_t CRadioButton::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CRadioButton::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     m_element = dynamic_cast<CImElement*>(BindElement(canvas, parent, name, ClickProc));
     Record(canvas, parent, function);

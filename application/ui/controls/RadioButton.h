@@ -17,7 +17,8 @@ public:
     int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds ClickProc to the element of that name; 0.
-    virtual int32_t Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
+    virtual int32_t Attach(
+        CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     void SetName(const char* name) { m_name.Set(name); }
     const char* Name() const { return m_name.Get(); }

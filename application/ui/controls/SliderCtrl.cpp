@@ -14,18 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-void SetName(COwnedName& name, const char* text, bool useDefault, const char* fallback)
-{
-    name.Set(useDefault ? fallback : text);
-}
-
-} // namespace
-
 // ---- Set-up ----
 
-int32_t CSliderCtrl::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CSliderCtrl::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     AddStyle(kStyleTyping);
     if (!m_barName.IsSet())
@@ -46,17 +38,17 @@ int32_t CSliderCtrl::Attach(CUIHostCanvas* canvas, CElement* parent, const char*
 
 void CSliderCtrl::SetBarName(const char* name, bool useDefault)
 {
-    SetName(m_barName, name, useDefault, kBarName);
+    m_barName.Set(name, useDefault, kBarName);
 }
 
 void CSliderCtrl::SetTextName(const char* name, bool useDefault)
 {
-    SetName(m_textName, name, useDefault, kTextName);
+    m_textName.Set(name, useDefault, kTextName);
 }
 
 void CSliderCtrl::SetBackName(const char* name, bool useDefault)
 {
-    SetName(m_backName, name, useDefault, kBackName);
+    m_backName.Set(name, useDefault, kBackName);
 }
 
 CElement* CSliderCtrl::Part(const char* name) const
@@ -182,7 +174,8 @@ void CSliderCtrl::PlaceThumb(CImElement* bar, float value, float span, bool redr
     const CiRect track = bar->PhLocation();
     const float fraction = span > 0.0f ? (v - m_minimum) / span : 0.0f;
     // The bar never leaves its track, whatever value it is given.
-    const int32_t pos = std::clamp(track.left + int32_t(fraction * float(track.Width())), track.left, track.right);
+    const int32_t pos
+        = std::clamp(track.left + int32_t(fraction * float(track.Width())), track.left, track.right);
     static_cast<void>(
         bar->SetPhDelta(bar->PhDeltaUpper(), C2iVector(track.right - pos, bar->PhDeltaLower().y), 0));
     const CiRect at = bar->Location();
@@ -303,7 +296,8 @@ int32_t CSliderCtrl::OpenPopup(const char* textName, double value)
 
 // ---- Pressing and dragging ----
 
-int32_t CSliderCtrl::HandleClick(CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data)
+int32_t CSliderCtrl::HandleClick(
+    CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = element;
     CImElement* bar = ImPart(m_barName.Get());

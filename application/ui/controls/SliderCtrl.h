@@ -25,7 +25,8 @@ public:
     int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds SliderProc to the element of that name; 0.
-    virtual int32_t Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
+    virtual int32_t Attach(
+        CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     virtual float Maximum() const { return m_maximum; }
     // Clamps the value into the new range and redraws it, firing nothing.
     virtual void SetMaximum(const float& maximum);
@@ -50,7 +51,8 @@ public:
     virtual void ShowEnabled(bool invalidate);
     // The point in the slider element's coordinates: a press on the track drags, one on the text
     // (with style 0x1003) opens the popup.
-    virtual int32_t HandleClick(CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    virtual int32_t HandleClick(
+        CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // 0 at once without style 0x0001.
     virtual int32_t DragThumb(
         CImElement* bar, CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data);

@@ -6,15 +6,16 @@
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/TxElement.h"
-#include "framework/spool/IntlSupport.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <cstring>
 #include <memory>
 
-int32_t CUIComboBox::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CUIComboBox::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     m_element = BindElement(canvas, parent, name, ClickProc);
     Record(canvas, parent, function);
@@ -84,7 +85,8 @@ int32_t CUIComboBox::PopUp(const CUIMessage& message)
     int32_t position = 0;
     bool fromSubmenu = false;
     const intptr_t window = Canvas() ? Canvas()->DestWindow() : 0;
-    if (menu->TrackAt(tagPOINT {message.m_point1.x, message.m_point1.y}, window, command, position, fromSubmenu)
+    if (menu->TrackAt(
+            tagPOINT {message.m_point1.x, message.m_point1.y}, window, command, position, fromSubmenu)
         && position >= 1) {
         ShowText(EntryText(*menu, position - 1).c_str());
         const int32_t previous = m_selection;
@@ -156,6 +158,7 @@ void CUIComboBox::ShowText(const char* text)
     CiRect coverage;
     static_cast<void>(part->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
     const float h = float(part->Location().Height());
-    static_cast<void>(part->SetTxLogicalOrigin(C2Vector(5.0f, h * 0.5f - float(coverage.bottom) * 0.5f), 1, 1, 0));
+    static_cast<void>(
+        part->SetTxLogicalOrigin(C2Vector(5.0f, h * 0.5f - float(coverage.bottom) * 0.5f), 1, 1, 0));
     static_cast<void>(part->Invalidated(1));
 }

@@ -4,7 +4,8 @@
 #include "framework/elements/ImElement.h"
 #include "framework/windowing/application/Appl.h"
 
-int32_t CUIMemoryDot::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CUIMemoryDot::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     m_element = BindElement(canvas, parent, name, MemoryDotProc);
     if (m_element)

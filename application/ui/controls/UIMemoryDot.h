@@ -21,7 +21,8 @@ public:
     int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds MemoryDotProc and empties the dot; 0.
-    virtual int32_t Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
+    virtual int32_t Attach(
+        CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     // Empties a clearable dot and fires; nothing otherwise. 0.
     virtual int32_t Clear();
     // Lights the dot and fires; 0.

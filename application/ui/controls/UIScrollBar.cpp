@@ -13,11 +13,6 @@
 
 namespace {
 
-void SetName(COwnedName& name, const char* text, bool useDefault, const char* fallback)
-{
-    name.Set(useDefault ? fallback : text);
-}
-
 void SetTopAndHeight(CElement* part, int32_t top, int32_t height, int32_t width, uint8_t update)
 {
     if (part) {
@@ -47,7 +42,8 @@ CUIScrollBar* BarOf(CElement* self)
 
 // ---- Set-up ----
 
-int32_t CUIScrollBar::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CUIScrollBar::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     AddStyle(kStyleParts);
     if (!m_barName.IsSet())
@@ -74,17 +70,17 @@ int32_t CUIScrollBar::Attach(CUIHostCanvas* canvas, CElement* parent, const char
 
 void CUIScrollBar::SetBarName(const char* name, bool useDefault)
 {
-    SetName(m_barName, name, useDefault, kBarName);
+    m_barName.Set(name, useDefault, kBarName);
 }
 
 void CUIScrollBar::SetIncArrowName(const char* name, bool useDefault)
 {
-    SetName(m_incArrowName, name, useDefault, kIncArrowName);
+    m_incArrowName.Set(name, useDefault, kIncArrowName);
 }
 
 void CUIScrollBar::SetDecArrowName(const char* name, bool useDefault)
 {
-    SetName(m_decArrowName, name, useDefault, kDecArrowName);
+    m_decArrowName.Set(name, useDefault, kDecArrowName);
 }
 
 CImElement* CUIScrollBar::Find_(const char* name) const
@@ -166,7 +162,8 @@ void CUIScrollBar::Layout(int32_t left, int32_t top, int32_t right, int32_t bott
     static_cast<void>(m_element->SetLocation(CiRect(top, left, bottom, right), 0));
     const int32_t w = right - left;
     const int32_t h = bottom - top;
-    for (CImElement* part : {m_incArrow, m_decArrow, m_incTip, m_mid, m_decTip, m_incTipBack, m_midBack, m_decTipBack})
+    for (CImElement* part :
+        {m_incArrow, m_decArrow, m_incTip, m_mid, m_decTip, m_incTipBack, m_midBack, m_decTipBack})
         if (part) {
             static_cast<void>(part->SetImFitH(1, 1));
             static_cast<void>(part->SetImFitV(1, 1));

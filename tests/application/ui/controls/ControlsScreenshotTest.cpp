@@ -66,7 +66,8 @@ TEST_F(ControlsScreenshot, ShowsEveryControlWithItsState)
     EXPECT_TRUE(Near(shot.Pixel(at.left + slider.left + 40, at.top + slider.top + 10), 0x2A6FDB));
     EXPECT_TRUE(Near(shot.Pixel(at.left + slider.left + 100, at.top + slider.top + 10), 0xB8BEC6));
     // The scroll bar shows, its thumb darker than the track, away from both ends.
-    const CiRect scroll = Find("test scroll bar")->Translate(Find("test scroll bar")->LocalLocation(), nullptr);
+    const CiRect scroll
+        = Find("test scroll bar")->Translate(Find("test scroll bar")->LocalLocation(), nullptr);
     const int32_t thumbY = palette->scroll.ThumbTop() + 10;
     EXPECT_GT(thumbY, 40);
     EXPECT_LT(thumbY, 120);

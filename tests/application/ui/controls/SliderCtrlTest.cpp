@@ -111,8 +111,8 @@ TEST_F(SliderTest, TheBarShowsTheWholePartOverTheRangeAndNegativesByMagnitude)
         const char* text;
     };
     for (const SCase& c : {SCase {0, 100, 12.7f, 14, 0, "12"}, SCase {1, 20, 20, 120, 0, "20"},
-             SCase {1, 20, 1, 0, 0, "1"}, SCase {1, 20, 10.5f, 56, 0, "10"}, SCase {0, 100, -25, 30, 1, "-25"},
-             SCase {0, 100, 50, 60, 0, "50"}}) {
+             SCase {1, 20, 1, 0, 0, "1"}, SCase {1, 20, 10.5f, 56, 0, "10"},
+             SCase {0, 100, -25, 30, 1, "-25"}, SCase {0, 100, 50, 60, 0, "50"}}) {
         slider().SetMinimum(c.minimum);
         slider().SetMaximum(c.maximum);
         slider().SetSliderValue(c.value);
@@ -138,11 +138,22 @@ TEST_F(SliderTest, ADragMovesOneUnitPerPixelWithThePointerPinned)
     CElement* element = Find("test slider");
     const C2iVector press(30, 10);
     const C2iVector at = Desktop(element, press);
+    bool hiddenWhileDragged = true;
+    palette->onFire
+        = [&](CUIControl*) { hiddenWhileDragged = hiddenWhileDragged && CAppl::Appl()->PointerHidden(); };
     {
         sdltest::CScriptedInput script;
-        script.Press(at.x, at.y).Hold(3).Move(at.x + 7, at.y).Hold(3).Move(at.x + 40, at.y).Hold(3).Release().Begin();
+        script.Press(at.x, at.y)
+            .Hold(3)
+            .Move(at.x + 7, at.y)
+            .Hold(3)
+            .Move(at.x + 40, at.y)
+            .Hold(3)
+            .Release()
+            .Begin();
         static_cast<void>(PressThrough(element, press));
         // The pointer was hidden during the drag and shown again.
+        EXPECT_TRUE(hiddenWhileDragged);
         EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     }
     // The press: 60 * 30.5 / 120 = 15.25; then 7 pixels give 22.25; 40 more stop at 60.
@@ -168,7 +179,14 @@ TEST_F(SliderTest, ADragStepsByTheMovementFromThePressValue)
     const C2iVector at = Desktop(element, C2iVector(11, 10));
     {
         sdltest::CScriptedInput script;
-        script.Press(at.x, at.y).Hold(3).Move(at.x + 7, at.y).Hold(3).Move(at.x - 2, at.y).Hold(3).Release().Begin();
+        script.Press(at.x, at.y)
+            .Hold(3)
+            .Move(at.x + 7, at.y)
+            .Hold(3)
+            .Move(at.x - 2, at.y)
+            .Hold(3)
+            .Release()
+            .Begin();
         static_cast<void>(PressThrough(element, C2iVector(11, 10)));
     }
     // 100 * 11.5 / 120, then +7 and -2.

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int32_t Code(const char (&c)[5])
 {
-    return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8
-        | uint8_t(c[3]));
+    return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16
+        | uint32_t(uint8_t(c[2])) << 8 | uint8_t(c[3]));
 }
 
 // The menu's tracking loop, turn by turn: the clock moves on and the script runs.

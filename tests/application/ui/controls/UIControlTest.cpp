@@ -71,9 +71,9 @@ TEST(UIControl, HasStyleNeedsEveryBit)
         int32_t test;
         bool has;
     };
-    for (const SCase& c : {SCase {0x2000, 0x2001, false}, SCase {0x0001, 0x2001, false},
-             SCase {0x2001, 0x2001, true}, SCase {0x1001, 0x1003, false}, SCase {0x1003, 0x1001, true},
-             SCase {0, 0, true}}) {
+    for (const SCase& c :
+        {SCase {0x2000, 0x2001, false}, SCase {0x0001, 0x2001, false}, SCase {0x2001, 0x2001, true},
+            SCase {0x1001, 0x1003, false}, SCase {0x1003, 0x1001, true}, SCase {0, 0, true}}) {
         CAnswering control(1);
         control.AddStyle(c.style);
         EXPECT_EQ(control.HasStyle(c.test), c.has) << std::hex << c.style << " " << c.test;

@@ -3,8 +3,8 @@
 // steps, paging with its repeat on the application's clock, and the thumb drag.
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/IxImage.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/IxImage.h"
 #include "tests/application/ui/controls/ControlsPalette.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -34,9 +34,9 @@ TEST_F(ScrollBarTest, AttachBindsTheEightPartsAndLaysThemOut)
     const struct {
         const char* name;
         CElement::FButton procedure;
-    } parts[] = {{"inc arrow", ScrollIncArrowProc}, {"dec arrow", ScrollDecArrowProc}, {"inc tip", ScrollThumbProc},
-        {"mid", ScrollThumbProc}, {"dec tip", ScrollThumbProc}, {"inc tip back", ScrollTrackProc},
-        {"mid back", ScrollTrackProc}, {"dec tip back", ScrollTrackProc}};
+    } parts[] = {{"inc arrow", ScrollIncArrowProc}, {"dec arrow", ScrollDecArrowProc},
+        {"inc tip", ScrollThumbProc}, {"mid", ScrollThumbProc}, {"dec tip", ScrollThumbProc},
+        {"inc tip back", ScrollTrackProc}, {"mid back", ScrollTrackProc}, {"dec tip back", ScrollTrackProc}};
     for (const auto& p : parts) {
         auto* part = dynamic_cast<CImElement*>(Part(p.name));
         ASSERT_NE(part, nullptr) << p.name;
