@@ -321,3 +321,51 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
     EXPECT_EQ(range().SecondValue(), 30.0f);
     EXPECT_GE(range().Value(), range().SecondValue());
 }
+
+TEST_F(SliderTest, APressOnAValueTextOpensThePopupWhoseCommitReachesTheSlider)
+{
+    CElement* text = Find("slider text");
+    {
+        const C2iVector at = Desktop(text, C2iVector(10, 10));
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Release().Begin();
+        static_cast<void>(PressThrough(Find("test slider"), C2iVector(134, 10)));
+    }
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_EQ(TextEditPopupTarget(), text);
+    EXPECT_STREQ(TextEditPopupTargetName(), "test slider");
+    // The popup lies centred over the value text.
+    const CiRect place = popup->Destination();
+    const C2iVector centre = Desktop(text, C2iVector(18, 10));
+    EXPECT_EQ(place.left + place.Width() / 2, centre.x);
+    EXPECT_EQ(place.top + place.Height() / 2, centre.y);
+    // Its commit goes to the palette, whose main group hands it to the slider.
+    popup->SetValue(42.5f);
+    SetTextEditPopupLastValue(42.5);
+    ASSERT_EQ(popup->Close(true), kErrNone);
+    EXPECT_EQ(slider().Value(), 42.5f);
+    EXPECT_STREQ(Text("slider text"), "42");
+    EXPECT_EQ(palette->fired, (std::vector<SFired> {{CControlsPalette::kSlider, CUIControl::kValueChanged}}));
+
+    // The double slider's second text types the second value.
+    range().SetSliderValue(70.0f);
+    CElement* second = Find("double slider text min");
+    {
+        const CiRect at = second->Location();
+        const C2iVector press(at.left + 5, at.top + 5);
+        const C2iVector desktop = Desktop(Find("test double slider"), press);
+        sdltest::CScriptedInput script;
+        script.Press(desktop.x, desktop.y).Release().Begin();
+        static_cast<void>(PressThrough(Find("test double slider"), press));
+    }
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_EQ(range().EditTarget(), CDoubleSliderCtrl::kEditSecond);
+    EXPECT_EQ(TextEditPopupTarget(), second);
+    popup->SetValue(25.0f);
+    SetTextEditPopupLastValue(25.0);
+    ASSERT_EQ(popup->Close(true), kErrNone);
+    EXPECT_EQ(range().SecondValue(), 25.0f);
+    EXPECT_EQ(range().Value(), 70.0f);
+    EXPECT_EQ(range().EditTarget(), CDoubleSliderCtrl::kEditNone);
+    EXPECT_STREQ(Text("double slider text min"), "25");
+}
