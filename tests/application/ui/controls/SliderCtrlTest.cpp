@@ -98,6 +98,14 @@ TEST_F(SliderTest, RangeSettersClampWithoutFiring)
     slider().SetSliderValue(-3.0f);
     EXPECT_EQ(slider().Value(), -3.0f);
     EXPECT_TRUE(palette->fired.empty());
+    // Drawing a value enables an inactive slider.
+    CElement* element = Find("test slider");
+    ASSERT_EQ(element->Deactivate(0), 0);
+    slider().SetSliderValue(7.0f);
+    EXPECT_TRUE(element->Active());
+    EXPECT_EQ(
+        Find("slider bar back") ? dynamic_cast<CImElement*>(Find("slider bar back"))->ImOpacity() : 0.0f,
+        1.0f);
 }
 
 TEST_F(SliderTest, TheBarShowsTheWholePartOverTheRangeAndNegativesByMagnitude)
