@@ -286,6 +286,12 @@ bool CUIHostCanvas::IsInputBlocked(const CCFEntryParms& parms)
     return !root->InvisibleBeats();
 }
 
+int32_t CUIHostCanvas::FindAndBindElement(const char* name, CElement*& element, CElement::FButton button,
+    CElement::FHeartbeat heartbeat, CElement::FKey key)
+{
+    return FindAndBindChildElement(HoElement(), name, element, button, heartbeat, key);
+}
+
 int32_t CUIHostCanvas::CentreAt()
 {
     if (!m_isSetUp) {
