@@ -541,3 +541,33 @@ TEST_F(DocWindowPaintTest, RedrawViewDrawsTheSceneAndCopiesItToTheWindow)
     EXPECT_GT(background, 0);
     EXPECT_GT(other, 0) << "the ground plane's lines";
 }
+
+// A render draws into the window where the picture area lies: the finished image is on the window's
+// surface at the element's place, and a repaint shows the same pixels.
+TEST_F(DocWindowPaintTest, TheRenderDrawsIntoThePictureArea)
+{
+    const C2iVector size(60, 40);
+    ASSERT_EQ(window->SetImageSizes(&viewSize, &size), 0);
+    ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+    const CiRect at = CDocWindow::InWindow(*window->DocImage());
+    EXPECT_EQ(at, CiRect(kView.top + 80, kView.left + 120, kView.top + 120, kView.left + 180));
+    window->RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderStartOver);
+    ASSERT_EQ(window->Render(), 0);
+    CImage* image = Doc().RenderImage();
+    const auto matches = [&] {
+        CHolder hold(image);
+        for (int32_t y = 0; y < size.y; y += 3)
+            for (int32_t x = 0; x < size.x; x += 3)
+                if (At(at.left + x, at.top + y) != (image->At(uint32_t(x), uint32_t(y))->Get() & 0xFFFFFFu))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(matches());
+    const CArgbSurface* surface = px::WinSurface(window->DestWindow());
+    ASSERT_NE(surface, nullptr);
+    CArgbSurface* dc = window->DrawingDest();
+    dc->Fill(tagRECT(at), 0xFF000000u);
+    static_cast<void>(window->ReleaseDrawingDest(dc));
+    Paint();
+    EXPECT_TRUE(matches());
+}
