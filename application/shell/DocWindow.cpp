@@ -14,12 +14,12 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/PrefsBlock.h"
-#include "application/views/preview/PreviewScreen.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/MenuBar.h"
-#include "framework/elements/HoElement.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/HoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -361,14 +361,14 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     m_flags &= ~kFlagChanged;
     for (uint32_t i = 0; i < kChiclets; ++i) {
         m_chiclets[i] = nullptr;
-        static_cast<void>(
-            FindAndBindChildElement(m_pDocImage, kChicletNames[i], m_chiclets[i], ChicletButtonProc, nullptr, nullptr));
+        static_cast<void>(FindAndBindChildElement(
+            m_pDocImage, kChicletNames[i], m_chiclets[i], ChicletButtonProc, nullptr, nullptr));
     }
     if (CElement* family = m_chiclets[kFamilyChiclet]; family != nullptr)
         family->SetRender(FamilyChicletPaintProc);
     m_pPatchFrame = nullptr;
-    static_cast<void>(
-        FindAndBindChildElement(m_pDocImage, "patch render", m_pPatchFrame, PatchFrameButtonProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindChildElement(
+        m_pDocImage, "patch render", m_pPatchFrame, PatchFrameButtonProc, nullptr, nullptr));
     if (m_pPatchFrame != nullptr) {
         m_pPatchFrame->SetRender(PatchFrameRenderProc);
         static_cast<void>(m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages)));

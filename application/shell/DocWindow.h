@@ -274,12 +274,14 @@ public:
     int32_t UpdateFamilyChiclet();
 
     // Kind 1 broadcast from the chiclet with the desktop and the local point; the answer.
-    static int32_t ChicletButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ChicletButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // Rows and columns 3..10 of the chiclet's image take the colour of its user datum 0; 1 when the
     // image cannot be held.
     static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
     // A press on the tab: the band (0, 1, 2) selected and told to the window; band + 1, or 0 outside.
-    static int32_t PatchFrameButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t PatchFrameButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The grey border and the current tab of the patch frame into the grid. 0; 9 when the blend or
     // the grid fails.
     static int32_t PatchFrameRenderProc(CElement* self, uint32_t layer, CImage* image);

@@ -39,9 +39,9 @@ int32_t Height(const CElement* element)
 
 } // namespace
 
-const char* const CDocWindow::kChicletNames[kChiclets] = {"mat chiclet", "attr chiclet", "edit chiclet",
-    "group chiclet", "ungroup chiclet", "family chiclet", "land up chiclet", "land down chiclet", "target chiclet",
-    "link chiclet"};
+const char* const CDocWindow::kChicletNames[kChiclets]
+    = {"mat chiclet", "attr chiclet", "edit chiclet", "group chiclet", "ungroup chiclet", "family chiclet",
+        "land up chiclet", "land down chiclet", "target chiclet", "link chiclet"};
 
 void CDocWindow::PlaceChiclets(const C2iVector& at, int32_t count, uint32_t which)
 {
@@ -113,7 +113,8 @@ int32_t CDocWindow::UpdateFamilyChiclet()
     return kErrNone;
 }
 
-int32_t CDocWindow::ChicletButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+int32_t CDocWindow::ChicletButtonProc(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     return BroadcastClickProc(self, hit, point, data);
 }
@@ -134,7 +135,8 @@ int32_t CDocWindow::FamilyChicletPaintProc(CElement* self, uint32_t, CImage*)
     return kErrNone;
 }
 
-int32_t CDocWindow::PatchFrameButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+int32_t CDocWindow::PatchFrameButtonProc(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
     auto* images = reinterpret_cast<CIxImage*>(self->UserData0());
     CImage* current = images != nullptr ? images->Image() : nullptr;
@@ -153,7 +155,8 @@ int32_t CDocWindow::PatchFrameButtonProc(CElement* self, CElement*& hit, const C
     // A band without its own picture keeps the one shown.
     static_cast<void>(images->SetIndex(uint32_t(band)));
     hit = self;
-    static_cast<void>(self->Notification(CUIMessage(CUIMessage::kCommand, self, C2iVector(band, band), C2iVector(0, 0), 0), self));
+    static_cast<void>(self->Notification(
+        CUIMessage(CUIMessage::kCommand, self, C2iVector(band, band), C2iVector(0, 0), 0), self));
     return band + 1;
 }
 

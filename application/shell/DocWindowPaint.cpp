@@ -1,6 +1,7 @@
 // The document window's painting: the margins, the 3D view or the shown part of the rendered image
 // in "doc image", the background around it and the patch frame; the switch between view and image,
 // the zoom of either, the background picture, the image menu and the redraw of the 3D view.
+#include "application/editing/CameraAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "application/shell/DocWindow.h"
@@ -9,11 +10,11 @@
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "application/editing/CameraAction.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -22,7 +23,6 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/imaging/SharedImages.h"
-#include "framework/foundation/Timer.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -142,7 +142,8 @@ bool CDocWindow::Repaint(const CiRect*)
     const CiRect source = view ? CiRect(0, 0, target.Height(), target.Width()) : m_imageSourceRect;
 
     // 2. The background between the view's frame and the element, and the grey frame.
-    const CiRect frame = (m_flags & kFlagFullWindow) != 0 && (m_flags & kFlagKeepMargins) == 0 ? Local() : m_viewRect;
+    const CiRect frame
+        = (m_flags & kFlagFullWindow) != 0 && (m_flags & kFlagKeepMargins) == 0 ? Local() : m_viewRect;
     if (m_viewRect.left < target.left || m_viewRect.top < target.top) {
         FillAround_(dc, frame, target);
         FrameOutside(dc, target, kFrameGrey);
@@ -190,7 +191,8 @@ int32_t CDocWindow::TileBackground(CImage* picture, const CiRect* outer, const C
             dc->SetClip(&clip);
             for (int32_t y = outer->top; y < outer->bottom; y += tile.Height())
                 for (int32_t x = outer->left; x < outer->right; x += tile.Width())
-                    if (!CiRect::Intersection(bands[i], CiRect(y, x, y + tile.Height(), x + tile.Width())).Empty())
+                    if (!CiRect::Intersection(bands[i], CiRect(y, x, y + tile.Height(), x + tile.Width()))
+                             .Empty())
                         static_cast<void>(picture->Blit(dc, C2iVector(x, y)));
         }
         dc->SetClip(&saved);
@@ -250,8 +252,12 @@ void CDocWindow::DrawPatchFrame(int32_t imageIndex)
         const int32_t sw = right->TotalArea().Width();
         const int32_t sh = bottom->TotalArea().Height();
         if (element.Width() + 2 >= sw && element.Height() + 2 >= sh) {
-            ShadowStrip(dc, CiRect(element.top + sh, element.right + 1, element.bottom + 1, element.right + 1 + sw), right);
-            ShadowStrip(dc, CiRect(element.bottom + 1, element.left + sw, element.bottom + 1 + sh, element.right + 1 + sw),
+            ShadowStrip(dc,
+                CiRect(element.top + sh, element.right + 1, element.bottom + 1, element.right + 1 + sw),
+                right);
+            ShadowStrip(dc,
+                CiRect(
+                    element.bottom + 1, element.left + sw, element.bottom + 1 + sh, element.right + 1 + sw),
                 bottom);
         }
     }
@@ -430,8 +436,8 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
             }
         }
     }
-    camera->MarkChanged(
-        C3dCamera::ChannelChangedBit(C3dCamera::kTrackZoomX) | C3dCamera::ChannelChangedBit(C3dCamera::kTrackZoomY));
+    camera->MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackZoomX)
+        | C3dCamera::ChannelChangedBit(C3dCamera::kTrackZoomY));
     if (action) {
         static_cast<void>(action->Save());
         if (const int32_t code = m_document.UndoRing().Push(action.release()); code != kErrNone)
@@ -474,7 +480,8 @@ int32_t CDocWindow::SetBackgroundPicture(int32_t number)
 int32_t CDocWindow::ShowImageMenu()
 {
     CMenu* menu = nullptr;
-    if (const int32_t code = CMenu::CreateMenuFromRes(ResEnv(), kImageMenu, menu, DestWindow()); code != kErrNone)
+    if (const int32_t code = CMenu::CreateMenuFromRes(ResEnv(), kImageMenu, menu, DestWindow());
+        code != kErrNone)
         return code;
     const std::unique_ptr<CMenu> owned(menu);
     CAppl* appl = CAppl::Appl();
@@ -508,7 +515,8 @@ int32_t CDocWindow::ShowImageMenu()
         if (m_pPatchFrame != nullptr) {
             static_cast<void>(m_pPatchFrame->Hide(0));
             static_cast<void>(Invalidate(nullptr));
-            static_cast<void>(m_pPatchFrame->SetLocation(CiRect(0, 0, kPatchResetHeight, kPatchResetWidth), 0));
+            static_cast<void>(
+                m_pPatchFrame->SetLocation(CiRect(0, 0, kPatchResetHeight, kPatchResetWidth), 0));
         } else {
             static_cast<void>(Invalidate(nullptr));
         }
@@ -607,7 +615,8 @@ int32_t CDocWindow::RedrawView(bool)
     }
     if ((m_redrawFlags & kRedrawGeometry) != 0) {
         m_redrawFlags &= ~kRedrawGeometry;
-        if (const int32_t code = BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
+        if (const int32_t code
+            = BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
             code != kErrNone)
             return unbind(code);
     }

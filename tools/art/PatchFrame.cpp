@@ -69,13 +69,14 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
         uint32_t fill = 0;
         uint32_t border = 0;
         uint32_t ink = 0;
-        if (!TableNumber(line, 1, width, why) || !TableNumber(line, 2, height, why) || !Colour(line, 3, fill, why)
-            || !Colour(line, 4, border, why) || !Colour(line, 5, ink, why) || !TableNumber(line, 6, split1, why)
-            || !TableNumber(line, 7, split2, why) || width < kMinBand || width > kMaxSize || height > kMaxSize
-            || split1 < kMinBand || split2 < split1 + kMinBand || height < split2 + kMinBand) {
+        if (!TableNumber(line, 1, width, why) || !TableNumber(line, 2, height, why)
+            || !Colour(line, 3, fill, why) || !Colour(line, 4, border, why) || !Colour(line, 5, ink, why)
+            || !TableNumber(line, 6, split1, why) || !TableNumber(line, 7, split2, why) || width < kMinBand
+            || width > kMaxSize || height > kMaxSize || split1 < kMinBand || split2 < split1 + kMinBand
+            || height < split2 + kMinBand) {
             why = table + ": "
                 + (why.empty() ? "line " + std::to_string(line.number)
-                        + ": width 8 to 256, bands of at least 8 rows within a height of at most 256"
+                            + ": width 8 to 256, bands of at least 8 rows within a height of at most 256"
                                : why);
             return false;
         }

@@ -113,7 +113,8 @@ bool Verify(const std::string& path, const std::vector<SPicture>& pictures, std:
         }
         C3dCImage* read = list[at].picture;
         CHolder hold(read);
-        bool same = hold.IsHeld() && read->UnitsPerRow() == picture.width && read->TotalRows() == picture.height;
+        bool same
+            = hold.IsHeld() && read->UnitsPerRow() == picture.width && read->TotalRows() == picture.height;
         for (uint32_t i = 0; same && i < picture.argb.size(); ++i)
             same = read->At(i % picture.width, i / picture.width)->Get() == picture.argb[i];
         if (!same) {

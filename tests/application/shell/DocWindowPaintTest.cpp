@@ -263,7 +263,8 @@ TEST_F(DocWindowPaintTest, ToggleImageViewFollowsTheDisplayModeAndForce)
     for (const Row& row : rows) {
         window->SetViewState(row.state);
         EXPECT_EQ(window->ToggleImageView(row.force), kErrNotHandled);
-        EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, row.low) << std::hex << row.state << " " << row.force;
+        EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, row.low)
+            << std::hex << row.state << " " << row.force;
         EXPECT_EQ(window->ViewState() >> 16, row.state >> 16);
     }
 }
@@ -272,7 +273,8 @@ TEST_F(DocWindowPaintTest, ToggleImageViewFollowsTheDisplayModeAndForce)
 TEST_F(DocWindowPaintTest, TheRenderButtonsShowTheImageThroughTheToggle)
 {
     window->SetViewState(0x30001);
-    EXPECT_EQ(window->HandleWindowCommand(CUIMessage(CUIMessage::kCommand, "render all button", "", "doc window", 0)),
+    EXPECT_EQ(window->HandleWindowCommand(
+                  CUIMessage(CUIMessage::kCommand, "render all button", "", "doc window", 0)),
         kErrNotHandled);
     EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
     EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
@@ -305,7 +307,8 @@ TEST_F(DocWindowChicletTest, PlaceChicletsStacksTheAskedOnesInTheirOrder)
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1);
     Select({ball});
     window->PlaceChiclets(C2iVector(30, 40), 3, 0x2 | 0x20 | 0x1 | 0x40 | 0x80);
-    EXPECT_EQ(Shown(), (std::vector<std::string> {"mat chiclet", "attr chiclet", "family chiclet", "land down chiclet"}));
+    EXPECT_EQ(Shown(),
+        (std::vector<std::string> {"mat chiclet", "attr chiclet", "family chiclet", "land down chiclet"}));
     EXPECT_EQ(TopLeft(CDocWindow::kAttrChiclet), C2iVector(30, 40));
     EXPECT_EQ(TopLeft(CDocWindow::kFamilyChiclet), C2iVector(30, 54));
     EXPECT_EQ(TopLeft(CDocWindow::kMatChiclet), C2iVector(30, 68));

@@ -60,7 +60,8 @@ protected:
     }
     shottest::CCapture Capture(const char* suffix)
     {
-        const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix;
+        const std::string name
+            = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix;
         shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
         std::printf("screenshot: %s\n", shot.Path().c_str());
         return shot;
@@ -89,11 +90,13 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
         CElement* attr = window->Chiclet(CDocWindow::kAttrChiclet);
         ASSERT_NE(attr->Visible(), 0);
         const CiRect at = window->LocalToPelixDesktop(CDocWindow::InWindow(*attr));
-        EXPECT_EQ(shot.Pixel(at.left + 1, at.top), kChicletBorder) << std::hex << shot.Pixel(at.left + 1, at.top);
+        EXPECT_EQ(shot.Pixel(at.left + 1, at.top), kChicletBorder)
+            << std::hex << shot.Pixel(at.left + 1, at.top);
         const CiRect view = window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage()));
         int32_t background = 0;
         for (int32_t x = view.left; x < view.right; x += 4)
-            background += (shot.Pixel(x, view.top + 2) & 0xFFFFFFu) == (window->Draw().m_colorBackground & 0xFFFFFFu);
+            background += (shot.Pixel(x, view.top + 2) & 0xFFFFFFu)
+                == (window->Draw().m_colorBackground & 0xFFFFFFu);
         EXPECT_GT(background, view.Width() / 8);
     }
 
@@ -116,5 +119,6 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     tab = window->LocalToPelixDesktop(tab);
     const CiRect image = CDocWindow::InWindow(*window->DocImage());
     tab.Offset(image.left, image.top);
-    EXPECT_EQ(shot.Pixel(tab.left + 2, tab.top + 24), kTabFill) << std::hex << shot.Pixel(tab.left + 2, tab.top + 24);
+    EXPECT_EQ(shot.Pixel(tab.left + 2, tab.top + 24), kTabFill)
+        << std::hex << shot.Pixel(tab.left + 2, tab.top + 24);
 }
