@@ -364,8 +364,10 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
         static_cast<void>(FindAndBindChildElement(
             m_pDocImage, kChicletNames[i], m_chiclets[i], ChicletButtonProc, nullptr, nullptr));
     }
-    if (CElement* family = m_chiclets[kFamilyChiclet]; family != nullptr)
+    if (CElement* family = m_chiclets[kFamilyChiclet]; family != nullptr) {
         family->SetRender(FamilyChicletPaintProc);
+        OwnFamilyPicture_();
+    }
     m_pPatchFrame = nullptr;
     static_cast<void>(FindAndBindChildElement(
         m_pDocImage, "patch render", m_pPatchFrame, PatchFrameButtonProc, nullptr, nullptr));

@@ -736,6 +736,8 @@ private:
     void RefitImage_();
     int32_t ZoomCamera_(bool in, bool reset);
     void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);
+    // The family chiclet's picture replaced by a copy of its own in the application's spool memory.
+    void OwnFamilyPicture_();
     // The next render starts over with the render parameters marked changed.
     void RestartRender_();
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.

@@ -11,6 +11,7 @@
 #include "framework/imaging/ImStSaver.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void CDocWindow::CompositeChiclets()
 {
     if (m_pViewImage == nullptr)
         return;
+    CHolder hold(m_pViewImage, true);
     for (CElement* chiclet : m_chiclets) {
         CImage* image = ChicletImage(chiclet);
         if (image == nullptr || chiclet->Visible() == 0)
@@ -113,6 +115,30 @@ int32_t CDocWindow::UpdateFamilyChiclet()
     return kErrNone;
 }
 
+void CDocWindow::OwnFamilyPicture_()
+{
+    // A picture read from the resource file is read again from it when it is paged out, which would
+    // lose the swatch; the chiclet paints into a copy of its own.
+    auto* chiclet = dynamic_cast<CImElement*>(m_chiclets[kFamilyChiclet]);
+    CImage* picture = chiclet != nullptr ? chiclet->Image() : nullptr;
+    if (picture == nullptr)
+        return;
+    CImage* own = NewSpoolImage(picture->TotalArea().BottomRight());
+    if (own == nullptr)
+        return;
+    bool copied = false;
+    {
+        CHolder from(picture);
+        CHolder to(own, true);
+        copied = from.IsHeld() && to.IsHeld() && own->CopyIVs(picture);
+    }
+    if (!copied || chiclet->SetImage(own, 0, 1, 1, 1, 0) != kErrNone) {
+        delete own;
+        return;
+    }
+    static_cast<void>(chiclet->SetImAutoDestroy(1));
+}
+
 int32_t CDocWindow::ChicletButtonProc(
     CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
@@ -122,7 +148,8 @@ int32_t CDocWindow::ChicletButtonProc(
 int32_t CDocWindow::FamilyChicletPaintProc(CElement* self, uint32_t, CImage*)
 {
     CImage* image = ChicletImage(self);
-    CHolder hold(image);
+    // Released as changed, so that the swatch is kept when the picture is paged out.
+    CHolder hold(image, true);
     if (image == nullptr || !hold.IsHeld())
         return 1;
     const auto colour = uint32_t(self->UserData0()) & 0xFFFFFFu;

@@ -594,7 +594,7 @@ int32_t CDocWindow::RedrawView(bool)
     CImage* image = m_pViewImage;
     if (image == nullptr || image->TotalArea().Width() == 0)
         return kErrNone;
-    CHolder hold(image);
+    CHolder hold(image, true);
     if (!hold.IsHeld())
         return kErrMemory;
     const CiRect all = image->TotalArea();

@@ -88,7 +88,7 @@ std::unique_ptr<C3dCImage> Draw(const SPicture& picture)
     image->SetNumber(picture.number);
     if (image->SetPictureName(picture.name.c_str()) != 0)
         return nullptr;
-    CHolder hold(image.get());
+    CHolder hold(image.get(), true);
     if (!hold.IsHeld())
         return nullptr;
     for (uint32_t y = 0; y < picture.height; ++y)

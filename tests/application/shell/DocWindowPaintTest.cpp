@@ -1,5 +1,6 @@
 // The document window's painting on its own surface: the picture area, the image zoom and the
 // camera zoom, the switch between view and image, the chiclets, the patch frame and the image menu.
+#include "application/materials/picture/3dCImage.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/document/FamilyTable.h"
@@ -19,6 +20,7 @@
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/support/ScriptedInput.h"
@@ -66,7 +68,7 @@ protected:
     {
         ASSERT_EQ(window->SetImageSizes(&viewSize, &size), 0);
         CImage* image = Doc().RenderImage();
-        CHolder hold(image);
+        CHolder hold(image, true);
         for (int32_t y = 0; y < size.y; ++y)
             for (int32_t x = 0; x < size.x; ++x)
                 *image->At(uint32_t(x), uint32_t(y)) = CImVector(Pattern(x, y));
@@ -366,7 +368,7 @@ TEST_F(DocWindowChicletTest, TheFamilyChicletShowsTheSelectionsFamilyColour)
     window->PlaceChiclets(C2iVector(40, 20), 1, 0x20);
     CImage* view = window->ViewImage();
     {
-        CHolder hold(view);
+        CHolder hold(view, true);
         ASSERT_TRUE(view->SetIVs(0xFFFFFFFFu));
     }
     window->CompositeChiclets();
@@ -573,4 +575,22 @@ TEST_F(DocWindowPaintTest, TheRenderDrawsIntoThePictureArea)
     static_cast<void>(window->ReleaseDrawingDest(dc));
     Paint();
     EXPECT_TRUE(matches());
+}
+
+// The interface file's picture store reads into the picture list, the alpha of its picture inverted.
+TEST_F(DocWindowPaintTest, ThePictureStoreOfTheInterfaceFileLoads)
+{
+    const PictureListGuard guard;
+    ASSERT_TRUE(PictureListGuard::Ready());
+    CPictTexture::CImageList& list = *CPictTexture::CImageList::Global();
+    const uint32_t before = list.Count();
+    ASSERT_EQ(ReadPictureStore(interface), 0);
+    ASSERT_EQ(list.Count(), before + 1);
+    C3dCImage* picture = list[before].picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->PictureName(), "Checker");
+    CHolder hold(picture);
+    ASSERT_EQ(picture->UnitsPerRow(), 64u);
+    EXPECT_EQ(picture->At(0, 0)->Get(), 0xFFD0D4DAu);
+    EXPECT_EQ(picture->At(8, 0)->Get(), 0xFF707A88u);
 }
