@@ -100,14 +100,17 @@ C2iVector CDocWindow::DocumentImageSize() const
 int32_t CDocWindow::HandleEraseBkgnd(CPlatformData* data)
 {
     if ((m_flags & kFlagFullWindow) == 0)
-        if (CArgbSurface* dc = DrawingDest()) {
+        if (CArgbSurface* dc = px::WinSurface(DestWindow())) {
+            const tagRECT saved = dc->Clip();
+            dc->SetClip(nullptr);
             const CiRect local = Local();
             const uint32_t colour = BkColor().Get() & 0xFFFFFFu;
             FillRect(dc, CiRect(local.top, local.left, m_viewRect.top, local.right), colour);
             FillRect(dc, CiRect(m_viewRect.bottom, local.left, local.bottom, local.right), colour);
             FillRect(dc, CiRect(m_viewRect.top, local.left, m_viewRect.bottom, m_viewRect.left), colour);
             FillRect(dc, CiRect(m_viewRect.top, m_viewRect.right, m_viewRect.bottom, local.right), colour);
-            static_cast<void>(ReleaseDrawingDest(dc));
+            dc->SetClip(&saved);
+            px::Present(DestWindow());
         }
     if (data != nullptr)
         data->SetResult(1);
@@ -132,6 +135,8 @@ bool CDocWindow::Repaint(const CiRect*)
 {
     if (!Visible() || m_pDocImage == nullptr)
         return true;
+    // The window system here sends no erase before a paint: the margins are erased with it.
+    static_cast<void>(HandleEraseBkgnd(nullptr));
     CArgbSurface* dc = DrawingDest();
     if (dc == nullptr)
         return true;

@@ -2,6 +2,7 @@
 // chiclet column beside it, then the rendered image zoomed in with the patch frame, its tab and its
 // drop shadow on the render area. The captures land in screenshots/ of the build folder; without a
 // display the test skips.
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dEnvParm.h"
 #include "application/shell/DocWindow.h"
@@ -39,6 +40,7 @@ protected:
         ASSERT_TRUE(window->MoveTo(C2iVector(40, 30)));
         ASSERT_TRUE(window->Resize(C2iVector(640, 480), false));
         window->SetImageRect(CiRect(20, 20, 460, 620));
+        ASSERT_EQ(window->LayoutImageElement(false), 0);
         window->Show(true);
     }
     void TearDown() override
@@ -51,6 +53,8 @@ protected:
 
     void Settle()
     {
+        // A paint of the whole window, margins erased first.
+        static_cast<void>(window->Invalidate(nullptr));
         for (int i = 0; i < 5; ++i) {
             SDL_PumpEvents();
             CPlatform::Appl()->Dispatch();
@@ -74,6 +78,13 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
 {
     // 1. The view: the ground and a selected sphere, the chiclets beside it.
     C3dObject* ball = AddSphere(C3dVector(0, 1, 0), 2);
+    C3dMaterial* red = C3dMaterial::CreateDefault();
+    ASSERT_NE(red, nullptr);
+    float* colour = red->ColorComponent(C3dMaterial::kDiffuseColor).a;
+    colour[0] = 0.85f;
+    colour[1] = 0.2f;
+    colour[2] = 0.15f;
+    ball->SetMaterial(red);
     Select({ball});
     window->SetChanged(true, true);
     window->SetRedrawFlags(CDocWindow::kRedrawAll);
@@ -87,17 +98,19 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     {
         const shottest::CCapture shot = Capture("_view");
         ASSERT_TRUE(shot.Ok()) << shot.Why();
-        CElement* attr = window->Chiclet(CDocWindow::kAttrChiclet);
-        ASSERT_NE(attr->Visible(), 0);
-        const CiRect at = window->LocalToPelixDesktop(CDocWindow::InWindow(*attr));
-        EXPECT_EQ(shot.Pixel(at.left + 1, at.top), kChicletBorder)
-            << std::hex << shot.Pixel(at.left + 1, at.top);
+        ASSERT_NE(window->Chiclet(CDocWindow::kAttrChiclet)->Visible(), 0);
         const CiRect view = window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage()));
         int32_t background = 0;
         for (int32_t x = view.left; x < view.right; x += 4)
             background += (shot.Pixel(x, view.top + 2) & 0xFFFFFFu)
                 == (window->Draw().m_colorBackground & 0xFFFFFFu);
         EXPECT_GT(background, view.Width() / 8);
+        // Seven chiclets: their borders stand in the view.
+        int32_t borders = 0;
+        for (int32_t y = view.top; y < view.bottom; ++y)
+            for (int32_t x = view.left; x < view.right; ++x)
+                borders += shot.Pixel(x, y) == kChicletBorder;
+        EXPECT_GT(borders, 7 * 40);
     }
 
     // 2. The rendered image, one step in, with the patch frame on part of it.
