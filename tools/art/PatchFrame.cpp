@@ -17,19 +17,6 @@ constexpr uint32_t kMaxSize = 256;
 // Smallest band the glyphs fit in.
 constexpr int32_t kMinBand = 8;
 
-bool Colour(const STableLine& line, size_t i, uint32_t& colour, std::string& why)
-{
-    const std::string& word = line.words[i];
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(word.c_str(), &end, 16);
-    if (word.size() == 8 && *end == '\0') {
-        colour = uint32_t(value);
-        return true;
-    }
-    why = "line " + std::to_string(line.number) + ": a colour is AARRGGBB";
-    return false;
-}
-
 bool Fill(CImage& image, const CiRect& rect, uint32_t colour)
 {
     return rect.Empty() || (image.SetActiveArea(rect) && image.SetIVs(colour));
@@ -70,10 +57,10 @@ bool MakePatchFrame(const std::string& table, int index, const std::string& outp
         uint32_t border = 0;
         uint32_t ink = 0;
         if (!TableNumber(line, 1, width, why) || !TableNumber(line, 2, height, why)
-            || !Colour(line, 3, fill, why) || !Colour(line, 4, border, why) || !Colour(line, 5, ink, why)
-            || !TableNumber(line, 6, split1, why) || !TableNumber(line, 7, split2, why) || width < kMinBand
-            || width > kMaxSize || height > kMaxSize || split1 < kMinBand || split2 < split1 + kMinBand
-            || height < split2 + kMinBand) {
+            || !TableColour(line, 3, fill, why) || !TableColour(line, 4, border, why)
+            || !TableColour(line, 5, ink, why) || !TableNumber(line, 6, split1, why)
+            || !TableNumber(line, 7, split2, why) || width < kMinBand || width > kMaxSize || height > kMaxSize
+            || split1 < kMinBand || split2 < split1 + kMinBand || height < split2 + kMinBand) {
             why = table + ": "
                 + (why.empty() ? "line " + std::to_string(line.number)
                             + ": width 8 to 256, bands of at least 8 rows within a height of at most 256"

@@ -33,19 +33,6 @@ struct SPicture {
     uint32_t height = 0;
 };
 
-bool Colour(const STableLine& line, size_t i, uint32_t& colour, std::string& why)
-{
-    const std::string& word = line.words[i];
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(word.c_str(), &end, 16);
-    if (word.size() == 8 && *end == '\0') {
-        colour = uint32_t(value);
-        return true;
-    }
-    why = "line " + std::to_string(line.number) + ": a colour is AARRGGBB";
-    return false;
-}
-
 bool ReadPictures(const std::string& table, std::vector<SPicture>& out, std::string& why)
 {
     std::vector<STableLine> lines;
@@ -56,9 +43,9 @@ bool ReadPictures(const std::string& table, std::vector<SPicture>& out, std::str
         uint32_t a = 0, b = 0;
         if (line.keyword != "checker" || !TableWords(line, 7, why) || !TableNumber(line, 0, number, why)
             || !TableNumber(line, 2, width, why) || !TableNumber(line, 3, height, why)
-            || !TableNumber(line, 4, cell, why) || !Colour(line, 5, a, why) || !Colour(line, 6, b, why)
-            || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || cell < 1
-            || line.words[1].empty() || line.words[1].size() > 31) {
+            || !TableNumber(line, 4, cell, why) || !TableColour(line, 5, a, why)
+            || !TableColour(line, 6, b, why) || width < 1 || height < 1 || width > kMaxSide
+            || height > kMaxSide || cell < 1 || line.words[1].empty() || line.words[1].size() > 31) {
             why = table + ": line " + std::to_string(line.number)
                 + ": \"checker\" takes number, name (1 to 31 characters), width and height (1 to 1024), cell "
                   "and two colours";
