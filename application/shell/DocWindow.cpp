@@ -14,9 +14,12 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/MenuBar.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/HoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -68,8 +71,9 @@ CSpoolSys* ApplicationSpool()
     return CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
-// A width x height image of the application's spool memory; null when it cannot be made.
-CImage* NewImage(const C2iVector& size)
+} // namespace
+
+CImage* CDocWindow::NewSpoolImage(const C2iVector& size)
 {
     CSpoolSys* spool = ApplicationSpool();
     if (spool == nullptr)
@@ -82,6 +86,8 @@ CImage* NewImage(const C2iVector& size)
     return image;
 }
 
+namespace {
+
 bool HasSize(const CImage* image, const C2iVector& size)
 {
     return image != nullptr && image->UnitsPerRow() == uint32_t(size.x)
@@ -91,7 +97,7 @@ bool HasSize(const CImage* image, const C2iVector& size)
 // A new image filled white; null when it cannot be made or filled.
 CImage* NewWhiteImage(const C2iVector& size)
 {
-    CImage* image = NewImage(size);
+    CImage* image = CDocWindow::NewSpoolImage(size);
     if (image != nullptr && !image->SetIVs(kWhite)) {
         delete image;
         return nullptr;
@@ -185,6 +191,8 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
 CDocWindow::~CDocWindow()
 {
     UnsubscribeHeartbeat_();
+    if (CPreviewScreen* preview = ThePreviewScreen(); preview != nullptr && preview->Host() == this)
+        SetPreviewScreenHost(nullptr);
     delete m_pViewImage;
     m_pViewImage = nullptr;
     ReleaseMaterial(m_pDefaultMaterial);
@@ -205,9 +213,9 @@ int32_t CDocWindow::SetupElements(CResourceEnv* env)
 {
     if (env == nullptr)
         return kErrParam;
-    // Until the interactive window's tree is written the window works without one.
-    const int32_t code = SetupFromRes(*env, "doc window");
-    return code == kErrNotFound ? kErrNone : code;
+    if (const int32_t code = SetupFromRes(*env, "doc window"); code != kErrNone)
+        return code;
+    return m_keyCommands.Load(*env, "key commands");
 }
 
 int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imageSize, bool fromPreferences)
@@ -251,13 +259,16 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     // 4. The built-in families.
     CFamilyTable::ResetDefaults();
 
+    // 5. The picture area.
+    m_pDocImage = FindChildElement(HoElement(), "doc image");
+
     // 6. Sizes and render area.
     SDocSettingsData& settings = m_document.DocSettings()->Data();
     StoreSizes(settings, view, image);
     m_imageShownSize = image;
 
     // 7. The view image and the white document image.
-    CImage* viewImage = NewImage(view);
+    CImage* viewImage = CDocWindow::NewSpoolImage(view);
     if (viewImage == nullptr)
         return kErrMemory;
     delete m_pViewImage;
@@ -345,6 +356,26 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     // 16. The render runs from the heartbeat.
     if (!SubscribeHeartbeat_())
         return kErrMemory;
+
+    // 17. The chiclets and the patch frame of the picture area.
+    m_flags &= ~kFlagChanged;
+    for (uint32_t i = 0; i < kChiclets; ++i) {
+        m_chiclets[i] = nullptr;
+        static_cast<void>(FindAndBindChildElement(
+            m_pDocImage, kChicletNames[i], m_chiclets[i], ChicletButtonProc, nullptr, nullptr));
+    }
+    if (CElement* family = m_chiclets[kFamilyChiclet]; family != nullptr) {
+        family->SetRender(FamilyChicletPaintProc);
+        OwnFamilyPicture_();
+    }
+    m_pPatchFrame = nullptr;
+    static_cast<void>(FindAndBindChildElement(
+        m_pDocImage, "patch render", m_pPatchFrame, PatchFrameButtonProc, nullptr, nullptr));
+    if (m_pPatchFrame != nullptr) {
+        m_pPatchFrame->SetRender(PatchFrameRenderProc);
+        static_cast<void>(m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages)));
+        static_cast<void>(m_pPatchImages->SetIndex(0));
+    }
 
     // 19. The clock's frame text.
     char frameFormat[kNameSize] = {};
@@ -453,7 +484,7 @@ int32_t CDocWindow::SetImageSizes(const C2iVector* viewSize, const C2iVector* im
     const bool differs = view.x != settings.viewSize[0] || view.y != settings.viewSize[1]
         || image.x != settings.renderSize[0] || image.y != settings.renderSize[1];
     if (differs) {
-        CImage* newView = HasSize(m_pViewImage, view) ? nullptr : NewImage(view);
+        CImage* newView = HasSize(m_pViewImage, view) ? nullptr : CDocWindow::NewSpoolImage(view);
         if (!HasSize(m_pViewImage, view) && newView == nullptr)
             return kErrMemory;
         CImage* newDoc = HasSize(m_document.RenderImage(), image) ? nullptr : NewWhiteImage(image);

@@ -8,6 +8,8 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/3dDraw.h"
+#include "application/views/preview/PreviewHost.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FileSp.h"
@@ -37,7 +39,7 @@ class CUIMessage;
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
-class CDocWindow : public CUIHostCanvas {
+class CDocWindow : public CUIHostCanvas, public CPreviewHost {
 public:
     // Bits of m_flags.
     static constexpr uint32_t kFlagChanged = 0x1;
@@ -91,7 +93,7 @@ public:
 
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
-    // Element tree "doc window"; 0 also when the file has none, else the tree's error.
+    // The element tree "doc window", then the key commands "key commands"; the first error.
     int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
@@ -164,6 +166,141 @@ public:
 protected:
     // Enables the 'save' command of the menu bar; nothing while the window has none.
     virtual void EnableSaveCommand();
+
+public:
+    // --- Painting, image view and zoom (DocWindowPaint.cpp) ---
+    // Bits of m_viewState beside kViewShown, kViewPictureBehind and kViewImage: back to the view
+    // after the render; the four bits that say what is shown.
+    static constexpr uint32_t kViewBackAfterRender = 0x8;
+    static constexpr uint32_t kViewLowBits = 0xF;
+    // m_flags: the margins stay in full-window mode.
+    static constexpr uint32_t kFlagKeepMargins = 0x1000;
+    // Zoom steps of the rendered image (0 actual size) and the smallest shown width or height.
+    static constexpr int32_t kImageZoomIn = -5;
+    static constexpr int32_t kImageZoomOut = 3;
+    static constexpr int32_t kMinShownSize = 80;
+    // Camera zoom factors: their range, the factors of a click and of a pixel dragged.
+    static constexpr double kMinCameraZoom = 0.01;
+    static constexpr double kMaxCameraZoom = 100;
+    static constexpr double kClickZoomIn = 2.0 / 3.0;
+    static constexpr double kClickZoomOut = 1.5;
+    static constexpr double kDragZoomPerPixel = 0.005;
+    // Ticks a press waits before it becomes a zoom drag.
+    static constexpr uint32_t kZoomDragDelay = 30;
+    // The colour of the frames drawn one pixel outside the picture and the patch frame.
+    static constexpr uint32_t kFrameGrey = 0x808080;
+    // The image menu and its items.
+    static constexpr int32_t kImageMenu = 150;
+    // The patch frame's place after the image menu resets it.
+    static constexpr int32_t kPatchResetWidth = 42;
+    static constexpr int32_t kPatchResetHeight = 48;
+
+    // Erases the margins around m_viewRect (not in full-window mode); 1.
+    int32_t HandleEraseBkgnd(CPlatformData* data) override;
+    // The view image or the shown part of the document image in "doc image", the background around
+    // it, the grey frame and, on the rendered image, the patch frame. True.
+    bool Repaint(const CiRect* rect) override;
+    // The picture tiled over outer minus inner, in window coordinates. 0.
+    int32_t TileBackground(CImage* picture, const CiRect* outer, const CiRect* inner);
+    // The patch frame's tab (frame image index) beside its area, its grey frame and drop shadow.
+    void DrawPatchFrame(int32_t imageIndex);
+    // "doc image" sized and centred in m_viewRect; the SetLocation's result (0 without element).
+    int32_t LayoutImageElement(bool reset);
+    // Switches between the 3D view and the rendered image (force: straight away, whatever the
+    // display mode). 26.
+    int32_t ToggleImageView(bool force);
+    // The rendered image's zoom step, or the current view camera's zoom factors (a click or a drag
+    // while the button is held). 26; 9 when the camera undo action cannot be made; the undo push's or
+    // the key's error.
+    int32_t Zoom(bool in, bool reset, bool keepCentre);
+    // The part of the window that shows view or image.
+    void SetImageRect(const CiRect& viewRect);
+    const CiRect& ViewRect() const { return m_viewRect; }
+    // The far corners of the view image's and of the document image's total areas.
+    C2iVector ImageSize() const;
+    C2iVector DocumentImageSize() const;
+    // Picture resource number of the window's file as the drawing context's background picture. 0.
+    int32_t SetBackgroundPicture(int32_t number);
+    // The image menu (menu 150) at the pointer: 1 zoom to the selection, 2 hide the patch frame, 3
+    // the whole image as render area. 0 or the menu's error.
+    int32_t ShowImageMenu();
+    // Redraws the 3D view into the view image by the marks of m_redrawFlags and copies it to the
+    // window (forced: the drawing for another window's view, which this window does not make). 0,
+    // 9 when the image cannot be bound, or the error of the view set-up, the geometry or the
+    // drawing (its mark stays set).
+    int32_t RedrawView(bool forced);
+
+    C3dDraw& Draw() { return m_draw; }
+    // An element's location in the window's coordinates.
+    static CiRect InWindow(const CElement& element);
+    // A new image of the size in the application's spool memory; null when it cannot be made.
+    static CImage* NewSpoolImage(const C2iVector& size);
+    CElement* DocImage() const { return m_pDocImage; }
+    CElement* PatchFrame() const { return m_pPatchFrame; }
+    int32_t ImageZoom() const { return m_imageZoom; }
+    // The area the patch frame's tab covered last, in the picture's coordinates.
+    static CiRect PatchArea();
+
+    // --- Chiclets and the patch frame (DocWindowChiclets.cpp) ---
+    static constexpr uint32_t kChiclets = 10;
+    enum EChiclet : uint32_t {
+        kMatChiclet,
+        kAttrChiclet,
+        kEditChiclet,
+        kGroupChiclet,
+        kUngroupChiclet,
+        kFamilyChiclet,
+        kLandUpChiclet,
+        kLandDownChiclet,
+        kTargetChiclet,
+        kLinkChiclet,
+    };
+    // The element names in table order.
+    static const char* const kChicletNames[kChiclets];
+    // The family colour that stands for a selection of several families.
+    static constexpr int32_t kMixedFamilies = 256;
+    // Bands of the patch frame's tab: top band to y 20, second to y 34.
+    static constexpr int32_t kPatchBand1 = 20;
+    static constexpr int32_t kPatchBand2 = 34;
+
+    CElement* Chiclet(uint32_t index) const { return index < kChiclets ? m_chiclets[index] : nullptr; }
+    // The chiclets which names (bit 1 << index) in a column from at (view image coordinates), moved
+    // up by what would reach below the view image; the others hidden. Nothing with no selection.
+    void PlaceChiclets(const C2iVector& at, int32_t count, uint32_t which);
+    void HideChiclets();
+    // Every visible chiclet blended into the view image at its place.
+    void CompositeChiclets();
+    // The family chiclet takes the first selected object's family colour, or kMixedFamilies. 0.
+    int32_t UpdateFamilyChiclet();
+
+    // Kind 1 broadcast from the chiclet with the desktop and the local point; the answer.
+    static int32_t ChicletButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // Rows and columns 3..10 of the chiclet's image take the colour of its user datum 0; 1 when the
+    // image cannot be held.
+    static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
+    // A press on the tab: the band (0, 1, 2) selected and told to the window; band + 1, or 0 outside.
+    static int32_t PatchFrameButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // The grey border and the current tab of the patch frame into the grid. 0; 9 when the blend or
+    // the grid fails.
+    static int32_t PatchFrameRenderProc(CElement* self, uint32_t layer, CImage* image);
+
+    // --- The real-time preview's host ---
+    CCanvas* PreviewCanvas() override { return this; }
+    // "doc image" in the window's coordinates.
+    CiRect PreviewViewRect() override;
+    C3dDraw* PreviewDraw() override { return &m_draw; }
+    C3dCamera* PreviewCamera() override;
+    CTelmo3dDocument* PreviewDocument() override { return &m_document; }
+    bool PreviewAtModality() override;
+    void PreviewSetChanged(bool view, bool redraw) override { SetChanged(view, redraw); }
+    void PreviewRedrawView() override { static_cast<void>(RedrawView(false)); }
+    int32_t PreviewKeyDown(CPlatformData* data) override { return HandleKeyDown(data); }
+    int32_t PreviewButtonDown(CPlatformData* data, const C2iVector& point) override;
+    void PreviewTrackPointer(const C2iVector&) override { }
+    // The view rectangle on the desktop, where windows centre that centre on the document window.
+    CiRect ViewRectOnDesktop() const;
 
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
@@ -543,6 +680,8 @@ private:
     C2iVector m_imageShownSize;
     CiRect m_imageSourceRect;
     CImage* m_pViewImage = nullptr; // owned
+    C3dDraw m_draw {&m_document};
+    CElement* m_chiclets[kChiclets] = {};
     CElement* m_pDocImage = nullptr;
     CElement* m_pPatchFrame = nullptr;
     CImage* m_pKeptImage = nullptr; // owned
@@ -591,6 +730,14 @@ private:
     static double SizeByShapeBox_(C3dObject& object);
     // A registered path through the scene's factory, with the bit of the paths the commands make.
     int32_t CreatePathObject_(C3dObject** out);
+    // Painting: the source rectangle of the image at the shown size; the image display re-fitted
+    // at the current step; the drawing context bound to the view image.
+    void FitSourceRect_(const C2iVector& shown, bool keepCentre);
+    void RefitImage_();
+    int32_t ZoomCamera_(bool in, bool reset);
+    void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);
+    // The family chiclet's picture replaced by a copy of its own in the application's spool memory.
+    void OwnFamilyPicture_();
     // The next render starts over with the render parameters marked changed.
     void RestartRender_();
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.

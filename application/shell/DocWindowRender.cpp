@@ -13,6 +13,7 @@
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-// The element's location in the window's co-ordinates.
-CiRect InWindow(const CElement& element)
-{
-    CiRect r = element.Location();
-    for (const CElement* parent = element.Parent(); parent != nullptr; parent = parent->Parent())
-        r = parent->LocalToParent(r);
-    return r;
-}
-
 // The image area of the document settings: (0, 0) to the settings' image size.
 CiRect SettingsImageArea(const SDocSettingsData& data)
 {
@@ -39,21 +31,31 @@ CiRect SettingsImageArea(const SDocSettingsData& data)
 
 } // namespace
 
+CiRect CDocWindow::InWindow(const CElement& element)
+{
+    CiRect r = element.Location();
+    for (const CElement* parent = element.Parent(); parent != nullptr; parent = parent->Parent())
+        r = parent->LocalToParent(r);
+    return r;
+}
+
 int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
 {
     auto* window = reinterpret_cast<CDocWindow*>(canvas);
     if (window == nullptr || parms == nullptr || window->IsInputBlocked(*parms))
         return kErrNone;
-    // The scene drawing of pending marks belongs to the interactive redraw; the marks wait for it.
     if ((window->m_viewState & (kViewShown | kViewPictureBehind)) != 0
         && (window->m_redrawFlags & kRedrawAll) != 0)
-        return kErrNone;
+        return window->RedrawView(false);
     if ((window->m_viewState & kViewImage) != 0
         && (window->m_renderFlags & (kRenderPending | kRenderPatchPending)) != 0) {
         const bool patch = (window->m_renderFlags & kRenderPatchPending) != 0;
         const int32_t result = window->Render();
-        if (patch && window->m_pPatchFrame != nullptr && window->m_pPatchFrame->Visible() != 0)
+        if (patch && window->m_pPatchFrame != nullptr && window->m_pPatchFrame->Visible() != 0) {
+            if (window->m_pPatchImages != nullptr)
+                static_cast<void>(window->m_pPatchImages->SetIndex(0));
             static_cast<void>(window->m_pPatchFrame->Invalidated_(1));
+        }
         return result;
     }
     CAppl* appl = CAppl::Appl();

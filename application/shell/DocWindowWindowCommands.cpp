@@ -90,7 +90,8 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
     const bool resume = Is(message, "resume render button");
     if (renderAll || resume || Is(message, "clear & render button")) {
         // The rendered image is shown; the heartbeat starts the render.
-        m_viewState = (m_viewState & ~(kViewShown | kViewPictureBehind)) | kViewImage;
+        if ((m_viewState & kViewImage) == 0)
+            static_cast<void>(ToggleImageView(true));
         m_renderFlags |= kRenderPending;
         if (renderAll) {
             if (m_pPatchFrame != nullptr)

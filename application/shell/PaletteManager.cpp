@@ -3,6 +3,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
@@ -93,6 +94,7 @@ int32_t CPaletteManager::NewDocumentWindow()
         return r;
     s_docWindow = m_pDocWindow;
     s_document = &m_pDocWindow->Document();
+    SetPreviewScreenHost(m_pDocWindow);
     // The sizes the document set-up last gave, when the palettes restore their state.
     const CPrefsBlock& prefs = PrefsBlock();
     const bool stored = prefs.restoreState != 0 && prefs.documentSetup[0].x != 0;
@@ -108,8 +110,12 @@ int32_t CPaletteManager::NewDocumentWindow()
 
 int32_t CPaletteManager::ShowStartPalettes()
 {
-    if (m_pDocWindow)
+    if (m_pDocWindow) {
+        // No palettes stand around the window here: its view takes the whole window.
+        m_pDocWindow->SetImageRect(m_pDocWindow->Local());
+        static_cast<void>(m_pDocWindow->LayoutImageElement(false));
         m_pDocWindow->Show(true);
+    }
     return kErrNone;
 }
 

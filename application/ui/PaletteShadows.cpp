@@ -2,12 +2,18 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImStSaver.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/SharedImages.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <memory>
 
 namespace {
 
@@ -69,4 +75,22 @@ int32_t DeletePaletteShadows()
 CImage* PaletteShadow(EPaletteShadow which)
 {
     return which >= 0 && which < kShadowCount ? gShadows[which] : nullptr;
+}
+
+void BlendPaletteShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    std::unique_ptr<CImage> scaled;
+    CImage* source = mask;
+    const CImAcSaver keepArea(mask, mask->TotalArea());
+    if (mask->TotalArea().Width() != width || mask->TotalArea().Height() != height) {
+        scaled = std::make_unique<CImage>(
+            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms());
+        if (!scaled->IsValid() || !scaled->Resample(mask, CImage::kNearest))
+            return;
+        source = scaled.get();
+    }
+    const CImStSaver keepOrigin(source, C2iVector(x, y), true);
+    static_cast<void>(strip->BlendIVs(source));
 }

@@ -17,3 +17,6 @@ int32_t DeletePaletteShadows();
 enum EPaletteShadow { kShadowLeft, kShadowTop, kShadowCorner, kShadowRight, kShadowBottom, kShadowCount };
 // The picture, or null while it is not loaded.
 CImage* PaletteShadow(EPaletteShadow which);
+// The mask blended over the strip's image with its top-left at (x, y), resampled to (width, height)
+// first unless it has that size already; nothing for an empty size.
+void BlendPaletteShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32_t width, int32_t height);

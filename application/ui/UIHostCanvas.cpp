@@ -38,26 +38,6 @@ constexpr int32_t kShadowPriority = 0x7FFFFFFF;
 constexpr const char* kRightStrip = "$right shadow$";
 constexpr const char* kBottomStrip = "$bottom shadow$";
 
-// The mask blended over the strip's image with its top-left at (x, y), resampled to (width, height)
-// first unless it has that size already.
-void BlendShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    std::unique_ptr<CImage> scaled;
-    CImage* source = mask;
-    const CImAcSaver keepArea(mask, mask->TotalArea());
-    if (mask->TotalArea().Width() != width || mask->TotalArea().Height() != height) {
-        scaled = std::make_unique<CImage>(
-            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms());
-        if (!scaled->IsValid() || !scaled->Resample(mask, CImage::kNearest))
-            return;
-        source = scaled.get();
-    }
-    const CImStSaver keepOrigin(source, C2iVector(x, y), true);
-    static_cast<void>(strip->BlendIVs(source));
-}
-
 } // namespace
 
 CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, EStyle style)
@@ -302,7 +282,7 @@ int32_t CUIHostCanvas::CentreAt()
     const CDocWindow* window = CurrentDocWindow();
     if (window == nullptr)
         return kErrParam;
-    const CiRect view = window->Destination();
+    const CiRect view = window->ViewRectOnDesktop();
     return CentreAt(C2iVector(view.left + view.Width() / 2, view.top + view.Height() / 2));
 }
 
@@ -399,20 +379,20 @@ void CUIHostCanvas::AddShadow_()
         const CiRect strip = image->TotalArea();
         static_cast<void>(CaptureScreenToImage(image, C2iVector(at.right - w, at.top)));
         const int32_t topHeight = top ? top->TotalArea().Height() : 0;
-        BlendShadow(image, right, 0, topHeight, strip.Width(), strip.Height() - topHeight);
+        BlendPaletteShadow(image, right, 0, topHeight, strip.Width(), strip.Height() - topHeight);
         if (top)
-            BlendShadow(image, top, 0, 0, top->TotalArea().Width(), topHeight);
+            BlendPaletteShadow(image, top, 0, 0, top->TotalArea().Width(), topHeight);
     }
     // 3. The bottom strip: left picture, stretched bottom picture, the corner under the right edge.
     if (CImage* image = m_bottomShadow ? m_bottomShadow->Image() : nullptr) {
         const CiRect strip = image->TotalArea();
         static_cast<void>(CaptureScreenToImage(image, C2iVector(at.left, at.bottom - h)));
         const int32_t leftWidth = left ? left->TotalArea().Width() : 0;
-        BlendShadow(image, bottom, leftWidth, 0, strip.Width() - leftWidth - w, h);
+        BlendPaletteShadow(image, bottom, leftWidth, 0, strip.Width() - leftWidth - w, h);
         if (left)
-            BlendShadow(image, left, 0, 0, leftWidth, left->TotalArea().Height());
+            BlendPaletteShadow(image, left, 0, 0, leftWidth, left->TotalArea().Height());
         if (corner)
-            BlendShadow(image, corner, strip.Width() - w, 0, corner->TotalArea().Width(),
+            BlendPaletteShadow(image, corner, strip.Width() - w, 0, corner->TotalArea().Width(),
                 corner->TotalArea().Height());
     }
     // 4. The screen under the enlarged window.

@@ -10,7 +10,7 @@ struct STableLine;
 
 class CImage;
 
-// Frame picture index of the table as a PNG.
+// Tab picture index of the patch frame table as a PNG.
 bool MakePatchFrame(const std::string& table, int index, const std::string& output, std::string& why);
 // The picture of that name in the table of pixel pictures as a PNG.
 bool MakePicture(

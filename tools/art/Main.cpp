@@ -1,5 +1,5 @@
 // t55art: the build's artwork generator, drawing the interface's pictures from readable tables.
-//   t55art frame <table> <index> <output.png>      a frame picture of the patch render
+//   t55art frame <table> <index> <output.png>      a tab picture of the patch render
 //   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
 //   t55art button <table> <name> <output.png>      a button or label of a table of buttons
 //   t55art chart <width> <height> <output.png>     the colour chart of the colour picker

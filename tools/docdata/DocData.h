@@ -1,4 +1,5 @@
-// What t55docdata makes: the cloud-texture file and the material preset files, each from its table.
+// What t55docdata makes: the cloud-texture file, the material preset files and the document window's
+// picture store, each from its table.
 #pragma once
 
 #include <string>
@@ -9,3 +10,6 @@ bool MakeCloudTextures(const std::string& table, const std::string& output, std:
 // The material preset files of the table, each written through the material's own resource writer,
 // into folder.
 bool MakePresetMaterials(const std::string& table, const std::string& folder, std::string& why);
+// The pictures of the table written through the picture list's own writer into the resource file,
+// which is replaced only once they read back (and left as it was otherwise).
+bool AddPictureStore(const std::string& table, const std::string& file, std::string& why);

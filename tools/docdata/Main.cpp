@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* kUsage = "usage: t55docdata clouds <table> <output.dat>\n"
-                               "       t55docdata materials <table> <folder>\n";
+                               "       t55docdata materials <table> <folder>\n"
+                               "       t55docdata pictures <table> <file.dat>\n";
 
 int Run(int argc, char** argv)
 {
@@ -23,6 +24,8 @@ int Run(int argc, char** argv)
         ok = MakeCloudTextures(argv[2], argv[3], why);
     } else if (argc == 4 && std::strcmp(argv[1], "materials") == 0) {
         ok = MakePresetMaterials(argv[2], argv[3], why);
+    } else if (argc == 4 && std::strcmp(argv[1], "pictures") == 0) {
+        ok = AddPictureStore(argv[2], argv[3], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

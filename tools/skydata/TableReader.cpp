@@ -45,6 +45,19 @@ bool TableNumber(const STableLine& line, size_t i, double& value, std::string& w
     return false;
 }
 
+bool TableColour(const STableLine& line, size_t i, uint32_t& colour, std::string& why)
+{
+    const std::string& word = line.words[i];
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(word.c_str(), &end, 16);
+    if (word.size() == 8 && *end == '\0') {
+        colour = uint32_t(value);
+        return true;
+    }
+    why = "line " + std::to_string(line.number) + ": a colour is AARRGGBB";
+    return false;
+}
+
 bool TableWords(const STableLine& line, size_t count, std::string& why)
 {
     if (line.words.size() == count)

@@ -2,6 +2,7 @@
 // end of a line a comment.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct STableLine {
 bool ReadTable(const std::string& path, std::vector<STableLine>& lines, std::string& why);
 // Word i of line as a number; false with the reason (naming the line) in why.
 bool TableNumber(const STableLine& line, size_t i, double& value, std::string& why);
+// Word i of line as a colour AARRGGBB (eight hexadecimal digits); false with the reason in why.
+bool TableColour(const STableLine& line, size_t i, uint32_t& colour, std::string& why);
 // The line has exactly count words after its keyword; else false with the reason in why.
 bool TableWords(const STableLine& line, size_t count, std::string& why);
 // Writes bytes to path through a file beside it renamed over it when complete.

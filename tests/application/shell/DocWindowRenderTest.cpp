@@ -424,9 +424,10 @@ TEST_F(DocWindowRenderTest, ChangeMarksAccumulateUntilTheRedraw)
         EXPECT_EQ(win->RedrawFlags(), c.marks);
         EXPECT_EQ(win->ViewState(), CDocWindow::kViewShown);
     }
-    // The marks wait for the redraw; a heartbeat does not clear them.
+    // The next heartbeat redraws the view, which takes the scene mark; the copy mark waits for a
+    // picture area to copy into.
     EXPECT_EQ(Beat(), kErrNone);
-    EXPECT_EQ(win->RedrawFlags(), 0x30u);
+    EXPECT_EQ(win->RedrawFlags(), 0x20u);
 }
 
 TEST_F(DocWindowRenderTest, AChangeWhileTheImageIsShownGoesBackToTheSceneDrawing)

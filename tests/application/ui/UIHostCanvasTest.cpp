@@ -317,8 +317,9 @@ TEST_F(UIHostCanvasOnDocument, CentreAtWithoutAPointCentresOnTheDocumentWindowsV
     ASSERT_EQ(CurrentDocWindow(), document);
     ASSERT_TRUE(document->MoveTo(C2iVector(120, 90)));
     ASSERT_TRUE(document->Resize(C2iVector(640, 480), false));
-    const CiRect view = document->Destination();
-    ASSERT_EQ(view.Width(), 640);
+    document->SetImageRect(CiRect(30, 40, 430, 600));
+    const CiRect view(90 + 30, 120 + 40, 90 + 430, 120 + 600);
+    ASSERT_EQ(document->ViewRectOnDesktop(), view);
     CTestWindow w(&manager->CmdFunction());
     ASSERT_TRUE(w.IsValid());
     CElement main(CElemCreate(CiRect(0, 0, 100, 200)));
