@@ -7,6 +7,8 @@
 // threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our
 // time over each. The anchor folder is T55_ANCHOR_DIR (environment, else the build's setting);
 // terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
+// When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the
+// command-level test's reference scene is made so).
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -344,6 +346,16 @@ struct SAnchorScene : BenchDocument {
         static_cast<void>(Prepare());
     }
 
+    // The scene stored through the document's own save; false when it could not be.
+    bool Write(const std::string& path)
+    {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        CResourceEnv env(
+            CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel5", "TFil");
+        return env.IsValid() && doc->WriteScene(&env) == kErrNone;
+    }
+
     // One whole render; its seconds, negative when it failed.
     double Render(uint32_t workers)
     {
@@ -404,6 +416,11 @@ void Render(benchmark::State& state, const SVariant& variant)
     SAnchorScene scene(variant);
     if (!scene.ready) {
         state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
+        return;
+    }
+    if (const char* path = std::getenv("T55_ANCHOR_SCENE");
+        path != nullptr && *path != '\0' && &variant == &kAnchor && !scene.Write(path)) {
+        state.SkipWithError("the scene file could not be written");
         return;
     }
     const uint32_t workers = uint32_t(state.range(0));
