@@ -432,7 +432,10 @@ void Render(benchmark::State& state, const SVariant& variant)
         }
         state.SetIterationTime(seconds);
     }
-    state.counters["AA/anti-aliased pixels"] = double(scene.doc->RaytraceParms()->m_stats.m_nAntiAliased);
+    const CRenderStats& stats = scene.doc->RaytraceParms()->m_stats;
+    state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);
+    state.counters["rays/primary"] = double(stats.m_nPrimaryRays);
+    state.counters["rays/shadow"] = double(stats.m_nShadowRays);
 }
 
 // Ours and POV-Ray's in turn each iteration; the iteration time is ours.

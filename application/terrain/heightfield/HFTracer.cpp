@@ -13,6 +13,8 @@ namespace {
 // The crossing time of an axis the ray does not move along: never.
 constexpr double kNoBoundary = std::numeric_limits<double>::infinity();
 constexpr double kEndFraction = 0.9999999;
+// The pyramid walk's first level after the top, counted down from the top.
+constexpr int32_t kStartBelowTop = 3;
 
 C3dVector Normalised(const C3dVector& v)
 {
@@ -288,8 +290,9 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
 {
     // The walk stands on one quad and looks at the cell of the current level around it: a cell the
     // ray's height span misses is crossed in one step to the quad where the plain walk leaves it,
-    // one it meets is looked at one level down. After a step the walk climbs to the first level
-    // whose cell it has not looked at yet. What the loop reads is copied into locals first: a store
+    // one it meets is looked at one level down. After a step the walk climbs a level when it has
+    // left the cell of the level above. Any such plan visits the same quads: a cell is passed
+    // only when none of its quads can be met. What the loop reads is copied into locals first: a store
     // into the state could otherwise alias the tracer's members and force them to be read again.
     const double ox = s.origin.x;
     const double oy = s.origin.y;
@@ -315,6 +318,7 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
     // 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
     int32_t level = levelCount;
     uint32_t visited = 0;
+    bool stepped = false;
     bool any = false;
     for (;;) {
         ++visited;
@@ -354,7 +358,11 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
                 ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
                 : spanHigh >= range.low && spanLow <= range.high;
             if (meets) {
-                --level;
+                // From the top the walk goes straight to the level kStartBelowTop below it: the
+                // levels between rarely let a ray pass, and where one would, the cells of the
+                // start level let it pass as well.
+                level
+                    = level == levelCount && !stepped ? std::max(0, levelCount - kStartBelowTop) : level - 1;
                 continue;
             }
             if (!(tExit < stop) || ((exitColumn >> level) == cx && (exitRow >> level) == cz)) {
@@ -375,11 +383,14 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
             return any;
         }
         const int32_t moved = (nextColumn ^ column) | (nextRow ^ row);
+        stepped = true;
         column = nextColumn;
         row = nextRow;
         s.t = tExit;
         height = oy + dy * tExit;
-        while (level < levelCount && (moved >> (level + 1)) != 0)
+        // One level up when the step left the cell of the level above: climbing further mostly
+        // meets cells the ray still touches, which would only send the walk down again.
+        if (level < levelCount && (moved >> (level + 1)) != 0)
             ++level;
     }
 }
