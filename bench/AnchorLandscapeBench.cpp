@@ -384,7 +384,9 @@ SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t thr
     const std::string errors = (ExecutableFolder() / "povray.log").string();
     const std::string out = (ExecutableFolder() / "povray.png").string();
     const auto start = std::chrono::steady_clock::now();
-    const int status = Spawn({"povray", "+Ilandscape.pov", "+FN", "-D", "-V",
+    // At the niceness of our render workers (below normal, 5): on a shared machine the scheduler
+    // then gives both renders the same share.
+    const int status = Spawn({"nice", "-n", "5", "povray", "+Ilandscape.pov", "+FN", "-D", "-V",
                                  "+W" + std::to_string(variant.width), "+H" + std::to_string(variant.height),
                                  "+A0.3", "+AM1", "+R3", "+WT" + std::to_string(threads), "+O" + out},
         folder, errors);
