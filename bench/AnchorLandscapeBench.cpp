@@ -7,6 +7,8 @@
 // threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our
 // time over each. The anchor folder is T55_ANCHOR_DIR (environment, else the build's setting);
 // terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
+// When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the
+// command-level test's reference scene is made so).
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -344,6 +346,16 @@ struct SAnchorScene : BenchDocument {
         static_cast<void>(Prepare());
     }
 
+    // The scene stored through the document's own save; false when it could not be.
+    bool Write(const std::string& path)
+    {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        CResourceEnv env(
+            CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel5", "TFil");
+        return env.IsValid() && doc->WriteScene(&env) == kErrNone;
+    }
+
     // One whole render; its seconds, negative when it failed.
     double Render(uint32_t workers)
     {
@@ -372,7 +384,9 @@ SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t thr
     const std::string errors = (ExecutableFolder() / "povray.log").string();
     const std::string out = (ExecutableFolder() / "povray.png").string();
     const auto start = std::chrono::steady_clock::now();
-    const int status = Spawn({"povray", "+Ilandscape.pov", "+FN", "-D", "-V",
+    // At the niceness of our render workers (below normal, 5): on a shared machine the scheduler
+    // then gives both renders the same share.
+    const int status = Spawn({"nice", "-n", "5", "povray", "+Ilandscape.pov", "+FN", "-D", "-V",
                                  "+W" + std::to_string(variant.width), "+H" + std::to_string(variant.height),
                                  "+A0.3", "+AM1", "+R3", "+WT" + std::to_string(threads), "+O" + out},
         folder, errors);
@@ -406,6 +420,11 @@ void Render(benchmark::State& state, const SVariant& variant)
         state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
         return;
     }
+    if (const char* path = std::getenv("T55_ANCHOR_SCENE");
+        path != nullptr && *path != '\0' && &variant == &kAnchor && !scene.Write(path)) {
+        state.SkipWithError("the scene file could not be written");
+        return;
+    }
     const uint32_t workers = uint32_t(state.range(0));
     for (auto _ : state) {
         const double seconds = scene.Render(workers);
@@ -415,7 +434,10 @@ void Render(benchmark::State& state, const SVariant& variant)
         }
         state.SetIterationTime(seconds);
     }
-    state.counters["AA/anti-aliased pixels"] = double(scene.doc->RaytraceParms()->m_stats.m_nAntiAliased);
+    const CRenderStats& stats = scene.doc->RaytraceParms()->m_stats;
+    state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);
+    state.counters["rays/primary"] = double(stats.m_nPrimaryRays);
+    state.counters["rays/shadow"] = double(stats.m_nShadowRays);
 }
 
 // Ours and POV-Ray's in turn each iteration; the iteration time is ours.

@@ -300,8 +300,9 @@ public:
     // The limits in raw elevation units.
     SHFLimits RawLimits() const { return {m_ClipMin * 65535.0, m_ClipMax * 65535.0}; }
 
-    // What a worker's ray queries keep between tests of one ray.
-    struct SRayMemo {
+    // What a worker's ray queries keep between tests of one ray; written by every query, so each
+    // worker's memo has cache lines of its own.
+    struct alignas(64) SRayMemo {
         uint64_t missSerial = 0;
         uint64_t hitSerial = 0;
         uint8_t hasHit = 0;

@@ -288,6 +288,9 @@ bool C3dHeightField::Intersect(C3dRay& ray)
         ReportHit_(ray, memo->distance, memo->geomNormal, memo->normal, memo->point);
         return true;
     }
+    // A ray is tested again in every cell of the accelerator that holds the terrain, each time with
+    // a near limit no lower and a nearest hit no farther than before; the walk covered the whole
+    // grid the first time, so a ray that missed then misses again.
     const auto miss = [&] {
         memo->missSerial = serial;
         memo->hasMiss = 1;
@@ -295,6 +298,8 @@ bool C3dHeightField::Intersect(C3dRay& ray)
             ++ray.m_pStats->m_nRayMisses;
         return false;
     };
+    if (memo->hasMiss && memo->missSerial == serial)
+        return miss();
     if (GridSize() < 2)
         return miss();
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());

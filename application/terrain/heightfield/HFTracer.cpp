@@ -13,6 +13,8 @@ namespace {
 // The crossing time of an axis the ray does not move along: never.
 constexpr double kNoBoundary = std::numeric_limits<double>::infinity();
 constexpr double kEndFraction = 0.9999999;
+// The pyramid walk's first level after the top, counted down from the top.
+constexpr int32_t kStartBelowTop = 3;
 
 C3dVector Normalised(const C3dVector& v)
 {
@@ -288,22 +290,38 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
 {
     // The walk stands on one quad and looks at the cell of the current level around it: a cell the
     // ray's height span misses is crossed in one step to the quad where the plain walk leaves it,
-    // one it meets is looked at one level down. After a step the walk climbs to the first level
-    // whose cell it has not looked at yet.
-    const C3dVector& o = s.origin;
-    const C3dVector& d = s.direction;
+    // one it meets is looked at one level down. After a step the walk climbs a level when it has
+    // left the cell of the level above. Any such plan visits the same quads: a cell is passed
+    // only when none of its quads can be met. What the loop reads is copied into locals first: a store
+    // into the state could otherwise alias the tracer's members and force them to be read again.
+    const double ox = s.origin.x;
+    const double oy = s.origin.y;
+    const double oz = s.origin.z;
+    const double dy = s.direction.y;
+    const double invDx = s.invDx;
+    const double invDz = s.invDz;
+    const int32_t stepX = s.stepX;
+    const int32_t stepZ = s.stepZ;
+    const int32_t exitColumn = s.exitColumn;
+    const int32_t exitRow = s.exitRow;
     const int32_t last = m_n - 2;
+    const int32_t levelCount = m_levelCount;
+    const SLevel* const levels = m_levels;
+    const bool symmetric = m_symmetric != 0;
+    const bool allCrossings = s.allCrossings != 0;
     const double farDistance = s.farDistance;
     const double stop = kEndFraction * farDistance;
     const double low = s.limits.low;
     int32_t column = s.entryColumn;
     int32_t row = s.entryRow;
-    double height = o.y + d.y * s.t;
+    double height = oy + dy * s.t;
     // 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
-    int32_t level = m_levelCount;
+    int32_t level = levelCount;
+    uint32_t visited = 0;
+    bool stepped = false;
     bool any = false;
     for (;;) {
-        ++s.cellsVisited;
+        ++visited;
         const int32_t cx = column >> level;
         const int32_t cz = row >> level;
         // The cell's sides, its far sides clipped to the grid's.
@@ -311,57 +329,68 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
         const int32_t nearZ = cz << level;
         const int32_t farX = std::min((cx + 1) << level, last + 1);
         const int32_t farZ = std::min((cz + 1) << level, last + 1);
-        const double tx
-            = s.stepX < 0 ? (nearX - o.x) * s.invDx : (s.stepX > 0 ? (farX - o.x) * s.invDx : kNoBoundary);
-        const double tz
-            = s.stepZ < 0 ? (nearZ - o.z) * s.invDz : (s.stepZ > 0 ? (farZ - o.z) * s.invDz : kNoBoundary);
+        const double tx = stepX < 0 ? (nearX - ox) * invDx : (stepX > 0 ? (farX - ox) * invDx : kNoBoundary);
+        const double tz = stepZ < 0 ? (nearZ - oz) * invDz : (stepZ > 0 ? (farZ - oz) * invDz : kNoBoundary);
         const bool alongX = tx < tz;
         const double tExit = alongX ? tx : tz;
         int32_t nextColumn = column;
         int32_t nextRow = row;
         if (level == 0) {
+            s.cellsVisited += visited;
+            visited = 0;
             const bool hit = VisitQuad_(s, column, row, height, tExit);
             any = any || hit;
-            if (hit && !s.allCrossings)
+            if (hit && !allCrossings)
                 return true;
-            if (!(tExit < stop) || (column == s.exitColumn && row == s.exitRow))
+            if (!(tExit < stop) || (column == exitColumn && row == exitRow))
                 return any;
             if (alongX)
-                nextColumn += s.stepX;
+                nextColumn += stepX;
             else
-                nextRow += s.stepZ;
+                nextRow += stepZ;
         } else {
-            const SLevel& grid = m_levels[level - 1];
-            const double exitHeight = o.y + d.y * std::min(farDistance, tExit);
+            const SLevel& grid = levels[level - 1];
+            const double exitHeight = oy + dy * std::min(farDistance, tExit);
             const double spanLow = std::min(height, exitHeight);
             const double spanHigh = std::max(height, exitHeight);
-            const SCellRange& range = grid.cells[cx + cz * grid.cellsPerSide];
-            const bool meets = m_symmetric
+            const SCellRange range = grid.cells[cx + cz * grid.cellsPerSide];
+            const bool meets = symmetric
                 ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
                 : spanHigh >= range.low && spanLow <= range.high;
             if (meets) {
-                --level;
+                // From the top the walk goes straight to the level kStartBelowTop below it: the
+                // levels between rarely let a ray pass, and where one would, the cells of the
+                // start level let it pass as well.
+                level
+                    = level == levelCount && !stepped ? std::max(0, levelCount - kStartBelowTop) : level - 1;
                 continue;
             }
-            if (!(tExit < stop) || ((s.exitColumn >> level) == cx && (s.exitRow >> level) == cz))
+            if (!(tExit < stop) || ((exitColumn >> level) == cx && (exitRow >> level) == cz)) {
+                s.cellsVisited += visited;
                 return any;
+            }
             if (alongX) {
-                nextColumn = s.stepX > 0 ? farX : nearX - 1;
-                nextRow = RowAt_(s, row, s.stepZ > 0 ? farZ - 1 : nearZ, tExit);
+                nextColumn = stepX > 0 ? farX : nearX - 1;
+                nextRow = RowAt_(s, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
             } else {
-                nextRow = s.stepZ > 0 ? farZ : nearZ - 1;
-                nextColumn = ColumnAt_(s, column, s.stepX > 0 ? farX - 1 : nearX, tExit);
+                nextRow = stepZ > 0 ? farZ : nearZ - 1;
+                nextColumn = ColumnAt_(s, column, stepX > 0 ? farX - 1 : nearX, tExit);
             }
         }
         if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last
-            || (nextColumn == column && nextRow == row))
+            || (nextColumn == column && nextRow == row)) {
+            s.cellsVisited += visited;
             return any;
+        }
         const int32_t moved = (nextColumn ^ column) | (nextRow ^ row);
+        stepped = true;
         column = nextColumn;
         row = nextRow;
         s.t = tExit;
-        height = o.y + d.y * tExit;
-        while (level < m_levelCount && (moved >> (level + 1)) != 0)
+        height = oy + dy * tExit;
+        // One level up when the step left the cell of the level above: climbing further mostly
+        // meets cells the ray still touches, which would only send the walk down again.
+        if (level < levelCount && (moved >> (level + 1)) != 0)
             ++level;
     }
 }

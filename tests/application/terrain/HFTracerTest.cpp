@@ -155,8 +155,10 @@ TEST_F(HFTracerTest, VerticalRayStaysInOneQuad)
     C3dHeightField::CMemHolder hold(*terrain);
     SHFTraceState state;
     ASSERT_TRUE(tracer.Trace({1.3, 40000, 2.6}, {0, -1, 0}, 0, 100000, state, true));
-    // One cell of every level around the quad, then the quad.
-    EXPECT_EQ(state.cellsVisited, uint32_t(tracer.LevelCount() + 1));
+    // The top cell, one cell of every level from three below the top down around the quad, then
+    // the quad.
+    ASSERT_GT(tracer.LevelCount(), 3);
+    EXPECT_EQ(state.cellsVisited, uint32_t(1 + (tracer.LevelCount() - 3) + 1));
     EXPECT_EQ(state.quadsTested, 1u);
     EXPECT_NEAR(state.point.x, 1.3, 1e-12);
 }

@@ -53,12 +53,12 @@ SColour MeanOfRows(const SPicture& p, int32_t first, int32_t last)
 class CommandLine : public testing::Test {
 protected:
     std::string Path(const std::string& name) const { return folder / name; }
-    // A small copy of the default document as name.
-    void Scene(
-        const std::string& name, uint32_t options = 0, int32_t width = kWidth, int32_t height = kHeight)
+    // A small copy of the default document (or of source) as name.
+    void Scene(const std::string& name, uint32_t options = 0, int32_t width = kWidth,
+        int32_t height = kHeight, const std::string& source = T55_DEFAULT_SCENE)
     {
         std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
-        ASSERT_EQ(CopyScene(T55_DEFAULT_SCENE, Path(name), width, height, options), 0) << name;
+        ASSERT_EQ(CopyScene(source, Path(name), width, height, options), 0) << name;
     }
     // The picture beside the scene: "BM", 24 bits, the scene's size, sky above the land.
     void ExpectRendered(const std::string& scene, int32_t width = kWidth, int32_t height = kHeight)
@@ -109,6 +109,45 @@ TEST_F(CommandLine, OneCoreAndEveryCoreWriteTheSamePicture)
     const std::string a = FileBytes(Path("a.bmp"));
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == FileBytes(Path("b.bmp")));
+}
+
+// The default scene and the anchor landscape of the speed comparisons (a 513 x 513 terrain coloured by
+// altitude, water, balls, a box, the sun, haze and ground fog, anti-aliased) give their reference
+// pictures byte for byte, on one core and on every core, so no change made for speed moves a byte.
+// T55_WRITE_REFERENCE=1 writes the references again.
+TEST_F(CommandLine, TheDefaultSceneAndTheAnchorRenderTheirReferencePictures)
+{
+    struct SCase {
+        const char* name;
+        std::string source;
+        int32_t width;
+        int32_t height;
+    };
+    const std::string data = T55_CLI_DATA;
+    const bool write = [] {
+        const char* w = std::getenv("T55_WRITE_REFERENCE");
+        return w != nullptr && w[0] == '1';
+    }();
+    for (const SCase& c : {SCase {"DefaultScene", T55_DEFAULT_SCENE, 96, 72},
+             SCase {"Anchor", data + "/Anchor.qv5", 160, 120}}) {
+        const std::string one = std::string(c.name) + "-one.qv5";
+        const std::string every = std::string(c.name) + "-every.qv5";
+        Scene(one, 0, c.width, c.height, c.source);
+        Scene(every, 0, c.width, c.height, c.source);
+        ASSERT_EQ(RunTelmo(folder.Path(), {one}, {"taskset", "-c", "0"}), 0) << c.name;
+        ASSERT_EQ(RunTelmo(folder.Path(), {every}), 0) << c.name;
+        const std::string picture = FileBytes(Path(std::string(c.name) + "-one.bmp"));
+        const std::string reference = data + "/" + c.name + ".bmp";
+        if (write)
+            std::filesystem::copy_file(Path(std::string(c.name) + "-one.bmp"), reference,
+                std::filesystem::copy_options::overwrite_existing);
+        EXPECT_FALSE(picture.empty()) << c.name;
+        EXPECT_TRUE(picture == FileBytes(reference)) << c.name << " on one core";
+        EXPECT_TRUE(FileBytes(Path(std::string(c.name) + "-every.bmp")) == FileBytes(reference))
+            << c.name << " on every core";
+    }
+    if (write)
+        GTEST_SKIP() << "references written";
 }
 
 TEST_F(CommandLine, EveryNamedSceneIsRenderedInOrder)
