@@ -1,7 +1,10 @@
 #include "application/scene/objects/3dObjectUI.h"
 
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/objects/MotionPathPainter.h"
+#include "application/views/3dDraw.h"
 
 namespace {
 
@@ -99,6 +102,9 @@ bool C3dObjectUI::IsInSelectedGroup()
 
 bool C3dObjectUI::IsVisible()
 {
+    if (const auto* camera = dynamic_cast<const C3dCamera*>(m_object);
+        camera != nullptr && !camera->IsShown())
+        return false;
     return (m_object->Flags() & (C3dObject::kInvisible | C3dObject::kHidden)) == 0;
 }
 
@@ -129,13 +135,52 @@ int32_t C3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, 
     return 0;
 }
 
-bool C3dObjectUI::DrawTrajectory(C3dDraw&, bool)
+namespace {
+
+// The wireframe's lines: the track's points taken to the world, the view's matrix the identity.
+class CWirePathPainter : public CMotionPathPainter {
+public:
+    CWirePathPainter(C3dObject& object, C3dDraw& view)
+        : m_object(object)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void Line(const C3dVector& a, const C3dVector& b) override
+    {
+        C3dVector wa, wb;
+        m_object.ParentToWorld(a, wa);
+        m_object.ParentToWorld(b, wb);
+        m_view.Top() = C34Matrix();
+        m_view.DrawLine3d(wa, wb, false);
+    }
+    void BeginTangents() override
+    {
+        m_saved = m_view.m_colorLine;
+        m_view.m_colorLine = C3dObjectUI::kTangentColor;
+    }
+    void EndTangents() override { m_view.m_colorLine = m_saved; }
+
+private:
+    C3dObject& m_object;
+    C3dDraw& m_view;
+    uint32_t m_saved = 0;
+};
+
+} // namespace
+
+bool C3dObjectUI::DrawTrajectory(C3dDraw& view, bool)
 {
-    return true;
+    CWirePathPainter painter(*m_object, view);
+    return painter.Paint(*m_object);
 }
 
-int32_t C3dObjectUI::DrawOrigin(C3dDraw&)
+int32_t C3dObjectUI::DrawOrigin(C3dDraw& view)
 {
+    m_object->Placement().Invalidate();
+    const C34Matrix& own = m_object->Placement().OwnMatrix();
+    view.DrawLine3d(C3dVector(), C3dVector(own.m[9], own.m[10], own.m[11]), false);
     return 0;
 }
 

@@ -20,6 +20,9 @@ using C3dObjectUICreator = C3dObjectUI* (*)();
 
 class C3dObjectUI : public CBaseRecord {
 public:
+    // The wireframe colour of key tangents.
+    static constexpr uint32_t kTangentColor = 0x007766;
+
     C3dObjectUI() = default;
     C3dObjectUI(const C3dObjectUI&) = delete;
     C3dObjectUI& operator=(const C3dObjectUI&) = delete;
@@ -45,12 +48,16 @@ public:
     virtual void Unhook();
     virtual bool IsInSelectedGroup();
     virtual bool IsSelectable() { return true; }
+    // False for a camera whose shown switch is off, and for an invisible or hidden object.
     virtual bool IsVisible();
     // Keys the pending changed tracks at time; nothing while the clock records no keys automatically,
     // unless forced (the bits then stay pending).
     virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
     virtual int32_t UpdateHandles() { return 0; }
+    // The motion path in a wireframe view; false when a sample of a loop's closing span cannot be
+    // evaluated.
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
+    // The line from the pivot to the object's own translation, in the view's current frame. 0.
     virtual int32_t DrawOrigin(C3dDraw& view);
     // Evaluates the object's tracks at time, notifies a placement change, then every child.
     virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
