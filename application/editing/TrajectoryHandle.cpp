@@ -56,35 +56,27 @@ bool KeyHeld(uint32_t key)
     return appl != nullptr && appl->IsKeyDown(key) != 0;
 }
 
-// The parameter a mode edits in a key's location or a path's vertex.
+// The parameter a mode edits in a key's location or a path's vertex, which share their leading fields.
+template<typename R> float* ParameterOf(R& r, int32_t mode)
+{
+    switch (mode) {
+    case CTrajectoryHandle::kModeTension:
+        return &r.tension;
+    case CTrajectoryHandle::kModeContinuity:
+        return &r.continuity;
+    case CTrajectoryHandle::kModeBias:
+        return &r.bias;
+    default:
+        return &r.twist;
+    }
+}
+
 float* Parameter(void* record, bool pathVertex, int32_t mode)
 {
     if (record == nullptr)
         return nullptr;
-    if (pathVertex) {
-        auto* v = static_cast<CPathVertex*>(record);
-        switch (mode) {
-        case CTrajectoryHandle::kModeTension:
-            return &v->tension;
-        case CTrajectoryHandle::kModeContinuity:
-            return &v->continuity;
-        case CTrajectoryHandle::kModeBias:
-            return &v->bias;
-        default:
-            return &v->twist;
-        }
-    }
-    auto* l = static_cast<C3dLocation*>(record);
-    switch (mode) {
-    case CTrajectoryHandle::kModeTension:
-        return &l->tension;
-    case CTrajectoryHandle::kModeContinuity:
-        return &l->continuity;
-    case CTrajectoryHandle::kModeBias:
-        return &l->bias;
-    default:
-        return &l->twist;
-    }
+    return pathVertex ? ParameterOf(*static_cast<CPathVertex*>(record), mode)
+                      : ParameterOf(*static_cast<C3dLocation*>(record), mode);
 }
 
 void Add(float& value, double change)

@@ -7,8 +7,10 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/MotionPathSpans.h"
+#include "application/scene/objects/PreviewPathPainter.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ResultCodes.h"
+#include "platform/ArgbSurface.h"
 
 C3dObjectUI* CTelmo3dObjectUI::Create()
 {
@@ -114,13 +116,17 @@ int32_t CTelmo3dObjectUI::BuildTrajectoryHandles()
     if (timeline == nullptr)
         return kErrNone;
     const uint32_t k = timeline->KeyCount();
-    const uint32_t n = spans.IsLoop() ? k - 1 : k;
-    for (uint32_t i = 0; i < n; ++i) {
-        auto* handle
-            = new CTrajectoryHandle(m_object, C3dVertexID(C3dVertexID::kLocationKey, int32_t(i)), false);
+    return AppendHandles_(m_keyHandles, C3dVertexID::kLocationKey, spans.IsLoop() ? k - 1 : k);
+}
+
+int32_t CTelmo3dObjectUI::AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* handle = new CTrajectoryHandle(
+            m_object, C3dVertexID(kind, int32_t(i)), kind == C3dVertexID::kPathVertex);
         if (handle == nullptr)
             return kErrMemory;
-        if (!m_keyHandles.InsertAt(m_keyHandles.Count(), handle)) {
+        if (!table.InsertAt(table.Count(), handle)) {
             delete handle;
             return kErrMemory;
         }
@@ -199,4 +205,60 @@ CGrabHandle* CTelmo3dObjectUI::PlaceVertexHandle(int32_t x, int32_t y)
     static_cast<void>(C3dObjectUI::PlaceVertexHandle(x, y));
     m_originHandle.Place(x, y);
     return &m_originHandle;
+}
+
+bool CTelmo3dObjectUI::DrawHandles(C3dDraw& view, bool placeHandles)
+{
+    const CMotionPathSpans spans(*m_object);
+    if (spans.Timeline() == nullptr)
+        return true;
+    CContextBase* context = m_object->DisplayContext();
+    if (placeHandles && !view.m_bNoHandles && spans.Count() > 0 && context != nullptr) {
+        if (m_keyHandles.Count() != spans.KeyHandleCount() && UpdateHandles() != kErrNone)
+            return false;
+        CPreviewPathPainter points(*m_object, *context);
+        points.Begin();
+        const auto place = [&](int32_t key) {
+            if (uint32_t(key) >= m_keyHandles.Count())
+                return;
+            auto* handle = static_cast<CVertexHandle*>(m_keyHandles[uint32_t(key)]);
+            const C3dVector& at = spans.Timeline()->Key(uint32_t(key)).value.position;
+            C3dVector world;
+            m_object->ParentToWorld(at, world);
+            if (!view.Depth(world)) {
+                handle->m_bShownInPreview = 0;
+                return;
+            }
+            handle->m_bShownInPreview = 1;
+            C2iVector pixel;
+            view.ProjectPoint(world, pixel);
+            handle->Place(pixel.x, pixel.y);
+            handle->m_bBelowGround = world.y < 0 ? 1 : 0;
+            points.Point(at);
+        };
+        for (uint32_t i = 0; i < spans.Count(); ++i) {
+            place(spans.StartKey(i));
+            if (!spans.IsLoop() && i + 1 == spans.Count())
+                place(spans.EndKey(i));
+        }
+        points.End();
+    }
+    return C3dObjectUI::DrawHandles(view, placeHandles);
+}
+
+void CTelmo3dObjectUI::FillShownHandles_(const CGrabHandleTable& table, CArgbSurface& surface)
+{
+    for (uint32_t i = 0; i < table.Count(); ++i) {
+        const auto* handle = dynamic_cast<const CVertexHandle*>(table[i]);
+        if (handle == nullptr || handle->m_bShownInPreview == 0)
+            continue;
+        const CiRect& r = handle->m_rect;
+        surface.Fill(tagRECT {r.left, r.top, r.right + 1, r.bottom + 1}, kMarkColor);
+    }
+}
+
+bool CTelmo3dObjectUI::DrawKeyMarks(CArgbSurface& surface)
+{
+    FillShownHandles_(m_keyHandles, surface);
+    return C3dObjectUI::DrawKeyMarks(surface);
 }

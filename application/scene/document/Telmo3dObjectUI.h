@@ -43,6 +43,10 @@ public:
     uint32_t FamilyColor() override;
     bool IsValid() override;
     CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y) override;
+    // Places the key handles at the keys the preview shows and draws their points, then the path.
+    bool DrawHandles(C3dDraw& view, bool placeHandles) override;
+    // The handles the preview showed, filled blue.
+    bool DrawKeyMarks(CArgbSurface& surface) override;
 
     virtual COriginHandle* VertexHandle() { return &m_originHandle; }
     // One trajectory handle per key of the motion path (none below two keys); 9 when one cannot be
@@ -55,7 +59,15 @@ public:
     CVertexHandleTable& OriginHandles() { return m_originHandles; }
     CVertexHandleTable& VertexHandles() { return m_vertexHandles; }
 
+    // The preview's blue of key and vertex marks on the window's surface.
+    static constexpr uint32_t kMarkColor = 0xFF0000FF;
+
 protected:
+    // Fills the rectangles (right and bottom inclusive) of the table's handles the preview showed.
+    static void FillShownHandles_(const CGrabHandleTable& table, CArgbSurface& surface);
+    // count trajectory handles of the vertex kind, indices 0 to count - 1, at the table's end; 9
+    // when one cannot be made.
+    int32_t AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count);
     // Deletes and removes every handle of the table.
     static void DeleteHandles_(CGrabHandleTable& table);
     // Registers the table with the current document's manager unless it is registered.

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kRibbonScale = 0.15;
+constexpr double kSampleStep = 0.05;
 
 C3dVector Plus(const C3dVector& a, const C3dVector& b)
 {
@@ -46,35 +47,13 @@ void CTelmo3dPath::SetDefaults()
     C3dPath::SetDefaults();
 }
 
-bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
+void CTelmo3dPath::WalkRibbon(const FMap& map, const FLine& line, const FVertex& vertex)
 {
     CPathCurve& curve = Curve();
-    CPathVertexTableRef::Table* table = curve.Vertices().table;
-    if ((Flags() & kHideWireframe) != 0 || table == nullptr || !table->Hold())
-        return false;
     const int32_t n = int32_t(curve.VertexCount());
-    curve.SetTwistFromFirstSegment(n > 0 ? table->Entries()[0].twist : 0);
-    auto* ui = dynamic_cast<CTelmo3dObjectUI*>(ObjectUI());
-    CVertexHandleTable* handles = ui != nullptr ? &ui->VertexHandles() : nullptr;
+    curve.SetTwistFromFirstSegment(n > 0 ? curve.Vertices().table->Entries()[0].twist : 0);
     const bool closed = curve.IsClosed();
     const int32_t spans = n < 2 ? 0 : closed ? n : n - 1;
-    const C34Matrix& top = view.Top();
-    const auto map = [&top](const C3dVector& p) {
-        C3dVector out;
-        top.TransformPoint(p, out);
-        return out;
-    };
-    const auto placeHandle = [&](int32_t index, const C3dVector& mapped) {
-        if (handles == nullptr || !IsSelected() || view.m_bNoHandles || !view.Depth(mapped)
-            || uint32_t(index) >= handles->Count())
-            return;
-        C2iVector pixel;
-        view.ProjectPoint(mapped, pixel);
-        CGrabHandle* handle = (*handles)[uint32_t(index)];
-        handle->Place(pixel.x, pixel.y);
-        handle->m_bBelowGround = mapped.y < 0 ? 1 : 0;
-        static_cast<void>(handle->Draw(view));
-    };
     // A mapped side vector, normalised to the ribbon's half width.
     const auto mappedSide
         = [&map](const C3dVector& point, const C3dVector& mappedPoint, const C3dVector& side) {
@@ -91,13 +70,13 @@ bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
         const bool lastOpen = !closed && i + 1 == spans;
         const C3dVector start = curve.ControlPoint(0);
         C3dVector mappedPrevious = map(start);
-        placeHandle(i, mappedPrevious);
+        vertex(i, start, mappedPrevious);
         if (lastOpen)
-            placeHandle(i + 1, map(curve.ControlPoint(3)));
+            vertex(i + 1, curve.ControlPoint(3), map(curve.ControlPoint(3)));
         C3dVector side;
         static_cast<void>(curve.AdvanceFrame(0, side, frame));
         C3dVector previousSide = mappedSide(start, mappedPrevious, side);
-        for (double t = 0.05;; t += 0.05) {
+        for (double t = kSampleStep;; t += kSampleStep) {
             const bool last = t > 1;
             const float u = last ? 1.0f : float(t);
             C3dVector point;
@@ -105,13 +84,12 @@ bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
             static_cast<void>(curve.AdvanceFrame(u, side, frame));
             const C3dVector mapped = map(point);
             const C3dVector next = mappedSide(point, mapped, side);
-            view.DrawLine3d(Plus(mappedPrevious, previousSide), Plus(mapped, next), true);
-            view.DrawLine3d(Minus(mappedPrevious, previousSide), Minus(mapped, next), true);
+            line(Plus(mappedPrevious, previousSide), Plus(mapped, next));
+            line(Minus(mappedPrevious, previousSide), Minus(mapped, next));
             if (!toggle)
-                view.DrawLine3d(
-                    Minus(mappedPrevious, previousSide), Plus(mappedPrevious, previousSide), true);
+                line(Minus(mappedPrevious, previousSide), Plus(mappedPrevious, previousSide));
             if (lastOpen)
-                view.DrawLine3d(Minus(mapped, next), Plus(mapped, next), true);
+                line(Minus(mapped, next), Plus(mapped, next));
             toggle = !toggle;
             mappedPrevious = mapped;
             previousSide = next;
@@ -119,6 +97,34 @@ bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
                 break;
         }
     }
+}
+
+bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
+{
+    CPathVertexTableRef::Table* table = Curve().Vertices().table;
+    if ((Flags() & kHideWireframe) != 0 || table == nullptr || !table->Hold())
+        return false;
+    auto* ui = dynamic_cast<CTelmo3dObjectUI*>(ObjectUI());
+    CVertexHandleTable* handles = ui != nullptr ? &ui->VertexHandles() : nullptr;
+    const C34Matrix& top = view.Top();
+    const auto map = [&top](const C3dVector& p) {
+        C3dVector out;
+        top.TransformPoint(p, out);
+        return out;
+    };
+    const auto line = [&view](const C3dVector& a, const C3dVector& b) { view.DrawLine3d(a, b, true); };
+    const auto vertex = [&](int32_t index, const C3dVector&, const C3dVector& mapped) {
+        if (handles == nullptr || !IsSelected() || view.m_bNoHandles || !view.Depth(mapped)
+            || uint32_t(index) >= handles->Count())
+            return;
+        C2iVector pixel;
+        view.ProjectPoint(mapped, pixel);
+        CGrabHandle* handle = (*handles)[uint32_t(index)];
+        handle->Place(pixel.x, pixel.y);
+        handle->m_bBelowGround = mapped.y < 0 ? 1 : 0;
+        static_cast<void>(handle->Draw(view));
+    };
+    WalkRibbon(map, line, vertex);
     if (ui != nullptr && !view.m_bShadowPass && !view.m_bInteractive)
         static_cast<void>(ui->VertexHandle()->Draw(view));
     static_cast<void>(table->Release(false));

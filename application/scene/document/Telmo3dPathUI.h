@@ -18,4 +18,10 @@ public:
     int32_t BuildTrajectoryHandles() override;
     // The vertex handles deleted, then the key handles.
     int32_t ClearHandles() override;
+    // The path in the preview: its vertex handles placed at the vertices in front of the camera,
+    // a blue point at each vertex, the ribbon in the path's space; false for a hidden path or one
+    // without vertices (or whose vertices cannot be held).
+    bool DrawPreview(C3dDraw& view);
+    // The vertex handles the preview showed, filled blue; false for a hidden path without vertices.
+    bool DrawVertexMarks(CArgbSurface& surface);
 };

@@ -4,7 +4,9 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/MotionPathPainter.h"
+#include "application/scene/objects/PreviewPathPainter.h"
 #include "application/views/3dDraw.h"
+#include "platform/sable/ContextBase.h"
 
 namespace {
 
@@ -170,6 +172,88 @@ private:
 
 } // namespace
 
+CPreviewPathPainter::CPreviewPathPainter(C3dObject& object, CContextBase& context)
+    : m_object(object)
+    , m_context(context)
+{
+}
+
+CRGBAColor CPreviewPathPainter::Colour(uint32_t rgb)
+{
+    return CRGBAColor(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+        float(rgb & 0xFF) / 255.0f, 1.0f);
+}
+
+void CPreviewPathPainter::Begin()
+{
+    Begin(Colour(m_object.FamilyColor()));
+}
+
+void CPreviewPathPainter::Begin(const CRGBAColor& colour)
+{
+    m_saved = m_context.Material();
+    SetColour(colour);
+    C3dObject* parent = m_object.Parent();
+    m_context.SetWorldMatrix(parent != nullptr ? KernelMatrix(parent->Placement().WorldMatrix()) : CMatrix());
+}
+
+void CPreviewPathPainter::End()
+{
+    m_context.SetMaterial(m_saved);
+    m_context.ApplyMaterial();
+    m_context.SetWorldMatrix(CMatrix());
+}
+
+void CPreviewPathPainter::SetColour(const CRGBAColor& colour)
+{
+    m_colour = colour;
+    m_context.SetEmission(colour);
+    m_context.SetAmbient(blackC);
+    m_context.SetDiffuse(blackC);
+    m_context.SetSpecular(blackC);
+    m_context.SetShininess(0);
+    m_context.ApplyMaterial();
+}
+
+void CPreviewPathPainter::Point(const C3dVector& p)
+{
+    const CRGBAColor colour = m_colour;
+    m_context.SetEmission(blueC);
+    m_context.SetDepthFunction(0x207);
+    m_context.ApplyMaterial();
+    m_context.DrawMarker(CPosition(float(p.x), float(p.y), float(p.z)));
+    m_context.SetDepthFunction(0x203);
+    SetColour(colour);
+}
+
+CMatrix CPreviewPathPainter::KernelMatrix(const C34Matrix& matrix)
+{
+    CMatrix out;
+    for (int32_t r = 0; r < 4; ++r) {
+        for (int32_t c = 0; c < 3; ++c)
+            out.m[r][c] = float(matrix.m[r * 3 + c]);
+        out.m[r][3] = r == 3 ? 1.0f : 0.0f;
+    }
+    return out;
+}
+
+void CPreviewPathPainter::Line(const C3dVector& a, const C3dVector& b)
+{
+    m_context.DrawLine(
+        CPosition(float(a.x), float(a.y), float(a.z)), CPosition(float(b.x), float(b.y), float(b.z)));
+}
+
+void CPreviewPathPainter::BeginTangents()
+{
+    m_pathColour = m_colour;
+    SetColour(CRGBAColor(0.0f, 0.46666667f, 0.4f, 1.0f));
+}
+
+void CPreviewPathPainter::EndTangents()
+{
+    SetColour(m_pathColour);
+}
+
 bool C3dObjectUI::DrawTrajectory(C3dDraw& view, bool)
 {
     CWirePathPainter painter(*m_object, view);
@@ -229,14 +313,21 @@ int32_t C3dObjectUI::ForgetDisplayContext()
     return 0;
 }
 
-bool C3dObjectUI::DrawKeyMarks(C3dDraw&)
+bool C3dObjectUI::DrawKeyMarks(CArgbSurface&)
 {
     return true;
 }
 
 bool C3dObjectUI::DrawHandles(C3dDraw&, bool)
 {
-    return true;
+    CContextBase* context = m_object->DisplayContext();
+    if (context == nullptr)
+        return true;
+    CPreviewPathPainter painter(*m_object, *context);
+    painter.Begin();
+    const bool drawn = painter.Paint(*m_object);
+    painter.End();
+    return drawn;
 }
 
 CGrabHandle* C3dObjectUI::PlaceVertexHandle(int32_t, int32_t)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class C3dDraw;
+class CArgbSurface;
 class CContextBase;
 class C3dObject;
 class CGrabHandle;
@@ -68,7 +69,9 @@ public:
     virtual int32_t SetDisplayContext(CContextBase* context);
     // Marks the object no longer displayed; the context stays stored.
     virtual int32_t ForgetDisplayContext();
-    virtual bool DrawKeyMarks(C3dDraw& view);
+    // The marks of the key handles the preview showed, on its window's surface; the base draws none.
+    virtual bool DrawKeyMarks(CArgbSurface& surface);
+    // The motion path into the object's preview context, in the family colour. True.
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
     virtual CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
 

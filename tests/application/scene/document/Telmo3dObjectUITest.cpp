@@ -14,6 +14,7 @@
 #include "application/scene/document/Telmo3dPathUI.h"
 #include "application/scene/objects/MotionPathPainter.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "platform/sable/ContextBase.h"
 #include "tests/application/scene/document/HandleFixture.h"
 
 #include <cstdint>
@@ -290,4 +291,37 @@ TEST_F(CompanionTest, TheLastSpanOfAnOpenRibbonHasARungAtEverySample)
         ASSERT_TRUE(box->C3dObject::DrawTrajectory(*draw, false));
         EXPECT_EQ(draw->m_nLineCount, 20 * (row.keys.size() - 1)) << row.keys.size();
     }
+}
+
+TEST_F(CompanionTest, ThePreviewPlacesTheKeysInFrontOfTheCameraAndMarksThemBlue)
+{
+    std::unique_ptr<CArgbSurface> window(CArgbSurface::Create(kWidth, kHeight));
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<CContextBase> context(CContextBase::Create(2, window.get()));
+    if (context == nullptr)
+        GTEST_SKIP() << "no display kernel context";
+    TestBox* box = Animated({{-4, 2, 5}, {0, 2, -40}, {4, 2, 5}});
+    ASSERT_EQ(doc->Selection().Add(box, true), 0);
+    ASSERT_EQ(box->SetDisplayContext(context.get()), 0);
+    ASSERT_TRUE(context->BeginFrame(nullptr));
+    EXPECT_TRUE(box->DrawHandles(*draw, true));
+    context->EndFrame();
+    CVertexHandleTable& keys = UI(*box).KeyHandles();
+    ASSERT_EQ(keys.Count(), 3u);
+    const auto shown
+        = [&keys](uint32_t i) { return static_cast<CVertexHandle*>(keys[i])->m_bShownInPreview; };
+    EXPECT_EQ(shown(0), 1);
+    EXPECT_EQ(shown(1), 0);
+    EXPECT_EQ(shown(2), 1);
+    const C2iVector a = Project({-4, 2, 5});
+    EXPECT_EQ(keys[0]->m_rect, CiRect(a.y, a.x, a.y + 2, a.x + 2));
+    std::unique_ptr<CArgbSurface> marks(CArgbSurface::Create(kWidth, kHeight));
+    ASSERT_TRUE(box->DrawKeyMarks(*marks));
+    int32_t blue = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            blue += marks->Pixel(x, y) == CTelmo3dObjectUI::kMarkColor ? 1 : 0;
+    EXPECT_EQ(blue, 18);
+    EXPECT_EQ(marks->Pixel(a.x + 1, a.y + 1), CTelmo3dObjectUI::kMarkColor);
+    static_cast<void>(box->ReleaseDisplayData());
 }
