@@ -1,5 +1,5 @@
 // An animated sphere with its motion path drawn curved with its key tangents, its key handles (the
-// middle one selected) and its origin handle, and a path object drawn as a ribbon with its vertex
+// third one selected) and its origin handle, and a path object drawn as a ribbon with its vertex
 // handles, in a wireframe view shown in a window on a real (virtual) display and captured into
 // screenshots/ of the build folder; without a display the test skips.
 #include "application/animation/engine/z3dCKeyframeBase.h"
@@ -74,13 +74,13 @@ TEST_F(MotionPathScreenshot, ShowsAnAnimatedSphereWithItsPathKeysTangentsAndARib
     ASSERT_NE(path, nullptr);
     ASSERT_EQ(doc->ObjectSystem()->Register(path), 0);
     ASSERT_EQ(path->CreateDefault(6, false), 0);
-    path->SetSize(C3dVector(1.5, 1.5, 1.5));
-    path->SetLinkPosition(C3dVector(0, 1.5, 14), false);
+    path->SetSize(C3dVector(3, 3, 3));
+    path->SetLinkPosition(C3dVector(0, 0.5, 10), false);
     ASSERT_EQ(doc->RebuildObjectTables(false), 0);
 
     ASSERT_EQ(doc->Selection().Add(sphere, true), 0);
     ASSERT_EQ(doc->Selection().Add(path, false), 0);
-    ASSERT_EQ(static_cast<CTrajectoryHandle*>(UI(*sphere).KeyHandles()[1])->Select(), 0);
+    ASSERT_EQ(static_cast<CTrajectoryHandle*>(UI(*sphere).KeyHandles()[2])->Select(), 0);
 
     draw->m_pObjects = &doc->ObjectTable();
     draw->FillBackground();
