@@ -1,5 +1,6 @@
 #include "application/shell/TelmoApp.h"
 
+#include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
@@ -52,6 +53,8 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     SetAutoMenuBar(true);
     m_savedScreenSaver = px::ScreenSaverActive() ? 1 : 0;
     px::SetScreenSaverActive(false);
+    // Scene objects made from now on get the program's companion, with its grab handles.
+    C3dObjectUI::SetDefaultCreator(&CTelmo3dObjectUI::Create);
     InstallRenderHooks();
     const CiRect desktop = PelixDesktop();
     px::SetWinPos(AppWindow(), desktop.left, desktop.top, desktop.Width(), desktop.Height(), false);
@@ -73,6 +76,7 @@ void CTelmoApp::CheckDesktopConsole_() const
 CTelmoApp::~CTelmoApp()
 {
     px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    C3dObjectUI::SetDefaultCreator(nullptr);
     if (m_console) {
         m_console->Erase(nullptr);
         delete m_console;

@@ -142,6 +142,8 @@ public:
     float m_fSelNear = 0, m_fSelFar = 0, m_fSelScale = 0;
     float m_fCueNear = 0, m_fCueFar = 0, m_fCueScale = 0;
     bool m_bShadowPass = false;
+    // Set while a small preview is drawn through the view: nothing places or draws grab handles.
+    bool m_bNoHandles = false;
     C2Vector m_halfSize;
     C2iVector m_size;
     C34Matrix m_worldToView;

@@ -12,6 +12,15 @@ int32_t CIntlSupport::language = CIntlSupport::kEuropean;
 int32_t CIntlSupport::initcount_ = 0;
 char CIntlSupport::radix_ = '.';
 
+void CIntlSupport::ConvertToIntlRadix(char* text)
+{
+    if (text == nullptr || radix_ == '.')
+        return;
+    for (char* p = text; *p != '\0'; ++p)
+        if (*p == '.')
+            *p = radix_;
+}
+
 void CIntlSupport::SetLanguage(int32_t value)
 {
     language = value;

@@ -44,7 +44,10 @@ public:
     static bool IsInitialized() { return (initcount_ & 0xFF) != 0; }
 
     static char Radix() { return radix_; }
-    static void ConvertToIntlRadix(char*) { }
+    // The user's decimal separator in place of every point of a text of numbers the program wrote.
+    static void ConvertToIntlRadix(char* text);
+    // Another separator than the locale's (a test's).
+    static void SetRadix(char radix) { radix_ = radix; }
     static void ConvertFromIntlRadix(char*) { }
 
     // e when not 0, else 4 in the Kanji mode and 3 otherwise.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 C3dVector Lerp(const C3dVector& a, const C3dVector& b, double s)
@@ -48,8 +49,8 @@ void CTrajectorySegment::Build(const z3dCLocationEvalData& data)
     m_keyIndex = data.index0;
     m_startTime = key0.time;
     m_endTime = key1.time;
-    m_startValue = &key0.value;
-    m_endValue = &key1.value;
+    m_startValue = &data.key0->value;
+    m_endValue = &data.key1->value;
     m_twistRate = (double(key1.value.twist) - double(key0.value.twist)) * 0.05;
     m_valid = true;
     m_curved = Differ(p0, p3) && (key0.flags & z3dCKeyframeBase::kModeBits) == z3dCKeyframeBase::kMode2;
@@ -212,4 +213,83 @@ void CTrajectorySegment::SetAtTime(double time, z3dCQuatL& rotation)
     rotation.y = q.y;
     rotation.z = q.z;
     rotation.w = q.w;
+}
+
+void CTrajectorySegment::EndTangent(int32_t end, C3dVector& out) const
+{
+    out = end == 0 ? VectorDifference(m_p[1], m_p[0]) : VectorDifference(m_p[3], m_p[2]);
+}
+
+bool CTrajectorySegment::DirectionAt(double t, C3dVector& out) const
+{
+    if (!m_valid)
+        return false;
+    C3dVector direction = VectorDifference(m_p[1], m_p[0]);
+    if (m_curved) {
+        const C3dVector a = Lerp(m_p[0], m_p[1], t);
+        const C3dVector b = Lerp(m_p[1], m_p[2], t);
+        const C3dVector c = Lerp(m_p[2], m_p[3], t);
+        direction = VectorDifference(Lerp(b, c, t), Lerp(a, b, t));
+    }
+    if (!Normalised(direction))
+        return false;
+    out = direction;
+    return true;
+}
+
+float CTrajectorySegment::KeyRoll(const C3dLocation& key)
+{
+    float roll;
+    std::memcpy(&roll, &key.extra, sizeof roll);
+    return roll;
+}
+
+void CTrajectorySegment::SetKeyRoll(C3dLocation& key, float roll)
+{
+    std::memcpy(&key.extra, &roll, sizeof roll);
+}
+
+void CTrajectorySegment::CarryFrame(double t, C3dQuaternion& orientation, C3dVector& side)
+{
+    constexpr double kTiny = 1e-10;
+    C34Matrix m;
+    m.SetFromQuaternion(orientation);
+    side = MatrixRow(m, 0);
+    C3dVector d;
+    if (!DirectionAt(t, d))
+        return;
+    const C3dVector z = MatrixRow(m, 2);
+    C3dVector axis = CrossProduct(z, d);
+    const double angle = std::acos(std::clamp(DotProduct(z, d), -1.0, 1.0));
+    const bool still = std::fabs(axis.x) < kTiny && std::fabs(axis.y) < kTiny && std::fabs(axis.z) < kTiny;
+    if (still || std::fabs(angle) < kTiny || !Normalised(axis))
+        return;
+    C3dQuaternion turn;
+    turn.SetAxisAngle(axis, -angle);
+    orientation.MultiplyBy(turn);
+    // The turned frame rebuilt from its heading and pitch, without roll.
+    m.SetFromQuaternion(orientation);
+    C3dVector angles; // pitch, heading, roll
+    m.ToCameraAngles(angles);
+    orientation.SetAxisRotation(1, -angles.y);
+    C3dQuaternion pitch;
+    pitch.SetAxisRotation(0, -angles.x);
+    pitch.MultiplyBy(orientation);
+    orientation = pitch;
+    double roll;
+    if (std::fabs(t) >= kTiny) {
+        roll = m_twistRate - angles.z;
+    } else if (m_keyIndex != 0) {
+        roll = -angles.z;
+        if (m_startValue != nullptr)
+            SetKeyRoll(*m_startValue, float(roll));
+    } else {
+        roll = m_startValue != nullptr ? double(KeyRoll(*m_startValue)) + double(m_startValue->twist) : 0;
+    }
+    C3dQuaternion spin;
+    spin.SetAxisRotation(2, roll);
+    spin.MultiplyBy(orientation);
+    orientation = spin;
+    m.SetFromQuaternion(orientation);
+    side = MatrixRow(m, 0);
 }

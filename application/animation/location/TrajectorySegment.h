@@ -9,6 +9,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCQuatL.h"
 #include "application/animation/location/3dLocation.h"
+#include "application/math/3dQuaternion.h"
 #include "application/math/3dVector.h"
 
 #include <cstdint>
@@ -42,6 +43,21 @@ public:
     // two keys, without a timeline, or where the path has no direction.
     void SetAtTime(double time, z3dCQuatL& rotation);
 
+    // The inner control leg at an end: P1 - P0 for end 0, P3 - P2 for end 1.
+    void EndTangent(int32_t end, C3dVector& out) const;
+    // The unit direction at t: towards the second point on a straight segment, the de Casteljau
+    // tangent on a curved one. False when no segment was built or it has no direction there.
+    bool DirectionAt(double t, C3dVector& out) const;
+    // Carries the frame of a ribbon along the segment: orientation is turned so that its z axis
+    // follows the direction at t, then rolled (at t = 0 of the path's first segment by the start
+    // key's roll and twist; at t = 0 of a later one back to no roll, which becomes the start key's
+    // roll; elsewhere by the segment's twist step); side receives the frame's x axis. A direction
+    // along z leaves orientation as it is.
+    void CarryFrame(double t, C3dQuaternion& orientation, C3dVector& side);
+    // The roll a ribbon carried into the segment at its start key (the key's word after the twist).
+    static float KeyRoll(const C3dLocation& key);
+    static void SetKeyRoll(C3dLocation& key, float roll);
+
     // An evaluation that lands on a key leaves no segment built.
     void Invalidate()
     {
@@ -70,7 +86,7 @@ private:
     double m_startTime = 0;
     double m_endTime = 0;
     C3dVector m_p[4];
-    const C3dLocation* m_startValue = nullptr;
-    const C3dLocation* m_endValue = nullptr;
+    C3dLocation* m_startValue = nullptr;
+    C3dLocation* m_endValue = nullptr;
     double m_twistRate = 0;
 };

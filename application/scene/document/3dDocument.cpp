@@ -72,6 +72,7 @@ C3dDocument::~C3dDocument()
     m_selectedList.RemoveAll();
     if (IsCurrent()) {
         C3dCurrentDocument::SetDocument(nullptr);
+        C3dCurrentDocument::SetHandleManager(nullptr);
         C3dCurrentDocument::SetClock(nullptr);
         C3dCurrentDocument::SetTreeDataTable(nullptr);
         C3dCurrentDocument::SetLightTable(nullptr);
@@ -385,6 +386,7 @@ void C3dDocument::SetRenderImage(CImage* image)
 void C3dDocument::MakeCurrent()
 {
     C3dCurrentDocument::SetDocument(this);
+    C3dCurrentDocument::SetHandleManager(&m_handles);
     C3dCurrentDocument::SetClock(&m_clock);
     C3dCurrentDocument::SetTreeDataTable(m_pTreeData);
     C3dCurrentDocument::SetLightTable(&m_lightTable);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/GrabHandleManager.h"
 #include "application/editing/UndoDocument.h"
 #include "application/editing/UndoManager.h"
 #include "application/render/3dEnvParm.h"
@@ -207,6 +208,7 @@ public:
     // The views show the sun's markers.
     uint8_t m_bSunMarkers = 1;
     C3dObjectTable& SelectedList() { return m_selectedList; }
+    CGrabHandleManager& HandleManager() { return m_handles; }
 
     // Writes the scene into env: the objects (every tree body with the first tree record), then
     // the document settings (taken from the clock and the render set-up first) and the family
@@ -248,6 +250,8 @@ protected:
     C3dBaseSys* m_pClipboard = nullptr; // owned
     C3dRaytraceParm m_raytrace {1, 1, 6, 0};
     C3dObjectTable m_selectedList;
+    // The grab handles of the selected objects and the manipulators.
+    CGrabHandleManager m_handles {&m_undo, &m_selectedList};
     // Whether stepping through the objects enters closed groups.
     uint8_t m_bStepIntoGroups = 0;
     uint8_t m_bReady = 0;

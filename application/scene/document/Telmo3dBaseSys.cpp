@@ -1,6 +1,7 @@
 #include "application/scene/document/Telmo3dBaseSys.h"
 
 #include "application/scene/document/Telmo3dCamera.h"
+#include "application/scene/document/Telmo3dPath.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
@@ -16,6 +17,8 @@ C3dNewProc CTelmo3dBaseSys::FactoryFor(uint32_t family, uint32_t classTag) const
             return &CTelmo3dHeightField::NewSymmetric;
         if (classTag == kClassTriMesh)
             return &C3dTriangleMesh::New;
+        if (classTag == kClassPathTag)
+            return &CTelmo3dPath::Create;
     }
     return C3dBaseSys::FactoryFor(family, classTag);
 }

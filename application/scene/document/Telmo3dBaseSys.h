@@ -1,5 +1,5 @@
-// The program's object system: reading makes the program's own camera, terrain and triangle-mesh
-// classes; every other pair is the base's.
+// The program's object system: reading makes the program's own camera, terrain, triangle-mesh and
+// path classes; every other pair is the base's.
 #pragma once
 
 #include "application/scene/elements/3dBaseSys.h"

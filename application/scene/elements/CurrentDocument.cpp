@@ -9,6 +9,7 @@ C3dObject* g_viewCamera = nullptr;
 bool g_viewCameraShown = false;
 CUndoDocument* g_document = nullptr;
 C3dTreeDataTable* g_treeData = nullptr;
+CGrabHandleManager* g_handles = nullptr;
 C3dObject* g_currentCamera = nullptr;
 C3dObject* g_secondCamera = nullptr;
 C2iVector g_renderImageSize;
@@ -117,4 +118,14 @@ bool C3dCurrentDocument::Ready()
 void C3dCurrentDocument::SetReady(bool ready)
 {
     g_ready = ready;
+}
+
+CGrabHandleManager* C3dCurrentDocument::HandleManager()
+{
+    return g_handles;
+}
+
+void C3dCurrentDocument::SetHandleManager(CGrabHandleManager* manager)
+{
+    g_handles = manager;
 }

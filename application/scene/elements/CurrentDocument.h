@@ -10,6 +10,7 @@
 class C3dLightSpoolTable;
 class C3dObject;
 class C3dTreeDataTable;
+class CGrabHandleManager;
 class CUndoDocument;
 class z3dCAnimManager;
 
@@ -49,6 +50,11 @@ public:
     // The document's table of lights; not owned, null for none.
     static C3dLightSpoolTable* LightTable();
     static void SetLightTable(C3dLightSpoolTable* table);
+    // The document's grab-handle manager, with which selected objects register their handles; not
+    // owned, null for none.
+    static CGrabHandleManager* HandleManager();
+    static void SetHandleManager(CGrabHandleManager* manager);
+
     // Whether the document is ready to take objects from the older readers; false without one.
     static bool Ready();
     static void SetReady(bool ready);

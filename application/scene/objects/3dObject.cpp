@@ -534,9 +534,9 @@ bool C3dObject::DrawHandles(C3dDraw& view, bool placeHandles)
     return m_ui == nullptr || m_ui->DrawHandles(view, placeHandles);
 }
 
-bool C3dObject::DrawKeyMarks(C3dDraw& view)
+bool C3dObject::DrawKeyMarks(CArgbSurface& surface)
 {
-    return m_ui == nullptr || m_ui->DrawKeyMarks(view);
+    return m_ui == nullptr || m_ui->DrawKeyMarks(surface);
 }
 
 // ---- Locking and track data

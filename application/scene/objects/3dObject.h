@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class C3dMaterial;
+class CArgbSurface;
 class CContextBase;
 class COptGeometry;
 class CResRef;
@@ -346,7 +347,7 @@ public:
     // As ReleaseDisplayData, the display texture deleted and the companion unhooked.
     virtual int32_t DestroyDisplayData();
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
-    virtual bool DrawKeyMarks(C3dDraw& view);
+    virtual bool DrawKeyMarks(CArgbSurface& surface);
     // Builds the lists from the three geometries (any may be null) when stale or the context's draw
     // mode changed, then calls list 1 when quick, else 0 for a selected object and 2 for another,
     // and finishes the object. Nothing without context or builders.

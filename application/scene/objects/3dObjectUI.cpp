@@ -1,7 +1,12 @@
 #include "application/scene/objects/3dObjectUI.h"
 
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/objects/MotionPathPainter.h"
+#include "application/scene/objects/PreviewPathPainter.h"
+#include "application/views/3dDraw.h"
+#include "platform/sable/ContextBase.h"
 
 namespace {
 
@@ -99,6 +104,9 @@ bool C3dObjectUI::IsInSelectedGroup()
 
 bool C3dObjectUI::IsVisible()
 {
+    if (const auto* camera = dynamic_cast<const C3dCamera*>(m_object);
+        camera != nullptr && !camera->IsShown())
+        return false;
     return (m_object->Flags() & (C3dObject::kInvisible | C3dObject::kHidden)) == 0;
 }
 
@@ -129,13 +137,134 @@ int32_t C3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, 
     return 0;
 }
 
-bool C3dObjectUI::DrawTrajectory(C3dDraw&, bool)
+namespace {
+
+// The wireframe's lines: the track's points taken to the world, the view's matrix the identity.
+class CWirePathPainter : public CMotionPathPainter {
+public:
+    CWirePathPainter(C3dObject& object, C3dDraw& view)
+        : m_object(object)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void Line(const C3dVector& a, const C3dVector& b) override
+    {
+        C3dVector wa, wb;
+        m_object.ParentToWorld(a, wa);
+        m_object.ParentToWorld(b, wb);
+        m_view.Top() = C34Matrix();
+        m_view.DrawLine3d(wa, wb, false);
+    }
+    void BeginTangents() override
+    {
+        m_saved = m_view.m_colorLine;
+        m_view.m_colorLine = C3dObjectUI::kTangentColor;
+    }
+    void EndTangents() override { m_view.m_colorLine = m_saved; }
+
+private:
+    C3dObject& m_object;
+    C3dDraw& m_view;
+    uint32_t m_saved = 0;
+};
+
+} // namespace
+
+CPreviewPathPainter::CPreviewPathPainter(C3dObject& object, CContextBase& context)
+    : m_object(object)
+    , m_context(context)
 {
-    return true;
 }
 
-int32_t C3dObjectUI::DrawOrigin(C3dDraw&)
+CRGBAColor CPreviewPathPainter::Colour(uint32_t rgb)
 {
+    return CRGBAColor(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+        float(rgb & 0xFF) / 255.0f, 1.0f);
+}
+
+void CPreviewPathPainter::Begin()
+{
+    Begin(Colour(m_object.FamilyColor()));
+}
+
+void CPreviewPathPainter::Begin(const CRGBAColor& colour)
+{
+    m_saved = m_context.Material();
+    SetColour(colour);
+    C3dObject* parent = m_object.Parent();
+    m_context.SetWorldMatrix(parent != nullptr ? KernelMatrix(parent->Placement().WorldMatrix()) : CMatrix());
+}
+
+void CPreviewPathPainter::End()
+{
+    m_context.SetMaterial(m_saved);
+    m_context.ApplyMaterial();
+    m_context.SetWorldMatrix(CMatrix());
+}
+
+void CPreviewPathPainter::SetColour(const CRGBAColor& colour)
+{
+    m_colour = colour;
+    m_context.SetEmission(colour);
+    m_context.SetAmbient(blackC);
+    m_context.SetDiffuse(blackC);
+    m_context.SetSpecular(blackC);
+    m_context.SetShininess(0);
+    m_context.ApplyMaterial();
+}
+
+void CPreviewPathPainter::Point(const C3dVector& p)
+{
+    const CRGBAColor colour = m_colour;
+    m_context.SetEmission(blueC);
+    m_context.SetDepthFunction(0x207);
+    m_context.ApplyMaterial();
+    m_context.DrawMarker(CPosition(float(p.x), float(p.y), float(p.z)));
+    m_context.SetDepthFunction(0x203);
+    SetColour(colour);
+}
+
+CMatrix CPreviewPathPainter::KernelMatrix(const C34Matrix& matrix)
+{
+    CMatrix out;
+    for (int32_t r = 0; r < 4; ++r) {
+        for (int32_t c = 0; c < 3; ++c)
+            out.m[r][c] = float(matrix.m[r * 3 + c]);
+        out.m[r][3] = r == 3 ? 1.0f : 0.0f;
+    }
+    return out;
+}
+
+void CPreviewPathPainter::Line(const C3dVector& a, const C3dVector& b)
+{
+    m_context.DrawLine(
+        CPosition(float(a.x), float(a.y), float(a.z)), CPosition(float(b.x), float(b.y), float(b.z)));
+}
+
+void CPreviewPathPainter::BeginTangents()
+{
+    m_pathColour = m_colour;
+    SetColour(CRGBAColor(0.0f, 0.46666667f, 0.4f, 1.0f));
+}
+
+void CPreviewPathPainter::EndTangents()
+{
+    SetColour(m_pathColour);
+}
+
+bool C3dObjectUI::DrawTrajectory(C3dDraw& view, bool)
+{
+    CWirePathPainter painter(*m_object, view);
+    return painter.Paint(*m_object);
+}
+
+int32_t C3dObjectUI::DrawOrigin(C3dDraw& view)
+{
+    m_object->Placement().Invalidate();
+    const C34Matrix& own = m_object->Placement().OwnMatrix();
+    view.DrawLine3d(C3dVector(), C3dVector(own.m[9], own.m[10], own.m[11]), false);
     return 0;
 }
 
@@ -184,14 +313,21 @@ int32_t C3dObjectUI::ForgetDisplayContext()
     return 0;
 }
 
-bool C3dObjectUI::DrawKeyMarks(C3dDraw&)
+bool C3dObjectUI::DrawKeyMarks(CArgbSurface&)
 {
     return true;
 }
 
 bool C3dObjectUI::DrawHandles(C3dDraw&, bool)
 {
-    return true;
+    CContextBase* context = m_object->DisplayContext();
+    if (context == nullptr)
+        return true;
+    CPreviewPathPainter painter(*m_object, *context);
+    painter.Begin();
+    const bool drawn = painter.Paint(*m_object);
+    painter.End();
+    return drawn;
 }
 
 CGrabHandle* C3dObjectUI::PlaceVertexHandle(int32_t, int32_t)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class C3dDraw;
+class CArgbSurface;
 class CContextBase;
 class C3dObject;
 class CGrabHandle;
@@ -20,6 +21,9 @@ using C3dObjectUICreator = C3dObjectUI* (*)();
 
 class C3dObjectUI : public CBaseRecord {
 public:
+    // The wireframe colour of key tangents.
+    static constexpr uint32_t kTangentColor = 0x007766;
+
     C3dObjectUI() = default;
     C3dObjectUI(const C3dObjectUI&) = delete;
     C3dObjectUI& operator=(const C3dObjectUI&) = delete;
@@ -45,12 +49,16 @@ public:
     virtual void Unhook();
     virtual bool IsInSelectedGroup();
     virtual bool IsSelectable() { return true; }
+    // False for a camera whose shown switch is off, and for an invisible or hidden object.
     virtual bool IsVisible();
     // Keys the pending changed tracks at time; nothing while the clock records no keys automatically,
     // unless forced (the bits then stay pending).
     virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
     virtual int32_t UpdateHandles() { return 0; }
+    // The motion path in a wireframe view; false when a sample of a loop's closing span cannot be
+    // evaluated.
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
+    // The line from the pivot to the object's own translation, in the view's current frame. 0.
     virtual int32_t DrawOrigin(C3dDraw& view);
     // Evaluates the object's tracks at time, notifies a placement change, then every child.
     virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
@@ -61,7 +69,9 @@ public:
     virtual int32_t SetDisplayContext(CContextBase* context);
     // Marks the object no longer displayed; the context stays stored.
     virtual int32_t ForgetDisplayContext();
-    virtual bool DrawKeyMarks(C3dDraw& view);
+    // The marks of the key handles the preview showed, on its window's surface; the base draws none.
+    virtual bool DrawKeyMarks(CArgbSurface& surface);
+    // The motion path into the object's preview context, in the family colour. True.
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
     virtual CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
 

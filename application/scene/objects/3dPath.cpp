@@ -41,6 +41,11 @@ C3dVector GetVector(const char* at, bool swap)
 
 C3dPath::C3dPath() = default;
 
+C3dPath::C3dPath(C3dObjectUICreator creator)
+    : C3dObject(creator)
+{
+}
+
 C3dPath::~C3dPath()
 {
     static_cast<void>(ReleaseDisplayData());

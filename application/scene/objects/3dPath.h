@@ -27,6 +27,8 @@ public:
     static constexpr const char* kTrackResType = "Obj_eUnused";
 
     C3dPath();
+    // A path whose companion comes from creator (null: the program-wide creator).
+    explicit C3dPath(C3dObjectUICreator creator);
     ~C3dPath() override;
 
     static C3dBase* Create();

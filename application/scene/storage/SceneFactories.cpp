@@ -33,7 +33,7 @@ namespace {
 constexpr uint32_t kFamObject = C3dBase::kFamObject;
 constexpr uint32_t kFamLight = C3dBase::kFamLight;
 
-// Every pair the object system creates; a class enters its New function when it is built.
+// Every pair the object system creates.
 constexpr SSceneFactory kFactories[] = {
     {kFamObject, kClassBlob, "C3dBlob", &C3dBlob::New},
     {kFamObject, kClassCircle, "C3dCircle", &C3dCircle::New},

@@ -1,6 +1,6 @@
 // From the two tags a file stores for an element back to the function that makes it. New functions
 // make a ready element that belongs to the caller; Create functions also register it in an object
-// system. A class joins the table below when it is built; until then its pair answers null.
+// system.
 #pragma once
 
 #include "application/scene/elements/3dBase.h"
@@ -37,8 +37,8 @@ inline constexpr uint32_t kClassSunLight = FourCharCode("sunl");
 inline constexpr uint32_t kClassProcTexture = FourCharCode("qvtx");
 inline constexpr uint32_t kClassPictTexture = FourCharCode("pctx");
 
-// The row of a pair that the object system can create: its resource type name and New function
-// (null while the class is not built). Null for any other pair.
+// The row of a pair that the object system can create: its resource type name and New function.
+// Null for any other pair.
 struct SSceneFactory {
     uint32_t family;
     uint32_t classTag;

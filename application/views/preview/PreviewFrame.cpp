@@ -4,6 +4,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/document/Telmo3dPathUI.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/geometry/WorldBoundsTraversal.h"
 #include "application/scene/objects/3dObject.h"
@@ -176,6 +177,13 @@ int32_t CPreviewScreen::Render(bool quick)
     }
     m_pCamera->EndRender(1);
     m_pContext->EndFrame();
+    // 14. The marks of the last selected object's key handles and path vertices on the window.
+    if (m_kind == 2 && !quick && !Playback() && m_pLastSelected != nullptr
+        && m_pContext->Surface() != nullptr) {
+        static_cast<void>(m_pLastSelected->DrawKeyMarks(*m_pContext->Surface()));
+        if (auto* path = dynamic_cast<CTelmo3dPathUI*>(m_pLastSelected->ObjectUI()))
+            static_cast<void>(path->DrawVertexMarks(*m_pContext->Surface()));
+    }
     px::Present(px::Window(DestWindow()));
     // 13.
     if (code != kErrNone && code != kErrCancelled) {
@@ -522,6 +530,13 @@ int32_t CPreviewScreen::DrawObject(C3dObject& object, C3dDraw* draw, int32_t pas
         ++m_boundsCount;
         m_pLastSelected = &object;
     }
+    // 10. The motion path with its key points, and a path object's own ribbon.
+    if (draw != nullptr && selected && !Playback()
+        && (object.Flags() & (C3dObject::kShowPathSelected | C3dObject::kShowPathAlways)) != 0)
+        static_cast<void>(object.DrawHandles(*draw, true));
+    if (draw != nullptr && pass == 0)
+        if (auto* path = dynamic_cast<CTelmo3dPathUI*>(object.ObjectUI()))
+            static_cast<void>(path->DrawPreview(*draw));
     // 11.
     if (style != 0 || m_record.flat)
         m_pContext->SetStipple(1, 0xFFFF);
