@@ -19,11 +19,8 @@ bool CMeshBlock::Write(IPStream* stream)
         for (const int32_t& count : counts)
             stream->WriteLong(&count);
         for (const auto* list : {&m_vertices, &m_normals})
-            for (const SVector& v : *list) {
-                stream->WriteDouble(&v.x);
-                stream->WriteDouble(&v.y);
-                stream->WriteDouble(&v.z);
-            }
+            for (const SPresetVector& v : *list)
+                WritePresetVector(*stream, v);
         for (const STexCoord& t : m_texCoords) {
             stream->WriteDouble(&t.u);
             stream->WriteDouble(&t.v);
@@ -56,20 +53,15 @@ bool CMeshBlock::Read(IPStream* stream)
     const uint32_t declared = uint32_t(size);
     uint32_t consumed = 24;
     const uint32_t widths[3] = {24, 24, 16};
-    std::list<SVector>* lists[2] = {&m_vertices, &m_normals};
+    std::list<SPresetVector>* lists[2] = {&m_vertices, &m_normals};
     for (int l = 0; l < 3; ++l) {
         const uint32_t count = uint32_t(counts[l]);
         Require(uint64_t(count) * widths[l], declared, consumed);
         ReadGuarded([&] {
             if (l < 2) {
                 lists[l]->clear();
-                for (uint32_t i = 0; i < count; ++i) {
-                    SVector v {};
-                    stream->ReadDouble(&v.x);
-                    stream->ReadDouble(&v.y);
-                    stream->ReadDouble(&v.z);
-                    lists[l]->push_back(v);
-                }
+                for (uint32_t i = 0; i < count; ++i)
+                    lists[l]->push_back(ReadPresetVector(*stream));
             } else {
                 m_texCoords.clear();
                 for (uint32_t i = 0; i < count; ++i) {
@@ -149,20 +141,12 @@ void CMeshBlock::AddVertex(double x, double y, double z)
 
 bool CMeshBlock::GetFirstVertex(double& x, double& y, double& z) const
 {
-    if (m_vertices.empty())
-        return false;
-    x = m_vertices.front().x;
-    y = m_vertices.front().y;
-    z = m_vertices.front().z;
-    return true;
+    return FirstPresetVector(m_vertices, x, y, z);
 }
 
 bool CMeshBlock::RemoveFirstVertex()
 {
-    if (m_vertices.empty())
-        return false;
-    m_vertices.pop_front();
-    return true;
+    return DropFirstEntry(m_vertices);
 }
 
 void CMeshBlock::AddNormal(double x, double y, double z)
@@ -172,20 +156,12 @@ void CMeshBlock::AddNormal(double x, double y, double z)
 
 bool CMeshBlock::GetFirstNormal(double& x, double& y, double& z) const
 {
-    if (m_normals.empty())
-        return false;
-    x = m_normals.front().x;
-    y = m_normals.front().y;
-    z = m_normals.front().z;
-    return true;
+    return FirstPresetVector(m_normals, x, y, z);
 }
 
 bool CMeshBlock::RemoveFirstNormal()
 {
-    if (m_normals.empty())
-        return false;
-    m_normals.pop_front();
-    return true;
+    return DropFirstEntry(m_normals);
 }
 
 void CMeshBlock::AddTexCoord(double u, double v)
@@ -204,10 +180,7 @@ bool CMeshBlock::GetFirstTexCoord(double& u, double& v) const
 
 bool CMeshBlock::RemoveFirstTexCoord()
 {
-    if (m_texCoords.empty())
-        return false;
-    m_texCoords.pop_front();
-    return true;
+    return DropFirstEntry(m_texCoords);
 }
 
 bool CMeshBlock::BeginFace()
@@ -233,74 +206,70 @@ bool CMeshBlock::GetFaceVertexCount(int32_t& count) const
     return true;
 }
 
-bool CMeshBlock::FirstIndex(const std::list<int32_t>* indices, int32_t& index)
+bool CMeshBlock::AddIndex(IndexList list, int32_t index)
 {
-    if (!indices || indices->empty())
+    if (!m_current)
         return false;
-    index = indices->front();
+    (m_current->*list).push_back(index);
     return true;
 }
 
-bool CMeshBlock::RemoveFirstIndex(std::list<int32_t>* indices)
+bool CMeshBlock::FirstIndex(IndexList list, int32_t& index) const
 {
-    if (!indices || indices->empty())
+    if (!m_current || (m_current->*list).empty())
         return false;
-    indices->pop_front();
+    index = (m_current->*list).front();
     return true;
+}
+
+bool CMeshBlock::RemoveFirstIndex(IndexList list)
+{
+    return m_current && DropFirstEntry(m_current->*list);
 }
 
 bool CMeshBlock::AddVertexIndex(int32_t index)
 {
-    if (!m_current)
-        return false;
-    m_current->vertexIndices.push_back(index);
-    return true;
+    return AddIndex(&CMeshFace::vertexIndices, index);
 }
 
 bool CMeshBlock::GetFirstVertexIndex(int32_t& index) const
 {
-    return FirstIndex(m_current ? &m_current->vertexIndices : nullptr, index);
+    return FirstIndex(&CMeshFace::vertexIndices, index);
 }
 
 bool CMeshBlock::RemoveFirstVertexIndex()
 {
-    return RemoveFirstIndex(m_current ? &m_current->vertexIndices : nullptr);
+    return RemoveFirstIndex(&CMeshFace::vertexIndices);
 }
 
 bool CMeshBlock::AddNormalIndex(int32_t index)
 {
-    if (!m_current)
-        return false;
-    m_current->normalIndices.push_back(index);
-    return true;
+    return AddIndex(&CMeshFace::normalIndices, index);
 }
 
 bool CMeshBlock::GetFirstNormalIndex(int32_t& index) const
 {
-    return FirstIndex(m_current ? &m_current->normalIndices : nullptr, index);
+    return FirstIndex(&CMeshFace::normalIndices, index);
 }
 
 bool CMeshBlock::RemoveFirstNormalIndex()
 {
-    return RemoveFirstIndex(m_current ? &m_current->normalIndices : nullptr);
+    return RemoveFirstIndex(&CMeshFace::normalIndices);
 }
 
 bool CMeshBlock::AddTexCoordIndex(int32_t index)
 {
-    if (!m_current)
-        return false;
-    m_current->texCoordIndices.push_back(index);
-    return true;
+    return AddIndex(&CMeshFace::texCoordIndices, index);
 }
 
 bool CMeshBlock::GetFirstTexCoordIndex(int32_t& index) const
 {
-    return FirstIndex(m_current ? &m_current->texCoordIndices : nullptr, index);
+    return FirstIndex(&CMeshFace::texCoordIndices, index);
 }
 
 bool CMeshBlock::RemoveFirstTexCoordIndex()
 {
-    return RemoveFirstIndex(m_current ? &m_current->texCoordIndices : nullptr);
+    return RemoveFirstIndex(&CMeshFace::texCoordIndices);
 }
 
 bool CMeshBlock::EndFace()
@@ -360,7 +329,7 @@ bool CMeshBlock::CopyVerticesTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<SVector> copy(m_vertices);
+    std::list<SPresetVector> copy(m_vertices);
     target->m_vertices.splice(target->m_vertices.end(), copy);
     return true;
 }
@@ -369,7 +338,7 @@ bool CMeshBlock::CopyNormalsTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<SVector> copy(m_normals);
+    std::list<SPresetVector> copy(m_normals);
     target->m_normals.splice(target->m_normals.end(), copy);
     return true;
 }

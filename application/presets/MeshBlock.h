@@ -6,6 +6,7 @@
 
 #include "application/presets/MeshFace.h"
 #include "application/presets/PresetBlock.h"
+#include "application/presets/PresetVector.h"
 
 #include <cstdint>
 #include <list>
@@ -74,20 +75,19 @@ public:
     bool CopyFacesTo(CMeshBlock* target) const;
 
 private:
-    struct SVector {
-        double x, y, z;
-    };
     struct STexCoord {
         double u, v;
     };
 
-    static bool FirstIndex(const std::list<int32_t>* indices, int32_t& index);
-    static bool RemoveFirstIndex(std::list<int32_t>* indices);
+    using IndexList = std::list<int32_t> CMeshFace::*;
+    bool AddIndex(IndexList list, int32_t index);
+    bool FirstIndex(IndexList list, int32_t& index) const;
+    bool RemoveFirstIndex(IndexList list);
     void ReadFaces(IPStream& stream, uint32_t faces, uint32_t declared, uint32_t& consumed);
 
     int32_t m_userWord = 0;
-    std::list<SVector> m_vertices;
-    std::list<SVector> m_normals;
+    std::list<SPresetVector> m_vertices;
+    std::list<SPresetVector> m_normals;
     std::list<STexCoord> m_texCoords;
     std::list<CMeshFace*> m_faces;
     CMeshFace* m_current = nullptr;

@@ -44,36 +44,46 @@ void CPStream::Release()
 
 int32_t CPStream::WriteLong(const int32_t* value)
 {
-    int32_t copy = *value;
-    if constexpr (kLittleHost)
-        Swap4(&copy);
-    WriteBytes(&copy, 4);
-    return 4;
+    return WriteValue(*value);
 }
 
 int32_t CPStream::ReadLong(int32_t* value)
 {
-    ReadBytes(value, 4);
-    if constexpr (kLittleHost)
-        Swap4(value);
-    return 4;
+    return ReadValue(*value);
 }
 
 int32_t CPStream::WriteDouble(const double* value)
 {
-    double copy = *value;
-    if constexpr (kLittleHost)
-        Swap8(&copy);
-    WriteBytes(&copy, 8);
-    return 8;
+    return WriteValue(*value);
 }
 
 int32_t CPStream::ReadDouble(double* value)
 {
-    ReadBytes(value, 8);
+    return ReadValue(*value);
+}
+
+template<typename T> int32_t CPStream::WriteValue(T copy)
+{
     if constexpr (kLittleHost)
+        Swap(&copy);
+    WriteBytes(&copy, sizeof copy);
+    return sizeof copy;
+}
+
+template<typename T> int32_t CPStream::ReadValue(T& value)
+{
+    ReadBytes(&value, sizeof value);
+    if constexpr (kLittleHost)
+        Swap(&value);
+    return sizeof value;
+}
+
+template<typename T> void CPStream::Swap(T* value)
+{
+    if constexpr (sizeof(T) == 4)
+        Swap4(value);
+    else
         Swap8(value);
-    return 8;
 }
 
 uint32_t CPStream::WriteBytes(const void* bytes, uint32_t count)

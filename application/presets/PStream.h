@@ -26,6 +26,11 @@ public:
     void Swap8(void* value) override;
 
 private:
+    // The value's bytes, most significant first.
+    template<typename T> int32_t WriteValue(T copy);
+    template<typename T> int32_t ReadValue(T& value);
+    template<typename T> void Swap(T* value);
+
     int32_t m_refs = 0;
     CFile* m_file = nullptr;
 };

@@ -115,6 +115,6 @@ void CPresetFile::ReadBlock(IPStream& stream)
     }
     if (!read)
         throw PresetExceptions::CReadBlock_Error();
-    m_blocks.push_back(block.get());
-    block.release();
+    m_blocks.push_back(nullptr);
+    m_blocks.back() = block.release();
 }

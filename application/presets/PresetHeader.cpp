@@ -9,7 +9,8 @@
 
 CPresetHeader::~CPresetHeader()
 {
-    SetStream(nullptr);
+    if (m_stream)
+        m_stream->Release();
 }
 
 bool CPresetHeader::Clear()

@@ -10,11 +10,8 @@ bool CVectorListBlock::Write(IPStream* stream)
     const int32_t count = int32_t(m_vectors.size());
     WriteGuarded([&] {
         stream->WriteLong(&count);
-        for (const SVector& v : m_vectors) {
-            stream->WriteDouble(&v.x);
-            stream->WriteDouble(&v.y);
-            stream->WriteDouble(&v.z);
-        }
+        for (const SPresetVector& v : m_vectors)
+            WritePresetVector(*stream, v);
     });
     WriteName(stream);
     return true;
@@ -35,13 +32,8 @@ bool CVectorListBlock::Read(IPStream* stream)
     Require(uint64_t(uint32_t(count)) * 24, uint32_t(size), consumed);
     ClearVectors();
     ReadGuarded([&] {
-        for (uint32_t i = 0; i < uint32_t(count); ++i) {
-            SVector v {};
-            stream->ReadDouble(&v.x);
-            stream->ReadDouble(&v.y);
-            stream->ReadDouble(&v.z);
-            m_vectors.push_back(v);
-        }
+        for (uint32_t i = 0; i < uint32_t(count); ++i)
+            m_vectors.push_back(ReadPresetVector(*stream));
     });
     consumed += uint32_t(count) * 24;
     ReadTail(*stream, uint32_t(size), consumed);
@@ -77,20 +69,12 @@ bool CVectorListBlock::AddVector(const double& x, const double& y, const double&
 
 bool CVectorListBlock::GetFirstVector(double& x, double& y, double& z) const
 {
-    if (m_vectors.empty())
-        return false;
-    x = m_vectors.front().x;
-    y = m_vectors.front().y;
-    z = m_vectors.front().z;
-    return true;
+    return FirstPresetVector(m_vectors, x, y, z);
 }
 
 bool CVectorListBlock::RemoveFirstVector()
 {
-    if (m_vectors.empty())
-        return false;
-    m_vectors.pop_front();
-    return true;
+    return DropFirstEntry(m_vectors);
 }
 
 bool CVectorListBlock::ClearVectors()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "application/presets/PresetBlock.h"
+#include "application/presets/PresetVector.h"
 
 #include <cstdint>
 #include <list>
@@ -23,8 +24,5 @@ public:
     bool ClearVectors();
 
 private:
-    struct SVector {
-        double x, y, z;
-    };
-    std::list<SVector> m_vectors;
+    std::list<SPresetVector> m_vectors;
 };
