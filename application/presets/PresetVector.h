@@ -1,0 +1,49 @@
+// A vector of three doubles as the vector-list and mesh blocks keep and store it, and the queue
+// operations through which their readers drain lists from the front.
+#pragma once
+
+#include "application/presets/IPStream.h"
+
+#include <list>
+
+struct SPresetVector {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+};
+
+inline void WritePresetVector(IPStream& stream, const SPresetVector& v)
+{
+    stream.WriteDouble(&v.x);
+    stream.WriteDouble(&v.y);
+    stream.WriteDouble(&v.z);
+}
+
+inline SPresetVector ReadPresetVector(IPStream& stream)
+{
+    SPresetVector v;
+    stream.ReadDouble(&v.x);
+    stream.ReadDouble(&v.y);
+    stream.ReadDouble(&v.z);
+    return v;
+}
+
+// The first vector; false, leaving x, y and z, when the list is empty.
+inline bool FirstPresetVector(const std::list<SPresetVector>& list, double& x, double& y, double& z)
+{
+    if (list.empty())
+        return false;
+    x = list.front().x;
+    y = list.front().y;
+    z = list.front().z;
+    return true;
+}
+
+// Drops the first entry; false when the list is empty.
+template<typename T> bool DropFirstEntry(std::list<T>& list)
+{
+    if (list.empty())
+        return false;
+    list.pop_front();
+    return true;
+}
