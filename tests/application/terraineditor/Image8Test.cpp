@@ -8,6 +8,7 @@
 #include "application/terraineditor/Image8Storage.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
@@ -15,8 +16,10 @@
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "platform/ArgbSurface.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 
 #include <cstring>
 #include <functional>
@@ -237,6 +240,29 @@ TEST_F(Image8, PagedOutAndBackKeepsTheBytes)
     ASSERT_TRUE(image.Purge());
     EXPECT_FALSE(image.IsAllocated());
     EXPECT_EQ(BytesOf(&image), pixels);
+}
+
+TEST_F(Image8, StoredAsAResourceAndLoadedBackKeepsBytesOriginAndArea)
+{
+    ScratchFolder folder;
+    auto resEnv
+        = std::make_unique<CResourceEnv>(CFileSp((folder / "grey.res").c_str()), CFile::kPermReadWrite);
+    ASSERT_TRUE(resEnv->IsValid());
+    auto image = MakeGrey(13, 6, [](uint32_t x, uint32_t y) { return uint8_t(x * 19 + y); });
+    image->SetLogicalOrigin(C2iVector(-3, 7));
+    image->SetActiveArea(CiRect(2, 1, 5, 12));
+    const Bytes pixels = BytesOf(image.get());
+    ASSERT_EQ(
+        CResourceEnv::AddResource(resEnv.get(), image.get(), CIm8Parms(false, CIm8ResRef(4, false)), true),
+        kErrNone);
+    CImage8 back(CIm8Creation(resEnv.get(), 0, 0));
+    CIm8Parms parms(true, CIm8ResRef(4, false));
+    ASSERT_EQ(CResourceEnv::LoadResource(resEnv.get(), back, parms, false), kErrNone);
+    EXPECT_EQ(back.UnitsPerRow(), 13u);
+    EXPECT_EQ(back.TotalRows(), 6u);
+    EXPECT_EQ(back.LogicalOrigin(), C2iVector(-3, 7));
+    EXPECT_EQ(back.ActiveArea(), CiRect(2, 1, 5, 12));
+    EXPECT_EQ(BytesOf(&back), pixels);
 }
 
 TEST_F(Image8, BlitDrawsOnlyTheInsidePartMovedWithTheSource)
