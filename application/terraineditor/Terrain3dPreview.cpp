@@ -179,9 +179,9 @@ bool CTerrain3dPreview::RasterFillPolygon(const SVertex* vertices, int32_t count
     if (!vertices || count < 3 || !m_pixels || !m_elevations || m_n < 1)
         return false;
 
-    int64_t yMin = vertices[0].y;
-    int64_t yMax = vertices[0].y;
-    for (int32_t i = 1; i < count; ++i) {
+    int64_t yMin = INT64_MAX;
+    int64_t yMax = INT64_MIN;
+    for (int32_t i = 0; i < count; ++i) {
         yMin = std::min<int64_t>(yMin, vertices[i].y);
         yMax = std::max<int64_t>(yMax, vertices[i].y);
     }
@@ -303,6 +303,8 @@ void CTerrain3dPreview::SpanLit_(int32_t xLeft, int32_t xRight, int32_t y, doubl
     const int64_t firstColumn = std::max<int64_t>(walk.x0, 0);
     int64_t u = walk.u + (firstColumn - walk.x0) * walk.du;
     int64_t v = walk.v + (firstColumn - walk.x0) * walk.dv;
+    [[maybe_unused]] int64_t reached = firstColumn;
+    [[maybe_unused]] int64_t reachMax = INT64_MIN;
     for (int64_t xi = firstColumn; xi <= last; ++xi, u += walk.du, v += walk.dv) {
         const int32_t x = int32_t(xi);
         int32_t& horizon = m_horizon[x];
@@ -339,8 +341,12 @@ void CTerrain3dPreview::SpanLit_(int32_t xLeft, int32_t xRight, int32_t y, doubl
             const int32_t L = std::clamp((I << kLightShift) - ((255 - P) << kLightShift), -64, 192);
             int32_t V = 255 - L;
             if constexpr (Shadowed) {
+                // Columns left of x keep their last elevations for the rest of the span, so the
+                // highest last elevation + column so far tells at once when no caster can exist.
+                for (; reached <= int64_t(x) - 5; ++reached)
+                    reachMax = std::max<int64_t>(reachMax, m_lastElevation[reached] + reached);
                 const int64_t stop = std::max<int64_t>({walk.x0, 0, int64_t(x) - I});
-                for (int64_t i = int64_t(x) - 5; i >= stop; --i) {
+                for (int64_t i = int64_t(x) - 5; i >= stop && reachMax > int64_t(x) + e; --i) {
                     const int64_t d = m_lastElevation[i] + i - x - e;
                     if (d > 0) {
                         V = (V * kShadowFactors[std::min<int64_t>(d, 9) - 1]) >> 8;
