@@ -2,6 +2,7 @@
 
 #include "application/terraineditor/Im8PlatformData.h"
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "platform/ArgbSurface.h"
 
@@ -55,8 +56,10 @@ bool CImage8::UpdatePlatformColors()
     return true;
 }
 
-int32_t CImage8::SetPaletteEntry(uint8_t index, const CImVector& colour, bool update)
+int32_t CImage8::SetPaletteEntry(int32_t index, const CImVector& colour, bool update)
 {
+    if (index < 0 || index > 255)
+        return kErrParam;
     m_palette[index] = colour;
     if (update && !UpdatePlatformColors())
         return 1;

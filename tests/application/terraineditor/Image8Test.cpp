@@ -110,6 +110,9 @@ TEST_F(Image8, PaletteEntryColoursItsPixelsAndTheTableFollowsOnlyOnUpdate)
             EXPECT_EQ(n.Row(y)[x].Get(), v == 7 ? 0x00FF0000u : v * 0x010101u) << x << "," << y;
         }
 
+    EXPECT_EQ(grey->SetPaletteEntry(256, CImVector(0x00FF0000u), true), kErrParam);
+    EXPECT_EQ(grey->SetPaletteEntry(-1, CImVector(0x00FF0000u), true), kErrParam);
+    EXPECT_EQ(grey->PaletteEntry(255).Get(), 0xFFFFFFu);
     EXPECT_EQ(grey->SetPaletteEntry(7, CImVector(0x00FF0000u), true), 0);
     const RGBQUAD& q = grey->BitmapInfo()->bmiColors[7];
     EXPECT_EQ(

@@ -80,7 +80,9 @@ TEST(Terrain3dPreview, StraightDownIsAFlatPaletteMapOverBothDropShadows)
         ASSERT_TRUE(allowed.count(v)) << std::hex << v;
         seen.insert(v);
     }
+    // Each drop shadow darkens where it alone falls, and both together darken twice.
     EXPECT_TRUE(seen.count(0x1C1C1C));
+    EXPECT_TRUE(seen.count(0x060606));
     EXPECT_GT(seen.size(), 40u);
 }
 
