@@ -393,3 +393,22 @@ TEST_F(Image8, EqualSizesCopyBicubicRefusesAndOnePixelTakesTheFirst)
         EXPECT_EQ(Resampled(1, 1, 1, 4, mode), Bytes(4, Hash(0, 0)));
     }
 }
+
+using Image8Death = Image8;
+
+TEST_F(Image8Death, HiddenGridOverloadsEndTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            auto image = MakeGrey(2, 2, [](uint32_t, uint32_t) { return uint8_t(0); });
+            image->Resize(1, 4, 2, 0, true, false);
+        },
+        "CImage8::Resize\\(\\): illegal call to overloaded method");
+    EXPECT_DEATH(
+        {
+            auto image = MakeGrey(2, 2, [](uint32_t, uint32_t) { return uint8_t(0); });
+            auto other = MakeGrey(2, 2, [](uint32_t, uint32_t) { return uint8_t(0); });
+            image->Swap(*other);
+        },
+        "CImage8::Swap\\(\\): illegal call to overloaded method");
+}
