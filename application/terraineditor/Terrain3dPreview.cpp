@@ -18,6 +18,8 @@ constexpr int32_t kShadowFactors[9] = {180, 165, 160, 155, 150, 145, 140, 135, 1
 // A projected coordinate in 16.16, kept inside 32 bits.
 int32_t Fixed(double v)
 {
+    if (std::isnan(v))
+        return 0;
     return int32_t(std::clamp(v * 65536.0, -2147483647.0, 2147483647.0));
 }
 
@@ -138,7 +140,7 @@ bool CTerrain3dPreview::Draw(uint32_t* pixels, int32_t pitch, const CiRect* view
         normal = C3dVector(normal.x / length, normal.y / length, normal.z / length);
         s = std::sqrt(normal.x * normal.x + normal.y * normal.y) * m_heightScale * m_zoom * 65536.0;
     }
-    const int32_t S = int32_t(std::clamp(s, 0.0, double(INT32_MAX >> 8)));
+    const int32_t S = s > 0 ? int32_t(std::min(s, double(INT32_MAX >> 8))) : 0;
     RasterSetTerrain(elevations, n, S, 256 - (low >> 8), 256 - (high >> 8), m_palette);
 
     const int32_t far = longDropShadow ? 2 : 1;
