@@ -332,7 +332,7 @@ public:
         if (event.xselection.property == None)
             return false;
         Atom type = None;
-        if (!Take_(type, out))
+        if (!Take_(type, out) || type == None)
             return false;
         if (type != m_atoms.incr)
             return true;
@@ -346,7 +346,11 @@ public:
                 return false;
             });
             std::vector<uint8_t> piece;
-            if (!arrived || !Take_(type, piece) || out.size() + piece.size() > kMaxTransferBytes) {
+            const bool taken = arrived && Take_(type, piece);
+            // The new value of the INCR property itself, taken already, is announced too.
+            if (taken && type == None)
+                continue;
+            if (!taken || out.size() + piece.size() > kMaxTransferBytes) {
                 XDeleteProperty(m_display, m_window, m_atoms.property);
                 XFlush(m_display);
                 out.clear();
@@ -396,20 +400,22 @@ private:
         }
     }
 
-    // Reads and deletes our property; false when it is missing or larger than a paste takes in.
+    // Reads and deletes our property; type None when there is none; false when it is larger than a
+    // paste takes in.
     bool Take_(Atom& type, std::vector<uint8_t>& out)
     {
+        out.clear();
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
         const int status = XGetWindowProperty(m_display, m_window, m_atoms.property, 0,
             long(kMaxTransferBytes / 4 + 1), True, AnyPropertyType, &type, &format, &count, &after, &data);
-        bool ok = status == Success && data && after == 0;
-        if (ok) {
+        bool ok = status == Success && after == 0;
+        if (ok && type != None) {
             // Format 32 arrives as longs.
             const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-            ok = unit != 0 && count <= kMaxTransferBytes / unit;
+            ok = data && unit != 0 && count <= kMaxTransferBytes / unit;
             if (ok)
                 out.assign(data, data + count * unit);
         }
@@ -534,8 +540,13 @@ bool ClipboardPutText(const char* text)
     if (board.display)
         board.owner.Withdraw();
     board.dib.clear();
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return SDL_SetClipboardText(text) == 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const bool put = SDL_SetClipboardText(text) == 0;
+        // SDL's claim of the selection waits in its connection's buffer until events are next
+        // pumped; sent late it would take the clipboard from whoever owns it by then.
+        SDL_PumpEvents();
+        return put;
+    }
     board.text = text ? text : "";
     return true;
 }

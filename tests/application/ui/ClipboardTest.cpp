@@ -335,6 +335,7 @@ bool WaitEvent(Display* display, ::Window window, int type, XEvent& event)
 // Reads and deletes the property; its type comes back.
 Bytes TakeProperty(Display* display, ::Window window, Atom property, Atom& type)
 {
+    type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
@@ -498,6 +499,9 @@ TEST_F(ClipboardTest, LargePicturesTravelIncrementally)
             continue;
         const Bytes piece = TakeProperty(display, window, property, type);
         XFlush(display);
+        // The announcement's own new value, taken already.
+        if (type == None)
+            continue;
         if (piece.empty())
             break;
         EXPECT_EQ(type, target);
@@ -515,4 +519,21 @@ TEST_F(ClipboardTest, LargePicturesTravelIncrementally)
     ASSERT_TRUE(px::ClipboardTakeDib(back));
     EXPECT_GE(owner.Pieces(), 17);
     EXPECT_TRUE(back == dib);
+}
+
+// A transfer that ends early leaves a bitmap short of its rows: the paste makes nothing.
+TEST_F(ClipboardTest, AnIncrementalTransferCutShortPastesNothing)
+{
+    if (!px::ClipboardOnDisplay())
+        GTEST_SKIP() << "no X display";
+    auto image = imagetest::Tagged(600, 400);
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+    Bytes bmp;
+    ASSERT_TRUE(px::WrapBmpFile(dib.data(), dib.size(), bmp));
+    bmp.resize(bmp.size() / 2);
+    CIncrementalOwner owner(bmp);
+    CClipboard clipboard;
+    EXPECT_EQ(clipboard.PasteImage(), nullptr);
+    EXPECT_GE(owner.Pieces(), 1);
 }
