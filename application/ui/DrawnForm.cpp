@@ -148,8 +148,8 @@ int32_t CDrawnForm::Load(CResourceEnv& env, const char* tree)
         return r;
     const auto word = [&elem](uint32_t at) { return CElementRecord::Word(elem.data(), at); };
     // Locations are top, left, bottom, right.
-    const int32_t width = word(CElementRecord::kLocation + 12) - word(CElementRecord::kLocation + 4);
-    const int32_t height = word(CElementRecord::kLocation + 8) - word(CElementRecord::kLocation);
+    const int64_t width = int64_t(word(CElementRecord::kLocation + 12)) - word(CElementRecord::kLocation + 4);
+    const int64_t height = int64_t(word(CElementRecord::kLocation + 8)) - word(CElementRecord::kLocation);
     if (width <= 0 || height <= kCaptionHeight || width > kMaxSide || height > kMaxSide)
         return kErrInvalidFormat;
     const auto flags = uint32_t(word(CElementRecord::kFlags));
@@ -189,8 +189,8 @@ int32_t CDrawnForm::Load(CResourceEnv& env, const char* tree)
         controls.push_back(std::move(c));
     }
     m_caption = std::move(caption);
-    m_width = width;
-    m_height = height;
+    m_width = int32_t(width);
+    m_height = int32_t(height);
     m_controls = std::move(controls);
     return kErrNone;
 }
