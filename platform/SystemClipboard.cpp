@@ -179,7 +179,8 @@ private:
     void BeginIncremental_(::Window requestor, Atom property, Atom target, const std::vector<uint8_t>& form)
     {
         // A second request on the same property starts over.
-        std::erase_if(m_transfers, [&](const STransfer& t) { return t.requestor == requestor && t.property == property; });
+        std::erase_if(m_transfers,
+            [&](const STransfer& t) { return t.requestor == requestor && t.property == property; });
         XSelectInput(m_display, requestor, PropertyChangeMask | StructureNotifyMask);
         const long size = long(std::min<size_t>(form.size(), LONG_MAX));
         XChangeProperty(m_display, requestor, property, m_atoms.incr, 32, PropModeReplace,
@@ -218,7 +219,8 @@ private:
             return;
         }
         if (event.type == DestroyNotify) {
-            std::erase_if(m_transfers, [&](const STransfer& t) { return t.requestor == event.xdestroywindow.window; });
+            std::erase_if(
+                m_transfers, [&](const STransfer& t) { return t.requestor == event.xdestroywindow.window; });
             return;
         }
         if (event.type == SelectionClear && event.xselectionclear.selection == m_atoms.clipboard) {
@@ -379,7 +381,7 @@ public:
 
 private:
     // Waits a bounded time until arrived answers true.
-    template <typename Arrived> bool Wait_(Arrived arrived)
+    template<typename Arrived> bool Wait_(Arrived arrived)
     {
         const auto deadline
             = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);

@@ -59,7 +59,8 @@ std::string RecordText_(const std::vector<char>& txel)
     const auto encoding = CIntlSupport::EEncoding(uint8_t(txel[CTxElRecord::kEncoding]));
     char utf8[4 * CTxElRecord::kStringBytes];
     if (encoding == CIntlSupport::kWide16Bit) {
-        if (CIntlSupport::ReEncodeString(utf8, sizeof utf8, CIntlSupport::kUtf8, string, encoding) != kErrNone)
+        if (CIntlSupport::ReEncodeString(utf8, sizeof utf8, CIntlSupport::kUtf8, string, encoding)
+            != kErrNone)
             return std::string();
     } else {
         CIntlSupport::SysToUtf8(utf8, sizeof utf8, string);
@@ -69,7 +70,8 @@ std::string RecordText_(const std::vector<char>& txel)
 
 // The element record of the reference and, for a text element, the text of the text element record
 // of the same number or name.
-int32_t ReadControl_(CResourceEnv& env, const CResRef& ref, bool text, std::vector<char>& elem, std::string& out)
+int32_t ReadControl_(
+    CResourceEnv& env, const CResRef& ref, bool text, std::vector<char>& elem, std::string& out)
 {
     CElementRecord::SOwnRef own;
     if (const int32_t r
@@ -169,9 +171,10 @@ int32_t CDrawnForm::Load(CResourceEnv& env, const char* tree)
         const char* entry = set.data() + CElSetRecord::kHeaderSize + size_t(i) * CElSetRecord::kEntrySize;
         const std::string kind = CElementRecord::Text(entry, CElSetRecord::kKind, CElSetRecord::kKindBytes);
         CResRef ref(CElementRecord::kType, 0);
-        const bool byName = uint32_t(CElementRecord::Word(entry, CElSetRecord::kEntryFlags)) & CElSetRecord::kByName;
-        if (!RefOf_(ref, CElementRecord::Word(entry, CElSetRecord::kNumber), byName, entry, CElSetRecord::kName,
-                CElSetRecord::kNameBytes))
+        const bool byName
+            = uint32_t(CElementRecord::Word(entry, CElSetRecord::kEntryFlags)) & CElSetRecord::kByName;
+        if (!RefOf_(ref, CElementRecord::Word(entry, CElSetRecord::kNumber), byName, entry,
+                CElSetRecord::kName, CElSetRecord::kNameBytes))
             return kErrInvalidFormat;
         SControl c;
         if (const int32_t r = ReadControl_(env, ref, kind == CTxElRecord::kType, elem, c.text); r != kErrNone)

@@ -58,11 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CManifest parsed;
     std::string error;
     const std::string path = fuzz::Folder() + "/form.dat";
-    if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error) || !BuildResourceFile(parsed, path, error))
+    if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error)
+        || !BuildResourceFile(parsed, path, error))
         std::abort();
     CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-        true);
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid())
         std::abort();
     CDrawnForm form;
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    if (form.Width() <= 0 || form.Width() > CDrawnForm::kMaxSide || form.Height() <= CDrawnForm::kCaptionHeight
-        || form.Controls() != children)
+    if (form.Width() <= 0 || form.Width() > CDrawnForm::kMaxSide
+        || form.Height() <= CDrawnForm::kCaptionHeight || form.Controls() != children)
         std::abort();
     return 0;
 }

@@ -77,7 +77,8 @@ TEST(Manifest, ListsAreLaidOutAsTheirReadersExpect)
     EXPECT_EQ(ParseOne("ixtx 1 a\nencoding 1\n0 \"\xD0\x9F\"\n2 \"\xF0\x9D\x84\x9E\"\nend\n"),
         "ixtx" + wideHeader
             + Bytes({0, 2, 0x04, 0x1F, 0, 0, 0, 0, 0, 0, 0, 4, 0xD8, 0x34, 0xDD, 0x1E, 0, 0}));
-    EXPECT_EQ(ParseOne("ixtx 1 a\nencoding 0\n0 \"abc\"\nend\n"), "ixtx" + header + Bytes({0, 3, 'a', 'b', 'c', 0}));
+    EXPECT_EQ(ParseOne("ixtx 1 a\nencoding 0\n0 \"abc\"\nend\n"),
+        "ixtx" + header + Bytes({0, 3, 'a', 'b', 'c', 0}));
     EXPECT_EQ(
         ParseOne("ixco 1 a\n1 80FF0000\nend\n"), "ixco" + header + Bytes({0, 0, 0, 0, 0x80, 0xFF, 0, 0}));
     std::string entries = Bytes({0, 0, 0, 200}) + std::string(32, '\0') + Bytes({0, 0, 0, 5});

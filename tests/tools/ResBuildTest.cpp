@@ -304,7 +304,8 @@ TEST_F(ResBuild, TheProgramsExitStatusTellsTheOutcome)
 TEST_F(ResBuild, SixteenBitTextListsReadBackThroughTheFrameworksReader)
 {
     std::string error;
-    ASSERT_TRUE(Build("ixtx 10 wide\nencoding 1\n0 \"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\"\n"
+    ASSERT_TRUE(Build("ixtx 10 wide\nencoding 1\n0 \"Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x82\xAC\"\n"
                       "2 \"\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0\"\nend\n",
         error))
         << error;
@@ -317,7 +318,9 @@ TEST_F(ResBuild, SixteenBitTextListsReadBackThroughTheFrameworksReader)
     ASSERT_EQ(hold.Result(), 0);
     char sys[64];
     CIntlSupport::ConvertToSys(sys, sizeof sys, texts.Text(0), CIntlSupport::kWide16Bit);
-    EXPECT_STREQ(sys, "Gr\xF6\xDF" "e \x80");
+    EXPECT_STREQ(sys,
+        "Gr\xF6\xDF"
+        "e \x80");
     CIntlSupport::ConvertToSys(sys, sizeof sys, texts.Text(1), CIntlSupport::kWide16Bit);
     EXPECT_STREQ(sys, "");
     char utf8[64];
@@ -328,7 +331,8 @@ TEST_F(ResBuild, SixteenBitTextListsReadBackThroughTheFrameworksReader)
 
     std::ostringstream dump;
     ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", dump, error)) << error;
-    EXPECT_NE(dump.str().find("  encoding 1\n  text 0 \"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\"\n"),
+    EXPECT_NE(dump.str().find("  encoding 1\n  text 0 \"Gr\xC3\xB6\xC3\x9F"
+                              "e \xE2\x82\xAC\"\n"),
         std::string::npos)
         << dump.str();
 }

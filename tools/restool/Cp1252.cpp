@@ -41,7 +41,7 @@ char32_t Cp1252ToUnicode(uint8_t byte)
 namespace {
 
 // The characters of UTF-8 text, one call each; false with why for malformed UTF-8 or a NUL.
-template <typename Take> bool DecodeUtf8(std::string_view in, std::string& why, Take take)
+template<typename Take> bool DecodeUtf8(std::string_view in, std::string& why, Take take)
 {
     for (size_t i = 0; i < in.size();) {
         const auto lead = uint8_t(in[i]);

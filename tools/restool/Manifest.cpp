@@ -1,7 +1,7 @@
 #include "tools/restool/Manifest.h"
 
-#include "framework/foundation/ResultCodes.h"
 #include "framework/elements/TxElRecord.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/toolkit/controls/XTPropStream.h"
@@ -1145,14 +1145,16 @@ private:
         if (uint8_t(resource.bytes[CTxElRecord::kEncoding]) == CIntlSupport::kWide16Bit) {
             const std::u16string text = EncodeWide(token, "text");
             if (text.size() * 2 >= CTxElRecord::kStringBytes)
-                FailAt(resource, "text " + Quote(token.text) + " of string is longer than "
+                FailAt(resource,
+                    "text " + Quote(token.text) + " of string is longer than "
                         + std::to_string(CTxElRecord::kStringBytes / 2 - 1) + " 16-bit characters");
             std::memcpy(at, text.data(), text.size() * 2);
             return;
         }
         const std::string text = Encode(token, "text");
         if (text.size() >= CTxElRecord::kStringBytes)
-            FailAt(resource, "text " + Quote(token.text) + " of string is longer than "
+            FailAt(resource,
+                "text " + Quote(token.text) + " of string is longer than "
                     + std::to_string(CTxElRecord::kStringBytes - 1) + " bytes");
         std::memcpy(at, text.data(), text.size());
     }

@@ -1,8 +1,8 @@
 // TrueType fonts read through FreeType, unhinted and in font units, into the outline font's tables:
 // the glyphs Windows-1252 reaches, with glyph 0 and an empty glyph of no advance for control codes,
 // renumbered so that every 8-bit map entry fits a byte; after them the glyphs of the Cyrillic block
-// (U+0400 to U+04FF) the face holds, reached through the Unicode map. Points are in ems (font units divided by
-// the units per em), y down; glyph flags 0x01 on the outline, 0x02 contour end, 0x04 glyph end.
+// (U+0400 to U+04FF) the face holds, reached through the Unicode map. Points are in ems (font units divided
+// by the units per em), y down; glyph flags 0x01 on the outline, 0x02 contour end, 0x04 glyph end.
 #pragma once
 
 #include <cstdint>

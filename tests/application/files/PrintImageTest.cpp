@@ -303,16 +303,17 @@ TEST_F(PrintImageTest, TextsAndTreeComeFromTheResourceFile)
         const char* text;
     };
     char buffer[64];
-    for (const SRow& row : {SRow {10, "Number of copies cannot be less than 1!"}, SRow {11, "Number of copies error"},
-             SRow {12, "DPI cannot be less than 72!"}, SRow {13, "DPI error"}, SRow {99, "fallback"}}) {
+    for (const SRow& row :
+        {SRow {10, "Number of copies cannot be less than 1!"}, SRow {11, "Number of copies error"},
+            SRow {12, "DPI cannot be less than 72!"}, SRow {13, "DPI error"}, SRow {99, "fallback"}}) {
         SCOPED_TRACE(row.item);
         LoadPrintText(row.item, "fallback", buffer, sizeof buffer);
         EXPECT_STREQ(buffer, row.text);
     }
     const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/imageio.dat";
     CResourceEnv other(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-        true);
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
     ASSERT_TRUE(other.IsValid());
     CApplCore::appl_->SetResEnv(&other);
     LoadPrintText(10, "fallback", buffer, sizeof buffer);

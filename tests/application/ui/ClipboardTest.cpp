@@ -429,8 +429,8 @@ private:
     void Next()
     {
         const size_t piece = std::min<size_t>(size_t(1) << 20, m_bmp.size() - m_sent);
-        XChangeProperty(m_display, m_requestor, m_property, m_target, 8, PropModeReplace, m_bmp.data() + m_sent,
-            int(piece));
+        XChangeProperty(m_display, m_requestor, m_property, m_target, 8, PropModeReplace,
+            m_bmp.data() + m_sent, int(piece));
         m_sent += piece;
         ++m_pieces;
         XFlush(m_display);
@@ -471,7 +471,8 @@ TEST_F(ClipboardTest, LargePicturesTravelIncrementally)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const long largest = XExtendedMaxRequestSize(display) ? XExtendedMaxRequestSize(display) : XMaxRequestSize(display);
+    const long largest
+        = XExtendedMaxRequestSize(display) ? XExtendedMaxRequestSize(display) : XMaxRequestSize(display);
     ASSERT_GT(bmp.size(), size_t(largest) * 4);
     const Atom selection = XInternAtom(display, "CLIPBOARD", False);
     const Atom target = XInternAtom(display, "image/bmp", False);

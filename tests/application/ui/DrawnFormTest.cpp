@@ -58,9 +58,9 @@ TEST_F(DrawnForm, ThePrintDialogsComeFromTheirTrees)
         int32_t id;
         const char* text;
     };
-    for (const SRow& row : {SRow {1, "OK"}, SRow {2, "Отмена"}, SRow {1004, "Центрировать"},
-             SRow {1000, "Стандарт (72 DPI)"}, SRow {1001, "Свой DPI:"}, SRow {1003, "Разрешение"},
-             SRow {1002, ""}, SRow {1005, ""}}) {
+    for (const SRow& row :
+        {SRow {1, "OK"}, SRow {2, "Отмена"}, SRow {1004, "Центрировать"}, SRow {1000, "Стандарт (72 DPI)"},
+            SRow {1001, "Свой DPI:"}, SRow {1003, "Разрешение"}, SRow {1002, ""}, SRow {1005, ""}}) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(options.Text(row.id), row.text);
     }
@@ -95,8 +95,8 @@ TEST_F(DrawnForm, DamagedTreesAreRefusedAndTheFormStaysAsItWas)
         int32_t result;
     };
     for (const SRow& row : {SRow {"bad kind", kErrInvalidFormat}, SRow {"outside", kErrInvalidFormat},
-             SRow {"no text", kErrNotFound}, SRow {"no set", kErrInvalidFormat}, SRow {"flat", kErrInvalidFormat},
-             SRow {"missing", kErrNotFound}}) {
+             SRow {"no text", kErrNotFound}, SRow {"no set", kErrInvalidFormat},
+             SRow {"flat", kErrInvalidFormat}, SRow {"missing", kErrNotFound}}) {
         SCOPED_TRACE(row.tree);
         EXPECT_EQ(form.Load(*env, row.tree), row.result);
         EXPECT_EQ(form.Caption(), "Sound");
