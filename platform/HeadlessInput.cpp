@@ -9,6 +9,7 @@ namespace {
 struct SInput {
     std::bitset<256> down;
     bool capsLock = false;
+    bool swapped = false;
     int32_t x = 0;
     int32_t y = 0;
 };
@@ -44,6 +45,26 @@ void HeadlessSetKeyDown(uint32_t key, bool down)
 {
     if (key < 256)
         Input().down.set(key, down);
+}
+
+bool ButtonsSwapped()
+{
+    return Input().swapped;
+}
+
+void SetButtonsSwapped(bool swapped)
+{
+    Input().swapped = swapped;
+}
+
+uint32_t ButtonKey(int32_t button)
+{
+    return (button == 0) != Input().swapped ? kKeyLButton : kKeyRButton;
+}
+
+bool MouseButtonDown(int32_t button)
+{
+    return HeadlessKeyDown(ButtonKey(button));
 }
 
 bool HeadlessCapsLock()

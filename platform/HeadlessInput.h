@@ -26,13 +26,22 @@ constexpr uint32_t kKeyDown = 0x28;
 // Whether the key (or button) is held. Keys past 255 are never down.
 bool HeadlessKeyDown(uint32_t key);
 void HeadlessSetKeyDown(uint32_t key, bool down);
+// Keys 0x01 and 0x02 are the physical left and right buttons, as the original platform's key state
+// has them; the system's swap setting decides which one is the primary button.
+bool ButtonsSwapped();
+void SetButtonsSwapped(bool swapped);
+// The primary (0) or secondary (1) button is held, honouring the swap setting.
+bool MouseButtonDown(int32_t button);
+// The key of the physical button that acts as the primary (0) or secondary (1) one.
+uint32_t ButtonKey(int32_t button);
 // Caps Lock's toggle, apart from whether the key is held.
 bool HeadlessCapsLock();
 void HeadlessSetCapsLock(bool on);
 // The cursor on the desktop.
 void HeadlessCursor(int32_t& x, int32_t& y);
 void HeadlessSetCursor(int32_t x, int32_t y);
-// Every key and button up, Caps Lock off, the cursor at (0, 0). The poll hook stays.
+// Every key and button up, Caps Lock off, the cursor at (0, 0), the buttons not swapped. The poll
+// hook stays.
 void HeadlessResetInput();
 
 // Run before each reading of a mouse button or of the cursor, so that a test can lay out a press,

@@ -25,6 +25,9 @@ namespace {
 constexpr int kAnswerMilliseconds = 2000;
 // How often SDL's events are pumped while waiting.
 constexpr int64_t kPumpMilliseconds = 5;
+// The most a paste takes in: a bitmap of the largest picture the clipboard accepts (2^26 pixels of
+// 32 bits) with its headers and colour table.
+constexpr size_t kMaxTransferBytes = (size_t(1) << 28) + 65536;
 
 // The atoms of one display connection.
 struct SAtoms {
@@ -58,7 +61,7 @@ public:
             return false;
         m_atoms.Intern(m_display);
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
-        // A request this thread cannot serve in one property is refused (no incremental transfer).
+        // A form larger than one request goes out incrementally, in pieces of that size.
         const long words = XExtendedMaxRequestSize(m_display) ? XExtendedMaxRequestSize(m_display)
                                                               : XMaxRequestSize(m_display);
         m_maxBytes = size_t(words) * 4 - 1024;
@@ -78,6 +81,7 @@ public:
             return;
         Command_('q');
         m_thread.join();
+        m_transfers.clear();
         close(m_wake[0]);
         close(m_wake[1]);
         XDestroyWindow(m_display, m_window);
@@ -161,8 +165,64 @@ private:
         }
     }
 
+    // An incremental transfer (the convention's INCR): the property first holds the size as an
+    // INCR value; each time the requestor deletes it the next piece goes in, and an empty piece
+    // ends the transfer. The transfer keeps its own copy, so a new selection does not cut it off.
+    struct STransfer {
+        ::Window requestor = None;
+        Atom property = None;
+        Atom target = None;
+        std::vector<uint8_t> bytes;
+        size_t sent = 0;
+    };
+
+    void BeginIncremental_(::Window requestor, Atom property, Atom target, const std::vector<uint8_t>& form)
+    {
+        // A second request on the same property starts over.
+        std::erase_if(m_transfers,
+            [&](const STransfer& t) { return t.requestor == requestor && t.property == property; });
+        XSelectInput(m_display, requestor, PropertyChangeMask | StructureNotifyMask);
+        const long size = long(std::min<size_t>(form.size(), LONG_MAX));
+        XChangeProperty(m_display, requestor, property, m_atoms.incr, 32, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(&size), 1);
+        m_transfers.push_back(STransfer {requestor, property, target, form, 0});
+    }
+
+    void Continue_(const XPropertyEvent& event)
+    {
+        if (event.state != PropertyDelete)
+            return;
+        for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
+            if (it->requestor != event.window || it->property != event.atom)
+                continue;
+            const size_t piece = std::min(m_maxBytes, it->bytes.size() - it->sent);
+            XChangeProperty(m_display, it->requestor, it->property, it->target, 8, PropModeReplace,
+                it->bytes.data() + it->sent, int(piece));
+            it->sent += piece;
+            if (piece == 0) {
+                // The empty piece went out: the requestor's window is no longer watched.
+                const ::Window requestor = it->requestor;
+                m_transfers.erase(it);
+                if (std::none_of(m_transfers.begin(), m_transfers.end(),
+                        [&](const STransfer& t) { return t.requestor == requestor; }))
+                    XSelectInput(m_display, requestor, NoEventMask);
+            }
+            XFlush(m_display);
+            return;
+        }
+    }
+
     void Handle_(XEvent& event)
     {
+        if (event.type == PropertyNotify) {
+            Continue_(event.xproperty);
+            return;
+        }
+        if (event.type == DestroyNotify) {
+            std::erase_if(
+                m_transfers, [&](const STransfer& t) { return t.requestor == event.xdestroywindow.window; });
+            return;
+        }
         if (event.type == SelectionClear && event.xselectionclear.selection == m_atoms.clipboard) {
             std::lock_guard lock(m_mutex);
             m_owned = false;
@@ -198,6 +258,9 @@ private:
                         XChangeProperty(m_display, request.requestor, property, request.target, 8,
                             PropModeReplace, form.data(), int(form.size()));
                         reply.property = property;
+                    } else if (!form.empty() && request.requestor != m_window) {
+                        BeginIncremental_(request.requestor, property, request.target, form);
+                        reply.property = property;
                     }
                 }
             }
@@ -219,6 +282,8 @@ private:
     bool m_owned = false;
     std::vector<uint8_t> m_bmp;
     std::vector<uint8_t> m_png;
+    // Incremental transfers under way; only the answering thread touches them.
+    std::vector<STransfer> m_transfers;
 };
 
 // The reader side, on the main thread's own connection: asks the owner to convert the selection
@@ -232,6 +297,8 @@ public:
             return false;
         m_atoms.Intern(m_display);
         m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        // The pieces of an incremental transfer are announced as new values of our property.
+        XSelectInput(m_display, m_window, PropertyChangeMask);
         XFlush(m_display);
         return true;
     }
@@ -248,54 +315,53 @@ public:
     ::Window Owner() { return XGetSelectionOwner(m_display, m_atoms.clipboard); }
     const SAtoms& Atoms() const { return m_atoms; }
 
-    // The selection converted to the target; false when the owner refused, took too long, or
-    // answered with an incremental transfer.
+    // The selection converted to the target, whole or through an incremental transfer; false when
+    // the owner refused, took too long for the answer or for a piece, or sent more than a paste
+    // takes in.
     bool Convert(Atom target, std::vector<uint8_t>& out)
     {
         XDeleteProperty(m_display, m_window, m_atoms.property);
         XConvertSelection(m_display, m_atoms.clipboard, target, m_atoms.property, m_window, CurrentTime);
         XFlush(m_display);
-        const auto deadline
-            = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
         XEvent event;
-        for (;;) {
-            if (XCheckTypedWindowEvent(m_display, m_window, SelectionNotify, &event)) {
-                if (event.xselection.target == target)
-                    break;
-                continue;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+        if (!Wait_([&] {
+                while (XCheckTypedWindowEvent(m_display, m_window, SelectionNotify, &event))
+                    if (event.xselection.target == target)
+                        return true;
                 return false;
-            // The owner may be SDL's own window in this process, which answers only while its
-            // events are pumped.
-            if (SDL_WasInit(SDL_INIT_VIDEO))
-                SDL_PumpEvents();
-            pollfd fd = {ConnectionNumber(m_display), POLLIN, 0};
-            poll(&fd, 1, int(std::min<int64_t>(left.count(), kPumpMilliseconds)));
-            XPending(m_display);
-        }
+            }))
+            return false;
         if (event.xselection.property == None)
             return false;
         Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(m_display, m_window, m_atoms.property, 0, LONG_MAX / 4, True,
-            AnyPropertyType, &type, &format, &count, &after, &data);
-        bool ok = status == Success && data && type != m_atoms.incr && after == 0;
-        if (ok) {
-            // Format 32 arrives as longs.
-            const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-            ok = unit != 0;
-            if (ok)
-                out.assign(data, data + count * unit);
+        if (!Take_(type, out) || type == None)
+            return false;
+        if (type != m_atoms.incr)
+            return true;
+        // Taking the INCR value deleted the property, which asks for the first piece.
+        out.clear();
+        for (;;) {
+            const bool arrived = Wait_([&] {
+                while (XCheckTypedWindowEvent(m_display, m_window, PropertyNotify, &event))
+                    if (event.xproperty.atom == m_atoms.property && event.xproperty.state == PropertyNewValue)
+                        return true;
+                return false;
+            });
+            std::vector<uint8_t> piece;
+            const bool taken = arrived && Take_(type, piece);
+            // The new value of the INCR property itself, taken already, is announced too.
+            if (taken && type == None)
+                continue;
+            if (!taken || out.size() + piece.size() > kMaxTransferBytes) {
+                XDeleteProperty(m_display, m_window, m_atoms.property);
+                XFlush(m_display);
+                out.clear();
+                return false;
+            }
+            if (piece.empty())
+                return true;
+            out.insert(out.end(), piece.begin(), piece.end());
         }
-        if (data)
-            XFree(data);
-        return ok;
     }
 
     // The targets the owner offers; empty when it answers none.
@@ -314,6 +380,52 @@ public:
     }
 
 private:
+    // Waits a bounded time until arrived answers true.
+    template<typename Arrived> bool Wait_(Arrived arrived)
+    {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+        for (;;) {
+            if (arrived())
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            // The owner may be SDL's own window in this process, which answers only while its
+            // events are pumped.
+            if (SDL_WasInit(SDL_INIT_VIDEO))
+                SDL_PumpEvents();
+            pollfd fd = {ConnectionNumber(m_display), POLLIN, 0};
+            poll(&fd, 1, int(std::min<int64_t>(left.count(), kPumpMilliseconds)));
+            XPending(m_display);
+        }
+    }
+
+    // Reads and deletes our property; type None when there is none; false when it is larger than a
+    // paste takes in.
+    bool Take_(Atom& type, std::vector<uint8_t>& out)
+    {
+        out.clear();
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(m_display, m_window, m_atoms.property, 0,
+            long(kMaxTransferBytes / 4 + 1), True, AnyPropertyType, &type, &format, &count, &after, &data);
+        bool ok = status == Success && after == 0;
+        if (ok && type != None) {
+            // Format 32 arrives as longs.
+            const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
+            ok = data && unit != 0 && count <= kMaxTransferBytes / unit;
+            if (ok)
+                out.assign(data, data + count * unit);
+        }
+        if (data)
+            XFree(data);
+        return ok;
+    }
+
     Display* m_display = nullptr;
     SAtoms m_atoms;
     ::Window m_window = None;
@@ -430,8 +542,13 @@ bool ClipboardPutText(const char* text)
     if (board.display)
         board.owner.Withdraw();
     board.dib.clear();
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return SDL_SetClipboardText(text) == 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const bool put = SDL_SetClipboardText(text) == 0;
+        // SDL's claim of the selection waits in its connection's buffer until events are next
+        // pumped; sent late it would take the clipboard from whoever owns it by then.
+        SDL_PumpEvents();
+        return put;
+    }
     board.text = text ? text : "";
     return true;
 }

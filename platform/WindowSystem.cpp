@@ -8,6 +8,7 @@
 #include "platform/MenuBar.h"
 #include "platform/MenuPainter.h"
 #include "platform/NativeMenu.h"
+#include "platform/PointerMapping.h"
 #include "platform/SysClock.h"
 
 #include <SDL.h>
@@ -230,9 +231,9 @@ void SetCursorFrom(const WinRec& w, int32_t x, int32_t y)
 uint32_t MouseFlags()
 {
     uint32_t f = 0;
-    if (HeadlessKeyDown(kKeyLButton))
+    if (MouseButtonDown(0))
         f |= 0x01;
-    if (HeadlessKeyDown(kKeyRButton))
+    if (MouseButtonDown(1))
         f |= 0x02;
     if (HeadlessKeyDown(kKeyShift))
         f |= 0x04;
@@ -369,13 +370,15 @@ void TakeMouse(const SDL_Event& e)
     uint32_t message = 0;
     uint32_t key = 0;
     switch (e.button.button) {
+    // SDL reports the buttons as the system maps them (left the primary); the key state keeps the
+    // physical button, which is the right one when the system swaps them.
     case SDL_BUTTON_LEFT:
         message = down ? kWmLButtonDown : kWmLButtonUp;
-        key = kKeyLButton;
+        key = ButtonKey(0);
         break;
     case SDL_BUTTON_RIGHT:
         message = down ? kWmRButtonDown : kWmRButtonUp;
-        key = kKeyRButton;
+        key = ButtonKey(1);
         break;
     case SDL_BUTTON_MIDDLE:
         message = down ? kWmMButtonDown : kWmMButtonUp;
@@ -475,6 +478,8 @@ bool VideoStart()
     s.videoUsers = 1;
     const char* name = SDL_GetCurrentVideoDriver();
     s.driver = name ? name : "";
+    if (s.driver == "x11")
+        SetButtonsSwapped(XButtonsSwapped());
     SDL_StopTextInput();
     SDL_StartTextInput();
     return true;

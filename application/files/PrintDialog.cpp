@@ -1,13 +1,15 @@
 #include "application/files/PrintDialog.h"
 
 #include "application/ui/DrawnForm.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdlib>
 #include <string>
-
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -18,6 +20,7 @@ PrintDialogAnswerer& Answerer_()
     return answerer;
 }
 
+// Ids of the tree "print dialog" in the application's resource file.
 enum : int32_t {
     kIdOk = 1,
     kIdCancel = 2,
@@ -25,19 +28,24 @@ enum : int32_t {
     kIdLetter = 11,
     kIdA3 = 12,
     kIdDpi = 20,
-    kIdCopies = 21
+    kIdCopies = 21,
+    kIdPrinter = 30,
+    kIdPort = 31,
 };
-constexpr int32_t kPaperGroup = 1;
+constexpr const char* kTree = "print dialog";
+// Its text list: the refusals of a resolution and of copies.
+constexpr uint32_t kDpiRefused = 0;
+constexpr uint32_t kCopiesRefused = 1;
 constexpr int32_t kMaxDpi = 2400;
+constexpr int32_t kMaxCopies = 9999;
 
+// The paper sizes of the radio buttons, in points.
 struct SPaper {
     int32_t id;
-    const char* name;
     double width;
     double height;
 };
-constexpr SPaper kPapers[] = {{kIdA4, "A4 (210 x 297 mm)", 595, 842},
-    {kIdLetter, "Letter (8.5 x 11 in)", 612, 792}, {kIdA3, "A3 (297 x 420 mm)", 842, 1191}};
+constexpr SPaper kPapers[] = {{kIdA4, 595, 842}, {kIdLetter, 612, 792}, {kIdA3, 842, 1191}};
 
 // A whole positive number of at most the limit, else 0.
 int32_t Positive_(const std::string& text, int32_t limit)
@@ -48,33 +56,37 @@ int32_t Positive_(const std::string& text, int32_t limit)
     return value >= 1 && value <= limit ? int32_t(value) : 0;
 }
 
+// Item of the dialog's text list, or the fallback.
+std::string Refusal_(CResourceEnv& env, uint32_t item, const char* fallback)
+{
+    CIxText texts(env, kTree, CIxText::kNoIndex);
+    if (texts.Result() != kErrNone)
+        return fallback;
+    CIxTxHolder hold(&texts, true);
+    if (hold.Result() != kErrNone || item >= texts.Entries())
+        return fallback;
+    char utf8[256];
+    CIntlSupport::SysToUtf8(utf8, sizeof utf8, texts.Text(item));
+    return utf8;
+}
+
 // The program's own print dialog: the printer and its port as they are, the paper, the resolution
-// and the copies.
+// and the copies. Without its tree it cannot be shown, which answers as a cancel does.
 int32_t Drawn_(SPrintChoice& choice)
 {
-    CDrawnForm form("Print", 320, 262);
-    const std::string printer = "Printer: " + choice.printer;
-    const std::string port = "Port: " + choice.port;
-    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 30, 305, 48}, printer.c_str());
-    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 50, 305, 68}, port.c_str());
-    form.Add(0, CDrawnForm::kGroup, tagRECT {10, 74, 310, 154}, "Paper");
+    CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
+    CDrawnForm form;
+    if (!env || !env->IsValid() || form.Load(*env, kTree) != kErrNone)
+        return kErrCancelled;
+    form.SetText(kIdPrinter, (form.Text(kIdPrinter) + choice.printer).c_str());
+    form.SetText(kIdPort, (form.Text(kIdPort) + choice.port).c_str());
     int32_t checked = kIdA4;
-    for (size_t i = 0; i < std::size(kPapers); ++i) {
-        const int32_t top = 92 + int32_t(i) * 20;
-        form.Add(kPapers[i].id, CDrawnForm::kRadio, tagRECT {20, top, 300, top + 18}, kPapers[i].name,
-            kPaperGroup);
-        if (kPapers[i].width == choice.page.widthPoints && kPapers[i].height == choice.page.heightPoints)
-            checked = kPapers[i].id;
-    }
+    for (const SPaper& paper : kPapers)
+        if (paper.width == choice.page.widthPoints && paper.height == choice.page.heightPoints)
+            checked = paper.id;
     form.CheckRadio(checked);
-    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 164, 160, 184}, "Resolution (DPI):");
-    form.Add(
-        kIdDpi, CDrawnForm::kField, tagRECT {165, 162, 235, 184}, std::to_string(choice.page.dpi).c_str());
-    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 192, 160, 212}, "Copies:");
-    form.Add(
-        kIdCopies, CDrawnForm::kField, tagRECT {165, 190, 235, 212}, std::to_string(choice.copies).c_str());
-    form.Add(kIdOk, CDrawnForm::kDefaultButton, tagRECT {130, 224, 210, 250}, "Print");
-    form.Add(kIdCancel, CDrawnForm::kButton, tagRECT {220, 224, 305, 250}, "Cancel");
+    form.SetText(kIdDpi, std::to_string(choice.page.dpi).c_str());
+    form.SetText(kIdCopies, std::to_string(choice.copies).c_str());
     int32_t result = kErrCancelled;
     const bool shown = form.Run(
         [&](CDrawnForm& f, int32_t id) {
@@ -85,10 +97,12 @@ int32_t Drawn_(SPrintChoice& choice)
             if (id != kIdOk)
                 return;
             const int32_t dpi = Positive_(f.Text(kIdDpi), kMaxDpi);
-            const int32_t copies = Positive_(f.Text(kIdCopies), 9999);
+            const int32_t copies = Positive_(f.Text(kIdCopies), kMaxCopies);
             if (dpi == 0 || copies == 0) {
-                px::MessageBox(
-                    "Print", dpi == 0 ? "The resolution must be 1 to 2400 DPI." : "Enter 1 copy or more.");
+                const std::string why = dpi == 0
+                    ? Refusal_(*env, kDpiRefused, "The resolution must be 1 to 2400 DPI.")
+                    : Refusal_(*env, kCopiesRefused, "Enter 1 copy or more.");
+                px::MessageBox(f.Caption().c_str(), why.c_str());
                 return;
             }
             for (const SPaper& paper : kPapers)

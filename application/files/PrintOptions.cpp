@@ -23,27 +23,22 @@ constexpr uint32_t kDpiText = 12;
 constexpr uint32_t kDpiCaption = 13;
 constexpr size_t kTextSize = 256;
 
-// Dialog 127 as the drawn dialog lays it out, in window pixels; texts in UTF-8.
-constexpr const char* kCaption = "Параметры страницы";
-constexpr int32_t kWidth = 300;
-constexpr int32_t kHeight = 222;
-constexpr int32_t kRadioGroup = 1;
+// Dialog 127: its tree in the application's resource file.
+constexpr const char* kTree = "print options";
+
+CResourceEnv* AppResources_()
+{
+    CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
+    return env && env->IsValid() ? env : nullptr;
+}
 
 // The drawn dialog over the controls' states: shown from them, read back into them on each press.
 int32_t RunDrawn_(CPrintOptions& dialog)
 {
-    CDrawnForm form(kCaption, kWidth, kHeight);
-    form.Add(CPrintOptions::kIdCentre, CDrawnForm::kCheck, tagRECT {15, 32, 220, 50}, "Центрировать");
-    form.Add(0, CDrawnForm::kLabel, tagRECT {15, 58, 120, 78}, "Кол-во копий:");
-    form.Add(CPrintOptions::kIdCopies, CDrawnForm::kField, tagRECT {125, 56, 190, 78}, "");
-    form.Add(CPrintOptions::kIdGroup, CDrawnForm::kGroup, tagRECT {10, 88, 290, 168}, "Разрешение");
-    form.Add(CPrintOptions::kIdStandard, CDrawnForm::kRadio, tagRECT {20, 106, 280, 124}, "Стандарт (72 DPI)",
-        kRadioGroup);
-    form.Add(
-        CPrintOptions::kIdCustom, CDrawnForm::kRadio, tagRECT {20, 134, 120, 152}, "Свой DPI:", kRadioGroup);
-    form.Add(CPrintOptions::kIdDpi, CDrawnForm::kField, tagRECT {125, 132, 190, 154}, "");
-    form.Add(CPrintOptions::kIdOk, CDrawnForm::kDefaultButton, tagRECT {110, 182, 190, 208}, "OK");
-    form.Add(CPrintOptions::kIdCancel, CDrawnForm::kButton, tagRECT {200, 182, 285, 208}, "Отмена");
+    CDrawnForm form;
+    CResourceEnv* env = AppResources_();
+    if (!env || form.Load(*env, kTree) != kErrNone)
+        return kErrNotHandled;
     for (const int32_t id : {CPrintOptions::kIdCentre, CPrintOptions::kIdStandard, CPrintOptions::kIdCustom})
         form.SetChecked(id, dialog.Checked(id));
     for (const int32_t id : {CPrintOptions::kIdCopies, CPrintOptions::kIdDpi})
@@ -203,8 +198,8 @@ void LoadPrintText(uint32_t item, const char* fallback, char* buffer, size_t siz
     if (!buffer || size == 0)
         return;
     std::snprintf(buffer, size, "%s", fallback ? fallback : "");
-    CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
-    if (!env || !env->IsValid())
+    CResourceEnv* env = AppResources_();
+    if (!env)
         return;
     CIxText texts(*env, "plugin text", CIxText::kNoIndex);
     if (texts.Result() != kErrNone)

@@ -1,13 +1,20 @@
 #include "application/ui/DrawnForm.h"
 
 #include "application/ui/TextField.h"
+#include "framework/elements/ElementRecord.h"
+#include "framework/elements/TxElRecord.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/ResRef.h"
 #include "platform/ArgbSurface.h"
 #include "platform/DialogText.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
 #include "platform/WindowFocus.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +51,58 @@ void Frame_(CArgbSurface& s, const tagRECT& r, uint32_t argb)
     dc.FrameRect(r, &brush);
 }
 
+// The text of a text element record as UTF-8: 16-bit characters (encoding 1) or system bytes.
+std::string RecordText_(const std::vector<char>& txel)
+{
+    char string[CTxElRecord::kStringBytes + 2] = {};
+    std::memcpy(string, txel.data() + CTxElRecord::kString, CTxElRecord::kStringBytes);
+    const auto encoding = CIntlSupport::EEncoding(uint8_t(txel[CTxElRecord::kEncoding]));
+    char utf8[4 * CTxElRecord::kStringBytes];
+    if (encoding == CIntlSupport::kWide16Bit) {
+        if (CIntlSupport::ReEncodeString(utf8, sizeof utf8, CIntlSupport::kUtf8, string, encoding)
+            != kErrNone)
+            return std::string();
+    } else {
+        CIntlSupport::SysToUtf8(utf8, sizeof utf8, string);
+    }
+    return utf8;
+}
+
+// The element record of the reference and, for a text element, the text of the text element record
+// of the same number or name.
+int32_t ReadControl_(
+    CResourceEnv& env, const CResRef& ref, bool text, std::vector<char>& elem, std::string& out)
+{
+    CElementRecord::SOwnRef own;
+    if (const int32_t r
+        = CElementRecord::ReadResource(env, ref, CElementRecord::kSize, &CElementRecord::StorageP, elem, own);
+        r != kErrNone)
+        return r;
+    out.clear();
+    if (!text)
+        return kErrNone;
+    CResRef txelRef = ref;
+    static_cast<void>(txelRef.SetType(CTxElRecord::kType));
+    std::vector<char> txel;
+    if (const int32_t r
+        = CElementRecord::ReadResource(env, txelRef, CTxElRecord::kSize, &CTxElRecord::StorageP, txel, own);
+        r != kErrNone)
+        return r;
+    out = RecordText_(txel);
+    return kErrNone;
+}
+
+// The reference of number, or of the name in the fixed field at at when byName.
+bool RefOf_(CResRef& ref, int32_t number, bool byName, const char* record, uint32_t at, uint32_t width)
+{
+    ref.SetIdentity(number);
+    ref.SetByName(byName);
+    return !byName || ref.SetName(CElementRecord::Text(record, at, width).c_str()) == kErrNone;
+}
+
 } // namespace
+
+CDrawnForm::CDrawnForm() = default;
 
 CDrawnForm::CDrawnForm(const char* caption, int32_t width, int32_t height)
     : m_caption(caption ? caption : "")
@@ -77,6 +135,67 @@ void CDrawnForm::Add(int32_t id, EKind kind, const tagRECT& rect, const char* te
     c.text = text ? text : "";
     c.group = group;
     m_controls.push_back(std::move(c));
+}
+
+int32_t CDrawnForm::Load(CResourceEnv& env, const char* tree)
+{
+    if (!tree || m_window != px::kNoWindow)
+        return kErrParam;
+    const CResRef root(CElementRecord::kType, tree);
+    if (!root.NameFits())
+        return kErrParam;
+    std::vector<char> elem;
+    std::string caption;
+    if (const int32_t r = ReadControl_(env, root, true, elem, caption); r != kErrNone)
+        return r;
+    const auto word = [&elem](uint32_t at) { return CElementRecord::Word(elem.data(), at); };
+    // Locations are top, left, bottom, right.
+    const int64_t width = int64_t(word(CElementRecord::kLocation + 12)) - word(CElementRecord::kLocation + 4);
+    const int64_t height = int64_t(word(CElementRecord::kLocation + 8)) - word(CElementRecord::kLocation);
+    if (width <= 0 || height <= kCaptionHeight || width > kMaxSide || height > kMaxSide)
+        return kErrInvalidFormat;
+    const auto flags = uint32_t(word(CElementRecord::kFlags));
+    CResRef setRef(CElSetRecord::kType, 0);
+    if (!(flags & CElementRecord::kHasSet)
+        || !RefOf_(setRef, word(CElementRecord::kSetNumber), flags & CElementRecord::kSetByName, elem.data(),
+            CElementRecord::kSetName, CElementRecord::kNameBytes))
+        return kErrInvalidFormat;
+    std::vector<char> set;
+    CElementRecord::SOwnRef own;
+    if (const int32_t r = CElementRecord::ReadResource(env, setRef, 0, &CElSetRecord::StorageP, set, own);
+        r != kErrNone)
+        return r;
+    const auto count = uint32_t(CElementRecord::Word(set.data(), CElSetRecord::kCount));
+    std::vector<SControl> controls;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* entry = set.data() + CElSetRecord::kHeaderSize + size_t(i) * CElSetRecord::kEntrySize;
+        const std::string kind = CElementRecord::Text(entry, CElSetRecord::kKind, CElSetRecord::kKindBytes);
+        CResRef ref(CElementRecord::kType, 0);
+        const bool byName
+            = uint32_t(CElementRecord::Word(entry, CElSetRecord::kEntryFlags)) & CElSetRecord::kByName;
+        if (!RefOf_(ref, CElementRecord::Word(entry, CElSetRecord::kNumber), byName, entry,
+                CElSetRecord::kName, CElSetRecord::kNameBytes))
+            return kErrInvalidFormat;
+        SControl c;
+        if (const int32_t r = ReadControl_(env, ref, kind == CTxElRecord::kType, elem, c.text); r != kErrNone)
+            return r;
+        c.id = word(CElementRecord::kUser);
+        const int32_t kindNumber = word(CElementRecord::kUser + 4);
+        c.group = word(CElementRecord::kUser + 8);
+        c.rect = tagRECT {word(CElementRecord::kLocation + 4), word(CElementRecord::kLocation),
+            word(CElementRecord::kLocation + 12), word(CElementRecord::kLocation + 8)};
+        if (kindNumber < kLabel || kindNumber > kField || c.rect.left < 0 || c.rect.top < 0
+            || c.rect.right > width || c.rect.bottom > height || c.rect.left >= c.rect.right
+            || c.rect.top >= c.rect.bottom)
+            return kErrInvalidFormat;
+        c.kind = EKind(kindNumber);
+        controls.push_back(std::move(c));
+    }
+    m_caption = std::move(caption);
+    m_width = int32_t(width);
+    m_height = int32_t(height);
+    m_controls = std::move(controls);
+    return kErrNone;
 }
 
 CDrawnForm::SControl* CDrawnForm::Find_(int32_t id)

@@ -3,6 +3,9 @@
 // fields (CTextField), laid out in the window's pixels. A press on a button calls the command; the
 // dialog runs a nested loop over the platform queue until it is ended. Return presses the default
 // button, Escape the button of id 2. A test acts through the turn hook. Main thread only.
+// A form may be laid out from an element tree of a resource file (Load): the root element's location
+// is the window, its text element the caption; each child a control at its location, its user words
+// the id, the kind (EKind's number) and the radio group, its text element (8- or 16-bit) the text.
 #pragma once
 
 #include "framework/foundation/iRect.h"
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CResourceEnv;
 class CTextField;
 
 class CDrawnForm {
@@ -21,11 +25,15 @@ public:
     static constexpr const char* kClassName = "drawn form";
     static constexpr int32_t kCancelId = 2;
     static constexpr int32_t kCaptionHeight = 22;
+    // The largest window side a tree may give.
+    static constexpr int32_t kMaxSide = 4096;
     enum EKind { kLabel, kButton, kDefaultButton, kCheck, kRadio, kGroup, kField };
     using Command = std::function<void(CDrawnForm& form, int32_t id)>;
 
     // width and height: the window's, caption included.
     CDrawnForm(const char* caption, int32_t width, int32_t height);
+    // An empty form, to be laid out by Load.
+    CDrawnForm();
     ~CDrawnForm();
     CDrawnForm(const CDrawnForm&) = delete;
     CDrawnForm& operator=(const CDrawnForm&) = delete;
@@ -33,6 +41,16 @@ public:
     // A control at the rectangle (window pixels, exclusive right and bottom); radio buttons of one
     // group share group. Texts are UTF-8.
     void Add(int32_t id, EKind kind, const tagRECT& rect, const char* text, int32_t group = 0);
+
+    // Replaces caption, size and controls by the tree whose root element has the name. 0, or the
+    // resource file's code for a missing record (6), 2 for a damaged one, a kind out of range, an
+    // empty window or a control outside it; the form is then as it was.
+    [[nodiscard]] int32_t Load(CResourceEnv& env, const char* tree);
+    std::string Caption() const { return m_caption; }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    // Controls in the order added (or listed in the tree).
+    size_t Controls() const { return m_controls.size(); }
 
     bool Checked(int32_t id) const;
     void SetChecked(int32_t id, bool checked);

@@ -34,9 +34,8 @@ bool Inside_(const tagRECT& r, int32_t x, int32_t y)
 
 bool IsButtonStillDown(int32_t button)
 {
-    const uint32_t key = button == 0 ? px::kKeyLButton : px::kKeyRButton;
     const uint32_t up = button == 0 ? px::kWmLButtonUp : px::kWmRButtonUp;
-    if (!px::HeadlessKeyDown(key))
+    if (!px::MouseButtonDown(button))
         return false;
     px::Msg msg;
     return !px::PeekMsgOf(msg, &up, 1, false);

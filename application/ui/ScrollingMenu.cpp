@@ -306,7 +306,7 @@ int32_t CScrollingMenu::WindowProc_(intptr_t window, uint32_t message, uint32_t 
     const tagPOINT screen = Cursor();
     switch (message) {
     case px::kWmMouseMove:
-        if (px::HeadlessKeyDown(px::kKeyLButton))
+        if (px::MouseButtonDown(0))
             drag_ = true;
         menu->Hover_(screen);
         return 0;
@@ -613,7 +613,7 @@ void CScrollingMenu::Hover_(tagPOINT screen)
     client.y -= frame;
     const intptr_t under = MenuWindowAt(screen);
     const uint32_t now = Now();
-    const bool button = px::HeadlessKeyDown(px::kKeyLButton);
+    const bool button = px::MouseButtonDown(0);
     // Submenu timing.
     {
         const int32_t row = under == m_window ? RowAt_(client, false, false) : 0;

@@ -71,6 +71,14 @@ TEST(Manifest, ListsAreLaidOutAsTheirReadersExpect)
     // Items left out are empty; a text entry is its length, the text and one or two NULs.
     EXPECT_EQ(ParseOne("ixtx 1 a\n0 \"abc\"\n2 \"abcd\"\nend\n"),
         "ixtx" + header + Bytes({0, 3, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 4, 'a', 'b', 'c', 'd', 0, 0}));
+    // Encoding 1: the header's encoding byte 1, lengths in bytes, 16-bit characters big-endian (a
+    // character past U+FFFF as a surrogate pair) and a zero character.
+    const std::string wideHeader = "0100" + std::string(14, '\0') + Bytes({1, 0});
+    EXPECT_EQ(ParseOne("ixtx 1 a\nencoding 1\n0 \"\xD0\x9F\"\n2 \"\xF0\x9D\x84\x9E\"\nend\n"),
+        "ixtx" + wideHeader
+            + Bytes({0, 2, 0x04, 0x1F, 0, 0, 0, 0, 0, 0, 0, 4, 0xD8, 0x34, 0xDD, 0x1E, 0, 0}));
+    EXPECT_EQ(ParseOne("ixtx 1 a\nencoding 0\n0 \"abc\"\nend\n"),
+        "ixtx" + header + Bytes({0, 3, 'a', 'b', 'c', 0}));
     EXPECT_EQ(
         ParseOne("ixco 1 a\n1 80FF0000\nend\n"), "ixco" + header + Bytes({0, 0, 0, 0, 0x80, 0xFF, 0, 0}));
     std::string entries = Bytes({0, 0, 0, 200}) + std::string(32, '\0') + Bytes({0, 0, 0, 5});
@@ -141,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Manifest, ManifestMistakes,
         SMistakeCase {"TextOutside1252", "ixtx 1 a\n0 \"\xE2\x82\xAC fine\"\n1 \"\xCE\xA9\"\nend\n",
             "m.manifest:3", "character U+03A9 does not fit the Windows-1252 encoding"},
         SMistakeCase {"MalformedUtf8", "ixtx 1 a\n0 \"\xC3\"\nend\n", "m.manifest:2", "malformed UTF-8"},
+        SMistakeCase {"EncodingAfterTheItems", "ixtx 1 a\n0 \"x\"\nencoding 1\nend\n", "m.manifest:3",
+            "comes once, before its items"},
+        SMistakeCase {"UnknownEncoding", "ixtx 1 a\nencoding 2\nend\n", "m.manifest:2",
+            "text list encoding 2 out of range (0..1)"},
+        SMistakeCase {"MalformedUtf8InASixteenBitList", "ixtx 1 a\nencoding 1\n0 \"\xED\xA0\x80\"\nend\n",
+            "m.manifest:3", "malformed UTF-8"},
         SMistakeCase {"PathLeavesTheFolder", "ImageIV32ARGB 1 a\npng sub/../../x.png\nend\n", "m.manifest:2",
             "leaves the manifest's folder"},
         SMistakeCase {

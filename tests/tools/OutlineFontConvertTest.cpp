@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -81,7 +82,8 @@ TEST_F(OutlineFontConvert, DejaVuSansKeepsFreeTypesAdvancesAndBoundsPerEm)
     COutlineFont& font = *style.Font();
     CFontHolder hold(&font);
     ASSERT_TRUE(hold.Held());
-    EXPECT_LT(font.NumGlyphs(), 256u);
+    for (uint32_t byte = 0; byte < 256; ++byte)
+        EXPECT_LT(font.GlyphOf(uint8_t(byte)), 256u) << byte;
     EXPECT_TRUE(font.IsUnicode());
     // Control codes share the empty glyph, which does not advance.
     EXPECT_EQ(font.GlyphOf(13), font.GlyphOf(1));
@@ -212,4 +214,44 @@ TEST_F(OutlineFontConvert, StylesFromTheManifestNameTheirFonts)
 
     EXPECT_FALSE(BuildWithFonts("fost 1 a\nfont\nend\n", error, T55_FONT_DIR));
     EXPECT_NE(error.find("style line expected"), std::string::npos) << error;
+}
+
+// The Cyrillic block follows the glyphs of the bytes, reached through the Unicode map only, with
+// FreeType's advances; 16-bit Russian text draws with ink.
+TEST_F(OutlineFontConvert, TheCyrillicBlockIsKeptForSixteenBitText)
+{
+    CFoStyle style(C22Matrix(12, 0, 0, 12), CImVector(0xFF000000u), 1, 0);
+    ASSERT_EQ(style.SetFont(*m_env, 1, 1), 0);
+    COutlineFont& font = *style.Font();
+    {
+        CFontHolder hold(&font);
+        ASSERT_TRUE(hold.Held());
+        CFace face(std::string(T55_FONT_DIR) + "/DejaVuSans.ttf");
+        ASSERT_NE(face.Face(), nullptr);
+        const auto em = float(face.Face()->units_per_EM);
+        uint16_t lastOfTheBytes = 0;
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            lastOfTheBytes = std::max(lastOfTheBytes, font.GlyphOf(uint8_t(byte)));
+        for (const char16_t c : {u'\u0400', u'\u041F', u'\u0436', u'\u044F', u'\u04FF'}) {
+            SCOPED_TRACE(int(c));
+            ASSERT_TRUE(face.Load(c));
+            const uint16_t g = font.UnicodeGlyphOf(uint16_t(c));
+            EXPECT_GT(g, lastOfTheBytes);
+            EXPECT_LT(g, font.NumGlyphs());
+            EXPECT_FLOAT_EQ(font.Hori(g), float(face.Face()->glyph->metrics.horiAdvance) / em);
+        }
+        // Latin letters keep their 8-bit glyphs.
+        EXPECT_EQ(font.UnicodeGlyphOf(u'A'), font.GlyphOf('A'));
+    }
+    const char16_t text[] = u"\u041E\u0442\u043C\u0435\u043D\u0430";
+    auto image = imagetest::MakeImage(80, 24);
+    imagetest::Fill(*image, std::vector<uint32_t>(80 * 24, 0x00FFFFFFu));
+    const char* wide = reinterpret_cast<const char*>(text);
+    ASSERT_EQ(style.Draw(wide, C2Vector(4, 4), image.get(), CIntlSupport::kWide16Bit), 0);
+    const CiRect b = style.Bounds(wide, C2Vector(4, 4), CIntlSupport::kWide16Bit);
+    EXPECT_GT(b.right - b.left, 30);
+    uint32_t inked = 0;
+    for (const uint32_t p : imagetest::Pixels(*image))
+        inked += (p >> 24) != 0;
+    EXPECT_GT(inked, 40u);
 }

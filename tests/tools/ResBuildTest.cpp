@@ -298,3 +298,41 @@ TEST_F(ResBuild, TheProgramsExitStatusTellsTheOutcome)
     EXPECT_EQ(RunTool("dump"), 2);
     EXPECT_EQ(RunTool("dump " + PathOf("good.dat") + " --png " + PathOf("")), 2);
 }
+
+// A list of encoding 1 reads through the framework's text list as 16-bit characters, which the
+// framework turns into the system's encoding (Latin) or UTF-8 (any script).
+TEST_F(ResBuild, SixteenBitTextListsReadBackThroughTheFrameworksReader)
+{
+    std::string error;
+    ASSERT_TRUE(Build("ixtx 10 wide\nencoding 1\n0 \"Gr\xC3\xB6\xC3\x9F"
+                      "e \xE2\x82\xAC\"\n"
+                      "2 \"\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0\"\nend\n",
+        error))
+        << error;
+    auto env = OpenRead("out.dat");
+    CIxText texts(*env, "wide", CIxText::kNoIndex);
+    ASSERT_EQ(texts.Result(), 0);
+    EXPECT_EQ(texts.Encoding(), CIntlSupport::kWide16Bit);
+    ASSERT_EQ(texts.Entries(), 3u);
+    CIxTxHolder hold(&texts, true);
+    ASSERT_EQ(hold.Result(), 0);
+    char sys[64];
+    CIntlSupport::ConvertToSys(sys, sizeof sys, texts.Text(0), CIntlSupport::kWide16Bit);
+    EXPECT_STREQ(sys,
+        "Gr\xF6\xDF"
+        "e \x80");
+    CIntlSupport::ConvertToSys(sys, sizeof sys, texts.Text(1), CIntlSupport::kWide16Bit);
+    EXPECT_STREQ(sys, "");
+    char utf8[64];
+    ASSERT_EQ(CIntlSupport::ReEncodeString(
+                  utf8, sizeof utf8, CIntlSupport::kUtf8, texts.Text(2), CIntlSupport::kWide16Bit),
+        0);
+    EXPECT_STREQ(utf8, "\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0");
+
+    std::ostringstream dump;
+    ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", dump, error)) << error;
+    EXPECT_NE(dump.str().find("  encoding 1\n  text 0 \"Gr\xC3\xB6\xC3\x9F"
+                              "e \xE2\x82\xAC\"\n"),
+        std::string::npos)
+        << dump.str();
+}

@@ -191,3 +191,58 @@ TEST_F(TypedRecords, ImageAndTextElementRecordsAreStoredBigEndianAndDumpedBack)
     EXPECT_NE(dump.str().find("  opacitytest 250\n"), std::string::npos) << dump.str();
     EXPECT_NE(dump.str().find("  stylename \"title\"\n"), std::string::npos) << dump.str();
 }
+
+// Strings of encoding 1 are 16-bit characters, big-endian in the file, read back by the text
+// element's reader and dumped in the manifest's syntax, so the dump builds the same record again.
+TEST_F(TypedRecords, SixteenBitStringsOfTextElementsRoundTrip)
+{
+    const std::string manifest = "txel 9 label\n  encoding 1\n  string \"\xD0\x9E\xD0\x9A \xE2\x82\xAC\"\n"
+                                 "  switches 0x1\nend\n";
+    std::string error;
+    ASSERT_TRUE(Build(manifest, error)) << error;
+    const std::string first = ScratchFolder::Read(PathOf("out.dat"));
+    auto env = OpenRead("out.dat");
+    const std::string txel = Stored(*env, CResRef("txel", 9));
+    ASSERT_EQ(txel.size(), 268u);
+    EXPECT_EQ(uint8_t(txel[23]), 1);
+    EXPECT_EQ(txel.substr(24, 10), std::string("\x04\x1E\x04\x1A\x00\x20\x20\xAC\x00\x00", 10));
+    env.reset();
+
+    std::ostringstream dump;
+    ASSERT_TRUE(DumpResourceFile(PathOf("out.dat"), "", dump, error)) << error;
+    const std::string text = dump.str();
+    EXPECT_NE(text.find("  string \"\xD0\x9E\xD0\x9A \xE2\x82\xAC\"\n"), std::string::npos) << text;
+    std::string rebuilt;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        rebuilt += line.starts_with("txel ") ? "txel 9 label\n" : line + "\n";
+    ASSERT_TRUE(Build(rebuilt + "end\n", error)) << error << rebuilt;
+    EXPECT_EQ(ScratchFolder::Read(PathOf("out.dat")), first);
+}
+
+TEST_F(TypedRecords, SixteenBitStringsLongerThanTheFieldAreRefused)
+{
+    WriteFile("out.dat", "previous");
+    struct Row {
+        const char* manifest;
+        const char* says;
+    };
+    const Row rows[] = {
+        // 32 characters leave no room for the zero character.
+        {"txel 9 a\n  encoding 1\n  string \"abcdefghijklmnopqrstuvwxyz012345\"\nend\n",
+            "longer than 31 16-bit characters"},
+        {"txel 9 a\n  string \"\xD0\x9E\"\nend\n", "does not fit the Windows-1252 encoding"},
+        {"txel 9 a\n  encoding 1\n  string \"\xC3\"\nend\n", "malformed UTF-8"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.manifest);
+        std::string error;
+        EXPECT_FALSE(Build(row.manifest, error));
+        EXPECT_NE(error.find(row.says), std::string::npos) << error;
+        EXPECT_EQ(ScratchFolder::Read(PathOf("out.dat")), "previous");
+    }
+    std::string error;
+    EXPECT_TRUE(Build("txel 9 a\n  string \"abcdefghijklmnopqrstuvwxyz012345\"\nend\n", error)) << error;
+}

@@ -38,9 +38,11 @@ char32_t Cp1252ToUnicode(uint8_t byte)
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t(byte);
 }
 
-bool Utf8ToCp1252(std::string_view in, std::string& out, std::string& why)
+namespace {
+
+// The characters of UTF-8 text, one call each; false with why for malformed UTF-8 or a NUL.
+template<typename Take> bool DecodeUtf8(std::string_view in, std::string& why, Take take)
 {
-    out.clear();
     for (size_t i = 0; i < in.size();) {
         const auto lead = uint8_t(in[i]);
         size_t length = 1;
@@ -82,15 +84,41 @@ bool Utf8ToCp1252(std::string_view in, std::string& out, std::string& why)
             why = "a NUL character in a text";
             return false;
         }
+        if (!take(c))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Utf8ToCp1252(std::string_view in, std::string& out, std::string& why)
+{
+    out.clear();
+    return DecodeUtf8(in, why, [&](char32_t c) {
         char byte = 0;
         if (!ToByte(c, byte)) {
             why = "character " + Describe(c) + " does not fit the Windows-1252 encoding";
             return false;
         }
         out += byte;
-        i += length;
-    }
-    return true;
+        return true;
+    });
+}
+
+bool Utf8ToUtf16(std::string_view in, std::u16string& out, std::string& why)
+{
+    out.clear();
+    return DecodeUtf8(in, why, [&](char32_t c) {
+        if (c >= 0x10000) {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+        return true;
+    });
 }
 
 void AppendUtf8(char32_t c, std::string& out)
@@ -100,11 +128,32 @@ void AppendUtf8(char32_t c, std::string& out)
     } else if (c < 0x800) {
         out += char(0xC0 | (c >> 6));
         out += char(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += char(0xE0 | (c >> 12));
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
+}
+
+std::string Utf16ToUtf8(std::u16string_view in)
+{
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char16_t c = in[i];
+        const char16_t low = c >= 0xD800 && c < 0xDC00 && i + 1 < in.size() ? in[i + 1] : 0;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            AppendUtf8(0x10000 + (char32_t(c - 0xD800) << 10) + (low - 0xDC00), out);
+            ++i;
+        } else {
+            AppendUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, out);
+        }
+    }
+    return out;
 }
 
 std::string Cp1252ToUtf8(std::string_view in)

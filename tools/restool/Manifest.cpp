@@ -1,7 +1,9 @@
 #include "tools/restool/Manifest.h"
 
+#include "framework/elements/TxElRecord.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
 #include "framework/windowing/toolkit/controls/XTPropStream.h"
 #include "framework/windowing/toolkit/controls/XTScrollBarProp.h"
 #include "tools/restool/Cp1252.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -180,6 +183,15 @@ std::string Encode(const SToken& token, const std::string& what)
     return out;
 }
 
+std::u16string EncodeWide(const SToken& token, const std::string& what)
+{
+    std::u16string out;
+    std::string why;
+    if (!Utf8ToUtf16(token.text, out, why))
+        Fail(what + ": " + why);
+    return out;
+}
+
 void PutBE(std::string& out, uint64_t value, int bytes)
 {
     for (int k = bytes - 1; k >= 0; --k)
@@ -192,8 +204,8 @@ void PutLE(std::string& out, uint64_t value, int bytes)
         out += char(value >> (8 * k));
 }
 
-// "ixtx", "ixco" or "ixim", the version "0100", 14 zero bytes, the encoding (8-bit) and the platform
-// count (one platform block).
+// "ixtx", "ixco" or "ixim", the version "0100", 14 zero bytes, the encoding (8-bit unless set at
+// the list's) and the platform count (one platform block).
 std::string ListHeader(const char* tag)
 {
     std::string out(tag);
@@ -511,10 +523,28 @@ private:
         return index;
     }
 
+    // "encoding 0|1" before the first item, then the items. A list of encoding 1 keeps 16-bit
+    // characters, so any script can be stored; the others keep Windows-1252 bytes.
     void TextLine(const std::vector<SToken>& tokens)
     {
+        if (tokens.size() == 2 && Is(tokens[0], "encoding")) {
+            if (m_textEncodingSeen || !m_texts.empty() || !m_wideTexts.empty())
+                Fail("the encoding of a text list comes once, before its items");
+            m_textEncodingSeen = true;
+            m_wideList = ParseInteger(tokens[1], 0, 1, "text list encoding") == 1;
+            return;
+        }
         if (tokens.size() != 2 || !tokens[1].quoted)
-            Fail("text item expected: <index> \"text\"");
+            Fail("text item expected: <index> \"text\" (or encoding 0|1 before the items)");
+        if (m_wideList) {
+            const uint32_t index = ItemIndex(tokens[0], m_wideTexts.size());
+            std::u16string text = EncodeWide(tokens[1], "text");
+            if (text.size() * 2 > kMaxTextBytes)
+                Fail("text longer than 65535 bytes");
+            m_wideTexts.resize(index);
+            m_wideTexts.push_back(std::move(text));
+            return;
+        }
         const uint32_t index = ItemIndex(tokens[0], m_texts.size());
         std::string text = Encode(tokens[1], "text");
         if (text.size() > kMaxTextBytes)
@@ -762,6 +792,12 @@ private:
             Fail("field " + kind.text + " takes " + std::to_string(wanted) + " value"
                 + (wanted == 1 ? "" : "s"));
         char* at = out.data() + field->offset;
+        if (record.Type() == "txel" && field->offset == CTxElRecord::kString) {
+            if (!values[0].quoted)
+                Fail(kind.text + " takes one quoted text");
+            m_txelString = values[0];
+            return;
+        }
         if (field->kind == 's') {
             if (!values[0].quoted)
                 Fail(kind.text + " takes one quoted text");
@@ -974,7 +1010,17 @@ private:
     // The stored form of the resource's items; the item tables are emptied for the next resource.
     void Finish(const std::string& type, SManifestResource& resource)
     {
-        if (type == "ixtx") {
+        if (type == "ixtx" && m_wideList) {
+            resource.bytes = ListHeader("ixtx");
+            resource.bytes[CIxText::kEncodingOffset] = char(CIntlSupport::kWide16Bit);
+            for (const std::u16string& text : m_wideTexts) {
+                // The length in bytes, the characters big-endian and a zero character.
+                PutBE(resource.bytes, text.size() * 2, 2);
+                for (const char16_t c : text)
+                    PutBE(resource.bytes, c, 2);
+                resource.bytes.append(2, '\0');
+            }
+        } else if (type == "ixtx") {
             resource.bytes = ListHeader("ixtx");
             for (const std::string& text : m_texts) {
                 PutBE(resource.bytes, text.size(), 2);
@@ -1069,8 +1115,14 @@ private:
                 FailAt(resource, "the last stop of a gradient must be at position 512");
             resource.gradient = Ramp();
         }
+        if (!resource.typed.empty())
+            FinishTyped(resource);
         CheckSize(resource.bytes);
         m_texts.clear();
+        m_wideTexts.clear();
+        m_wideList = false;
+        m_textEncodingSeen = false;
+        m_txelString.reset();
         m_colours.clear();
         m_images.clear();
         m_stops.clear();
@@ -1079,6 +1131,32 @@ private:
         m_propID = 0;
         for (auto& entries : m_propNames)
             entries.clear();
+    }
+
+    // A text element's string: 16-bit characters in the machine's order for encoding 1 (the
+    // record's storage procedure turns them big-endian), Windows-1252 bytes otherwise.
+    void FinishTyped(SManifestResource& resource)
+    {
+        if (resource.typed != "txel" || !m_txelString)
+            return;
+        char* at = resource.bytes.data() + CTxElRecord::kString;
+        std::memset(at, 0, CTxElRecord::kStringBytes);
+        const SToken& token = *m_txelString;
+        if (uint8_t(resource.bytes[CTxElRecord::kEncoding]) == CIntlSupport::kWide16Bit) {
+            const std::u16string text = EncodeWide(token, "text");
+            if (text.size() * 2 >= CTxElRecord::kStringBytes)
+                FailAt(resource,
+                    "text " + Quote(token.text) + " of string is longer than "
+                        + std::to_string(CTxElRecord::kStringBytes / 2 - 1) + " 16-bit characters");
+            std::memcpy(at, text.data(), text.size() * 2);
+            return;
+        }
+        const std::string text = Encode(token, "text");
+        if (text.size() >= CTxElRecord::kStringBytes)
+            FailAt(resource,
+                "text " + Quote(token.text) + " of string is longer than "
+                    + std::to_string(CTxElRecord::kStringBytes - 1) + " bytes");
+        std::memcpy(at, text.data(), text.size());
     }
 
     [[noreturn]] void FailAt(const SManifestResource& resource, const std::string& message)
@@ -1130,6 +1208,11 @@ private:
     std::map<std::string, std::string> m_identities;
     std::map<std::string, std::string> m_names;
     std::vector<std::string> m_texts;
+    std::vector<std::u16string> m_wideTexts;
+    bool m_wideList = false;
+    bool m_textEncodingSeen = false;
+    // The string of a "txel", written once its encoding is known.
+    std::optional<SToken> m_txelString;
     std::vector<uint32_t> m_colours;
     std::vector<SImageEntry> m_images;
     std::vector<std::pair<uint32_t, uint32_t>> m_stops;

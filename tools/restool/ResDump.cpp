@@ -53,8 +53,8 @@ std::string Hex8(uint32_t value)
     return text;
 }
 
-// An 8-bit text as UTF-8 in quotes, with the escapes a manifest reads.
-std::string QuoteText(std::string_view text)
+// The escapes a manifest reads for quotes, backslashes and control characters; other bytes stay.
+std::string Escape(std::string_view text)
 {
     std::string escaped;
     for (const char c : text) {
@@ -76,23 +76,27 @@ std::string QuoteText(std::string_view text)
             escaped += c;
         }
     }
-    return "\"" + Cp1252ToUtf8(escaped) + "\"";
+    return escaped;
+}
+
+// An 8-bit text as UTF-8 in quotes, with the escapes a manifest reads.
+std::string QuoteText(std::string_view text)
+{
+    return "\"" + Cp1252ToUtf8(Escape(text)) + "\"";
 }
 
 // 16-bit characters (machine order, up to the zero character) as UTF-8 in quotes.
 std::string QuoteWide(const char* text)
 {
-    std::string out = "\"";
+    std::u16string units;
     for (size_t n = 0;; n += 2) {
-        uint16_t c = 0;
+        char16_t c = 0;
         std::memcpy(&c, text + n, sizeof c);
         if (c == 0)
             break;
-        if (c == '"' || c == '\\')
-            out += '\\';
-        AppendUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, out);
+        units += c;
     }
-    return out + "\"";
+    return "\"" + Escape(Utf16ToUtf8(units)) + "\"";
 }
 
 class CDumper {
@@ -374,6 +378,8 @@ private:
         }
         Platforms(list.Platforms());
         const bool wide = list.Encoding() == CIntlSupport::kWide16Bit;
+        if (wide)
+            m_out << "  encoding 1\n";
         for (uint32_t i = 0; i < list.Entries(); ++i) {
             const char* text = list.Text(i);
             m_out << "  text " << i << " " << (wide ? QuoteWide(text) : QuoteText(text)) << "\n";

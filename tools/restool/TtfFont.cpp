@@ -84,7 +84,7 @@ bool TtfRead(const std::string& path, SOutlineFontData& out, std::string& why)
 
     // Glyph 0 is the font's own glyph 0, glyph 1 the empty glyph of the control codes; then every
     // glyph a byte reaches, once.
-    std::map<FT_UInt, uint8_t> renumbered;
+    std::map<FT_UInt, uint16_t> renumbered;
     out.glyphs.resize(2);
     if (!Convert(face, 0, em, out.glyphs[0], why))
         return false;
@@ -102,12 +102,27 @@ bool TtfRead(const std::string& path, SOutlineFontData& out, std::string& why)
             SOutlineGlyph glyph;
             if (!Convert(face, index, em, glyph, why))
                 return false;
-            found = renumbered.emplace(index, uint8_t(out.glyphs.size())).first;
+            found = renumbered.emplace(index, uint16_t(out.glyphs.size())).first;
             out.glyphs.push_back(std::move(glyph));
         }
-        out.cmap[code] = found->second;
+        out.cmap[code] = uint8_t(found->second);
         if (unit && index != 0)
             out.unicode.emplace_back(unit, found->second);
+    }
+    // The Cyrillic block, reached through the Unicode map only: its glyphs follow those of the bytes.
+    for (uint16_t unit = kCyrillicFirst; unit <= kCyrillicLast; ++unit) {
+        const FT_UInt index = FT_Get_Char_Index(face, unit);
+        if (index == 0)
+            continue;
+        auto found = renumbered.find(index);
+        if (found == renumbered.end()) {
+            SOutlineGlyph glyph;
+            if (!Convert(face, index, em, glyph, why))
+                return false;
+            found = renumbered.emplace(index, uint16_t(out.glyphs.size())).first;
+            out.glyphs.push_back(std::move(glyph));
+        }
+        out.unicode.emplace_back(unit, found->second);
     }
     out.box[0] = -float(face->bbox.yMax) / em;
     out.box[1] = float(face->bbox.xMin) / em;

@@ -10,6 +10,7 @@
 #include "framework/elements/TxElRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -53,6 +54,26 @@ std::string Quoted(const std::string& text)
 {
     std::string out = "\"";
     for (const char c : Cp1252ToUtf8(text)) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// 16-bit characters in the machine's order, up to the first zero or units of them.
+std::string QuotedWide(const char* text, size_t units)
+{
+    std::u16string wide;
+    for (size_t k = 0; k < units; ++k) {
+        char16_t c = 0;
+        std::memcpy(&c, text + 2 * k, sizeof c);
+        if (c == 0)
+            break;
+        wide += c;
+    }
+    std::string out = "\"";
+    for (const char c : Utf16ToUtf8(wide)) {
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
@@ -335,6 +356,11 @@ void CTypedRecord::Print(const std::string& native, std::ostream& out) const
         out << "  " << field.name;
         switch (field.kind) {
         case 's':
+            if (m_type == "txel" && field.offset == CTxElRecord::kString
+                && uint8_t(native[CTxElRecord::kEncoding]) == CIntlSupport::kWide16Bit) {
+                out << " " << QuotedWide(native.data() + field.offset, field.count / 2);
+                break;
+            }
             out << " "
                 << Quoted(std::string(
                        native.data() + field.offset, strnlen(native.data() + field.offset, field.count)));

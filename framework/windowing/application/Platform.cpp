@@ -551,7 +551,7 @@ uint8_t CPlatform::TrackMouseDown(C2iVector& point)
 
 uint8_t CPlatform::ButtonDown()
 {
-    return IsKeyDown(px::kKeyLButton);
+    return IsKeyDown(px::ButtonKey(0));
 }
 
 uint8_t CPlatform::EitherButtonDown()

@@ -3,7 +3,10 @@
 #include "application/files/PrintOptions.h"
 #include "application/files/Printer.h"
 #include "application/ui/DrawnForm.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/files/ImageFileFixture.h"
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +32,24 @@ px::SPrintPage Page(double width, double height, int32_t dpi)
     return page;
 }
 
+// The application's resource file, where the drawn dialogs find their trees and texts.
+std::unique_ptr<CResourceEnv> OpenSystem()
+{
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
+        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+}
+
 class PrintImageTest : public imfiletest::ImageFileTest {
 protected:
     void SetUp() override
     {
         ImageFileTest::SetUp();
+        system = OpenSystem();
+        ASSERT_TRUE(system->IsValid()) << system->ResResult();
+        previousResources = CApplCore::appl_->ResEnv();
+        CApplCore::appl_->SetResEnv(system.get());
         CPrinter::Settings() = CPrinter::SSettings();
         CPlatform::ClearFileAnswers();
         Answer(Page(842, 1191, 288));
@@ -42,6 +59,8 @@ protected:
         SetPrintDialogAnswerer({});
         SetPrintOptionsTurn({});
         CPlatform::ClearFileAnswers();
+        CApplCore::appl_->SetResEnv(previousResources);
+        system.reset();
         ImageFileTest::TearDown();
     }
 
@@ -86,6 +105,8 @@ protected:
         });
     }
 
+    std::unique_ptr<CResourceEnv> system;
+    CResourceEnv* previousResources = nullptr;
     int dialogs = 0;
     int turns = 0;
     int32_t offeredCopies = 0;
@@ -271,6 +292,37 @@ TEST_F(PrintImageTest, DrawnOptionsDialogTakesClicksAndFields)
     EXPECT_EQ(CPrinter::Settings().dpi, 144);
     EXPECT_EQ(CPrinter::Settings().copies, 2);
     EXPECT_EQ(CPrinter::Settings().centre, 0);
+}
+
+// The messages of "plugin text", and the built-in ones where the list is missing; without its tree
+// the options dialog cannot be shown.
+TEST_F(PrintImageTest, TextsAndTreeComeFromTheResourceFile)
+{
+    struct SRow {
+        uint32_t item;
+        const char* text;
+    };
+    char buffer[64];
+    for (const SRow& row :
+        {SRow {10, "Number of copies cannot be less than 1!"}, SRow {11, "Number of copies error"},
+            SRow {12, "DPI cannot be less than 72!"}, SRow {13, "DPI error"}, SRow {99, "fallback"}}) {
+        SCOPED_TRACE(row.item);
+        LoadPrintText(row.item, "fallback", buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, row.text);
+    }
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/imageio.dat";
+    CResourceEnv other(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+    ASSERT_TRUE(other.IsValid());
+    CApplCore::appl_->SetResEnv(&other);
+    LoadPrintText(10, "fallback", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "fallback");
+    EXPECT_EQ(ShowPrintOptions(), kErrNotHandled);
+    SetPrintDialogAnswerer({});
+    SPrintChoice choice;
+    EXPECT_EQ(RunPrintDialog(choice), kErrCancelled);
+    CApplCore::appl_->SetResEnv(system.get());
 }
 
 TEST_F(PrintImageTest, CancelledPrintDialogBringsDpiBackTo72)

@@ -8,19 +8,25 @@
 #include "platform/WinBitmap.h"
 #include "tests/framework/imaging/ImageFixture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -309,3 +315,226 @@ TEST_F(ClipboardTest, AnotherClientReadsTheOfferedPng)
 }
 
 } // namespace
+
+namespace {
+
+// Waits up to five seconds for an event of the type on the window.
+bool WaitEvent(Display* display, ::Window window, int type, XEvent& event)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XCheckTypedWindowEvent(display, window, type, &event))
+            return true;
+        pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 50);
+        XPending(display);
+    }
+    return false;
+}
+
+// Reads and deletes the property; its type comes back.
+Bytes TakeProperty(Display* display, ::Window window, Atom property, Atom& type)
+{
+    type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Bytes bytes;
+    if (XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+            &count, &after, &data)
+            == Success
+        && data)
+        bytes.assign(data, data + count * (format == 32 ? sizeof(long) : size_t(format / 8)));
+    if (data)
+        XFree(data);
+    return bytes;
+}
+
+// Another client owning the selection that serves "image/bmp" through an incremental transfer in
+// pieces of 1 MiB, on a thread of its own.
+class CIncrementalOwner {
+public:
+    explicit CIncrementalOwner(Bytes bmp)
+        : m_bmp(std::move(bmp))
+    {
+        m_display = XOpenDisplay(nullptr);
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_selection = XInternAtom(m_display, "CLIPBOARD", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        m_target = XInternAtom(m_display, "image/bmp", False);
+        m_incr = XInternAtom(m_display, "INCR", False);
+        XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
+        XFlush(m_display);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CIncrementalOwner()
+    {
+        m_stop = true;
+        m_thread.join();
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    CIncrementalOwner(const CIncrementalOwner&) = delete;
+    CIncrementalOwner& operator=(const CIncrementalOwner&) = delete;
+
+    int Pieces() const { return m_pieces; }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == SelectionRequest)
+                    Answer(event.xselectionrequest);
+                else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete
+                    && event.xproperty.window == m_requestor && event.xproperty.atom == m_property)
+                    Next();
+            }
+            pollfd fd = {ConnectionNumber(m_display), POLLIN, 0};
+            poll(&fd, 1, 20);
+        }
+    }
+
+    void Answer(const XSelectionRequestEvent& request)
+    {
+        XSelectionEvent reply {};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property;
+        if (request.target == m_targets) {
+            const long targets[2] = {long(m_targets), long(m_target)};
+            XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(targets), 2);
+        } else if (request.target == m_target) {
+            m_requestor = request.requestor;
+            m_property = request.property;
+            m_sent = 0;
+            XSelectInput(m_display, m_requestor, PropertyChangeMask);
+            const long size = long(m_bmp.size());
+            XChangeProperty(m_display, m_requestor, m_property, m_incr, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(&size), 1);
+        } else {
+            reply.property = None;
+        }
+        XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
+    }
+
+    void Next()
+    {
+        const size_t piece = std::min<size_t>(size_t(1) << 20, m_bmp.size() - m_sent);
+        XChangeProperty(m_display, m_requestor, m_property, m_target, 8, PropModeReplace,
+            m_bmp.data() + m_sent, int(piece));
+        m_sent += piece;
+        ++m_pieces;
+        XFlush(m_display);
+    }
+
+    Bytes m_bmp;
+    Display* m_display = nullptr;
+    ::Window m_window = None;
+    Atom m_selection = None;
+    Atom m_targets = None;
+    Atom m_target = None;
+    Atom m_incr = None;
+    ::Window m_requestor = None;
+    Atom m_property = None;
+    size_t m_sent = 0;
+    std::atomic<int> m_pieces = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A picture larger than the display's largest request goes out in pieces, as the incremental
+// transfer of the selection conventions, and comes back in from another client the same way.
+TEST_F(ClipboardTest, LargePicturesTravelIncrementally)
+{
+    if (!px::ClipboardOnDisplay())
+        GTEST_SKIP() << "no X display";
+    auto image = imagetest::Tagged(2400, 2400);
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+    Bytes bmp;
+    ASSERT_TRUE(px::WrapBmpFile(dib.data(), dib.size(), bmp));
+    {
+        CClipboard clipboard;
+        ASSERT_TRUE(clipboard.CopyImage(image.get()));
+    }
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const long largest
+        = XExtendedMaxRequestSize(display) ? XExtendedMaxRequestSize(display) : XMaxRequestSize(display);
+    ASSERT_GT(bmp.size(), size_t(largest) * 4);
+    const Atom selection = XInternAtom(display, "CLIPBOARD", False);
+    const Atom target = XInternAtom(display, "image/bmp", False);
+    const Atom incr = XInternAtom(display, "INCR", False);
+    const Atom property = XInternAtom(display, "TEST_BMP", False);
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    XConvertSelection(display, selection, target, property, window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    ASSERT_TRUE(WaitEvent(display, window, SelectionNotify, event));
+    ASSERT_EQ(event.xselection.property, property);
+    Atom type = None;
+    const Bytes announced = TakeProperty(display, window, property, type);
+    ASSERT_EQ(type, incr);
+    ASSERT_EQ(announced.size(), sizeof(long));
+    long size = 0;
+    std::memcpy(&size, announced.data(), sizeof size);
+    EXPECT_EQ(size_t(size), bmp.size());
+    Bytes got;
+    int pieces = 0;
+    for (;;) {
+        ASSERT_TRUE(WaitEvent(display, window, PropertyNotify, event));
+        if (event.xproperty.state != PropertyNewValue)
+            continue;
+        const Bytes piece = TakeProperty(display, window, property, type);
+        XFlush(display);
+        // The announcement's own new value, taken already.
+        if (type == None)
+            continue;
+        if (piece.empty())
+            break;
+        EXPECT_EQ(type, target);
+        got.insert(got.end(), piece.begin(), piece.end());
+        ++pieces;
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    EXPECT_GE(pieces, 2);
+    EXPECT_TRUE(got == bmp);
+
+    // Another client serves the picture in pieces; the paste gathers them.
+    CIncrementalOwner owner(bmp);
+    Bytes back;
+    ASSERT_TRUE(px::ClipboardTakeDib(back));
+    EXPECT_GE(owner.Pieces(), 17);
+    EXPECT_TRUE(back == dib);
+}
+
+// A transfer that ends early leaves a bitmap short of its rows: the paste makes nothing.
+TEST_F(ClipboardTest, AnIncrementalTransferCutShortPastesNothing)
+{
+    if (!px::ClipboardOnDisplay())
+        GTEST_SKIP() << "no X display";
+    auto image = imagetest::Tagged(600, 400);
+    Bytes dib;
+    ASSERT_TRUE(CClipboard::BitmapOfImage(image.get(), dib));
+    Bytes bmp;
+    ASSERT_TRUE(px::WrapBmpFile(dib.data(), dib.size(), bmp));
+    bmp.resize(bmp.size() / 2);
+    CIncrementalOwner owner(bmp);
+    CClipboard clipboard;
+    EXPECT_EQ(clipboard.PasteImage(), nullptr);
+    EXPECT_GE(owner.Pieces(), 1);
+}

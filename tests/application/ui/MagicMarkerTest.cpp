@@ -10,6 +10,7 @@
 #include "platform/WindowSystem.h"
 #include "tests/support/SdlEvents.h"
 
+#include <SDL.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,7 +24,7 @@ constexpr int32_t kCloseY = 200;
 constexpr uint32_t kYellow = 0xFFFFFF00;
 constexpr uint32_t kRed = 0xFFFF0000;
 
-// The pointer and the buttons one poll after another; the last step holds.
+// The pointer and the primary and secondary buttons one poll after another; the last step holds.
 struct SStep {
     SStep() = default;
     SStep(int32_t x_, int32_t y_, bool left_, bool right_ = false, std::function<void()> probe_ = {})
@@ -53,8 +54,8 @@ void Poll()
     if (s.probe)
         s.probe();
     px::HeadlessSetCursor(s.x, s.y);
-    px::HeadlessSetKeyDown(px::kKeyLButton, s.left);
-    px::HeadlessSetKeyDown(px::kKeyRButton, s.right);
+    px::HeadlessSetKeyDown(px::ButtonKey(0), s.left);
+    px::HeadlessSetKeyDown(px::ButtonKey(1), s.right);
 }
 
 // The button pressed at the point and the steps that follow, met as the marker polls.
@@ -63,7 +64,7 @@ void Press(px::Window window, bool left, int32_t x, int32_t y, std::vector<SStep
     gSteps = std::move(steps);
     gNext = 0;
     px::HeadlessSetCursor(x, y);
-    px::HeadlessSetKeyDown(left ? px::kKeyLButton : px::kKeyRButton, true);
+    px::HeadlessSetKeyDown(px::ButtonKey(left ? 0 : 1), true);
     px::PostMsg(window, left ? px::kWmLButtonDown : px::kWmRButtonDown, 0, px::PackPoint(x, y));
 }
 
@@ -185,6 +186,40 @@ TEST_F(MagicMarkerTest, ReleasingOverASwatchChoosesTheNextStrokesColour)
         EXPECT_EQ(before, px::kDesktopBackdrop);
         EXPECT_EQ(after, row.stroke);
         EXPECT_EQ(uint32_t(colour[0] << 16 | colour[1] << 8 | colour[2]) | 0xFF000000u, row.stroke);
+    }
+}
+
+// With the buttons swapped the system reports the physical right button as the primary one: a press
+// the display reports as the left button strokes while the physical right button stays down, and
+// holding the physical left button does not keep a stroke going.
+TEST_F(MagicMarkerTest, SwappedButtonsStrokeWithThePhysicalRightButton)
+{
+    struct SRow {
+        uint32_t held;
+        uint32_t stroke;
+    };
+    for (const SRow row : {SRow {px::kKeyRButton, kRed}, SRow {px::kKeyLButton, px::kDesktopBackdrop}}) {
+        SCOPED_TRACE(row.held);
+        px::HeadlessResetInput();
+        px::SetButtonsSwapped(true);
+        bool physicalRight = false;
+        uint32_t after = 0;
+        Run({[&](CMagicMarker& m) {
+                 const bool primary = row.held == px::kKeyRButton;
+                 // The first polls come while the press is turned into its message (its button
+                 // flags).
+                 gSteps = {{300, 300, primary, !primary,
+                     [&] { physicalRight = physicalRight || px::HeadlessKeyDown(px::kKeyRButton); }}};
+                 gSteps.resize(4, gSteps[0]);
+                 gSteps.push_back({340, 300, primary, !primary});
+                 gSteps.push_back({340, 300, false});
+                 gNext = 0;
+                 sdltest::PushButton(m.Window(), SDL_BUTTON_LEFT, true, 300, 300);
+             },
+            [&](CMagicMarker& m) { after = px::WinSurface(m.Window())->Pixel(320, 300); }});
+        EXPECT_TRUE(physicalRight);
+        EXPECT_EQ(after, row.stroke);
+        EXPECT_EQ(px::MouseButtonDown(0), false);
     }
 }
 

@@ -1,0 +1,107 @@
+// Drawn forms laid out from element trees: the print dialogs' trees of "system.dat" with their
+// texts, and damaged trees refused with the form left as it was.
+#include "application/ui/DrawnForm.h"
+
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Appl.h"
+#include "tests/framework/imaging/ImageFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<CResourceEnv> Open(const std::string& name)
+{
+    const std::string path = std::string(T55_BINARY_DIR) + "/" + name;
+    return std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat,
+        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+}
+
+// Resource files read through the spool environment of images.
+class DrawnForm : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = CAppl::appl_->SpoolEnv();
+        CAppl::appl_->SetSpoolEnv(&imagetest::Env());
+    }
+    void TearDown() override { CAppl::appl_->SetSpoolEnv(m_previous); }
+
+private:
+    CSpoolEnv* m_previous = nullptr;
+};
+
+bool Same(const tagRECT& a, const tagRECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+// Dialog 127 with the texts exactly as given, and the print dialog, laid out from their trees.
+TEST_F(DrawnForm, ThePrintDialogsComeFromTheirTrees)
+{
+    auto system = Open("bin/data/system.dat");
+    ASSERT_TRUE(system->IsValid()) << system->ResResult();
+    CDrawnForm options;
+    ASSERT_EQ(options.Load(*system, "print options"), kErrNone);
+    EXPECT_EQ(options.Caption(), "Параметры страницы");
+    EXPECT_EQ(options.Width(), 300);
+    EXPECT_EQ(options.Height(), 222);
+    EXPECT_EQ(options.Controls(), 9u);
+    struct SRow {
+        int32_t id;
+        const char* text;
+    };
+    for (const SRow& row :
+        {SRow {1, "OK"}, SRow {2, "Отмена"}, SRow {1004, "Центрировать"}, SRow {1000, "Стандарт (72 DPI)"},
+            SRow {1001, "Свой DPI:"}, SRow {1003, "Разрешение"}, SRow {1002, ""}, SRow {1005, ""}}) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(options.Text(row.id), row.text);
+    }
+    EXPECT_TRUE(Same(options.ControlRect(1005), tagRECT {125, 56, 190, 78}));
+    EXPECT_TRUE(Same(options.ControlRect(1), tagRECT {110, 182, 190, 208}));
+    // The two radio buttons are one group.
+    options.CheckRadio(1000);
+    options.CheckRadio(1001);
+    EXPECT_FALSE(options.Checked(1000));
+    EXPECT_TRUE(options.Checked(1001));
+
+    CDrawnForm print;
+    ASSERT_EQ(print.Load(*system, "print dialog"), kErrNone);
+    EXPECT_EQ(print.Caption(), "Print");
+    EXPECT_EQ(print.Text(30), "Printer: ");
+    EXPECT_EQ(print.Text(12), "A3 (297 x 420 mm)");
+    EXPECT_EQ(print.Text(1), "Print");
+    EXPECT_TRUE(Same(print.ControlRect(21), tagRECT {165, 190, 235, 212}));
+}
+
+TEST_F(DrawnForm, DamagedTreesAreRefusedAndTheFormStaysAsItWas)
+{
+    auto env = Open("ui_data/drawnforms.dat");
+    ASSERT_TRUE(env->IsValid()) << env->ResResult();
+    CDrawnForm form;
+    ASSERT_EQ(form.Load(*env, "sound"), kErrNone);
+    EXPECT_EQ(form.Caption(), "Sound");
+    EXPECT_EQ(form.Text(1), "Да");
+    EXPECT_TRUE(Same(form.ControlRect(7), tagRECT {20, 20, 180, 40}));
+    struct SRow {
+        const char* tree;
+        int32_t result;
+    };
+    for (const SRow& row : {SRow {"bad kind", kErrInvalidFormat}, SRow {"outside", kErrInvalidFormat},
+             SRow {"no text", kErrNotFound}, SRow {"no set", kErrInvalidFormat},
+             SRow {"flat", kErrInvalidFormat}, SRow {"missing", kErrNotFound}}) {
+        SCOPED_TRACE(row.tree);
+        EXPECT_EQ(form.Load(*env, row.tree), row.result);
+        EXPECT_EQ(form.Caption(), "Sound");
+        EXPECT_EQ(form.Width(), 200);
+        EXPECT_EQ(form.Controls(), 2u);
+        EXPECT_EQ(form.Text(1), "Да");
+    }
+}
