@@ -8,8 +8,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,27 +27,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = fuzz::StartInFolder("FuzzSceneLoad") != nullptr;
     if (!ready)
         return 0;
-    const std::string path = fuzz::Folder() + "/input.res";
-    const std::string copy = fuzz::Folder() + "/resaved.res";
+    // The input file and an empty scene file to save into, both kept for the run; the empty file
+    // starts every input as it was first made.
+    static const std::string path = fuzz::Folder() + "/input.res";
+    static const fuzz::CKeptFile copy(fuzz::Folder() + "/resaved.res",
+        [](const std::string& at) { return Open(at, CFile::kPermReadWrite, false)->IsValid(); });
+    if (!copy.IsValid())
+        return 0;
     fuzz::WriteInput(path, data, size);
-    std::error_code ec;
-    std::filesystem::remove(copy, ec);
-    {
-        auto env = Open(path, CFile::kPermRead, true);
-        if (env->IsValid()) {
-            CStoreTestSys system;
-            // Part of a damaged scene may have loaded: it must save and load again.
-            static_cast<void>(system.Load(env.get(), 0));
-            CStoreTestSys listed;
-            static_cast<void>(listed.ReadObjectList(env.get(), 1, false));
-            auto out = Open(copy, CFile::kPermReadWrite, false);
-            if (out->IsValid() && system.Save(out.get()) == 0) {
-                CStoreTestSys again;
-                static_cast<void>(again.Load(out.get(), 0));
-            }
-        }
+    auto env = Open(path, CFile::kPermRead, true);
+    if (!env->IsValid())
+        return 0;
+    CStoreTestSys system;
+    // Part of a damaged scene may have loaded: it must save and load again.
+    static_cast<void>(system.Load(env.get(), 0));
+    CStoreTestSys listed;
+    static_cast<void>(listed.ReadObjectList(env.get(), 1, false));
+    copy.Reset();
+    auto out = Open(copy.Path(), CFile::kPermReadWrite, true);
+    if (out->IsValid() && system.Save(out.get()) == 0) {
+        CStoreTestSys again;
+        static_cast<void>(again.Load(out.get(), 0));
     }
-    std::filesystem::remove(path, ec);
-    std::filesystem::remove(copy, ec);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fuzz {
 
@@ -48,6 +49,41 @@ inline void WriteInput(const std::string& path, const uint8_t* data, size_t size
         std::fclose(out);
     }
 }
+
+// A file that every input starts from the same bytes: made once by make(path) and its bytes kept,
+// then written back by Reset, which costs less than making the file afresh (a new resource file is
+// created, written, flushed and opened again). The file stays for the run.
+class CKeptFile {
+public:
+    template<typename Make>
+    CKeptFile(std::string path, Make make)
+        : m_path(std::move(path))
+    {
+        if (!make(m_path))
+            return;
+        if (FILE* in = std::fopen(m_path.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+                m_bytes.append(buffer, n);
+            m_made = std::ferror(in) == 0;
+            std::fclose(in);
+        }
+    }
+
+    const std::string& Path() const { return m_path; }
+    // False when the file could not be made.
+    bool IsValid() const { return m_made; }
+    // Gives the file its first bytes again.
+    void Reset() const
+    {
+        WriteInput(m_path, reinterpret_cast<const uint8_t*>(m_bytes.data()), m_bytes.size());
+    }
+
+private:
+    std::string m_path;
+    std::string m_bytes;
+    bool m_made = false;
+};
 
 // The input copied into a block of exactly its size from the objects' pool, so any read past it shows
 // under the sanitizers.

@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -99,10 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (reader.ReadObject(*block, code, 1, &made) == 0 && made)
             DisposeSceneObject(made);
     }
-    const std::string path = fuzz::Folder() + "/input.qvc";
-    const std::string presetPath = fuzz::Folder() + "/presets.res";
+    // The scene file and the preset file, kept for the run and empty at the start of every input.
+    const auto make = [](const std::string& at) {
+        return CResourceEnv(CFileSp(at.c_str()), CFile::kPermReadWrite).IsValid();
+    };
+    static const fuzz::CKeptFile sceneFile(fuzz::Folder() + "/input.qvc", make);
+    static const fuzz::CKeptFile presetFile(fuzz::Folder() + "/presets.res", make);
+    if (!sceneFile.IsValid() || !presetFile.IsValid())
+        return 0;
+    sceneFile.Reset();
+    presetFile.Reset();
     {
-        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
+        CResourceEnv env(CFileSp(sceneFile.Path().c_str()), CFile::kPermReadWrite);
         if (!env.IsValid())
             return 0;
         std::string cube(748, '\0');
@@ -140,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static_cast<void>(reader.ReadScene());
         static_cast<void>(scene.RemoveAll(true, false));
         // The preset conversions over the same file, into a file of their own.
-        CResourceEnv presets(CFileSp(presetPath.c_str()), CFile::kPermReadWrite);
+        CResourceEnv presets(CFileSp(presetFile.Path().c_str()), CFile::kPermReadWrite);
         if (presets.IsValid() && Store(env, "C3dSunLight", 1, record, length)) {
             CWin2File converter(&env, 0, nullptr, 0);
             static_cast<void>(converter.ReadMaterialPreset(presets));
@@ -156,8 +163,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CPictTexture::CImageList::Global()->DropAll();
         C3dCurrentDocument::SetDocument(nullptr);
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::filesystem::remove(presetPath, ec);
     return 0;
 }

@@ -163,8 +163,11 @@ float WrapUnits(const CFoStyle& style)
     return float(style.WrapWidth()) / CMath::sqrt_(std::fabs(style.Trans().Determinant()));
 }
 
+// v toward zero, held within +-2^30; 0 for a value that is not a number (a degenerate transform).
 int32_t Truncated(float v)
 {
+    if (std::isnan(v))
+        return 0;
     return int32_t(std::trunc(std::clamp(v, -1073741824.0f, 1073741824.0f)));
 }
 
