@@ -83,6 +83,19 @@ protected:
 // place; leaving puts the view image's pixels back. With the rendered image shown nothing is drawn.
 TEST_F(DocWindowHandleHostTest, TheHoverFrameIsDrawnOnTheWindowAndErasedFromTheViewImage)
 {
+    // A view image whose every pixel tells its place, so that an erase from elsewhere shows.
+    {
+        CImage* view = window->ViewImage();
+        CHolder hold(view, true);
+        const CiRect all = view->TotalArea();
+        for (int32_t y = 0; y < all.Height(); ++y)
+            for (int32_t x = 0; x < all.Width(); ++x)
+                *view->At(uint32_t(x), uint32_t(y))
+                    = CImVector(0xFF000000u | uint32_t(x) << 12 | uint32_t(y));
+    }
+    window->SetRedrawFlags(CDocWindow::kRedrawCopy);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    ASSERT_EQ(Screen(kView.left + 48, kView.top + 38), View(48, 38));
     CHoverHandle handle;
     handle.Place(50, 40);
     ASSERT_EQ(handle.OnEnter(window->Draw(), {51, 41}), 0);
