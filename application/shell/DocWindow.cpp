@@ -191,6 +191,8 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
 CDocWindow::~CDocWindow()
 {
     UnsubscribeHeartbeat_();
+    if (CGrabHandleHost::Current() == this)
+        CGrabHandleHost::SetCurrent(nullptr);
     if (CPreviewScreen* preview = ThePreviewScreen(); preview != nullptr && preview->Host() == this)
         SetPreviewScreenHost(nullptr);
     delete m_pViewImage;

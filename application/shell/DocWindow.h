@@ -4,6 +4,7 @@
 // and window commands, opens and saves the document and renders it.
 #pragma once
 
+#include "application/editing/GrabHandleHost.h"
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
@@ -39,7 +40,7 @@ class CUIMessage;
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
-class CDocWindow : public CUIHostCanvas, public CPreviewHost {
+class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CGrabHandleHost {
 public:
     // Bits of m_flags.
     static constexpr uint32_t kFlagChanged = 0x1;
@@ -114,12 +115,12 @@ public:
     // render is marked stale and the view changed. The first notice after an open or a save
     // enables 'save'.
     void PostObjInfoChanged(int32_t what, bool releaseHold);
-    int32_t PostAddedKey();
+    int32_t PostAddedKey() override;
     int32_t PostRefreshTimePalette();
     int32_t PostCancelSelectedViewDot();
     // With auto-key on: keys of the changed tracks of every selected object at the current time;
     // the first error. 0 with auto-key off.
-    [[nodiscard]] int32_t AddKeysToSelection();
+    [[nodiscard]] int32_t AddKeysToSelection() override;
     // With auto-key on: the scene camera keyed at the current time (changedOnly: its changed tracks).
     [[nodiscard]] int32_t AddCameraKey(bool changedOnly);
     [[nodiscard]] int32_t RebuildDocumentTables(bool withRenderSetup);
@@ -215,7 +216,7 @@ public:
     int32_t Zoom(bool in, bool reset, bool keepCentre);
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
-    const CiRect& ViewRect() const { return m_viewRect; }
+    const CiRect& ViewArea() const { return m_viewRect; }
     // The far corners of the view image's and of the document image's total areas.
     C2iVector ImageSize() const;
     C2iVector DocumentImageSize() const;
@@ -538,14 +539,27 @@ public:
     // tests), 1 for a view dot outside 0..7 or missing, 9 when landing fails, or the error of a
     // called operation.
     int32_t HandleWindowCommand(const CUIMessage& message);
-    int32_t EditSpace() const { return m_editSpace; }
+    int32_t EditSpace() override { return m_editSpace; }
 
     // --- Keyboard commands (DocWindowKeys.cpp) ---
     // Key commands 0 to 3 held: constraint 4, 5, 5, 6 (the X, Y, Z keys); none held: Control with
     // Alt 1, Alt 2, Control 3, neither 0. Stored in the drag's axis constraint at each drag step.
-    void DragConstraint(CDragTranslation& drag) const;
+    void DragConstraint(CDragTranslation& drag) override;
     // The window's "key commands" list.
     CKeyCommands& KeyCommands() { return m_keyCommands; }
+
+    // --- The grab handles' host (DocWindowHandleHost.cpp) ---
+    // The window is the handles' host from the palette manager's set-up until it is deleted.
+    // The title and value go to the control palette's help line.
+    int32_t ShowHelp(const char* title, const char* value) override;
+    // The window's drawing destination, held until ReleaseScreen.
+    CArgbSurface* AcquireScreen() override;
+    void ReleaseScreen() override;
+    // "doc image" in the window's coordinates while the 3D view is shown; empty otherwise.
+    CiRect ViewRect() override { return PreviewViewRect(); }
+    // The view image, whose pixel (0, 0) lies at the view rectangle's corner; null while the 3D
+    // view is not shown.
+    CImage* OffscreenImage(C2iVector& origin) override;
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
@@ -703,6 +717,8 @@ private:
     int32_t m_editSpace = kEditSpaceWorld;
     // Keyboard commands.
     CKeyCommands m_keyCommands;
+    // The grab handles' host: the screen lent to them.
+    CArgbSurface* m_pHandleScreen = nullptr;
     // The common ends of the selection and solo commands; result passed through.
     int32_t SelectionChanged_(int32_t result);
     int32_t SoloChanged_(bool notify);

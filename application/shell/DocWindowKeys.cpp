@@ -3,7 +3,7 @@
 #include "application/editing/DragTranslation.h"
 #include "framework/windowing/application/Appl.h"
 
-void CDocWindow::DragConstraint(CDragTranslation& drag) const
+void CDocWindow::DragConstraint(CDragTranslation& drag)
 {
     // The constraint keys of the list come first, in their order; Y has two keys.
     static constexpr int32_t kByCommand[] = {4, 5, 5, 6};

@@ -1,5 +1,6 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/editing/GrabHandleHost.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
@@ -95,6 +96,7 @@ int32_t CPaletteManager::NewDocumentWindow()
     s_docWindow = m_pDocWindow;
     s_document = &m_pDocWindow->Document();
     SetPreviewScreenHost(m_pDocWindow);
+    CGrabHandleHost::SetCurrent(m_pDocWindow);
     // The sizes the document set-up last gave, when the palettes restore their state.
     const CPrefsBlock& prefs = PrefsBlock();
     const bool stored = prefs.restoreState != 0 && prefs.documentSetup[0].x != 0;
