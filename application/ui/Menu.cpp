@@ -229,6 +229,15 @@ int32_t CMenu::CreateMenuFromRes(CResourceEnv* env, int32_t number, CMenu*& menu
     CMenu* made = nullptr;
     if (const int32_t code = LoadMenuFromRes(made, creation, parms); code != kErrNone)
         return code;
+    // The header's item count must be backed by stored items: a damaged count of millions would
+    // otherwise build millions of empty items.
+    uint32_t stored = 0;
+    CResourceEnv* holder = nullptr;
+    if (env && env->ResEntryDataSizeReC(CResRef(kResType, number, false), stored, holder)
+        && uint64_t(made->Count()) * sizeof(CMenuItem) > stored) {
+        delete made;
+        return kErrInvalidFormat;
+    }
     if (const int32_t code = made->Build(); code != kErrNone) {
         delete made;
         return code;
