@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <clocale>
@@ -30,22 +31,70 @@ const char* WideName()
     return std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 }
 
-// One conversion descriptor for the length of a call.
+// Set on a thread whose cache is gone: what converts while the thread's objects are destroyed opens
+// its own descriptor.
+thread_local bool cacheGone = false;
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+// A new descriptor from codec to UTF-16 (toWide) or back; kNoIconv when iconv has no such conversion.
+iconv_t OpenIconv(ETextCodec codec, bool toWide)
+{
+    return toWide ? iconv_open(WideName(), CodecName(codec)) : iconv_open(CodecName(codec), WideName());
+}
+
+// The conversion descriptors of one thread, opened at first use and kept until the thread ends:
+// opening one costs far more than a short text's conversion, and a descriptor keeps state, so
+// threads never share one.
+class CIconvCache {
+public:
+    CIconvCache() { m_cds.fill(kNoIconv); }
+    ~CIconvCache()
+    {
+        cacheGone = true;
+        for (iconv_t cd : m_cds)
+            if (cd != kNoIconv)
+                iconv_close(cd);
+    }
+    CIconvCache(const CIconvCache&) = delete;
+    CIconvCache& operator=(const CIconvCache&) = delete;
+
+    // The descriptor from codec to UTF-16 (toWide) or back, as OpenIconv; one that failed is asked for
+    // again at the next call.
+    iconv_t Get(ETextCodec codec, bool toWide)
+    {
+        iconv_t& cd = m_cds[size_t(codec) * 2 + (toWide ? 1 : 0)];
+        if (cd == kNoIconv)
+            cd = OpenIconv(codec, toWide);
+        return cd;
+    }
+
+private:
+    std::array<iconv_t, 6> m_cds {};
+};
+
+// The calling thread's descriptor for one conversion.
 class CIconv {
 public:
-    CIconv(const char* to, const char* from)
-        : m_cd(iconv_open(to, from))
+    CIconv(ETextCodec codec, bool toWide)
     {
+        if (cacheGone) {
+            m_owned = OpenIconv(codec, toWide);
+            m_cd = m_owned;
+            return;
+        }
+        thread_local CIconvCache cache;
+        m_cd = cache.Get(codec, toWide);
     }
     ~CIconv()
     {
-        if (Valid())
-            iconv_close(m_cd);
+        if (m_owned != kNoIconv)
+            iconv_close(m_owned);
     }
     CIconv(const CIconv&) = delete;
     CIconv& operator=(const CIconv&) = delete;
 
-    bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool Valid() const { return m_cd != kNoIconv; }
     // Converts one character of inBytes bytes into out; false when it does not fit or is not one.
     bool One(const char* in, size_t inBytes, char* out, size_t& outLeft) const
     {
@@ -61,7 +110,8 @@ public:
     }
 
 private:
-    iconv_t m_cd;
+    iconv_t m_cd = kNoIconv;
+    iconv_t m_owned = kNoIconv;
 };
 
 // Bytes of the character that starts at p.
@@ -85,7 +135,7 @@ size_t CodecToUtf16(ETextCodec codec, const char* in, uint16_t* out, size_t outU
     if (!out || outUnits == 0)
         return 0;
     size_t used = 0;
-    const CIconv cd(WideName(), CodecName(codec));
+    const CIconv cd(codec, true);
     const auto* p = reinterpret_cast<const unsigned char*>(in ? in : "");
     while (*p) {
         const size_t n = CharBytes(codec, p);
@@ -113,7 +163,7 @@ size_t CodecFromUtf16(ETextCodec codec, const uint16_t* in, char* out, size_t ou
     if (!out || outBytes == 0)
         return 0;
     size_t used = 0;
-    const CIconv cd(CodecName(codec), WideName());
+    const CIconv cd(codec, false);
     static const uint16_t kEmpty = 0;
     const uint16_t* p = in ? in : &kEmpty;
     while (*p) {

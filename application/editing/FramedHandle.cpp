@@ -1,8 +1,7 @@
 #include "application/editing/FramedHandle.h"
 
 #include "application/editing/GrabHandleHost.h"
-#include "framework/imaging/Image.h"
-#include "platform/ArgbSurface.h"
+#include "application/editing/ScreenLease.h"
 
 #include <algorithm>
 
@@ -11,39 +10,6 @@ namespace {
 constexpr uint32_t kBlack = 0xFF000000;
 
 CiRect s_frame;
-
-// The host's screen for the length of a drawing.
-class CScreenLease {
-public:
-    explicit CScreenLease(CGrabHandleHost* host)
-        : m_host(host)
-        , m_screen(host != nullptr ? host->AcquireScreen() : nullptr)
-    {
-    }
-    ~CScreenLease()
-    {
-        if (m_screen != nullptr)
-            m_host->ReleaseScreen();
-    }
-    CScreenLease(const CScreenLease&) = delete;
-    CScreenLease& operator=(const CScreenLease&) = delete;
-    CArgbSurface* Screen() const { return m_screen; }
-
-private:
-    CGrabHandleHost* m_host;
-    CArgbSurface* m_screen;
-};
-
-void FrameRect(CArgbSurface& screen, const CiRect& r)
-{
-    const auto fill = [&screen](int32_t top, int32_t left, int32_t bottom, int32_t right) {
-        screen.Fill(tagRECT {left, top, right, bottom}, kBlack);
-    };
-    fill(r.top, r.left, r.top + 1, r.right);
-    fill(r.bottom - 1, r.left, r.bottom, r.right);
-    fill(r.top, r.left, r.bottom, r.left + 1);
-    fill(r.top, r.right - 1, r.bottom, r.right);
-}
 
 } // namespace
 
@@ -86,20 +52,13 @@ int32_t CFramedHandle::DrawFrame(bool highlight)
         frame.right = std::min(frame.right, view.right - 1);
         s_frame = frame;
         if (frame.top < frame.bottom && frame.left < frame.right)
-            FrameRect(*lease.Screen(), frame);
+            lease.FrameRect(frame, kBlack);
         return 0;
     }
     if (!(s_frame.top < s_frame.bottom && s_frame.left < s_frame.right))
         return 0;
     const CiRect area(s_frame.top - 1, s_frame.left - 1, s_frame.bottom + 1, s_frame.right + 1);
     s_frame = CiRect();
-    CScreenLease lease(host);
-    C2iVector origin;
-    CImage* image = lease.Screen() != nullptr ? host->OffscreenImage(origin) : nullptr;
-    if (image == nullptr)
-        return 0;
-    const CiRect source(
-        area.top - origin.y, area.left - origin.x, area.bottom - origin.y, area.right - origin.x);
-    static_cast<void>(image->Blit(lease.Screen(), source, area));
+    CScreenLease(host).Restore(area);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/FormatCheck.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
@@ -23,6 +24,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -129,31 +131,7 @@ CTrajectoryHandle::~CTrajectoryHandle()
 
 bool CTrajectoryHandle::FormatTakesFloats(const char* format, int32_t floats)
 {
-    if (format == nullptr)
-        return false;
-    int32_t found = 0;
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%')
-            continue;
-        ++p;
-        if (*p == '%')
-            continue;
-        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
-            ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-            ++p;
-        if (*p == '.') {
-            ++p;
-            while (std::isdigit(static_cast<unsigned char>(*p)))
-                ++p;
-        }
-        if (*p == 'l')
-            ++p;
-        if (*p == '\0' || std::strchr("fFeEgG", *p) == nullptr)
-            return false;
-        ++found;
-    }
-    return found == floats;
+    return floats >= 0 && FormatTakes(format, std::string(size_t(floats), 'f').c_str());
 }
 
 void CTrajectoryHandle::ReadTexts_(uint32_t titleItem, const char* titleText, uint32_t formatItem,

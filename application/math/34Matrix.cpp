@@ -33,6 +33,13 @@ void C34Matrix::SetIdentity()
     *this = C34Matrix();
 }
 
+void C34Matrix::MakeIdentity(bool keepTranslation)
+{
+    const C34Matrix identity;
+    for (int i = 0; i < (keepTranslation ? 9 : 12); ++i)
+        m[i] = identity.m[i];
+}
+
 void C34Matrix::Clear()
 {
     for (double& e : m)

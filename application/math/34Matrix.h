@@ -14,6 +14,8 @@ struct C34Matrix {
     double m[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
     void SetIdentity();
+    // The identity in the 3x3 block; the translation row becomes zero unless keepTranslation is set.
+    void MakeIdentity(bool keepTranslation);
     void Clear();
     void SetTranslation(double x, double y, double z);
     bool operator==(const C34Matrix& o) const;

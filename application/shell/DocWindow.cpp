@@ -3,6 +3,8 @@
 // director's defaults and the cloud textures.
 #include "application/shell/DocWindow.h"
 
+#include "application/editing/BoundsManipObj.h"
+#include "application/editing/RotationManipObj.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
@@ -191,10 +193,20 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
 CDocWindow::~CDocWindow()
 {
     UnsubscribeHeartbeat_();
+    DropPendingCameraAction_();
+    delete m_pPendingFile;
+    m_pPendingFile = nullptr;
     if (CGrabHandleHost::Current() == this)
         CGrabHandleHost::SetCurrent(nullptr);
     if (CPreviewScreen* preview = ThePreviewScreen(); preview != nullptr && preview->Host() == this)
         SetPreviewScreenHost(nullptr);
+    delete m_pBoundsManip;
+    m_pBoundsManip = nullptr;
+    delete m_pRotationManip;
+    m_pRotationManip = nullptr;
+    m_pCurrentManip = nullptr;
+    delete m_pMaterialClipboard;
+    m_pMaterialClipboard = nullptr;
     delete m_pViewImage;
     m_pViewImage = nullptr;
     ReleaseMaterial(m_pDefaultMaterial);
@@ -378,6 +390,10 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
         static_cast<void>(m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages)));
         static_cast<void>(m_pPatchImages->SetIndex(0));
     }
+
+    // 18. The manipulators.
+    if (const int32_t code = CreateManipulators(); code != kErrNone)
+        return code;
 
     // 19. The clock's frame text.
     char frameFormat[kNameSize] = {};

@@ -4,7 +4,7 @@
 // and window commands, opens and saves the document and renders it.
 #pragma once
 
-#include "application/editing/GrabHandleHost.h"
+#include "application/editing/ManipulatorHost.h"
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class C3dAnimBase;
 class C3dBase;
@@ -33,14 +35,20 @@ class CMenuBar;
 class CIxText;
 class CImage;
 class CResTypeTable;
+class CBoundsManipObj;
 class CDragTranslation;
+class CManipulationObject;
+class CMaterialAction;
+class CRotationManipObj;
 class CResourceEnv;
+class CObjectEditor;
 class CUIMessage;
+class CUndoableAction;
 
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
-class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CGrabHandleHost {
+class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost {
 public:
     // Bits of m_flags.
     static constexpr uint32_t kFlagChanged = 0x1;
@@ -541,6 +549,57 @@ public:
     int32_t HandleWindowCommand(const CUIMessage& message);
     int32_t EditSpace() override { return m_editSpace; }
 
+    // --- Messages of the elements, palettes, dialogs and camera controls (DocWindowMessages.cpp) ---
+    // Sender names of the six camera controls.
+    static const char* const kCameraControls[6];
+    // The field of view a drag keeps within: one degree to a half turn (Option and a non-zero word
+    // reset it to the camera's default).
+    static constexpr double kMinFieldOfView = 0.01745277777777778;
+    static constexpr double kMaxFieldOfView = 3.141592653589793;
+    // Radians per pixel of a trackball drag (half with the own-position pivot), of banking and of
+    // the field of view; world units per pixel of a move; path position per unit moved.
+    static constexpr double kTurnPerPixel = 0.01;
+    static constexpr double kOwnPivotTurnPerPixel = 0.005;
+    static constexpr double kMovePerPixel = 0.02;
+    static constexpr double kPathPerMove = 0.3;
+    // The bounds manipulator's snap mode that puts the selection onto the ground.
+    static constexpr int32_t kSnapToGround = 10;
+
+    // Kind 5 clears the image-info mark (0); kind 1 goes to HandleElementMessage; kinds 2 to 4 of
+    // the camera controls drag the current view camera; the rest to the base. 26 taken, 0 not, or
+    // an error.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    // The ordered tests of the command messages: the first that matches answers.
+    int32_t HandleElementMessage(const CUIMessage& message);
+    // The document's file specification into out; out.
+    CFileSp& DocumentFile(CFileSp& out);
+    // The open of the open and merge commands that waits for the save-changes answer, with its
+    // file (null: the window asks for one). The bits say open, merge and merge option.
+    void SetPendingOpen(const CFileSp* file, bool merge, bool option);
+    const CFileSp* PendingFile() const { return m_pPendingFile; }
+    // The menu bar's commands enabled while no modal window is open.
+    void UpdateMenuCommands();
+    // The first selected object is a camera.
+    bool IsFirstSelectedCamera();
+    // The camera undo action of the camera-control drag under way, null between drags.
+    static const CUndoableAction* PendingCameraAction();
+    // The bounds manipulator's snap of the selection (the manipulator's result); 0 while the window
+    // has none.
+    virtual int32_t SnapSelection(int32_t mode);
+
+    // --- The object editors (DocWindowEditSelected.cpp) ---
+    enum EObjectEditor : uint32_t { kTerrainEditor, kMeshEditor, kTorusEditor, kTreeLab, kObjectEditors };
+    // The editor that opens on the first selected object's kind; null clears it (not owned).
+    void SetObjectEditor(EObjectEditor kind, CObjectEditor* editor)
+    {
+        if (kind < kObjectEditors)
+            m_editors[kind] = editor;
+    }
+    // The editor of the first selected object opened on it (26); a light asks the palette manager
+    // with "edit light" (26). 1 with nothing selected, 0 when no editor fits or it does not exist,
+    // or the editor's set-up error.
+    int32_t EditSelectedObject() override;
+
     // --- Keyboard commands (DocWindowKeys.cpp) ---
     // Key commands 0 to 3 held: constraint 4, 5, 5, 6 (the X, Y, Z keys); none held: Control with
     // Alt 1, Alt 2, Control 3, neither 0. Stored in the drag's axis constraint at each drag step.
@@ -560,6 +619,58 @@ public:
     // The view image, whose pixel (0, 0) lies at the view rectangle's corner; null while the 3D
     // view is not shown.
     CImage* OffscreenImage(C2iVector& origin) override;
+
+    // --- The manipulators' host (DocWindowManipulatorHost.cpp) ---
+    C3dDocument* HostDocument() override { return &m_document; }
+    C3dCamera* ViewCamera() override { return m_document.ActiveCamera(); }
+    bool IsCommandKeyDown(uint32_t command) override { return m_keyCommands.IsCommandKeyDown(command); }
+    // The window's own size.
+    C2iVector HostSize() override;
+    void PlaceIcons(const C2iVector& at, int32_t count, uint32_t mask) override
+    {
+        PlaceChiclets(at, count, mask);
+    }
+    void HideIcons() override { HideChiclets(); }
+    CiRect ElementRect(const CElement& element) override { return InWindow(element); }
+    // Tables rebuilt, the window changed, "objinfochanged" 4 and the view redrawn; the first error.
+    int32_t PlacementChanged() override;
+    void MovePointer(const C2iVector& viewPoint) override;
+    bool TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1) override;
+    void SetDragging(bool on) override { m_bDragging = on ? 1 : 0; }
+    bool Dragging() const { return m_bDragging != 0; }
+
+    // --- Edit commands and help (DocWindowEdit.cpp) ---
+    // Help codes: the integration guide, the resources page; anything else the user's guide.
+    static constexpr uint32_t kHelpIntegration = 0x68747574; // 'htut'
+    static constexpr uint32_t kHelpResources = 0x68746563; // 'htec'
+    // The Edit menu's commands by code ('cler', 'copy', 'cut ', 'pste', 'cpma', 'pama', 'cpmt',
+    // 'pamt', 'desa', 'invs', 'sela', 'undo', 'redo'); 0 for another code. 0, 26 or the first error.
+    int32_t EditCommand(uint32_t code);
+    // The selection, with the objects sharing a mark number with a marked selected one, deleted as
+    // one undoable step; locked objects and those under a selected one stay. 0 for an empty
+    // selection, 9 out of memory, else the push's result.
+    int32_t DeleteSelection();
+    // The first selected object's material (a group: its first member's) into clipboard, made on
+    // first use: 0 (also with nothing selected), 26 nothing suitable, 9 out of memory, else the copy's error.
+    int32_t CopyMaterial(C3dMaterial*& clipboard);
+    // material recorded in action and copied into object (a group: into its members that are no
+    // linked children, stopping at the first failure). 26 for an invalid object or no material.
+    int32_t PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action);
+    // The bounds manipulator (current) and the rotation manipulator, made once; 9 when either does
+    // not come out complete.
+    int32_t CreateManipulators();
+    // The help document of code in the program folder's "Help/", or the resources page; 0.
+    int32_t OpenHelp(uint32_t code);
+    // The path or address OpenHelp opens for code.
+    static std::string HelpTarget(uint32_t code);
+    CBoundsManipObj* BoundsManipulator() const { return m_pBoundsManip; }
+    CRotationManipObj* RotationManipulator() const { return m_pRotationManip; }
+    CManipulationObject* CurrentManipulator() const { return m_pCurrentManip; }
+    bool PlacementCopied() const { return m_bPlacementCopied != 0; }
+    C3dMaterial* MaterialClipboard() const { return m_pMaterialClipboard; }
+    // A material another part of the program offers to paste while the clipboard is empty (not owned).
+    void SetOfferedMaterial(C3dMaterial* material) { m_pOfferedMaterial = material; }
+    bool ImageInfoShown() const { return m_bImageInfoShown != 0; }
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
@@ -630,9 +741,9 @@ public:
     static constexpr uint32_t kRedrawScene = 0x10;
     static constexpr uint32_t kRedrawCopy = 0x20;
 
-    // The window's heartbeat subscriber (canvas is the window): the render the render word asks for
-    // while the image is shown, then the render report once the program is in front again. The
-    // scene drawing of the marks in m_redrawFlags is not done here: they stay set.
+    // The window's heartbeat subscriber (canvas is the window): the redraw of the marks in
+    // m_redrawFlags while the scene drawing is shown (else the hover feedback), the render the render
+    // word asks for while the image is shown, then the render report once the program is in front again.
     static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
     // Runs the render the render word asks for into the document image: 0 finished (or none asked
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
@@ -646,13 +757,27 @@ public:
     // the scene drawing with redraw. While the rendered image is shown the window goes back to the
     // scene drawing first.
     void SetChanged(bool view, bool redraw);
+    // The control palette's two information lines: the objects and triangles of the selection or,
+    // without one, of the scene (hidden objects and the sun left out). Nothing while dragging or
+    // when they are shown already. 0, 9 when the object table cannot be held.
+    int32_t ShowSceneInfo();
+    // Pointer shapes over the view (point null: where the pointer is) and the scene information.
+    int32_t SceneHoverFeedback(const C2iVector* point);
+    // Pointer shapes over the rendered image and the image information; 0.
+    int32_t ImageHoverFeedback();
+    // The keyboard focus to the window unless a modal state is open.
+    int32_t HandleResume(CPlatformData* data) override;
     // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
     int32_t RecordDocumentKeys(uint8_t& added);
+    // While set the window replays its preview movie; cleared, the movie is made again.
+    bool MoviePreview() const { return m_bMoviePreview != 0; }
+    void SetMoviePreview(bool on) { m_bMoviePreview = on ? 1 : 0; }
 
     // For tests: the state words of the window.
     void SetViewState(uint32_t word) { m_viewState = word; }
     void SetRedrawFlags(uint32_t marks) { m_redrawFlags = marks; }
     void RequestRender(uint32_t bits) { m_renderFlags |= bits; }
+    void SetRenderFlags(uint32_t word) { m_renderFlags = word; }
     void SetFlags(uint32_t bits) { m_flags = bits; }
     void SetReportPending(bool on) { m_bReportPending = on ? 1 : 0; }
     void SetReportAfterRender(bool on) { m_bReportAfterRender = on ? 1 : 0; }
@@ -669,6 +794,22 @@ public:
     }
 
 private:
+    // Edit commands: the placement and material clipboards, the manipulators.
+    C3dVector m_copiedCentre;
+    C3dVector m_copiedSize;
+    C3dVector m_copiedRotation;
+    C3dVector m_copiedShear;
+    uint8_t m_bPlacementCopied = 0;
+    C3dMaterial* m_pMaterialClipboard = nullptr; // owned
+    C3dMaterial* m_pOfferedMaterial = nullptr;
+    CBoundsManipObj* m_pBoundsManip = nullptr; // owned
+    CRotationManipObj* m_pRotationManip = nullptr; // owned
+    CManipulationObject* m_pCurrentManip = nullptr;
+    uint8_t m_bDragging = 0;
+    // The common end of undo and redo.
+    int32_t AfterUndo_();
+    int32_t PastePlacement_();
+    int32_t PasteCopiedMaterial_();
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bReportPending = 0;
     char m_reportDocName[256] = {};
@@ -717,6 +858,23 @@ private:
     int32_t m_editSpace = kEditSpaceWorld;
     // Keyboard commands.
     CKeyCommands m_keyCommands;
+    // Messages: the camera-control drag's three phases; the save-changes and revert answers; the
+    // pending open carried out (its error, else the open's result or the notice's).
+    int32_t CameraDragBegin_(const CUIMessage& message);
+    int32_t CameraDragStep_(const CUIMessage& message);
+    int32_t CameraDragEnd_();
+    // The pending camera action deleted (a window that goes away in a drag).
+    static void DropPendingCameraAction_();
+    int32_t SaveChangesAnswer_(const CUIMessage& message, bool& taken);
+    int32_t RevertAnswer_(const CUIMessage& message, bool& taken);
+    int32_t CarryOutPendingOpen_(bool answerNotice);
+    int32_t DocWindowElement_(const CUIMessage& message, bool& taken);
+    int32_t DisplayPaletteMessage_(const CUIMessage& message, bool& taken);
+    int32_t CameraOptionsMenu_(uint32_t code);
+    int32_t BroadcastCommand_(const char* name, const char* group);
+    void LiveCameraNotice_();
+    // The object editors by kind (not owned).
+    CObjectEditor* m_editors[kObjectEditors] = {};
     // The grab handles' host: the screen lent to them.
     CArgbSurface* m_pHandleScreen = nullptr;
     // The common ends of the selection and solo commands; result passed through.
@@ -756,6 +914,10 @@ private:
     void OwnFamilyPicture_();
     // The next render starts over with the render parameters marked changed.
     void RestartRender_();
+    // The change of the window commands that reset or flip each recorded object: one undo step
+    // when anything was recorded; the window changed (view with view) and the palettes told. 26 or
+    // the manipulator's error.
+    int32_t ResetPlacement_(const std::function<void(C3dObject&)>& reset, bool view, int32_t notice);
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.
     int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
     // "view control": view 0..7 becomes current; 8 resets every view.

@@ -1,7 +1,7 @@
 #include "application/shell/DocWindow.h"
 
+#include "application/editing/BoundsManipObj.h"
 #include "application/editing/CameraAction.h"
-
 #include "application/editing/CreateAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRay.h"
@@ -407,27 +407,36 @@ int32_t CDocWindow::LandSelection()
     CDynTable<SLanderObj> table(CDynParms(0, 32));
     if (!table.IsValid())
         return kErrMemory;
-    CSelection& selection = m_document.Selection();
-    uint32_t index = 0;
-    int32_t position = 0;
-    while (C3dObject* object = selection.Next(index)) {
-        const int32_t at = position++;
+    // The change records the selection for one undo step.
+    if (m_pBoundsManip == nullptr)
+        return kErrMemory;
+    if (const int32_t code = m_pBoundsManip->BeginChange(); code != kErrNone)
+        return code;
+    const CDynTable<SOrigObjInfo>& recorded = m_pBoundsManip->OrigInfo();
+    for (uint32_t at = 0; at < recorded.Count(); ++at) {
+        C3dObject* object = recorded[at].m_pObject;
         if (object->IsLocked(false) || BoundToPath(*object))
             continue;
         SLanderObj entry;
         entry.object = object;
         entry.bottom = BottomOf(*object);
         entry.index = at;
-        if (!table.Append(&entry))
+        if (!table.Append(&entry)) {
+            static_cast<void>(m_pBoundsManip->EndChange());
             return kErrMemory;
+        }
     }
     table.Sort(CompareLanderByHeight);
+    bool anyMoved = false;
 
     C3dRaytraceParm& parms = *m_document.RaytraceParms();
     for (int32_t pass = 0; pass < kLandPasses && table.Count() > 0; ++pass) {
         // The tracer sees the scene as this pass finds it.
-        if (!parms.RebuildAccelerator())
+        if (!parms.RebuildAccelerator()) {
+            m_pBoundsManip->m_bChanged = anyMoved ? 1 : 0;
+            static_cast<void>(m_pBoundsManip->EndChange());
             return kErrMemory;
+        }
         bool moved = false;
         for (uint32_t i = 0; i < table.Count(); ++i) {
             SLanderObj& entry = table[i];
@@ -466,6 +475,7 @@ int32_t CDocWindow::LandSelection()
         }
         if (!moved)
             break;
+        anyMoved = true;
         table.Sort(CompareLanderByIndex);
         for (uint32_t i = 0; i < table.Count(); ++i) {
             SLanderObj& entry = table[i];
@@ -483,6 +493,9 @@ int32_t CDocWindow::LandSelection()
         }
         table.Sort(CompareLanderByHeight);
     }
+    m_pBoundsManip->m_bChanged = anyMoved ? 1 : 0;
+    if (const int32_t code = m_pBoundsManip->EndChange(); code != kErrNone)
+        return code;
     SetChanged(true, true);
     PostObjInfoChanged(5, true);
     if ((m_flags & kFlagLiveNotices) != 0 || F5Held())

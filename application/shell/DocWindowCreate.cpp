@@ -177,6 +177,8 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     const bool control = ControlHeld_();
     const bool option = OptionHeld_();
     bool isTerrain = false;
+    // A tree with Control saves a preset: nothing is made, so nothing is recorded.
+    bool presetSave = false;
     int32_t code = kErrNone;
     bool found = false;
     auto planeOrSlab = [&](const char* element, Command plane, Command slab) {
@@ -206,6 +208,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
             return true;
         }
         isTerrain = command == &CDocWindow::CreateTerrain;
+        presetSave = command == &CDocWindow::CreateTree && control;
         code = (this->*command)();
     }
     if (!found)
@@ -215,6 +218,10 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         if (CApplCore::appl_ != nullptr)
             CApplCore::appl_->Tell(code);
         result = 0;
+        return true;
+    }
+    if (presetSave) {
+        result = kErrNotHandled;
         return true;
     }
     auto* action = new CCreateAction(m_document.ObjectSystem());

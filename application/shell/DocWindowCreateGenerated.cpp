@@ -2,6 +2,8 @@
 // and trees, and motion paths.
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/presets/TreePreset.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
@@ -11,6 +13,9 @@
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
+#include "application/terrain/tree/3dTreeData.h"
+#include "application/terrain/tree/3dTreeParms.h"
+#include "application/ui/UICmFunction.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -36,6 +41,87 @@ constexpr uint32_t kNameTree = 22;
 constexpr uint32_t kPathVertices = 2;
 constexpr double kPathHeight = 2;
 constexpr double kTerrainHeight = 1;
+
+// The filter pairs of the tree-preset dialogs, and their first name.
+constexpr char kTreePresetFilter[] = "*.qto\0*.qto\0*.*\0*.*\0";
+constexpr const char* kTreePresetName = "*.qto";
+
+// A file dialog of the document window: the window's modality level is raised while it is open.
+template<typename Ask> int32_t AskForPreset(CDocWindow& window, Ask ask)
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return kErrCancelled;
+    CUICmFunction* fn = window.CmdFunction();
+    if (fn != nullptr)
+        fn->SetModalityLevel(fn->ModalityLevel() + 1);
+    int32_t answer = kErrCancelled;
+    {
+        CPointerReady ready;
+        CFileSp folder;
+        static_cast<void>(FindTreePresetFolder(folder));
+        answer = ask(*appl, folder);
+    }
+    if (fn != nullptr)
+        fn->SetModalityLevel(fn->ModalityLevel() - 1);
+    return answer;
+}
+
+// Saves the one selected tree as a preset; anything else selected, or a cancelled dialog, does
+// nothing. A failed save is told.
+void SaveSelectedTree(CDocWindow& window)
+{
+    const CSelection& selection = window.Document().Selection();
+    uint32_t index = 0;
+    C3dObject* object = selection.Count() == 1 ? selection.Next(index) : nullptr;
+    if (object == nullptr || object->ClassTag() != C3dTree::kClassTag)
+        return;
+    CFileSp chosen;
+    const int32_t answer = AskForPreset(window, [&chosen](CAppl& appl, CFileSp& folder) {
+        uint8_t exists = 0;
+        return appl.PutFile(chosen, exists, folder, kTreePresetFilter, nullptr, kTreePresetName);
+    });
+    if (answer != kErrNone)
+        return;
+    int32_t written = kErrNone;
+    {
+        CPointerBusy busy;
+        written = WriteTreePreset(chosen, static_cast<C3dTree*>(object));
+    }
+    if (written != kErrNone && CApplCore::appl_ != nullptr)
+        CApplCore::appl_->Tell(kErrGeneric);
+}
+
+// Grows tree again from a preset the user picks, its seed kept. A cancelled dialog, a preset that
+// cannot be read and a growth that fails all leave the tree as it was grown before; a failure is
+// told.
+void LoadTreePreset(CDocWindow& window, C3dTree& tree)
+{
+    CFileSp chosen;
+    const int32_t answer = AskForPreset(window, [&chosen](CAppl& appl, CFileSp& folder) {
+        return appl.GetFile(chosen, folder, kTreePresetFilter, nullptr, kTreePresetName);
+    });
+    C3dTreeData* kept = tree.TreeData();
+    if (answer != kErrNone || kept == nullptr)
+        return;
+    kept->AddRef();
+    const C3dTreeParms before(kept->Parms());
+    int32_t code = ReadTreePreset(chosen, &tree, false);
+    if (code == kErrNone) {
+        const C3dTreeParms parms(*tree.TreeParms());
+        code = tree.Generate(&parms);
+        if (code != kErrNone && CApplCore::appl_ != nullptr)
+            CApplCore::appl_->Tell(code);
+    } else if (code != kErrDamagedMedia && CApplCore::appl_ != nullptr) {
+        // A preset that is no preset was told by the reader.
+        CApplCore::appl_->Tell(code);
+    }
+    if (code != kErrNone) {
+        kept->Parms() = before;
+        tree.SetTreeData(kept);
+    }
+    kept->Release();
+}
 
 } // namespace
 
@@ -131,6 +217,11 @@ int32_t CDocWindow::CreateStone()
 
 int32_t CDocWindow::CreateTree()
 {
+    // With Control the selected tree is saved as a preset instead.
+    if (ControlHeld_()) {
+        SaveSelectedTree(*this);
+        return kErrNone;
+    }
     CPointerBusy busy;
     C3dBase* made = C3dTree::New();
     if (made == nullptr)
@@ -155,6 +246,8 @@ int32_t CDocWindow::CreateTree()
     static_cast<void>(PickPresetMaterial(kMaterialsLeaf, &leaves));
     if (leaves != nullptr)
         tree->SetLeafMaterial(leaves);
+    if (OptionHeld_())
+        LoadTreePreset(*this, *tree);
     static_cast<void>(tree->BuildCellGrid());
     const double bottom = SizeByShapeBox_(*tree);
     tree->SetLinkPosition(NewObjectPosition_(-2 * bottom, 0), false);

@@ -1,6 +1,7 @@
 // The document window's painting: the margins, the 3D view or the shown part of the rendered image
 // in "doc image", the background around it and the patch frame; the switch between view and image,
 // the zoom of either, the background picture, the image menu and the redraw of the 3D view.
+#include "application/editing/BoundsManipObj.h"
 #include "application/editing/CameraAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/geometry/ObjectGeometry.h"
@@ -651,10 +652,15 @@ int32_t CDocWindow::RedrawView(bool)
         if (code != kErrNone)
             return unbind(code);
         m_redrawFlags &= ~kRedrawScene;
-        if (m_document.ObjectTable().Count() != 0)
-            CompositeChiclets();
-        else
+        if (m_document.ObjectTable().Count() == 0) {
             HideChiclets();
+        } else {
+            // The manipulator lies on top of the scene, its icons on top of it.
+            if (m_pCurrentManip != nullptr)
+                if (const int32_t code = m_pCurrentManip->Draw(m_draw); code != kErrNone)
+                    return unbind(code);
+            CompositeChiclets();
+        }
     }
     if ((m_redrawFlags & kRedrawCopy) != 0 && Visible() && m_pDocImage != nullptr
         && (m_viewState & kViewShown) != 0) {
@@ -665,6 +671,9 @@ int32_t CDocWindow::RedrawView(bool)
         }
         m_redrawFlags &= ~kRedrawCopy;
     }
+    if (m_pBoundsManip != nullptr)
+        m_pBoundsManip->ForgetIconFrame();
+    m_bDragging = 0;
     return unbind(kErrNone);
 }
 

@@ -1,5 +1,6 @@
 // The document window's heartbeat, its render into the document image and the change marks that
 // edits leave for the next redraw.
+#include "application/palettes/ControlPalette.h"
 #include "application/render/3dEnv.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
@@ -44,9 +45,13 @@ int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCF
     auto* window = reinterpret_cast<CDocWindow*>(canvas);
     if (window == nullptr || parms == nullptr || window->IsInputBlocked(*parms))
         return kErrNone;
-    if ((window->m_viewState & (kViewShown | kViewPictureBehind)) != 0
-        && (window->m_redrawFlags & kRedrawAll) != 0)
-        return window->RedrawView(false);
+    if ((window->m_viewState & (kViewShown | kViewPictureBehind)) != 0) {
+        if ((window->m_redrawFlags & kRedrawAll) != 0)
+            return window->RedrawView(false);
+        static_cast<void>(window->SceneHoverFeedback(nullptr));
+    }
+    if ((window->m_viewState & kViewImage) != 0)
+        static_cast<void>(window->ImageHoverFeedback());
     if ((window->m_viewState & kViewImage) != 0
         && (window->m_renderFlags & (kRenderPending | kRenderPatchPending)) != 0) {
         const bool patch = (window->m_renderFlags & kRenderPatchPending) != 0;
@@ -140,6 +145,8 @@ int32_t CDocWindow::Render()
         seconds = progress.ElapsedSeconds();
         Invalidate(&screen);
         static_cast<void>(EndRender());
+        if (CControlPalette* palette = ControlPalettePointer())
+            palette->ResetRenderButtons();
         m_renderFlags &= ~(kRenderPending | kRenderStartOver | kRenderSceneChanged);
         parm.m_pRaster = previousRaster;
         static_cast<void>(ReleaseDrawingDest(dc));

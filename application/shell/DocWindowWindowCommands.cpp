@@ -1,5 +1,8 @@
 #include "application/shell/DocWindow.h"
 
+#include "application/editing/Align.h"
+#include "application/editing/BoundsManipObj.h"
+#include "application/editing/SnapToPosition.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/ui/UIMessage.h"
@@ -8,6 +11,7 @@
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -27,6 +31,9 @@ constexpr int32_t kDotSet = 2;
 constexpr uint32_t kResetViews = 8;
 // The order in which the views are reset.
 constexpr uint32_t kResetOrder[kCameraCount] = {0, 7, 1, 3, 4, 2, 5, 6};
+
+// The flip codes of "resize options" by axis.
+constexpr uint32_t kFlipCodes[3] = {FourCharCode("flpx"), FourCharCode("flpy"), FourCharCode("flpz")};
 
 bool Is(const CUIMessage& message, const char* name)
 {
@@ -53,7 +60,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         return SetTextureFlags(true, false);
     }
     if (Is(message, "reset camera")) {
-        const int32_t k = message.m_data[0];
+        const auto k = int32_t(message.m_data[0]);
         static_cast<void>(SetupViewCamera(k));
         static_cast<void>(UpdateCameraView());
         SetChanged(true, true);
@@ -67,8 +74,36 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
         return kTaken;
     }
-    if (Is(message, "align options") && uint32_t(message.m_data[0]) == FourCharCode("land"))
-        return LandSelection() == kErrNone ? kTaken : kErrMemory;
+    const uint32_t code = uint32_t(message.m_data[0]);
+    if (Is(message, "reposition options")) {
+        if (code != FourCharCode("urep"))
+            return kTaken;
+        return ResetPlacement_([](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
+    }
+    if (Is(message, "rotate options") && code == FourCharCode("urot"))
+        return ResetPlacement_([](C3dObject& object) { object.ResetRotation(); }, false, kInfoMarquee);
+    if (Is(message, "resize options")) {
+        if (code == FourCharCode("uscl"))
+            return ResetPlacement_([](C3dObject& object) { object.ResetScale(); }, false, kInfoMarquee);
+        for (int32_t axis = 0; axis < 3; ++axis)
+            if (code == kFlipCodes[axis])
+                return ResetPlacement_([axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
+        return kTaken;
+    }
+    if (Is(message, "align options")) {
+        if (code == FourCharCode("land"))
+            return LandSelection() == kErrNone ? kTaken : kErrMemory;
+        if (m_pBoundsManip != nullptr) {
+            if (code == FourCharCode("grid"))
+                return m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre);
+            if (code == FourCharCode("grnd"))
+                return m_pBoundsManip->Snap(CSnapToPosition::kSnapOnGround);
+            if (code == FourCharCode("wrld"))
+                return m_pBoundsManip->Snap(CSnapToPosition::kSnapToOrigin);
+            if (code == FourCharCode("toge"))
+                return m_pBoundsManip->Align(m_draw, CAlign::kAlignAllToFirst);
+        }
+    }
     if (Is(message, "edit space")) {
         switch (message.m_data[0]) {
         case 1:
@@ -115,7 +150,8 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         return SetImageSizes(&message.m_point1, &message.m_point2);
     }
     if (Is(message, "view dot"))
-        return RecallViewDot_(message.m_data[0], message.m_data[1], message.m_data[2]);
+        return RecallViewDot_(
+            int32_t(message.m_data[0]), int32_t(message.m_data[1]), int32_t(message.m_data[2]));
     if (Is(message, "view control"))
         return SwitchView_(uint32_t(message.m_data[0]));
     return 0;
@@ -221,5 +257,22 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
     static_cast<void>(UpdateCameraView());
     m_document.MarkCameraChanged();
     SetChanged(true, true);
+    return kTaken;
+}
+
+int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset, bool view, int32_t notice)
+{
+    if (m_pBoundsManip == nullptr)
+        return kErrMemory;
+    if (const int32_t code = m_pBoundsManip->BeginChange(); code != kErrNone)
+        return code;
+    const CDynTable<SOrigObjInfo>& recorded = m_pBoundsManip->OrigInfo();
+    for (uint32_t i = 0; i < recorded.Count(); ++i)
+        reset(*recorded[i].m_pObject);
+    m_pBoundsManip->m_bChanged = recorded.Count() > 0 ? 1 : 0;
+    if (const int32_t code = m_pBoundsManip->EndChange(); code != kErrNone)
+        return code;
+    SetChanged(view, true);
+    PostObjInfoChanged(notice, true);
     return kTaken;
 }

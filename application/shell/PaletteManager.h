@@ -84,7 +84,8 @@ public:
     // the open's error.
     [[nodiscard]] int32_t OpenDefaultDocument();
     // The open and merge commands (file null: the document window asks for one; alt: a merge that
-    // leaves the document unchanged). The open's result.
+    // leaves the document unchanged). The open's result; with unsaved changes the open waits in the
+    // document window for the save-changes answer (0).
     [[nodiscard]] int32_t OpenOrMergeCommand(bool merge, const CFileSp* file, bool alt);
     // Whether the session may end now: true while a modal state is open or without a document
     // window, else after the quit command once no save question is left open.

@@ -1,9 +1,11 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/palettes/ControlPalette.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/UIMessage.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -276,8 +278,16 @@ int32_t CPaletteManager::ProcessQueuedFiles()
             break;
         }
         window->SetStateBits(CDocWindow::kFlagOpenDone, true);
+        // A batch never waits on a render report.
+        if (CControlPalette* palette = ControlPalettePointer()) {
+            palette->SetRprtOption(false);
+        } else {
+            CUIMessage report(CUIMessage::kCommand, "render options menu", nullptr, "doc window", 1);
+            report.m_data[0] = int32_t(FourCharCode("rprt"));
+            static_cast<void>(window->SetRenderOption(report));
+        }
         const CUIMessage resume(CUIMessage::kCommand, "resume render button", nullptr, "doc window", 1);
-        const int32_t answer = window->HandleWindowCommand(resume);
+        const int32_t answer = window->HandleUIMessage(resume);
         if (answer != kErrNone && answer != kErrNotHandled) {
             ReportFile("The render could not be started for", file.Name(), answer);
             ++m_failedFiles;
@@ -346,10 +356,12 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
 {
     if (m_pDocWindow == nullptr)
         return kErrStatus;
-    // Changes the user has not saved are never dropped: the command waits for the question the
-    // interactive program asks first.
-    if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
-        return kErrCancelled;
+    // Changes the user has not saved are never dropped: the open waits for the save-changes answer,
+    // which the document window carries out.
+    if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0) {
+        m_pDocWindow->SetPendingOpen(file, merge, alt);
+        return kErrNone;
+    }
     const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
     if (result == kErrNone) {
         if (!merge) {

@@ -617,7 +617,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             }
         if (const int32_t i = NumberOf(message.m_name, "bar text ");
             i >= 0 && std::strcmp(message.m_class, "text edit") == 0) {
-            const int32_t value = std::clamp(message.m_data[0], 0, 255);
+            const auto value = int32_t(std::clamp<intptr_t>(message.m_data[0], 0, 255));
             if (value != message.m_data[0])
                 if (CTextEdit* edit = ValueField(i)) {
                     edit->SetInteger(value);
@@ -668,7 +668,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             return kErrNotHandled;
         }
         if (const int32_t i = NumberOf(message.m_name, "bar image "); i >= 0) {
-            m_values[i] = message.m_data[0];
+            m_values[i] = int32_t(message.m_data[0]);
             if (CTextEdit* edit = ValueField(i)) {
                 edit->SetInteger(m_values[i]);
                 static_cast<void>(edit->Redraw(true));

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IntlSupport.h"
@@ -13,6 +14,7 @@
 #include "platform/NativeMenu.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,12 @@
 namespace {
 
 constexpr int32_t kMenuPriority = 0x3fffffff;
+// The capacity, growth step and item count among the shape words at the header's start.
+constexpr uint32_t kCapacityAt = 4;
+constexpr uint32_t kGrowthAt = 8;
+constexpr uint32_t kCountAt = 12;
+// The largest growth step a menu's header may give, in items.
+constexpr uint32_t kMaxGrowthStep = 0xFFFF;
 constexpr uint32_t kTitleAt = 32;
 constexpr uint32_t kWordsAt = 64;
 // Past the end: native insertions append.
@@ -133,9 +141,20 @@ bool CMenu::MenuStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void*
             menu->setError(kErrInvalidFormat);
             return false;
         }
+        // The header's capacity (and so its item count) must be backed by stored items, checked
+        // before the table takes its shape: a menu is always stored whole, and a damaged count or
+        // capacity of millions would otherwise make gigabytes of items and walk them.
+        const char* p = record->Get();
+        CCmFile* file = menu->SpoolF();
+        const uint64_t stored = file ? file->EntrySize(menu->SpoolFRef().DataR()) : 0;
+        // So is a growth step beyond any menu's items, which would make every insertion do the same.
+        const uint64_t units = std::max(GetWord(p + kCapacityAt), GetWord(p + kCountAt));
+        if (units * sizeof(CMenuItem) > stored || GetWord(p + kGrowthAt) > kMaxGrowthStep) {
+            menu->setError(kErrInvalidFormat);
+            return false;
+        }
         if (!menu->ApplyHeader_(record))
             return false;
-        const char* p = record->Get();
         char title[sizeof menu->m_title] = {};
         std::memcpy(title, p + kTitleAt, sizeof title - 1);
         menu->SetTitle(title);
@@ -229,15 +248,6 @@ int32_t CMenu::CreateMenuFromRes(CResourceEnv* env, int32_t number, CMenu*& menu
     CMenu* made = nullptr;
     if (const int32_t code = LoadMenuFromRes(made, creation, parms); code != kErrNone)
         return code;
-    // The header's item count must be backed by stored items: a damaged count of millions would
-    // otherwise build millions of empty items.
-    uint32_t stored = 0;
-    CResourceEnv* holder = nullptr;
-    if (env && env->ResEntryDataSizeReC(CResRef(kResType, number, false), stored, holder)
-        && uint64_t(made->Count()) * sizeof(CMenuItem) > stored) {
-        delete made;
-        return kErrInvalidFormat;
-    }
     if (const int32_t code = made->Build(); code != kErrNone) {
         delete made;
         return code;

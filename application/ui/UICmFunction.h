@@ -20,7 +20,7 @@ public:
         intptr_t words[6];
         int32_t kind;
         int32_t flags;
-        int32_t data[4];
+        intptr_t data[4];
         C2iVector point1;
         C2iVector point2;
         char name[kPostedText];

@@ -8,6 +8,7 @@
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/CFEntryParms.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CElement;
@@ -27,7 +28,7 @@ public:
     CUIMessage& operator=(const CUIMessage& other);
     ~CUIMessage() override = default;
 
-    int32_t Data() const { return m_data[0]; }
+    intptr_t Data() const { return m_data[0]; }
 
     int32_t m_kind = 0;
     int32_t m_flags = 0;
@@ -35,7 +36,9 @@ public:
     const char* m_class = m_empty;
     const char* m_group = m_empty;
     char m_empty[1] = {};
-    int32_t m_data[4] = {};
+    // Pointer-wide: a sender may pass an object's address in a word. A receiver may answer in them
+    // (a camera control's drag learns the window that runs it).
+    mutable intptr_t m_data[4] = {};
     C2iVector m_point1;
     C2iVector m_point2;
 

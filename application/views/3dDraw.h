@@ -97,6 +97,10 @@ public:
     void ViewToScreen(const C3dVector& view, double& x, double& y) const;
     // The matrix stack's top: the object-to-world matrix of what is being drawn.
     C34Matrix& Top() const { return m_stack.Top(); }
+    // A matrix onto the stack for what is drawn next, and off again; false when the stack cannot
+    // grow or is empty.
+    bool PushMatrix(const C34Matrix& matrix) { return m_stack.Push(matrix); }
+    bool PopMatrix() { return m_stack.Pop(nullptr); }
     CLineRaster& Raster() { return m_raster; }
     C3dDocument* Document() const { return m_pDocument; }
     const C2iVector& Size() const { return m_size; }
@@ -133,6 +137,9 @@ public:
     bool m_bAntialias = true;
     bool m_bGroundClip = true;
     bool m_bGroundShadows = true;
+    bool m_bHideUndergroundShadows = true;
+    // Set for the redraw that ends a camera drag.
+    bool m_bFinalRedraw = false;
     bool m_bDepthCue = true;
     bool m_bInterruptible = false;
     bool m_bDocFlag = true;

@@ -1,8 +1,8 @@
 // Reads the input as each drawn element kind's resource: as a button's parameter text (LoadParms),
 // and stored unchecked as a 'coel', a 'Pnel' and a 'diel' resource beside an element record (and a
-// small picture the 'diel' may name), from which a coloured element, a panel and a transformed
-// image are created the way the registry creates them. What is made is
-// rendered into a small image, so the geometry a record gives is drawn too.
+// small picture the 'diel' may name) in a file built once for the run, from which a coloured element, a panel
+// and a transformed image are created the way the registry creates them. What is made is rendered into a
+// small image, so the geometry a record gives is drawn too.
 #include "framework/elements/BuElement.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/DiElement.h"
@@ -12,13 +12,14 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/framework/spool/ResListSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/ResBuild.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -41,17 +42,6 @@ void Draw(CElement& element, uint32_t layers)
     }
 }
 
-std::string Hex(const uint8_t* data, size_t size)
-{
-    std::string out = size ? "    hex " : "";
-    char pair[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", data[i]);
-        out += pair;
-    }
-    return out + "\n";
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,31 +58,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Draw(button, 2);
     }
 
-    const std::string manifest = "elem 1 e\n    location 0 0 20 40\nend\nrecord coel 1 e\n" + Hex(data, size)
-        + "end\nrecord Pnel 1 e\n" + Hex(data, size) + "end\nrecord diel 1 e\n" + Hex(data, size) + "end\n"
-        + "ImageIV32ARGB 1 e\n    png picture.png\nend\n";
-    CManifest parsed;
-    std::string error;
-    const std::string path = fuzz::Folder() + "/drawn.dat";
-    // The picture a 'diel' may name: 3 x 2 pixels with transparent corners.
-    static const bool pictured = [] {
+    // The element record and the small picture a 'diel' may name (3 x 2 pixels with transparent
+    // corners), built once into a file that every input starts from.
+    static const fuzz::CKeptFile base(fuzz::Folder() + "/drawn.dat", [](const std::string& at) {
         SPixels pixels;
         pixels.width = 3;
         pixels.height = 2;
         pixels.argb = {0x00FF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu, 0xFF000000u, 0x00000000u};
-        std::string why;
-        return PngWrite(fuzz::Folder() + "/picture.png", pixels, why);
-    }();
-    if (!pictured)
+        std::string error;
+        CManifest parsed;
+        return PngWrite(fuzz::Folder() + "/picture.png", pixels, error)
+            && parsed.Parse(
+                "elem 1 e\n    location 0 0 20 40\nend\nImageIV32ARGB 1 e\n    png picture.png\nend\n",
+                "fuzz.manifest", fuzz::Folder(), error)
+            && BuildResourceFile(parsed, at, error);
+    });
+    if (!base.IsValid())
         std::abort();
-    if (!parsed.Parse(manifest, "fuzz.manifest", fuzz::Folder(), error)
-        || !BuildResourceFile(parsed, path, error))
-        std::abort();
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+    base.Reset();
+    CResourceEnv env(CFileSp(base.Path().c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, nullptr,
+        nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid())
         std::abort();
+    for (const char* type : {"coel", "Pnel", "diel"})
+        if (AddResourceBytes(env, type, 1, text, "e") != 0)
+            std::abort();
 
     CCoElement* coloured = nullptr;
     if (CCoElement::CreateFromRes(coloured, &env, 1) == 0) {

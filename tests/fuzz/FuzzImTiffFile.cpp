@@ -4,10 +4,12 @@
 #include "framework/foundation/FileSp.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -24,10 +26,17 @@ void ReadBands(const CFileSp& spec, int32_t bandRows)
     const int32_t w = reader.Width();
     if (uint64_t(w) * uint64_t(reader.Height()) > kMaxPixels)
         return;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(reader.Height()));
-    while (!reader.IsAtEnd())
-        if (reader.ReadRow(pixels.data() + size_t(reader.CurrentRow()) * size_t(w), 4 * w) != 0)
+    // One band's buffer (the whole picture for bands of the whole height), of exactly its size so
+    // that a band written past it shows, left unset as the reader fills it; a band read must start
+    // inside the picture.
+    const int32_t rows = bandRows > 0 ? std::min(bandRows, reader.Height()) : reader.Height();
+    const auto band = std::make_unique_for_overwrite<uint32_t[]>(size_t(w) * size_t(rows));
+    while (!reader.IsAtEnd()) {
+        if (reader.CurrentRow() < 0 || reader.CurrentRow() >= reader.Height())
+            std::abort();
+        if (reader.ReadRow(band.get(), 4 * w) != 0)
             break;
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Stores a small font through the outline font's writer in a fresh resource file, replaces its header
-// and data entries by the input, restores the font from them, holds it and draws its glyphs and the
+// Stores a small font through the outline font's writer in a resource file kept for the run, replaces its
+// header and data entries by the input, restores the font from them, holds it and draws its glyphs and the
 // input's remaining bytes as text, glyph by glyph and laid out through a wrapping style and a list
 // item. The input: a flag byte (bit 0: keep the magic and version of a
 // sound header; bit 1: pad the data entry with zeros to the size the header announces), the 68-byte
@@ -72,9 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (need <= 0x80000 && body.size() < need)
             body.resize(size_t(need), '\0');
     }
-    CResFile file;
+    // One resource file for the run; the font an earlier input stored is removed first.
+    static CResFile file;
     if (!file.IsValid())
         return 0;
+    if (CResRef stored = CFoResRef("fuzz", false); file.Env().NameToIdentity(stored))
+        static_cast<void>(file.Env().RemoveResEntry(stored));
     {
         fonttest::SFontSpec spec;
         spec.glyphs.push_back(fonttest::SGlyph {fonttest::Square(-0.5f, 0, 0, 0.5f), 0.6f});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 TEST(TextCodec, SystemTextLeavesAsUtf8AndComesBack)
@@ -55,4 +56,75 @@ TEST(TextCodec, ConversionsCutAtAWholeCharacter)
     EXPECT_EQ(CodecToUtf16(ETextCodec::kCp932, "\x82\xA0", sjis, 4), 1u);
     EXPECT_EQ(sjis[0], 0x3042);
     EXPECT_EQ(CodecToUtf16(ETextCodec::kUtf8, "abc", wide, 0), 0u);
+}
+
+namespace {
+
+// One conversion each way per codec, with what it must give.
+struct SCodecCase {
+    ETextCodec codec;
+    const char* bytes;
+    std::vector<uint16_t> wide;
+};
+
+const SCodecCase kCodecCases[] = {
+    {ETextCodec::kUtf8, "a\xC3\xA9\xE2\x82\xAC", {'a', 0x00E9, 0x20AC}},
+    {ETextCodec::kWindows1252, "a\xE9\x80", {'a', 0x00E9, 0x20AC}},
+    {ETextCodec::kCp932, "a\x82\xA0", {'a', 0x3042}},
+};
+
+// Runs every case both ways, interleaving the codecs; false at the first wrong result.
+bool ConvertAll()
+{
+    for (const SCodecCase& c : kCodecCases) {
+        uint16_t wide[8] = {};
+        const size_t units = CodecToUtf16(c.codec, c.bytes, wide, 8);
+        if (std::vector<uint16_t>(wide, wide + units) != c.wide)
+            return false;
+        char bytes[16] = {};
+        const size_t n = CodecFromUtf16(c.codec, wide, bytes, sizeof bytes);
+        if (std::string(bytes, n) != c.bytes)
+            return false;
+    }
+    return true;
+}
+
+// A thread's object whose destructor converts, made before the thread's first conversion so that it
+// is destroyed after what that conversion set up.
+struct SConvertsAtExit {
+    bool* result = nullptr;
+    ~SConvertsAtExit()
+    {
+        if (result)
+            *result = ConvertAll();
+    }
+};
+
+} // namespace
+
+TEST(TextCodec, ConvertersKeptAcrossCallsGiveEachCodecItsOwnResult)
+{
+    for (int round = 0; round < 3; ++round)
+        EXPECT_TRUE(ConvertAll()) << round;
+    // Threads converting at once, each with its own converters.
+    bool results[6] = {};
+    std::vector<std::thread> threads;
+    for (bool& result : results)
+        threads.emplace_back([&result] {
+            result = true;
+            for (int round = 0; round < 200 && result; ++round)
+                result = ConvertAll();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const bool result : results)
+        EXPECT_TRUE(result);
+    // Converting while a thread ends, after its converters were closed.
+    bool atExit = false;
+    std::thread([&atExit] {
+        thread_local SConvertsAtExit converts;
+        converts.result = &atExit;
+        static_cast<void>(ConvertAll());
+    }).join();
+    EXPECT_TRUE(atExit);
 }

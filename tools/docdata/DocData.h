@@ -1,5 +1,5 @@
-// What t55docdata makes: the cloud-texture file, the material preset files and the document window's
-// picture store, each from its table.
+// What t55docdata makes: the cloud-texture file, the material preset files, the document window's
+// picture store, each from its table, and the help guides from their texts.
 #pragma once
 
 #include <string>
@@ -13,3 +13,6 @@ bool MakePresetMaterials(const std::string& table, const std::string& folder, st
 // The pictures of the table written through the picture list's own writer into the resource file,
 // which is replaced only once they read back (and left as it was otherwise).
 bool AddPictureStore(const std::string& table, const std::string& file, std::string& why);
+// A help guide's text (a title line, "## " headings, one paragraph a line, "#" comments) laid out
+// on A4 pages and written as a PDF, complete or not at all.
+bool MakeHelpGuide(const char* text, const char* pdf, std::string& why);

@@ -1,6 +1,7 @@
 // t55docdata: the build's generator of the document window's data.
 //   t55docdata clouds <table> <output.dat>          the cloud-texture resource file
 //   t55docdata materials <table> <folder>            the material preset files
+//   t55docdata help <text> <output.pdf>              a help guide
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/docdata/DocData.h"
 #include "tools/restool/ToolMain.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr const char* kUsage = "usage: t55docdata clouds <table> <output.dat>\n"
                                "       t55docdata materials <table> <folder>\n"
-                               "       t55docdata pictures <table> <file.dat>\n";
+                               "       t55docdata pictures <table> <file.dat>\n"
+                               "       t55docdata help <text> <output.pdf>\n";
 
 int Run(int argc, char** argv)
 {
@@ -26,6 +28,8 @@ int Run(int argc, char** argv)
         ok = MakePresetMaterials(argv[2], argv[3], why);
     } else if (argc == 4 && std::strcmp(argv[1], "pictures") == 0) {
         ok = AddPictureStore(argv[2], argv[3], why);
+    } else if (argc == 4 && std::strcmp(argv[1], "help") == 0) {
+        ok = MakeHelpGuide(argv[2], argv[3], why);
     } else {
         std::fputs(kUsage, stderr);
         return 2;

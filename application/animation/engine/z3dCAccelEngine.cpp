@@ -166,6 +166,12 @@ int32_t z3dCAccelEngine::InsertPointRecord(const STimeMap& point)
 bool z3dCAccelEngine::FindSlot_(double time, uint32_t& at) const
 {
     const uint32_t n = m_points.Count();
+    // The points are sorted, so a time past the last one is past them all: reading a stored curve
+    // appends in constant time.
+    if (n > 0 && time - double(m_points[n - 1].time) >= kSamePoint) {
+        at = n;
+        return false;
+    }
     for (uint32_t i = 0; i < n; ++i) {
         const float t = m_points[i].time;
         if (std::fabs(double(t) - time) < kSamePoint) {

@@ -124,8 +124,10 @@ public:
     void SetDisplayMode(int32_t mode) { m_displayMode = mode; }
     // True while ping-pong playback runs backward.
     bool PlaysBackward() const { return m_backward; }
+    void SetPlaysBackward(bool backward) { m_backward = backward; }
     bool RangeSet() const { return m_rangeSet; }
     void SetRangeSet(bool set) { m_rangeSet = set; }
+    // The stretch switch: whether a change of duration in the time interface rescales the animation.
     bool SecondSwitch() const { return m_secondSwitch; }
     void SetSecondSwitch(bool on) { m_secondSwitch = on; }
     bool AutoKey() const { return m_autoKey; }

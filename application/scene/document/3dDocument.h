@@ -203,6 +203,8 @@ public:
     // and the rubber band shown), the frame of the selection's bounds (0 world, 1 the first
     // selected object's, 2 the camera's) and the bounds of the last redraw.
     uint8_t m_bLinkDragging = 0;
+    // A camera control is dragged.
+    uint8_t m_bCameraDragging = 0;
     int32_t m_nSelectionBoundsMode = 0;
     C3dBox m_selectionBounds {};
     // The views show the sun's markers.

@@ -80,6 +80,12 @@ public:
 
     // Authored state. Writers call Invalidate (or an Update operation) after a change.
     C34Matrix& OwnMatrix() { return m_own; }
+    // The own matrix for writing: every cached product is marked stale first.
+    C34Matrix& WritableOwnMatrix()
+    {
+        Invalidate();
+        return m_own;
+    }
     C34Matrix& OffsetMatrix() { return m_offset; }
     SComp& OwnComps() { return m_ownComps; }
     SComp& OffsetComps() { return m_offsetComps; }

@@ -5,6 +5,7 @@
 #include "application/animation/engine/z3dCQuatL.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/3dLocation.h"
+#include "application/animation/presets/AccelRecord.h"
 #include "application/math/z3dC3Vct.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/StoredNumbers.h"
@@ -14,8 +15,6 @@
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -270,21 +269,10 @@ int32_t WriteAccelData(CTimelineResParms& parms)
     const uint32_t m = curve ? curve->PointCount() : 0;
     CSubscriber* block = parms.block;
     const uint32_t at = block->Size();
-    const uint64_t length = at + kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m;
+    const uint64_t length = at + CAccelRecord::Size(m);
     if (length > UINT32_MAX || !block->Resize(uint32_t(length), true, false) || !block->Hold())
         return kErrMemory;
-    auto* table = reinterpret_cast<uint8_t*>(block->Get()) + at;
-    std::memset(table, 0, size_t(length - at));
-    Put32(table, 1);
-    Put32(table + 4, 1);
-    Put32(table + 8, m);
-    for (uint32_t j = 0; j < m; ++j) {
-        const z3dCAccelEngine::STimeMap& point = curve->Point(j);
-        uint8_t* p = table + kAccelTableHeaderSize + size_t(j) * kAccelPointSize;
-        PutF(p, point.time);
-        PutF(p + 4, point.value);
-        Put32(p + 8, point.kind);
-    }
+    CAccelRecord::Put(reinterpret_cast<uint8_t*>(block->Get()) + at, curve, CAccelRecord::SHead());
     static_cast<void>(block->Release(true));
     return kErrNone;
 }
@@ -301,25 +289,12 @@ int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset)
         return PelixError_(block->SmResult());
     SHeldBlock held {block};
     const uint32_t size = block->Size();
-    if (offset > size || size - offset < kAccelTableHeaderSize)
+    if (offset > size)
         return kErrInvalidFormat;
     const auto* table = reinterpret_cast<const uint8_t*>(block->Get()) + offset;
-    const bool swap = Get32(table + 4, false) != 1;
-    const uint32_t m = Get32(table + 8, swap);
-    if (Get32(table, swap) != 1 || size - offset != kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m)
-        return kErrInvalidFormat;
-    for (uint32_t j = 0; j < m; ++j) {
-        const uint8_t* p = table + kAccelTableHeaderSize + size_t(j) * kAccelPointSize;
-        z3dCAccelEngine::STimeMap point;
-        point.time = GetF(p, swap);
-        point.value = GetF(p + 4, swap);
-        point.kind = Get32(p + 8, swap);
-        if (!std::isfinite(point.time) || !std::isfinite(point.value))
-            return kErrInvalidFormat;
-        if (curve->InsertPointRecord(point) != kErrNone)
-            return kErrMemory;
-    }
-    curve->ClearCurrentSegment();
+    CAccelRecord::SHead head;
+    if (const int32_t code = CAccelRecord::Get(table, size - offset, true, *curve, head); code != kErrNone)
+        return code;
     parms.timeline->SetCurve(curve.release(), true);
     return kErrNone;
 }

@@ -12,14 +12,16 @@
 // otherwise). Readers expect a new, empty timeline.
 #pragma once
 
+#include "application/animation/presets/AccelRecord.h"
 #include "application/scene/storage/TimelineResParms.h"
 
 #include <cstdint>
 
 inline constexpr uint32_t kKeyBlockHeaderSize = 148;
 inline constexpr uint32_t kKeyRecordHeadSize = 44;
-inline constexpr uint32_t kAccelTableHeaderSize = 44;
-inline constexpr uint32_t kAccelPointSize = 28;
+// The curve table is a velocity curve record.
+inline constexpr uint32_t kAccelTableHeaderSize = CAccelRecord::kHeadSize;
+inline constexpr uint32_t kAccelPointSize = CAccelRecord::kPointSize;
 
 // 4-byte values: float, int32_t and uint32_t timelines.
 [[nodiscard]] int32_t WriteKeys48(CTimelineResParms& parms);

@@ -61,6 +61,11 @@ void C3dTree::SetTreeData(C3dTreeData* data)
         old->Release();
 }
 
+C3dTreeParms* C3dTree::TreeParms() const
+{
+    return m_Data ? &m_Data->Parms() : nullptr;
+}
+
 int32_t C3dTree::BuildCellGrid()
 {
     return m_Data && m_Data->BuildCellGrid() ? kErrNone : kErrMemory;

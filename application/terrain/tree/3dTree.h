@@ -94,6 +94,9 @@ public:
     void SetTreeData(C3dTreeData* data);
     // 9 without data or when its grid cannot be built.
     [[nodiscard]] int32_t BuildCellGrid();
+    // The shape parameters of the body, null without one. A body is shared by every tree that shows
+    // it, and so are these parameters.
+    C3dTreeParms* TreeParms() const;
     C3dMaterial* LeafMaterial() const { return m_LeafMaterial; }
     C3dTriangleMesh* LeafMesh() const { return m_LeafMesh; }
     // Replaces the leaf material; the leaf mesh (a copy of the body's first leaf shape, made when

@@ -306,18 +306,11 @@ int32_t C3dTree::BuildDefaultLeafShape()
 {
     if (!m_Data)
         return kErrMemory;
-    auto* list = new CLeafShapeList;
-    if (!list)
+    CLeafShapeList* list = nullptr;
+    if (!BuildDefaultLeafShapeList(&list))
         return kErrMemory;
     m_Data->SetLeafShapes(list);
-    auto* mesh = new C3dTriangleMesh;
-    if (!mesh)
-        return kErrMemory;
-    if (!mesh->IsValid() || !list->AddShape(mesh)) {
-        delete mesh;
-        return kErrMemory;
-    }
-    list->SetName(kDefaultLeafShapeName);
     m_Data->Parms().SetLeafShapeList(list);
-    return BuildDefaultLeafMesh(*mesh);
+    list->Release();
+    return kErrNone;
 }

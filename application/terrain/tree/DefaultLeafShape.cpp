@@ -1,5 +1,6 @@
 #include "application/terrain/tree/DefaultLeafShape.h"
 
+#include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -120,7 +121,29 @@ int32_t BuildDefaultLeafMesh(C3dTriangleMesh& mesh)
         return rc;
     mesh.SetFlags2(C3dTriangleMesh::kClosed, true);
     mesh.C3dBase::SetDefaults();
-    mesh.Placement().OwnMatrix().SetIdentity();
-    mesh.Placement().Invalidate();
+    mesh.Placement().WritableOwnMatrix().MakeIdentity(false);
     return 0;
+}
+
+bool BuildDefaultLeafShapeList(CLeafShapeList** list)
+{
+    if (!list)
+        return false;
+    auto* made = new CLeafShapeList;
+    if (!made)
+        return false;
+    made->AddRef();
+    auto* mesh = new C3dTriangleMesh;
+    if (!mesh || !mesh->IsValid() || !made->AddShape(mesh)) {
+        delete mesh;
+        made->Release();
+        return false;
+    }
+    made->SetName(kDefaultLeafShapeName);
+    if (BuildDefaultLeafMesh(*mesh) != 0) {
+        made->Release();
+        return false;
+    }
+    *list = made;
+    return true;
 }

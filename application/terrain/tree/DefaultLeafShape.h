@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class C3dTriangleMesh;
+class CLeafShapeList;
 
 inline constexpr const char* kDefaultLeafShapeName = "Default";
 
@@ -13,3 +14,8 @@ inline constexpr const char* kDefaultLeafShapeName = "Default";
 // faces, bounds and face axes, normals smoothed over 180 degrees, smooth and closed flags, identity
 // placement. 0, 9 when memory runs out, or the code of a failing preparation step.
 [[nodiscard]] int32_t BuildDefaultLeafMesh(C3dTriangleMesh& mesh);
+
+// A new list named "Default" holding one reference for the caller, with one shape whose mesh
+// BuildDefaultLeafMesh fills. False for a null address or when any step fails; *list is set only on
+// success, so the caller's pointer stays as it was otherwise.
+bool BuildDefaultLeafShapeList(CLeafShapeList** list);

@@ -174,7 +174,7 @@ TEST_F(DocWindowHandleHostTest, HelpGoesToTheControlPalette)
     } heard;
     const auto listen = [](intptr_t self, const CCFEntryParms* parms, CCFEntryData*) -> int32_t {
         const auto& m = static_cast<const CUIMessage&>(*parms);
-        *reinterpret_cast<Heard*>(self) = {m.m_kind, m.m_name, m.m_class, m.m_group, m.Data()};
+        *reinterpret_cast<Heard*>(self) = {m.m_kind, m.m_name, m.m_class, m.m_group, int32_t(m.Data())};
         return 0;
     };
     ASSERT_TRUE(cf.AddTarget(intptr_t(&heard), listen));

@@ -394,13 +394,16 @@ TEST_F(DocWindowRenderTest, ThePendingReportIsPostedByAHeartbeatWhileTheProgramI
     win->SetViewState(CDocWindow::kViewImage);
     const bool front = CAppl::Appl()->IsFrontProcess() && !CAppl::Appl()->Minimized();
     EXPECT_EQ(Beat(), kErrNone);
-    ASSERT_EQ(cf.DispatchPosted(), kErrNone);
+    // The window itself takes the posted report (26).
+    ASSERT_EQ(cf.DispatchPosted(), front ? kErrNotHandled : kErrNone);
+    // The image information (the untitled document's name) goes to the control palette first.
+    const std::string info = "12:control palette:1";
     if (front) {
         EXPECT_FALSE(win->ReportPending());
-        EXPECT_EQ(gPosted, std::vector<std::string> {"render report:doc image:1"});
+        EXPECT_EQ(gPosted, (std::vector<std::string> {info, "render report:doc image:1"}));
     } else {
         EXPECT_TRUE(win->ReportPending());
-        EXPECT_TRUE(gPosted.empty());
+        EXPECT_EQ(gPosted, std::vector<std::string> {info});
     }
 }
 

@@ -1,9 +1,11 @@
 // The document window on a real (virtual) display: its wireframe view with a selected sphere and the
-// chiclet column beside it, then the rendered image zoomed in with the patch frame, its tab and its
-// drop shadow on the render area. The captures land in screenshots/ of the build folder; without a
-// display the test skips.
+// chiclet column beside it, a selected cube in the bounds manipulator's box, then the rendered image zoomed
+// in with the patch frame, its tab and its drop shadow on the render area. The captures land in screenshots/
+// of the build folder; without a display the test skips.
+#include "application/editing/BoundsManipObj.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/primitives/3dCube.h"
 #include "application/render/3dEnvParm.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/PaletteShadows.h"
@@ -16,6 +18,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -89,11 +92,11 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     window->SetChanged(true, true);
     window->SetRedrawFlags(CDocWindow::kRedrawAll);
     ASSERT_EQ(window->RedrawView(false), 0);
+    // The bounds manipulator places the chiclets beside its handles.
     C2iVector corner;
-    window->Draw().ProjectPoint(C3dVector(1.2, 2, 0), corner);
-    window->PlaceChiclets(corner, 6, 0x1 | 0x2 | 0x4 | 0x20 | 0x100 | 0x200 | 0x80);
-    window->SetRedrawFlags(CDocWindow::kRedrawScene | CDocWindow::kRedrawCopy);
-    ASSERT_EQ(window->RedrawView(false), 0);
+    int32_t shown = 0;
+    uint32_t which = 0;
+    window->BoundsManipulator()->IconLayout(window->Draw(), corner, shown, which);
     Settle();
     {
         const shottest::CCapture shot = Capture("_view");
@@ -105,12 +108,12 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
             background += (shot.Pixel(x, view.top + 2) & 0xFFFFFFu)
                 == (window->Draw().m_colorBackground & 0xFFFFFFu);
         EXPECT_GT(background, view.Width() / 8);
-        // Seven chiclets: their borders stand in the view.
+        // The chiclets' borders stand in the view.
         int32_t borders = 0;
         for (int32_t y = view.top; y < view.bottom; ++y)
             for (int32_t x = view.left; x < view.right; ++x)
                 borders += shot.Pixel(x, y) == kChicletBorder;
-        EXPECT_GT(borders, 7 * 40);
+        EXPECT_GT(borders, shown * 40);
     }
 
     // 2. The rendered image, one step in, with the patch frame on part of it.
@@ -134,4 +137,98 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     tab.Offset(image.left, image.top);
     EXPECT_EQ(shot.Pixel(tab.left + 2, tab.top + 24), kTabFill)
         << std::hex << shot.Pixel(tab.left + 2, tab.top + 24);
+}
+
+// A trackball drag of the scene camera turns the wireframe view while it goes on; one undo brings the
+// view back as it was.
+TEST_F(DocWindowScreenshot, ATrackballDragTurnsTheViewAndOneUndoTurnsItBack)
+{
+    AddSphere(C3dVector(0, 1, 0), 2);
+    AddSphere(C3dVector(3, 0.5, -2), 1);
+    Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kPerspective));
+    ASSERT_EQ(window->UpdateCameraView(), 0);
+    const auto redraw = [this] {
+        window->SetChanged(true, true);
+        window->SetRedrawFlags(CDocWindow::kRedrawAll);
+        ASSERT_EQ(window->RedrawView(false), 0);
+        Settle();
+    };
+    redraw();
+    const CiRect view = window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage()));
+    const auto differing = [&view](const shottest::CCapture& a, const shottest::CCapture& b) {
+        int32_t n = 0;
+        for (int32_t y = view.top; y < view.bottom; ++y)
+            for (int32_t x = view.left; x < view.right; ++x)
+                n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    const shottest::CCapture before = Capture("_before");
+    ASSERT_TRUE(before.Ok()) << before.Why();
+
+    CUIMessage drag(CUIMessage::kDragBegin, "trackball control", "", "control palette", 0);
+    ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+    drag.m_kind = CUIMessage::kDragStep;
+    drag.m_point2 = C2iVector(8, 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+    redraw();
+    const shottest::CCapture during = Capture("_during");
+    ASSERT_TRUE(during.Ok()) << during.Why();
+    EXPECT_GT(differing(before, during), 200);
+    drag.m_kind = CUIMessage::kDragEnd;
+    ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ASSERT_EQ(window->UpdateCameraView(), 0);
+    redraw();
+    const shottest::CCapture undone = Capture("_undone");
+    ASSERT_TRUE(undone.Ok()) << undone.Why();
+    EXPECT_LT(differing(before, undone), 20);
+}
+
+// The bounds manipulator on a selected cube: the box in its colour, the fourteen handles, the object
+// icons beside it and the one under the pointer framed in white.
+TEST_F(DocWindowScreenshot, ASelectedCubeInItsBoxWithHandlesAndAFramedIcon)
+{
+    auto* cube = static_cast<C3dObject*>(C3dCube::New());
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(cube), 0);
+    cube->SetDefaults();
+    cube->SetSize(C3dVector(2, 2, 2));
+    cube->SetLinkPosition(C3dVector(0, 1.5, 0), false);
+    cube->SetName("cube");
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    Select({cube});
+    window->SetRedrawFlags(CDocWindow::kRedrawAll);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    Settle();
+    CBoundsManipObj* manip = window->BoundsManipulator();
+    ASSERT_NE(manip, nullptr);
+    CElement* icon = window->Chiclet(CDocWindow::kAttrChiclet);
+    ASSERT_NE(icon->Visible(), 0);
+    const CiRect view = CDocWindow::InWindow(*window->DocImage());
+    const CiRect r = CDocWindow::InWindow(*icon);
+    EXPECT_TRUE(manip->ShowIconLabel(
+        window->Draw(), C2iVector((r.left + r.right) / 2 - view.left, (r.top + r.bottom) / 2 - view.top)));
+    SDL_PumpEvents();
+    const shottest::CCapture shot = Capture("");
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const CiRect onDesktop = window->LocalToPelixDesktop(view);
+    // The box's smoothed edges are reddish greys: red well above green, green near blue.
+    int32_t box = 0;
+    int32_t faces = 0;
+    for (int32_t y = onDesktop.top; y < onDesktop.bottom; ++y)
+        for (int32_t x = onDesktop.left; x < onDesktop.right; ++x) {
+            const uint32_t pixel = shot.Pixel(x, y) & 0xFFFFFFu;
+            const int32_t red = int32_t(pixel >> 16);
+            const int32_t green = int32_t((pixel >> 8) & 0xFF);
+            const int32_t blue = int32_t(pixel & 0xFF);
+            box += red - green >= 12 && std::abs(green - blue) <= 8;
+            faces += pixel == (CBoundsHandle::kFaceColour & 0xFFFFFFu);
+        }
+    EXPECT_GT(box, 100) << "the box's edges";
+    EXPECT_GE(faces, 9) << "face handles";
+    const CiRect frame = window->LocalToPelixDesktop(manip->FramedIcon());
+    EXPECT_EQ(shot.Pixel(frame.left, frame.top) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(shot.Pixel(frame.right - 1, frame.bottom - 1) & 0xFFFFFFu, 0xFFFFFFu);
 }

@@ -52,7 +52,7 @@ public:
     int32_t HandleUIMessage(const CUIMessage& m) override
     {
         if (m.m_kind >= CUIMessage::kDragBegin && m.m_kind <= CUIMessage::kDragEnd) {
-            heard.push_back({m.m_kind, m.m_name, m.m_data[0], m.m_point1, m.Par0()});
+            heard.push_back({m.m_kind, m.m_name, int32_t(m.m_data[0]), m.m_point1, m.Par0()});
             if (onHeard)
                 onHeard(m);
         }
@@ -69,7 +69,7 @@ public:
     int32_t HandleUIMessage(const CUIMessage& m) override
     {
         if (std::string(m.m_group) == "color picker")
-            own.push_back({m.m_kind, m.m_name, m.m_data[0], m.m_point1, m.Par0()});
+            own.push_back({m.m_kind, m.m_name, int32_t(m.m_data[0]), m.m_point1, m.Par0()});
         return CColorPicker::HandleUIMessage(m);
     }
     std::vector<SHeard> own;

@@ -78,10 +78,10 @@ int32_t CommandProc(px::Window window, uint32_t message, uint32_t wParam, int32_
     return px::DefWindowProc(window, message, wParam, lParam);
 }
 
-std::string Header(uint32_t unit, uint32_t capacity, uint32_t count)
+std::string Header(uint32_t unit, uint32_t capacity, uint32_t count, uint32_t growth = 1)
 {
     std::string h(menures::kHeaderBytes, '\0');
-    const uint32_t words[4] = {unit, capacity, 1, count};
+    const uint32_t words[4] = {unit, capacity, growth, count};
     for (int i = 0; i < 4; ++i)
         for (int b = 0; b < 4; ++b)
             h[size_t(4 * i + b)] = char(words[i] >> (24 - 8 * b));
@@ -209,6 +209,46 @@ TEST_F(MenuTest, ABadUnitSizeOrACapacityBelowTheCountFailsWith16AndLeavesNoMenu)
     menu = Load(1);
     EXPECT_NE(menu, nullptr);
     delete menu;
+}
+
+TEST_F(MenuTest, ACapacityOrCountBeyondTheStoredItemsIsRefusedBeforeTheItemsAreMade)
+{
+    // Items the header's capacity or count asks for but the resource does not hold, or a growth
+    // step of millions of items: refused when the header is read, so that neither loading form makes
+    // or walks them; a menu stored whole loads.
+    const std::string item(menures::kItemBytes, 'x');
+    const struct {
+        uint32_t capacity;
+        uint32_t count;
+        uint32_t growth;
+        int32_t expected;
+    } cases[] = {
+        {1000, 1000, 1, kErrInvalidFormat},
+        {1000, 1, 1, kErrInvalidFormat},
+        {3, 2, 1, kErrInvalidFormat},
+        {1, 1, 0x040000FF, kErrInvalidFormat},
+        {1, 1, 0xFFFF, kErrNone},
+    };
+    int32_t number = 20;
+    for (const auto& c : cases) {
+        ASSERT_EQ(menures::StoreMenu(*env, *spool.get(), Header(40, c.capacity, c.count, c.growth), item,
+                      CResRef("menu", number)),
+            kErrNone);
+        CMenu* menu = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(env.get(), number, menu, window), c.expected) << c.count;
+        EXPECT_EQ(menu == nullptr, c.expected != kErrNone);
+        delete menu;
+        menu = nullptr;
+        const CMenuParms parms(true, CResRef("menu", number, false), CSmRef(0xFFFFFFFFu, 0xFFFFFFFFu),
+            &CMenu::MenuStorageP, CSpoolSys::SSCFProc, 0x3fffffff);
+        EXPECT_EQ(CMenu::LoadMenuFromRes(menu, CMenuCreation(env.get(), CDynParms(0, 1)), parms) == kErrNone,
+            c.expected == kErrNone)
+            << c.count;
+        if (menu)
+            EXPECT_EQ(menu->Count(), c.count);
+        delete menu;
+        ++number;
+    }
 }
 
 TEST_F(MenuTest, AnUnsuitableSpoolSystemIsRefused)

@@ -41,7 +41,7 @@ public:
     int32_t HandleUIMessage(const CUIMessage& m) override
     {
         if (m.m_flags == 0)
-            heard.push_back({m.m_kind, m.m_name, m.m_class, m.m_group, m.m_data[0], m.m_point1});
+            heard.push_back({m.m_kind, m.m_name, m.m_class, m.m_group, int32_t(m.m_data[0]), m.m_point1});
         return 0;
     }
     std::vector<SHeard> heard;

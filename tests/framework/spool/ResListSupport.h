@@ -26,6 +26,30 @@
 #include <unistd.h>
 #include <vector>
 
+// Stores bytes as the resource of type and identity of env, named when a name is given; 0 or the
+// failure's code.
+inline int32_t AddResourceBytes(CResourceEnv& env, const char* type, int32_t identity,
+    const std::string& bytes, const char* name = nullptr)
+{
+    CResRef ref(type, identity);
+    if (name && ref.SetName(name) != 0)
+        return 16;
+    if (!env.AddResEntry(ref))
+        return env.ResResult();
+    CSubscriber block(CSuCreation(&env, uint32_t(bytes.size())));
+    const CSuParms parms(
+        false, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+    if (!block.Subscribe(parms))
+        return env.ResResult() ? env.ResResult() : 1;
+    if (!bytes.empty()) {
+        CHolder hold(&block, true, true);
+        if (!hold.IsHeld())
+            return block.SmResult() ? block.SmResult() : 1;
+        std::memcpy(block.Get(), bytes.data(), bytes.size());
+    }
+    return block.Unsubscribe() ? 0 : 1;
+}
+
 class CResFile {
 public:
     CResFile()
@@ -62,23 +86,7 @@ public:
     // Stores bytes as the resource of type and identity, named when a name is given.
     int32_t Add(const char* type, int32_t identity, const std::string& bytes, const char* name = nullptr)
     {
-        CResRef ref(type, identity);
-        if (name && ref.SetName(name) != 0)
-            return 16;
-        if (!m_env->AddResEntry(ref))
-            return m_env->ResResult();
-        CSubscriber block(CSuCreation(m_env.get(), uint32_t(bytes.size())));
-        const CSuParms parms(
-            false, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-        if (!block.Subscribe(parms))
-            return m_env->ResResult() ? m_env->ResResult() : 1;
-        {
-            CHolder hold(&block, true, true);
-            if (!hold.IsHeld())
-                return block.SmResult() ? block.SmResult() : 1;
-            std::memcpy(block.Get(), bytes.data(), bytes.size());
-        }
-        return block.Unsubscribe() ? 0 : 1;
+        return AddResourceBytes(*m_env, type, identity, bytes, name);
     }
 
 private:

@@ -1,0 +1,398 @@
+#include "application/dialogs/EditTime.h"
+
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/ui/UIMessage.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kFieldNames[CEditTime::kFieldCount]
+    = {"text cur hour", "text cur minute", "text cur second", "text cur frame", "text cur number", "text fps",
+        "text dur hour", "text dur minute", "text dur second", "text dur frame", "text dur number"};
+
+// The clock's rounding of a time onto its frame.
+constexpr double kFrameTolerance = 0.0005;
+// Times whose hours still fit 32 bits.
+constexpr double kMaxSeconds = 3600.0 * 2147483647.0;
+constexpr double kMaxInt32 = 2147483647.0;
+constexpr double kMaxHours = 99;
+constexpr double kMaxMinutes = 59;
+constexpr double kMaxFrameNumber = 99999;
+constexpr double kMinRate = 1;
+constexpr double kMaxRate = 999;
+
+int32_t ToInt32(double value)
+{
+    if (!(value > 0))
+        return 0;
+    return int32_t(std::min(value, kMaxInt32));
+}
+
+} // namespace
+
+const char* CEditTime::FieldName(uint32_t field)
+{
+    return field < kFieldCount ? kFieldNames[field] : nullptr;
+}
+
+int32_t CEditTime::FieldIndex(const char* name)
+{
+    if (!name)
+        return -1;
+    for (uint32_t i = 0; i < kFieldCount; ++i)
+        if (std::strcmp(name, kFieldNames[i]) == 0)
+            return int32_t(i);
+    return -1;
+}
+
+bool CEditTime::TakesLeadingZero(uint32_t field)
+{
+    switch (field) {
+    case kFieldCurMinute:
+    case kFieldCurSecond:
+    case kFieldCurFrame:
+    case kFieldDurMinute:
+    case kFieldDurSecond:
+    case kFieldDurFrame:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Conversions ----------------------------------------------------------------------------------------
+
+double CEditTime::EntrySeconds(const STimeEntry& entry) const
+{
+    return 3600.0 * entry.m_hours + 60.0 * entry.m_minutes + entry.m_seconds + entry.m_frames / m_frameRate;
+}
+
+void CEditTime::SplitSeconds(
+    double seconds, int32_t& hours, int32_t& minutes, int32_t& secs, int32_t& frames) const
+{
+    hours = minutes = secs = frames = 0;
+    if (!(seconds > 0))
+        return;
+    double whole = std::floor(std::min(seconds, kMaxSeconds));
+    const double rate = m_frameRate;
+    if (rate > 0) {
+        // Frames count from the whole second with the rate the composition divides by; a time
+        // within the clock's tolerance of the next second is that second. At whole rates this is
+        // the clock's frame count split into seconds and frames.
+        const double inSecond = (std::min(seconds, kMaxSeconds) - whole) * rate + kFrameTolerance;
+        if (inSecond >= rate)
+            whole += 1;
+        else
+            frames = ToInt32(inSecond);
+    }
+    const int64_t total = std::min(int64_t(whole), int64_t(kMaxSeconds));
+    hours = int32_t(std::min<int64_t>(total / 3600, int64_t(kMaxInt32)));
+    minutes = int32_t(total % 3600 / 60);
+    secs = int32_t(total % 60);
+}
+
+int32_t CEditTime::FrameNumberOf_(const STimeEntry& entry) const
+{
+    return ToInt32(EntrySeconds(entry) * m_frameRate + kFrameTolerance);
+}
+
+void CEditTime::Split_(double seconds, STimeEntry& entry) const
+{
+    SplitSeconds(seconds, entry.m_hours, entry.m_minutes, entry.m_seconds, entry.m_frames);
+}
+
+CEditTime::EShown CEditTime::Shown_() const
+{
+    return m_shownEntry == kShowRangeStart || m_shownEntry == kShowRangeEnd ? EShown(m_shownEntry)
+                                                                            : kShowCurrent;
+}
+
+CEditTime::STimeEntry& CEditTime::ShownEntry_()
+{
+    switch (Shown_()) {
+    case kShowRangeStart:
+        return m_rangeStart;
+    case kShowRangeEnd:
+        return m_rangeEnd;
+    default:
+        return m_current;
+    }
+}
+
+// Showing --------------------------------------------------------------------------------------------
+
+void CEditTime::ShowFieldValue(uint32_t field, double value, bool leadingZero)
+{
+    if (!m_pFields || field >= kFieldCount)
+        return;
+    const float v = float(value);
+    char text[64];
+    if (!std::isfinite(v)) {
+        std::snprintf(text, sizeof text, "0");
+    } else if (std::fabs(v - std::trunc(v)) > 0.001f) {
+        std::snprintf(text, sizeof text, "%.2f", double(v));
+    } else {
+        const double whole = std::trunc(double(v));
+        const long number = whole >= 0 ? long(std::min(whole, kMaxInt32)) : long(std::max(whole, -kMaxInt32));
+        std::snprintf(text, sizeof text, leadingZero && number >= 0 && number < 10 ? "0%ld" : "%ld", number);
+    }
+    m_pFields->SetFieldText(field, text);
+    m_pFields->SelectField(field);
+}
+
+void CEditTime::ShowEntry_(const STimeEntry& entry, uint32_t first, uint32_t count)
+{
+    const int32_t parts[]
+        = {entry.m_hours, entry.m_minutes, entry.m_seconds, entry.m_frames, entry.m_frameNumber};
+    for (uint32_t i = 0; i < std::min(count, 5u); ++i)
+        ShowFieldValue(first + i, parts[i], TakesLeadingZero(first + i));
+}
+
+void CEditTime::ShowTimeEntry(uint32_t which, bool redraw)
+{
+    m_shownEntry = which;
+    ShowEntry_(ShownEntry_(), kFieldCurHour);
+    if (m_pFields)
+        m_pFields->ShowModeText(which, redraw);
+}
+
+void CEditTime::ShowChecks_()
+{
+    if (!m_pFields)
+        return;
+    m_pFields->ShowCheck(CEditTimeFields::kCheckScale, m_stretch == 1);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckCrop, m_stretch != 1);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckOnce, m_playMode == z3dCAnimManager::kPlayStop);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckRepeat, m_playMode == z3dCAnimManager::kPlayWrap);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckPendulum, m_playMode == z3dCAnimManager::kPlayPingPong);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckTime, m_showTime != 0);
+    m_pFields->ShowCheck(CEditTimeFields::kCheckFrames, m_showTime == 0);
+}
+
+void CEditTime::RefreshFields()
+{
+    ShowTimeEntry(m_shownEntry, false);
+    ShowFieldValue(kFieldFps, m_frameRate, false);
+    ShowEntry_(m_duration, kFieldDurHour);
+    ShowChecks_();
+    if (m_pFields)
+        m_pFields->InvalidateAll();
+}
+
+// Entering a value -----------------------------------------------------------------------------------
+
+void CEditTime::CommitFrameRate_(double rate)
+{
+    m_frameRate = rate;
+    const bool currentShown = Shown_() == kShowCurrent;
+    // Frame parts are brought under the new rate before the frame numbers are counted from them, so
+    // that a shown frame number always matches its parts.
+    if (m_current.m_frames > rate) {
+        m_current.m_frames = ToInt32(std::trunc(rate));
+        if (currentShown)
+            ShowFieldValue(kFieldCurFrame, m_current.m_frames, true);
+    }
+    if (m_duration.m_frames > rate) {
+        m_duration.m_frames = ToInt32(std::trunc(rate));
+        ShowFieldValue(kFieldDurFrame, m_duration.m_frames, true);
+    }
+    m_duration.m_frameNumber = FrameNumberOf_(m_duration);
+    ShowFieldValue(kFieldDurNumber, m_duration.m_frameNumber, false);
+    m_current.m_frameNumber = FrameNumberOf_(m_current);
+    if (currentShown)
+        ShowFieldValue(kFieldCurNumber, m_current.m_frameNumber, false);
+}
+
+int32_t CEditTime::CommitField(const CUIMessage& message, double value)
+{
+    const int32_t index = FieldIndex(message.m_name);
+    if (index < 0)
+        return kErrNone;
+    const uint32_t field = uint32_t(index);
+    const double rate = m_frameRate;
+    // Bounds: lower <= v <= upper (field 3: v < rate), and the value an upper excess is held to.
+    double lower = 0;
+    double upper = 0;
+    double heldUpper = 0;
+    bool openUpper = false;
+    switch (field) {
+    case kFieldCurHour:
+    case kFieldDurHour:
+        upper = heldUpper = kMaxHours;
+        break;
+    case kFieldCurMinute:
+    case kFieldCurSecond:
+    case kFieldDurMinute:
+    case kFieldDurSecond:
+        upper = heldUpper = kMaxMinutes;
+        break;
+    case kFieldCurFrame:
+        upper = rate;
+        openUpper = true;
+        heldUpper = std::trunc(rate - 1);
+        break;
+    case kFieldDurFrame:
+        upper = rate;
+        heldUpper = std::trunc(rate);
+        break;
+    case kFieldFps:
+        lower = kMinRate;
+        upper = heldUpper = kMaxRate;
+        break;
+    default:
+        upper = heldUpper = kMaxFrameNumber;
+        break;
+    }
+    const bool inside = value >= lower && (openUpper ? value < upper : value <= upper);
+    double v = value;
+    if (!inside) {
+        // Cut to a whole number, then held to the bounds; below 1 frame per second the frame fields
+        // hold only 0.
+        v = std::isnan(v) ? lower : std::min(std::max(std::trunc(v), lower), std::max(heldUpper, lower));
+        ShowFieldValue(field, v, TakesLeadingZero(field));
+    }
+
+    STimeEntry& shown = ShownEntry_();
+    switch (field) {
+    case kFieldCurHour:
+    case kFieldCurMinute:
+    case kFieldCurSecond:
+    case kFieldCurFrame: {
+        int32_t* parts[] = {&shown.m_hours, &shown.m_minutes, &shown.m_seconds, &shown.m_frames};
+        *parts[field - kFieldCurHour] = ToInt32(v);
+        shown.m_frameNumber = FrameNumberOf_(shown);
+        ShowFieldValue(kFieldCurNumber, shown.m_frameNumber, false);
+        break;
+    }
+    case kFieldCurNumber:
+        shown.m_frameNumber = ToInt32(v);
+        Split_(shown.m_frameNumber / rate, shown);
+        ShowEntry_(shown, kFieldCurHour, 4);
+        // A range end past the animation lengthens it.
+        if (Shown_() == kShowRangeEnd && shown.m_frameNumber > m_duration.m_frameNumber) {
+            m_duration.m_frameNumber = shown.m_frameNumber;
+            Split_(m_duration.m_frameNumber / rate, m_duration);
+            ShowEntry_(m_duration, kFieldDurHour);
+        }
+        break;
+    case kFieldFps:
+        CommitFrameRate_(v);
+        break;
+    case kFieldDurHour:
+    case kFieldDurMinute:
+    case kFieldDurSecond:
+    case kFieldDurFrame: {
+        int32_t* parts[]
+            = {&m_duration.m_hours, &m_duration.m_minutes, &m_duration.m_seconds, &m_duration.m_frames};
+        *parts[field - kFieldDurHour] = ToInt32(v);
+        m_duration.m_frameNumber = FrameNumberOf_(m_duration);
+        ShowFieldValue(kFieldDurNumber, m_duration.m_frameNumber, false);
+        break;
+    }
+    default:
+        m_duration.m_frameNumber = ToInt32(v);
+        Split_(m_duration.m_frameNumber / rate, m_duration);
+        ShowEntry_(m_duration, kFieldDurHour, 4);
+        break;
+    }
+    if (!inside)
+        PelixBeep_();
+    return kErrNone;
+}
+
+// The document ---------------------------------------------------------------------------------------
+
+void CEditTime::Load_(const z3dCAnimManager& clock)
+{
+    m_stretch = clock.SecondSwitch() ? 1 : 0;
+    m_showTime = clock.DisplayMode() == z3dCAnimManager::kDisplayTimecode ? 1 : 0;
+    m_playMode = clock.PlayMode();
+    m_frameRate = clock.FrameRate();
+    m_current.m_frameNumber = ToInt32(clock.CurrentFrame());
+    m_duration.m_frameNumber = ToInt32(clock.DurationFrame());
+    Split_(clock.RangeStartTime(), m_rangeStart);
+    Split_(clock.RangeEndTime(), m_rangeEnd);
+    Split_(clock.CurrentTime(), m_current);
+    Split_(clock.Duration(), m_duration);
+    m_rangeStart.m_frameNumber = ToInt32(clock.RangeStartTime() * m_frameRate + kFrameTolerance);
+    m_rangeEnd.m_frameNumber = ToInt32(clock.RangeEndTime() * m_frameRate + kFrameTolerance);
+}
+
+int32_t CEditTime::LoadFromDocument()
+{
+    const z3dCAnimManager* clock = C3dCurrentDocument::Clock();
+    if (!clock)
+        return kErrStatus;
+    Load_(*clock);
+    RefreshFields();
+    return kErrNone;
+}
+
+bool CEditTime::Apply_(z3dCAnimManager& clock) const
+{
+    // 1-3: the switches; which range ends the user edited, before the clock moves them.
+    clock.SetSecondSwitch(m_stretch != 0);
+    const double start = EntrySeconds(m_rangeStart);
+    const double end = EntrySeconds(m_rangeEnd);
+    const bool startEdited = start != clock.RangeStartTime();
+    const bool endEdited = end != clock.RangeEndTime();
+    clock.SetDisplayMode(m_showTime ? z3dCAnimManager::kDisplayTimecode : z3dCAnimManager::kDisplayFrame);
+    clock.SetPlayMode(m_playMode);
+    clock.SetPlaysBackward(clock.PlaysBackward() && m_playMode == z3dCAnimManager::kPlayPingPong);
+
+    // 4-6: rate, duration and current time, in this order, as each moves the ones after it.
+    bool changed = false;
+    if (m_frameRate != clock.FrameRate() && clock.SetFrameRate(m_frameRate) == kErrNone)
+        changed = true;
+    const double duration = EntrySeconds(m_duration);
+    if (duration != clock.Duration()) {
+        clock.ChangeDuration(&duration, m_stretch != 0);
+        changed = true;
+    }
+    const double current = EntrySeconds(m_current);
+    if (current != clock.CurrentTime()) {
+        clock.SetCurrentTime(&current, false);
+        changed = true;
+    }
+
+    // 7-10: the range; one that was the whole animation stays so unless an end was edited.
+    const bool wholeRange = !clock.RangeSet();
+    if (startEdited) {
+        clock.SetRangeStartTime(start);
+        changed = true;
+    } else if (wholeRange && changed) {
+        clock.SetRangeStartTime(0);
+    }
+    if (endEdited) {
+        clock.SetRangeEndTime(end);
+        changed = true;
+    } else if (wholeRange && changed) {
+        clock.SetRangeEndTime(clock.Duration());
+    }
+    if (clock.Duration() < clock.RangeEndTime())
+        clock.SetRangeEndTime(clock.Duration());
+    if (clock.RangeEndTime() < clock.RangeStartTime())
+        clock.SetRangeStartTime(clock.RangeEndTime());
+    clock.SetRangeSet(!(std::fabs(clock.RangeStartTime()) < z3dCAnimManager::kZero
+        && std::fabs(clock.RangeEndTime() - clock.Duration()) < z3dCAnimManager::kZero));
+    return changed;
+}
+
+int32_t CEditTime::ApplyToDocument()
+{
+    z3dCAnimManager* clock = C3dCurrentDocument::Clock();
+    if (!clock)
+        return kErrStatus;
+    if (Apply_(*clock))
+        if (CDocWindow* window = CurrentDocWindow())
+            window->SetMoviePreview(false);
+    return kErrNone;
+}

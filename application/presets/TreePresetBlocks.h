@@ -1,0 +1,43 @@
+// The blocks of a tree preset and what each carries of a tree: its own (trunk) material (type 5),
+// its shape parameters (6), the four control points of its branch curve (3), the mesh of its first
+// leaf shape (1) and its leaf material (4). Writers add at most one block to a preset file, which
+// owns it; appliers change only what their block carries and leave the tree as it was in that
+// respect when they fail. Both answer 0, or 1 for a missing argument, a missing source or target,
+// or a block they cannot make or apply (AddTreeParmsBlock: 9 when the block cannot be allocated).
+// The tree's parameters are those of its body (C3dTree::TreeParms). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class C3dMaterial;
+class C3dTree;
+class CLeafMaterialBlock;
+class CMaterialBlock;
+class CMeshBlock;
+class CPresetFile;
+class CTreeParmsBlock;
+class CVectorListBlock;
+
+int32_t AddTreeMaterialBlock(CPresetFile* file, const C3dMaterial* material);
+int32_t AddTreeParmsBlock(CPresetFile* file, const C3dTree* tree);
+int32_t AddBranchCurveBlock(CPresetFile* file, const C3dTree* tree);
+// Vertices, normals and texture pairs (widened to doubles) in table order, then every face with its
+// three vertex, normal and texture indices.
+int32_t AddLeafMeshBlock(CPresetFile* file, const C3dTree* tree);
+// The tree's leaf material, when its parameters have a first leaf shape.
+int32_t AddLeafMaterialBlock(CPresetFile* file, const C3dTree* tree);
+
+// Into the tree's own material, which must exist.
+int32_t ApplyTreeMaterialBlock(CMaterialBlock* block, C3dTree* tree);
+// Every field but the rotation, which the tree keeps; the seed only with restoreSeed.
+int32_t ApplyTreeParmsBlock(CTreeParmsBlock* block, C3dTree* tree, bool restoreSeed);
+// The first four vectors become the curve unless it leaves the unit square (then the old curve
+// stays, and the answer is still 0); fewer than four answer 1.
+int32_t ApplyBranchCurveBlock(CVectorListBlock* block, C3dTree* tree);
+// The parameters' leaf shapes become one shape made from the block, with the material of the old
+// first shape, in a new list of the old one's name: whatever else holds the old list (other
+// parameters, the leaves of a grown tree) keeps its shapes. A face with fewer than three indices of a kind,
+// or with an index outside its table (-1, none, is allowed for normals and texture pairs), fails the block.
+int32_t ApplyLeafMeshBlock(CMeshBlock* block, C3dTree* tree);
+// Into the tree's leaf material, which must exist, as must a first leaf shape.
+int32_t ApplyLeafMaterialBlock(CLeafMaterialBlock* block, C3dTree* tree);

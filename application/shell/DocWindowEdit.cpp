@@ -1,0 +1,366 @@
+// The document window's Edit menu, the deletion of the selection, the creation of its manipulators
+// and the Help menu.
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/BoundsManipObj.h"
+#include "application/editing/DeleteAction.h"
+#include "application/editing/MaterialAction.h"
+#include "application/editing/MatrixAction.h"
+#include "application/editing/RotationManipObj.h"
+#include "application/editing/UndoManager.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/ShellOpen.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/Element.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kTaken = kErrNotHandled;
+// The change notice of a placement.
+constexpr int32_t kPlacementNotice = 7;
+// Tracks keyed after a placement paste: position, rotation, scale, shear and origin.
+constexpr int32_t kFirstPlacementTrack = 2;
+constexpr int32_t kLastPlacementTrack = 6;
+// Mark numbers a deletion collects at most.
+constexpr uint32_t kMaxMarks = 256;
+// "objinfochanged" codes of the edits.
+constexpr int32_t kInfoUndo = 3;
+constexpr int32_t kInfoMaterial = 4;
+// Members of a group that are linked children take no pasted material.
+constexpr uint32_t kLinkedChild = 0x4;
+constexpr const char* kUsersGuide = "UsersGuide.pdf";
+constexpr const char* kIntegrationGuide = "IntegrationGuide.pdf";
+constexpr const char* kResourcesPage = "https://telmo55.example.org/resources";
+
+C3dObject* FirstMember(C3dObject& group)
+{
+    for (uint32_t i = 0; i < group.ChildCount(); ++i)
+        if (C3dObject* child = group.ChildAt(i); child != nullptr && (child->Flags2() & kLinkedChild) == 0)
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t CDocWindow::EditCommand(uint32_t code)
+{
+    switch (code) {
+    case FourCharCode("cler"):
+        if (const int32_t result = DeleteSelection(); result != kErrNone)
+            return result;
+        if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
+            return result;
+        PostObjInfoChanged(kInfoObjects, true);
+        SetChanged(false, true);
+        m_bImageInfoShown = 0;
+        return kTaken;
+    case FourCharCode("copy"):
+        return m_document.CopySelection(false);
+    case FourCharCode("cut "): {
+        const int32_t result = m_document.CopySelection(true);
+        if (result != kErrNone)
+            return result;
+        PostObjInfoChanged(kInfoObjects, true);
+        SetChanged(false, true);
+        if (const int32_t rebuilt = RebuildDocumentTables(true); rebuilt != kErrNone)
+            return rebuilt;
+        PostObjInfoChanged(kInfoObjects, true);
+        m_bImageInfoShown = 0;
+        return kErrNone;
+    }
+    case FourCharCode("pste"):
+        if (const int32_t result = m_document.Paste(); result != kErrNone)
+            return result;
+        SetChanged(false, true);
+        if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
+            return result;
+        PostObjInfoChanged(kInfoObjects, true);
+        m_bImageInfoShown = 0;
+        return kErrNone;
+    case FourCharCode("cpma"): {
+        C3dObject* first = m_document.Selection().First();
+        if (first == nullptr)
+            return kErrNone;
+        m_copiedCentre = first->WorldBounds().Centre();
+        first->Size(m_copiedSize);
+        first->LinkRotation(m_copiedRotation);
+        C3dVector position, angles, size;
+        first->GetPlacement(position, angles, size, m_copiedShear);
+        m_bPlacementCopied = 1;
+        return kErrNone;
+    }
+    case FourCharCode("pama"):
+        return m_bPlacementCopied != 0 ? PastePlacement_() : kErrNone;
+    case FourCharCode("cpmt"): {
+        const int32_t result = CopyMaterial(m_pMaterialClipboard);
+        return result == kErrNone ? kTaken : result;
+    }
+    case FourCharCode("pamt"):
+        return PasteCopiedMaterial_();
+    case FourCharCode("desa"):
+        m_bImageInfoShown = 0;
+        return DeselectAll();
+    case FourCharCode("invs"):
+        m_bImageInfoShown = 0;
+        return InvertSelection();
+    case FourCharCode("sela"):
+        if ((m_viewState & kViewImage) != 0) {
+            if (m_pPatchFrame != nullptr)
+                static_cast<void>(m_pPatchFrame->Hide(0));
+            SDocSettingsData& settings = m_document.DocSettings()->Data();
+            settings.renderRegion[0] = 0;
+            settings.renderRegion[1] = 0;
+            settings.renderRegion[2] = settings.renderSize[1];
+            settings.renderRegion[3] = settings.renderSize[0];
+            static_cast<void>(Invalidate(nullptr));
+            m_document.RaytraceParms()->MarkChanged();
+            return kErrNone;
+        }
+        m_bImageInfoShown = 0;
+        return SelectAll();
+    case FourCharCode("undo"): {
+        m_bImageInfoShown = 0;
+        CUndoManager& ring = m_document.UndoRing();
+        if (CUndoableAction* action = ring.TopAction(); action != nullptr && !action->IsUndone())
+            if (const int32_t result = ring.Undo(); result != kErrNone)
+                return result;
+        return AfterUndo_();
+    }
+    case FourCharCode("redo"): {
+        m_bImageInfoShown = 0;
+        CUndoManager& ring = m_document.UndoRing();
+        if (CUndoableAction* action = ring.RedoAction(); action != nullptr && action->IsUndone())
+            if (const int32_t result = ring.Redo(); result != kErrNone)
+                return result;
+        return AfterUndo_();
+    }
+    default:
+        return kErrNone;
+    }
+}
+
+int32_t CDocWindow::AfterUndo_()
+{
+    SetChanged(true, true);
+    if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
+        return result;
+    PostObjInfoChanged(kInfoUndo, true);
+    return m_document.Selection().RebuildFromFlags();
+}
+
+int32_t CDocWindow::PastePlacement_()
+{
+    auto* action = new CMatrixAction;
+    if (action == nullptr || !action->IsValid()) {
+        delete action;
+        return kErrMemory;
+    }
+    z3dCAnimManager& clock = m_document.Clock();
+    const double time = clock.CurrentScaledTime();
+    int32_t failure = kErrNone;
+    uint32_t index = 0;
+    while (C3dObject* object = m_document.Selection().Next(index)) {
+        if (failure = action->Capture(object, false); failure != kErrNone)
+            break;
+        C3dVector position, angles, size, shear;
+        object->GetPlacement(position, angles, size, shear);
+        object->SetPlacement(position, angles, size, m_copiedShear);
+        object->SetRotation(m_copiedRotation);
+        object->SetSize(m_copiedSize);
+        object->UpdateMatrices(true);
+        const C3dVector centre = object->WorldBounds().Centre();
+        object->Move(VectorDifference(m_copiedCentre, centre), false);
+        object->Notify(kPlacementNotice);
+        if (clock.AutoKey()) {
+            for (int32_t track = kFirstPlacementTrack; track <= kLastPlacementTrack && failure == kErrNone;
+                 ++track) {
+                bool added = false;
+                failure = object->AddKey(time, added, track);
+            }
+            if (failure != kErrNone)
+                break;
+            clock.ExtendDurationToCurrentTime();
+        }
+    }
+    // What was moved before a failure stays undoable.
+    static_cast<void>(action->SaveChangedTracks());
+    static_cast<void>(m_document.UndoRing().Push(action));
+    if (failure != kErrNone)
+        return failure;
+    SetChanged(false, true);
+    if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
+        return result;
+    PostObjInfoChanged(kInfoObjects, true);
+    return kErrNone;
+}
+
+int32_t CDocWindow::CopyMaterial(C3dMaterial*& clipboard)
+{
+    C3dObject* object = m_document.Selection().First();
+    if (object == nullptr)
+        return kErrNone;
+    if (!object->IsValid())
+        return kTaken;
+    if (object->IsGroup()) {
+        object = FirstMember(*object);
+        if (object == nullptr || !object->IsValid())
+            return kTaken;
+    }
+    if (clipboard == nullptr) {
+        clipboard = C3dMaterial::CreateDefault();
+        if (clipboard == nullptr)
+            return kErrMemory;
+    }
+    if (C3dMaterial* material = object->Material())
+        return clipboard->CopyFrom(*material);
+    return kErrNone;
+}
+
+int32_t CDocWindow::PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action)
+{
+    if (object == nullptr || !object->IsValid())
+        return kTaken;
+    if (material == nullptr) {
+        PelixBeep_();
+        return kTaken;
+    }
+    if (object->IsGroup()) {
+        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+            C3dObject* member = object->ChildAt(i);
+            if (member == nullptr || (member->Flags2() & kLinkedChild) != 0)
+                continue;
+            if (const int32_t result = PasteMaterial(member, material, action); result != kErrNone)
+                return result;
+        }
+        return kErrNone;
+    }
+    if (action != nullptr && action->SaveMaterial(object, true) == 9)
+        return kErrMemory;
+    C3dMaterial* own = object->Material();
+    if (own == nullptr || own == material)
+        return kErrNone;
+    return own->CopyFrom(*material);
+}
+
+int32_t CDocWindow::PasteCopiedMaterial_()
+{
+    C3dMaterial* material = m_pMaterialClipboard != nullptr ? m_pMaterialClipboard : m_pOfferedMaterial;
+    if (material == nullptr || !material->IsValid()) {
+        PostObjInfoChanged(kInfoMaterial, true);
+        return kTaken;
+    }
+    auto action = std::make_unique<CMaterialAction>();
+    if (!action || !action->IsValid())
+        return kErrMemory;
+    uint32_t index = 0;
+    while (C3dObject* object = m_document.Selection().Next(index)) {
+        if (const int32_t result = PasteMaterial(object, material, action.get()); result != kErrNone)
+            return result;
+        if (C3dMaterial* own = object->Material())
+            own->SetPreviewStale(1);
+        if (IsPreviewScreenVisible())
+            static_cast<void>(RenderPreviewScreen(false));
+    }
+    if (action->Count() > 0)
+        static_cast<void>(m_document.UndoRing().Push(action.release()));
+    PostObjInfoChanged(kInfoMaterial, true);
+    return kTaken;
+}
+
+int32_t CDocWindow::DeleteSelection()
+{
+    CSelection& selection = m_document.Selection();
+    if (selection.Count() == 0)
+        return kErrNone;
+    // Objects made together share a mark number and go together.
+    int32_t marks[kMaxMarks] = {};
+    uint32_t markCount = 0;
+    uint32_t index = 0;
+    while (C3dObject* object = selection.Next(index)) {
+        if ((object->Flags3() & C3dObject::kDuplicateMark) == 0 || markCount == kMaxMarks)
+            continue;
+        const int32_t mark = object->MarkNumber();
+        if (std::find(marks, marks + markCount, mark) == marks + markCount)
+            marks[markCount++] = mark;
+    }
+    for (uint32_t i = 0; i < markCount; ++i)
+        static_cast<void>(m_document.Selection().SelectMarked(false, marks[i]));
+
+    auto action = std::make_unique<CDeleteAction>(m_document.ObjectSystem());
+    if (!action || action->Holding() == nullptr || !action->IsValid())
+        return kErrMemory;
+    CDynTable<C3dObject*> doomed(CDynParms(0, 32));
+    index = 0;
+    while (C3dObject* object = selection.Next(index)) {
+        if (object->IsLocked(false) || object->HasSelectedAncestor())
+            continue;
+        if (!doomed.Append(&object))
+            return kErrMemory;
+    }
+    for (uint32_t i = 0; i < doomed.Count(); ++i) {
+        C3dObject* object = doomed[i];
+        object->UnregisterHandles();
+        object->SetFlags(C3dObject::kSelected, false);
+        m_document.RemoveObject(action.get(), object, true, 1);
+    }
+    if (const int32_t result = RebuildDocumentTables(true); result != kErrNone) {
+        static_cast<void>(m_document.UndoRing().Push(action.release()));
+        return result;
+    }
+    static_cast<void>(selection.RebuildFromFlags());
+    return m_document.UndoRing().Push(action.release());
+}
+
+int32_t CDocWindow::CreateManipulators()
+{
+    if (m_pBoundsManip == nullptr) {
+        m_pBoundsManip = new CBoundsManipObj(this, &m_document.HandleManager(), &m_document.SelectedList(),
+            m_document.RaytraceParms(), m_chiclets, kChiclets);
+        if (m_pBoundsManip == nullptr || !m_pBoundsManip->IsComplete()) {
+            delete m_pBoundsManip;
+            m_pBoundsManip = nullptr;
+            return kErrMemory;
+        }
+    }
+    if (m_pRotationManip == nullptr) {
+        m_pRotationManip = new CRotationManipObj(&m_document.SelectedList());
+        if (m_pRotationManip == nullptr || !m_pRotationManip->IsComplete()) {
+            delete m_pRotationManip;
+            m_pRotationManip = nullptr;
+            return kErrMemory;
+        }
+    }
+    m_pCurrentManip = m_pBoundsManip;
+    return kErrNone;
+}
+
+std::string CDocWindow::HelpTarget(uint32_t code)
+{
+    if (code == kHelpResources)
+        return kResourcesPage;
+    std::string path = "Help";
+    CFileSp spec;
+    if (CApplCore* appl = CApplCore::appl_;
+        appl != nullptr && appl->ResolveApplRelative("Help", spec) == kErrNone)
+        path = spec.Name();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path + (code == kHelpIntegration ? kIntegrationGuide : kUsersGuide);
+}
+
+int32_t CDocWindow::OpenHelp(uint32_t code)
+{
+    static_cast<void>(ShellOpen(HelpTarget(code).c_str()));
+    return kErrNone;
+}

@@ -1,0 +1,38 @@
+// The document window as the manipulators' host.
+#include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "framework/foundation/ResultCodes.h"
+
+C2iVector CDocWindow::HostSize()
+{
+    const CiRect local = Local();
+    return C2iVector(local.Width(), local.Height());
+}
+
+int32_t CDocWindow::PlacementChanged()
+{
+    if (const int32_t code = RebuildDocumentTables(true); code != kErrNone)
+        return code;
+    SetChanged(false, true);
+    PostObjInfoChanged(kInfoMarquee, true);
+    return RedrawView(false);
+}
+
+void CDocWindow::MovePointer(const C2iVector& viewPoint)
+{
+    const CiRect view = PreviewViewRect();
+    const C2iVector onDesktop
+        = LocalToPelixDesktop(C2iVector(view.left + viewPoint.x, view.top + viewPoint.y));
+    MovePointerTo(onDesktop.x, onDesktop.y);
+}
+
+bool CDocWindow::TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1)
+{
+    const CiRect view = PreviewViewRect();
+    const C2iVector onDesktop
+        = LocalToPelixDesktop(C2iVector(view.left + viewPoint.x, view.top + viewPoint.y));
+    uintptr_t command = 0;
+    bool fromSubmenu = false;
+    return menu.TrackAt(tagPOINT {onDesktop.x, onDesktop.y}, DestWindow(), command, position1, fromSubmenu);
+}

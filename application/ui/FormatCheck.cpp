@@ -1,0 +1,42 @@
+#include "application/ui/FormatCheck.h"
+
+#include <cstring>
+
+namespace {
+
+char KindOf(char conversion)
+{
+    if (std::strchr("fFeEgG", conversion) != nullptr)
+        return 'f';
+    if (std::strchr("diuxX", conversion) != nullptr)
+        return 'd';
+    if (conversion == 's' || conversion == 'c')
+        return conversion;
+    return '\0';
+}
+
+} // namespace
+
+bool FormatTakes(const char* format, const char* kinds)
+{
+    if (format == nullptr || kinds == nullptr)
+        return false;
+    const char* want = kinds;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr)
+            ++p;
+        const bool isLong = *p == 'l';
+        if (isLong)
+            ++p;
+        const char kind = *p == '\0' ? '\0' : KindOf(*p);
+        if (kind == '\0' || *want != kind || (isLong && (kind == 's' || kind == 'c')))
+            return false;
+        ++want;
+    }
+    return *want == '\0';
+}

@@ -1,0 +1,282 @@
+// The document window's Edit menu, window commands that reset placements, the deletion of the
+// selection, the help documents, the information lines and the smallest view.
+#include "application/editing/UndoManager.h"
+#include "application/editing/UndoableAction.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/shell/ShellOpen.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "tests/application/shell/NewDocumentFixture.h"
+
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t Code(const char (&text)[5])
+{
+    return FourCharCode(text);
+}
+
+// An action that only counts what it is asked.
+class CCountingAction : public CUndoableAction {
+public:
+    int32_t Undo() override
+    {
+        ++undos;
+        return 0;
+    }
+    int32_t Redo() override { return 0; }
+    int32_t undos = 0;
+};
+
+class DocWindowEditTest : public NewDocumentTest {
+protected:
+    C3dObject* Ball(const C3dVector& at, double size, const char* material = "plain")
+    {
+        C3dObject* ball = AddSphere(at, size);
+        C3dMaterial* made = C3dMaterial::CreateDefault();
+        EXPECT_NE(made, nullptr);
+        made->SetName(material);
+        ball->SetMaterial(made);
+        return ball;
+    }
+    int32_t WindowCommand(const char* name, uint32_t code)
+    {
+        CUIMessage message(CUIMessage::kCommand, name, "", "doc window", 0);
+        message.m_data[0] = int32_t(code);
+        return window->HandleWindowCommand(message);
+    }
+    static C3dVector Centre(C3dObject* object) { return object->WorldBounds().Centre(); }
+};
+
+// 'pama' puts each selected object's bounds centre on the copied one, with the copied size, as one
+// undo step.
+TEST_F(DocWindowEditTest, PastingAPlacementMovesEveryObjectOntoTheCopiedCentre)
+{
+    C3dObject* source = Ball({0, 5, 5}, 1);
+    C3dObject* a = Ball({3, 1, 0}, 1);
+    C3dObject* b = Ball({-2, 2, 1}, 2);
+    EXPECT_EQ(window->EditCommand(Code("pama")), 0) << "nothing copied: nothing done";
+    Select({source});
+    ASSERT_EQ(window->EditCommand(Code("cpma")), 0);
+    ASSERT_TRUE(window->PlacementCopied());
+    Select({a, b});
+    const C3dVector whereA = Centre(a);
+    const C3dVector whereB = Centre(b);
+    ASSERT_EQ(window->EditCommand(Code("pama")), 0);
+    ExpectNear(Centre(a), Centre(source));
+    ExpectNear(Centre(b), Centre(source));
+    C3dVector size;
+    b->Size(size);
+    ExpectNear(size, C3dVector(1, 1, 1));
+    ASSERT_EQ(window->EditCommand(Code("undo")), 0);
+    ExpectNear(Centre(a), whereA);
+    ExpectNear(Centre(b), whereB);
+}
+
+// 'cpmt' on a group copies its first member's material; 'pamt' gives it to the selection as one
+// undo step.
+TEST_F(DocWindowEditTest, CopyingTheMaterialOfAGroupTakesItsFirstMember)
+{
+    C3dObject* first = Ball({-2, 1, 0}, 1, "first");
+    C3dObject* second = Ball({2, 1, 0}, 1, "second");
+    C3dObject* other = Ball({0, 1, 4}, 1, "own");
+    CDynTable<C3dObject*> members(CDynParms(0, 4));
+    ASSERT_TRUE(members.Append(&first));
+    ASSERT_TRUE(members.Append(&second));
+    C3dObject* group = nullptr;
+    ASSERT_EQ(window->GroupObjects(members, &group, "pair", false, false), 0);
+    ASSERT_NE(group, nullptr);
+    Select({group});
+    EXPECT_EQ(window->EditCommand(Code("cpmt")), kErrNotHandled);
+    ASSERT_NE(window->MaterialClipboard(), nullptr);
+    EXPECT_STREQ(window->MaterialClipboard()->Name(), "first");
+    Select({other});
+    EXPECT_EQ(window->EditCommand(Code("pamt")), kErrNotHandled);
+    EXPECT_STREQ(other->Material()->Name(), "first");
+    ASSERT_EQ(window->EditCommand(Code("undo")), 0);
+    EXPECT_STREQ(other->Material()->Name(), "own");
+}
+
+// 'undo' with an undone action at the ring's current place does nothing but the common ending,
+// which rebuilds the selection from the objects' flags.
+TEST_F(DocWindowEditTest, UndoOfAnUndoneActionOnlyEndsCommonly)
+{
+    C3dObject* ball = Ball({0, 1, 0}, 1);
+    auto* action = new CCountingAction;
+    ASSERT_EQ(Doc().UndoRing().Push(action), 0);
+    action->SetUndone(true);
+    ball->SetFlags(C3dObject::kSelected, true);
+    ASSERT_TRUE(Selected().empty());
+    heard.clear();
+    EXPECT_EQ(window->EditCommand(Code("undo")), 0);
+    EXPECT_EQ(action->undos, 0);
+    EXPECT_EQ(Selected(), std::vector<C3dObject*> {ball});
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "objinfochanged"), heard.end());
+    action->SetUndone(false);
+    EXPECT_EQ(window->EditCommand(Code("undo")), 0);
+    EXPECT_EQ(action->undos, 1);
+}
+
+// Deleting one of three objects that share a mark number deletes all three as one undo step; an
+// object of another mark stays.
+TEST_F(DocWindowEditTest, DeletingAMarkedObjectTakesItsCompanions)
+{
+    std::vector<C3dObject*> marked;
+    for (int32_t i = 0; i < 3; ++i) {
+        C3dObject* ball = Ball({double(i) * 2, 1, 0}, 1);
+        ball->SetFlags3(C3dObject::kDuplicateMark, true);
+        ball->SetMarkNumber(7);
+        marked.push_back(ball);
+    }
+    C3dObject* stranger = Ball({0, 1, 5}, 1);
+    stranger->SetFlags3(C3dObject::kDuplicateMark, true);
+    stranger->SetMarkNumber(8);
+    Select({marked[1]});
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    EXPECT_EQ(window->EditCommand(Code("cler")), kErrNotHandled);
+    for (C3dObject* ball : marked)
+        EXPECT_FALSE(InScene(ball));
+    EXPECT_TRUE(InScene(stranger));
+    EXPECT_TRUE(Selected().empty());
+    ASSERT_NE(Doc().UndoRing().TopAction(), top);
+    ASSERT_EQ(window->EditCommand(Code("undo")), 0);
+    for (C3dObject* ball : marked)
+        EXPECT_TRUE(InScene(ball));
+}
+
+// 'urep' resets both selected objects as one undo step; with nothing selected it pushes nothing.
+TEST_F(DocWindowEditTest, ResettingPositionsIsOneUndoStep)
+{
+    C3dObject* a = Ball({3, 4, 0}, 1);
+    C3dObject* b = Ball({-2, 2, 6}, 1);
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kErrNotHandled);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    Select({a, b});
+    const C3dVector whereA = World(a);
+    const C3dVector whereB = World(b);
+    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kErrNotHandled);
+    ExpectNear(World(a), C3dVector(0, 1, 0));
+    ExpectNear(World(b), C3dVector(0, 1, 0));
+    ASSERT_EQ(window->EditCommand(Code("undo")), 0);
+    ExpectNear(World(a), whereA);
+    ExpectNear(World(b), whereB);
+    // Other codes of the three reset commands change nothing.
+    EXPECT_EQ(WindowCommand("reposition options", Code("xxxx")), kErrNotHandled);
+    EXPECT_EQ(WindowCommand("resize options", Code("xxxx")), kErrNotHandled);
+    EXPECT_EQ(WindowCommand("rotate options", Code("xxxx")), 0);
+    ExpectNear(World(a), whereA);
+}
+
+std::vector<std::string> g_launched;
+int32_t RecordLaunch(const char* target)
+{
+    g_launched.emplace_back(target);
+    return 0;
+}
+
+// The guides lie in "Help/" with forward slashes; the resources command opens a web address.
+TEST_F(DocWindowEditTest, HelpOpensTheGuidesInsideTheHelpFolder)
+{
+    const std::string users = CDocWindow::HelpTarget(Code("help"));
+    const std::string integration = CDocWindow::HelpTarget(CDocWindow::kHelpIntegration);
+    for (const std::string& path : {users, integration}) {
+        EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+        EXPECT_NE(path.find("Help/"), std::string::npos) << path;
+        EXPECT_EQ(path.substr(path.size() - 4), ".pdf") << path;
+    }
+    EXPECT_NE(users, integration);
+    // The build writes both guides there.
+    for (const std::string& path : {users, integration}) {
+        std::ifstream in(path, std::ios::binary);
+        char head[5] = {};
+        ASSERT_TRUE(in.read(head, 5)) << path;
+        EXPECT_EQ(std::string(head, 5), "%PDF-") << path;
+    }
+    EXPECT_EQ(CDocWindow::HelpTarget(CDocWindow::kHelpResources).rfind("https://", 0), 0u);
+    g_launched.clear();
+    const ShellLauncher previous = SetShellLauncher(&RecordLaunch);
+    EXPECT_EQ(window->OpenHelp(CDocWindow::kHelpResources), 0);
+    SetShellLauncher(previous);
+    EXPECT_EQ(g_launched, std::vector<std::string> {CDocWindow::HelpTarget(CDocWindow::kHelpResources)});
+}
+
+// The information lines count neither hidden objects nor the sun; a single selected object is
+// named.
+TEST_F(DocWindowEditTest, TheSceneInformationSkipsHiddenObjectsAndTheSun)
+{
+    struct Heard {
+        std::string name, cls;
+    } lines;
+    const auto listen = [](intptr_t self, const CCFEntryParms* parms, CCFEntryData*) -> int32_t {
+        const auto& m = static_cast<const CUIMessage&>(*parms);
+        if (m.m_kind == CUIMessage::kStatusText)
+            *reinterpret_cast<Heard*>(self) = {m.m_name, m.m_class};
+        return 0;
+    };
+    ASSERT_TRUE(cf.AddTarget(intptr_t(&lines), listen));
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    // The new document's ground plane and scene camera; the sun is left out.
+    ASSERT_EQ(window->ShowSceneInfo(), 0);
+    EXPECT_EQ(lines.name, "122 objects");
+    lines = {};
+    EXPECT_EQ(window->ShowSceneInfo(), 0);
+    EXPECT_EQ(lines.name, "") << "shown already";
+
+    C3dObject* ball = Ball({0, 1, 0}, 1);
+    C3dObject* hidden = Ball({3, 1, 0}, 1);
+    hidden->SetFlags(0x10, true);
+    ASSERT_EQ(window->EditCommand(Code("desa")), 0);
+    ASSERT_EQ(window->ShowSceneInfo(), 0);
+    EXPECT_EQ(lines.name, "123 objects") << "the hidden ball left out";
+    const std::string withBall = lines.cls;
+    hidden->SetFlags(0x10, false);
+    ASSERT_EQ(window->EditCommand(Code("desa")), 0);
+    ASSERT_EQ(window->ShowSceneInfo(), 0);
+    EXPECT_EQ(lines.name, "124 objects");
+    EXPECT_NE(lines.cls, withBall) << "its triangles counted now";
+    Select({ball});
+    ASSERT_EQ(window->EditCommand(Code("invs")), 0);
+    Select({ball});
+    ASSERT_EQ(window->EditCommand(Code("sela")), 0);
+    Select({ball});
+    window->SetViewState(CDocWindow::kViewShown);
+    ASSERT_EQ(window->EditCommand(Code("desa")), 0);
+    Select({ball});
+    ASSERT_EQ(window->ShowSceneInfo(), 0);
+    EXPECT_EQ(lines.name, "13ball");
+    cf.RemoveTarget(intptr_t(&lines));
+}
+
+// A view image of 8 x 8 pixels is never drawn into; its scene mark waits.
+TEST_F(DocWindowEditTest, ASmallViewIsNeverDrawnInto)
+{
+    static_cast<void>(Ball({0, 1, 0}, 1));
+    const C2iVector small(8, 8);
+    ASSERT_EQ(window->SetImageSizes(&small, nullptr), 0);
+    CImage* view = window->ViewImage();
+    ASSERT_NE(view, nullptr);
+    {
+        CHolder hold(view, true);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                *view->At(x, y) = CImVector(0xFF123456u);
+    }
+    window->SetViewState(CDocWindow::kViewShown);
+    window->SetRedrawFlags(CDocWindow::kRedrawScene);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    EXPECT_NE(window->RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+    CHolder hold(view, true);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(view->At(x, y)->Get(), 0xFF123456u) << x << ", " << y;
+}
+
+} // namespace

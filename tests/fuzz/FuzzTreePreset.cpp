@@ -1,0 +1,86 @@
+// Reads the input as a tree preset into a small grown tree with both materials. Every input must end
+// in a result code with the tree still whole: its leaf shapes a list of at least one mesh whose faces
+// stay inside its tables, its branch curve inside the unit square. A preset that reads is written
+// from the tree again, and that file must read back.
+#include "application/materials/material/3dMaterial.h"
+#include "application/presets/TreePreset.h"
+#include "application/terrain/leaf/LeafShapeList.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
+#include "application/terrain/tree/3dTree.h"
+#include "application/terrain/tree/3dTreeParms.h"
+#include "framework/foundation/FileSp.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+C3dTree* GrownTree()
+{
+    auto* tree = new C3dTree;
+    C3dTreeParms parms;
+    parms.SetBranchesPerSegment(1, 1);
+    parms.m_MinSegments = 2;
+    parms.m_MaxSegments = 2;
+    parms.m_LeavesPerTwig = 2;
+    parms.m_LeafSize = 0.05;
+    parms.m_Seed = 17;
+    if (tree->Generate(&parms) != 0)
+        std::abort();
+    tree->SetMaterial(C3dMaterial::CreateDefault());
+    tree->SetLeafMaterial(C3dMaterial::CreateDefault());
+    return tree;
+}
+
+bool Inside(int32_t index, uint32_t count, bool noneAllowed)
+{
+    return (noneAllowed && index == -1) || (index >= 0 && uint32_t(index) < count);
+}
+
+void CheckWhole(const C3dTree& tree)
+{
+    const C3dTreeParms& parms = *tree.TreeParms();
+    const CLeafShapeList* list = parms.LeafShapeList();
+    if (!list || list->Count() < 1 || !list->Mesh(0))
+        std::abort();
+    const C3dTriangleMesh& mesh = *list->Mesh(0);
+    for (uint32_t f = 0; f < mesh.Faces().count; ++f)
+        for (int c = 0; c < 3; ++c) {
+            const C3dTriangleMesh::STriangle& face = mesh.Faces().entries[f];
+            if (!Inside(face.vertices[c], mesh.Vertices().count, false)
+                || !Inside(face.normals[c], mesh.Normals().count, true)
+                || !Inside(face.texCoords[c], mesh.TexCoords().count, true))
+                std::abort();
+        }
+    C3dTreeParms probe;
+    C3dVector p1, p2, p3, p4;
+    parms.BranchCurve(p1, p2, p3, p4);
+    if (!probe.SetBranchCurve(p1, p2, p3, p4))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool started = fuzz::Start("FuzzTreePreset");
+    if (!started)
+        return 0;
+    static C3dTree* tree = GrownTree();
+    static const C3dTreeParms grown(*tree->TreeParms());
+    *tree->TreeParms() = grown;
+    const std::string path = fuzz::Folder() + "/input.qto";
+    fuzz::WriteInput(path, data, size);
+    const int32_t read = ReadTreePreset(CFileSp(path.c_str()), tree, true);
+    CheckWhole(*tree);
+    if (read != 0)
+        return 0;
+    const std::string again = fuzz::Folder() + "/again.qto";
+    if (WriteTreePreset(CFileSp(again.c_str()), tree) != 0
+        || ReadTreePreset(CFileSp(again.c_str()), tree, true) != 0)
+        std::abort();
+    CheckWhole(*tree);
+    return 0;
+}
