@@ -713,6 +713,13 @@ int32_t CDiElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         n = ownRef ? own.number : word(numberAt);
         text = ownRef ? own.name : CElementRecord::Text(rec, nameAt, kRecNameBytes);
     };
+    // What this setup loaded is freed again when a later step fails, whatever the record's
+    // auto-destroy flag says: nobody else holds it.
+    const auto failed = [this](int32_t r) {
+        ImResetImage(1);
+        ImResetIxImage(1);
+        return r;
+    };
     if (flags & kFlagImage) {
         int32_t n = 0;
         std::string text;
@@ -731,15 +738,17 @@ int32_t CDiElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         const auto index = uint32_t(word(kRecIxIndex));
         const int32_t r = byName ? SetIxImage(*env, text.c_str(), index, 1) : SetIxImage(*env, n, index, 1);
         if (r != kErrNone)
-            return r;
+            return failed(r);
     }
     if (flags & kFlagFromIx) {
         if (!m_ixImage)
-            return kErrStatus;
+            return failed(kErrStatus);
         if (const int32_t r = SetImage(uint8_t(1), uint8_t(0)); r != kErrNone)
-            return r;
+            return failed(r);
     }
-    return ResizeAroundIm(0);
+    if (const int32_t r = ResizeAroundIm(0); r != kErrNone)
+        return failed(r);
+    return kErrNone;
 }
 
 int32_t CDiElement::CreateFromRes(CDiElement*& element, CResourceEnv* env, int32_t number)

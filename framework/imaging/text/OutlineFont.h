@@ -98,8 +98,8 @@ public:
     const uint32_t* Loca() const;
     const float* Hori() const;
     uint8_t CMap(uint32_t code) const { return CMap()[code & 0xFF]; }
-    uint32_t Loca(uint32_t g) const { return Loca()[Glyph_(g)]; }
-    float Hori(uint32_t g) const { return Hori()[Glyph_(g)]; }
+    uint32_t Loca(uint32_t g) const { return m_numGlyphs ? Loca()[Glyph_(g)] : 0; }
+    float Hori(uint32_t g) const { return m_numGlyphs ? Hori()[Glyph_(g)] : 0.0f; }
     uint16_t TwoBData(uint32_t index) const;
     uint16_t CUnicodeMap(uint32_t code) const;
     // Where the tables lie in the data entry (and in the memory of a font held whole): a builder

@@ -43,7 +43,15 @@ protected:
         gInspect = nullptr;
         CControlPalette::SetMenuTracker(&Answer);
         ASSERT_EQ(CResourceEnv::CreateData(env, "controlpalette.dat", CFile::kPermRead), 0);
-        ASSERT_TRUE(manager->CmdFunction().AddTarget(intptr_t(this), &Listen));
+        // The listener goes first, so it hears what the document window takes.
+        CUICmFunction& targets = manager->CmdFunction();
+        std::vector<CCFEntry> before;
+        for (uint32_t i = 0; i < targets.Count(); ++i)
+            before.push_back(targets[i]);
+        ASSERT_TRUE(targets.RemoveAllMembers());
+        ASSERT_TRUE(targets.AddTarget(intptr_t(this), &Listen));
+        for (const CCFEntry& entry : before)
+            ASSERT_TRUE(targets.AddMember(&entry));
         palette = std::make_unique<CControlPalette>(&manager->CmdFunction(), env);
         ASSERT_TRUE(palette->IsValid());
         ASSERT_EQ(palette->EnsureSetUp(), 0);
