@@ -70,6 +70,16 @@ protected:
         PaletteManagerTest::TearDown();
     }
 
+    // Leaves the listener the only target, so a drag the document window would take and run
+    // itself is broadcast step by step.
+    void HearAlone()
+    {
+        CUICmFunction& targets = manager->CmdFunction();
+        for (uint32_t i = targets.Count(); i-- > 0;)
+            if (targets[i].Identity() != intptr_t(this))
+                ASSERT_TRUE(targets.RemoveAt(i));
+    }
+
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
     {
         const auto& m = static_cast<const CUIMessage&>(*parms);

@@ -178,6 +178,7 @@ TEST_F(ControlPaletteTest, APressReleasedWithinTheHoldOffSendsNothing)
 
 TEST_F(ControlPaletteTest, AltOnTheFieldOfViewButtonDragsAtOnceVerticallyWithOne)
 {
+    HearAlone();
     CElement* fov = Find("field of view button");
     ASSERT_NE(fov, nullptr);
     const C2iVector at = Desktop(fov, C2iVector(12, 20));
@@ -210,6 +211,7 @@ TEST_F(ControlPaletteTest, AltOnTheFieldOfViewButtonDragsAtOnceVerticallyWithOne
 
 TEST_F(ControlPaletteTest, ZoneTwoOfTheYZControlTurnsAnUpwardDragSideways)
 {
+    HearAlone();
     CImElement* yz = Image("camera YZ control");
     ASSERT_NE(yz, nullptr);
     const C2iVector local(20, 6);
@@ -383,7 +385,8 @@ TEST_F(ControlPaletteTest, WithTheCameraCurrentTheTrackballMenuOffersOnlyFree)
     };
     doc.SetActiveCamera(doc.StandardCamera(C3dDocument::kPerspective));
     gChoice = Code("free");
-    EXPECT_EQ(palette->TrackballOptionsMenu(C2iVector(10, 10)), 0);
+    // The document window takes the choice.
+    EXPECT_EQ(palette->TrackballOptionsMenu(C2iVector(10, 10)), 26);
     EXPECT_TRUE(greyed[0]);
     EXPECT_TRUE(greyed[1]);
     EXPECT_TRUE(greyed[2]);
@@ -391,7 +394,7 @@ TEST_F(ControlPaletteTest, WithTheCameraCurrentTheTrackballMenuOffersOnlyFree)
     ASSERT_EQ(Heard("trackball options menu").size(), 1u);
     EXPECT_EQ(Heard("trackball options menu")[0].data[0], int32_t(Code("free")));
     doc.SetActiveCamera(doc.StandardCamera(C3dDocument::kDirector));
-    EXPECT_EQ(palette->TrackballOptionsMenu(C2iVector(10, 10)), 0);
+    EXPECT_EQ(palette->TrackballOptionsMenu(C2iVector(10, 10)), 26);
     for (bool g : greyed)
         EXPECT_FALSE(g);
 }
