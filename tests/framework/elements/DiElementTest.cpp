@@ -8,6 +8,7 @@
 #include "framework/spool/SgNavigator.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
+#include "tests/framework/elements/ImTxResources.h"
 #include "tests/framework/elements/KindSupport.h"
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
@@ -426,4 +427,29 @@ end
     EXPECT_EQ(CDiElement::CreateFromRes(none, env.get(), 2), kErrStatus);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(CDiElement::CreateFromRes(none, env.get(), 3), kErrInvalidFormat);
+}
+
+// The image loaded before a later step failed is freed with the element, though the record leaves
+// auto-destroy off; the leak checker of the sanitizer build sees it otherwise.
+TEST(DiElementSetUp, AFailedSetUpKeepsNoImage)
+{
+    CSpoolScope spool;
+    imtx::CResourceFiles files;
+    files.Png("red.png", 4, 3, 0xFFFF0000u);
+    auto env = files.Build(R"(
+ImageIV32ARGB 9 red
+    png red.png
+end
+elem 4 broken
+    location 0 0 10 10
+end
+diel 4 broken
+    image 9
+    iximage 77
+    flags 0x81
+end
+)");
+    CDiElement* e = reinterpret_cast<CDiElement*>(1);
+    EXPECT_NE(CDiElement::CreateFromRes(e, env.get(), 4), 0);
+    EXPECT_EQ(e, nullptr);
 }
