@@ -1,5 +1,7 @@
-// Makes the program-wide picture list when there is none and deletes it again with the guard; a
-// list that was there before is left as it is.
+// Gives the test a program-wide picture list of its own: whatever list was there is set aside and
+// comes back with the guard's end, when the list then in place (the guard's, or one a scene read
+// put there) is emptied and deleted. So pictures made in one test never outlive its resources in
+// another test's list.
 #pragma once
 
 #include "application/materials/picture/PictTexture.h"
@@ -7,13 +9,17 @@
 class PictureListGuard {
 public:
     PictureListGuard()
-        : m_made(CPictTexture::CImageList::Global() == nullptr && CPictTexture::CImageList::Create() == 0)
+        : m_previous(CPictTexture::CImageList::ExchangeGlobal(nullptr))
     {
+        // Ready tells whether it was made.
+        static_cast<void>(CPictTexture::CImageList::Create());
     }
     ~PictureListGuard()
     {
-        if (m_made)
-            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        if (CPictTexture::CImageList* list = CPictTexture::CImageList::ExchangeGlobal(m_previous)) {
+            list->DropAll();
+            delete list;
+        }
     }
     PictureListGuard(const PictureListGuard&) = delete;
     PictureListGuard& operator=(const PictureListGuard&) = delete;
@@ -21,5 +27,5 @@ public:
     static bool Ready() { return CPictTexture::CImageList::Global() != nullptr; }
 
 private:
-    bool m_made;
+    CPictTexture::CImageList* m_previous;
 };
