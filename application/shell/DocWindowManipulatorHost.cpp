@@ -44,7 +44,7 @@ bool CDocWindow::TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& pos
 void CDocWindow::PlaceSun(const C3dVector& direction)
 {
     auto* sun = dynamic_cast<C3dSunLight*>(m_document.Sun());
-    if (sun == nullptr || std::strcmp(sun->Name(), C3dSunLight::kSunlightName) != 0)
+    if (sun == nullptr || sun->Name() == nullptr || std::strcmp(sun->Name(), C3dSunLight::kSunlightName) != 0)
         return;
     sun->m_SunVector = direction;
     sun->m_SunDirection = direction;

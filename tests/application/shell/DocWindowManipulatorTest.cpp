@@ -10,13 +10,17 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/sky/3dSky.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/ProgramCursors.h"
 #include "application/ui/ScrollingMenu.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 
@@ -427,6 +431,96 @@ C3dVector Unit(const C3dVector& v)
     return v.MulScalar(1 / std::sqrt(DotProduct(v, v)));
 }
 
+// Hovering over the view: with Space held the pointer is a hand (Control and Alt 120, Control
+// 121, Alt 115 in the scene camera's or the director's view, else 108); without Space the arrow
+// while nothing is selected, a handle's own shape over a handle of the selection; then the
+// information lines. Outside the window nothing changes.
+TEST_F(BoundsManipulatorTest, HoveringTheViewShapesThePointerAndShowsTheInformation)
+{
+    const CiRect view = window->PreviewViewRect();
+    ASSERT_FALSE(view.Empty());
+    const C2iVector inside(view.left + 5, view.top + 5);
+    C3dCamera* current = Doc().ActiveCamera();
+    const bool cameraView
+        = current == Doc().StandardCamera(0) || current == Doc().StandardCamera(C3dDocument::kDirector);
+    struct Row {
+        bool control, alt;
+        int32_t kind;
+    };
+    const Row hands[] = {{true, true, kHandCommandOptionCursor}, {true, false, kHandCommandCursor},
+        {false, true, cameraView ? kHandOptionCursor : kOpenHandCursor}, {false, false, kOpenHandCursor}};
+    for (const Row& row : hands) {
+        Keys(false, row.control, row.alt);
+        px::HeadlessSetKeyDown(px::kKeySpace, true);
+        SetPointerKind(kMagnifierCursor, 1);
+        EXPECT_EQ(window->SceneHoverFeedback(&inside), 0);
+        EXPECT_EQ(RememberedPointerKind(), row.kind) << row.control << row.alt;
+    }
+    Keys(false, false, false);
+    SetPointerKind(kMagnifierCursor, 1);
+    const C2iVector outside(-3, 4);
+    EXPECT_EQ(window->SceneHoverFeedback(&outside), 0);
+    EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor);
+    ASSERT_EQ(window->EditCommand(FourCharCode("desa")), 0);
+    heard.clear();
+    EXPECT_EQ(window->SceneHoverFeedback(&inside), 0);
+    EXPECT_EQ(RememberedPointerKind(), 0) << "nothing selected: the arrow";
+    EXPECT_FALSE(heard.empty()) << "the information lines";
+
+    C3dObject* ball = AddSphere({0, 1.5, 0}, 2);
+    ball->SetName("hovered");
+    Select({ball});
+    Redraw();
+    const CBoundsHandle& plusX = manip->Handle(1);
+    ASSERT_EQ(plusX.m_bInactive, 0);
+    const C2iVector onHandle(view.left + plusX.m_rect.left + 1, view.top + plusX.m_rect.top + 1);
+    heard.clear();
+    ASSERT_EQ(window->EditCommand(FourCharCode("desa")), 0);
+    Select({ball});
+    EXPECT_EQ(window->SceneHoverFeedback(&onHandle), 0);
+    EXPECT_EQ(RememberedPointerKind(), kArrowXCursor);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "13hovered"), heard.end());
+}
+
+// Over the rendered image the pointer is the magnifier on the image and a hand with Space; the
+// information lines name the document and the image size, once until they are cleared.
+TEST_F(BoundsManipulatorTest, HoveringTheImageShowsTheMagnifierAndTheImageInformation)
+{
+    ASSERT_NE(window->DocImage(), nullptr);
+    const CiRect image = CDocWindow::InWindow(*window->DocImage());
+    window->SetViewState(CDocWindow::kViewImage);
+    const C2iVector at = window->LocalToPelixDesktop(C2iVector(image.left + 3, image.top + 3));
+    px::HeadlessSetCursor(at.x, at.y);
+    heard.clear();
+    EXPECT_EQ(window->ImageHoverFeedback(), 0);
+    EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().rfind("12", 0), 0u) << heard.back();
+    EXPECT_TRUE(window->ImageInfoShown());
+    heard.clear();
+    EXPECT_EQ(window->ImageHoverFeedback(), 0);
+    EXPECT_TRUE(heard.empty()) << "shown already";
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    EXPECT_EQ(window->ImageHoverFeedback(), 0);
+    EXPECT_EQ(RememberedPointerKind(), kOpenHandCursor);
+    px::HeadlessSetKeyDown(px::kKeySpace, false);
+}
+
+// Coming back to the program gives the window the keyboard focus, unless a modal level of the
+// interface is open.
+TEST_F(BoundsManipulatorTest, ResumingFocusesTheWindowOnlyWithoutAModalLevel)
+{
+    const int32_t level = cf.ModalityLevel();
+    px::SetFocusWin(-1);
+    cf.SetModalityLevel(window->Level() + 1);
+    EXPECT_EQ(window->HandleResume(nullptr), 0);
+    EXPECT_EQ(px::FocusWin(), -1);
+    cf.SetModalityLevel(window->Level());
+    EXPECT_EQ(window->HandleResume(nullptr), 0);
+    EXPECT_EQ(px::FocusWin(), window->DestWindow());
+    cf.SetModalityLevel(level);
+}
+
 // While the fast-drawing switch is on the redraw draws the scene without the manipulator: no
 // handles in the view image; the next redraw with the switch off draws them again, from the
 // selection's bounds the scene drawing found.
@@ -567,6 +661,13 @@ TEST_F(RotationManipulatorTest, DrawingRingsTheBoxWithTheLastRadius)
         EXPECT_EQ(rotation->Draw(View()), 0);
         View().m_pNavigator = nullptr;
     };
+    {
+        // A plain grey image, without the scene and the bounds manipulator's box.
+        CHolder hold(image, true);
+        for (uint32_t y = 0; y < uint32_t(viewSize.y); ++y)
+            for (uint32_t x = 0; x < uint32_t(viewSize.x); ++x)
+                *image->At(x, y) = CImVector(0xFFCACACAu);
+    }
     draw();
     EXPECT_FLOAT_EQ(rotation->m_fRadius, 1.6f);
     for (const C3dVector& point : rim)
