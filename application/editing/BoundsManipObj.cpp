@@ -515,10 +515,13 @@ int32_t CBoundsManipObj::Draw(C3dDraw& view)
         } else if (C3dCamera* camera = m_pHost->ViewCamera()) {
             matrix = camera->Placement().WorldMatrix();
         }
-        view.Raster().m_color = kBoxColour;
+        // The box's segments take the view's line colour (depth-cued), not the raster's.
+        const uint32_t line = view.m_colorLine;
         if (!view.PushMatrix(matrix))
             return kErrMemory;
+        view.m_colorLine = kBoxColour & 0xFFFFFFu;
         view.DrawBounds(box);
+        view.m_colorLine = line;
         if (!view.PopMatrix())
             return kErrMemory;
     } else {

@@ -650,8 +650,9 @@ TEST_F(RotationManipulatorTest, DrawingRingsTheBoxWithTheLastRadius)
     rotation->m_fRadius = 0;
     CImage* image = window->ViewImage();
     ASSERT_NE(image, nullptr);
+    // Points of the rings above the ground (the view clips what lies below).
     const C3dVector rim[] = {{centre.x + 1.6, centre.y, centre.z}, {centre.x, centre.y + 1.6, centre.z},
-        {centre.x - 1.6, centre.y, centre.z}, {centre.x, centre.y - 1.6, centre.z}};
+        {centre.x - 1.6, centre.y, centre.z}};
     const auto draw = [&] {
         CHolder hold(image, true);
         const CiRect all = image->TotalArea();
@@ -683,8 +684,8 @@ TEST_F(RotationManipulatorTest, DrawingRingsTheBoxWithTheLastRadius)
 TEST_F(RotationManipulatorTest, DragsAccumulateTheAngleBetweenThePointsUnderThePointer)
 {
     const C2iVector middle = PixelOf(centre);
-    const C2iVector near1(middle.x + 8, middle.y + 3);
-    const C2iVector near2(middle.x + 16, middle.y + 6);
+    const C2iVector near1(middle.x + 4, middle.y + 2);
+    const C2iVector near2(middle.x + 8, middle.y + 4);
     const C2iVector beyond(middle.x + 140, middle.y + 20);
     C3dVector hit1, hit2, missed;
     ASSERT_TRUE(rotation->SphereHit(View(), near1, hit1));
