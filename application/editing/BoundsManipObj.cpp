@@ -16,6 +16,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
@@ -335,8 +336,11 @@ int32_t CBoundsManipObj::ButtonDown(C3dDraw& view, const C2iVector& point)
         if (document == nullptr || m_pRaytraceParms == nullptr)
             return kNotTaken;
         const bool shift = ShiftHeld();
-        if (ControlHeld())
+        if (ControlHeld()) {
+            if (OptionHeld() && m_pHost->SunMode())
+                return PlaceSun_(view, point, shift);
             return ObjectMenu_(view, point, shift);
+        }
         C3dObject* picked = nullptr;
         C3dVector hit;
         bool drag = true;
@@ -511,10 +515,13 @@ int32_t CBoundsManipObj::Draw(C3dDraw& view)
         } else if (C3dCamera* camera = m_pHost->ViewCamera()) {
             matrix = camera->Placement().WorldMatrix();
         }
-        view.Raster().m_color = kBoxColour;
+        // The box's segments take the view's line colour (depth-cued), not the raster's.
+        const uint32_t line = view.m_colorLine;
         if (!view.PushMatrix(matrix))
             return kErrMemory;
+        view.m_colorLine = kBoxColour & 0xFFFFFFu;
         view.DrawBounds(box);
+        view.m_colorLine = line;
         if (!view.PopMatrix())
             return kErrMemory;
     } else {
@@ -826,6 +833,28 @@ int32_t CBoundsManipObj::ApplyManipulation(CManipulation& manipulation, bool ski
 
 // ---------------------------------------------------------------------------------------------
 // The object menu of a Control-press.
+
+int32_t CBoundsManipObj::PlaceSun_(C3dDraw& view, const C2iVector& point, bool shift)
+{
+    C3dVector origin, direction;
+    view.ScreenRay(point, origin, direction);
+    const double length = std::sqrt(DotProduct(direction, direction));
+    if (length == 0)
+        return kDone;
+    direction = direction.MulScalar(1 / length);
+    // A sky that carries the sun with the camera reads its direction in the camera's frame.
+    const C3dDocument* document = m_pHost->HostDocument();
+    const C3dSky* sky = document != nullptr ? document->Sky() : nullptr;
+    if (sky != nullptr && (sky->Flags() & C3dSky::kSunRelativeToCamera) != 0 && view.m_pCamera != nullptr) {
+        const C34Matrix& world = view.m_pCamera->Placement().WorldMatrix();
+        direction = C3dVector(DotProduct(direction, MatrixRow(world, 0)),
+            DotProduct(direction, MatrixRow(world, 1)), DotProduct(direction, MatrixRow(world, 2)));
+    }
+    if (shift)
+        direction = direction.MulScalar(-1);
+    m_pHost->PlaceSun(direction);
+    return kDone;
+}
 
 int32_t CBoundsManipObj::ObjectMenu_(C3dDraw& view, const C2iVector& point, bool shift)
 {

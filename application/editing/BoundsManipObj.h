@@ -126,6 +126,8 @@ public:
 private:
     // A manipulation applied once to the recorded selection as one change; 26 or the first error.
     int32_t ChangeAtOnce_(CManipulation& manipulation);
+    // The sun along the view ray through point (reversed with Shift); 26.
+    int32_t PlaceSun_(C3dDraw& view, const C2iVector& point, bool shift);
     // The object menu of a Control-press: 26 something chosen, 24 nothing.
     int32_t ObjectMenu_(C3dDraw& view, const C2iVector& point, bool shift);
     // The Shift-press: 0 the drag goes on, else the result.

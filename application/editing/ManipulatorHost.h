@@ -14,6 +14,7 @@ class C3dCamera;
 class C3dDocument;
 class CElement;
 class CMenu;
+struct C3dVector;
 
 class CManipulatorHost : public CGrabHandleHost {
 public:
@@ -47,4 +48,8 @@ public:
     virtual bool TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1) = 0;
     // The window's dragging byte: an object drag is under way (cleared by every redraw).
     virtual void SetDragging(bool on) = 0;
+    // The window's sun mode: a press with Control and Option in the view places the sun.
+    virtual bool SunMode() { return false; }
+    // The scene's sun light takes direction (unit, in the frame the sky reads it in).
+    virtual void PlaceSun(const C3dVector& direction) { static_cast<void>(direction); }
 };

@@ -41,7 +41,9 @@ CRotationManipObj::CRotationManipObj(CDynTable<C3dObject*>* selection)
 
 int32_t CRotationManipObj::Draw(C3dDraw& view)
 {
-    view.Raster().m_color = kColour;
+    // Segments take the view's line colour (depth-cued), not the raster's.
+    const uint32_t line = view.m_colorLine;
+    view.m_colorLine = kColour & 0xFFFFFFu;
     const C3dVector c = m_box.Centre();
     const SCircleTable& t = CircleTable();
     const double r = m_fRadius;
@@ -66,6 +68,7 @@ int32_t CRotationManipObj::Draw(C3dDraw& view)
                 view.DrawLine3d(a, b, true);
             }
         }
+    view.m_colorLine = line;
     const C3dVector extent = m_box.Extent();
     m_fRadius = float(kRadiusFactor * std::max({extent.x, extent.y, extent.z}));
     return kErrNone;

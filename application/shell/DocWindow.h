@@ -638,6 +638,17 @@ public:
     bool TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1) override;
     void SetDragging(bool on) override { m_bDragging = on ? 1 : 0; }
     bool Dragging() const { return m_bDragging != 0; }
+    // Sun mode, toggled from the sky and fog palette: Control and Option presses in the view place
+    // the sun.
+    bool SunMode() override { return m_bSunMode != 0; }
+    void SetSunMode(bool on) { m_bSunMode = on ? 1 : 0; }
+    // The fast-drawing switch, on while the camera or the selection moves interactively: the redraw
+    // takes its fast path, keeps the pointer ready and leaves the manipulator out.
+    bool FastDrawing() const { return m_bFastDrawing != 0; }
+    void SetFastDrawing(bool on) { m_bFastDrawing = on ? 1 : 0; }
+    // The document's sun light ("sunlight") points along direction; the scene is marked for drawing
+    // and the next render starts afresh.
+    void PlaceSun(const C3dVector& direction) override;
 
     // --- Edit commands and help (DocWindowEdit.cpp) ---
     // Help codes: the integration guide, the resources page; anything else the user's guide.
@@ -829,6 +840,8 @@ private:
     uint8_t m_bSavedMatrix = 0;
     CDynTable<C3dObject*> m_objectTable {CDynParms(0, 32)};
     uint8_t m_bMoviePreview = 0;
+    uint8_t m_bSunMode = 0;
+    uint8_t m_bFastDrawing = 0;
     uint32_t m_moviePreviewFlags = 0xB9;
     uint8_t m_bObjInfoHold = 0;
     int32_t m_imageZoom = 0;

@@ -18,10 +18,15 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -38,9 +43,14 @@ constexpr int32_t kInfoUndo = 3;
 constexpr int32_t kInfoMaterial = 4;
 // Members of a group that are linked children take no pasted material.
 constexpr uint32_t kLinkedChild = 0x4;
-constexpr const char* kUsersGuide = "UsersGuide.pdf";
-constexpr const char* kIntegrationGuide = "IntegrationGuide.pdf";
-constexpr const char* kResourcesPage = "https://telmo55.example.org/resources";
+// The Help menu's documents: items of "help documents" in the application's resource file, with
+// built-in names when the list or an item is missing or unusable.
+constexpr uint32_t kUsersGuideItem = 0;
+constexpr uint32_t kIntegrationGuideItem = 1;
+constexpr uint32_t kResourcesPageItem = 2;
+constexpr const char* kHelpDocuments[]
+    = {"UsersGuide.pdf", "IntegrationGuide.pdf", "https://telmo55.example.org/resources"};
+constexpr size_t kHelpTextSize = 260;
 
 C3dObject* FirstMember(C3dObject& group)
 {
@@ -48,6 +58,35 @@ C3dObject* FirstMember(C3dObject& group)
         if (C3dObject* child = group.ChildAt(i); child != nullptr && (child->Flags2() & kLinkedChild) == 0)
             return child;
     return nullptr;
+}
+
+// A guide's name stays inside the help folder; the resources page is a web address.
+bool UsableHelpText(uint32_t item, const char* text)
+{
+    if (text == nullptr || text[0] == '\0')
+        return false;
+    const std::string_view name(text);
+    if (item == kResourcesPageItem)
+        return name.rfind("https://", 0) == 0 || name.rfind("http://", 0) == 0;
+    return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::string HelpDocument(uint32_t item)
+{
+    CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
+    if (env != nullptr) {
+        CIxText texts(*env, "help documents", CIxText::kNoIndex);
+        CIxTxHolder hold(&texts, true);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && item < texts.Entries()) {
+            // Names leave the program as UTF-8.
+            char text[kHelpTextSize] = {};
+            static_cast<void>(CIntlSupport::ReEncodeString(
+                text, sizeof text, CIntlSupport::kUtf8, texts.Text(item), texts.Encoding()));
+            if (UsableHelpText(item, text))
+                return text;
+        }
+    }
+    return kHelpDocuments[item];
 }
 
 } // namespace
@@ -269,7 +308,7 @@ int32_t CDocWindow::PasteCopiedMaterial_()
         if (C3dMaterial* own = object->Material())
             own->SetPreviewStale(1);
         if (IsPreviewScreenVisible())
-            static_cast<void>(RenderPreviewScreen(false));
+            static_cast<void>(RenderPreviewScreen(m_bFastDrawing != 0));
     }
     if (action->Count() > 0)
         static_cast<void>(m_document.UndoRing().Push(action.release()));
@@ -347,7 +386,7 @@ int32_t CDocWindow::CreateManipulators()
 std::string CDocWindow::HelpTarget(uint32_t code)
 {
     if (code == kHelpResources)
-        return kResourcesPage;
+        return HelpDocument(kResourcesPageItem);
     std::string path = "Help";
     CFileSp spec;
     if (CApplCore* appl = CApplCore::appl_;
@@ -356,7 +395,7 @@ std::string CDocWindow::HelpTarget(uint32_t code)
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || path.back() != '/')
         path += '/';
-    return path + (code == kHelpIntegration ? kIntegrationGuide : kUsersGuide);
+    return path + HelpDocument(code == kHelpIntegration ? kIntegrationGuideItem : kUsersGuideItem);
 }
 
 int32_t CDocWindow::OpenHelp(uint32_t code)

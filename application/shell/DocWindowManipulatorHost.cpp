@@ -1,8 +1,12 @@
 // The document window as the manipulators' host.
+#include "application/objects/lights/3dSunLight.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/ResultCodes.h"
+
+#include <cstring>
 
 C2iVector CDocWindow::HostSize()
 {
@@ -35,4 +39,16 @@ bool CDocWindow::TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& pos
     uintptr_t command = 0;
     bool fromSubmenu = false;
     return menu.TrackAt(tagPOINT {onDesktop.x, onDesktop.y}, DestWindow(), command, position1, fromSubmenu);
+}
+
+void CDocWindow::PlaceSun(const C3dVector& direction)
+{
+    auto* sun = dynamic_cast<C3dSunLight*>(m_document.Sun());
+    if (sun == nullptr || sun->Name() == nullptr || std::strcmp(sun->Name(), C3dSunLight::kSunlightName) != 0)
+        return;
+    sun->m_SunVector = direction;
+    sun->m_SunDirection = direction;
+    m_document.RaytraceParms()->MarkChanged();
+    SetChanged(false, true);
+    PostObjInfoChanged(kInfoObjects, true);
 }

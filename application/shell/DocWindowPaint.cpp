@@ -628,9 +628,15 @@ int32_t CDocWindow::RedrawView(bool)
     }
     if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
         return unbind(kErrNone);
+    // While the view moves fast the pointer stays ready and the manipulator is left out.
+    const bool fast = m_bFastDrawing != 0;
     if ((m_redrawFlags & kRedrawScene) != 0) {
         if (IsPreviewScreenVisible()) {
-            static_cast<void>(RenderPreviewScreen(false));
+            if (!fast)
+                SetPointerKind(kBusyPointer, 1);
+            static_cast<void>(RenderPreviewScreen(fast));
+            if (!fast)
+                SetPointerKind(0, 1);
             m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
             return unbind(kErrNone);
         }
@@ -646,19 +652,24 @@ int32_t CDocWindow::RedrawView(bool)
         } else {
             m_draw.ClearBackground();
         }
-        SetPointerKind(kBusyPointer, 1);
-        const int32_t code = m_draw.DrawScene(false);
-        SetPointerKind(0, 1);
+        if (!fast)
+            SetPointerKind(kBusyPointer, 1);
+        const int32_t code = m_draw.DrawScene(fast);
+        if (!fast)
+            SetPointerKind(0, 1);
         if (code != kErrNone)
             return unbind(code);
         m_redrawFlags &= ~kRedrawScene;
-        if (m_document.ObjectTable().Count() == 0) {
+        if (!fast && m_document.ObjectTable().Count() == 0) {
             HideChiclets();
-        } else {
-            // The manipulator lies on top of the scene, its icons on top of it.
-            if (m_pCurrentManip != nullptr)
+        } else if (!fast) {
+            // The manipulator lies on top of the scene, its icons on top of it; it starts from
+            // the selection's bounds the drawing found.
+            if (m_pCurrentManip != nullptr) {
+                m_pCurrentManip->m_box = m_document.m_selectionBounds;
                 if (const int32_t code = m_pCurrentManip->Draw(m_draw); code != kErrNone)
                     return unbind(code);
+            }
             CompositeChiclets();
         }
     }

@@ -3,15 +3,20 @@
 #include "application/editing/UndoManager.h"
 #include "application/editing/UndoableAction.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/scene/document/DocSettings.h"
 #include "application/shell/ShellOpen.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "tests/application/shell/NewDocumentFixture.h"
+#include "tools/restool/ResBuild.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +106,75 @@ TEST_F(DocWindowEditTest, CopyingTheMaterialOfAGroupTakesItsFirstMember)
     EXPECT_STREQ(other->Material()->Name(), "first");
     ASSERT_EQ(window->EditCommand(Code("undo")), 0);
     EXPECT_STREQ(other->Material()->Name(), "own");
+}
+
+// 'sela' selects every visible object but cameras, 'invs' swaps the selected and the unselected
+// ones, 'desa' selects none; each sends the information lines again and marks the scene for
+// drawing. In the rendered display 'sela' makes the whole image the render area instead.
+TEST_F(DocWindowEditTest, TheSelectionCommandsSelectAllTheRestOrNothing)
+{
+    C3dObject* a = Ball({-3, 1, 0}, 1);
+    C3dObject* b = Ball({0, 1, 0}, 1);
+    C3dObject* c = Ball({3, 1, 0}, 1);
+    C3dObject* hidden = Ball({0, 1, 4}, 1);
+    hidden->SetFlags(0x10, true);
+    ASSERT_FALSE(hidden->IsVisible());
+    window->SetViewState(CDocWindow::kViewShown);
+    const auto run = [this](const char(&code)[5]) {
+        ASSERT_EQ(window->ShowSceneInfo(), 0);
+        ASSERT_TRUE(window->ImageInfoShown());
+        window->SetRedrawFlags(0);
+        EXPECT_EQ(window->EditCommand(Code(code)), 0) << code;
+        EXPECT_FALSE(window->ImageInfoShown()) << code;
+        EXPECT_NE(window->RedrawFlags() & CDocWindow::kRedrawScene, 0u) << code;
+    };
+    const auto noCamera = [this] {
+        for (C3dObject* object : Selected())
+            EXPECT_FALSE(object->IsCamera());
+    };
+
+    Select({a});
+    run("invs");
+    std::set<C3dObject*> now = AsSet(Selected());
+    EXPECT_EQ(now.count(a), 0u);
+    EXPECT_EQ(now.count(b), 1u);
+    EXPECT_EQ(now.count(c), 1u);
+    EXPECT_EQ(now.count(hidden), 0u);
+    noCamera();
+    const size_t rest = now.size();
+
+    Select({a});
+    run("sela");
+    now = AsSet(Selected());
+    EXPECT_EQ(now.size(), rest + 1) << "the inverted selection and a";
+    EXPECT_EQ(now.count(a), 1u);
+    EXPECT_EQ(now.count(hidden), 0u);
+    noCamera();
+    run("invs");
+    EXPECT_TRUE(Selected().empty()) << "everything was selected";
+    run("sela");
+    run("desa");
+    EXPECT_TRUE(Selected().empty());
+    for (C3dObject* object : {a, b, c})
+        EXPECT_FALSE(object->IsSelected());
+
+    // The rendered image shown: the render area becomes the whole image, the selection stays and
+    // the next render starts afresh.
+    Select({b});
+    SDocSettingsData& settings = Doc().DocSettings()->Data();
+    settings.renderRegion[0] = 5;
+    settings.renderRegion[1] = 6;
+    settings.renderRegion[2] = 20;
+    settings.renderRegion[3] = 30;
+    Doc().RaytraceParms()->MarkFinished();
+    window->SetViewState(CDocWindow::kViewImage);
+    EXPECT_EQ(window->EditCommand(Code("sela")), 0);
+    EXPECT_EQ(settings.renderRegion[0], 0);
+    EXPECT_EQ(settings.renderRegion[1], 0);
+    EXPECT_EQ(settings.renderRegion[2], settings.renderSize[1]);
+    EXPECT_EQ(settings.renderRegion[3], settings.renderSize[0]);
+    EXPECT_EQ(Doc().RaytraceParms()->m_nRenderState, C3dRaytraceParm::kStateRestart);
+    EXPECT_EQ(Selected(), std::vector<C3dObject*> {b});
 }
 
 // 'undo' with an undone action at the ring's current place does nothing but the common ending,
@@ -206,6 +280,54 @@ TEST_F(DocWindowEditTest, HelpOpensTheGuidesInsideTheHelpFolder)
     EXPECT_EQ(window->OpenHelp(CDocWindow::kHelpResources), 0);
     SetShellLauncher(previous);
     EXPECT_EQ(g_launched, std::vector<std::string> {CDocWindow::HelpTarget(CDocWindow::kHelpResources)});
+}
+
+// The guides and the resources page are named by the application's "help documents"; a name that
+// would leave the help folder, or a page that is no web address, gives way to the built-in one.
+TEST_F(DocWindowEditTest, TheHelpDocumentsAreNamedByTheApplicationsTexts)
+{
+    const std::string users = CDocWindow::HelpTarget(Code("help"));
+    const std::string integration = CDocWindow::HelpTarget(CDocWindow::kHelpIntegration);
+    const std::string page = CDocWindow::HelpTarget(CDocWindow::kHelpResources);
+    const std::string folderPath = users.substr(0, users.rfind('/') + 1);
+    EXPECT_EQ(users, folderPath + "UsersGuide.pdf");
+    EXPECT_EQ(integration, folderPath + "IntegrationGuide.pdf");
+    EXPECT_EQ(page, "https://telmo55.example.org/resources");
+
+    struct Case {
+        const char* users;
+        const char* integration;
+        const char* page;
+        std::string wantUsers, wantIntegration, wantPage;
+    };
+    const Case cases[] = {
+        {"Guide One.pdf", "Integration 2.pdf", "http://example.net/help", folderPath + "Guide One.pdf",
+            folderPath + "Integration 2.pdf", "http://example.net/help"},
+        {"../outside.pdf", "sub/inner.pdf", "file:///etc/passwd", users, integration, page},
+        {"..", "", "javascript:x", users, integration, page},
+    };
+    for (const Case& c : cases) {
+        const std::string manifest = folder.Path() + "/help.manifest";
+        std::ofstream(manifest) << "ixtx 718 \"help documents\"\n0 \"" << c.users << "\"\n1 \""
+                                << c.integration << "\"\n2 \"" << c.page << "\"\nend\n";
+        const std::string file = folder.Path() + "/help.dat";
+        std::string error;
+        ASSERT_TRUE(BuildFromManifest(manifest, file, error)) << error;
+        {
+            CResourceEnv own(CFileSp(file.c_str()), CFile::kPermRead);
+            ASSERT_TRUE(own.IsValid());
+            const CApplResEnv texts(&own);
+            EXPECT_EQ(CDocWindow::HelpTarget(Code("help")), c.wantUsers) << c.users;
+            EXPECT_EQ(CDocWindow::HelpTarget(CDocWindow::kHelpIntegration), c.wantIntegration)
+                << c.integration;
+            EXPECT_EQ(CDocWindow::HelpTarget(CDocWindow::kHelpResources), c.wantPage) << c.page;
+        }
+        std::filesystem::remove(file);
+    }
+    // A resource file without the list: the built-in names.
+    const CApplResEnv none(interface);
+    EXPECT_EQ(CDocWindow::HelpTarget(Code("help")), users);
+    EXPECT_EQ(CDocWindow::HelpTarget(CDocWindow::kHelpResources), page);
 }
 
 // The information lines count neither hidden objects nor the sun; a single selected object is
