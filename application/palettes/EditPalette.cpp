@@ -10,12 +10,23 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/ObjectConverter.h"
 #include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -52,9 +63,8 @@ CEditPalette* EditPalettePointer()
 }
 
 CEditPalette::CEditPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
-    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+    : CIconPalette(cmdFunction, resEnv, kStartLevel)
 {
-    m_spaceDrags = 1;
     gEditPalette = this;
 }
 
@@ -72,6 +82,11 @@ int32_t CEditPalette::SetDocWindow(CDocWindow* window)
     return kErrNone;
 }
 
+uint32_t CEditPalette::RandomizeMode() const
+{
+    return ImageIndex(m_pRandomize) & 7;
+}
+
 int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
 {
     if (resEnv == nullptr)
@@ -79,6 +94,67 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     if (const int32_t code = SetupFromRes(*resEnv, kTreeName); code != kErrNone)
         return code;
     m_pElements = HoElement();
+    BindRootElements_(&IconPress, &EditIconHover);
+    CElement* found = nullptr;
+    int32_t error = kErrNone;
+    const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
+        found = nullptr;
+        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr); code != kErrNone && error == kErrNone)
+            error = code;
+        return dynamic_cast<CImElement*>(found);
+    };
+    const auto transparent = [](CImElement* element, bool hide) {
+        if (element == nullptr)
+            return;
+        static_cast<void>(element->SetImOpacity(0, 0));
+        if (hide)
+            static_cast<void>(element->Hide(0));
+    };
+    transparent(bind("create text", &TextPress, &TextHover), false);
+    static_cast<void>(bind("create plopup", &TabPress, &TabHover));
+    static_cast<void>(bind("edit text", nullptr, nullptr));
+    static_cast<void>(bind("edit plopup", &TabPress, &TabHover));
+    transparent(bind("sky&fog text", &TextPress, &TextHover), false);
+    static_cast<void>(bind("sky&fog plopup", &TabPress, &TabHover));
+    transparent(bind("talk text", &TextPress, &TextHover), true);
+    m_pResize = bind("resize", &ResizeDrag, &ResizeHover);
+    m_pRotate = bind("rotate", &RotateDrag, &RotateHover);
+    m_pReposition = bind("reposition", &RepositionDrag, &RepositionHover);
+    if (bind("align", nullptr, nullptr) != nullptr || found != nullptr) {
+        CElement* align = found;
+        CElSystem* children = align->Descendency();
+        for (uint32_t i = 0; children != nullptr && i < children->Count(); ++i) {
+            CElement* child = nullptr;
+            if (children->Element(i, child) != kErrNone || child == nullptr)
+                continue;
+            child->SetButton(&IconPress);
+            child->SetHeartbeat(&EditIconHover);
+            const char* name = child->Name();
+            const int32_t cursor = std::strncmp(name, "align x", 7) == 0 ? kCursorX
+                : std::strncmp(name, "align y", 7) == 0                 ? kCursorY
+                : std::strncmp(name, "align z", 7) == 0                 ? kCursorZ
+                                                                        : 0;
+            static_cast<void>(child->SetUserData(CExObject::kUser1, cursor));
+        }
+    }
+    m_pRandomize = bind("randomize", &RandomizeModePress, &RandomizeHover);
+    m_pRandomizeControl = bind("randomize control", &RandomizeDrag, &EditIconHover);
+    if (bind("convert object", &ConvertPress, &EditIconHover) != nullptr) {
+        CElSystem* children = found->Descendency();
+        for (uint32_t i = 0; children != nullptr && i < children->Count(); ++i) {
+            CElement* child = nullptr;
+            if (children->Element(i, child) == kErrNone && child != nullptr)
+                static_cast<void>(child->Hide(0));
+        }
+    }
+    for (const char* name : {"materials options", "resize options", "rotate options", "reposition options",
+             "align options", "randomize options"})
+        static_cast<void>(bind(name, &OptionsPress, &EditIconHover));
+    if (error != kErrNone)
+        return error;
+    if (const int32_t code = SubscribeHeartbeat_(); code != kErrNone)
+        return code;
+    RenderWhole();
     return kErrNone;
 }
 
@@ -98,6 +174,11 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
         ToFront();
         static_cast<void>(Show(true));
         UpdateNow();
+        CDocWindow* window = m_pDocWindow;
+        if (window != nullptr && (window->ViewState() & (CDocWindow::kViewShown | 0x2)) == 0) {
+            static_cast<void>(window->ToggleImageView(true));
+            window->UpdateNow();
+        }
         return kTaken;
     }
     if (!Visible())
@@ -114,7 +195,220 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
             return 0;
         return manipulator->Align(*window->PreviewDraw(), mode);
     }
+    if (!Is(message.m_group, kTreeName))
+        return CUIHostCanvas::HandleUIMessage(message);
+    const char* name = message.m_name;
+    if (Is(name, "materials options") || Is(name, "align options"))
+        return ShowOptionsMenu(message.m_point1, name);
+    if (Is(name, "resize options") || Is(name, "rotate options") || Is(name, "reposition options"))
+        return ShowTransformMenu(message.m_point1, name);
+    if (Is(name, "randomize options"))
+        return ShowRandomizeMenu(message.m_point1);
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CEditPalette::Send_(const char* name, const char* group, intptr_t data)
+{
+    CUIMessage message(CUIMessage::kCommand, name, nullptr, group, CUIMessage::kBroadcast);
+    message.m_data[0] = data;
+    CHoElement* root = HoElement();
+    if (root != nullptr)
+        return root->Notification(message, root);
+    return CmdFunction() != nullptr ? CmdFunction()->Broadcast(message) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option menus.
+
+namespace {
+
+uint32_t CommandAt(CMenu& menu, int32_t position)
+{
+    uint32_t command = 0;
+    return position >= 1 && menu.CommandAt(command, position) ? command : 0;
+}
+
+} // namespace
+
+int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
+{
+    const bool align = Is(name, "align options");
+    int32_t code = kErrNone;
+    std::unique_ptr<CMenu> menu(LoadMenu_(align ? kAlignMenu : kMaterialsMenu, code));
+    if (menu == nullptr)
+        return code != kErrNone ? code : kTaken;
+    const uint32_t anchor = FourCharCode("anch");
+    if (align && m_bAlignToFirst != 0)
+        if (const int32_t position = menu->ItemPosition(anchor); position > 0)
+            static_cast<void>(menu->CheckItem(position, true, nullptr, true));
+    int32_t position = 0;
+    if (!TrackMenu_(*menu, at, position))
+        return kTaken;
+    const uint32_t chosen = CommandAt(*menu, position);
+    if (chosen == anchor)
+        m_bAlignToFirst = m_bAlignToFirst != 0 ? 0 : 1;
+    else if (chosen == FourCharCode("e2dp"))
+        static_cast<void>(Send_("edit 2d picture", kTreeName, 0));
+    else if (chosen == FourCharCode("e3dt"))
+        static_cast<void>(Send_("edit 3d texture", kTreeName, 0));
+    else
+        static_cast<void>(Send_(name, "doc window", intptr_t(chosen)));
+    return kTaken;
+}
+
+int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
+{
+    const int32_t number = Is(name, "resize options") ? kResizeMenu
+        : Is(name, "rotate options")                  ? kRotateMenu
+                                                      : kRepositionMenu;
+    int32_t code = kErrNone;
+    std::unique_ptr<CMenu> menu(LoadMenu_(number, code));
+    if (menu == nullptr)
+        return code != kErrNone ? code : kTaken;
+    const int32_t space = m_pDocWindow != nullptr ? m_pDocWindow->EditSpace() : -1;
+    int32_t ticked = space == CDocWindow::kEditSpaceWorld ? 2
+        : space == CDocWindow::kEditSpaceObject          ? 1
+        : space == CDocWindow::kEditSpaceCamera          ? 3
+                                                         : menu->ItemPosition(uint32_t(m_nSpaceCode));
+    if (ticked > 0)
+        static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+    int32_t position = 0;
+    if (!TrackMenu_(*menu, at, position))
+        return kTaken;
+    const uint32_t chosen = CommandAt(*menu, position);
+    if (chosen == CommandAt(*menu, ticked))
+        return kTaken;
+    const int32_t cameras = menu->ItemPosition(FourCharCode("cams"));
+    if (position > cameras) {
+        if (chosen == FourCharCode("3dtr"))
+            static_cast<void>(Send_("3d transformation", kTreeName, number - kResizeMenu));
+        else
+            static_cast<void>(Send_(name, "doc window", intptr_t(chosen)));
+        return kTaken;
+    }
+    m_nSpaceCode = int32_t(chosen);
+    static_cast<void>(Send_("edit space", "doc window", position));
+    return kTaken;
+}
+
+int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
+{
+    int32_t code = kErrNone;
+    std::unique_ptr<CMenu> menu(LoadMenu_(kRandomizeMenu, code));
+    if (menu == nullptr)
+        return code != kErrNone ? code : kTaken;
+    const int32_t ticked = int32_t(RandomizeMode()) + 1;
+    static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+    int32_t position = 0;
+    if (!TrackMenu_(*menu, at, position))
+        return kTaken;
+    const uint32_t chosen = CommandAt(*menu, position);
+    if (chosen == CommandAt(*menu, ticked))
+        return kTaken;
+    ShowImage(m_pRandomize, uint32_t(position - 1));
+    static_cast<void>(Send_("doc window", kTreeName, intptr_t(chosen)));
+    return kTaken;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons and the convert popup.
+
+int32_t CEditPalette::EditIconHover(CElement* self, const C2iVector& point)
+{
+    const int32_t result = IconHover(self, point);
+    if (result != 0)
+        SetPointerKind(int32_t(self->UserData(CExObject::kUser1)), 1);
+    return result;
+}
+
+int32_t CEditPalette::OptionsPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
+    if (palette == nullptr)
+        return 0;
+    CUIMessage message(CUIMessage::kCommand, self, self->LocalToPelixDesktop(point), C2iVector(), 0);
+    return palette->HandleUIMessage(message);
+}
+
+int32_t CEditPalette::ConvertPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+{
+    hit = self;
+    auto* popup = dynamic_cast<CImElement*>(self);
+    CAppl* appl = CAppl::Appl();
+    if (popup == nullptr || appl == nullptr || ImageCount(popup) < 3)
+        return 0;
+    CImage* open = popup->IxImage()->Image(2);
+    if (open == nullptr)
+        return 0;
+    // Grown to the open picture, kept at its top and right edges.
+    const CiRect rest = popup->Location();
+    const CiRect grown(rest.right - open->ActiveArea().Width(), rest.top, rest.right,
+        rest.top + open->ActiveArea().Height());
+    static_cast<void>(popup->SetLocation(grown, 1));
+    ShowImage(popup, 2);
+    CElSystem* children = self->Descendency();
+    CElement* shown = nullptr;
+    C2iVector at;
+    const auto childAt = [&](const C2iVector& desktop) -> CElement* {
+        for (uint32_t i = 0; children != nullptr && i < children->Count(); ++i) {
+            CElement* child = nullptr;
+            if (children->Element(i, child) != kErrNone || child == nullptr)
+                continue;
+            const CiRect place = child->LocalToPelixDesktop(child->LocalLocation());
+            if (desktop.x >= place.left && desktop.x < place.right && desktop.y >= place.top
+                && desktop.y < place.bottom)
+                return child;
+        }
+        return nullptr;
+    };
+    while (appl->TrackMouseDown(at) != 0) {
+        CElement* under = childAt(at);
+        if (under == shown)
+            continue;
+        if (shown != nullptr)
+            static_cast<void>(shown->Hide(1));
+        shown = under;
+        if (shown != nullptr)
+            static_cast<void>(shown->Show(1));
+    }
+    CElement* chosen = childAt(appl->PointerLoc());
+    if (shown != nullptr)
+        static_cast<void>(shown->Hide(1));
+    int32_t result = 0;
+    if (chosen != nullptr) {
+        CUIMessage message(CUIMessage::kCommand, chosen->Name(), kConvertClass, kTreeName, CUIMessage::kBroadcast);
+        result = self->Notification(message, self);
+    }
+    static_cast<void>(popup->SetLocation(rest, 1));
+    ShowImage(popup, 0);
+    static_cast<void>(self->Invalidated(1));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help.
+
+bool CEditPalette::HelpDue_()
+{
+    return Hot() != nullptr && Hot()->UserData(CExObject::kUser0) != m_helpRegion;
+}
+
+void CEditPalette::SendHelp_(CElement* hot)
+{
+    const intptr_t region = hot != nullptr ? hot->UserData(CExObject::kUser0) : 0;
+    const bool sameHot = hot != nullptr && hot == m_pLastHelp;
+    m_helpRegion = region;
+    if (hot == nullptr) {
+        CIconPalette::SendHelp_(nullptr);
+        return;
+    }
+    const int32_t item = hot == m_pResize || sameHot ? int32_t(region) + 1 : 1;
+    char title[256] = {};
+    char text[256] = {};
+    if (!HelpTexts_(hot->Name(), 0, item, title, text, sizeof title))
+        return;
+    Broadcast_(CUIMessage(CUIMessage::kStatusText, title, text, nullptr, CUIMessage::kBroadcast));
 }
 
 // ---------------------------------------------------------------------------------------------

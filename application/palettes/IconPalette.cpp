@@ -448,7 +448,6 @@ void CIconPalette::Heartbeat()
     }
     SetPointerByName(nullptr, 1);
     // The hover callbacks of the elements under the pointer, the innermost first.
-    CElement* previous = m_pHot;
     CElSystem* system = root->Descendency();
     for (uint32_t i = 0; system != nullptr && i < system->Count(); ++i) {
         CElement* element = nullptr;
@@ -464,10 +463,11 @@ void CIconPalette::Heartbeat()
         if (element->THeartbeat() != nullptr)
             static_cast<void>(element->THeartbeat()(element, element->PelixDesktopToLocal(pointer)));
     }
-    if (m_pHot != previous || m_pHot != m_pLastHelp) {
-        m_pLastHelp = m_pHot;
-        m_helpCleared = m_pHot == nullptr;
-        SendHelp_(m_pHot);
+    if (m_pHot != m_pLastHelp || HelpDue_()) {
+        CElement* hot = m_pHot;
+        SendHelp_(hot);
+        m_pLastHelp = hot;
+        m_helpCleared = hot == nullptr;
     }
 }
 

@@ -91,6 +91,8 @@ protected:
     bool TrackMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
     // The help message of the hot element (kind 5, items of its text list; empty texts for none).
     virtual void SendHelp_(CElement* hot);
+    // The help is sent again although the hot element stayed.
+    virtual bool HelpDue_() { return false; }
     // The text list of an element's help, items first and second; false when there is none.
     bool HelpTexts_(const char* name, int32_t first, int32_t second, char* title, char* text, size_t size);
     void Broadcast_(const CUIMessage& message);
