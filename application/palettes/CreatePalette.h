@@ -26,7 +26,8 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     int32_t HandleUIMessage(const CUIMessage& message) override;
 
-    static int32_t PlaneIconPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t PlaneIconPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The plane menu at a desktop point: 0 infinite plane, 1 slab, -1 dismissed (or no menu).
     int32_t PlaneKindMenu(const C2iVector& at);
 

@@ -99,7 +99,8 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     int32_t error = kErrNone;
     const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
         found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr); code != kErrNone && error == kErrNone)
+        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr);
+            code != kErrNone && error == kErrNone)
             error = code;
         return dynamic_cast<CImElement*>(found);
     };
@@ -131,9 +132,9 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
             child->SetHeartbeat(&EditIconHover);
             const char* name = child->Name();
             const int32_t cursor = std::strncmp(name, "align x", 7) == 0 ? kCursorX
-                : std::strncmp(name, "align y", 7) == 0                 ? kCursorY
-                : std::strncmp(name, "align z", 7) == 0                 ? kCursorZ
-                                                                        : 0;
+                : std::strncmp(name, "align y", 7) == 0                  ? kCursorY
+                : std::strncmp(name, "align z", 7) == 0                  ? kCursorZ
+                                                                         : 0;
             static_cast<void>(child->SetUserData(CExObject::kUser1, cursor));
         }
     }
@@ -267,9 +268,9 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
         return code != kErrNone ? code : kTaken;
     const int32_t space = m_pDocWindow != nullptr ? m_pDocWindow->EditSpace() : -1;
     int32_t ticked = space == CDocWindow::kEditSpaceWorld ? 2
-        : space == CDocWindow::kEditSpaceObject          ? 1
-        : space == CDocWindow::kEditSpaceCamera          ? 3
-                                                         : menu->ItemPosition(uint32_t(m_nSpaceCode));
+        : space == CDocWindow::kEditSpaceObject           ? 1
+        : space == CDocWindow::kEditSpaceCamera           ? 3
+                                                          : menu->ItemPosition(uint32_t(m_nSpaceCode));
     if (ticked > 0)
         static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
     int32_t position = 0;
@@ -377,7 +378,8 @@ int32_t CEditPalette::ConvertPress(CElement* self, CElement*& hit, const C2iVect
         static_cast<void>(shown->Hide(1));
     int32_t result = 0;
     if (chosen != nullptr) {
-        CUIMessage message(CUIMessage::kCommand, chosen->Name(), kConvertClass, kTreeName, CUIMessage::kBroadcast);
+        CUIMessage message(
+            CUIMessage::kCommand, chosen->Name(), kConvertClass, kTreeName, CUIMessage::kBroadcast);
         result = self->Notification(message, self);
     }
     static_cast<void>(popup->SetLocation(rest, 1));
@@ -457,7 +459,8 @@ int32_t CEditPalette::ConvertObjects(const char* name)
     // What was converted before an error is finished like a whole command: one undo step, the new
     // objects in the scene and selected.
     if (action->CreateAction()->ObjectCount() > 0)
-        if (const int32_t pushed = document.UndoRing().Push(action.release()); pushed != kErrNone && error == kErrNone)
+        if (const int32_t pushed = document.UndoRing().Push(action.release());
+            pushed != kErrNone && error == kErrNone)
             error = pushed;
     if (IsUsableSystem(m_pHolding))
         if (const int32_t moved = m_pHolding->MoveAllTo(document.ObjectSystem(), true);

@@ -84,8 +84,10 @@ public:
     static int32_t RandomizeHover(CElement* self, const C2iVector& point);
     static int32_t ResizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t RotateDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RepositionDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RandomizeModePress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RepositionDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RandomizeModePress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t RandomizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The region of a drag control's first image at an image point: its alpha, 0 for 0 and 255.
     static int32_t RegionAt(CElement* element, const C2iVector& local);

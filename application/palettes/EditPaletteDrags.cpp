@@ -120,9 +120,9 @@ uint32_t ResizePressed(int32_t region, bool alt)
 
 int32_t ResizeCursor(int32_t region)
 {
-    static const int32_t kCursors[7] = {CEditPalette::kCursorUniform, CEditPalette::kCursorX,
-        CEditPalette::kCursorX, CEditPalette::kCursorZ, CEditPalette::kCursorZ, CEditPalette::kCursorY,
-        CEditPalette::kCursorY};
+    static const int32_t kCursors[7]
+        = {CEditPalette::kCursorUniform, CEditPalette::kCursorX, CEditPalette::kCursorX,
+            CEditPalette::kCursorZ, CEditPalette::kCursorZ, CEditPalette::kCursorY, CEditPalette::kCursorY};
     return kCursors[region - 1];
 }
 
@@ -133,13 +133,15 @@ uint32_t PlainImage(int32_t region, bool)
 
 int32_t RotateCursor(int32_t region)
 {
-    static const int32_t kCursors[3] = {CEditPalette::kCursorY, CEditPalette::kCursorX, CEditPalette::kCursorZ};
+    static const int32_t kCursors[3]
+        = {CEditPalette::kCursorY, CEditPalette::kCursorX, CEditPalette::kCursorZ};
     return kCursors[region - 1];
 }
 
 int32_t RepositionCursor(int32_t region)
 {
-    static const int32_t kCursors[3] = {CEditPalette::kCursorX, CEditPalette::kCursorY, CEditPalette::kCursorZ};
+    static const int32_t kCursors[3]
+        = {CEditPalette::kCursorX, CEditPalette::kCursorY, CEditPalette::kCursorZ};
     return kCursors[(region - 1) / 2];
 }
 
@@ -318,7 +320,8 @@ int32_t CEditPalette::ResizeDrag(CElement* self, CElement*& hit, const C2iVector
             w = std::pow(dx > 0 ? kGrow : kShrink, std::fabs(dx * kPixelsPerFactor));
         }
         if (w != 1) {
-            error = manipulator->Scale(*window->PreviewDraw(), window->EditSpace(), kHandles[region - 1], C3dVector(w, w, w));
+            error = manipulator->Scale(
+                *window->PreviewDraw(), window->EditSpace(), kHandles[region - 1], C3dVector(w, w, w));
             if (error == kErrNone)
                 error = palette->Changed_(kInfoStep);
         }
@@ -389,7 +392,8 @@ int32_t CEditPalette::RotateDrag(CElement* self, CElement*& hit, const C2iVector
         }
         if (!hider)
             hider.emplace();
-        error = manipulator->Rotate(*window->PreviewDraw(), window->EditSpace(), kAxes[region - 1], total, step);
+        error = manipulator->Rotate(
+            *window->PreviewDraw(), window->EditSpace(), kAxes[region - 1], total, step);
         if (error == kErrNone) {
             manipulator->m_bChanged = 1;
             error = palette->Changed_(0);
@@ -407,7 +411,8 @@ int32_t CEditPalette::RotateDrag(CElement* self, CElement*& hit, const C2iVector
     return error;
 }
 
-int32_t CEditPalette::RepositionDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+int32_t CEditPalette::RepositionDrag(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = self;
     auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
@@ -436,7 +441,8 @@ int32_t CEditPalette::RepositionDrag(CElement* self, CElement*& hit, const C2iVe
         if (!hider)
             hider.emplace();
         const double amount = dx * (AltHeld() ? kFineUnitsPerPixel : kUnitsPerPixel);
-        error = manipulator->Translate(*window->PreviewDraw(), window->EditSpace(), direction, float(amount), false);
+        error = manipulator->Translate(
+            *window->PreviewDraw(), window->EditSpace(), direction, float(amount), false);
         if (error == kErrNone)
             error = palette->Changed_(kInfoStep);
     }
@@ -445,7 +451,8 @@ int32_t CEditPalette::RepositionDrag(CElement* self, CElement*& hit, const C2iVe
     return error;
 }
 
-int32_t CEditPalette::RandomizeModePress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+int32_t CEditPalette::RandomizeModePress(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = self;
     CImElement* mode = AsImage(self);

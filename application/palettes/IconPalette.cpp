@@ -73,8 +73,8 @@ int32_t Notify(CElement* element, const CUIMessage& message)
     return element->Notification(message, element);
 }
 
-bool DefaultTracker(CMenu& menu, CMenu* const*, uint32_t, const C2iVector& at, intptr_t window, CMenu*& chosen,
-    int32_t& position)
+bool DefaultTracker(CMenu& menu, CMenu* const*, uint32_t, const C2iVector& at, intptr_t window,
+    CMenu*& chosen, int32_t& position)
 {
     tagPOINT point {at.x, at.y};
     px::ScreenToClient(window, point);
@@ -115,7 +115,8 @@ bool CIconPalette::TrackMenu_(CMenu& menu, const C2iVector& at, int32_t& positio
 {
     CMenu* chosen = nullptr;
     position = 0;
-    return gTracker(menu, nullptr, 0, at, DestWindow(), chosen, position) && chosen != nullptr && position > 0;
+    return gTracker(menu, nullptr, 0, at, DestWindow(), chosen, position) && chosen != nullptr
+        && position > 0;
 }
 
 CIconPalette::CIconPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv, int32_t startLevel)
@@ -430,8 +431,8 @@ void CIconPalette::Heartbeat()
         return;
     const C2iVector pointer = appl->PointerLoc();
     const CiRect area = root->LocalToPelixDesktop(root->LocalLocation());
-    const bool inside
-        = pointer.x >= area.left && pointer.x < area.right && pointer.y >= area.top && pointer.y < area.bottom;
+    const bool inside = pointer.x >= area.left && pointer.x < area.right && pointer.y >= area.top
+        && pointer.y < area.bottom;
     if (!inside) {
         ForgetHot();
         if (m_pLastHelp != nullptr || !m_helpCleared) {
@@ -471,7 +472,8 @@ void CIconPalette::Heartbeat()
     }
 }
 
-bool CIconPalette::HelpTexts_(const char* name, int32_t first, int32_t second, char* title, char* text, size_t size)
+bool CIconPalette::HelpTexts_(
+    const char* name, int32_t first, int32_t second, char* title, char* text, size_t size)
 {
     CResourceEnv* env = ResEnv();
     if (env == nullptr || name == nullptr)

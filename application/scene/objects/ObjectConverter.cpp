@@ -141,7 +141,8 @@ void CObjectConverter::Discard_(C3dObject& made)
 
 int32_t CObjectConverter::Convert_(C3dObject& old, C3dObject*& made, const SKind& kind, bool spot)
 {
-    if (old.IsGroup() || (old.ClassTag() == kind.classTag && (!kind.matchFamily || old.FamilyTag() == kind.family)))
+    if (old.IsGroup()
+        || (old.ClassTag() == kind.classTag && (!kind.matchFamily || old.FamilyTag() == kind.family)))
         return kErrNone;
     const bool light = kind.family == C3dBase::kFamLight;
     C3dBase* base = kind.factory();
@@ -152,7 +153,8 @@ int32_t CObjectConverter::Convert_(C3dObject& old, C3dObject*& made, const SKind
         DisposeSceneObject(object);
         return kErrCreation;
     }
-    if (const int32_t code = Target_(light)->Register(object, C3dBaseSys::kOrderKey, 0, 0); code != kErrNone) {
+    if (const int32_t code = Target_(light)->Register(object, C3dBaseSys::kOrderKey, 0, 0);
+        code != kErrNone) {
         Discard_(*object);
         return code;
     }
@@ -168,7 +170,8 @@ int32_t CObjectConverter::Convert_(C3dObject& old, C3dObject*& made, const SKind
     return code;
 }
 
-int32_t CObjectConverter::Finish_(C3dObject& old, C3dObject& made, const C3dVector& size, const SKind& kind, bool spot)
+int32_t CObjectConverter::Finish_(
+    C3dObject& old, C3dObject& made, const C3dVector& size, const SKind& kind, bool spot)
 {
     const bool multiply = kind.multiply;
     const bool light = kind.family == C3dBase::kFamLight;
@@ -212,7 +215,8 @@ int32_t CObjectConverter::Finish_(C3dObject& old, C3dObject& made, const C3dVect
             made.SetFlags(kSpotClear, false);
             made.SetFlags(kSpotSet, true);
         }
-        const int32_t code = IsLight(old) ? static_cast<C3dLight&>(old).CopyLightParms(target) : target.SetLightDefaults();
+        const int32_t code
+            = IsLight(old) ? static_cast<C3dLight&>(old).CopyLightParms(target) : target.SetLightDefaults();
         if (code != kErrNone)
             return undo(code);
         if (spot) {
@@ -253,13 +257,14 @@ int32_t CObjectConverter::ConvertCopyAttributes(C3dObject& old, C3dObject& made)
                 return code;
     }
     const bool sameKind = old.FamilyTag() == made.FamilyTag() && old.ClassTag() == made.ClassTag();
-    if (const int32_t code = sameKind ? old.CopyTimelinesTo(made)
-                                      : old.CopyTimelineRangeTo(made, 0, kLastPlacementTrack);
+    if (const int32_t code
+        = sameKind ? old.CopyTimelinesTo(made) : old.CopyTimelineRangeTo(made, 0, kLastPlacementTrack);
         code != kErrNone)
         return code;
     static_cast<void>(m_window.NameNewObject(&made));
     if (made.ClassTag() != C3dObject::kClassTree && old.Material() != nullptr) {
-        const bool meshMark = made.ClassTag() == C3dTriangleMesh::kClassTag && (made.Flags2() & kStoneMark) != 0;
+        const bool meshMark
+            = made.ClassTag() == C3dTriangleMesh::kClassTag && (made.Flags2() & kStoneMark) != 0;
         if (!meshMark && IsLight(old) != IsLight(made)) {
             C3dMaterial* copy = C3dMaterial::CreateDefault();
             if (copy == nullptr)
@@ -410,7 +415,8 @@ int32_t CObjectConverter::ConvertToHeightField(C3dObject& old, C3dObject*& made)
     kind.prepare = [&](C3dObject& object, C3dVector&) {
         auto& field = static_cast<C3dHeightField&>(object);
         field.m_Symmetric = 0;
-        const C3dHeightField* source = !m_settings.newHeightMap && old.ClassTag() == C3dHeightField::kClassSymmetric
+        const C3dHeightField* source
+            = !m_settings.newHeightMap && old.ClassTag() == C3dHeightField::kClassSymmetric
             ? static_cast<const C3dHeightField*>(&old)
             : nullptr;
         return field.InitHeightMap(source);
@@ -427,7 +433,8 @@ int32_t CObjectConverter::ConvertToLattice(C3dObject& old, C3dObject*& made)
     kind.prepare = [&](C3dObject& object, C3dVector&) {
         auto& field = static_cast<C3dHeightField&>(object);
         field.m_Symmetric = 1;
-        const C3dHeightField* source = !m_settings.newHeightMap && old.ClassTag() == C3dHeightField::kClassPlain
+        const C3dHeightField* source
+            = !m_settings.newHeightMap && old.ClassTag() == C3dHeightField::kClassPlain
             ? static_cast<const C3dHeightField*>(&old)
             : nullptr;
         return field.InitHeightMap(source);

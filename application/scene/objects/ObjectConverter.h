@@ -31,7 +31,8 @@ public:
 
     // scratch null or unusable: new scene objects go into the document's object system. action
     // null: replaced objects are deleted.
-    CObjectConverter(CDocWindow& window, C3dBaseSys* scratch, CConvertAction* action, const SSettings& settings);
+    CObjectConverter(
+        CDocWindow& window, C3dBaseSys* scratch, CConvertAction* action, const SSettings& settings);
 
     // The conversion of a convert command's name ("convert to sphere" ...); null for another name.
     static FConvert ForName(const char* name);

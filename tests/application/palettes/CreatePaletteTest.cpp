@@ -140,13 +140,15 @@ TEST_F(CreatePaletteTest, CreateTextWhileTheSceneIsShownOnlyRaisesThePalette)
     ASSERT_NE(window->ViewState() & CDocWindow::kViewShown, 0u);
     const uint32_t state = window->ViewState();
     palette->Hide();
-    EXPECT_EQ(palette->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "create text", "", "create palette", 0)),
+    EXPECT_EQ(
+        palette->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "create text", "", "create palette", 0)),
         kTaken);
     EXPECT_TRUE(palette->Visible());
     EXPECT_EQ(window->ViewState(), state);
     // Other messages of a hidden palette are not taken.
     palette->Hide();
-    EXPECT_EQ(palette->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "sphere", "", "create palette", 0)), 0);
+    EXPECT_EQ(
+        palette->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "sphere", "", "create palette", 0)), 0);
 }
 
 TEST_F(CreatePaletteTest, AQuickPlaneClickSendsAPlaneOrWithAltASlab)

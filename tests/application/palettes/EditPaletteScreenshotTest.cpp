@@ -81,6 +81,7 @@ TEST_F(EditPaletteScreenshot, TheDragControlsAndTheOpenConvertPopup)
     }
     // The open popup covers its area with its fill.
     const CiRect p = popup->LocalToPelixDesktop(popup->LocalLocation());
-    EXPECT_EQ(shot.Pixel(p.right - 8, p.bottom - 4), kPopupFill) << std::hex << shot.Pixel(p.right - 8, p.bottom - 4);
+    EXPECT_EQ(shot.Pixel(p.right - 8, p.bottom - 4), kPopupFill)
+        << std::hex << shot.Pixel(p.right - 8, p.bottom - 4);
     ASSERT_EQ(popup->SetLocation(rest, 1), 0);
 }

@@ -1,7 +1,7 @@
+#include "application/palettes/EditPalette.h"
 #include "application/editing/BoundsManipObj.h"
 #include "application/editing/UndoManager.h"
 #include "application/objects/primitives/3dSphere.h"
-#include "application/palettes/EditPalette.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
@@ -64,7 +64,8 @@ protected:
 
     // A drag on a control from its image point: the moves (sideways offsets from the press, each
     // followed by a hold), then the release.
-    int32_t Drag(const char* name, const C2iVector& local, const std::vector<int32_t>& moves, uint32_t hold = 2)
+    int32_t Drag(
+        const char* name, const C2iVector& local, const std::vector<int32_t>& moves, uint32_t hold = 2)
     {
         CElement* control = Find(name);
         EXPECT_NE(control, nullptr);
@@ -86,8 +87,8 @@ protected:
 TEST_F(EditPaletteTest, TheTreeHasItsControlsAndEveryConversion)
 {
     for (const char* name : {"resize", "rotate", "reposition", "randomize", "randomize control", "align",
-             "align x left", "align all", "convert object", "convert to plane", "convert to round parallel light",
-             "materials options", "randomize options", "talk text"})
+             "align x left", "align all", "convert object", "convert to plane",
+             "convert to round parallel light", "materials options", "randomize options", "talk text"})
         EXPECT_NE(Find(name), nullptr) << name;
     EXPECT_EQ(CIconPalette::ImageCount(palette->ResizeElement()), 21u);
     EXPECT_EQ(CIconPalette::ImageCount(palette->RandomizeElement()), 8u);
