@@ -142,7 +142,7 @@ int32_t CCreatePalette::PlaneIconPress(CElement* self, CElement*& hit, const C2i
     ShowImage(icon, 0);
     if (kind < 0)
         return kTaken;
-    CUIMessage message(CUIMessage::kCommand, self, 0);
+    CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     message.SetPar0(kind);
     return self->Notification(message, self);
 }

@@ -300,14 +300,14 @@ int32_t CIconPalette::IconPress(CElement* self, CElement*& hit, const C2iVector&
     WaitForRelease();
     palette->ResetPulse();
     ShowImage(icon, 0);
-    return Notify(self, CUIMessage(CUIMessage::kCommand, self, 0));
+    return Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
 }
 
 int32_t CIconPalette::TabPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
     SetOpacity(self, kFlashOpacity);
-    const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, 0));
+    const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
     SetOpacity(self, 1);
     return result;
 }
@@ -330,7 +330,7 @@ int32_t CIconPalette::TextPress(CElement* self, CElement*& hit, const C2iVector&
 {
     hit = self;
     WaitForRelease();
-    return Notify(self, CUIMessage(CUIMessage::kCommand, self, 0));
+    return Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
 }
 
 int32_t CIconPalette::TextHover(CElement* self, const C2iVector& point)
@@ -364,7 +364,7 @@ int32_t CIconPalette::TalkPress(CElement* self, CElement*& hit, const C2iVector&
         SetOpacity(self, 0);
         return 0;
     }
-    const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, 0));
+    const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
     SetOpacity(self, kFlashOpacity);
     SetOpacity(self, 0);
     return result;
@@ -444,7 +444,7 @@ void CIconPalette::Heartbeat()
         return;
     }
     if (appl->SpaceDown() != 0) {
-        SetPointerKind(kDragCursor, 1);
+        SetPointerKind(kSpaceCursor, 1);
         return;
     }
     SetPointerByName(nullptr, 1);

@@ -29,7 +29,7 @@ public:
     // The heartbeat interval, in ticks.
     static constexpr uint32_t kHeartbeatTicks = 2;
     // The cursor shown while Space lets the palette be dragged.
-    static constexpr int32_t kDragCursor = 108;
+    static constexpr int32_t kSpaceCursor = 108;
 
     // Shows a menu at a desktop point: the menu the choice was made in and the 1-based position;
     // false when nothing was chosen. Tests answer menus through their own tracker (null: the
