@@ -10,6 +10,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/ObjectConverter.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/UICmFunction.h"
@@ -70,10 +71,22 @@ CEditPalette::CEditPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 CEditPalette::~CEditPalette()
 {
+    ExchangeSettings(false);
     if (m_pHolding != nullptr)
         DeleteHoldingSystem(m_pHolding);
     if (gEditPalette == this)
         gEditPalette = nullptr;
+}
+
+void CEditPalette::ExchangeSettings(bool restore)
+{
+    CPrefsBlock& prefs = PrefsBlock();
+    if (restore) {
+        if (prefs.restoreState == 1)
+            m_bAlignToFirst = prefs.editMode != 0 ? 1 : 0;
+    } else {
+        prefs.editMode = m_bAlignToFirst;
+    }
 }
 
 int32_t CEditPalette::SetDocWindow(CDocWindow* window)
@@ -153,6 +166,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(bind(name, &OptionsPress, &EditIconHover));
     if (error != kErrNone)
         return error;
+    ExchangeSettings(true);
     if (const int32_t code = SubscribeHeartbeat_(); code != kErrNone)
         return code;
     RenderWhole();

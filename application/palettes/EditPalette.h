@@ -63,6 +63,9 @@ public:
     int32_t ShowTransformMenu(const C2iVector& at, const char* name);
     int32_t ShowRandomizeMenu(const C2iVector& at);
 
+    // Restoring (with the block's restore switch 1): the align-to-first switch from the preferences
+    // block's edit mode byte; otherwise the switch written into it.
+    void ExchangeSettings(bool restore);
     // The align-to-first switch the bounds manipulator reads (the preferences block keeps it).
     uint8_t AlignToFirst() const { return m_bAlignToFirst; }
     void SetAlignToFirst(uint8_t on) { m_bAlignToFirst = on != 0 ? 1 : 0; }

@@ -5,6 +5,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
@@ -298,4 +299,42 @@ TEST_F(EditPaletteTest, ThePulseStartsAtTheFullLevel)
     CTimer::SetClock([] { return now; });
     RestAt(Find("randomize control"), C2iVector(12, 12));
     EXPECT_EQ(palette->PulseLevel(), 256);
+}
+
+TEST_F(EditPaletteTest, TheAlignToFirstSwitchLivesInThePreferencesBlock)
+{
+    CPrefsBlock& prefs = PrefsBlock();
+    const CPrefsBlock saved = prefs;
+    palette->SetAlignToFirst(1);
+    palette.reset();
+    EXPECT_EQ(prefs.editMode, 1);
+    prefs.restoreState = 1;
+    palette = std::make_unique<CEditPalette>(&manager->CmdFunction(), env);
+    ASSERT_EQ(palette->EnsureSetUp(), 0);
+    EXPECT_EQ(palette->AlignToFirst(), 1);
+    // Without the restore switch the palette starts with the switch off.
+    palette.reset();
+    prefs.restoreState = 0;
+    palette = std::make_unique<CEditPalette>(&manager->CmdFunction(), env);
+    ASSERT_EQ(palette->EnsureSetUp(), 0);
+    EXPECT_EQ(palette->AlignToFirst(), 0);
+    prefs = saved;
+}
+
+TEST_F(EditPaletteTest, EachRegionOfTheResizeControlHasItsOwnHelp)
+{
+    static uint32_t now = 100000;
+    CTimer::SetClock([] { return now; });
+    CElement* resize = Find("resize");
+    RestAt(resize, C2iVector(24, 24));
+    auto help = Heard(CUIMessage::kStatusText);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].name, "14Resize");
+    EXPECT_EQ(help[0].cls, "11Drag to resize evenly");
+    heard.clear();
+    now += 100;
+    RestAt(resize, C2iVector(4, 24));
+    help = Heard(CUIMessage::kStatusText);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].cls, "11Drag to resize along X");
 }
