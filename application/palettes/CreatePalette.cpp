@@ -125,15 +125,11 @@ int32_t CCreatePalette::PlaneIconPress(CElement* self, CElement*& hit, const C2i
     palette->ResetPulse();
     ShowImage(icon, PressedImage(icon));
     const uint32_t start = CTimer::Ticks();
-    bool held = true;
-    while (appl->ButtonStillDown() != 0) {
-        if (CTimer::Ticks() - start >= kPlaneHoldTicks) {
-            held = false;
-            break;
-        }
-    }
+    bool held = false;
+    while (!held && appl->ButtonStillDown() != 0)
+        held = CTimer::Ticks() - start >= kPlaneHoldTicks;
     int32_t kind = appl->OptionDown() != 0 ? 1 : 0;
-    if (!held) {
+    if (held) {
         kind = palette->PlaneKindMenu(appl->PointerLoc());
         C2iVector at;
         while (appl->TrackMouseDown(at) != 0) { }

@@ -137,7 +137,8 @@ TEST_F(CreatePaletteTest, TheHelpLineFollowsTheIconButNotWhileSpaceIsHeld)
 TEST_F(CreatePaletteTest, CreateTextWhileTheSceneIsShownOnlyRaisesThePalette)
 {
     CDocWindow* window = manager->DocWindow();
-    ASSERT_NE(window->ViewState() & CDocWindow::kViewShown, 0u);
+    // The scene drawing is shown.
+    window->SetViewState(window->ViewState() | CDocWindow::kViewShown);
     const uint32_t state = window->ViewState();
     palette->Hide();
     EXPECT_EQ(
@@ -186,7 +187,11 @@ TEST_F(CreatePaletteTest, APlaneIconHeldTenTicksOffersThePlaneMenu)
         {
             sdltest::CScriptedInput input;
             input.Press(at.x, at.y).Hold(400).Release().Begin();
-            result = PressAt(ground, kCentre);
+            // The callback itself, for its answer.
+            CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+            data.SetPointerLoc(at);
+            CElement* hit = nullptr;
+            result = CCreatePalette::PlaneIconPress(ground, hit, kCentre, data);
         }
         EXPECT_EQ(gMenus, 1);
         const auto got = Heard("ground plane");

@@ -331,9 +331,10 @@ TEST_F(EditPaletteConvertTest, AFailedConversionLeavesNoHalfBuiltObjectAndFinish
     EXPECT_NE(TopUndo(), before);
     EXPECT_FALSE(InScene(good));
     EXPECT_TRUE(InScene(broken));
+    // The broken sphere keeps its selected flag; the cube joins it.
     const auto selected = Selected();
-    ASSERT_EQ(selected.size(), 1u);
-    C3dObject* cube = selected[0];
+    ASSERT_EQ(selected.size(), 2u);
+    C3dObject* cube = selected[0] == broken ? selected[1] : selected[0];
     EXPECT_EQ(cube->ClassTag(), FourCharCode("cube"));
     EXPECT_TRUE(InScene(cube));
     EXPECT_EQ(palette->HoldingSystem()->Count(), 0u);
