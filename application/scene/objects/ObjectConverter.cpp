@@ -199,6 +199,8 @@ int32_t CObjectConverter::Finish_(
             trackers.push_back(made.TrackerAt(i));
         for (C3dObject* tracker : trackers)
             static_cast<void>(tracker->SetTrackObject(&old));
+        if (made.ChildCount() > 0)
+            static_cast<void>(old.TakeChildren(made));
         if (parent != nullptr && old.Parent() == nullptr && parent->IsValid()) {
             static_cast<void>(made.LinkTo(nullptr, true, false));
             if (old.LinkTo(parent, true, (oldFlags & C3dObject::kFollowPath) != 0) == kErrNone)
@@ -236,8 +238,10 @@ int32_t CObjectConverter::Finish_(
         return undo(code);
     if (kind.finish != nullptr)
         kind.finish(made);
-    // From here the new object stands in the old one's place: it stays whatever happens.
-    return ConvertReplaceObject(&old, made);
+    // Once the old object has left the scene the new one stands in its place and stays.
+    const size_t replaced = m_made.size();
+    const int32_t code = ConvertReplaceObject(&old, made);
+    return code != kErrNone && m_made.size() == replaced ? undo(code) : code;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,7 +348,7 @@ int32_t CObjectConverter::ConvertCopyPlacement(C3dObject& old, C3dObject& made)
 int32_t CObjectConverter::ConvertReplaceObject(C3dObject* old, C3dObject& made)
 {
     if (old == nullptr || !old->IsValid())
-        return kErrParam;
+        return kErrGeneric;
     if (old->ChildCount() > 0)
         if (const int32_t code = made.TakeChildren(*old); code != kErrNone)
             return code;
@@ -353,7 +357,7 @@ int32_t CObjectConverter::ConvertReplaceObject(C3dObject* old, C3dObject& made)
     // The new object now stands in the old one's place.
     m_made.push_back(&made);
     if (recorded && !m_action->CreateAction()->AddObject(&made, false))
-        return kErrParam;
+        return kErrGeneric;
     made.SetFlags(C3dObject::kWorldBoxStale, true);
     made.SetFlags(C3dObject::kSelected, false);
     return kErrNone;

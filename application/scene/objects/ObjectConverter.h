@@ -61,7 +61,7 @@ public:
     [[nodiscard]] int32_t ConvertCopyAttributes(C3dObject& old, C3dObject& made);
     void ConvertAdjustMaterial(C3dObject& old, C3dObject& made);
     [[nodiscard]] int32_t ConvertCopyPlacement(C3dObject& old, C3dObject& made);
-    // 1 for a null or invalid old object.
+    // 1 for a null or invalid old object, and when the new object cannot be recorded.
     [[nodiscard]] int32_t ConvertReplaceObject(C3dObject* old, C3dObject& made);
 
     // Converts the members of a group (not cameras, paths or linked children), groups among them
