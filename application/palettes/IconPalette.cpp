@@ -406,7 +406,7 @@ void CIconPalette::RenderWhole()
         return;
     root->ResetRenderingList();
     root->ResetBlittingList();
-    static_cast<void>(root->RenderArea(root->LocalToPelixDesktop(root->LocalLocation()), 1));
+    static_cast<void>(root->RenderArea(root->Location(), 1));
     UpdateNow();
 }
 
