@@ -358,8 +358,8 @@ int32_t CEditPalette::ConvertPress(CElement* self, CElement*& hit, const C2iVect
         return 0;
     // Grown to the open picture, kept at its top and right edges.
     const CiRect rest = popup->Location();
-    const CiRect grown(rest.right - open->ActiveArea().Width(), rest.top, rest.right,
-        rest.top + open->ActiveArea().Height());
+    const CiRect grown(rest.top, rest.right - open->ActiveArea().Width(),
+        rest.top + open->ActiveArea().Height(), rest.right);
     static_cast<void>(popup->SetLocation(grown, 1));
     ShowImage(popup, 2);
     CElSystem* children = self->Descendency();
@@ -480,7 +480,8 @@ int32_t CEditPalette::ConvertObjects(const char* name)
         if (const int32_t moved = m_pHolding->MoveAllTo(document.ObjectSystem(), true);
             moved != kErrNone && error == kErrNone)
             error = moved;
-    static_cast<void>(selection.Clear());
+    // The list is emptied and read again from the flags: what stayed selected stays so.
+    document.SelectedList().RemoveAll();
     document.RebuildSelectionFromFlags();
     int32_t code = window->RebuildDocumentTables(true);
     for (C3dObject* made : converter.Made())

@@ -59,8 +59,8 @@ TEST_F(EditPaletteScreenshot, TheDragControlsAndTheOpenConvertPopup)
     CImage* open = popup->IxImage()->Image(2);
     ASSERT_NE(open, nullptr);
     const CiRect rest = popup->Location();
-    ASSERT_EQ(popup->SetLocation(CiRect(rest.right - open->ActiveArea().Width(), rest.top, rest.right,
-                                     rest.top + open->ActiveArea().Height()),
+    ASSERT_EQ(popup->SetLocation(CiRect(rest.top, rest.right - open->ActiveArea().Width(),
+                                     rest.top + open->ActiveArea().Height(), rest.right),
                   1),
         0);
     CIconPalette::ShowImage(popup, 2);

@@ -134,8 +134,12 @@ TEST_F(EditPaletteTest, ShiftRotatesByAnEighthTurnPer64Pixels)
     Select({sphere});
     px::HeadlessSetKeyDown(px::kKeyShift, true);
     CUndoableAction* before = TopUndo();
-    static_cast<void>(Drag("rotate", C2iVector(24, 8), {40, 24}));
+    // Less than 64 pixels is no step.
+    static_cast<void>(Drag("rotate", C2iVector(24, 8), {40}));
     C3dVector x;
+    sphere->LinkDirectionX(x);
+    EXPECT_NEAR(x.x, 1, 1e-9);
+    static_cast<void>(Drag("rotate", C2iVector(24, 8), {64}));
     sphere->LinkDirectionX(x);
     EXPECT_NEAR(std::fabs(x.x), std::sqrt(0.5), 1e-5);
     EXPECT_NEAR(std::fabs(x.z), std::sqrt(0.5), 1e-5);
@@ -280,7 +284,10 @@ TEST_F(EditPaletteTest, TheConvertPopupConvertsTheSelectionToTheChildReleasedOve
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(2).Move(over.x, over.y).Hold(2).Release().Begin();
-        static_cast<void>(PressAt(popup, C2iVector(12, 12)));
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        CElement* hit = nullptr;
+        static_cast<void>(CEditPalette::ConvertPress(popup, hit, C2iVector(12, 12), data));
     }
     EXPECT_EQ(popup->Location().left, rest.left);
     EXPECT_EQ(popup->Location().right, rest.right);
