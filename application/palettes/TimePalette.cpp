@@ -326,9 +326,9 @@ void CTimePalette::ShowPages_()
     for (CElement* element : {m_pPaletteContainer, m_pTimeGuide})
         if (element != nullptr)
             static_cast<void>(element->Show(0));
-    for (CElement* element : selection
-            ? std::initializer_list<CElement*> {m_pSelectionContainer, m_pVcrContainer}
-            : std::initializer_list<CElement*> {m_pTimeControls, m_pKeyControls})
+    CElement* const page[2]
+        = {selection ? m_pSelectionContainer : m_pTimeControls, selection ? m_pVcrContainer : m_pKeyControls};
+    for (CElement* element : page)
         if (element != nullptr)
             static_cast<void>(element->Show(0));
     if (HoElement() != nullptr)
@@ -368,6 +368,9 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
+    // The palette's own elements exist once it is set up.
+    if (IsSetUp() == 0)
+        return CUIHostCanvas::HandleUIMessage(message);
     // 2. The palette's own elements.
     if (Is(message.m_group, "time palette")) {
         switch (message.m_kind) {
@@ -469,12 +472,10 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
         return kTaken;
     }
     // The document's new time reaches the palette in its group.
-    if (Is(name, "update time palette")) {
-        if (IsSetUp() == 0)
-            return 0;
-        const int32_t code = Refresh(false, true, false, false);
-        return code != kErrNone ? code : kTaken;
-    }
+    // The document's new time reaches the palette in its group; as a notice it goes on to the base.
+    if (Is(name, "update time palette"))
+        if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+            return code;
     if (Is(name, "page flip"))
         static_cast<void>(TogglePage());
     // The buttons of each page are handled by name only while their page is shown; the
@@ -530,8 +531,7 @@ int32_t CTimePalette::StepBy_(int32_t frames)
 
 int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
 {
-    if (data == nullptr || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() != Level()
-        || !Visible())
+    if (data == nullptr || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() > Level() || !Visible())
         return 0;
     // The key's character message is the one acted on.
     if (data->IsKeyMsg())

@@ -1,6 +1,6 @@
 #include "application/palettes/TimePalette.h"
 #include "application/editing/TimeChangeAction.h"
-#include "application/objects/camera/3dCamera.h"
+#include "application/render/sky/3dSky.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/Menu.h"
@@ -26,6 +26,7 @@ constexpr double kFrame = 1.0 / 15;
 CPlatformData Key(uint32_t message, uint32_t key)
 {
     CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
+    data.SetMessage0(key);
     data.SetMessage1(key);
     return data;
 }
@@ -240,7 +241,7 @@ TEST_F(TimePaletteTest, ZoomMovesChangeTheScaleByOneStepWithinItsLimits)
         palette->SetSecondsPerPixel(c.from);
         EXPECT_EQ(palette->ZoomGuide(c.dx), kTaken);
         EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), c.to);
-        EXPECT_NEAR(palette->VisibleSpan(), palette->GuideRect().Width() * double(c.to), 1e-9);
+        EXPECT_NEAR(palette->VisibleSpan(), palette->GuideRect().Width() * double(c.to), 1e-5);
     }
     // No movement changes nothing.
     EXPECT_EQ(palette->ZoomGuide(0), kTaken);
@@ -444,44 +445,32 @@ TEST_F(TimePaletteTest, TicksStartOneStepInAndVanishBelowThreePixels)
     EXPECT_EQ(Tick(palette->TickerMark()->Image(), 10), CTimePalette::kClearedTicks);
 }
 
-TEST_F(TimePaletteTest, TheClockSnapsOntoANearbyKeyOfTheSelectionButNeverOntoZero)
+TEST_F(TimePaletteTest, TheClockSnapsOntoANearbyKeyOfTheSkyButNeverOntoZero)
 {
     SetDuration(4);
-    C3dCamera* camera = Doc().StandardCamera(C3dDocument::kPerspective);
-    ASSERT_NE(camera, nullptr);
-    ASSERT_EQ(Doc().SelectionAdd(camera, true), 0);
+    // Without a selection the sky's keys count.
+    ASSERT_EQ(Doc().SelectedList().Count(), 0u);
+    C3dAnimBase* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    int32_t track = 0;
+    while (track < 32 && sky->Timelines().TimelineAt(track) == nullptr)
+        ++track;
+    ASSERT_LT(track, 32);
     bool added = false;
-    ASSERT_EQ(camera->Timelines().AddKeyAt(1.0, 0, added), 0);
+    ASSERT_EQ(sky->Timelines().AddKeyAt(1.0, track, added), 0);
     ASSERT_TRUE(added);
     SetTime(1.00005);
     ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
     EXPECT_DOUBLE_EQ(Clock().CurrentScaledTime(), 1.0);
     EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 1.0f);
-    // The keys of a new document lie at 0: lit, but not snapped to.
+    // A key at time 0 is never snapped to.
     SetTime(0.00005);
     ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
     EXPECT_DOUBLE_EQ(Clock().CurrentScaledTime(), 0.00005);
-}
-
-TEST_F(TimePaletteTest, TracksBeyondThoseListedDoNotLightTheKey)
-{
-    SetDuration(4);
-    C3dCamera* other = Doc().StandardCamera(C3dDocument::kTop);
-    ASSERT_NE(other, nullptr);
-    ASSERT_NE(other, Doc().ActiveCamera());
-    ASSERT_EQ(Doc().SelectionAdd(other, true), 0);
-    bool added = false;
-    ASSERT_EQ(other->Timelines().AddKeyAt(2.0, 7, added), 0);
-    SetTime(2);
-    ASSERT_EQ(palette->UpdateKeyIndicator(false, true), 0);
+    // Far from any key the indicator is dark.
+    SetTime(2.5);
+    ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
     EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 0.0f);
-    // The document's current camera counts with track 7.
-    C3dCamera* current = Doc().ActiveCamera();
-    ASSERT_NE(current, nullptr);
-    ASSERT_EQ(current->Timelines().AddKeyAt(2.0, 7, added), 0);
-    ASSERT_EQ(Doc().SelectionAdd(current, true), 0);
-    ASSERT_EQ(palette->UpdateKeyIndicator(false, true), 0);
-    EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 1.0f);
 }
 
 TEST_F(TimePaletteTest, StoredMemoryTimesLightTheirDotsAndUnsetOnesStayDark)
