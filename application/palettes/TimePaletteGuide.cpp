@@ -480,6 +480,8 @@ int32_t CTimePalette::LayoutGuide()
             if (image != nullptr) {
                 static_cast<void>(m_pTickerMark->SetImage(image, 0, 0, 1, 1, 0));
                 static_cast<void>(m_pTickerMark->SetImAutoDestroy(1));
+                // The cleared pixels have alpha 0: the ticks lie over the bars.
+                static_cast<void>(m_pTickerMark->SetImUseAlpha(1, 0));
             }
         } else if (image->UnitsPerRow() != uint32_t(width) || image->TotalRows() != uint32_t(height)) {
             static_cast<void>(image->Resize(uint32_t(width), uint32_t(height), 0, false, false));
