@@ -783,6 +783,14 @@ public:
     // While set the window replays its preview movie; cleared, the movie is made again.
     bool MoviePreview() const { return m_bMoviePreview != 0; }
     void SetMoviePreview(bool on) { m_bMoviePreview = on ? 1 : 0; }
+    // Set while an interactive time change or playback runs.
+    bool TimeChanging() const { return m_bTimeChanging != 0; }
+    void SetTimeChanging(bool on) { m_bTimeChanging = on ? 1 : 0; }
+    // The movie preview is shown in the view (never yet: the preview's frames come with the movies).
+    bool MoviePreviewShown() const { return m_bMoviePreviewShown != 0; }
+    // The preview options the time palette remembers.
+    uint32_t MoviePreviewFlags() const { return m_moviePreviewFlags; }
+    void SetMoviePreviewFlags(uint32_t flags) { m_moviePreviewFlags = flags; }
 
     // For tests: the state words of the window.
     void SetViewState(uint32_t word) { m_viewState = word; }
@@ -843,6 +851,8 @@ private:
     uint8_t m_bSunMode = 0;
     uint8_t m_bFastDrawing = 0;
     uint32_t m_moviePreviewFlags = 0xB9;
+    uint8_t m_bTimeChanging = 0;
+    uint8_t m_bMoviePreviewShown = 0;
     uint8_t m_bObjInfoHold = 0;
     int32_t m_imageZoom = 0;
     C2iVector m_imageShownSize;

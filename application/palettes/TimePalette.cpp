@@ -1,0 +1,637 @@
+// The time palette's construction, set-up and the routing of its three roads: interface messages
+// (its own elements' and other windows' notices), character keys and the heartbeat's hover help.
+#include "application/palettes/TimePalette.h"
+
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/TimeChangeAction.h"
+#include "application/palettes/ControlPalette.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/ui/CoMenu.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+CTimePalette* gTimePalette = nullptr;
+
+constexpr int32_t kTaken = kErrNotHandled;
+constexpr uint32_t kHeartbeatTicks = 5;
+constexpr int32_t kSpaceCursor = 108;
+constexpr uint32_t kEscape = 27;
+
+bool Is(const char* text, const char* name)
+{
+    return std::strcmp(text, name) == 0;
+}
+
+int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* palette = reinterpret_cast<CTimePalette*>(identity);
+    if (palette != TimePalettePointer() || palette == nullptr)
+        return 0;
+    if (parms != nullptr && palette->IsInputBlocked(*parms))
+        return 0;
+    return palette->OnHeartbeat();
+}
+
+// The children of an element, last first.
+template<typename Visit> void EachChildBackward(CElement* parent, Visit visit)
+{
+    CElSystem* system = parent != nullptr ? parent->Descendency() : nullptr;
+    if (system == nullptr)
+        return;
+    uint32_t count = 0;
+    for (CElement* child = nullptr; system->Element(count, child) == kErrNone; ++count) { }
+    for (uint32_t i = count; i-- > 0;) {
+        CElement* child = nullptr;
+        if (system->Element(i, child) == kErrNone && child != nullptr)
+            visit(child);
+    }
+}
+
+// An element takes heartbeats only when it and every ancestor want them.
+void WantHeartbeats(CElement* element)
+{
+    for (; element != nullptr; element = element->Parent())
+        static_cast<void>(element->SetWanted(CElement::kWantsHeartbeat, 1));
+}
+
+CImElement* AsImage(CElement* element)
+{
+    return element != nullptr && element->Identity() == CImElement::kImelCode
+        ? static_cast<CImElement*>(element)
+        : nullptr;
+}
+
+} // namespace
+
+CTimePalette* TimePalettePointer()
+{
+    return gTimePalette;
+}
+
+CTimePalette::CTimePalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+{
+    m_spaceDrags = 1;
+    gTimePalette = this;
+    SetLitMemoryDot(nullptr);
+    SetHoveredTimeElement(nullptr);
+}
+
+CTimePalette::~CTimePalette()
+{
+    if (IsSetUp() != 0)
+        static_cast<void>(ExchangePreferences(false));
+    if (m_heartbeatSubscribed)
+        if (CAppl* appl = CAppl::Appl())
+            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    for (uint32_t i = 0; i < m_keyMenus.Count(); ++i)
+        delete m_keyMenus[i];
+    m_keyMenus.RemoveAll();
+    m_keyMenuItems.RemoveAll();
+    delete m_pFamilyMenu;
+    delete m_pOptionsMenu;
+    delete m_pPendingTimeChange;
+    SetLitMemoryDot(nullptr);
+    SetHoveredTimeElement(nullptr);
+    if (gTimePalette == this)
+        gTimePalette = nullptr;
+}
+
+CDocWindow* CTimePalette::Window_() const
+{
+    return CurrentDocWindow();
+}
+
+z3dCAnimManager* CTimePalette::Clock_() const
+{
+    CDocWindow* window = Window_();
+    return window != nullptr ? &window->Document().Clock() : nullptr;
+}
+
+CElement* CTimePalette::Find(const char* name) const
+{
+    return HoElement() != nullptr ? FindChildElement(HoElement(), name) : nullptr;
+}
+
+bool CTimePalette::SubscribeHeartbeat_()
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return true;
+    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &Heartbeat);
+    return m_heartbeatSubscribed;
+}
+
+int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
+{
+    if (resEnv == nullptr)
+        return kErrParam;
+    int32_t code = kErrNone;
+    // Finds a descendant of parent and sets its routines; a missing element fails the set-up.
+    const auto bind = [&](CElement* parent, const char* name, CElement::FButton button,
+                          CElement::FHeartbeat hover) -> CElement* {
+        CElement* found = nullptr;
+        if (code != kErrNone)
+            return nullptr;
+        code = FindAndBindChildElement(parent, name, found, button, hover, nullptr);
+        if (code != kErrNone)
+            return nullptr;
+        if (hover != nullptr)
+            WantHeartbeats(found);
+        return found;
+    };
+    // 1. The tree.
+    if (const int32_t result = SetupFromRes(*resEnv, "time palette"); result != kErrNone)
+        return result;
+    CElement* root = HoElement();
+    if (root == nullptr)
+        return kErrCreation;
+    // 2. The guide.
+    m_pTimeGuide = bind(root, "time guide", nullptr, nullptr);
+    m_pGuideBackLeft = bind(m_pTimeGuide, "guide back left", nullptr, nullptr);
+    m_pGuideBackFill = bind(m_pTimeGuide, "guide back fill", nullptr, nullptr);
+    m_pGuideBackRight = bind(m_pTimeGuide, "guide back right", nullptr, nullptr);
+    m_pScaleRight = bind(m_pTimeGuide, "scale right", &ScrubXProc, &HoverFade);
+    m_pScrubber = AsImage(bind(m_pTimeGuide, "scrubber", &ScrubberPress, &HoverRollOver));
+    m_pGuideLine = bind(m_pTimeGuide, "guide line", &ClickProc, nullptr);
+    if (code != kErrNone)
+        return code;
+    if (m_pScrubber == nullptr)
+        return kErrNotFound;
+    m_rGuide = m_pGuideLine->Location();
+    m_pGuideWorkingCapRight = bind(m_pGuideLine, "guide working cap right", &ScrubXProc, &HoverTrack);
+    m_pGuideWorking = bind(m_pGuideLine, "guide working", nullptr, &HoverTrack);
+    m_pGuideRecorded = bind(m_pGuideLine, "guide recorded", nullptr, &HoverTrack);
+    m_pTickerMark = AsImage(bind(m_pGuideLine, "ticker mark", nullptr, nullptr));
+    if (code != kErrNone)
+        return code;
+    if (m_pTickerMark == nullptr)
+        return kErrNotFound;
+    // 3. The scrubber at time 0.
+    const CiRect scrubber = m_pScrubber->Location();
+    m_nScrubberHalfWidth = (scrubber.right - scrubber.left) >> 1;
+    m_dVisibleSpan = double(m_rGuide.Width()) * m_fSecondsPerPixel;
+    static_cast<void>(PlaceAtTime(m_pScrubber, 0, 0.5, false));
+    // 4. The clock's frame rate, the bars.
+    if (z3dCAnimManager* clock = Clock_())
+        static_cast<void>(clock->SetFrameRate(15));
+    static_cast<void>(ArrangeElements(false));
+    // 5. The containers.
+    m_pProgressContainer = bind(root, "progress container", nullptr, nullptr);
+    CElement* progress = bind(root, "progress", nullptr, nullptr);
+    m_pPaletteContainer = bind(root, "palette container", nullptr, nullptr);
+    m_pBackgroundBlank = bind(m_pPaletteContainer, "background blank", nullptr, nullptr);
+    m_pSelLeft = bind(m_pPaletteContainer, "sel left", nullptr, nullptr);
+    m_pSelRight = bind(m_pPaletteContainer, "sel right", nullptr, nullptr);
+    m_pPageFlip = bind(m_pPaletteContainer, "page flip", &TrackFlashButton, &HoverRollOver);
+    if (code != kErrNone)
+        return code;
+    m_pProgress
+        = progress->Identity() == CTxElement::kTxelCode ? static_cast<CTxElement*>(progress) : nullptr;
+    // 6. The time controls.
+    m_pTimeControls = bind(m_pPaletteContainer, "time controls", nullptr, nullptr);
+    static_cast<void>(bind(m_pTimeControls, "start", &TrackTimeButton, &HoverFade));
+    static_cast<void>(bind(m_pTimeControls, "end", &TrackTimeButton, &HoverFade));
+    m_pPrev = bind(m_pTimeControls, "prev", &ClickProc, &HoverFade);
+    m_pNext = bind(m_pTimeControls, "next", &ClickProc, &HoverFade);
+    m_pPlay = AsImage(bind(m_pTimeControls, "play", &TrackTimeButton, &HoverFade));
+    m_pAutoKey = AsImage(bind(m_pTimeControls, "auto key", &TrackTimeButton, &HoverOverlay));
+    m_pPreviewButton = bind(m_pTimeControls, "preview button", &ClickProc, &HoverFade);
+    // 7. The memory dots, user word 2 their index.
+    for (uint32_t n = 1; n <= kMemoryDots; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "memory dot %u", n);
+        m_apMemoryDots[n - 1] = AsImage(bind(m_pTimeControls, name, &ClickProc, &HoverTrack));
+        if (m_apMemoryDots[n - 1] != nullptr)
+            m_apMemoryDots[n - 1]->SetUserData(CExObject::kUser2, intptr_t(n - 1));
+    }
+    if (code != kErrNone)
+        return code;
+    // 8. Automatic keys off.
+    if (z3dCAnimManager* clock = Clock_())
+        clock->SetAutoKey(false);
+    // 9. The selection page's type buttons, options and families.
+    m_pSelectionContainer = bind(m_pPaletteContainer, "selection container", nullptr, nullptr);
+    if (code != kErrNone)
+        return code;
+    EachChildBackward(m_pSelectionContainer, [](CElement* child) {
+        child->SetHeartbeat(&HoverFade);
+        child->SetButton(&ClickProc);
+        WantHeartbeats(child);
+    });
+    static_cast<void>(bind(m_pSelectionContainer, "selection objects background", nullptr, nullptr));
+    m_pSelPalOptions = bind(m_pSelectionContainer, "sel pal options", &ClickProc, &HoverFade);
+    m_pSelFamilies = bind(m_pSelectionContainer, "sel families", &ClickProc, &HoverFade);
+    if (code != kErrNone)
+        return code;
+    // The background is found, with no routines of its own.
+    if (CElement* background = Find("selection objects background")) {
+        background->SetHeartbeat(nullptr);
+        background->SetButton(nullptr);
+    }
+    // 10. The families menu, filled when it opens.
+    delete m_pFamilyMenu;
+    m_pFamilyMenu = nullptr;
+    if (CApplCore::appl_ == nullptr)
+        return kErrCreation;
+    m_pFamilyMenu = new CCoMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
+    if (m_pFamilyMenu == nullptr)
+        return kErrMemory;
+    if (!m_pFamilyMenu->IsValid())
+        return kErrCreation;
+    m_pFamilyMenu->m_tag = kFamilyMenu;
+    m_pFamilyMenu->m_menuFlags = CMenu::kMenuScrollingOnly;
+    if (const int32_t result = m_pFamilyMenu->Build(); result != kErrNone)
+        return result;
+    if (const int32_t result = m_pFamilyMenu->AttachToMenuBar(DestWindow()); result != kErrNone)
+        return result;
+    // 11. The head of the track submenus.
+    delete m_pOptionsMenu;
+    m_pOptionsMenu = nullptr;
+    if (CMenu::CreateMenuFromRes(resEnv, kOptionsMenu, m_pOptionsMenu, DestWindow()) != kErrNone
+        || m_pOptionsMenu == nullptr) {
+        delete m_pOptionsMenu;
+        m_pOptionsMenu = nullptr;
+        return kErrNotFound;
+    }
+    // 12. The key controls.
+    m_pKeyControls = bind(m_pPaletteContainer, "key controls", nullptr, nullptr);
+    m_pKey = AsImage(bind(m_pKeyControls, "key", nullptr, nullptr));
+    static_cast<void>(bind(m_pKeyControls, "del key", &ClickProc, &HoverFade));
+    static_cast<void>(bind(m_pKeyControls, "add key", &ClickProc, &HoverFade));
+    static_cast<void>(bind(m_pKeyControls, "time room button", &TrackTimeButton, &HoverFade));
+    m_pTimeOptions = bind(m_pKeyControls, "time options", &ClickProc, &HoverFade);
+    if (code != kErrNone)
+        return code;
+    ShowImage(m_pKey, 0, false);
+    // 13. The stepping buttons and solo mode.
+    m_pVcrContainer = bind(m_pPaletteContainer, "vcr container", nullptr, nullptr);
+    if (code != kErrNone)
+        return code;
+    EachChildBackward(m_pVcrContainer, [](CElement* child) {
+        child->SetHeartbeat(&HoverFade);
+        child->SetButton(&TrackFlashButton);
+        WantHeartbeats(child);
+    });
+    if (CElement* tools = bind(m_pVcrContainer, "sel tools", nullptr, nullptr)) {
+        tools->SetHeartbeat(nullptr);
+        tools->SetButton(nullptr);
+    }
+    m_pSoloMode = bind(m_pVcrContainer, "solo mode", &TrackFlashButton, &HoverFade);
+    if (code != kErrNone)
+        return code;
+    // 14. The remembered settings.
+    static_cast<void>(ExchangePreferences(true));
+    // 15. The heartbeat.
+    if (!SubscribeHeartbeat_())
+        return kErrCreation;
+    // 16. The guide from time 0, its tick marks.
+    m_dScrollTime = 0;
+    static_cast<void>(LayoutGuide());
+    // 17. The pages.
+    ShowPages_();
+    // 18. The key commands.
+    return m_keyCommands.Load(*resEnv, "key commands");
+}
+
+void CTimePalette::ShowPages_()
+{
+    const bool selection = m_bSelectionPage != 0;
+    for (CElement* element : {m_pSelectionContainer, m_pVcrContainer, m_pTimeControls, m_pKeyControls,
+             m_pProgressContainer, static_cast<CElement*>(m_pProgress)})
+        if (element != nullptr)
+            static_cast<void>(element->Hide(0));
+    for (CElement* element : {m_pPaletteContainer, m_pTimeGuide})
+        if (element != nullptr)
+            static_cast<void>(element->Show(0));
+    CElement* const page[2]
+        = {selection ? m_pSelectionContainer : m_pTimeControls, selection ? m_pVcrContainer : m_pKeyControls};
+    for (CElement* element : page)
+        if (element != nullptr)
+            static_cast<void>(element->Show(0));
+    if (HoElement() != nullptr)
+        static_cast<void>(HoElement()->Invalidated(1));
+}
+
+int32_t CTimePalette::BindDisplayTop(CUIHostCanvas* canvas)
+{
+    m_pDisplayTop = canvas != nullptr && canvas->HoElement() != nullptr
+        ? FindChildElement(canvas->HoElement(), "display top")
+        : nullptr;
+    return kErrNone;
+}
+
+int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
+{
+    CAppl* appl = CAppl::Appl();
+    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
+    const bool control = appl != nullptr && appl->ControlDown() != 0;
+    z3dCAnimManager* clock = Clock_();
+    // 1. Notices of other windows, which go on to the base.
+    if (!Is(message.m_group, "time palette") && !Is(message.m_group, "guide line")) {
+        if (Is(message.m_name, "time palette show")) {
+            static_cast<void>(ToFront());
+            static_cast<void>(Show(true));
+            UpdateNow();
+            return kTaken;
+        }
+        if (Is(message.m_name, "time palette") && IsSetUp() != 0) {
+            if (const int32_t code = Refresh(true, true, false, false); code != kErrNone)
+                return code;
+        } else if (Is(message.m_name, "render movie")) {
+            ShowImage(m_pPlay, 0, true);
+        } else if (Is(message.m_name, "update time palette") && IsSetUp() != 0) {
+            if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+                return code;
+        }
+        return CUIHostCanvas::HandleUIMessage(message);
+    }
+    // The palette's own elements exist once it is set up.
+    if (IsSetUp() == 0)
+        return CUIHostCanvas::HandleUIMessage(message);
+    // 2. The palette's own elements.
+    if (Is(message.m_group, "time palette")) {
+        switch (message.m_kind) {
+        case CUIMessage::kCommand:
+            return HandlePress(message);
+        case CUIMessage::kDragBegin:
+            if (Is(message.m_name, "scale right")) {
+                m_nDragAccum = 0;
+                m_fZoomOpacity = Overlay(m_pScaleRight);
+                SetOverlay(m_pScaleRight, 1, true);
+                return kTaken;
+            }
+            if (Is(message.m_name, "scrubber") && clock != nullptr) {
+                m_dDragTime = clock->CurrentTime();
+                m_nDragAccum = 0;
+                static_cast<void>(ArrangeElements(true));
+                if (const int32_t code = BeginTimeChange(); code != kErrNone)
+                    return code;
+                m_bDragAutoKey = clock->AutoKey();
+                clock->SetAutoKey(true);
+                return kTaken;
+            }
+            break;
+        case CUIMessage::kDragStep:
+            return HandleDrag(message);
+        case CUIMessage::kDragEnd:
+            if (Is(message.m_name, "scale right")) {
+                static_cast<void>(m_pScrubber->Show(1));
+                FollowCurrentTime_(true);
+                SetOverlay(m_pScaleRight, m_fZoomOpacity, true);
+                return kTaken;
+            }
+            if (Is(message.m_name, "scrubber") && clock != nullptr) {
+                if (!shift)
+                    static_cast<void>(SnapToStep(-1));
+                const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
+                const int32_t code = EndTimeChange(b, b, b, b);
+                clock->SetAutoKey(m_bDragAutoKey);
+                return code != kErrNone ? code : kTaken;
+            }
+            break;
+        default:
+            break;
+        }
+        return CUIHostCanvas::HandleUIMessage(message);
+    }
+    // 3. The end cap's drag, sent by the guide line's child.
+    if (clock != nullptr) {
+        if (message.m_kind == CUIMessage::kDragBegin && Is(message.m_name, "guide working cap right")) {
+            m_nDragAccum = 0;
+            m_dDragTime = clock->Duration();
+            static_cast<void>(m_pScrubber->Hide(1));
+            m_ptGuideDragStart = message.m_point1;
+            clock->SetSecondSwitch(control);
+            ShowTimeText_(clock->Duration(), true);
+            return kTaken;
+        }
+        if (message.m_kind == CUIMessage::kDragStep)
+            return HandleDrag(message);
+        if (message.m_kind == CUIMessage::kDragEnd && Is(message.m_name, "guide working cap right")) {
+            ShowCurrentTimeText_(true);
+            FollowCurrentTime_(true);
+            static_cast<void>(m_pScrubber->Show(1));
+            clock->SetSecondSwitch(false);
+            return kTaken;
+        }
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTimePalette::HandlePress(const CUIMessage& message)
+{
+    z3dCAnimManager* clock = Clock_();
+    const char* name = message.m_name;
+    if (Is(name, "time palette")) {
+        static_cast<void>(ToFront());
+        static_cast<void>(Show(true));
+        UpdateNow();
+        return kTaken;
+    }
+    if (Is(name, "reset guide working") && clock != nullptr) {
+        clock->SetRangeStartTime(0);
+        clock->SetRangeEndTime(clock->Duration());
+        static_cast<void>(ArrangeElements(true));
+        return kTaken;
+    }
+    if (Is(name, "guide line")) {
+        const int32_t code = TrackGuidePress(message.m_point1);
+        return code != kErrNone ? code : kTaken;
+    }
+    if (Is(name, "added key")) {
+        SetOverlay(m_pKey, 1, true);
+        static_cast<void>(ArrangeElements(true));
+        return kTaken;
+    }
+    if (Is(name, "refresh palette")) {
+        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(ArrangeElements(true));
+        return kTaken;
+    }
+    // The document's new time reaches the palette in its group.
+    // The document's new time reaches the palette in its group; as a notice it goes on to the base.
+    if (Is(name, "update time palette"))
+        if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+            return code;
+    if (Is(name, "page flip"))
+        static_cast<void>(TogglePage());
+    // The buttons of each page are handled by name only while their page is shown; the
+    // operations behind them come with the palette's commands.
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTimePalette::StepFrames_() const
+{
+    z3dCAnimManager* clock = Clock_();
+    if (clock == nullptr)
+        return 0;
+    const double rate = clock->FrameRate();
+    switch (clock->DefaultStepUnit()) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 5;
+    case 4:
+        return int32_t(rate);
+    case 5:
+        return int32_t(2 * rate);
+    case 6:
+        return int32_t(5 * rate);
+    default:
+        return 0;
+    }
+}
+
+int32_t CTimePalette::StepBy_(int32_t frames)
+{
+    z3dCAnimManager* clock = Clock_();
+    CDocWindow* window = Window_();
+    if (clock == nullptr || window == nullptr)
+        return kTaken;
+    const bool autoKey = clock->AutoKey();
+    clock->SetAutoKey(true);
+    clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + frames);
+    if (IsPreviewScreenVisible())
+        static_cast<void>(SetPreviewScreenPlayback(true));
+    int32_t code = Refresh(true, true, false, false);
+    if (code == kErrNone) {
+        if (!window->MoviePreviewShown())
+            window->PostObjInfoChanged(int32_t(0xffff), true);
+        code = ShowCurrentTime(true, true, true, true);
+    }
+    static_cast<void>(SetPreviewScreenPlayback(false));
+    clock->SetAutoKey(autoKey);
+    return code != kErrNone ? code : kTaken;
+}
+
+int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
+{
+    if (data == nullptr || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() > Level() || !Visible())
+        return 0;
+    // The key's character message is the one acted on.
+    if (data->IsKeyMsg())
+        return 0;
+    CAppl* appl = CAppl::Appl();
+    if (appl != nullptr && (appl->ControlDown() != 0 || appl->OptionDown() != 0))
+        return 0;
+    const uint32_t key = data->CharCode();
+    if (key == kEscape) {
+        CDocWindow* window = Window_();
+        if (window == nullptr || !window->MoviePreviewShown())
+            return 0;
+        window->SetChanged(true, true);
+        return kTaken;
+    }
+    switch (key) {
+    case ',':
+        return StepBy_(-StepFrames_());
+    case '.':
+        return StepBy_(StepFrames_());
+    case 'S':
+    case 's':
+        static_cast<void>(TogglePage());
+        return kTaken;
+    default:
+        return 0;
+    }
+}
+
+void CTimePalette::BroadcastHelp_(const char* name)
+{
+    if (CmdFunction() == nullptr)
+        return;
+    if (name == nullptr) {
+        static_cast<void>(CmdFunction()->Broadcast(
+            CUIMessage(CUIMessage::kStatusText, nullptr, nullptr, nullptr, CUIMessage::kBroadcast)));
+        return;
+    }
+    // The four stepping buttons carry two meanings.
+    static const char* const kStepping[4][3] = {{"sel first object", "sel prev family", "sel prev of type"},
+        {"sel last object", "sel next family", "sel next of type"},
+        {"sel prev object", "sel prev object", "sel prev type"},
+        {"sel next object", "sel next object", "sel next type"}};
+    for (const auto& row : kStepping)
+        if (Is(name, row[0])) {
+            name = m_bObjectStepping != 0 ? row[1] : row[2];
+            break;
+        }
+    CResourceEnv* env = ResEnv();
+    if (env == nullptr)
+        return;
+    const CIxText list(*env, name, CIxText::kNoIndex);
+    if (!list.IsValid())
+        return;
+    const auto text = [&](uint32_t index) {
+        const char* t = list.Text(index);
+        return std::string(t != nullptr && t != CIxText::kInvalidText ? t : "");
+    };
+    CAppl* appl = CAppl::Appl();
+    const bool option = appl != nullptr && appl->OptionDown() != 0;
+    const std::string title = text(0);
+    const std::string line = text(option && list.Entries() == 3 ? 2 : 1);
+    static_cast<void>(CmdFunction()->Broadcast(
+        CUIMessage(CUIMessage::kStatusText, title.c_str(), line.c_str(), nullptr, CUIMessage::kBroadcast)));
+}
+
+int32_t CTimePalette::OnHeartbeat()
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr || HoElement() == nullptr || IsSetUp() == 0)
+        return 0;
+    const uint32_t now = CTimer::Ticks();
+    if (now - m_lastBeat < kHeartbeatTicks)
+        return 0;
+    m_lastBeat = now;
+    const C2iVector pointer = appl->PointerLoc();
+    const CiRect palette = HoElement()->LocalToPelixDesktop(HoElement()->LocalLocation());
+    const bool inside = Visible() && pointer.x >= palette.left && pointer.x < palette.right
+        && pointer.y >= palette.top && pointer.y < palette.bottom;
+    if (!inside) {
+        if (CElement* hovered = HoveredTimeElement()) {
+            static_cast<void>(hovered->Invalidated(1));
+            SetHoveredTimeElement(nullptr);
+            m_pHelpShown = nullptr;
+            BroadcastHelp_(nullptr);
+        }
+        return 0;
+    }
+    if (appl->SpaceDown() != 0) {
+        SetPointerKind(kSpaceCursor, 1);
+        return 0;
+    }
+    SetPointerByName(nullptr, 1);
+    const int32_t result = HoElement()->Heartbeat(HoElement()->PelixDesktopToLocal(pointer));
+    if (result != kErrNone && result != kTaken)
+        appl->Tell(result);
+    CElement* hovered = HoveredTimeElement();
+    if (hovered != m_pHelpShown) {
+        m_pHelpShown = hovered;
+        BroadcastHelp_(hovered != nullptr ? hovered->Name() : nullptr);
+    }
+    return 0;
+}

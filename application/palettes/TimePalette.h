@@ -1,0 +1,233 @@
+// The bar under the document window that drives the document's animation clock: the time guide with
+// the scrubber, the working range, the animation's end cap, tick marks and the zoom handle, and two
+// pages of buttons (the time page: VCR buttons, memory dots and key buttons; the selection page:
+// type buttons, stepping buttons and solo). Every interactive time change runs between
+// BeginTimeChange and EndTimeChange and becomes one undo step. There is one instance, reached
+// through TimePalettePointer() from its construction to its destruction. Main thread only.
+#pragma once
+
+#include "application/ui/KeyCommands.h"
+#include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/2iVector.h"
+#include "framework/foundation/DynTable.h"
+#include "framework/foundation/iRect.h"
+
+#include <cstdint>
+
+class C3dAnimBase;
+class CCoMenu;
+class CDocWindow;
+class CImElement;
+class CMenu;
+class CTimeChangeAction;
+class CTxElement;
+class z3dCAnimManager;
+
+class CTimePalette : public CUIHostCanvas {
+public:
+    static constexpr uint32_t kMemoryDots = 7;
+    static constexpr float kStartSecondsPerPixel = 0.0045f;
+    static constexpr float kMinSecondsPerPixel = 0.0005f;
+    static constexpr float kMaxSecondsPerPixel = 0.9f;
+    // The tick colour (alpha 127, white) and the cleared tick image.
+    static constexpr uint32_t kTickColour = 0x7FFFFFFF;
+    static constexpr uint32_t kClearedTicks = 0x000000FF;
+    static constexpr int32_t kOptionsMenu = 232;
+    static constexpr int32_t kFamilyMenu = 1351;
+
+    CTimePalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    CTimePalette(const CTimePalette&) = delete;
+    CTimePalette& operator=(const CTimePalette&) = delete;
+    // Stores the remembered settings first.
+    ~CTimePalette() override;
+
+    // The tree "time palette" bound, the menus made, the settings restored, the heartbeat
+    // subscribed, the pages shown and the key commands loaded; 0 or the first error.
+    int32_t SetupElements(CResourceEnv* resEnv) override;
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    // Character messages only; 26 when taken.
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    int32_t HandlePress(const CUIMessage& message);
+    // The hover help; the heartbeat subscriber calls it.
+    int32_t OnHeartbeat();
+    // "display top" of the other canvas's tree; 0.
+    int32_t BindDisplayTop(CUIHostCanvas* canvas);
+
+    // --- Current time and the time guide (TimePaletteGuide.cpp) ---
+    // Moves the element so that the point at anchor × its width lies on the time's guide pixel.
+    int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
+    // 9 when the undo action cannot be made.
+    int32_t BeginTimeChange();
+    // The scene at the current time: evaluated (evaluate), the window marked changed and its view
+    // redrawn (redrawWindow, redrawView). 9 when the render image cannot be held, else the
+    // evaluation's error.
+    int32_t ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey);
+    // The pending undo step pushed, the scene shown; the push's or the showing's error.
+    int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
+    // The current time onto the nearest step multiple when no further than tolerance (below 0: any
+    // distance), then scrolled to, the scrubber and the time text shown; 0.
+    int32_t SnapToStep(double tolerance);
+    // One move of the zoom handle: 0.001 s per pixel more or less whatever dx; 26 or the
+    // evaluation's error.
+    int32_t ZoomGuide(int32_t dx);
+    // Drag moves of "scale right", "scrubber" and "guide working cap right"; 0 for other names.
+    int32_t HandleDrag(const CUIMessage& message);
+    // A press on the guide line at the desktop point: the working range set or dragged.
+    int32_t TrackGuidePress(const C2iVector& point);
+    // The guide's pieces fitted between its caps, the tick image resized; 0.
+    int32_t LayoutGuide();
+
+    // --- Layout, refresh and the remembered settings (TimePaletteLayout.cpp) ---
+    int32_t ArrangeElements(bool redraw);
+    void UpdateVisibleSpan();
+    // Scrolls the guide so that the time is in view; draws only when it moved (or force).
+    int32_t ScrollToTime(double time, bool redraw, bool force);
+    // 9 when the tick image cannot be held (left cleared).
+    int32_t DrawTickMarks(bool invalidate);
+    // "key" lit when something relevant has a key at the current time; with snap the clock moves
+    // onto a key within the timelines' tolerance.
+    int32_t UpdateKeyIndicator(bool redraw, bool snap);
+    int32_t Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView);
+    int32_t GoToTime(int32_t frame, bool showKey);
+    int32_t TogglePage();
+    int32_t ResetPages();
+    int32_t BeginProgress();
+    int32_t EndProgress();
+    int32_t SetSoloMode(bool on, bool redraw);
+    // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
+    int32_t ExchangePreferences(bool restore);
+
+    // Element routines.
+    static int32_t TrackTimeButton(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t TrackFlashButton(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ScrubberPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t HoverFade(CElement* self, const C2iVector& point);
+    static int32_t HoverOverlay(CElement* self, const C2iVector& point);
+    static int32_t HoverTrack(CElement* self, const C2iVector& point);
+    static int32_t HoverRollOver(CElement* self, const C2iVector& point);
+    // The element's overlay: the opacity its lit looks are drawn at over its plain look.
+    static float Overlay(const CElement* element);
+    static void SetOverlay(CElement* element, float opacity, bool redraw);
+    // The entry of its image list the element shows, 0 without one; an entry shown.
+    static uint32_t ImageIndex(const CElement* element);
+    static void ShowImage(CElement* element, uint32_t index, bool redraw);
+
+    // State.
+    double ScrollTime() const { return m_dScrollTime; }
+    double VisibleSpan() const { return m_dVisibleSpan; }
+    float SecondsPerPixel() const { return m_fSecondsPerPixel; }
+    void SetSecondsPerPixel(float seconds) { m_fSecondsPerPixel = seconds; }
+    double DragTime() const { return m_dDragTime; }
+    const CiRect& GuideRect() const { return m_rGuide; }
+    bool SelectionPage() const { return m_bSelectionPage != 0; }
+    bool ObjectStepping() const { return m_bObjectStepping != 0; }
+    void SetObjectStepping(bool on) { m_bObjectStepping = on ? 1 : 0; }
+    bool Solo() const { return m_bSolo != 0; }
+    CTimeChangeAction* PendingTimeChange() const { return m_pPendingTimeChange; }
+    CMenu* OptionsMenu() const { return m_pOptionsMenu; }
+    CCoMenu* FamilyMenu() const { return m_pFamilyMenu; }
+    CElement* DisplayTop() const { return m_pDisplayTop; }
+    CImElement* Scrubber() const { return m_pScrubber; }
+    CImElement* Key() const { return m_pKey; }
+    CImElement* MemoryDot(uint32_t index) const
+    {
+        return index < kMemoryDots ? m_apMemoryDots[index] : nullptr;
+    }
+    CImElement* TickerMark() const { return m_pTickerMark; }
+    CElement* GuideLine() const { return m_pGuideLine; }
+    CElement* GuideRecorded() const { return m_pGuideRecorded; }
+    CElement* GuideWorking() const { return m_pGuideWorking; }
+    CElement* GuideCap() const { return m_pGuideWorkingCapRight; }
+    CElement* Find(const char* name) const;
+
+private:
+    CDocWindow* Window_() const;
+    z3dCAnimManager* Clock_() const;
+    // Time pixel relative to the guide line's left edge, untruncated.
+    double Pixel_(double time) const { return (time - m_dScrollTime) / m_fSecondsPerPixel; }
+    void ShowCurrentTimeText_(bool redraw);
+    void ShowTimeText_(double time, bool redraw);
+    // The scrubber placed at the current time (after scrolling to it).
+    void FollowCurrentTime_(bool redraw);
+    // The stepping of "," and ".": frames of the step unit.
+    int32_t StepFrames_() const;
+    int32_t StepBy_(int32_t frames);
+    int32_t ScrubMove_(int32_t dx);
+    int32_t DurationMove_(int32_t dx);
+    // The guide drag of a range side after a press.
+    void DragRangeSide_(bool startSide);
+    void ShowPages_();
+    void MovieStale_();
+    void BroadcastHelp_(const char* name);
+    bool SubscribeHeartbeat_();
+    // The elements the scene-evaluation speed-up and the window's flags concern.
+    static void SetSkipSky_(bool on);
+
+    CElement* m_pProgressContainer = nullptr;
+    CTxElement* m_pProgress = nullptr;
+    CElement* m_pPaletteContainer = nullptr;
+    CElement* m_pTimeGuide = nullptr;
+    CElement* m_pTimeControls = nullptr;
+    CElement* m_pKeyControls = nullptr;
+    CElement* m_pSelectionContainer = nullptr;
+    CElement* m_pVcrContainer = nullptr;
+    CElement* m_pBackgroundBlank = nullptr;
+    CElement* m_pPageFlip = nullptr;
+    CElement* m_pSelLeft = nullptr;
+    CElement* m_pSelRight = nullptr;
+    CImElement* m_pScrubber = nullptr;
+    int32_t m_nScrubberHalfWidth = 0;
+    CiRect m_rGuide;
+    CImElement* m_apMemoryDots[kMemoryDots] = {};
+    CImElement* m_pPlay = nullptr;
+    CElement* m_pPreviewButton = nullptr;
+    CImElement* m_pKey = nullptr;
+    CElement* m_pTimeOptions = nullptr;
+    CElement* m_pPrev = nullptr;
+    CElement* m_pNext = nullptr;
+    CImElement* m_pAutoKey = nullptr;
+    CElement* m_pGuideLine = nullptr;
+    CElement* m_pGuideWorkingCapRight = nullptr;
+    CElement* m_pGuideWorking = nullptr;
+    CElement* m_pGuideRecorded = nullptr;
+    CImElement* m_pTickerMark = nullptr;
+    CElement* m_pGuideBackLeft = nullptr;
+    CElement* m_pGuideBackFill = nullptr;
+    CElement* m_pGuideBackRight = nullptr;
+    CElement* m_pScaleRight = nullptr;
+    CElement* m_pDisplayTop = nullptr;
+    double m_dScrollTime = 0;
+    double m_dVisibleSpan = 0;
+    CDynTable<CMenu*> m_keyMenus {CDynParms(0, 32)};
+    CDynTable<C3dAnimBase*> m_keyMenuItems {CDynParms(0, 32)};
+    int32_t m_nDragAccum = 0;
+    CElement* m_pSoloMode = nullptr;
+    CElement* m_pSelFamilies = nullptr;
+    CElement* m_pSelPalOptions = nullptr;
+    CCoMenu* m_pFamilyMenu = nullptr; // owned
+    CMenu* m_pOptionsMenu = nullptr; // owned
+    uint8_t m_bObjectStepping = 0;
+    uint8_t m_bSolo = 0;
+    uint8_t m_bSelectionPage = 1;
+    float m_fSecondsPerPixel = kStartSecondsPerPixel;
+    double m_dDragTime = 0;
+    CTimeChangeAction* m_pPendingTimeChange = nullptr; // owned
+    C2iVector m_ptGuideDragStart;
+    CKeyCommands m_keyCommands;
+    // Remembered through a drag: the zoom handle's overlay and the automatic-key flag.
+    float m_fZoomOpacity = 0;
+    bool m_bDragAutoKey = false;
+    bool m_heartbeatSubscribed = false;
+    uint32_t m_lastBeat = 0;
+    CElement* m_pHelpShown = nullptr;
+};
+
+// The one time palette, null while there is none.
+CTimePalette* TimePalettePointer();
+// The element of the time palette that shows its hover look, and the lit memory dot.
+CElement* HoveredTimeElement();
+void SetHoveredTimeElement(CElement* element);
+CElement* LitMemoryDot();
+void SetLitMemoryDot(CElement* element);
