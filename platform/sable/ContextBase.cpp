@@ -229,6 +229,8 @@ void CContextBase::ApplyMaterial()
 // the matrix GL wants.
 void CContextBase::LoadModel(const CMatrix& model)
 {
+    if (m_compiling)
+        return;
     const CMatrix projection = m_stacks[0].back();
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&projection.m[0][0]);
@@ -471,13 +473,17 @@ uint32_t CContextBase::GenLists(int32_t count)
 
 void CContextBase::BeginList(uint32_t id)
 {
-    if (id)
+    if (id) {
         glNewList(id, GL_COMPILE);
+        m_compiling = true;
+    }
 }
 
 void CContextBase::EndList()
 {
-    glEndList();
+    if (m_compiling)
+        glEndList();
+    m_compiling = false;
 }
 
 void CContextBase::CallList(uint32_t id)
