@@ -6,7 +6,10 @@
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dObjectUI.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
@@ -119,17 +122,24 @@ TEST_F(PreviewSelection, ALoneSelectedCameraDrawsNoBoxAndTheManipulatorGetsItsWo
 {
     C3dObject* camera2 = Selected(&C3dCamera::New, 2, 1, 0);
     ShowOnRecording(0);
-    ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    // Drawn as the opaque pass draws it, then marked.
+    CContextBase* context = Screen()->Context();
+    ASSERT_EQ(camera2->SetDisplayContext(context), kErrNone);
+    ASSERT_TRUE(context->BeginFrame(nullptr));
+    ASSERT_EQ(Screen()->DrawObject(*camera2, draw.get(), 0, nullptr), kErrNone);
+    ASSERT_EQ(Screen()->BoundsCount(), 1);
+    ASSERT_EQ(Screen()->DrawSelectionBounds(draw.get(), false), kErrNone);
+    context->EndFrame();
     EXPECT_EQ(Recording()->markers, 0);
     EXPECT_EQ(manip->m_bObjectBox, 1);
     const C3dBox& bounds = camera2->WorldBounds();
     EXPECT_EQ(manip->m_box.min, bounds.min);
     EXPECT_EQ(manip->m_box.max, bounds.max);
-    // Placed through the identity: every handle lies on the camera's world box.
-    for (uint32_t i = 0; i < CBoundsManipObj::kHandles; ++i) {
-        const C3dVector& p = manip->Handle(i).m_vPoint;
-        EXPECT_TRUE(Inside(CPosition(float(p.x), float(p.y), float(p.z)), bounds)) << i;
-    }
+    // Placed on the camera's world box through the identity.
+    CBoundsManipObj reference(nullptr, nullptr, &selection, nullptr, nullptr, 0);
+    ASSERT_EQ(reference.PlaceHandles(*draw, bounds, C34Matrix()), kErrNone);
+    for (uint32_t i = 0; i < CBoundsManipObj::kHandles; ++i)
+        EXPECT_EQ(manip->Handle(i).m_vPoint, reference.Handle(i).m_vPoint) << i;
 }
 
 TEST_F(PreviewSelection, ACameraSelectedWithAnotherObjectLeavesTheBoxAroundTheOther)
@@ -253,8 +263,16 @@ TEST_F(PreviewOverlays, TheColumnStaysAboveTheViewsBottomAndEachOverlapsTheLastB
 
 TEST_F(PreviewOverlays, TwoFamiliesPaintTheMixedSwatch)
 {
+    // The program's companions give the family colours.
+    const C3dObjectUICreator previous = C3dObjectUI::DefaultCreator();
+    C3dObjectUI::SetDefaultCreator(&CTelmo3dObjectUI::Create);
     C3dObject* sphere = Selected(&C3dSphere::New, 0, 0, 0);
     C3dObject* light = Selected(&C3dConeLight::New, 0, 2, 0);
+    C3dObjectUI::SetDefaultCreator(previous);
+    CFamilyTable::Current().SetColour(1, 0x112233);
+    CFamilyTable::Current().SetColour(2, 0x445566);
+    sphere->SetFamily(1);
+    light->SetFamily(2);
     ASSERT_NE(sphere->FamilyColor() & 0xFFFFFFu, light->FamilyColor() & 0xFFFFFFu);
     ShowOnRecording(2);
     Screen()->SetOverlayLayout(C2iVector(0, 0), 1, 0x20);
