@@ -412,5 +412,8 @@ TEST_F(RealtimePreviewScreenshot, ShowsTheTerrainsStripsWithLidAndSidesAndTheSel
         testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     std::printf("screenshot: %s\n", shot.Path().c_str());
-    draw->SetTarget(nullptr);
+    // The host, the manipulator and the view image end with this test.
+    static_cast<void>(DeletePreviewScreen());
+    SetPreviewScreenHost(nullptr);
+    draw.reset();
 }
