@@ -229,8 +229,6 @@ void CContextBase::ApplyMaterial()
 // the matrix GL wants.
 void CContextBase::LoadModel(const CMatrix& model)
 {
-    if (m_compiling)
-        return;
     const CMatrix projection = m_stacks[0].back();
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&projection.m[0][0]);
@@ -244,6 +242,8 @@ void CContextBase::LoadModel(const CMatrix& model)
 
 void CContextBase::LoadDirect()
 {
+    if (m_compiling)
+        return;
     LoadModel(m_world * m_stacks[1].back());
 }
 

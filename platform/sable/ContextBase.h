@@ -145,7 +145,8 @@ public:
     int32_t Pass() const { return m_pass; }
 
     // Display lists: GenLists gives the first of count consecutive ids (0 when none can be made).
-    // While a list is made no placement is loaded, so that a list drawn later is placed by its call.
+    // While a list is made direct drawing loads no placement, so that what it draws is placed by the
+    // list's call; a node drawn into a list keeps its own placement.
     virtual uint32_t GenLists(int32_t count);
     virtual void BeginList(uint32_t id);
     virtual void EndList();
