@@ -308,6 +308,10 @@ public:
     int32_t PreviewKeyDown(CPlatformData* data) override { return HandleKeyDown(data); }
     int32_t PreviewButtonDown(CPlatformData* data, const C2iVector& point) override;
     void PreviewTrackPointer(const C2iVector&) override { }
+    CBoundsManipObj* PreviewBoundsManip() override { return m_pBoundsManip; }
+    int32_t PreviewEditSpace() override { return m_editSpace; }
+    CElement* PreviewOverlay(uint32_t index) override { return Chiclet(index); }
+    int32_t PreviewViewHeight() override { return ImageSize().y; }
     // The view rectangle on the desktop, where windows centre that centre on the document window.
     CiRect ViewRectOnDesktop() const;
 

@@ -10,9 +10,12 @@ struct CSVertex;
 
 // Keeps what lies between the levels low and high.
 void DrawClippedTriStrip(CContextBase* context, const CSVertex* strip, int32_t count, float high, float low);
-// Keeps what lies at or below the level, then draws the lid strip (when given) closing the cut top.
+// Without a lid: keeps what lies at or below the level. With a lid and no strip: the whole lid. With
+// both (the lid strip taking the strip's places, lidCount == count): only the lid, over the part of
+// the strip that rises above the level, so it closes the cut top and nothing else.
 void DrawLowClippedTriStrip(CContextBase* context, const CSVertex* strip, int32_t count, float level,
     const CSVertex* lid, int32_t lidCount);
-// Keeps what lies at or above the level, then draws the lid strip (when given) closing the cut bottom.
+// The same the other way up: keeps what lies at or above the level, and the lid closes the part of
+// the strip that sinks below it.
 void DrawHighClippedTriStrip(CContextBase* context, const CSVertex* strip, int32_t count, float level,
     const CSVertex* lid, int32_t lidCount);

@@ -242,6 +242,8 @@ void CContextBase::LoadModel(const CMatrix& model)
 
 void CContextBase::LoadDirect()
 {
+    if (m_compiling)
+        return;
     LoadModel(m_world * m_stacks[1].back());
 }
 
@@ -471,13 +473,17 @@ uint32_t CContextBase::GenLists(int32_t count)
 
 void CContextBase::BeginList(uint32_t id)
 {
-    if (id)
+    if (id) {
         glNewList(id, GL_COMPILE);
+        m_compiling = true;
+    }
 }
 
 void CContextBase::EndList()
 {
-    glEndList();
+    if (m_compiling)
+        glEndList();
+    m_compiling = false;
 }
 
 void CContextBase::CallList(uint32_t id)

@@ -145,6 +145,8 @@ public:
     int32_t Pass() const { return m_pass; }
 
     // Display lists: GenLists gives the first of count consecutive ids (0 when none can be made).
+    // While a list is made direct drawing loads no placement, so that what it draws is placed by the
+    // list's call; a node drawn into a list keeps its own placement.
     virtual uint32_t GenLists(int32_t count);
     virtual void BeginList(uint32_t id);
     virtual void EndList();
@@ -215,6 +217,7 @@ private:
     int32_t m_drawMode = 2;
     bool m_overlay = false;
     bool m_inFrame = false;
+    bool m_compiling = false;
     std::vector<CMatrix> m_stacks[2] = {{CMatrix()}, {CMatrix()}};
     int32_t m_selected = 2;
     CMatrix m_projection;

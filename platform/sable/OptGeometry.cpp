@@ -256,6 +256,60 @@ bool COptGeometry::AddOptimizedPrimitive(int32_t type, const int32_t* indices, i
     return true;
 }
 
+void COptGeometry::CompletePrimitive(size_t i)
+{
+    const Primitive& strip = m_primitives[i];
+    if (strip.type != kTriStrip)
+        return;
+    CVertexArray& array = *Vertices();
+    const std::vector<int32_t>& at = strip.indices;
+    const auto valid = [&](int32_t k) { return k >= 0 && k < array.Count(); };
+    std::vector<double> sums(at.size() * 3, 0.0);
+    for (size_t t = 0; t + 2 < at.size(); ++t) {
+        if (!valid(at[t]) || !valid(at[t + 1]) || !valid(at[t + 2]))
+            continue;
+        const CPosition& a = array[at[t]].pos;
+        const CPosition& b = array[at[t + 1]].pos;
+        const CPosition& c = array[at[t + 2]].pos;
+        const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+        const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+        double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length == 0.0)
+            continue;
+        const double sign = (t & 1) != 0 ? -1.0 / length : 1.0 / length;
+        for (size_t k = t; k < t + 3; ++k)
+            for (int32_t d = 0; d < 3; ++d)
+                sums[k * 3 + size_t(d)] += n[d] * sign;
+    }
+    // A vertex taken twice sums over both places.
+    for (size_t k = 0; k < at.size(); ++k)
+        if (valid(at[k]))
+            array.Data()[at[k]].normal = CVector(0.0f, 0.0f, 0.0f);
+    for (size_t k = 0; k < at.size(); ++k)
+        if (valid(at[k])) {
+            CVector& n = array.Data()[at[k]].normal;
+            n = CVector(n.x + float(sums[k * 3]), n.y + float(sums[k * 3 + 1]), n.z + float(sums[k * 3 + 2]));
+        }
+    for (size_t k = 0; k < at.size(); ++k)
+        if (valid(at[k])) {
+            CVector& n = array.Data()[at[k]].normal;
+            const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+            if (length > 0.0)
+                n = CVector(float(n.x / length), float(n.y / length), float(n.z / length));
+        }
+}
+
+void COptGeometry::ReverseWinding(size_t i)
+{
+    CVertexArray& array = *Vertices();
+    for (const int32_t k : m_primitives[i].indices)
+        if (k >= 0 && k < array.Count()) {
+            CVector& n = array.Data()[k].normal;
+            n = CVector(-n.x, -n.y, -n.z);
+        }
+}
+
 void COptGeometry::SetOwnVertices(std::vector<CSVertex> vertices)
 {
     m_own = CVertexArray(int32_t(vertices.size()));

@@ -48,7 +48,16 @@ public:
     // A primitive over the vertex indices (copied); false for an unknown type.
     bool AddOptimizedPrimitive(int32_t type, const int32_t* indices, int32_t count);
     const std::vector<Primitive>& Primitives() const { return m_primitives; }
+    // Primitive i, to refill its indices in place; i < Primitives().size().
+    Primitive& PrimitiveAt(size_t i) { return m_primitives[i]; }
     void ClearPrimitives() { m_primitives.clear(); }
+    // A triangle strip's completion: each vertex it takes gets the mean of the unit normals of the
+    // strip's triangles that meet there, a triangle (a, b, c) facing along (b - a) x (c - a) with
+    // every second one turned, so the strip faces one way. Other types are left as they are.
+    void CompletePrimitive(size_t i);
+    // The winding call: the normals of primitive i's vertices turned round, once for each time the
+    // primitive takes a vertex.
+    void ReverseWinding(size_t i);
 
     void SetBuildCallback(GeoBuildCallback callback, void* datum)
     {

@@ -24,7 +24,9 @@
 
 #include <cstdint>
 
+class CHeightStripBuffer;
 class CHitTable;
+class CVertexArray;
 class C3dTexture;
 class CImage;
 class CSpoolGrid;
@@ -178,6 +180,25 @@ public:
     bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
     void DeleteLink() override;
 
+    // The real-time preview draws the terrain from its grid as triangle strips, cut at the clip
+    // limits, with side walls and lids when the top is closed (kSideTop) and the mirrored lower half
+    // of the symmetric kind, one display list per detail level of the draw parameters (selected,
+    // quick, other). False for kHideWireframe.
+    bool BuildDisplayStrips(
+        C3dDraw* draw, CHeightStripBuffer* buffer, int32_t detail, bool colour, bool clip, bool texture);
+    // The strips of one detail level into the open list: 1; 0 without display context or with
+    // kHideWireframe, 9 without a valid buffer for the grid, or the elevations' hold error.
+    int32_t EmitStrips(C3dDraw* draw, CHeightStripBuffer* buffer, int32_t detail, bool clip);
+    // One vertex of the grid point (column, row) clamped into the grid, placed at the unclamped point:
+    // height e - 32767.5 (the symmetric kind: e; mirrored: mirror - e), or the given height. 0, 16 for
+    // an entry outside the array.
+    int32_t SetStripVertex(CVertexArray* array, int32_t column, int32_t row, int32_t index, double mirror,
+        bool mirrored, bool given, double height);
+    // The samples along a grid line of n points at detail r: 0, s, 2s, ... (s = n div r, at least 1),
+    // a sample that reaches n taken at n - 1 and the sequence ending at n - 1. Fills samples (n + 2
+    // entries are enough) and answers their count.
+    static int32_t StripSamples(int32_t n, int32_t detail, int32_t* samples);
+
     // Animation: tracks 7 to 11 besides the placement tracks.
     int32_t TimelineCount() const override { return kTerrainTrackCount; }
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
@@ -327,6 +348,11 @@ public:
     C3dVector m_BoxExtra;
 
 private:
+    struct SStripPass;
+    // One side wall (4, 8, 16, 32) of the upper half or of the mirrored lower half.
+    int32_t EmitSides(SStripPass& pass, int32_t side, bool upper);
+    // The ring strip between two filled rows, with its lid.
+    void DrawStrip_(SStripPass& pass, size_t primitive, bool upper);
     SRayMemo* Memo_(const C3dRay& ray);
     const SRayMemo* FindMemo_(const C3dRay& ray) const;
     void ReportHit_(

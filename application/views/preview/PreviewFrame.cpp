@@ -1,5 +1,7 @@
 // One frame of the preview: clip planes, background, proxies, lights and camera, then the scene in
 // one pass, or two (opaque, then transparent) in the material modes, giving way to waiting input.
+#include "application/editing/BoundsManipObj.h"
+#include "application/editing/ManipulatorHost.h"
 #include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dTorus.h"
@@ -8,6 +10,7 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/geometry/WorldBoundsTraversal.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
@@ -151,6 +154,8 @@ int32_t CPreviewScreen::Render(bool quick)
     m_boundsCount = 0;
     m_pLastSelected = nullptr;
     m_nodesDrawn = 0;
+    m_pOriginHandle = nullptr;
+    m_pOriginObject = nullptr;
     m_pCamera->BeginRender(1);
     // 8.
     m_pContext->SetFrameSwitch(m_pHost->PreviewFrameSwitch());
@@ -170,21 +175,30 @@ int32_t CPreviewScreen::Render(bool quick)
     } else {
         code = DrawScene(draw, quick);
     }
-    // 11-12. The overlay stage of kinds 0 and 7 (the overlays themselves come with the selection marks).
+    // 10.
+    static_cast<void>(DrawSelectionBounds(draw, quick));
+    const bool overlays = !quick && m_pLastSelected != nullptr && !Playback();
+    // 11.
     if (m_kind == 0 || m_kind == 7) {
         m_pContext->BeginOverlay();
+        if (overlays)
+            static_cast<void>(DrawOverlays());
         m_pContext->EndOverlay();
     }
+    // 12.
     m_pCamera->EndRender(1);
     m_pContext->EndFrame();
-    // 14. The marks of the last selected object's key handles and path vertices on the window.
-    if (m_kind == 2 && !quick && !Playback() && m_pLastSelected != nullptr
-        && m_pContext->Surface() != nullptr) {
-        static_cast<void>(m_pLastSelected->DrawKeyMarks(*m_pContext->Surface()));
-        if (auto* path = dynamic_cast<CTelmo3dPathUI*>(m_pLastSelected->ObjectUI()))
-            static_cast<void>(path->DrawVertexMarks(*m_pContext->Surface()));
-    }
+    // 14.
+    PaintHandles(quick);
+    if (m_kind != 0 && m_kind != 7 && overlays)
+        static_cast<void>(DrawOverlays());
     px::Present(px::Window(DestWindow()));
+    // 15. The manipulator's icon frame and the window's drag mark, as the wireframe redraw leaves them.
+    if (CBoundsManipObj* manip = m_pHost->PreviewBoundsManip()) {
+        manip->ForgetIconFrame();
+        if (manip->Host() != nullptr)
+            manip->Host()->SetDragging(false);
+    }
     // 13.
     if (code != kErrNone && code != kErrCancelled) {
         m_bNodesBuilt = 0;
@@ -462,6 +476,14 @@ int32_t CPreviewScreen::DrawObject(C3dObject& object, C3dDraw* draw, int32_t pas
                 drawn = true;
             }
         } else if (node != nullptr) {
+            if (kind == C3dHeightField::kClassPlain || kind == C3dHeightField::kClassSymmetric) {
+                // The shared strip buffer must hold the grid.
+                const int32_t count = static_cast<C3dHeightField&>(object).ElevationMem().BlockTag();
+                if (count < 1)
+                    return kErrNone;
+                if (EnsureStrips(count) != kErrNone)
+                    return kErrMemory;
+            }
             if (!m_record.flat && highlighted) {
                 m_pRender->SetPolyShading(0);
                 m_pContext->SetShadeSwitch(false);
@@ -577,6 +599,7 @@ void CPreviewScreen::DrawOriginMarker(C3dObject& object, C3dDraw* draw)
         const C34Matrix& link = object.Placement().LinkMatrix();
         C2iVector pixel;
         draw->ProjectPoint(C3dVector(link.m[9], link.m[10], link.m[11]), pixel);
-        static_cast<void>(object.PlaceVertexHandle(pixel.x, pixel.y));
+        m_pOriginHandle = object.PlaceVertexHandle(pixel.x, pixel.y);
+        m_pOriginObject = &object;
     }
 }

@@ -11,7 +11,9 @@
 
 class C3dCamera;
 class C3dDraw;
+class CBoundsManipObj;
 class CCanvas;
+class CElement;
 class CPlatformData;
 class CTelmo3dDocument;
 
@@ -42,4 +44,11 @@ public:
     // A press at the point of the view's coordinates.
     virtual int32_t PreviewButtonDown(CPlatformData* data, const C2iVector& point) = 0;
     virtual void PreviewTrackPointer(const C2iVector& point) = 0;
+    // The selection marks: the bounds manipulator (null: none), the editing space of the selection
+    // tools (0 world, 1 object, 2 camera), overlay element 0 to 9 (null: missing) and the height of
+    // the view image the overlays stay above.
+    virtual CBoundsManipObj* PreviewBoundsManip() { return nullptr; }
+    virtual int32_t PreviewEditSpace() { return 0; }
+    virtual CElement* PreviewOverlay(uint32_t) { return nullptr; }
+    virtual int32_t PreviewViewHeight() { return 0; }
 };

@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/views/3dDraw.h"
@@ -31,6 +32,7 @@ int32_t NoGeometryCallback(void*, CContextBase* context, COptGeometry*)
     return 0;
 }
 
+int32_t HeightFieldGeometryCallback(void* datum, CContextBase*, COptGeometry*);
 int32_t MeshGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
 int32_t GroupGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
 int32_t CameraGeometryCallback(void* datum, CContextBase* context, COptGeometry*);
@@ -45,14 +47,13 @@ struct SSlot {
     GeoBuildCallback callback;
 };
 
-// The height field's strips and the path's geometry come with their own builders; until then
-// their slots draw nothing.
+// The path's geometry comes with its own builder; until then its slot draws nothing.
 const SSlot kSlotTable[CPreviewScreen::kSlots] = {
     {{FourCharCode("cube"), 0}, 18, 0, {1, 1, 1}, &ProxyGeometryCallback},
     {{FourCharCode("sphr"), 0}, 20, kDetail, {1, 1, 1}, &ProxyGeometryCallback},
     {{FourCharCode("plne"), 0}, 17, 8, {20, 20, 0}, &ProxyGeometryCallback},
     {{FourCharCode("slab"), 0}, 4, 0, {20, 2, 20}, nullptr},
-    {{FourCharCode("hfld"), FourCharCode("symh")}, 4, 0, {1, 1, 1}, &NoGeometryCallback},
+    {{FourCharCode("hfld"), FourCharCode("symh")}, 4, 0, {1, 1, 1}, &HeightFieldGeometryCallback},
     {{0, 0}, 4, 0, {1, 1, 1}, nullptr},
     {{FourCharCode("cone"), 0}, 22, kDetail, {1, 2, 1}, &ProxyGeometryCallback},
     {{FourCharCode("toru"), 0}, 25, kDetail, {1, 0.5f, 1}, &ProxyGeometryCallback},
@@ -83,6 +84,23 @@ int32_t ProxyGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
         if (const COptNode* node = record->screen->Proxy(set, slot))
             builders[set] = node->OptGeo();
     return record->object->BuildDisplayGeometry(context, builders, record->quick);
+}
+
+int32_t HeightFieldGeometryCallback(void* datum, CContextBase*, COptGeometry*)
+{
+    const auto* record = static_cast<const Record*>(datum);
+    if (record == nullptr || record->object == nullptr || record->strips == nullptr)
+        return 0;
+    const uint32_t kind = record->object->ClassTag();
+    if (kind != C3dHeightField::kClassPlain && kind != C3dHeightField::kClassSymmetric)
+        return 0;
+    auto* terrain = static_cast<C3dHeightField*>(record->object);
+    // Coloured by elevation: the strips do not use it.
+    const bool colour = !record->flat && terrain->HasColorTable();
+    const bool clip = terrain->m_ClipMin > 0.0 || terrain->m_ClipMax < 1.0;
+    static_cast<void>(
+        terrain->BuildDisplayStrips(record->draw, record->strips, record->detail, colour, clip, true));
+    return 0;
 }
 
 int32_t MeshGeometryCallback(void* datum, CContextBase* context, COptGeometry*)

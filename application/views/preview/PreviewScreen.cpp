@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/views/3dDraw.h"
+#include "application/views/preview/HeightStripBuffer.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -129,9 +130,29 @@ void CPreviewScreen::DeleteScene()
     delete m_pBoundsLines;
     m_pBoundsLines = nullptr;
     DeleteNodes();
+    DeleteStrips();
     delete m_pShaded;
     delete m_pFlat;
     m_pShaded = m_pFlat = nullptr;
+}
+
+void CPreviewScreen::DeleteStrips()
+{
+    delete m_record.strips;
+    m_record.strips = nullptr;
+}
+
+int32_t CPreviewScreen::EnsureStrips(int32_t count)
+{
+    if (m_record.strips != nullptr && m_record.strips->m_nCount >= count)
+        return m_record.strips->IsValid() ? kErrNone : kErrMemory;
+    DeleteStrips();
+    m_record.strips = new (std::nothrow) CHeightStripBuffer(m_pContext, count);
+    if (m_record.strips == nullptr || !m_record.strips->IsValid()) {
+        DeleteStrips();
+        return kErrMemory;
+    }
+    return kErrNone;
 }
 
 void CPreviewScreen::TearDownContext()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "application/views/preview/PreviewHost.h"
+#include "framework/foundation/2iVector.h"
 #include "framework/foundation/iRect.h"
 #include "framework/windowing/canvas/Canvas.h"
 #include "platform/sable/Matrix.h"
@@ -15,13 +16,19 @@
 #include <cstdint>
 
 class C34Matrix;
+class C3dVector;
 class C3dCamera;
 class C3dDraw;
 class C3dMaterial;
 class C3dObject;
 class CCFEntryData;
 class CCFEntryParms;
+class CBoundsManipObj;
 class CContextBase;
+class CElement;
+class CGrabHandle;
+class CHeightStripBuffer;
+class CImage;
 class COptCamera;
 class COptGeometry;
 class COptNode;
@@ -47,6 +54,8 @@ public:
     // Ticks between looks for waiting input, and the frame time past which quick frames draw boxes.
     static constexpr uint32_t kInterruptTicks = 10;
     static constexpr uint32_t kSlowTicks = 60;
+    // The overlay elements: the document window's chiclets, bit k of the overlay flags asking for k.
+    static constexpr uint32_t kOverlays = 10;
 
     // What the geometry callbacks are handed while one object is drawn.
     struct SGeometryRecord {
@@ -56,6 +65,8 @@ public:
         bool flat = false;
         bool quick = false;
         CPreviewScreen* screen = nullptr;
+        // The shared height-field strip buffer, owned by the screen.
+        CHeightStripBuffer* strips = nullptr;
     };
 
     // Makes the kernel context of a kind on a window; the screen's tests give their own.
@@ -81,8 +92,13 @@ public:
     int32_t CreateContext(int32_t kind);
     // Materials, proxies, sky light, bounds array and callbacks: 0, or 9.
     int32_t BuildScene();
-    // The scene's nodes, display data and bounds array go; the context and camera stay.
+    // The scene's nodes, display data, bounds array and strip buffer go; the context and camera stay.
     void DeleteScene();
+    // A strip buffer for a grid of count points, made anew when there is none or it is smaller: 0, or
+    // 9 with no buffer left.
+    int32_t EnsureStrips(int32_t count);
+    void DeleteStrips();
+    CHeightStripBuffer* Strips() const { return m_record.strips; }
     // Stores the view rectangle as both rectangles and lays the window over it.
     void SetLayout(const CiRect& view);
     // The frustum of the view camera: 0, or 6 without one.
@@ -111,6 +127,27 @@ public:
     int32_t Render(bool quick);
     int32_t DrawScene(C3dDraw* draw, bool quick);
     int32_t DrawObject(C3dObject& object, C3dDraw* draw, int32_t pass, CProgress* progress);
+
+    // Selection marks. The box of the selected objects drawn in the frame of the editing space with
+    // its markers (none on kind 2), handed to the bounds manipulator, which places its handles and
+    // the overlays; a quick frame leaves the selection as it is. 0, or 9 when the object table
+    // cannot be held.
+    int32_t DrawSelectionBounds(C3dDraw* draw, bool quick);
+    // The overlays the flags ask for, in their column from the overlay origin (kept above the view's
+    // bottom), the family swatch painted first: 0; 9 when the object table cannot be held, 1 when
+    // the swatch's image cannot be. Kinds 0 and 7 draw the pixels through the context, others blend.
+    int32_t DrawOverlays();
+    // The image blended over the window's pixels with its top-left at the point; nothing when the
+    // scratch image cannot be made.
+    void BlendImageOver(CImage* image, const C2iVector& point);
+    // Kind 2 after the frame: handles black, key and path marks, the origin handle green.
+    void PaintHandles(bool quick);
+    // Where, how many and which overlays the manipulator's set-up asked for.
+    void SetOverlayLayout(const C2iVector& origin, int32_t count, uint32_t flags);
+    const C2iVector& OverlayOrigin() const { return m_overlayOrigin; }
+    int32_t OverlayCount() const { return m_overlayCount; }
+    uint32_t OverlayFlags() const { return m_overlayFlags; }
+    CVertexArray* BoundsLines() const { return m_pBoundsLines; }
 
     // Lights, materials and textures.
     int32_t SetupLights();
@@ -172,6 +209,9 @@ private:
     void DrawOriginMarker(C3dObject& object, C3dDraw* draw);
     void RebuildTorusProxies(C3dObject& torus);
     bool HiddenInPlayback(const C3dObject& object) const;
+    int32_t DrawOverlayElements(bool pixels);
+    // The selection's family colour (256 for several) into the swatch's datum 0 and square.
+    int32_t FamilySwatch(CElement& element);
     bool Highlighted(const C3dObject& object) const;
 
     CPreviewHost* m_pHost = nullptr;
@@ -205,7 +245,19 @@ private:
     CRender* m_pRender = nullptr;
     int32_t m_drawMode = 2;
     uint32_t m_nodesDrawn = 0;
+    C2iVector m_overlayOrigin;
+    int32_t m_overlayCount = 0;
+    uint32_t m_overlayFlags = 0;
+    // The origin handle the last frame placed, and for which object.
+    CGrabHandle* m_pOriginHandle = nullptr;
+    C3dObject* m_pOriginObject = nullptr;
 };
+
+// The box between the corners as twelve red edges in the placement of stack 2, with grey face-centre
+// and black corner markers seen through everything when markers is set; the array holds at least
+// eight entries.
+void DrawBoundsBox(C3dObject* object, CContextBase* context, const C3dVector& min, const C3dVector& max,
+    CVertexArray* array, bool markers);
 
 // Copies a placement (row vectors, translation last) into a kernel matrix.
 CMatrix CopyMatrixToKernel(const C34Matrix& matrix);

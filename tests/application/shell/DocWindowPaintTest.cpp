@@ -509,7 +509,8 @@ TEST_F(DocWindowChicletTest, ImageMenuItemThreeResetsTheRenderArea)
     EXPECT_EQ(patch->Location(), CiRect(0, 0, 48, 42));
 }
 
-// The document window is the preview's host: its picture area, drawing context, camera, document.
+// The document window is the preview's host: its picture area, drawing context, camera, document
+// and what the selection marks need.
 TEST_F(DocWindowPaintTest, TheWindowHostsThePreview)
 {
     CPreviewHost& host = *window;
@@ -519,6 +520,14 @@ TEST_F(DocWindowPaintTest, TheWindowHostsThePreview)
     EXPECT_EQ(host.PreviewCamera(), Doc().ActiveCamera());
     EXPECT_EQ(host.PreviewDocument(), &Doc());
     EXPECT_TRUE(host.PreviewAtModality());
+    // The selection marks: the bounds manipulator, the editing space, the chiclets as the overlays
+    // and the view image's height.
+    EXPECT_EQ(host.PreviewBoundsManip(), window->BoundsManipulator());
+    EXPECT_EQ(host.PreviewEditSpace(), window->EditSpace());
+    for (uint32_t k = 0; k < CDocWindow::kChiclets; ++k)
+        EXPECT_EQ(host.PreviewOverlay(k), window->Chiclet(k)) << k;
+    EXPECT_EQ(host.PreviewOverlay(CDocWindow::kChiclets), nullptr);
+    EXPECT_EQ(host.PreviewViewHeight(), window->ImageSize().y);
     window->SetViewState(CDocWindow::kViewImage);
     EXPECT_TRUE(host.PreviewViewRect().Empty());
 }

@@ -55,6 +55,9 @@ void CRecordingContext::CallList(uint32_t id)
 void CRecordingContext::DrawLine(const CPosition& a, const CPosition& b)
 {
     ++lines;
+    lineFrames.push_back(StackTop());
+    lineEnds.push_back(a);
+    lineEnds.push_back(b);
     CContextBase::DrawLine(a, b);
 }
 
@@ -62,6 +65,39 @@ void CRecordingContext::DrawTriangles(const CSVertex* vertices, int32_t count)
 {
     triangles.insert(triangles.end(), vertices, vertices + count);
     CContextBase::DrawTriangles(vertices, count);
+}
+
+void CRecordingContext::DrawStrip(const CSVertex* vertices, int32_t count)
+{
+    strips.emplace_back(vertices, vertices + count);
+    CContextBase::DrawStrip(vertices, count);
+}
+
+void CRecordingContext::DrawArray(
+    const CVertexArray& array, int32_t type, const int32_t* indices, int32_t count)
+{
+    if (type == COptGeometry::kTriStrip) {
+        std::vector<CSVertex> strip;
+        for (int32_t i = 0; i < count; ++i)
+            strip.push_back(array[indices[i]]);
+        arrayStrips.push_back(std::move(strip));
+    }
+    CContextBase::DrawArray(array, type, indices, count);
+}
+
+void CRecordingContext::DrawMarker(const CPosition& p)
+{
+    ++markers;
+    CContextBase::DrawMarker(p);
+}
+
+CVertexArray* CRecordingContext::NewVertexArray(int32_t count)
+{
+    if (arraysLeft == 0)
+        return nullptr;
+    if (arraysLeft > 0)
+        --arraysLeft;
+    return CContextBase::NewVertexArray(count);
 }
 
 void PreviewFixture::SetUp()
@@ -125,6 +161,18 @@ C3dObject* PreviewFixture::Add(C3dBase* (*factory)(), double x, double y, double
     EXPECT_EQ(doc->ObjectSystem()->Register(object), kErrNone);
     EXPECT_EQ(doc->RebuildObjectTables(false), kErrNone);
     return object;
+}
+
+void PreviewFixture::UseBareDocument()
+{
+    auto bare = std::make_unique<CTelmo3dDocument>();
+    bare->Initialize();
+    draw = std::make_unique<C3dDraw>(bare.get());
+    draw->m_pCamera = camera.get();
+    doc = std::move(bare);
+    host.draw = draw.get();
+    host.document = doc.get();
+    SetPreviewScreenHost(&host);
 }
 
 void PreviewFixture::ShowOnRecording(int32_t kind)

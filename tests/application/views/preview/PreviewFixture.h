@@ -39,6 +39,10 @@ public:
     }
     bool PreviewAtModality() override { return atModality; }
     void PreviewTrackPointer(const C2iVector&) override { }
+    CBoundsManipObj* PreviewBoundsManip() override { return manip; }
+    int32_t PreviewEditSpace() override { return editSpace; }
+    CElement* PreviewOverlay(uint32_t index) override { return index < 10 ? overlays[index] : nullptr; }
+    int32_t PreviewViewHeight() override { return viewHeight; }
 
     CiRect view;
     C3dDraw* draw = nullptr;
@@ -51,6 +55,10 @@ public:
     int32_t presses = 0;
     C2iVector pressedAt;
     bool atModality = true;
+    CBoundsManipObj* manip = nullptr;
+    int32_t editSpace = 0;
+    CElement* overlays[10] = {};
+    int32_t viewHeight = 0;
 };
 
 // A kernel context that records the screen's requests and can refuse fixed geometries.
@@ -65,8 +73,21 @@ public:
     void CallList(uint32_t id) override;
     void DrawLine(const CPosition& a, const CPosition& b) override;
     void DrawTriangles(const CSVertex* vertices, int32_t count) override;
+    void DrawStrip(const CSVertex* vertices, int32_t count) override;
+    void DrawArray(const CVertexArray& array, int32_t type, const int32_t* indices, int32_t count) override;
+    void DrawMarker(const CPosition& p) override;
+    CVertexArray* NewVertexArray(int32_t count) override;
 
     bool refuseGeometry = false;
+    // Vertex arrays past this many are refused (-1: none).
+    int32_t arraysLeft = -1;
+    // Strips drawn through the clipped strip operations, and unclipped from an array.
+    std::vector<std::vector<CSVertex>> strips;
+    std::vector<std::vector<CSVertex>> arrayStrips;
+    int32_t markers = 0;
+    // Stack 2's top at each line.
+    std::vector<CMatrix> lineFrames;
+    std::vector<CPosition> lineEnds;
     // type * 1000 + tessellation of each fixed geometry made.
     std::vector<int32_t> geometries;
     int32_t listsMade = 0;
@@ -85,6 +106,8 @@ protected:
 
     // A registered object of the factory at (x, y, z), the tables rebuilt.
     C3dObject* Add(C3dBase* (*factory)(), double x, double y, double z);
+    // A document of its own with no cameras or lights: what a test adds is all a frame draws.
+    void UseBareDocument();
     // The screen shown on a recording context of the kind.
     void ShowOnRecording(int32_t kind = 0);
     CPreviewScreen* Screen() const { return ThePreviewScreen(); }
