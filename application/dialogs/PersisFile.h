@@ -16,6 +16,9 @@ public:
     static constexpr size_t kSlotBytes = 268;
     static constexpr size_t kSlots = kRecordBytes / kSlotBytes;
     static constexpr const char* kName = "Telmo55 persis";
+    // Slot of the folder of the last raw terrain export, shared with the first picture source of
+    // the terrain editor's pictures tab.
+    static constexpr size_t kRawExportSlot = 23;
     // Slot of the folder of the last image exported as ".bmp".
     static constexpr size_t kBmpExportSlot = 27;
     // Slot of the folder of the last image exported as a Photoshop file.
