@@ -16,6 +16,9 @@ public:
     static constexpr size_t kSlotBytes = 268;
     static constexpr size_t kSlots = kRecordBytes / kSlotBytes;
     static constexpr const char* kName = "Telmo55 persis";
+    // Slots of the folders of the last picture list opened and saved.
+    static constexpr size_t kOpenListSlot = 17;
+    static constexpr size_t kSaveListSlot = 18;
     // Slot of the folder of the last raw terrain export, shared with the first picture source of
     // the terrain editor's pictures tab.
     static constexpr size_t kRawExportSlot = 23;
