@@ -188,11 +188,12 @@ void CNetJobDispatcher::AddClient(uint32_t address, int32_t, const char* name)
     bool inserted = false;
     {
         CPxSemaphoreHolder hold(m_semaphore);
-        auto [it, fresh] = m_clients.emplace(ClientKey(address), made);
-        inserted = fresh;
+        const auto placed = m_clients.emplace(ClientKey(address), made);
+        inserted = placed.second;
         if (inserted) {
-            Quietly([&] { OnClientAdded(it->second); });
-            LogClient("Client added             ", it->second);
+            CClient& client = placed.first->second;
+            Quietly([&] { OnClientAdded(client); });
+            LogClient("Client added             ", client);
         }
     }
     if (inserted)
