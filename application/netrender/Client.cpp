@@ -1,0 +1,121 @@
+#include "application/netrender/Client.h"
+
+#include "application/netrender/NetConfig.h"
+#include "application/netrender/NetErrors.h"
+
+#include <cstring>
+
+namespace {
+
+void PutLE(uint8_t* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t GetLE(const uint8_t* in)
+{
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+} // namespace
+
+CClient::CClient(const CClient& other)
+{
+    *this = other;
+}
+
+CClient& CClient::operator=(const CClient& other)
+{
+    if (this != &other) {
+        m_notification.Close();
+        m_command.Close();
+        m_state = other.m_state;
+        m_availability = other.m_availability;
+        m_address = other.m_address;
+        std::memcpy(m_name, other.m_name, sizeof m_name);
+        m_stepId = other.m_stepId;
+        m_pendingReply = other.m_pendingReply;
+    }
+    return *this;
+}
+
+bool CClient::Connect()
+{
+    const CNetConfig& config = CNetConfig::Current();
+    if (m_notification.Connect(m_address, config.notificationPort) && m_notification.IsAlive()
+        && m_command.Connect(m_address, config.commandPort) && m_command.IsAlive())
+        return true;
+    m_notification.Close();
+    m_command.Close();
+    m_state = kUnreachable;
+    return false;
+}
+
+void CClient::SendCommand(uint32_t code)
+{
+    if (!m_notification.IsAlive() || !m_command.IsAlive())
+        throw netsocket_runtime_error("CClient::SendCommand failed");
+    m_command.WriteU32(code);
+    m_command.WriteU32(net::kProtocol);
+}
+
+uint32_t CClient::RecvCommand()
+{
+    if (!m_notification.IsAlive() || !m_command.IsAlive())
+        throw netsocket_runtime_error("CClient::RecvCommand failed");
+    const uint32_t code = m_notification.ReadU32();
+    if (m_notification.ReadU32() != net::kProtocol) {
+        m_notification.WriteU32(net::kBadc);
+        throw netsocket_runtime_error("CNetJobDispatcher::RecvCommand failed");
+    }
+    return code;
+}
+
+void CClient::Disconnect()
+{
+    if (!m_command.IsAlive())
+        throw netsocket_runtime_error("CClient::Disconnect failed");
+    m_notification.Close();
+    m_command.Close();
+    m_state = kToConnect;
+    m_availability = kToConnect;
+}
+
+void CClient::SetName(const char* name)
+{
+    std::memset(m_name, 0, sizeof m_name);
+    if (name != nullptr)
+        std::strncpy(m_name, name, sizeof m_name - 1);
+}
+
+void StoreClientRecord(const CClient& client, uint8_t (&out)[CClient::kRecordBytes])
+{
+    std::memset(out, 0, sizeof out);
+    client.NotificationSocket().Store(out);
+    client.CommandSocket().Store(out + CNetSocket::kImageBytes);
+    PutLE(out + 544, uint32_t(client.State()));
+    PutLE(out + 548, uint32_t(client.Availability()));
+    const uint32_t address = client.Address();
+    std::memcpy(out + 552, &address, 4);
+    std::memcpy(out + 556, client.Name(), CClient::kNameBytes);
+    out[556 + CClient::kNameBytes - 1] = 0;
+    out[816] = client.PendingReply() ? 1 : 0;
+}
+
+void LoadClientRecord(const uint8_t (&in)[CClient::kRecordBytes], CClient& client)
+{
+    client = CClient();
+    client.NotificationSocket().Load(in);
+    client.CommandSocket().Load(in + CNetSocket::kImageBytes);
+    client.SetState(int32_t(GetLE(in + 544)));
+    client.SetAvailability(int32_t(GetLE(in + 548)));
+    uint32_t address = 0;
+    std::memcpy(&address, in + 552, 4);
+    client.SetAddress(address);
+    char name[CClient::kNameBytes];
+    std::memcpy(name, in + 556, sizeof name);
+    name[sizeof name - 1] = '\0';
+    client.SetName(name);
+    client.SetPendingReply(in[816] != 0);
+}

@@ -1,0 +1,81 @@
+// One render client as a job knows it: its notification connection (to its TCP port 28257, client to
+// server) and command connection (to 28258, server to client, with replies), its state and
+// availability, address and name. The stored record is 820 bytes, little-endian.
+#pragma once
+
+#include "application/netrender/NetSocket.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CClient {
+public:
+    static constexpr size_t kRecordBytes = 820;
+    static constexpr size_t kNameBytes = 256;
+
+    // Connection states; availability uses them too, with 1 serving another server, 2 free, 4
+    // unavailable for clients that are not connected.
+    enum EState : int32_t {
+        kWorking = 0,
+        kServingOther = 1,
+        kIdle = 2,
+        kToConnect = 3,
+        kUnreachable = 4,
+        kDisabled = 5,
+    };
+
+    CClient() = default;
+    // Copies carry the record, not the connections: a copy's sockets are closed.
+    CClient(const CClient& other);
+    CClient& operator=(const CClient& other);
+    CClient(CClient&&) noexcept = default;
+    CClient& operator=(CClient&&) noexcept = default;
+    ~CClient() = default;
+
+    // Both connections with their handshakes; false (state 4, both closed) when either fails.
+    bool Connect();
+    // The command's header on the command connection; both connections must be alive.
+    void SendCommand(uint32_t code);
+    // A notification's code from the notification connection. Another protocol number is answered
+    // with 'BADC' and fails.
+    uint32_t RecvCommand();
+    // Closes both connections; state and availability become 3.
+    void Disconnect();
+
+    CNetSocket& NotificationSocket() { return m_notification; }
+    CNetSocket& CommandSocket() { return m_command; }
+    const CNetSocket& NotificationSocket() const { return m_notification; }
+    const CNetSocket& CommandSocket() const { return m_command; }
+
+    int32_t State() const { return m_state; }
+    void SetState(int32_t state) { m_state = state; }
+    int32_t Availability() const { return m_availability; }
+    void SetAvailability(int32_t availability) { m_availability = availability; }
+    uint32_t Address() const { return m_address; }
+    void SetAddress(uint32_t address) { m_address = address; }
+    const char* Name() const { return m_name; }
+    // Cut to 255 characters.
+    void SetName(const char* name);
+    // The id of the step the client works on; 0 for none. Kept in memory only.
+    uint32_t StepId() const { return m_stepId; }
+    void SetStepId(uint32_t id) { m_stepId = id; }
+    bool PendingReply() const { return m_pendingReply; }
+    void SetPendingReply(bool pending) { m_pendingReply = pending; }
+
+private:
+    CNetSocket m_notification;
+    CNetSocket m_command;
+    int32_t m_state = kToConnect;
+    int32_t m_availability = kToConnect;
+    uint32_t m_address = 0;
+    char m_name[kNameBytes] = {};
+    uint32_t m_stepId = 0;
+    bool m_pendingReply = false;
+};
+
+// The 820-byte record: both socket images (handles as -1), state at 544, availability at 548, the
+// address in network order at 552, the name at 556, the step reference at 812 as 0 and the pending
+// flag at 816.
+void StoreClientRecord(const CClient& client, uint8_t (&out)[CClient::kRecordBytes]);
+// The name's last byte is forced to 0; the loaded client's sockets are closed and it has no step.
+void LoadClientRecord(const uint8_t (&in)[CClient::kRecordBytes], CClient& client);

@@ -1,0 +1,63 @@
+// What crosses the network between the job server and render clients: the protocol number every
+// datagram and message carries, the message codes (four ASCII letters, sent in network order) and the
+// 255-byte discovery datagram.
+#pragma once
+
+#include "framework/foundation/FourCharCode.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace net {
+
+constexpr uint32_t kProtocol = 1540;
+
+// UDP discovery and queries.
+constexpr uint32_t kWhos = FourCharCode("WHOS");
+constexpr uint32_t kRuth = FourCharCode("RUTH");
+constexpr uint32_t kGets = FourCharCode("GETS");
+constexpr uint32_t kImhr = FourCharCode("IMHR");
+constexpr uint32_t kIjst = FourCharCode("IJST");
+// Commands from the server, on the command connection.
+constexpr uint32_t kGodi = FourCharCode("GODI");
+constexpr uint32_t kSoda = FourCharCode("SODA");
+constexpr uint32_t kSstd = FourCharCode("SSTD");
+constexpr uint32_t kGsrt = FourCharCode("GSRT");
+constexpr uint32_t kRess = FourCharCode("RESS");
+constexpr uint32_t kClcl = FourCharCode("CLCL");
+// Notifications from a client, on the notification connection.
+constexpr uint32_t kStdn = FourCharCode("STDN");
+constexpr uint32_t kStpg = FourCharCode("STPG");
+constexpr uint32_t kStcl = FourCharCode("STCL");
+constexpr uint32_t kSspl = FourCharCode("SSPL");
+constexpr uint32_t kSsrr = FourCharCode("SSRR");
+constexpr uint32_t kSsrt = FourCharCode("SSRT");
+// Written alone by a receiver that found another protocol number.
+constexpr uint32_t kBadc = FourCharCode("BADC");
+
+// Bytes of a handshake's host name and of a datagram.
+constexpr size_t kHostNameBytes = 256;
+constexpr size_t kDatagramBytes = 255;
+constexpr size_t kDatagramTextBytes = 243;
+// Data blocks: the sender packs blocks from this size on, in chunks of at most kChunkInput bytes.
+constexpr uint32_t kCompressFrom = 256;
+constexpr uint32_t kChunkInput = 16000;
+// The longest chunk a sender makes: the codec's output for kChunkInput bytes and the block header.
+constexpr uint32_t kChunkMax = 16040;
+
+// A discovery datagram: the protocol number, the code, a value and a text of at most 242 characters.
+struct SDatagram {
+    uint32_t protocol = kProtocol;
+    uint32_t code = 0;
+    uint32_t value = 0;
+    char text[kDatagramTextBytes] = {};
+
+    // Sets the text, cut to 242 characters; the bytes after the terminator are zero.
+    void SetText(const char* text);
+    // The wire form: three big-endian words and the text.
+    void Encode(uint8_t (&out)[kDatagramBytes]) const;
+    // The text's last byte is forced to 0, so the text is always a terminated string.
+    static SDatagram Decode(const uint8_t (&in)[kDatagramBytes]);
+};
+
+} // namespace net

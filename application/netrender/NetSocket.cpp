@@ -1,0 +1,367 @@
+#include "application/netrender/NetSocket.h"
+
+#include "application/netrender/NetBlockCompressor.h"
+#include "application/netrender/NetConfig.h"
+#include "application/netrender/NetErrors.h"
+#include "application/netrender/NetHost.h"
+#include "framework/foundation/Timer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Longest real wait of one pass of a transfer, so that a replaced clock is read again soon.
+constexpr int kPassMilliSeconds = 10;
+
+bool MakeNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void PutLE(uint8_t* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t GetLE(const uint8_t* in)
+{
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+sockaddr_in Address(uint32_t address, uint16_t port)
+{
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = address;
+    a.sin_port = htons(port);
+    return a;
+}
+
+[[noreturn]] void Broken()
+{
+    throw netsocket_runtime_error("CNetSocket::ReadBlock : broken block");
+}
+
+} // namespace
+
+CNetSocket::CNetSocket()
+    : m_compression(BlockCompressor() != nullptr ? 1 : 0)
+{
+}
+
+CNetSocket::CNetSocket(CNetSocket&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CNetSocket& CNetSocket::operator=(CNetSocket&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_port = other.m_port;
+        m_compression = other.m_compression;
+        m_peerProtocol = other.m_peerProtocol;
+        std::memcpy(m_hostName, other.m_hostName, sizeof m_hostName);
+        m_handle = other.m_handle;
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
+CNetSocket::~CNetSocket()
+{
+    Close();
+}
+
+void CNetSocket::Bind(uint16_t port, bool datagram)
+{
+    Bind(port, datagram, CNetConfig::Current().bindAddress);
+}
+
+void CNetSocket::Bind(uint16_t port, bool datagram, uint32_t address)
+{
+    const auto fail = [this] {
+        Close();
+        throw netsocket_runtime_error("Initialize failed");
+    };
+    if (IsOpen())
+        fail();
+    m_handle = socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
+    if (m_handle < 0)
+        fail();
+    const int on = 1;
+    if (setsockopt(m_handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+        fail();
+    if (datagram && setsockopt(m_handle, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+        fail();
+    if (!MakeNonBlocking(m_handle))
+        fail();
+    const sockaddr_in local = Address(address, port);
+    if (bind(m_handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+        fail();
+    if (!datagram)
+        static_cast<void>(listen(m_handle, 3));
+    m_port = port;
+}
+
+bool CNetSocket::Connect(uint32_t address, uint16_t port)
+{
+    if (IsOpen())
+        throw netsocket_runtime_error("Initialize failed");
+    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_handle < 0)
+        throw netsocket_runtime_error("Initialize failed");
+    const sockaddr_in peer = Address(address, port);
+    int connected;
+    do
+        connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0 || !MakeNonBlocking(m_handle)) {
+        Close();
+        return false;
+    }
+    m_port = 0;
+    if (!Handshake_()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CNetSocket::Accept(CNetSocket& into)
+{
+    if (!IsOpen())
+        return false;
+    const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return false;
+    into.Close();
+    into.m_handle = fd;
+    into.m_port = 0;
+    if (!into.Handshake_()) {
+        into.Close();
+        return false;
+    }
+    return true;
+}
+
+void CNetSocket::Close()
+{
+    if (m_handle >= 0)
+        close(m_handle);
+    m_handle = -1;
+}
+
+bool CNetSocket::IsAlive() const
+{
+    if (!IsOpen())
+        return false;
+    return send(m_handle, "", 0, MSG_NOSIGNAL | MSG_DONTWAIT) == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+bool CNetSocket::HasData() const
+{
+    if (!IsOpen())
+        return false;
+    pollfd p {m_handle, POLLIN, 0};
+    const timespec wait {0, 100000};
+    return ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void CNetSocket::Transfer_(void* data, uint32_t count, bool writing)
+{
+    const char* what = writing ? "CNetSocket::write_data" : "CNetSocket::read_data";
+    if (!IsOpen())
+        throw netsocket_runtime_error(
+            std::string(what) + (writing ? " : send returned < 0" : " : recv returned < 0"));
+    auto* bytes = static_cast<uint8_t*>(data);
+    uint32_t done = 0;
+    uint32_t last = CTimer::MilliSeconds();
+    while (done < count) {
+        const size_t piece = std::min<uint32_t>(count - done, kPieceBytes);
+        const ssize_t moved = writing ? send(m_handle, bytes + done, piece, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                      : recv(m_handle, bytes + done, piece, MSG_DONTWAIT);
+        if (moved > 0) {
+            done += uint32_t(moved);
+            last = CTimer::MilliSeconds();
+            continue;
+        }
+        if (moved < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            throw netsocket_runtime_error(
+                std::string(what) + (writing ? " : send returned < 0" : " : recv returned < 0"));
+        const uint32_t waited = CTimer::MilliSeconds() - last;
+        if (waited > kTimeoutMilliSeconds)
+            throw netsocket_timeout_error(std::string(what) + " timed out");
+        const int wait = int(std::min<uint32_t>(kTimeoutMilliSeconds - waited, kPassMilliSeconds)) + 1;
+        // A closed peer reads as readable at once: wait out the pass instead of spinning.
+        pollfd p {m_handle, short(writing ? POLLOUT : POLLIN), 0};
+        if (moved == 0 || poll(&p, 1, wait) < 0)
+            poll(nullptr, 0, wait);
+    }
+}
+
+void CNetSocket::read_data(void* data, uint32_t count)
+{
+    Transfer_(data, count, false);
+}
+
+void CNetSocket::write_data(const void* data, uint32_t count)
+{
+    Transfer_(const_cast<void*>(data), count, true);
+}
+
+uint32_t CNetSocket::ReadU32()
+{
+    uint8_t b[4];
+    read_data(b, 4);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+void CNetSocket::WriteU32(uint32_t value)
+{
+    const uint8_t b[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    write_data(b, 4);
+}
+
+void CNetSocket::SendBlock(const void* data, uint32_t count)
+{
+    CNetBlockCompressor* compressor = BlockCompressor();
+    if (m_compression == 0 || compressor == nullptr || count < net::kCompressFrom) {
+        WriteU32(0);
+        write_data(data, count);
+        return;
+    }
+    WriteU32(1);
+    WriteU32(count);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t piece = std::min(count - done, net::kChunkInput);
+        uint8_t* block = nullptr;
+        uint32_t length = 0;
+        if (compressor->Compress(bytes + done, piece, block, length) != 0)
+            throw netsocket_runtime_error("CNetSocket::SendBlock : compression failed");
+        const std::unique_ptr<uint8_t[]> owned(block);
+        WriteU32(length);
+        write_data(block, length);
+        done += piece;
+    }
+}
+
+void CNetSocket::ReadBlock(void* data, uint32_t count)
+{
+    const uint32_t type = ReadU32();
+    if (type == 0) {
+        read_data(data, count);
+        return;
+    }
+    if (type != 1)
+        throw netsocket_runtime_error("CNetSocket::read_data : unCompressType unsuported");
+    CNetBlockCompressor* compressor = BlockCompressor();
+    if (compressor == nullptr)
+        throw netsocket_runtime_error("CNetSocket::read_data : piCompression == NULL");
+    const uint32_t total = ReadU32();
+    if (total != count)
+        Broken();
+    auto* out = static_cast<uint8_t*>(data);
+    uint8_t chunk[net::kChunkMax];
+    for (uint32_t got = 0; got < total;) {
+        const uint32_t length = ReadU32();
+        if (length < CNetBlockCompressor::kHeaderBytes || length > net::kChunkMax)
+            Broken();
+        read_data(chunk, length);
+        uint8_t* unpacked = nullptr;
+        uint32_t unpackedLength = 0;
+        if (compressor->Decompress(
+                chunk, length, std::min(total - got, net::kChunkInput), unpacked, unpackedLength)
+            != 0)
+            Broken();
+        std::memcpy(out + got, unpacked, unpackedLength);
+        delete[] unpacked;
+        got += unpackedLength;
+    }
+}
+
+bool CNetSocket::SendDatagram(const net::SDatagram& datagram, uint32_t address)
+{
+    if (!IsOpen())
+        return false;
+    uint8_t bytes[net::kDatagramBytes];
+    datagram.Encode(bytes);
+    const sockaddr_in peer = Address(address, m_port);
+    return sendto(m_handle, bytes, sizeof bytes, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer),
+               sizeof peer)
+        == ssize_t(sizeof bytes);
+}
+
+uint32_t CNetSocket::ReceiveDatagram(net::SDatagram& datagram)
+{
+    if (!HasData())
+        return 0;
+    uint8_t bytes[net::kDatagramBytes] = {};
+    sockaddr_in from {};
+    socklen_t size = sizeof from;
+    if (recvfrom(m_handle, bytes, sizeof bytes, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size) < 0)
+        return 0;
+    datagram = net::SDatagram::Decode(bytes);
+    return from.sin_addr.s_addr;
+}
+
+bool CNetSocket::Handshake_()
+{
+    WriteU32(net::kProtocol);
+    m_peerProtocol = ReadU32();
+    if (m_peerProtocol != net::kProtocol)
+        return false;
+    WriteU32(m_compression);
+    const uint32_t peerCompression = ReadU32();
+    m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
+    char own[net::kHostNameBytes] = {};
+    if (m_hostName[0] != '\0')
+        std::memcpy(own, m_hostName, sizeof own - 1);
+    else
+        LocalHostName(own, sizeof own);
+    write_data(own, sizeof own);
+    read_data(m_hostName, sizeof m_hostName);
+    m_hostName[sizeof m_hostName - 1] = '\0';
+    return true;
+}
+
+void CNetSocket::SetHostName(const char* name)
+{
+    std::memset(m_hostName, 0, sizeof m_hostName);
+    if (name != nullptr)
+        std::strncpy(m_hostName, name, sizeof m_hostName - 1);
+}
+
+void CNetSocket::Store(uint8_t* out) const
+{
+    std::memset(out, 0, kImageBytes);
+    out[0] = uint8_t(m_port);
+    out[1] = uint8_t(m_port >> 8);
+    PutLE(out + 4, m_compression);
+    PutLE(out + 8, m_peerProtocol);
+    std::memcpy(out + 12, m_hostName, sizeof m_hostName);
+    out[12 + sizeof m_hostName - 1] = 0;
+    PutLE(out + 268, 0xFFFFFFFFu);
+}
+
+void CNetSocket::Load(const uint8_t* in)
+{
+    m_port = uint16_t(in[0] | in[1] << 8);
+    m_compression = GetLE(in + 4) != 0 ? 1 : 0;
+    m_peerProtocol = GetLE(in + 8);
+    std::memcpy(m_hostName, in + 12, sizeof m_hostName);
+    m_hostName[sizeof m_hostName - 1] = '\0';
+}

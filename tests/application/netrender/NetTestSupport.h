@@ -1,0 +1,56 @@
+// What the network tests share: networking started for the test, addresses on the loopback, a clock
+// that moves a little every time it is read, and a connected pair of sockets made in this process.
+#pragma once
+
+#include "application/netrender/NetConfig.h"
+#include "application/netrender/NetHost.h"
+#include "application/netrender/NetSocket.h"
+#include "framework/foundation/Timer.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <thread>
+
+inline uint32_t Loopback(int last)
+{
+    return htonl(0x7F000000u | uint32_t(last));
+}
+
+// Every reading of the clock moves it on by a second: a 20-second wait passes after 20 readings.
+inline uint32_t RacingClock()
+{
+    static std::atomic<uint32_t> now {1000};
+    return now += 1000;
+}
+
+class NetTest : public testing::Test {
+protected:
+    void SetUp() override { NetStartup(); }
+    void TearDown() override
+    {
+        CTimer::SetClock(nullptr);
+        CNetConfig::Restore();
+        NetCleanup();
+    }
+
+    // server connects to a listener on 127.0.0.2:port; accepted is the listener's side.
+    static void ConnectPair(CNetSocket& server, CNetSocket& accepted, uint16_t port = 28300)
+    {
+        CNetSocket listener;
+        listener.Bind(port, false, Loopback(2));
+        bool taken = false;
+        std::thread acceptor([&] {
+            for (int i = 0; i < 2000 && !taken; ++i) {
+                taken = listener.Accept(accepted);
+                if (!taken)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const bool connected = server.Connect(Loopback(2), port);
+        acceptor.join();
+        ASSERT_TRUE(connected);
+        ASSERT_TRUE(taken);
+    }
+};

@@ -1,0 +1,78 @@
+// A scripted render client for the network tests, written against the wire protocol alone (no code
+// of the program's socket layer). On its own thread it listens on the notification and command ports
+// of its address, serves one server at a time after the handshake on each connection, and answers
+// 'GODI', 'SODA', 'SSTD', 'GSRT', 'RESS' and 'CLCL' as a render client does; on UDP it answers
+// 'WHOS', 'RUTH' and 'GETS' and it can announce itself with 'IJST'. The script makes it misbehave.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CFakeRenderClient {
+public:
+    struct SScript {
+        std::string name = "fake";
+        // The number it presents in the handshake.
+        uint32_t handshakeProtocol = 1540;
+        // The number after the code of its notifications.
+        uint32_t notificationProtocol = 1540;
+        // Its compression flag in the handshake; it packs blocks of 256 bytes and more when both can.
+        bool compress = true;
+        // The 'GSRT' result stops after half its bytes and the client goes silent.
+        bool stallInResult = false;
+        // A step ends with 'STCL' instead of 'STDN'.
+        bool giveUpStep = false;
+        // 'RESS' is answered 'SSRR' while a step runs.
+        bool refuseSplit = false;
+        // The value of its 'IMHR' answers.
+        uint32_t availability = 2;
+        std::vector<uint8_t> result = std::vector<uint8_t>(40, 7);
+    };
+
+    // address: IPv4 in network order.
+    CFakeRenderClient(uint32_t address, SScript script);
+    CFakeRenderClient(const CFakeRenderClient&) = delete;
+    CFakeRenderClient& operator=(const CFakeRenderClient&) = delete;
+    ~CFakeRenderClient();
+
+    // Binds its ports and starts its thread; false when a port cannot be bound.
+    bool Start();
+    void Stop();
+
+    // 'IJST' to the configured broadcast address at the announcement port.
+    bool Announce();
+
+    // What it has seen so far.
+    std::vector<uint32_t> Commands() const;
+    std::vector<uint8_t> SourceId() const;
+    std::vector<uint8_t> Source() const;
+    std::vector<std::vector<uint8_t>> Steps() const;
+    // The server's name from the last command connection's handshake.
+    std::string ServerName() const;
+    // Connections served so far.
+    int Sessions() const { return m_sessions; }
+
+private:
+    void Main_();
+    void Serve_(int notification, int command);
+    void AnswerDatagram_();
+
+    uint32_t m_address;
+    SScript m_script;
+    int m_notifyListen = -1;
+    int m_commandListen = -1;
+    int m_udp = -1;
+    std::atomic<bool> m_stop {false};
+    std::atomic<int> m_sessions {0};
+    std::thread m_thread;
+    mutable std::mutex m_lock;
+    std::vector<uint32_t> m_commands;
+    std::vector<uint8_t> m_sourceId;
+    std::vector<uint8_t> m_source;
+    std::vector<std::vector<uint8_t>> m_steps;
+    std::string m_serverName;
+};
