@@ -1,0 +1,211 @@
+#include "application/dialogs/ReportRender.h"
+
+#include "application/render/RenderStats.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/windowing/application/PlatformData.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kOk = "ok";
+constexpr int32_t kEscapeKey = 27;
+constexpr size_t kTextBytes = 256;
+constexpr const char* kNotAvailable = "N/A";
+
+constexpr const char* kTextNames[CReportRender::kTextCount] = {
+    "report doc title",
+    "report time text",
+    "report pixels rendered",
+    "report pixels antialiased",
+    "primary rays total",
+    "primary rays per pixel",
+    "shadow rays total",
+    "shadow rays per pixel",
+    "total rays total",
+    "total rays per pixel",
+    "ray hits total",
+    "ray hits per pixel",
+    "ray misses total",
+    "ray misses per pixel",
+    "intersects total",
+    "intersects per pixel",
+};
+
+bool Named(const char* a, const char* b)
+{
+    return a && std::strcmp(a, b) == 0;
+}
+
+} // namespace
+
+const char* CReportRender::TextName(uint32_t field)
+{
+    return field < kTextCount ? kTextNames[field] : nullptr;
+}
+
+CReportRender::CReportRender(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+{
+}
+
+int32_t CReportRender::SetupElements(CResourceEnv* resEnv)
+{
+    if (!resEnv)
+        return kErrParam;
+    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+        return r;
+    CElement* ok = nullptr;
+    static_cast<void>(FindAndBindElement(kOk, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc));
+    m_mainElement = HoElement();
+    for (uint32_t i = 0; i < kTextCount; ++i) {
+        CElement* found = nullptr;
+        static_cast<void>(FindAndBindElement(kTextNames[i], found, nullptr, nullptr, nullptr));
+        m_texts[i] = dynamic_cast<CTxElement*>(found);
+    }
+    return kErrNone;
+}
+
+int32_t CReportRender::SetReport(const char* title, const CRenderStats* stats)
+{
+    if (!stats)
+        return 1;
+    m_stats = stats;
+    return Fill(title);
+}
+
+int32_t CReportRender::Fill(const char* title)
+{
+    if (!m_stats)
+        return 1;
+    // The abbreviated formats while the list is held; an entry it lacks is the built-in one.
+    SAmountFormats formats;
+    if (!ResEnv()) {
+        FillWith_(title, formats);
+        return kErrNone;
+    }
+    CIxText list(*ResEnv(), kAbbreviations, CIxText::kNoIndex);
+    CIxTxHolder hold(&list, true);
+    if (list.Result() == kErrNone && hold.Result() == kErrNone)
+        for (uint32_t i = 0; i < SAmountFormats::kCount && i < list.Entries(); ++i)
+            formats.m_entries[i] = list.Text(i);
+    FillWith_(title, formats);
+    return kErrNone;
+}
+
+void CReportRender::FillWith_(const char* title, const SAmountFormats& formats)
+{
+    m_formats = &formats;
+    const CRenderStats& s = *m_stats;
+    const double pixels = double(s.m_nPixels);
+    const bool none = pixels > -1e-10 && pixels < 1e-10;
+    char text[kTextBytes];
+    CIntlSupport::ConvertFromSys(
+        text, sizeof text, title ? title : "", CIntlSupport::ResolveEncoding(CIntlSupport::kSystem8Bit));
+    Place_(m_texts[kDocTitle], text, true);
+    FormatRenderTime(s, text, sizeof text);
+    Place_(m_texts[kTimeText], text, true);
+
+    const auto perPixel = [&](uint32_t field, double value) {
+        if (none)
+            Place_(m_texts[field], kNotAvailable, true);
+        else
+            SetAmountText(m_texts[field], value);
+    };
+    SetCountText(m_texts[kPixelsRendered], s.m_nPixels);
+    SetCountText(m_texts[kPixelsAntialiased], s.m_nAntiAliased);
+    SetCountText(m_texts[kPrimaryTotal], s.m_nPrimaryRays);
+    perPixel(kPrimaryPerPixel, s.m_nPrimaryRays / pixels);
+    SetCountText(m_texts[kShadowTotal], s.m_nShadowRays);
+    perPixel(kShadowPerPixel, s.m_nShadowRays / pixels);
+    SetCountText(m_texts[kRaysTotal], s.m_nTotalRays);
+    perPixel(kRaysPerPixel, s.m_nPrimaryRays / pixels + s.m_nShadowRays / pixels);
+    SetCountText(m_texts[kHitsTotal], s.m_nRayHits);
+    perPixel(kHitsPerPixel, s.m_nRayHits / pixels);
+    SetCountText(m_texts[kMissesTotal], s.m_nRayMisses);
+    perPixel(kMissesPerPixel, s.m_nRayMisses / pixels);
+    SetCountText(m_texts[kIntersectsTotal], s.m_nIntersects);
+    perPixel(kIntersectsPerPixel, s.m_nRayHits / pixels + s.m_nRayMisses / pixels);
+    m_formats = nullptr;
+}
+
+void CReportRender::SetCountText(CTxElement* element, int64_t value)
+{
+    char text[kTextBytes];
+    FormatCount(value, m_formats, text, sizeof text);
+    Place_(element, text, false);
+}
+
+void CReportRender::SetAmountText(CTxElement* element, double value)
+{
+    char text[kTextBytes];
+    FormatAmount(value, m_formats, text, sizeof text);
+    Place_(element, text, false);
+}
+
+void CReportRender::Place_(CTxElement* element, const char* text, bool centred)
+{
+    if (!element)
+        return;
+    static_cast<void>(SetElementLocalText(element, text, 0, -1));
+    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(0.0f, 0.0f), 1, 1, 0));
+    CiRect coverage;
+    static_cast<void>(element->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
+    const CiRect location = element->Location();
+    const float textWidth = float(coverage.Width());
+    const float textHeight = float(coverage.Height());
+    const float x = centred ? (float(location.Width()) + 0.5f) * 0.5f - textWidth * 0.5f
+                            : float(location.Width()) - textWidth - 5.0f;
+    const float y = (float(location.Height()) + 0.5f) * 0.5f - textHeight * 0.5f;
+    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(x, y), 1, 1, 0));
+    static_cast<void>(element->TxChanged(1, 1, 1));
+}
+
+void CReportRender::Close_()
+{
+    static_cast<void>(LeaveModality());
+    Hide();
+}
+
+int32_t CReportRender::HandleUIMessage(const CUIMessage& message)
+{
+    if (!Visible())
+        return kErrNone;
+    if (message.m_kind == CUIMessage::kCommand) {
+        if (Named(message.m_name, kTree) && !Named(message.m_group, kTree)) {
+            EnterModality(0);
+            if (CUICmFunction* fn = CmdFunction()) {
+                CUIMessage changed(CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr,
+                    CUIMessage::kBroadcast);
+                changed.SetValue(1);
+                static_cast<void>(fn->Post(changed));
+            }
+            return kErrNotHandled;
+        }
+        if (Named(message.m_group, kTree) && Named(message.m_name, kOk)) {
+            Close_();
+            return kErrNotHandled;
+        }
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CReportRender::HandleKeyDown(CPlatformData* data)
+{
+    const CUICmFunction* fn = CmdFunction();
+    if (!Visible() || !fn || fn->ModalityLevel() != Level())
+        return kErrNone;
+    if (data && data->Message0() == kEscapeKey) {
+        Close_();
+        return kErrNotHandled;
+    }
+    return CUIHostCanvas::HandleKeyDown(data);
+}
