@@ -1,13 +1,10 @@
 #include "application/dialogs/Prefs.h"
 
-#include "application/ui/ElementHelpers.h"
+#include "application/dialogs/DialogSupport.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
-#include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
-
-#include <cstring>
 
 namespace {
 
@@ -25,16 +22,27 @@ constexpr const char* kToggleNames[CPrefs::kToggleCount] = {
     "copy sky",
 };
 
-bool Named(const char* a, const char* b)
-{
-    return a && std::strcmp(a, b) == 0;
-}
+// The choices that light one toggle and dim the other, with the value they give their field.
+struct SChoice {
+    uint32_t lit;
+    uint32_t dimmed;
+    int32_t CPrefsBlock::*field;
+    int32_t value;
+};
+constexpr SChoice kChoices[] = {
+    {CPrefs::kPrevState, CPrefs::kDefState, &CPrefsBlock::restoreState, 1},
+    {CPrefs::kDefState, CPrefs::kPrevState, &CPrefsBlock::restoreState, 0},
+    {CPrefs::kObjsInView, CPrefs::kObjsInWorldCenter, &CPrefsBlock::objectsInView, 1},
+    {CPrefs::kObjsInWorldCenter, CPrefs::kObjsInView, &CPrefsBlock::objectsInView, 0},
+    {CPrefs::kDefTexture, CPrefs::kPrevTexture, &CPrefsBlock::defaultTexture, 1},
+    {CPrefs::kPrevTexture, CPrefs::kDefTexture, &CPrefsBlock::defaultTexture, 0},
+};
 
 } // namespace
 
 const char* CPrefs::ToggleName(uint32_t toggle)
 {
-    return toggle < kToggleCount ? kToggleNames[toggle] : nullptr;
+    return NameAt(kToggleNames, toggle);
 }
 
 CPrefs::CPrefs(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
@@ -44,15 +52,9 @@ CPrefs::CPrefs(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 int32_t CPrefs::SetupElements(CResourceEnv* resEnv)
 {
-    if (!resEnv)
-        return kErrParam;
-    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+    if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, true); r != kErrNone)
         return r;
-    m_mainElement = HoElement();
     CElement* button = nullptr;
-    if (const int32_t r = FindAndBindElement(kOk, button, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
-        r != kErrNone)
-        return r;
     if (const int32_t r
         = FindAndBindElement(kCancel, button, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
         r != kErrNone)
@@ -72,21 +74,15 @@ int32_t CPrefs::SetupElements(CResourceEnv* resEnv)
 void CPrefs::Open()
 {
     m_copy = PrefsBlock();
-    Light_(
-        m_copy.restoreState == 1 ? kPrevState : kDefState, m_copy.restoreState == 1 ? kDefState : kPrevState);
+    for (const SChoice& choice : kChoices)
+        Show_(choice.lit, m_copy.*choice.field == choice.value);
     Show_(kImageWithScene, m_copy.imageWithScene == 1);
-    Light_(m_copy.objectsInView == 1 ? kObjsInView : kObjsInWorldCenter,
-        m_copy.objectsInView == 1 ? kObjsInWorldCenter : kObjsInView);
     Show_(kCopySky, m_copy.copySky == 1);
-    Light_(m_copy.defaultTexture == 1 ? kDefTexture : kPrevTexture,
-        m_copy.defaultTexture == 1 ? kPrevTexture : kDefTexture);
 }
 
 int32_t CPrefs::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind != CUIMessage::kCommand)
-        return CUIHostCanvas::HandleUIMessage(message);
-    if (Named(message.m_name, kTree) && !Named(message.m_group, kTree)) {
+    if (IsOpenRequest(message, kTree)) {
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         EnterModality(0);
@@ -94,45 +90,30 @@ int32_t CPrefs::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (Named(message.m_group, kTree)) {
-        const char* name = message.m_name;
-        CPrefsBlock& block = PrefsBlock();
-        if (Named(name, kOk)) {
-            static_cast<void>(LeaveModality());
-            Hide();
+    if (IsOwnCommand(message, kTree, kOk) || IsOwnCommand(message, kTree, kCancel)) {
+        static_cast<void>(LeaveModality());
+        Hide();
+        if (SameText(message.m_name, kOk)) {
+            CPrefsBlock& block = PrefsBlock();
             block.restoreState = m_copy.restoreState;
             block.objectsInView = m_copy.objectsInView;
             block.imageWithScene = m_copy.imageWithScene;
             block.defaultTexture = m_copy.defaultTexture;
             block.copySky = m_copy.copySky;
-        } else if (Named(name, kCancel)) {
-            static_cast<void>(LeaveModality());
-            Hide();
-        } else if (Named(name, kToggleNames[kPrevState])) {
-            Light_(kPrevState, kDefState);
-            m_copy.restoreState = 1;
-        } else if (Named(name, kToggleNames[kDefState])) {
-            Light_(kDefState, kPrevState);
-            m_copy.restoreState = 0;
-        } else if (Named(name, kToggleNames[kImageWithScene])) {
-            m_copy.imageWithScene = Lit_(kImageWithScene) ? 0 : 1;
-            Show_(kImageWithScene, m_copy.imageWithScene == 1);
-        } else if (Named(name, kToggleNames[kObjsInView])) {
-            Light_(kObjsInView, kObjsInWorldCenter);
-            m_copy.objectsInView = 1;
-        } else if (Named(name, kToggleNames[kObjsInWorldCenter])) {
-            Light_(kObjsInWorldCenter, kObjsInView);
-            m_copy.objectsInView = 0;
-        } else if (Named(name, kToggleNames[kDefTexture])) {
-            Light_(kDefTexture, kPrevTexture);
-            m_copy.defaultTexture = 1;
-        } else if (Named(name, kToggleNames[kPrevTexture])) {
-            Light_(kPrevTexture, kDefTexture);
-            m_copy.defaultTexture = 0;
-        } else if (Named(name, kToggleNames[kCopySky])) {
-            m_copy.copySky = m_copy.copySky ? 0 : 1;
-            Show_(kCopySky, m_copy.copySky == 1);
         }
+    }
+    for (const SChoice& choice : kChoices)
+        if (IsOwnCommand(message, kTree, kToggleNames[choice.lit])) {
+            Light_(choice.lit, choice.dimmed);
+            m_copy.*choice.field = choice.value;
+        }
+    if (IsOwnCommand(message, kTree, kToggleNames[kImageWithScene])) {
+        m_copy.imageWithScene = Lit_(kImageWithScene) ? 0 : 1;
+        Show_(kImageWithScene, m_copy.imageWithScene == 1);
+    }
+    if (IsOwnCommand(message, kTree, kToggleNames[kCopySky])) {
+        m_copy.copySky = m_copy.copySky ? 0 : 1;
+        Show_(kCopySky, m_copy.copySky == 1);
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

@@ -43,7 +43,7 @@ public:
     const CPrefsBlock& Copy() const { return m_copy; }
 
 private:
-    // Lights one toggle and dims another (when given).
+    // Lights one toggle and dims the other.
     void Light_(uint32_t on, uint32_t off);
     void Show_(uint32_t toggle, bool lit);
     bool Lit_(uint32_t toggle) const;

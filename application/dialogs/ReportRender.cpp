@@ -1,18 +1,15 @@
 #include "application/dialogs/ReportRender.h"
 
+#include "application/dialogs/DialogSupport.h"
 #include "application/render/RenderStats.h"
 #include "application/ui/ElementHelpers.h"
-#include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/PlatformData.h"
-
-#include <cstring>
 
 namespace {
 
@@ -40,16 +37,11 @@ constexpr const char* kTextNames[CReportRender::kTextCount] = {
     "intersects per pixel",
 };
 
-bool Named(const char* a, const char* b)
-{
-    return a && std::strcmp(a, b) == 0;
-}
-
 } // namespace
 
 const char* CReportRender::TextName(uint32_t field)
 {
-    return field < kTextCount ? kTextNames[field] : nullptr;
+    return NameAt(kTextNames, field);
 }
 
 CReportRender::CReportRender(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
@@ -59,13 +51,9 @@ CReportRender::CReportRender(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 int32_t CReportRender::SetupElements(CResourceEnv* resEnv)
 {
-    if (!resEnv)
-        return kErrParam;
-    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+    // A missing element is left out, as the sixteen texts are.
+    if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, false); r != kErrNone)
         return r;
-    CElement* ok = nullptr;
-    static_cast<void>(FindAndBindElement(kOk, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc));
-    m_mainElement = HoElement();
     for (uint32_t i = 0; i < kTextCount; ++i) {
         CElement* found = nullptr;
         static_cast<void>(FindAndBindElement(kTextNames[i], found, nullptr, nullptr, nullptr));
@@ -114,26 +102,32 @@ void CReportRender::FillWith_(const char* title, const SAmountFormats& formats)
     FormatRenderTime(s, text, sizeof text);
     Place_(m_texts[kTimeText], text, true);
 
-    const auto perPixel = [&](uint32_t field, double value) {
-        if (none)
-            Place_(m_texts[field], kNotAvailable, true);
-        else
-            SetAmountText(m_texts[field], value);
+    // Each count with its amount per pixel (none for the two pixel counts).
+    const struct {
+        uint32_t total;
+        uint32_t count;
+        uint32_t perPixel;
+        double amount;
+    } rows[] = {
+        {kPixelsRendered, s.m_nPixels, kTextCount, 0.0},
+        {kPixelsAntialiased, s.m_nAntiAliased, kTextCount, 0.0},
+        {kPrimaryTotal, s.m_nPrimaryRays, kPrimaryPerPixel, s.m_nPrimaryRays / pixels},
+        {kShadowTotal, s.m_nShadowRays, kShadowPerPixel, s.m_nShadowRays / pixels},
+        {kRaysTotal, s.m_nTotalRays, kRaysPerPixel, s.m_nPrimaryRays / pixels + s.m_nShadowRays / pixels},
+        {kHitsTotal, s.m_nRayHits, kHitsPerPixel, s.m_nRayHits / pixels},
+        {kMissesTotal, s.m_nRayMisses, kMissesPerPixel, s.m_nRayMisses / pixels},
+        {kIntersectsTotal, s.m_nIntersects, kIntersectsPerPixel,
+            s.m_nRayHits / pixels + s.m_nRayMisses / pixels},
     };
-    SetCountText(m_texts[kPixelsRendered], s.m_nPixels);
-    SetCountText(m_texts[kPixelsAntialiased], s.m_nAntiAliased);
-    SetCountText(m_texts[kPrimaryTotal], s.m_nPrimaryRays);
-    perPixel(kPrimaryPerPixel, s.m_nPrimaryRays / pixels);
-    SetCountText(m_texts[kShadowTotal], s.m_nShadowRays);
-    perPixel(kShadowPerPixel, s.m_nShadowRays / pixels);
-    SetCountText(m_texts[kRaysTotal], s.m_nTotalRays);
-    perPixel(kRaysPerPixel, s.m_nPrimaryRays / pixels + s.m_nShadowRays / pixels);
-    SetCountText(m_texts[kHitsTotal], s.m_nRayHits);
-    perPixel(kHitsPerPixel, s.m_nRayHits / pixels);
-    SetCountText(m_texts[kMissesTotal], s.m_nRayMisses);
-    perPixel(kMissesPerPixel, s.m_nRayMisses / pixels);
-    SetCountText(m_texts[kIntersectsTotal], s.m_nIntersects);
-    perPixel(kIntersectsPerPixel, s.m_nRayHits / pixels + s.m_nRayMisses / pixels);
+    for (const auto& row : rows) {
+        SetCountText(m_texts[row.total], row.count);
+        if (row.perPixel == kTextCount)
+            continue;
+        if (none)
+            Place_(m_texts[row.perPixel], kNotAvailable, true);
+        else
+            SetAmountText(m_texts[row.perPixel], row.amount);
+    }
     m_formats = nullptr;
 }
 
@@ -179,21 +173,19 @@ int32_t CReportRender::HandleUIMessage(const CUIMessage& message)
 {
     if (!Visible())
         return kErrNone;
-    if (message.m_kind == CUIMessage::kCommand) {
-        if (Named(message.m_name, kTree) && !Named(message.m_group, kTree)) {
-            EnterModality(0);
-            if (CUICmFunction* fn = CmdFunction()) {
-                CUIMessage changed(CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr,
-                    CUIMessage::kBroadcast);
-                changed.SetValue(1);
-                static_cast<void>(fn->Post(changed));
-            }
-            return kErrNotHandled;
+    if (IsOpenRequest(message, kTree)) {
+        EnterModality(0);
+        if (CUICmFunction* fn = CmdFunction()) {
+            CUIMessage changed(
+                CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr, CUIMessage::kBroadcast);
+            changed.SetValue(1);
+            static_cast<void>(fn->Post(changed));
         }
-        if (Named(message.m_group, kTree) && Named(message.m_name, kOk)) {
-            Close_();
-            return kErrNotHandled;
-        }
+        return kErrNotHandled;
+    }
+    if (IsOwnCommand(message, kTree, kOk)) {
+        Close_();
+        return kErrNotHandled;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
