@@ -162,8 +162,12 @@ TEST_F(ReportRenderTest, FillsEveryTextFromTheStatistics)
             "1.50", "500", "0.50", "2000", "2.00"};
     for (uint32_t i = 0; i < CReportRender::kTextCount; ++i)
         EXPECT_EQ(Shown(i), expected[i]) << CReportRender::TextName(i);
+    // The title in the system's character set keeps its letters (the interface's set is the same).
+    ASSERT_EQ(report->SetReport("Caf\xE9", &stats), 0);
+    EXPECT_EQ(Shown(CReportRender::kDocTitle), "Caf\xE9");
 
-    // Centred texts sit in the middle of their element, counts and amounts 5 pixels from the right.
+    // Centred texts sit in the middle of their element, counts and amounts 5 pixels from the right
+    // (within the pixel the text's coverage gains when it moves off whole pixels).
     for (const uint32_t field : {CReportRender::kDocTitle, CReportRender::kPrimaryTotal}) {
         CTxElement* text = report->Text(field);
         CiRect covered;
@@ -171,9 +175,9 @@ TEST_F(ReportRenderTest, FillsEveryTextFromTheStatistics)
         const CiRect at = text->Location();
         if (field == CReportRender::kDocTitle)
             EXPECT_NEAR(
-                text->TxLogicalOrigin().x, (at.Width() + 0.5f) * 0.5f - covered.Width() * 0.5f, 0.01f);
+                text->TxLogicalOrigin().x, (at.Width() + 0.5f) * 0.5f - covered.Width() * 0.5f, 0.51f);
         else
-            EXPECT_NEAR(text->TxLogicalOrigin().x, float(at.Width() - covered.Width() - 5), 0.01f);
+            EXPECT_NEAR(text->TxLogicalOrigin().x, float(at.Width() - covered.Width() - 5), 1.01f);
         EXPECT_GT(covered.Width(), 0);
     }
 }
