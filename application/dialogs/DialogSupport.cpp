@@ -16,6 +16,9 @@ int32_t SetUpDialogTree(
     if (const int32_t r = dialog.SetupFromRes(*resEnv, tree); r != kErrNone)
         return r;
     dialog.m_mainElement = dialog.HoElement();
+    // Centred on the desktop until someone moves it.
+    static_cast<void>(dialog.SetLocation(
+        dialog.Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
     CElement* ok = nullptr;
     const int32_t r
         = dialog.FindAndBindElement(okName, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);

@@ -9,7 +9,8 @@ class CResourceEnv;
 class CUIHostCanvas;
 class CUIMessage;
 
-// The dialog's tree from the file (16 without one), the root its main element, and the push button
+// The dialog's tree from the file (16 without one), the root its main element, the window centred on
+// the desktop, and the push button
 // of that name bound to a press and to Return; the tree's error, or 6 when a required button is
 // missing.
 int32_t SetUpDialogTree(

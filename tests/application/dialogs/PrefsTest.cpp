@@ -11,6 +11,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/support/SdlEvents.h"
@@ -102,6 +103,11 @@ TEST_F(PrefsTest, TheButtonsAndTheEightChoicesAreBound)
     EXPECT_EQ(FindChildElement(root, "ok button")->TKey(), &ImageButtonReturnKeyProc);
     EXPECT_EQ(FindChildElement(root, "cancel button")->TButton(), &ImageButtonProc);
     EXPECT_EQ(FindChildElement(root, "cancel button")->TKey(), &ImageButtonCancelKeyProc);
+    // Set up centred on the desktop.
+    const CiRect at = prefs->Destination();
+    const CiRect desktop = CPlatform::Appl()->PelixDesktop();
+    EXPECT_NEAR(at.left + at.Width() / 2, desktop.left + desktop.Width() / 2, 1);
+    EXPECT_NEAR(at.top + at.Height() / 2, desktop.top + desktop.Height() / 2, 1);
     for (uint32_t i = 0; i < CPrefs::kToggleCount; ++i) {
         ASSERT_NE(prefs->Toggle(i), nullptr) << CPrefs::ToggleName(i);
         EXPECT_EQ(static_cast<CElement*>(prefs->Toggle(i))->TButton(), &ClickProc) << CPrefs::ToggleName(i);
