@@ -93,8 +93,9 @@ void CReportRender::FillWith_(const char* title, const SAmountFormats& formats)
 {
     m_formats = &formats;
     const CRenderStats& s = *m_stats;
-    const double pixels = double(s.m_nPixels);
-    const bool none = pixels > -1e-10 && pixels < 1e-10;
+    const bool none = double(s.m_nPixels) > -1e-10 && double(s.m_nPixels) < 1e-10;
+    // Without pixels the amounts are not shown.
+    const double pixels = none ? 1.0 : double(s.m_nPixels);
     char text[kTextBytes];
     CIntlSupport::ConvertFromSys(
         text, sizeof text, title ? title : "", CIntlSupport::ResolveEncoding(CIntlSupport::kSystem8Bit));
