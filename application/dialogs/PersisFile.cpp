@@ -2,10 +2,12 @@
 
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/PosixFiles.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 int32_t CPersisFile::Locate(const char* name, CFileSp& spec)
@@ -47,25 +49,51 @@ CPersisFile::CPersisFile(const char* name)
     else
         std::memset(m_record, 0, sizeof m_record);
     static_cast<void>(Close());
+    for (size_t slot = 0; slot < kSlots; ++slot)
+        m_record[slot * kSlotBytes + kSlotBytes - 1] = 0;
+}
+
+CFileSp CPersisFile::RememberedFolder(size_t slot, const char* name)
+{
+    const CPersisFile prefs(name);
+    return prefs.IsValid() ? prefs.Slot(slot) : CFileSp();
+}
+
+int32_t CPersisFile::RememberFolder(size_t slot, const CFileSp& chosen, const char* name)
+{
+    constexpr int32_t kNotKept = 1;
+    if (chosen.IsEmpty() || chosen.Result() != kErrNone)
+        return kNotKept;
+    std::string folder = chosen.Name();
+    if (folder.back() != '/') {
+        folder = px::FolderOf(folder);
+        if (folder.back() != '/')
+            folder += '/';
+    }
+    CPersisFile prefs(name);
+    if (!prefs.SetSlot(slot, CFileSp(folder.c_str())) || !prefs.Save())
+        return kNotKept;
+    return kErrNone;
 }
 
 CFileSp CPersisFile::Slot(size_t slot) const
 {
     if (slot >= kSlots)
         return CFileSp();
-    const uint8_t* p = m_record + slot * kSlotBytes + 8;
-    char path[kSlotBytes - 8 + 1] = {};
-    std::memcpy(path, p, kSlotBytes - 8);
-    return path[0] ? CFileSp(path) : CFileSp();
+    const char* path = reinterpret_cast<const char*>(m_record + slot * kSlotBytes + 8);
+    if (path[0] != '/')
+        return CFileSp();
+    CFileSp spec(path);
+    return spec.Result() == kErrNone ? spec : CFileSp();
 }
 
 bool CPersisFile::SetSlot(size_t slot, const CFileSp& spec)
 {
-    if (slot >= kSlots)
+    const size_t n = strnlen(spec.Name(), sizeof spec.FileSpec().name);
+    if (slot >= kSlots || spec.Result() != kErrNone || n > CFileSp::kMaxPath)
         return false;
     uint8_t* p = m_record + slot * kSlotBytes;
     std::memset(p, 0, kSlotBytes);
-    const size_t n = std::min(std::strlen(spec.Name()), size_t(CFileSp::kMaxPath));
     std::memcpy(p + 8, spec.Name(), n);
     return true;
 }
@@ -74,17 +102,21 @@ bool CPersisFile::Save()
 {
     if (FileSpec().IsEmpty())
         return false;
-    int32_t code = Open(kPermReadWrite);
-    if (code == kErrFileNotFound) {
-        if (Create("Tel6", "Tprf") != kErrNone)
-            return false;
-        m_valid = true;
-        code = Open(kPermReadWrite);
-    }
-    if (code != kErrNone)
+    CFileSp temporary;
+    if (CFileSp::MakeTemporarySpecSimilarTo(FileSpec(), temporary) != kErrNone)
         return false;
-    uint32_t count = kRecordBytes;
-    const bool written = SetFilePos(kPosFromStart, 0) == kErrNone
-        && Write(count, reinterpret_cast<const char*>(m_record)) == kErrNone && count == kRecordBytes;
-    return Close() == kErrNone && written;
+    CFile file(temporary);
+    bool written = file.Create("Tel6", "Tprf") == kErrNone && file.Open(kPermReadWrite) == kErrNone;
+    if (written) {
+        uint32_t count = kRecordBytes;
+        written = file.Write(count, reinterpret_cast<const char*>(m_record)) == kErrNone
+            && count == kRecordBytes && file.Flush() == kErrNone;
+    }
+    written = file.Close() == kErrNone && written;
+    if (written && std::rename(temporary.Name(), FileSpec().Name()) == 0) {
+        m_valid = true;
+        return true;
+    }
+    std::remove(temporary.Name());
+    return false;
 }

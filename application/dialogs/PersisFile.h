@@ -16,32 +16,74 @@ public:
     static constexpr size_t kSlotBytes = 268;
     static constexpr size_t kSlots = kRecordBytes / kSlotBytes;
     static constexpr const char* kName = "Telmo55 persis";
-    // Slots of the folders of the last picture list opened and saved.
-    static constexpr size_t kOpenListSlot = 17;
-    static constexpr size_t kSaveListSlot = 18;
-    // Slot of the folder of the last raw terrain export, shared with the first picture source of
-    // the terrain editor's pictures tab.
-    static constexpr size_t kRawExportSlot = 23;
-    // Slot of the folder of the last image exported as ".bmp".
-    static constexpr size_t kBmpExportSlot = 27;
-    // Slot of the folder of the last image exported as a Photoshop file.
-    static constexpr size_t kPsdExportSlot = 28;
 
-    // Reads up to a whole record; a missing or unreadable file leaves it zero and IsValid false.
+    // The slots and the dialogs that start in them.
+    enum ESlot : uint32_t {
+        kSlotOpenScene = 0,
+        kSlotSaveSceneAs = 1,
+        kSlotMergeScene = 2,
+        kSlotOpenImage = 3,
+        kSlotSaveImage = 4,
+        kSlotPluginImageExport = 5,
+        kSlotPluginImport = 6,
+        kSlotPluginExport = 7,
+        kSlotObjectPresetImport = 8,
+        kSlotObjectPresetExport = 9,
+        kSlotMaterialPresetImport = 10,
+        kSlotMaterialPresetExport = 11,
+        kSlotTexturePresetImport = 12,
+        kSlotTexturePresetExport = 13,
+        kSlotSkyPresetImport = 14,
+        kSlotSkyPresetExport = 15,
+        kSlotMovie = 16,
+        kSlotLoadPictureList = 17,
+        kSlotSavePictureList = 18,
+        kSlotPictureLibraryImage = 19,
+        kSlotUnused20 = 20,
+        kSlotUnused21 = 21,
+        kSlotTerrainPgmExport = 22,
+        // Also the terrain editor's first image import.
+        kSlotTerrainRawExport = 23,
+        kSlotTerrainSecondImage = 24,
+        // The document window's and the light editor's gradient files.
+        kSlotGradientFiles = 25,
+        kSlotUnused26 = 26,
+        kSlotBmpExport = 27,
+        kSlotPsdExport = 28,
+        kSlotTerrainPicture = 29,
+        kSlotUnused30 = 30,
+        kSlotUnused31 = 31,
+        kSlotUnused32 = 32,
+        kSlotUnused33 = 33,
+        kSlotUnused34 = 34,
+        kSlotUnused35 = 35,
+    };
+
+    // Reads up to a whole record; a missing or unreadable file leaves it zero and IsValid false. The
+    // last byte of every slot is made a terminator, so a damaged path ends within its slot.
     explicit CPersisFile(const char* name = kName);
     // Where the file of that name lives: the per-user store. Moves a file of the name from the
     // program's folder there when the store holds none (copied when it cannot be moved).
     [[nodiscard]] static int32_t Locate(const char* name, CFileSp& spec);
     ~CPersisFile() override = default;
 
-    // Set when the record was read or a save created the file.
+    // The folder a dialog of the slot starts in: the slot of a valid file, else empty.
+    static CFileSp RememberedFolder(size_t slot, const char* name = kName);
+    // After a successful choice: the chosen folder (a file's folder, ending in "/") into the slot of
+    // a freshly read file, which is saved. 0, or 1 when the folder could not be kept (a slot out of
+    // range, a path too long, a failed save); callers go on with their command either way.
+    [[nodiscard]] static int32_t RememberFolder(size_t slot, const CFileSp& chosen, const char* name = kName);
+
+    // Set when the record was read or a save wrote the file.
     bool IsValid() const { return m_valid; }
     uint8_t* Record() { return m_record; }
-    // The slot's specification (two 32-bit words, then the zero-terminated path); empty when zero.
+    // The slot's specification (two 32-bit words, then the zero-terminated path); empty when zero
+    // or when the path is not absolute.
     CFileSp Slot(size_t slot) const;
-    // False for a slot out of range.
+    // False, the slot unchanged, for a slot out of range or a specification that was refused.
     bool SetSlot(size_t slot, const CFileSp& spec);
-    // Writes the record from the start, creating the file when it is missing; false on any failure.
+    // Writes the whole record into a new file beside the old one and renames it over it, so a failed
+    // save leaves the old file as it was; false on any failure.
     bool Save();
 
 private:

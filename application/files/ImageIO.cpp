@@ -17,7 +17,6 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
-#include "platform/PosixFiles.h"
 #include "platform/WinBitmap.h"
 
 #include <algorithm>
@@ -358,8 +357,7 @@ uint32_t ExtensionCodeFromFormat(int32_t format)
 
 uint8_t SaveImageAsBmpAsk(CImageIO& io, CImage* image)
 {
-    CPersisFile prefs;
-    const CFileSp start = prefs.IsValid() ? prefs.Slot(CPersisFile::kBmpExportSlot) : CFileSp();
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotBmpExport);
     SFileDialogRequest request;
     request.save = true;
     request.filter = kBmpFilter;
@@ -371,9 +369,8 @@ uint8_t SaveImageAsBmpAsk(CImageIO& io, CImage* image)
     if (answer != kErrNone)
         return uint8_t(answer);
     io.SetFileSpec(chosen);
-    const std::string folder = px::FolderOf(chosen.Name()) + "/";
-    static_cast<void>(prefs.SetSlot(CPersisFile::kBmpExportSlot, CFileSp(folder.c_str())));
-    static_cast<void>(prefs.Save());
+    // A folder that cannot be kept does not stop the export.
+    static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotBmpExport, chosen));
     const bool exists = CFile(chosen).Exists() == kErrNone;
     return uint8_t(io.WriteBmp(image, exists));
 }

@@ -17,10 +17,8 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
-#include "platform/PosixFiles.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -114,8 +112,7 @@ uint8_t CPhShopExchange::SaveImage(CImage* image)
 int32_t CPhShopExchange::AskFile(bool& replace)
 {
     replace = false;
-    CPersisFile prefs;
-    const CFileSp start = prefs.IsValid() ? prefs.Slot(CPersisFile::kPsdExportSlot) : CFileSp();
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotPsdExport);
     SFileDialogRequest request;
     request.save = true;
     request.filter = kPsdFilter;
@@ -126,9 +123,8 @@ int32_t CPhShopExchange::AskFile(bool& replace)
         return code;
     m_spec = chosen;
     replace = CFile(chosen).Exists() == kErrNone;
-    const std::string folder = px::FolderOf(chosen.Name()) + "/";
-    static_cast<void>(prefs.SetSlot(CPersisFile::kPsdExportSlot, CFileSp(folder.c_str())));
-    static_cast<void>(prefs.Save());
+    // A folder that cannot be kept does not stop the export.
+    static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotPsdExport, chosen));
     return kErrNone;
 }
 

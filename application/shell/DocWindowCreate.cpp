@@ -1,6 +1,7 @@
 // The create road of the document window: the create palette's names to commands, MakeObject, the
 // common finishing steps, the primitive, plane, slab, disc, square and light commands, and the
 // preset materials and light gradients they pick.
+#include "application/dialogs/PersisFile.h"
 #include "application/editing/CreateAction.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
@@ -663,14 +664,15 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
             fn->SetModalityLevel(fn->ModalityLevel() + 1);
         CPointerReady ready;
         appl->PointerHeart(false);
-        // The gradient folder is not kept yet: the dialog starts in no folder.
-        CFileSp folder;
+        CFileSp folder = CPersisFile::RememberedFolder(CPersisFile::kSlotGradientFiles);
         answer = appl->GetFile(chosen, folder, kGradientFilter, nullptr, nullptr);
         if (fn != nullptr)
             fn->SetModalityLevel(fn->ModalityLevel() - 1);
     }
     if (answer != kErrNone)
         return answer;
+    // A folder that cannot be kept does not stop the import.
+    static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotGradientFiles, chosen));
     auto* gradient = new C3dGradient;
     if (!gradient->IsValid()) {
         delete gradient;

@@ -1,3 +1,4 @@
+#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
@@ -194,10 +195,15 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
 {
     CFileSp chosen;
     if (spec == nullptr) {
+        const CPersisFile::ESlot slot = merge ? CPersisFile::kSlotMergeScene : CPersisFile::kSlotOpenScene;
+        const CFileSp start = CPersisFile::RememberedFolder(slot);
         SFileDialogRequest request;
         request.save = false;
+        request.startFolder = &start;
         if (const int32_t code = RunFileDialog(request, chosen); code != kErrNone)
             return code;
+        // A folder that cannot be kept does not stop the command.
+        static_cast<void>(CPersisFile::RememberFolder(slot, chosen));
         spec = &chosen;
     }
     if (!merge)
@@ -417,13 +423,16 @@ int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
     if (target.IsEmpty() || saveAs) {
         char proposed[CFileSp::kMaxPath + 1] = {};
         ProposedSaveName(m_document.Title(), proposed, sizeof proposed);
+        const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSaveSceneAs);
         SFileDialogRequest request;
         request.save = true;
         request.filter = filter;
         request.initialName = proposed;
+        request.startFolder = &start;
         CFileSp chosen;
         if (const int32_t code = RunFileDialog(request, chosen); code != kErrNone)
             return code;
+        static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotSaveSceneAs, chosen));
         target = chosen;
     }
     if (const int32_t code = ReplaceFileExtension(target, kSceneExtension); code != kErrNone)

@@ -41,12 +41,10 @@ int32_t AskFile(const SPictureListHooks& hooks, const SFileDialogRequest& reques
 }
 
 // Remembering the folder is a convenience: a store that cannot be written is told, the command goes on.
-void RememberFolder(CPersisFile& prefs, size_t slot, const CFileSp& chosen)
+void RememberFolder(size_t slot, const CFileSp& chosen)
 {
-    const std::string folder = px::FolderOf(chosen.Name()) + "/";
-    if (!prefs.SetSlot(slot, CFileSp(folder.c_str())) || !prefs.Save())
-        if (CApplCore::appl_ != nullptr)
-            CApplCore::appl_->Tell(kErrGeneric);
+    if (CPersisFile::RememberFolder(slot, chosen) != kErrNone && CApplCore::appl_ != nullptr)
+        CApplCore::appl_->Tell(kErrGeneric);
 }
 
 void PumpPaint()
@@ -133,8 +131,7 @@ int32_t SaveList(const SPictureListHooks& hooks)
 {
     const SPictureListTexts texts = PictureListTexts(hooks.texts);
     const std::string filter = Pair(texts.listDescription, texts.listPattern);
-    CPersisFile prefs;
-    const CFileSp start = prefs.IsValid() ? prefs.Slot(CPersisFile::kSaveListSlot) : CFileSp();
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSavePictureList);
     SFileDialogRequest request;
     request.save = true;
     request.filter = filter.c_str();
@@ -146,7 +143,7 @@ int32_t SaveList(const SPictureListHooks& hooks)
         return kErrNone;
     if (answer != kErrNone)
         return answer;
-    RememberFolder(prefs, CPersisFile::kSaveListSlot, chosen);
+    RememberFolder(CPersisFile::kSlotSavePictureList, chosen);
     PumpPaint();
     std::string final = ListFileName(chosen.Name());
     // The dialog asked only about the name it was given: a different final name that exists is put
@@ -174,8 +171,7 @@ int32_t LoadList(const SPictureListHooks& hooks)
     const SPictureListTexts texts = PictureListTexts(hooks.texts);
     const std::string filter
         = Pair(texts.listDescription, texts.listPattern) + Pair(texts.allDescription, texts.allPattern);
-    CPersisFile prefs;
-    const CFileSp start = prefs.IsValid() ? prefs.Slot(CPersisFile::kOpenListSlot) : CFileSp();
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotLoadPictureList);
     SFileDialogRequest request;
     request.filter = filter.c_str();
     request.title = texts.openTitle.c_str();
@@ -186,7 +182,7 @@ int32_t LoadList(const SPictureListHooks& hooks)
         return kErrNone;
     if (answer != kErrNone)
         return answer;
-    RememberFolder(prefs, CPersisFile::kOpenListSlot, chosen);
+    RememberFolder(CPersisFile::kSlotLoadPictureList, chosen);
     PumpPaint();
     std::unique_ptr<CResourceEnv> env = OpenListFile(chosen, CFile::kPermRead, true);
     if (!env)

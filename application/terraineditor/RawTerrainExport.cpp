@@ -9,7 +9,6 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
-#include "platform/PosixFiles.h"
 
 #include <filesystem>
 #include <string>
@@ -105,8 +104,7 @@ int32_t WriteRawElevations(const C3dHeightField& terrain, const CFileSp& target)
 int32_t ExportRawTerrain(const C3dHeightField& terrain, CUICmFunction* commands)
 {
     CPointerBusy busy;
-    CPersisFile prefs;
-    const CFileSp start = prefs.IsValid() ? prefs.Slot(CPersisFile::kRawExportSlot) : CFileSp();
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotTerrainRawExport);
     SFileDialogRequest request;
     request.save = true;
     request.filter = kRawFilter;
@@ -125,8 +123,7 @@ int32_t ExportRawTerrain(const C3dHeightField& terrain, CUICmFunction* commands)
     if (answer != kErrNone)
         return answer;
     // Remembering the folder is a convenience: a store that cannot be written is told, no more.
-    const std::string folder = px::FolderOf(chosen.Name()) + "/";
-    if (!prefs.SetSlot(CPersisFile::kRawExportSlot, CFileSp(folder.c_str())) || !prefs.Save())
+    if (CPersisFile::RememberFolder(CPersisFile::kSlotTerrainRawExport, chosen) != kErrNone)
         if (CAppl* appl = CAppl::Appl())
             appl->Tell(kErrGeneric);
     return WriteRawElevations(terrain, chosen);

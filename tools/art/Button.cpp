@@ -97,9 +97,9 @@ bool MakeButton(
         uint32_t fill = 0;
         uint32_t ink = 0;
         const std::string at = table + ": line " + std::to_string(line.number) + ": ";
-        if (!TableWords(line, 7, why) || !TableNumber(line, 1, width, why)
-            || !TableNumber(line, 2, height, why) || width < 1 || height < 1 || width > kMaxSide
-            || height > kMaxSide || !Colour(line.words[3], fill) || !Colour(line.words[4], ink)
+        if (line.words.size() < 7 || !TableNumber(line, 1, width, why) || !TableNumber(line, 2, height, why)
+            || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide
+            || !Colour(line.words[3], fill) || !Colour(line.words[4], ink)
             || (line.words[5] != "raised" && line.words[5] != "pressed" && line.words[5] != "flat")) {
             why = at
                 + "\"button\" takes a name, a size of 1 to 512, fill and ink AARRGGBB, raised, pressed or "

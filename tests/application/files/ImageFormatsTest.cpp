@@ -260,7 +260,7 @@ TEST_F(DialogTest, SavingAsBmpRemembersTheFolderAndWritesOnlyWhenChosen)
     EXPECT_EQ(gAnswer.startFolder, "") << "no preferences yet";
     CPersisFile prefs;
     ASSERT_TRUE(prefs.IsValid());
-    EXPECT_STREQ(prefs.Slot(CPersisFile::kBmpExportSlot).Name(), (folder.Path() + "/").c_str());
+    EXPECT_STREQ(prefs.Slot(CPersisFile::kSlotBmpExport).Name(), (folder.Path() + "/").c_str());
     // The next dialog starts there, and an existing file is replaced.
     EXPECT_EQ(SaveImageAsBmpAsk(io, image.get()), 0);
     EXPECT_EQ(gAnswer.startFolder, folder.Path() + "/");

@@ -134,10 +134,10 @@ TEST_F(PictureListCommands, SavedListsOpenAgainAndEachDialogRemembersItsFolder)
     dialogs.answers = {"", lists / "maps.png", "", lists / "maps.lst", lists / "maps.lst"};
     EXPECT_EQ(SaveList(hooks), kErrNone); // cancelled
     EXPECT_TRUE(lists.Names().empty());
-    EXPECT_EQ(Remembered(CPersisFile::kSaveListSlot), "");
+    EXPECT_EQ(Remembered(CPersisFile::kSlotSavePictureList), "");
     ASSERT_EQ(SaveList(hooks), kErrNone);
     EXPECT_EQ(lists.Names(), std::vector<std::string> {"maps.lst"});
-    EXPECT_EQ(Remembered(CPersisFile::kSaveListSlot), lists.Path() + "/");
+    EXPECT_EQ(Remembered(CPersisFile::kSlotSavePictureList), lists.Path() + "/");
     ASSERT_GE(dialogs.seen.size(), 2u);
     EXPECT_TRUE(dialogs.seen[1].save);
     EXPECT_EQ(dialogs.seen[1].firstPattern, "*.lst");
@@ -145,7 +145,7 @@ TEST_F(PictureListCommands, SavedListsOpenAgainAndEachDialogRemembersItsFolder)
 
     EXPECT_EQ(LoadList(hooks), kErrNone); // cancelled
     EXPECT_EQ(forgotten + refilled, 0);
-    EXPECT_EQ(Remembered(CPersisFile::kOpenListSlot), "");
+    EXPECT_EQ(Remembered(CPersisFile::kSlotLoadPictureList), "");
     ASSERT_EQ(LoadList(hooks), kErrNone);
     ASSERT_EQ(LoadList(hooks), kErrNone);
     EXPECT_EQ(Names(), (std::vector<std::string> {"grass", "sand", "grass", "sand", "grass", "sand"}));
@@ -153,7 +153,7 @@ TEST_F(PictureListCommands, SavedListsOpenAgainAndEachDialogRemembersItsFolder)
     EXPECT_EQ(refilled, 2);
     EXPECT_EQ(dialogs.seen[3].title, "Open List");
     EXPECT_EQ(dialogs.seen[4].folder, lists.Path() + "/");
-    EXPECT_EQ(Remembered(CPersisFile::kOpenListSlot), lists.Path() + "/");
+    EXPECT_EQ(Remembered(CPersisFile::kSlotLoadPictureList), lists.Path() + "/");
     EXPECT_EQ(commands.ModalityLevel(), 0);
 }
 

@@ -93,7 +93,7 @@ protected:
     std::string RememberedFolder() const
     {
         CPersisFile prefs;
-        return prefs.IsValid() ? prefs.Slot(CPersisFile::kRawExportSlot).Name() : "";
+        return prefs.IsValid() ? prefs.Slot(CPersisFile::kSlotTerrainRawExport).Name() : "";
     }
 
     ScratchFolder store;

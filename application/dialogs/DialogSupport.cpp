@@ -1,0 +1,43 @@
+#include "application/dialogs/DialogSupport.h"
+
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UIHostCanvas.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <cstring>
+
+int32_t SetUpDialogTree(
+    CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired)
+{
+    if (!resEnv)
+        return kErrParam;
+    if (const int32_t r = dialog.SetupFromRes(*resEnv, tree); r != kErrNone)
+        return r;
+    dialog.m_mainElement = dialog.HoElement();
+    // Centred on the desktop until someone moves it.
+    static_cast<void>(dialog.SetLocation(
+        dialog.Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    CElement* ok = nullptr;
+    const int32_t r
+        = dialog.FindAndBindElement(okName, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
+    return okRequired ? r : kErrNone;
+}
+
+bool SameText(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
+bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name)
+{
+    return message.m_kind == CUIMessage::kCommand && SameText(message.m_group, group)
+        && SameText(message.m_name, name);
+}
+
+bool IsOpenRequest(const CUIMessage& message, const char* group)
+{
+    return message.m_kind == CUIMessage::kCommand && SameText(message.m_name, group)
+        && !SameText(message.m_group, group);
+}

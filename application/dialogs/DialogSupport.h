@@ -1,0 +1,30 @@
+// What the modal dialogs share: setting up their element tree with its closing push button, reading
+// the interface messages they are sent by element name and group, and their tables of names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CResourceEnv;
+class CUIHostCanvas;
+class CUIMessage;
+
+// The dialog's tree from the file (16 without one), the root its main element, the window centred on
+// the desktop, and the push button
+// of that name bound to a press and to Return; the tree's error, or 6 when a required button is
+// missing.
+int32_t SetUpDialogTree(
+    CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired);
+
+// Both texts given and equal.
+bool SameText(const char* a, const char* b);
+// A command named name from the dialog's own group.
+bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name);
+// A command named after the dialog's group from any other group: another window asks to open it.
+bool IsOpenRequest(const CUIMessage& message, const char* group);
+
+// The entry of a table of names; null past its end.
+template<size_t N> const char* NameAt(const char* const (&names)[N], uint32_t index)
+{
+    return index < N ? names[index] : nullptr;
+}
