@@ -281,6 +281,71 @@ TEST_F(HeightFieldStrips, TheDrawModeRebuildsAllListsAndTheDetailOnlyChoosesOne)
     EXPECT_GT(recording->arrayStrips.size(), strips);
 }
 
+TEST_F(HeightFieldStrips, EveryStripAndWallIsDrawnFromItsFinishedVerticesOnceTheSurfaceIsPrepared)
+{
+    Details(8);
+    C3dHeightField* terrain = Terrain(16, false, Ramp);
+    terrain->m_ClosedSides = C3dHeightField::kAllSides;
+    terrain->m_ClipMin = 0;
+    terrain->m_ClipMax = 1;
+    ShowOnRecording(0);
+    ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    CRecordingContext* recording = Recording();
+    ASSERT_NE(Screen()->Strips(), nullptr);
+    // Per list four walls and eight strips, each right before it is drawn, each from the two rows of
+    // 9 samples written or updated since the last preparation; the lid array is never prepared.
+    const auto& prepared = recording->prepared;
+    ASSERT_EQ(prepared.size(), 3u * 12u);
+    EXPECT_EQ(recording->strips.size() + recording->arrayStrips.size(), prepared.size());
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(prepared[k].array, Screen()->Strips()->m_pSurface);
+        EXPECT_EQ(prepared[k].changed, 18);
+        EXPECT_EQ(prepared[k].stripsBefore, k);
+    }
+}
+
+TEST_F(HeightFieldStrips, AnOpenFieldIsDrawnInTheDrawModesSecondFormWithTheStateSwitchOff)
+{
+    struct SCase {
+        const char* what;
+        int32_t kind;
+        bool symmetric;
+        uint32_t sides;
+        bool open;
+    };
+    const SCase cases[] = {
+        {"open", 0, false, 0, true},
+        {"closed sides", 0, false, C3dHeightField::kAllSides, false},
+        {"symmetric", 0, true, 0, false},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        Details(8);
+        C3dHeightField* terrain = Terrain(16, row.symmetric, Ramp);
+        terrain->m_ClosedSides = row.sides;
+        terrain->m_ClipMin = 0;
+        terrain->m_ClipMax = 1;
+        ShowOnRecording(row.kind);
+        CRecordingContext* recording = Recording();
+        recording->drawModes.clear();
+        recording->arrayStates.clear();
+        const int32_t mode = recording->DrawMode();
+        ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+        ASSERT_FALSE(recording->arrayStates.empty());
+        for (const bool on : recording->arrayStates)
+            EXPECT_EQ(on, !row.open);
+        // Each of the three lists switches to the second form and back.
+        int32_t switched = 0;
+        for (size_t i = 0; i + 1 < recording->drawModes.size(); ++i)
+            if (recording->drawModes[i] == mode * 10 && recording->drawModes[i + 1] == mode * 10 + 1)
+                ++switched;
+        EXPECT_EQ(switched, row.open ? 3 : 0);
+        EXPECT_EQ(recording->DrawMode(), mode);
+        Retire(terrain);
+    }
+}
+
 TEST_F(HeightFieldStrips, AHiddenWireframeFieldDrawsNothing)
 {
     C3dHeightField* terrain = Terrain(16, false, Ramp);
