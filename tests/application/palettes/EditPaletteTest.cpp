@@ -22,6 +22,8 @@ std::vector<uint32_t> gSeenTicks;
 
 class EditPaletteTest : public IconPaletteTest<CEditPalette> {
 protected:
+    static constexpr uint32_t kStepReadings = 24;
+
     void SetUp() override
     {
         SetUpPalette("editpalette.dat");
@@ -64,9 +66,11 @@ protected:
     CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
 
     // A drag on a control from its image point: the moves (sideways offsets from the press, each
-    // followed by a hold), then the release.
-    int32_t Drag(
-        const char* name, const C2iVector& local, const std::vector<int32_t>& moves, uint32_t hold = 2)
+    // followed by a hold), then the release. One step of a control reads the keys and the pointer and
+    // redraws, each reading taking a scripted step: a hold shorter than that would let the next move
+    // and the release pass inside the step, so that the control never sees them.
+    int32_t Drag(const char* name, const C2iVector& local, const std::vector<int32_t>& moves,
+        uint32_t hold = kStepReadings)
     {
         CElement* control = Find(name);
         EXPECT_NE(control, nullptr);
@@ -145,6 +149,13 @@ TEST_F(EditPaletteTest, ShiftRotatesByAnEighthTurnPer64Pixels)
     EXPECT_NEAR(std::fabs(x.z), std::sqrt(0.5), 1e-5);
     EXPECT_NEAR(x.y, 0, 1e-9);
     EXPECT_NE(TopUndo(), before);
+    // 40 and then 24 pixels: the second step completes the 64.
+    C3dObject* twice = Sphere(C3dVector(5, 0, 0));
+    Select({twice});
+    static_cast<void>(Drag("rotate", C2iVector(24, 8), {40, 24}));
+    twice->LinkDirectionX(x);
+    EXPECT_NEAR(std::fabs(x.x), std::sqrt(0.5), 1e-5);
+    EXPECT_NEAR(std::fabs(x.z), std::sqrt(0.5), 1e-5);
 }
 
 TEST_F(EditPaletteTest, InSpinModeTheSelectionKeepsTurningWhileThePointerRests)
