@@ -356,3 +356,37 @@ TEST_F(EditPaletteTest, EachRegionOfTheResizeControlHasItsOwnHelp)
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].cls, "11Drag to resize along X");
 }
+
+TEST_F(EditPaletteTest, TheEditorButtonsAskForTheMaterialAndTheObjectEditor)
+{
+    static uint32_t now = 100000;
+    CTimer::SetClock([] { return now; });
+    struct SCase {
+        const char* name;
+        const char* title;
+    };
+    for (const SCase& row :
+        {SCase {"edit material", "14Edit material"}, SCase {"edit object", "14Edit object"}}) {
+        SCOPED_TRACE(row.name);
+        CElement* button = Find(row.name);
+        ASSERT_NE(button, nullptr);
+        now += 100;
+        RestAt(button, C2iVector(12, 12));
+        const auto help = Heard(CUIMessage::kStatusText);
+        ASSERT_FALSE(help.empty());
+        EXPECT_EQ(help.back().name, row.title);
+        heard.clear();
+        const C2iVector at = Desktop(button, C2iVector(12, 12));
+        {
+            sdltest::CScriptedInput input;
+            input.Press(at.x, at.y).Hold(3).Release().Begin();
+            EXPECT_EQ(PressAt(button, C2iVector(12, 12)), kTaken);
+        }
+        // The message goes out to whoever opens the editor, with the palette's group.
+        const auto sent = Heard(row.name);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].kind, CUIMessage::kCommand);
+        EXPECT_EQ(sent[0].group, "edit palette");
+        EXPECT_EQ(CIconPalette::ImageIndex(Image(row.name)), 0u);
+    }
+}
