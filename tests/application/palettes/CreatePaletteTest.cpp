@@ -140,24 +140,22 @@ TEST_F(CreatePaletteTest, WhereAnotherWindowLiesOverThePaletteThePointerIsOutsid
     ASSERT_TRUE(px::IsWin(palette->DestWindow()));
     RestAt(Find("torus"), kCentre);
     ASSERT_EQ(Heard(CUIMessage::kStatusText).size(), 1u);
-    const C2iVector at = Desktop(Find("cylinder"), kCentre);
-    {
-        const CCoverWindow cover(at.x - 4, at.y - 4, 8, 8);
-        EXPECT_EQ(px::WindowFromPoint(at.x, at.y), cover.Window());
+    // The help line's title after a rest on the cylinder.
+    const auto helpOnCylinder = [this] {
         heard.clear();
         Advance(5);
         RestAt(Find("cylinder"), kCentre);
         const auto help = Heard(CUIMessage::kStatusText);
-        ASSERT_EQ(help.size(), 1u);
-        EXPECT_EQ(help[0].name, "");
+        return help.size() == 1 ? help[0].name : std::string("none or several");
+    };
+    const C2iVector at = Desktop(Find("cylinder"), kCentre);
+    {
+        const CCoverWindow cover(at.x - 4, at.y - 4, 8, 8);
+        EXPECT_EQ(px::WindowFromPoint(at.x, at.y), cover.Window());
+        EXPECT_EQ(helpOnCylinder(), "");
         EXPECT_EQ(palette->Hot(), nullptr);
     }
-    heard.clear();
-    Advance(5);
-    RestAt(Find("cylinder"), kCentre);
-    const auto help = Heard(CUIMessage::kStatusText);
-    ASSERT_EQ(help.size(), 1u);
-    EXPECT_EQ(help[0].name, "14Cylinder");
+    EXPECT_EQ(helpOnCylinder(), "14Cylinder");
 }
 
 TEST_F(CreatePaletteTest, CreateTextWhileTheSceneIsShownOnlyRaisesThePalette)

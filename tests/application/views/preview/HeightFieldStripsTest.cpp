@@ -23,6 +23,11 @@ using previewtest::CRecordingContext;
 using previewtest::PreviewFixture;
 using Strips = std::vector<std::vector<CSVertex>>;
 
+uint16_t Ramp(int32_t c, int32_t r)
+{
+    return uint16_t((1000 + c * 977 + r * 1291) % 65536);
+}
+
 class HeightFieldStrips : public PreviewFixture {
 protected:
     void SetUp() override
@@ -70,6 +75,17 @@ protected:
         Recording()->arrayStrips.clear();
         Recording()->triangles.clear();
     }
+    // A 16 x 16 ramp at detail 8 with closed sides over the clip range 0 to 1, drawn once on kind 0.
+    void DrawClosedOverTheFullRange()
+    {
+        Details(8);
+        C3dHeightField* terrain = Terrain(16, false, Ramp);
+        terrain->m_ClosedSides = C3dHeightField::kAllSides;
+        terrain->m_ClipMin = 0;
+        terrain->m_ClipMax = 1;
+        ShowOnRecording(0);
+        ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    }
     // Every level of the draw parameters at r: each list then draws the same strips.
     void Details(int32_t r) { draw->m_nSelectedSegments = draw->m_nDragSegments = draw->m_nSegments = r; }
     // The grid columns and rows of the vertices drawn, for a grid of n.
@@ -90,11 +106,6 @@ protected:
         return rows;
     }
 };
-
-uint16_t Ramp(int32_t c, int32_t r)
-{
-    return uint16_t((1000 + c * 977 + r * 1291) % 65536);
-}
 
 std::set<int32_t> Sequence(std::vector<int32_t> values)
 {
@@ -194,13 +205,7 @@ TEST_F(HeightFieldStrips, TheSymmetricLowerHalfRunsBackFromTheFarEdgeAsTheMirror
 
 TEST_F(HeightFieldStrips, TheFullClipRangeDrawsUnclippedWithoutLidsButWallsDownToTheLowLevel)
 {
-    Details(8);
-    C3dHeightField* terrain = Terrain(16, false, Ramp);
-    terrain->m_ClosedSides = C3dHeightField::kAllSides;
-    terrain->m_ClipMin = 0;
-    terrain->m_ClipMax = 1;
-    ShowOnRecording(0);
-    ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    DrawClosedOverTheFullRange();
     CRecordingContext* recording = Recording();
     EXPECT_EQ(recording->arrayStrips.size(), 3u * 8u);
     EXPECT_TRUE(recording->triangles.empty());
@@ -283,13 +288,7 @@ TEST_F(HeightFieldStrips, TheDrawModeRebuildsAllListsAndTheDetailOnlyChoosesOne)
 
 TEST_F(HeightFieldStrips, EveryStripAndWallIsDrawnFromItsFinishedVerticesOnceTheSurfaceIsPrepared)
 {
-    Details(8);
-    C3dHeightField* terrain = Terrain(16, false, Ramp);
-    terrain->m_ClosedSides = C3dHeightField::kAllSides;
-    terrain->m_ClipMin = 0;
-    terrain->m_ClipMax = 1;
-    ShowOnRecording(0);
-    ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    DrawClosedOverTheFullRange();
     CRecordingContext* recording = Recording();
     ASSERT_NE(Screen()->Strips(), nullptr);
     // Per list four walls and eight strips, each right before it is drawn, each from the two rows of
