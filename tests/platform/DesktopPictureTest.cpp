@@ -126,7 +126,6 @@ TEST_F(DesktopPicture, AWindowsDeviceContextIsFound)
     EXPECT_EQ(px::WindowOfSurface(nullptr), px::kNoWindow);
 }
 
-} // namespace
 
 TEST_F(DesktopPicture, TheWindowAtAPointIsTheTopmostShownOneThere)
 {
@@ -142,3 +141,5 @@ TEST_F(DesktopPicture, TheWindowAtAPointIsTheTopmostShownOneThere)
     px::MinimizeWin(b, true);
     EXPECT_EQ(px::WindowFromPoint(130, 120), px::kNoWindow);
 }
+
+} // namespace
