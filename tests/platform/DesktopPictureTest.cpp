@@ -126,7 +126,6 @@ TEST_F(DesktopPicture, AWindowsDeviceContextIsFound)
     EXPECT_EQ(px::WindowOfSurface(nullptr), px::kNoWindow);
 }
 
-
 TEST_F(DesktopPicture, TheWindowAtAPointIsTheTopmostShownOneThere)
 {
     EXPECT_EQ(px::WindowFromPoint(10, 10), px::kNoWindow);
