@@ -1267,6 +1267,21 @@ void ReadDesktop(int32_t x, int32_t y, CArgbSurface& into)
     }
 }
 
+Window WindowFromPoint(int32_t x, int32_t y)
+{
+    Window found = kNoWindow;
+    uint64_t order = 0;
+    for (const auto& [handle, w] : S().windows) {
+        if (!w.visible || w.minimized || w.order < order)
+            continue;
+        if (x < w.rect.left || x >= w.rect.right || y < w.rect.top || y >= w.rect.bottom)
+            continue;
+        found = handle;
+        order = w.order;
+    }
+    return found;
+}
+
 uint32_t DesktopPixel(int32_t x, int32_t y)
 {
     uint32_t pixel = kDesktopBackdrop;

@@ -166,6 +166,9 @@ bool RaiseWin(Window window);
 // Minimises or restores a window, sending kWmSize with its size type.
 bool MinimizeWin(Window window, bool minimize);
 bool WinMinimized(Window window);
+// The topmost visible, not minimised window whose rectangle holds the desktop point; kNoWindow when
+// none does.
+Window WindowFromPoint(int32_t x, int32_t y);
 
 // Update areas: a null rectangle means the whole window; rectangles are clipped to it.
 void InvalidateWin(Window window, const tagRECT* rect);

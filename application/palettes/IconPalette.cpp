@@ -432,7 +432,7 @@ void CIconPalette::Heartbeat()
     const C2iVector pointer = appl->PointerLoc();
     const CiRect area = root->LocalToPelixDesktop(root->LocalLocation());
     const bool inside = pointer.x >= area.left && pointer.x < area.right && pointer.y >= area.top
-        && pointer.y < area.bottom;
+        && pointer.y < area.bottom && IsOwnWindowAt(*this, pointer);
     if (!inside) {
         ForgetHot();
         if (m_pLastHelp != nullptr || !m_helpCleared) {

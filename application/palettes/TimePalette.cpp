@@ -610,7 +610,7 @@ int32_t CTimePalette::OnHeartbeat()
     const C2iVector pointer = appl->PointerLoc();
     const CiRect palette = HoElement()->LocalToPelixDesktop(HoElement()->LocalLocation());
     const bool inside = Visible() && pointer.x >= palette.left && pointer.x < palette.right
-        && pointer.y >= palette.top && pointer.y < palette.bottom;
+        && pointer.y >= palette.top && pointer.y < palette.bottom && IsOwnWindowAt(*this, pointer);
     if (!inside) {
         if (CElement* hovered = HoveredTimeElement()) {
             static_cast<void>(hovered->Invalidated(1));

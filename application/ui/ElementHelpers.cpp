@@ -10,6 +10,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/canvas/Canvas.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 
@@ -287,6 +288,12 @@ void MovePointerTo(int32_t x, int32_t y)
     if (CAppl* appl = CAppl::Appl())
         appl->SetPointerLoc(C2iVector(x, y));
     px::WarpPointer(x, y);
+}
+
+bool IsOwnWindowAt(const CCanvas& canvas, const C2iVector& point)
+{
+    const intptr_t own = canvas.DestWindow();
+    return !px::IsWin(own) || px::WindowFromPoint(point.x, point.y) == own;
 }
 
 // ---- Screen pixels ----

@@ -17,6 +17,7 @@ const char* RememberedPointerName();
 #include "framework/elements/Element.h"
 
 class CArgbSurface;
+class CCanvas;
 class CImage;
 class CImElement;
 class CTxElement;
@@ -56,6 +57,9 @@ bool WaitForDoubleClick(CElement* element);
 // Moves the pointer to the desktop point: the layer's pointer position always, the system's pointer
 // too where a display shows it.
 void MovePointerTo(int32_t x, int32_t y);
+// Whether the window under the desktop point (px::WindowFromPoint) is the canvas's own; a canvas
+// without a window of its own takes every point.
+bool IsOwnWindowAt(const CCanvas& canvas, const C2iVector& point);
 
 // ---- Screen pixels ----
 // "The screen" is the desktop picture (px::ReadDesktop): the backdrop with the program's visible

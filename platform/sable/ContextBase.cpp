@@ -409,6 +409,11 @@ void CContextBase::DrawStrip(const CSVertex* vertices, int32_t count)
     glEnd();
 }
 
+void CContextBase::PrepareArray(CVertexArray& array)
+{
+    array.ClearChanged();
+}
+
 void CContextBase::DrawArray(const CVertexArray& array, int32_t type, const int32_t* indices, int32_t count)
 {
     if (!indices || count <= 0)
@@ -507,6 +512,7 @@ bool CContextBase::Capability(int32_t what) const
     case 2:
         return true;
     case 3:
+    case 6:
         return m_kind == 0 || m_kind == 7;
     case 4:
         return m_kind == 2;

@@ -127,12 +127,16 @@ public:
     virtual void DrawStrip(const CSVertex* vertices, int32_t count);
     // The array's vertices taken by the indices as a primitive of the type (COptGeometry's types).
     virtual void DrawArray(const CVertexArray& array, int32_t type, const int32_t* indices, int32_t count);
+    // Takes on the array's changed entries before it is drawn from; this context draws straight from
+    // the array, so it only clears the marks.
+    virtual void PrepareArray(CVertexArray& array);
     void SetStipple(int32_t factor, uint16_t pattern);
     void SetDepthFunction(uint32_t function);
     uint32_t DepthFunction() const { return m_depthFunction; }
 
     void SetPassSwitch(bool on) { m_passSwitch = on; }
     void SetStateSwitch(bool on) { m_stateSwitch = on; }
+    bool StateSwitch() const { return m_stateSwitch; }
     void SetShadeSwitch(bool on) { m_shadeSwitch = on; }
     void SetTestSwitch(bool on) { m_testSwitch = on; }
     void SetWriteSwitch(bool on) { m_writeSwitch = on; }
@@ -154,7 +158,8 @@ public:
     virtual void DeleteLists(uint32_t id, int32_t count);
 
     // Capabilities: 1 display lists, 2 textures, 3 overlay stage and pixel drawing (kinds 0 and 7),
-    // 4 GDI-painted handles (kind 2), 5 line width and hint (kind 1).
+    // 4 GDI-painted handles (kind 2), 5 line width and hint (kind 1), 6 open cut surfaces drawn in the
+    // draw mode's second form with the state switch off (kinds 0 and 7).
     bool Capability(int32_t what) const;
     void SetWindingFlag(bool on) { m_winding = on; }
     bool WindingFlag() const { return m_winding; }

@@ -126,4 +126,19 @@ TEST_F(DesktopPicture, AWindowsDeviceContextIsFound)
     EXPECT_EQ(px::WindowOfSurface(nullptr), px::kNoWindow);
 }
 
+TEST_F(DesktopPicture, TheWindowAtAPointIsTheTopmostShownOneThere)
+{
+    EXPECT_EQ(px::WindowFromPoint(10, 10), px::kNoWindow);
+    EXPECT_EQ(px::WindowFromPoint(105, 105), a);
+    EXPECT_EQ(px::WindowFromPoint(130, 120), b);
+    // The far edges lie outside.
+    EXPECT_EQ(px::WindowFromPoint(160, 120), px::kNoWindow);
+    px::RaiseWin(a);
+    EXPECT_EQ(px::WindowFromPoint(130, 120), a);
+    px::ShowWin(a, false);
+    EXPECT_EQ(px::WindowFromPoint(130, 120), b);
+    px::MinimizeWin(b, true);
+    EXPECT_EQ(px::WindowFromPoint(130, 120), px::kNoWindow);
+}
+
 } // namespace

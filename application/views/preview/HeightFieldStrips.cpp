@@ -16,6 +16,13 @@
 #include <new>
 #include <vector>
 
+namespace {
+
+// The kernel's capability of drawing an open cut surface in the draw mode's second form.
+constexpr int32_t kOpenSurfaceCapability = 6;
+
+} // namespace
+
 // What one detail level's strips share: the grid, the samples, the levels in vertex heights and the
 // gathered strip and lid of the strip being drawn.
 struct C3dHeightField::SStripPass {
@@ -67,6 +74,7 @@ int32_t C3dHeightField::SetStripVertex(CVertexArray* array, int32_t column, int3
     vertex.pos = CPosition(float(column - half), float(h), float(row - half));
     vertex.u = float(c) / float(n);
     vertex.v = float(r) / float(n);
+    array->FinishVertex(index);
     return kErrNone;
 }
 
@@ -74,17 +82,22 @@ void C3dHeightField::DrawStrip_(SStripPass& pass, size_t primitive, bool upper)
 {
     COptGeometry& geometry = *pass.buffer->Geometry();
     CContextBase* context = pass.context;
+    CVertexArray& surface = *pass.buffer->m_pSurface;
     geometry.CompletePrimitive(primitive);
+    // The strip takes every vertex of its two rows.
+    const std::vector<int32_t>& indices = geometry.Primitives()[primitive].indices;
+    for (const int32_t at : indices)
+        surface.UpdateVertex(at);
     if (context->WindingFlag())
         geometry.ReverseWinding(primitive);
-    const std::vector<int32_t>& indices = geometry.Primitives()[primitive].indices;
+    context->PrepareArray(surface);
     const auto count = int32_t(indices.size());
     if (!pass.clip) {
-        context->DrawArray(*pass.buffer->m_pSurface, COptGeometry::kTriStrip, indices.data(), count);
+        context->DrawArray(surface, COptGeometry::kTriStrip, indices.data(), count);
         return;
     }
     for (int32_t k = 0; k < count; ++k) {
-        pass.strip[size_t(k)] = (*pass.buffer->m_pSurface)[indices[size_t(k)]];
+        pass.strip[size_t(k)] = surface[indices[size_t(k)]];
         pass.lid[size_t(k)] = (*pass.buffer->m_pCaps)[indices[size_t(k)]];
     }
     if (upper) {
@@ -127,6 +140,7 @@ int32_t C3dHeightField::EmitSides(SStripPass& pass, int32_t side, bool upper)
     geometry.CompletePrimitive(0);
     if (pass.context->WindingFlag())
         geometry.ReverseWinding(0);
+    pass.context->PrepareArray(*surface);
     for (int32_t k = 0; k < 2 * e; ++k)
         pass.strip[size_t(k)] = (*surface)[indices[size_t(k)]];
     if (upper)
@@ -166,6 +180,15 @@ int32_t C3dHeightField::EmitStrips(C3dDraw*, CHeightStripBuffer* buffer, int32_t
         pass.lid.resize(size_t(2 * pass.count));
     } catch (const std::bad_alloc&) {
         return kErrMemory;
+    }
+    // An open surface (no walls, no mirrored half) in the draw mode's second form, the state switch
+    // off.
+    const int32_t mode = context->DrawMode();
+    const bool stateSwitch = context->StateSwitch();
+    const bool open = context->Capability(kOpenSurfaceCapability) && !pass.sides && m_Symmetric == 0;
+    if (open) {
+        context->SetDrawMode(mode, 0);
+        context->SetStateSwitch(false);
     }
     CRender* render = context->Render();
     const bool flat = m_Smooth == 0 && render != nullptr;
@@ -222,6 +245,10 @@ int32_t C3dHeightField::EmitStrips(C3dDraw*, CHeightStripBuffer* buffer, int32_t
     if (flat) {
         render->SetPolyShading(1);
         context->ApplyFill();
+    }
+    if (open) {
+        context->SetDrawMode(mode, 1);
+        context->SetStateSwitch(stateSwitch);
     }
     context->FinishObject();
     return 1;

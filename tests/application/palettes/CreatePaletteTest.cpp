@@ -2,6 +2,7 @@
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -131,6 +132,30 @@ TEST_F(CreatePaletteTest, TheHelpLineFollowsTheIconButNotWhileSpaceIsHeld)
     help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].name, "");
+}
+
+TEST_F(CreatePaletteTest, WhereAnotherWindowLiesOverThePaletteThePointerIsOutsideIt)
+{
+    OwnClock();
+    ASSERT_TRUE(px::IsWin(palette->DestWindow()));
+    RestAt(Find("torus"), kCentre);
+    ASSERT_EQ(Heard(CUIMessage::kStatusText).size(), 1u);
+    // The help line's title after a rest on the cylinder.
+    const auto helpOnCylinder = [this] {
+        heard.clear();
+        Advance(5);
+        RestAt(Find("cylinder"), kCentre);
+        const auto help = Heard(CUIMessage::kStatusText);
+        return help.size() == 1 ? help[0].name : std::string("none or several");
+    };
+    const C2iVector at = Desktop(Find("cylinder"), kCentre);
+    {
+        const CCoverWindow cover(at.x - 4, at.y - 4, 8, 8);
+        EXPECT_EQ(px::WindowFromPoint(at.x, at.y), cover.Window());
+        EXPECT_EQ(helpOnCylinder(), "");
+        EXPECT_EQ(palette->Hot(), nullptr);
+    }
+    EXPECT_EQ(helpOnCylinder(), "14Cylinder");
 }
 
 TEST_F(CreatePaletteTest, CreateTextWhileTheSceneIsShownOnlyRaisesThePalette)

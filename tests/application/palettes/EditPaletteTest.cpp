@@ -22,6 +22,8 @@ std::vector<uint32_t> gSeenTicks;
 
 class EditPaletteTest : public IconPaletteTest<CEditPalette> {
 protected:
+    static constexpr uint32_t kStepReadings = 24;
+
     void SetUp() override
     {
         SetUpPalette("editpalette.dat");
@@ -64,9 +66,11 @@ protected:
     CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
 
     // A drag on a control from its image point: the moves (sideways offsets from the press, each
-    // followed by a hold), then the release.
-    int32_t Drag(
-        const char* name, const C2iVector& local, const std::vector<int32_t>& moves, uint32_t hold = 2)
+    // followed by a hold), then the release. One step of a control reads the keys and the pointer and
+    // redraws, each reading taking a scripted step: a hold shorter than that would let the next move
+    // and the release pass inside the step, so that the control never sees them.
+    int32_t Drag(const char* name, const C2iVector& local, const std::vector<int32_t>& moves,
+        uint32_t hold = kStepReadings)
     {
         CElement* control = Find(name);
         EXPECT_NE(control, nullptr);
@@ -145,6 +149,13 @@ TEST_F(EditPaletteTest, ShiftRotatesByAnEighthTurnPer64Pixels)
     EXPECT_NEAR(std::fabs(x.z), std::sqrt(0.5), 1e-5);
     EXPECT_NEAR(x.y, 0, 1e-9);
     EXPECT_NE(TopUndo(), before);
+    // 40 and then 24 pixels: the second step completes the 64.
+    C3dObject* twice = Sphere(C3dVector(5, 0, 0));
+    Select({twice});
+    static_cast<void>(Drag("rotate", C2iVector(24, 8), {40, 24}));
+    twice->LinkDirectionX(x);
+    EXPECT_NEAR(std::fabs(x.x), std::sqrt(0.5), 1e-5);
+    EXPECT_NEAR(std::fabs(x.z), std::sqrt(0.5), 1e-5);
 }
 
 TEST_F(EditPaletteTest, InSpinModeTheSelectionKeepsTurningWhileThePointerRests)
@@ -344,4 +355,38 @@ TEST_F(EditPaletteTest, EachRegionOfTheResizeControlHasItsOwnHelp)
     help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].cls, "11Drag to resize along X");
+}
+
+TEST_F(EditPaletteTest, TheEditorButtonsAskForTheMaterialAndTheObjectEditor)
+{
+    static uint32_t now = 100000;
+    CTimer::SetClock([] { return now; });
+    struct SCase {
+        const char* name;
+        const char* title;
+    };
+    for (const SCase& row :
+        {SCase {"edit material", "14Edit material"}, SCase {"edit object", "14Edit object"}}) {
+        SCOPED_TRACE(row.name);
+        CElement* button = Find(row.name);
+        ASSERT_NE(button, nullptr);
+        now += 100;
+        RestAt(button, C2iVector(12, 12));
+        const auto help = Heard(CUIMessage::kStatusText);
+        ASSERT_FALSE(help.empty());
+        EXPECT_EQ(help.back().name, row.title);
+        heard.clear();
+        const C2iVector at = Desktop(button, C2iVector(12, 12));
+        {
+            sdltest::CScriptedInput input;
+            input.Press(at.x, at.y).Hold(3).Release().Begin();
+            EXPECT_EQ(PressAt(button, C2iVector(12, 12)), kTaken);
+        }
+        // The message goes out to whoever opens the editor, with the palette's group.
+        const auto sent = Heard(row.name);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].kind, CUIMessage::kCommand);
+        EXPECT_EQ(sent[0].group, "edit palette");
+        EXPECT_EQ(CIconPalette::ImageIndex(Image(row.name)), 0u);
+    }
 }

@@ -10,6 +10,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
+#include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/TimePaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -140,6 +141,26 @@ TEST_F(TimePaletteTest, HoverHelpNamesTheSteppingButtonsByTheirMeaning)
     const auto help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].name, "");
+}
+
+TEST_F(TimePaletteTest, WhereAnotherWindowLiesOverThePaletteItsElementsShowNoHelp)
+{
+    CTimer::SetClock([] {
+        static uint32_t clock = 1000;
+        return clock += 200;
+    });
+    ASSERT_TRUE(px::IsWin(palette->DestWindow()));
+    const C2iVector at = Centre(Find("sel first object"));
+    const CCoverWindow cover(at.x - 4, at.y - 4, 8, 8);
+    heard.clear();
+    px::HeadlessSetCursor(at.x, at.y);
+    EXPECT_EQ(palette->OnHeartbeat(), 0);
+    EXPECT_EQ(HoveredTimeElement(), nullptr);
+    EXPECT_TRUE(Heard(CUIMessage::kStatusText).empty());
+    // Beside the cover the element is the palette's again.
+    px::HeadlessSetCursor(at.x + 4, at.y);
+    EXPECT_EQ(palette->OnHeartbeat(), 0);
+    EXPECT_EQ(HoveredTimeElement(), Find("sel first object"));
 }
 
 TEST_F(TimePaletteTest, PressesByNameFollowThePageShown)

@@ -23,6 +23,11 @@ using previewtest::CRecordingContext;
 using previewtest::PreviewFixture;
 using Strips = std::vector<std::vector<CSVertex>>;
 
+uint16_t Ramp(int32_t c, int32_t r)
+{
+    return uint16_t((1000 + c * 977 + r * 1291) % 65536);
+}
+
 class HeightFieldStrips : public PreviewFixture {
 protected:
     void SetUp() override
@@ -70,6 +75,17 @@ protected:
         Recording()->arrayStrips.clear();
         Recording()->triangles.clear();
     }
+    // A 16 x 16 ramp at detail 8 with closed sides over the clip range 0 to 1, drawn once on kind 0.
+    void DrawClosedOverTheFullRange()
+    {
+        Details(8);
+        C3dHeightField* terrain = Terrain(16, false, Ramp);
+        terrain->m_ClosedSides = C3dHeightField::kAllSides;
+        terrain->m_ClipMin = 0;
+        terrain->m_ClipMax = 1;
+        ShowOnRecording(0);
+        ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    }
     // Every level of the draw parameters at r: each list then draws the same strips.
     void Details(int32_t r) { draw->m_nSelectedSegments = draw->m_nDragSegments = draw->m_nSegments = r; }
     // The grid columns and rows of the vertices drawn, for a grid of n.
@@ -90,11 +106,6 @@ protected:
         return rows;
     }
 };
-
-uint16_t Ramp(int32_t c, int32_t r)
-{
-    return uint16_t((1000 + c * 977 + r * 1291) % 65536);
-}
 
 std::set<int32_t> Sequence(std::vector<int32_t> values)
 {
@@ -194,13 +205,7 @@ TEST_F(HeightFieldStrips, TheSymmetricLowerHalfRunsBackFromTheFarEdgeAsTheMirror
 
 TEST_F(HeightFieldStrips, TheFullClipRangeDrawsUnclippedWithoutLidsButWallsDownToTheLowLevel)
 {
-    Details(8);
-    C3dHeightField* terrain = Terrain(16, false, Ramp);
-    terrain->m_ClosedSides = C3dHeightField::kAllSides;
-    terrain->m_ClipMin = 0;
-    terrain->m_ClipMax = 1;
-    ShowOnRecording(0);
-    ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+    DrawClosedOverTheFullRange();
     CRecordingContext* recording = Recording();
     EXPECT_EQ(recording->arrayStrips.size(), 3u * 8u);
     EXPECT_TRUE(recording->triangles.empty());
@@ -279,6 +284,65 @@ TEST_F(HeightFieldStrips, TheDrawModeRebuildsAllListsAndTheDetailOnlyChoosesOne)
     EXPECT_EQ(recording->listsMade, made + 1);
     EXPECT_EQ(terrain->DisplayMode(), 4);
     EXPECT_GT(recording->arrayStrips.size(), strips);
+}
+
+TEST_F(HeightFieldStrips, EveryStripAndWallIsDrawnFromItsFinishedVerticesOnceTheSurfaceIsPrepared)
+{
+    DrawClosedOverTheFullRange();
+    CRecordingContext* recording = Recording();
+    ASSERT_NE(Screen()->Strips(), nullptr);
+    // Per list four walls and eight strips, each right before it is drawn, each from the two rows of
+    // 9 samples written or updated since the last preparation; the lid array is never prepared.
+    const auto& prepared = recording->prepared;
+    ASSERT_EQ(prepared.size(), 3u * 12u);
+    EXPECT_EQ(recording->strips.size() + recording->arrayStrips.size(), prepared.size());
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(prepared[k].array, Screen()->Strips()->m_pSurface);
+        EXPECT_EQ(prepared[k].changed, 18);
+        EXPECT_EQ(prepared[k].stripsBefore, k);
+    }
+}
+
+TEST_F(HeightFieldStrips, AnOpenFieldIsDrawnInTheDrawModesSecondFormWithTheStateSwitchOff)
+{
+    struct SCase {
+        const char* what;
+        int32_t kind;
+        bool symmetric;
+        uint32_t sides;
+        bool open;
+    };
+    const SCase cases[] = {
+        {"open", 0, false, 0, true},
+        {"closed sides", 0, false, C3dHeightField::kAllSides, false},
+        {"symmetric", 0, true, 0, false},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        Details(8);
+        C3dHeightField* terrain = Terrain(16, row.symmetric, Ramp);
+        terrain->m_ClosedSides = row.sides;
+        terrain->m_ClipMin = 0;
+        terrain->m_ClipMax = 1;
+        ShowOnRecording(row.kind);
+        CRecordingContext* recording = Recording();
+        recording->drawModes.clear();
+        recording->arrayStates.clear();
+        const int32_t mode = recording->DrawMode();
+        ASSERT_EQ(RenderPreviewScreen(false), kErrNone);
+        ASSERT_FALSE(recording->arrayStates.empty());
+        for (const bool on : recording->arrayStates)
+            EXPECT_EQ(on, !row.open);
+        // Each of the three lists switches to the second form and back.
+        int32_t switched = 0;
+        for (size_t i = 0; i + 1 < recording->drawModes.size(); ++i)
+            if (recording->drawModes[i] == mode * 10 && recording->drawModes[i + 1] == mode * 10 + 1)
+                ++switched;
+        EXPECT_EQ(switched, row.open ? 3 : 0);
+        EXPECT_EQ(recording->DrawMode(), mode);
+        Retire(terrain);
+    }
 }
 
 TEST_F(HeightFieldStrips, AHiddenWireframeFieldDrawsNothing)

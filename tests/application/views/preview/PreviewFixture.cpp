@@ -81,8 +81,21 @@ void CRecordingContext::DrawArray(
         for (int32_t i = 0; i < count; ++i)
             strip.push_back(array[indices[i]]);
         arrayStrips.push_back(std::move(strip));
+        arrayStates.push_back(StateSwitch());
     }
     CContextBase::DrawArray(array, type, indices, count);
+}
+
+void CRecordingContext::PrepareArray(CVertexArray& array)
+{
+    prepared.push_back({&array, array.ChangedCount(), strips.size() + arrayStrips.size()});
+    CContextBase::PrepareArray(array);
+}
+
+void CRecordingContext::SetDrawMode(int32_t mode, int32_t flag)
+{
+    drawModes.push_back(mode * 10 + flag);
+    CContextBase::SetDrawMode(mode, flag);
 }
 
 void CRecordingContext::DrawMarker(const CPosition& p)

@@ -77,6 +77,8 @@ public:
     void DrawArray(const CVertexArray& array, int32_t type, const int32_t* indices, int32_t count) override;
     void DrawMarker(const CPosition& p) override;
     CVertexArray* NewVertexArray(int32_t count) override;
+    void PrepareArray(CVertexArray& array) override;
+    void SetDrawMode(int32_t mode, int32_t flag) override;
 
     bool refuseGeometry = false;
     // Vertex arrays past this many are refused (-1: none).
@@ -94,6 +96,17 @@ public:
     std::vector<uint32_t> listsCalled;
     int32_t lines = 0;
     std::vector<CSVertex> triangles;
+    // The changed entries of each array prepared, and the strips drawn before it.
+    struct SPrepared {
+        const CVertexArray* array;
+        int32_t changed;
+        size_t stripsBefore;
+    };
+    std::vector<SPrepared> prepared;
+    // mode * 10 + flag of each draw mode set.
+    std::vector<int32_t> drawModes;
+    // The state switch at each strip drawn from an array.
+    std::vector<bool> arrayStates;
 };
 
 class PreviewFixture : public sdltest::LayerTest {
