@@ -2,6 +2,7 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
@@ -107,6 +108,7 @@ CControlPalette::~CControlPalette()
         static_cast<void>(m_nanoElement->SetImage(nullptr, 1, 0, 1, 1, 0));
     m_draw.reset();
     delete m_ownCamera;
+    DetachNanoSun_();
     delete m_nanoSky;
     delete m_nanoImage;
     delete m_fadeImage;
@@ -280,11 +282,14 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
         }
         m_ownCamera->SetDefaults();
         m_nanoCamera = window->Document().ActiveCamera();
-        if (m_settings.nanoMode == FourCharCode("skyo"))
+        if (m_settings.nanoMode == FourCharCode("skyo")) {
             if (const int32_t code = BuildSkyOnlyTables(); code != kErrNone)
                 return code;
+        } else {
+            UseDocumentTables_();
+        }
         if (m_preview.ResetShadowCache())
-            m_nanoPending = true;
+            RestartNanoProgress(true);
         static_cast<void>(ResetNanoCamera());
     }
     // 8. The heartbeat.
@@ -446,7 +451,7 @@ void CControlPalette::ApplyRenderSettings(bool sendQuality)
         static_cast<void>(SendRenderOption_(FourCharCode(four), on));
     }
     if (s.autoUpdate == 0)
-        m_nanoPending = false;
+        RestartNanoProgress(false);
     static_cast<void>(window->SetPreviewMode(m_previewOn != 0));
     static_cast<void>(window->SetTextureFlags(m_texturesOn != 0, false));
 }
@@ -575,6 +580,9 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         && (Is(message.m_name, "nano preview") || Is(message.m_name, "objinfochanged"))) {
         const bool own = Is(message.m_name, "nano preview");
         CDocWindow* window = Window_();
+        // The movie preview plays in the nano preview's place.
+        if (window != nullptr && window->MoviePreviewShown())
+            return kTaken;
         const bool live = window != nullptr && (window->Flags() & CDocWindow::kFlagLiveNotices) != 0;
         int32_t mask = int32_t(kRefreshAll);
         if (live || m_settings.autoUpdate != 0) {
@@ -582,7 +590,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
                 mask = int32_t(message.Par0());
         } else if (!own) {
             if ((message.Par0() & 0x2) != 0)
-                m_nanoPending = false;
+                RestartNanoProgress(false);
             return kTaken;
         }
         return RefreshNano_(mask);
@@ -594,7 +602,7 @@ int32_t CControlPalette::RefreshNano_(int32_t mask)
 {
     if (const int32_t code = ChooseNanoCamera(m_settings.nanoSource); code != kErrNone)
         return code;
-    m_nanoPending = true;
+    RestartNanoProgress(true);
     CDocWindow* window = Window_();
     const bool live = window != nullptr && (window->Flags() & CDocWindow::kFlagLiveNotices) != 0;
     if (mask < 0 || live) {
