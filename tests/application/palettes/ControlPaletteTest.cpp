@@ -420,6 +420,33 @@ TEST_F(ControlPaletteTest, TheNanoMenuTogglesAutoUpdateAndIgnoresTheMarkedQualit
     EXPECT_EQ(palette->Settings().nanoSource, Code("dire"));
 }
 
+TEST_F(ControlPaletteTest, NanoMenuChoicesOfModeSourceAndQualityMakeTheMovieAgain)
+{
+    CDocWindow* window = manager->DocWindow();
+    struct SCase {
+        uint32_t choice;
+        bool movieStale;
+    };
+    // The source is the last marked item: choosing it again changes nothing.
+    const SCase cases[] = {{Code("curv"), false}, {Code("auto"), false}, {Code("auto"), false},
+        {Code("nrmq"), true}, {Code("top "), true}, {Code("wire"), true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.choice);
+        window->SetMoviePreview(true);
+        gChoice = c.choice;
+        EXPECT_EQ(palette->NanoOptionsMenu(C2iVector(10, 10)), 0);
+        EXPECT_EQ(window->MoviePreview(), !c.movieStale);
+    }
+    const CControlPalette::SSettings& s = palette->Settings();
+    EXPECT_EQ(s.autoUpdate, 1);
+    EXPECT_EQ(s.nanoQuality, Code("nrmq"));
+    EXPECT_EQ(s.nanoSource, Code("top "));
+    EXPECT_EQ(s.nanoMode, Code("wire"));
+    // The wireframe follows every edit and was drawn at once.
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagLiveNotices, 0u);
+    EXPECT_FALSE(palette->NanoPending());
+}
+
 // --- Nano preview ---
 
 TEST_F(ControlPaletteTest, NanoQualitiesSetTheirFourPassValues)
