@@ -62,6 +62,12 @@ void Restore(uint32_t stored, uint32_t& setting, std::initializer_list<const cha
         setting = stored;
 }
 
+// A stored flag byte: any value but 0 is on.
+uint8_t OnOff(uint8_t stored)
+{
+    return stored != 0 ? 1 : 0;
+}
+
 const std::initializer_list<const char*> kNanoModes = {"full", "wire", "skyo"};
 const std::initializer_list<const char*> kNanoSources
     = {"curv", "camv", "dire", "top ", "rght", "frnt", "left", "back", "bttm"};
@@ -338,10 +344,10 @@ void CControlPalette::ExchangeSettings(bool restore)
     CPrefsBlock& block = PrefsBlock();
     SSettings& s = m_settings;
     if (restore && block.restoreState == 1) {
-        m_texturesOn = block.controlFlags[0] != 0 ? 1 : 0;
-        m_previewOn = block.controlFlags[1] != 0 ? 1 : 0;
-        s.autoUpdate = block.controlFlags[2];
-        s.rprt = block.controlFlags[3];
+        m_texturesOn = OnOff(block.controlFlags[0]);
+        m_previewOn = OnOff(block.controlFlags[1]);
+        s.autoUpdate = OnOff(block.controlFlags[2]);
+        s.rprt = OnOff(block.controlFlags[3]);
         Restore(block.controlCodes[0], s.nanoMode, kNanoModes);
         Restore(block.controlCodes[1], s.nanoSource, kNanoSources);
         Restore(block.controlCodes[2], s.cameraMode, kCameraModes);
@@ -375,13 +381,13 @@ void CControlPalette::ExchangeSettings(bool restore)
             s.dist = older == FourCharCode("dist") ? 1 : 0;
             s.alti = older == FourCharCode("alti") ? 1 : 0;
         }
-        s.dith = block.ditherOption;
-        s.gamc = block.gammaOption;
+        s.dith = OnOff(block.ditherOption);
+        s.gamc = OnOff(block.gammaOption);
         Restore(uint32_t(block.nanoQuality), s.nanoQuality, kNanoQualities);
         Restore(uint32_t(block.projection), s.projection, kProjections);
         uint8_t* const options[8] = {&s.sosh, &s.blre, &s.bltr, &s.defi, &s.tram, &s.mask, &s.dist, &s.alti};
         for (uint32_t i = 0; i < 8; ++i)
-            *options[i] = block.controlOptions[i];
+            *options[i] = OnOff(block.controlOptions[i]);
         if (m_texturesButton != nullptr)
             ShowImage(m_texturesButton, m_texturesOn ? 2 : 0);
         if (m_previewButton != nullptr)

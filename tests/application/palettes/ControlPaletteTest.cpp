@@ -132,6 +132,31 @@ TEST_F(ControlPaletteTest, StoredCodesRestoreThroughTheirVocabularies)
     }
 }
 
+TEST_F(ControlPaletteTest, StoredFlagBytesRestoreAsOnOrOff)
+{
+    palette.reset();
+    CPrefsBlock& block = PrefsBlock();
+    block.controlFlags[3] = 7;
+    block.ditherOption = 0x80;
+    block.gammaOption = 0;
+    block.controlOptions[0] = 2;
+    block.controlOptions[6] = 0xFF;
+    palette = std::make_unique<CControlPalette>(&manager->CmdFunction(), env);
+    ASSERT_EQ(palette->EnsureSetUp(), 0);
+    const CControlPalette::SSettings& s = palette->Settings();
+    EXPECT_EQ(s.rprt, 1);
+    EXPECT_EQ(s.dith, 1);
+    EXPECT_EQ(s.gamc, 0);
+    EXPECT_EQ(s.sosh, 1);
+    EXPECT_EQ(s.dist, 1);
+    // The window hears each as 1.
+    CDocWindow* window = manager->DocWindow();
+    EXPECT_EQ(window->RenderOption(3), 1u);
+    EXPECT_EQ(window->RenderOption(9), 1u);
+    EXPECT_EQ(window->RenderOption(6), 1u);
+    EXPECT_EQ(window->RenderOption(10), 1u);
+}
+
 TEST_F(ControlPaletteTest, SavingWritesTheFieldsBackAndTheyRestore)
 {
     CControlPalette::SSettings& s = palette->EditSettings();
