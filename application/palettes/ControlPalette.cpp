@@ -2,6 +2,7 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
@@ -61,6 +62,12 @@ void Restore(uint32_t stored, uint32_t& setting, std::initializer_list<const cha
         setting = stored;
 }
 
+// A stored flag byte: any value but 0 is on.
+uint8_t OnOff(uint8_t stored)
+{
+    return stored != 0 ? 1 : 0;
+}
+
 const std::initializer_list<const char*> kNanoModes = {"full", "wire", "skyo"};
 const std::initializer_list<const char*> kNanoSources
     = {"curv", "camv", "dire", "top ", "rght", "frnt", "left", "back", "bttm"};
@@ -107,6 +114,7 @@ CControlPalette::~CControlPalette()
         static_cast<void>(m_nanoElement->SetImage(nullptr, 1, 0, 1, 1, 0));
     m_draw.reset();
     delete m_ownCamera;
+    DetachNanoSun_();
     delete m_nanoSky;
     delete m_nanoImage;
     delete m_fadeImage;
@@ -280,11 +288,14 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
         }
         m_ownCamera->SetDefaults();
         m_nanoCamera = window->Document().ActiveCamera();
-        if (m_settings.nanoMode == FourCharCode("skyo"))
+        if (m_settings.nanoMode == FourCharCode("skyo")) {
             if (const int32_t code = BuildSkyOnlyTables(); code != kErrNone)
                 return code;
+        } else {
+            UseDocumentTables_();
+        }
         if (m_preview.ResetShadowCache())
-            m_nanoPending = true;
+            RestartNanoProgress(true);
         static_cast<void>(ResetNanoCamera());
     }
     // 8. The heartbeat.
@@ -333,10 +344,10 @@ void CControlPalette::ExchangeSettings(bool restore)
     CPrefsBlock& block = PrefsBlock();
     SSettings& s = m_settings;
     if (restore && block.restoreState == 1) {
-        m_texturesOn = block.controlFlags[0] != 0 ? 1 : 0;
-        m_previewOn = block.controlFlags[1] != 0 ? 1 : 0;
-        s.autoUpdate = block.controlFlags[2];
-        s.rprt = block.controlFlags[3];
+        m_texturesOn = OnOff(block.controlFlags[0]);
+        m_previewOn = OnOff(block.controlFlags[1]);
+        s.autoUpdate = OnOff(block.controlFlags[2]);
+        s.rprt = OnOff(block.controlFlags[3]);
         Restore(block.controlCodes[0], s.nanoMode, kNanoModes);
         Restore(block.controlCodes[1], s.nanoSource, kNanoSources);
         Restore(block.controlCodes[2], s.cameraMode, kCameraModes);
@@ -370,13 +381,13 @@ void CControlPalette::ExchangeSettings(bool restore)
             s.dist = older == FourCharCode("dist") ? 1 : 0;
             s.alti = older == FourCharCode("alti") ? 1 : 0;
         }
-        s.dith = block.ditherOption;
-        s.gamc = block.gammaOption;
+        s.dith = OnOff(block.ditherOption);
+        s.gamc = OnOff(block.gammaOption);
         Restore(uint32_t(block.nanoQuality), s.nanoQuality, kNanoQualities);
         Restore(uint32_t(block.projection), s.projection, kProjections);
         uint8_t* const options[8] = {&s.sosh, &s.blre, &s.bltr, &s.defi, &s.tram, &s.mask, &s.dist, &s.alti};
         for (uint32_t i = 0; i < 8; ++i)
-            *options[i] = block.controlOptions[i];
+            *options[i] = OnOff(block.controlOptions[i]);
         if (m_texturesButton != nullptr)
             ShowImage(m_texturesButton, m_texturesOn ? 2 : 0);
         if (m_previewButton != nullptr)
@@ -446,7 +457,7 @@ void CControlPalette::ApplyRenderSettings(bool sendQuality)
         static_cast<void>(SendRenderOption_(FourCharCode(four), on));
     }
     if (s.autoUpdate == 0)
-        m_nanoPending = false;
+        RestartNanoProgress(false);
     static_cast<void>(window->SetPreviewMode(m_previewOn != 0));
     static_cast<void>(window->SetTextureFlags(m_texturesOn != 0, false));
 }
@@ -575,6 +586,9 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         && (Is(message.m_name, "nano preview") || Is(message.m_name, "objinfochanged"))) {
         const bool own = Is(message.m_name, "nano preview");
         CDocWindow* window = Window_();
+        // The movie preview plays in the nano preview's place.
+        if (window != nullptr && window->MoviePreviewShown())
+            return kTaken;
         const bool live = window != nullptr && (window->Flags() & CDocWindow::kFlagLiveNotices) != 0;
         int32_t mask = int32_t(kRefreshAll);
         if (live || m_settings.autoUpdate != 0) {
@@ -582,7 +596,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
                 mask = int32_t(message.Par0());
         } else if (!own) {
             if ((message.Par0() & 0x2) != 0)
-                m_nanoPending = false;
+                RestartNanoProgress(false);
             return kTaken;
         }
         return RefreshNano_(mask);
@@ -594,7 +608,7 @@ int32_t CControlPalette::RefreshNano_(int32_t mask)
 {
     if (const int32_t code = ChooseNanoCamera(m_settings.nanoSource); code != kErrNone)
         return code;
-    m_nanoPending = true;
+    RestartNanoProgress(true);
     CDocWindow* window = Window_();
     const bool live = window != nullptr && (window->Flags() & CDocWindow::kFlagLiveNotices) != 0;
     if (mask < 0 || live) {

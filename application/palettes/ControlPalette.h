@@ -20,7 +20,9 @@
 
 class C3dCamera;
 class C3dDraw;
+class C3dLightSpoolTable;
 class C3dObject;
+class C3dObjectSpoolTable;
 class C3dSky;
 class CDocWindow;
 class CImage;
@@ -56,8 +58,8 @@ public:
         uint8_t tram = 0;
     };
 
-    // The four values a nano quality sets: the preview's progression flag and block value, the
-    // ray-trace parameters' set-up and step values.
+    // The four values a nano quality sets: the preview's progression flag (its anti-aliasing
+    // stage) and block value, the ray-trace parameters' depth and shadow samples.
     struct SNanoPasses {
         int32_t progression = 0;
         int32_t block = 0;
@@ -184,17 +186,22 @@ public:
     int32_t PrepareNanoSky();
     int32_t BuildSkyOnlyTables();
     int32_t DrawNanoWireframe();
+    // From the heartbeat: 26 (try later) while the window has change marks, or when input waits
+    // or the program is not in front at the end of a slice; else 0 or the first error.
     int32_t RenderNanoPreview();
+    // The passes without interruption: 0 or the first error.
     int32_t RenderNanoPreviewNow();
-    bool NanoPending() const { return m_nanoPending; }
-    void RestartNanoProgress(bool pending) { m_nanoPending = pending; }
+    bool NanoPending() const { return m_preview.m_fPending != 0; }
+    void RestartNanoProgress(bool pending) { m_preview.Restart(pending ? 1 : 0); }
+    const C3dRaytracePreview& NanoPreview() const { return m_preview; }
+    const C3dRaytraceParm& NanoParm() const { return m_nanoParm; }
     C3dCamera* NanoCamera() const { return m_nanoCamera; }
     C3dCamera* OwnCamera() const { return m_ownCamera; }
     C3dSky* NanoSky() const { return m_nanoSky; }
     CImage* NanoImage() const { return m_nanoImage; }
-    // The sky-only mode's tables: the camera in use alone, the sun alone.
-    const CDynTable<C3dObject*>& SkyObjects() const { return m_skyObjects; }
-    const CDynTable<C3dObject*>& SkyLights() const { return m_skyLights; }
+    // The sky-only mode's tables (null until made): the camera in use alone, the sun alone.
+    C3dObjectSpoolTable* SkyObjects() const { return m_skyObjects.get(); }
+    C3dLightSpoolTable* SkyLights() const { return m_skyLights.get(); }
 
     // --- Help line and progress (ControlPaletteHelp.cpp) ---
     void ShowElementHelp(const char* name, uint32_t lineA, uint32_t lineB);
@@ -225,6 +232,15 @@ private:
     int32_t SendRenderOption_(uint32_t code, int32_t flag);
     void BroadcastView_(int32_t view);
     int32_t RefreshNano_(int32_t mask);
+    // The preview traces the document's objects and lights.
+    void UseDocumentTables_();
+    // The set-up shared by both renders: the sky prepared, the environment given it, the tables
+    // chosen. 0 or the first error.
+    int32_t BeginNanoRender_();
+    // The own sky's atmosphere lets go of the sun the last update gave it.
+    void DetachNanoSun_();
+    // The nano picture copied into its place in the palette's window.
+    void ShowNanoImage_();
     int32_t ViewDotIndex_(const CElement* element) const;
     // The press point of the last menu button press, for the menu functions.
     int32_t RunMenu_(const char* name, const C2iVector& at);
@@ -282,10 +298,8 @@ private:
     C3dCamera* m_ownCamera = nullptr; // owned
     C3dCamera* m_nanoCamera = nullptr;
     C3dSky* m_nanoSky = nullptr; // owned
-    CDynTable<C3dObject*> m_skyObjects {CDynParms(0, 1)};
-    CDynTable<C3dObject*> m_skyLights {CDynParms(0, 1)};
-    bool m_skyTablesMade = false;
-    bool m_nanoPending = false;
+    std::unique_ptr<C3dObjectSpoolTable> m_skyObjects;
+    std::unique_ptr<C3dLightSpoolTable> m_skyLights;
     CKeyCommands m_keyCommands;
     // Heartbeat and progress.
     bool m_heartbeatSubscribed = false;

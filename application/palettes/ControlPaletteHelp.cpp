@@ -265,10 +265,10 @@ int32_t CControlPalette::Heartbeat()
     // The nano passes, postponed while the user is busy.
     if (appl->ButtonDown() != 0) {
         m_nanoDue = now + kPostponeTicks;
-    } else if (m_nanoPending && int32_t(now - m_nanoDue) >= 0) {
+    } else if (NanoPending() && int32_t(now - m_nanoDue) >= 0) {
         if (appl->InterruptionInQueue()) {
             m_nanoDue = now + kPostponeTicks;
-        } else {
+        } else if (appl->IsFrontProcess()) {
             const int32_t result
                 = m_settings.nanoMode == FourCharCode("wire") ? DrawNanoWireframe() : RenderNanoPreview();
             if (result != kErrNone) {

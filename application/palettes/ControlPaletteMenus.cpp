@@ -131,20 +131,30 @@ int32_t CControlPalette::NanoOptionsMenu(const C2iVector& at)
     if (choice == 0 || choice == lastCode)
         return kErrNone;
     CDocWindow* window = Window_();
+    // The window's movie of the nano preview is made again.
+    const auto movieStale = [window] {
+        if (window != nullptr)
+            window->SetMoviePreview(false);
+    };
     const int32_t wire = menu->ItemPosition(Code("wire"));
     if (position > wire) {
         if (choice == Code("auto")) {
             s.autoUpdate = s.autoUpdate != 0 ? 0 : 1;
         } else if (choice == Code("nrmq") || choice == Code("prvq")) {
             SetNanoQuality(choice);
+            movieStale();
         } else {
             s.nanoSource = choice;
+            movieStale();
         }
-    } else if (choice != s.nanoMode) {
-        s.nanoMode = choice;
-        if (choice == Code("wire") && s.autoUpdate != 0)
-            static_cast<void>(DrawNanoWireframe());
+    } else {
+        if (choice != s.nanoMode) {
+            s.nanoMode = choice;
+            if (choice == Code("wire") && s.autoUpdate != 0)
+                static_cast<void>(DrawNanoWireframe());
+        }
         static_cast<void>(ChooseNanoCamera(s.nanoSource));
+        movieStale();
     }
     if (s.autoUpdate != 0) {
         if (window != nullptr)
@@ -153,7 +163,7 @@ int32_t CControlPalette::NanoOptionsMenu(const C2iVector& at)
     } else {
         if (window != nullptr && s.nanoMode == Code("wire"))
             window->SetStateBits(CDocWindow::kFlagLiveNotices, false);
-        m_nanoPending = false;
+        RestartNanoProgress(false);
     }
     return kErrNone;
 }
@@ -380,6 +390,8 @@ int32_t CControlPalette::RenderOptionsMenu(const C2iVector& at)
         } else if (choice == Code("gamc")) {
             s.gamc = s.gamc != 0 ? 0 : 1;
             flag = s.gamc;
+            if (window != nullptr)
+                window->SetMoviePreview(false);
         } else {
             bool found = false;
             for (uint32_t i = 0; i < 3; ++i) {

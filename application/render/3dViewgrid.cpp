@@ -3,6 +3,23 @@
 #include <cmath>
 #include <numbers>
 
+void C3dViewgrid::SetFrame(const C3dVector (&rows)[4], double distance, const C2Vector& size,
+    const C2Vector& shift, uint32_t flags, double panorama)
+{
+    for (int32_t r = 0; r < 4; ++r) {
+        m_planeFrame.m[3 * r] = rows[r].x;
+        m_planeFrame.m[3 * r + 1] = rows[r].y;
+        m_planeFrame.m[3 * r + 2] = rows[r].z;
+    }
+    m_ePlaneDistance = distance;
+    m_fScaleX = float(size.x);
+    m_fScaleY = float(size.y);
+    m_fOffsetX = float(shift.x);
+    m_fOffsetY = float(shift.y);
+    m_nFlags = flags;
+    m_ePanoramaScale = panorama;
+}
+
 void C3dViewgrid::PixelRay(double x, double y, C3dVector& origin, C3dVector& direction) const
 {
     const double* m = m_planeFrame.m;

@@ -5,6 +5,7 @@
 
 #include "application/math/34Matrix.h"
 #include "application/math/3dVector.h"
+#include "framework/foundation/2Vector.h"
 #include "framework/foundation/BaseObject.h"
 
 #include <cstdint>
@@ -24,6 +25,11 @@ public:
     {
         return {m_planeFrame.m[3 * i], m_planeFrame.m[3 * i + 1], m_planeFrame.m[3 * i + 2]};
     }
+
+    // The frame from a camera's view: rows R, U, F and T, the plane distance, the plane's size and
+    // the window's shift on it, the camera's second flag word and the panorama divisor.
+    void SetFrame(const C3dVector (&rows)[4], double distance, const C2Vector& size, const C2Vector& shift,
+        uint32_t flags, double panorama);
 
     // x and y run from -0.5 (left, bottom) to +0.5 (right, top). The caller fills origin with the eye;
     // the panorama replaces it by T. The direction is not normalised.

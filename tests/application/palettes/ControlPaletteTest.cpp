@@ -2,6 +2,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
@@ -10,14 +11,21 @@
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/Platform.h"
+#include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/palettes/ControlPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
+#include "tests/support/SdlEvents.h"
 
+#include <SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace {
@@ -122,6 +130,31 @@ TEST_F(ControlPaletteTest, StoredCodesRestoreThroughTheirVocabularies)
         EXPECT_EQ(s.quality, c.quality);
         EXPECT_EQ(s.nanoMode, c.nano);
     }
+}
+
+TEST_F(ControlPaletteTest, StoredFlagBytesRestoreAsOnOrOff)
+{
+    palette.reset();
+    CPrefsBlock& block = PrefsBlock();
+    block.controlFlags[3] = 7;
+    block.ditherOption = 0x80;
+    block.gammaOption = 0;
+    block.controlOptions[0] = 2;
+    block.controlOptions[6] = 0xFF;
+    palette = std::make_unique<CControlPalette>(&manager->CmdFunction(), env);
+    ASSERT_EQ(palette->EnsureSetUp(), 0);
+    const CControlPalette::SSettings& s = palette->Settings();
+    EXPECT_EQ(s.rprt, 1);
+    EXPECT_EQ(s.dith, 1);
+    EXPECT_EQ(s.gamc, 0);
+    EXPECT_EQ(s.sosh, 1);
+    EXPECT_EQ(s.dist, 1);
+    // The window hears each as 1.
+    CDocWindow* window = manager->DocWindow();
+    EXPECT_EQ(window->RenderOption(3), 1u);
+    EXPECT_EQ(window->RenderOption(9), 1u);
+    EXPECT_EQ(window->RenderOption(6), 1u);
+    EXPECT_EQ(window->RenderOption(10), 1u);
 }
 
 TEST_F(ControlPaletteTest, SavingWritesTheFieldsBackAndTheyRestore)
@@ -412,6 +445,33 @@ TEST_F(ControlPaletteTest, TheNanoMenuTogglesAutoUpdateAndIgnoresTheMarkedQualit
     EXPECT_EQ(palette->Settings().nanoSource, Code("dire"));
 }
 
+TEST_F(ControlPaletteTest, NanoMenuChoicesOfModeSourceAndQualityMakeTheMovieAgain)
+{
+    CDocWindow* window = manager->DocWindow();
+    struct SCase {
+        uint32_t choice;
+        bool movieStale;
+    };
+    // The source is the last marked item: choosing it again changes nothing.
+    const SCase cases[] = {{Code("curv"), false}, {Code("auto"), false}, {Code("auto"), false},
+        {Code("nrmq"), true}, {Code("top "), true}, {Code("wire"), true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.choice);
+        window->SetMoviePreview(true);
+        gChoice = c.choice;
+        EXPECT_EQ(palette->NanoOptionsMenu(C2iVector(10, 10)), 0);
+        EXPECT_EQ(window->MoviePreview(), !c.movieStale);
+    }
+    const CControlPalette::SSettings& s = palette->Settings();
+    EXPECT_EQ(s.autoUpdate, 1);
+    EXPECT_EQ(s.nanoQuality, Code("nrmq"));
+    EXPECT_EQ(s.nanoSource, Code("top "));
+    EXPECT_EQ(s.nanoMode, Code("wire"));
+    // The wireframe follows every edit and was drawn at once.
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagLiveNotices, 0u);
+    EXPECT_FALSE(palette->NanoPending());
+}
+
 // --- Nano preview ---
 
 TEST_F(ControlPaletteTest, NanoQualitiesSetTheirFourPassValues)
@@ -429,7 +489,130 @@ TEST_F(ControlPaletteTest, NanoQualitiesSetTheirFourPassValues)
         EXPECT_EQ(p.setup, c.values[2]);
         EXPECT_EQ(p.step, c.values[3]);
         EXPECT_EQ(palette->Settings().nanoQuality, c.code);
+        // The values reach the preview and its parameters.
+        EXPECT_EQ(palette->NanoPreview().m_fAntialias, c.values[0]);
+        EXPECT_EQ(palette->NanoPreview().m_nBlockSize, c.values[1]);
+        EXPECT_EQ(palette->NanoParm().m_nMaxDepth, c.values[2]);
+        EXPECT_EQ(palette->NanoParm().m_nShadowSamples, c.values[3]);
     }
+}
+
+TEST_F(ControlPaletteTest, TheNanoPreviewIsRayTracedIntoItsPlaceInThePalette)
+{
+    ASSERT_EQ(manager->OpenDefaultDocument(), 0);
+    for (const uint32_t quality : {Code("prvq"), Code("nrmq")}) {
+        SCOPED_TRACE(quality == Code("prvq") ? "preview quality" : "normal quality");
+        palette->SetNanoQuality(quality);
+        ASSERT_EQ(palette->ChooseNanoCamera(Code("curv")), 0);
+        palette->RestartNanoProgress(true);
+        ASSERT_EQ(palette->RenderNanoPreviewNow(), 0);
+        EXPECT_FALSE(palette->NanoPending());
+        // Every pixel traced, the picture no flat fill, and the same picture in the palette's window.
+        const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
+        ASSERT_NE(surface, nullptr);
+        CImage* image = palette->NanoImage();
+        CHolder hold(image);
+        const CiRect nano = palette->NanoRect();
+        std::set<uint32_t> colours;
+        int32_t untraced = 0;
+        int32_t differ = 0;
+        for (int32_t y = 0; y < nano.Height(); ++y)
+            for (int32_t x = 0; x < nano.Width(); ++x) {
+                const uint32_t pixel = uint32_t(*image->At(uint32_t(x), uint32_t(y)));
+                untraced += (pixel & C3dRaytracePreview::kTraced) == 0;
+                colours.insert(pixel & 0xFFFFFF);
+                differ += (surface->Pixel(nano.left + x, nano.top + y) & 0xFFFFFF) != (pixel & 0xFFFFFF);
+            }
+        EXPECT_EQ(untraced, 0);
+        EXPECT_GT(colours.size(), 3u);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(ControlPaletteTest, AHeartbeatSliceGivesWayAndTheNextOneGoesOn)
+{
+    static uint32_t now = 200000;
+    // Every reading of the clock moves it on, so slices end.
+    CTimer::SetClock([] { return now += 20; });
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    struct SCase {
+        const char* what;
+        void (*interrupt)(CControlPalette&);
+    };
+    const SCase cases[] = {
+        {"a key waiting", [](CControlPalette& p) { sdltest::PushKey(p.DestWindow(), SDLK_a, true); }},
+        {"another program in front",
+            [](CControlPalette&) {
+                CPlatformData suspend(CPlatform::Appl()->AppWindow(), px::kWmActivateApp, 0, 0);
+                CPlatform::Appl()->DispatchSuspendResume(suspend);
+            }},
+    };
+    // The window has redrawn what it marked.
+    manager->DocWindow()->SetRedrawFlags(0);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        palette->RestartNanoProgress(true);
+        c.interrupt(*palette);
+        EXPECT_EQ(palette->RenderNanoPreview(), kTaken);
+        EXPECT_TRUE(palette->NanoPending());
+        sdltest::ResetLayer();
+        EXPECT_EQ(palette->RenderNanoPreview(), 0);
+        EXPECT_FALSE(palette->NanoPending());
+    }
+}
+
+TEST_F(ControlPaletteTest, ARenderAskedForHoldsTheNanoPreviewBack)
+{
+    CDocWindow* window = manager->DocWindow();
+    window->SetRedrawFlags(0);
+    // A render asked for, and a rendered image still to be copied.
+    for (const uint32_t mark : {CDocWindow::kRenderPending, CDocWindow::kRenderPatchPending}) {
+        palette->RestartNanoProgress(true);
+        window->SetRenderFlags(window->RenderFlags() | mark);
+        EXPECT_EQ(palette->RenderNanoPreview(), kTaken) << mark;
+        EXPECT_TRUE(palette->NanoPending());
+        window->SetRenderFlags(window->RenderFlags() & ~mark);
+        EXPECT_EQ(palette->RenderNanoPreview(), 0) << mark;
+        EXPECT_FALSE(palette->NanoPending());
+    }
+}
+
+TEST_F(ControlPaletteTest, TheWireframeNanoRebuildsStaleGeometryAndStopsThePasses)
+{
+    CDocWindow* window = manager->DocWindow();
+    // Only the wireframe mode draws one.
+    palette->RestartNanoProgress(true);
+    EXPECT_EQ(palette->DrawNanoWireframe(), 0);
+    EXPECT_TRUE(palette->NanoPending());
+    palette->EditSettings().nanoMode = Code("wire");
+    window->SetRedrawFlags(CDocWindow::kRedrawGeometry);
+    ASSERT_EQ(palette->DrawNanoWireframe(), 0);
+    EXPECT_EQ(window->RedrawFlags() & CDocWindow::kRedrawGeometry, 0u);
+    EXPECT_FALSE(palette->NanoPending());
+    // The drawing in the window's background colour is in the palette's window.
+    const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
+    ASSERT_NE(surface, nullptr);
+    const CiRect nano = palette->NanoRect();
+    CImage* image = palette->NanoImage();
+    CHolder hold(image);
+    EXPECT_EQ(surface->Pixel(nano.left + 1, nano.top + 1) & 0xFFFFFF, uint32_t(*image->At(1, 1)) & 0xFFFFFF);
+}
+
+TEST_F(ControlPaletteTest, TheOwnCameraLooksFromInFrontOfTheSceneWithSixtyDegrees)
+{
+    C3dCamera* own = palette->OwnCamera();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(palette->ResetNanoCamera(), 0);
+    EXPECT_DOUBLE_EQ(own->FieldOfView(), 1.0471973419189453);
+    C3dVector at;
+    own->WorldPosition(at);
+    EXPECT_NEAR(at.x, 0, 1e-9);
+    EXPECT_NEAR(at.y, 3, 1e-9);
+    EXPECT_NEAR(at.z, -14.1421, 1e-9);
+    EXPECT_NEAR(own->Heading(), -0.7853981633973, 1e-12);
+    EXPECT_EQ(own->Flags() & 0x4, 0x4u);
+    EXPECT_EQ(own->Flags2() & (0x1 | 0x400000 | 0x4000 | 0x8000 | 0x10000), 0x1u | 0x400000 | 0x4000);
 }
 
 TEST_F(ControlPaletteTest, TheNanoSkyTakesTheFlatViewFlagOnlyForAFlatCurrentView)
@@ -450,13 +633,28 @@ TEST_F(ControlPaletteTest, SkyOnlyModeTablesHoldTheCameraAndTheSunAlone)
 {
     CTelmo3dDocument& doc = Doc();
     palette->EditSettings().nanoMode = Code("skyo");
+    ASSERT_NE(doc.Sun(), nullptr);
     ASSERT_EQ(palette->ChooseNanoCamera(Code("dire")), 0);
-    ASSERT_EQ(palette->SkyObjects().Count(), 1u);
-    EXPECT_EQ(palette->SkyObjects()[0], doc.StandardCamera(C3dDocument::kDirector));
-    ASSERT_EQ(palette->SkyLights().Count(), doc.Sun() != nullptr ? 1u : 0u);
-    if (doc.Sun() != nullptr) {
-        EXPECT_EQ(palette->SkyLights()[0], static_cast<C3dObject*>(doc.Sun()));
+    C3dObjectSpoolTable* objects = palette->SkyObjects();
+    C3dLightSpoolTable* lights = palette->SkyLights();
+    ASSERT_NE(objects, nullptr);
+    ASSERT_NE(lights, nullptr);
+    // The preview traces these two tables, not the document's.
+    EXPECT_EQ(palette->NanoParm().m_pObjects, objects);
+    EXPECT_EQ(palette->NanoParm().m_pLights, lights);
+    {
+        CHolder holdObjects(objects);
+        CHolder holdLights(lights);
+        ASSERT_EQ(objects->Count(), 1u);
+        EXPECT_EQ(objects->Entries()[0], static_cast<C3dBase*>(doc.StandardCamera(C3dDocument::kDirector)));
+        ASSERT_EQ(lights->Count(), 1u);
+        EXPECT_EQ(lights->Entries()[0], static_cast<C3dBase*>(doc.Sun()));
     }
+    // Back to the whole scene, the document's tables again.
+    palette->EditSettings().nanoMode = Code("full");
+    ASSERT_EQ(palette->ChooseNanoCamera(Code("curv")), 0);
+    EXPECT_EQ(palette->NanoParm().m_pObjects, &doc.ObjectTable());
+    EXPECT_EQ(palette->NanoParm().m_pLights, &doc.LightTable());
 }
 
 TEST_F(ControlPaletteTest, AHeartbeatWhileTheWindowHasMarksRendersNothingAndStaysPending)
