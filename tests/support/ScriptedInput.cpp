@@ -56,6 +56,12 @@ CScriptedInput& CScriptedInput::Release()
     return *this;
 }
 
+CScriptedInput& CScriptedInput::Key(uint32_t key, bool down)
+{
+    m_steps.push_back({down ? SStep::kKeyDown : SStep::kKeyUp, C2iVector(), key});
+    return *this;
+}
+
 CScriptedInput& CScriptedInput::Begin()
 {
     Take_();
@@ -84,6 +90,10 @@ void CScriptedInput::Take_()
         break;
     case SStep::kRelease:
         px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        break;
+    case SStep::kKeyDown:
+    case SStep::kKeyUp:
+        px::HeadlessSetKeyDown(step.key, step.kind == SStep::kKeyDown);
         break;
     }
 }

@@ -24,11 +24,13 @@ public:
     CScriptedInput& operator=(const CScriptedInput&) = delete;
 
     // The steps, in order: the cursor to (x, y) with the left button down; the cursor to (x, y);
-    // count readings with nothing changing; the left button up.
+    // count readings with nothing changing; the left button up; a key down or up.
     CScriptedInput& Press(int32_t x, int32_t y);
     CScriptedInput& Move(int32_t x, int32_t y);
     CScriptedInput& Hold(uint32_t count);
     CScriptedInput& Release();
+    // A key (a virtual-key number of platform/HeadlessInput.h) pressed or released.
+    CScriptedInput& Key(uint32_t key, bool down);
     // Takes the first step at once: the state the polling loop finds when it starts.
     CScriptedInput& Begin();
 
@@ -39,8 +41,9 @@ public:
 
 private:
     struct SStep {
-        enum EKind { kPress, kMove, kHold, kRelease } kind;
+        enum EKind { kPress, kMove, kHold, kRelease, kKeyDown, kKeyUp } kind;
         C2iVector at;
+        uint32_t key = 0;
     };
     static void Poll_();
     static uint32_t Clock_();
