@@ -308,7 +308,10 @@ int32_t CDocWindow::ViewButtonDown(CPlatformData* data, const C2iVector& point)
 
     const bool live = LiveNotices_();
     C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
-    if (scene != nullptr && scene->IsSelectable() && scene->IsShown() && scene->IsNearSightLine(viewPoint))
+    // The camera's own selectability refuses the document's current cameras, among them the scene
+    // camera itself: the object's is what counts here.
+    if (scene != nullptr && scene->C3dObject::IsSelectable() && scene->IsShown()
+        && scene->IsNearSightLine(viewPoint))
         return SightLineDrag_(*scene);
     int32_t result = 0;
     if (m_pCurrentManip != nullptr) {
