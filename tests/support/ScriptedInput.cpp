@@ -4,6 +4,7 @@
 #include "platform/HeadlessInput.h"
 
 #include <cassert>
+#include <utility>
 
 namespace sdltest {
 
@@ -62,6 +63,12 @@ CScriptedInput& CScriptedInput::Key(uint32_t key, bool down)
     return *this;
 }
 
+CScriptedInput& CScriptedInput::Run(std::function<void()> action)
+{
+    m_steps.push_back({SStep::kRun, C2iVector(), 0, std::move(action)});
+    return *this;
+}
+
 CScriptedInput& CScriptedInput::Begin()
 {
     Take_();
@@ -94,6 +101,9 @@ void CScriptedInput::Take_()
     case SStep::kKeyDown:
     case SStep::kKeyUp:
         px::HeadlessSetKeyDown(step.key, step.kind == SStep::kKeyDown);
+        break;
+    case SStep::kRun:
+        step.action();
         break;
     }
 }
