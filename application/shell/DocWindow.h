@@ -358,8 +358,9 @@ public:
     // Moves the shown part of the rendered image against the pointer, kept inside the image; the
     // patch frame follows.
     void DragImagePan();
-    // A dotted rectangle from start (window coordinates) to the pointer while the button is held;
-    // rect is what it covers of "doc image", relative to it. True when that has an area.
+    // A dotted rectangle from start (window coordinates) to the pointer while the button is held,
+    // on the preview screen when it is shown; rect is what it covers of "doc image", relative to
+    // it. True when that has an area.
     bool TrackMarquee(const C2iVector& start, CiRect& rect);
     // The pointer relative to the top-left corner of "doc image".
     C2iVector PointerInView();

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -445,8 +446,19 @@ bool CDocWindow::TrackMarquee(const C2iVector& start, CiRect& rect)
     rect = CiRect();
     if (m_pDocImage == nullptr)
         return false;
-    CMarquee marquee(Local());
-    CArgbSurface* dc = nullptr;
+    // Over the view the preview screen covers when it is shown, else on the window.
+    CCanvas* target = this;
+    if (CPreviewScreen* screen = ThePreviewScreen(); screen != nullptr && IsPreviewScreenVisible())
+        target = screen;
+    auto onTarget = [this, target](const CiRect& r) {
+        return target == this ? r : target->PelixDesktopToLocal(LocalToPelixDesktop(r));
+    };
+    auto draw = [target](const std::function<void(CArgbSurface*)>& paint) {
+        CArgbSurface* dc = target->DrawingDest();
+        paint(dc);
+        static_cast<void>(target->ReleaseDrawingDest(dc));
+    };
+    CMarquee marquee(target->Local());
     C2iVector last = start;
     CiRect shown = Ordered(start, start);
     CTimer pause;
@@ -455,15 +467,11 @@ bool CDocWindow::TrackMarquee(const C2iVector& start, CiRect& rect)
         if (at != last) {
             last = at;
             shown = Ordered(start, at);
-            dc = DrawingDest();
-            marquee.Draw(dc, shown);
-            static_cast<void>(ReleaseDrawingDest(dc));
+            draw([&](CArgbSurface* dc) { marquee.Draw(dc, onTarget(shown)); });
         }
         pause.DelayMilliSeconds(kMarqueePause);
     }
-    dc = DrawingDest();
-    marquee.Erase(dc);
-    static_cast<void>(ReleaseDrawingDest(dc));
+    draw([&](CArgbSurface* dc) { marquee.Erase(dc); });
     const CiRect element = InWindow(*m_pDocImage);
     rect = CiRect::Intersection(shown, element);
     rect.Offset(-element.left, -element.top);
