@@ -5,12 +5,10 @@
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
-#include "framework/foundation/ApplCore.h"
+#include "application/ui/FormatCheck.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
-#include "framework/spool/IxText.h"
-#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <climits>
@@ -25,21 +23,6 @@ constexpr uint32_t kLinkTitle = 0;
 constexpr uint32_t kTrackTitle = 1;
 constexpr uint32_t kNoChoice = 2;
 constexpr size_t kTextSize = 256;
-
-// Item of the application's "special text" into out; fallback when the list or the item is missing.
-void PickText(uint32_t item, const char* fallback, char* out)
-{
-    std::snprintf(out, kTextSize, "%s", fallback);
-    CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
-    if (env == nullptr)
-        return;
-    CIxText texts(*env, "special text", CIxText::kNoIndex);
-    CIxTxHolder hold(&texts, true);
-    if (texts.Result() != kErrNone || hold.Result() != kErrNone || item >= texts.Entries())
-        return;
-    if (const char* text = texts.Text(item); text != nullptr && text[0] != '\0')
-        std::snprintf(out, kTextSize, "%s", text);
-}
 
 // An object the selection may be linked to or track: not under the selection, selectable and not
 // selected itself.
@@ -65,10 +48,10 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
     char title[kTextSize];
     char none[kTextSize];
     if (mode == kPickLink)
-        PickText(kLinkTitle, "14Link to Parent", title);
+        SpecialText(kLinkTitle, "", "14Link to Parent", title, sizeof title);
     else
-        PickText(kTrackTitle, "14Track Object", title);
-    PickText(kNoChoice, "13** None **", none);
+        SpecialText(kTrackTitle, "", "14Track Object", title, sizeof title);
+    SpecialText(kNoChoice, "", "13** None **", none, sizeof none);
 
     C3dObjectSpoolTable& table = m_document.ObjectTable();
     CHolder hold(&table);

@@ -70,12 +70,7 @@ protected:
         NewDocumentTest::SetUp();
         ASSERT_TRUE(cf.AddTarget(intptr_t(this) + 1, ListenCodes));
         px::HeadlessResetInput();
-        ASSERT_EQ(window->EnsureSetUp(), 0);
-        ASSERT_EQ(window->NewDocument(&viewSize, &viewSize, false), 0);
-        window->SetImageRect(kView);
-        ASSERT_EQ(window->LayoutImageElement(false), 0);
-        window->Show(false);
-        window->SetViewState(CDocWindow::kViewShown);
+        ShowView(viewSize, kView);
         window->SetCurrentManipulator(nullptr);
         Redraw();
         ASSERT_EQ(Doc().UndoRing().Clear(), 0);
