@@ -482,6 +482,13 @@ TEST_F(DocWindowPointerTest, ARectangleZoomAtTheLimitChangesNothingButIsRecorded
     EXPECT_DOUBLE_EQ(top.ZoomX(), 0.5);
     EXPECT_NEAR(top.PanX(), 0, 1e-12);
     EXPECT_TRUE(std::isfinite(top.PanY()));
+    // Without a render image there is nothing to measure the rectangle by.
+    Doc().SetRenderImage(nullptr);
+    ASSERT_EQ(Doc().UndoRing().Clear(), 0);
+    EXPECT_EQ(window->ZoomToRect(CiRect(10, 10, 50, 80), true), 0);
+    EXPECT_EQ(top.ZoomX(), 0.5);
+    EXPECT_TRUE(std::isfinite(top.PanX()) && std::isfinite(top.PanY()));
+    EXPECT_NE(dynamic_cast<CCameraAction*>(Doc().UndoRing().TopAction()), nullptr);
 }
 
 TEST_F(DocWindowPointerTest, ZoomToSelectionRecordsACameraStepExceptOnTheDirector)
