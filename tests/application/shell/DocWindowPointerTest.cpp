@@ -305,23 +305,40 @@ TEST_F(DocWindowPointerTest, ADragErrorEndsThePressWithTheBytesCleared)
     window->SetCurrentManipulator(nullptr);
 }
 
-// Space with Control and a click zooms to a rectangle of two thirds of the view around the click.
+// Space with Control and a click zooms to a rectangle of two thirds of the view around the click, a
+// drag to the rectangle dragged.
 TEST_F(DocWindowPointerTest, SpaceControlClickZoomsToTwoThirdsAroundTheClick)
 {
     C3dCamera* camera = Doc().ActiveCamera();
     camera->SetZoom(1, 1);
     camera->SetPan(0, 0);
     Keys(true, true, false, false);
-    sdltest::CScriptedInput script;
-    const C2iVector at = ViewDesk({100, 80});
-    script.Press(at.x, at.y).Release().Begin();
-    EXPECT_EQ(Press(at), kErrNotHandled);
+    {
+        sdltest::CScriptedInput script;
+        const C2iVector at = ViewDesk({100, 80});
+        script.Press(at.x, at.y).Release().Begin();
+        EXPECT_EQ(Press(at), kErrNotHandled);
+    }
     // The rectangle (0, 14) - (200, 146) of the 300 x 200 image.
     const double z = 200.0 / 300.0;
     EXPECT_DOUBLE_EQ(camera->ZoomX(), z);
     EXPECT_DOUBLE_EQ(camera->ZoomY(), z);
     EXPECT_NEAR(camera->PanX(), -(1 / z) * (100.0 - 150.0) / 300.0, 1e-12);
     EXPECT_NEAR(camera->PanY(), -(1 / z) * (80.0 - 100.0) / 200.0, 1e-12);
+
+    // A dragged rectangle is zoomed to as it stands: (50, 50) - (200, 150) is half the view.
+    camera->SetZoom(1, 1);
+    camera->SetPan(0, 0);
+    {
+        sdltest::CScriptedInput drag;
+        const C2iVector from = ViewDesk({50, 50});
+        const C2iVector to = ViewDesk({200, 150});
+        drag.Press(from.x, from.y).Move(to.x, to.y).Hold(4).Release().Begin();
+        EXPECT_EQ(Press(from), kErrNotHandled);
+    }
+    EXPECT_DOUBLE_EQ(camera->ZoomX(), 0.5);
+    EXPECT_NEAR(camera->PanX(), -2 * (125.0 - 150.0) / 300.0, 1e-12);
+    EXPECT_NEAR(camera->PanY(), 0, 1e-12);
 }
 
 // Space pans the current camera by 0.01 a pixel (Alt: back to 0) as one undo step; on the scene
