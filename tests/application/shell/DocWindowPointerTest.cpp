@@ -385,6 +385,28 @@ TEST_F(DocWindowPointerTest, SpacePansTheViewCameraAsOneUndoStep)
     }
 }
 
+// Space with Alt drives the camera control with the pinned pointer's moves: the trackball turns the
+// scene camera, one undo step for the drag.
+TEST_F(DocWindowPointerTest, SpaceAltDrivesTheCameraControl)
+{
+    C3dCamera& scene = Camera(C3dDocument::kPerspective);
+    Doc().SetActiveCamera(&scene);
+    const double heading = scene.Heading();
+    Keys(true, false, true, false);
+    const C2iVector at = ViewDesk({100, 100});
+    {
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(4).Move(at.x + 10, at.y).Hold(4).Release().Begin();
+        EXPECT_EQ(Press(at), kErrNotHandled);
+    }
+    Keys(false, false, false, false);
+    EXPECT_NEAR(scene.Heading() - heading, 10 * CDocWindow::kTurnPerPixel, 1e-9);
+    EXPECT_FALSE(PointerHidden());
+    EXPECT_EQ(Doc().m_bCameraDragging, 0);
+    EXPECT_NE(dynamic_cast<CCameraAction*>(Doc().UndoRing().TopAction()), nullptr);
+    EXPECT_EQ(UndoDepth(), 1);
+}
+
 namespace {
 
 // The scene camera's sight line seen through the top view.
