@@ -138,23 +138,6 @@ C3dVector HandlePoint(const C3dBox& box, int32_t type)
     return p;
 }
 
-// Item of "special text" into out when it takes the conversions kinds; else fallback.
-void SpecialText(uint32_t item, const char* kinds, const char* fallback, char* out, size_t size)
-{
-    std::snprintf(out, size, "%s", fallback);
-    CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
-    if (env == nullptr)
-        return;
-    CIxText texts(*env, "special text", CIxText::kNoIndex);
-    CIxTxHolder hold(&texts, true);
-    if (texts.Result() != kErrNone || hold.Result() != kErrNone || item >= texts.Entries())
-        return;
-    const char* text = texts.Text(item);
-    if (text == nullptr || text[0] == '\0' || !FormatTakes(text, kinds))
-        return;
-    std::snprintf(out, size, "%s", text);
-}
-
 } // namespace
 
 CBoundsManipObj::CBoundsManipObj(CManipulatorHost* host, CGrabHandleManager* manager,

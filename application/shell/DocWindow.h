@@ -316,6 +316,97 @@ public:
     CiRect ViewRectOnDesktop() const;
 
 public:
+    // --- Pointer handling in the view and on the rendered image (DocWindowPointer.cpp,
+    // DocWindowSightLine.cpp, DocWindowLinkPick.cpp) ---
+    // m_flags: the nano preview is shown; it was popped up by a drag.
+    static constexpr uint32_t kFlagNanoShown = 0x80;
+    static constexpr uint32_t kFlagNanoPopped = 0x100;
+    // The share of the view a Control and Space click zooms to.
+    static constexpr double kClickZoomShare = 0.66667;
+    // Pan offset per pixel of a view pan; aim units per pixel of a sight-line drag; the director's
+    // rise per pixel with Control and Shift.
+    static constexpr double kPanPerPixel = 0.01;
+    static constexpr double kAimPerPixel = 0.07;
+    static constexpr double kDirectorRisePerPixel = 0.1;
+    // A rectangle zoom stops at this magnification.
+    static constexpr double kMaxRectZoom = 150;
+    // The marquee's pause per pass, in milliseconds.
+    static constexpr uint32_t kMarqueePause = 50;
+    // First flag word of a link or track candidate.
+    static constexpr uint32_t kHighlightBit = 0x40000;
+    // Link pick modes.
+    static constexpr int32_t kPickLink = 0;
+    static constexpr int32_t kPickTrack = 1;
+
+    // A press in the window: refused (26) with a beep outside the window's modality level, else the
+    // view's or the rendered image's road.
+    int32_t HandleButtonDown(CPlatformData* data) override;
+    // A press on the rendered image at point (window coordinates): Control and Space zoom, Space
+    // pans, the patch frame's tab, else a marquee that becomes the render area. 26 or 0.
+    virtual int32_t ImageButtonDown(CPlatformData* data, const C2iVector& point);
+    // A press in the 3D view at point (window coordinates): the Space roads, the scene camera's
+    // sight line, the current manipulator, else a click or marquee selection. 26, 0, 24, 9 or the
+    // error of a step; drag bytes cleared and the pointer shown on every return.
+    virtual int32_t ViewButtonDown(CPlatformData* data, const C2iVector& point);
+    // The camera-control drag: the pinned pointer's moves go to the window's own handler as
+    // "trackball control" ("camera XZ control" with Control, "banking button" with Control and
+    // Alt). 0.
+    int32_t DragCameraControl();
+    // Pans the current view camera with the pointer (Alt: the offsets back to 0), one camera undo
+    // action unless it is the director. 26, 9 when the action cannot be made, or an error.
+    int32_t DragViewPan();
+    // Moves the shown part of the rendered image against the pointer, kept inside the image; the
+    // patch frame follows.
+    void DragImagePan();
+    // A dotted rectangle from start (window coordinates) to the pointer while the button is held,
+    // on the preview screen when it is shown; rect is what it covers of "doc image", relative to
+    // it. True when that has an area.
+    bool TrackMarquee(const C2iVector& start, CiRect& rect);
+    // The pointer relative to the top-left corner of "doc image".
+    C2iVector PointerInView();
+    // The object under the pointer, or null; hitPoint (when given) takes the hit.
+    C3dObject* PickObjectAtPointer(C3dVector* hitPoint);
+    // A standard flat view camera slides across point keeping its distance along its viewing axis;
+    // any camera's pan offsets go to 0 and it is told of the change.
+    void CentreViewOn(C3dCamera* camera, const C3dVector& point);
+    // The turn from angle a to angle b in radians, taking the short way across the +-pi seam.
+    static double AngleDifference(double a, double b);
+    // Zooms the current view camera onto rect of the document image (zoom off: no change of the
+    // view), recorded as one camera undo action unless the camera is the director. Nothing changes
+    // at 150 times or more, for an empty rectangle or an empty image; the action is still
+    // recorded. 0, 9 when the action cannot be made, or an error.
+    int32_t ZoomToRect(const CiRect& rect, bool zoom);
+    // Pushes an undo action that changes nothing. 0 or 9.
+    int32_t PushNoOpAction();
+    int32_t PushNoOpUndo() { return PushNoOpAction(); }
+    // While the button is held, a rubber band from the selection to the object under the pointer;
+    // on release the selection is linked to it (kPickLink; nothing: unlinked) or tracks it
+    // (kPickTrack). 26 or an error.
+    int32_t PickLinkOrTrackTarget(int32_t mode);
+    // For tests: the manipulator presses in the view go to (not owned).
+    void SetCurrentManipulator(CManipulationObject* manipulator) { m_pCurrentManip = manipulator; }
+
+private:
+    // Clears the window's interactive-drag byte and the document's link- and camera-drag bytes
+    // when a press road ends, early or not.
+    struct SDragBytes {
+        CDocWindow& window;
+        ~SDragBytes();
+    };
+    // Notices at every drag step: the live-notices flag or F5.
+    bool LiveNotices_() const;
+    static bool SpaceHeld_();
+    // The current manipulator's press; select says the selection step follows with its answer.
+    int32_t ViewManipulator_(const C2iVector& viewPoint, bool live, bool& select);
+    int32_t ViewSelection_(const C2iVector& start, int32_t result, bool live);
+    int32_t SpaceRoads_(const C2iVector& point, const C2iVector& viewPoint);
+    int32_t SightLineDrag_(C3dCamera& scene);
+    void ImageMarquee_(const C2iVector& point);
+    // The link pick's release: the selected objects linked to candidate (null: unlinked) keeping
+    // their world placement, with the keys auto-key asks for; the first error.
+    int32_t LinkSelection_(C3dObject* const* selected, size_t count, C3dObject* candidate);
+
+public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
 
     // Names the object from entry n of "object names" with the counter of n, then counts on; the

@@ -278,33 +278,9 @@ void CDocWindow::CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim
             camera->SetLinkPosition(c, true);
         return;
     }
-    uint32_t view = 1;
-    while (view < 7 && m_document.StandardCamera(view) != camera)
-        ++view;
-    if (view == 7)
-        return;
-    C3dVector position;
-    camera->WorldPosition(position);
-    switch (view) {
-    case 1: // top
-    case 6: // bottom
-        position.x = c.x;
-        position.z = c.z;
-        break;
-    case 2: // right
-    case 4: // left
-        position.y = c.y;
-        position.z = c.z;
-        break;
-    default: // front, back
-        position.x = c.x;
-        position.y = c.y;
-        break;
-    }
-    camera->SetPosition(position, false);
-    camera->Placement().Invalidate();
-    camera->SetPan(0, 0);
-    camera->Notify(C3dObject::kNoticePlacement);
+    for (uint32_t view = 1; view < C3dDocument::kDirector; ++view)
+        if (m_document.StandardCamera(view) == camera)
+            CentreViewOn(camera, c);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -444,6 +444,10 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
             return SnapSelection(kSnapToGround);
         return LandSelection() == kErrNone ? kTaken : kErrMemory;
     }
+    if (Is(name, "link chiclet") && visible(kLinkChiclet))
+        return PickLinkOrTrackTarget(kPickLink);
+    if (Is(name, "target chiclet") && visible(kTargetChiclet))
+        return PickLinkOrTrackTarget(kPickTrack);
     if (Is(name, "patch render")) {
         const int32_t band = message.m_point1.x;
         if ((m_viewState & kViewImage) != 0 && (band == 0 || band == 1)) {

@@ -51,6 +51,11 @@ void HideInViews(C3dCamera& camera, bool hide)
 int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
 {
     C3dEnvParm& env = m_document.EnvParms();
+    if (Is(message, "zoom to selection")) {
+        const int32_t* region = m_document.DocSettings()->Data().renderRegion;
+        const int32_t code = ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
+        return code != kErrNone ? code : kTaken;
+    }
     if (Is(message, "textures on/off button")) {
         if ((env.m_nFlags & kOptionTexturesOff) == 0) {
             env.SetFlagBits(kOptionTexturesOff, true);

@@ -1,5 +1,10 @@
 #include "application/ui/FormatCheck.h"
 
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
+
 #include <cstring>
 
 namespace {
@@ -39,4 +44,20 @@ bool FormatTakes(const char* format, const char* kinds)
         ++want;
     }
     return *want == '\0';
+}
+
+void SpecialText(uint32_t item, const char* kinds, const char* fallback, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s", fallback);
+    CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
+    if (env == nullptr)
+        return;
+    CIxText texts(*env, "special text", CIxText::kNoIndex);
+    CIxTxHolder hold(&texts, true);
+    if (texts.Result() != kErrNone || hold.Result() != kErrNone || item >= texts.Entries())
+        return;
+    const char* text = texts.Text(item);
+    if (text == nullptr || text[0] == '\0' || !FormatTakes(text, kinds))
+        return;
+    std::snprintf(out, size, "%s", text);
 }

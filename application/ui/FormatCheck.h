@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // kinds lists the conversions in order: 'f' a double (f, F, e, E, g, G), 'd' an integer (d, i, u,
 // x, X, with an optional l), 's' a string, 'c' a character. Flags, width and precision are digits and
 // "-+ #.0"; a '*' or any other conversion refuses the format; "%%" stands for itself.
 bool FormatTakes(const char* format, const char* kinds);
+
+// Item of the application's text list "special text" into out when FormatTakes accepts it for kinds
+// ("" for a text without conversions); else fallback (also when the list cannot be read).
+void SpecialText(uint32_t item, const char* kinds, const char* fallback, char* out, size_t size);
 
 // The text of a format that FormatTakes accepted for these arguments (or a built-in one) into out,
 // cut to size.

@@ -4,6 +4,7 @@
 #include "platform/HeadlessInput.h"
 
 #include <cassert>
+#include <utility>
 
 namespace sdltest {
 
@@ -56,6 +57,18 @@ CScriptedInput& CScriptedInput::Release()
     return *this;
 }
 
+CScriptedInput& CScriptedInput::Key(uint32_t key, bool down)
+{
+    m_steps.push_back({down ? SStep::kKeyDown : SStep::kKeyUp, C2iVector(), key});
+    return *this;
+}
+
+CScriptedInput& CScriptedInput::Run(std::function<void()> action)
+{
+    m_steps.push_back({SStep::kRun, C2iVector(), 0, std::move(action)});
+    return *this;
+}
+
 CScriptedInput& CScriptedInput::Begin()
 {
     Take_();
@@ -84,6 +97,13 @@ void CScriptedInput::Take_()
         break;
     case SStep::kRelease:
         px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        break;
+    case SStep::kKeyDown:
+    case SStep::kKeyUp:
+        px::HeadlessSetKeyDown(step.key, step.kind == SStep::kKeyDown);
+        break;
+    case SStep::kRun:
+        step.action();
         break;
     }
 }

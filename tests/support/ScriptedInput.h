@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sdltest {
@@ -24,11 +25,15 @@ public:
     CScriptedInput& operator=(const CScriptedInput&) = delete;
 
     // The steps, in order: the cursor to (x, y) with the left button down; the cursor to (x, y);
-    // count readings with nothing changing; the left button up.
+    // count readings with nothing changing; the left button up; a key down or up; an action.
     CScriptedInput& Press(int32_t x, int32_t y);
     CScriptedInput& Move(int32_t x, int32_t y);
     CScriptedInput& Hold(uint32_t count);
     CScriptedInput& Release();
+    // A key (a virtual-key number of platform/HeadlessInput.h) pressed or released.
+    CScriptedInput& Key(uint32_t key, bool down);
+    // The action run when the step is taken (a look at what the loop shows at that moment).
+    CScriptedInput& Run(std::function<void()> action);
     // Takes the first step at once: the state the polling loop finds when it starts.
     CScriptedInput& Begin();
 
@@ -39,8 +44,10 @@ public:
 
 private:
     struct SStep {
-        enum EKind { kPress, kMove, kHold, kRelease } kind;
+        enum EKind { kPress, kMove, kHold, kRelease, kKeyDown, kKeyUp, kRun } kind;
         C2iVector at;
+        uint32_t key = 0;
+        std::function<void()> action;
     };
     static void Poll_();
     static uint32_t Clock_();

@@ -1,7 +1,7 @@
 // The document window on a real (virtual) display: its wireframe view with a selected sphere and the
 // chiclet column beside it, a selected cube in the bounds manipulator's box, then the rendered image zoomed
-// in with the patch frame, its tab and its drop shadow on the render area. The captures land in screenshots/
-// of the build folder; without a display the test skips.
+// in with the patch frame, its tab and its drop shadow on the render area, and a press's marquee and link
+// pick under way. The captures land in screenshots/ of the build folder; without a display the test skips.
 #include "application/editing/BoundsManipObj.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
@@ -9,17 +9,23 @@
 #include "application/render/3dEnvParm.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/PaletteShadows.h"
+#include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/CFEntryParms.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <SDL.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,6 +33,7 @@ namespace {
 constexpr uint32_t kChicletBorder = 0xFF4A5260u;
 constexpr uint32_t kTabFill = 0xFFD8DCE2u;
 constexpr uint32_t kGrey = 0xFF808080u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 class DocWindowScreenshot : public NewDocumentTest {
 protected:
@@ -231,4 +238,95 @@ TEST_F(DocWindowScreenshot, ASelectedCubeInItsBoxWithHandlesAndAFramedIcon)
     const CiRect frame = window->LocalToPelixDesktop(manip->FramedIcon());
     EXPECT_EQ(shot.Pixel(frame.left, frame.top) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(shot.Pixel(frame.right - 1, frame.bottom - 1) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// Mid-marquee, the dotted rectangle over the wireframe view; mid-link-pick, the rubber band from the
+// selection to the candidate in blue with the status read-out naming it.
+TEST_F(DocWindowScreenshot, TheMarqueeOverTheViewThenTheLinkPicksRubberBand)
+{
+    static std::string status;
+    const auto listen = [](intptr_t, const CCFEntryParms* parms, CCFEntryData*) -> int32_t {
+        const auto& m = static_cast<const CUIMessage&>(*parms);
+        if (m.m_kind == CUIMessage::kStatusText)
+            status = m.m_class;
+        return 0;
+    };
+    ASSERT_TRUE(cf.AddTarget(intptr_t(&status), listen));
+    px::HeadlessResetInput();
+    window->SetViewState(CDocWindow::kViewShown);
+    window->SetCurrentManipulator(nullptr);
+    const auto redraw = [this] {
+        window->SetChanged(true, true);
+        window->SetRedrawFlags(CDocWindow::kRedrawAll);
+        ASSERT_EQ(window->RedrawView(false), 0);
+        Settle();
+    };
+    const auto pixelOf = [this](const C3dVector& point) {
+        C2iVector at;
+        window->Draw().ProjectPoint(point, at);
+        return at + window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage())).TopLeft();
+    };
+    C3dObject* child = AddSphere(C3dVector(3, 1, 0), 1);
+    child->SetName("child");
+    C3dObject* parent = AddSphere(C3dVector(-2, 1, 0), 2);
+    parent->SetName("parent");
+    redraw();
+
+    // 1. Mid-marquee: every other pixel of the rectangle's edges is white.
+    const CiRect view = window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage()));
+    const C2iVector from(view.left + 60, view.top + 50);
+    const C2iVector to(view.left + 360, view.top + 300);
+    std::unique_ptr<shottest::CCapture> marquee;
+    const auto capture
+        = [this](const char* suffix) { return std::make_unique<shottest::CCapture>(Capture(suffix)); };
+    {
+        sdltest::CScriptedInput script;
+        script.Press(from.x, from.y).Move(to.x, to.y).Hold(4).Run([&] { marquee = capture("_marquee"); });
+        script.Hold(4).Release().Begin();
+        CPlatformData data(window->DestWindow(), CPlatformData::kLButtonDown, 0, 0);
+        data.SetPointerLoc(from);
+        EXPECT_EQ(window->HandleButtonDown(&data), 0);
+    }
+    ASSERT_TRUE(marquee && marquee->Ok()) << (marquee ? marquee->Why() : "no capture");
+    int32_t white = 0;
+    for (int32_t x = from.x; x < to.x; ++x)
+        white += marquee->Pixel(x, from.y) == kWhite;
+    EXPECT_GT(white, (to.x - from.x) / 3);
+    EXPECT_LT(white, (to.x - from.x) * 2 / 3);
+
+    // 2. Mid-link-pick: the band and the highlighted candidate in blue, the read-out naming it.
+    Select({child});
+    redraw();
+    const C2iVector target = pixelOf(C3dVector(-2, 1, 0));
+    std::unique_ptr<shottest::CCapture> pick;
+    std::string shownStatus;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(target.x, target.y).Hold(6).Run([&] {
+            window->Repaint(nullptr);
+            shownStatus = status;
+            pick = capture("_link");
+        });
+        script.Hold(4).Release().Begin();
+        EXPECT_EQ(window->PickLinkOrTrackTarget(CDocWindow::kPickLink), kErrNotHandled);
+    }
+    ASSERT_TRUE(pick && pick->Ok()) << (pick ? pick->Why() : "no capture");
+    EXPECT_EQ(shownStatus, "13parent");
+    // Blue lines beyond those the view showed before the pick.
+    const auto blue = [&view](const shottest::CCapture& shot) {
+        int32_t n = 0;
+        for (int32_t y = view.top; y < view.bottom; ++y)
+            for (int32_t x = view.left; x < view.right; ++x) {
+                const uint32_t p = shot.Pixel(x, y);
+                const int32_t r = int32_t(p >> 16 & 0xFF);
+                const int32_t g = int32_t(p >> 8 & 0xFF);
+                const int32_t b = int32_t(p & 0xFF);
+                n += b > r + 60 && b > g + 60;
+            }
+        return n;
+    };
+    EXPECT_GT(blue(*pick), blue(*marquee) + 150);
+    EXPECT_EQ(child->Parent(), parent);
+    px::HeadlessResetInput();
+    cf.RemoveTarget(intptr_t(&status));
 }

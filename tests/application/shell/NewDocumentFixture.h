@@ -45,6 +45,18 @@ protected:
 
     CTelmo3dDocument& Doc() { return window->Document(); }
 
+    // The window set up with a new document whose view and image have the size, the view shown in
+    // rect of the window.
+    void ShowView(const C2iVector& size, const CiRect& rect)
+    {
+        ASSERT_EQ(window->EnsureSetUp(), 0);
+        ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
+        window->SetImageRect(rect);
+        ASSERT_EQ(window->LayoutImageElement(false), 0);
+        window->Show(false);
+        window->SetViewState(CDocWindow::kViewShown);
+    }
+
     // A sphere of the given size at a world position, registered in the scene.
     C3dObject* AddSphere(const C3dVector& at, double size)
     {
