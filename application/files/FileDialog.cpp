@@ -3,6 +3,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/Platform.h"
 
 namespace {
 
@@ -21,11 +22,18 @@ int32_t RunFileDialog(const SFileDialogRequest& request, CFileSp& chosen)
     if (request.startFolder)
         folder = *request.startFolder;
     const char* name = request.initialName ? request.initialName : "";
+    if (request.filterIndex)
+        CPlatform::SetFileType(*request.filterIndex);
+    int32_t answer = kErrNone;
     if (request.save) {
         uint8_t exists = false;
-        return appl->PutFile(chosen, exists, folder, request.filter, request.title, name);
+        answer = appl->PutFile(chosen, exists, folder, request.filter, request.title, name);
+    } else {
+        answer = appl->GetFile(chosen, folder, request.filter, request.title, name);
     }
-    return appl->GetFile(chosen, folder, request.filter, request.title, name);
+    if (answer == kErrNone && request.filterIndex)
+        *request.filterIndex = CPlatform::FileType();
+    return answer;
 }
 
 void SetFileDialogAnswerer(FileDialogAnswerer answerer)

@@ -15,6 +15,8 @@ struct SFileDialogRequest {
     const char* initialName = nullptr;
     // The folder to start in; empty for wherever the system starts.
     const CFileSp* startFolder = nullptr;
+    // When given: the filter pair shown first (0-based) and, on acceptance, the one chosen.
+    uint32_t* filterIndex = nullptr;
 };
 
 // 0 with the chosen file, 24 when cancelled, or the dialog's error.

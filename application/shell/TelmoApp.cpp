@@ -1,5 +1,6 @@
 #include "application/shell/TelmoApp.h"
 
+#include "application/files/imio/ImIO.h"
 #include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
@@ -277,6 +278,10 @@ int32_t CTelmoApp::StartUp(CSplashscreen* splash)
         return r;
     if (const int32_t r = FailStartupStep(EStartupStep::kStartupTexts); r != kErrNone)
         return r;
+    // The image library keeps its built-in texts when its file is missing: no reason to stop.
+    CFileSp imageTypes;
+    if (ResolveDataRelative("imageio.dat", imageTypes) == kErrNone)
+        static_cast<void>(imIO::Initialize(imageTypes.Name()));
     if (const int32_t r = StartSceneSystem(); r != kErrNone)
         return r;
     m_sceneSystemStarted = true;
@@ -321,8 +326,10 @@ int32_t CTelmoApp::ReadStartupSettings()
     char language[CTelmoAppMembers::kLanguageSize] = {};
     if (const int32_t r = StartupText("language", language, sizeof language, 0); r != kErrNone)
         return r;
-    if (std::strcmp(language, "Kanji") == 0 || std::strcmp(language, "kanji") == 0)
+    if (std::strcmp(language, "Kanji") == 0 || std::strcmp(language, "kanji") == 0) {
         CIntlSupport::SetLanguage(CIntlSupport::kKanji);
+        imIO::SetLanguage(1);
+    }
     const struct {
         const char* list;
         char* field;
@@ -364,6 +371,7 @@ int32_t CTelmoApp::StartupText(const char* name, char* buffer, size_t size, uint
 void CTelmoApp::RunEnd()
 {
     ShowMenuBar();
+    imIO::Terminate();
     if (m_handOverSubscribed) {
         RemoveFromHCF(intptr_t(this));
         m_handOverSubscribed = false;
