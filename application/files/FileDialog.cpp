@@ -36,6 +36,15 @@ int32_t RunFileDialog(const SFileDialogRequest& request, CFileSp& chosen)
     return answer;
 }
 
+std::string FilterPair(const std::string& description, const std::string& pattern)
+{
+    std::string pair = description;
+    pair.push_back('\0');
+    pair += pattern;
+    pair.push_back('\0');
+    return pair;
+}
+
 void SetFileDialogAnswerer(FileDialogAnswerer answerer)
 {
     gAnswerer = answerer;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CFileSp;
 
@@ -23,5 +24,7 @@ struct SFileDialogRequest {
 using FileDialogAnswerer = int32_t (*)(const SFileDialogRequest& request, CFileSp& chosen);
 
 [[nodiscard]] int32_t RunFileDialog(const SFileDialogRequest& request, CFileSp& chosen);
+// One description and pattern pair of a filter, each with its terminating zero.
+std::string FilterPair(const std::string& description, const std::string& pattern);
 // Null restores the program's own answer.
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);

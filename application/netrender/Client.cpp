@@ -2,23 +2,9 @@
 
 #include "application/netrender/NetConfig.h"
 #include "application/netrender/NetErrors.h"
+#include "application/netrender/NetProtocol.h"
 
 #include <cstring>
-
-namespace {
-
-void PutLE(uint8_t* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(value >> (8 * i));
-}
-
-uint32_t GetLE(const uint8_t* in)
-{
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
-
-} // namespace
 
 CClient::CClient(const CClient& other)
 {
@@ -94,8 +80,8 @@ void StoreClientRecord(const CClient& client, uint8_t (&out)[CClient::kRecordByt
     std::memset(out, 0, sizeof out);
     client.NotificationSocket().Store(out);
     client.CommandSocket().Store(out + CNetSocket::kImageBytes);
-    PutLE(out + 544, uint32_t(client.State()));
-    PutLE(out + 548, uint32_t(client.Availability()));
+    net::PutLittleEndian32(out + 544, uint32_t(client.State()));
+    net::PutLittleEndian32(out + 548, uint32_t(client.Availability()));
     const uint32_t address = client.Address();
     std::memcpy(out + 552, &address, 4);
     std::memcpy(out + 556, client.Name(), CClient::kNameBytes);
@@ -108,8 +94,8 @@ void LoadClientRecord(const uint8_t (&in)[CClient::kRecordBytes], CClient& clien
     client = CClient();
     client.NotificationSocket().Load(in);
     client.CommandSocket().Load(in + CNetSocket::kImageBytes);
-    client.SetState(int32_t(GetLE(in + 544)));
-    client.SetAvailability(int32_t(GetLE(in + 548)));
+    client.SetState(int32_t(net::GetLittleEndian32(in + 544)));
+    client.SetAvailability(int32_t(net::GetLittleEndian32(in + 548)));
     uint32_t address = 0;
     std::memcpy(&address, in + 552, 4);
     client.SetAddress(address);

@@ -1,6 +1,7 @@
 #include "application/netrender/NetBlockCompressor.h"
 
 #include "application/netrender/NetHost.h"
+#include "application/netrender/NetProtocol.h"
 
 #include <atomic>
 #include <cstring>
@@ -10,19 +11,6 @@
 namespace {
 
 std::atomic<bool> gAvailable {true};
-
-void PutU32(uint8_t* out, uint32_t value)
-{
-    out[0] = uint8_t(value >> 24);
-    out[1] = uint8_t(value >> 16);
-    out[2] = uint8_t(value >> 8);
-    out[3] = uint8_t(value);
-}
-
-uint32_t GetU32(const uint8_t* in)
-{
-    return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | uint32_t(in[3]);
-}
 
 } // namespace
 
@@ -54,9 +42,9 @@ int32_t CNetBlockCompressor::Compress(
         return 1;
     }
     blockLength = uint32_t(packed) + kHeaderBytes;
-    PutU32(out, blockLength);
-    PutU32(out + 4, kVersion);
-    PutU32(out + 8, length);
+    net::PutBigEndian32(out, blockLength);
+    net::PutBigEndian32(out + 4, kVersion);
+    net::PutBigEndian32(out + 8, length);
     block = out;
     return 0;
 }
@@ -68,9 +56,9 @@ int32_t CNetBlockCompressor::Decompress(
     outputLength = 0;
     if (block == nullptr || size < kHeaderBytes)
         return 1;
-    const uint32_t total = GetU32(block);
-    const uint32_t version = GetU32(block + 4);
-    const uint32_t length = GetU32(block + 8);
+    const uint32_t total = net::GetBigEndian32(block);
+    const uint32_t version = net::GetBigEndian32(block + 4);
+    const uint32_t length = net::GetBigEndian32(block + 8);
     if (version != kVersion || total != size || length == 0 || length > room)
         return 1;
     auto* out = new (std::nothrow) uint8_t[length];

@@ -45,6 +45,28 @@ constexpr uint32_t kChunkInput = 16000;
 // The longest chunk a sender makes: the codec's output for kChunkInput bytes and the block header.
 constexpr uint32_t kChunkMax = 16040;
 
+// Numbers of records and of the wire, four bytes each.
+inline void PutBigEndian32(uint8_t* out, uint32_t value)
+{
+    out[0] = uint8_t(value >> 24);
+    out[1] = uint8_t(value >> 16);
+    out[2] = uint8_t(value >> 8);
+    out[3] = uint8_t(value);
+}
+inline uint32_t GetBigEndian32(const uint8_t* in)
+{
+    return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | uint32_t(in[3]);
+}
+inline void PutLittleEndian32(uint8_t* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = uint8_t(value >> (8 * i));
+}
+inline uint32_t GetLittleEndian32(const uint8_t* in)
+{
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
 // A discovery datagram: the protocol number, the code, a value and a text of at most 242 characters.
 struct SDatagram {
     uint32_t protocol = kProtocol;

@@ -29,17 +29,6 @@ bool MakeNonBlocking(int fd)
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-void PutLE(uint8_t* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(value >> (8 * i));
-}
-
-uint32_t GetLE(const uint8_t* in)
-{
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
-
 sockaddr_in Address(uint32_t address, uint16_t port)
 {
     sockaddr_in a {};
@@ -350,18 +339,18 @@ void CNetSocket::Store(uint8_t* out) const
     std::memset(out, 0, kImageBytes);
     out[0] = uint8_t(m_port);
     out[1] = uint8_t(m_port >> 8);
-    PutLE(out + 4, m_compression);
-    PutLE(out + 8, m_peerProtocol);
+    net::PutLittleEndian32(out + 4, m_compression);
+    net::PutLittleEndian32(out + 8, m_peerProtocol);
     std::memcpy(out + 12, m_hostName, sizeof m_hostName);
     out[12 + sizeof m_hostName - 1] = 0;
-    PutLE(out + 268, 0xFFFFFFFFu);
+    net::PutLittleEndian32(out + 268, 0xFFFFFFFFu);
 }
 
 void CNetSocket::Load(const uint8_t* in)
 {
     m_port = uint16_t(in[0] | in[1] << 8);
-    m_compression = GetLE(in + 4) != 0 ? 1 : 0;
-    m_peerProtocol = GetLE(in + 8);
+    m_compression = net::GetLittleEndian32(in + 4) != 0 ? 1 : 0;
+    m_peerProtocol = net::GetLittleEndian32(in + 8);
     std::memcpy(m_hostName, in + 12, sizeof m_hostName);
     m_hostName[sizeof m_hostName - 1] = '\0';
 }

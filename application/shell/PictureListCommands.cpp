@@ -2,6 +2,7 @@
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/ReplacingWrite.h"
 #include "application/materials/picture/PictureListFile.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/UICmFunction.h"
@@ -13,21 +14,13 @@
 #include "platform/PosixFiles.h"
 
 #include <filesystem>
-#include <memory>
 #include <system_error>
+
+#include <memory>
 
 namespace {
 
 constexpr const char* kListCreator = "Tel6";
-
-std::string Pair(const std::string& description, const std::string& pattern)
-{
-    std::string pair = description;
-    pair.push_back('\0');
-    pair += pattern;
-    pair.push_back('\0');
-    return pair;
-}
 
 // A file dialog with the modality level raised for its time.
 int32_t AskFile(const SPictureListHooks& hooks, const SFileDialogRequest& request, CFileSp& chosen)
@@ -69,30 +62,18 @@ std::unique_ptr<CResourceEnv> OpenListFile(const CFileSp& spec, CFile::EPermissi
 // The list into a new resource file beside the target, closed, then renamed over the target.
 int32_t WriteListFile(const CFileSp& target)
 {
-    CFileSp temporary;
-    if (const int32_t code = CFileSp::MakeTemporarySpecSimilarTo(target, temporary); code != kErrNone)
-        return code;
-    // The resource file is made afresh under the reserved name.
-    int32_t code = CFile(temporary).Delete();
-    temporary.ClearTemporaryReservation();
-    if (code == kErrNone) {
+    return ReplaceThroughTemporary(target, [](CFileSp& temporary) {
+        // The resource file is made afresh under the reserved name.
+        if (const int32_t code = CFile(temporary).Delete(); code != kErrNone)
+            return code;
+        temporary.ClearTemporaryReservation();
         std::unique_ptr<CResourceEnv> env = OpenListFile(temporary, CFile::kPermReadWrite, false);
         if (!env)
-            code = kErrMemory;
-        else if (!env->IsValid())
-            code = PelixError_(env->ResResult());
-        else
-            code = WriteList(*env);
-    }
-    if (code == kErrNone) {
-        std::error_code error;
-        std::filesystem::rename(temporary.Name(), target.Name(), error);
-        if (error)
-            code = PelixWinE_(error.value());
-    }
-    if (code != kErrNone)
-        static_cast<void>(CFile(temporary).Delete());
-    return code;
+            return int32_t(kErrMemory);
+        if (!env->IsValid())
+            return PelixError_(env->ResResult());
+        return WriteList(*env);
+    });
 }
 
 } // namespace
@@ -130,7 +111,7 @@ std::string ListFileName(const std::string& chosen)
 int32_t SaveList(const SPictureListHooks& hooks)
 {
     const SPictureListTexts texts = PictureListTexts(hooks.texts);
-    const std::string filter = Pair(texts.listDescription, texts.listPattern);
+    const std::string filter = FilterPair(texts.listDescription, texts.listPattern);
     const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSavePictureList);
     SFileDialogRequest request;
     request.save = true;
@@ -169,8 +150,8 @@ int32_t SaveList(const SPictureListHooks& hooks)
 int32_t LoadList(const SPictureListHooks& hooks)
 {
     const SPictureListTexts texts = PictureListTexts(hooks.texts);
-    const std::string filter
-        = Pair(texts.listDescription, texts.listPattern) + Pair(texts.allDescription, texts.allPattern);
+    const std::string filter = FilterPair(texts.listDescription, texts.listPattern)
+        + FilterPair(texts.allDescription, texts.allPattern);
     const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotLoadPictureList);
     SFileDialogRequest request;
     request.filter = filter.c_str();

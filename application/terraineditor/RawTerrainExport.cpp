@@ -2,6 +2,7 @@
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/ReplacingWrite.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/File.h"
@@ -10,9 +11,6 @@
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 
-#include <filesystem>
-#include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -22,21 +20,15 @@ constexpr const char* kRawName = "terrain.raw";
 
 RawWriteFault gFault = nullptr;
 
-// A full volume keeps its own code; every other failure of the file is an input/output error.
-int32_t FileError(int32_t code)
-{
-    return code == kErrDiskFull ? kErrDiskFull : kErrDamagedMedia;
-}
-
 int32_t WriteChunk(CFile& file, int32_t index, const std::vector<char>& bytes)
 {
     if (gFault != nullptr)
         if (const int e = gFault(index); e != 0)
-            return FileError(PelixWinE_(e));
+            return FileWriteError(PelixWinE_(e));
     uint32_t count = uint32_t(bytes.size());
     const int32_t code = file.Write(count, bytes.data());
     if (code != kErrNone)
-        return FileError(code);
+        return FileWriteError(code);
     return count == bytes.size() ? kErrNone : kErrDamagedMedia;
 }
 
@@ -77,28 +69,15 @@ int32_t WriteRawElevations(const C3dHeightField& terrain, const CFileSp& target)
     C3dHeightField::CMemHolder hold(terrain);
     if (!hold.IsHeld() || terrain.Elevations() == nullptr || n <= 0)
         return kErrMemory;
-    CFileSp temporary;
-    if (const int32_t code = CFileSp::MakeTemporarySpecSimilarTo(target, temporary); code != kErrNone)
-        return FileError(code);
-    CFile file(temporary);
-    int32_t code = file.Open(CFile::kPermWrite);
-    if (code == kErrNone) {
+    return FileWriteError(ReplaceThroughTemporary(target, [&](CFileSp& temporary) {
+        CFile file(temporary);
+        int32_t code = file.Open(CFile::kPermWrite);
+        if (code != kErrNone)
+            return code;
         code = WriteRows(file, terrain.Elevations(), n);
         const int32_t closed = file.Close();
-        if (code == kErrNone && closed != kErrNone)
-            code = FileError(closed);
-    } else {
-        code = FileError(code);
-    }
-    if (code == kErrNone) {
-        std::error_code error;
-        std::filesystem::rename(temporary.Name(), target.Name(), error);
-        if (error)
-            code = FileError(PelixWinE_(error.value()));
-    }
-    if (code != kErrNone)
-        static_cast<void>(CFile(temporary).Delete());
-    return code;
+        return code != kErrNone ? code : closed;
+    }));
 }
 
 int32_t ExportRawTerrain(const C3dHeightField& terrain, CUICmFunction* commands)

@@ -6,6 +6,7 @@
 #include "application/files/ImPictFile.h"
 #include "application/files/ImTiffFile.h"
 #include "application/files/ImageIO.h"
+#include "application/files/ReplacingWrite.h"
 #include "application/files/imio/ImCodecs.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
@@ -22,10 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <strings.h>
-#include <system_error>
 
 namespace imIO {
 
@@ -221,51 +220,25 @@ int32_t MoveInto(CImage* made, CImage* given)
     return kErrNone;
 }
 
-int32_t FileError(int32_t code)
-{
-    return code == kErrDiskFull ? kErrDiskFull : kErrDamagedMedia;
-}
-
 // The bytes into a temporary file beside the target, renamed over it; nothing is left on failure.
 int32_t WriteFileBytes(const CFileSp& target, const std::vector<uint8_t>& bytes)
 {
-    CFileSp temporary;
-    if (const int32_t code = CFileSp::MakeTemporarySpecSimilarTo(target, temporary); code != kErrNone)
-        return FileError(code);
-    CFile file(temporary);
-    int32_t code = file.Open(CFile::kPermWrite);
-    if (code == kErrNone) {
+    return FileWriteError(ReplaceThroughTemporary(target, [&](CFileSp& temporary) {
+        CFile file(temporary);
+        int32_t code = file.Open(CFile::kPermWrite);
+        if (code != kErrNone)
+            return code;
         if (gFault != nullptr)
             if (const int e = gFault(); e != 0)
-                code = FileError(PelixWinE_(e));
+                code = PelixWinE_(e);
         uint32_t count = uint32_t(bytes.size());
         if (code == kErrNone && count != 0)
             code = file.Write(count, reinterpret_cast<const char*>(bytes.data()));
         if (code == kErrNone && count != bytes.size())
             code = kErrDamagedMedia;
         const int32_t closed = file.Close();
-        code = code != kErrNone ? FileError(code) : closed != kErrNone ? FileError(closed) : kErrNone;
-    } else {
-        code = FileError(code);
-    }
-    if (code == kErrNone) {
-        std::error_code error;
-        std::filesystem::rename(temporary.Name(), target.Name(), error);
-        if (error)
-            code = FileError(PelixWinE_(error.value()));
-    }
-    if (code != kErrNone)
-        static_cast<void>(CFile(temporary).Delete());
-    return code;
-}
-
-std::string Pair(const std::string& description, const std::string& pattern)
-{
-    std::string pair = description;
-    pair.push_back('\0');
-    pair += pattern;
-    pair.push_back('\0');
-    return pair;
+        return code != kErrNone ? code : closed;
+    }));
 }
 
 CFileSp FolderOf(const CFileSp& file)
@@ -369,7 +342,7 @@ int32_t SaveImage(const CFileSp& file, CImage* image, const char* extension, int
 
 int32_t Get(CImage*& picture, CFileSp& file, CFileSp* folder)
 {
-    const std::string filter = Pair(kPicturesFilter, kReadable) + Pair(kAllFiles, "*.*");
+    const std::string filter = FilterPair(kPicturesFilter, kReadable) + FilterPair(kAllFiles, "*.*");
     SFileDialogRequest request;
     request.filter = filter.c_str();
     request.startFolder = folder;
@@ -389,7 +362,7 @@ int32_t Put(CImage* image, CFileSp& file, CFileSp* folder)
     const std::vector<SImageType>& types = ImageTypes();
     std::string filter;
     for (const SImageType& type : types)
-        filter += Pair(type.description, "*" + type.extension);
+        filter += FilterPair(type.description, "*" + type.extension);
     SFileDialogRequest request;
     request.save = true;
     request.filter = filter.c_str();
