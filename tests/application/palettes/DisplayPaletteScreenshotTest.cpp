@@ -81,6 +81,8 @@ TEST_F(DisplayPaletteScreenshot, ThePaletteBesideAPictureBackgroundAndABrushedPa
     // The rendered image, white, with a patch brushed at its centre.
     window.SetViewState(CDocWindow::kViewImage);
     window.SetImageRect(window.Local());
+    CDisplayPalette::UpdateRenderModeIcon();
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("image mode")), 0u);
     CImage* image = window.Document().RenderImage();
     {
         CHolder hold(image, true);

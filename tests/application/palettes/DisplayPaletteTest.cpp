@@ -474,3 +474,15 @@ TEST_F(DisplayPaletteTest, PreferencesComeBackOnlyWithTheRestoreSwitchAndOnlyWit
     EXPECT_EQ(block.backgroundKind, 100);
     EXPECT_EQ(block.kernelDisplay, int32_t(CDisplayPalette::kDefaultCode));
 }
+
+TEST_F(DisplayPaletteTest, ThePaletteManagerAndItsOwnMessageShowThePalette)
+{
+    ASSERT_TRUE(palette->Hide());
+    CPaletteManager::ShowDisplayPalette();
+    EXPECT_TRUE(palette->Visible());
+    ASSERT_TRUE(palette->Hide());
+    EXPECT_EQ(Command("display palette"), kTaken);
+    EXPECT_TRUE(palette->Visible());
+    // Without a time palette nothing happens.
+    CPaletteManager::ShowTimePalette();
+}
