@@ -486,3 +486,17 @@ TEST_F(DisplayPaletteTest, ThePaletteManagerAndItsOwnMessageShowThePalette)
     // Without a time palette nothing happens.
     CPaletteManager::ShowTimePalette();
 }
+
+TEST_F(DisplayPaletteTest, ShiftEscapeStartsTheRenderBrushWhichPressingTheSprayCanAgainEnds)
+{
+    const CiRect can = Find("spray can")->LocalToPelixDesktop(Find("spray can")->LocalLocation());
+    const C2iVector outside(can.left + 2, can.top + 2);
+    {
+        sdltest::CScriptedInput input;
+        input.Press(outside.x, outside.y).Hold(200).Release().Hold(2).Begin();
+        EXPECT_EQ(Key(CPlatformData::kKeyDown, 0x1B, {px::kKeyShift}), kTaken);
+    }
+    EXPECT_FLOAT_EQ(Image("spray can")->ImOpacity(), 0.35f);
+    // Escape alone is not the palette's.
+    EXPECT_EQ(Key(CPlatformData::kKeyDown, 0x1B, {}), 0);
+}
