@@ -8,6 +8,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/render/passes/ShapeHold.h"
 #include "application/render/passes/TableHold.h"
+#include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -130,6 +131,8 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
         static_cast<void>(EndRender());
         if ((m_viewState >> 16) != 0 || hidePreview) {
             static_cast<void>(ShowPreviewScreen());
+            CPaletteManager::ShowTimePalette();
+            CPaletteManager::ShowDisplayPalette();
         }
         if (patchHidden)
             static_cast<void>(m_pPatchFrame->Show(0));

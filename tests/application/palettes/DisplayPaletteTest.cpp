@@ -60,7 +60,8 @@ TEST_F(DisplayPaletteTest, ControlAltDigitsSetTheBackgroundAndLetTheKeyGoOn)
         uint32_t colour;
     };
     for (const SCase& c : {SCase {'3', 0, 0xCACACA}, SCase {'4', 0, 0x000000}, SCase {'7', 0, 0xFFFFFF},
-             SCase {'1', 100, 0xCACACA}, SCase {'9', 105, 0xCACACA}}) {
+             SCase {'1', 100, 0xCACACA}, SCase {'2', 101, 0xCACACA}, SCase {'5', 102, 0xCACACA},
+             SCase {'6', 103, 0xCACACA}, SCase {'8', 104, 0xCACACA}, SCase {'9', 105, 0xCACACA}}) {
         EXPECT_EQ(Key(CPlatformData::kKeyDown, c.key, {px::kKeyControl, px::kKeyAlt}), 0) << char(c.key);
         EXPECT_EQ(palette->BackgroundKind(), c.kind) << char(c.key);
         EXPECT_EQ(palette->BackgroundColour(), c.colour) << char(c.key);
