@@ -10,7 +10,6 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -506,17 +505,9 @@ int32_t CDisplayPalette::PlopHover(CElement* self, const C2iVector& point)
 // ---------------------------------------------------------------------------------------------
 // The heartbeat and the reveal.
 
-int32_t CDisplayPalette::DisplayHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+int32_t CDisplayPalette::DisplayHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data)
 {
-    auto* palette = reinterpret_cast<CDisplayPalette*>(identity);
-    if (palette == nullptr || parms == nullptr || palette->IsInputBlocked(*parms))
-        return 0;
-    const uint32_t now = CTimer::Ticks();
-    if (now - palette->m_lastBeat < kHeartbeatTicks)
-        return 0;
-    palette->m_lastBeat = now;
-    palette->DisplayBeat();
-    return 0;
+    return PaletteHeartbeat(identity, parms, data);
 }
 
 void CDisplayPalette::DisplayBeat()
@@ -526,10 +517,7 @@ void CDisplayPalette::DisplayBeat()
     if (appl == nullptr || root == nullptr || !Visible())
         return;
     const C2iVector pointer = appl->PointerLoc();
-    const CiRect area = root->LocalToPelixDesktop(root->LocalLocation());
-    const bool over = pointer.x >= area.left && pointer.x < area.right && pointer.y >= area.top
-        && pointer.y < area.bottom;
-    if (over) {
+    if (Contains(root->LocalToPelixDesktop(root->LocalLocation()), pointer)) {
         gReveal = 0;
         const C2iVector local = root->PelixDesktopToLocal(pointer);
         bool shown = false;

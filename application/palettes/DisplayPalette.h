@@ -114,12 +114,15 @@ public:
     static int32_t PlopHover(CElement* self, const C2iVector& point);
     static int32_t DisplayHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
-    // The heartbeat's work (the gate and interval passed).
+    // The heartbeat's work (the gate and interval passed): the reveal, then the icon palettes' beat.
     void DisplayBeat();
     // A click on the render-mode icon, and its display-type popup at a desktop point, with the
     // display word w of the press and the kernel context kind r (0: the kernel display is in use).
     int32_t ModeClick(CDocWindow& window, uint32_t w, int32_t r);
     int32_t ModePopup(CDocWindow& window, uint32_t w, int32_t r, const C2iVector& at);
+
+protected:
+    void Beat_() override { DisplayBeat(); }
 
 private:
     // The kernel display type k's drawing mode of the preview screen.
@@ -162,7 +165,6 @@ private:
     int32_t m_nBackgroundKind = kFirstPicture;
     uint32_t m_nBackgroundColour = kGrey;
     uint32_t m_nKernelCode = kDefaultCode;
-    uint32_t m_lastBeat = 0;
 };
 
 // The one display palette, null while there is none.

@@ -436,7 +436,7 @@ int32_t CIconPalette::PaletteHeartbeat(intptr_t identity, const CCFEntryParms* p
     if (now - palette->m_lastBeat < kHeartbeatTicks)
         return 0;
     palette->m_lastBeat = now;
-    palette->Heartbeat();
+    palette->Beat_();
     return 0;
 }
 

@@ -96,6 +96,8 @@ protected:
     CMenu* LoadMenu_(int32_t number, int32_t& code);
     // The chosen item's menu and position; false when the menu was dismissed.
     bool TrackMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
+    // The heartbeat's work once the gate and the interval passed; by default Heartbeat.
+    virtual void Beat_() { Heartbeat(); }
     // The help message of the hot element (kind 5, items of its text list; empty texts for none).
     virtual void SendHelp_(CElement* hot);
     // The help is sent again although the hot element stayed.
