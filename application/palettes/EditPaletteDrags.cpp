@@ -85,18 +85,6 @@ bool ControlHeld()
     return Held(&CAppl::ControlDown);
 }
 
-void WaitTicks(uint32_t ticks)
-{
-    const uint32_t start = CTimer::Ticks();
-    while (CTimer::Ticks() - start < ticks) { }
-}
-
-bool Inside(CElement* element, const C2iVector& point)
-{
-    const CiRect place = element->LocalLocation();
-    return point.x >= place.left && point.x < place.right && point.y >= place.top && point.y < place.bottom;
-}
-
 C2iVector InImage(CElement* element, const C2iVector& point)
 {
     const CiRect place = element->LocalLocation();

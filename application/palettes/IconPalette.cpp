@@ -35,12 +35,6 @@ CImElement* AsImage(CElement* element)
         : nullptr;
 }
 
-bool Inside(CElement* element, const C2iVector& point)
-{
-    const CiRect place = element->LocalLocation();
-    return point.x >= place.left && point.x < place.right && point.y >= place.top && point.y < place.bottom;
-}
-
 // The hover point in the element's image.
 C2iVector InImage(CElement* element, const C2iVector& point)
 {
@@ -48,33 +42,13 @@ C2iVector InImage(CElement* element, const C2iVector& point)
     return C2iVector(point.x - place.left, point.y - place.top);
 }
 
-void SetOpacity(CElement* element, float opacity)
-{
-    if (CImElement* image = AsImage(element))
-        static_cast<void>(image->SetImOpacity(opacity, 1));
-}
-
-// Waits on the application's clock.
-void WaitTicks(uint32_t ticks)
-{
-    const uint32_t start = CTimer::Ticks();
-    while (CTimer::Ticks() - start < ticks) { }
-}
-
-void WaitForRelease()
-{
-    CAppl* appl = CAppl::Appl();
-    C2iVector at;
-    while (appl != nullptr && appl->TrackMouseDown(at) != 0) { }
-}
-
 int32_t Notify(CElement* element, const CUIMessage& message)
 {
     return element->Notification(message, element);
 }
 
-bool DefaultTracker(CMenu& menu, CMenu* const*, uint32_t, const C2iVector& at, intptr_t window,
-    CMenu*& chosen, int32_t& position)
+bool DefaultTracker(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount, const C2iVector& at,
+    intptr_t window, CMenu*& chosen, int32_t& position)
 {
     tagPOINT point {at.x, at.y};
     px::ScreenToClient(window, point);
@@ -85,6 +59,9 @@ bool DefaultTracker(CMenu& menu, CMenu* const*, uint32_t, const C2iVector& at, i
     if (in == nullptr || key <= 0)
         return false;
     chosen = &menu;
+    for (uint32_t i = 0; i < submenuCount; ++i)
+        if (submenus[i] != nullptr && in == &submenus[i]->ScrollingMenu())
+            chosen = submenus[i];
     position = key;
     return true;
 }
@@ -114,9 +91,49 @@ CMenu* CIconPalette::LoadMenu_(int32_t number, int32_t& code)
 bool CIconPalette::TrackMenu_(CMenu& menu, const C2iVector& at, int32_t& position)
 {
     CMenu* chosen = nullptr;
+    return TrackMenu_(menu, nullptr, 0, at, chosen, position);
+}
+
+bool CIconPalette::TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t count, const C2iVector& at,
+    CMenu*& chosen, int32_t& position)
+{
+    chosen = nullptr;
     position = 0;
-    return gTracker(menu, nullptr, 0, at, DestWindow(), chosen, position) && chosen != nullptr
+    return gTracker(menu, submenus, count, at, DestWindow(), chosen, position) && chosen != nullptr
         && position > 0;
+}
+
+void CIconPalette::WaitTicks(uint32_t ticks)
+{
+    const uint32_t start = CTimer::Ticks();
+    while (CTimer::Ticks() - start < ticks) { }
+}
+
+void CIconPalette::WaitForRelease()
+{
+    CAppl* appl = CAppl::Appl();
+    C2iVector at;
+    while (appl != nullptr && appl->TrackMouseDown(at) != 0) { }
+}
+
+void CIconPalette::DrawAtOpacity(CElement* element, float opacity)
+{
+    if (CImElement* image = AsImage(element))
+        static_cast<void>(image->SetImOpacity(opacity, 1));
+}
+
+bool CIconPalette::Inside(const CElement* element, const C2iVector& point)
+{
+    const CiRect place = element->LocalLocation();
+    return point.x >= place.left && point.x < place.right && point.y >= place.top && point.y < place.bottom;
+}
+
+void CIconPalette::SetHot_(CElement* element)
+{
+    if (m_pHot == element)
+        return;
+    ForgetHot();
+    m_pHot = element;
 }
 
 CIconPalette::CIconPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv, int32_t startLevel)
@@ -306,9 +323,9 @@ int32_t CIconPalette::IconPress(CElement* self, CElement*& hit, const C2iVector&
 int32_t CIconPalette::TabPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
-    SetOpacity(self, kFlashOpacity);
+    DrawAtOpacity(self, kFlashOpacity);
     const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
-    SetOpacity(self, 1);
+    DrawAtOpacity(self, 1);
     return result;
 }
 
@@ -320,8 +337,8 @@ int32_t CIconPalette::TabHover(CElement* self, const C2iVector& point)
     if (palette->m_pHot != self) {
         palette->ForgetHot();
         palette->m_pHot = self;
-        SetOpacity(self, kFlashOpacity);
-        SetOpacity(self, 1);
+        DrawAtOpacity(self, kFlashOpacity);
+        DrawAtOpacity(self, 1);
     }
     return kTaken;
 }
@@ -341,8 +358,8 @@ int32_t CIconPalette::TextHover(CElement* self, const C2iVector& point)
     if (palette->m_pHot != self) {
         palette->ForgetHot();
         palette->m_pHot = self;
-        SetOpacity(self, kFlashOpacity);
-        SetOpacity(self, 0);
+        DrawAtOpacity(self, kFlashOpacity);
+        DrawAtOpacity(self, 0);
     }
     return kTaken;
 }
@@ -356,17 +373,17 @@ int32_t CIconPalette::TalkPress(CElement* self, CElement*& hit, const C2iVector&
     while (appl != nullptr && appl->TrackMouseDown(at) != 0) {
         const C2iVector local = self->PelixDesktopToLocal(at);
         inside = Inside(self, local);
-        SetOpacity(self, inside ? 1.0f : 0.0f);
+        DrawAtOpacity(self, inside ? 1.0f : 0.0f);
     }
     if (appl != nullptr)
         inside = Inside(self, self->PelixDesktopToLocal(appl->PointerLoc()));
     if (!inside) {
-        SetOpacity(self, 0);
+        DrawAtOpacity(self, 0);
         return 0;
     }
     const int32_t result = Notify(self, CUIMessage(CUIMessage::kCommand, self, CUIMessage::kBroadcast));
-    SetOpacity(self, kFlashOpacity);
-    SetOpacity(self, 0);
+    DrawAtOpacity(self, kFlashOpacity);
+    DrawAtOpacity(self, 0);
     return result;
 }
 
@@ -388,14 +405,14 @@ void CIconPalette::BindRootElements_(CElement::FButton press, CElement::FHeartbe
     }
 }
 
-int32_t CIconPalette::SubscribeHeartbeat_()
+int32_t CIconPalette::SubscribeHeartbeat_(FBeat beat)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrNone;
     if (m_subscribed)
         static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
-    m_subscribed = appl->SubscribeToHCF(intptr_t(this), &PaletteHeartbeat);
+    m_subscribed = appl->SubscribeToHCF(intptr_t(this), beat);
     return m_subscribed ? kErrNone : kErrCreation;
 }
 
@@ -419,7 +436,7 @@ int32_t CIconPalette::PaletteHeartbeat(intptr_t identity, const CCFEntryParms* p
     if (now - palette->m_lastBeat < kHeartbeatTicks)
         return 0;
     palette->m_lastBeat = now;
-    palette->Heartbeat();
+    palette->Beat_();
     return 0;
 }
 

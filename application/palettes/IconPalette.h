@@ -68,6 +68,13 @@ public:
     static void ShowImage(CImElement* element, uint32_t index);
     // Image 2 of an element of more than two images, else 1.
     static uint32_t PressedImage(const CImElement* element);
+    // Waits on the application's clock; until the button is up.
+    static void WaitTicks(uint32_t ticks);
+    static void WaitForRelease();
+    // Sets an image element's opacity and redraws it at once (other elements: nothing).
+    static void DrawAtOpacity(CElement* element, float opacity);
+    // The point lies inside the element's local rectangle.
+    static bool Inside(const CElement* element, const C2iVector& point);
 
     // The pulse.
     CElement* Hot() const { return m_pHot; }
@@ -89,6 +96,8 @@ protected:
     CMenu* LoadMenu_(int32_t number, int32_t& code);
     // The chosen item's menu and position; false when the menu was dismissed.
     bool TrackMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
+    // The heartbeat's work once the gate and the interval passed; by default Heartbeat.
+    virtual void Beat_() { Heartbeat(); }
     // The help message of the hot element (kind 5, items of its text list; empty texts for none).
     virtual void SendHelp_(CElement* hot);
     // The help is sent again although the hot element stayed.
@@ -96,8 +105,14 @@ protected:
     // The text list of an element's help, items first and second; false when there is none.
     bool HelpTexts_(const char* name, int32_t first, int32_t second, char* title, char* text, size_t size);
     void Broadcast_(const CUIMessage& message);
-    // Replaces any earlier heartbeat subscription; 13 when it fails.
-    int32_t SubscribeHeartbeat_();
+    // Replaces any earlier heartbeat subscription (by default PaletteHeartbeat); 13 when it fails.
+    using FBeat = int32_t (*)(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    int32_t SubscribeHeartbeat_(FBeat beat = &PaletteHeartbeat);
+    // The chosen item's menu (the menu or one of the submenus) and position; false when dismissed.
+    bool TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t count, const C2iVector& at, CMenu*& chosen,
+        int32_t& position);
+    // The element becomes hot without a pulse (the earlier hot one redrawn plain).
+    void SetHot_(CElement* element);
     // Binds press and hover to every element of the root's own system.
     void BindRootElements_(CElement::FButton press, CElement::FHeartbeat hover);
     void PulseStep_(CElement* element, uint32_t n);

@@ -859,6 +859,21 @@ public:
     int32_t BeginRender();
     // Puts the document's render set-up back and clears the information-shown byte; 0.
     int32_t EndRender();
+    // The render brush: while the button is held over the image, single pixels at random places
+    // under the brush (keys 1 to 5 circular, 6 to 9 and 0 square, radius 5 to 25) are traced once
+    // each and shown at once. Pressing the starting button (its desktop rectangle) again, pressing
+    // outside the image or Escape ends it. 0, or 9 when the image or the render set-up cannot be used.
+    int32_t RenderBrush(const CiRect& button);
+    // The brush's shape: circular or square of the radius.
+    struct SBrush {
+        bool square = false;
+        int32_t radius = 15;
+    };
+    // Random picks per pointer position before the brush waits for the pointer to move.
+    static constexpr uint32_t kBrushAttempts = 4096;
+    // The last brush used, and the pixels it traced (for tests).
+    static SBrush LastBrush();
+    static uint32_t BrushedPixels();
     // Marks what the next redraw must redo: always the copy to the screen, the view set-up with view,
     // the scene drawing with redraw. While the rendered image is shown the window goes back to the
     // scene drawing first.

@@ -109,6 +109,19 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
                 return m_pBoundsManip->Align(m_draw, CAlign::kAlignAllToFirst);
         }
     }
+    if (Is(message, "background selector")) {
+        if (message.m_data[1] == 0) {
+            m_draw.m_colorBackground = uint32_t(message.m_data[0]) & 0xFFFFFF;
+            m_draw.m_bPlainBackground = true;
+        } else {
+            static_cast<void>(SetBackgroundPicture(int32_t(message.m_data[1])));
+        }
+        SetChanged(false, true);
+        if (const int32_t code = RedrawView(false); code != kErrNone)
+            return code;
+        PostObjInfoChanged(kInfoMarquee, true);
+        return 0;
+    }
     if (Is(message, "edit space")) {
         switch (message.m_data[0]) {
         case 1:

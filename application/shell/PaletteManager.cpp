@@ -1,6 +1,8 @@
 #include "application/shell/PaletteManager.h"
 
 #include "application/editing/GrabHandleHost.h"
+#include "application/palettes/DisplayPalette.h"
+#include "application/palettes/TimePalette.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
@@ -108,6 +110,28 @@ int32_t CPaletteManager::NewDocumentWindow()
     // The window's pictures are an addition: a file without them leaves the picture list as it is.
     static_cast<void>(ReadPictureStore(m_pDocWindowEnv));
     return kErrNone;
+}
+
+namespace {
+
+void ShowAndRepaint(CUIHostCanvas* palette)
+{
+    if (palette == nullptr)
+        return;
+    static_cast<void>(palette->Show(false));
+    palette->UpdateNow();
+}
+
+} // namespace
+
+void CPaletteManager::ShowTimePalette()
+{
+    ShowAndRepaint(TimePalettePointer());
+}
+
+void CPaletteManager::ShowDisplayPalette()
+{
+    ShowAndRepaint(DisplayPalettePointer());
 }
 
 int32_t CPaletteManager::ShowStartPalettes()

@@ -47,6 +47,10 @@ public:
     [[nodiscard]] int32_t NewDocumentWindow();
     // Shows the document window; 0.
     int32_t ShowStartPalettes();
+    // The time palette, and the display palette, shown and repainted at once (above the real-time
+    // preview screen); nothing while there is none.
+    static void ShowTimePalette();
+    static void ShowDisplayPalette();
     void HideMainPalettes();
     // Deletes the document window, closes the interface files and stores the preferences block
     // when this run loaded it; the store's result. Copes with whatever CreatePalettes did not make.

@@ -28,6 +28,8 @@ struct SIconHeard {
     std::string group;
     intptr_t data0 = 0;
     intptr_t par0 = 0;
+    // The application's clock when it was heard, in ticks.
+    uint32_t ticks = 0;
 };
 
 template<typename Palette> class IconPaletteTest : public PaletteManagerTest {
@@ -78,6 +80,7 @@ protected:
         h.group = m.m_group;
         h.data0 = m.m_data[0];
         h.par0 = m.Par0();
+        h.ticks = CTimer::Ticks();
         reinterpret_cast<IconPaletteTest*>(self)->heard.push_back(h);
         return 0;
     }
