@@ -4,6 +4,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/skyeditor/SkySession.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -78,8 +79,10 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     appl->FlushQueue();
     if (const int32_t r = OpenInterfaceFiles(folder); r != kErrNone)
         return r;
+    CreateSkySession();
     if (const int32_t r = NewDocumentWindow(); r != kErrNone)
         return r;
+    UpdateDocumentDependants();
     appl->FlushQueue();
     return kErrNone;
 }
@@ -108,6 +111,21 @@ int32_t CPaletteManager::NewDocumentWindow()
     // The window's pictures are an addition: a file without them leaves the picture list as it is.
     static_cast<void>(ReadPictureStore(m_pDocWindowEnv));
     return kErrNone;
+}
+
+void CPaletteManager::CreateSkySession()
+{
+    m_pSkySession = std::make_unique<CSkySession>();
+    // Without the moon file the skies keep the picture they loaded themselves, or none.
+    static_cast<void>(m_pSkySession->LoadMoonImage(0));
+}
+
+void CPaletteManager::UpdateDocumentDependants()
+{
+    if (!m_pSkySession || !m_pDocWindow)
+        return;
+    m_pSkySession->Update(&m_pDocWindow->Document());
+    m_pSkySession->LoadStoredSkies();
 }
 
 int32_t CPaletteManager::ShowStartPalettes()
@@ -140,6 +158,7 @@ int32_t CPaletteManager::DestroyPalettes()
     }
     delete m_pDocWindow;
     m_pDocWindow = nullptr;
+    m_pSkySession.reset();
     delete m_pDocWindowEnv;
     m_pDocWindowEnv = nullptr;
     DeleteRecentFiles();
