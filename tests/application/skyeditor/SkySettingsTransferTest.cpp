@@ -146,6 +146,43 @@ TEST_F(SkyRead, RangesAndHazeDensityFollowTheirRulesBothWays)
     EXPECT_EQ(sky->m_Settings.Frequency, 1e-7);
 }
 
+TEST_F(SkyRead, EachGiveRuleHasItsTakeRuleAsInverse)
+{
+    struct SCase {
+        const char* name;
+        float CSkySettings::*field;
+        float value;
+        double C3dSky::SSettings::*member;
+        double sky;
+    };
+    using R = CSkySettings;
+    using S = C3dSky::SSettings;
+    const SCase cases[] = {
+        {"cloud height 0", &R::m_cloudHeight, 0, &S::SkyLevel, 4.8828125},
+        {"cloud frequency 150", &R::m_cloudFrequency, 150, &S::Frequency, 1.5},
+        {"cloud frequency 200", &R::m_cloudFrequency, 200, &S::Frequency, 2},
+        {"cloud cover 40", &R::m_cloudCover, 40, &S::Cover, 1},
+        {"shadow intensity 25", &R::m_shadowIntensity, 25, &S::ShadowInt, 0.75},
+        {"fog thickness 100", &R::m_fogThickness, 100, &S::FogThick, 5},
+        {"haze density 40", &R::m_hazeDensity, 40, &S::HazeAmount, 2},
+        {"haze height -100", &R::m_hazeHeight, -100, &S::HazeOffset, 0},
+        {"phase s 25", &R::m_phaseS, 25, &S::MoonPhHard, 0.5},
+        {"ring r 50", &R::m_ringR, 50, &S::RingPriWid, 5},
+        {"illusion a 30", &R::m_illusionA, 30, &S::MaxIllScl, 3},
+        {"moon phase angle 90", &R::m_moonPhaseAngle, 90, &S::MoonPhAng, 90},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        record.*c.field = c.value;
+        previous.*c.field = c.value + 1;
+        ASSERT_EQ(Give(), 0);
+        EXPECT_NEAR(sky->m_Settings.*c.member, c.sky, 1e-12);
+        EXPECT_NEAR(Read().*c.field, c.value, 1e-4);
+        previous = record;
+    }
+    EXPECT_EQ(sky->m_Settings.RingSecWid, 2.5);
+}
+
 using SkyApply = SkyTransferTest;
 
 TEST_F(SkyApply, AnUnchangedRecordRewritesOnlyTheWordsTheSunBitTexturesAndStoredSkies)

@@ -17,25 +17,18 @@
 #include <memory>
 #include <vector>
 
-class RecordingSky : public C3dSky {
+// An element that records the channels it is keyed on.
+template<typename T> class Recording : public T {
 public:
     int32_t AddKey(double time, bool& changed, int32_t channel) override
     {
         keyed.push_back(channel);
-        return C3dSky::AddKey(time, changed, channel);
+        return T::AddKey(time, changed, channel);
     }
     std::vector<int32_t> keyed;
 };
-
-class RecordingSun : public C3dSunLight {
-public:
-    int32_t AddKey(double time, bool& changed, int32_t channel) override
-    {
-        keyed.push_back(channel);
-        return C3dSunLight::AddKey(time, changed, channel);
-    }
-    std::vector<int32_t> keyed;
-};
+using RecordingSky = Recording<C3dSky>;
+using RecordingSun = Recording<C3dSunLight>;
 
 class SkyTransferTest : public ResourceEnvTest {
 protected:
