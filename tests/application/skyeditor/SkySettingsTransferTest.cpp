@@ -341,6 +341,12 @@ TEST_F(SkyApply, TheStarBlockRebuildsLoadsOrDeletesTheFieldAndClampsCounts)
     EXPECT_NE(Give(), 0);
     EXPECT_EQ(sky->StarField(), nullptr);
     C3dSky::SetStarfieldPath(C3dSky::kStarCatalogueFile);
+    previous = record;
+    record.m_starsOn = 1;
+    record.m_starCount = 50;
+    ASSERT_EQ(Give(), 0);
+    ASSERT_NE(sky->StarField(), nullptr);
+    EXPECT_EQ(sky->StarField()->Count(), 50u);
 }
 
 TEST_F(SkyApply, TheSunTakesItsDirectionColoursSoftnessAndSwitch)
