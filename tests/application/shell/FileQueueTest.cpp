@@ -347,6 +347,41 @@ TEST_F(FileBatch, AQueuedSceneIsReadIntoTheSkySessionAndShowsItsMoonPicture)
     SkyMemories().Reset();
 }
 
+TEST_F(FileBatch, AQueuedSceneRendersItsMoonWithTheSessionsPicture)
+{
+    manager->CreateSkySession();
+    CSkySession* session = manager->SkySession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->MoonPicture(), nullptr);
+    // A clear night with the moon low in the view of the camera (at 10, 3, -10 looking at the
+    // origin), its disc grown by the horizon illusion to some 30 degrees; once with the moon picture
+    // switched on, once off.
+    session->Update(&Doc());
+    Doc().Clock().SetAutoKey(true);
+    const auto render = [&](uint8_t picture, const char* name) {
+        CSkySettings& s = session->CurrentSkySettings();
+        s.m_celestialHidden = 0;
+        s.m_illusionOn = 1;
+        s.m_illusionS = 330;
+        s.m_illusionA = 0;
+        s.m_sunDirection = {0.7, -0.17, -0.7};
+        s.m_stratusOn = s.m_cumulusOn = s.m_hazeOn = s.m_fogOn = 0;
+        s.m_moonImageOn = picture;
+        ASSERT_EQ(session->GiveToSky(&Doc()), 0);
+        WriteScene(name);
+        Queue(name);
+        ASSERT_EQ(manager->ProcessQueuedFiles(), 0);
+    };
+    render(1, "picture.qv5");
+    render(0, "plain.qv5");
+    EXPECT_EQ(manager->StoredFileCount(), 2u);
+    const std::string withPicture = FileText(PathOf("picture.bmp"));
+    const std::string plain = FileText(PathOf("plain.bmp"));
+    ASSERT_GT(plain.size(), 54u);
+    EXPECT_EQ(withPicture.size(), plain.size());
+    EXPECT_FALSE(withPicture == plain);
+}
+
 TEST_F(FileBatch, WithFilesQueuedTheDefaultDocumentIsNotOpened)
 {
     WriteScene("a.qv5");
