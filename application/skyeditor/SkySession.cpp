@@ -54,13 +54,6 @@ CSkySession::CSkySession()
     for (uint32_t i = 0; i < CViewDotTable::kDots; ++i)
         if (!m_dots.Append(&empty))
             break;
-    for (uint8_t CSkySettings::*field :
-        {&CSkySettings::m_cloudShadowsOn, &CSkySettings::m_cloudLinkOn, &CSkySettings::m_cloudFixedOn,
-            &CSkySettings::m_illusionOn, &CSkySettings::m_ringsOn, &CSkySettings::m_moonImageOn,
-            &CSkySettings::m_moonPhaseOn, &CSkySettings::m_linkToView, &CSkySettings::m_starsOn,
-            &CSkySettings::m_rainbowsOn, &CSkySettings::m_secondaryRainbowOn, &CSkySettings::m_volumetricOn,
-            &CSkySettings::m_airFogOn, &CSkySettings::m_blendHazeOn, &CSkySettings::m_blendFogOn})
-        m_current.*field = 0;
     if (!gCurrent)
         gCurrent = this;
 }

@@ -14,8 +14,8 @@ class CImage;
 
 class CSkySession {
 public:
-    // Five empty dots; the current settings all zero but for the fifteen switches the palette
-    // starts with off. The first session alive becomes Current.
+    // Five empty dots; both settings all zero (every switch off) until the first take. The first
+    // session alive becomes Current.
     CSkySession();
     CSkySession(const CSkySession&) = delete;
     CSkySession& operator=(const CSkySession&) = delete;
