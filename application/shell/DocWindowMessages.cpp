@@ -341,6 +341,9 @@ int32_t CDocWindow::CarryOutPendingOpen_(bool answerNotice)
         SetStateBits(kFlagChanged, merge || option);
     }
     m_flags &= ~(kFlagOpenPending | kFlagMergePending | kFlagMergeOption);
+    // The palette manager takes no messages yet: it follows the new document directly.
+    if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+        appl->PaletteManager().UpdateDocumentDependants();
     const int32_t told = BroadcastCommand_("update document dependants", "doc window");
     m_bImageInfoShown = 0;
     return opened != kErrNone || !answerNotice ? opened : told;
@@ -404,6 +407,8 @@ int32_t CDocWindow::RevertAnswer_(const CUIMessage& message, bool& taken)
         const int32_t opened = OpenDocument(DocumentFile(file));
         if (opened == kErrNone)
             m_flags &= ~kFlagChanged;
+        if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+            appl->PaletteManager().UpdateDocumentDependants();
         const int32_t told = BroadcastCommand_("update document dependants", "doc window");
         m_bImageInfoShown = 0;
         return opened != kErrNone ? opened : told;

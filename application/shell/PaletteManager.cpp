@@ -6,6 +6,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/skyeditor/SkySession.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -80,8 +81,10 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     appl->FlushQueue();
     if (const int32_t r = OpenInterfaceFiles(folder); r != kErrNone)
         return r;
+    CreateSkySession();
     if (const int32_t r = NewDocumentWindow(); r != kErrNone)
         return r;
+    UpdateDocumentDependants();
     appl->FlushQueue();
     return kErrNone;
 }
@@ -134,6 +137,21 @@ void CPaletteManager::ShowDisplayPalette()
     ShowAndRepaint(DisplayPalettePointer());
 }
 
+void CPaletteManager::CreateSkySession()
+{
+    m_pSkySession = std::make_unique<CSkySession>();
+    // Without the moon file the skies keep the picture they loaded themselves, or none.
+    static_cast<void>(m_pSkySession->LoadMoonImage(0));
+}
+
+void CPaletteManager::UpdateDocumentDependants()
+{
+    if (!m_pSkySession || !m_pDocWindow)
+        return;
+    m_pSkySession->Update(&m_pDocWindow->Document());
+    m_pSkySession->LoadStoredSkies();
+}
+
 int32_t CPaletteManager::ShowStartPalettes()
 {
     if (m_pDocWindow) {
@@ -164,6 +182,7 @@ int32_t CPaletteManager::DestroyPalettes()
     }
     delete m_pDocWindow;
     m_pDocWindow = nullptr;
+    m_pSkySession.reset();
     delete m_pDocWindowEnv;
     m_pDocWindowEnv = nullptr;
     DeleteRecentFiles();

@@ -16,6 +16,7 @@
 class CDocWindow;
 class CPlatformData;
 class CResourceEnv;
+class CSkySession;
 class CTelmo3dDocument;
 
 class CPaletteManager : public CBaseObject {
@@ -56,6 +57,13 @@ public:
     // when this run loaded it; the store's result. Copes with whatever CreatePalettes did not make.
     [[nodiscard]] int32_t DestroyPalettes();
     const char* DataFolder() const { return m_dataFolder; }
+    // The sky settings, dots and moon picture of the sky editors, made by CreatePalettes through
+    // CreateSkySession, which loads moon picture 0, and deleted by DestroyPalettes; null outside.
+    CSkySession* SkySession() const { return m_pSkySession.get(); }
+    void CreateSkySession();
+    // After the document changed as a whole (made, opened): the sky session reads the document's
+    // sky and fills its dots from the stored skies.
+    void UpdateDocumentDependants();
     CResourceEnv* DocWindowEnv() const { return m_pDocWindowEnv; }
 
     // --- File queue, command line, recent files and the default document (PaletteManagerQueue.cpp) ---
@@ -125,6 +133,7 @@ private:
     bool m_timelineDescriptions = false;
     bool m_bPrefsLoaded = false;
     char m_dataFolder[kFolderSize] = {};
+    std::unique_ptr<CSkySession> m_pSkySession;
     // File queue and recent files.
     CDynTable<FSSpec> m_fileQueue {CDynParms(0, 32)};
     uint32_t m_failedFiles = 0;

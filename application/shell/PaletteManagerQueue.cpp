@@ -278,6 +278,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
             break;
         }
         window->SetStateBits(CDocWindow::kFlagOpenDone, true);
+        UpdateDocumentDependants();
         // A batch never waits on a render report.
         if (CControlPalette* palette = ControlPalettePointer()) {
             palette->SetRprtOption(false);
@@ -347,6 +348,7 @@ int32_t CPaletteManager::OpenDefaultDocument()
     if (result != kErrNone || ::stat(spec.Name(), &info) != 0)
         return kErrNone;
     result = m_pDocWindow->OpenOrMergeDocument(false, &spec, false);
+    UpdateDocumentDependants();
     m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
     m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, true);
     return result;
@@ -363,6 +365,7 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
         return kErrNone;
     }
     const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
+    UpdateDocumentDependants();
     if (result == kErrNone) {
         if (!merge) {
             m_pDocWindow->SetStateBits(CDocWindow::kFlagOpenDone, true);

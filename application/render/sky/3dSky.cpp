@@ -97,11 +97,13 @@ C3dSky::C3dSky()
     if (gNewestSky)
         gNewestSky->m_previousSky = this;
     gNewestSky = this;
-    // The first sky of a run, or the first after the last one died, loads the shared moon picture;
-    // a sky made without it has none.
+    // The first sky of a run, or the first after the last one died, shows the picture given to the
+    // skies or else loads the shared moon picture; a sky made without it has none.
     if (gInstanceCount <= 0) {
         gInstanceCount = 1;
-        static_cast<void>(LoadMoonImages(0));
+        m_MoonImage = SharedMoonImage();
+        if (!m_MoonImage)
+            static_cast<void>(LoadMoonImages(0));
     } else {
         ++gInstanceCount;
     }
@@ -115,7 +117,7 @@ C3dSky::~C3dSky()
     if (m_AerialPerspective && m_AerialPerspective->Sun)
         m_AerialPerspective->Sun->ForgetSky(this);
     delete m_AerialPerspective;
-    DeleteStarField_();
+    DeleteStarField();
     if (m_previousSky)
         m_previousSky->m_nextSky = m_nextSky;
     else

@@ -369,7 +369,13 @@ public:
     static const char* MoonImagePath();
     // The picture every sky shares while any sky lives; null when none could be loaded.
     static CImage* SharedMoonImage();
+    // image (null: none) becomes the shared picture and every living sky that showed the old one
+    // shows it. A picture a sky loaded is deleted; a given one stays its giver's, who shares another
+    // (or none) before deleting it. A given picture outlives the last sky and is the first sky's.
+    static void ShareMoonImage(CImage* image);
     C3dStarField* StarField() const { return m_StarField; }
+    // The sky is left without stars and comets.
+    void DeleteStarField();
 
     uint32_t RecordSize() const override { return C3dBase::RecordSize() + kPartSize; }
     // The base part, then the sky part of version 7.
@@ -463,7 +469,6 @@ private:
     void IntegrateWind_(double time);
     // Takes a link made from a read part: its version, textures and (from version 2) channel numbers.
     void TakeLink_(C3dSkyLink* link);
-    void DeleteStarField_();
     // The field replaces the sky's.
     void TakeStarField_(std::unique_ptr<C3dStarField>& field);
     // A copy of the source's field, or none when it has none; 9 (this sky's field kept) without memory.

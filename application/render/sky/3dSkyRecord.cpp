@@ -431,7 +431,7 @@ void C3dSky::TakeLink_(C3dSkyLink* link)
     if (link->version >= 2) {
         std::copy(std::begin(link->timelineRes), std::end(link->timelineRes), m_TimelineResourceIds);
         // The sky update builds the stars again from what was read.
-        DeleteStarField_();
+        DeleteStarField();
     }
 }
 

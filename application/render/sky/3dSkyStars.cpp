@@ -42,6 +42,8 @@ char* MoonImageBuffer()
 }
 
 CImage* gMoonImage = nullptr;
+// The shared picture was given by ShareMoonImage and is not the skies' to delete.
+bool gMoonImageGiven = false;
 
 // 1.5 degrees: the glow reaches this far past a star's disc.
 constexpr double kGlowReach = 0.0261799387799;
@@ -153,7 +155,20 @@ CImage* C3dSky::SharedMoonImage()
     return gMoonImage;
 }
 
-void C3dSky::DeleteStarField_()
+void C3dSky::ShareMoonImage(CImage* image)
+{
+    CImage* old = gMoonImage;
+    const bool owned = old != nullptr && !gMoonImageGiven;
+    gMoonImage = image;
+    gMoonImageGiven = image != nullptr;
+    if (old != image) {
+        RepointMoonImage_(old, image);
+        if (owned)
+            delete old;
+    }
+}
+
+void C3dSky::DeleteStarField()
 {
     delete m_StarField;
     m_StarField = nullptr;
@@ -161,13 +176,13 @@ void C3dSky::DeleteStarField_()
 
 void C3dSky::TakeStarField_(std::unique_ptr<C3dStarField>& field)
 {
-    DeleteStarField_();
+    DeleteStarField();
     m_StarField = field.release();
 }
 
 int32_t C3dSky::RebuildStarField()
 {
-    DeleteStarField_();
+    DeleteStarField();
     const SSettings& s = m_Settings;
     const int64_t total = int64_t(std::max(s.StarCount, 0)) + std::max(s.CometCount, 0);
     if (total == 0)
@@ -198,7 +213,7 @@ int32_t C3dSky::LoadStarCatalogue()
 {
     const SSettings& s = m_Settings;
     if (s.StarCount <= 0 && s.CometCount <= 0) {
-        DeleteStarField_();
+        DeleteStarField();
         return kErrNone;
     }
     std::unique_ptr<C3dStarField> field = NewField();
@@ -242,7 +257,7 @@ int32_t C3dSky::LoadStarCatalogue()
 int32_t C3dSky::CopyStarField_(const C3dSky& source)
 {
     if (!source.m_StarField) {
-        DeleteStarField_();
+        DeleteStarField();
         return kErrNone;
     }
     std::unique_ptr<C3dStarField> field = NewField();
@@ -284,17 +299,22 @@ int32_t C3dSky::LoadMoonImages(int32_t phase)
             return code;
     }
     CImage* old = gMoonImage;
+    const bool owned = !gMoonImageGiven;
     gMoonImage = image;
+    gMoonImageGiven = false;
     m_MoonImage = image;
     if (old) {
         RepointMoonImage_(old, image);
-        delete old;
+        if (owned)
+            delete old;
     }
     return kErrNone;
 }
 
 void C3dSky::DropSharedMoonImage_()
 {
+    if (gMoonImageGiven)
+        return;
     delete gMoonImage;
     gMoonImage = nullptr;
 }

@@ -242,3 +242,32 @@ void CSkySettings::LoadImage3(const uint8_t* old, bool swap)
     r.m_applyStratus = 0;
     r.m_applyCumulus = 0;
 }
+
+namespace {
+
+uint32_t ColorByte(float component)
+{
+    const double product = double(component) * 255;
+    if (!(product > 0))
+        return 0;
+    return product >= 255 ? 255 : uint32_t(product);
+}
+
+} // namespace
+
+uint32_t ColorToRGB32(float red, float green, float blue)
+{
+    return ColorByte(red) << 16 | ColorByte(green) << 8 | ColorByte(blue);
+}
+
+uint32_t ColorToRGB32(const C3dColor& colour)
+{
+    return ColorToRGB32(colour.x, colour.y, colour.z);
+}
+
+C3dColor RGB32ToColor(uint32_t packed)
+{
+    constexpr float kByteScale = 1.0f / 255;
+    return {float(CImVector::R_(packed)) * kByteScale, float(CImVector::G_(packed)) * kByteScale,
+        float(CImVector::B_(packed)) * kByteScale};
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "application/materials/texture/3dTexture.h"
+#include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
 #include "framework/imaging/ImVector.h"
 
@@ -134,3 +135,10 @@ public:
     C3dTexture::SData m_cumulusTexture;
     uint8_t m_reserved[kReservedSize];
 };
+
+// Three colour components 0..1 as a packed 0x00RRGGBB: each times 255 in double precision, truncated
+// and held within 0..255 (a component past 1 gives 0xFF, a negative one or NaN 0).
+uint32_t ColorToRGB32(float red, float green, float blue);
+uint32_t ColorToRGB32(const C3dColor& colour);
+// The way back: each byte times the single-precision 1/255.
+C3dColor RGB32ToColor(uint32_t packed);

@@ -1,9 +1,15 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/objects/lights/3dSunLight.h"
+#include "application/render/3dRay.h"
+#include "application/render/RenderWorker.h"
+#include "application/render/sky/3dSky.h"
+#include "application/render/sky/SkyMemories.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoMain.h"
+#include "application/skyeditor/SkySession.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -287,6 +293,93 @@ TEST_F(FileBatch, AFileThatDoesNotOpenEndsTheBatch)
     EXPECT_EQ(manager->QueuedFileCount(), 0u);
     EXPECT_EQ(manager->FailedFileCount(), 2u);
     EXPECT_FALSE(std::filesystem::exists(PathOf("good.bmp")));
+}
+
+TEST_F(FileBatch, AQueuedSceneIsReadIntoTheSkySessionAndShowsItsMoonPicture)
+{
+    manager->CreateSkySession();
+    CSkySession* session = manager->SkySession();
+    ASSERT_NE(session, nullptr);
+    CImage* picture = session->MoonPicture();
+    ASSERT_NE(picture, nullptr);
+    // A night sky whose moon shows its picture, a cloud cover and a stored sky of its own, given to
+    // the document's keyed sky at time 0.
+    session->Update(&Doc());
+    CSkySettings& settings = session->CurrentSkySettings();
+    settings.m_moonImageOn = 1;
+    settings.m_celestialHidden = 0;
+    settings.m_cloudCover = 50;
+    settings.m_sunDirection = {0.6, -0.8, 0};
+    Doc().Clock().SetAutoKey(true);
+    ASSERT_EQ(session->GiveToSky(&Doc()), 0);
+    SkyMemories().set[1] = 1;
+    SkyMemories().tags[1] = 42;
+    WriteScene("moon.qv5");
+    SkyMemories().Reset();
+    session->CurrentSkySettings() = CSkySettings();
+    Queue("moon.qv5");
+    EXPECT_EQ(manager->ProcessQueuedFiles(), 0);
+    EXPECT_EQ(manager->StoredFileCount(), 1u);
+
+    C3dSky* opened = Doc().Sky();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->m_MoonImage, picture);
+    EXPECT_FLOAT_EQ(session->CurrentSkySettings().m_cloudCover, 50);
+    EXPECT_EQ(session->CurrentSkySettings().m_moonImageOn, 1);
+    EXPECT_EQ(session->Dots()[1].m_Filled, 1);
+    EXPECT_EQ(session->Dots()[1].m_Word, 42u);
+    // The rendered sky toward the moon, with the picture and with it removed.
+    const C3dVector moon = opened->m_Derived.MoonDirection;
+    ASSERT_GT(moon.y, 0.5);
+    CRenderWorker worker(0);
+    const auto colour = [&] {
+        C3dRay ray(
+            worker, {}, moon, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001, 1e30, nullptr, nullptr, -1);
+        ray.m_color = {};
+        opened->SkyColorForRay(ray);
+        return ray.m_color;
+    };
+    const C3dColor shown = colour();
+    opened->m_MoonImage = nullptr;
+    const C3dColor plain = colour();
+    opened->m_MoonImage = picture;
+    EXPECT_FALSE(shown.x == plain.x && shown.y == plain.y && shown.z == plain.z);
+    SkyMemories().Reset();
+}
+
+TEST_F(FileBatch, AQueuedSceneRendersItsMoonWithTheSessionsPicture)
+{
+    manager->CreateSkySession();
+    CSkySession* session = manager->SkySession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->MoonPicture(), nullptr);
+    // A clear night with the moon low in the view of the camera (at 10, 3, -10 looking at the
+    // origin), its disc grown by the horizon illusion to some 30 degrees; once with the moon picture
+    // switched on, once off.
+    session->Update(&Doc());
+    Doc().Clock().SetAutoKey(true);
+    const auto render = [&](uint8_t picture, const char* name) {
+        CSkySettings& s = session->CurrentSkySettings();
+        s.m_celestialHidden = 0;
+        s.m_illusionOn = 1;
+        s.m_illusionS = 330;
+        s.m_illusionA = 0;
+        s.m_sunDirection = {0.7, -0.17, -0.7};
+        s.m_stratusOn = s.m_cumulusOn = s.m_hazeOn = s.m_fogOn = 0;
+        s.m_moonImageOn = picture;
+        ASSERT_EQ(session->GiveToSky(&Doc()), 0);
+        WriteScene(name);
+        Queue(name);
+        ASSERT_EQ(manager->ProcessQueuedFiles(), 0);
+    };
+    render(1, "picture.qv5");
+    render(0, "plain.qv5");
+    EXPECT_EQ(manager->StoredFileCount(), 2u);
+    const std::string withPicture = FileText(PathOf("picture.bmp"));
+    const std::string plain = FileText(PathOf("plain.bmp"));
+    ASSERT_GT(plain.size(), 54u);
+    EXPECT_EQ(withPicture.size(), plain.size());
+    EXPECT_FALSE(withPicture == plain);
 }
 
 TEST_F(FileBatch, WithFilesQueuedTheDefaultDocumentIsNotOpened)

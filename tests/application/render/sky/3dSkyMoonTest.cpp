@@ -1,7 +1,9 @@
 #include "application/render/sky/3dSky.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "tests/application/scene/SceneTestObject.h"
 
@@ -114,4 +116,36 @@ TEST_F(MoonImages, AFailedLoadKeepsTheSharedPicture)
     EXPECT_NE(C3dSky::SharedMoonImage(), nullptr);
     EXPECT_EQ(first.m_MoonImage, C3dSky::SharedMoonImage());
     EXPECT_EQ(second.m_MoonImage, C3dSky::SharedMoonImage());
+}
+
+TEST_F(MoonImages, AGivenPictureIsSharedOutlivesTheSkiesAndStaysItsGiversOwn)
+{
+    CImage given(CImCreation(CApplCore::appl_->SpoolEnv(), 4, 4), CImParms());
+    ASSERT_TRUE(given.IsValid());
+    {
+        C3dSky first;
+        C3dSky second;
+        ASSERT_EQ(second.CopyFrom(first), 0);
+        ASSERT_NE(first.m_MoonImage, nullptr);
+        // The loaded picture is deleted; both skies show the given one.
+        C3dSky::ShareMoonImage(&given);
+        EXPECT_EQ(C3dSky::SharedMoonImage(), &given);
+        EXPECT_EQ(first.m_MoonImage, &given);
+        EXPECT_EQ(second.m_MoonImage, &given);
+    }
+    // The last sky leaves the given picture, and the next first sky shows it without loading.
+    EXPECT_EQ(C3dSky::SharedMoonImage(), &given);
+    {
+        C3dSky again;
+        EXPECT_EQ(again.m_MoonImage, &given);
+        // A load of the skies' own replaces it without deleting it.
+        ASSERT_EQ(again.LoadMoonImages(0), 0);
+        EXPECT_NE(again.m_MoonImage, &given);
+        EXPECT_EQ(given.UnitsPerRow(), 4u);
+        C3dSky::ShareMoonImage(&given);
+        C3dSky::ShareMoonImage(nullptr);
+        EXPECT_EQ(again.m_MoonImage, nullptr);
+        EXPECT_EQ(C3dSky::SharedMoonImage(), nullptr);
+    }
+    EXPECT_EQ(C3dSky::SharedMoonImage(), nullptr);
 }
