@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/NewDocumentFixture.h"
@@ -174,11 +175,15 @@ TEST_F(DocWindowFlyAroundTest, TheCameraStartsAboveTheSceneLookingAtItsCentreOrF
     };
     // A scene of one sphere: the place follows from its box, aimed at its centre.
     std::vector<C3dObject*> others;
-    C3dObjectSpoolTable& table = Doc().ObjectTable();
-    for (uint32_t i = 0; i < table.Count(); ++i)
-        if (C3dObject* object = TableObjectAt(table, i);
-            object != nullptr && !object->IsCamera() && object != Doc().Sun())
-            others.push_back(object);
+    {
+        C3dObjectSpoolTable& table = Doc().ObjectTable();
+        const CHolder hold(&table);
+        ASSERT_TRUE(hold.IsHeld());
+        for (uint32_t i = 0; i < table.Count(); ++i)
+            if (C3dObject* object = TableObjectAt(table, i);
+                object != nullptr && !object->IsCamera() && object != Doc().Sun())
+                others.push_back(object);
+    }
     for (C3dObject* object : others)
         ASSERT_EQ(Doc().ObjectSystem()->Remove(object, true, false), 0);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
