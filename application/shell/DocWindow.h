@@ -581,7 +581,7 @@ public:
     // file (null: the window asks for one). The bits say open, merge and merge option.
     void SetPendingOpen(const CFileSp* file, bool merge, bool option);
     const CFileSp* PendingFile() const { return m_pPendingFile; }
-    // The menu bar's commands enabled while no modal window is open.
+    // The menu bar's commands disabled while a modal window is open, else the menu states applied.
     void UpdateMenuCommands();
     // The first selected object is a camera.
     bool IsFirstSelectedCamera();
@@ -938,6 +938,9 @@ private:
     // The view camera turned (turn) or dollied and panned by the arrow key while it is held, one
     // undo step unless it is the director. 26, 9 when the undo action cannot be made, or an error.
     int32_t MoveViewCamera_(uint32_t key, bool turn);
+    // The bounds manipulator made for the selection (record: its change begun); 26 with nothing
+    // selected, or the error.
+    int32_t ReadyBoundsManip_(bool record);
     // The selection moved by the arrow or page key while it is held, as one undo step.
     int32_t NudgeSelection_(uint32_t key, bool shift, bool alt);
     // The selection scaled by factor on every axis direction, as one undo step.

@@ -103,6 +103,14 @@ template<typename Step> int32_t RepeatWhileHeld(uint32_t key, uint32_t delay, ui
     return kErrNone;
 }
 
+// The first error of two steps, else taken.
+int32_t FirstError(int32_t first, int32_t second)
+{
+    if (first != kErrNone)
+        return first;
+    return second != kErrNone ? second : kTaken;
+}
+
 bool IsArrow(uint32_t key)
 {
     return key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown;
@@ -216,11 +224,18 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
     return result != kErrNone ? result : kTaken;
 }
 
-int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
+int32_t CDocWindow::ReadyBoundsManip_(bool record)
 {
     if (m_document.Selection().Count() == 0)
         return kTaken;
     if (const int32_t code = CreateManipulators(); code != kErrNone)
+        return code;
+    return record ? m_pBoundsManip->BeginChange() : kErrNone;
+}
+
+int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
+{
+    if (const int32_t code = ReadyBoundsManip_(true); code != kErrNone)
         return code;
     // Right and Left along the first axis direction, Page Up and Down the second, Up and Down the third.
     const float step = alt ? (shift ? kNudgeAltShift : kNudgeAlt) : (shift ? kNudgeShift : kNudge);
@@ -229,8 +244,6 @@ int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
                                                                   : 2;
     const bool negative = key == kKeyLeft || key == kKeyPageDown || key == kKeyDown;
     const float amount = negative ? -step : step;
-    if (const int32_t code = m_pBoundsManip->BeginChange(); code != kErrNone)
-        return code;
     SetFastDrawing(true);
     const int32_t moved = RepeatWhileHeld(key, kRepeatDelayMs, kNudgeIntervalMs, [&]() {
         if (const int32_t code = m_pBoundsManip->Translate(m_draw, m_editSpace, direction, amount, true);
@@ -245,34 +258,24 @@ int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
     const int32_t ended = m_pBoundsManip->EndChange();
     FlushInput();
     PostObjInfoChanged(kInfoMarquee, true);
-    if (moved != kErrNone)
-        return moved;
-    return ended != kErrNone ? ended : kTaken;
+    return FirstError(moved, ended);
 }
 
 int32_t CDocWindow::ScaleSelection_(float factor)
 {
-    if (m_document.Selection().Count() == 0)
-        return kTaken;
-    if (const int32_t code = CreateManipulators(); code != kErrNone)
-        return code;
-    if (const int32_t code = m_pBoundsManip->BeginChange(); code != kErrNone)
+    if (const int32_t code = ReadyBoundsManip_(true); code != kErrNone)
         return code;
     const int32_t scaled
         = m_pBoundsManip->Scale(m_draw, m_editSpace, kScaleAll, C3dVector(factor, factor, factor));
     const int32_t ended = m_pBoundsManip->EndChange();
     SetChanged(false, true);
     PostObjInfoChanged(kInfoMarquee, true);
-    if (scaled != kErrNone)
-        return scaled;
-    return ended != kErrNone ? ended : kTaken;
+    return FirstError(scaled, ended);
 }
 
 int32_t CDocWindow::ResetSelection_(bool snap)
 {
-    if (m_document.Selection().Count() == 0)
-        return kTaken;
-    if (const int32_t code = CreateManipulators(); code != kErrNone)
+    if (const int32_t code = ReadyBoundsManip_(false); code != kErrNone)
         return code;
     const int32_t result
         = snap ? m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre) : m_pBoundsManip->SetToUnity();

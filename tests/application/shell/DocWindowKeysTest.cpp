@@ -281,6 +281,42 @@ TEST_F(DocWindowKeyCommandsTest, DeleteIsTheKeyDownNotTheCharacterOfThePeriod)
     EXPECT_TRUE(InScene(ball));
 }
 
+TEST_F(DocWindowKeyCommandsTest, StarAndSlashScaleEqualsResetsAndAltEqualsSnaps)
+{
+    C3dObject* ball = AddSphere(C3dVector(0.7, 1.3, -0.4), 1);
+    Select({ball});
+    const auto size = [&] {
+        const C3dBox& box = ball->WorldBounds();
+        return box.max.x - box.min.x;
+    };
+    // '=' gives unit size.
+    EXPECT_EQ(Type('='), kErrNotHandled);
+    const double unit = size();
+    EXPECT_EQ(Type('*'), kErrNotHandled);
+    EXPECT_NEAR(size(), 2 * unit, 1e-6);
+    EXPECT_EQ(Type('/'), kErrNotHandled);
+    EXPECT_EQ(Type('/'), kErrNotHandled);
+    EXPECT_NEAR(size(), unit / 2, 1e-6);
+    // Each is one undo step.
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_NEAR(size(), unit, 1e-6);
+
+    EXPECT_EQ(Type('*'), kErrNotHandled);
+    EXPECT_EQ(Type('='), kErrNotHandled);
+    EXPECT_NEAR(size(), unit, 1e-6);
+
+    // Alt: the box's centre onto the 2-unit grid.
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    EXPECT_EQ(Type('='), kErrNotHandled);
+    px::HeadlessResetInput();
+    const C3dVector c = ball->WorldBounds().Centre();
+    for (const double v : {c.x, c.y, c.z})
+        EXPECT_NEAR(std::remainder(v, 2.0), 0, 1e-6) << v;
+    // Nothing selected: taken, nothing done.
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    EXPECT_EQ(Type('*'), kErrNotHandled);
+}
+
 TEST_F(DocWindowKeyCommandsTest, ControlDigitsBringThePalettesForward)
 {
     const char* const names[] = {"create text", "edit text", "sky&fog text", "control palette",
