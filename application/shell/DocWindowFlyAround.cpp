@@ -12,6 +12,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -20,13 +21,7 @@
 namespace {
 
 constexpr uint32_t kKeyF5 = 116;
-constexpr uint32_t kKeyShift = 0x10;
-constexpr uint32_t kKeyControl = 0x11;
-constexpr uint32_t kKeyAlt = 0x12;
 constexpr uint32_t kKeyEnter = 0x0D;
-constexpr uint32_t kKeyEscape = 0x1B;
-constexpr uint32_t kKeyUp = 0x26;
-constexpr uint32_t kKeyDown = 0x28;
 constexpr const char* kFlyCameraName = "flyaround camera";
 constexpr int32_t kFlyFamily = 16;
 constexpr int32_t kFlyPriority = 0x3fffffff;
@@ -87,16 +82,16 @@ void FlyKey(SFlight& flight, uint32_t key)
         flight.keepView = true;
         flight.stop = true;
         break;
-    case kKeyEscape:
+    case px::kKeyEscape:
         flight.stop = true;
         break;
     case ' ':
         flight.paused = !flight.paused;
         break;
-    case kKeyUp:
+    case px::kKeyUp:
         flight.orbit -= kOrbitChange;
         break;
-    case kKeyDown:
+    case px::kKeyDown:
         flight.orbit += kOrbitChange;
         break;
     case 'A':
@@ -231,13 +226,13 @@ int32_t CDocWindow::FlyAround()
                 break;
         }
         if (!flight.paused)
-            fly->AddHeadingAngle(Held(kKeyShift) ? flight.orbit / 10 : flight.orbit);
+            fly->AddHeadingAngle(Held(px::kKeyShift) ? flight.orbit / 10 : flight.orbit);
         C2iVector at = last;
         if (InFront())
             at = appl->PointerLoc();
         const double dx = at.x - last.x;
         double dy = at.y - last.y;
-        if (dy != 0 && Held(kKeyControl)) {
+        if (dy != 0 && Held(px::kKeyControl)) {
             const double factor = dy < 0 ? kZoomUp : kZoomDown;
             const double zx = std::clamp(fly->ZoomX() * factor, kMinCameraZoom, kMaxCameraZoom);
             const double zy = std::clamp(fly->ZoomY() * factor, kMinCameraZoom, kMaxCameraZoom);
@@ -247,7 +242,7 @@ int32_t CDocWindow::FlyAround()
             fly->AddPitchAngle(kTurnPerPixel * dy);
         }
         if (flight.paused || flight.looking) {
-            if (Held(kKeyAlt)) {
+            if (Held(px::kKeyAlt)) {
                 if (!flight.looking) {
                     C3dVector own;
                     fly->WorldPosition(own);

@@ -15,6 +15,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 
 #include <memory>
 
@@ -26,15 +27,9 @@ constexpr uint32_t kKeyF5 = 116;
 constexpr uint32_t kKeyBack = 0x08;
 constexpr uint32_t kKeyTab = 0x09;
 constexpr uint32_t kKeyEnter = 0x0D;
-constexpr uint32_t kKeyEscape = 0x1B;
 constexpr uint32_t kKeyPageUp = 0x21;
 constexpr uint32_t kKeyPageDown = 0x22;
-constexpr uint32_t kKeyLeft = 0x25;
-constexpr uint32_t kKeyUp = 0x26;
-constexpr uint32_t kKeyRight = 0x27;
-constexpr uint32_t kKeyDown = 0x28;
 constexpr uint32_t kKeyDelete = 0x2E;
-constexpr uint32_t kKeySpace = 0x20;
 constexpr uint32_t kKeyPlusEquals = 0xBB;
 constexpr uint32_t kKeyMinus = 0xBD;
 // The extended-key bit of a key message's second word.
@@ -113,7 +108,7 @@ int32_t FirstError(int32_t first, int32_t second)
 
 bool IsArrow(uint32_t key)
 {
-    return key == kKeyLeft || key == kKeyRight || key == kKeyUp || key == kKeyDown;
+    return key == px::kKeyLeft || key == px::kKeyRight || key == px::kKeyUp || key == px::kKeyDown;
 }
 
 uint32_t Upper(uint32_t c)
@@ -185,16 +180,16 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
     }
     const auto step = [&]() {
         if (turn) {
-            if (key == kKeyLeft || key == kKeyRight)
-                camera->AddHeadingAngle(key == kKeyRight ? kTurnStep : -kTurnStep);
+            if (key == px::kKeyLeft || key == px::kKeyRight)
+                camera->AddHeadingAngle(key == px::kKeyRight ? kTurnStep : -kTurnStep);
             else
-                camera->AddPitchAngle(key == kKeyUp ? kTurnStep : -kTurnStep);
+                camera->AddPitchAngle(key == px::kKeyUp ? kTurnStep : -kTurnStep);
             camera->UpdateOrientation();
             camera->MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackOrientation));
             camera->Notify(C3dObject::kNoticeTracking);
         } else {
-            const double dx = key == kKeyLeft ? -kMoveStep : key == kKeyRight ? kMoveStep : 0;
-            const double dy = key == kKeyUp ? -kMoveStep : key == kKeyDown ? kMoveStep : 0;
+            const double dx = key == px::kKeyLeft ? -kMoveStep : key == px::kKeyRight ? kMoveStep : 0;
+            const double dy = key == px::kKeyUp ? -kMoveStep : key == px::kKeyDown ? kMoveStep : 0;
             const C34Matrix& world = camera->Placement().WorldMatrix();
             const C3dVector move(kMoveScale * (dy * world.m[6] - dx * world.m[0]),
                 kMoveScale * (dy * world.m[7] - dx * world.m[1]),
@@ -239,10 +234,10 @@ int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
         return code;
     // Right and Left along the first axis direction, Page Up and Down the second, Up and Down the third.
     const float step = alt ? (shift ? kNudgeAltShift : kNudgeAlt) : (shift ? kNudgeShift : kNudge);
-    const int32_t direction = key == kKeyRight || key == kKeyLeft ? 0
-        : key == kKeyPageUp || key == kKeyPageDown                ? 1
-                                                                  : 2;
-    const bool negative = key == kKeyLeft || key == kKeyPageDown || key == kKeyDown;
+    const int32_t direction = key == px::kKeyRight || key == px::kKeyLeft ? 0
+        : key == kKeyPageUp || key == kKeyPageDown                        ? 1
+                                                                          : 2;
+    const bool negative = key == px::kKeyLeft || key == kKeyPageDown || key == px::kKeyDown;
     const float amount = negative ? -step : step;
     SetFastDrawing(true);
     const int32_t moved = RepeatWhileHeld(key, kRepeatDelayMs, kNudgeIntervalMs, [&]() {
@@ -372,7 +367,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     }
     if (c == kKeyTab) {
         m_bImageInfoShown = 0;
-        static_cast<void>(m_document.Selection().SelectNext(!shift, KeyHeld(kKeySpace)));
+        static_cast<void>(m_document.Selection().SelectNext(!shift, KeyHeld(px::kKeySpace)));
         SetChanged(false, true);
         return kTaken;
     }
@@ -384,7 +379,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
         PostObjInfoChanged(kInfoObjects, true);
         return kTaken;
     }
-    if (c == kKeyEscape && !shift) {
+    if (c == px::kKeyEscape && !shift) {
         if (MoviePreviewShown()) {
             if (IsPreviewScreenVisible())
                 static_cast<void>(SetPreviewScreenActive(false));

@@ -317,6 +317,33 @@ TEST_F(DocWindowKeyCommandsTest, StarAndSlashScaleEqualsResetsAndAltEqualsSnaps)
     EXPECT_EQ(Type('*'), kErrNotHandled);
 }
 
+TEST_F(DocWindowKeyCommandsTest, TabStepsTheSelectionEnterKeepsTheManipulatorsEscapeSwitchesTheDisplay)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 1, 0), 1);
+    C3dObject* b = AddSphere(C3dVector(3, 1, 0), 1);
+    Select({a});
+    EXPECT_EQ(Press(0x09), kErrNotHandled);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_NE(Selected()[0], a);
+    const C3dObject* stepped = Selected()[0];
+    // Shift adds the next object instead.
+    EXPECT_EQ(Press(0x09, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(Selected()[0], stepped);
+    static_cast<void>(b);
+
+    EXPECT_EQ(Press(0x0D), kErrNotHandled);
+    EXPECT_NE(window->BoundsManipulator(), nullptr);
+
+    const uint32_t shown = window->ViewState() & CDocWindow::kViewLowBits;
+    EXPECT_EQ(Press(px::kKeyEscape), kErrNotHandled);
+    EXPECT_NE(window->ViewState() & CDocWindow::kViewLowBits, shown);
+    // Shift with Escape is no display switch.
+    const uint32_t switched = window->ViewState();
+    EXPECT_NE(Press(px::kKeyEscape, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(window->ViewState(), switched);
+}
+
 TEST_F(DocWindowKeyCommandsTest, ControlDigitsBringThePalettesForward)
 {
     const char* const names[] = {"create text", "edit text", "sky&fog text", "control palette",
