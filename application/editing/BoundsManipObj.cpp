@@ -10,6 +10,7 @@
 #include "application/editing/Rotation.h"
 #include "application/editing/Scale.h"
 #include "application/editing/ScreenLease.h"
+#include "application/editing/SetToUnity.h"
 #include "application/editing/SmartTranslation.h"
 #include "application/editing/SnapToPosition.h"
 #include "application/editing/UndoManager.h"
@@ -806,6 +807,12 @@ int32_t CBoundsManipObj::Snap(int32_t mode)
     CSnapToPosition snap;
     snap.m_nMode = mode;
     return ChangeAtOnce_(snap);
+}
+
+int32_t CBoundsManipObj::SetToUnity()
+{
+    CSetToUnity unity;
+    return ChangeAtOnce_(unity);
 }
 
 int32_t CBoundsManipObj::ApplyManipulation(CManipulation& manipulation, bool skipCameras)

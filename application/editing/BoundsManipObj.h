@@ -83,6 +83,8 @@ public:
     // Align or snap the selection at once as one change (mode of CAlign, CSnapToPosition); 26.
     virtual int32_t Align(C3dDraw& view, int32_t mode);
     virtual int32_t Snap(int32_t mode);
+    // The selection to unit size at once as one change (CSetToUnity); 26.
+    int32_t SetToUnity();
     virtual int32_t ApplyManipulation(CManipulation& manipulation, bool skipCameras);
 
     int32_t RecordObject(C3dObject& object);

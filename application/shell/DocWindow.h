@@ -672,7 +672,7 @@ public:
     // file (null: the window asks for one). The bits say open, merge and merge option.
     void SetPendingOpen(const CFileSp* file, bool merge, bool option);
     const CFileSp* PendingFile() const { return m_pPendingFile; }
-    // The menu bar's commands enabled while no modal window is open.
+    // The menu bar's commands disabled while a modal window is open, else the menu states applied.
     void UpdateMenuCommands();
     // The first selected object is a camera.
     bool IsFirstSelectedCamera();
@@ -695,12 +695,59 @@ public:
     // or the editor's set-up error.
     int32_t EditSelectedObject() override;
 
+    // --- The fly-around (DocWindowFlyAround.cpp) ---
+    // Cursor shown while the fly-around runs; the orbit step it starts with (radians a frame).
+    static constexpr int32_t kFlyCursor = 124;
+    static constexpr double kFlyOrbitStep = -0.075;
+    // A temporary camera orbits the scene until Enter (the flown view goes to the scene camera, or
+    // to the director when it was the view), Escape, a click or the program leaving the front; the
+    // pointer tilts and turns it, Control with vertical motion zooms, Alt looks around, and the
+    // animation plays. The camera never stays in the document. 0, 9 when the camera cannot be made,
+    // 13 when it is not valid, or the error of the evaluation, the drawing or the view switch.
+    int32_t FlyAround();
+    // Run at the start of each frame of the fly-around (tests lay out their input there); null
+    // removes it.
+    using FlyFrameHook = void (*)();
+    static void SetFlyFrameHook(FlyFrameHook hook);
+
+    // --- Menu states (DocWindowMenus.cpp) ---
+    // The command groups the menu states enable and disable; kGroupSave stands for 'save' alone.
+    static constexpr uint32_t kGroupSelection = 0x1;
+    static constexpr uint32_t kGroupSameKind = 0x2;
+    static constexpr uint32_t kGroupRevert = 0x4;
+    static constexpr uint32_t kGroupGroupable = 0x8;
+    static constexpr uint32_t kGroupGroupSelected = 0x10;
+    static constexpr uint32_t kGroupUndo = 0x20;
+    static constexpr uint32_t kGroupPathFromMotion = 0x40;
+    static constexpr uint32_t kGroupExport = 0x80;
+    static constexpr uint32_t kGroupRedo = 0x100;
+    static constexpr uint32_t kGroupPaste = 0x200;
+    static constexpr uint32_t kGroupLibraryMark = 0x400;
+    static constexpr uint32_t kGroupSave = 0x73617665; // 'save'
+
+    // Every group from the selection, the clipboard, the undo ring and the window's state, then the
+    // recent-files items, then whether 'edit' fits the selection. 0.
+    int32_t UpdateMenuStates();
+    // The commands of one group enabled or disabled on the menu bar; another value does nothing.
+    void EnableMenuGroup(uint32_t group, bool enable);
+    // A valid camera among the selected objects (firstOnly: the first selected object is one).
+    bool HasSelectedCamera(bool firstOnly);
+
     // --- Keyboard commands (DocWindowKeys.cpp) ---
     // Key commands 0 to 3 held: constraint 4, 5, 5, 6 (the X, Y, Z keys); none held: Control with
     // Alt 1, Alt 2, Control 3, neither 0. Stored in the drag's axis constraint at each drag step.
     void DragConstraint(CDragTranslation& drag) override;
     // The window's "key commands" list.
     CKeyCommands& KeyCommands() { return m_keyCommands; }
+    // The document window's keys: Control zooms, turns the view camera and brings the palettes
+    // forward, Control with Alt dollies and pans it; the plain keys delete, step and reset the
+    // selection, nudge, scale and snap it and set its Boolean mode. 26 taken, 0 not, or an error.
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    // The display palette's render-mode icon brought up to date through the hook the palette sets;
+    // nothing while none is set.
+    using RenderModeIconHook = void (*)();
+    static void SetRenderModeIconHook(RenderModeIconHook hook);
+    static void UpdateRenderModeIcon();
 
     // --- The grab handles' host (DocWindowHandleHost.cpp) ---
     // The window is the handles' host from the palette manager's set-up until it is deleted.
@@ -991,6 +1038,28 @@ private:
     int32_t m_editSpace = kEditSpaceWorld;
     // Keyboard commands.
     CKeyCommands m_keyCommands;
+    // Each step of a key-driven motion: the window changed and redrawn, the control palette told
+    // with live notices (or F5 held).
+    void MotionStepShown_();
+    // The view camera turned (turn) or dollied and panned by the arrow key while it is held, one
+    // undo step unless it is the director. 26, 9 when the undo action cannot be made, or an error.
+    int32_t MoveViewCamera_(uint32_t key, bool turn);
+    // The bounds manipulator made for the selection (record: its change begun); 26 with nothing
+    // selected, or the error.
+    int32_t ReadyBoundsManip_(bool record);
+    // The selection moved by the arrow or page key while it is held, as one undo step.
+    int32_t NudgeSelection_(uint32_t key, bool shift, bool alt);
+    // The selection scaled by factor on every axis direction, as one undo step.
+    int32_t ScaleSelection_(float factor);
+    // The selection snapped onto the 2-unit grid (snap) or set to unit size.
+    int32_t ResetSelection_(bool snap);
+    // The Boolean bits of the selection (deep: with every descendant) set to bits, as one undo step.
+    int32_t SetBooleanMode_(uint32_t bits, bool deep);
+    // The origin handle of every selected object shown or hidden.
+    int32_t ToggleOriginHandles_();
+    // The fly-around's box of the objects it orbits (no cameras, no group members) and its centre;
+    // false when no object has finite bounds or the table cannot be held.
+    bool FlyCentre_(C3dVector& centre, C3dBox& box);
     // Messages: the camera-control drag's three phases; the save-changes and revert answers; the
     // pending open carried out (its error, else the open's result or the notice's).
     int32_t CameraDragBegin_(const CUIMessage& message);
@@ -1047,6 +1116,8 @@ private:
     void OwnFamilyPicture_();
     // The next render starts over with the render parameters marked changed.
     void RestartRender_();
+    // Every menu item disabled while a render runs; afterwards enabled and the menu states applied.
+    void SetMenusDuringRender_(bool rendering);
     // The change of the window commands that reset or flip each recorded object: one undo step
     // when anything was recorded; the window changed (view with view) and the palettes told. 26 or
     // the manipulator's error.
@@ -1061,6 +1132,9 @@ private:
 // material cannot be made, 13 when the plane is not valid. On failure nothing stays registered and
 // plane is null.
 [[nodiscard]] int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system);
+// 1 in same when objects is not empty and its objects all have an editor and share family and class
+// (a group of triangle meshes counts as a mesh; lights need only the family); else 0. 0.
+int32_t SameKindSelection(const CDynTable<C3dObject*>& objects, uint8_t& same);
 // Picture resource 128 of a window's interface resource file into the global picture list, every
 // picture numbered with its own identity again, the alpha of the one read inverted; 0 or the read
 // error (6 without a file or a list).

@@ -313,6 +313,9 @@ void CDocWindow::UpdateMenuCommands()
         return;
     const bool modal = CmdFunction() != nullptr && CmdFunction()->ModalityLevel() != Level();
     static_cast<void>(m_menuBar->EnableAllItems(!modal));
+    // Without a modal window only the commands that can act stay enabled.
+    if (!modal)
+        static_cast<void>(UpdateMenuStates());
     m_menuBar->Redraw();
 }
 

@@ -133,13 +133,16 @@ int32_t CDocWindow::Render()
         // Shift held: a single pass renders at full detail at once.
         const bool shiftUp = appl == nullptr || appl->ShiftDown() == 0;
         parm.m_stats.Clear();
+        SetMenusDuringRender_(true);
         const uint32_t options = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
         if ((options & C3dEnvParm::kBlockDriver) != 0) {
             result = RenderDriver(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
         } else {
             result = RenderPass(shiftUp, parm, area, m_imageSourceRect, destination, &progress);
             EnableSaveCommand();
+            m_bEnableSaveOnChange = 0;
         }
+        SetMenusDuringRender_(false);
         if (dc != nullptr)
             dc->SetClip(nullptr);
         seconds = progress.ElapsedSeconds();

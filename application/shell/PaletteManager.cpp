@@ -21,6 +21,7 @@ constexpr int32_t kInterfaceRecoveryPriority = 0x3FFFFFFF;
 
 CDocWindow* s_docWindow = nullptr;
 CTelmo3dDocument* s_document = nullptr;
+CPaletteManager* s_paletteManager = nullptr;
 
 } // namespace
 
@@ -34,11 +35,21 @@ CTelmo3dDocument* CurrentWindowDocument()
     return s_document;
 }
 
-CPaletteManager::CPaletteManager() = default;
+CPaletteManager* CurrentPaletteManager()
+{
+    return s_paletteManager;
+}
+
+CPaletteManager::CPaletteManager()
+{
+    s_paletteManager = this;
+}
 
 CPaletteManager::~CPaletteManager()
 {
     static_cast<void>(DestroyPalettes());
+    if (s_paletteManager == this)
+        s_paletteManager = nullptr;
 }
 
 int32_t CPaletteManager::OpenInterfaceFile(const char* folder, const char* name, CResourceEnv*& env)

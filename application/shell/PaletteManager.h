@@ -112,6 +112,8 @@ public:
     [[nodiscard]] int32_t CreateRecentFiles();
     void DeleteRecentFiles();
     CRecentFiles* RecentFiles() const { return m_pRecentFiles.get(); }
+    // The recent-files items of the File menu shown again; nothing without the list.
+    void RefreshRecentFilesMenu();
     uint32_t QueuedFileCount() const { return m_fileQueue.Count(); }
     const FSSpec& QueuedFile(uint32_t index) const { return m_fileQueue[index]; }
     // Files taken from the queue whose render or store failed, and those rendered and stored,
@@ -143,6 +145,8 @@ private:
     std::unique_ptr<CRecentFiles> m_pRecentFiles;
 };
 
+// The palette manager made last, until it is deleted; null while there is none.
+CPaletteManager* CurrentPaletteManager();
 // The current document window and its document; null while there is none.
 CDocWindow* CurrentDocWindow();
 CTelmo3dDocument* CurrentWindowDocument();

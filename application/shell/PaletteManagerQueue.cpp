@@ -225,6 +225,12 @@ void CPaletteManager::DeleteRecentFiles()
     m_pRecentFiles.reset();
 }
 
+void CPaletteManager::RefreshRecentFilesMenu()
+{
+    if (m_pRecentFiles != nullptr)
+        m_pRecentFiles->RefreshMenu();
+}
+
 int32_t CPaletteManager::Process()
 {
     // A batch without a display ends once its queue is drained: nobody is there to add files.

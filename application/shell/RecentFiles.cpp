@@ -1,10 +1,16 @@
 #include "application/shell/RecentFiles.h"
 
+#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/ui/Menu.h"
+#include "application/ui/MenuBar.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/spool/IxText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,6 +29,7 @@ CRecentFiles::CRecentFiles(CPaletteManager* owner, uint32_t capacity, uint32_t f
     , m_entries(CDynParms(std::clamp(capacity, kMinCapacity, kMaxCapacity), 0))
 {
     SyncWithPreferences(true);
+    RefreshMenu();
 }
 
 void CRecentFiles::AddFront_(const FSSpec& spec)
@@ -45,6 +52,7 @@ void CRecentFiles::Add(const CFileSp& file)
         return;
     AddFront_(file.FileSpec());
     SyncWithPreferences(false);
+    RefreshMenu();
 }
 
 void CRecentFiles::Remove(uint32_t index)
@@ -53,6 +61,7 @@ void CRecentFiles::Remove(uint32_t index)
         return;
     m_entries.RemoveAt(index);
     SyncWithPreferences(false);
+    RefreshMenu();
 }
 
 int32_t CRecentFiles::OpenItem(uint32_t code)
@@ -71,6 +80,7 @@ int32_t CRecentFiles::OpenItem(uint32_t code)
                 break;
             }
         SyncWithPreferences(false);
+        RefreshMenu();
     }
     return 0;
 }
@@ -91,4 +101,40 @@ void CRecentFiles::SyncWithPreferences(bool load)
             records[i] = i < m_entries.Count() ? m_entries[i] : FSSpec();
     }
     m_bSyncing = false;
+}
+
+CMenu* CRecentFiles::Menu_() const
+{
+    CDocWindow* window = m_pOwner != nullptr ? m_pOwner->DocWindow() : nullptr;
+    CMenuBar* bar = window != nullptr ? window->MenuBar() : nullptr;
+    return bar != nullptr && bar->Count() > 0 ? (*bar)[0] : nullptr;
+}
+
+void CRecentFiles::RefreshMenu()
+{
+    CMenu* menu = Menu_();
+    if (menu == nullptr)
+        return;
+    char placeholder[CMenuItem::kTextBytes] = "Recent File";
+    if (CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr) {
+        CIxText texts(*env, "Recent File", CIxText::kNoIndex);
+        CIxTxHolder hold(&texts, true);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0)
+            if (const char* text = texts.Text(0); text != nullptr && text != CIxText::kInvalidText)
+                std::snprintf(placeholder, sizeof placeholder, "%s", text);
+    }
+    for (uint32_t i = 0; i < m_capacity; ++i) {
+        const uint32_t code = m_firstCode + i;
+        if (i < m_entries.Count()) {
+            char name[CMenuItem::kTextBytes];
+            static_cast<void>(CFileSp(m_entries[i]).FileName(name));
+            static_cast<void>(menu->SetItemText(code, name));
+            // The native view follows the enabled state only when it changes.
+            static_cast<void>(menu->EnableItem(code, false));
+            static_cast<void>(menu->EnableItem(code, true));
+        } else {
+            static_cast<void>(menu->SetItemText(code, placeholder));
+            static_cast<void>(menu->EnableItem(code, false));
+        }
+    }
 }

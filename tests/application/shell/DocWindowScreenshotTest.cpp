@@ -12,10 +12,12 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedInput.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -329,4 +332,70 @@ TEST_F(DocWindowScreenshot, TheMarqueeOverTheViewThenTheLinkPicksRubberBand)
     EXPECT_EQ(child->Parent(), parent);
     px::HeadlessResetInput();
     cf.RemoveTarget(intptr_t(&status));
+namespace {
+
+// The view's pixels on the capture that differ between two captures.
+int32_t ChangedPixels(const shottest::CCapture& a, const shottest::CCapture& b, const CiRect& view)
+{
+    int32_t changed = 0;
+    for (int32_t y = view.top; y < view.bottom; ++y)
+        for (int32_t x = view.left; x < view.right; ++x)
+            changed += (a.Pixel(x, y) & 0xFFFFFFu) != (b.Pixel(x, y) & 0xFFFFFFu);
+    return changed;
+}
+
+std::function<void(int)> gFlyingFrame;
+int gFlyingFrames = 0;
+
+void FlyingFrame()
+{
+    gFlyingFrame(gFlyingFrames++);
+}
+
+} // namespace
+
+TEST_F(DocWindowScreenshot, ControlRightTurnsTheViewThenTheFlyAroundOrbitsTheScene)
+{
+    AddSphere(C3dVector(0, 1, 0), 2);
+    C3dCamera* scene = Doc().StandardCamera(C3dDocument::kPerspective);
+    Doc().SetActiveCamera(scene);
+    window->SetRedrawFlags(CDocWindow::kRedrawAll);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    Settle();
+    const CiRect view = window->LocalToPelixDesktop(CDocWindow::InWindow(*window->DocImage()));
+    const shottest::CCapture before = Capture("_before");
+    ASSERT_TRUE(before.Ok()) << before.Why();
+
+    // Control with Right turns the scene camera by 5 degrees.
+    px::HeadlessSetKeyDown(px::kKeyControl, true);
+    CPlatformData press(window->DestWindow(), CPlatformData::kKeyDown, px::kKeyRight, 1);
+    press.SetMessage0(px::kKeyRight);
+    press.SetMessage1(px::kKeyRight);
+    EXPECT_EQ(window->HandleKeyDown(&press), kErrNotHandled);
+    px::HeadlessResetInput();
+    ASSERT_EQ(window->RedrawView(false), 0);
+    Settle();
+    const shottest::CCapture turned = Capture("_turned");
+    ASSERT_TRUE(turned.Ok()) << turned.Why();
+    EXPECT_GT(ChangedPixels(before, turned, view), 200);
+
+    // A frame of the fly-around, seen from the orbiting camera; Escape gives the view back.
+    gFlyingFrames = 0;
+    bool captured = false;
+    int32_t flyingChanged = 0;
+    gFlyingFrame = [&](int frame) {
+        if (frame != 3)
+            return;
+        Settle();
+        const shottest::CCapture flying = Capture("_flying");
+        captured = flying.Ok();
+        flyingChanged = ChangedPixels(turned, flying, view);
+        px::PostMsg(window->DestWindow(), px::kWmKeyDown, px::kKeyEscape, 1);
+    };
+    CDocWindow::SetFlyFrameHook(&FlyingFrame);
+    EXPECT_EQ(window->FlyAround(), 0);
+    CDocWindow::SetFlyFrameHook(nullptr);
+    EXPECT_TRUE(captured);
+    EXPECT_GT(flyingChanged, 200);
+    EXPECT_EQ(Doc().ActiveCamera(), scene);
 }
