@@ -16,6 +16,7 @@
 #include <vector>
 
 class C3dAnimBase;
+class C3dCamera;
 class C3dObject;
 class CCoMenu;
 class CDocWindow;
@@ -262,6 +263,9 @@ private:
     bool SubscribeHeartbeat_();
     // The elements the scene-evaluation speed-up and the window's flags concern.
     static void SetSkipSky_(bool on);
+    // The scene's perspective camera, and whether the view looks through it.
+    C3dCamera* MainCamera_() const;
+    bool ThroughMainCamera_() const;
     // The routing of the two pages' buttons; the base handler's answer for other names.
     int32_t HandleSelectionPagePress_(const CUIMessage& message);
     int32_t HandleTimePagePress_(const CUIMessage& message);

@@ -105,13 +105,14 @@ struct STrackRange {
     int32_t last;
 };
 
-template<typename Visit> void EachKeyedRange(CDocWindow& window, Visit visit)
+// camera: the main camera while the view looks through it, else null.
+template<typename Visit> void EachKeyedRange(CDocWindow& window, C3dCamera* camera, Visit visit)
 {
     C3dDocument& document = window.Document();
     C3dObjectTable& selected = document.SelectedList();
+    const C3dCamera* main = document.StandardCamera(C3dDocument::kPerspective);
     if (selected.Count() == 0) {
-        C3dCamera* camera = document.ActiveCamera();
-        if (camera != nullptr && camera == window.PreviewCamera())
+        if (camera != nullptr)
             visit(static_cast<const C3dAnimBase*>(camera), STrackRange {0, 13});
         if (const C3dAnimBase* sky = document.Sky())
             visit(sky, STrackRange {0, 55});
@@ -125,7 +126,7 @@ template<typename Visit> void EachKeyedRange(CDocWindow& window, Visit visit)
             continue;
         visit(static_cast<const C3dAnimBase*>(object), STrackRange {0, 6});
         const uint32_t kind = object->ClassTag();
-        if (object->IsCamera() && object == document.ActiveCamera()) {
+        if (object->IsCamera() && object == main) {
             visit(object, STrackRange {7, 7});
         } else if (kind == kClassTorus) {
             visit(object, STrackRange {7, 8});
@@ -139,6 +140,18 @@ template<typename Visit> void EachKeyedRange(CDocWindow& window, Visit visit)
 }
 
 } // namespace
+
+C3dCamera* CTimePalette::MainCamera_() const
+{
+    CDocWindow* window = Window_();
+    return window != nullptr ? window->Document().StandardCamera(C3dDocument::kPerspective) : nullptr;
+}
+
+bool CTimePalette::ThroughMainCamera_() const
+{
+    CDocWindow* window = Window_();
+    return window != nullptr && MainCamera_() != nullptr && window->PreviewCamera() == MainCamera_();
+}
 
 // ---- Selection stepping and solo mode ----
 
@@ -295,16 +308,17 @@ double CTimePalette::FindKeyTime_(bool before) const
     const double now = clock->CurrentScaledTime();
     const double end = clock->ScaledDuration();
     double found = before ? -10.0 : end;
-    EachKeyedRange(*window, [&](const C3dAnimBase* item, const STrackRange& range) {
-        double t = before ? -10.0 : end;
-        if (before) {
-            item->PreviousKeyTimeInRange(t, now, range.first, range.last);
-            found = std::max(found, t);
-        } else {
-            item->NextKeyTimeInRange(t, now, end, range.first, range.last);
-            found = std::min(found, t);
-        }
-    });
+    EachKeyedRange(*window, ThroughMainCamera_() ? MainCamera_() : nullptr,
+        [&](const C3dAnimBase* item, const STrackRange& range) {
+            double t = before ? -10.0 : end;
+            if (before) {
+                item->PreviousKeyTimeInRange(t, now, range.first, range.last);
+                found = std::max(found, t);
+            } else {
+                item->NextKeyTimeInRange(t, now, end, range.first, range.last);
+                found = std::min(found, t);
+            }
+        });
     return found;
 }
 
@@ -600,9 +614,8 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
     C3dObjectTable& selected = document.SelectedList();
     if (selected.Count() == 0) {
         // 2. The camera only while the view looks through it; the sky and the sun.
-        C3dCamera* camera = document.ActiveCamera();
-        if (camera != nullptr && camera == window->PreviewCamera())
-            if (const int32_t code = camera->AddKey(t, changed, -1); code != kErrNone)
+        if (ThroughMainCamera_())
+            if (const int32_t code = MainCamera_()->AddKey(t, changed, -1); code != kErrNone)
                 return code;
         if (C3dSky* sky = document.Sky())
             if (const int32_t code = sky->AddKeysInRange(t, changed, 0, 55); code != kErrNone)

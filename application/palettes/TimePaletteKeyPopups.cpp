@@ -179,7 +179,7 @@ int32_t CTimePalette::BuildAddKeyMenu(CMenu* popup)
             listed.push_back({CMenuItem(object->Name(), 0, 0, 0), object});
     }
     // The camera's first track is never offered; the sun offers only its sun tracks.
-    if (C3dCamera* camera = document.ActiveCamera())
+    if (C3dCamera* camera = MainCamera_())
         static_cast<void>(AttachTrackSubmenu(popup, kCameraItem, camera, 1, camera->TimelineCount() - 1));
     if (C3dSky* sky = document.Sky())
         static_cast<void>(AttachTrackSubmenu(popup, kSkyItem, sky, 0, sky->TimelineCount() - 1));
@@ -330,7 +330,7 @@ int32_t CTimePalette::BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress)
         if (shiftAtPress ? HasTimeline(*object) : object->Timelines().HasKeyAt(t))
             listed.push_back({CMenuItem(object->Name(), 0, 0, 0), object});
     }
-    C3dAnimBase* const fixed[] = {document.ActiveCamera(), document.Sky(), document.Sun()};
+    C3dAnimBase* const fixed[] = {MainCamera_(), document.Sky(), document.Sun()};
     for (int32_t i = kCameraItem; i <= kSunItem; ++i) {
         C3dAnimBase* item = fixed[i];
         const bool offered
@@ -469,10 +469,8 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
             int32_t first;
             int32_t last;
         };
-        C3dCamera* camera = document.ActiveCamera();
-        const bool throughCamera = camera != nullptr && camera == window->PreviewCamera();
-        const SItem items[]
-            = {{document.Sky(), 0, -1}, {document.Sun(), 15, 17}, {throughCamera ? camera : nullptr, 0, -1}};
+        const SItem items[] = {{document.Sky(), 0, -1}, {document.Sun(), 15, 17},
+            {ThroughMainCamera_() ? MainCamera_() : nullptr, 0, -1}};
         for (const SItem& entry : items) {
             if (entry.item == nullptr)
                 continue;

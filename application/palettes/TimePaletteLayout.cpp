@@ -286,7 +286,7 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
             if (found)
                 continue;
             const uint32_t kind = object->ClassTag();
-            if (object->IsCamera() && object == document.ActiveCamera()) {
+            if (object->IsCamera() && object == MainCamera_()) {
                 static_cast<void>(test(object, 7, 7));
             } else if (kind == kClassTorus) {
                 static_cast<void>(test(object, 7, 8));
@@ -300,8 +300,8 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
     } else {
         // The camera counts only when the view looks through it; then the sky, else the sun.
         bool fromCamera = false;
-        C3dCamera* camera = document.ActiveCamera();
-        if (camera != nullptr && camera == window->PreviewCamera() && camera->Timelines().HasKeyAt(t)) {
+        C3dCamera* camera = MainCamera_();
+        if (ThroughMainCamera_() && camera->Timelines().HasKeyAt(t)) {
             found = true;
             fromCamera = true;
             if (snap)

@@ -367,9 +367,8 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
             static_cast<void>(menu->ScrollingMenu().AttachSubmenu(
                 menu->ItemPosition(sub.holder), &sub.menu->ScrollingMenu()));
     }
-    C3dDocument& document = window->Document();
-    C3dCamera* camera = document.ActiveCamera();
-    const bool throughCamera = camera != nullptr && camera == window->PreviewCamera();
+    C3dCamera* camera = MainCamera_();
+    const bool throughCamera = ThroughMainCamera_();
     if (throughCamera)
         static_cast<void>(menu->EnableItem(FourCharCode("scam"), false));
     if (m_bObjectStepping != 0)
