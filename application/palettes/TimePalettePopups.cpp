@@ -398,6 +398,7 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
         return finish(window->SelectAll());
     if (command == FourCharCode("scam") && camera != nullptr && !throughCamera) {
         camera->SetShown(true);
+        static_cast<void>(camera->SetFlags3(CSelection::kCameraDisplayFlag, true));
         camera->SetFlags(kCameraHidden, false);
         static_cast<void>(camera->SetFlags2(kCameraHidden2, false));
         return finish(ToggleObjectSelection(camera, shift));

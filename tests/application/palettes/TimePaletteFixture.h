@@ -59,6 +59,8 @@ protected:
         gChoiceMenu = -1;
         gChoicePosition = 0;
         gMenus.clear();
+        gTexts.clear();
+        gCommands.clear();
         gTracked = 0;
         gInspect = nullptr;
         CTimePalette::SetMenuTracker(&Answer);
@@ -80,6 +82,7 @@ protected:
         env = nullptr;
         gInspect = nullptr;
         CTimePalette::SetMenuTracker(nullptr);
+        px::HeadlessSetPollHook(nullptr);
         CTimer::SetClock(nullptr);
         px::HeadlessResetInput();
         PaletteManagerTest::TearDown();
@@ -135,6 +138,14 @@ protected:
         gMenus.assign(1, &menu);
         for (uint32_t i = 0; i < count; ++i)
             gMenus.push_back(subs[i]);
+        gTexts.clear();
+        gCommands.clear();
+        for (CMenu* m : gMenus) {
+            gTexts.push_back(Texts(m));
+            gCommands.emplace_back();
+            for (uint32_t i = 0; m != nullptr && i < m->Count(); ++i)
+                gCommands.back().push_back(m->ItemCommand(i));
+        }
         if (gInspect)
             gInspect();
         px::HeadlessSetKeyDown(px::kKeyLButton, false);
@@ -154,10 +165,16 @@ protected:
         return false;
     }
     // The left button held and a clock that moves on a millisecond at every reading, so that a
-    // press outlasts the click time.
+    // press outlasts the click time; the button goes up after 3000 readings of the input where no
+    // menu took it.
     static void HoldButton()
     {
         px::HeadlessSetKeyDown(px::kKeyLButton, true);
+        gPolls = 0;
+        px::HeadlessSetPollHook([] {
+            if (++gPolls == 3000)
+                px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        });
         CTimer::SetClock([] {
             static uint32_t now = 100000;
             return ++now;
@@ -216,8 +233,12 @@ protected:
     static inline uint32_t gChoice = 0;
     static inline int32_t gChoiceMenu = -1;
     static inline int32_t gChoicePosition = 0;
+    // The menus of the last tracking (alive only while it runs), and their items' texts and commands.
     static inline std::vector<CMenu*> gMenus;
+    static inline std::vector<std::vector<std::string>> gTexts;
+    static inline std::vector<std::vector<uint32_t>> gCommands;
     static inline int32_t gTracked = 0;
+    static inline uint32_t gPolls = 0;
     static inline std::function<void()> gInspect;
     CResourceEnv* env = nullptr;
     std::unique_ptr<CRecordingTimePalette> palette;
