@@ -203,6 +203,8 @@ public:
     static int32_t ScrubberPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t HoverFade(CElement* self, const C2iVector& point);
     static int32_t HoverOverlay(CElement* self, const C2iVector& point);
+    // "auto key" while playback runs.
+    static int32_t HoverSwap(CElement* self, const C2iVector& point);
     static int32_t HoverTrack(CElement* self, const C2iVector& point);
     static int32_t HoverRollOver(CElement* self, const C2iVector& point);
     // The element's overlay: the opacity its lit looks are drawn at over its plain look.
@@ -277,6 +279,8 @@ private:
     int32_t GoToKey_(bool before);
     int32_t StepWhileHeld_(bool back);
     int32_t GoToEnd_(bool end, bool fromKey);
+    // After playback: the hover look of "play" again, and a click waiting over "auto key" taken.
+    void AfterPlayback_();
     // The menu of that number from the palette's resources (null with code when it cannot be made).
     CMenu* LoadMenu_(int32_t number, int32_t& code);
     bool TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t count, const C2iVector& point,

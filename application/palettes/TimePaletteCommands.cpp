@@ -426,7 +426,7 @@ int32_t CTimePalette::Play()
                     || (clock->CurrentFrame() == frame && clock->PlaysBackward() == backward))
                     break;
             }
-            static_cast<void>(HoverOverlay(m_pAutoKey, m_pAutoKey->PelixDesktopToLocal(appl->PointerLoc())));
+            static_cast<void>(HoverSwap(m_pAutoKey, m_pAutoKey->PelixDesktopToLocal(appl->PointerLoc())));
             if (appl->InterruptionInQueue() || !appl->IsFrontProcess())
                 break;
         }
@@ -436,13 +436,30 @@ int32_t CTimePalette::Play()
     PlaybackOff();
     window->SetTimeChanging(false);
     ShowImage(m_pPlay, 0, true);
-    SetOverlay(m_pPlay, 0, true);
+    AfterPlayback_();
     if (code != kErrNone)
         return code;
     code = ShowCurrentTime(true, true, true, false);
     NotifyTimeChanged_();
     appl->FlushQueue();
     return code != kErrNone ? code : kTaken;
+}
+
+void CTimePalette::AfterPlayback_()
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr || m_pPlay == nullptr || m_pAutoKey == nullptr)
+        return;
+    const C2iVector pointer = appl->PointerLoc();
+    SetOverlay(m_pPlay, 0, true);
+    static_cast<void>(HoverFade(m_pPlay, m_pPlay->PelixDesktopToLocal(pointer)));
+    const C2iVector local = m_pAutoKey->PelixDesktopToLocal(pointer);
+    const CiRect bounds = m_pAutoKey->LocalLocation();
+    if (appl->ButtonDownsInQueue() && local.x > 0 && local.y > 0 && local.x < bounds.Width()
+        && local.y < bounds.Height()) {
+        appl->FlushQueue();
+        static_cast<void>(GoToZero(true));
+    }
 }
 
 int32_t CTimePalette::GoToZero(bool evaluate)

@@ -648,3 +648,23 @@ int32_t CTimePalette::HoverOverlay(CElement* self, const C2iVector& point)
     }
     return kErrNone;
 }
+
+int32_t CTimePalette::HoverSwap(CElement* self, const C2iVector& point)
+{
+    if (Deferred(self))
+        return HoverTrack(self, point);
+    if (Inside(self, point)) {
+        if (gHovered != self) {
+            Hover(self);
+            ShowImage(self, 0, false);
+            SetOverlay(self, 1, true);
+        }
+        return kTaken;
+    }
+    if (gHovered == self) {
+        ShowImage(self, 1, false);
+        SetOverlay(self, 0, true);
+        gHovered = nullptr;
+    }
+    return kErrNone;
+}

@@ -40,13 +40,21 @@ px::Window gInterruptWindow = px::kNoWindow;
 z3dCAnimManager* gWatched = nullptr;
 std::vector<uint32_t> gFrames;
 
+// A press waiting at a window point instead of a key.
+bool gInterruptWithPress = false;
+C2iVector gPressAt;
+
 uint32_t PlayClock()
 {
     ++gNow;
     if (gWatched != nullptr && (gFrames.empty() || gFrames.back() != gWatched->CurrentFrame()))
         gFrames.push_back(gWatched->CurrentFrame());
-    if (gInterruptAt != 0 && gNow == gInterruptAt)
-        sdltest::PushKey(gInterruptWindow, SDLK_a, true);
+    if (gInterruptAt != 0 && gNow == gInterruptAt) {
+        if (gInterruptWithPress)
+            sdltest::PushButton(gInterruptWindow, 1, true, gPressAt.x, gPressAt.y);
+        else
+            sdltest::PushKey(gInterruptWindow, SDLK_a, true);
+    }
     return gNow;
 }
 
@@ -59,6 +67,7 @@ protected:
         // The clock moves on at every reading, so that the waits of the buttons end.
         gNow = 1000;
         gInterruptAt = 0;
+        gInterruptWithPress = false;
         gWatched = nullptr;
         gFrames.clear();
         CTimer::SetClock(&PlayClock);
@@ -367,6 +376,27 @@ TEST_F(TimePaletteCommandsTest, PlayRunsTheRangeOnceLoopsOrSwingsUntilInterrupte
             EXPECT_NE(std::find(gFrames.begin(), gFrames.end(), last - 1), gFrames.end());
         sdltest::ResetLayer();
     }
+}
+
+TEST_F(TimePaletteCommandsTest, AClickOnAutoKeyThatEndsPlaybackGoesToTimeZero)
+{
+    ShowTimePage();
+    SetDuration(2);
+    ASSERT_EQ(palette->ArrangeElements(false), 0);
+    Clock().SetPlayMode(1);
+    SetTime(1);
+    const C2iVector at = Centre(Find("auto key"));
+    px::HeadlessSetCursor(at.x, at.y);
+    tagPOINT client {at.x, at.y};
+    px::ScreenToClient(palette->DestWindow(), client);
+    gInterruptWindow = palette->DestWindow();
+    gInterruptWithPress = true;
+    gPressAt = C2iVector(client.x, client.y);
+    gInterruptAt = gNow + 500;
+    EXPECT_EQ(palette->Play(), kTaken);
+    EXPECT_GE(gNow, gInterruptAt);
+    EXPECT_EQ(Clock().CurrentScaledTime(), 0);
+    EXPECT_EQ(CTimePalette::ImageIndex(Find("play")), 0u);
 }
 
 TEST_F(TimePaletteCommandsTest, BelowOneFramePerSecondFramesComeEverySecond)
