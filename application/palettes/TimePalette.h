@@ -288,6 +288,9 @@ private:
     // Deletes every key submenu and empties both tables.
     void ClearKeyMenus_();
     int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
+    // A key popup tracked: the item of the submenu chosen in (null for none), the position and
+    // the command there.
+    C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
     // The track submenus of both popups: the named tracks first to last, or with keyed those whose
     // timeline has a key at the current time (all: every existing timeline).
     int32_t AttachTracks_(

@@ -426,7 +426,8 @@ int32_t CTimePalette::Play()
                     || (clock->CurrentFrame() == frame && clock->PlaysBackward() == backward))
                     break;
             }
-            static_cast<void>(HoverSwap(m_pAutoKey, m_pAutoKey->PelixDesktopToLocal(appl->PointerLoc())));
+            if (m_pAutoKey != nullptr)
+                static_cast<void>(HoverSwap(m_pAutoKey, m_pAutoKey->PelixDesktopToLocal(appl->PointerLoc())));
             if (appl->InterruptionInQueue() || !appl->IsFrontProcess())
                 break;
         }

@@ -279,23 +279,32 @@ uint32_t CTimePalette::SubmenuItemCommand(CMenu* chosen, uint32_t position, int3
     return 0;
 }
 
-int32_t CTimePalette::TrackAddKeyMenu(CMenu* popup, const C2iVector& point)
+C3dAnimBase* CTimePalette::TrackKeyPopup_(
+    CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track)
 {
-    CDocWindow* window = Window_();
-    z3dCAnimManager* clock = Clock_();
-    if (popup == nullptr || window == nullptr || clock == nullptr)
-        return kErrCancelled;
     CMenu* chosen = nullptr;
-    int32_t position = 0;
     int32_t index = -1;
-    uint32_t track = 0;
+    position = 0;
+    track = 0;
     if (popup->Count() > 0
         && TrackMenu_(*popup, m_keyMenus.Entries(), m_keyMenus.Count(), point, chosen, position)
         && chosen != popup)
         track = SubmenuItemCommand(chosen, uint32_t(position - 1), index);
     C3dAnimBase* item
         = index >= 0 && uint32_t(index) < m_keyMenuItems.Count() ? m_keyMenuItems[index] : nullptr;
-    if (item != nullptr && item->IsValid() && position != 2) {
+    return item != nullptr && item->IsValid() ? item : nullptr;
+}
+
+int32_t CTimePalette::TrackAddKeyMenu(CMenu* popup, const C2iVector& point)
+{
+    CDocWindow* window = Window_();
+    z3dCAnimManager* clock = Clock_();
+    if (popup == nullptr || window == nullptr || clock == nullptr)
+        return kErrCancelled;
+    int32_t position = 0;
+    uint32_t track = 0;
+    C3dAnimBase* item = TrackKeyPopup_(popup, point, position, track);
+    if (item != nullptr && position != 2) {
         clock->ExtendDurationToCurrentTime();
         const double t = clock->CurrentScaledTime();
         bool changed = false;
@@ -359,19 +368,12 @@ int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, b
     z3dCAnimManager* clock = Clock_();
     if (popup == nullptr || window == nullptr || clock == nullptr)
         return kErrCancelled;
-    CMenu* chosen = nullptr;
     int32_t position = 0;
-    int32_t index = -1;
     uint32_t track = 0;
-    if (popup->Count() > 0
-        && TrackMenu_(*popup, m_keyMenus.Entries(), m_keyMenus.Count(), point, chosen, position)
-        && chosen != popup)
-        track = SubmenuItemCommand(chosen, uint32_t(position - 1), index);
+    C3dAnimBase* item = TrackKeyPopup_(popup, point, position, track);
     const bool all = shiftAtPress || Modifiers().shift;
-    C3dAnimBase* item
-        = index >= 0 && uint32_t(index) < m_keyMenuItems.Count() ? m_keyMenuItems[index] : nullptr;
     int32_t result = kErrCancelled;
-    if (item != nullptr && item->IsValid()) {
+    if (item != nullptr) {
         const double t = clock->CurrentScaledTime();
         z3dCTimelineList& list = item->Timelines();
         bool removed = false;

@@ -70,6 +70,27 @@ void Hover(CElement* self)
     gHovered = self;
 }
 
+// The hover routines with their own entering and leaving looks: user word 3 defers to HoverTrack;
+// inside, the element becomes the hovered one (26); leaving it, the hovered one is cleared.
+template<typename Enter, typename Leave>
+int32_t HoverWith(CElement* self, const C2iVector& point, Enter enter, Leave leave)
+{
+    if (Deferred(self))
+        return CTimePalette::HoverTrack(self, point);
+    if (Inside(self, point)) {
+        if (gHovered != self) {
+            Hover(self);
+            enter();
+        }
+        return kTaken;
+    }
+    if (gHovered == self) {
+        leave();
+        gHovered = nullptr;
+    }
+    return kErrNone;
+}
+
 } // namespace
 
 CElement* HoveredTimeElement()
@@ -611,60 +632,38 @@ int32_t CTimePalette::HoverRollOver(CElement* self, const C2iVector& point)
 
 int32_t CTimePalette::HoverFade(CElement* self, const C2iVector& point)
 {
-    if (Deferred(self))
-        return HoverTrack(self, point);
-    if (Inside(self, point)) {
-        if (gHovered != self) {
-            Hover(self);
+    return HoverWith(
+        self, point,
+        [self] {
             SetOverlay(self, 0.5f, true);
             SetOverlay(self, 0, false);
-        }
-        return kTaken;
-    }
-    if (gHovered == self) {
-        Redraw(self);
-        gHovered = nullptr;
-    }
-    return kErrNone;
+        },
+        [self] { Redraw(self); });
 }
 
 int32_t CTimePalette::HoverOverlay(CElement* self, const C2iVector& point)
 {
-    if (Deferred(self))
-        return HoverTrack(self, point);
-    if (Inside(self, point)) {
-        if (gHovered != self) {
-            Hover(self);
+    return HoverWith(
+        self, point,
+        [self] {
             ShowImage(self, 0, false);
             SetOverlay(self, 1, true);
             ShowImage(self, 1, false);
             SetOverlay(self, 0, false);
-        }
-        return kTaken;
-    }
-    if (gHovered == self) {
-        Redraw(self);
-        gHovered = nullptr;
-    }
-    return kErrNone;
+        },
+        [self] { Redraw(self); });
 }
 
 int32_t CTimePalette::HoverSwap(CElement* self, const C2iVector& point)
 {
-    if (Deferred(self))
-        return HoverTrack(self, point);
-    if (Inside(self, point)) {
-        if (gHovered != self) {
-            Hover(self);
+    return HoverWith(
+        self, point,
+        [self] {
             ShowImage(self, 0, false);
             SetOverlay(self, 1, true);
-        }
-        return kTaken;
-    }
-    if (gHovered == self) {
-        ShowImage(self, 1, false);
-        SetOverlay(self, 0, true);
-        gHovered = nullptr;
-    }
-    return kErrNone;
+        },
+        [self] {
+            ShowImage(self, 1, false);
+            SetOverlay(self, 0, true);
+        });
 }

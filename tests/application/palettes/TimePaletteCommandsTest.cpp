@@ -25,14 +25,6 @@ namespace {
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr double kFrame = 1.0 / 15;
 
-CPlatformData Key(uint32_t message, uint32_t key)
-{
-    CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
-    data.SetMessage0(key);
-    data.SetMessage1(key);
-    return data;
-}
-
 // A clock of one millisecond a reading that can watch the clock of the document while it plays.
 uint32_t gNow = 0;
 uint32_t gInterruptAt = 0;

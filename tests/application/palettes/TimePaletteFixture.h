@@ -36,6 +36,15 @@ struct STimeHeard {
     intptr_t value = 0;
 };
 
+// A key event of the message kind (key-down or character) for the key.
+inline CPlatformData Key(uint32_t message, uint32_t key)
+{
+    CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
+    data.SetMessage0(key);
+    data.SetMessage1(key);
+    return data;
+}
+
 // The palette that keeps the messages it is handed.
 class CRecordingTimePalette : public CTimePalette {
 public:
