@@ -108,10 +108,22 @@ struct SListed {
     C3dObject* object;
 };
 
-void SortByName(std::vector<SListed>& listed)
+// The listed objects by name after a separator, each item's command its index in the popup, each
+// given its submenu by attach(index, object); 9 when an item cannot be appended.
+template<typename Attach> int32_t AppendObjects(CMenu* popup, std::vector<SListed>& listed, Attach attach)
 {
     std::stable_sort(listed.begin(), listed.end(),
         [](const SListed& a, const SListed& b) { return CompareItemTexts(&a.item, &b.item) < 0; });
+    if (!popup->AppendItem(CMenuItem("", kSeparator, CMenuItem::kItemSeparator, 0)))
+        return kErrMemory;
+    for (size_t j = 0; j < listed.size(); ++j) {
+        const int32_t index = kFirstObjectItem + int32_t(j);
+        listed[j].item.m_command = uint32_t(index);
+        if (!popup->AppendItem(listed[j].item))
+            return kErrMemory;
+        attach(index, listed[j].object);
+    }
+    return kErrNone;
 }
 
 } // namespace
@@ -187,17 +199,9 @@ int32_t CTimePalette::BuildAddKeyMenu(CMenu* popup)
         static_cast<void>(AttachTrackSubmenu(popup, kSunItem, sun, 15, 17));
     if (listed.empty())
         return kErrNone;
-    SortByName(listed);
-    if (!popup->AppendItem(CMenuItem("", kSeparator, CMenuItem::kItemSeparator, 0)))
-        return kErrMemory;
-    for (size_t j = 0; j < listed.size(); ++j) {
-        listed[j].item.m_command = uint32_t(kFirstObjectItem + int32_t(j));
-        if (!popup->AppendItem(listed[j].item))
-            return kErrMemory;
-        C3dObject* object = listed[j].object;
-        static_cast<void>(
-            AttachTrackSubmenu(popup, kFirstObjectItem + int32_t(j), object, 0, object->TimelineCount() - 1));
-    }
+    return AppendObjects(popup, listed, [&](int32_t index, C3dObject* object) {
+        static_cast<void>(AttachTrackSubmenu(popup, index, object, 0, object->TimelineCount() - 1));
+    });
     return kErrNone;
 }
 
@@ -349,17 +353,9 @@ int32_t CTimePalette::BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress)
         else
             static_cast<void>(popup->EnableItem(uint32_t(i + 1), false));
     }
-    SortByName(listed);
-    if (!popup->AppendItem(CMenuItem("", kSeparator, CMenuItem::kItemSeparator, 0)))
-        return kErrMemory;
-    for (size_t j = 0; j < listed.size(); ++j) {
-        listed[j].item.m_command = uint32_t(kFirstObjectItem + int32_t(j));
-        if (!popup->AppendItem(listed[j].item))
-            return kErrMemory;
-        static_cast<void>(
-            AttachKeyedTrackSubmenu(popup, kFirstObjectItem + int32_t(j), listed[j].object, shiftAtPress));
-    }
-    return kErrNone;
+    return AppendObjects(popup, listed, [&](int32_t index, C3dObject* object) {
+        static_cast<void>(AttachKeyedTrackSubmenu(popup, index, object, shiftAtPress));
+    });
 }
 
 int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress)
