@@ -68,6 +68,14 @@ template<typename Visit> void EachChildBackward(CElement* parent, Visit visit)
     }
 }
 
+// Whether a virtual key's press also brings a character message: space, digits, letters, the
+// keypad, the punctuation keys and the control characters the platform makes.
+bool TypesCharacter(uint32_t key)
+{
+    return key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B || key == 0x20
+        || (key >= 0x30 && key <= 0x5A) || (key >= 0x60 && key <= 0x6F) || (key >= 0xBA && key <= 0xDF);
+}
+
 // An element takes heartbeats only when it and every ancestor want them.
 void WantHeartbeats(CElement* element)
 {
@@ -105,10 +113,7 @@ CTimePalette::~CTimePalette()
     if (m_heartbeatSubscribed)
         if (CAppl* appl = CAppl::Appl())
             static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
-    for (uint32_t i = 0; i < m_keyMenus.Count(); ++i)
-        delete m_keyMenus[i];
-    m_keyMenus.RemoveAll();
-    m_keyMenuItems.RemoveAll();
+    ClearKeyMenus_();
     delete m_pFamilyMenu;
     delete m_pOptionsMenu;
     delete m_pPendingTimeChange;
@@ -223,7 +228,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", n);
-        m_apMemoryDots[n - 1] = AsImage(bind(m_pTimeControls, name, &ClickProc, &HoverTrack));
+        m_apMemoryDots[n - 1] = AsImage(bind(m_pTimeControls, name, &MemoryDotPress, &HoverTrack));
         if (m_apMemoryDots[n - 1] != nullptr)
             m_apMemoryDots[n - 1]->SetUserData(CExObject::kUser2, intptr_t(n - 1));
     }
@@ -471,15 +476,84 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
         static_cast<void>(ArrangeElements(true));
         return kTaken;
     }
-    // The document's new time reaches the palette in its group.
     // The document's new time reaches the palette in its group; as a notice it goes on to the base.
     if (Is(name, "update time palette"))
         if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
             return code;
     if (Is(name, "page flip"))
         static_cast<void>(TogglePage());
-    // The buttons of each page are handled by name only while their page is shown; the
-    // operations behind them come with the palette's commands.
+    // The buttons of each page are handled by name only while their page is shown.
+    return m_bSelectionPage != 0 ? HandleSelectionPagePress_(message) : HandleTimePagePress_(message);
+}
+
+int32_t CTimePalette::HandleSelectionPagePress_(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    if (const int32_t code = HandleSelectByType(message.m_point1, name); code != kErrNone)
+        return code;
+    if (Is(name, "sel pal options")) {
+        const int32_t code = ShowSelectionOptionsMenu(message.m_point1);
+        return code != kErrNone && code != kErrCancelled ? code : kTaken;
+    }
+    if (Is(name, "sel families")) {
+        const int32_t code = ShowFamiliesMenu(message.m_point1);
+        return code != kErrNone && code != kErrCancelled ? code : kTaken;
+    }
+    for (const char* stepping : {"sel prev object", "sel next object", "sel first object", "sel last object"})
+        if (Is(name, stepping))
+            return StepSelection(name);
+    if (Is(name, "solo mode"))
+        return ToggleSolo();
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    CAppl* appl = CAppl::Appl();
+    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
+    const auto taken = [](int32_t code) { return code != kErrNone ? code : kTaken; };
+    if (Is(name, "add key"))
+        return HandleAddKey(message.m_point1, name);
+    if (Is(name, "del key"))
+        return HandleDeleteKey(message.m_point1, name);
+    if (Is(name, "preview button")) {
+        const int32_t code = TrackPreviewButton(message.m_point1, true);
+        if (code == kErrNone)
+            return kTaken;
+        // A click plays the movie preview, which comes with the movies: nothing is marked yet.
+        return code == 1 ? kTaken : code;
+    }
+    if (Is(name, "play")) {
+        ShowImage(m_pScrubber, 1, true);
+        const int32_t code = Play();
+        ShowImage(m_pScrubber, 0, true);
+        return code;
+    }
+    if (Is(name, "start"))
+        return taken(GoToStart(false));
+    if (Is(name, "end"))
+        return taken(GoToEnd(false));
+    if (Is(name, "prev"))
+        return taken(shift ? StepBackWhileHeld() : GoToPreviousKey());
+    if (Is(name, "next"))
+        return taken(shift ? StepForwardWhileHeld() : GoToNextKey());
+    if (Is(name, "auto key")) {
+        static_cast<void>(GoToZero(true));
+        return kTaken;
+    }
+    if (Is(name, "time options")) {
+        static_cast<void>(ShowTimeOptionsMenu(message.m_point1));
+        return kTaken;
+    }
+    for (uint32_t n = 1; n <= kMemoryDots; ++n) {
+        char dot[32];
+        std::snprintf(dot, sizeof dot, "memory dot %u", n);
+        if (Is(name, dot)) {
+            static_cast<void>(UseMemoryDot(n - 1, int32_t(message.m_data[0])));
+            return kTaken;
+        }
+    }
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
@@ -533,11 +607,25 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
 {
     if (data == nullptr || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() > Level() || !Visible())
         return 0;
-    // The key's character message is the one acted on.
-    if (data->IsKeyMsg())
-        return 0;
     CAppl* appl = CAppl::Appl();
     if (appl != nullptr && (appl->ControlDown() != 0 || appl->OptionDown() != 0))
+        return 0;
+    // The key's character message is the one acted on; a command key that types no character
+    // (Home, End) is taken at its key-down, since no character message follows it.
+    const int32_t command = m_keyCommands.FindByEvent(data);
+    if (data->IsKeyMsg() && (command < 0 || TypesCharacter(data->KeyCode())))
+        return 0;
+    switch (command) {
+    case 0:
+        return Play();
+    case 1:
+        return GoToStart(true);
+    case 2:
+        return GoToEnd(true);
+    default:
+        break;
+    }
+    if (data->IsKeyMsg())
         return 0;
     const uint32_t key = data->CharCode();
     if (key == kEscape) {
@@ -552,6 +640,10 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
         return StepBy_(-StepFrames_());
     case '.':
         return StepBy_(StepFrames_());
+    case '<':
+        return GoToPreviousKey();
+    case '>':
+        return GoToNextKey();
     case 'S':
     case 's':
         static_cast<void>(TogglePage());

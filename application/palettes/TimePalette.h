@@ -13,8 +13,11 @@
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <vector>
 
 class C3dAnimBase;
+class C3dCamera;
+class C3dObject;
 class CCoMenu;
 class CDocWindow;
 class CImElement;
@@ -34,6 +37,40 @@ public:
     static constexpr uint32_t kClearedTicks = 0x000000FF;
     static constexpr int32_t kOptionsMenu = 232;
     static constexpr int32_t kFamilyMenu = 1351;
+    // The popups and their submenus.
+    static constexpr int32_t kDisplayMenu = 228;
+    static constexpr int32_t kStepMenu = 229;
+    static constexpr int32_t kMeshesMenu = 230;
+    static constexpr int32_t kGroupsMenu = 231;
+    static constexpr int32_t kPathsMenu = 233;
+    static constexpr int32_t kPlayModeMenu = 234;
+    static constexpr int32_t kSelectionOptionsMenu = 1350;
+    static constexpr int32_t kTimeOptionsMenu = 1354;
+    static constexpr int32_t kKindMenu = 1355;
+    static constexpr int32_t kKeyMenu = 1356;
+    static constexpr int32_t kPreviewMenu = 1357;
+    // A type popup lists at most this many objects.
+    static constexpr uint32_t kKindMenuObjects = 500;
+    // Memory-dot actions.
+    static constexpr int32_t kStoreDot = 0;
+    static constexpr int32_t kClearDot = 1;
+    static constexpr int32_t kGoToDot = 2;
+    // Bits of the document window's movie-preview options.
+    static constexpr uint32_t kPreviewStory = 0x1;
+    static constexpr uint32_t kPreviewAutoPlay = 0x2;
+    static constexpr uint32_t kPreviewFrameBorder = 0x4;
+    static constexpr uint32_t kPreviewPlayMode = 0x10;
+    static constexpr uint32_t kPreviewFrameShadow = 0x20;
+    static constexpr uint32_t kPreviewLines = 0x80;
+    static constexpr uint32_t kPreviewPages = 0x100;
+    static constexpr const char* kAllKeysDeleted = "All keyframes on all objects were deleted.";
+
+    // Shows a menu at a desktop point: the menu the choice was made in (the menu itself or one of
+    // its submenus) and the 1-based position; false when nothing was chosen. Tests answer menus
+    // through their own tracker.
+    using FMenuTracker = bool (*)(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount,
+        const C2iVector& at, intptr_t window, CMenu*& chosen, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
 
     CTimePalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     CTimePalette(const CTimePalette&) = delete;
@@ -97,7 +134,68 @@ public:
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
     int32_t ExchangePreferences(bool restore);
 
+    // --- Selection stepping, VCR commands, memory dots and keys (TimePaletteCommands.cpp) ---
+    // The four stepping buttons by name, in the palette's stepping mode; 26, 1 without a document
+    // window, or the selector's error.
+    int32_t StepSelection(const char* name);
+    int32_t ToggleSolo();
+    // To the working range's start (end) with fromKey, else to 0 (the duration); one undo step.
+    int32_t GoToStart(bool fromKey);
+    int32_t GoToEnd(bool fromKey);
+    // Frame by frame while the button is held; one undo step.
+    int32_t StepBackWhileHeld();
+    int32_t StepForwardWhileHeld();
+    // To the nearest key before (after) the current time of what is selected, or of the camera,
+    // sky and sun; one undo step.
+    int32_t GoToPreviousKey();
+    int32_t GoToNextKey();
+    // Real-time playback of the working range until it ends or input arrives.
+    int32_t Play();
+    int32_t GoToZero(bool evaluate);
+    // Stores, clears or goes to a memory dot's time; 0 or the showing's error.
+    int32_t UseMemoryDot(uint32_t index, int32_t action);
+    int32_t ShowTimeOptionsMenu(const C2iVector& point);
+    int32_t AddKeysAtCurrentTime();
+
+    // --- Selection popups (TimePalettePopups.cpp) ---
+    // A press on a type button: its click or its popup; 0 (also for a name of no type).
+    int32_t HandleSelectByType(const C2iVector& point, const char* name);
+    int32_t ShowKindMenu(
+        const C2iVector& point, uint32_t family, uint32_t kind, const char* name, bool stones);
+    // The visible objects of the kind appended in natural order, objects their side table (an
+    // item's command is its index there + 1); 0, 1 when none matched, 9 on memory failure.
+    int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
+        bool separator, bool stones);
+    // 0 something selected, 1 a click, 24 nothing chosen, or an error.
+    int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
+        const C2iVector& point, bool stones);
+    int32_t FlashCategoryButton(int32_t index);
+    int32_t ShowSelectionOptionsMenu(const C2iVector& point);
+    int32_t ShowFamiliesMenu(const C2iVector& point);
+    int32_t BuildFamilyMenu();
+
+    // --- Key popups and key deletion (TimePaletteKeyPopups.cpp) ---
+    int32_t HandleAddKey(const C2iVector& point, const char* name);
+    int32_t HandleDeleteKey(const C2iVector& point, const char* name);
+    int32_t BuildAddKeyMenu(CMenu* popup);
+    int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
+    // Submenus under the popup's item at index + 1: tracks first to last (command: the track), or
+    // the tracks with a key at the current time (all: every existing one).
+    int32_t AttachTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
+    int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
+    int32_t TrackAddKeyMenu(CMenu* popup, const C2iVector& point);
+    int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
+    // The command at a 0-based position of the key submenu chosen and that submenu's index in the
+    // tables; 0 when it is none of them or the position lies past its end.
+    uint32_t SubmenuItemCommand(CMenu* chosen, uint32_t position, int32_t& index);
+    int32_t DeleteKeysAtCurrentTime();
+    // 1 for a click, 0 after the options menu, or an error.
+    int32_t TrackPreviewButton(const C2iVector& point, bool waitForClick);
+    uint32_t KeyMenuCount() const { return m_keyMenus.Count(); }
+
     // Element routines.
+    static int32_t MemoryDotPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TrackTimeButton(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TrackFlashButton(
@@ -105,6 +203,8 @@ public:
     static int32_t ScrubberPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t HoverFade(CElement* self, const C2iVector& point);
     static int32_t HoverOverlay(CElement* self, const C2iVector& point);
+    // "auto key" while playback runs.
+    static int32_t HoverSwap(CElement* self, const C2iVector& point);
     static int32_t HoverTrack(CElement* self, const C2iVector& point);
     static int32_t HoverRollOver(CElement* self, const C2iVector& point);
     // The element's overlay: the opacity its lit looks are drawn at over its plain look.
@@ -125,6 +225,7 @@ public:
     bool ObjectStepping() const { return m_bObjectStepping != 0; }
     void SetObjectStepping(bool on) { m_bObjectStepping = on ? 1 : 0; }
     bool Solo() const { return m_bSolo != 0; }
+    const CKeyCommands& KeyCommands() const { return m_keyCommands; }
     CTimeChangeAction* PendingTimeChange() const { return m_pPendingTimeChange; }
     CMenu* OptionsMenu() const { return m_pOptionsMenu; }
     CCoMenu* FamilyMenu() const { return m_pFamilyMenu; }
@@ -164,6 +265,38 @@ private:
     bool SubscribeHeartbeat_();
     // The elements the scene-evaluation speed-up and the window's flags concern.
     static void SetSkipSky_(bool on);
+    // The scene's perspective camera, and whether the view looks through it.
+    C3dCamera* MainCamera_() const;
+    bool ThroughMainCamera_() const;
+    // The routing of the two pages' buttons; the base handler's answer for other names.
+    int32_t HandleSelectionPagePress_(const CUIMessage& message);
+    int32_t HandleTimePagePress_(const CUIMessage& message);
+    // The common finish of a time jump, and the notice to the other palettes.
+    int32_t ShowNewTime_();
+    void NotifyTimeChanged_();
+    // The key time search of the previous- and next-key commands.
+    double FindKeyTime_(bool before) const;
+    int32_t GoToKey_(bool before);
+    int32_t StepWhileHeld_(bool back);
+    int32_t GoToEnd_(bool end, bool fromKey);
+    // After playback: the hover look of "play" again, and a click waiting over "auto key" taken.
+    void AfterPlayback_();
+    // The menu of that number from the palette's resources (null with code when it cannot be made).
+    CMenu* LoadMenu_(int32_t number, int32_t& code);
+    bool TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t count, const C2iVector& point,
+        CMenu*& chosen, int32_t& position);
+    // Deletes every key submenu and empties both tables.
+    void ClearKeyMenus_();
+    int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
+    // A key popup tracked: the item of the submenu chosen in (null for none), the position and
+    // the command there.
+    C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
+    // The track submenus of both popups: the named tracks first to last, or with keyed those whose
+    // timeline has a key at the current time (all: every existing timeline).
+    int32_t AttachTracks_(
+        CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all);
+    // The element of that name in a container lit while its popup is open; its former opacity.
+    float LightElement_(CElement* container, const char* name, CElement*& element);
 
     CElement* m_pProgressContainer = nullptr;
     CTxElement* m_pProgress = nullptr;
@@ -231,3 +364,8 @@ CElement* HoveredTimeElement();
 void SetHoveredTimeElement(CElement* element);
 CElement* LitMemoryDot();
 void SetLitMemoryDot(CElement* element);
+// A popup's choice of an object: selected alone, or with Shift (held now or at the press) added
+// to or removed from the selection. 0.
+int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress);
+// The command of the item at a 0-based position; 0 past the end or without a menu.
+uint32_t MenuItemCommand(CMenu* menu, uint32_t position);

@@ -70,6 +70,27 @@ void Hover(CElement* self)
     gHovered = self;
 }
 
+// The hover routines with their own entering and leaving looks: user word 3 defers to HoverTrack;
+// inside, the element becomes the hovered one (26); leaving it, the hovered one is cleared.
+template<typename Enter, typename Leave>
+int32_t HoverWith(CElement* self, const C2iVector& point, Enter enter, Leave leave)
+{
+    if (Deferred(self))
+        return CTimePalette::HoverTrack(self, point);
+    if (Inside(self, point)) {
+        if (gHovered != self) {
+            Hover(self);
+            enter();
+        }
+        return kTaken;
+    }
+    if (gHovered == self) {
+        leave();
+        gHovered = nullptr;
+    }
+    return kErrNone;
+}
+
 } // namespace
 
 CElement* HoveredTimeElement()
@@ -286,7 +307,7 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
             if (found)
                 continue;
             const uint32_t kind = object->ClassTag();
-            if (object->IsCamera() && object == document.ActiveCamera()) {
+            if (object->IsCamera() && object == MainCamera_()) {
                 static_cast<void>(test(object, 7, 7));
             } else if (kind == kClassTorus) {
                 static_cast<void>(test(object, 7, 8));
@@ -300,8 +321,8 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
     } else {
         // The camera counts only when the view looks through it; then the sky, else the sun.
         bool fromCamera = false;
-        C3dCamera* camera = document.ActiveCamera();
-        if (camera != nullptr && camera == window->PreviewCamera() && camera->Timelines().HasKeyAt(t)) {
+        C3dCamera* camera = MainCamera_();
+        if (ThroughMainCamera_() && camera->Timelines().HasKeyAt(t)) {
             found = true;
             fromCamera = true;
             if (snap)
@@ -611,40 +632,38 @@ int32_t CTimePalette::HoverRollOver(CElement* self, const C2iVector& point)
 
 int32_t CTimePalette::HoverFade(CElement* self, const C2iVector& point)
 {
-    if (Deferred(self))
-        return HoverTrack(self, point);
-    if (Inside(self, point)) {
-        if (gHovered != self) {
-            Hover(self);
+    return HoverWith(
+        self, point,
+        [self] {
             SetOverlay(self, 0.5f, true);
             SetOverlay(self, 0, false);
-        }
-        return kTaken;
-    }
-    if (gHovered == self) {
-        Redraw(self);
-        gHovered = nullptr;
-    }
-    return kErrNone;
+        },
+        [self] { Redraw(self); });
 }
 
 int32_t CTimePalette::HoverOverlay(CElement* self, const C2iVector& point)
 {
-    if (Deferred(self))
-        return HoverTrack(self, point);
-    if (Inside(self, point)) {
-        if (gHovered != self) {
-            Hover(self);
+    return HoverWith(
+        self, point,
+        [self] {
             ShowImage(self, 0, false);
             SetOverlay(self, 1, true);
             ShowImage(self, 1, false);
             SetOverlay(self, 0, false);
-        }
-        return kTaken;
-    }
-    if (gHovered == self) {
-        Redraw(self);
-        gHovered = nullptr;
-    }
-    return kErrNone;
+        },
+        [self] { Redraw(self); });
+}
+
+int32_t CTimePalette::HoverSwap(CElement* self, const C2iVector& point)
+{
+    return HoverWith(
+        self, point,
+        [self] {
+            ShowImage(self, 0, false);
+            SetOverlay(self, 1, true);
+        },
+        [self] {
+            ShowImage(self, 1, false);
+            SetOverlay(self, 0, true);
+        });
 }

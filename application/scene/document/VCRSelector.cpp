@@ -169,8 +169,9 @@ int32_t CVCRSelector::SelectFamilyObjects_(int32_t family, uint32_t& count)
         auto* object = dynamic_cast<C3dObject*>(entry);
         if (!object || !object->IsVisible() || object->Family() != family)
             continue;
-        // The family's first object replaces the selection; the others join it.
-        if (m_selection && (count == 0 || !object->IsSelected()))
+        // The members not selected yet join the selection; the first one replaces it unless a
+        // member was counted before it (a family whose first member is selected adds to it).
+        if (m_selection && !object->IsSelected())
             static_cast<void>(m_selection->Add(object, count == 0));
         ++count;
         last = object;

@@ -1,13 +1,19 @@
+#include "application/objects/primitives/3dCube.h"
 #include "application/palettes/TimePalette.h"
+#include "application/scene/document/Selection.h"
 #include "application/shell/DocWindow.h"
+#include "application/ui/ScrollingMenu.h"
 #include "framework/elements/ImElement.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/palettes/TimePaletteFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -20,6 +26,22 @@ constexpr uint32_t kWorking = 0xFFE0A030;
 constexpr uint32_t kDotLit = 0xFF6CD06C;
 constexpr uint32_t kDotDark = 0xFF505A68;
 
+// The menus' clock: a millisecond a reading, 50 more a turn of the menu loop, where the script runs.
+uint32_t gNow = 100000;
+std::function<void()> gTurn;
+
+uint32_t MenuClock()
+{
+    return ++gNow;
+}
+
+void MenuTurn()
+{
+    gNow += 50;
+    if (gTurn)
+        gTurn();
+}
+
 class TimePaletteScreenshot : public TimePaletteTest {
 protected:
     void SetUp() override
@@ -31,12 +53,62 @@ protected:
     }
     void TearDown() override
     {
+        gTurn = nullptr;
+        CScrollingMenu::SetTurnHook(nullptr);
+        CScrollingMenu::SetTextEnv(nullptr);
         if (m_setUp)
             TimePaletteTest::TearDown();
     }
+    // The press on the element held on the real menus: the capture is taken once the popup (and,
+    // with submenuRow, the submenu of that row) is open, then Escape closes everything.
+    void PressAndCapture(
+        const char* element, int32_t submenuRow, const std::function<void(const shottest::CCapture&)>& check)
+    {
+        CTimePalette::SetMenuTracker(nullptr);
+        CScrollingMenu::SetTextEnv(system);
+        CTimer::SetClock(&MenuClock);
+        CScrollingMenu::SetTurnHook(&MenuTurn);
+        bool captured = false;
+        int32_t turns = 0;
+        gTurn = [&] {
+            ++turns;
+            const intptr_t popup = CScrollingMenu::OpenWindow(0);
+            if (popup == -1 || captured)
+                return;
+            px::HeadlessSetKeyDown(px::kKeyLButton, false);
+            tagRECT r;
+            px::WinRect(popup, r);
+            if (submenuRow > 0 && CScrollingMenu::OpenWindow(1) == -1) {
+                px::HeadlessSetCursor(
+                    r.left + 30, r.top + 1 + (submenuRow - 1) * CScrollingMenu::kMenuRowHeight + 9);
+                if (turns < 200)
+                    return;
+            }
+            if (turns < 4)
+                return;
+            captured = true;
+            Settle();
+            const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+            const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+            std::printf("screenshot: %s\n", shot.Path().c_str());
+            EXPECT_TRUE(shot.Ok()) << shot.Why();
+            check(shot);
+            px::HeadlessSetKeyDown(px::kKeyEscape, true);
+            SDL_PumpEvents();
+        };
+        px::HeadlessSetKeyDown(px::kKeyLButton, true);
+        const C2iVector at = Centre(Find(element));
+        px::HeadlessSetCursor(at.x, at.y);
+        CUIMessage press(CUIMessage::kCommand, element, nullptr, "time palette", 0);
+        press.m_point1 = C2iVector(at.x, at.y + 20);
+        static_cast<void>(palette->HandleUIMessage(press));
+        px::HeadlessSetKeyDown(px::kKeyEscape, false);
+        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        EXPECT_TRUE(captured);
+    }
     bool m_setUp = false;
 
-    void Settle()
+    void Settle() const
     {
         static_cast<void>(palette->Invalidate(nullptr));
         for (int i = 0; i < 5; ++i) {
@@ -100,4 +172,57 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithTheGuideTicksRangeScrubberAndMemory
             colours.insert(shot.Pixel(p.x, p.y));
         }
     EXPECT_GT(colours.size(), 2u);
+}
+
+TEST_F(TimePaletteScreenshot, TheSelectionPageWithAnOpenObjectPopupAndItsCheckMarks)
+{
+    ASSERT_TRUE(palette->MoveTo(C2iVector(40, 400)));
+    std::vector<C3dObject*> cubes;
+    for (const char* name : {"cube 10", "cube 2", "cube 1", "rock cube"})
+        cubes.push_back(AddObject(&C3dCube::New, name, false));
+    Rebuild();
+    ASSERT_EQ(Doc().Selection().Add(cubes[1], true), 0);
+    ASSERT_EQ(Doc().Selection().Add(cubes[3], false), 0);
+    Settle();
+    PressAndCapture("sel cubes", 0, [&](const shottest::CCapture& shot) {
+        tagRECT r;
+        ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), r));
+        // Six rows: the whole type, the separator and the four cubes; the menu's colour inside.
+        EXPECT_EQ(r.bottom - r.top, 6 * CScrollingMenu::kMenuRowHeight + 2);
+        EXPECT_EQ(shot.Pixel(r.right - 4, r.top + 4), CScrollingMenu::kMenuColour);
+        // The checked rows ("cube 2" third, "rock cube" last) carry dark ink in their check column.
+        const auto ink = [&](int32_t row) {
+            int32_t dark = 0;
+            for (int32_t y = 0; y < CScrollingMenu::kMenuRowHeight; ++y)
+                for (int32_t x = 1; x < CScrollingMenu::kMenuRowHeight; ++x)
+                    dark
+                        += (shot.Pixel(r.left + x, r.top + 1 + (row - 1) * CScrollingMenu::kMenuRowHeight + y)
+                               & 0xFF)
+                        < 0x60;
+            return dark;
+        };
+        EXPECT_GT(ink(4), 3);
+        EXPECT_GT(ink(6), 3);
+        EXPECT_EQ(ink(3), 0);
+    });
+}
+
+TEST_F(TimePaletteScreenshot, TheTimePageWithAnAddKeyPopupAndATrackSubmenu)
+{
+    ASSERT_TRUE(palette->MoveTo(C2iVector(40, 400)));
+    ASSERT_EQ(palette->TogglePage(), 0);
+    Settle();
+    // The sky's row opens its tracks.
+    PressAndCapture("add key", 2, [&](const shottest::CCapture& shot) {
+        const intptr_t submenu = CScrollingMenu::OpenWindow(1);
+        ASSERT_NE(submenu, -1);
+        tagRECT popup;
+        tagRECT tracks;
+        ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), popup));
+        ASSERT_TRUE(px::WinRect(submenu, tracks));
+        // Beside the popup, and longer: every track of the sky.
+        EXPECT_GE(tracks.left, popup.right - 8);
+        EXPECT_GT(tracks.bottom - tracks.top, popup.bottom - popup.top);
+        EXPECT_EQ(shot.Pixel(tracks.right - 4, tracks.top + 4), CScrollingMenu::kMenuColour);
+    });
 }

@@ -24,14 +24,6 @@ namespace {
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr double kFrame = 1.0 / 15;
 
-CPlatformData Key(uint32_t message, uint32_t key)
-{
-    CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
-    data.SetMessage0(key);
-    data.SetMessage1(key);
-    return data;
-}
-
 // The pixel of the tick image at a column of its first row.
 uint32_t Tick(CImage* image, uint32_t x)
 {

@@ -74,6 +74,26 @@ TEST_F(SelectionTest, NextFamilyWrapsAtTheEndOfTheFamilyTable)
     selection.Clear();
 }
 
+TEST_F(SelectionTest, AFamilyWhoseFirstMemberIsSelectedJoinsTheSelection)
+{
+    CVCRSelector& selector = selection.Selector();
+    TaggedBox other, first, second;
+    other.SetFamily(1);
+    first.SetFamily(2);
+    second.SetFamily(2);
+    Fill({&other, &first, &second});
+    // First member selected: it is counted and the rest added to what is selected.
+    ASSERT_EQ(selection.Add(&first, true), 0);
+    ASSERT_EQ(selection.Add(&other, false), 0);
+    ASSERT_EQ(selector.NextFamily(), 0);
+    EXPECT_EQ(Selected(), (Objects {&first, &other, &second}));
+    // Otherwise the family replaces the selection.
+    ASSERT_EQ(selection.Add(&other, true), 0);
+    ASSERT_EQ(selector.NextFamily(), 0);
+    EXPECT_EQ(Selected(), (Objects {&first, &second}));
+    selection.Clear();
+}
+
 TEST_F(SelectionTest, NextCategoryWrapsAndNextObjectWalksTheCategory)
 {
     CVCRSelector& selector = selection.Selector();
