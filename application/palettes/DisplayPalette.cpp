@@ -84,6 +84,8 @@ CDisplayPalette::CDisplayPalette(CUICmFunction* cmdFunction, CResourceEnv* resEn
     gDisplayPalette = this;
     gRenderModeIcon = nullptr;
     gReveal = kNotRevealed;
+    // The window's display changes reach the render-mode icon.
+    CDocWindow::SetRenderModeIconHook(&CDisplayPalette::UpdateRenderModeIcon);
 }
 
 CDisplayPalette::~CDisplayPalette()
@@ -92,6 +94,7 @@ CDisplayPalette::~CDisplayPalette()
     if (gDisplayPalette == this) {
         gDisplayPalette = nullptr;
         gRenderModeIcon = nullptr;
+        CDocWindow::SetRenderModeIconHook(nullptr);
     }
 }
 
