@@ -332,6 +332,8 @@ TEST_F(DocWindowScreenshot, TheMarqueeOverTheViewThenTheLinkPicksRubberBand)
     EXPECT_EQ(child->Parent(), parent);
     px::HeadlessResetInput();
     cf.RemoveTarget(intptr_t(&status));
+}
+
 namespace {
 
 // The view's pixels on the capture that differ between two captures.
