@@ -23,6 +23,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     // No display anywhere: windows run on SDL's offscreen driver unless a run names another.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Mesa's software rasterizer draws on the calling thread: its worker threads, still winding down
+    // when the leak checker stops the process at exit, now and then crashed the checker.
+    setenv("LP_NUM_THREADS", "0", 0);
     PelixSysInitialize_(0, 0, 0);
     // Start-up seeds the shared stream from the clock; tests start from seed 0 so they repeat.
     CRandom::gs = CRndSeed(0u);
