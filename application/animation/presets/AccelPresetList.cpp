@@ -3,6 +3,7 @@
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "application/animation/presets/AccelRecord.h"
 #include "application/animation/presets/VelocityPresetFile.h"
+#include "application/files/ReplacingWrite.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
@@ -15,9 +16,7 @@
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -139,16 +138,15 @@ int32_t CAccelPresetList::SavePresets(const SVelocityPresetFiles& files) const
     CFileSp target;
     if (const int32_t code = ResolveVelocityPresetFile(files, false, target); code != kErrNone)
         return code;
-    CFileSp temporary;
-    if (const int32_t code = CFileSp::MakeTemporarySpecSimilarTo(target, temporary); code != kErrNone)
-        return code;
-    // The resource file is made afresh under the reserved name.
-    int32_t code = CFile(temporary).Delete();
-    temporary.ClearTemporaryReservation();
-    size_t written = 0;
-    if (code == kErrNone)
-        code = WriteUserFile(temporary, *this, written);
-    if (code == kErrNone) {
+    return ReplaceThroughTemporary(target, [this](CFileSp& temporary) {
+        // The resource file is made afresh under the reserved name.
+        int32_t code = CFile(temporary).Delete();
+        if (code != kErrNone)
+            return code;
+        temporary.ClearTemporaryReservation();
+        size_t written = 0;
+        if ((code = WriteUserFile(temporary, *this, written)) != kErrNone)
+            return code;
         // The closed file must read back, every preset in it, before it replaces anything.
         std::unique_ptr<CResourceEnv> check;
         std::vector<int32_t> ids;
@@ -157,16 +155,8 @@ int32_t CAccelPresetList::SavePresets(const SVelocityPresetFiles& files) const
             code = PresetIds(*check, ids);
         if (code == kErrNone && ids.size() != written)
             code = kErrDamagedMedia;
-    }
-    if (code == kErrNone) {
-        std::error_code error;
-        std::filesystem::rename(temporary.Name(), target.Name(), error);
-        if (error)
-            code = PelixWinE_(error.value());
-    }
-    if (code != kErrNone)
-        static_cast<void>(CFile(temporary).Delete());
-    return code;
+        return code;
+    });
 }
 
 int32_t CAccelPresetList::KeepFreeEntry()
