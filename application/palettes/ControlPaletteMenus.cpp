@@ -5,12 +5,12 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/Menu.h"
+#include "application/ui/MenuTracking.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
-#include "platform/WindowSystem.h"
 
 #include <cstring>
 #include <memory>
@@ -24,26 +24,7 @@ uint32_t Code(const char (&four)[5])
     return FourCharCode(four);
 }
 
-bool DefaultTracker(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount, const C2iVector& at,
-    intptr_t window, CMenu*& chosen, int32_t& position)
-{
-    tagPOINT point {at.x, at.y};
-    px::ScreenToClient(window, point);
-    int32_t key = 0;
-    bool inSubmenu = false;
-    CScrollingMenu* in = menu.ScrollingMenu().Track(
-        window, point.x, point.y, &key, CMenu::kTrackWidth, 0, CScrollingMenu::kOpenRight, 0, &inSubmenu);
-    if (in == nullptr || key <= 0)
-        return false;
-    chosen = &menu;
-    for (uint32_t i = 0; i < submenuCount; ++i)
-        if (submenus[i] != nullptr && in == &submenus[i]->ScrollingMenu())
-            chosen = submenus[i];
-    position = key;
-    return true;
-}
-
-CControlPalette::FMenuTracker gTracker = &DefaultTracker;
+CControlPalette::FMenuTracker gTracker = &TrackMenuAndSubmenus;
 
 // The command of the item at a 1-based position; 0 outside the menu.
 uint32_t CommandAt(CMenu& menu, int32_t position)
@@ -63,7 +44,7 @@ void Check(CMenu& menu, uint32_t code, bool on)
 
 void CControlPalette::SetMenuTracker(FMenuTracker tracker)
 {
-    gTracker = tracker != nullptr ? tracker : &DefaultTracker;
+    gTracker = tracker != nullptr ? tracker : &TrackMenuAndSubmenus;
 }
 
 CMenu* CControlPalette::LoadMenu_(int32_t number, int32_t& code)

@@ -3,6 +3,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/MenuTracking.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -17,7 +18,6 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
-#include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,32 +47,13 @@ int32_t Notify(CElement* element, const CUIMessage& message)
     return element->Notification(message, element);
 }
 
-bool DefaultTracker(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount, const C2iVector& at,
-    intptr_t window, CMenu*& chosen, int32_t& position)
-{
-    tagPOINT point {at.x, at.y};
-    px::ScreenToClient(window, point);
-    int32_t key = 0;
-    bool inSubmenu = false;
-    CScrollingMenu* in = menu.ScrollingMenu().Track(
-        window, point.x, point.y, &key, CMenu::kTrackWidth, 0, CScrollingMenu::kOpenRight, 0, &inSubmenu);
-    if (in == nullptr || key <= 0)
-        return false;
-    chosen = &menu;
-    for (uint32_t i = 0; i < submenuCount; ++i)
-        if (submenus[i] != nullptr && in == &submenus[i]->ScrollingMenu())
-            chosen = submenus[i];
-    position = key;
-    return true;
-}
-
-CIconPalette::FMenuTracker gTracker = &DefaultTracker;
+CIconPalette::FMenuTracker gTracker = &TrackMenuAndSubmenus;
 
 } // namespace
 
 void CIconPalette::SetMenuTracker(FMenuTracker tracker)
 {
-    gTracker = tracker != nullptr ? tracker : &DefaultTracker;
+    gTracker = tracker != nullptr ? tracker : &TrackMenuAndSubmenus;
 }
 
 CMenu* CIconPalette::LoadMenu_(int32_t number, int32_t& code)
@@ -329,7 +310,7 @@ int32_t CIconPalette::TabPress(CElement* self, CElement*& hit, const C2iVector&,
     return result;
 }
 
-int32_t CIconPalette::TabHover(CElement* self, const C2iVector& point)
+int32_t CIconPalette::FlashOnEntry(CElement* self, const C2iVector& point, float rest)
 {
     CIconPalette* palette = PaletteOf(self);
     if (palette == nullptr || !Inside(self, point))
@@ -338,9 +319,14 @@ int32_t CIconPalette::TabHover(CElement* self, const C2iVector& point)
         palette->ForgetHot();
         palette->m_pHot = self;
         DrawAtOpacity(self, kFlashOpacity);
-        DrawAtOpacity(self, 1);
+        DrawAtOpacity(self, rest);
     }
     return kTaken;
+}
+
+int32_t CIconPalette::TabHover(CElement* self, const C2iVector& point)
+{
+    return FlashOnEntry(self, point, 1);
 }
 
 int32_t CIconPalette::TextPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
@@ -352,16 +338,7 @@ int32_t CIconPalette::TextPress(CElement* self, CElement*& hit, const C2iVector&
 
 int32_t CIconPalette::TextHover(CElement* self, const C2iVector& point)
 {
-    CIconPalette* palette = PaletteOf(self);
-    if (palette == nullptr || !Inside(self, point))
-        return 0;
-    if (palette->m_pHot != self) {
-        palette->ForgetHot();
-        palette->m_pHot = self;
-        DrawAtOpacity(self, kFlashOpacity);
-        DrawAtOpacity(self, 0);
-    }
-    return kTaken;
+    return FlashOnEntry(self, point, 0);
 }
 
 int32_t CIconPalette::TalkPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

@@ -119,6 +119,9 @@ protected:
     CElement* m_pLastHelp = nullptr;
 
 private:
+    // A tab's or text's hover: on entering, a flash, then the resting opacity. 0 when not inside.
+    static int32_t FlashOnEntry(CElement* self, const C2iVector& point, float rest);
+
     int32_t m_startLevel = 0;
     CElement* m_pHot = nullptr;
     int32_t m_level = 0;

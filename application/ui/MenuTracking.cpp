@@ -1,0 +1,23 @@
+#include "application/ui/MenuTracking.h"
+
+#include "application/ui/Menu.h"
+#include "platform/WindowSystem.h"
+
+bool TrackMenuAndSubmenus(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount, const C2iVector& at,
+    intptr_t window, CMenu*& chosen, int32_t& position)
+{
+    tagPOINT point {at.x, at.y};
+    px::ScreenToClient(window, point);
+    int32_t key = 0;
+    bool inSubmenu = false;
+    CScrollingMenu* in = menu.ScrollingMenu().Track(
+        window, point.x, point.y, &key, CMenu::kTrackWidth, 0, CScrollingMenu::kOpenRight, 0, &inSubmenu);
+    if (in == nullptr || key <= 0)
+        return false;
+    chosen = &menu;
+    for (uint32_t i = 0; i < submenuCount; ++i)
+        if (submenus[i] != nullptr && in == &submenus[i]->ScrollingMenu())
+            chosen = submenus[i];
+    position = key;
+    return true;
+}
