@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 using namespace skyray;
 
@@ -106,6 +107,10 @@ bool MoonPixel(CImage* image, float u, float v, CImVector& out)
 {
     if (image == nullptr)
         return false;
+    // The picture is shared by every render worker, and a hold counts and may page it in: one
+    // worker at a time holds it.
+    static std::mutex moonHolds;
+    const std::lock_guard<std::mutex> one(moonHolds);
     CFrImNavigator picture(image);
     if (!picture.IsValid())
         return false;
