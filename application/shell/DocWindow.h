@@ -615,6 +615,13 @@ public:
     int32_t CreateSquareSpotlight();
     int32_t CreateParallelLight();
     int32_t CreateRoundParallelLight();
+    // The "vok object" command (DocWindowSceneLibrary.cpp): the scene library runs while the program
+    // is minimised and its scene replaces the objects of the last import; a library that cannot start
+    // is reported once and nothing changes. 0.
+    int32_t ImportFromSceneLibrary();
+    // Every object of each mark number an imported object carries, unlocked top objects only, removed
+    // as one undoable deletion. 0 or the deletion's error.
+    int32_t DeleteImportedObjects();
 
     // A random 512 x 512 terrain (8 x 2 x 8) or symmetric lattice (2 x 2 x 2); Control picks a ground
     // material. With auto-key its tracks 7 to 11 are keyed (9 not with a colour table).
@@ -882,6 +889,7 @@ public:
     int32_t SceneExportName(const CFileSp& spec);
     const char* SceneExportPath() const { return m_sceneExportName; }
     bool SceneExportPending() const { return m_bSceneExportDone != 0; }
+    void ClearSceneExportPending() { m_bSceneExportDone = 0; }
 
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 

@@ -1,5 +1,6 @@
 #include "application/files/ImBitmapFile.h"
 #include "application/files/ImageIO.h"
+#include "application/plugins/scenelib/VkAppInTelmo.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "framework/foundation/ResultCodes.h"
@@ -140,8 +141,12 @@ int32_t CDocWindow::SaveKeptScene()
     if (const int32_t code = CompanionPath(m_document.FileSpec(), kSceneLibraryExtension, m_sceneExportName);
         code != kErrNone)
         return code;
-    // The scene library has no current scene until its layer exists: nothing is written.
-    return kErrNone;
+    // Written only while the scene library has a scene.
+    const VkAppInTelmo* bridge = VkAppInTelmo::Current();
+    scenelib::IScene* scene = bridge != nullptr ? bridge->Scene() : nullptr;
+    if (scene == nullptr)
+        return kErrNone;
+    return scene->SaveScene(m_sceneExportName) == 0 ? kErrNone : 1;
 }
 
 int32_t CDocWindow::SceneExportName(const CFileSp& spec)

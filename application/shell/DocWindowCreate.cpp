@@ -174,6 +174,11 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     };
 
     const char* name = message.m_name;
+    if (std::strcmp(name, "vok object") == 0) {
+        static_cast<void>(ImportFromSceneLibrary());
+        result = kErrNotHandled;
+        return true;
+    }
     const bool shift = ShiftHeld_();
     const bool control = ControlHeld_();
     const bool option = OptionHeld_();

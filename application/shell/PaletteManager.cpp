@@ -1,4 +1,5 @@
 #include "application/shell/PaletteManager.h"
+#include "application/plugins/scenelib/VkAppInTelmo.h"
 
 #include "application/editing/GrabHandleHost.h"
 #include "application/palettes/DisplayPalette.h"
@@ -102,6 +103,9 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
 
 int32_t CPaletteManager::NewDocumentWindow()
 {
+    // The last scene-library import belonged to the document that goes.
+    if (VkAppInTelmo* bridge = VkAppInTelmo::Current(); bridge != nullptr)
+        bridge->Reset();
     m_pDocWindow = new CDocWindow(&m_cmdFunction, m_pDocWindowEnv);
     if (!m_pDocWindow)
         return kErrMemory;

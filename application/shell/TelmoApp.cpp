@@ -1,4 +1,5 @@
 #include "application/shell/TelmoApp.h"
+#include "application/plugins/scenelib/VkAppInTelmo.h"
 
 #include "application/files/imio/ImIO.h"
 #include "application/scene/document/Telmo3dObjectUI.h"
@@ -66,6 +67,7 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
         128, 1, CiRect(0, 0, 15, desktop.Width()), 0, CCanvas::kStylePopup, nullptr, nullptr, 0x3FFFFFFF);
     CheckDesktopConsole_();
     m_console->SetSS("%s (%s)", kFrameworkVersion, kPlatformName, 0);
+    m_sceneLibrary = new VkAppInTelmo();
 }
 
 void CTelmoApp::CheckDesktopConsole_() const
@@ -83,6 +85,8 @@ CTelmoApp::~CTelmoApp()
         delete m_console;
         m_console = nullptr;
     }
+    delete m_sceneLibrary;
+    m_sceneLibrary = nullptr;
     delete m_handOver;
     m_handOver = nullptr;
     delete m_pagingFiles;

@@ -21,6 +21,7 @@ class CPagingFiles;
 class CPlatformData;
 class CResourceEnv;
 class CSplashscreen;
+class VkAppInTelmo;
 
 // The application's own data: the start-up texts, the data folder and the palette manager.
 class CTelmoAppMembers : public CBaseObject {
@@ -100,6 +101,7 @@ public:
     bool StartedUp() const { return m_startedUp; }
     // The strip of diagnostics text across the top of the desktop.
     CConsole* DesktopConsole() const { return m_console; }
+    VkAppInTelmo* SceneLibrary() const { return m_sceneLibrary; }
     bool StartupFailed() const { return m_startupFailed; }
 
     // The listening end of the single-copy hand-over, when this copy listens (set by main before
@@ -179,6 +181,8 @@ private:
     CPagingFiles* m_pagingFiles = nullptr; // owned
     CConsole* m_console = nullptr; // owned
     CHandOverServer* m_handOver = nullptr; // owned
+    // The scene-library bridge, made with the application; null when it could not be made.
+    VkAppInTelmo* m_sceneLibrary = nullptr; // owned
     bool m_handOverSubscribed = false;
     // "DurivUva.dll" while it is loaded.
     void* m_optionalLibrary = nullptr;

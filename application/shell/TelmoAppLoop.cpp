@@ -1,6 +1,7 @@
 // The application's share of every main-loop pass and of the window messages that reach the
 // application rather than a palette, the message pumps of long operations, the error box and the
 // save dialog.
+#include "application/plugins/scenelib/VkAppInTelmo.h"
 #include "application/shell/TelmoApp.h"
 
 #include "application/shell/DocWindow.h"
@@ -148,6 +149,9 @@ bool Readable(const char* path)
 
 bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
 {
+    // The scene library's own loop runs the program's window system meanwhile.
+    if (VkAppInTelmo::LibraryRunning())
+        return true;
     if (IsFrontProcess()) {
         if (MenuBarAuto() && PaletteManager().CmdFunction().ModalityLevel() == 0) {
             const C2iVector at = PointerLoc();
