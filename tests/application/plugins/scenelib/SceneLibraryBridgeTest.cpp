@@ -189,6 +189,7 @@ struct FakeWorld {
     int32_t made = 0;
     int32_t runs = 0;
     bool minimisedDuringRun = false;
+    bool flaggedDuringRun = false;
 };
 FakeWorld* g_world = nullptr;
 
@@ -197,6 +198,7 @@ struct FakeLibrary : ISceneLibrary {
     void Run(bool) override
     {
         ++g_world->runs;
+        g_world->flaggedDuringRun = VkAppInTelmo::LibraryRunning();
         if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_))
             g_world->minimisedDuringRun = px::WinMinimized(platform->AppWindow());
     }
@@ -617,6 +619,8 @@ TEST_F(SceneLibraryBridge, AFailedStartKeepsNoApplicationSoTheNextRunTriesAgain)
     EXPECT_TRUE(world.minimisedDuringRun || dynamic_cast<CPlatform*>(CApplCore::appl_) == nullptr);
     if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_))
         EXPECT_FALSE(px::WinMinimized(platform->AppWindow()));
+    // The program's heartbeat stands still while the library's loop runs.
+    EXPECT_TRUE(world.flaggedDuringRun);
     EXPECT_FALSE(VkAppInTelmo::LibraryRunning());
 }
 
