@@ -1,9 +1,13 @@
 #include "application/plugins/PluginHost.h"
 
+#include "application/files/PrintOptions.h"
 #include "application/plugins/PluginTablesLock.h"
 #include "application/plugins/QVPlugin.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
 #include "platform/DynLibrary.h"
 #include "platform/PosixFiles.h"
 
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +39,10 @@ struct SCall {
 
 std::mutex callsMutex;
 std::vector<SCall> calls;
+constexpr uint32_t kDefaultVersion[4] = {1, 0, 1, 0};
+constexpr uint32_t kDefaultMinHost[4] = {5, 5, 12, 35};
+uint32_t tunedVersion[4] = {1, 0, 1, 0};
+uint32_t tunedMinHost[4] = {5, 5, 12, 35};
 
 std::string CurrentFolder()
 {
@@ -52,6 +61,14 @@ extern "C" __attribute__((visibility("default"))) void QVTestHook(
         handle = static_cast<QVIOHeader*>(record)->handle;
     std::lock_guard<std::mutex> lock(callsMutex);
     calls.push_back({plugin, selector, handle, self, CurrentFolder()});
+}
+
+// What the tunable test plug-in reports at its next open.
+extern "C" __attribute__((visibility("default"))) void QVTestVersions(
+    uint32_t version[4], uint32_t minHost[4])
+{
+    std::memcpy(version, tunedVersion, sizeof tunedVersion);
+    std::memcpy(minHost, tunedMinHost, sizeof tunedMinHost);
 }
 
 namespace {
@@ -245,6 +262,33 @@ TEST_F(PluginHost, TooOldPluginsAndTooNewHostsAreRefusedAndClosed)
     EXPECT_TRUE(Mapped("nomem.qvo"));
 }
 
+// From 1.0.1 on (the fourth part not compared), for hosts up to this one's version.
+TEST_F(PluginHost, VersionsAreComparedPartByPart)
+{
+    Add("tunable.qvo");
+    ASSERT_EQ(LoadPlugins(folder.c_str(), ".qvo"), kErrNone);
+    CQVPlugin* plugin = Plugin("tunable.qvo");
+    const struct {
+        uint32_t version[4];
+        uint32_t minHost[4];
+        int32_t result;
+    } cases[] = {{{1, 0, 0, 99}, {5, 5, 12, 35}, kErrCancelled}, {{0, 9, 9, 9}, {0, 0, 0, 0}, kErrCancelled},
+        {{1, 0, 1, 0}, {5, 5, 12, 35}, kErrNone}, {{2, 0, 0, 0}, {0, 0, 0, 0}, kErrNone},
+        {{1, 1, 0, 0}, {5, 5, 12, 36}, kErrCancelled}, {{1, 1, 0, 0}, {5, 6, 0, 0}, kErrCancelled},
+        {{1, 1, 0, 0}, {5, 5, 11, 99}, kErrNone}, {{1, 1, 0, 0}, {4, 99, 99, 99}, kErrNone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.version) + " " + testing::PrintToString(c.minHost));
+        EXPECT_EQ(UnloadPluginLibraries(), kErrNone);
+        std::memcpy(tunedVersion, c.version, sizeof tunedVersion);
+        std::memcpy(tunedMinHost, c.minHost, sizeof tunedMinHost);
+        EXPECT_EQ(plugin->Load(), c.result);
+        EXPECT_EQ(plugin->IsLoaded(), c.result == kErrNone);
+        EXPECT_EQ(plugin->Version()[3], c.version[3]);
+    }
+    std::memcpy(tunedVersion, kDefaultVersion, sizeof tunedVersion);
+    std::memcpy(tunedMinHost, kDefaultMinHost, sizeof tunedMinHost);
+}
+
 TEST_F(PluginHost, FormatsOfThreePluginsAreSortedByName)
 {
     LoadThree();
@@ -322,6 +366,46 @@ TEST_F(PluginHost, FileFilterFollowsTheDescriptionsAndTheTableWithIt)
     EXPECT_EQ(buffer[0], 'x');
     EXPECT_EQ(ClearPluginFormats(), kErrNone);
     EXPECT_EQ(BuildPluginFileFilter(buffer, sizeof buffer, true), kErrNotEnough);
+}
+
+// The operations' texts in "system.dat", as their built-in texts read.
+TEST_F(PluginHost, TextsComeFromTheResourceFile)
+{
+    // The file read in a spool environment of its own, both given back on every way out.
+    struct SResources {
+        SResources()
+        {
+            CApplCore::appl_->SetSpoolEnv(&spool);
+            const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+            system = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
+                CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
+                CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+            CApplCore::appl_->SetResEnv(system.get());
+        }
+        ~SResources()
+        {
+            CApplCore::appl_->SetResEnv(previousResources);
+            system.reset();
+            CApplCore::appl_->SetSpoolEnv(previousSpool);
+        }
+        CSpoolEnv* previousSpool = CApplCore::appl_->SpoolEnv();
+        CResourceEnv* previousResources = CApplCore::appl_->ResEnv();
+        CSpoolEnv spool;
+        std::unique_ptr<CResourceEnv> system;
+    } resources;
+    ASSERT_TRUE(resources.system->IsValid()) << resources.system->ResResult();
+    const char* texts[] = {"All formats", "Exporting image as ", "Export image", "Exporting image",
+        "%ld%% complete (row:%ld)", "Rendering image as ", "Render to Disk",
+        "%ld%% complete (row:%ld, col:%ld)", "Importing from ", "Import object"};
+    for (uint32_t i = 0; i < 10; ++i) {
+        char buffer[64];
+        LoadPrintText(i, "missing", buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, texts[i]) << i;
+    }
+    LoadThree();
+    char filter[512];
+    EXPECT_EQ(BuildPluginFileFilter(filter, sizeof filter, true), kErrNone);
+    EXPECT_STREQ(filter, "All formats");
 }
 
 TEST_F(PluginHost, CollectingKeepsTheFormatsThatAnswerYes)
@@ -454,7 +538,7 @@ TEST_F(PluginHost, ASecondThreadsLoadWaitsForTheFirstThreadsUnload)
         (void)UnloadPlugins();
         done = true;
     });
-    while (CPluginTablesLock::Waiting() == 0)
+    while (CPluginTablesLock::Waiting() == 0 && !done)
         std::this_thread::yield();
     EXPECT_FALSE(done);
     EXPECT_EQ(Names(), (std::vector<std::string> {"Apple", "Mango"}));

@@ -5,6 +5,8 @@
 #include <string.h>
 
 extern void QVTestHook(const char* plugin, int32_t selector, void* record, void* self);
+/* The versions the tunable plug-in reports, asked from the test program at every open. */
+extern void QVTestVersions(uint32_t version[4], uint32_t minHost[4]);
 
 typedef struct {
     const char* description;
@@ -42,6 +44,9 @@ static const Format formats_[] = {{"delta image", "cherry", ".OBJ"}, {"Charlie i
 #elif QV_SET == 7
 #define QV_NAME "nomem"
 #define QV_OPEN_RESULT QV_RESULT_MEMORY
+#elif QV_SET == 9
+#define QV_NAME "tunable"
+#define QV_TUNABLE 1
 #elif QV_SET == 8
 #define QV_NAME "movie"
 #define QV_ENTRY QVMOVIEPLUGINENTRY
@@ -90,6 +95,9 @@ static int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* r
     switch (selector) {
     case QV_SEL_OPEN: {
         QVPluginInfo* info = (QVPluginInfo*)record;
+#ifdef QV_TUNABLE
+        QVTestVersions(version_, minHost_);
+#endif
         memcpy(info->version, version_, sizeof version_);
         memcpy(info->minHost, minHost_, sizeof minHost_);
         self_ = info->handle;
