@@ -2,7 +2,6 @@
 
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginResults.h"
-#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
@@ -102,8 +101,7 @@ void CQVPlugin::Close()
 
 int32_t CQVPlugin::Call(int32_t selector, void* record) const
 {
-    T55_ASSERT(m_entry);
-    return m_entry(selector, HostCallbacks(), record);
+    return m_entry ? m_entry(selector, HostCallbacks(), record) : int32_t(QV_RESULT_STATUS);
 }
 
 void CQVPlugin::Unregister()

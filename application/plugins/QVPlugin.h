@@ -52,7 +52,7 @@ public:
     [[nodiscard]] int32_t Load();
     // Selector 1 (its result ignored), the library freed and every registration dropped.
     void Close();
-    // The entry with the host callback block; the plug-in's own result. Loaded plug-ins only.
+    // The entry with the host callback block: the plug-in's own result, 10021 when it is not loaded.
     int32_t Call(int32_t selector, void* record) const;
     // Drops every interface-message registration.
     void Unregister();
