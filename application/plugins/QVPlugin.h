@@ -43,7 +43,6 @@ public:
     // A.B.C.D as reported with selector 0 at the last load; zero before.
     const uint32_t* Version() const { return m_version; }
     void* Handle() { return this; }
-    const CDynTable<CCBReg>& Registrations() const { return m_registrations; }
 
     // Loads the library (once) and opens it with selector 0: 13 when the library lies outside the
     // plug-in folder, is no library or lacks its kind's entry; 24 when its version is too old or it
