@@ -75,7 +75,7 @@ protected:
     {
         NetTest::SetUp();
         CNetConfig config;
-        config.logFolder = folder.Path().c_str();
+        config.stateFolder = folder.Path().c_str();
         CNetConfig::Set(config);
     }
 

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <thread>
@@ -23,6 +24,25 @@ inline uint32_t RacingClock()
 {
     static std::atomic<uint32_t> now {1000};
     return now += 1000;
+}
+
+// A clock the test moves: every reading adds the step (0 keeps it still) in milliseconds.
+inline std::atomic<uint32_t> gTestNow {1000000};
+inline std::atomic<uint32_t> gTestStep {0};
+inline uint32_t TestClock()
+{
+    return gTestNow += gTestStep;
+}
+
+// Waits, in real time but never longer than a minute, until the condition holds.
+template<typename Condition> bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 60000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
 }
 
 class NetTest : public testing::Test {
