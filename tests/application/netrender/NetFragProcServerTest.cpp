@@ -63,17 +63,6 @@ std::string Bytes(const std::vector<std::vector<uint8_t>>& records)
     return joined;
 }
 
-// The error text of a call, or "" when it does not fail.
-template<typename Call> std::string FailureOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // The start-up of the application: the three calls, any error ignored.
 void StartUp(CNetFragProcServer& server)
 {
@@ -85,22 +74,11 @@ void StartUp(CNetFragProcServer& server)
     }
 }
 
-class NetFragProcServer : public NetTest {
+class NetFragProcServer : public NetStateTest {
 protected:
-    void SetUp() override
-    {
-        NetTest::SetUp();
-        config.stateFolder = folder.Path().c_str();
-        config.bindAddress = Loopback(1);
-        CNetConfig::Set(config);
-    }
-
     std::string Index() const { return folder / CNetFragProcServer::kJobIndexName; }
     std::string Backup() const { return folder / CNetFragProcServer::kJobIndexBackupName; }
     bool Exists(const std::string& path) const { return std::filesystem::exists(path); }
-
-    ScratchFolder folder;
-    CNetConfig config;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,15 @@ bool EndsWithClcl(const CFakeRenderClient& client)
     return !commands.empty() && commands.back() == net::kClcl;
 }
 
+// A client that keeps the steps of those numbers until a split request, and may refuse splits.
+CFakeRenderClient::SScript Script(std::vector<int> held, bool refuse)
+{
+    CFakeRenderClient::SScript script;
+    script.heldSteps = std::move(held);
+    script.refuseSplit = refuse;
+    return script;
+}
+
 std::map<uint32_t, int> OncePerStep(uint32_t steps)
 {
     std::map<uint32_t, int> once;
@@ -40,14 +50,11 @@ std::map<uint32_t, int> OncePerStep(uint32_t steps)
 }
 
 // Runs in a namespace of its own, with the clock standing still unless the test moves it.
-class NetJobRun : public NetTest {
+class NetJobRun : public NetStateTest {
 protected:
     void SetUp() override
     {
-        NetTest::SetUp();
-        config.stateFolder = folder.Path().c_str();
-        config.bindAddress = Loopback(1);
-        CNetConfig::Set(config);
+        NetStateTest::SetUp();
         CTimer::SetClock(TestClock);
         gTestStep = 0;
     }
@@ -62,8 +69,6 @@ protected:
         return *fakes.back();
     }
 
-    ScratchFolder folder;
-    CNetConfig config;
     std::vector<std::unique_ptr<CFakeRenderClient>> fakes;
 };
 
@@ -85,15 +90,11 @@ TEST_F(NetJobRun, TwoClientsRunAJobAndARefusedSplitReleasesTheIdleOne)
 {
     T55_ENTER_NET_NAMESPACE();
     CRunJob* job = CRunJob::Make(3);
-    CFakeRenderClient::SScript holding;
+    CFakeRenderClient::SScript holding = Script({1}, true);
     holding.name = "holding";
-    holding.heldSteps = {1};
-    holding.refuseSplit = true;
-    // A split request that reaches the other client while it works is refused too.
-    CFakeRenderClient::SScript refusing;
-    refusing.refuseSplit = true;
     CFakeRenderClient& busy = Fake(job, holding);
-    CFakeRenderClient& idle = Fake(job, refusing);
+    // A split request that reaches the other client while it works is refused too.
+    CFakeRenderClient& idle = Fake(job, Script({}, true));
     job->Run();
     EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
     EXPECT_EQ(job->jobsDone, 1);
@@ -116,12 +117,8 @@ TEST_F(NetJobRun, ASplitAddsAStepTheIdleClientReceives)
 {
     T55_ENTER_NET_NAMESPACE();
     CRunJob* job = CRunJob::Make(1);
-    CFakeRenderClient::SScript holding;
-    holding.heldSteps = {1};
-    CFakeRenderClient::SScript refusing;
-    refusing.refuseSplit = true;
-    CFakeRenderClient& busy = Fake(job, holding);
-    CFakeRenderClient& idle = Fake(job, refusing);
+    CFakeRenderClient& busy = Fake(job, Script({1}, false));
+    CFakeRenderClient& idle = Fake(job, Script({}, true));
     job->Run();
     EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
     EXPECT_EQ(job->splits, 1);
@@ -139,9 +136,7 @@ TEST_F(NetJobRun, AStoppedJobKeepsItsDoneStepsAndRunsOnlyTheRest)
     CNetFragProcServer server;
     server.Start();
     CRunJob* job = CRunJob::Make(3);
-    CFakeRenderClient::SScript holding;
-    holding.heldSteps = {2};
-    CFakeRenderClient& client = Fake(job, holding);
+    CFakeRenderClient& client = Fake(job, Script({2}, false));
     server.AddJob(job);
     server.RunJob(job);
     ASSERT_TRUE(Eventually([&] { return client.Steps().size() == 2; }));
@@ -185,12 +180,10 @@ TEST_F(NetJobRun, AClientThatGivesUpIsRetriedAfter300Seconds)
 {
     T55_ENTER_NET_NAMESPACE();
     CRunJob* job = CRunJob::Make(3);
-    CFakeRenderClient::SScript quitter, holding;
+    CFakeRenderClient::SScript quitter;
     quitter.giveUpStep = true;
-    holding.heldSteps = {3};
-    holding.refuseSplit = true;
     CFakeRenderClient& gone = Fake(job, quitter);
-    CFakeRenderClient& other = Fake(job, holding);
+    CFakeRenderClient& other = Fake(job, Script({3}, true));
     std::thread run([&] { job->Run(); });
     // The quitter gave its step up and lost its connections; the other client holds the last step.
     ASSERT_TRUE(Eventually([&] {

@@ -34,17 +34,6 @@ std::vector<uint8_t> Raw(CNetSocket& from, size_t n)
     return bytes;
 }
 
-// The error text a call fails with, or "" when it does not fail.
-template<typename Call> std::string FailureOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 } // namespace
 
 TEST(NetProtocol, ADatagramIsAlways255BytesWithItsTextTerminated)
