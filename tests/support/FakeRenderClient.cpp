@@ -206,6 +206,7 @@ template<typename Call> bool CFakeRenderClient::InNamespace_(Call call)
 bool CFakeRenderClient::Bind_()
 {
     const CNetConfig& config = CNetConfig::Current();
+    m_commandPort = config.commandPort;
     m_notifyListen = Listen(m_address, config.notificationPort, false);
     m_commandListen = Listen(m_address, config.commandPort, false);
     m_udp = Listen(m_address, config.commandPort, true);
@@ -438,6 +439,6 @@ void CFakeRenderClient::AnswerDatagram_()
     const bool asked
         = code == Code("WHOS") || code == Code("GETS") || (code == Code("RUTH") && text == m_script.name);
     if (asked)
-        SendDatagram(m_udp, from.sin_addr.s_addr, CNetConfig::Current().commandPort, Code("IMHR"),
+        SendDatagram(m_udp, from.sin_addr.s_addr, m_commandPort, Code("IMHR"),
             m_script.availability, m_script.name);
 }

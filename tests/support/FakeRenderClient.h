@@ -77,6 +77,8 @@ private:
     int m_notifyListen = -1;
     int m_commandListen = -1;
     int m_udp = -1;
+    // The port its answers go to, taken at Start (its thread reads no configuration).
+    uint16_t m_commandPort = 0;
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_sessions {0};
     int m_stepsReceived = 0;
