@@ -385,6 +385,12 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
             stepHeld = stepRunning
                 && std::find(m_script.heldSteps.begin(), m_script.heldSteps.end(), number)
                     != m_script.heldSteps.end();
+            if (m_script.progress != 0 && stepRunning) {
+                notify(Code("STPG"));
+                notification.WriteU32(m_script.progress);
+                notification.WriteU32(uint32_t(step.size()));
+                notification.WriteBlock(step, m_script.compress);
+            }
             if (!stepHeld)
                 notify(m_script.giveUpStep ? Code("STCL") : Code("STDN"));
         } else if (code == Code("GSRT")) {
@@ -439,6 +445,6 @@ void CFakeRenderClient::AnswerDatagram_()
     const bool asked
         = code == Code("WHOS") || code == Code("GETS") || (code == Code("RUTH") && text == m_script.name);
     if (asked)
-        SendDatagram(m_udp, from.sin_addr.s_addr, m_commandPort, Code("IMHR"),
-            m_script.availability, m_script.name);
+        SendDatagram(
+            m_udp, from.sin_addr.s_addr, m_commandPort, Code("IMHR"), m_script.availability, m_script.name);
 }

@@ -30,6 +30,8 @@ public:
         bool refuseSplit = false;
         // The value of its 'IMHR' answers.
         uint32_t availability = 2;
+        // Each step reports progress ('STPG' with this word and the step's parameters) before it ends.
+        uint32_t progress = 0;
         // Steps (counted from 1 in the order received) it keeps until the next 'RESS', which it
         // answers before it ends the step with 'STDN'.
         std::vector<int> heldSteps;

@@ -235,3 +235,41 @@ TEST_F(NetJobRun, AQueuedClientWhoseConnectionDiedDoesNotHoldUpTheNext)
     EXPECT_EQ(job->TakeIdle(), 0u);
     job->ReleaseRef();
 }
+
+TEST_F(NetJobRun, AClientWithAWrongNumberIsDroppedAndProgressReachesTheJob)
+{
+    T55_ENTER_NET_NAMESPACE();
+    ScratchFolder::Write(folder / "enable.log", "");
+    CRunJob* job = CRunJob::Make(2);
+    CFakeRenderClient::SScript wrong, reporting;
+    wrong.notificationProtocol = 1541;
+    reporting.name = "reporter";
+    reporting.progress = 77;
+    Fake(job, wrong);
+    CFakeRenderClient& good = Fake(job, reporting);
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    EXPECT_EQ(job->Results(), OncePerStep(2));
+    // The first client's 'STDN' carried another number: it got 'BADC' and lost its step to the other.
+    EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kUnreachable);
+    EXPECT_EQ(good.Steps().size(), 2u);
+    const auto progress = job->Progress();
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress.at(1).first, 77u);
+    EXPECT_EQ(progress.at(2).second, std::vector<uint8_t> {2});
+    // Done steps keep no progress.
+    EXPECT_EQ(job->FindStep(1)->Progress(), 0u);
+
+    // The log follows the run: connections, hand-outs, losses, results and the steps at the end.
+    std::string text;
+    for (const std::string& name : folder.Names())
+        if (name != "enable.log")
+            text += ScratchFolder::Read(folder / name);
+    // A client is logged connected under its address; its own name comes with the connection.
+    for (const char* line : {"Client connected               127.0.0.3 : 0 - ",
+             "Client got assigned step        reporter : ", "Client did step                 reporter : ",
+             "Client canceled step                fake : ", "Step id 1 has state 0 - ",
+             "Step id 2 has state 0 - "})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    job->ReleaseRef();
+}

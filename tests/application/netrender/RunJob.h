@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class CRunJob : public CNetJobDispatcher {
@@ -45,7 +46,12 @@ public:
         ++m_results[step.Id()];
         resultBytes += size;
     }
-    void HandleStepProgressData(CNetStep&, const void*, uint32_t) override { }
+    void HandleStepProgressData(CNetStep& step, const void* data, uint32_t size) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        m_progress[step.Id()] = {step.Progress(), std::vector<uint8_t>(bytes, bytes + size)};
+    }
     void HandleStepSplittedData(CNetStep& step, const void* stepData, uint32_t stepSize, const void* addData,
         uint32_t addSize) override
     {
@@ -79,6 +85,12 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_results;
+    }
+    // The last progress word and data reported for each step.
+    std::map<uint32_t, std::pair<uint32_t, std::vector<uint8_t>>> Progress()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_progress;
     }
     // A copy of the client of that address, or a default record.
     CClient Client(uint32_t address)
@@ -129,4 +141,5 @@ private:
 
     std::mutex m_lock;
     std::map<uint32_t, int> m_results;
+    std::map<uint32_t, std::pair<uint32_t, std::vector<uint8_t>>> m_progress;
 };
