@@ -118,15 +118,25 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
 {
     if (IsOpen())
         throw netsocket_runtime_error("Initialize failed");
-    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_handle < 0)
         throw netsocket_runtime_error("Initialize failed");
+    // A machine that does not answer is given up after the transfer limit on the application's clock,
+    // instead of the system's minutes of retries.
     const sockaddr_in peer = Address(address, port);
-    int connected;
-    do
-        connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-    while (connected != 0 && errno == EINTR);
-    if (connected != 0 || !MakeNonBlocking(m_handle)) {
+    bool connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
+        const uint32_t start = CTimer::MilliSeconds();
+        pollfd p {m_handle, POLLOUT, 0};
+        int ready = 0;
+        while ((ready = poll(&p, 1, kPassMilliSeconds)) == 0 || (ready < 0 && errno == EINTR))
+            if (CTimer::MilliSeconds() - start > kTimeoutMilliSeconds)
+                break;
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = ready > 0 && getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    if (!connected) {
         Close();
         return false;
     }
