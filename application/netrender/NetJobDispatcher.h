@@ -126,8 +126,8 @@ protected:
     void DispatchSteps();
     void GetDataFromBusyClients();
     void ConnectClientInAThread();
-    // Exchanges with one client; the caller holds the job's semaphore shared, except for
-    // ReleaseIdleClients, which takes its own holds.
+    // Exchanges with one client; the caller holds the job's semaphore (shared or exclusive).
+    // RequestSplits and ReleaseIdleClients take their own holds.
     void SendSource(CClient& client);
     // False when the step is no longer to do or the send failed (the client is dropped then).
     bool SendStep(uint32_t stepId, CClient& client);
