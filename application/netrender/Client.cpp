@@ -5,6 +5,7 @@
 #include "application/netrender/NetProtocol.h"
 
 #include <cstring>
+#include <utility>
 
 CClient::CClient(const CClient& other)
 {
@@ -16,14 +17,34 @@ CClient& CClient::operator=(const CClient& other)
     if (this != &other) {
         m_notification.Close();
         m_command.Close();
-        m_state = other.m_state;
-        m_availability = other.m_availability;
-        m_address = other.m_address;
-        std::memcpy(m_name, other.m_name, sizeof m_name);
-        m_stepId = other.m_stepId;
-        m_pendingReply = other.m_pendingReply;
+        CopyRecord_(other);
     }
     return *this;
+}
+
+CClient::CClient(CClient&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CClient& CClient::operator=(CClient&& other) noexcept
+{
+    if (this != &other) {
+        m_notification = std::move(other.m_notification);
+        m_command = std::move(other.m_command);
+        CopyRecord_(other);
+    }
+    return *this;
+}
+
+void CClient::CopyRecord_(const CClient& other)
+{
+    m_state = other.m_state.load();
+    m_availability = other.m_availability.load();
+    m_address = other.m_address;
+    std::memcpy(m_name, other.m_name, sizeof m_name);
+    m_stepId = other.m_stepId.load();
+    m_pendingReply = other.m_pendingReply.load();
 }
 
 bool CClient::Connect()

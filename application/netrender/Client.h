@@ -1,10 +1,12 @@
 // One render client as a job knows it: its notification connection (to its TCP port 28257, client to
 // server) and command connection (to 28258, server to client, with replies), its state and
-// availability, address and name. The stored record is 820 bytes, little-endian.
+// availability, address and name. The stored record is 820 bytes, little-endian. State, availability,
+// step and pending flag are atomic: a running job's threads read them during each other's passes.
 #pragma once
 
 #include "application/netrender/NetSocket.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,8 +30,9 @@ public:
     // Copies carry the record, not the connections: a copy's sockets are closed.
     CClient(const CClient& other);
     CClient& operator=(const CClient& other);
-    CClient(CClient&&) noexcept = default;
-    CClient& operator=(CClient&&) noexcept = default;
+    // Moves take the connections along.
+    CClient(CClient&& other) noexcept;
+    CClient& operator=(CClient&& other) noexcept;
     ~CClient() = default;
 
     // Both connections with their handshakes; false (state 4, both closed) when either fails.
@@ -63,14 +66,16 @@ public:
     void SetPendingReply(bool pending) { m_pendingReply = pending; }
 
 private:
+    void CopyRecord_(const CClient& other);
+
     CNetSocket m_notification;
     CNetSocket m_command;
-    int32_t m_state = kToConnect;
-    int32_t m_availability = kToConnect;
+    std::atomic<int32_t> m_state {kToConnect};
+    std::atomic<int32_t> m_availability {kToConnect};
     uint32_t m_address = 0;
     char m_name[kNameBytes] = {};
-    uint32_t m_stepId = 0;
-    bool m_pendingReply = false;
+    std::atomic<uint32_t> m_stepId {0};
+    std::atomic<bool> m_pendingReply {false};
 };
 
 // The 820-byte record: both socket images (handles as -1), state at 544, availability at 548, the

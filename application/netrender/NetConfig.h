@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CNetConfig {
 public:
@@ -21,11 +22,18 @@ public:
     uint32_t broadcastAddress = 0xFFFFFFFFu;
     // INADDR_ANY.
     uint32_t bindAddress = 0;
-    // Where a job looks for "enable.log" and writes its log: the current folder.
-    const char* logFolder = ".";
+    // The folder of the network state: the job index and its backup, the client list, the job
+    // folders under "Temp", the log trigger "enable.log" and the logs. Null for "netrender/" of the
+    // per-user store.
+    const char* stateFolder = nullptr;
 
     static const CNetConfig& Current();
     // For tests; the defaults come back with Restore.
     static void Set(const CNetConfig& config);
     static void Restore();
+
+    // The state folder's path, created with mode 0700 when missing; empty when it cannot be had.
+    static std::string StateFolder();
+    // The path of a name in the state folder; empty when there is no state folder.
+    static std::string StatePath(const char* name);
 };

@@ -5,8 +5,13 @@
 #include "application/netrender/NetHost.h"
 #include "application/netrender/NetProtocol.h"
 
+#include "framework/foundation/Timer.h"
+
+#include <cassert>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,8 @@ void CNetJobDispatcher::SetClientQuery(ClientQuery query)
 }
 
 CNetJobDispatcher::CNetJobDispatcher()
+    : m_thread(&PollingThread_)
+    , m_connectThread(&ConnectionThread_)
 {
     Reset(CXPUUID());
     AddRef();
@@ -63,7 +70,9 @@ void CNetJobDispatcher::Reset(const CXPUUID& identifier)
 
 void CNetJobDispatcher::OpenLog_()
 {
-    const std::string folder = CNetConfig::Current().logFolder;
+    const std::string folder = CNetConfig::StateFolder();
+    if (folder.empty())
+        return;
     FILE* enabled = std::fopen((folder + "/enable.log").c_str(), "r");
     if (enabled == nullptr)
         return;
@@ -103,8 +112,6 @@ void CNetJobDispatcher::SetRunning(bool running)
     m_running = running;
 }
 
-void CNetJobDispatcher::Run() { }
-
 void CNetJobDispatcher::Stop()
 {
     SetRunning(false);
@@ -114,7 +121,7 @@ void CNetJobDispatcher::GetInfo(CNetJobInfo& info)
 {
     info.state = m_state;
     info.name = m_name;
-    info.stepCount = uint32_t(m_steps.size());
+    info.stepCount = StepCount();
     info.doneSteps = m_doneSteps;
     info.identifier = m_identifier;
     info.job = this;
@@ -250,39 +257,35 @@ void CNetJobDispatcher::RemoveClient(uint32_t address, bool notify)
         NotifyChanged(false);
 }
 
-void CNetJobDispatcher::DisconnectClient(CClient& client)
-{
-    const bool connected = client.CommandSocket().IsOpen() || client.NotificationSocket().IsOpen();
-    try {
-        if (client.CommandSocket().IsAlive())
-            client.SendCommand(net::kClcl);
-    } catch (const netsocket_runtime_error&) {
-    }
-    if (const auto step = m_steps.find(client.StepId()); client.StepId() != 0 && step != m_steps.end()) {
-        if (step->second.State() == CNetStep::kAssigned) {
-            step->second.SetState(CNetStep::kToDo);
-            step->second.SetProgress(0);
-            SetAllHandedOut(false);
-        }
-    }
-    client.NotificationSocket().Close();
-    client.CommandSocket().Close();
-    if (connected)
-        LogClient("Client disconnected      ", client);
-    client.SetStepId(0);
-    client.SetPendingReply(false);
-    client.SetState(CClient::kToConnect);
-    client.SetAvailability(CClient::kToConnect);
-}
-
 void CNetJobDispatcher::AddStep(CNetStep& step)
 {
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        step.SetId(m_nextStepId++);
+        step.SetState(CNetStep::kToDo);
+        step.SetProgress(0);
+        m_steps.insert_or_assign(step.Id(), step);
+    }
+    // Cleared after the step is in, so a pass that counted the table without it cannot set it back.
     SetAllHandedOut(false);
-    step.SetId(m_nextStepId++);
-    step.SetState(CNetStep::kToDo);
-    step.SetProgress(0);
-    m_steps.insert_or_assign(step.Id(), step);
     Quietly([&] { OnStepAdded(step); });
+}
+
+uint32_t CNetJobDispatcher::StepCount()
+{
+    CPxSemaphoreSoftHolder hold(m_stepHold);
+    return uint32_t(m_steps.size());
+}
+
+bool CNetJobDispatcher::OnClientAnnounced(uint32_t address)
+{
+    CPxSemaphoreHolder hold(m_semaphore);
+    const auto it = m_clients.find(ClientKey(address));
+    if (it == m_clients.end())
+        return false;
+    if (it->second.State() == CClient::kUnreachable)
+        it->second.SetState(CClient::kToConnect);
+    return true;
 }
 
 const CNetStep* CNetJobDispatcher::FindStep(uint32_t id) const
@@ -338,4 +341,531 @@ void CNetJobDispatcher::PlayUpdateStep(const CNetStep& stored)
         it->second.SetState(kept);
     else if (stored.State() == CNetStep::kDone)
         ++m_doneSteps;
+}
+
+// A run.
+
+namespace {
+
+// The largest block a client may announce; a larger one is taken as a broken connection.
+constexpr uint32_t kMaxBlockBytes = 256u << 20;
+
+std::vector<uint8_t> ReadSizedBlock(CNetSocket& socket)
+{
+    const uint32_t size = socket.ReadU32();
+    if (size > kMaxBlockBytes)
+        throw netsocket_runtime_error("CNetJobDispatcher : block too large");
+    std::vector<uint8_t> block(size);
+    socket.ReadBlock(block.data(), size);
+    return block;
+}
+
+} // namespace
+
+void CNetJobDispatcher::Run()
+{
+    if (m_running || m_state == kJobDone)
+        return;
+    try {
+        m_state = kJobRunning;
+        SetRunning(true);
+        NotifyChanged(false);
+        AddRef();
+        if (m_thread.run(this, CPxThread::kBelowNormal) != 0) {
+            ReleaseRef();
+            throw netfragprocjob_runtime_error("CNetJobDispatcher::Run : no polling thread");
+        }
+        DispatchSteps();
+        SetRunning(false);
+        while (m_thread.isRunning())
+            CPxThread::doEvents();
+        {
+            CPxSemaphoreSoftHolder hold(m_semaphore);
+            for (auto& entry : m_clients)
+                DisconnectClient(entry.second);
+            CPxSemaphoreHolder idle(m_idleLock);
+            m_idle.clear();
+        }
+        if (DoneSteps() == StepCount())
+            OnJobDone();
+        else
+            m_state = kJobStopped;
+        LogSteps_();
+        NotifyChanged(false);
+    } catch (...) {
+        m_state = kJobStopped;
+        SetRunning(false);
+        while (m_thread.isRunning())
+            CPxThread::doEvents();
+        throw;
+    }
+}
+
+void CNetJobDispatcher::LogSteps_()
+{
+    if (m_log == nullptr)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    CPxSemaphoreSoftHolder hold(m_stepHold);
+    for (const auto& [id, step] : m_steps)
+        std::fprintf(m_log, "Step id %u has state %d - %2d:%2d:%2d\n", id, step.State(), local.tm_hour,
+            local.tm_min, local.tm_sec);
+    std::fflush(m_log);
+}
+
+void CNetJobDispatcher::DispatchSteps()
+{
+    uint32_t done = 0;
+    uint32_t assigned = 0;
+    bool passed = false;
+    try {
+        while (m_running && done != StepCount()) {
+            SetAllHandedOut(passed && done + assigned == StepCount());
+            done = 0;
+            assigned = 0;
+            passed = true;
+            // The table may grow during the pass: each step is looked up after the last one seen.
+            for (uint32_t last = 0; m_running;) {
+                CPxThread::doEvents();
+                uint32_t id = 0;
+                int32_t state = CNetStep::kDone;
+                {
+                    CPxSemaphoreSoftHolder hold(m_stepHold);
+                    const auto it = m_steps.upper_bound(last);
+                    if (it == m_steps.end())
+                        break;
+                    id = it->first;
+                    state = it->second.State();
+                }
+                last = id;
+                if (state == CNetStep::kDone)
+                    ++done;
+                else if (state == CNetStep::kAssigned)
+                    ++assigned;
+                else
+                    HandOut_(id);
+            }
+        }
+    } catch (const netfragprocjob_runtime_error&) {
+    }
+}
+
+void CNetJobDispatcher::HandOut_(uint32_t stepId)
+{
+    while (m_running) {
+        bool taken = false;
+        bool sent = false;
+        {
+            CPxSemaphoreSoftHolder hold(m_semaphore);
+            if (CClient* client = TakeIdleClient()) {
+                taken = true;
+                sent = SendStep(stepId, *client);
+            }
+        }
+        if (taken)
+            NotifyChanged(false);
+        if (sent)
+            return;
+        if (!taken)
+            CPxThread::doEvents();
+    }
+}
+
+CClient* CNetJobDispatcher::TakeIdleClient()
+{
+    CPxSemaphoreHolder hold(m_idleLock);
+    while (!m_idle.empty()) {
+        const auto it = m_clients.find(ClientKey(m_idle.front().Address()));
+        m_idle.pop_front();
+        if (it == m_clients.end() || it->second.State() != CClient::kIdle)
+            continue;
+        CClient& client = it->second;
+        if (client.NotificationSocket().IsAlive() && client.CommandSocket().IsAlive())
+            return &client;
+        DropClient(client);
+    }
+    return nullptr;
+}
+
+void CNetJobDispatcher::AppendIdle(const CClient& client)
+{
+    CPxSemaphoreHolder hold(m_idleLock);
+    for (const CClient& queued : m_idle)
+        if (queued.Address() == client.Address())
+            return;
+    m_idle.push_back(client);
+}
+
+bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
+{
+    CNetStep step;
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        const auto it = m_steps.find(stepId);
+        assert(it != m_steps.end() && it->second.State() == CNetStep::kToDo);
+        it->second.SetState(CNetStep::kAssigned);
+        client.SetStepId(stepId);
+        step = it->second;
+    }
+    try {
+        const void* data = nullptr;
+        uint32_t size = 0;
+        GetStepData(step, data, size);
+        client.SendCommand(net::kSstd);
+        client.CommandSocket().WriteU32(size);
+        client.CommandSocket().SendBlock(data, size);
+    } catch (const netsocket_runtime_error&) {
+        DropClient(client);
+        return false;
+    }
+    LogClient("Client got assigned step ", client);
+    client.SetState(CClient::kWorking);
+    return true;
+}
+
+void CNetJobDispatcher::PollingThread_(void* job)
+{
+    auto* self = static_cast<CNetJobDispatcher*>(job);
+    try {
+        self->GetDataFromBusyClients();
+    } catch (...) {
+        // Nothing above this thread could take it: the job stops instead.
+        self->SetRunning(false);
+    }
+    while (self->m_connectThread.isRunning())
+        CPxThread::doEvents();
+    self->ReleaseRef();
+}
+
+void CNetJobDispatcher::GetDataFromBusyClients()
+{
+    CTimer retry;
+    bool first = true;
+    try {
+        while (m_running) {
+            CPxThread::doEvents();
+            bool queued = false;
+            {
+                CPxSemaphoreHolder hold(m_idleLock);
+                queued = !m_idle.empty();
+            }
+            if (AllHandedOut() && queued && m_splitsAwaited <= 0) {
+                if (m_splitsSent > 0 && m_splitsWorthwhile == 0) {
+                    ReleaseIdleClients();
+                    m_splitsSent = 0;
+                } else {
+                    RequestSplits();
+                }
+            }
+            const bool retryPass = first || retry.DeltaSeconds() > kRetrySeconds;
+            if (retryPass)
+                retry.RememberSeconds();
+            first = false;
+            bool changed = false;
+            {
+                CPxSemaphoreSoftHolder hold(m_semaphore);
+                for (auto& entry : m_clients) {
+                    CPxThread::doEvents();
+                    PollClient_(entry.second, retryPass, changed);
+                }
+            }
+            if (changed)
+                NotifyChanged(false);
+        }
+    } catch (const netfragprocjob_runtime_error&) {
+        SetRunning(false);
+    }
+}
+
+void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& changed)
+{
+    if (retryPass && client.State() == CClient::kUnreachable)
+        client.SetState(CClient::kToConnect);
+    if (client.State() == CClient::kToConnect) {
+        if (!m_connectThread.isRunning()) {
+            m_connecting = &client;
+            AddRef();
+            if (m_connectThread.run(this, CPxThread::kNormal) != 0)
+                ReleaseRef();
+        }
+        return;
+    }
+    if (client.State() != CClient::kWorking)
+        return;
+    try {
+        if (!client.NotificationSocket().IsAlive() || !client.CommandSocket().IsAlive()) {
+            DropClient(client);
+            changed = true;
+            return;
+        }
+        if (!client.NotificationSocket().HasData())
+            return;
+        const uint32_t code = client.RecvCommand();
+        changed = true;
+        switch (code) {
+        case net::kStdn:
+            OnClientStepDone(client);
+            break;
+        case net::kStpg:
+            OnClientProgress(client);
+            break;
+        case net::kStcl:
+            DropClient(client);
+            break;
+        case net::kSspl:
+            OnClientSplit(client);
+            break;
+        case net::kSsrr:
+            OnSplitRefused(client);
+            break;
+        case net::kSsrt:
+            OnSplitRetry(client);
+            break;
+        default:
+            break;
+        }
+    } catch (const netsocket_runtime_error&) {
+        DropClient(client);
+        changed = true;
+    }
+}
+
+void CNetJobDispatcher::ConnectionThread_(void* job)
+{
+    auto* self = static_cast<CNetJobDispatcher*>(job);
+    try {
+        self->ConnectClientInAThread();
+    } catch (...) {
+        self->SetRunning(false);
+    }
+    self->ReleaseRef();
+}
+
+void CNetJobDispatcher::ConnectClientInAThread()
+{
+    CClient* client = nullptr;
+    bool connected = false;
+    try {
+        CPxSemaphoreSoftHolder hold(m_semaphore);
+        client = m_connecting;
+        if (client == nullptr)
+            return;
+        try {
+            if (client->Connect()) {
+                LogClient("Client connected         ", *client);
+                SendSource(*client);
+                connected = true;
+            }
+        } catch (const netsocket_runtime_error&) {
+            DropClient(*client);
+        }
+    } catch (const netfragprocjob_runtime_error&) {
+        SetRunning(false);
+    }
+    if (connected) {
+        // The name is part of what the palettes copy: it changes under the exclusive hold, and only
+        // while the client is still the one being connected and was not disabled meanwhile.
+        CPxSemaphoreHolder hold(m_semaphore);
+        if (m_connecting == client && client->State() == CClient::kToConnect) {
+            client->SetName(client->CommandSocket().HostName());
+            client->SetState(CClient::kIdle);
+            AppendIdle(*client);
+        }
+        m_connecting = nullptr;
+    }
+    NotifyChanged(false);
+}
+
+void CNetJobDispatcher::SendSource(CClient& client)
+{
+    client.SendCommand(net::kGodi);
+    uint8_t held[sizeof(CXPUUID)];
+    client.CommandSocket().ReadBlock(held, sizeof held);
+    uint8_t own[sizeof(CXPUUID)];
+    std::memcpy(own, &m_identifier, sizeof own);
+    if (std::memcmp(held, own, sizeof own) == 0)
+        return;
+    client.SendCommand(net::kSoda);
+    const void* data = nullptr;
+    uint32_t size = 0;
+    GetSourceData(data, size);
+    client.CommandSocket().SendBlock(own, sizeof own);
+    client.CommandSocket().WriteU32(size);
+    client.CommandSocket().SendBlock(data, size);
+}
+
+void CNetJobDispatcher::OnClientStepDone(CClient& client)
+{
+    client.SendCommand(net::kGsrt);
+    const std::vector<uint8_t> result = ReadSizedBlock(client.CommandSocket());
+    CNetStep step;
+    {
+        CPxSemaphoreSoftHolder hold(m_stepHold);
+        const auto it = m_steps.find(client.StepId());
+        if (it == m_steps.end())
+            throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
+        step = it->second;
+    }
+    HandleStepResultData(step, result.data(), uint32_t(result.size()));
+    LogClient("Client did step                 ", client, false);
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        CNetStep& held = m_steps.at(client.StepId());
+        held.SetState(CNetStep::kDone);
+        held.SetProgress(0);
+        ++m_doneSteps;
+        step = held;
+    }
+    Quietly([&] { OnStepDone(step); });
+    client.SetStepId(0);
+    client.SetState(CClient::kIdle);
+    AppendIdle(client);
+}
+
+void CNetJobDispatcher::OnClientProgress(CClient& client)
+{
+    const uint32_t progress = client.NotificationSocket().ReadU32();
+    const std::vector<uint8_t> data = ReadSizedBlock(client.NotificationSocket());
+    CNetStep step;
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        const auto it = m_steps.find(client.StepId());
+        if (it == m_steps.end())
+            return;
+        it->second.SetProgress(progress);
+        step = it->second;
+    }
+    HandleStepProgressData(step, data.data(), uint32_t(data.size()));
+}
+
+void CNetJobDispatcher::OnClientSplit(CClient& client)
+{
+    Quietly([&] { OnSplitBegin(); });
+    const std::vector<uint8_t> kept = ReadSizedBlock(client.NotificationSocket());
+    const std::vector<uint8_t> added = ReadSizedBlock(client.NotificationSocket());
+    CNetStep step;
+    {
+        CPxSemaphoreSoftHolder hold(m_stepHold);
+        const auto it = m_steps.find(client.StepId());
+        if (it == m_steps.end())
+            throw netsocket_runtime_error("CNetJobDispatcher : a split without a step");
+        step = it->second;
+    }
+    // The subclass changes its copy and adds the new step; the copy's parameters go back into the
+    // table under the exclusive hold.
+    HandleStepSplittedData(step, kept.data(), uint32_t(kept.size()), added.data(), uint32_t(added.size()));
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        m_steps.at(step.Id()).SetData(step.Data(), step.Size());
+    }
+    OnSplitRetry(client);
+    Quietly([&] { OnStepDone(step); });
+    Quietly([&] { OnSplitEnd(); });
+}
+
+void CNetJobDispatcher::OnSplitRefused(CClient& client)
+{
+    if (!client.PendingReply())
+        return;
+    --m_splitsAwaited;
+    client.SetPendingReply(false);
+}
+
+void CNetJobDispatcher::OnSplitRetry(CClient& client)
+{
+    if (!client.PendingReply())
+        return;
+    --m_splitsAwaited;
+    ++m_splitsWorthwhile;
+    client.SetPendingReply(false);
+}
+
+void CNetJobDispatcher::RequestSplits()
+{
+    CPxSemaphoreSoftHolder hold(m_semaphore);
+    m_splitsSent = 0;
+    m_splitsAwaited = 0;
+    m_splitsWorthwhile = 0;
+    // Only working clients: one whose step is still being sent is the run thread's.
+    for (auto& entry : m_clients) {
+        CClient& client = entry.second;
+        if (client.State() != CClient::kWorking || client.StepId() == 0)
+            continue;
+        try {
+            client.SendCommand(net::kRess);
+            client.SetPendingReply(true);
+            ++m_splitsSent;
+            ++m_splitsAwaited;
+        } catch (const netsocket_runtime_error&) {
+            DropClient(client);
+        }
+    }
+}
+
+void CNetJobDispatcher::ReleaseIdleClients()
+{
+    for (;;) {
+        uint32_t address = 0;
+        {
+            CPxSemaphoreSoftHolder hold(m_semaphore);
+            const CClient* client = TakeIdleClient();
+            if (client == nullptr)
+                return;
+            address = client->Address();
+        }
+        DisableClient(address, true);
+    }
+}
+
+void CNetJobDispatcher::ReturnStep_(CClient& client)
+{
+    if (client.StepId() == 0)
+        return;
+    {
+        CPxSemaphoreHolder hold(m_stepHold);
+        if (const auto it = m_steps.find(client.StepId());
+            it != m_steps.end() && it->second.State() == CNetStep::kAssigned) {
+            it->second.SetState(CNetStep::kToDo);
+            it->second.SetProgress(0);
+        }
+    }
+    client.SetStepId(0);
+    SetAllHandedOut(false);
+}
+
+void CNetJobDispatcher::DropClient(CClient& client)
+{
+    if (client.StepId() != 0)
+        LogClient("Client canceled step     ", client);
+    ReturnStep_(client);
+    OnSplitRetry(client);
+    client.NotificationSocket().Close();
+    client.CommandSocket().Close();
+    if (client.State() != CClient::kDisabled)
+        client.SetState(CClient::kUnreachable);
+}
+
+void CNetJobDispatcher::DisconnectClient(CClient& client)
+{
+    const bool connected = client.CommandSocket().IsOpen() || client.NotificationSocket().IsOpen();
+    if (client.NotificationSocket().IsAlive() && client.CommandSocket().IsAlive()) {
+        try {
+            client.SendCommand(net::kClcl);
+        } catch (const netsocket_runtime_error&) {
+            DropClient(client);
+            return;
+        }
+    }
+    if (connected)
+        LogClient("Client disconnected      ", client);
+    ReturnStep_(client);
+    client.NotificationSocket().Close();
+    client.CommandSocket().Close();
+    client.SetPendingReply(false);
+    if (client.State() != CClient::kDisabled && client.State() != CClient::kUnreachable) {
+        client.SetState(CClient::kToConnect);
+        client.SetAvailability(CClient::kToConnect);
+    }
 }

@@ -3,9 +3,24 @@
 // optional log. A subclass supplies the source and the steps' parameters and takes the results through
 // the virtual interface. The object counts references and deletes itself at zero.
 //
-// Locks: the job's semaphore of five units is held shared (one unit) by passes over the clients and
-// exclusively (all units) to add, enable, disable or remove a client; the all-handed-out flag has a
-// lock of its own; NotifyChanged serialises OnStateChanged over all jobs.
+// A run works on three threads: the run thread (Run, handing out the steps), the polling thread
+// (notifications, connections, splits, retries) and the connection thread (one client at a time).
+//
+// Locks, taken in this order and never twice by one thread:
+// - the job's semaphore of five units: held shared (one unit) by every pass over the clients, by the
+//   connection attempt and by handing a step out; exclusively (all units) to add, enable, disable or
+//   remove a client or to rename one. A client's record is used by one thread at a time, chosen by
+//   its state: the connection thread has the client being connected (3), the run thread the idle
+//   clients it took from the queue (2), the polling thread the working ones (0); the record's state,
+//   availability, step and pending flag are atomic for the threads that only look.
+// - the idle queue's own lock. A queued entry whose client is gone, no longer idle or no longer
+//   connected is dropped rather than blocking the queue (a dead one is dropped as a client too).
+// - the step hold of five units: step records and the done-step count change only under its
+//   exclusive hold and are read under a shared one. A step is bound to its client (the client's
+//   step, the step assigned) under the exclusive hold before it is sent, and both are undone when the
+//   send fails. No subclass operation runs under it.
+// - the all-handed-out flag's lock. NotifyChanged serialises OnStateChanged over all jobs and is
+//   called under no hold of the job.
 #pragma once
 
 #include "application/netrender/Client.h"
@@ -25,6 +40,8 @@ class CNetJobDispatcher {
 public:
     enum EJobState : int32_t { kJobDone = 0, kJobRunning = 1, kJobStopped = 2, kJobNew = 3 };
     static constexpr size_t kNameBytes = 256;
+    // Seconds between the retry passes that connect unreachable clients again.
+    static constexpr uint32_t kRetrySeconds = 300;
 
     // The availability a client not connected answers when asked; null (the default) for no answer.
     using ClientQuery = int32_t (*)(uint32_t address);
@@ -60,8 +77,8 @@ public:
     virtual void OnStepDone(const CNetStep& step) = 0;
     virtual void OnSplitBegin() = 0;
     virtual void OnSplitEnd() = 0;
-    // Does nothing for a job that runs or is done; handing steps out to the clients is the job
-    // server's (its threads come with it).
+    // Runs the job on the calling thread until every step is done or the job is stopped; nothing for
+    // a job that runs or is done.
     virtual void Run();
     virtual void Stop();
 
@@ -91,8 +108,13 @@ public:
     uint32_t DoneSteps() const { return m_doneSteps; }
     uint32_t NextStepId() const { return m_nextStepId; }
     const CXPUUID& Identifier() const { return m_identifier; }
-    // The step of that id, or null; valid until the step table changes.
+    uint32_t StepCount();
+    // The step of that id, or null; valid until the step table changes (use it while the job does
+    // not run).
     const CNetStep* FindStep(uint32_t id) const;
+    // A client that announced itself: one already in the table and unreachable is connected at the
+    // next pass. False when the address is not in the table (such clients are never added here).
+    bool OnClientAnnounced(uint32_t address);
     bool IsLogging() const { return m_log != nullptr; }
 
 protected:
@@ -100,28 +122,55 @@ protected:
 
     // The client's key in the table: its address bytes read as a little-endian word.
     static uint32_t ClientKey(uint32_t address);
-    // 'CLCL' when the command connection lives, both connections closed, its step back to to-do; a
-    // socket failure on the way is the client's and is swallowed. State 3.
+    // The three loops of a run.
+    void DispatchSteps();
+    void GetDataFromBusyClients();
+    void ConnectClientInAThread();
+    // Exchanges with one client; the caller holds the job's semaphore (shared or exclusive).
+    // RequestSplits and ReleaseIdleClients take their own holds.
+    void SendSource(CClient& client);
+    // False when the step is no longer to do or the send failed (the client is dropped then).
+    bool SendStep(uint32_t stepId, CClient& client);
+    void OnClientStepDone(CClient& client);
+    void OnClientProgress(CClient& client);
+    void OnClientSplit(CClient& client);
+    void OnSplitRefused(CClient& client);
+    void OnSplitRetry(CClient& client);
+    void RequestSplits();
+    void ReleaseIdleClients();
+    // The first idle, connected client of the queue, taken out of it, or null; entries of clients
+    // that are gone, not idle or no longer connected are dropped on the way (a dead one is dropped as
+    // a client too).
+    CClient* TakeIdleClient();
+    void AppendIdle(const CClient& client);
+    // Its step back to to-do, both connections closed; state 4 unless disabled.
+    void DropClient(CClient& client);
+    // 'CLCL' when both connections live, both closed, its step back to to-do; state 3 unless it is
+    // disabled or unreachable. A socket failure on the way drops the client.
     void DisconnectClient(CClient& client);
     // A log line of a client event: the text, the name right-aligned in 15 characters (unpadded when
     // padName is false), the step id and the time of day.
     void LogClient(const char* event, const CClient& client, bool padName = true);
 
+    // The polling thread and the connection thread it starts.
     CPxThread m_thread;
+    CPxThread m_connectThread;
     std::atomic<int32_t> m_references {0};
-    int32_t m_state = kJobNew;
+    std::atomic<int32_t> m_state {kJobNew};
     char m_name[kNameBytes] = {};
-    uint32_t m_doneSteps = 0;
+    std::atomic<uint32_t> m_doneSteps {0};
     std::map<uint32_t, CClient> m_clients;
     std::deque<CClient> m_idle;
+    CPxSemaphore m_idleLock {1};
     CClient* m_connecting = nullptr;
     std::map<uint32_t, CNetStep> m_steps;
+    CPxSemaphore m_stepHold {5};
     uint32_t m_nextStepId = 1;
     bool m_allHandedOut = false;
     CPxSemaphore m_handedOutLock {1};
-    uint32_t m_splitsSent = 0;
-    int32_t m_splitsAwaited = 0;
-    uint32_t m_splitsWorthwhile = 0;
+    std::atomic<uint32_t> m_splitsSent {0};
+    std::atomic<int32_t> m_splitsAwaited {0};
+    std::atomic<uint32_t> m_splitsWorthwhile {0};
     bool m_useHost = false;
     std::atomic<bool> m_running {false};
     CXPUUID m_identifier;
@@ -129,6 +178,13 @@ protected:
     FILE* m_log = nullptr;
 
 private:
+    static void PollingThread_(void* job);
+    static void ConnectionThread_(void* job);
     void OpenLog_();
     void RefuseWhileRunning_() const;
+    void LogSteps_();
+    void HandOut_(uint32_t stepId);
+    void PollClient_(CClient& client, bool retryPass, bool& changed);
+    // The client's step back to to-do with no progress; the client has none any more.
+    void ReturnStep_(CClient& client);
 };

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -27,6 +28,14 @@ bool MakeNonBlocking(int fd)
 {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Messages are written a word at a time: each goes out at once instead of waiting for the peer's
+// delayed acknowledgement.
+void NoDelay(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 sockaddr_in Address(uint32_t address, uint16_t port)
@@ -109,19 +118,30 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
 {
     if (IsOpen())
         throw netsocket_runtime_error("Initialize failed");
-    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_handle < 0)
         throw netsocket_runtime_error("Initialize failed");
+    // A machine that does not answer is given up after the transfer limit on the application's clock,
+    // instead of the system's minutes of retries.
     const sockaddr_in peer = Address(address, port);
-    int connected;
-    do
-        connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-    while (connected != 0 && errno == EINTR);
-    if (connected != 0 || !MakeNonBlocking(m_handle)) {
+    bool connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
+        const uint32_t start = CTimer::MilliSeconds();
+        pollfd p {m_handle, POLLOUT, 0};
+        int ready = 0;
+        while ((ready = poll(&p, 1, kPassMilliSeconds)) == 0 || (ready < 0 && errno == EINTR))
+            if (CTimer::MilliSeconds() - start > kTimeoutMilliSeconds)
+                break;
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = ready > 0 && getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    if (!connected) {
         Close();
         return false;
     }
     m_port = 0;
+    NoDelay(m_handle);
     if (!Handshake_()) {
         Close();
         return false;
@@ -139,6 +159,7 @@ bool CNetSocket::Accept(CNetSocket& into)
     into.Close();
     into.m_handle = fd;
     into.m_port = 0;
+    NoDelay(fd);
     if (!into.Handshake_()) {
         into.Close();
         return false;
@@ -156,6 +177,10 @@ void CNetSocket::Close()
 bool CNetSocket::IsAlive() const
 {
     if (!IsOpen())
+        return false;
+    // A peer that closed its end (or reset it) leaves the connection dead even before a send fails.
+    pollfd p {m_handle, POLLRDHUP, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
         return false;
     return send(m_handle, "", 0, MSG_NOSIGNAL | MSG_DONTWAIT) == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
 }

@@ -6,8 +6,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -36,6 +39,8 @@ public:
         : m_fd(fd)
         , m_stop(stop)
     {
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
 
     void Read(void* data, size_t count)
@@ -173,6 +178,7 @@ CFakeRenderClient::CFakeRenderClient(uint32_t address, SScript script)
     : m_address(address)
     , m_script(std::move(script))
 {
+    m_sourceId = m_script.heldSourceId;
 }
 
 CFakeRenderClient::~CFakeRenderClient()
@@ -180,13 +186,36 @@ CFakeRenderClient::~CFakeRenderClient()
     Stop();
 }
 
-bool CFakeRenderClient::Start()
+template<typename Call> bool CFakeRenderClient::InNamespace_(Call call)
+{
+    if (m_script.netNamespace.empty())
+        return call();
+    bool result = false;
+    std::thread joined([&] {
+        const int fd = open(m_script.netNamespace.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (setns(fd, CLONE_NEWNET) == 0)
+            result = call();
+        close(fd);
+    });
+    joined.join();
+    return result;
+}
+
+bool CFakeRenderClient::Bind_()
 {
     const CNetConfig& config = CNetConfig::Current();
+    m_commandPort = config.commandPort;
     m_notifyListen = Listen(m_address, config.notificationPort, false);
     m_commandListen = Listen(m_address, config.commandPort, false);
     m_udp = Listen(m_address, config.commandPort, true);
-    if (m_notifyListen < 0 || m_commandListen < 0 || m_udp < 0) {
+    return m_notifyListen >= 0 && m_commandListen >= 0 && m_udp >= 0;
+}
+
+bool CFakeRenderClient::Start()
+{
+    if (!InNamespace_([this] { return Bind_(); })) {
         Stop();
         return false;
     }
@@ -208,13 +237,15 @@ void CFakeRenderClient::Stop()
 
 bool CFakeRenderClient::Announce()
 {
-    const CNetConfig& config = CNetConfig::Current();
-    const int fd = Listen(m_address, 0, true);
-    if (fd < 0)
-        return false;
-    SendDatagram(fd, config.broadcastAddress, config.announcementPort, Code("IJST"), 2, m_script.name);
-    close(fd);
-    return true;
+    return InNamespace_([this] {
+        const CNetConfig& config = CNetConfig::Current();
+        const int fd = Listen(m_address, 0, true);
+        if (fd < 0)
+            return false;
+        SendDatagram(fd, config.broadcastAddress, config.announcementPort, Code("IJST"), 2, m_script.name);
+        close(fd);
+        return true;
+    });
 }
 
 std::vector<uint32_t> CFakeRenderClient::Commands() const
@@ -308,6 +339,7 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
     CWire notification(notificationFd, m_stop);
     CWire command(commandFd, m_stop);
     bool stepRunning = false;
+    bool stepHeld = false;
     const auto notify = [&](uint32_t code) {
         notification.WriteU32(code);
         notification.WriteU32(m_script.notificationProtocol);
@@ -349,7 +381,18 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
                 m_steps.push_back(step);
             }
             stepRunning = !m_script.giveUpStep;
-            notify(m_script.giveUpStep ? Code("STCL") : Code("STDN"));
+            const int number = ++m_stepsReceived;
+            stepHeld = stepRunning
+                && std::find(m_script.heldSteps.begin(), m_script.heldSteps.end(), number)
+                    != m_script.heldSteps.end();
+            if (m_script.progress != 0 && stepRunning) {
+                notify(Code("STPG"));
+                notification.WriteU32(m_script.progress);
+                notification.WriteU32(uint32_t(step.size()));
+                notification.WriteBlock(step, m_script.compress);
+            }
+            if (!stepHeld)
+                notify(m_script.giveUpStep ? Code("STCL") : Code("STDN"));
         } else if (code == Code("GSRT")) {
             command.WriteU32(uint32_t(m_script.result.size()));
             if (m_script.stallInResult) {
@@ -373,6 +416,10 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
                 notification.WriteBlock(kept, m_script.compress);
                 notification.WriteU32(uint32_t(rest.size()));
                 notification.WriteBlock(rest, m_script.compress);
+            }
+            if (stepHeld) {
+                stepHeld = false;
+                notify(Code("STDN"));
             }
         } else {
             // 'CLCL' and anything unknown end the session.
@@ -398,6 +445,6 @@ void CFakeRenderClient::AnswerDatagram_()
     const bool asked
         = code == Code("WHOS") || code == Code("GETS") || (code == Code("RUTH") && text == m_script.name);
     if (asked)
-        SendDatagram(m_udp, from.sin_addr.s_addr, CNetConfig::Current().commandPort, Code("IMHR"),
-            m_script.availability, m_script.name);
+        SendDatagram(
+            m_udp, from.sin_addr.s_addr, m_commandPort, Code("IMHR"), m_script.availability, m_script.name);
 }

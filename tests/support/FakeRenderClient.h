@@ -30,6 +30,16 @@ public:
         bool refuseSplit = false;
         // The value of its 'IMHR' answers.
         uint32_t availability = 2;
+        // Each step reports progress ('STPG' with this word and the step's parameters) before it ends.
+        uint32_t progress = 0;
+        // Steps (counted from 1 in the order received) it keeps until the next 'RESS', which it
+        // answers before it ends the step with 'STDN'.
+        std::vector<int> heldSteps;
+        // The identifier of the source it holds when its first session begins.
+        std::vector<uint8_t> heldSourceId;
+        // A network namespace (a path such as "/run/netns/name") its sockets are made in; empty for
+        // the caller's own.
+        std::string netNamespace;
         std::vector<uint8_t> result = std::vector<uint8_t>(40, 7);
     };
 
@@ -39,7 +49,7 @@ public:
     CFakeRenderClient& operator=(const CFakeRenderClient&) = delete;
     ~CFakeRenderClient();
 
-    // Binds its ports and starts its thread; false when a port cannot be bound.
+    // Binds its ports (in its namespace) and starts its thread; false when a port cannot be bound.
     bool Start();
     void Stop();
 
@@ -60,14 +70,20 @@ private:
     void Main_();
     void Serve_(int notification, int command);
     void AnswerDatagram_();
+    bool Bind_();
+    // Runs a call on a thread that has joined the client's namespace.
+    template<typename Call> bool InNamespace_(Call call);
 
     uint32_t m_address;
     SScript m_script;
     int m_notifyListen = -1;
     int m_commandListen = -1;
     int m_udp = -1;
+    // The port its answers go to, taken at Start (its thread reads no configuration).
+    uint16_t m_commandPort = 0;
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_sessions {0};
+    int m_stepsReceived = 0;
     std::thread m_thread;
     mutable std::mutex m_lock;
     std::vector<uint32_t> m_commands;

@@ -69,16 +69,8 @@ uint32_t Dotted(const char* text)
 }
 
 // Jobs log into a folder of the test's own.
-class NetJobDispatcher : public NetTest {
+class NetJobDispatcher : public NetStateTest {
 protected:
-    void SetUp() override
-    {
-        NetTest::SetUp();
-        CNetConfig config;
-        config.logFolder = folder.Path().c_str();
-        CNetConfig::Set(config);
-    }
-
     std::vector<std::string> LogFiles() const
     {
         std::vector<std::string> logs;
@@ -87,8 +79,6 @@ protected:
                 logs.push_back(name);
         return logs;
     }
-
-    ScratchFolder folder;
 };
 
 } // namespace

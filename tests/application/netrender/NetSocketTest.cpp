@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,17 +34,6 @@ std::vector<uint8_t> Raw(CNetSocket& from, size_t n)
     std::vector<uint8_t> bytes(n);
     from.read_data(bytes.data(), uint32_t(n));
     return bytes;
-}
-
-// The error text a call fails with, or "" when it does not fail.
-template<typename Call> std::string FailureOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 } // namespace
@@ -416,4 +407,30 @@ TEST(ClientRecord, StoredRecordsHoldTheFieldsAtTheirOffsets)
     StoreClientRecord(loaded, again);
     StoreClientRecord(loaded, bytes);
     EXPECT_EQ(std::memcmp(again, bytes, sizeof bytes), 0);
+}
+
+TEST_F(NetSocket, AConnectionNobodyAnswersIsGivenUpAfter20Seconds)
+{
+    T55_ENTER_NET_NAMESPACE();
+    // A listener whose queue is full drops further connection requests without a word.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = Loopback(2);
+    at.sin_port = htons(28301);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    CTimer::SetClock(RacingClock);
+    const uint32_t start = CTimer::MilliSeconds();
+    CNetSocket socket;
+    EXPECT_FALSE(socket.Connect(Loopback(2), 28301));
+    const uint32_t waited = CTimer::MilliSeconds() - start;
+    CTimer::SetClock(nullptr);
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_GT(waited, CNetSocket::kTimeoutMilliSeconds);
+    close(queued);
+    close(listener);
 }

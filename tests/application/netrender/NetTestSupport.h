@@ -6,11 +6,15 @@
 #include "application/netrender/NetHost.h"
 #include "application/netrender/NetSocket.h"
 #include "framework/foundation/Timer.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 inline uint32_t Loopback(int last)
@@ -23,6 +27,36 @@ inline uint32_t RacingClock()
 {
     static std::atomic<uint32_t> now {1000};
     return now += 1000;
+}
+
+// A clock the test moves: every reading adds the step (0 keeps it still) in milliseconds.
+inline std::atomic<uint32_t> gTestNow {1000000};
+inline std::atomic<uint32_t> gTestStep {0};
+inline uint32_t TestClock()
+{
+    return gTestNow += gTestStep;
+}
+
+// The error text of a call, or "" when it does not fail.
+template<typename Call> std::string FailureOf(Call call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Waits, in real time but never longer than a minute, until the condition holds.
+template<typename Condition> bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 60000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
 }
 
 class NetTest : public testing::Test {
@@ -53,4 +87,19 @@ protected:
         ASSERT_TRUE(connected);
         ASSERT_TRUE(taken);
     }
+};
+
+// Networking with a state folder of the test's own and the server's sockets on 127.0.0.1.
+class NetStateTest : public NetTest {
+protected:
+    void SetUp() override
+    {
+        NetTest::SetUp();
+        config.stateFolder = folder.Path().c_str();
+        config.bindAddress = Loopback(1);
+        CNetConfig::Set(config);
+    }
+
+    ScratchFolder folder;
+    CNetConfig config;
 };
