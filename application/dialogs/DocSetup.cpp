@@ -121,19 +121,10 @@ CDocWindow* CDocSetup::Window_() const
 
 int32_t CDocSetup::SetupElements(CResourceEnv* resEnv)
 {
-    if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, true); r != kErrNone)
+    if (const int32_t r = SetUpOkCancelDialog(*this, resEnv, kTree); r != kErrNone)
         return r;
-    CElement* found = nullptr;
-    if (const int32_t r
-        = FindAndBindElement(kCancel, found, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
-        r != kErrNone)
-        return r;
-    const auto text = [&](const char* name, CElement::FButton proc, CTxElement*& out) {
-        CElement* element = nullptr;
-        if (const int32_t r = FindAndBindElement(name, element, proc, nullptr, nullptr); r != kErrNone)
-            return r;
-        out = dynamic_cast<CTxElement*>(element);
-        return out ? kErrNone : kErrNotFound;
+    const auto text = [this](const char* name, CElement::FButton proc, CTxElement*& out) {
+        return FindAndBindAs(*this, name, proc, out);
     };
     const uint32_t selected = m_resolutions.SelectedIndex();
     for (uint32_t i = 0; i < CResTable::kItems; ++i) {
@@ -151,14 +142,10 @@ int32_t CDocSetup::SetupElements(CResourceEnv* resEnv)
     m_resolutions.Select(selected < CResTable::kItems ? selected : CResTable::kDefaultItem);
     if (const int32_t r = text(kTitle, nullptr, m_title); r != kErrNone)
         return r;
-    for (uint32_t i = 0; i < kToggleCount; ++i) {
-        if (const int32_t r = FindAndBindElement(kToggleNames[i], found, ClickProc, nullptr, nullptr);
-            r != kErrNone)
+    for (uint32_t i = 0; i < kToggleCount; ++i)
+        if (const int32_t r = FindAndBindAs(*this, kToggleNames[i], ClickProc, m_toggles[i]); r != kErrNone)
             return r;
-        m_toggles[i] = dynamic_cast<CImElement*>(found);
-        if (!m_toggles[i])
-            return kErrNotFound;
-    }
+    CElement* found = nullptr;
     for (uint32_t i = 0; i < kPresets; ++i) {
         const std::string name = kPresetPrefix + std::to_string(i);
         if (const int32_t r = FindAndBindElement(name.c_str(), found, OpacityButtonProc, nullptr, nullptr);
@@ -262,14 +249,12 @@ uint32_t CDocSetup::QualityCode() const
 
 void CDocSetup::ShowToggle_(uint32_t toggle, bool on)
 {
-    if (CImElement* element = Toggle(toggle))
-        static_cast<void>(element->SetImOpacity(on ? 1.0f : 0.0f, 1));
+    ShowToggle(Toggle(toggle), on);
 }
 
 bool CDocSetup::ToggleOn_(uint32_t toggle) const
 {
-    const CImElement* element = Toggle(toggle);
-    return element && element->ImOpacity() != 0.0f;
+    return ToggleShowsOn(Toggle(toggle));
 }
 
 void CDocSetup::ShowSettings(bool writeFields, bool resetSelection, bool selectMatching)

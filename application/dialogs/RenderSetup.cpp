@@ -100,17 +100,6 @@ bool TrackWithMenu(CMenu& menu, const C2iVector& at, intptr_t window, uintptr_t&
 
 CRenderSetup::FMenuTracker gTracker = &TrackWithMenu;
 
-bool Lit(const CImElement* element)
-{
-    return element && element->ImOpacity() != 0.0f;
-}
-
-void ShowLit(CImElement* element, bool lit)
-{
-    if (element)
-        static_cast<void>(element->SetImOpacity(lit ? 1.0f : 0.0f, 1));
-}
-
 bool StrictlyInside(const CElement* self, const C2iVector& desktop)
 {
     const C2iVector local = self->PelixDesktopToLocal(desktop);
@@ -187,19 +176,11 @@ CDocWindow* CRenderSetup::Window_() const
 
 int32_t CRenderSetup::SetupElements(CResourceEnv* resEnv)
 {
-    if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, true); r != kErrNone)
+    if (const int32_t r = SetUpOkCancelDialog(*this, resEnv, kTree); r != kErrNone)
         return r;
     CElement* found = nullptr;
-    if (const int32_t r
-        = FindAndBindElement(kCancel, found, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
-        r != kErrNone)
-        return r;
-    const auto image = [&](const char* name, CElement::FButton proc, CImElement*& out) {
-        CElement* element = nullptr;
-        if (const int32_t r = FindAndBindElement(name, element, proc, nullptr, nullptr); r != kErrNone)
-            return r;
-        out = dynamic_cast<CImElement*>(element);
-        return out ? kErrNone : kErrNotFound;
+    const auto image = [this](const char* name, CElement::FButton proc, CImElement*& out) {
+        return FindAndBindAs(*this, name, proc, out);
     };
     for (uint32_t i = 0; i < kRadioCount; ++i) {
         if (const int32_t r = image(kRadios[i].name, RadioProc, m_radios[i]); r != kErrNone)
@@ -214,17 +195,14 @@ int32_t CRenderSetup::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = FindAndBindElement(kCoverNames[i], m_covers[i], CoverProc, nullptr, nullptr);
             r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindElement(kFocusButton, m_focusButton, ImageButtonProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement(kFocusButton, found, ImageButtonProc, nullptr, nullptr);
         r != kErrNone)
         return r;
     if (const int32_t r = FindAndBindElement(kRaysMenuName, found, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kRaysText, found, nullptr, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindAs(*this, kRaysText, nullptr, m_raysText); r != kErrNone)
         return r;
-    m_raysText = dynamic_cast<CTxElement*>(found);
-    if (!m_raysText)
-        return kErrNotFound;
     static_cast<void>(m_fields.DeleteAll());
     for (uint32_t i = 0; i < kFieldCount; ++i) {
         if (const int32_t r = BindFieldElement(*this, kFieldNames[i], m_fieldElements[i]); r != kErrNone)
@@ -232,7 +210,6 @@ int32_t CRenderSetup::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = CreateTextField(m_fieldElements[i], m_fieldEdits[i]); r != kErrNone)
             return r;
     }
-    m_lensText = dynamic_cast<CTxElement*>(m_fieldElements[kLensField]);
     m_currentField = m_fieldEdits[kLensField];
     return kErrNone;
 }
@@ -264,23 +241,23 @@ void CRenderSetup::LightRadio_(uint32_t group, CImElement* element)
 {
     for (uint32_t i = 0; i < kRadioCount; ++i)
         if (kRadios[i].group == group)
-            ShowLit(m_radios[i], m_radios[i] == element);
+            ShowToggle(m_radios[i], m_radios[i] == element);
     m_groupLit[group] = element;
 }
 
 bool CRenderSetup::IsLit_(uint32_t box) const
 {
-    return Lit(Box(box));
+    return ToggleShowsOn(Box(box));
 }
 
 bool CRenderSetup::RadioLit_(const char* name) const
 {
-    return Lit(Radio(name));
+    return ToggleShowsOn(Radio(name));
 }
 
 void CRenderSetup::ShowBox_(uint32_t box, bool on)
 {
-    ShowLit(Box(box), on);
+    ShowToggle(Box(box), on);
 }
 
 void CRenderSetup::ShowFieldValue_(uint32_t field, double value)
@@ -610,7 +587,7 @@ void CRenderSetup::Apply_(CDocWindow& window)
     // 11. Masking, covered or not.
     const uint8_t masks[3] = {l.mask, l.distance, l.altitude};
     for (uint32_t i = 0; i < 3; ++i) {
-        const bool on = Lit(m_radios[14 + i]);
+        const bool on = ToggleShowsOn(m_radios[14 + i]);
         if (on != (masks[i] != 0))
             set(kRadios[14 + i].code, on);
     }
@@ -642,13 +619,13 @@ int32_t CRenderSetup::CheckBoxProc(CElement* self, CElement*& hit, const C2iVect
     auto* box = dynamic_cast<CImElement*>(self);
     if (!box)
         return kErrNone;
-    const bool old = Lit(box);
-    ShowLit(box, !old);
-    if (!TrackInside(self, [box, old](bool inside) { ShowLit(box, inside ? !old : old); })) {
-        ShowLit(box, old);
+    const bool old = ToggleShowsOn(box);
+    ShowToggle(box, !old);
+    if (!TrackInside(self, [box, old](bool inside) { ShowToggle(box, inside ? !old : old); })) {
+        ShowToggle(box, old);
         return kErrNone;
     }
-    ShowLit(box, !old);
+    ShowToggle(box, !old);
     return self->Notification(CUIMessage(CUIMessage::kCommand, self, old ? 0 : 1), self);
 }
 
@@ -661,8 +638,8 @@ int32_t CRenderSetup::RadioProc(CElement* self, CElement*& hit, const C2iVector&
         return kErrNone;
     CImElement* current = *slot;
     const auto show = [pressed, current](bool inside) {
-        ShowLit(pressed, inside);
-        ShowLit(current, !inside);
+        ShowToggle(pressed, inside);
+        ShowToggle(current, !inside);
     };
     show(true);
     if (!TrackInside(self, show)) {

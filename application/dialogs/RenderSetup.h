@@ -141,8 +141,6 @@ private:
     CImElement* m_radios[kRadioCount] = {};
     CImElement* m_boxes[kBoxCount] = {};
     CElement* m_covers[6] = {};
-    CElement* m_focusButton = nullptr;
-    CTxElement* m_lensText = nullptr;
     CTxElement* m_raysText = nullptr;
     SLoaded m_loaded;
     // The lit element of each radio group.
