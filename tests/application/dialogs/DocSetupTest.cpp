@@ -5,8 +5,10 @@
 
 #include "application/dialogs/FieldNumbers.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
@@ -206,6 +208,33 @@ TEST_F(DocSetupTest, TypingInAFieldGoesThroughItsEdit)
     tab(true);
     tab(true);
     EXPECT_TRUE(dialog->Field(CDocSetup::kAspectY)->HasFocus());
+    // Over the focused field the pointer is the I-beam, and the arrow once it leaves.
+    CElement* field = FindChildElement(dialog->HoElement(), "doc aspect y");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->THeartbeat()(field, C2iVector(3, 3)), kErrNotHandled);
+    EXPECT_EQ(RememberedPointerKind(), 2);
+    EXPECT_EQ(field->THeartbeat()(field, C2iVector(-3, 3)), kErrNone);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+}
+
+TEST_F(DocSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
+{
+    CResourceEnv* other = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(other, "prefs.dat", CFile::kPermRead), 0);
+    {
+        CDocSetup wrong(&cf, other);
+        wrong.SetDocWindow(window.get());
+        EXPECT_NE(wrong.SetDocumentTitle("Scene", false), kErrNone);
+        const int32_t r = wrong.HandleUIMessage(
+            CUIMessage(CUIMessage::kCommand, CDocSetup::kTree, "", CDocSetup::kTree, CUIMessage::kBroadcast));
+        EXPECT_NE(r, kErrNone);
+        EXPECT_NE(r, kErrNotHandled);
+        EXPECT_FALSE(wrong.Visible());
+    }
+    delete other;
+    // Without a document window there is nothing to prepare.
+    dialog->SetDocWindow(nullptr);
+    EXPECT_EQ(dialog->SetDocumentTitle(nullptr, true), kErrParam);
 }
 
 TEST_F(DocSetupTest, ResolutionsAreMultiplesWithinTheLimits)

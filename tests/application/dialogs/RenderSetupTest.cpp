@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -226,6 +227,57 @@ TEST_F(RenderSetupTest, OkWithoutChangesSendsNoOption)
     EXPECT_EQ(Parms().m_nQuality, 1);
     EXPECT_EQ(Parms().m_nGoodSamples, 5);
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
+    heard.clear();
+    cf.DispatchPosted();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "update from document"), heard.end());
+}
+
+TEST_F(RenderSetupTest, EveryChangedChoiceIsWritten)
+{
+    SetOption("supq", true);
+    SetOption("miol", true);
+    SetOption("bspo", true);
+    SetOption("gamc", false);
+    SetOption("dith", false);
+    Load();
+    struct SChoice {
+        const char* press;
+        int32_t option;
+        uint32_t expected;
+    };
+    const SChoice choices[] = {
+        {"opt type 1", 2, FourCharCode("grio")},
+        {"opt level 2", 1, FourCharCode("agol")},
+        {"post gamma", 8, 1},
+        {"post dither", 9, 1},
+        {"project 1", 4, FourCharCode("360p")},
+        {"quality 3", 0, FourCharCode("preq")},
+    };
+    for (const SChoice& c : choices)
+        static_cast<void>(Press(c.press));
+    EXPECT_EQ(Press("general render 1"), kErrNone);
+    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    for (const SChoice& c : choices)
+        EXPECT_EQ(window->RenderOption(c.option), c.expected) << c.press;
+    EXPECT_NE(Flags() & 0x4000u, 0u);
+}
+
+TEST_F(RenderSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
+{
+    CResourceEnv* other = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(other, "prefs.dat", CFile::kPermRead), 0);
+    {
+        CRenderSetup wrong(&cf, other);
+        wrong.SetDocWindow(window.get());
+        const int32_t r = wrong.HandleUIMessage(CUIMessage(
+            CUIMessage::kCommand, CRenderSetup::kTree, "", CRenderSetup::kTree, CUIMessage::kBroadcast));
+        EXPECT_NE(r, kErrNone);
+        EXPECT_NE(r, kErrNotHandled);
+        EXPECT_FALSE(wrong.Visible());
+        EXPECT_EQ(wrong.LoadFromDocument(), kErrParam);
+        EXPECT_EQ(cf.ModalityLevel(), 0);
+    }
+    delete other;
 }
 
 TEST_F(RenderSetupTest, DepthOfFieldValuesCountOnlyWithTheSwitchOn)
