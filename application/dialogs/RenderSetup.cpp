@@ -19,6 +19,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -537,7 +538,8 @@ void CRenderSetup::Apply_(CDocWindow& window)
     if (quality != l.quality)
         set(quality, true);
     // 4. Rays.
-    const int32_t side = int32_t(std::sqrt(double(RaysCount())));
+    // A dialog opened without loading has no count: one ray.
+    const int32_t side = std::max(1, int32_t(std::sqrt(double(RaysCount()))));
     if (parms.m_nQuality == 2)
         parms.m_nGoodSamples = side;
     else if (parms.m_nQuality == 4)

@@ -368,8 +368,11 @@ TEST_F(RenderSetupTest, OpeningFromItsOwnGroupAndHiddenMessages)
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(dialog->CurrentField(), dialog->Field(CRenderSetup::kLensField));
-    EXPECT_EQ(Send("cancel"), kErrNotHandled);
+    // Opened without loading, "ok" leaves the grid side a side.
+    SetOption("supq", true);
+    EXPECT_EQ(Send("ok"), kErrNotHandled);
     EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_GE(Parms().m_nGoodSamples, 1);
     EXPECT_EQ(CRenderSetup::RaysOfCommand(FourCharCode("0144")), 144);
     EXPECT_EQ(CRenderSetup::RaysOfCommand(FourCharCode("0005")), 0);
     EXPECT_EQ(CRenderSetup::CommandOfRays(36), FourCharCode("0036"));
