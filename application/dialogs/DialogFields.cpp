@@ -9,6 +9,7 @@
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
+#include "framework/elements/HoCanvas.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
@@ -115,6 +116,15 @@ void ShowFieldNumber(CTextEdit* edit, double value)
     std::string text = FormatFieldNumber(value);
     CIntlSupport::ConvertToIntlRadix(text.data());
     edit->SetText(text.c_str());
+}
+
+bool RepaintWithFields(CHoCanvas& canvas, CTextEditTable& table, const CiRect* rect)
+{
+    if (!canvas.Visible())
+        return true;
+    const bool painted = canvas.CHoCanvas::Repaint(rect);
+    static_cast<void>(table.Redraw(rect));
+    return painted;
 }
 
 int32_t FieldClickProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class CElement;
+class CHoCanvas;
+class CiRect;
 class CPlatformData;
 class CTextEdit;
 class CTextEditTable;
@@ -31,6 +33,10 @@ void FocusField(CTextEditTable& table, CTextEdit* edit);
 double LastFieldValue();
 // The value as FormatFieldNumber writes it, with the interface's decimal separator.
 void ShowFieldNumber(CTextEdit* edit, double value);
+
+// Hidden: nothing and true. Otherwise the canvas's elements, then the edits that meet the rectangle;
+// the elements' answer.
+bool RepaintWithFields(CHoCanvas& canvas, CTextEditTable& table, const CiRect* rect);
 
 int32_t FieldClickProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 int32_t FieldHoverProc(CElement* self, const C2iVector& point);

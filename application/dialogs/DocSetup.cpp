@@ -437,17 +437,12 @@ void CDocSetup::ClickToggle_(uint32_t toggle)
 
 bool CDocSetup::Repaint(const CiRect* rect)
 {
-    if (!Visible())
-        return true;
-    const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
-    return painted;
+    return RepaintWithFields(*this, m_edits, rect);
 }
 
 int32_t CDocSetup::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kTree)) {
+    if (IsOwnCommand(message, kTree, kTree)) {
         const int32_t r = Open();
         return r != kErrNone ? r : kErrNotHandled;
     }

@@ -417,17 +417,12 @@ int32_t CRenderSetup::ChooseRays(const C2iVector& at)
 
 bool CRenderSetup::Repaint(const CiRect* rect)
 {
-    if (!Visible())
-        return true;
-    const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
-    return painted;
+    return RepaintWithFields(*this, m_fields, rect);
 }
 
 int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kTree)) {
+    if (IsOwnCommand(message, kTree, kTree)) {
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         Open();
