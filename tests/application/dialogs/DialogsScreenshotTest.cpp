@@ -106,8 +106,8 @@ TEST_F(DialogsScreenshot, PreferencesBesideARenderReport)
     sdltest::ResetLayer();
 }
 
-// The render options at premium quality with the depth of field on, beside the document set-up
-// of a 640 x 480 document with the resolution "render res 4" chosen.
+// The render options at premium quality with the depth of field on and the all-round projection, beside the
+// document set-up of a 640 x 480 document with the resolution "render res 4" chosen.
 TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
 {
     if (!shottest::Available())
@@ -128,6 +128,8 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         static_cast<void>(window.SetRenderOption(option));
         option.m_data[0] = intptr_t(FourCharCode("defi"));
         option.SetPar0(1);
+        static_cast<void>(window.SetRenderOption(option));
+        option.m_data[0] = intptr_t(FourCharCode("360p"));
         static_cast<void>(window.SetRenderOption(option));
         window.Document().RaytraceParms()->m_nBestSamples = 4;
 
@@ -167,6 +169,11 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         const C2iVector plain = left(render.Radio("quality 0"));
         EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
         EXPECT_EQ(shot.Pixel(plain.x, plain.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(plain.x, plain.y);
+        // The all-round projection covers the masking: its lit "none" is dimmed.
+        const C2iVector covered = left(render.Radio("masking 0"));
+        const uint32_t dimmed = shot.Pixel(covered.x, covered.y);
+        EXPECT_NE(dimmed, 0xFF7FA7D8u) << std::hex << dimmed;
+        EXPECT_GT(dimmed & 0xFF, 0xD0u) << std::hex << dimmed;
         const C2iVector chosen = left(doc.Resolutions()[4].button);
         const C2iVector other = left(doc.Resolutions()[1].button);
         EXPECT_EQ(shot.Pixel(chosen.x, chosen.y), 0xFF2A5A9Au) << std::hex << shot.Pixel(chosen.x, chosen.y);
