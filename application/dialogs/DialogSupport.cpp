@@ -4,6 +4,7 @@
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
@@ -23,6 +24,25 @@ int32_t SetUpDialogTree(
     const int32_t r
         = dialog.FindAndBindElement(okName, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
     return okRequired ? r : kErrNone;
+}
+
+int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree)
+{
+    if (const int32_t r = SetUpDialogTree(dialog, resEnv, tree, "ok", true); r != kErrNone)
+        return r;
+    CElement* cancel = nullptr;
+    return dialog.FindAndBindElement("cancel", cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+}
+
+void ShowToggle(CImElement* toggle, bool on)
+{
+    if (toggle)
+        static_cast<void>(toggle->SetImOpacity(on ? 1.0f : 0.0f, 1));
+}
+
+bool ToggleShowsOn(const CImElement* toggle)
+{
+    return toggle && toggle->ImOpacity() != 0.0f;
 }
 
 bool SameText(const char* a, const char* b)

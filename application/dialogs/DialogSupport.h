@@ -2,11 +2,14 @@
 // the interface messages they are sent by element name and group, and their tables of names.
 #pragma once
 
+#include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/ResultCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 
+class CImElement;
 class CResourceEnv;
-class CUIHostCanvas;
 class CUIMessage;
 
 // The dialog's tree from the file (16 without one), the root its main element, the window centred on
@@ -15,6 +18,27 @@ class CUIMessage;
 // missing.
 int32_t SetUpDialogTree(
     CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired);
+
+// SetUpDialogTree with "ok" required, then "cancel" bound to a press and to the cancel key; the
+// first error.
+int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree);
+
+// The named element bound to the press procedure (null: none), as an element of kind T; 6 when it is
+// missing or of another kind.
+template<typename T>
+int32_t FindAndBindAs(CUIHostCanvas& dialog, const char* name, CElement::FButton button, T*& out)
+{
+    CElement* element = nullptr;
+    out = nullptr;
+    if (const int32_t r = dialog.FindAndBindElement(name, element, button, nullptr, nullptr); r != kErrNone)
+        return r;
+    out = dynamic_cast<T*>(element);
+    return out ? kErrNone : kErrNotFound;
+}
+
+// A toggle shows on at opacity 1 and off at 0, and is read back from what it shows.
+void ShowToggle(CImElement* toggle, bool on);
+bool ToggleShowsOn(const CImElement* toggle);
 
 // Both texts given and equal.
 bool SameText(const char* a, const char* b);

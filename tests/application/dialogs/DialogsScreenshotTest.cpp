@@ -1,14 +1,21 @@
-// The preferences dialog with its reset choices lit beside a filled render report, on a real
-// (virtual) display. The capture lands in screenshots/ of the build folder; without a display the
-// test skips.
+// The preferences dialog with its reset choices lit beside a filled render report, and the render
+// options beside the document set-up, on a real (virtual) display. The capture lands in screenshots/ of the
+// build folder; without a display the test skips.
+#include "application/dialogs/DocSetup.h"
 #include "application/dialogs/Prefs.h"
+#include "application/dialogs/RenderSetup.h"
 #include "application/dialogs/ReportRender.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/render/RenderStats.h"
+#include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
@@ -95,6 +102,87 @@ TEST_F(DialogsScreenshot, PreferencesBesideARenderReport)
     }
     delete reportFile;
     delete prefsFile;
+    PrefsBlock() = saved;
+    sdltest::ResetLayer();
+}
+
+// The render options at premium quality with the depth of field on and the all-round projection, beside the
+// document set-up of a 640 x 480 document with the resolution "render res 4" chosen.
+TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    sdltest::ResetLayer();
+    const CPrefsBlock saved = PrefsBlock();
+    CResourceEnv* renderFile = nullptr;
+    CResourceEnv* docFile = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(renderFile, "rendersetup.dat", CFile::kPermRead), 0);
+    ASSERT_EQ(CResourceEnv::CreateData(docFile, "docsetup.dat", CFile::kPermRead), 0);
+    {
+        CDocWindow window(&cf, interface);
+        ASSERT_TRUE(window.IsValid());
+        const C2iVector size(640, 480);
+        ASSERT_EQ(window.NewDocument(&size, &size, false), 0);
+        CUIMessage option(CUIMessage::kCommand, "render options menu", nullptr, "doc window", 1);
+        option.m_data[0] = intptr_t(FourCharCode("preq"));
+        static_cast<void>(window.SetRenderOption(option));
+        option.m_data[0] = intptr_t(FourCharCode("defi"));
+        option.SetPar0(1);
+        static_cast<void>(window.SetRenderOption(option));
+        option.m_data[0] = intptr_t(FourCharCode("360p"));
+        static_cast<void>(window.SetRenderOption(option));
+        window.Document().RaytraceParms()->m_nBestSamples = 4;
+
+        CRenderSetup render(&cf, renderFile);
+        CDocSetup doc(&cf, docFile);
+        render.SetDocWindow(&window);
+        doc.SetDocWindow(&window);
+        ASSERT_EQ(render.EnsureSetUp(), 0);
+        ASSERT_EQ(render.LoadFromDocument(), 0);
+        render.Open();
+        render.MoveTo(C2iVector(20, 40));
+        ASSERT_EQ(doc.SetDocumentTitle("Island at Noon", false), 0);
+        ASSERT_EQ(doc.Open(), 0);
+        doc.MoveTo(C2iVector(600, 40));
+        ASSERT_EQ(
+            doc.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "render res 4", "", CDocSetup::kTree, 0)),
+            kErrNotHandled);
+        for (int i = 0; i < 5; ++i) {
+            SDL_PumpEvents();
+            CPlatform::Appl()->Dispatch();
+        }
+        render.Repaint(nullptr);
+        doc.Repaint(nullptr);
+        SDL_PumpEvents();
+
+        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(shot.Ok()) << shot.Why();
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+
+        // "quality 3" lit, "quality 0" plain; the chosen resolution filled, another not.
+        const auto left = [](CElement* e) {
+            const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+            return C2iVector(r.left + 3, r.top + r.Height() / 2);
+        };
+        const C2iVector lit = left(render.Radio("quality 3"));
+        const C2iVector plain = left(render.Radio("quality 0"));
+        EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
+        EXPECT_EQ(shot.Pixel(plain.x, plain.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(plain.x, plain.y);
+        // The all-round projection covers the masking: its lit "none" is dimmed.
+        const C2iVector covered = left(render.Radio("masking 0"));
+        const uint32_t dimmed = shot.Pixel(covered.x, covered.y);
+        EXPECT_NE(dimmed, 0xFF7FA7D8u) << std::hex << dimmed;
+        EXPECT_GT(dimmed & 0xFF, 0xD0u) << std::hex << dimmed;
+        const C2iVector chosen = left(doc.Resolutions()[4].button);
+        const C2iVector other = left(doc.Resolutions()[1].button);
+        EXPECT_EQ(shot.Pixel(chosen.x, chosen.y), 0xFF2A5A9Au) << std::hex << shot.Pixel(chosen.x, chosen.y);
+        EXPECT_NE(shot.Pixel(other.x, other.y), 0xFF2A5A9Au);
+        static_cast<void>(doc.LeaveModality());
+        static_cast<void>(render.LeaveModality());
+    }
+    delete docFile;
+    delete renderFile;
     PrefsBlock() = saved;
     sdltest::ResetLayer();
 }
