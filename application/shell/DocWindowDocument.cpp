@@ -44,7 +44,11 @@ void CDocWindow::FollowDocumentSettings()
         static_cast<void>(palette->Refresh(false, true, false, false));
     // The heartbeat redraws the views once the read is over.
     m_redrawFlags |= kRedrawAll;
+    // A read is no change of the user's: it does not enable 'save'.
+    const uint8_t enableSave = m_bEnableSaveOnChange;
+    m_bEnableSaveOnChange = 0;
     PostObjInfoChanged(kInfoAll, true);
+    m_bEnableSaveOnChange = enableSave;
     static_cast<void>(Invalidate(nullptr));
     if (CmdFunction() != nullptr) {
         const char* layout = (m_flags & kFlagFullWindow) != 0 ? "zoom palettes" : "reset palettes";
