@@ -33,10 +33,13 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/DynLibrary.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -148,6 +151,29 @@ int32_t CopyListEntry(CResourceEnv* env, const char* list, uint32_t index, char*
         return kErrNotFound;
     std::snprintf(out, size, "%s", texts.Text(index));
     return kErrNone;
+}
+
+// The cloud file named relative to the program's folder, which must lie inside its data folder once
+// every "..", "." and symbolic link is resolved: 16 for a name that leads out of it.
+int32_t ResolveCloudFile(const char* name, CFileSp& spec)
+{
+    if (CApplCore::appl_ == nullptr)
+        return kErrGeneric;
+    CFileSp named;
+    CFileSp data;
+    if (const int32_t code = CApplCore::appl_->ResolveApplRelative(name, named); code != kErrNone)
+        return code;
+    if (const int32_t code = CApplCore::appl_->ResolveDataRelative(".", data); code != kErrNone)
+        return code;
+    std::string path;
+    std::string folder;
+    if (const int e = px::CanonicalPath(named.Name(), path); e != 0)
+        return e == ENOENT ? kErrFileNotFound : PelixWinE_(e);
+    if (const int e = px::CanonicalPath(data.Name(), folder); e != 0)
+        return e == ENOENT ? kErrFileNotFound : PelixWinE_(e);
+    if (!px::IsInsideFolder(path, folder))
+        return kErrParam;
+    return spec.Set(path.c_str());
 }
 
 } // namespace
@@ -716,9 +742,7 @@ int32_t CDocWindow::LoadCloudTextures(C3dSky* sky)
             std::snprintf(names[i], kNameSize, "%s", texts.Text(i));
     }
     CFileSp spec;
-    if (CApplCore::appl_ == nullptr)
-        return kErrGeneric;
-    if (const int32_t code = CApplCore::appl_->ResolveApplRelative(names[2], spec); code != kErrNone)
+    if (const int32_t code = ResolveCloudFile(names[2], spec); code != kErrNone)
         return code;
     CResourceEnv file(spec, CFile::kPermRead);
     if (!file.IsValid())

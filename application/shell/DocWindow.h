@@ -145,8 +145,8 @@ public:
     // The current view camera back to the director's defaults.
     void ResetDirectorCamera();
     // The two cloud textures of the file "cloud texture names" names into the sky's layers. 16
-    // without a sky, 9 when the list cannot be held, else the first error of the file or a read;
-    // the sky keeps its textures on failure.
+    // without a sky or for a file outside the data folder, 9 when the list cannot be held, else the
+    // first error of the file or a read; the sky keeps its textures on failure.
     [[nodiscard]] int32_t LoadCloudTextures(C3dSky* sky);
 
     // Marked by an open or a save: the next notice enables 'save'.
@@ -891,6 +891,16 @@ public:
     bool SceneExportPending() const { return m_bSceneExportDone != 0; }
     void ClearSceneExportPending() { m_bSceneExportDone = 0; }
 
+    // --- The document's settings shown by the window (DocWindowDocument.cpp) ---
+    // Before the settings of a read reach the window: a crop that does not lie inside the render
+    // image gives way to the whole image, which is shown at its own size.
+    void TakeDocumentImage();
+    // After they reached it: the document's current camera viewed, the time palette refreshed, the
+    // views marked for redrawing, "objinfochanged" posted for every palette, the window
+    // invalidated, "zoom palettes" broadcast in full-window mode (else "reset palettes") and the
+    // changed bit cleared.
+    void FollowDocumentSettings();
+
     // --- Rendering and change marks (DocWindowRender.cpp) ---
 
     // Bits of m_viewState read and written here, beside kViewShown (the scene drawing).
@@ -1134,6 +1144,10 @@ private:
     int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
     // "view control": view 0..7 becomes current; 8 resets every view.
     int32_t SwitchView_(uint32_t view);
+    // Before a file is read into the window: the waiting paint messages, the window changed; an
+    // open forgets the file it came from and whitens the render image, a merge with deselect
+    // deselects everything.
+    void PrepareForRead_(bool merge, bool deselect);
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

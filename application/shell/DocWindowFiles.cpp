@@ -21,11 +21,13 @@
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,15 +43,16 @@ void Report(int32_t code)
         CApplCore::appl_->Tell(code);
 }
 
-// The entries of the text list "put file filter", each ended by a zero byte, the whole by one more;
-// empty when the list cannot be read.
-void BuildSaveFilter(char* out, size_t size)
+// The entries of a filter text list ("put file filter", "get file filter"), each converted from the
+// Macintosh character set and ended by a zero byte, the whole by one more; empty when the list
+// cannot be read.
+void BuildFilter(const char* listName, char* out, size_t size)
 {
     std::memset(out, 0, size);
     CResourceEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->ResEnv() : nullptr;
     if (env == nullptr)
         return;
-    CIxText texts(*env, "put file filter", CIxText::kNoIndex);
+    CIxText texts(*env, listName, CIxText::kNoIndex);
     CIxTxHolder hold(&texts, true);
     if (texts.Result() != kErrNone || hold.Result() != kErrNone)
         return;
@@ -58,9 +61,23 @@ void BuildSaveFilter(char* out, size_t size)
         const size_t n = std::strlen(texts.Text(i)) + 1;
         if (used + n + 1 > size)
             break;
-        std::memcpy(out + used, texts.Text(i), n);
+        CIntlSupport::CharMacToWin(out + used, texts.Text(i));
         used += n;
     }
+}
+
+// A scene is opened from a name whose extension begins with "qv" in either case, or from a name
+// without an extension.
+bool IsSceneFileName(const CFileSp& spec)
+{
+    const std::string path = spec.Name();
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return true;
+    const std::string extension = path.substr(dot + 1);
+    return extension.size() >= 2 && std::tolower(static_cast<unsigned char>(extension[0])) == 'q'
+        && std::tolower(static_cast<unsigned char>(extension[1])) == 'v';
 }
 
 // Opens a scene document as a resource environment; its error when it is not usable (never 0).
@@ -197,20 +214,28 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
     if (spec == nullptr) {
         const CPersisFile::ESlot slot = merge ? CPersisFile::kSlotMergeScene : CPersisFile::kSlotOpenScene;
         const CFileSp start = CPersisFile::RememberedFolder(slot);
+        char filter[kFilterBytes];
+        BuildFilter("get file filter", filter, sizeof filter);
         SFileDialogRequest request;
         request.save = false;
+        request.filter = filter;
         request.startFolder = &start;
         if (const int32_t code = RunFileDialog(request, chosen); code != kErrNone)
             return code;
-        // A folder that cannot be kept does not stop the command.
-        static_cast<void>(CPersisFile::RememberFolder(slot, chosen));
+        // A folder that cannot be kept is reported; the chosen file is still read.
+        Report(CPersisFile::RememberFolder(slot, chosen));
         spec = &chosen;
     }
-    if (!merge)
-        return OpenDocument(*spec);
+    if (!IsSceneFileName(*spec))
+        return kErrGeneric;
     if (const int32_t code = CFile(*spec).Exists(); code != kErrNone)
         return code;
+    PrepareForRead_(merge, optionKey);
+    if (!merge)
+        return OpenDocument(*spec);
     int32_t result = m_document.OpenScene(*spec, optionKey, kDocType, kDocCreator, true);
+    // A merged scene is saved under a new name, whatever the merge gave.
+    m_flags |= kFlagUntitled;
     if (result == C3dDocument::kOlderForm)
         result = kErrNone;
     if (result == kErrNone)
@@ -419,7 +444,7 @@ int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
 {
     CFileSp target = m_document.FileSpec();
     char filter[kFilterBytes];
-    BuildSaveFilter(filter, sizeof filter);
+    BuildFilter("put file filter", filter, sizeof filter);
     if (target.IsEmpty() || saveAs) {
         char proposed[CFileSp::kMaxPath + 1] = {};
         ProposedSaveName(m_document.Title(), proposed, sizeof proposed);

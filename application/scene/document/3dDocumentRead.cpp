@@ -19,6 +19,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
@@ -300,8 +301,10 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
 void C3dDocument::WarnCameraInHierarchy()
 {
     const SInterfaceText warning("special text", kCameraInHierarchyText, kCameraInHierarchyWarning);
+    char shown[sizeof warning.text];
+    CIntlSupport::ConvertToSys(shown, sizeof shown, warning.text, CIntlSupport::kMacintosh);
     if (CApplCore::appl_ != nullptr)
-        CApplCore::appl_->NotifyError(warning.text);
+        CApplCore::appl_->NotifyError(shown);
 }
 
 int32_t C3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode)

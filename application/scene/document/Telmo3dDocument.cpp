@@ -2,6 +2,8 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/palettes/TimePalette.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
 #include "application/shell/DocWindow.h"
@@ -12,11 +14,20 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The family of the standard cameras.
 constexpr int32_t kCameraFamily = 16;
+// A stored time scale smaller than this is not given to the time palette.
+constexpr float kSmallestTimeScale = 1e-6f;
+// The sky's channels that the sky reset keys.
+constexpr int32_t kSkyChannels = 56;
 
 } // namespace
 
@@ -35,6 +46,16 @@ int32_t CTelmo3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBas
     const int32_t result = C3dDocument::ReadScene(env, skipSettings, target, mode);
     if (skipSettings)
         return result;
+    const SDocSettingsData& data = m_docSettings.Data();
+    if (CDocWindow* window = Window_();
+        window != nullptr && (result == kErrNone || result == kNoFamilySettings)) {
+        CTimePalette* palette = TimePalettePointer();
+        if (palette != nullptr && std::fabs(data.timeScale) >= kSmallestTimeScale)
+            palette->SetSecondsPerPixel(std::clamp(
+                data.timeScale, CTimePalette::kMinSecondsPerPixel, CTimePalette::kMaxSecondsPerPixel));
+        window->SetReportAfterRender(data.windowByte != 0);
+    }
+    m_bSkyWindow = data.skyWindow != 0 ? 1 : 0;
     if (result == kNoFamilySettings) {
         CFamilyTable::ResetDefaults();
         return kErrNone;
@@ -93,6 +114,7 @@ int32_t CTelmo3dDocument::SetTime(const double* time, bool evaluate)
         return result;
     window->SetChanged(true, true);
     static_cast<void>(window->UpdateCameraView());
+    static_cast<void>(window->RedrawView(false));
     if (window->CmdFunction() == nullptr)
         return kErrNone;
     return window->CmdFunction()->Broadcast(CUIMessage(
@@ -140,5 +162,64 @@ int32_t CTelmo3dDocument::CreateSun()
         sun->SetFamily(0);
         sun->SetFamilyColor(CFamilyTable::Current().Colour(0));
     }
+    return kErrNone;
+}
+
+int32_t CTelmo3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
+{
+    CDocWindow* window = merge ? nullptr : Window_();
+    if (window != nullptr)
+        window->TakeDocumentImage();
+    const int32_t result = C3dDocument::PrepareLoadedScene(oldFormat, merge);
+    if (result == kErrNone && window != nullptr)
+        window->FollowDocumentSettings();
+    return result;
+}
+
+int32_t CTelmo3dDocument::SetupSky()
+{
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return C3dDocument::SetupSky();
+    if (m_pSky == nullptr)
+        return kErrNone;
+    // Clouds that cannot be read leave the sky its own; the rest of the reset still happens, so that
+    // a new sky is always named.
+    const int32_t clouds = window->LoadCloudTextures(m_pSky);
+    m_pSky->SetDefaults();
+    m_pSky->SetName(kSkyName);
+    int32_t keyed = kErrNone;
+    if (m_clock.AutoKey()) {
+        m_clock.ExtendDurationToCurrentTime();
+        bool changed = false;
+        keyed = m_pSky->AddKeysInRange(m_clock.CurrentScaledTime(), changed, 0, kSkyChannels - 1);
+    }
+    return clouds != kErrNone ? clouds : keyed;
+}
+
+int32_t CTelmo3dDocument::PrepareRender()
+{
+    const int32_t result = C3dDocument::PrepareRender();
+    CDocWindow* window = Window_();
+    if (result != kErrNone || window == nullptr)
+        return result;
+    if ((window->RenderFlags() & CDocWindow::kRenderSceneChanged) != 0) {
+        // Objects that left the scene must not keep their numbers.
+        int32_t code = m_raytrace.RebuildObjectIds();
+        if (code == kErrNone) {
+            CHolder hold(&m_objectTable);
+            if (!hold.IsHeld())
+                code = kErrMemory;
+            for (uint32_t i = 0; code == kErrNone && i < m_objectTable.Count(); ++i)
+                if (m_objectTable.Entries()[i] == nullptr)
+                    code = kErrStatus;
+        }
+        if (code != kErrNone) {
+            static_cast<void>(EndRender());
+            return code;
+        }
+    }
+    if (CAppl* appl = CAppl::Appl())
+        appl->ResetPointer();
     return kErrNone;
 }

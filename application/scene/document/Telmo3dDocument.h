@@ -22,16 +22,30 @@ public:
     [[nodiscard]] C3dBaseSys* CreateObjectSystem(const C3dBaseSysCreation& creation) override;
     // The base read. When not merging: a scene without family settings (800) takes the built-in
     // families and succeeds; any other failure is reported and passed on; on success the file's
-    // families become the program's.
+    // families become the program's. Read with its settings (800 included), the scene gives the
+    // time palette its time scale (one below 1e-6 is not taken) and the window its render-report
+    // switch; the sky-window byte is taken after every read of the settings.
     [[nodiscard]] int32_t ReadScene(
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode) override;
+    // A scene read (not merged) into the current document window: the window takes the crop and
+    // the image size before the base, and follows the settings after it (camera, time palette,
+    // views, palettes, changed bit cleared).
+    [[nodiscard]] int32_t PrepareLoadedScene(bool oldFormat, bool merge) override;
+    // The sky's defaults, its name and, with auto-key, keys of its channels 0-55 at the current time,
+    // after the cloud textures of the current document window's "cloud texture names" (whose error
+    // is the result; the sky keeps its textures then). The base for a document of no current window.
+    int32_t SetupSky() override;
+    // After the base: once objects changed (the window's render word 0x8), the render parameters
+    // forget the objects they numbered and the object table is checked for empty entries (15); the
+    // pointer is reset.
+    [[nodiscard]] int32_t PrepareRender() override;
     // The program's family table into the document's family settings, then the base write.
     [[nodiscard]] int32_t WriteScene(CResourceEnv* env) override;
 
     // The document window's parts: while this is the document of the current document window,
     // removals, pastes and additions post "objinfochanged" (objects changed), a new time marks the
-    // window changed, follows it with the camera view and tells the time palette (whose answer is
-    // the result), and an added key tells the time palette too.
+    // window changed, follows it with the camera view, redraws the view and tells the time palette
+    // (whose answer is the result), and an added key tells the time palette too.
     void ObjectsRemoved() override;
     [[nodiscard]] int32_t Paste() override;
     int32_t ObjectsAdded() override;

@@ -485,6 +485,9 @@ TEST_F(DocWindowData, CloudTexturesThatCannotBeReadLeaveTheSkysOwn)
         {"missing file", {"High clouds", "Low clouds", "data/NoSuchClouds.dat"}, kErrFileNotFound},
         {"short list", {"High clouds", "Low clouds"}, kErrNotFound},
         {"unknown texture", {"High clouds", "No such clouds", "data/Clouds.dat"}, 0},
+        // The program itself lies beside the data folder, not in it.
+        {"outside the data folder", {"High clouds", "Low clouds", "shell_tests"}, kErrParam},
+        {"climbing out", {"High clouds", "Low clouds", "data/../shell_tests"}, kErrParam},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

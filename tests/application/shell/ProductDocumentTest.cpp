@@ -1,7 +1,12 @@
+#include "application/dialogs/PersisFile.h"
+#include "application/files/FileDialog.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/palettes/TimePalette.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -11,13 +16,19 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Platform.h"
+#include "tests/application/dialogs/ScratchStore.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -181,6 +192,270 @@ TEST_F(ProductDocument, ADocumentOfNoCurrentWindowReadsOldScenesWithTheBaseReade
     C3dBase* named = nullptr;
     EXPECT_EQ(other.ObjectSystem()->FindFirstByName("Sphere 1", named, false), kErrNotFound);
     Doc().MakeCurrent();
+}
+
+} // namespace
+
+namespace {
+
+struct SAsked {
+    std::string startFolder;
+    std::vector<std::string> filter;
+};
+SAsked gAsked;
+
+// The dialog's request kept, the dialog cancelled.
+int32_t RecordAndCancel(const SFileDialogRequest& request, CFileSp&)
+{
+    gAsked = {};
+    gAsked.startFolder = request.startFolder != nullptr ? request.startFolder->Name() : "";
+    for (const char* p = request.filter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1)
+        gAsked.filter.emplace_back(p);
+    return kErrCancelled;
+}
+
+// Scenes read into the current window, with the preferences file in a store of the test's own.
+class ProductDocumentFiles : public ProductDocument {
+protected:
+    void TearDown() override
+    {
+        SetFileDialogAnswerer(nullptr);
+        CPlatform::ClearFileAnswers();
+        ProductDocument::TearDown();
+    }
+
+    CDocWindow& Window() { return *manager->DocWindow(); }
+    // The scene saved through the save dialog under path (".qv5" forced).
+    void SaveAs(const std::string& path)
+    {
+        CPlatform::QueueFileAnswer(path.c_str());
+        ASSERT_EQ(Window().SaveDocument(true, false), 0);
+    }
+    int32_t Read(const std::string& path, bool merge)
+    {
+        const CFileSp file(path.c_str());
+        return Window().OpenOrMergeDocument(merge, &file, false);
+    }
+    C3dBase* Named(const char* name)
+    {
+        C3dBase* found = nullptr;
+        return Doc().ObjectSystem()->FindFirstByName(name, found, false) == kErrNone ? found : nullptr;
+    }
+    void AddMarker() { AddSphere()->SetName("marker"); }
+
+    ScratchStore store;
+    ScratchFolder scenes;
+};
+
+TEST_F(ProductDocumentFiles, OnlyNamesWithAQvExtensionOrNoneAreRead)
+{
+    AddSphere()->SetName("saved");
+    SaveAs(scenes / "scene.qv5");
+    for (const char* name : {"x.abc", "x.q", "x.QV5", "x", "x.qvX"})
+        std::filesystem::copy_file(scenes / "scene.qv5", scenes / name);
+    struct SCase {
+        const char* name;
+        int32_t expected;
+    };
+    const SCase cases[]
+        = {{"x.abc", kErrGeneric}, {"x.q", kErrGeneric}, {"x.QV5", 0}, {"x", 0}, {"x.qvX", 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddMarker();
+        Doc().SetTitle("before");
+        if (c.expected != 0) {
+            EXPECT_EQ(Read(scenes / c.name, false), c.expected);
+            EXPECT_EQ(Read(scenes / c.name, true), c.expected);
+            CPlatform::QueueFileAnswer((scenes / c.name).c_str());
+            EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), c.expected);
+            EXPECT_NE(Named("marker"), nullptr);
+            EXPECT_STREQ(Doc().Title(), "before");
+            continue;
+        }
+        EXPECT_EQ(Read(scenes / c.name, false), 0);
+        EXPECT_EQ(Named("marker"), nullptr);
+        EXPECT_NE(Named("saved"), nullptr);
+        EXPECT_STREQ(Doc().Title(), "x");
+    }
+}
+
+TEST_F(ProductDocumentFiles, AnOpenShowsItsSettingsAndTellsThePalettesTheirLayout)
+{
+    SDocSettingsData& data = Doc().DocSettings()->Data();
+    const int32_t width = data.renderSize[0];
+    const int32_t height = data.renderSize[1];
+    Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kTop));
+    struct SCrop {
+        CiRect stored;
+        CiRect shown;
+    };
+    const CiRect whole(0, 0, height, width);
+    const SCrop crops[] = {
+        {CiRect(2, 3, 10, 12), CiRect(2, 3, 10, 12)},
+        {CiRect(0, 0, height + 1, width), whole},
+        {CiRect(-1, 5, 10, 12), whole},
+    };
+    for (size_t i = 0; i < std::size(crops); ++i) {
+        const bool zoomed = i == 1;
+        SCOPED_TRACE(i);
+        const CiRect& crop = crops[i].stored;
+        data.renderRegion[0] = crop.top;
+        data.renderRegion[1] = crop.left;
+        data.renderRegion[2] = crop.bottom;
+        data.renderRegion[3] = crop.right;
+        const std::string file = scenes / ("layout" + std::to_string(i) + ".qv5");
+        SaveAs(file);
+        Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kDirector));
+        Window().SetStateBits(CDocWindow::kFlagFullWindow, zoomed);
+        Window().SetStateBits(CDocWindow::kFlagChanged, true);
+        heard.clear();
+        ASSERT_EQ(Read(file, false), 0);
+        EXPECT_EQ(Heard("zoom palettes", ""), zoomed);
+        EXPECT_EQ(Heard("reset palettes", ""), !zoomed);
+        EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, 0u);
+        EXPECT_EQ(
+            CiRect(data.renderRegion[0], data.renderRegion[1], data.renderRegion[2], data.renderRegion[3]),
+            crops[i].shown);
+        EXPECT_EQ(Window().ImageSourceRect(), whole);
+        ASSERT_NE(Doc().ActiveCamera(), nullptr);
+        EXPECT_STREQ(Doc().ActiveCamera()->Name(), "top");
+    }
+    Window().SetStateBits(CDocWindow::kFlagFullWindow, false);
+}
+
+TEST_F(ProductDocumentFiles, EveryMergeIsSavedUnderANewNameAndAFailedOneChangesNoObject)
+{
+    AddSphere()->SetName("part");
+    SaveAs(scenes / "part.qv5");
+    ScratchFolder::Write(scenes / "bad.qv5", "These are notes, not a scene.\n");
+    AddMarker();
+    for (const char* name : {"bad.qv5", "part.qv5"}) {
+        SCOPED_TRACE(name);
+        Window().SetStateBits(CDocWindow::kFlagUntitled, false);
+        const int32_t result = Read(scenes / name, true);
+        if (std::string(name) == "bad.qv5")
+            EXPECT_NE(result, 0);
+        else
+            EXPECT_EQ(result, 0);
+        EXPECT_NE(Window().Flags() & CDocWindow::kFlagUntitled, 0u);
+        EXPECT_NE(Named("marker"), nullptr);
+    }
+}
+
+TEST_F(ProductDocumentFiles, TheTimePaletteTakesAStoredTimeScaleThatIsNotTooSmall)
+{
+    CResourceEnv* made = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(made, "timepalette.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> env(made);
+    {
+        CTimePalette palette(&manager->CmdFunction(), env.get());
+        ASSERT_TRUE(palette.IsValid());
+        ASSERT_EQ(palette.EnsureSetUp(), 0);
+        struct SCase {
+            double stored;
+            float shown;
+        };
+        const SCase cases[] = {{5e-7, 0.01f}, {0.002, 0.002f}, {4.0, CTimePalette::kMaxSecondsPerPixel}};
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.stored);
+            ASSERT_EQ(Doc().Clock().SetTimeScale(c.stored), 0);
+            SaveAs(scenes / "scaled.qv5");
+            ASSERT_EQ(Doc().Clock().SetTimeScale(1), 0);
+            palette.SetSecondsPerPixel(0.01f);
+            ASSERT_EQ(Read(scenes / "scaled.qv5", false), 0);
+            EXPECT_FLOAT_EQ(palette.SecondsPerPixel(), c.shown);
+        }
+    }
+}
+
+TEST_F(ProductDocumentFiles, TheDialogsStartWhereTheLastOpenAndTheLastMergeLeft)
+{
+    ScratchFolder other;
+    SaveAs(scenes / "one.qv5");
+    std::filesystem::copy_file(scenes / "one.qv5", other / "two.qv5");
+    CPlatform::QueueFileAnswer((scenes / "one.qv5").c_str());
+    ASSERT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
+    CPlatform::QueueFileAnswer((other / "two.qv5").c_str());
+    ASSERT_EQ(Window().OpenOrMergeDocument(true, nullptr, false), 0);
+
+    SetFileDialogAnswerer(RecordAndCancel);
+    EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
+    EXPECT_EQ(gAsked.startFolder, scenes.Path() + "/");
+    const std::vector<std::string> filter
+        = {"Telmo55 Scenes (*.qv5)", "*.qv5", "Telmo55 4 Scenes (*.qvc)", "*.qvc", "All Files (*.*)", "*.*"};
+    EXPECT_EQ(gAsked.filter, filter);
+    EXPECT_EQ(Window().OpenOrMergeDocument(true, nullptr, false), kErrCancelled);
+    EXPECT_EQ(gAsked.startFolder, other.Path() + "/");
+    EXPECT_EQ(gAsked.filter, filter);
+    EXPECT_EQ(Window().SaveDocument(true, false), kErrCancelled);
+    EXPECT_EQ(gAsked.filter,
+        std::vector<std::string>({"Telmo55 Scenes (*.qv5)", "*.qv5", "All Files (*.*)", "*.*"}));
+}
+
+TEST_F(ProductDocumentFiles, AFolderThatCannotBeRememberedIsReportedAndTheFileStillOpens)
+{
+    AddSphere()->SetName("saved");
+    SaveAs(scenes / "kept.qv5");
+    CFileSp persis;
+    ASSERT_EQ(CPersisFile::Locate(CPersisFile::kName, persis), kErrNone);
+    std::filesystem::remove(persis.Name());
+    std::filesystem::create_directories(persis.Name());
+    AddMarker();
+    CPlatform::QueueFileAnswer((scenes / "kept.qv5").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("generic failure"), std::string::npos) << shown;
+    EXPECT_EQ(Named("marker"), nullptr);
+    EXPECT_NE(Named("saved"), nullptr);
+    EXPECT_STREQ(Doc().Title(), "kept");
+}
+
+TEST_F(ProductDocumentFiles, TheSkyResetNamesTheSkyAndItsCloudsAndKeysItNow)
+{
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_GE(sky->TimelineCount(), 56);
+    for (const bool autoKey : {false, true}) {
+        SCOPED_TRACE(autoKey);
+        Doc().Clock().SetAutoKey(autoKey);
+        const double now = autoKey ? 2.5 : 1.5;
+        static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+        sky->SetName("renamed");
+        ASSERT_EQ(Doc().SetupSky(), 0);
+        EXPECT_STREQ(sky->Name(), C3dDocument::kSkyName);
+        ASSERT_NE(sky->CloudTexture(0), nullptr);
+        ASSERT_NE(sky->CloudTexture(1), nullptr);
+        EXPECT_STREQ(sky->CloudTexture(0)->Name(), "high cloud texture");
+        EXPECT_STREQ(sky->CloudTexture(1)->Name(), "low cloud texture");
+        // Every channel that takes keys is keyed now, and only with auto-key.
+        const double scaled = Doc().Clock().CurrentScaledTime();
+        int32_t keyedNow = 0;
+        for (int32_t channel = 0; channel < 56; ++channel) {
+            double previous = 0;
+            sky->PreviousKeyTimeInRange(previous, scaled + 0.5, channel, channel);
+            if (sky->TimelineKeyCount(channel) > 0 && autoKey)
+                EXPECT_EQ(previous, scaled) << "channel " << channel;
+            keyedNow += previous == scaled ? 1 : 0;
+        }
+        if (autoKey)
+            EXPECT_GT(keyedNow, 40);
+        else
+            EXPECT_EQ(keyedNow, 0);
+    }
+}
+
+TEST_F(ProductDocumentFiles, ARenderAfterObjectsChangedForgetsTheNumbersItGave)
+{
+    C3dObject* sphere = AddSphere();
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        sphere->SetRenderObject(9);
+        Window().SetRenderFlags(changed ? CDocWindow::kRenderSceneChanged : 0);
+        ASSERT_EQ(Doc().PrepareRender(), 0);
+        EXPECT_EQ(sphere->RenderObject(), changed ? 0 : 9);
+        static_cast<void>(Doc().EndRender());
+    }
 }
 
 } // namespace

@@ -431,6 +431,29 @@ TEST_F(DocumentRead, APerspectiveCameraInAMergedHierarchyComesAlongWithOneWarnin
     delete system;
 }
 
+// The warning's stored text (its Macintosh bytes are read as Windows-1252) reaches the error box in
+// the system's character set: its e acute is shown as one (UTF-8 on standard error).
+TEST_F(DocumentRead, TheHierarchyWarningIsShownInTheSystemCharacterSet)
+{
+    {
+        auto source = NewDocument<TestDocument>();
+        C3dObject* holder = AddSphere(*source, "holder");
+        ASSERT_EQ(source->StandardCamera(C3dDocument::kPerspective)->LinkTo(holder, true, false), 0);
+        Save(*source, "hierarchy.qv5");
+    }
+    std::vector<std::string> texts(C3dDocument::kCameraInHierarchyText + 1, "-");
+    texts.back() = "Cam\xE9ra";
+    auto textsEnv = Open("texts.res");
+    CResRef list("ixtx", 704);
+    ASSERT_EQ(list.SetName("special text"), 0);
+    ASSERT_EQ(Store(textsEnv.get(), list, IxTextList(texts)), 0);
+    const CApplResEnv scope(textsEnv.get());
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(OpenFile(*doc, "hierarchy.qv5", true), 0);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Cam\xC3\xA9ra"), std::string::npos) << shown;
+}
+
 TEST_F(DocumentRead, TheSystemFileHoldsTheDocumentsTexts)
 {
     CResourceEnv* system = nullptr;
