@@ -50,9 +50,12 @@ int32_t CTelmo3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBas
     if (CDocWindow* window = Window_();
         window != nullptr && (result == kErrNone || result == kNoFamilySettings)) {
         CTimePalette* palette = TimePalettePointer();
-        if (palette != nullptr && std::fabs(data.timeScale) >= kSmallestTimeScale)
-            palette->SetSecondsPerPixel(std::clamp(
-                data.timeScale, CTimePalette::kMinSecondsPerPixel, CTimePalette::kMaxSecondsPerPixel));
+        // Scenes keep the clock's scale there (1 unless changed); only a value the palette can show
+        // is taken as its seconds per pixel, so an ordinary scene leaves the palette's zoom alone.
+        if (palette != nullptr && std::fabs(data.timeScale) >= kSmallestTimeScale
+            && data.timeScale >= CTimePalette::kMinSecondsPerPixel
+            && data.timeScale <= CTimePalette::kMaxSecondsPerPixel)
+            palette->SetSecondsPerPixel(data.timeScale);
         window->SetReportAfterRender(data.windowByte != 0);
     }
     m_bSkyWindow = data.skyWindow != 0 ? 1 : 0;

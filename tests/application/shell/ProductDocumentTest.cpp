@@ -355,7 +355,7 @@ TEST_F(ProductDocumentFiles, TheTimePaletteTakesAStoredTimeScaleThatIsNotTooSmal
             double stored;
             float shown;
         };
-        const SCase cases[] = {{5e-7, 0.01f}, {0.002, 0.002f}, {4.0, CTimePalette::kMaxSecondsPerPixel}};
+        const SCase cases[] = {{5e-7, 0.01f}, {0.002, 0.002f}, {1.0, 0.01f}, {4.0, 0.01f}};
         for (const SCase& c : cases) {
             SCOPED_TRACE(c.stored);
             ASSERT_EQ(Doc().Clock().SetTimeScale(c.stored), 0);
