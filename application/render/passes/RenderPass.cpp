@@ -13,6 +13,7 @@
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/ShapeHold.h"
+#include "application/render/sky/MoonHold.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -284,8 +285,10 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     const CiRect& clipped = call.Area();
     CImNavigator& nav = call.Nav();
     CRenderWorker worker;
-    // The shape data is held for the whole render, as the threaded render holds it.
+    // The shape data and the moon picture are held for the whole render, as the threaded render
+    // holds them.
     const CShapeHold shapes(parm.m_pObjects);
+    const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
 
     CRenderDisplay display(*raster, source, destination, progressive);
     SPassState s(parm, worker, nav, display, clipped);

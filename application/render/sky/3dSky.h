@@ -27,6 +27,7 @@ class CRenderWorker;
 class C3dStarField;
 class C3dSunLight;
 class C3dTexture;
+class CFrImNavigator;
 class CImage;
 class CMemBlock;
 
@@ -458,6 +459,9 @@ public:
     C34Matrix m_StarMatrixInverse;
     // The shared moon picture; not owned.
     CImage* m_MoonImage = nullptr;
+    // The picture as a render holds it (CMoonHold, invalid when the hold failed) while the render
+    // lasts; null otherwise. Never copied.
+    const CFrImNavigator* m_MoonHeld = nullptr;
     // The stars and comets; owned, null while none are built.
     C3dStarField* m_StarField = nullptr;
     // The resource number each channel's keys were last stored under; 0: none.

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 using namespace skyray;
 
@@ -102,16 +101,20 @@ void Sun(const C3dSky& sky, SRgb& c, double ds, double hd, double& m)
     c = c * (0.5 * hd + 0.7);
 }
 
-// The moon picture's pixel at (u, v), bilinear and wrapping; false without a readable picture.
-bool MoonPixel(CImage* image, float u, float v, CImVector& out)
+// The moon picture's pixel at (u, v), bilinear and wrapping; false without a readable picture. A
+// render reads the picture as it holds it (CMoonHold), so that no worker holds it itself; a look-up
+// outside a render holds it for itself.
+bool MoonPixel(const C3dSky& sky, float u, float v, CImVector& out)
 {
-    if (image == nullptr)
+    if (sky.m_MoonImage == nullptr)
         return false;
-    // The picture is shared by every render worker, and a hold counts and may page it in: one
-    // worker at a time holds it.
-    static std::mutex moonHolds;
-    const std::lock_guard<std::mutex> one(moonHolds);
-    CFrImNavigator picture(image);
+    if (const CFrImNavigator* held = sky.m_MoonHeld; held != nullptr && held->Image() == sky.m_MoonImage) {
+        if (!held->IsValid())
+            return false;
+        held->LinearH_(&out, u, v, held->B_(), held->R_(), 1);
+        return true;
+    }
+    const CFrImNavigator picture(sky.m_MoonImage);
     if (!picture.IsValid())
         return false;
     picture.LinearH_(&out, u, v, picture.B_(), picture.R_(), 1);
@@ -178,7 +181,7 @@ void Moon(const C3dSky& sky, SRgb& c, const C3dVector& r, double h2, double& m)
     SRgb shown = lit;
     CImVector pixel;
     if ((flags & C3dSky::kMoonPicture) != 0
-        && MoonPixel(sky.m_MoonImage, float(0.49 * u + 0.5), float(1 - (0.49 * v + 0.5)), pixel)) {
+        && MoonPixel(sky, float(0.49 * u + 0.5), float(1 - (0.49 * v + 0.5)), pixel)) {
         const SRgb tint = Lerp({1, 1, 1}, Rgb(d.SkyHorizonColor), std::pow(h2, 1.5));
         shown = lit + tint * disc;
         const double e = 40 * d.MoonGlow + 150;

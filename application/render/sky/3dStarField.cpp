@@ -31,6 +31,7 @@ int32_t Wrap(int32_t value, int32_t size)
 C3dStarField::C3dStarField()
     : CDynTable<C3dStar>(CDynParms(0, kEntryGrowth))
     , m_cells(CDynParms(0, kCellTableGrowth))
+    , m_noEntries(CDynParms(0, kCellListGrowth))
 {
 }
 
@@ -41,7 +42,7 @@ C3dStarField::~C3dStarField()
 
 bool C3dStarField::IsValid() const
 {
-    return CDynTable<C3dStar>::IsValid() && m_cells.IsValid();
+    return CDynTable<C3dStar>::IsValid() && m_cells.IsValid() && m_noEntries.IsValid();
 }
 
 void C3dStarField::DeleteCells_()
@@ -63,20 +64,6 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
     const auto cells = uint32_t(across * down);
     if (!m_cells.Append(nullptr, cells))
         return kErrMemory;
-    uint32_t made = 0;
-    for (; made < cells; ++made) {
-        auto* list = new CCellList(CDynParms(0, kCellListGrowth));
-        if (!list || !list->IsValid()) {
-            delete list;
-            break;
-        }
-        m_cells[made] = list;
-    }
-    if (made < cells) {
-        m_cells.RemoveAt(made, cells - made);
-        DeleteCells_();
-        return kErrMemory;
-    }
     m_cellsAcross = across;
     m_cellsDown = down;
     for (uint32_t i = 0; i < Count(); ++i) {
@@ -84,8 +71,15 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
         const SCellRange range = CellRange(star.direction, star.glowCosine);
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
             for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-                const int32_t cell = CellIndex(Wrap(column, across), Wrap(row, down));
-                if (!m_cells[uint32_t(cell)]->Append(&i)) {
+                CCellList*& list = m_cells[uint32_t(CellIndex(Wrap(column, across), Wrap(row, down)))];
+                if (list == nullptr) {
+                    list = new CCellList(CDynParms(0, kCellListGrowth));
+                    if (list != nullptr && !list->IsValid()) {
+                        delete list;
+                        list = nullptr;
+                    }
+                }
+                if (list == nullptr || !list->Append(&i)) {
                     DeleteCells_();
                     return kErrMemory;
                 }

@@ -74,7 +74,10 @@ public:
     int32_t CellsDown() const { return m_cellsDown; }
     uint32_t CellCount() const { return m_cells.Count(); }
     // The entries listed in cell index (below CellCount()).
-    const CCellList& Cell(uint32_t index) const { return *m_cells[index]; }
+    const CCellList& Cell(uint32_t index) const
+    {
+        return m_cells[index] != nullptr ? *m_cells[index] : m_noEntries;
+    }
 
     // Both cosines of every entry are multiplied by it when the sky is drawn; 1.0 after every build.
     double SizeScale() const { return m_sizeScale; }
@@ -85,6 +88,8 @@ private:
 
     int32_t m_cellsAcross = 0;
     int32_t m_cellsDown = 0;
+    // A cell's list is made with its first entry; cells without one show m_noEntries.
     CDynTable<CCellList*> m_cells;
+    CCellList m_noEntries;
     double m_sizeScale = 1.0;
 };

@@ -12,6 +12,7 @@
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/render/passes/ShapeHold.h"
+#include "application/render/sky/MoonHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -624,6 +625,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     m.progress = progress;
     const CRenderRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
+    const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
     RenderNotifyStart();
     CCrew crew(s);
 

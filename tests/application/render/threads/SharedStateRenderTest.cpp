@@ -1,13 +1,19 @@
 // Scenes whose shading once read or wrote state shared by the render workers: glass, whose grazing
-// terms each worker derives for its own hit, and a soft sun lit through the physical atmosphere over
-// metaballs, whose marches and fields each worker keeps for itself. Every worker count gives the
-// bytes of the main-thread pass (and a ThreadSanitizer build of this program finds no race).
+// terms each worker derives for its own hit, a soft sun lit through the physical atmosphere over
+// metaballs, whose marches and fields each worker keeps for itself, and the moon's picture, which
+// the render holds for its workers. Every worker count gives the bytes of the main-thread pass (and
+// a ThreadSanitizer build of this program finds no race).
 #include "application/render/sky/3dSky.h"
+#include "application/render/sky/SkyRayMath.h"
 #include "application/terrain/blob/3dBlob.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
 #include "tests/application/render/threads/ThreadedRenderFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -105,6 +111,63 @@ TEST_F(SharedStateRender, ASoftSunThroughTheAtmosphereOverMetaballsGivesTheMainT
         for (int32_t x = band.left + 1; x < band.right; ++x)
             distinct += pixels[size_t(y * kWidth + x)] != pixels[size_t(y * kWidth + x - 1)] ? 1 : 0;
     EXPECT_GT(distinct, size_t(band.Width() * band.Height() / 4));
+}
+
+TEST_F(SharedStateRender, TheMoonPictureIsHeldOnceForTheWholeRenderAndReadByEveryWorker)
+{
+    // A moon magnified to fill the view straight ahead, its picture in red and green columns.
+    C3dSky moonSky;
+    moonSky.SetDefaults();
+    moonSky.SetFlags(
+        (moonSky.Flags() & ~C3dSky::kNoSunOrMoon) | C3dSky::kMoonPicture | C3dSky::kHorizonIllusion);
+    C3dSky::SDerived& d = moonSky.m_Derived;
+    d.MoonDirection = {0, 0, 1};
+    d.SunDirection = {0, -1, 0};
+    d.MoonDisc = 3;
+    d.SkyHorizonColor = {1, 1, 1};
+    d.IllusionAndRainbowNow[skyray::kBaseIllScl] = 45;
+    d.IllusionAndRainbowNow[skyray::kMaxIllScl] = 0;
+    auto picture = std::make_unique<CImage>(CImCreation(&Spool(), 8, 8), CImParms());
+    ASSERT_TRUE(picture->IsValid());
+    {
+        CImNavigator n(picture.get(), nullptr, true);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                n.Row(y)[x] = x % 2 == 0 ? CImVector(250, 30, 30) : CImVector(30, 250, 30);
+    }
+    CImage* const shared = moonSky.m_MoonImage;
+    moonSky.m_MoonImage = picture.get();
+    m_env.m_pSky = &moonSky;
+    Build();
+    m_env.m_nFlags &= ~C3dEnvParm::kAntiAlias;
+    // The render's polls see the picture held once, by the render itself, whatever the workers do.
+    static CImage* s_picture;
+    static uint32_t s_fewestHolds;
+    static uint32_t s_polls;
+    s_picture = picture.get();
+    s_fewestHolds = ~0u;
+    s_polls = 0;
+    s_onPoll = [] {
+        s_fewestHolds = std::min(s_fewestHolds, s_picture->HoldCount());
+        ++s_polls;
+        return false;
+    };
+    const std::vector<uint32_t> pixels = RenderOnOneAndEight(Whole());
+    s_onPoll = nullptr;
+    moonSky.m_MoonImage = shared;
+    EXPECT_GT(s_polls, 0u);
+    EXPECT_EQ(s_fewestHolds, 1u);
+    EXPECT_EQ(picture->HoldCount(), 0u);
+    EXPECT_EQ(moonSky.m_MoonHeld, nullptr);
+    // The columns show: reddish and greenish pixels side by side.
+    size_t red = 0;
+    size_t green = 0;
+    for (const uint32_t p : pixels) {
+        red += ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) + 20 ? 1 : 0;
+        green += ((p >> 8) & 0xFF) > ((p >> 16) & 0xFF) + 20 ? 1 : 0;
+    }
+    EXPECT_GT(red, pixels.size() / 8);
+    EXPECT_GT(green, pixels.size() / 8);
 }
 
 } // namespace
