@@ -109,9 +109,13 @@ int32_t EnvCode(const CResourceEnv& env)
 CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
     , m_preview(new CPreviewObject())
+    , m_material(C3dMaterial::CreateDefault())
     , m_texture(C3dTexture::CreateDefault())
 {
-    // References to the work texture never delete it.
+    // The palette holds one reference to the work material; references to the work texture never
+    // delete it.
+    if (m_material)
+        static_cast<void>(m_material->AddReference());
     if (m_texture)
         static_cast<void>(m_texture->AddReference());
 }
