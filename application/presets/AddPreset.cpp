@@ -61,20 +61,7 @@ int32_t CAddPreset::CreateField_(CElement* element, int32_t length, bool multiLi
 
 int32_t CAddPreset::SetupElements(CResourceEnv* resEnv)
 {
-    if (!resEnv)
-        return kErrParam;
-    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
-        return r;
-    m_mainElement = HoElement();
-    static_cast<void>(SetLocation(Destination(), kLocCentreH | kLocCentreV, nullptr, C2Vector(), C2Vector()));
-    CElement* button = nullptr;
-    if (const int32_t r
-        = FindAndBindElement("ok", button, OpacityButtonProc, nullptr, OpacityButtonReturnKeyProc);
-        r != kErrNone)
-        return r;
-    if (const int32_t r
-        = FindAndBindElement("cancel", button, OpacityButtonProc, nullptr, OpacityButtonCancelKeyProc);
-        r != kErrNone)
+    if (const int32_t r = SetUpOpacityButtonDialog(*this, resEnv, kTree, "ok", "cancel"); r != kErrNone)
         return r;
     for (const char* name : {kWidePreviewElement, kPreviewElement}) {
         if (const int32_t r = FindAndBindElement(name, m_previewElement, ClickProc, nullptr, nullptr);

@@ -240,10 +240,14 @@ int32_t CObjMatPresets::HandleUIMessage(const CUIMessage& message)
 {
     if (!Visible())
         return kErrNone;
-    if (IsOwnCommand(message, CAddPreset::kTree, "ok"))
-        return AddPreset();
-    if (IsOwnCommand(message, CAddPreset::kTree, "cancel"))
-        return kErrNotHandled;
+    const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");
+    if (ok || IsOwnCommand(message, CAddPreset::kTree, "cancel")) {
+        const int32_t result = ok ? AddPreset() : kErrNotHandled;
+        // The dialog covered the preview, which redraws only while its ray-traced pass runs.
+        if (m_previewImage && (!m_preview || !m_preview->m_fRayTraced))
+            static_cast<void>(m_previewImage->Invalidated(0));
+        return result;
+    }
     if (IsOwnCommand(message, CDeletePreset::kTree, "delete"))
         return DeleteSelectedPresets();
     return CUIHostCanvas::HandleUIMessage(message);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class C3dBase;
 class C3dBaseSys;
 class C3dBaseSysCreation;
 class C3dMaterial;
@@ -166,6 +167,9 @@ private:
     // A new empty collection named after the folder; the environment's code.
     int32_t CreateEmptyCollection_(const FSSpec& folder);
     int32_t CollectionReadOnly_(bool& readOnly) const;
+    // The element (the texture too, when it is one) reads the preset at position with its
+    // description's name; 6 without collection, 16 past the end, 9, or the reader's code.
+    int32_t ReadPreset_(C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);
     // The thumbnail of the identity loaded into a new image of the preview's size; null when none.
     CImage* LoadThumbnail_(int32_t identity);
     // The description of the identity into name and text; false when it cannot be read.

@@ -7,6 +7,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/PresetDescription.h"
+#include "application/presets/Renumbering.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -36,22 +37,6 @@ namespace {
 constexpr const char* kPictureType = "C3dCImage";
 // The object's state bit that the palette clears while it shows the target.
 constexpr uint32_t kTargetFlag = 0x40;
-
-// Renumbering of taken identities on while a preset is written, as it was afterwards.
-class CRenumbering {
-public:
-    CRenumbering()
-        : m_saved(NewIdentityOnDuplicate)
-    {
-        NewIdentityOnDuplicate = 1;
-    }
-    CRenumbering(const CRenumbering&) = delete;
-    CRenumbering& operator=(const CRenumbering&) = delete;
-    ~CRenumbering() { NewIdentityOnDuplicate = m_saved; }
-
-private:
-    uint8_t m_saved;
-};
 
 // The pointer busy for the scope.
 class CBusyPointer {
@@ -92,7 +77,8 @@ CSpoolSys* AppSpool()
 
 } // namespace
 
-int32_t CObjMatPresets::ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity)
+int32_t CObjMatPresets::ReadPreset_(
+    C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity)
 {
     if (!m_collection)
         return kErrNotFound;
@@ -102,43 +88,30 @@ int32_t CObjMatPresets::ReadMaterialPreset(C3dMaterial& material, uint32_t posit
     CSubscriber block(CSuCreation(m_collection, 0));
     if (!block.IsValid())
         return kErrMemory;
-    material.SetDefaults();
-    if (const int32_t r = material.ReadResource(m_collection, block, identity); r != kErrNone)
+    element.SetDefaults();
+    if (const int32_t r = element.ReadResource(m_collection, block, identity); r != kErrNone)
         return r;
+    if (texture)
+        texture->UpdateComponents(true);
     std::string name;
     std::string text;
     if (ReadDescription_(identity, name, text)) {
         if (m_nameText)
             static_cast<void>(SetElementLocalText(m_nameText, name.c_str(), 1, -1));
         if (!name.empty())
-            material.SetName(name.c_str());
+            element.SetName(name.c_str());
     }
     return kErrNone;
 }
 
+int32_t CObjMatPresets::ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity)
+{
+    return ReadPreset_(material, nullptr, position, identity);
+}
+
 int32_t CObjMatPresets::ReadTexturePreset(C3dTexture& texture, uint32_t position, int32_t& identity)
 {
-    if (!m_collection)
-        return kErrNotFound;
-    int32_t mark = 0;
-    if (!PresetAt(position, identity, mark))
-        return kErrParam;
-    CSubscriber block(CSuCreation(m_collection, 0));
-    if (!block.IsValid())
-        return kErrMemory;
-    texture.SetDefaults();
-    if (const int32_t r = texture.ReadResource(m_collection, block, identity); r != kErrNone)
-        return r;
-    texture.UpdateComponents(true);
-    std::string name;
-    std::string text;
-    if (ReadDescription_(identity, name, text)) {
-        if (m_nameText)
-            static_cast<void>(SetElementLocalText(m_nameText, name.c_str(), 1, -1));
-        if (!name.empty())
-            texture.SetName(name.c_str());
-    }
-    return kErrNone;
+    return ReadPreset_(texture, &texture, position, identity);
 }
 
 int32_t CObjMatPresets::WriteMaterial(C3dMaterial& material, CResourceEnv* env)
