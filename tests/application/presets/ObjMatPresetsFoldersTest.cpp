@@ -6,6 +6,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/IxText.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 
 #include <fstream>
@@ -159,6 +160,33 @@ TEST_F(ObjMatPresetsTest, CellsPastTheLastPresetAreClearedWithTheirBorder)
     EXPECT_NE(at(filled.left + 5, filled.top + 5), 0xFF123456u);
     EXPECT_EQ(at(cleared.left - 2, cleared.top + 5), 0xFF123456u);
     EXPECT_EQ(palette->Cell(2)->State0(), 0);
+}
+
+TEST_F(ObjMatPresetsTest, TheInterfaceFileHoldsItsTreeAndTextLists)
+{
+    struct SList {
+        const char* name;
+        uint32_t entries;
+    };
+    for (const SList& list : {SList {"preset directories", 3}, SList {"default folders", 3},
+             SList {"names", 9}, SList {"errors", 2}}) {
+        CIxText texts(*m_paletteFile, list.name, CIxText::kNoIndex);
+        CIxTxHolder hold(&texts, true);
+        ASSERT_EQ(texts.Result(), 0) << list.name;
+        EXPECT_EQ(texts.Entries(), list.entries) << list.name;
+    }
+    for (const int32_t number : {1, 2, 3}) {
+        CIxText texts(*m_paletteFile, number, CIxText::kNoIndex);
+        EXPECT_EQ(texts.Result(), 0) << number;
+    }
+    EXPECT_EQ(palette->Destination().Width(), 460);
+    EXPECT_EQ(palette->Destination().Height(), 406);
+    EXPECT_EQ(palette->CellCount(), CObjMatPresets::kGridColumns * CObjMatPresets::kGridRows);
+    // Every cell is as large as the preview, whose picture becomes its thumbnail.
+    for (uint32_t i = 0; i < palette->CellCount(); ++i) {
+        EXPECT_EQ(palette->Cell(i)->Location().Width(), palette->PreviewRect().Width()) << i;
+        EXPECT_EQ(palette->Cell(i)->Location().Height(), palette->PreviewRect().Height()) << i;
+    }
 }
 
 TEST(ObjMatPresetsCompaction, MoreThanTheThresholdOrAnyWhenForced)
