@@ -122,6 +122,10 @@ int32_t CAddPreset::OnHeartbeat_(intptr_t canvas, const CCFEntryParms* parms, CC
     auto* dialog = reinterpret_cast<CAddPreset*>(canvas);
     if (!dialog || !parms || dialog->IsInputBlocked(*parms) || !dialog->Visible())
         return kErrNone;
+    // The fields' pointer procedures see the pointer.
+    if (CAppl* appl = CAppl::Appl(); appl && dialog->HoElement())
+        static_cast<void>(
+            dialog->HoElement()->Heartbeat(dialog->HoElement()->PelixDesktopToLocal(appl->PointerLoc())));
     CPreviewObject* preview = dialog->m_preview;
     if (!preview || !preview->m_fRayTraced || !preview->m_preview.m_fPending)
         return kErrNone;

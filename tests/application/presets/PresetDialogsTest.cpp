@@ -111,6 +111,23 @@ TEST_F(PresetDialogsTest, TabAndShiftTabMoveBetweenTheTwoFields)
     EXPECT_STREQ(add->NameEdit()->Text(), "Basalt");
 }
 
+TEST_F(PresetDialogsTest, TheFocusedFieldShowsTheIBeamWhileThePointerIsOverIt)
+{
+    OpenOverPalette();
+    CElement* name = FindChildElement(add->HoElement(), CAddPreset::kNameElement);
+    CElement* description = FindChildElement(add->HoElement(), CAddPreset::kDescriptionElement);
+    const CiRect inside = name->LocalLocation();
+    const C2iVector over(inside.left + 3, inside.top + 3);
+    EXPECT_EQ(name->THeartbeat()(name, over), 26);
+    EXPECT_EQ(RememberedPointerKind(), 2);
+    EXPECT_EQ(name->THeartbeat()(name, C2iVector(inside.right + 5, inside.top)), 0);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+    // A field without the focus keeps the arrow.
+    const CiRect other = description->LocalLocation();
+    EXPECT_EQ(description->THeartbeat()(description, C2iVector(other.left + 3, other.top + 3)), 0);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+}
+
 TEST_F(PresetDialogsTest, OkAndCancelAnswerZeroSoThatThePaletteHearsThem)
 {
     OpenOverPalette();
