@@ -15,6 +15,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 
 #include <cstring>
@@ -109,6 +110,34 @@ TEST_F(ObjMatPresetsTest, TexturePresetsRoundTripThroughTheFile)
     EXPECT_EQ(palette->DeleteSelectedPresets(), 0);
     EXPECT_TRUE(palette->m_textureMenuStale);
     EXPECT_EQ(palette->PresetCount(), 1u);
+}
+
+TEST_F(ObjMatPresetsTest, ClosingCompactsWhenBothModifiersAreHeld)
+{
+    // Two collections with the same history: six presets added, the first five deleted; only the
+    // second is closed with Control and Alt (Command and Option) held.
+    std::vector<std::string> paths;
+    int32_t kept = 0;
+    for (const bool forced : {false, true}) {
+        OpenUserCollection(forced ? "Forced" : "Plain");
+        AddMaterials(6);
+        for (uint32_t i = 0; i < 5; ++i)
+            ASSERT_TRUE(palette->SetMark(i, 1));
+        kept = Identities()[5];
+        EXPECT_EQ(palette->DeleteSelectedPresets(), 0);
+        paths.push_back(palette->Collections()[0].name);
+        px::HeadlessSetKeyDown(px::kKeyControl, forced);
+        px::HeadlessSetKeyDown(px::kKeyAlt, forced);
+        ASSERT_EQ(palette->CloseCollection(), 0);
+        px::HeadlessResetInput();
+    }
+    EXPECT_LT(std::filesystem::file_size(paths[1]), std::filesystem::file_size(paths[0]));
+    // The compacted file reads as before.
+    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    EXPECT_EQ(Identities(), std::vector<int32_t> {kept});
+    int32_t identity = 0;
+    EXPECT_EQ(palette->ReadMaterialPreset(*palette->WorkMaterial(), 0, identity), 0);
+    EXPECT_EQ(palette->ShowDescription(kept), 0);
 }
 
 TEST_F(ObjMatPresetsTest, ADamagedCollectionIsRefusedAndLeftAsItWas)
