@@ -1,9 +1,12 @@
 #include "platform/PosixFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -287,6 +290,77 @@ int FreeSpace(const char* path, uint64_t& bytes)
             return errno;
     }
     bytes = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+    return 0;
+}
+
+bool NaturalLess(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    size_t j = 0;
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            size_t ai = i;
+            size_t bj = j;
+            while (ai < a.size() && a[ai] == '0')
+                ++ai;
+            while (bj < b.size() && b[bj] == '0')
+                ++bj;
+            size_t ae = ai;
+            size_t be = bj;
+            while (ae < a.size() && digit(a[ae]))
+                ++ae;
+            while (be < b.size() && digit(b[be]))
+                ++be;
+            if (ae - ai != be - bj)
+                return ae - ai < be - bj;
+            if (const int c = a.compare(ai, ae - ai, b, bj, be - bj); c != 0)
+                return c < 0;
+            i = ae;
+            j = be;
+            continue;
+        }
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return j < b.size();
+    return a < b;
+}
+
+int ListFolder(const char* path, std::vector<SFolderEntry>& entries)
+{
+    entries.clear();
+    if (!path)
+        return EINVAL;
+    DIR* dir = ::opendir(path);
+    if (!dir)
+        return errno;
+    std::string base(path);
+    if (base.empty() || base.back() != '/')
+        base.push_back('/');
+    std::vector<SFolderEntry> listed;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st { };
+        const bool folder = ::stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        listed.push_back({name, folder});
+        errno = 0;
+    }
+    const int e = errno;
+    ::closedir(dir);
+    if (e != 0)
+        return e;
+    std::sort(listed.begin(), listed.end(),
+        [](const SFolderEntry& x, const SFolderEntry& y) { return NaturalLess(x.name, y.name); });
+    entries.swap(listed);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace px {
 
@@ -43,5 +44,19 @@ int MakeFolders(const char* path, unsigned mode);
 
 // Bytes available to the caller on the volume of path (its folder when path does not exist).
 int FreeSpace(const char* path, uint64_t& bytes);
+
+// One entry of a folder listing.
+struct SFolderEntry {
+    std::string name;
+    bool folder = false;
+};
+
+// Name order as a person reads it: letters without regard to case, runs of digits by their value
+// ("Rocks 2" before "Rocks 10"); names equal so far by their bytes.
+bool NaturalLess(const std::string& a, const std::string& b);
+
+// The entries of the folder at path except "." and "..", sorted by NaturalLess; an entry that is a
+// link counts as what it points at. 0 or an errno value (entries then empty).
+int ListFolder(const char* path, std::vector<SFolderEntry>& entries);
 
 } // namespace px

@@ -9,17 +9,28 @@
 
 #include <cstring>
 
-int32_t SetUpDialogTree(
-    CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired)
+namespace {
+
+// The tree, the root as main element, the window centred on the desktop until someone moves it.
+int32_t SetUpCentredTree(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree)
 {
     if (!resEnv)
         return kErrParam;
     if (const int32_t r = dialog.SetupFromRes(*resEnv, tree); r != kErrNone)
         return r;
     dialog.m_mainElement = dialog.HoElement();
-    // Centred on the desktop until someone moves it.
     static_cast<void>(dialog.SetLocation(
         dialog.Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    return kErrNone;
+}
+
+} // namespace
+
+int32_t SetUpDialogTree(
+    CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired)
+{
+    if (const int32_t r = SetUpCentredTree(dialog, resEnv, tree); r != kErrNone)
+        return r;
     CElement* ok = nullptr;
     const int32_t r
         = dialog.FindAndBindElement(okName, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
@@ -43,6 +54,28 @@ void ShowToggle(CImElement* toggle, bool on)
 bool ToggleShowsOn(const CImElement* toggle)
 {
     return toggle && toggle->ImOpacity() != 0.0f;
+}
+
+int32_t SetUpOpacityButtonDialog(
+    CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, const char* cancelName)
+{
+    if (const int32_t r = SetUpCentredTree(dialog, resEnv, tree); r != kErrNone)
+        return r;
+    CElement* button = nullptr;
+    if (const int32_t r
+        = dialog.FindAndBindElement(okName, button, OpacityButtonProc, nullptr, OpacityButtonReturnKeyProc);
+        r != kErrNone)
+        return r;
+    return dialog.FindAndBindElement(
+        cancelName, button, OpacityButtonProc, nullptr, OpacityButtonCancelKeyProc);
+}
+
+int32_t OpenModalDialog(CUIHostCanvas& dialog)
+{
+    if (const int32_t r = dialog.EnsureSetUp(); r != kErrNone)
+        return r;
+    dialog.EnterModality(0);
+    return kErrNotHandled;
 }
 
 bool SameText(const char* a, const char* b)

@@ -40,6 +40,15 @@ int32_t FindAndBindAs(CUIHostCanvas& dialog, const char* name, CElement::FButton
 void ShowToggle(CImElement* toggle, bool on);
 bool ToggleShowsOn(const CImElement* toggle);
 
+// The dialog's tree (16 without a file), the root its main element, the window centred on the
+// desktop, and two opacity push buttons: ok (a press and Return) and cancel (a press and Escape); the
+// tree's error, or 6 when a button is missing.
+int32_t SetUpOpacityButtonDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree,
+    const char* okName, const char* cancelName);
+// Another window's request to open: the set-up's error, or 26 with the dialog shown at a modality
+// level of its own.
+int32_t OpenModalDialog(CUIHostCanvas& dialog);
+
 // Both texts given and equal.
 bool SameText(const char* a, const char* b);
 // A command named name from the dialog's own group.

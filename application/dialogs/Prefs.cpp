@@ -82,12 +82,8 @@ void CPrefs::Open()
 
 int32_t CPrefs::HandleUIMessage(const CUIMessage& message)
 {
-    if (IsOpenRequest(message, kTree)) {
-        if (const int32_t r = EnsureSetUp(); r != kErrNone)
-            return r;
-        EnterModality(0);
-        return kErrNotHandled;
-    }
+    if (IsOpenRequest(message, kTree))
+        return OpenModalDialog(*this);
     if (!Visible())
         return kErrNone;
     if (IsOwnCommand(message, kTree, kOk) || IsOwnCommand(message, kTree, kCancel)) {

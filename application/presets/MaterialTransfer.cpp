@@ -2,6 +2,7 @@
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/presets/MaterialTempFile.h"
+#include "application/presets/Renumbering.h"
 #include "application/scene/elements/3dBase.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/ResultCodes.h"
@@ -20,22 +21,6 @@ struct MaterialDeleter {
     void operator()(C3dMaterial* material) const { delete material; }
 };
 using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
-
-// Renumbering of taken identities on while a material is written, as it was afterwards.
-class CRenumbering {
-public:
-    CRenumbering()
-        : m_saved(NewIdentityOnDuplicate)
-    {
-        NewIdentityOnDuplicate = 1;
-    }
-    CRenumbering(const CRenumbering&) = delete;
-    CRenumbering& operator=(const CRenumbering&) = delete;
-    ~CRenumbering() { NewIdentityOnDuplicate = m_saved; }
-
-private:
-    uint8_t m_saved;
-};
 
 int32_t EnvResult(const CResourceEnv& env)
 {

@@ -1,0 +1,225 @@
+// The object, material and texture preset library, set up from the tree "objmatpresets" of
+// "objmatpresets.dat". It works on one kind at a time. Each kind's preset folders are the subfolders
+// of the kind's folder ("preset directories" item) in the data folder, opened read-only, and in the
+// per-user store, whose "My Presets" folder is made on first use; each collection file of the current
+// folder is a category. The open collection's type table of the kind's record type lists the presets
+// in grid order (user word 0 of an entry is its selection mark); each preset has a thumbnail and a
+// description under its identity. This is the engine: folders, categories, collections, thumbnails,
+// and reading, writing, removing and reordering single presets. Main thread only.
+#pragma once
+
+#include "application/materials/picture/PictTexture.h"
+#include "application/presets/PresetKind.h"
+#include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/DynTable.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/iRect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class C3dBase;
+class C3dBaseSys;
+class C3dBaseSysCreation;
+class C3dMaterial;
+class C3dObject;
+class C3dTexture;
+class CAddPreset;
+class CDeletePreset;
+class CElement;
+class CImage;
+class CIxText;
+class CPreviewObject;
+class CResTypeTable;
+class CTxElement;
+
+class CObjMatPresets : public CUIHostCanvas {
+public:
+    static constexpr const char* kTree = "objmatpresets";
+    static constexpr uint32_t kCategoryTexts = 14;
+    // Free bytes above which a closed collection is compacted.
+    static constexpr uint32_t kCompactionThreshold = 0x80000;
+    // Grid rows and columns (the interface file's cells).
+    static constexpr uint32_t kGridColumns = 6;
+    static constexpr uint32_t kGridRows = 5;
+    // Text list identities of the interface file.
+    static constexpr int32_t kNamesList = 3;
+    static constexpr const char* kDirectoriesList = "preset directories";
+    static constexpr const char* kDefaultFoldersList = "default folders";
+    static constexpr const char* kDefaultFolder = "Installed";
+    static constexpr const char* kUserFolder = "My Presets";
+    // Colours of the category texts.
+    static constexpr uint32_t kCategoryColour = 0xFF969696u;
+    static constexpr uint32_t kCurrentCategoryColour = 0xFF0A0A0Au;
+
+    CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    ~CObjMatPresets() override;
+
+    // The tree and the elements these operations use; the first failure (6 for a missing element).
+    int32_t SetupElements(CResourceEnv* resEnv) override;
+    // The add dialog's "ok" adds the preset, "cancel" answers 26, the delete dialog's "delete"
+    // deletes the marked presets; 0 while hidden; otherwise the base's answer.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+
+    // ---- Folders and categories ----
+    // The kind's folders and the collections of its current folder; an empty folder gets an empty
+    // collection named after it. The text list's code when the directories cannot be read.
+    int32_t ScanPresetFolders();
+    // Appends the subfolders (folders) or the collection files of the folder, sorted by name; 9 when
+    // a table cannot grow, 0 for a folder that cannot be listed.
+    int32_t ScanFolder(const FSSpec& folder, bool folders);
+    // The first folder whose path holds the kind's "default folders" text becomes its folder. 0.
+    int32_t FindDefaultFolder();
+    // Scans, then shows the first 14 categories and the folder name.
+    int32_t FillCategories(bool redraw);
+    uint32_t CurrentCategory() const;
+    // The category of that text element's name, its collection opened and the grid redrawn.
+    int32_t SelectCategory(const char* name);
+
+    // ---- Collections ----
+    // file null: the current category's. -54 falls back to read-only; 6 without any collection.
+    int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
+    int32_t ReloadPresetTable();
+    // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.
+    int32_t CloseCollection();
+    static bool WantsCompaction(uint32_t freeBytes, bool forced);
+
+    // ---- The grid ----
+    int32_t DrawGrid();
+    int32_t DrawThumbnail(uint32_t cell);
+    int32_t UpdateScroller();
+    // The first visible preset that shows the last row of n presets in the grid's bottom row.
+    static uint32_t ScrolledToEnd(uint32_t n);
+
+    // ---- Single presets ----
+    int32_t ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity);
+    int32_t ReadTexturePreset(C3dTexture& texture, uint32_t position, int32_t& identity);
+    int32_t WriteMaterial(C3dMaterial& material, CResourceEnv* env);
+    int32_t WriteTexture(C3dTexture& texture, CResourceEnv* env);
+    int32_t RemoveMaterialPreset(int32_t identity, CResourceEnv* env);
+    int32_t RemoveTexturePreset(int32_t identity, CResourceEnv* env);
+    // Failures leave the preset without thumbnail or description; always 0.
+    int32_t WriteThumbnailAndDescription(int32_t identity, CResourceEnv* env, bool withDescription);
+    int32_t WriteNamedDescription(int32_t identity, CResourceEnv* env, const char* name);
+    // 6 when the collection has no description of the identity.
+    int32_t ShowDescription(int32_t identity);
+    // 16 for a position at or past the count, 6 for an unknown identity.
+    int32_t MoveEntry(int32_t identity, uint32_t position);
+    // The add dialog's "ok": 26, -43 without collection, or a writer's code.
+    int32_t AddPreset();
+    // The delete dialog's "delete". 0.
+    int32_t DeleteSelectedPresets();
+
+    // ---- What the palette, the manager and the editors reach ----
+    void SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog);
+    // The kind, its folder index kept; a kind's first folder is found anew only while it is -1.
+    void SetKind(int32_t kind) { m_kind = kind >= 0 && kind < kPresetKindCount ? kind : kMaterialPresets; }
+    int32_t Kind() const { return m_kind; }
+    // The roots under which the directories list's folders lie: the data folder and the per-user
+    // store of the application unless set (absolute folders, tests).
+    void SetRoots(const std::string& installed, const std::string& user);
+    // The target object of the object kind and its saved state flag 0x40.
+    void SetTarget(C3dObject* target, bool flag);
+    void SetCategory(uint32_t category);
+    int32_t& FolderIndex(int32_t kind)
+    {
+        return m_folderIndex[kind >= 0 && kind < kPresetKindCount ? kind : 0];
+    }
+
+    const CDynTable<FSSpec>& Folders() const { return m_folders; }
+    const CDynTable<FSSpec>& Collections() const { return m_collections; }
+    CResourceEnv* Collection() const { return m_collection; }
+    CResTypeTable* PresetTable() const { return m_presetTable; }
+    // Presets of the open table, 0 without one.
+    uint32_t PresetCount() const;
+    // The entry's identity and selection mark; false past the end.
+    bool PresetAt(uint32_t position, int32_t& identity, int32_t& mark) const;
+    bool SetMark(uint32_t position, int32_t mark);
+    uint32_t CellCount() const;
+    CElement* Cell(uint32_t cell) const;
+    CTxElement* CategoryText(uint32_t index) const
+    {
+        return index < kCategoryTexts ? m_categoryTexts[index] : nullptr;
+    }
+    CTxElement* FolderText() const { return m_folderText; }
+    CTxElement* NameText() const { return m_nameText; }
+    CTxElement* DescriptionText() const { return m_descriptionText; }
+    CElement* ScrollParent() const { return m_scrollParent; }
+    CImage* GridImage() const { return m_gridImage; }
+    CPreviewObject* Preview() const { return m_preview; }
+    const CiRect& PreviewRect() const { return m_previewRect; }
+    C3dMaterial* WorkMaterial() const { return m_material; }
+    C3dTexture* WorkTexture() const { return m_texture; }
+
+    uint32_t m_firstVisible = 0;
+    int32_t m_chosen = 0;
+    bool m_textEdited = false;
+    bool m_textureMenuStale = true;
+
+private:
+    // The kind's directory as an absolute path ending in "/": below root, or without one in the data
+    // folder or the per-user store. 16 for a directory that is absolute or climbs out.
+    int32_t DirectoryUnder_(
+        const std::string& root, bool user, const std::string& directory, std::string& folder) const;
+    // Copies the image held in the element's first user word into the target.
+    static int32_t DrawGridImage_(CElement* self, uint32_t layer, CImage* image);
+    // A new empty collection named after the folder; the environment's code.
+    int32_t CreateEmptyCollection_(const FSSpec& folder);
+    int32_t CollectionReadOnly_(bool& readOnly) const;
+    // The element (the texture too, when it is one) reads the preset at position with its
+    // description's name; 6 without collection, 16 past the end, 9, or the reader's code.
+    int32_t ReadPreset_(C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);
+    // The thumbnail of the identity loaded into a new image of the preview's size; null when none.
+    CImage* LoadThumbnail_(int32_t identity);
+    // The description of the identity into name and text; false when it cannot be read.
+    bool ReadDescription_(int32_t identity, std::string& name, std::string& text);
+    // Thumbnail and description of the identity leave env (missing ones are no error).
+    void RemoveCompanions_(int32_t identity, CResourceEnv* env);
+    // The collection's pictures into the picture list in use, when there is one.
+    void ReadCollectionPictures_();
+    void SetCategoryText_(CTxElement* text, uint32_t colour, bool redraw);
+    void ShowTexts_(const std::string& name, const std::string& description);
+    void FreeLoadedObject_();
+    uint32_t& CategoryRef_();
+    // Clears every mark; the position of the first marked entry, or false.
+    bool ClearMarks_(uint32_t& firstMarked);
+
+    int32_t m_kind = kMaterialPresets;
+    const char* m_extension = ".mat";
+    CAddPreset* m_addDialog = nullptr;
+    CDeletePreset* m_deleteDialog = nullptr;
+    CResourceEnv* m_collection = nullptr;
+    // Owned by m_collection.
+    CResTypeTable* m_presetTable = nullptr;
+    CIxText* m_texts[3] = {};
+    CTxElement* m_categoryTexts[kCategoryTexts] = {};
+    uint32_t m_objectCategory = 0;
+    uint32_t m_materialCategory = 0;
+    uint32_t m_textureCategory = 0;
+    int32_t m_folderIndex[kPresetKindCount] = {-1, -1, -1};
+    CElement* m_grid = nullptr;
+    // The grid's cells, row by row.
+    std::vector<CElement*> m_cells;
+    CImage* m_gridImage = nullptr;
+    CTxElement* m_nameText = nullptr;
+    CTxElement* m_descriptionText = nullptr;
+    CElement* m_previewImage = nullptr;
+    CiRect m_previewRect;
+    CPreviewObject* m_preview = nullptr;
+    C3dMaterial* m_material = nullptr;
+    C3dTexture* m_texture = nullptr;
+    C3dObject* m_loadedRoot = nullptr;
+    C3dObject* m_target = nullptr;
+    bool m_targetFlag = false;
+    C3dBaseSysCreation* m_loadedCreation = nullptr;
+    C3dBaseSys* m_loadedSys = nullptr;
+    CElement* m_scrollParent = nullptr;
+    CTxElement* m_folderText = nullptr;
+    // Owned; stands in for the picture list in use while presets are removed.
+    CPictTexture::CImageList* m_imageList = nullptr;
+    CDynTable<FSSpec> m_collections {CDynParms(0, 16)};
+    CDynTable<FSSpec> m_folders {CDynParms(0, 16)};
+    std::string m_installedRoot;
+    std::string m_userRoot;
+};

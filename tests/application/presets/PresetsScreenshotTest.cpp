@@ -1,0 +1,84 @@
+// The preset library beside its add dialog on a real (virtual) display: a folder of three
+// categories, eight presets in the grid and the dialog asking for the next one's name. The capture
+// lands in screenshots/ of the build folder; without a display the test skips.
+#include "application/ui/ElementHelpers.h"
+#include "application/views/PreviewObject.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/windowing/application/Platform.h"
+#include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+class PresetsScreenshot : public ObjMatPresetsTest { };
+
+} // namespace
+
+TEST_F(PresetsScreenshot, ALibraryOfEightPresetsAndTheAddDialog)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    const std::string folder = Folder(User(), "Stones");
+    for (const char* name : {"Cliffs", "Pebbles", "Quarry"}) {
+        const CFileSp spec((folder + "/" + name + ".mat").c_str());
+        ASSERT_EQ(palette->OpenCollection(&spec.FileSpec(), true, CFile::kPermReadWrite), 0);
+    }
+    UseFolder(folder);
+    palette->SetCategory(1);
+    ASSERT_EQ(palette->FillCategories(false), 0);
+    ASSERT_EQ(palette->SelectCategory("category text1"), 0);
+    // The preview shows the work material on its sphere, ray-traced whole, so that each thumbnail
+    // holds it.
+    CPreviewObject* preview = palette->Preview();
+    preview->ForEachObject(palette->WorkMaterial());
+    const CiRect area = palette->PreviewRect();
+    ASSERT_EQ(preview->UpdateView(C2iVector(area.Width(), area.Height())), 0);
+    ASSERT_TRUE(preview->m_preview.ResetShadowCache());
+    preview->m_preview.Restart(1);
+    ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
+    AddMaterials(8, "Pebble");
+    ASSERT_EQ(add->SetPreview(preview), 0);
+    palette->MoveTo(C2iVector(40, 40));
+    palette->Show(true);
+    ASSERT_TRUE(add->SetName("Flint"));
+    add->MoveTo(C2iVector(540, 120));
+    add->Open(palette.get());
+    for (int i = 0; i < 5; ++i) {
+        SDL_PumpEvents();
+        CPlatform::Appl()->Dispatch();
+    }
+    palette->Repaint(nullptr);
+    add->Repaint(nullptr);
+    SDL_PumpEvents();
+
+    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+
+    // The category texts have ink, the grid shows its thumbnails, and the dialog's "ok" has blue ink.
+    const auto ink = [&](const CElement* e) {
+        const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
+        std::set<uint32_t> colours;
+        for (int32_t y = at.top; y < at.bottom; ++y)
+            for (int32_t x = at.left; x < at.right; ++x)
+                colours.insert(shot.Pixel(x, y));
+        return colours.size();
+    };
+    EXPECT_GT(ink(palette->CategoryText(1)), 2u);
+    EXPECT_GT(ink(palette->Cell(0)->Parent()), 1u);
+    CElement* ok = FindChildElement(add->HoElement(), "ok");
+    const CiRect at = ok->LocalToPelixDesktop(ok->LocalLocation());
+    int32_t blue = 0;
+    for (int32_t y = at.top; y < at.bottom; ++y)
+        for (int32_t x = at.left; x < at.right; ++x) {
+            const uint32_t p = shot.Pixel(x, y);
+            blue += (p & 0xFF) > (p >> 16 & 0xFF) + 0x40 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 10);
+}
