@@ -84,8 +84,8 @@ const char* Entry(const CIxText& list, uint32_t index)
 
 void PlaceInfo(CTxElement* element, const std::string& text)
 {
-    static_cast<void>(SetElementLocalText(element, text.c_str(), 1, kAlignNear));
-    static_cast<void>(ScrollTextElementTo(element, -1, kAlignCentre));
+    static_cast<void>(SetElementLocalText(element, text.c_str(), 1, -1));
+    static_cast<void>(ScrollTextElementTo(element, kAlignNear, kAlignCentre));
 }
 
 } // namespace
@@ -146,8 +146,8 @@ int32_t CExportRender::Prepare(CDocWindow* docWindow)
     std::string shown = title ? title : "";
     CIntlSupport::CharWinToMac(shown.data(), shown.c_str());
     if (m_docTitle) {
-        static_cast<void>(SetElementLocalText(m_docTitle, shown.c_str(), 1, kAlignCentre));
-        static_cast<void>(ScrollTextElementTo(m_docTitle, -1, kAlignCentre));
+        static_cast<void>(SetElementLocalText(m_docTitle, shown.c_str(), 1, -1));
+        static_cast<void>(ScrollTextElementTo(m_docTitle, kAlignCentre, kAlignCentre));
     }
 
     const SAspect aspect = ReduceAspect(double(m_size.x), double(m_size.y));
