@@ -35,9 +35,7 @@ constexpr const char* kFieldNames[CExportRender::kFieldCount]
     = {"size x", "size y", "dpi", "outsize x", "outsize y"};
 constexpr int32_t kMaxPixels = 65535;
 constexpr int32_t kMaxPrint = 9999;
-constexpr uint32_t kTab = 9;
 constexpr uint32_t kReturn = 13;
-constexpr uint32_t kEscape = 27;
 constexpr int32_t kAlignNear = 2;
 constexpr int32_t kAlignCentre = 0;
 
@@ -128,8 +126,7 @@ int32_t CExportRender::SetupElements(CResourceEnv* resEnv)
     m_infoText1 = dynamic_cast<CTxElement*>(found);
     static_cast<void>(FindAndBindElement(kInfoText2, found, nullptr, nullptr, nullptr));
     m_infoText2 = dynamic_cast<CTxElement*>(found);
-    m_fields.Bind(
-        *this, m_edits, kFieldNames, kFieldCount, 1, FieldClickProc, FieldPointerProc, FieldKeyProc);
+    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc);
     m_fields.SetCurrent(m_fields.Field(kSizeX));
     return kErrNone;
 }
@@ -372,46 +369,13 @@ int32_t CExportRender::ToggleProc(CElement* self, CElement*& hit, const C2iVecto
     const bool on = toggle->ImOpacity() != 0.0f;
     const auto show
         = [&](bool flipped) { static_cast<void>(toggle->SetImOpacity(flipped != on ? 1.0f : 0.0f, 1)); };
-    if (!TrackPress(self, show)) {
-        show(false);
-        return kErrNone;
-    }
-    CUIMessage flipped(CUIMessage::kCommand, self, 0);
-    flipped.SetPar0(1);
-    return self->Notification(flipped, self);
-}
-
-int32_t CExportRender::FieldClickProc(
-    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
-{
-    CExportRender* dialog = gShared.dialog;
-    return dialog ? dialog->m_fields.Click(self, hit, point, data.ShiftWasDown()) : kErrNone;
-}
-
-int32_t CExportRender::FieldPointerProc(CElement* self, const C2iVector& point)
-{
-    CExportRender* dialog = gShared.dialog;
-    return dialog ? dialog->m_fields.Pointer(self, point) : kErrNone;
+    return TrackToggle(self, show);
 }
 
 int32_t CExportRender::FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
 {
-    CExportRender* dialog = gShared.dialog;
-    CTextEdit* edit = CNumberFields::EditOf(self);
-    if (!dialog || !edit || !edit->HasFocus())
+    CTextEdit* edit = CNumberFields::KeyForField(self, hit, data, data.ShiftWasDown());
+    if (!edit)
         return kErrNone;
-    const uint32_t key = data.CharCode();
-    if (key == kEscape || key == kReturn)
-        return kErrNone;
-    if (key == kTab) {
-        if (data.IsKeyMsg())
-            dialog->m_fields.FocusNext(data.ShiftWasDown());
-        hit = self;
-        return kErrNone;
-    }
-    gShared.lastValue = float(edit->Value());
-    CUIMessage changed(CUIMessage::kCommand, self, 0);
-    changed.m_class = kTextEditClass;
-    changed.m_data[0] = edit->TextLength() > 0 ? 1 : 0;
-    return self->Notification(changed, self);
+    return CNumberFields::Report(self, edit, gShared.lastValue, 0, edit->TextLength() > 0 ? 1 : 0);
 }

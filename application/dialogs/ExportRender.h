@@ -49,7 +49,7 @@ public:
     void ShowFields(const char* name, bool corrected);
     bool Repaint(const CiRect* rect) override;
 
-    // The element procedures of "ok", "auto rotate check" and the fields.
+    // The element procedures of "ok", "auto rotate check" and the fields' keys.
     static int32_t OkButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
     static int32_t ToggleProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);

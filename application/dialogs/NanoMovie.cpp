@@ -79,12 +79,17 @@ int32_t CNanoMovie::Clear()
     return kErrNone;
 }
 
+int32_t CNanoMovie::FrameFor_(const void* target, uint32_t index) const
+{
+    if (!target)
+        return kErrStatus;
+    return index < Count() ? kErrNone : kErrParam;
+}
+
 int32_t CNanoMovie::BlitFrame(uint32_t index)
 {
-    if (!m_window)
-        return kErrStatus;
-    if (index >= Count())
-        return kErrParam;
+    if (const int32_t r = FrameFor_(m_window, index); r != kErrNone)
+        return r;
     CImage* frame = (*this)[index];
     static_cast<void>(frame->Blit(m_window, frame->TotalArea(), m_frameRect));
     return kErrNone;
@@ -92,10 +97,8 @@ int32_t CNanoMovie::BlitFrame(uint32_t index)
 
 int32_t CNanoMovie::ShowFrame(uint32_t index)
 {
-    if (!m_showImage)
-        return kErrStatus;
-    if (index >= Count())
-        return kErrParam;
+    if (const int32_t r = FrameFor_(m_showImage, index); r != kErrNone)
+        return r;
     return m_showImage->CopyIVs((*this)[index]) ? kErrNone : kErrMemory;
 }
 

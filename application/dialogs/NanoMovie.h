@@ -114,6 +114,8 @@ public:
     int32_t m_step = 1;
 
 private:
+    // 15 without the target, 16 for an index at or past the frame count, else 0.
+    int32_t FrameFor_(const void* target, uint32_t index) const;
     // Waits for the period since start; 27 when input arrives or the program loses the front.
     static int32_t Wait_(uint32_t period, bool check, bool& started, uint32_t& start);
     int32_t Scroll_(uint32_t frame, uint32_t& cell, bool blit, uint32_t unit);

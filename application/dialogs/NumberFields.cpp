@@ -7,25 +7,97 @@
 #include "application/ui/TextEditTable.h"
 #include "application/ui/TextField.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowFocus.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int32_t kMaxLength = 10;
 constexpr int32_t kIBeam = 2;
+constexpr uint32_t kTab = 9;
+constexpr uint32_t kReturn = 13;
+constexpr uint32_t kEscape = 27;
+
+std::vector<CNumberFields*>& LiveSets()
+{
+    static std::vector<CNumberFields*> sets;
+    return sets;
+}
 
 } // namespace
 
+CNumberFields::CNumberFields()
+{
+    LiveSets().push_back(this);
+}
+
+CNumberFields::~CNumberFields()
+{
+    auto& sets = LiveSets();
+    sets.erase(std::remove(sets.begin(), sets.end(), this), sets.end());
+}
+
+CNumberFields* CNumberFields::SetOf(const CElement* field)
+{
+    for (CNumberFields* set : LiveSets())
+        if (std::find(set->m_fields.begin(), set->m_fields.end(), field) != set->m_fields.end())
+            return set;
+    return nullptr;
+}
+
+int32_t CNumberFields::ClickProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    CNumberFields* set = SetOf(self);
+    return set ? set->Click(self, hit, point, data.ShiftWasDown()) : kErrNone;
+}
+
+int32_t CNumberFields::PointerProc(CElement* self, const C2iVector& point)
+{
+    CNumberFields* set = SetOf(self);
+    return set ? set->Pointer(self, point) : kErrNone;
+}
+
+CTextEdit* CNumberFields::KeyForField(
+    CElement* self, CElement*& hit, const CPlatformData& data, bool backwards)
+{
+    CNumberFields* set = SetOf(self);
+    CTextEdit* edit = EditOf(self);
+    if (!set || !edit || !edit->HasFocus())
+        return nullptr;
+    const uint32_t key = data.CharCode();
+    if (key == kEscape || key == kReturn)
+        return nullptr;
+    if (key == kTab) {
+        if (data.IsKeyMsg())
+            set->FocusNext(backwards);
+        hit = self;
+        return nullptr;
+    }
+    return edit;
+}
+
+int32_t CNumberFields::Report(CElement* self, CTextEdit* edit, float& value, intptr_t par0, intptr_t data0)
+{
+    value = float(edit->Value());
+    CUIMessage changed(CUIMessage::kCommand, self, 0);
+    changed.m_class = "text edit";
+    changed.SetPar0(par0);
+    changed.m_data[0] = data0;
+    return self->Notification(changed, self);
+}
+
 void CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names,
-    uint32_t count, int32_t alignment, CElement::FButton click, CElement::FHeartbeat pointer,
-    CElement::FKey key)
+    uint32_t count, int32_t alignment, CElement::FKey key)
 {
     m_fields.clear();
     m_current = nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         CElement* element = nullptr;
-        if (dialog.FindAndBindElement(names[i], element, click, pointer, key) != kErrNone)
+        if (dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key) != kErrNone)
             continue;
         CTextEdit* edit = EditOf(element);
         if (!edit) {

@@ -1,6 +1,8 @@
 #include "application/dialogs/PressTracking.h"
 
+#include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -16,9 +18,9 @@ bool StrictlyInside(const CElement* self, const C2iVector& local)
 
 } // namespace
 
-bool TrackPress(CElement* self, const std::function<void(bool)>& look)
+bool TrackPress(CElement* self, const std::function<void(bool)>& show)
 {
-    look(true);
+    show(true);
     CTimer timer;
     timer.DelayTicks(kPressTicks);
     CAppl* appl = CAppl::Appl();
@@ -27,8 +29,19 @@ bool TrackPress(CElement* self, const std::function<void(bool)>& look)
     while (appl && appl->TrackMouseDown(at)) {
         const bool now = StrictlyInside(self, self->PelixDesktopToLocal(at));
         if (now != inside)
-            look(now);
+            show(now);
         inside = now;
     }
     return inside;
+}
+
+int32_t TrackToggle(CElement* self, const std::function<void(bool)>& show)
+{
+    if (!TrackPress(self, show)) {
+        show(false);
+        return kErrNone;
+    }
+    CUIMessage changed(CUIMessage::kCommand, self, 0);
+    changed.SetPar0(1);
+    return self->Notification(changed, self);
 }

@@ -34,9 +34,6 @@ constexpr const char* kFieldNames[CReplicate::kFieldCount] = {"quanity", "offset
 constexpr int32_t kMaxLength = 10;
 constexpr int32_t kCentred = 1;
 constexpr float kInitialText = 20.48f;
-constexpr uint32_t kTab = 9;
-constexpr uint32_t kReturn = 13;
-constexpr uint32_t kEscape = 27;
 constexpr uint32_t kUpKey = 0x26;
 constexpr uint32_t kDownKey = 0x28;
 // Display units per world unit.
@@ -118,8 +115,7 @@ int32_t CReplicate::SetupElements(CResourceEnv* resEnv)
         if (FindAndBindElement(name, found, nullptr, nullptr, nullptr) == kErrNone
             && !CNumberFields::EditOf(found))
             CreateTextField(found);
-    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, FieldClickProc, FieldPointerProc,
-        ReplicateFieldKey);
+    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey);
     m_countElement = m_fields.IndexOf(kFieldNames[kQuantity]) == 0 ? m_fields.Field(0) : nullptr;
     m_fields.SetCurrent(m_countElement);
     if (const CTextEdit* edit = CNumberFields::EditOf(m_countElement); edit && !edit->HasFocus())
@@ -316,47 +312,20 @@ int32_t CReplicate::CheckBoxProc(CElement* self, CElement*& hit, const C2iVector
         static_cast<void>(box->IxImage()->SetIndex(state));
         static_cast<void>(SetElementImageIndex(box, state, 1));
     };
-    if (!TrackPress(self, show)) {
-        show(false);
-        return kErrNone;
-    }
-    CUIMessage changed(CUIMessage::kCommand, self, 0);
-    changed.SetPar0(1);
-    return self->Notification(changed, self);
-}
-
-int32_t CReplicate::FieldClickProc(
-    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
-{
-    CReplicate* dialog = gShared.dialog;
-    return dialog ? dialog->m_fields.Click(self, hit, point, data.ShiftWasDown()) : kErrNone;
-}
-
-int32_t CReplicate::FieldPointerProc(CElement* self, const C2iVector& point)
-{
-    CReplicate* dialog = gShared.dialog;
-    return dialog ? dialog->m_fields.Pointer(self, point) : kErrNone;
+    return TrackToggle(self, show);
 }
 
 int32_t CReplicate::ReplicateFieldKey(CElement* self, CElement*& hit, CPlatformData& data)
 {
-    CReplicate* dialog = gShared.dialog;
-    CTextEdit* edit = CNumberFields::EditOf(self);
-    if (!dialog || !edit || !edit->HasFocus())
-        return kErrNone;
     CPlatform* platform = Platform();
     const bool option = platform && platform->OptionDown();
     const bool command = platform && platform->CommandDown();
     const bool shift = platform && platform->ShiftDown();
+    CReplicate* dialog = gShared.dialog;
+    CTextEdit* edit = CNumberFields::KeyForField(self, hit, data, shift);
+    if (!dialog || !edit)
+        return kErrNone;
     const uint32_t key = data.CharCode();
-    if (key == kEscape || key == kReturn)
-        return kErrNone;
-    if (key == kTab) {
-        if (data.IsKeyMsg())
-            dialog->m_fields.FocusNext(shift);
-        hit = self;
-        return kErrNone;
-    }
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
         const int32_t field = dialog->m_fields.IndexOf(self->Name());
         static_cast<void>(
@@ -365,9 +334,5 @@ int32_t CReplicate::ReplicateFieldKey(CElement* self, CElement*& hit, CPlatformD
         static_cast<void>(edit->ClampToRange(key));
         hit = self;
     }
-    gShared.lastValue = float(edit->Value());
-    CUIMessage changed(CUIMessage::kCommand, self, 0);
-    changed.m_class = kTextEditClass;
-    changed.SetPar0(1);
-    return self->Notification(changed, self);
+    return CNumberFields::Report(self, edit, gShared.lastValue, 1, 0);
 }

@@ -66,7 +66,7 @@ public:
     void ShowValues();
     bool Repaint(const CiRect* rect) override;
 
-    // The element procedures of the check box and the fields.
+    // The element procedures of the check box and the fields' keys.
     static int32_t CheckBoxProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FieldClickProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);

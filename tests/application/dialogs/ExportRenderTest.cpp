@@ -194,8 +194,9 @@ TEST_F(ExportRenderTest, TypedValuesAreLimitedAndHeldToTheAspect)
         EXPECT_EQ(Texts(), row.texts);
         EXPECT_EQ(px::BeepCount() > beeps, row.beeps);
         EXPECT_EQ(dialog->ImageBytes(), uint64_t(row.wantWidth) * uint64_t(row.wantHeight) * 4);
-        if (row.wantWidth == 65535 && row.wantHeight == 65535)
+        if (row.wantWidth == 65535 && row.wantHeight == 65535) {
             EXPECT_EQ(Shown(dialog->InfoText2()), "Image memory: 17.18 GB");
+        }
         static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
         dialog->Open(0);
         // The dialog goes back to its default resolution for the next row.
