@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kGrowth = 32;
 constexpr uint32_t kHighlightStrength = 40;
 constexpr uint32_t kWhite = 0xFFFFFFu;
+constexpr uint32_t kAlpha = 0xFF000000u;
 
 // The program-wide timer of PlayStep: the start of the previous frame.
 bool gStepStarted = false;
@@ -251,7 +252,7 @@ int32_t CNanoMovie::BlitDisplay()
     return kErrNone;
 }
 
-void CNanoMovie::SetWords_(const CiRect& rect, uint32_t word)
+void CNanoMovie::Fill_(const CiRect& rect, uint32_t keep, uint32_t bits)
 {
     if (!m_nav)
         return;
@@ -259,19 +260,7 @@ void CNanoMovie::SetWords_(const CiRect& rect, uint32_t word)
     for (int32_t y = r.top; y < r.bottom; ++y) {
         CImVector* row = m_nav->Row(uint32_t(y));
         for (int32_t x = r.left; x < r.right; ++x)
-            row[x] = CImVector(word);
-    }
-}
-
-void CNanoMovie::SetColour_(const CiRect& rect, uint32_t rgb)
-{
-    if (!m_nav)
-        return;
-    const CiRect r = Clipped(rect, m_sheetWidth, m_sheetHeight);
-    for (int32_t y = r.top; y < r.bottom; ++y) {
-        CImVector* row = m_nav->Row(uint32_t(y));
-        for (int32_t x = r.left; x < r.right; ++x)
-            row[x] = CImVector((row[x].Get() & 0xFF000000u) | rgb);
+            row[x] = CImVector((row[x].Get() & keep) | bits);
     }
 }
 
@@ -280,7 +269,7 @@ void CNanoMovie::FillBackground(const CiRect& rect)
     if (!m_nav)
         return;
     if (!m_pattern) {
-        SetColour_(rect, kPlainBackground);
+        Fill_(rect, kAlpha, kPlainBackground);
         return;
     }
     const CiRect whole = m_pattern->TotalArea();
@@ -309,13 +298,13 @@ void CNanoMovie::DrawBlockFrame(const CiRect& area)
     const int32_t bottom = std::min(m_blockBottom + 1, area.bottom);
     const auto inside = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v < hi; };
     if (inside(m_blockTop - 1, area.top, area.bottom))
-        SetWords_(CiRect(m_blockTop - 1, left, m_blockTop, right), kBlockFrame);
+        Fill_(CiRect(m_blockTop - 1, left, m_blockTop, right), 0, kBlockFrame);
     if (inside(m_blockBottom, area.top, area.bottom))
-        SetWords_(CiRect(m_blockBottom, left, m_blockBottom + 1, right), kBlockFrame);
+        Fill_(CiRect(m_blockBottom, left, m_blockBottom + 1, right), 0, kBlockFrame);
     if (inside(m_blockLeft - 1, area.left, area.right))
-        SetWords_(CiRect(top, m_blockLeft - 1, bottom, m_blockLeft), kBlockFrame);
+        Fill_(CiRect(top, m_blockLeft - 1, bottom, m_blockLeft), 0, kBlockFrame);
     if (inside(m_blockRight, area.left, area.right))
-        SetWords_(CiRect(top, m_blockRight, bottom, m_blockRight + 1), kBlockFrame);
+        Fill_(CiRect(top, m_blockRight, bottom, m_blockRight + 1), 0, kBlockFrame);
 }
 
 void CNanoMovie::CellRects(uint32_t cell, CiRect& outer, CiRect& inner) const
@@ -348,10 +337,10 @@ int32_t CNanoMovie::DrawCell(uint32_t frame, uint32_t cell)
     if (m_cellStyle == kBands) {
         const int32_t t = outer.top + 1;
         const int32_t b = outer.bottom - 1;
-        SetColour_(CiRect(t, outer.left + 1, outer.top + m_margins.top, outer.right - 1), kBand);
-        SetColour_(CiRect(outer.bottom - m_margins.bottom, outer.left + 1, b, outer.right - 1), kBand);
-        SetColour_(CiRect(t, outer.left + 1, b, outer.left + m_margins.left), kBand);
-        SetColour_(CiRect(t, outer.right - m_margins.right, b, outer.right - 1), kBand);
+        Fill_(CiRect(t, outer.left + 1, outer.top + m_margins.top, outer.right - 1), kAlpha, kBand);
+        Fill_(CiRect(outer.bottom - m_margins.bottom, outer.left + 1, b, outer.right - 1), kAlpha, kBand);
+        Fill_(CiRect(t, outer.left + 1, b, outer.left + m_margins.left), kAlpha, kBand);
+        Fill_(CiRect(t, outer.right - m_margins.right, b, outer.right - 1), kAlpha, kBand);
     } else if (m_cellStyle == kCellImage) {
         FillBackground(outer);
         if (m_cellBackground) {
@@ -372,10 +361,10 @@ void CNanoMovie::DrawCursorFrame(uint32_t cell)
     CiRect outer;
     CiRect inner;
     CellRects(cell, outer, inner);
-    SetWords_(CiRect(inner.top, inner.left, inner.top + 2, inner.right), kCursorFrame);
-    SetWords_(CiRect(inner.bottom - 2, inner.left, inner.bottom, inner.right), kCursorFrame);
-    SetWords_(CiRect(inner.top, inner.left, inner.bottom, inner.left + 2), kCursorFrame);
-    SetWords_(CiRect(inner.top, inner.right - 2, inner.bottom, inner.right), kCursorFrame);
+    Fill_(CiRect(inner.top, inner.left, inner.top + 2, inner.right), 0, kCursorFrame);
+    Fill_(CiRect(inner.bottom - 2, inner.left, inner.bottom, inner.right), 0, kCursorFrame);
+    Fill_(CiRect(inner.top, inner.left, inner.bottom, inner.left + 2), 0, kCursorFrame);
+    Fill_(CiRect(inner.top, inner.right - 2, inner.bottom, inner.right), 0, kCursorFrame);
 }
 
 void CNanoMovie::HighlightCell(uint32_t cell)

@@ -121,10 +121,9 @@ private:
     int32_t Scroll_(uint32_t frame, uint32_t& cell, bool blit, uint32_t unit);
     // Every cell from the first frame: frames while they last, background after.
     void DrawAllCells_();
-    // Fills the rectangle of the sheet with one pixel word.
-    void SetWords_(const CiRect& rect, uint32_t word);
-    // The colour of the rectangle, alpha kept.
-    void SetColour_(const CiRect& rect, uint32_t rgb);
+    // Each pixel of the rectangle (clipped to the sheet) keeps the bits of keep and takes bits:
+    // keep 0 writes whole pixel words, the alpha mask sets the colour.
+    void Fill_(const CiRect& rect, uint32_t keep, uint32_t bits);
 
     CImage* m_sheet = nullptr;
     CImNavigator* m_nav = nullptr;

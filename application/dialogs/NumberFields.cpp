@@ -90,6 +90,24 @@ int32_t CNumberFields::Report(CElement* self, CTextEdit* edit, float& value, int
     return self->Notification(changed, self);
 }
 
+CTextEdit* CNumberFields::MakeEdit(
+    CUIHostCanvas& dialog, CTextEditTable& edits, CElement* element, int32_t alignment, CElement::FKey key)
+{
+    CTextEdit* edit = EditOf(element);
+    if (!element || edit)
+        return edit;
+    if (edits.CreateEdit(
+            CTextEditCreation(dialog.DestWindow(), element->Location(), kMaxLength, 0, 0, alignment, 0), edit)
+        != kErrNone)
+        return nullptr;
+    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    edit->m_notify = key;
+    edit->m_notifyDatum = element;
+    edit->m_flags |= CTextEdit::kNumeric;
+    edit->SetMaxLength(kMaxLength);
+    return edit;
+}
+
 void CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names,
     uint32_t count, int32_t alignment, CElement::FKey key)
 {
@@ -97,22 +115,9 @@ void CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const cha
     m_current = nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         CElement* element = nullptr;
-        if (dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key) != kErrNone)
-            continue;
-        CTextEdit* edit = EditOf(element);
-        if (!edit) {
-            if (edits.CreateEdit(CTextEditCreation(dialog.DestWindow(), element->Location(), kMaxLength, 0, 0,
-                                     alignment, 0),
-                    edit)
-                != kErrNone)
-                continue;
-            static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
-        }
-        edit->m_notify = key;
-        edit->m_notifyDatum = element;
-        edit->m_flags |= CTextEdit::kNumeric;
-        edit->SetMaxLength(kMaxLength);
-        m_fields.push_back(element);
+        if (dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key) == kErrNone
+            && MakeEdit(dialog, edits, element, alignment, key))
+            m_fields.push_back(element);
     }
 }
 

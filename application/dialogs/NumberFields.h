@@ -26,6 +26,9 @@ public:
     // centred) unless it has one; a missing element or edit is left out.
     void Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names, uint32_t count,
         int32_t alignment, CElement::FKey key);
+    // The element's edit; one is made when it has none (null when that fails).
+    static CTextEdit* MakeEdit(CUIHostCanvas& dialog, CTextEditTable& edits, CElement* element,
+        int32_t alignment, CElement::FKey key);
     static CTextEdit* EditOf(const CElement* element);
     // The live set that holds the field, or null.
     static CNumberFields* SetOf(const CElement* field);

@@ -11,7 +11,6 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
-#include "application/ui/TextEditCreation.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Math.h"
@@ -31,7 +30,6 @@ constexpr const char* kScaleCheck = "scale translation check";
 constexpr const char* kTextEditClass = "text edit";
 constexpr const char* kFieldNames[CReplicate::kFieldCount] = {"quanity", "offset x", "offset y", "offset z",
     "scale x", "scale y", "scale z", "rotate x", "rotate y", "rotate z"};
-constexpr int32_t kMaxLength = 10;
 constexpr int32_t kCentred = 1;
 constexpr float kInitialText = 20.48f;
 constexpr uint32_t kUpKey = 0x26;
@@ -125,19 +123,8 @@ int32_t CReplicate::SetupElements(CResourceEnv* resEnv)
 
 void CReplicate::CreateTextField(CElement* element)
 {
-    if (!element)
-        return;
-    CTextEdit* edit = nullptr;
-    if (m_edits.CreateEdit(
-            CTextEditCreation(DestWindow(), element->Location(), kMaxLength, 0, 0, kCentred, 0), edit)
-        != kErrNone)
-        return;
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
-    edit->m_notifyDatum = element;
-    edit->m_notify = ReplicateFieldKey;
-    edit->m_flags |= CTextEdit::kNumeric;
-    edit->SetFloat(kInitialText);
-    edit->SetMaxLength(kMaxLength);
+    if (CTextEdit* edit = CNumberFields::MakeEdit(*this, m_edits, element, kCentred, ReplicateFieldKey))
+        edit->SetFloat(kInitialText);
 }
 
 int32_t CReplicate::Open()

@@ -14,7 +14,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
-#include "tests/application/shell/NewDocumentFixture.h"
+#include "tests/application/dialogs/DialogOnDocumentFixture.h"
 #include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -57,32 +57,11 @@ void PrintTo(const STyped& s, std::ostream* os)
         << s.height;
 }
 
-class ExportRenderTest : public NewDocumentTest {
+class ExportRenderTest : public DialogOnDocumentTest<CExportRender> {
 protected:
-    void SetUp() override
+    ExportRenderTest()
+        : DialogOnDocumentTest("exportrender.dat")
     {
-        NewDocumentTest::SetUp();
-        sdltest::ResetLayer();
-        ASSERT_EQ(CResourceEnv::CreateData(file, "exportrender.dat", CFile::kPermRead), 0);
-        dialog = std::make_unique<CExportRender>(&cf, file);
-        ASSERT_EQ(CExportRender::Instance(), dialog.get());
-        ASSERT_EQ(dialog->EnsureSetUp(), 0);
-    }
-    void TearDown() override
-    {
-        if (dialog && dialog->Visible())
-            static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
-        dialog.reset();
-        EXPECT_EQ(CExportRender::Instance(), nullptr);
-        delete file;
-        file = nullptr;
-        px::HeadlessResetInput();
-        sdltest::ResetLayer();
-        NewDocumentTest::TearDown();
-    }
-    static CUIMessage Own(const char* name)
-    {
-        return CUIMessage(CUIMessage::kCommand, name, "", CExportRender::kTree, CUIMessage::kBroadcast);
     }
     void OpenOn(int32_t width, int32_t height)
     {
@@ -92,36 +71,10 @@ protected:
         dialog->Open(0);
         ASSERT_TRUE(dialog->Visible());
     }
-    void Key(SDL_Keycode key, const char* text = nullptr)
-    {
-        sdltest::PushKeyText(dialog->DestWindow(), key, text);
-        sdltest::PushKey(dialog->DestWindow(), key, false);
-        CPlatform::Appl()->Dispatch();
-    }
-    // Tab to the field (the focus starts on "size x"), then the characters one key each.
-    void Type(uint32_t field, const char* text)
-    {
-        for (uint32_t i = 0; i < field; ++i)
-            Key(SDLK_TAB);
-        for (const char* c = text; *c; ++c) {
-            const char one[2] = {*c, 0};
-            Key(*c == '.' ? SDLK_PERIOD : SDL_Keycode(SDLK_0 + (*c - '0')), one);
-        }
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (uint32_t i = 0; i < CExportRender::kFieldCount; ++i)
-            texts.emplace_back(dialog->Edit(i) ? dialog->Edit(i)->Text() : "-");
-        return texts;
-    }
     static std::string Shown(const CTxElement* element)
     {
         return element && element->TxString() ? element->TxString() : "";
     }
-
-    CResourceEnv* file = nullptr;
-    std::unique_ptr<CExportRender> dialog;
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
-#include "tests/application/shell/NewDocumentFixture.h"
+#include "tests/application/dialogs/DialogOnDocumentFixture.h"
 #include "tests/support/SdlEvents.h"
 
 #include <cmath>
@@ -38,61 +38,11 @@ void PrintTo(const SValidated& s, std::ostream* os)
     *os << "\"" << s.typed << "\" in " << CReplicate::FieldName(s.field);
 }
 
-class ReplicateTest : public NewDocumentTest {
+class ReplicateTest : public DialogOnDocumentTest<CReplicate> {
 protected:
-    void SetUp() override
+    ReplicateTest()
+        : DialogOnDocumentTest("replicate.dat")
     {
-        NewDocumentTest::SetUp();
-        sdltest::ResetLayer();
-        ASSERT_EQ(CResourceEnv::CreateData(file, "replicate.dat", CFile::kPermRead), 0);
-        dialog = std::make_unique<CReplicate>(&cf, file);
-        ASSERT_EQ(CReplicate::Instance(), dialog.get());
-        ASSERT_EQ(dialog->EnsureSetUp(), 0);
-    }
-    void TearDown() override
-    {
-        if (dialog && dialog->Visible())
-            static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
-        dialog.reset();
-        EXPECT_EQ(CReplicate::Instance(), nullptr);
-        delete file;
-        file = nullptr;
-        px::HeadlessResetInput();
-        sdltest::ResetLayer();
-        NewDocumentTest::TearDown();
-    }
-    static CUIMessage Own(const char* name)
-    {
-        return CUIMessage(CUIMessage::kCommand, name, "", CReplicate::kTree, CUIMessage::kBroadcast);
-    }
-    void Key(SDL_Keycode key, const char* text = nullptr)
-    {
-        sdltest::PushKeyText(dialog->DestWindow(), key, text);
-        sdltest::PushKey(dialog->DestWindow(), key, false);
-        CPlatform::Appl()->Dispatch();
-    }
-    // Tab from the focused field to the field, then the characters one key each.
-    void Type(uint32_t field, const char* text)
-    {
-        const int32_t at = dialog->Fields().IndexOf(dialog->Fields().Current()->Name());
-        ASSERT_GE(at, 0);
-        for (uint32_t i = uint32_t(at); i != field; i = (i + 1) % CReplicate::kFieldCount)
-            Key(SDLK_TAB);
-        ASSERT_TRUE(dialog->Edit(field)->HasFocus());
-        for (const char* c = text; *c; ++c) {
-            const char one[2] = {*c, 0};
-            const SDL_Keycode key = *c == '.' ? SDLK_PERIOD
-                : *c == '-'                   ? SDLK_MINUS
-                                              : SDL_Keycode(SDLK_0 + (*c - '0'));
-            Key(key, one);
-        }
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (uint32_t i = 0; i < CReplicate::kFieldCount; ++i)
-            texts.emplace_back(dialog->Edit(i) ? dialog->Edit(i)->Text() : "-");
-        return texts;
     }
     void OpenOnSphere()
     {
@@ -112,8 +62,6 @@ protected:
         return dialog->Rotation(field - CReplicate::kRotateX);
     }
 
-    CResourceEnv* file = nullptr;
-    std::unique_ptr<CReplicate> dialog;
     C3dObject* sphere = nullptr;
 };
 
