@@ -4,6 +4,7 @@
 #include "application/dialogs/Replicate.h"
 
 #include "application/scene/document/Selection.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -225,4 +226,35 @@ TEST_F(ReplicateTest, OkGivesEverySelectedObjectTheStepAndMakesTheCopies)
     EXPECT_EQ(dialog->ScaleTranslation(), 1);
     EXPECT_EQ(std::string(dialog->Edit(CReplicate::kScaleX)->Text()), "50");
     EXPECT_EQ(std::string(dialog->Edit(CReplicate::kRotateZ)->Text()), "90");
+}
+
+TEST_F(ReplicateTest, AClickFocusesAFieldAndThePointerMakesItCurrent)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOnSphere());
+    CElement* offsetY = dialog->Fields().Field(CReplicate::kOffsetY);
+    ASSERT_NE(offsetY, nullptr);
+    CElement* hit = nullptr;
+    CPlatformData data;
+    EXPECT_EQ(offsetY->TButton()(offsetY, hit, C2iVector(3, 3), data), kErrNone);
+    EXPECT_EQ(hit, offsetY);
+    EXPECT_TRUE(dialog->Edit(CReplicate::kOffsetY)->HasFocus());
+    EXPECT_FALSE(dialog->Edit(CReplicate::kQuantity)->HasFocus());
+
+    // Over the focused field the I-beam, and the field is current; leaving it the arrow and none.
+    EXPECT_EQ(offsetY->THeartbeat()(offsetY, C2iVector(3, 3)), kErrNotHandled);
+    EXPECT_EQ(RememberedPointerKind(), 2);
+    EXPECT_EQ(dialog->Fields().Current(), offsetY);
+    EXPECT_EQ(offsetY->THeartbeat()(offsetY, C2iVector(-4, 3)), kErrNone);
+    EXPECT_EQ(RememberedPointerKind(), 0);
+    EXPECT_EQ(dialog->Fields().Current(), nullptr);
+    // A field without the focus leaves the pointer alone.
+    CElement* count = dialog->Fields().Field(CReplicate::kQuantity);
+    EXPECT_EQ(count->THeartbeat()(count, C2iVector(3, 3)), kErrNone);
+    EXPECT_EQ(dialog->Fields().Current(), nullptr);
+
+    // Reopened without a current field, the count field takes the focus.
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    ASSERT_EQ(dialog->Open(window.get()), 0);
+    EXPECT_EQ(dialog->Fields().Current(), count);
+    EXPECT_TRUE(dialog->Edit(CReplicate::kQuantity)->HasFocus());
 }
