@@ -567,6 +567,15 @@ void CPaletteManager::DestroyAll_()
     DeleteObject(m_pDisplayPalette);
     CloseFile_(kDisplayPaletteFile);
     DeleteObject(m_pNanoEditor);
+    // The palettes read the document as they go; then the undo actions, which still reach the
+    // scene's objects, go before the objects.
+    if (m_pDocWindow != nullptr) {
+        C3dDocument& document = m_pDocWindow->Document();
+        static_cast<void>(document.UndoRing().Clear());
+        document.SelectedList().RemoveAll();
+        if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
+            static_cast<void>(objects->RemoveAll(true, false));
+    }
     if (s_docWindow == m_pDocWindow) {
         s_docWindow = nullptr;
         s_document = nullptr;
@@ -583,16 +592,8 @@ void CPaletteManager::DestroyAll_()
 
 int32_t CPaletteManager::DestroyPalettes()
 {
-    // The preview screen's display data and the undo actions still reach the scene's objects: both
-    // go first.
+    // The preview screen's display data reach the scene's objects: it goes before them.
     static_cast<void>(DeletePreviewScreen());
-    if (m_pDocWindow != nullptr) {
-        C3dDocument& document = m_pDocWindow->Document();
-        static_cast<void>(document.UndoRing().Clear());
-        document.SelectedList().RemoveAll();
-        if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
-            static_cast<void>(objects->RemoveAll(true, false));
-    }
     SyncPalettePositions(false);
     if (m_bTarget) {
         static_cast<void>(m_cmdFunction.RemoveTarget(intptr_t(this)));
