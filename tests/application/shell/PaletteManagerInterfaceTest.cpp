@@ -145,3 +145,110 @@ TEST_F(PaletteInterfaceTest, TenSecondsOfStartUpLeaveTheEarlyDialogsForTheirFirs
     for (CUIHostCanvas* dialog : EarlyDialogs(*manager))
         EXPECT_EQ(dialog->IsSetUp(), 0);
 }
+
+namespace {
+
+CiRect Where(const CUIHostCanvas* palette)
+{
+    return palette->Destination();
+}
+
+} // namespace
+
+TEST_F(PaletteInterfaceTest, TheCompactLayoutGivesASmallPictureItsLeastAreaAndEachPaletteItsEdges)
+{
+    ASSERT_EQ(Create(), 0);
+    const C2iVector small(200, 150);
+    ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
+    manager->LayoutPalettes(false, false);
+    const CiRect control = Where(manager->MainPalette(0));
+    const CiRect create = Where(manager->MainPalette(1));
+    const CiRect display = Where(manager->MainPalette(4));
+    const CiRect time = Where(manager->MainPalette(5));
+    // The area: 540 x 405 for the picture, the four palettes around it, centred on the desktop.
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    const int32_t width = 540 + control.Width() + display.Width();
+    const int32_t height = 405 + create.Height() + time.Height();
+    EXPECT_EQ(control.left, desktop.left + (desktop.Width() - width) / 2);
+    EXPECT_EQ(control.top, desktop.top + (desktop.Height() - height) / 2);
+    EXPECT_EQ(control.Height(), height);
+    // 0xC1: top and left on the narrowed area, its width; 0x101: bottom, left on the control
+    // palette's right edge, the narrowed width; 0x202: right edge, the band's height.
+    for (uint32_t i : {1u, 2u, 3u}) {
+        const CiRect top = Where(manager->MainPalette(i));
+        EXPECT_EQ(top.top, control.top) << i;
+        EXPECT_EQ(top.left, control.right) << i;
+        EXPECT_EQ(top.right, control.left + width) << i;
+    }
+    EXPECT_EQ(time.bottom, control.bottom);
+    EXPECT_EQ(time.left, control.right);
+    EXPECT_EQ(time.right, control.left + width);
+    EXPECT_EQ(display.right, control.left + width);
+    EXPECT_EQ(display.top, create.bottom);
+    EXPECT_EQ(display.bottom, time.top);
+    // The document window's view fills what lies between.
+    const CiRect view = manager->DocWindow()->LocalToPelixDesktop(manager->DocWindow()->ViewArea());
+    EXPECT_EQ(view, CiRect(create.bottom, control.right, time.top, display.left));
+    EXPECT_EQ(view.Width(), 540);
+    EXPECT_EQ(view.Height(), 405);
+    EXPECT_TRUE(manager->CompactLayout());
+    for (uint32_t i = 0; i < CPrefsBlock::kPalettes; ++i)
+        EXPECT_EQ(manager->MainPalette(i)->m_moved, 0) << i;
+}
+
+TEST_F(PaletteInterfaceTest, TheZoomedLayoutComesBackAfterARestart)
+{
+    ASSERT_EQ(Create(), 0);
+    manager->LayoutPalettes(true, true);
+    EXPECT_EQ(PrefsBlock().zoomedLayout, 1);
+    EXPECT_FALSE(manager->CompactLayout());
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    EXPECT_FALSE(manager->CompactLayout());
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    EXPECT_EQ(Where(manager->MainPalette(0)).TopLeft(), desktop.TopLeft());
+    EXPECT_EQ(Where(manager->MainPalette(5)).bottom, desktop.bottom);
+    EXPECT_NE(manager->DocWindow()->Flags() & CDocWindow::kFlagZoomedLayout, 0u);
+}
+
+TEST_F(PaletteInterfaceTest, AfterAResetOnlyThePaletteDraggedSinceComesBackWhereItWasLeft)
+{
+    ASSERT_EQ(Create(), 0);
+    manager->LayoutPalettes(true, true);
+    manager->LayoutPalettes(false, true);
+    EXPECT_EQ(PrefsBlock().zoomedLayout, 0);
+    const CiRect compactCreate = Where(manager->MainPalette(1));
+    const CiRect compactTime = Where(manager->MainPalette(5));
+    CPaletteManager::MovePaletteTo(manager->MainPalette(5), C2iVector(30, 40));
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    EXPECT_TRUE(manager->CompactLayout());
+    EXPECT_EQ(Where(manager->MainPalette(5)).TopLeft(), C2iVector(30, 40));
+    EXPECT_EQ(Where(manager->MainPalette(5)).Width(), compactTime.Width());
+    EXPECT_EQ(Where(manager->MainPalette(1)), compactCreate);
+    EXPECT_EQ(manager->MainPalette(5)->m_moved, 1);
+    EXPECT_EQ(manager->MainPalette(1)->m_moved, 0);
+}
+
+TEST_F(PaletteInterfaceTest, AStoredPlaceOffTheDesktopIsBroughtOntoIt)
+{
+    ASSERT_EQ(Create(), 0);
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    CUIHostCanvas* control = manager->MainPalette(0);
+    CPaletteManager::MovePaletteTo(control, C2iVector(desktop.right + 500, desktop.top - 300));
+    EXPECT_EQ(Where(control).right, desktop.right);
+    EXPECT_EQ(Where(control).top, desktop.top);
+}
+
+TEST_F(PaletteInterfaceTest, ShutDownStoresThePlacesOfThePalettes)
+{
+    ASSERT_EQ(Create(), 0);
+    manager->LayoutPalettes(false, false);
+    CPaletteManager::MovePaletteTo(manager->MainPalette(4), C2iVector(12, 34));
+    const CiRect control = Where(manager->MainPalette(0));
+    static_cast<void>(manager->DestroyPalettes());
+    EXPECT_EQ(PrefsBlock().palettePlaced[4], 1);
+    EXPECT_EQ(PrefsBlock().paletteCorner[4], C2iVector(12, 34));
+    EXPECT_EQ(PrefsBlock().palettePlaced[0], 0);
+    EXPECT_EQ(PrefsBlock().paletteCorner[0], control.TopLeft());
+}
