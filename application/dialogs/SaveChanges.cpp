@@ -67,7 +67,10 @@ int32_t CSaveChanges::HandleKeyDown(CPlatformData* data)
     if (data == nullptr || !Visible() || CmdFunction() == nullptr
         || CmdFunction()->ModalityLevel() != Level())
         return kErrNone;
-    if (m_pDontSave != nullptr && m_keys.IsEitherCommandKey(0, int32_t(data->Message0()))) {
+    // The key's character or its key code.
+    const bool command = m_keys.IsEitherCommandKey(0, int32_t(data->CharCode()))
+        || m_keys.IsCommandVirtualKey(0, int32_t(data->KeyCode()));
+    if (m_pDontSave != nullptr && command) {
         CElement* hit = nullptr;
         return PressImageButton(m_pDontSave, hit);
     }
