@@ -408,8 +408,11 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     // the changes and opens.
     CAppl* appl = CAppl::Appl();
     while (
-        appl != nullptr && m_pSaveChanges->Visible() && m_pSaveChanges->Answer() == CSaveChanges::kNoAnswer)
+        appl != nullptr && m_pSaveChanges->Visible() && m_pSaveChanges->Answer() == CSaveChanges::kNoAnswer) {
         static_cast<void>(appl->Heartbeat(true, false, false));
+        if (const int32_t r = m_cmdFunction.DispatchPosted(); r != kErrNone)
+            appl->Tell(r);
+    }
     constexpr uint32_t kOpenBits
         = CDocWindow::kFlagOpenPending | CDocWindow::kFlagMergePending | CDocWindow::kFlagMergeOption;
     // Cancelled, or the save failed: nothing is opened.

@@ -1,18 +1,23 @@
 #include "application/dialogs/DocSetup.h"
 #include "application/dialogs/RenderSetup.h"
 #include "application/dialogs/SaveChanges.h"
+#include "application/editing/DeleteAction.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/netrender/NetRender.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/presets/SkyFogPresets.h"
+#include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/NanoEditor.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/MenuBar.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
 
 #include <SDL.h>
@@ -251,4 +256,56 @@ TEST_F(PaletteInterfaceTest, ShutDownStoresThePlacesOfThePalettes)
     EXPECT_EQ(PrefsBlock().paletteCorner[4], C2iVector(12, 34));
     EXPECT_EQ(PrefsBlock().palettePlaced[0], 0);
     EXPECT_EQ(PrefsBlock().paletteCorner[0], control.TopLeft());
+}
+
+TEST_F(PaletteInterfaceTest, ShutDownOverAnUndoRingHoldingADeleteActionIsClean)
+{
+    ASSERT_EQ(Create(), 0);
+    CDocWindow& window = *manager->DocWindow();
+    CTelmo3dDocument& doc = window.Document();
+    auto* sphere = static_cast<C3dObject*>(C3dSphere::New());
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_EQ(doc.ObjectSystem()->Register(sphere), 0);
+    sphere->SetDefaults();
+    ASSERT_EQ(window.RebuildDocumentTables(true), 0);
+    ASSERT_EQ(doc.Selection().Clear(), 0);
+    ASSERT_EQ(doc.Selection().Add(sphere, false), 0);
+    ASSERT_EQ(window.DeleteSelection(), 0);
+    ASSERT_NE(dynamic_cast<CDeleteAction*>(doc.UndoRing().TopAction()), nullptr);
+    // The action still reaches the objects it was taken from; the sanitizer watches the order.
+    static_cast<void>(manager->DestroyPalettes());
+    EXPECT_EQ(manager->DocWindow(), nullptr);
+}
+
+TEST_F(PaletteInterfaceTest, AnOpenOverAChangedDocumentAsksOnceAndOpensOnlyWithoutCancel)
+{
+    ASSERT_EQ(Create(), 0);
+    CDocWindow& window = *manager->DocWindow();
+    CSaveChanges& dialog = *manager->SaveChanges();
+    ASSERT_EQ(dialog.EnsureSetUp(), 0);
+    CFileSp scene;
+    ASSERT_EQ(CAppl::Appl()->ResolveApplRel_("Default.qv5", "data/", scene), 0);
+    for (const CSaveChanges::EAnswer answer : {CSaveChanges::kCancel, CSaveChanges::kDontSave}) {
+        window.SetStateBits(CDocWindow::kFlagChanged, true);
+        window.Document().SetTitle("kept");
+        // The answer waits among the posted interface messages, as a press of the button sends it.
+        ASSERT_EQ(manager->CmdFunction().Post(CUIMessage(CUIMessage::kCommand,
+                      answer == CSaveChanges::kCancel ? "save cancel" : "dont save", nullptr,
+                      CSaveChanges::kTree, CUIMessage::kBroadcast)),
+            0);
+        const int32_t opened = manager->OpenOrMergeCommand(false, &scene, false);
+        EXPECT_FALSE(dialog.Visible());
+        EXPECT_EQ(manager->CmdFunction().ModalityLevel(), 0);
+        EXPECT_EQ(dialog.Answer(), answer);
+        if (answer == CSaveChanges::kCancel) {
+            EXPECT_EQ(opened, kErrCancelled);
+            EXPECT_STREQ(window.Document().Title(), "kept");
+            EXPECT_NE(window.Flags() & CDocWindow::kFlagChanged, 0u);
+        } else {
+            EXPECT_EQ(opened, 0);
+            EXPECT_STRNE(window.Document().Title(), "kept");
+            EXPECT_EQ(window.Flags() & CDocWindow::kFlagChanged, 0u);
+        }
+        EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);
+    }
 }
