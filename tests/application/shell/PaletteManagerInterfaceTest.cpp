@@ -11,6 +11,7 @@
 #include "application/presets/SkyFogPresets.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/NanoEditor.h"
+#include "application/shell/TelmoApp.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/MenuBar.h"
 #include "application/ui/UIMessage.h"
@@ -308,4 +309,25 @@ TEST_F(PaletteInterfaceTest, AnOpenOverAChangedDocumentAsksOnceAndOpensOnlyWitho
         }
         EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);
     }
+}
+
+TEST_F(PaletteInterfaceTest, TheSplashWaitsFiveWholeSecondsOrUntilAPress)
+{
+    ASSERT_EQ(Create(), 0);
+    static uint32_t now = 0;
+    // Every reading moves the clock by a tenth of a second.
+    CTimer::SetClock([] { return now += 100; });
+    now = 4300;
+    CTimer start;
+    start.RememberSeconds();
+    CTelmoApp::WaitForSplash(start);
+    // From 4.4 s the whole-second count moves by five at 9 s.
+    EXPECT_GE(now, 9000u);
+    EXPECT_LT(now, 9200u);
+    now = 4300;
+    start.RememberSeconds();
+    sdltest::PushButton(manager->DocWindow()->DestWindow(), 1, true, 5, 5);
+    CTelmoApp::WaitForSplash(start);
+    CTimer::SetClock(nullptr);
+    EXPECT_LT(now, 4700u);
 }
