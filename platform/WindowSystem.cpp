@@ -963,13 +963,6 @@ void RemoveMsgs(Window filter, uint32_t first, uint32_t last)
     });
 }
 
-void WaitForInput(uint32_t milliseconds)
-{
-    if (!S().video)
-        return;
-    static_cast<void>(SDL_WaitEventTimeout(nullptr, int(milliseconds)));
-}
-
 void PumpSdl()
 {
     State& s = S();

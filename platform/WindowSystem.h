@@ -209,9 +209,6 @@ void RemoveMsgs(Window filter, uint32_t first, uint32_t last);
 // as it is taken. A change of focus between our windows and another program's posts
 // kWmActivateApp to the application window.
 void PumpSdl();
-// Waits up to the milliseconds for an SDL event to arrive (it stays in SDL's queue for PumpSdl);
-// returns at once without video.
-void WaitForInput(uint32_t milliseconds);
 // The window that gets kWmActivateApp and, for SDL's quit event, kWmQuit.
 void SetAppWindow(Window window);
 // Files dropped on a window: each name is kept and kWmDropFiles posted to the application window;

@@ -20,6 +20,7 @@
 #include "platform/DynLibrary.h"
 #include "platform/HandOver.h"
 #include "platform/PosixFiles.h"
+#include "platform/InputWait.h"
 #include "platform/ScreenSaver.h"
 #include "platform/StopSignal.h"
 #include "platform/WindowSystem.h"
