@@ -61,6 +61,9 @@ public:
     static constexpr uint32_t kFlagLiveNotices = 0x200;
     static constexpr uint32_t kFlagReplyIgnored = 0x400;
     static constexpr uint32_t kFlagUntitled = 0x800;
+    // Set by the palette manager: the palettes lie in the zoomed layout; the user hid them.
+    static constexpr uint32_t kFlagZoomedLayout = 0x2000;
+    static constexpr uint32_t kFlagPalettesHidden = 0x4000;
     // Bits of m_renderFlags.
     static constexpr uint32_t kRenderPending = 0x1;
     static constexpr uint32_t kRenderPatchPending = 0x2;
@@ -182,6 +185,8 @@ public:
     // after the render; the four bits that say what is shown.
     static constexpr uint32_t kViewBackAfterRender = 0x8;
     static constexpr uint32_t kViewLowBits = 0xF;
+    // The first view of the document was drawn (on the real-time preview screen).
+    static constexpr uint32_t kViewFirstDrawn = 0x10;
     // m_flags: the margins stay in full-window mode.
     static constexpr uint32_t kFlagKeepMargins = 0x1000;
     // Zoom steps of the rendered image (0 actual size) and the smallest shown width or height.
@@ -225,6 +230,8 @@ public:
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
     const CiRect& ViewArea() const { return m_viewRect; }
+    // The image drawn into the window with its top-left corner at the point; whether it was drawn.
+    bool DrawImageAt(CImage* image, const C2iVector& point);
     // The far corners of the view image's and of the document image's total areas.
     C2iVector ImageSize() const;
     C2iVector DocumentImageSize() const;

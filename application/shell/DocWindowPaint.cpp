@@ -712,3 +712,15 @@ CiRect CDocWindow::ViewRectOnDesktop() const
 {
     return LocalToPelixDesktop(m_viewRect);
 }
+
+bool CDocWindow::DrawImageAt(CImage* image, const C2iVector& point)
+{
+    if (image == nullptr)
+        return false;
+    CArgbSurface* dc = DrawingDest();
+    if (dc == nullptr)
+        return false;
+    const bool drawn = image->Blit(dc, point);
+    static_cast<void>(ReleaseDrawingDest(dc));
+    return drawn;
+}

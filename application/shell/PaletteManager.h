@@ -4,16 +4,67 @@
 #pragma once
 
 #include "application/shell/RecentFiles.h"
+#include "application/ui/MenuBar.h"
 #include "application/ui/UICmFunction.h"
+#include "application/ui/WebLinks.h"
 #include "framework/foundation/BaseObject.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/Timer.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+class CAddPreset;
+class CColorPicker;
+class CControlPalette;
+class CCreatePalette;
+class CDTE2;
+class CDeletePreset;
+class CDisplayPalette;
+class CDocSetup;
 class CDocWindow;
+class CEdit3dTrans;
+class CEditCamera;
+class CEditFamily;
+class CEditGradient;
+class CEditHierarchy;
+class CEditLight;
+class CEditObjAttrs;
+class CEditPalette;
+class CEditPoly;
+class CEditSkyFog;
+class CEditTime;
+class CEditTori;
+class CExportRender;
+class CMakeMovie;
+class CMaterialComposer;
+class CNanoEditor;
+class CNetRender;
+class CNetRenderManager;
+class CNetRenderPurgeJobs;
+class CObjMatPresets;
+class CPictTextDlg;
+class CPictTextures;
+class CPrefs;
+class CRenderSetup;
+class CReplaceMovie;
+class CReplaceTexture;
+class CReplicate;
+class CReportRender;
+class CRevertChanges;
+class CSaveChanges;
+class CSaveNewTexture;
+class CSkyFogPalette;
+class CSkyFogPresets;
+class CTerrainEditor;
+class CTextEditPopup;
+class CTimePalette;
+class CTimeRoom;
+class CTreeLab;
+class CUIHostCanvas;
 class CPlatformData;
 class CResourceEnv;
 class CSkySession;
@@ -36,25 +87,30 @@ public:
     // folder + name below the program's folder as a read-only interface resource file; env is set
     // whatever follows. 0, the resolution's error, or 13 when it is no usable resource file.
     [[nodiscard]] static int32_t OpenInterfaceFile(const char* folder, const char* name, CResourceEnv*& env);
-    // The interface files of the data folder, in order: the document window's and the track
-    // descriptions; the first error.
+    // Every interface file of the data folder in the order of EInterfaceFile, menus 2 to 6 of
+    // "menus.dat" on the menu bar and the track descriptions at their place; the first error (the
+    // files opened before it stay open).
     [[nodiscard]] int32_t OpenInterfaceFiles(const char* folder);
-    // The preferences block, the interface files and the document window; 0, 9 when an object
-    // cannot be made, 13 when one is not valid, or the first error of a step. What was made stays
-    // until DestroyPalettes.
+    // The preferences block, the interface files, the document window and, with the whole
+    // interface, every palette, lab and dialog in their order; 0, 9 when an object cannot be made,
+    // 13 when one is not valid, or the first error of a step. What was made stays until
+    // DestroyPalettes.
     [[nodiscard]] int32_t CreatePalettes(const char* folder);
     // The document window on its interface file, set up, made current and given a new document of
     // the sizes the preferences block keeps; 9, 13 or the error of a step.
     [[nodiscard]] int32_t NewDocumentWindow();
-    // Shows the document window; 0.
+    // The palettes laid out, their stored places restored and shown with the document window (the
+    // document window alone without the whole interface, its view filling it); 0.
     int32_t ShowStartPalettes();
     // The time palette, and the display palette, shown and repainted at once (above the real-time
     // preview screen); nothing while there is none.
     static void ShowTimePalette();
     static void ShowDisplayPalette();
+    // The six main palettes and the document window hidden.
     void HideMainPalettes();
     // Deletes the document window, closes the interface files and stores the preferences block
     // when this run loaded it; the store's result. Copes with whatever CreatePalettes did not make.
+    // The scene's objects go after the undo ring that still reaches them is cleared.
     [[nodiscard]] int32_t DestroyPalettes();
     const char* DataFolder() const { return m_dataFolder; }
     // The sky settings, dots and moon picture of the sky editors, made by CreatePalettes through
@@ -64,7 +120,124 @@ public:
     // After the document changed as a whole (made, opened): the sky session reads the document's
     // sky and fills its dots from the stored skies.
     void UpdateDocumentDependants();
-    CResourceEnv* DocWindowEnv() const { return m_pDocWindowEnv; }
+    CResourceEnv* DocWindowEnv() const { return m_envs[kDocWindowFile]; }
+
+    // --- The whole interface: palettes, labs and dialogs, their layout (PaletteManagerLayout.cpp) ---
+
+    // The interface files, in the order they are opened.
+    enum EInterfaceFile : uint32_t {
+        kMenusFile,
+        kDocWindowFile,
+        kControlPaletteFile,
+        kCreatePaletteFile,
+        kEditPaletteFile,
+        kSkyFogPaletteFile,
+        kTimePaletteFile,
+        kTimeRoomFile,
+        kDisplayPaletteFile,
+        kDocSetupFile,
+        kRenderSetupFile,
+        kTimelineDescriptionsFile,
+        kNetRenderFile,
+        kNetRenderManagerFile,
+        kMaterialComposerFile,
+        kTerrainEditorFile,
+        kReplicateFile,
+        kSaveRevertFile,
+        kEditSkyFogFile,
+        kTreeLabFile,
+        kObjMatPresetsFile,
+        kSkyFogPresetsFile,
+        kEditCameraFile,
+        kEdit3dTransFile,
+        kPictTextDlgFile,
+        kEditGradientFile,
+        kEditLightFile,
+        kPictTexturesFile,
+        kEditObjAttrsFile,
+        kAddPresetFile,
+        kDeletePresetFile,
+        kSaveReplaceTextureFile,
+        kColorPickerFile,
+        kEditPolyFile,
+        kEditToriFile,
+        kEditHierarchyFile,
+        kEditTimeFile,
+        kReportRenderFile,
+        kEditFamilyFile,
+        kExportRenderFile,
+        kDeepTextureFile,
+        kMakeMovieFile,
+        kPrefsFile,
+        kInterfaceFileCount
+    };
+    static const char* InterfaceFileName(uint32_t file);
+    // The environment of an interface file; null while it is not open (the track descriptions
+    // have none of their own).
+    CResourceEnv* InterfaceEnv(uint32_t file) const
+    {
+        return file < kInterfaceFileCount ? m_envs[file] : nullptr;
+    }
+    // Menus 2 to 6 of "menus.dat"; the fourth holds the web links.
+    static constexpr int32_t kFirstMenu = 2;
+    static constexpr int32_t kLastMenu = 6;
+    static constexpr uint32_t kLinksMenu = 3;
+    // Early dialogs are set up at creation only within this many ticks of the start and while no
+    // press waits.
+    static constexpr uint32_t kSetUpBudget = 600;
+    // The compact layout's smallest picture area.
+    static constexpr int32_t kMinAreaWidth = 540;
+    static constexpr int32_t kMinAreaHeight = 405;
+
+    // Whether CreatePalettes makes the whole interface (every palette, lab and dialog) or only the
+    // document window: the whole with a real display, unless set here.
+    void SetFullInterface(bool full) { m_fullInterface = full ? 1 : 0; }
+    bool FullInterface() const;
+    // For tests: asked after each creation with its number (1 for the first object, in creation
+    // order); a code other than 0 stops CreatePalettes as though that creation had failed.
+    using FCreationProbe = int32_t (*)(uint32_t creation);
+    void SetCreationProbe(FCreationProbe probe) { m_creationProbe = probe; }
+    // Objects made by the last CreatePalettes.
+    uint32_t Creations() const { return m_creations; }
+    // After a change of document window: each palette that depends on it follows it.
+    void RefreshPaletteLinks();
+    // The main palettes around the document window: compact around its picture, or zoomed over the
+    // whole desktop; with remember the choice goes into the preferences block.
+    void LayoutPalettes(bool zoomed, bool remember);
+    void ShowPalettes(bool refreshNano, bool show, bool sizeDocWindow, bool restoreArea, bool quiet);
+    void RepaintPalettes();
+    // With restore (and the block's restore switch 1) the stored positions back, else the present
+    // ones into the block.
+    void SyncPalettePositions(bool restore);
+    // The palette's top-left corner to the point, kept on the desktop; marked as placed.
+    static void MovePaletteTo(CUIHostCanvas* palette, const C2iVector& point);
+    // The first view of a new document window: on the real-time preview screen unless the display
+    // palette is in its default mode; 0, 15 without a document window, or the preview's error.
+    [[nodiscard]] int32_t DrawFirstView();
+    bool CompactLayout() const { return m_bCompactLayout != 0; }
+    bool PalettesHidden() const { return m_bPalettesHidden != 0; }
+    CMenuBar& MenuBar() { return m_menuBar; }
+    CWebLinks& WebLinks() { return m_webLinks; }
+    // The main palettes in the order of the preferences block's positions: control, create, edit,
+    // sky and fog, display, time.
+    CUIHostCanvas* MainPalette(uint32_t index) const;
+    CNanoEditor* NanoEditor() const { return m_pNanoEditor; }
+    CSaveChanges* SaveChanges() const { return m_pSaveChanges; }
+    CRevertChanges* RevertChanges() const { return m_pRevertChanges; }
+    CSaveNewTexture* SaveNewTexture() const { return m_pSaveNewTexture; }
+    CReplaceTexture* ReplaceTexture() const { return m_pReplaceTexture; }
+    CDocSetup* DocSetup() const { return m_pDocSetup; }
+    CRenderSetup* RenderSetup() const { return m_pRenderSetup; }
+    CEditObjAttrs* EditObjAttrs() const { return m_pEditObjAttrs; }
+    CMaterialComposer* MaterialComposer() const { return m_pMaterialComposer; }
+    CSkyFogPresets* SkyFogPresets() const { return m_pSkyFogPresets; }
+    CNetRender* NetRender() const { return m_pNetRender; }
+    CObjMatPresets* ObjMatPresets() const { return m_pObjMatPresets; }
+    CPictTextures* PictTextures() const { return m_pPictTextures; }
+    CEditFamily* EditFamily() const { return m_pEditFamily; }
+    CTerrainEditor* TerrainEditor() const { return m_pTerrainEditor; }
+    CColorPicker* ColorPicker() const { return m_pColorPicker; }
+    CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
 
     // --- File queue, command line, recent files and the default document (PaletteManagerQueue.cpp) ---
 
@@ -128,11 +301,89 @@ public:
     int32_t ExitStatus() const { return m_failedFiles != 0 ? 1 : 0; }
 
 private:
+    // An object of the interface made on its file: 9, 13, the fault a test set, or with setUp (and
+    // with early while the start-up budget lasts) the set-up's error.
+    enum ESetUp { kNoSetUp, kSetUpEarly, kSetUp };
+    template<typename T> int32_t Make_(T*& object, uint32_t file, ESetUp setUp);
+    int32_t Counted_(int32_t result);
+    int32_t CreateAll_();
+    int32_t CreateMainPalettes_();
+    void DestroyAll_();
+    int32_t OpenFile_(uint32_t file);
+    void CloseFile_(uint32_t file);
+    void SetDefaultWebLink_();
+    void ReadWebLinks_();
+    // With a display the open waits for the answer of the save-changes dialog: 24 cancelled (or a
+    // failed save), else 0 once the document window carried the open out.
+    int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
+    // The desktop's rectangle, empty without an application.
+    static CiRect Desktop_();
+
     CUICmFunction m_cmdFunction;
     CDocWindow* m_pDocWindow = nullptr; // owned
     // Interface files, the document window and shut-down.
-    CResourceEnv* m_pDocWindowEnv = nullptr; // owned
+    CResourceEnv* m_envs[kInterfaceFileCount] = {}; // owned
+    CMenuBar m_menuBar;
+    CWebLinks m_webLinks;
+    CTimer m_startTimer;
+    int8_t m_fullInterface = -1;
+    uint32_t m_creations = 0;
+    FCreationProbe m_creationProbe = nullptr;
+    // The document window's area while the palettes are hidden, and its own rectangle in the
+    // zoomed layout.
+    CiRect m_docArea;
+    CiRect m_docLocal;
+    uint8_t m_bCompactLayout = 0;
+    uint8_t m_bPalettesHidden = 0;
+    // Every object of the interface but the document window (owned), in creation order.
+    CEditFamily* m_pEditFamily = nullptr;
+    CSaveChanges* m_pSaveChanges = nullptr;
+    CRevertChanges* m_pRevertChanges = nullptr;
+    CNanoEditor* m_pNanoEditor = nullptr;
+    CDocSetup* m_pDocSetup = nullptr;
+    CRenderSetup* m_pRenderSetup = nullptr;
+    CReplicate* m_pReplicate = nullptr;
+    CEditSkyFog* m_pEditSkyFog = nullptr;
+    CTreeLab* m_pTreeLab = nullptr;
+    CAddPreset* m_pAddPreset = nullptr;
+    CDeletePreset* m_pDeletePreset = nullptr;
+    CSaveNewTexture* m_pSaveNewTexture = nullptr;
+    CReplaceTexture* m_pReplaceTexture = nullptr;
+    CEditObjAttrs* m_pEditObjAttrs = nullptr;
+    CEdit3dTrans* m_pEdit3dTrans = nullptr;
+    CPictTextDlg* m_pPictTextDlg = nullptr;
+    CEditPoly* m_pEditPoly = nullptr;
+    CEditTori* m_pEditTori = nullptr;
+    CEditHierarchy* m_pEditHierarchy = nullptr;
+    CEditTime* m_pEditTime = nullptr;
+    CReportRender* m_pReportRender = nullptr;
+    CExportRender* m_pExportRender = nullptr;
+    CDTE2* m_pDTE2 = nullptr;
+    CMakeMovie* m_pMakeMovie = nullptr;
+    CReplaceMovie* m_pReplaceMovie = nullptr;
+    CEditCamera* m_pEditCamera = nullptr;
+    CTimeRoom* m_pTimeRoom = nullptr;
+    CColorPicker* m_pColorPicker = nullptr;
+    CNetRenderManager* m_pNetRenderManager = nullptr;
+    CNetRenderPurgeJobs* m_pNetRenderPurgeJobs = nullptr;
+    CControlPalette* m_pControlPalette = nullptr;
+    CCreatePalette* m_pCreatePalette = nullptr;
+    CEditPalette* m_pEditPalette = nullptr;
+    CDisplayPalette* m_pDisplayPalette = nullptr;
+    CSkyFogPalette* m_pSkyFogPalette = nullptr;
+    CTimePalette* m_pTimePalette = nullptr;
+    CObjMatPresets* m_pObjMatPresets = nullptr;
+    CPictTextures* m_pPictTextures = nullptr;
+    CMaterialComposer* m_pMaterialComposer = nullptr;
+    CTextEditPopup* m_pTextEditPopup = nullptr;
+    CEditGradient* m_pEditGradient = nullptr;
+    CEditLight* m_pEditLight = nullptr;
+    CSkyFogPresets* m_pSkyFogPresets = nullptr;
+    CPrefs* m_pPrefs = nullptr;
+    CNetRender* m_pNetRender = nullptr;
+    CTerrainEditor* m_pTerrainEditor = nullptr;
     bool m_timelineDescriptions = false;
+    bool m_bTarget = false;
     bool m_bPrefsLoaded = false;
     char m_dataFolder[kFolderSize] = {};
     std::unique_ptr<CSkySession> m_pSkySession;

@@ -1,5 +1,7 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/dialogs/DocSetup.h"
+#include "application/dialogs/SaveChanges.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
@@ -367,8 +369,11 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
     // Changes the user has not saved are never dropped: the open waits for the save-changes answer,
     // which the document window carries out.
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0) {
-        m_pDocWindow->SetPendingOpen(file, merge, alt);
-        return kErrNone;
+        if (m_pSaveChanges == nullptr) {
+            m_pDocWindow->SetPendingOpen(file, merge, alt);
+            return kErrNone;
+        }
+        return AskSaveChanges_(file, merge, alt);
     }
     const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
     UpdateDocumentDependants();
@@ -385,6 +390,38 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
         }
     }
     return result;
+}
+
+int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool alt)
+{
+    if (m_pDocSetup != nullptr) {
+        if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
+            return r;
+        m_pDocSetup->SetDocumentTitle(m_pDocWindow->Document().Title(), true);
+    }
+    if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
+        return r;
+    m_pDocWindow->SetPendingOpen(file, merge, alt);
+    if (const int32_t r = m_pSaveChanges->Open(); r != kErrNone)
+        return r;
+    // The answer comes through the dialog's buttons and keys; the document window saves or drops
+    // the changes and opens.
+    CAppl* appl = CAppl::Appl();
+    while (
+        appl != nullptr && m_pSaveChanges->Visible() && m_pSaveChanges->Answer() == CSaveChanges::kNoAnswer) {
+        static_cast<void>(appl->Heartbeat(true, false, false));
+        if (const int32_t r = m_cmdFunction.DispatchPosted(); r != kErrNone)
+            appl->Tell(r);
+    }
+    constexpr uint32_t kOpenBits
+        = CDocWindow::kFlagOpenPending | CDocWindow::kFlagMergePending | CDocWindow::kFlagMergeOption;
+    // Cancelled, or the save failed: nothing is opened.
+    if (m_pSaveChanges->Answer() == CSaveChanges::kCancel || (m_pDocWindow->Flags() & kOpenBits) != 0) {
+        m_pDocWindow->SetStateBits(kOpenBits, false);
+        return kErrCancelled;
+    }
+    RefreshPaletteLinks();
+    return kErrNone;
 }
 
 bool CPaletteManager::QueryEndSession()

@@ -21,6 +21,7 @@
 #include "platform/DynLibrary.h"
 #include "platform/HandOver.h"
 #include "platform/PosixFiles.h"
+#include "platform/InputWait.h"
 #include "platform/ScreenSaver.h"
 #include "platform/StopSignal.h"
 #include "platform/WindowSystem.h"
@@ -272,8 +273,20 @@ int32_t CTelmoApp::ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash)
     return FailStartupStep(EStartupStep::kSplashShown);
 }
 
+void CTelmoApp::WaitForSplash(const CTimer& start)
+{
+    CAppl* appl = CAppl::Appl();
+    while (start.DeltaSeconds() < kSplashSeconds && !(appl != nullptr && appl->ButtonDownsInQueue()))
+        // A real clock is waited on for events; a test's clock moves by itself.
+        if (!CTimer::ClockReplaced())
+            px::WaitForInput(kSplashPollMs);
+}
+
 int32_t CTelmoApp::StartUp(CSplashscreen* splash)
 {
+    // The whole-second count the splash wait is measured from.
+    CTimer start;
+    start.RememberSeconds();
     CIntlSupport::Initialize();
     m_intlStarted = true;
     if (const int32_t r = FailStartupStep(EStartupStep::kIntlSupport); r != kErrNone)
@@ -312,6 +325,9 @@ int32_t CTelmoApp::StartUp(CSplashscreen* splash)
     HideMenuBar();
     if (const int32_t r = FailStartupStep(EStartupStep::kMenuBar); r != kErrNone)
         return r;
+    // The splash stays at least five whole seconds unless the user clicks.
+    if (PaletteManager().FullInterface())
+        WaitForSplash(start);
     if (splash)
         static_cast<void>(splash->Hide());
     if (const int32_t r = FailStartupStep(EStartupStep::kSplashHidden); r != kErrNone)

@@ -81,6 +81,14 @@ public:
     CTelmoApp& operator=(const CTelmoApp&) = delete;
     ~CTelmoApp() override;
 
+    // The splash screen's least time, in whole seconds of the clock, and the wait between looks at
+    // the queue.
+    static constexpr uint32_t kSplashSeconds = 5;
+    static constexpr uint32_t kSplashPollMs = 50;
+    // Returns once the whole-second count has moved by kSplashSeconds since start, or at once when a
+    // mouse press waits in the queue.
+    static void WaitForSplash(const CTimer& start);
+
     // The current application as this program's; null while there is none or it is another one.
     static CTelmoApp* TelmoAppl();
 

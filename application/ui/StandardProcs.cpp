@@ -228,6 +228,11 @@ int32_t ImageButtonCancelKeyProc(CElement* self, CElement*& hit, CPlatformData& 
     return IsCancelKey(data) ? PressByKey(self, hit, CPressLook::kImage) : kErrNone;
 }
 
+int32_t PressImageButton(CElement* self, CElement*& hit)
+{
+    return PressByKey(self, hit, CPressLook::kImage);
+}
+
 int32_t PillButtonRenderProc(CElement* self, uint32_t layer, CImage* image)
 {
     auto* pill = dynamic_cast<CCoElement*>(self);

@@ -32,6 +32,8 @@ int32_t OpacityButtonReturnKeyProc(CElement* self, CElement*& hit, CPlatformData
 int32_t OpacityButtonCancelKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
 int32_t ImageButtonReturnKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
 int32_t ImageButtonCancelKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
+// The image button pressed for the user: its pressed look for a moment, then its kind-1 message.
+int32_t PressImageButton(CElement* self, CElement*& hit);
 
 // The pill of a coloured element: corner radius its horizontal scaling, user datum 0 the row above
 // which the inside takes the glow colour, user datum 1 the rim width. On the shadow layer a soft

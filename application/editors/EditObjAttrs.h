@@ -1,0 +1,15 @@
+// The object attributes editor, made by the palette manager at start and set up early. Its window stays
+// hidden: nothing here opens it yet.
+#pragma once
+
+#include "application/ui/UIHostCanvas.h"
+
+#include <cstdint>
+
+class CEditObjAttrs : public CUIHostCanvas {
+public:
+    CEditObjAttrs(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+
+    // Nothing to build yet; 0.
+    int32_t SetupElements(CResourceEnv* resEnv) override;
+};

@@ -1,0 +1,13 @@
+#include "application/editors/EditPoly.h"
+
+#include "framework/foundation/ResultCodes.h"
+
+CEditPoly::CEditPoly(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+{
+}
+
+int32_t CEditPoly::SetupElements(CResourceEnv*)
+{
+    return kErrNone;
+}

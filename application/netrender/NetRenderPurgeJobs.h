@@ -1,0 +1,15 @@
+// The purge-jobs dialog of the network render manager, made by the palette manager at start. Its window stays
+// hidden: nothing here opens it yet.
+#pragma once
+
+#include "application/ui/UIHostCanvas.h"
+
+#include <cstdint>
+
+class CNetRenderPurgeJobs : public CUIHostCanvas {
+public:
+    CNetRenderPurgeJobs(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+
+    // Nothing to build yet; 0.
+    int32_t SetupElements(CResourceEnv* resEnv) override;
+};

@@ -1,0 +1,50 @@
+#include "application/shell/NanoEditor.h"
+
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <algorithm>
+
+CNanoEditor::CNanoEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+{
+}
+
+int32_t CNanoEditor::SetupElements(CResourceEnv* resEnv)
+{
+    if (resEnv == nullptr)
+        return kErrParam;
+    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+        return r;
+    m_mainElement = HoElement();
+    static_cast<void>(HoElement()->Invalidated(1));
+    CElement* image = nullptr;
+    if (const int32_t r = FindAndBindElement("nano editor image", image, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pImage = dynamic_cast<CImElement*>(image);
+    return m_pImage != nullptr ? kErrNone : kErrNotFound;
+}
+
+void CNanoEditor::ShowAtPointer(bool show)
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return;
+    const CiRect desktop = appl->PelixDesktop();
+    const C2iVector at = appl->PointerLoc();
+    const CiRect own = Destination();
+    const int32_t left
+        = std::max(desktop.left, std::min(at.x - own.Width() / 2, desktop.right - own.Width()));
+    const int32_t top
+        = std::max(desktop.top, std::min(at.y - own.Height() / 2, desktop.bottom - own.Height()));
+    static_cast<void>(MoveTo(C2iVector(left, top)));
+    if (!show)
+        return;
+    static_cast<void>(Show(true));
+    static_cast<void>(ToFront());
+    UpdateNow();
+}

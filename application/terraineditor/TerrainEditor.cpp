@@ -1,0 +1,13 @@
+#include "application/terraineditor/TerrainEditor.h"
+
+#include "framework/foundation/ResultCodes.h"
+
+CTerrainEditor::CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+{
+}
+
+int32_t CTerrainEditor::SetupElements(CResourceEnv*)
+{
+    return kErrNone;
+}
