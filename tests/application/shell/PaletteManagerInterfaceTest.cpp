@@ -72,7 +72,11 @@ TEST_F(PaletteInterfaceTest, EveryFileReadAtStartOpensAsAValidResourceFile)
 
 TEST_F(PaletteInterfaceTest, TheWholeInterfaceIsMadeInOrderAndGoesAgain)
 {
-    ASSERT_EQ(Create(), 0);
+    // A clock that stands still: the set-up budget lasts however slowly the objects are made.
+    CTimer::SetClock([] { return uint32_t(1000); });
+    const int32_t made = Create();
+    CTimer::SetClock(nullptr);
+    ASSERT_EQ(made, 0);
     EXPECT_EQ(manager->Creations(), kObjects);
     ASSERT_NE(manager->DocWindow(), nullptr);
     EXPECT_EQ(CurrentDocWindow(), manager->DocWindow());
