@@ -2,16 +2,14 @@
 
 #include "application/plugins/PluginHost.h"
 
-#include <utility>
-
-CNarPluginMovieOutput::CNarPluginMovieOutput(std::string folder)
-    : m_folder(std::move(folder))
+CNarPluginMovieOutput::CNarPluginMovieOutput(const char* folder)
+    : m_folder(folder)
 {
 }
 
 int32_t CNarPluginMovieOutput::Begin(QVMovieRecord& record, int32_t formatIndex)
 {
-    if (const int32_t result = LoadPlugins(m_folder.c_str(), ".qvm"); result != 0) {
+    if (const int32_t result = LoadPlugins(m_folder, ".qvm"); result != 0) {
         UnloadPlugins();
         return result;
     }

@@ -6,7 +6,6 @@
 #include "application/plugins/abi/QVPluginABI.h"
 
 #include <cstdint>
-#include <string>
 
 class INarMovieOutput {
 public:
@@ -22,14 +21,15 @@ public:
 
 class CNarPluginMovieOutput : public INarMovieOutput {
 public:
-    // The plug-in folder (relative to the program's folder) whose ".qvm" libraries are loaded.
-    explicit CNarPluginMovieOutput(std::string folder);
+    // The plug-in folder (relative to the program's folder) whose ".qvm" libraries are loaded; the
+    // text is read at each output and must outlive the object.
+    explicit CNarPluginMovieOutput(const char* folder);
     int32_t Begin(QVMovieRecord& record, int32_t formatIndex) override;
     int32_t Frame(QVMovieRecord& record, int32_t formatIndex) override;
     int32_t Finish(QVMovieRecord& record, int32_t formatIndex) override;
     void End() override;
 
 private:
-    std::string m_folder;
+    const char* m_folder;
     bool m_loaded = false;
 };
