@@ -4,6 +4,7 @@
 #include "application/netrender/NetConfig.h"
 #include "application/netrender/NetErrors.h"
 #include "application/plugins/MovieRecordStore.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "platform/PosixFiles.h"
 
@@ -19,19 +20,13 @@
 
 namespace {
 
-constexpr uint32_t Tag(const char (&code)[5])
-{
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16
-        | uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
-}
-
-constexpr uint32_t kTagJob = Tag("TJOB");
-constexpr uint32_t kTagAddClient = Tag("TACL");
-constexpr uint32_t kTagRemoveClient = Tag("TRCL");
-constexpr uint32_t kTagAddStep = Tag("TAST");
-constexpr uint32_t kTagUpdateStep = Tag("TUST");
-constexpr uint32_t kTagGroupBegin = Tag("STGR");
-constexpr uint32_t kTagGroupEnd = Tag("ENGR");
+constexpr uint32_t kTagJob = FourCharCode("TJOB");
+constexpr uint32_t kTagAddClient = FourCharCode("TACL");
+constexpr uint32_t kTagRemoveClient = FourCharCode("TRCL");
+constexpr uint32_t kTagAddStep = FourCharCode("TAST");
+constexpr uint32_t kTagUpdateStep = FourCharCode("TUST");
+constexpr uint32_t kTagGroupBegin = FourCharCode("STGR");
+constexpr uint32_t kTagGroupEnd = FourCharCode("ENGR");
 constexpr uint32_t kStepRecordBytes = 20;
 constexpr uint32_t kStepChunkBytes = kStepRecordBytes + CNarStepData::kBytes;
 constexpr uint32_t kStatsBytes = uint32_t(CRenderStats::kStoredSize);
@@ -613,24 +608,26 @@ void CNarDispatcher::OnStateChanged(bool clientsChanged)
 
 void CNarDispatcher::AppendTag_(uint32_t tag)
 {
-    if (!m_jobInfo || !m_jobInfo->IsOpen())
-        return;
     std::vector<uint8_t> bytes;
     PutU32(bytes, tag);
-    if (m_jobInfo->SetFilePos(CFile::kPosFromEnd, 0) != 0
-        || !WriteExact(*m_jobInfo, bytes.data(), uint32_t(bytes.size())) || m_jobInfo->Flush() != 0)
-        Fail();
+    Append_(bytes);
 }
 
 void CNarDispatcher::AppendChunk_(uint32_t tag, const std::vector<uint8_t>& payload)
 {
-    if (!m_jobInfo || !m_jobInfo->IsOpen())
-        return;
     std::vector<uint8_t> bytes;
     PutU32(bytes, tag);
     PutU32(bytes, tag == kTagJob ? uint32_t(payload.size() - 4) : uint32_t(payload.size()));
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     PutU32(bytes, tag);
+    Append_(bytes);
+}
+
+// One write at the end of the journal; nothing while it is not open.
+void CNarDispatcher::Append_(const std::vector<uint8_t>& bytes)
+{
+    if (!m_jobInfo || !m_jobInfo->IsOpen())
+        return;
     if (m_jobInfo->SetFilePos(CFile::kPosFromEnd, 0) != 0
         || !WriteExact(*m_jobInfo, bytes.data(), uint32_t(bytes.size())) || m_jobInfo->Flush() != 0)
         Fail();

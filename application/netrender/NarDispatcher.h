@@ -136,6 +136,7 @@ private:
     void AllocateFrameBuffer_();
     void AppendChunk_(uint32_t tag, const std::vector<uint8_t>& payload);
     void AppendTag_(uint32_t tag);
+    void Append_(const std::vector<uint8_t>& bytes);
     void AppendStep_(uint32_t tag, const CNetStep& step);
     void AppendClient_(uint32_t tag, const CClient& client);
     std::vector<uint8_t> JobChunk_() const;
