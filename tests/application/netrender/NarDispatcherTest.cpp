@@ -3,6 +3,8 @@
 #include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NetErrors.h"
 #include "tests/application/netrender/NetTestSupport.h"
+#include "tests/support/FakeRenderClient.h"
+#include "tests/support/NetNamespace.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -533,4 +535,40 @@ TEST_F(NarDispatcher, ARestoreFailsWithoutItsFilesOrWithAnOversizedHeader)
     ASSERT_NE(gone.Generate(), 0);
     JobPtr missing(new CNarDispatcher(&events, output));
     EXPECT_EQ(FailureOf([&] { missing->LoadJob(gone); }), "error");
+}
+
+// Two clients render a tiled frame through a whole run; every tile's pixels reach the movie.
+TEST_F(NarDispatcher, ARunOverTheNetworkWritesTheMovieFromTheClientsResults)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    JobPtr job = StartedJob(Settings(200, 100, 0, 0, false));
+    ASSERT_EQ(job->StepCount(), 2u);
+    CFakeRenderClient::SScript script;
+    // Each tile's result: counted pixels 5, then 100 x 100 pixels of 0x11223344 in network order.
+    script.result = Result({0, 0, 0, 100, 100, 0, 1}, 5);
+    for (size_t i = 56; i < script.result.size(); i += 4) {
+        const uint8_t pixel[4] = {0x11, 0x22, 0x33, 0x44};
+        std::memcpy(&script.result[i], pixel, 4);
+    }
+    std::vector<std::unique_ptr<CFakeRenderClient>> fakes;
+    for (int i = 0; i < 2; ++i) {
+        fakes.push_back(std::make_unique<CFakeRenderClient>(Loopback(2 + i), script));
+        ASSERT_TRUE(fakes.back()->Start());
+        job->AddClient(Loopback(2 + i), 3, nullptr);
+    }
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    ASSERT_EQ(output->frames.size(), 1u);
+    const std::vector<uint8_t>& pixels = output->frames[0].pixels;
+    uint32_t word;
+    for (const size_t at : {size_t(0), size_t((99 * 200 + 199) * 4), size_t((50 * 200 + 120) * 4)}) {
+        std::memcpy(&word, &pixels[at], 4);
+        EXPECT_EQ(word, 0x11223344u) << at;
+    }
+    EXPECT_EQ(events.done, 1);
+    EXPECT_EQ(events.doneStats.m_nPixels, 10u);
+    EXPECT_EQ(fakes[0]->Source(), (std::vector<uint8_t> {'s', 'c', 'e', 'n', 'e'}));
+    EXPECT_FALSE(std::filesystem::exists(job->JobFolder()));
 }
