@@ -2,10 +2,13 @@
 #include "application/plugins/scenelib/VkAppInTelmo.h"
 
 #include "application/files/imio/ImIO.h"
+#include "application/netrender/NarMovieOutput.h"
+#include "application/netrender/NarServer.h"
 #include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
+#include "application/ui/MainThreadQueue.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/ProgramCursors.h"
 #include "application/ui/Splashscreen.h"
@@ -29,6 +32,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,6 +59,17 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     : CPelixApp(parms)
 {
     SetAutoMenuBar(true);
+    // Jobs unfinished at the end of the last session come back stopped; their failures are ignored.
+    m_narServer = new CNarServer(CMainThreadQueue::Program(), &m_members.paletteManager.CmdFunction(),
+        std::make_shared<CNarPluginMovieOutput>(m_members.pluginPath));
+    try {
+        m_narServer->CompactJobIndex();
+    } catch (const std::exception&) {
+    }
+    try {
+        m_narServer->RestoreJobsFromBackup();
+    } catch (const std::exception&) {
+    }
     m_savedScreenSaver = px::ScreenSaverActive() ? 1 : 0;
     px::SetScreenSaverActive(false);
     // Scene objects made from now on get the program's companion, with its grab handles.
@@ -80,6 +96,8 @@ void CTelmoApp::CheckDesktopConsole_() const
 CTelmoApp::~CTelmoApp()
 {
     px::SetScreenSaverActive(m_savedScreenSaver != 0);
+    delete m_narServer;
+    m_narServer = nullptr;
     C3dObjectUI::SetDefaultCreator(nullptr);
     if (m_console) {
         m_console->Erase(nullptr);

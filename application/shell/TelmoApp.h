@@ -17,6 +17,7 @@ class CCFEntryParms;
 class CConsole;
 class CFileSp;
 class CHandOverServer;
+class CNarServer;
 class CPagingFiles;
 class CPlatformData;
 class CResourceEnv;
@@ -110,6 +111,8 @@ public:
     // The strip of diagnostics text across the top of the desktop.
     CConsole* DesktopConsole() const { return m_console; }
     VkAppInTelmo* SceneLibrary() const { return m_sceneLibrary; }
+    // The network render server, made with the application.
+    CNarServer* NarServer() const { return m_narServer; }
     bool StartupFailed() const { return m_startupFailed; }
 
     // The listening end of the single-copy hand-over, when this copy listens (set by main before
@@ -191,6 +194,7 @@ private:
     CHandOverServer* m_handOver = nullptr; // owned
     // The scene-library bridge, made with the application; null when it could not be made.
     VkAppInTelmo* m_sceneLibrary = nullptr; // owned
+    CNarServer* m_narServer = nullptr; // owned
     bool m_handOverSubscribed = false;
     // "DurivUva.dll" while it is loaded.
     void* m_optionalLibrary = nullptr;

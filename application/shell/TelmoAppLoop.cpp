@@ -5,6 +5,7 @@
 #include "application/shell/TelmoApp.h"
 
 #include "application/shell/DocWindow.h"
+#include "application/ui/MainThreadQueue.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -152,6 +153,7 @@ bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
     // The scene library's own loop runs the program's window system meanwhile.
     if (VkAppInTelmo::LibraryRunning())
         return true;
+    CMainThreadQueue::Program().Deliver();
     if (IsFrontProcess()) {
         if (MenuBarAuto() && PaletteManager().CmdFunction().ModalityLevel() == 0) {
             const C2iVector at = PointerLoc();
