@@ -1,11 +1,25 @@
 #include "application/plugins/HostCallbacks.h"
 
-#include "application/plugins/PluginHost.h"
+#include "application/plugins/HostAttributeCallbacks.h"
+#include "application/plugins/HostCoreCallbacks.h"
+#include "application/plugins/HostMaterialCallbacks.h"
+#include "application/plugins/HostMeshCallbacks.h"
+#include "application/plugins/HostObjectCallbacks.h"
+#include "application/plugins/HostPictureCallbacks.h"
+#include "application/plugins/HostSceneCallbacks.h"
+#include "application/plugins/HostTerrainCallbacks.h"
 
 #include <cstring>
 
 void FillHostCallbacks(QVHostCallbacks& block)
 {
     std::memset(&block, 0, sizeof block);
-    block.slot[QV_SLOT_PROGRESS] = reinterpret_cast<QVHostCallback>(&DefaultProgressCallback);
+    FillCoreCallbacks(block);
+    FillObjectCallbacks(block);
+    FillMaterialCallbacks(block);
+    FillAttributeCallbacks(block);
+    FillMeshCallbacks(block);
+    FillPictureCallbacks(block);
+    FillTerrainCallbacks(block);
+    FillSceneCallbacks(block);
 }
