@@ -2,6 +2,7 @@
 
 #include "application/plugins/HostAttributeCallbacks.h"
 #include "application/plugins/HostCoreCallbacks.h"
+#include "application/plugins/HostInterfaceCallbacks.h"
 #include "application/plugins/HostMaterialCallbacks.h"
 #include "application/plugins/HostMeshCallbacks.h"
 #include "application/plugins/HostObjectCallbacks.h"
@@ -22,4 +23,5 @@ void FillHostCallbacks(QVHostCallbacks& block)
     FillPictureCallbacks(block);
     FillTerrainCallbacks(block);
     FillSceneCallbacks(block);
+    FillInterfaceCallbacks(block);
 }

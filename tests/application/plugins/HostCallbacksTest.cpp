@@ -2,10 +2,12 @@
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/plugins/HostCallbackChecks.h"
 #include "application/plugins/PluginHost.h"
+#include "application/plugins/QVPlugin.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/sky/3dStarField.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
@@ -624,4 +626,159 @@ TEST_F(HostPictureCallbacksTest, SavesMapsAsBitmapsWithoutAnExtension)
     EXPECT_EQ(maps[2].picture.picture, nullptr);
     QVPictureRecord found {};
     ASSERT_EQ(Call<NamedPictureFn>(141)(window, "map", &found), QV_RESULT_BAD_SIZE);
+}
+
+namespace {
+
+std::vector<int32_t> s_heard;
+int32_t s_firstAnswer = 0;
+
+int32_t FirstHandler(const QVMessage* message)
+{
+    s_heard.push_back(message->kind == CUIMessage::kCommand ? 1 : -1);
+    return s_firstAnswer;
+}
+
+int32_t SecondHandler(const QVMessage*)
+{
+    s_heard.push_back(2);
+    return 0;
+}
+
+// A loaded test plug-in beside the document window.
+class HostInterfaceCallbacksTest : public HostCallbacksTest {
+protected:
+    void SetUp() override
+    {
+        HostCallbacksTest::SetUp();
+        std::string pattern = px::TempFolder() + "/t55hostXXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        const std::string folder = root + "/plugins/";
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(std::string(T55_PLUGIN_DIR) + "/alpha.qvo", folder + "alpha.qvo");
+        ASSERT_EQ(LoadPlugins(folder.c_str(), ".qvo"), kErrNone);
+        ASSERT_EQ(PluginTable()->Count(), 1u);
+        plugin = (*PluginTable())[0];
+        if (!plugin->IsLoaded())
+            ASSERT_EQ(plugin->Load(), kErrNone);
+        s_heard.clear();
+        s_firstAnswer = 0;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(UnloadPlugins(), kErrNone);
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+        HostCallbacksTest::TearDown();
+    }
+
+    int32_t Register(const QVHandlerRegistration& record)
+    {
+        return Call<int32_t (*)(void*, const QVHandlerRegistration*)>(209)(plugin->Handle(), &record);
+    }
+    int32_t Unregister(const QVHandlerRegistration* record)
+    {
+        return Call<int32_t (*)(void*, const QVHandlerRegistration*)>(210)(plugin->Handle(), record);
+    }
+
+    std::string root;
+    CQVPlugin* plugin = nullptr;
+};
+
+} // namespace
+
+TEST_F(HostInterfaceCallbacksTest, RegistrationsAreKeptOnceAndTheLastUnsubscribes)
+{
+    const QVHandlerRegistration record {CUIMessage::kCommand, "button", nullptr, "", &FirstHandler};
+    ASSERT_EQ(Register(record), 0);
+    ASSERT_EQ(Register(record), 0);
+    EXPECT_EQ(plugin->RegistrationCount(), 1u);
+    EXPECT_TRUE(plugin->IsSubscribed());
+    const QVHandlerRegistration other {0, nullptr, nullptr, nullptr, &SecondHandler};
+    ASSERT_EQ(Register(other), 0);
+    ASSERT_EQ(plugin->RegistrationCount(), 2u);
+    EXPECT_EQ(plugin->RegistrationAt(0).priority, 100);
+    EXPECT_EQ(plugin->RegistrationAt(1).priority, 0);
+    ASSERT_EQ(Unregister(&record), 0);
+    EXPECT_TRUE(plugin->IsSubscribed());
+    ASSERT_EQ(Unregister(&other), 0);
+    EXPECT_EQ(plugin->RegistrationCount(), 0u);
+    EXPECT_FALSE(plugin->IsSubscribed());
+
+    const std::string tooLong(128, 'n');
+    const QVHandlerRegistration wide {0, tooLong.c_str(), nullptr, nullptr, &FirstHandler};
+    EXPECT_EQ(Register(wide), QV_RESULT_STATUS);
+    const QVHandlerRegistration noHandler {0, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(Register(noHandler), QV_RESULT_STATUS);
+    EXPECT_EQ(plugin->RegistrationCount(), 0u);
+    EXPECT_EQ(Call<int32_t (*)(void*, const QVHandlerRegistration*)>(209)(&block, &record),
+        QV_RESULT_UNKNOWN_OBJECT);
+}
+
+TEST_F(HostInterfaceCallbacksTest, MessagesReachTheMatchingHandlersInPriorityOrder)
+{
+    ASSERT_EQ(Register({0, nullptr, nullptr, nullptr, &SecondHandler}), 0);
+    ASSERT_EQ(Register({CUIMessage::kCommand, "button", nullptr, nullptr, &FirstHandler}), 0);
+    const auto send = Call<int32_t (*)(void*, const QVMessage*)>(207);
+    QVMessage message {};
+    message.kind = CUIMessage::kCommand;
+    message.value = 1;
+    message.elementName = "button";
+    ASSERT_EQ(send(plugin->Handle(), &message), 0);
+    EXPECT_EQ(s_heard, (std::vector<int32_t> {1, 2}));
+
+    s_heard.clear();
+    message.elementName = "other";
+    ASSERT_EQ(send(plugin->Handle(), &message), 0);
+    EXPECT_EQ(s_heard, (std::vector<int32_t> {2}));
+
+    s_heard.clear();
+    s_firstAnswer = QV_RESULT_UNKNOWN_OBJECT;
+    message.elementName = "button";
+    CUIMessage ui(CUIMessage::kCommand, "", "", "", 1);
+    MessageRecordToUIMessage(message, ui);
+    EXPECT_EQ(plugin->DispatchMessage(ui), kErrNotFound);
+    EXPECT_EQ(s_heard, (std::vector<int32_t> {1}));
+
+    EXPECT_EQ(send(&block, &message), QV_RESULT_UNKNOWN_OBJECT);
+    EXPECT_EQ(send(plugin->Handle(), nullptr), QV_RESULT_FAILED);
+
+    // Posted messages wait for the dispatch that suspending the interface runs.
+    s_heard.clear();
+    s_firstAnswer = 0;
+    ASSERT_EQ(Call<int32_t (*)(void*, const QVMessage*)>(208)(plugin->Handle(), &message), 0);
+    EXPECT_TRUE(s_heard.empty());
+    const auto count = Call<int32_t (*)(int32_t*)>(213);
+    int32_t before = -1;
+    ASSERT_EQ(count(&before), 0);
+    ASSERT_EQ(Call<int32_t (*)()>(211)(), 0);
+    EXPECT_EQ(s_heard, (std::vector<int32_t> {1, 2}));
+    int32_t during = -1;
+    ASSERT_EQ(count(&during), 0);
+    EXPECT_EQ(during, before + 1);
+    ASSERT_EQ(Call<int32_t (*)()>(212)(), 0);
+    ASSERT_EQ(count(&during), 0);
+    EXPECT_EQ(during, before);
+
+    ASSERT_EQ(Unregister(nullptr), 0);
+    EXPECT_FALSE(plugin->IsSubscribed());
+}
+
+TEST(HostMessageRecords, CarryAllButTheFourthPointWord)
+{
+    QVMessage record {7, 3, "n", nullptr, "g", {10, 20, 30}, 40, {1, 2, 3, 4}};
+    CUIMessage message(CUIMessage::kCommand, "", "", "", 1);
+    message.m_point2.y = 99;
+    MessageRecordToUIMessage(record, message);
+    EXPECT_EQ(message.m_kind, 7);
+    EXPECT_EQ(message.m_flags, 3);
+    EXPECT_STREQ(message.m_class, "");
+    EXPECT_EQ(message.m_point2.y, 99);
+    const QVMessage back = UIMessageToMessageRecord(message);
+    EXPECT_STREQ(back.elementName, "n");
+    EXPECT_STREQ(back.elementGroup, "g");
+    EXPECT_EQ(back.points[2], 30);
+    EXPECT_EQ(back.notCarried, 0);
+    EXPECT_EQ(back.extra[3], 4);
 }
