@@ -3,6 +3,7 @@
 #include "application/plugins/HostAttributeCallbacks.h"
 #include "application/plugins/HostCoreCallbacks.h"
 #include "application/plugins/HostInterfaceCallbacks.h"
+#include "application/plugins/HostMapCallbacks.h"
 #include "application/plugins/HostMaterialCallbacks.h"
 #include "application/plugins/HostMeshCallbacks.h"
 #include "application/plugins/HostObjectCallbacks.h"
@@ -21,6 +22,7 @@ void FillHostCallbacks(QVHostCallbacks& block)
     FillAttributeCallbacks(block);
     FillMeshCallbacks(block);
     FillPictureCallbacks(block);
+    FillMapCallbacks(block);
     FillTerrainCallbacks(block);
     FillSceneCallbacks(block);
     FillInterfaceCallbacks(block);

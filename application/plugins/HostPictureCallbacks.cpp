@@ -292,28 +292,7 @@ int32_t ReleaseObjectMaps(QVMapDescriptor* maps, QVMapDescriptor* heightMap)
 
 int32_t SaveMapImage(const QVMapDescriptor* map, const char* path)
 {
-    if (map == nullptr)
-        return QV_RESULT_NULL_POINTER;
-    if (path == nullptr)
-        return QV_RESULT_NULL_LAST;
-    if (map->picture.picture == nullptr || !InList(map->picture.picture))
-        return QV_RESULT_STATUS;
-    const bool plain = map->extension[0] == 0;
-    char extension[sizeof map->extension + 1] = {};
-    std::memcpy(extension, plain ? kDefaultMapExtension : map->extension, plain ? 4 : sizeof map->extension);
-    const int32_t code = imIO::SaveImage(CFileSp(path), static_cast<C3dCImage*>(map->picture.picture),
-        extension, plain ? 0 : map->saveOption, nullptr);
-    switch (code) {
-    case kErrNone:
-        return QV_RESULT_OK;
-    case kErrMemory:
-        return QV_RESULT_MEMORY;
-    case kErrDamagedMedia:
-    case kErrDiskFull:
-        return QV_RESULT_DAMAGED_MEDIA;
-    default:
-        return QV_RESULT_FAILED;
-    }
+    return SaveMapPicture(map, path);
 }
 
 } // extern "C"
@@ -330,4 +309,39 @@ void FillPictureCallbacks(QVHostCallbacks& block)
     s[145] = Slot(&UnlockPicture);
     s[149] = Slot(&ReleaseObjectMaps);
     s[151] = Slot(&SaveMapImage);
+}
+
+const char* MapExtension(const QVMapDescriptor& map, char (&out)[QV_FORMAT_EXTENSION_SIZE + 1])
+{
+    if (map.extension[0] == 0)
+        std::snprintf(out, sizeof out, "%s", kDefaultMapExtension);
+    else
+        std::snprintf(out, sizeof out, "%.*s", int(sizeof map.extension), map.extension);
+    return out;
+}
+
+int32_t SaveMapPicture(const QVMapDescriptor* map, const char* path)
+{
+    if (map == nullptr)
+        return QV_RESULT_NULL_POINTER;
+    if (path == nullptr)
+        return QV_RESULT_NULL_LAST;
+    if (map->picture.picture == nullptr || !InList(map->picture.picture))
+        return QV_RESULT_STATUS;
+    const bool plain = map->extension[0] == 0;
+    char extension[QV_FORMAT_EXTENSION_SIZE + 1] = {};
+    MapExtension(*map, extension);
+    const int32_t code = imIO::SaveImage(CFileSp(path), static_cast<C3dCImage*>(map->picture.picture),
+        extension, plain ? 0 : map->saveOption, nullptr);
+    switch (code) {
+    case kErrNone:
+        return QV_RESULT_OK;
+    case kErrMemory:
+        return QV_RESULT_MEMORY;
+    case kErrDamagedMedia:
+    case kErrDiskFull:
+        return QV_RESULT_DAMAGED_MEDIA;
+    default:
+        return QV_RESULT_FAILED;
+    }
 }

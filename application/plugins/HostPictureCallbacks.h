@@ -9,5 +9,11 @@
 
 void FillPictureCallbacks(QVHostCallbacks& block);
 
+// Slot 151: the map's picture written to path by its extension (".bmp" with option 0 when empty).
+// 10019 without a map, 10020 without a path, 10021 when the picture is not one of the list.
+int32_t SaveMapPicture(const QVMapDescriptor* map, const char* path);
+// The extension a map is saved with.
+const char* MapExtension(const QVMapDescriptor& map, char (&out)[QV_FORMAT_EXTENSION_SIZE + 1]);
+
 // Positions LoadPicture probes for a non-zero alpha before it makes an image opaque.
 static constexpr uint32_t kAlphaProbes = 10000;

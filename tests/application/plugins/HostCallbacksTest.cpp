@@ -782,3 +782,37 @@ TEST(HostMessageRecords, CarryAllButTheFourthPointWord)
     EXPECT_EQ(back.notCarried, 0);
     EXPECT_EQ(back.extra[3], 4);
 }
+
+TEST_F(HostPictureCallbacksTest, NamesAndSavesAnObjectsMaps)
+{
+    void* cube = nullptr;
+    ASSERT_EQ(Create("cube", cube, "block"), 0);
+    QVMapDescriptor maps[QV_MAP_COUNT] = {};
+    maps[4].picture.valid = 1;
+    ASSERT_EQ(Call<int32_t (*)(void*, QVMapDescriptor*)>(146)(cube, maps), 0);
+    EXPECT_EQ(maps[4].picture.valid, 0);
+    EXPECT_EQ(Call<int32_t (*)(void*, QVMapDescriptor*)>(146)(&block, maps), QV_RESULT_NO_OBJECT);
+
+    std::snprintf(maps[3].extension, sizeof maps[3].extension, ".png");
+    QVMapDescriptor height {};
+    height.picture.valid = 1;
+    const auto names
+        = Call<int32_t (*)(void*, QVMapDescriptor*, int32_t, const char*, QVMapDescriptor*)>(148);
+    ASSERT_EQ(names(cube, maps, 0, nullptr, &height), 0);
+    EXPECT_STREQ(maps[0].picture.name, "block_diffcol.bmp");
+    EXPECT_STREQ(maps[3].picture.name, "block_trancol.png");
+    EXPECT_STREQ(height.picture.name, "block_heightmap.bmp");
+    ASSERT_EQ(names(cube, maps, 0, "scene", nullptr), 0);
+    EXPECT_STREQ(maps[9].picture.name, "scene_bumpamt.bmp");
+
+    QVPictureRecord picture = NewPicture("diffuse", 4, 4);
+    const std::string name = maps[0].picture.name;
+    maps[0].picture = picture;
+    std::snprintf(maps[0].picture.name, sizeof maps[0].picture.name, "%s", name.c_str());
+    const auto save = Call<int32_t (*)(const QVMapDescriptor*, const char*, const QVMapDescriptor*)>(150);
+    ASSERT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/scene_diffcol.bmp"));
+    maps[1].picture.valid = 1;
+    EXPECT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
+    EXPECT_EQ(save(nullptr, "x", nullptr), QV_RESULT_NULL_POINTER);
+}
