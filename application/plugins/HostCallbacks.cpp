@@ -7,6 +7,7 @@
 #include "application/plugins/HostMaterialCallbacks.h"
 #include "application/plugins/HostMeshCallbacks.h"
 #include "application/plugins/HostObjectCallbacks.h"
+#include "application/plugins/HostPathCallbacks.h"
 #include "application/plugins/HostPictureCallbacks.h"
 #include "application/plugins/HostSceneCallbacks.h"
 #include "application/plugins/HostTerrainCallbacks.h"
@@ -25,5 +26,6 @@ void FillHostCallbacks(QVHostCallbacks& block)
     FillMapCallbacks(block);
     FillTerrainCallbacks(block);
     FillSceneCallbacks(block);
+    FillPathCallbacks(block);
     FillInterfaceCallbacks(block);
 }

@@ -816,3 +816,35 @@ TEST_F(HostPictureCallbacksTest, NamesAndSavesAnObjectsMaps)
     EXPECT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
     EXPECT_EQ(save(nullptr, "x", nullptr), QV_RESULT_NULL_POINTER);
 }
+
+TEST_F(HostCallbacksTest, PathVerticesAsRecords)
+{
+    void* path = nullptr;
+    ASSERT_EQ(Create("path", path), 0);
+    const auto count = Call<DocObjOutFn>(227);
+    int32_t before = -1;
+    ASSERT_EQ(count(window, path, &before), 0);
+    const auto insert = Call<int32_t (*)(void*, void*, int32_t, float, float, float, float, float, float,
+        int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float)>(229);
+    float tension = 0.25f;
+    int32_t word = 0;
+    std::memcpy(&word, &tension, sizeof word);
+    ASSERT_EQ(insert(window, path, -1, 1, 2, 3, 4, 5, 6, 1, word, 0, 0, 0, 0, 0, 7, 8, 9), 0);
+    int32_t after = -1;
+    ASSERT_EQ(count(window, path, &after), 0);
+    EXPECT_EQ(after, before + 1);
+    QVPathVertex vertex {};
+    const auto get = Call<int32_t (*)(void*, void*, int32_t, QVPathVertex*)>(228);
+    ASSERT_EQ(get(window, path, after - 1, &vertex), 0);
+    EXPECT_FLOAT_EQ(vertex.leading[2], 9);
+    EXPECT_FLOAT_EQ(vertex.secondVector[0], 4);
+    EXPECT_EQ(vertex.words[0], word);
+    EXPECT_EQ(vertex.trailing, 1);
+    EXPECT_EQ(get(window, path, after, &vertex), QV_RESULT_NOT_FOUND);
+    EXPECT_EQ(get(window, path, -1, &vertex), QV_RESULT_INDEX_NEGATIVE);
+    EXPECT_EQ(
+        insert(window, path, -2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), QV_RESULT_INDEX_NEGATIVE);
+    void* cube = nullptr;
+    ASSERT_EQ(Create("cube", cube), 0);
+    EXPECT_EQ(count(window, cube, &after), QV_RESULT_STATUS);
+}
