@@ -1,11 +1,31 @@
 #include "application/plugins/HostCallbacks.h"
 
-#include "application/plugins/PluginHost.h"
+#include "application/plugins/HostAttributeCallbacks.h"
+#include "application/plugins/HostCoreCallbacks.h"
+#include "application/plugins/HostInterfaceCallbacks.h"
+#include "application/plugins/HostMapCallbacks.h"
+#include "application/plugins/HostMaterialCallbacks.h"
+#include "application/plugins/HostMeshCallbacks.h"
+#include "application/plugins/HostObjectCallbacks.h"
+#include "application/plugins/HostPathCallbacks.h"
+#include "application/plugins/HostPictureCallbacks.h"
+#include "application/plugins/HostSceneCallbacks.h"
+#include "application/plugins/HostTerrainCallbacks.h"
 
 #include <cstring>
 
 void FillHostCallbacks(QVHostCallbacks& block)
 {
     std::memset(&block, 0, sizeof block);
-    block.slot[QV_SLOT_PROGRESS] = reinterpret_cast<QVHostCallback>(&DefaultProgressCallback);
+    FillCoreCallbacks(block);
+    FillObjectCallbacks(block);
+    FillMaterialCallbacks(block);
+    FillAttributeCallbacks(block);
+    FillMeshCallbacks(block);
+    FillPictureCallbacks(block);
+    FillMapCallbacks(block);
+    FillTerrainCallbacks(block);
+    FillSceneCallbacks(block);
+    FillPathCallbacks(block);
+    FillInterfaceCallbacks(block);
 }

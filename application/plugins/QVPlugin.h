@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+class CCFEntryData;
+class CCFEntryParms;
+class CUICmFunction;
+class CUIMessage;
+
 class CQVPlugin : public CBaseObject {
 public:
     using SIOFormatItem = QVFormatItem;
@@ -53,13 +58,32 @@ public:
     void Close();
     // The entry with the host callback block: the plug-in's own result, 10021 when it is not loaded.
     int32_t Call(int32_t selector, void* record) const;
-    // Drops every interface-message registration.
+    // Drops every interface-message registration and the subscription to the command function.
     void Unregister();
+
+    // Interface messages. The command function the plug-in's messages go through is the document
+    // window's, remembered on first use: false when function differs from the remembered one (the
+    // plug-in then forgets it, its registrations and its subscription).
+    bool BindCommandFunction(CUICmFunction* function);
+    CUICmFunction* CommandFunction() const { return m_function; }
+    bool IsSubscribed() const { return m_subscribed; }
+    // Enters a registration, once: the first subscribes the plug-in to the command function (9 when
+    // refused); the table stays sorted by descending priority. 9 when it cannot grow.
+    [[nodiscard]] int32_t AddRegistration(const CCBReg& registration);
+    // Removes the equal registration (none: nothing); the last one gone unsubscribes the plug-in.
+    void RemoveRegistration(const CCBReg& registration);
+    uint32_t RegistrationCount() const { return m_registrations.Count(); }
+    const CCBReg& RegistrationAt(uint32_t index) const { return m_registrations[index]; }
+    // The handlers of the matching registrations in table order; the first answer other than 0
+    // (as a program code) ends the run and is the answer.
+    int32_t DispatchMessage(const CUIMessage& message) const;
 
 private:
     // The entry name of the library's kind, by its extension (case counts); null for none.
     const char* EntryName_() const;
     void Free_();
+    void Unsubscribe_();
+    static int32_t Receive_(intptr_t self, const CCFEntryParms* parms, CCFEntryData* data);
 
     bool m_valid = false;
     CFileSp m_library;
@@ -67,5 +91,14 @@ private:
     uint32_t m_version[4] = {};
     px::LibraryHandle m_module = nullptr;
     CDynTable<CCBReg> m_registrations;
+    CUICmFunction* m_function = nullptr;
+    bool m_subscribed = false;
     char m_folder[CFileSp::kMaxPath + 1] = {};
 };
+
+// Equal registrations: the same kind, texts and handler.
+bool SameRegistration(const CQVPlugin::CCBReg& a, const CQVPlugin::CCBReg& b);
+// A plug-in message record over an interface message and back; the fourth point word is not carried
+// and the record's texts point at the message's (null texts are taken as empty).
+void MessageRecordToUIMessage(const QVMessage& record, CUIMessage& message);
+QVMessage UIMessageToMessageRecord(const CUIMessage& message);

@@ -377,6 +377,8 @@ public:
     C3dStarField* StarField() const { return m_StarField; }
     // The sky is left without stars and comets.
     void DeleteStarField();
+    // field becomes the sky's star field (the old one deleted).
+    void AttachStarField(std::unique_ptr<C3dStarField> field) { TakeStarField_(field); }
 
     uint32_t RecordSize() const override { return C3dBase::RecordSize() + kPartSize; }
     // The base part, then the sky part of version 7.

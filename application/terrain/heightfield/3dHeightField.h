@@ -268,6 +268,8 @@ public:
     int32_t GridSize() const { return m_ElevationMem.BlockTag(); }
     // A block of n*n elevations tagged n (contents not converted); nothing when n is the current size.
     [[nodiscard]] int32_t SetGridSize(int32_t n);
+    // Gives the terrain a copy of its map when keys share it; the map must not be held.
+    [[nodiscard]] int32_t MakeElevationsPrivate() { return OwnElevations_(); }
     // Refreshes both cached pointers from the held block.
     uint16_t* ElevationData() const;
     uint16_t* Elevations() const { return m_Elevations; }

@@ -1,6 +1,7 @@
 #include "application/plugins/PluginHost.h"
 
 #include "application/files/PrintOptions.h"
+#include "application/plugins/HostCallbacks.h"
 #include "application/plugins/PluginTablesLock.h"
 #include "application/plugins/QVPlugin.h"
 #include "framework/foundation/ApplCore.h"
@@ -482,11 +483,10 @@ TEST_F(PluginHost, ProgressSlotTakesTheFunctionOrTheDefault)
     LoadThree();
     const QVHostCallbacks* block = HostCallbacks();
     ASSERT_NE(block, nullptr);
-    for (uint32_t i = 0; i < QV_HOST_CALLBACK_SLOTS; ++i) {
-        if (i != QV_SLOT_PROGRESS) {
-            ASSERT_EQ(block->slot[i], nullptr) << i;
-        }
-    }
+    QVHostCallbacks filled;
+    FillHostCallbacks(filled);
+    for (uint32_t i = 0; i < QV_HOST_CALLBACK_SLOTS; ++i)
+        ASSERT_EQ(block->slot[i], filled.slot[i]) << i;
     EXPECT_EQ(block->slot[QV_SLOT_PROGRESS], reinterpret_cast<QVHostCallback>(&DefaultProgressCallback));
     const QVProgressCallback cancel = [](const char*, int32_t, int32_t) -> int32_t { return 1; };
     EXPECT_EQ(SetPluginProgressCallback(cancel), kErrNone);
