@@ -3,16 +3,16 @@
 #include "application/plugins/abi/QVPluginABI.h"
 #include "plugins/avi-movie/AviWriter.h"
 #include "plugins/avi-movie/FrameRate.h"
+#include "plugins/common/PluginBasics.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
 struct SFormat {
     const char* name;
+    const char* extension;
     CAviWriter::ECodec codec;
     int32_t quality;
     const char* settings;
@@ -20,12 +20,11 @@ struct SFormat {
 
 // In the order of their names, as the host sorts its table.
 constexpr SFormat kFormats[] = {
-    {"AVI Motion JPEG", CAviWriter::ECodec::motionJpeg, 90, "Motion JPEG, quality 90"},
-    {"AVI Motion JPEG (draft)", CAviWriter::ECodec::motionJpeg, 50, "Motion JPEG, quality 50"},
-    {"AVI uncompressed", CAviWriter::ECodec::uncompressed, 0, "Uncompressed, 24-bit RGB"},
+    {"AVI Motion JPEG", ".avi", CAviWriter::ECodec::motionJpeg, 90, "Motion JPEG, quality 90"},
+    {"AVI Motion JPEG (draft)", ".avi", CAviWriter::ECodec::motionJpeg, 50, "Motion JPEG, quality 50"},
+    {"AVI uncompressed", ".avi", CAviWriter::ECodec::uncompressed, 0, "Uncompressed, 24-bit RGB"},
 };
 constexpr int32_t kFormatCount = int32_t(sizeof kFormats / sizeof kFormats[0]);
-constexpr const char* kExtension = ".avi";
 constexpr int32_t kOptionSize = int32_t(sizeof(int32_t));
 // Larger frames than the container's 32-bit chunk sizes can hold uncompressed are refused.
 constexpr int32_t kLargestSide = 16384;
@@ -33,44 +32,18 @@ constexpr int32_t kLargestSide = 16384;
 // The host callbacks this plug-in uses.
 constexpr int32_t kSlotAllocate = 17;
 constexpr int32_t kSlotFree = 18;
-constexpr int32_t kSlotFormatEntry = 306;
 using AllocateMemory = int32_t (*)(void** block, int32_t size);
 using FreeMemory = int32_t (*)(void* block);
-using GetFormatEntry = int32_t (*)(QVFormatItem* entry, int32_t index);
+using qvplugin::Slot;
 
 // One movie is written at a time: the host loads a kind for one operation.
 void* self = nullptr;
 std::unique_ptr<CAviWriter> writer;
 bool cancelled = false;
 
-template<size_t N> void Copy(char (&field)[N], const char* text)
-{
-    std::snprintf(field, N, "%s", text);
-}
-
-template<typename T> T Slot(const QVHostCallbacks* callbacks, int32_t slot)
-{
-    return callbacks ? reinterpret_cast<T>(callbacks->slot[slot]) : nullptr;
-}
-
-// This plug-in's own index of the format the record names by the host's table index: through the
-// host's table when the block offers it, else the host index itself (this plug-in's names sort
-// first among themselves). -1 when the entry is not this plug-in's.
 int32_t OwnFormat(const QVHostCallbacks* callbacks, const QVIOHeader& header)
 {
-    int32_t own = header.formatIndex;
-    if (const auto entry = Slot<GetFormatEntry>(callbacks, kSlotFormatEntry)) {
-        QVFormatItem item = {};
-        if (entry(&item, header.formatIndex) != QV_RESULT_OK)
-            return -1;
-        if (item.handle == self)
-            own = item.index;
-        else if (item.secondHandle == self)
-            own = item.secondIndex;
-        else
-            return -1;
-    }
-    return own >= 0 && own < kFormatCount ? own : -1;
+    return qvplugin::OwnFormat(callbacks, header, self, kFormatCount);
 }
 
 // The options block holds the chosen format's quality; a block of another size (another plug-in's)
@@ -168,39 +141,13 @@ int32_t Finish()
     return r;
 }
 
-int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* record)
+int32_t Answer(int32_t selector, const QVHostCallbacks* callbacks, void* record)
 {
-    if (selector == QV_SEL_CLOSE) {
-        // A movie never finished leaves no file behind.
-        writer.reset();
-        return QV_RESULT_OK;
-    }
-    if (!record)
-        return QV_RESULT_NULL_POINTER;
+    int32_t result = QV_RESULT_OK;
+    if (qvplugin::AnswerDescription("AVI Movie", kFormats, selector, record, self, result))
+        return result;
     auto& header = *static_cast<QVIOHeader*>(record);
     switch (selector) {
-    case QV_SEL_OPEN: {
-        auto& info = *static_cast<QVPluginInfo*>(record);
-        const uint32_t version[4] = {1, 2, 0, 0};
-        const uint32_t minHost[4] = {5, 5, 0, 0};
-        std::memcpy(info.version, version, sizeof version);
-        std::memcpy(info.minHost, minHost, sizeof minHost);
-        self = info.handle;
-        return QV_RESULT_OK;
-    }
-    case QV_SEL_FORMAT_COUNT:
-        header.formatIndex = kFormatCount;
-        return QV_RESULT_OK;
-    case QV_SEL_FORMAT_INFO:
-        if (header.formatIndex < 0 || header.formatIndex >= kFormatCount)
-            return QV_RESULT_INDEX_RANGE;
-        Copy(header.text1, kFormats[header.formatIndex].name);
-        Copy(header.text2, kFormats[header.formatIndex].name);
-        Copy(header.text3, kExtension);
-        return QV_RESULT_OK;
-    case QV_SEL_PLUGIN_NAME:
-        Copy(header.text1, "AVI Movie");
-        return QV_RESULT_OK;
     case QV_SEL_MOVIE_OPTIONS:
         // The formats carry the choices: there is no dialog.
         return QV_RESULT_OK;
@@ -208,8 +155,8 @@ int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* record)
         const int32_t own = OwnFormat(callbacks, header);
         if (own < 0)
             return QV_RESULT_UNKNOWN_OBJECT;
-        Copy(header.text3, kExtension);
-        Copy(header.text4, kFormats[own].settings);
+        qvplugin::CopyText(header.text3, kFormats[own].extension);
+        qvplugin::CopyText(header.text4, kFormats[own].settings);
         return StoreOptions(callbacks, header, kFormats[own]);
     }
     case QV_SEL_START:
@@ -228,9 +175,7 @@ int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* record)
 extern "C" QV_PLUGIN_EXPORT int32_t QVMOVIEPLUGINENTRY(
     int32_t selector, const QVHostCallbacks* callbacks, void* record)
 {
-    try {
-        return Entry(selector, callbacks, record);
-    } catch (const std::bad_alloc&) {
-        return QV_RESULT_MEMORY;
-    }
+    // A movie never finished leaves no file behind.
+    return qvplugin::GuardedEntry(
+        selector, record, [] { writer.reset(); }, [&] { return Answer(selector, callbacks, record); });
 }

@@ -1,6 +1,7 @@
 // The image export plug-in: PNG through libpng and 24-bit BMP, written from row blocks that arrive
 // from the top down. The render's alpha byte holds object marks, so no file keeps it.
 #include "application/plugins/abi/QVPluginABI.h"
+#include "plugins/common/PluginBasics.h"
 #include "plugins/image-export/BmpRowWriter.h"
 #include "plugins/image-export/PngRowWriter.h"
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -23,9 +23,6 @@ constexpr SFormat kFormats[] = {{"BMP image", ".bmp"}, {"PNG image", ".png"}};
 constexpr int32_t kFormatCount = int32_t(sizeof kFormats / sizeof kFormats[0]);
 constexpr int32_t kBmp = 0;
 constexpr int32_t kLargestSide = 65535;
-
-constexpr int32_t kSlotFormatEntry = 306;
-using GetFormatEntry = int32_t (*)(QVFormatItem* entry, int32_t index);
 
 // The image being written; the host runs one export at a time.
 struct SExport {
@@ -53,30 +50,9 @@ struct SExport {
 void* self = nullptr;
 std::unique_ptr<SExport> current;
 
-template<size_t N> void Copy(char (&field)[N], const char* text)
-{
-    std::snprintf(field, N, "%s", text);
-}
-
-// This plug-in's own index of the format the record names by the host's table index (see the movie
-// plug-in); -1 when the entry is not this plug-in's.
 int32_t OwnFormat(const QVHostCallbacks* callbacks, const QVIOHeader& header)
 {
-    int32_t own = header.formatIndex;
-    const auto entry
-        = callbacks ? reinterpret_cast<GetFormatEntry>(callbacks->slot[kSlotFormatEntry]) : nullptr;
-    if (entry) {
-        QVFormatItem item = {};
-        if (entry(&item, header.formatIndex) != QV_RESULT_OK)
-            return -1;
-        if (item.handle == self)
-            own = item.index;
-        else if (item.secondHandle == self)
-            own = item.secondIndex;
-        else
-            return -1;
-    }
-    return own >= 0 && own < kFormatCount ? own : -1;
+    return qvplugin::OwnFormat(callbacks, header, self, kFormatCount);
 }
 
 int32_t Start(const QVHostCallbacks* callbacks, const QVImageExportRecord& image)
@@ -132,8 +108,7 @@ int32_t Write(const QVHostCallbacks* callbacks, const QVImageExportRecord& image
             return r;
         ++e.nextRow;
     }
-    const auto progress
-        = callbacks ? reinterpret_cast<QVProgressCallback>(callbacks->slot[QV_SLOT_PROGRESS]) : nullptr;
+    const auto progress = qvplugin::Slot<QVProgressCallback>(callbacks, QV_SLOT_PROGRESS);
     if (progress && progress(nullptr, e.nextRow, e.height) != 0)
         e.cancelled = true;
     return e.cancelled ? QV_RESULT_CANCELLED : QV_RESULT_OK;
@@ -160,39 +135,12 @@ int32_t Finish()
     return QV_RESULT_OK;
 }
 
-int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* record)
+int32_t Answer(int32_t selector, const QVHostCallbacks* callbacks, void* record)
 {
-    if (selector == QV_SEL_CLOSE) {
-        // An export never finished leaves no file behind.
-        current.reset();
-        return QV_RESULT_OK;
-    }
-    if (!record)
-        return QV_RESULT_NULL_POINTER;
-    auto& header = *static_cast<QVIOHeader*>(record);
+    int32_t result = QV_RESULT_OK;
+    if (qvplugin::AnswerDescription("Image Export", kFormats, selector, record, self, result))
+        return result;
     switch (selector) {
-    case QV_SEL_OPEN: {
-        auto& info = *static_cast<QVPluginInfo*>(record);
-        const uint32_t version[4] = {1, 2, 0, 0};
-        const uint32_t minHost[4] = {5, 5, 0, 0};
-        std::memcpy(info.version, version, sizeof version);
-        std::memcpy(info.minHost, minHost, sizeof minHost);
-        self = info.handle;
-        return QV_RESULT_OK;
-    }
-    case QV_SEL_FORMAT_COUNT:
-        header.formatIndex = kFormatCount;
-        return QV_RESULT_OK;
-    case QV_SEL_FORMAT_INFO:
-        if (header.formatIndex < 0 || header.formatIndex >= kFormatCount)
-            return QV_RESULT_INDEX_RANGE;
-        Copy(header.text1, kFormats[header.formatIndex].name);
-        Copy(header.text2, kFormats[header.formatIndex].name);
-        Copy(header.text3, kFormats[header.formatIndex].extension);
-        return QV_RESULT_OK;
-    case QV_SEL_PLUGIN_NAME:
-        Copy(header.text1, "Image Export");
-        return QV_RESULT_OK;
     case QV_SEL_START:
         return Start(callbacks, *static_cast<QVImageExportRecord*>(record));
     case QV_SEL_WRITE:
@@ -209,9 +157,7 @@ int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* record)
 extern "C" QV_PLUGIN_EXPORT int32_t QVEXPORTIMAGEPLUGINENTRY(
     int32_t selector, const QVHostCallbacks* callbacks, void* record)
 {
-    try {
-        return Entry(selector, callbacks, record);
-    } catch (const std::bad_alloc&) {
-        return QV_RESULT_MEMORY;
-    }
+    // An export never finished leaves no file behind.
+    return qvplugin::GuardedEntry(
+        selector, record, [] { current.reset(); }, [&] { return Answer(selector, callbacks, record); });
 }
