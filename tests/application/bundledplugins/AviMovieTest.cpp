@@ -26,22 +26,10 @@ protected:
         plugin.EnterFormats(3);
     }
 
-    // A record as the movie render fills it: the whole frame, first row 0, rows = height.
     QVMovieRecord Record(
         int32_t format, int32_t width, int32_t height, float rate, const char* name = "m.avi")
     {
-        QVMovieRecord r = {};
-        r.image.header.formatIndex = format;
-        std::snprintf(r.image.header.path, sizeof r.image.header.path, "%s", folder.File(name).c_str());
-        r.image.resolution = 72.0f;
-        r.image.bitsPerPixel = 32;
-        r.image.width = width;
-        r.image.height = height;
-        r.image.bytesPerRow = width * 4;
-        r.image.rows = height;
-        r.frameRate = rate;
-        r.duration = 10;
-        return r;
+        return bundled::MovieRecord(format, width, height, rate, folder.File(name));
     }
     int32_t Frame(QVMovieRecord& r, std::vector<uint32_t>& pixels, int32_t movieFrame)
     {

@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -99,6 +100,22 @@ void CPluginLibrary::EnterFormats(int32_t count)
         item.index = i;
         Host().formats.push_back(item);
     }
+}
+
+QVMovieRecord MovieRecord(int32_t format, int32_t width, int32_t height, float rate, const std::string& path)
+{
+    QVMovieRecord r = {};
+    r.image.header.formatIndex = format;
+    std::snprintf(r.image.header.path, sizeof r.image.header.path, "%s", path.c_str());
+    r.image.resolution = 72.0f;
+    r.image.bitsPerPixel = 32;
+    r.image.width = width;
+    r.image.height = height;
+    r.image.bytesPerRow = width * 4;
+    r.image.rows = height;
+    r.frameRate = rate;
+    r.duration = 10;
+    return r;
 }
 
 std::vector<uint32_t> Pattern(int32_t width, int32_t height, int32_t frame)

@@ -47,6 +47,10 @@ private:
     QVPluginEntry m_entry = nullptr;
 };
 
+// A movie record as the movie render fills it: the whole frame as the block (first row 0, rows =
+// height), 72 dpi, a duration of 10 frames.
+QVMovieRecord MovieRecord(int32_t format, int32_t width, int32_t height, float rate, const std::string& path);
+
 // A moving pattern of smooth gradients, 32-bit ARGB, with marks in the alpha byte.
 std::vector<uint32_t> Pattern(int32_t width, int32_t height, int32_t frame);
 // The RGB bytes of ARGB pixels.

@@ -68,21 +68,11 @@ TEST_F(HostedPlugins, ImageFormatsAreListedByNameWithTheirPatterns)
 TEST_F(HostedPlugins, TheHostWritesAMovieThroughTheChosenFormat)
 {
     ASSERT_EQ(LoadPlugins(folder.c_str(), QV_MOVIE_EXTENSION), kErrNone);
-    QVMovieRecord r = {};
-    r.image.header.formatIndex = 2;
+    QVMovieRecord r = bundled::MovieRecord(2, 40, 30, 29.97f, root.Path() + "/hosted.avi");
+    r.duration = 2;
     ASSERT_EQ(CallPluginEntry(QV_SEL_MOVIE_PATTERN, &r, 2, false), QV_RESULT_OK);
     EXPECT_STREQ(r.image.header.text3, ".avi");
     EXPECT_STREQ(r.image.header.text4, "Uncompressed, 24-bit RGB");
-    std::snprintf(
-        r.image.header.path, sizeof r.image.header.path, "%s", (root.Path() + "/hosted.avi").c_str());
-    r.image.resolution = 72.0f;
-    r.image.bitsPerPixel = 32;
-    r.image.width = 40;
-    r.image.height = 30;
-    r.image.bytesPerRow = 160;
-    r.image.rows = 30;
-    r.frameRate = 29.97f;
-    r.duration = 2;
     ASSERT_EQ(CallPluginEntry(QV_SEL_START, &r, 2, false), QV_RESULT_OK);
     std::vector<std::vector<uint8_t>> sent;
     for (int32_t f = 0; f < 2; ++f) {
