@@ -1,0 +1,108 @@
+#include "application/plugins/PluginHost.h"
+#include "framework/foundation/ResultCodes.h"
+#include "tests/application/bundledplugins/BundledPlugins.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The built plug-ins copied into a plug-in folder of the test's own, loaded by the program's host.
+class HostedPlugins : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(root.Path().empty());
+        std::filesystem::create_directory(folder);
+        for (const char* file : {"AviMovie.qvm", "ImageExport.qvi"})
+            std::filesystem::copy_file(std::string(T55_PROGRAM_PLUGIN_DIR) + "/" + file, folder + file);
+    }
+    void TearDown() override { EXPECT_EQ(UnloadPlugins(), kErrNone); }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        CDynTable<QVFormatItem>* table = PluginFormatTable();
+        for (uint32_t i = 0; table && i < table->Count(); ++i)
+            names.push_back((*table)[i].name);
+        return names;
+    }
+    std::string Filter()
+    {
+        char buffer[512] = {};
+        EXPECT_EQ(BuildPluginFileFilter(buffer, sizeof buffer, false), kErrNone);
+        size_t length = 0;
+        while (length + 1 < sizeof buffer && (buffer[length] || buffer[length + 1]))
+            ++length;
+        return std::string(buffer, length + 2);
+    }
+
+    bundled::CTempFolder root;
+    std::string folder = root.Path() + "/plugins/";
+};
+
+TEST_F(HostedPlugins, MovieFormatsAreListedByNameWithTheirPattern)
+{
+    ASSERT_EQ(LoadPlugins(folder.c_str(), QV_MOVIE_EXTENSION), kErrNone);
+    EXPECT_EQ(Names(),
+        (std::vector<std::string> {"AVI Motion JPEG", "AVI Motion JPEG (draft)", "AVI uncompressed"}));
+    using namespace std::string_literals;
+    EXPECT_EQ(
+        Filter(), "AVI Motion JPEG\0*.avi\0AVI Motion JPEG (draft)\0*.avi\0AVI uncompressed\0*.avi\0\0"s);
+    uint32_t index = 9;
+    EXPECT_EQ(FindPluginFormatByExtension(".AVI", index), kErrNone);
+    EXPECT_EQ(index, 0u);
+}
+
+TEST_F(HostedPlugins, ImageFormatsAreListedByNameWithTheirPatterns)
+{
+    ASSERT_EQ(LoadPlugins(folder.c_str(), QV_EXPORT_IMAGE_EXTENSION), kErrNone);
+    EXPECT_EQ(Names(), (std::vector<std::string> {"BMP image", "PNG image"}));
+    using namespace std::string_literals;
+    EXPECT_EQ(Filter(), "BMP image\0*.bmp\0PNG image\0*.png\0\0"s);
+}
+
+TEST_F(HostedPlugins, TheHostWritesAMovieThroughTheChosenFormat)
+{
+    ASSERT_EQ(LoadPlugins(folder.c_str(), QV_MOVIE_EXTENSION), kErrNone);
+    QVMovieRecord r = bundled::MovieRecord(2, 40, 30, 29.97f, root.Path() + "/hosted.avi");
+    r.duration = 2;
+    ASSERT_EQ(CallPluginEntry(QV_SEL_MOVIE_PATTERN, &r, 2, false), QV_RESULT_OK);
+    EXPECT_STREQ(r.image.header.text3, ".avi");
+    EXPECT_STREQ(r.image.header.text4, "Uncompressed, 24-bit RGB");
+    ASSERT_EQ(CallPluginEntry(QV_SEL_START, &r, 2, false), QV_RESULT_OK);
+    std::vector<std::vector<uint8_t>> sent;
+    for (int32_t f = 0; f < 2; ++f) {
+        std::vector<uint32_t> pixels = bundled::Pattern(40, 30, f);
+        r.image.pixels = pixels.data();
+        r.movieFrame = f;
+        ASSERT_EQ(CallPluginEntry(QV_SEL_WRITE, &r, 2, false), QV_RESULT_OK);
+        sent.push_back(bundled::Rgb(pixels));
+    }
+    ASSERT_EQ(CallPluginEntry(QV_SEL_FINISH, &r, 2, false), QV_RESULT_OK);
+    EXPECT_EQ(UnloadPlugins(), kErrNone);
+    const bundled::SDecodedMovie movie = bundled::DecodeMovie(r.image.header.path);
+    EXPECT_EQ(movie.codec, "rawvideo");
+    EXPECT_EQ(movie.rateNum, 30000);
+    EXPECT_EQ(movie.rateDen, 1001);
+    EXPECT_EQ(movie.frames, sent);
+}
+
+TEST_F(HostedPlugins, UnloadingWithAMovieOpenLeavesNoFile)
+{
+    ASSERT_EQ(LoadPlugins(folder.c_str(), QV_MOVIE_EXTENSION), kErrNone);
+    QVMovieRecord r = {};
+    std::snprintf(r.image.header.path, sizeof r.image.header.path, "%s", (root.Path() + "/open.avi").c_str());
+    r.image.width = 8;
+    r.image.height = 8;
+    r.frameRate = 15.0f;
+    ASSERT_EQ(CallPluginEntry(QV_SEL_START, &r, 0, false), QV_RESULT_OK);
+    EXPECT_TRUE(bundled::Exists(r.image.header.path));
+    EXPECT_EQ(UnloadPlugins(), kErrNone);
+    EXPECT_FALSE(bundled::Exists(r.image.header.path));
+}
+
+} // namespace
