@@ -7,8 +7,10 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/DeletePreset.h"
+#include "application/presets/PresetDescription.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
+#include "application/scene/storage/ResourceBlock.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/LoadImageFromResource.h"
@@ -19,14 +21,19 @@
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IxText.h"
+#include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -231,9 +238,16 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     if (IsOwnCommand(message, kTree, "ok") || IsOwnCommand(message, kTree, "cancel"))
         return Close(IsOwnCommand(message, kTree, "ok"));
-    if (IsOwnCommand(message, kTree, "add"))
+    if (IsOwnCommand(message, kTree, "add")) {
+        static_cast<void>(EndTextEditing());
         return OpenAddDialog();
+    }
+    if (IsOwnCommand(message, kTree, kGridName)) {
+        CAppl* appl = CAppl::Appl();
+        return ClickGrid(message.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+    }
     if (IsOwnCommand(message, kTree, "delete")) {
+        static_cast<void>(EndTextEditing());
         if (!m_deleteDialog)
             return kErrNotHandled;
         if (const int32_t r = m_deleteDialog->EnsureSetUp(); r != kErrNone)
@@ -327,20 +341,20 @@ int32_t CSkyFogPresets::Close(bool apply)
     int32_t result = kErrNotHandled;
     if (apply && m_labGroup) {
         static_cast<void>(ApplyToSkyLab());
-    } else if (apply && m_docWindow) {
-        C3dDocument& document = m_docWindow->Document();
-        if (m_pendingUndo) {
-            if (const int32_t r = document.UndoRing().Push(m_pendingUndo); r != kErrNone) {
+        static_cast<void>(EndTextEditing());
+    } else if (apply) {
+        if (m_docWindow && m_pendingUndo) {
+            result = m_docWindow->Document().UndoRing().Push(m_pendingUndo);
+            if (result != kErrNone)
                 delete m_pendingUndo;
-                m_pendingUndo = nullptr;
-                static_cast<void>(CloseCollection());
-                m_labGroup = nullptr;
-                return r;
-            }
             m_pendingUndo = nullptr;
         }
-        if (const int32_t r = ApplyToDocument(); r != kErrNone)
-            result = r;
+        if (result == kErrNone || result == kErrNotHandled) {
+            static_cast<void>(EndTextEditing());
+            result = m_docWindow ? ApplyToDocument() : kErrNone;
+            if (result == kErrNone)
+                result = kErrNotHandled;
+        }
     }
     static_cast<void>(CloseCollection());
     m_labGroup = nullptr;
@@ -654,4 +668,141 @@ int32_t CSkyFogPresets::OpenAddDialog()
     if (m_previewImage)
         static_cast<void>(m_previewImage->Invalidated(0));
     return kErrNotHandled;
+}
+
+// ---- Clicks, texts and scrolling ----
+
+bool CSkyFogPresets::ReadDescription_(int32_t number, std::string& name, std::string& text)
+{
+    if (!m_collection)
+        return false;
+    CPresetDescription description {CSuCreation(m_collection, 0)};
+    if (ReadResourceBlock(m_collection, &description, CResRef(kDescriptionType, number)) != kErrNone)
+        return false;
+    name = description.Name();
+    text = description.Description();
+    return true;
+}
+
+int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool command)
+{
+    static_cast<void>(EndTextEditing());
+    if (!m_presetTable || !m_sky)
+        return kErrNotHandled;
+    const uint32_t count = PresetCount();
+    const uint32_t shown
+        = std::min<uint32_t>(count > m_firstVisible ? count - m_firstVisible : 0, CellCount());
+    uint32_t hit = shown;
+    for (uint32_t i = 0; i < shown; ++i) {
+        const CiRect at = m_cells[i]->Location();
+        if (local.x >= at.left && local.x < at.right && local.y >= at.top && local.y < at.bottom) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit == shown) {
+        if (m_firstVisible != 0 && !shift && !command) {
+            ClearMarks_();
+            static_cast<void>(DrawGrid());
+        }
+        return kErrNotHandled;
+    }
+    const uint32_t position = m_firstVisible + hit;
+    bool earlier = false;
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < count && !earlier; ++i) {
+        int32_t number = 0;
+        int32_t mark = 0;
+        if (PresetAt(i, number, mark) && mark != 0) {
+            earlier = true;
+            first = i;
+        }
+    }
+    if (!shift && !command)
+        ClearMarks_();
+    int32_t number = 0;
+    int32_t mark = 0;
+    static_cast<void>(PresetAt(position, number, mark));
+    static_cast<void>(SetMark(position, command && !shift ? (mark != 0 ? 0 : 1) : 1));
+    if (shift && !command && earlier)
+        for (uint32_t i = std::min(first, position); i <= std::max(first, position); ++i)
+            static_cast<void>(SetMark(i, 1));
+    for (uint32_t i = 0; i < CellCount(); ++i) {
+        int32_t at = 0;
+        int32_t cellMark = 0;
+        const bool exists = PresetAt(m_firstVisible + i, at, cellMark);
+        static_cast<void>(m_cells[i]->SetState0(exists && cellMark > 0 ? 1 : 0, 0));
+        DrawCellFrame(i, false);
+    }
+    if (m_grid)
+        static_cast<void>(m_grid->Invalidated(0));
+    // The sky's view switches are the palette's, not the preset's.
+    const uint32_t kept = m_sky->Flags() & (C3dSky::kNoHazeForView | 0x800u);
+    int32_t loaded = 0;
+    const int32_t r = LoadPreset(*m_sky, position, loaded);
+    m_sky->SetFlags((m_sky->Flags() & ~(C3dSky::kNoHazeForView | 0x800u)) | kept);
+    m_textEdited = false;
+    std::string name;
+    std::string text;
+    if (r == kErrNone)
+        m_chosen = loaded;
+    if (r != kErrNone || !ReadDescription_(loaded, name, text)) {
+        HideTexts_();
+        return kErrNotHandled;
+    }
+    RestartPreview_();
+    ShowTexts_(name, text);
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::EndTextEditing()
+{
+    if (m_chosen == 0 || !m_collection || !m_textEdited)
+        return kErrNone;
+    m_textEdited = false;
+    CPresetDescription description {CSuCreation(m_collection, 0)};
+    const CResRef reference(kDescriptionType, m_chosen);
+    if (ReadResourceBlock(m_collection, &description, reference) != kErrNone)
+        return kErrNotFound;
+    static_cast<void>(description.SetName(m_nameText ? m_nameText->TxString() : nullptr));
+    static_cast<void>(
+        description.SetDescription(m_descriptionText ? m_descriptionText->TxString() : nullptr));
+    CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
+    if (!spool)
+        return kErrStatus;
+    CPresetDescription copy {CSuCreation(spool, 0)};
+    static_cast<void>(copy.SetName(description.Name().c_str()));
+    static_cast<void>(copy.SetDescription(description.Description().c_str()));
+    static_cast<void>(m_collection->RemoveResEntry(reference));
+    return WriteResourceBlock(m_collection, &copy, reference);
+}
+
+void CSkyFogPresets::ShiftGridRow(bool down)
+{
+    if (down)
+        m_firstVisible += kGridColumns;
+    else
+        m_firstVisible = m_firstVisible >= kGridColumns ? m_firstVisible - kGridColumns : 0;
+    static_cast<void>(DrawGrid());
+}
+
+void CSkyFogPresets::ScrollRows(bool down)
+{
+    if (!m_presetTable || !m_scrollParent || !m_scrollParent->Visible())
+        return;
+    const uint32_t rows = RowsFor(PresetCount());
+    if (down ? rows * kGridColumns >= m_firstVisible + kGridColumns : m_firstVisible >= kGridColumns) {
+        ShiftGridRow(down);
+        PlaceScrollThumb();
+    }
+}
+
+C2iVector CSkyFogPresets::PopupPlace(
+    const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar)
+{
+    if (!atPointer)
+        return C2iVector(desktop.x / 2 - kWidth / 2, desktop.y / 2 - kHeight / 2);
+    int32_t x = pointer.x + kWidth - 25 > desktop.x ? desktop.x - kWidth : pointer.x - 25;
+    int32_t y = pointer.y + kHeight - 25 > desktop.y ? desktop.y - kHeight : pointer.y - 25;
+    return C2iVector(std::max(x, 0), std::max(y, menuBar));
 }

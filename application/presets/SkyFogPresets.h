@@ -90,6 +90,19 @@ public:
     // False without a lab link; else the two messages sent and the preset copied into the lab.
     bool ApplyToSkyLab();
 
+    // ---- The grid's clicks, texts and scrolling ----
+    // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
+    // 26 when nothing was loaded.
+    int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
+    // The texts written into the shown preset's description when they were edited.
+    int32_t EndTextEditing();
+    // One row (6 presets) down or up when the table reaches that far; the thumb placed.
+    void ScrollRows(bool down);
+    void ShiftGridRow(bool down);
+    // The palette's place: under the pointer, kept on the desktop and below the menu bar, or centred.
+    static C2iVector PopupPlace(
+        const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);
+
     // ---- The collection ----
     int32_t OpenCollection();
     int32_t ReloadPresetTable();
