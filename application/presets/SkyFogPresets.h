@@ -123,6 +123,20 @@ public:
     // The source's skies appended (last first) or, with a marked preset, inserted there marked.
     int32_t MergeSkies(CResourceEnv* source);
 
+    // ---- Import and export of a chosen file ----
+    // Read as a single sky preset file: the text from the path's last "." is ".sky" in any case.
+    static bool IsSkyFile(const std::string& path);
+    // The export's final path: the name's extension (or none) becomes ".qsk".
+    static std::string ExportPath(const std::string& chosen);
+    // A chosen file's presets appended (a ".sky" file, else a collection); 26, 16 for the open
+    // collection itself, or the opening's code (100: not a resource file).
+    int32_t ImportFile(const std::string& path);
+    int32_t ReadSkyFile(CResourceEnv* source);
+    // The marked presets, last to first, into a new collection at ExportPath(chosen), written to a
+    // temporary file that replaces the target only when complete; 26 (a beep when nothing is
+    // marked), 16 for the open collection itself, 9 or 13.
+    int32_t ExportToFile(const std::string& chosen);
+
     // ---- The grid ----
     int32_t DrawGrid();
     int32_t DrawThumbnail(uint32_t cell);

@@ -3,6 +3,7 @@
 // description).
 #include "application/presets/SkyFogPresets.h"
 
+#include "application/files/Win2File.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
@@ -29,8 +30,11 @@
 #include "framework/spool/Subscriber.h"
 #include "platform/PosixFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -70,6 +74,15 @@ bool TableIdentities(CResourceEnv* env, const char* type, std::vector<int32_t>& 
 bool SafeRelative(const std::string& path)
 {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
+}
+
+// Both paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -425,4 +438,109 @@ int32_t CSkyFogPresets::MergeSkies(CResourceEnv* source)
         }
     }
     return kErrNone;
+}
+
+// ---- Import and export of a chosen file ----
+
+bool CSkyFogPresets::IsSkyFile(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string tail = path.substr(dot);
+    std::transform(
+        tail.begin(), tail.end(), tail.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
+    return tail == ".sky";
+}
+
+std::string CSkyFogPresets::ExportPath(const std::string& chosen)
+{
+    const size_t slash = chosen.rfind('/');
+    const size_t dot = chosen.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        return chosen.substr(0, dot) + kExtension;
+    return chosen + kExtension;
+}
+
+int32_t CSkyFogPresets::ReadSkyFile(CResourceEnv* source)
+{
+    if (!m_collection || !source)
+        return kErrNotFound;
+    CWin2File reader(source, 0, nullptr, 0);
+    return reader.ReadSkyPreset(*m_collection);
+}
+
+int32_t CSkyFogPresets::ImportFile(const std::string& path)
+{
+    if (!m_collection)
+        return kErrNotFound;
+    if (SameFile(path, m_collectionPath))
+        return kErrParam;
+    const CFileSp spec(path.c_str());
+    if (spec.Result() != kErrNone)
+        return spec.Result();
+    CResourceEnv source(spec, CFile::kPermRead, CResourceEnv::kDfFormat, kPresetCreator, kFileType);
+    if (!source.IsValid())
+        return EnvCode(source);
+    const int32_t read = IsSkyFile(path) ? ReadSkyFile(&source) : MergeSkies(&source);
+    if (read == kErrNone && ReloadPresetTable() == kErrNone) {
+        HideTexts_();
+        static_cast<void>(UpdateScroller());
+        static_cast<void>(DrawGrid());
+    }
+    return kErrNotHandled;
+}
+
+int32_t CSkyFogPresets::ExportToFile(const std::string& chosen)
+{
+    std::vector<uint32_t> marked;
+    for (uint32_t i = 0; i < PresetCount(); ++i) {
+        int32_t number = 0;
+        int32_t mark = 0;
+        if (PresetAt(i, number, mark) && mark != 0)
+            marked.push_back(i);
+    }
+    if (marked.empty() || !m_collection) {
+        PelixBeep_();
+        return kErrNotHandled;
+    }
+    const std::string target = ExportPath(chosen);
+    if (SameFile(target, m_collectionPath))
+        return kErrParam;
+    C3dSunLight* previewSun = PreviewSun();
+    std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
+    std::unique_ptr<C3dBase> made(C3dSunLight::New());
+    auto* saved = dynamic_cast<C3dSunLight*>(made.get());
+    if (!sky || !saved || !previewSun)
+        return kErrMemory;
+    if (const int32_t r = saved->CopySun(*previewSun); r != kErrNone)
+        return r;
+    const std::string temporary = target + ".part";
+    std::error_code error;
+    std::filesystem::remove(temporary, error);
+    bool complete = false;
+    {
+        CResourceEnv env(CFileSp(temporary.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
+            kPresetCreator, kFileType);
+        if (env.IsValid()) {
+            complete = true;
+            for (auto at = marked.rbegin(); at != marked.rend(); ++at) {
+                int32_t number = 0;
+                if (LoadPreset(*sky, *at, number) != kErrNone)
+                    continue;
+                // A preset that cannot be written is skipped.
+                if (WriteSkyPreset(*sky, &env) != kErrNone)
+                    continue;
+                static_cast<void>(CopyPresetExtras(m_collection, &env, number, sky->ResourceId()));
+            }
+        }
+    }
+    static_cast<void>(previewSun->CopySun(*saved));
+    if (m_preview)
+        static_cast<void>(m_preview->PlaceForSkyPreview());
+    if (complete)
+        std::filesystem::rename(temporary, target, error);
+    if (!complete || error)
+        std::filesystem::remove(temporary, error);
+    return kErrNotHandled;
 }
