@@ -1,13 +1,808 @@
 #include "application/presets/SkyFogPresets.h"
 
+#include "application/dialogs/DialogSupport.h"
+#include "application/editing/SkyAction.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/presets/AddPreset.h"
+#include "application/presets/DeletePreset.h"
+#include "application/presets/PresetDescription.h"
+#include "application/render/sky/3dSky.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/scene/storage/ResourceBlock.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/LoadImageFromResource.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/PreviewObject.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/IxText.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResTypeTable.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kGridName = "preset grid";
+constexpr const char* kGridImage = "preset grid";
+constexpr const char* kScrollParent = "scrollParent";
+constexpr const char* kScrollUp = "scrollUp";
+constexpr const char* kScrollDown = "scrollDown";
+constexpr const char* kScroller = "scrollerParent";
+constexpr const char* kScrollItem = "scroll item";
+constexpr const char* kButtons[] = {"ok", "cancel", "import", "export", "add", "delete"};
+constexpr const char* kNameText = "preset name";
+constexpr const char* kDescriptionText = "preset description";
+constexpr const char* kPreviewImage = "preview image";
+constexpr const char* kCellFormat = "cell %u";
+constexpr const char* kOpenRequest = "sky&fog plopup";
+constexpr const char* kRecordUndo = "record undo";
+constexpr uint32_t kPastLast = 0xFF000000u;
+constexpr uint32_t kFrameOn = 0x00FF0000u;
+// Scroll bar geometry: the thumb's track runs from 10 to 224.
+constexpr int32_t kTrackTop = 10;
+constexpr int32_t kTrackLength = 214;
+constexpr int32_t kRowThumbStep = 10;
+constexpr int32_t kMinimumThumb = 40;
+
+CSkyFogPresets* g_instance = nullptr;
+
+} // namespace
+
+CSkyFogPresets* CSkyFogPresets::Instance()
+{
+    return g_instance;
+}
 
 CSkyFogPresets::CSkyFogPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+    , m_preview(new CPreviewObject())
 {
+    m_ready = m_preview != nullptr;
+    g_instance = this;
 }
 
-int32_t CSkyFogPresets::SetupElements(CResourceEnv*)
+CSkyFogPresets::~CSkyFogPresets()
 {
+    if (g_instance == this)
+        g_instance = nullptr;
+    static_cast<void>(CloseCollection());
+    if (m_material && m_material->DropReference() <= 0)
+        delete m_material;
+    delete m_gridImage;
+    if (m_preview && m_preview->m_pSky == m_sky)
+        m_preview->m_pSky = nullptr;
+    delete m_sky;
+    delete m_pendingUndo;
+    delete m_preview;
+}
+
+int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
+{
+    if (!resEnv)
+        return kErrParam;
+    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+        return r;
+    m_mainElement = HoElement();
+    delete m_gridImage;
+    m_gridImage = nullptr;
+    {
+        CImParms parms(true, CImResRef(kGridImage, false));
+        if (const int32_t r = LoadImageFromResource(m_gridImage, CImCreation(resEnv), parms); r != kErrNone)
+            return r;
+    }
+    if (const int32_t r = FindAndBindElement(kGridName, m_grid, ClickProc, nullptr, nullptr); r != kErrNone)
+        return r;
+    m_grid->SetRender(&CSkyFogPresets::DrawImage_);
+    static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
+    m_cells.clear();
+    for (uint32_t i = 0; i < kGridCells; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, kCellFormat, i);
+        CElement* cell = FindChildElement(m_grid, name);
+        if (!cell)
+            return kErrType;
+        m_cells.push_back(cell);
+    }
+    for (uint32_t i = 0; i < 6; ++i) {
+        const bool ok = i == 0;
+        const bool cancel = i == 1;
+        if (const int32_t r = FindAndBindElement(kButtons[i], m_buttons[i], OpacityButtonProc, nullptr,
+                ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr));
+            r != kErrNone)
+            return r;
+    }
+    if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    for (auto [name, slot] : {std::pair {kScrollUp, &m_scrollUp}, std::pair {kScrollDown, &m_scrollDown},
+             std::pair {kScroller, &m_scroller}}) {
+        *slot = FindChildElement(m_scrollParent, name);
+        if (!*slot)
+            return kErrType;
+        (*slot)->SetButton(ClickProc);
+        static_cast<void>((*slot)->SetUserData(CExObject::kUser1, intptr_t(this)));
+        static_cast<void>((*slot)->SetUserData(CExObject::kUser2, 1));
+    }
+    if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement(kPreviewImage, m_previewImage, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_previewRect = m_previewImage->Location();
+    if (!m_preview)
+        return kErrMemory;
+    if (!m_preview->m_pImage) {
+        if (const int32_t r
+            = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
+            r != kErrNone)
+            return r;
+    }
+    m_previewImage->SetRender(&CSkyFogPresets::DrawImage_);
+    static_cast<void>(m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage)));
+    {
+        CIxText texts(*resEnv, kCollectionList, CIxText::kNoIndex);
+        CIxTxHolder hold(&texts, true);
+        if (texts.Result() != kErrNone)
+            return texts.Result();
+        if (hold.Result() != kErrNone)
+            return hold.Result();
+        if (texts.Entries() < 2)
+            return kErrNotFound;
+        for (auto [index, field] :
+            {std::pair {0u, m_collectionFolder}, std::pair {1u, m_collectionFileName}}) {
+            const char* text = texts.Text(index);
+            std::snprintf(field, 64, "%s", text ? text : "");
+        }
+    }
+    CElement* found = nullptr;
+    for (auto [name, slot] :
+        {std::pair {kNameText, &m_nameText}, std::pair {kDescriptionText, &m_descriptionText}}) {
+        if (const int32_t r = FindAndBindElement(name, found, ClickProc, nullptr, nullptr); r != kErrNone)
+            return r;
+        *slot = dynamic_cast<CTxElement*>(found);
+        if (!*slot)
+            return kErrNotFound;
+    }
+    if (!m_sky) {
+        m_sky = C3dSky::CreateDefault();
+        if (!m_sky)
+            return kErrMemory;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            m_cloudTextures[slot] = C3dTexture::CreateDefault();
+            if (!m_cloudTextures[slot])
+                return kErrMemory;
+            m_sky->SetTexture(m_cloudTextures[slot], slot, true);
+        }
+    }
+    m_preview->m_pSky = m_sky;
+    static_cast<void>(m_preview->PlaceForSkyPreview());
+    if (!m_material) {
+        m_material = C3dMaterial::CreateDefault();
+        if (!m_material)
+            return kErrMemory;
+        static_cast<void>(m_material->AddReference());
+    }
+    m_preview->ForEachObject(m_material);
     return kErrNone;
+}
+
+int32_t CSkyFogPresets::DrawImage_(CElement* self, uint32_t, CImage* image)
+{
+    auto* source = self ? reinterpret_cast<CImage*>(self->UserData(CExObject::kUser1)) : nullptr;
+    if (!source || !image)
+        return kErrNone;
+    return image->CopyIVs(source) ? kErrNone : kErrMemory;
+}
+
+int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
+{
+    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_name, kOpenRequest)
+        && !SameText(message.m_group, kTree) && m_docWindow) {
+        if (const int32_t r = EnsureSetUp(); r != kErrNone)
+            return r;
+        delete m_pendingUndo;
+        m_pendingUndo = new CSkyAction(m_skyFogPalette);
+        C3dDocument& document = m_docWindow->Document();
+        if (const int32_t r = OpenFromDocument(document.Sky(), dynamic_cast<C3dSunLight*>(document.Sun()));
+            r != kErrNone)
+            return r;
+        EnterModality(0);
+        static_cast<void>(OpenCollection());
+        HideTexts_();
+        static_cast<void>(DrawGrid());
+        static_cast<void>(CentreAt());
+        static_cast<void>(Show(true));
+        return kErrNotHandled;
+    }
+    if (!Visible())
+        return kErrNone;
+    if (IsOwnCommand(message, kTree, "ok") || IsOwnCommand(message, kTree, "cancel"))
+        return Close(IsOwnCommand(message, kTree, "ok"));
+    if (IsOwnCommand(message, kTree, "add")) {
+        static_cast<void>(EndTextEditing());
+        return OpenAddDialog();
+    }
+    if (IsOwnCommand(message, kTree, kGridName)) {
+        CAppl* appl = CAppl::Appl();
+        return ClickGrid(message.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+    }
+    if (IsOwnCommand(message, kTree, "delete")) {
+        static_cast<void>(EndTextEditing());
+        if (!m_deleteDialog)
+            return kErrNotHandled;
+        if (const int32_t r = m_deleteDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+        m_deleteDialog->EnterModality(0);
+        return kErrNotHandled;
+    }
+    const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");
+    if (ok || IsOwnCommand(message, CAddPreset::kTree, "cancel")) {
+        if (m_previewImage && (!m_preview || !m_preview->m_fRayTraced))
+            static_cast<void>(m_previewImage->Invalidated(0));
+        return ok ? AddPreset() : kErrNotHandled;
+    }
+    if (SameText(message.m_group, CAddPreset::kTree))
+        return kErrNotHandled;
+    if (IsOwnCommand(message, CDeletePreset::kTree, "delete"))
+        return DeleteSelectedPresets();
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+void CSkyFogPresets::SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog)
+{
+    m_addDialog = addDialog;
+    m_deleteDialog = deleteDialog;
+}
+
+int32_t CSkyFogPresets::SetDocWindow(CDocWindow* window)
+{
+    m_docWindow = window;
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::SetSkyFogPalette(CSkyFogPalette* palette)
+{
+    m_skyFogPalette = palette;
+    return kErrNone;
+}
+
+void CSkyFogPresets::SetRoots(const std::string& installed, const std::string& user)
+{
+    m_installedRoot = installed;
+    m_userRoot = user;
+}
+
+C3dSunLight* CSkyFogPresets::PreviewSun() const
+{
+    return m_preview ? m_preview->m_pSun : nullptr;
+}
+
+void CSkyFogPresets::RestartPreview_()
+{
+    if (m_preview)
+        static_cast<void>(m_preview->PlaceForSkyPreview());
+}
+
+int32_t CSkyFogPresets::OpenFromDocument(C3dSky* sky, C3dSunLight* sun)
+{
+    if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        return r;
+    if (m_addDialog) {
+        if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+    }
+    m_preview->m_pSky = m_sky;
+    if (sky) {
+        if (const int32_t r = m_sky->CopyFrom(*sky); r != kErrNone)
+            return r;
+    }
+    if (sun && PreviewSun()) {
+        if (const int32_t r = PreviewSun()->CopySun(*sun); r != kErrNone)
+            return r;
+    }
+    RestartPreview_();
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::OpenFromSkyLab(
+    const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags)
+{
+    m_labGroup = labGroup;
+    m_labSky = labSky;
+    m_labSun = labSun;
+    m_labChangeFlags = changeFlags;
+    return OpenFromDocument(labSky, labSun);
+}
+
+int32_t CSkyFogPresets::Close(bool apply)
+{
+    static_cast<void>(LeaveModality());
+    static_cast<void>(Hide());
+    int32_t result = kErrNotHandled;
+    if (apply && m_labGroup) {
+        static_cast<void>(ApplyToSkyLab());
+        static_cast<void>(EndTextEditing());
+    } else if (apply) {
+        if (m_docWindow && m_pendingUndo) {
+            result = m_docWindow->Document().UndoRing().Push(m_pendingUndo);
+            if (result != kErrNone)
+                delete m_pendingUndo;
+            m_pendingUndo = nullptr;
+        }
+        if (result == kErrNone || result == kErrNotHandled) {
+            static_cast<void>(EndTextEditing());
+            result = m_docWindow ? ApplyToDocument() : kErrNone;
+            if (result == kErrNone)
+                result = kErrNotHandled;
+        }
+    }
+    static_cast<void>(CloseCollection());
+    m_labGroup = nullptr;
+    m_labSky = nullptr;
+    m_labSun = nullptr;
+    m_labChangeFlags = nullptr;
+    return result;
+}
+
+int32_t CSkyFogPresets::CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags)
+{
+    C3dSunLight* previewSun = PreviewSun();
+    if (!m_sky || !previewSun)
+        return kErrStatus;
+    if (const int32_t r = m_sky->DeleteAnimation(true); r != kErrNone)
+        return r;
+    if (const int32_t r = previewSun->DeleteAnimation(true); r != kErrNone)
+        return r;
+    if (flags) {
+        *flags |= 1;
+        if (m_sky->CloudTexture(0) != sky.CloudTexture(0))
+            *flags |= 2;
+        if (m_sky->CloudTexture(1) != sky.CloudTexture(1))
+            *flags |= 4;
+    }
+    if (const int32_t r = sky.CopyFrom(*m_sky); r != kErrNone)
+        return r;
+    if (const int32_t r = sun.CopySun(*previewSun); r != kErrNone)
+        return r;
+    sun.m_ShadowAmbience = 0;
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::ApplyToDocument()
+{
+    if (!m_docWindow)
+        return kErrParam;
+    C3dDocument& document = m_docWindow->Document();
+    C3dSky* sky = document.Sky();
+    auto* sun = dynamic_cast<C3dSunLight*>(document.Sun());
+    if (!sky || !sun)
+        return kErrNotFound;
+    if (const int32_t r = CopyPresetTo(*sky, *sun, nullptr); r != kErrNone)
+        return r;
+    if (document.Clock().AutoKey()) {
+        document.Clock().ExtendDurationToCurrentTime();
+        const double now = document.Clock().CurrentTime();
+        bool skyKeyed = false;
+        bool sunKeyed = false;
+        static_cast<void>(sky->AddKey(now, skyKeyed, -1));
+        static_cast<void>(sun->AddKey(now, sunKeyed, -1));
+        if (skyKeyed || sunKeyed)
+            static_cast<void>(m_docWindow->PostAddedKey());
+    }
+    m_docWindow->PostObjInfoChanged(0xFFFF, true);
+    return kErrNone;
+}
+
+bool CSkyFogPresets::ApplyToSkyLab()
+{
+    if (!m_labGroup || !m_labSky || !m_labSun)
+        return false;
+    CUICmFunction* cf = CmdFunction();
+    CUIMessage recordUndo(CUIMessage::kCommand, kRecordUndo, nullptr, m_labGroup, CUIMessage::kBroadcast);
+    if (cf)
+        static_cast<void>(cf->Broadcast(recordUndo));
+    static_cast<void>(CopyPresetTo(*m_labSky, *m_labSun, m_labChangeFlags));
+    CUIMessage answer(CUIMessage::kCommand, m_labGroup, nullptr, kTree, CUIMessage::kBroadcast);
+    if (cf)
+        static_cast<void>(cf->Broadcast(answer));
+    m_labGroup = nullptr;
+    m_labSky = nullptr;
+    m_labSun = nullptr;
+    m_labChangeFlags = nullptr;
+    return true;
+}
+
+// ---- The grid ----
+
+uint32_t CSkyFogPresets::RowsFor(uint32_t n)
+{
+    if (n <= kGridCells)
+        return 1;
+    uint32_t rows = n / kGridColumns - (kGridRows - 1);
+    if (n % kGridColumns == 0)
+        --rows;
+    return rows;
+}
+
+int32_t CSkyFogPresets::ThumbHeightFor(uint32_t n)
+{
+    return std::max(kMinimumThumb, kTrackLength - kRowThumbStep * int32_t(RowsFor(n)));
+}
+
+uint32_t CSkyFogPresets::ScrolledToEnd(uint32_t n)
+{
+    if (n <= kGridCells)
+        return 0;
+    uint32_t first = kGridColumns * (n / kGridColumns - (kGridRows - 1));
+    if (n % kGridColumns == 0)
+        first -= kGridColumns;
+    return first;
+}
+
+uint32_t CSkyFogPresets::PresetCount() const
+{
+    return m_presetTable ? m_presetTable->Count() : 0;
+}
+
+bool CSkyFogPresets::PresetAt(uint32_t position, int32_t& number, int32_t& mark) const
+{
+    if (!m_presetTable || position >= m_presetTable->Count())
+        return false;
+    const CHolder hold(m_presetTable);
+    if (!hold.IsHeld())
+        return false;
+    const CResEntry& entry = m_presetTable->Entries()[position];
+    number = entry.Identity();
+    mark = entry.User0();
+    return true;
+}
+
+bool CSkyFogPresets::SetMark(uint32_t position, int32_t mark)
+{
+    if (!m_presetTable || position >= m_presetTable->Count())
+        return false;
+    const CHolder hold(m_presetTable, true);
+    if (!hold.IsHeld())
+        return false;
+    m_presetTable->Entries()[position].SetUser0(mark);
+    return true;
+}
+
+void CSkyFogPresets::ClearMarks_()
+{
+    for (uint32_t i = 0; i < PresetCount(); ++i)
+        static_cast<void>(SetMark(i, 0));
+}
+
+void CSkyFogPresets::HideTexts_()
+{
+    if (m_nameText)
+        static_cast<void>(m_nameText->Hide(1));
+    if (m_descriptionText)
+        static_cast<void>(m_descriptionText->Hide(1));
+}
+
+void CSkyFogPresets::ShowTexts_(const std::string& name, const std::string& description)
+{
+    for (auto [text, value] : {std::pair {m_nameText, &name}, std::pair {m_descriptionText, &description}}) {
+        if (!text)
+            continue;
+        static_cast<void>(SetElementLocalText(text, value->empty() ? " " : value->c_str(), 1, -1));
+        static_cast<void>(text->Show(1));
+    }
+}
+
+int32_t CSkyFogPresets::DrawGrid()
+{
+    const uint32_t count = PresetCount();
+    for (uint32_t i = 0; i < CellCount(); ++i) {
+        CElement* cell = m_cells[i];
+        int32_t number = 0;
+        int32_t mark = 0;
+        if (i < count && PresetAt(m_firstVisible + i, number, mark)) {
+            if (const int32_t r = DrawThumbnail(i); r != kErrNone)
+                return r;
+            static_cast<void>(cell->SetState0(mark > 0 ? 1 : 0, 0));
+            DrawCellFrame(i, false);
+            continue;
+        }
+        if (m_gridImage) {
+            const CiRect at = cell->Location();
+            if (m_gridImage->SetActiveArea(CiRect(at.top - 1, at.left - 1, at.bottom + 1, at.right + 1))) {
+                static_cast<void>(m_gridImage->ZeroIVs());
+                static_cast<void>(m_gridImage->ResetActiveArea());
+            }
+        }
+        static_cast<void>(cell->SetState0(0, 0));
+    }
+    if (Visible() && m_grid)
+        static_cast<void>(m_grid->Invalidated(0));
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::DrawThumbnail(uint32_t cell)
+{
+    CElement* element = Cell(cell);
+    if (!element || !m_gridImage || !m_collection)
+        return kErrNone;
+    const CiRect at = element->Location();
+    if (!m_gridImage->SetActiveArea(at))
+        return kErrNone;
+    int32_t number = 0;
+    int32_t mark = 0;
+    if (!PresetAt(cell + m_firstVisible, number, mark)) {
+        static_cast<void>(m_gridImage->SetIVs(kPastLast));
+    } else {
+        CImParms parms(true);
+        parms.SetReference(CResRef(kThumbnailType, number));
+        CImage* thumbnail = nullptr;
+        const CImCreation creation(
+            m_collection, uint32_t(m_previewRect.Width()), uint32_t(m_previewRect.Height()));
+        if (LoadImageFromResource(thumbnail, creation, parms) == kErrNone && thumbnail)
+            static_cast<void>(m_gridImage->Resample(thumbnail, CImage::kBilinear));
+        else
+            RestartPreview_();
+        delete thumbnail;
+    }
+    static_cast<void>(m_gridImage->ResetActiveArea());
+    return kErrNone;
+}
+
+void CSkyFogPresets::DrawCellFrame(uint32_t cell, bool invalidate)
+{
+    CElement* element = Cell(cell);
+    if (!element || !m_gridImage)
+        return;
+    const uint32_t colour = element->State0() != 0 ? kFrameOn : 0;
+    const CiRect at = element->Location();
+    const CiRect sides[] = {CiRect(at.top - 1, at.left - 1, at.top, at.right + 1),
+        CiRect(at.bottom, at.left - 1, at.bottom + 1, at.right + 1),
+        CiRect(at.top, at.left - 1, at.bottom, at.left), CiRect(at.top, at.right, at.bottom, at.right + 1)};
+    for (const CiRect& side : sides)
+        if (m_gridImage->SetActiveArea(side)) {
+            static_cast<void>(m_gridImage->SetIVs(colour));
+            static_cast<void>(m_gridImage->ResetActiveArea());
+        }
+    if (invalidate && m_grid)
+        static_cast<void>(m_grid->Invalidated(0));
+}
+
+void CSkyFogPresets::PlaceScrollThumb()
+{
+    if (!m_scroller)
+        return;
+    const uint32_t count = PresetCount();
+    const int32_t height = ThumbHeightFor(count);
+    const double f = count <= kGridCells ? 1.0 : double(m_firstVisible) / kGridColumns / RowsFor(count);
+    const int32_t top = kTrackTop + int32_t((kTrackLength - height) * f);
+    const CiRect at = m_scroller->Location();
+    static_cast<void>(m_scroller->SetLocation(CiRect(top, at.left, top + height, at.right), 0));
+}
+
+int32_t CSkyFogPresets::UpdateScroller()
+{
+    if (!m_scrollParent)
+        return kErrNone;
+    if (PresetCount() > CellCount()) {
+        PlaceScrollThumb();
+        return m_scrollParent->Show(Visible() ? 1 : 0);
+    }
+    return m_scrollParent->Hide(Visible() ? 1 : 0);
+}
+
+std::string CSkyFogPresets::NamesText_(uint32_t index, const char* fallback) const
+{
+    if (!ResEnv())
+        return fallback;
+    CIxText texts(*ResEnv(), kNamesList, CIxText::kNoIndex);
+    CIxTxHolder hold(&texts, true);
+    if (texts.Result() != kErrNone || hold.Result() != kErrNone || index >= texts.Entries())
+        return fallback;
+    const char* text = texts.Text(index);
+    return text ? text : fallback;
+}
+
+std::string CSkyFogPresets::ProposedName(const char* format, uint32_t count)
+{
+    // Usable: exactly one conversion, "%d" or "%ld", besides "%%"; it is filled here, never by printf.
+    const auto fill = [count](const char* text, std::string& out) {
+        uint32_t conversions = 0;
+        for (const char* p = text; *p; ++p) {
+            if (*p != '%') {
+                out.push_back(*p);
+                continue;
+            }
+            if (p[1] == '%') {
+                out.push_back('%');
+                ++p;
+            } else if (p[1] == 'd' || (p[1] == 'l' && p[2] == 'd')) {
+                out += std::to_string(count);
+                ++conversions;
+                p += p[1] == 'l' ? 2 : 1;
+            } else {
+                return false;
+            }
+        }
+        return conversions == 1;
+    };
+    std::string name;
+    if (format && fill(format, name))
+        return name;
+    name.clear();
+    static_cast<void>(fill(kDefaultAddName, name));
+    return name;
+}
+
+int32_t CSkyFogPresets::OpenAddDialog()
+{
+    if (!m_addDialog)
+        return kErrNotHandled;
+    if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+        return r;
+    m_addDialog->m_allowDrag = 0;
+    m_addDialog->m_allowRaytrace = 0;
+    static_cast<void>(m_addDialog->SetPreview(m_preview));
+    const std::string format = NamesText_(2, kDefaultAddName);
+    static_cast<void>(m_addDialog->SetName(ProposedName(format.c_str(), PresetCount()).c_str()));
+    m_addDialog->Open(this);
+    if (m_previewImage)
+        static_cast<void>(m_previewImage->Invalidated(0));
+    return kErrNotHandled;
+}
+
+// ---- Clicks, texts and scrolling ----
+
+bool CSkyFogPresets::ReadDescription_(int32_t number, std::string& name, std::string& text)
+{
+    if (!m_collection)
+        return false;
+    CPresetDescription description {CSuCreation(m_collection, 0)};
+    if (ReadResourceBlock(m_collection, &description, CResRef(kDescriptionType, number)) != kErrNone)
+        return false;
+    name = description.Name();
+    text = description.Description();
+    return true;
+}
+
+int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool command)
+{
+    static_cast<void>(EndTextEditing());
+    if (!m_presetTable || !m_sky)
+        return kErrNotHandled;
+    const uint32_t count = PresetCount();
+    const uint32_t shown
+        = std::min<uint32_t>(count > m_firstVisible ? count - m_firstVisible : 0, CellCount());
+    uint32_t hit = shown;
+    for (uint32_t i = 0; i < shown; ++i) {
+        const CiRect at = m_cells[i]->Location();
+        if (local.x >= at.left && local.x < at.right && local.y >= at.top && local.y < at.bottom) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit == shown) {
+        if (m_firstVisible != 0 && !shift && !command) {
+            ClearMarks_();
+            static_cast<void>(DrawGrid());
+        }
+        return kErrNotHandled;
+    }
+    const uint32_t position = m_firstVisible + hit;
+    bool earlier = false;
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < count && !earlier; ++i) {
+        int32_t number = 0;
+        int32_t mark = 0;
+        if (PresetAt(i, number, mark) && mark != 0) {
+            earlier = true;
+            first = i;
+        }
+    }
+    if (!shift && !command)
+        ClearMarks_();
+    int32_t number = 0;
+    int32_t mark = 0;
+    static_cast<void>(PresetAt(position, number, mark));
+    static_cast<void>(SetMark(position, command && !shift ? (mark != 0 ? 0 : 1) : 1));
+    if (shift && !command && earlier)
+        for (uint32_t i = std::min(first, position); i <= std::max(first, position); ++i)
+            static_cast<void>(SetMark(i, 1));
+    for (uint32_t i = 0; i < CellCount(); ++i) {
+        int32_t at = 0;
+        int32_t cellMark = 0;
+        const bool exists = PresetAt(m_firstVisible + i, at, cellMark);
+        static_cast<void>(m_cells[i]->SetState0(exists && cellMark > 0 ? 1 : 0, 0));
+        DrawCellFrame(i, false);
+    }
+    if (m_grid)
+        static_cast<void>(m_grid->Invalidated(0));
+    // The sky's view switches are the palette's, not the preset's.
+    const uint32_t kept = m_sky->Flags() & (C3dSky::kNoHazeForView | 0x800u);
+    int32_t loaded = 0;
+    const int32_t r = LoadPreset(*m_sky, position, loaded);
+    m_sky->SetFlags((m_sky->Flags() & ~(C3dSky::kNoHazeForView | 0x800u)) | kept);
+    m_textEdited = false;
+    std::string name;
+    std::string text;
+    if (r == kErrNone)
+        m_chosen = loaded;
+    if (r != kErrNone || !ReadDescription_(loaded, name, text)) {
+        HideTexts_();
+        return kErrNotHandled;
+    }
+    RestartPreview_();
+    ShowTexts_(name, text);
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::EndTextEditing()
+{
+    if (m_chosen == 0 || !m_collection || !m_textEdited)
+        return kErrNone;
+    m_textEdited = false;
+    CPresetDescription description {CSuCreation(m_collection, 0)};
+    const CResRef reference(kDescriptionType, m_chosen);
+    if (ReadResourceBlock(m_collection, &description, reference) != kErrNone)
+        return kErrNotFound;
+    static_cast<void>(description.SetName(m_nameText ? m_nameText->TxString() : nullptr));
+    static_cast<void>(
+        description.SetDescription(m_descriptionText ? m_descriptionText->TxString() : nullptr));
+    CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
+    if (!spool)
+        return kErrStatus;
+    CPresetDescription copy {CSuCreation(spool, 0)};
+    static_cast<void>(copy.SetName(description.Name().c_str()));
+    static_cast<void>(copy.SetDescription(description.Description().c_str()));
+    static_cast<void>(m_collection->RemoveResEntry(reference));
+    return WriteResourceBlock(m_collection, &copy, reference);
+}
+
+void CSkyFogPresets::ShiftGridRow(bool down)
+{
+    if (down)
+        m_firstVisible += kGridColumns;
+    else
+        m_firstVisible = m_firstVisible >= kGridColumns ? m_firstVisible - kGridColumns : 0;
+    static_cast<void>(DrawGrid());
+}
+
+void CSkyFogPresets::ScrollRows(bool down)
+{
+    if (!m_presetTable || !m_scrollParent || !m_scrollParent->Visible())
+        return;
+    const uint32_t rows = RowsFor(PresetCount());
+    if (down ? rows * kGridColumns >= m_firstVisible + kGridColumns : m_firstVisible >= kGridColumns) {
+        ShiftGridRow(down);
+        PlaceScrollThumb();
+    }
+}
+
+C2iVector CSkyFogPresets::PopupPlace(
+    const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar)
+{
+    if (!atPointer)
+        return C2iVector(desktop.x / 2 - kWidth / 2, desktop.y / 2 - kHeight / 2);
+    int32_t x = pointer.x + kWidth - 25 > desktop.x ? desktop.x - kWidth : pointer.x - 25;
+    int32_t y = pointer.y + kHeight - 25 > desktop.y ? desktop.y - kHeight : pointer.y - 25;
+    return C2iVector(std::max(x, 0), std::max(y, menuBar));
 }

@@ -1,46 +1,231 @@
-// The sky preset library, made by the palette manager at start and set up early. Its window stays
-// hidden: nothing here opens it yet.
+// The sky preset library: a palette, set up from the tree "skyfogpresets" of "skyfogpresets.dat",
+// that shows the presets of the one sky collection as a grid of thumbnails with a ray-traced
+// preview, and applies the chosen one (a sky and its sun light) to the document, with an undo
+// record, or to the sky lab that opened it. The collection is a resource file of the per-user store
+// whose "C3dBaseSky" type table lists the presets in grid order (user word 0 of an entry is its
+// selection mark); each preset has a "C3dSunLight", a thumbnail and a description under its number.
+// At its first opening a missing collection is copied from the data folder's starter collection,
+// else made empty. Main thread only.
 #pragma once
 
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class C3dMaterial;
+class C3dSky;
+class C3dSunLight;
+class C3dTexture;
 class CAddPreset;
-class CControlPalette;
 class CDeletePreset;
 class CDocWindow;
+class CElement;
+class CImage;
+class CPreviewObject;
+class CResTypeTable;
+class CSkyAction;
 class CSkyFogPalette;
+class CSpoolSys;
+class CTxElement;
 
 class CSkyFogPresets : public CUIHostCanvas {
 public:
+    static constexpr const char* kTree = "skyfogpresets";
+    static constexpr const char* kSkyType = "C3dBaseSky";
+    static constexpr const char* kSunType = "C3dSunLight";
+    static constexpr const char* kThumbnailType = "skyprevcimage";
+    static constexpr const char* kDescriptionType = "CPresetDescr";
+    static constexpr const char* kFileType = "Tqsk";
+    static constexpr const char* kExtension = ".qsk";
+    // Text lists of the interface file.
+    static constexpr int32_t kCollectionList = 0;
+    static constexpr const char* kNamesList = "names";
+    static constexpr const char* kImportFilterList = "sky file filter";
+    static constexpr const char* kExportFilterList = "sky export file filter";
+    static constexpr const char* kDefaultImportName = "Untitled Preset";
+    static constexpr const char* kDefaultExportName = "Sky Presets.qsk";
+    static constexpr const char* kDefaultAddName = "Sky Preset %ld";
+    static constexpr uint32_t kGridColumns = 6;
+    static constexpr uint32_t kGridRows = 5;
+    static constexpr uint32_t kGridCells = kGridColumns * kGridRows;
+    static constexpr int32_t kWidth = 480;
+    static constexpr int32_t kHeight = 406;
+
     CSkyFogPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    ~CSkyFogPresets() override;
 
-    // Nothing to build yet; 0.
+    // The tree, the grid picture, the elements, the preview, the collection's place, the work sky
+    // with its two cloud textures and the preview's material; the first failure.
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    // The add dialog's "ok" adds the preset, "cancel" answers 26, the delete dialog's "delete"
+    // deletes the marked presets, the palette's "ok" and "cancel" close it; 0 while hidden;
+    // otherwise the base's answer.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
 
-    // The windows the library works with (not owned).
-    void SetPresetLinks(CControlPalette* control, CAddPreset* add, CDeletePreset* remove)
-    {
-        m_pControlPalette = control;
-        m_pAddPreset = add;
-        m_pDeletePreset = remove;
-    }
-    void SetDocWindow(CDocWindow* window, CSkyFogPalette* palette)
-    {
-        m_pDocWindow = window;
-        m_pSkyFogPalette = palette;
-    }
-    CControlPalette* ControlPalette() const { return m_pControlPalette; }
-    CAddPreset* AddPreset() const { return m_pAddPreset; }
-    CDeletePreset* DeletePreset() const { return m_pDeletePreset; }
-    CDocWindow* DocWindow() const { return m_pDocWindow; }
-    CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
+    // ---- What the palette manager and the sky lab call ----
+    void SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog);
+    int32_t SetDocWindow(CDocWindow* window);
+    int32_t SetSkyFogPalette(CSkyFogPalette* palette);
+    // The sky lab's link for one opening, then the work sky and preview sun from the lab's.
+    int32_t OpenFromSkyLab(const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags);
+    // The work sky and the preview sun copied from sky and sun (the document's); the preview placed.
+    int32_t OpenFromDocument(C3dSky* sky, C3dSunLight* sun);
+    // The roots of the collection's folder: the data folder and the per-user store unless set
+    // (absolute folders, tests).
+    void SetRoots(const std::string& installed, const std::string& user);
+    static CSkyFogPresets* Instance();
+
+    // ---- Closing and applying ----
+    // "ok" (apply) or "cancel": the collection closed, the lab link cleared; 26 or the apply's error.
+    int32_t Close(bool apply);
+    int32_t CloseCollection();
+    // The work sky and preview sun into the document's sky and sun light, keyed in automatic key
+    // mode; 16 without a document window.
+    int32_t ApplyToDocument();
+    // flags (null: none): 1, with 2 and 4 when the first or second cloud texture differs.
+    int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
+    // False without a lab link; else the two messages sent and the preset copied into the lab.
+    bool ApplyToSkyLab();
+
+    // ---- The grid's clicks, texts and scrolling ----
+    // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
+    // 26 when nothing was loaded.
+    int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
+    // The texts written into the shown preset's description when they were edited.
+    int32_t EndTextEditing();
+    // One row (6 presets) down or up when the table reaches that far; the thumb placed.
+    void ScrollRows(bool down);
+    void ShiftGridRow(bool down);
+    // The palette's place: under the pointer, kept on the desktop and below the menu bar, or centred.
+    static C2iVector PopupPlace(
+        const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);
+
+    // ---- The collection ----
+    int32_t OpenCollection();
+    int32_t ReloadPresetTable();
+    // The sky under a free number, the preview sun under the same number (a sun already there is
+    // replaced). 9 without a subscriber, the writers' codes.
+    int32_t WriteSkyPreset(C3dSky& sky, CResourceEnv* env);
+    // The preset at position into sky and the preview sun; number out. 6 without collection.
+    int32_t LoadPreset(C3dSky& sky, uint32_t position, int32_t& number);
+    // The sky, its sun, thumbnail and description of the number leave env; the sky and the sun
+    // together or neither. 9, or the code of reading the sky or the sun.
+    int32_t RemoveSkyPreset(int32_t number, CResourceEnv* env);
+    // Failures leave the preset without thumbnail or description; always 0.
+    int32_t WriteThumbnailAndDescription(int32_t number, CResourceEnv* env);
+    int32_t CopyPresetExtras(CSpoolSys* source, CResourceEnv* target, int32_t from, int32_t to);
+    // The add dialog's "ok": 0, -43 without collection, the write's error, the table's code.
+    int32_t AddPreset();
+    int32_t DeleteSelectedPresets();
+    // The source's skies appended (last first) or, with a marked preset, inserted there marked.
+    int32_t MergeSkies(CResourceEnv* source);
+
+    // ---- Import and export of a chosen file ----
+    // Read as a single sky preset file: the text from the path's last "." is ".sky" in any case.
+    static bool IsSkyFile(const std::string& path);
+    // The export's final path: the name's extension (or none) becomes ".qsk".
+    static std::string ExportPath(const std::string& chosen);
+    // A chosen file's presets appended (a ".sky" file, else a collection); 26, 16 for the open
+    // collection itself, or the opening's code (100: not a resource file).
+    int32_t ImportFile(const std::string& path);
+    int32_t ReadSkyFile(CResourceEnv* source);
+    // The marked presets, last to first, into a new collection at ExportPath(chosen), written to a
+    // temporary file that replaces the target only when complete; 26 (a beep when nothing is
+    // marked), 16 for the open collection itself, 9 or 13.
+    int32_t ExportToFile(const std::string& chosen);
+
+    // ---- The grid ----
+    int32_t DrawGrid();
+    int32_t DrawThumbnail(uint32_t cell);
+    void DrawCellFrame(uint32_t cell, bool invalidate);
+    int32_t UpdateScroller();
+    void PlaceScrollThumb();
+    // Rows the scroll bar counts for n presets.
+    static uint32_t RowsFor(uint32_t n);
+    static int32_t ThumbHeightFor(uint32_t n);
+    // The first visible preset that shows the last row of n presets in the grid's bottom row.
+    static uint32_t ScrolledToEnd(uint32_t n);
+    // The add dialog's proposed name for count presets: format with exactly one integer conversion.
+    static std::string ProposedName(const char* format, uint32_t count);
+
+    // ---- State for the palette's users and tests ----
+    CResourceEnv* Collection() const { return m_collection; }
+    CResTypeTable* PresetTable() const { return m_presetTable; }
+    uint32_t PresetCount() const;
+    bool PresetAt(uint32_t position, int32_t& number, int32_t& mark) const;
+    bool SetMark(uint32_t position, int32_t mark);
+    uint32_t CellCount() const { return uint32_t(m_cells.size()); }
+    CElement* Cell(uint32_t cell) const { return cell < m_cells.size() ? m_cells[cell] : nullptr; }
+    CElement* ScrollParent() const { return m_scrollParent; }
+    CElement* Scroller() const { return m_scroller; }
+    CTxElement* NameText() const { return m_nameText; }
+    CTxElement* DescriptionText() const { return m_descriptionText; }
+    CImage* GridImage() const { return m_gridImage; }
+    CPreviewObject* Preview() const { return m_preview; }
+    const CiRect& PreviewRect() const { return m_previewRect; }
+    C3dSky* WorkSky() const { return m_sky; }
+    C3dSunLight* PreviewSun() const;
+    CSkyAction* PendingUndo() const { return m_pendingUndo; }
+    // The collection's path (after OpenCollection).
+    const std::string& CollectionPath() const { return m_collectionPath; }
+    // The add dialog set up, its preview the palette's and its proposed name; 26.
+    int32_t OpenAddDialog();
+
+    uint32_t m_firstVisible = 0;
+    int32_t m_chosen = 0;
+    bool m_textEdited = false;
+    bool m_popupTracking = false;
 
 private:
-    CControlPalette* m_pControlPalette = nullptr;
-    CAddPreset* m_pAddPreset = nullptr;
-    CDeletePreset* m_pDeletePreset = nullptr;
-    CDocWindow* m_pDocWindow = nullptr;
-    CSkyFogPalette* m_pSkyFogPalette = nullptr;
+    static int32_t DrawImage_(CElement* self, uint32_t layer, CImage* image);
+    // The collection's path in the per-user store, its folder made; a missing collection copied
+    // from the data folder's starter collection.
+    int32_t PrepareCollectionPath_(std::string& path);
+    void ClearMarks_();
+    void HideTexts_();
+    void ShowTexts_(const std::string& name, const std::string& description);
+    bool ReadDescription_(int32_t number, std::string& name, std::string& text);
+    void RestartPreview_();
+    // The sun of the number leaves env when there is one; 0 or the removal's error.
+    static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
+    std::string NamesText_(uint32_t index, const char* fallback) const;
+
+    bool m_ready = false;
+    CElement* m_buttons[6] = {};
+    CElement* m_scrollParent = nullptr;
+    CElement* m_scrollUp = nullptr;
+    CElement* m_scrollDown = nullptr;
+    CElement* m_scroller = nullptr;
+    char m_collectionFolder[64] = {};
+    char m_collectionFileName[64] = {};
+    CResourceEnv* m_collection = nullptr; // owned
+    CResTypeTable* m_presetTable = nullptr; // owned by m_collection
+    CElement* m_grid = nullptr;
+    std::vector<CElement*> m_cells;
+    CImage* m_gridImage = nullptr; // owned
+    CElement* m_scrollItem = nullptr;
+    CTxElement* m_nameText = nullptr;
+    CTxElement* m_descriptionText = nullptr;
+    CDocWindow* m_docWindow = nullptr;
+    CSkyFogPalette* m_skyFogPalette = nullptr;
+    CElement* m_previewImage = nullptr;
+    CiRect m_previewRect;
+    CPreviewObject* m_preview = nullptr; // owned
+    C3dSky* m_sky = nullptr; // owned
+    C3dMaterial* m_material = nullptr; // one reference
+    C3dTexture* m_cloudTextures[2] = {};
+    CAddPreset* m_addDialog = nullptr;
+    CDeletePreset* m_deleteDialog = nullptr;
+    bool m_collectionOpenedOnce = false;
+    CSkyAction* m_pendingUndo = nullptr; // owned
+    const char* m_labGroup = nullptr;
+    int32_t* m_labChangeFlags = nullptr;
+    C3dSky* m_labSky = nullptr;
+    C3dSunLight* m_labSun = nullptr;
+    std::string m_installedRoot;
+    std::string m_userRoot;
+    std::string m_collectionPath;
 };

@@ -379,8 +379,8 @@ int32_t CPaletteManager::CreateAll_()
         && ok(Make_(m_pPrefs, kPrefsFile, kNoSetUp)) && ok(Make_(m_pNetRender, kNetRenderFile, kSetUpEarly));
     if (!rest)
         return r;
-    m_pObjMatPresets->SetPresetLinks(m_pControlPalette, m_pAddPreset, m_pDeletePreset);
-    m_pSkyFogPresets->SetPresetLinks(m_pControlPalette, m_pAddPreset, m_pDeletePreset);
+    m_pObjMatPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
+    m_pSkyFogPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
     m_pPictTextures->SetDeletePreset(m_pDeletePreset);
     return Make_(m_pTerrainEditor, kTerrainEditorFile, kNoSetUp);
 }

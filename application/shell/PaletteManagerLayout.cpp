@@ -62,8 +62,10 @@ void CPaletteManager::RefreshPaletteLinks()
     }
     if (m_pControlPalette != nullptr)
         m_pControlPalette->UpdateFromDocument(true);
-    if (m_pSkyFogPresets != nullptr)
-        m_pSkyFogPresets->SetDocWindow(CurrentDocWindow(), m_pSkyFogPalette);
+    if (m_pSkyFogPresets != nullptr) {
+        static_cast<void>(m_pSkyFogPresets->SetDocWindow(CurrentDocWindow()));
+        static_cast<void>(m_pSkyFogPresets->SetSkyFogPalette(m_pSkyFogPalette));
+    }
     if (m_pEditFamily != nullptr)
         m_pEditFamily->SetDocWindow(CurrentDocWindow());
     if (m_pEditPalette != nullptr)

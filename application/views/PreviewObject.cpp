@@ -133,6 +133,9 @@ CPreviewObject::~CPreviewObject()
 {
     m_parm.m_pObjects = nullptr;
     m_parm.m_pLights = nullptr;
+    // A sky unties itself from the sun it lights, so the sky goes first.
+    if (m_pOwnSky != nullptr)
+        DisposeSceneObject(m_pOwnSky);
     if (m_pSun != nullptr)
         DisposeSceneObject(m_pSun);
     C3dObject* ground = m_pGround;
@@ -141,8 +144,6 @@ CPreviewObject::~CPreviewObject()
         ground->SetMaterial(nullptr);
         DeleteTree(ground);
     }
-    if (m_pOwnSky != nullptr)
-        DisposeSceneObject(m_pOwnSky);
     for (C3dObject** slot : {&m_pSphere, &m_pCylinder, &m_pCube, &m_pCone, &m_pTerrain, &m_pTorus,
              &m_pPyramid, &m_pDisc, &m_pSquare, &m_pObjectCopy})
         DeleteOwned_(*slot);
