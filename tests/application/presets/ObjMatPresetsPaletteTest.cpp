@@ -4,6 +4,7 @@
 #include "application/presets/PresetDescription.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
@@ -13,6 +14,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Platform.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -101,7 +103,88 @@ uint32_t Running()
     return g_running += 17;
 }
 
+// The menu tracked next answers with its row (of rows of equal height) under the cursor and Return.
+int32_t g_row = 0;
+int32_t g_rows = 1;
+int32_t g_turns = 0;
+uint32_t g_menuNow = 1000;
+uint32_t MenuClock()
+{
+    return g_menuNow;
+}
+void ChooseRow()
+{
+    g_menuNow += 10;
+    ++g_turns;
+    if (g_turns > 500) {
+        px::HeadlessSetKeyDown(px::kKeyEscape, true);
+        return;
+    }
+    tagRECT r;
+    if (g_turns == 1 && px::WinRect(CScrollingMenu::OpenWindow(0), r))
+        px::HeadlessSetCursor(r.left + 10, r.top + (r.bottom - r.top) * (2 * g_row + 1) / (2 * g_rows));
+    else if (g_turns == 2)
+        px::HeadlessSetKeyDown(0x0D, true);
+}
+void AnswerMenu(int32_t row, int32_t rows)
+{
+    g_row = row;
+    g_rows = rows;
+    g_turns = 0;
+    CTimer::SetClock(&MenuClock);
+    CScrollingMenu::SetTurnHook(&ChooseRow);
+}
+void MenuAnswered()
+{
+    CScrollingMenu::SetTurnHook(nullptr);
+    px::HeadlessSetKeyDown(0x0D, false);
+    px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    CTimer::SetClock(nullptr);
+}
+
 } // namespace
+
+TEST_F(ObjMatPresetsPalette, TheFolderMenuSortsNaturallyAndOpensTheChosenFolder)
+{
+    const std::string two = Folder(Installed(), "Set 2");
+    UseFolder(Folder(Installed(), "Set 10"));
+    palette->PlacePopup(true, false);
+    ASSERT_EQ(palette->Folders().Count(), 3u);
+    // Sorted: "My Presets", "Set 2", "Set 10".
+    AnswerMenu(1, 3);
+    const CUIMessage click(CUIMessage::kCommand, "preset popup", "", CObjMatPresets::kTree, 0);
+    EXPECT_EQ(palette->HandleUIMessage(click), 26);
+    MenuAnswered();
+    EXPECT_LT(g_turns, 500);
+    EXPECT_EQ(
+        std::string(palette->Folders()[uint32_t(palette->FolderIndex(palette->Kind()))].name), two + "/");
+    EXPECT_STREQ(palette->CategoryText(0)->TxString(), "Set 2");
+    EXPECT_NE(palette->Collection(), nullptr);
+}
+
+TEST_F(ObjMatPresetsPalette, TheTextureOptionsMenuTogglesKeepingAndRestartsThePreview)
+{
+    palette->SetKind(kTexturePresets);
+    palette->PlacePopup(false, false);
+    static_cast<void>(palette->Show(true));
+    const CUIMessage options(CUIMessage::kCommand, "preview options", "", CObjMatPresets::kTree, 0);
+    struct {
+        int32_t row;
+        uint8_t keep;
+        int32_t component;
+    } const cases[] = {{4, 1, 0}, {1, 1, 1}, {4, 0, 1}, {2, 0, 2}};
+    for (const auto& c : cases) {
+        palette->m_texturePreviewStep = 0;
+        palette->m_texturePreviewRow = 9;
+        AnswerMenu(c.row, 5);
+        EXPECT_EQ(palette->HandleUIMessage(options), 26);
+        MenuAnswered();
+        EXPECT_EQ(palette->m_keepComponents, c.keep) << c.row;
+        EXPECT_EQ(palette->m_previewComponent, c.component) << c.row;
+        EXPECT_EQ(palette->m_texturePreviewStep, 1);
+        EXPECT_EQ(palette->m_texturePreviewRow, 0);
+    }
+}
 
 TEST_F(ObjMatPresetsPalette, PlacementCentredAtThePointerAndBelowTheMenuBar)
 {
