@@ -130,6 +130,8 @@ CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 CObjMatPresets::~CObjMatPresets()
 {
+    if (m_subscribed && CAppl::Appl())
+        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
     static_cast<void>(CloseCollection());
     delete m_imageList;
     delete m_gridImage;
@@ -244,6 +246,13 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         *slot = dynamic_cast<CTxElement*>(found);
         if (!*slot)
             return kErrNotFound;
+    }
+    if (CAppl* appl = CAppl::Appl()) {
+        if (m_subscribed)
+            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        m_subscribed = appl->SubscribeToHCF(intptr_t(this), &CObjMatPresets::OnHeartbeat);
+        if (!m_subscribed)
+            return kErrCreation;
     }
     return kErrNone;
 }

@@ -176,6 +176,11 @@ public:
     int32_t ApplyMaterialPreset() { return 0; }
     int32_t ApplyToEditor(bool) { return 0; }
 
+    // The heartbeat: the texture preview, or the next piece of the ray-traced preview. Nothing while
+    // input to the palette is blocked.
+    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
+    int32_t Beat();
+
     // Whether a key or button press waits in the queue; nothing is taken from it.
     static bool PressWaiting();
 
@@ -290,6 +295,7 @@ private:
     uint32_t GridChildren_() const { return m_gridChildren; }
 
     bool m_ready = false;
+    bool m_subscribed = false;
     int32_t m_kind = kMaterialPresets;
     const char* m_extension = ".mat";
     CAddPreset* m_addDialog = nullptr;

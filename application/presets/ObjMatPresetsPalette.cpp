@@ -343,6 +343,30 @@ int32_t CObjMatPresets::RunTexturePreview()
     return kErrNone;
 }
 
+int32_t CObjMatPresets::OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* self = reinterpret_cast<CObjMatPresets*>(palette);
+    if (!self || !parms || self->IsInputBlocked(*parms))
+        return 0;
+    return self->Beat();
+}
+
+int32_t CObjMatPresets::Beat()
+{
+    if (!Visible())
+        return kErrNone;
+    if (m_kind == kTexturePresets)
+        return RunTexturePreview();
+    if (!m_preview || !m_preview->m_fRayTraced)
+        return kErrNone;
+    const int32_t code = m_preview->DrawPreview(
+        nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
+    if (m_previewImage)
+        static_cast<void>(m_previewImage->Invalidated(0));
+    // A used-up budget goes on at the next beat.
+    return code == kErrCancelled ? kErrNone : code;
+}
+
 int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
 {
     CMenu* menu = nullptr;

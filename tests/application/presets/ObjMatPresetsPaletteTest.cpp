@@ -442,3 +442,18 @@ TEST_F(ObjMatPresetsPalette, TheTexturePreviewRunsCoarseThenFineAndStopsForAPres
     EXPECT_EQ(palette->m_texturePreviewStep, 1);
     EXPECT_TRUE(CObjMatPresets::PressWaiting());
 }
+
+TEST_F(ObjMatPresetsPalette, TheHeartbeatRunsTheTexturePreviewOnlyWhileShown)
+{
+    palette->SetKind(kTexturePresets);
+    CTimer::SetClock(&Frozen);
+    palette->RestartTexturePreview(4);
+    EXPECT_EQ(palette->Beat(), 0);
+    EXPECT_EQ(palette->m_texturePreviewStep, 4);
+    palette->PlacePopup(false, false);
+    static_cast<void>(palette->Show(true));
+    EXPECT_EQ(palette->Beat(), 0);
+    EXPECT_EQ(palette->m_texturePreviewStep, 1);
+    EXPECT_EQ(palette->Beat(), 0);
+    EXPECT_EQ(palette->m_texturePreviewStep, 0);
+}
