@@ -2,6 +2,7 @@
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/DeletePreset.h"
@@ -31,6 +32,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -44,6 +46,9 @@ constexpr const char* kDescriptionText = "preset description";
 constexpr const char* kPreviewImage = "preview image";
 constexpr const char* kFolderText = "preset popup";
 constexpr const char* kFolderArrow = "preset popup menu";
+constexpr const char* kTitleImage = "preset title";
+constexpr const char* kScrollItem = "scroll item";
+constexpr const char* kPreviewOptions = "preview options";
 constexpr const char* kCategoryFormat = "category text%ld";
 constexpr uint32_t kEmptyCell = 0x00000000u;
 constexpr uint32_t kNoThumbnail = 0xFFFFFFFFu;
@@ -79,16 +84,6 @@ bool HasExtension(const std::string& name, const char* extension)
             [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
 }
 
-// The last component of a folder path ending in "/".
-std::string FolderName(const char* path)
-{
-    std::string folder(path);
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
 bool MakeSpec(const std::string& path, const FSSpec& header, FSSpec& spec)
 {
     if (path.size() > CFileSp::kMaxPath)
@@ -106,6 +101,15 @@ int32_t EnvCode(const CResourceEnv& env)
 
 } // namespace
 
+std::string CObjMatPresets::FolderName(const char* path)
+{
+    std::string folder(path);
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
 CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
     , m_preview(new CPreviewObject())
@@ -118,10 +122,16 @@ CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
         static_cast<void>(m_material->AddReference());
     if (m_texture)
         static_cast<void>(m_texture->AddReference());
+    if (!IsValid())
+        return;
+    InitNoiseTables();
+    m_ready = m_preview && m_material && m_texture;
 }
 
 CObjMatPresets::~CObjMatPresets()
 {
+    if (m_subscribed && CAppl::Appl())
+        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
     static_cast<void>(CloseCollection());
     delete m_imageList;
     delete m_gridImage;
@@ -155,7 +165,9 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
     m_grid->SetRender(&CObjMatPresets::DrawGridImage_);
     static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
     m_cells.clear();
+    m_gridChildren = 0;
     if (CElSystem* cells = m_grid->Descendency()) {
+        m_gridChildren = cells->Count();
         for (uint32_t i = 0; i < cells->Count(); ++i) {
             CElement* cell = nullptr;
             if (cells->Element(i, cell) == kErrNone && cell)
@@ -167,6 +179,9 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         const CiRect rb = b->Location();
         return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
     });
+    // The child beyond the cells lies below them.
+    if (m_cells.size() > kGridColumns * kGridRows)
+        m_cells.resize(kGridColumns * kGridRows);
     for (const char* name : kButtons) {
         CElement* button = nullptr;
         const bool ok = std::strcmp(name, "ok") == 0;
@@ -179,10 +194,12 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
-    for (const char* name : kScrollChildren) {
-        CElement* child = FindChildElement(m_scrollParent, name);
+    CElement** scrollChildren[] = {&m_scrollUp, &m_scrollDown, &m_scroller};
+    for (uint32_t i = 0; i < std::size(kScrollChildren); ++i) {
+        CElement* child = FindChildElement(m_scrollParent, kScrollChildren[i]);
         if (!child)
             return kErrType;
+        *scrollChildren[i] = child;
         child->SetButton(ClickProc);
         static_cast<void>(child->SetUserData(CExObject::kUser1, intptr_t(this)));
         static_cast<void>(child->SetUserData(CExObject::kUser2, 1));
@@ -197,6 +214,11 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         if (!m_categoryTexts[i])
             return kErrNotFound;
     }
+    // Optional looks: the title, the item scroll and the preview's menu.
+    static_cast<void>(FindAndBindElement(kTitleImage, m_titleImage, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr));
+    CElement* options = nullptr;
+    static_cast<void>(FindAndBindElement(kPreviewOptions, options, ClickProc, nullptr, nullptr));
     if (const int32_t r = FindAndBindElement(kPreviewImage, m_previewImage, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
@@ -225,6 +247,13 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         if (!*slot)
             return kErrNotFound;
     }
+    if (CAppl* appl = CAppl::Appl()) {
+        if (m_subscribed)
+            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        m_subscribed = appl->SubscribeToHCF(intptr_t(this), &CObjMatPresets::OnHeartbeat);
+        if (!m_subscribed)
+            return kErrCreation;
+    }
     return kErrNone;
 }
 
@@ -238,6 +267,20 @@ int32_t CObjMatPresets::DrawGridImage_(CElement* self, uint32_t, CImage* image)
 
 int32_t CObjMatPresets::HandleUIMessage(const CUIMessage& message)
 {
+    if (message.m_kind == CUIMessage::kCommand && message.m_name && message.m_group) {
+        if (std::strcmp(message.m_group, kTree) != 0) {
+            for (auto [name, kind] :
+                {std::pair {"create plopup", kObjectPresets}, std::pair {"edit plopup", kMaterialPresets},
+                    std::pair {"texture presets", kTexturePresets}})
+                if (std::strcmp(message.m_name, name) == 0)
+                    return OpenFromPalette_(message, kind);
+        } else {
+            bool handled = false;
+            const int32_t result = HandleOwnMessage_(message, handled);
+            if (handled)
+                return result;
+        }
+    }
     if (!Visible())
         return kErrNone;
     const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");

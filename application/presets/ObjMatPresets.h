@@ -33,6 +33,7 @@ class CIxText;
 class CPreviewObject;
 class CResTypeTable;
 class CTxElement;
+class CUIMessage;
 
 class CObjMatPresets : public CUIHostCanvas {
 public:
@@ -111,6 +112,78 @@ public:
     // The delete dialog's "delete". 0.
     int32_t DeleteSelectedPresets();
 
+    // ---- The palette ----
+    static constexpr int32_t kWidth = 460;
+    static constexpr int32_t kHeight = 406;
+    // The popup's band: from this far below the top to this far above the bottom.
+    static constexpr int32_t kBandTop = 136;
+    static constexpr int32_t kBandBottom = 50;
+    // Ticks a press waits before it counts as held.
+    static constexpr uint32_t kHoldTicks = 10;
+    static constexpr int32_t kFolderMenu = 79;
+    static constexpr int32_t kMaterialPreviewMenu = 200;
+    static constexpr int32_t kObjectPreviewMenu = 201;
+    static constexpr int32_t kTextureOptionsMenu = 444;
+    static constexpr uint32_t kSelectedFrame = 0x00FF0000u;
+    // The thumb's track in the scroll bar and its least height.
+    static constexpr int32_t kTrackTop = 10;
+    static constexpr int32_t kTrackLength = 214;
+    static constexpr int32_t kMinThumb = 40;
+
+    // Moves the palette at the pointer (clamped to the desktop, below the menu bar) or centred, and
+    // fills its categories; with selectCategory the current one is opened and the palette shown.
+    void PlacePopup(bool selectCategory, bool atPointer);
+    // Follows the held button over the grid and the categories; the release applies the preset under
+    // the pointer. 0 or the grid's hold error.
+    int32_t TrackPopup();
+    // The saved first-visible index and category of the current kind.
+    void SaveKindState();
+    // Saves the current kind's state, then switches and restores the new kind's.
+    void SwitchKind(int32_t kind);
+    // Closing by the palette's "ok" (apply) or "cancel": 26 or the apply's error.
+    int32_t Close(bool ok);
+
+    // The row range R of n presets: the last row that can stand at the top of the grid.
+    static uint32_t RowRange(uint32_t n);
+    static int32_t ThumbHeight(uint32_t n);
+    // A click at the message's desktop point: 0 when a preset was taken, 26 when none, or an error.
+    int32_t ClickGrid(const CUIMessage& message);
+    void DrawCellFrame(CElement* cell, bool invalidate);
+    // One preset at a time (the message's first y, -1 or +1), repeated while held.
+    int32_t ScrollByItems(const CUIMessage& message, bool repeat);
+    int32_t ScrollRows(const CUIMessage& message, bool down, bool repeat);
+    int32_t ShiftGridRow(bool down);
+    int32_t PlaceScrollThumb();
+
+    // The texture preview: every fourth row, then every row, at most 4 ticks of rows per step; 26
+    // when a pass ended, else 0.
+    int32_t TexturePreviewStep();
+    // Steps until a pass ends, stopping when a press waits (checked every 6 ticks).
+    int32_t RunTexturePreview();
+    void RestartTexturePreview(int32_t step);
+    // Menu 444 at the desktop point: 'bump' toggles keeping the components, the shapes set the
+    // preview's; every choice restarts the preview. 0 or the menu's error.
+    int32_t PreviewOptionsMenu(const C2iVector& point);
+    // The kind's folders, sorted, the current checked; a choice fills its categories and opens the
+    // first. 26, 9, or the menu's error.
+    int32_t FolderMenu(const CUIMessage& message);
+    // An editor's openings (after EnsureSetUp; it then places the palette and enters modality): the
+    // kind, what the editor passed, and its material or texture in the work copy. 0 or an error.
+    int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
+    int32_t OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result);
+    // Applying presets comes with the document's part; they answer 0 until then.
+    int32_t ApplyObjectPreset() { return 0; }
+    int32_t ApplyMaterialPreset() { return 0; }
+    int32_t ApplyToEditor(bool) { return 0; }
+
+    // The heartbeat: the texture preview, or the next piece of the ray-traced preview. Nothing while
+    // input to the palette is blocked.
+    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
+    int32_t Beat();
+
+    // Whether a key or button press waits in the queue; nothing is taken from it.
+    static bool PressWaiting();
+
     // ---- What the palette, the manager and the editors reach ----
     void SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog);
     // The kind, its folder index kept; a kind's first folder is found anew only while it is -1.
@@ -152,10 +225,28 @@ public:
     C3dMaterial* WorkMaterial() const { return m_material; }
     C3dTexture* WorkTexture() const { return m_texture; }
 
+    CElement* ScrollItem() const { return m_scrollItem; }
+    CElement* Scroller() const { return m_scroller; }
+    CElement* ScrollUp() const { return m_scrollUp; }
+    CElement* ScrollDown() const { return m_scrollDown; }
+    CElement* Grid() const { return m_grid; }
+    bool Ready() const { return m_ready; }
+
     uint32_t m_firstVisible = 0;
     int32_t m_chosen = 0;
     bool m_textEdited = false;
     bool m_textureMenuStale = true;
+    bool m_popupTracking = false;
+    uint8_t m_keepComponents = 0;
+    int32_t m_previewComponent = 0;
+    int32_t m_texturePreviewStep = 0;
+    int32_t m_texturePreviewRow = 0;
+    int32_t m_treeObjectPreviewAllowed = 0;
+    // What an editor passed when it opened the palette.
+    const char* m_editorName = nullptr;
+    C3dTexture* m_editorTexture = nullptr;
+    C3dMaterial* m_editorObject = nullptr;
+    uint8_t* m_editorResult = nullptr;
 
 private:
     // The kind's directory as an absolute path ending in "/": below root, or without one in the data
@@ -185,6 +276,26 @@ private:
     // Clears every mark; the position of the first marked entry, or false.
     bool ClearMarks_(uint32_t& firstMarked);
 
+    // The preset's image from the collection into the preview (ray-traced pass stopped).
+    void ShowStoredThumbnail_(int32_t identity);
+    // The cell table's selected flags and frames from the marks; the grid redrawn.
+    void RefreshSelection_(uint32_t cells);
+    // Copies the image of cell from into cell to inside the grid image.
+    void MoveCellImage_(uint32_t from, uint32_t to);
+    void SetScrollItemImage_();
+    void ArrowsNormal_();
+    void SetTitleImage_(int32_t kind);
+    // A message of the palette's own elements; handled false for one they leave to the base.
+    int32_t HandleOwnMessage_(const CUIMessage& message, bool& handled);
+    int32_t OpenFromPalette_(const CUIMessage& message, int32_t kind);
+    // The saved pair of a kind: first visible and category.
+    uint32_t* SavedState_(int32_t kind);
+    static std::string FolderName(const char* path);
+    // Children of the grid: the cells and the one the item scroll keeps.
+    uint32_t GridChildren_() const { return m_gridChildren; }
+
+    bool m_ready = false;
+    bool m_subscribed = false;
     int32_t m_kind = kMaterialPresets;
     const char* m_extension = ".mat";
     CAddPreset* m_addDialog = nullptr;
@@ -201,6 +312,7 @@ private:
     CElement* m_grid = nullptr;
     // The grid's cells, row by row.
     std::vector<CElement*> m_cells;
+    uint32_t m_gridChildren = 0;
     CImage* m_gridImage = nullptr;
     CTxElement* m_nameText = nullptr;
     CTxElement* m_descriptionText = nullptr;
@@ -215,6 +327,13 @@ private:
     C3dBaseSysCreation* m_loadedCreation = nullptr;
     C3dBaseSys* m_loadedSys = nullptr;
     CElement* m_scrollParent = nullptr;
+    CElement* m_scrollUp = nullptr;
+    CElement* m_scrollDown = nullptr;
+    CElement* m_scroller = nullptr;
+    CElement* m_scrollItem = nullptr;
+    CElement* m_titleImage = nullptr;
+    // First visible and category of materials, textures and objects.
+    uint32_t m_savedStates[6] = {};
     CTxElement* m_folderText = nullptr;
     // Owned; stands in for the picture list in use while presets are removed.
     CPictTexture::CImageList* m_imageList = nullptr;

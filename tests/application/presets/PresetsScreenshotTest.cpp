@@ -2,10 +2,12 @@
 // categories, eight presets in the grid and the dialog asking for the next one's name. The capture
 // lands in screenshots/ of the build folder; without a display the test skips.
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -81,4 +83,54 @@ TEST_F(PresetsScreenshot, ALibraryOfEightPresetsAndTheAddDialog)
             blue += (p & 0xFF) > (p >> 16 & 0xFF) + 0x40 ? 1 : 0;
         }
     EXPECT_GT(blue, 10);
+}
+
+TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    UseFolder(Folder(User(), "Stones"));
+    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    CPreviewObject* preview = palette->Preview();
+    preview->ForEachObject(palette->WorkMaterial());
+    const CiRect area = palette->PreviewRect();
+    ASSERT_EQ(preview->UpdateView(C2iVector(area.Width(), area.Height())), 0);
+    ASSERT_TRUE(preview->m_preview.ResetShadowCache());
+    preview->m_preview.Restart(1);
+    ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
+    AddMaterials(40, "Pebble");
+    ASSERT_EQ(palette->PresetCount(), 40u);
+    palette->PlacePopup(true, false);
+    // Two marked: a click on cell 4, then a Control-click on cell 9.
+    for (auto [cell, control] : {std::pair {4u, false}, std::pair {9u, true}}) {
+        px::HeadlessSetKeyDown(0x11, control);
+        const CiRect at = palette->Cell(cell)->LocalToPelixDesktop(palette->Cell(cell)->LocalLocation());
+        const CUIMessage click(CUIMessage::kCommand, palette->Cell(0)->Parent(),
+            C2iVector(at.left + 5, at.top + 5), C2iVector(0, 0), 0);
+        ASSERT_EQ(palette->ClickGrid(click), 0);
+    }
+    px::HeadlessSetKeyDown(0x11, false);
+    ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
+    for (int i = 0; i < 5; ++i) {
+        SDL_PumpEvents();
+        CPlatform::Appl()->Dispatch();
+    }
+    palette->Repaint(nullptr);
+    SDL_PumpEvents();
+
+    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    // The marked cells' frames are red on the screen, and the scroll bar is shown.
+    int32_t red = 0;
+    const CElement* grid = palette->Cell(0)->Parent();
+    const CiRect at = grid->LocalToPelixDesktop(grid->LocalLocation());
+    for (int32_t y = at.top; y < at.bottom; ++y)
+        for (int32_t x = at.left; x < at.right; ++x) {
+            const uint32_t p = shot.Pixel(x, y);
+            red += (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40 ? 1 : 0;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_TRUE(palette->ScrollParent()->Visible());
 }

@@ -1,0 +1,468 @@
+// The preset palette as a window: opening from the main palettes (popup or modal), placement, the
+// popup's tracking, its own elements' messages, closing, the texture preview and the menus.
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/presets/AddPreset.h"
+#include "application/presets/ObjMatPresets.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "application/ui/MenuItemTable.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/PreviewObject.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kPreviewStepTicks = 4;
+constexpr uint32_t kInterruptionTicks = 6;
+constexpr uint32_t kKeepItem = 5;
+constexpr uint32_t kBump = FourCharCode("bump");
+constexpr const char* kCategoryPrefix = "category text";
+// The "preset title" image of each kind: materials, objects, textures.
+constexpr uint32_t kTitleImages[] = {1, 0, 2};
+
+bool Named(const CUIMessage& message, const char* name)
+{
+    return message.m_name && std::strcmp(message.m_name, name) == 0;
+}
+
+// The element's rectangle on the desktop.
+CiRect OnDesktop(const CElement* element)
+{
+    return element ? element->LocalToPelixDesktop(element->LocalLocation()) : CiRect();
+}
+
+} // namespace
+
+bool CObjMatPresets::PressWaiting()
+{
+    static constexpr uint32_t kPresses[]
+        = {px::kWmKeyDown, px::kWmLButtonDown, px::kWmRButtonDown, px::kWmMButtonDown};
+    px::Msg press;
+    return px::PeekMsgOf(press, kPresses, uint32_t(std::size(kPresses)), false);
+}
+
+uint32_t* CObjMatPresets::SavedState_(int32_t kind)
+{
+    // Materials, textures, objects.
+    const uint32_t slot = kind == kTexturePresets ? 1 : (kind == kObjectPresets ? 2 : 0);
+    return &m_savedStates[2 * slot];
+}
+
+void CObjMatPresets::SaveKindState()
+{
+    uint32_t* saved = SavedState_(m_kind);
+    saved[0] = m_firstVisible;
+    saved[1] = CurrentCategory();
+}
+
+void CObjMatPresets::SwitchKind(int32_t kind)
+{
+    SaveKindState();
+    SetKind(kind);
+    const uint32_t* saved = SavedState_(m_kind);
+    m_firstVisible = saved[0];
+    CategoryRef_() = saved[1];
+}
+
+void CObjMatPresets::RestartTexturePreview(int32_t step)
+{
+    m_texturePreviewStep = step;
+    m_texturePreviewRow = 0;
+}
+
+void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
+{
+    CAppl* appl = CAppl::Appl();
+    if (!appl)
+        return;
+    const CiRect desktop = appl->PelixDesktop();
+    const int32_t menuBar = appl->MenuBarRect().Height();
+    int32_t x = desktop.Width() / 2 - kWidth / 2;
+    int32_t y = desktop.Height() / 2 - kHeight / 2;
+    if (atPointer) {
+        const C2iVector pointer = appl->PointerLoc();
+        x = pointer.x + kWidth - 25 > desktop.Width() ? desktop.Width() - kWidth : pointer.x - 25;
+        y = pointer.y + kHeight - 25 > desktop.Height() ? desktop.Height() - kHeight : pointer.y - 25;
+        x = std::max(x, 0);
+        y = std::max(y, menuBar);
+    }
+    static_cast<void>(MoveTo(C2iVector(x, y)));
+    static_cast<void>(FillCategories(false));
+    if (!selectCategory)
+        return;
+    if (CTxElement* text = CategoryText(CurrentCategory()))
+        static_cast<void>(SelectCategory(text->Name()));
+    else
+        static_cast<void>(SelectCategory(nullptr));
+    static_cast<void>(Show(true));
+    static_cast<void>(ToFront());
+    UpdateNow();
+}
+
+int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind)
+{
+    CAppl* appl = CAppl::Appl();
+    if (kind != kObjectPresets)
+        SwitchKind(kind);
+    if (appl)
+        appl->SetPointerBusy();
+    int32_t code = EnsureSetUp();
+    if (code == kErrNone && m_addDialog)
+        code = m_addDialog->EnsureSetUp();
+    if (code != kErrNone) {
+        if (appl)
+            appl->SetPointerReady();
+        return code;
+    }
+    if (kind == kTexturePresets) {
+        if (m_preview)
+            m_preview->m_fRayTraced = 0;
+        RestartTexturePreview(4);
+    } else if (kind == kMaterialPresets && m_preview && m_material) {
+        m_preview->ForEachObject(m_material);
+    }
+    if (kind == kObjectPresets)
+        SwitchKind(kind);
+    SetTitleImage_(m_kind);
+    CTimer wait;
+    wait.DelayTicks(kHoldTicks);
+    m_popupTracking = appl && appl->ButtonStillDown();
+    PlacePopup(true, m_popupTracking);
+    EnterModality(0);
+    static_cast<void>(message);
+    if (!m_popupTracking)
+        return kErrNotHandled;
+    const int32_t tracked = TrackPopup();
+    m_popupTracking = false;
+    return tracked;
+}
+
+void CObjMatPresets::SetTitleImage_(int32_t kind)
+{
+    if (auto* title = dynamic_cast<CImElement*>(m_titleImage))
+        static_cast<void>(SetElementImageIndex(title, kTitleImages[kind], 0));
+}
+
+int32_t CObjMatPresets::OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result)
+{
+    SetTitleImage_(kMaterialPresets);
+    SwitchKind(kMaterialPresets);
+    m_editorName = editorName;
+    m_editorObject = object;
+    m_editorResult = result;
+    if (m_addDialog)
+        if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+    if (m_preview && m_preview->m_preview.ResetShadowCache())
+        m_preview->m_preview.Restart(1);
+    if (object && m_material)
+        if (const int32_t r = m_material->CopyFrom(*object); r != kErrNone)
+            return r;
+    if (m_preview && m_material)
+        m_preview->ForEachObject(m_material);
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result)
+{
+    SetTitleImage_(kTexturePresets);
+    SwitchKind(kTexturePresets);
+    if (m_preview)
+        m_preview->m_fRayTraced = 0;
+    m_editorResult = result;
+    m_editorTexture = texture;
+    m_editorName = editorName;
+    RestartTexturePreview(4);
+    if (m_addDialog)
+        if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+    if (texture && m_texture) {
+        m_texture->Data() = texture->Data();
+        m_texture->UpdateComponents(false);
+    }
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::TrackPopup()
+{
+    CAppl* appl = CAppl::Appl();
+    CElement* root = m_mainElement ? m_mainElement : HoElement();
+    if (!appl || !root || !m_grid)
+        return kErrNone;
+    const CiRect frame = OnDesktop(root);
+    int32_t hovered = -1;
+    C2iVector point;
+    while (appl->TrackMouseDown(point)) {
+        const bool scrolls = m_scrollParent && m_scrollParent->Visible();
+        const bool above = point.y < frame.top + kBandTop;
+        const bool below = point.y > frame.bottom - kBandBottom;
+        const CUIMessage press(CUIMessage::kCommand, m_grid, point, C2iVector(0, 0), 0);
+        if (OnDesktop(m_scrollUp).Encloses(point) || above) {
+            if (scrolls)
+                static_cast<void>(ScrollRows(press, false, false));
+        } else if (OnDesktop(m_scrollDown).Encloses(point) || below) {
+            if (scrolls)
+                static_cast<void>(ScrollRows(press, true, false));
+        } else if (m_grid && OnDesktop(m_grid).Encloses(point)) {
+            int32_t cell = -1;
+            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
+                if (OnDesktop(m_cells[i]).Encloses(point)) {
+                    cell = int32_t(i);
+                    break;
+                }
+            if (cell >= 0) {
+                if (cell != hovered) {
+                    hovered = cell;
+                    static_cast<void>(ClickGrid(press));
+                }
+                continue;
+            }
+        } else {
+            for (uint32_t i = 0; i < kCategoryTexts; ++i) {
+                CTxElement* text = m_categoryTexts[i];
+                if (text && text->Visible() && i != CurrentCategory() && OnDesktop(text).Encloses(point)) {
+                    m_firstVisible = 0;
+                    static_cast<void>(SelectCategory(text->Name()));
+                    SaveKindState();
+                    break;
+                }
+            }
+        }
+        uint32_t first = 0;
+        static_cast<void>(ClearMarks_(first));
+        for (CElement* cell : m_cells)
+            if (cell->State0() != 0) {
+                static_cast<void>(cell->SetState0(0, 0));
+                DrawCellFrame(cell, true);
+            }
+        m_chosen = 0;
+        hovered = -1;
+    }
+    static_cast<void>(LeaveModality());
+    static_cast<void>(Hide());
+    int32_t code = kErrNone;
+    if (m_chosen != 0) {
+        if (m_kind == kMaterialPresets)
+            code = ApplyMaterialPreset();
+        else if (m_kind == kObjectPresets)
+            code = ApplyObjectPreset();
+    }
+    static_cast<void>(CloseCollection());
+    return code;
+}
+
+int32_t CObjMatPresets::Close(bool ok)
+{
+    static_cast<void>(LeaveModality());
+    static_cast<void>(Hide());
+    if (!ok && m_editorObject && m_editorResult)
+        *m_editorResult = 0;
+    int32_t code = kErrNone;
+    if (ok) {
+        if (m_addDialog)
+            static_cast<void>(m_addDialog->SetName(""));
+        if (m_editorName)
+            code = ApplyToEditor(false);
+        else if (m_kind == kObjectPresets)
+            code = ApplyObjectPreset();
+        else if (m_kind == kMaterialPresets)
+            code = ApplyMaterialPreset();
+    }
+    m_editorObject = nullptr;
+    m_editorResult = nullptr;
+    static_cast<void>(CloseCollection());
+    return code != kErrNone ? code : kErrNotHandled;
+}
+
+int32_t CObjMatPresets::TexturePreviewStep()
+{
+    CImage* image = m_preview ? m_preview->m_pImage : nullptr;
+    if (m_texturePreviewStep == 0 || !image || !m_texture)
+        return kErrNotHandled;
+    const int32_t rows = image->TotalArea().Height();
+    const int32_t step = m_texturePreviewStep;
+    const int32_t first = m_texturePreviewRow;
+    int32_t row = first;
+    {
+        CImNavigator pixels(image, nullptr, true, true);
+        CTimer timer;
+        timer.RememberTicks();
+        do {
+            m_texture->DrawPreview(pixels, row, step, 3, m_previewComponent);
+            row += step;
+        } while (row < rows && timer.DeltaTicks() < kPreviewStepTicks);
+    }
+    if (m_previewImage && Visible()) {
+        const CiRect at = m_previewImage->Location();
+        static_cast<void>(m_previewImage->Invalidated(
+            CiRect(at.top + first, at.left, at.top + std::min(row + step, rows), at.right), 0));
+    }
+    m_texturePreviewRow = row;
+    if (row < rows)
+        return kErrNone;
+    m_texturePreviewRow = 0;
+    m_texturePreviewStep = step == 4 ? 1 : 0;
+    return kErrNotHandled;
+}
+
+int32_t CObjMatPresets::RunTexturePreview()
+{
+    if (m_previewImage && m_preview)
+        static_cast<void>(m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage)));
+    if (m_texturePreviewStep == 0 || !m_texture)
+        return kErrNone;
+    m_texture->UpdateComponents(true);
+    m_texture->UpdateComponents(m_keepComponents != 0);
+    CTimer check;
+    check.RememberTicks();
+    while (TexturePreviewStep() == kErrNone) {
+        if (check.DeltaTicks() <= kInterruptionTicks)
+            continue;
+        if (PressWaiting())
+            break;
+        check.RememberTicks();
+    }
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* self = reinterpret_cast<CObjMatPresets*>(palette);
+    if (!self || !parms || self->IsInputBlocked(*parms))
+        return 0;
+    return self->Beat();
+}
+
+int32_t CObjMatPresets::Beat()
+{
+    if (!Visible())
+        return kErrNone;
+    if (m_kind == kTexturePresets)
+        return RunTexturePreview();
+    if (!m_preview || !m_preview->m_fRayTraced)
+        return kErrNone;
+    const int32_t code = m_preview->DrawPreview(
+        nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
+    if (m_previewImage)
+        static_cast<void>(m_previewImage->Invalidated(0));
+    // A used-up budget goes on at the next beat.
+    return code == kErrCancelled ? kErrNone : code;
+}
+
+int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
+{
+    CMenu* menu = nullptr;
+    if (const int32_t r = CMenu::CreateMenuFromRes(ResEnv(), kTextureOptionsMenu, menu, DestWindow());
+        r != kErrNone)
+        return r;
+    if (!menu)
+        return kErrNone;
+    static_cast<void>(menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, nullptr, true));
+    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, nullptr, true));
+    uintptr_t command = 0;
+    int32_t position = 0;
+    bool fromSubmenu = false;
+    if (menu->TrackAt(tagPOINT {point.x, point.y}, DestWindow(), command, position, fromSubmenu)) {
+        if (command == kBump)
+            m_keepComponents = m_keepComponents ? 0 : 1;
+        else if (command == FourCharCode("cube") || command == FourCharCode("flat")
+            || command == FourCharCode("sphr"))
+            m_previewComponent = position - 1;
+        RestartTexturePreview(1);
+    }
+    delete menu;
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handled)
+{
+    handled = true;
+    if (Named(message, "preset grid"))
+        return ClickGrid(message);
+    if (Named(message, "scroll item"))
+        return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
+    if (Named(message, "scrollUp") || Named(message, "scrollDown"))
+        return ScrollRows(message, Named(message, "scrollDown"), !m_popupTracking);
+    if (Named(message, "preset popup") || Named(message, "preset popup menu"))
+        return FolderMenu(message);
+    if (Named(message, "preview options")) {
+        if (m_kind == kTexturePresets)
+            static_cast<void>(PreviewOptionsMenu(message.m_point1));
+        else if (m_preview)
+            static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
+                m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
+                message.m_point1));
+        return kErrNotHandled;
+    }
+    if (Named(message, "preview image")) {
+        if (m_kind == kTexturePresets)
+            RestartTexturePreview(4);
+        return kErrNotHandled;
+    }
+    if (message.m_name && std::strncmp(message.m_name, kCategoryPrefix, std::strlen(kCategoryPrefix)) == 0) {
+        m_firstVisible = 0;
+        const int32_t r = SelectCategory(message.m_name);
+        SaveKindState();
+        return r;
+    }
+    if (Named(message, "ok") || Named(message, "cancel"))
+        return Close(Named(message, "ok"));
+    handled = false;
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
+{
+    if (!CApplCore::appl_)
+        return kErrMemory;
+    CMenu menu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
+    menu.m_tag = kFolderMenu;
+    menu.m_menuFlags = CMenu::kMenuScrollingOnly;
+    if (!menu.IsValid())
+        return kErrMemory;
+    if (const int32_t r = menu.Build(); r != kErrNone)
+        return r;
+    if (const int32_t r = menu.AttachToMenuBar(DestWindow()); r != kErrNone)
+        return r;
+    for (uint32_t i = 0; i < m_folders.Count(); ++i) {
+        std::string name = FolderName(m_folders[i].name).substr(0, 31);
+        if (!menu.AppendItem(CMenuItem(name.c_str(), i + 1, CMenuItem::kItemCheckable, 0)))
+            return kErrMemory;
+    }
+    if (!menu.Sort(&CompareItemTexts))
+        return kErrMemory;
+    const int32_t current = FolderIndex(m_kind);
+    if (current >= 0)
+        static_cast<void>(menu.CheckItem(menu.ItemPosition(uint32_t(current) + 1), true, nullptr, true));
+    uintptr_t command = 0;
+    int32_t position = 0;
+    bool fromSubmenu = false;
+    if (menu.TrackAt(
+            tagPOINT {message.m_point1.x, message.m_point1.y}, DestWindow(), command, position, fromSubmenu)
+        && command >= 1 && command <= m_folders.Count()) {
+        FolderIndex(m_kind) = int32_t(command) - 1;
+        static_cast<void>(FillCategories(true));
+        m_firstVisible = 0;
+        CategoryRef_() = 0;
+        static_cast<void>(SelectCategory(m_categoryTexts[0] ? m_categoryTexts[0]->Name() : nullptr));
+    }
+    return kErrNotHandled;
+}
