@@ -24,6 +24,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -163,6 +164,15 @@ void WithPointer(bool busy)
         else
             appl->SetPointerReady();
     }
+}
+
+// The text of the menu's item at a position from 0; empty when it cannot be read.
+std::string ItemText(CMenu& menu, uint32_t position0)
+{
+    const CHolder hold(&menu);
+    if (!hold.IsHeld() || position0 >= menu.Count())
+        return std::string();
+    return menu.Entries()[position0].Text();
 }
 
 void Notify(const char* text)
@@ -360,9 +370,24 @@ int32_t CMakeMovie::Open(uint8_t erase)
 
 int32_t& CMakeMovie::Field_(uint32_t field)
 {
-    int32_t* fields[kFieldCount] = {&m_startHour, &m_startMinute, &m_startSecond, &m_startFrame, &m_endHour,
-        &m_endMinute, &m_endSecond, &m_endFrame};
-    return *fields[field < kFieldCount ? field : 0];
+    switch (field) {
+    case kStartMinute:
+        return m_startMinute;
+    case kStartSecond:
+        return m_startSecond;
+    case kStartFrame:
+        return m_startFrame;
+    case kEndHour:
+        return m_endHour;
+    case kEndMinute:
+        return m_endMinute;
+    case kEndSecond:
+        return m_endSecond;
+    case kEndFrame:
+        return m_endFrame;
+    default:
+        return m_startHour;
+    }
 }
 
 int32_t CMakeMovie::FieldValue(uint32_t field) const
@@ -605,7 +630,7 @@ int32_t CMakeMovie::FillFormatMenu()
             const std::string name = ToFramework(formats[i].name);
             static_cast<void>(
                 m_formatMenu->AppendItem(CMenuItem(name.c_str(), i + 1, CMenuItem::kItemCheckable, 0)));
-            const std::string shown = m_formatMenu->Entries()[i].Text();
+            const std::string shown = ItemText(*m_formatMenu, i);
             if (m_formatName[0] && shown == m_formatName && chosen < 0)
                 chosen = int32_t(i);
             if (avi < 0 && shown.compare(0, 3, "AVI") == 0)
@@ -613,7 +638,7 @@ int32_t CMakeMovie::FillFormatMenu()
         }
         if (chosen < 0 && formats.Count() > 0) {
             chosen = avi >= 0 ? avi : 0;
-            CopyText(m_formatName, sizeof m_formatName, m_formatMenu->Entries()[uint32_t(chosen)].Text());
+            CopyText(m_formatName, sizeof m_formatName, ItemText(*m_formatMenu, uint32_t(chosen)).c_str());
         }
         if (chosen >= 0)
             m_formatIndex = chosen;
@@ -629,14 +654,14 @@ int32_t CMakeMovie::ChooseFormat(const C2iVector& at)
     if (!m_formatMenu || m_formatMenu->Count() == 0)
         return kErrNotFound;
     for (uint32_t i = 0; i < m_formatMenu->Count(); ++i)
-        static_cast<void>(m_formatMenu->CheckItem(int32_t(i + 1),
-            std::strcmp(m_formatMenu->Entries()[i].Text(), m_formatName) == 0, nullptr, true));
+        static_cast<void>(m_formatMenu->CheckItem(
+            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, nullptr, true));
     int32_t position = 0;
     if (!gTracker(*m_formatMenu, at, DestWindow(), position) || position < 1
         || uint32_t(position) > m_formatMenu->Count())
         return kErrNone;
     CopyText(m_movieRecord.image.header.text1, sizeof m_movieRecord.image.header.text1, m_baseName);
-    CopyText(m_formatName, sizeof m_formatName, m_formatMenu->Entries()[uint32_t(position - 1)].Text());
+    CopyText(m_formatName, sizeof m_formatName, ItemText(*m_formatMenu, uint32_t(position - 1)).c_str());
     m_formatIndex = position - 1;
     return UpdateFormat(false);
 }

@@ -12,6 +12,7 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/dialogs/ScratchStore.h"
@@ -92,7 +93,8 @@ protected:
     static bool Track(CMenu& menu, const C2iVector&, intptr_t, int32_t& position1)
     {
         tracked.clear();
-        for (uint32_t i = 0; i < menu.Count(); ++i)
+        const CHolder hold(&menu);
+        for (uint32_t i = 0; hold.IsHeld() && i < menu.Count(); ++i)
             tracked.emplace_back(menu.Entries()[i].Text());
         position1 = choose;
         return choose > 0;
