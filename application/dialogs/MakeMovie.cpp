@@ -486,10 +486,7 @@ int32_t CMakeMovie::FrameLimit_() const
 
 void CMakeMovie::TimeFieldChanged(const char* name, double value)
 {
-    int32_t field = -1;
-    for (uint32_t i = 0; i < kFieldCount; ++i)
-        if (SameText(name, kFieldNames[i]))
-            field = int32_t(i);
+    const int32_t field = IndexOfName(kFieldNames, name);
     if (field < 0)
         return;
     const uint32_t part = uint32_t(field) % 4;
