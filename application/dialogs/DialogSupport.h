@@ -61,3 +61,12 @@ template<size_t N> const char* NameAt(const char* const (&names)[N], uint32_t in
 {
     return index < N ? names[index] : nullptr;
 }
+
+// The position of name in a table of names; -1 when it is none of them.
+template<size_t N> int32_t IndexOfName(const char* const (&names)[N], const char* name)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (SameText(name, names[i]))
+            return int32_t(i);
+    return -1;
+}

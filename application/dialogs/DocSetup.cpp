@@ -325,10 +325,7 @@ void CDocSetup::ApplySizePreset(uint32_t preset)
 
 void CDocSetup::FieldChanged(const char* name, double value)
 {
-    int32_t field = -1;
-    for (uint32_t i = 0; i < kFieldCount; ++i)
-        if (SameText(name, kFieldNames[i]))
-            field = int32_t(i);
+    const int32_t field = IndexOfName(kFieldNames, name);
     if (field < 0)
         return;
     // 1. Limits.

@@ -1,9 +1,13 @@
 // The preferences dialog with its reset choices lit beside a filled render report, and the render
 // options beside the document set-up, on a real (virtual) display. The capture lands in screenshots/ of the
-// build folder; without a display the test skips.
+// build folder; without a display the test skips. Last, the make-movie dialog beside the question
+// whether to replace a file.
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DocSetup.h"
+#include "application/dialogs/MakeMovie.h"
 #include "application/dialogs/Prefs.h"
 #include "application/dialogs/RenderSetup.h"
+#include "application/dialogs/ReplaceMovie.h"
 #include "application/dialogs/ReportRender.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/RenderStats.h"
@@ -184,5 +188,67 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
     delete docFile;
     delete renderFile;
     PrefsBlock() = saved;
+    sdltest::ResetLayer();
+}
+
+// The make-movie dialog on the test movie plug-ins for a 24 fps animation of 90 seconds opened at 0,
+// the whole animation lit, beside the replace question.
+TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    sdltest::ResetLayer();
+    CResourceEnv* movieFile = nullptr;
+    CResourceEnv* replaceFile = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(movieFile, "makemovie.dat", CFile::kPermRead), 0);
+    ASSERT_EQ(CResourceEnv::CreateData(replaceFile, "makemovie.dat", CFile::kPermRead), 0);
+    CMakeMovie::SetPluginFolder(T55_MOVIE_PLUGIN_DIR "/");
+    {
+        CDocWindow window(&cf, interface);
+        ASSERT_TRUE(window.IsValid());
+        const C2iVector size(320, 240);
+        ASSERT_EQ(window.NewDocument(&size, &size, false), 0);
+        window.Document().SetTitle("Island at Noon");
+        ASSERT_EQ(window.Document().Clock().SetFrameRate(24.0), 0);
+        const double duration = 90.0;
+        window.Document().Clock().SetDuration(&duration);
+
+        CMakeMovie movie(&cf, movieFile);
+        CReplaceMovie replace(&cf, replaceFile);
+        movie.SetDocWindow(&window);
+        ASSERT_EQ(movie.Open(), 0);
+        movie.MoveTo(C2iVector(20, 40));
+        ASSERT_EQ(replace.EnsureSetUp(), 0);
+        replace.MoveTo(C2iVector(500, 40));
+        replace.Show(true);
+        for (int i = 0; i < 5; ++i) {
+            SDL_PumpEvents();
+            CPlatform::Appl()->Dispatch();
+        }
+        movie.Repaint(nullptr);
+        replace.Repaint(nullptr);
+        SDL_PumpEvents();
+
+        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(shot.Ok()) << shot.Why();
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+
+        // The whole animation lit, the working range plain; the format's text has ink.
+        const auto left = [](CElement* e) {
+            const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+            return C2iVector(r.left + 3, r.top + r.Height() / 2);
+        };
+        const C2iVector lit = left(movie.Toggle("button duration"));
+        const C2iVector plain = left(movie.Toggle("button working"));
+        EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
+        EXPECT_EQ(shot.Pixel(plain.x, plain.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(plain.x, plain.y);
+        EXPECT_STREQ(movie.m_formatName, "AVI Movie");
+        EXPECT_STREQ(movie.OutputName(), "Island at Noon.avi");
+        static_cast<void>(movie.LeaveModality());
+    }
+    CMakeMovie::SetPluginFolder(nullptr);
+    delete replaceFile;
+    delete movieFile;
     sdltest::ResetLayer();
 }
