@@ -1,4 +1,5 @@
 #include "application/shell/PaletteManager.h"
+#include "application/plugins/PluginProgress.h"
 #include "application/plugins/scenelib/VkAppInTelmo.h"
 
 #include "application/editing/GrabHandleHost.h"
@@ -94,6 +95,8 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     if (const int32_t r = OpenInterfaceFiles(folder); r != kErrNone)
         return r;
     CreateSkySession();
+    // Without the progress dialog the plug-in operations run without a display.
+    static_cast<void>(CreateIOProgress(&m_cmdFunction, appl->ResEnv()));
     if (const int32_t r = NewDocumentWindow(); r != kErrNone)
         return r;
     UpdateDocumentDependants();
@@ -191,6 +194,7 @@ int32_t CPaletteManager::DestroyPalettes()
         m_timelineDescriptions = false;
     }
     HideMainPalettes();
+    static_cast<void>(DeleteIOProgress());
     if (s_docWindow == m_pDocWindow) {
         s_docWindow = nullptr;
         s_document = nullptr;
