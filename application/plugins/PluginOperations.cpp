@@ -59,7 +59,8 @@ bool MakeTemporary(const std::string& target, std::string& made)
     const size_t dot = target.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string stem = target.substr(folder.size(), (hasExtension ? dot : target.size()) - folder.size());
+    const std::string stem
+        = target.substr(folder.size(), (hasExtension ? dot : target.size()) - folder.size());
     const std::string extension = hasExtension ? target.substr(dot) : std::string();
     std::string pattern = folder + "." + stem + "-XXXXXX" + extension;
     const int fd = mkstemps(pattern.data(), int(extension.size()));
@@ -149,7 +150,8 @@ int32_t AskForTarget(QVIOHeader* record, bool imageFolder)
     if (const int32_t r = BuildPluginFileFilter(filter.data(), filter.size(), false); r != kErrNone)
         return r;
     char extension[QV_FORMAT_EXTENSION_SIZE] = {};
-    if (const int32_t r = GetPluginFormatExtension(extension, sizeof extension, s_filterIndex - 1); r != kErrNone)
+    if (const int32_t r = GetPluginFormatExtension(extension, sizeof extension, s_filterIndex - 1);
+        r != kErrNone)
         return r;
     const std::string name = std::string(record->text1) + extension;
     CFileSp chosen;
@@ -164,11 +166,13 @@ int32_t AskForTarget(QVIOHeader* record, bool imageFolder)
     s_filterIndex = index + 1;
     if (r != kErrNone)
         return r;
-    Remember(std::strcmp(extension, ".bmp") == 0 ? CPersisFile::kSlotPluginImageExport : CPersisFile::kSlotPluginExport,
+    Remember(std::strcmp(extension, ".bmp") == 0 ? CPersisFile::kSlotPluginImageExport
+                                                 : CPersisFile::kSlotPluginExport,
         chosen);
     PumpPaint();
     char chosenExtension[QV_FORMAT_EXTENSION_SIZE] = {};
-    if (const int32_t e = GetPluginFormatExtension(chosenExtension, sizeof chosenExtension, index); e != kErrNone)
+    if (const int32_t e = GetPluginFormatExtension(chosenExtension, sizeof chosenExtension, index);
+        e != kErrNone)
         return e;
     record->formatIndex = int32_t(index);
     record->replaced = 0;
@@ -243,7 +247,8 @@ int32_t PluginExport(QVIOHeader* record)
 int32_t PluginFinish(QVIOHeader* record, bool close, bool succeeded)
 {
     int32_t r = FromPlugin(CallPluginEntry(QV_SEL_FINISH, record, uint32_t(record->formatIndex), false));
-    if (FindOutput(record) != nullptr) {
+    // The parts of one file share the output until the last one closes it.
+    if (FindOutput(record) != nullptr && (close || !succeeded || r != kErrNone)) {
         const int32_t e = EndPluginOutput(record, succeeded && r == kErrNone);
         if (r == kErrNone)
             r = e;
@@ -320,13 +325,15 @@ namespace {
 int32_t ExportObjectPart(QVObjectExportRecord& record, const char* title, bool ask, bool close)
 {
     if (const int32_t r = PluginChooseFile(&record.header, title, ask, false); r != kErrNone) {
+        static_cast<void>(EndPluginOutput(&record.header, false));
         CloseOperation();
         return r;
     }
     if (ask)
         PumpPaint();
     const int32_t exported = PluginExport(&record.header);
-    const int32_t finished = PluginFinish(&record.header, close || exported != kErrNone, exported == kErrNone);
+    const int32_t finished
+        = PluginFinish(&record.header, close || exported != kErrNone, exported == kErrNone);
     return finished != kErrNone ? finished : exported;
 }
 
@@ -433,7 +440,8 @@ int32_t ExportImageWithPlugins(
     record->height = height;
     record->rows = 1;
     const std::string name = documentName != nullptr ? documentName : "";
-    std::snprintf(record->header.text1, sizeof record->header.text1, "%s", name.substr(0, name.find('.')).c_str());
+    std::snprintf(
+        record->header.text1, sizeof record->header.text1, "%s", name.substr(0, name.find('.')).c_str());
     char title[256];
     LoadPrintText(1, "Exporting image as ", title, sizeof title);
     r = PluginChooseFile(&record->header, title, true, true);

@@ -28,10 +28,11 @@ constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 [[nodiscard]] int32_t PluginChooseFile(QVIOHeader* record, const char* title, bool ask, bool imageFolder);
 // Selector 16 for the record's format; 10022 becomes 27.
 [[nodiscard]] int32_t PluginExport(QVIOHeader* record);
-// Selector 17 for the record's format, then the temporary file is renamed over the target when the
-// finish succeeded and succeeded is set, else deleted; replaced := 1 when a file was replaced. With
-// close the progress display is hidden, slot 202 gets DefaultProgressCallback back and the plug-in
-// libraries are freed. 10022 becomes 27; a failed rename is the result.
+// Selector 17 for the record's format. With close, or when the finish or the operation (succeeded
+// clear) failed, the temporary file is renamed over the target when both succeeded, else deleted;
+// replaced := 1 when a file was replaced. Without close a later part of the same file goes on with
+// it. With close the progress display is hidden, slot 202 gets DefaultProgressCallback back and the
+// plug-in libraries are freed. 10022 becomes 27; a failed rename is the result.
 [[nodiscard]] int32_t PluginFinish(QVIOHeader* record, bool close, bool succeeded = true);
 // The same writing rule for loops that call selectors 15-17 themselves: Begin takes the record's path
 // as the target and puts a fresh temporary file beside it into text1 and path; End renames it over
@@ -55,7 +56,8 @@ constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 // part (object, name, matrix, material, geometry); the first failure ends the export and leaves no
 // file.
 using FPluginMeshPart = std::function<int32_t(uint32_t part, QVObjectExportRecord& record)>;
-[[nodiscard]] int32_t ExportMeshesWithPlugins(uint32_t parts, const FPluginMeshPart& fill, const char* folder);
+[[nodiscard]] int32_t ExportMeshesWithPlugins(
+    uint32_t parts, const FPluginMeshPart& fill, const char* folder);
 // The image export of width x height pixels, row(i) giving the pixels of row i from the top; the
 // default name is documentName up to its first dot. 0 also when the user cancelled the dialog.
 using FPluginImageRow = std::function<const uint32_t*(int32_t row)>;
