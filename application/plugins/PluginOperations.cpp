@@ -360,6 +360,9 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder)
     std::snprintf(record->name, sizeof record->name, "%s", name);
     record->object = terrain;
     record->kind = kPluginKindTerrain;
+    const C34Matrix& world = terrain->Placement().WorldMatrix();
+    for (size_t i = 0; i < 12; ++i)
+        record->matrix[i] = float(world.m[i]);
     QVTerrainDescriptor descriptor {};
     descriptor.columns = terrain->GridSize();
     descriptor.rows = terrain->GridSize();

@@ -583,6 +583,7 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
     auto terrain = MakeTerrain(4);
     ASSERT_NE(terrain, nullptr);
     terrain->SetName("hills");
+    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
     int32_t columns = 0;
     uint16_t second = 0;
     onCall_ = [&](const SOpsCall& call, void* record) {
@@ -595,6 +596,8 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
         EXPECT_EQ(object->kind, kPluginKindTerrain);
         EXPECT_EQ(object->object, terrain.get());
         EXPECT_EQ(grid->largestElevation, 0xFFFF);
+        EXPECT_EQ(object->matrix[0], 1.0f);
+        EXPECT_EQ(object->matrix[9], 5.0f);
     };
     dialog_.answer = out + "hills";
     ASSERT_EQ(ExportTerrainWithPlugins(terrain.get(), folder.c_str()), kErrNone);
@@ -628,4 +631,38 @@ TEST_F(PluginOperations, AnEscapeStopsAChannelBakeUnderTheProgressDisplay)
     EXPECT_EQ(table[6].image, nullptr);
     HidePluginProgress(true);
     EXPECT_EQ(Cf().ModalityLevel(), 0);
+}
+
+TEST_F(PluginOperations, AMovieLoopsOutputReplacesTheTargetOnlyWhenItSucceeded)
+{
+    const std::string target = Existing("movie.frm");
+    const std::string before = Read(target);
+    QVIOHeader record {};
+    std::snprintf(record.path, sizeof record.path, "%s", target.c_str());
+    // Failed: the temporary file goes, the target and the record's path are as they were.
+    ASSERT_EQ(BeginPluginOutput(&record), kErrNone);
+    const std::string temporary = record.path;
+    EXPECT_NE(temporary, target);
+    EXPECT_EQ(fs::path(temporary).extension(), ".frm");
+    EXPECT_STREQ(record.text1, record.path);
+    EXPECT_EQ(BeginPluginOutput(&record), kErrStatus);
+    std::ofstream(temporary, std::ios::binary) << "half a movie";
+    EXPECT_EQ(EndPluginOutput(&record, false), kErrNone);
+    EXPECT_EQ(std::string(record.path), target);
+    EXPECT_EQ(Read(target), before);
+    EXPECT_EQ(Outputs(), std::vector<std::string> {"movie.frm"});
+    EXPECT_EQ(record.replaced, 0);
+    EXPECT_EQ(EndPluginOutput(&record, true), kErrNotFound);
+    // Succeeded: the new file stands at the target and the replacement is marked.
+    ASSERT_EQ(BeginPluginOutput(&record), kErrNone);
+    std::ofstream(record.path, std::ios::binary) << "a whole movie";
+    EXPECT_EQ(EndPluginOutput(&record, true), kErrNone);
+    EXPECT_EQ(Read(target), "a whole movie");
+    EXPECT_EQ(record.replaced, 1);
+    EXPECT_EQ(Outputs(), std::vector<std::string> {"movie.frm"});
+    // A target in a folder that does not exist: nothing is made.
+    QVIOHeader nowhere {};
+    std::snprintf(nowhere.path, sizeof nowhere.path, "%s", (out + "none/movie.frm").c_str());
+    EXPECT_EQ(BeginPluginOutput(&nowhere), kErrCreation);
+    EXPECT_EQ(std::string(nowhere.path), out + "none/movie.frm");
 }
