@@ -25,8 +25,8 @@ typedef struct {
 #define OPS_NAME "shots"
 #define OPS_ENTRY QVEXPORTIMAGEPLUGINENTRY
 #define OPS_IMAGE 1
-static const Format formats_[] = {
-    {"PNG image", "Portable", ".png"}, {"BMP image", "Bitmap", ".bmp"}, {"TIF image", "Tagged", ".tif"}};
+static const Format formats_[]
+    = {{"PNG image", "Portable", ".png"}, {"BMP image", "Bitmap", ".bmp"}, {"TIF image", "Tagged", ".tif"}};
 #elif OPS_SET == 2
 #define OPS_NAME "extra"
 #define OPS_ENTRY QVEXPORTIMAGEPLUGINENTRY
@@ -98,7 +98,9 @@ static int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* r
         memcpy(info->minHost, minHost, sizeof minHost);
         return QV_RESULT_OK;
     }
-    case QV_SEL_FORMAT_COUNT: header->formatIndex = OPS_COUNT; return QV_RESULT_OK;
+    case QV_SEL_FORMAT_COUNT:
+        header->formatIndex = OPS_COUNT;
+        return QV_RESULT_OK;
     case QV_SEL_FORMAT_INFO:
         if (header->formatIndex < 0 || header->formatIndex >= OPS_COUNT)
             return QV_RESULT_NOT_FOUND;
@@ -106,9 +108,13 @@ static int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* r
         Copy(header->text2, sizeof header->text2, formats_[header->formatIndex].name);
         Copy(header->text3, sizeof header->text3, formats_[header->formatIndex].extension);
         return QV_RESULT_OK;
-    case QV_SEL_PLUGIN_NAME: Copy(header->text1, sizeof header->text1, OPS_NAME); return QV_RESULT_OK;
-    case QV_SEL_CAN_EXPORT: return QV_RESULT_YES;
-    case QV_SEL_IMPORT: return QVOpsControl()->importResult;
+    case QV_SEL_PLUGIN_NAME:
+        Copy(header->text1, sizeof header->text1, OPS_NAME);
+        return QV_RESULT_OK;
+    case QV_SEL_CAN_EXPORT:
+        return QV_RESULT_YES;
+    case QV_SEL_IMPORT:
+        return QVOpsControl()->importResult;
     case QV_SEL_START:
         writes_ = 0;
 #ifdef OPS_IMAGE
@@ -118,13 +124,15 @@ static int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* r
         out_ = fopen(header->path, ((QVObjectExportRecord*)record)->partPosition & 1 ? "wb" : "ab");
 #endif
         return out_ ? QV_RESULT_OK : QV_RESULT_DAMAGED_MEDIA;
-    case QV_SEL_WRITE: return Write(callbacks, record);
+    case QV_SEL_WRITE:
+        return Write(callbacks, record);
     case QV_SEL_FINISH:
         if (out_)
             fclose(out_);
         out_ = NULL;
         return QV_RESULT_OK;
-    default: return QV_RESULT_OK;
+    default:
+        return QV_RESULT_OK;
     }
 }
 
