@@ -321,6 +321,15 @@ int32_t ImportWithPlugins(CDocWindow* window, const char* folder)
 
 namespace {
 
+// LoadPlugins; a failure unloads what it made, unless the tables were another operation's.
+int32_t LoadForOperation(const char* folder, const char* extension)
+{
+    const int32_t r = LoadPlugins(folder, extension);
+    if (r != kErrNone && r != kErrStatus)
+        static_cast<void>(UnloadPlugins());
+    return r;
+}
+
 // Choose, export and finish one object record; the first failure is the result.
 int32_t ExportObjectPart(QVObjectExportRecord& record, const char* title, bool ask, bool close)
 {
@@ -346,12 +355,9 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder)
     const C3dHeightField::CMemHolder held(*terrain);
     if (terrain->Elevations() == nullptr)
         return kErrMemory;
-    int32_t r = LoadPlugins(folder, ".qvb");
-    if (r != kErrNone) {
-        if (r != kErrStatus)
-            static_cast<void>(UnloadPlugins());
+    int32_t r = LoadForOperation(folder, ".qvb");
+    if (r != kErrNone)
         return r;
-    }
     auto record = std::make_unique<QVObjectExportRecord>();
     char fallback[QV_NAME_SIZE];
     LoadPrintText(15, "Exported Object", fallback, sizeof fallback);
@@ -393,12 +399,9 @@ int32_t ExportMeshesWithPlugins(uint32_t parts, const FPluginMeshPart& fill, con
 {
     if (parts == 0 || !fill)
         return kErrParam;
-    int32_t r = LoadPlugins(folder, ".qvb");
-    if (r != kErrNone) {
-        if (r != kErrStatus)
-            static_cast<void>(UnloadPlugins());
+    int32_t r = LoadForOperation(folder, ".qvb");
+    if (r != kErrNone)
         return r;
-    }
     auto record = std::make_unique<QVObjectExportRecord>();
     for (uint32_t part = 0; part < parts && r == kErrNone; ++part) {
         // The chosen file and format stay in the header for the later parts.
@@ -430,12 +433,9 @@ int32_t ExportImageWithPlugins(
 {
     if (width <= 0 || height <= 0 || !row)
         return kErrParam;
-    int32_t r = LoadPlugins(folder, ".qvi");
-    if (r != kErrNone) {
-        if (r != kErrStatus)
-            static_cast<void>(UnloadPlugins());
+    int32_t r = LoadForOperation(folder, ".qvi");
+    if (r != kErrNone)
         return r;
-    }
     auto record = std::make_unique<QVImageExportRecord>();
     record->resolution = 72.0f;
     record->bitsPerPixel = 32;
