@@ -1,4 +1,5 @@
 #include "application/shell/PaletteManager.h"
+#include "application/plugins/PluginProgress.h"
 #include "application/plugins/scenelib/VkAppInTelmo.h"
 
 #include "application/dialogs/DialogSupport.h"
@@ -315,6 +316,8 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     if (const int32_t r = CreateRecentFiles(); r != kErrNone)
         return r;
     CreateSkySession();
+    // Without the progress dialog the plug-in operations run without a display.
+    static_cast<void>(CreateIOProgress(&m_cmdFunction, appl->ResEnv()));
     if (const int32_t r = CreateAll_(); r != kErrNone)
         return r;
     RefreshPaletteLinks();
@@ -580,6 +583,7 @@ void CPaletteManager::DestroyAll_()
         if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
             static_cast<void>(objects->RemoveAll(true, false));
     }
+    static_cast<void>(DeleteIOProgress());
     if (s_docWindow == m_pDocWindow) {
         s_docWindow = nullptr;
         s_document = nullptr;

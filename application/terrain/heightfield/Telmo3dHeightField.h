@@ -14,6 +14,7 @@ public:
     static C3dBase* New();
     static C3dBase* NewSymmetric();
 
-    // 24 while Escape is down (never without a display), else 0.
+    // While the plug-in progress display is shown: that display updated with row of rows, 24 when the
+    // user cancelled there. Otherwise 24 while Escape is down (never without a display), else 0.
     int32_t CheckCancel(int32_t row, int32_t rows) override;
 };
