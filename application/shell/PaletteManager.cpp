@@ -57,6 +57,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/Menu.h"
 #include "application/ui/TextEditPopup.h"
+#include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -173,10 +174,34 @@ constexpr const char* kInterfaceFiles[CPaletteManager::kInterfaceFileCount] = {
 constexpr const char* kDefaultLinkTitle = "Telmo55 on the web";
 constexpr const char* kDefaultLinkAddress = "https://telmo55.example.org/";
 
-// The application's interface messages; what each one does comes with their routing.
-int32_t HandleApplicationMessage(intptr_t, const CCFEntryParms*, CCFEntryData*)
+int32_t HandleApplicationMessage(intptr_t manager, const CCFEntryParms* parms, CCFEntryData*)
 {
-    return kErrNone;
+    return reinterpret_cast<CPaletteManager*>(manager)->HandleUIMessage(
+        static_cast<const CUIMessage&>(*parms));
+}
+
+// The time scale every time control of a new document starts with.
+constexpr float kNewDocumentSecondsPerPixel = 0.0045f;
+
+// A render option of the window switched: the option's code in the first data word.
+void SwitchRenderOption(CDocWindow& window, intptr_t option, intptr_t on)
+{
+    CUIMessage message(CUIMessage::kCommand, "", "", "", 0);
+    message.m_data[0] = option;
+    message.SetPar0(on);
+    static_cast<void>(window.SetRenderOption(message));
+}
+
+// The window's undo ring, selection and objects go before the window.
+void DeleteDocumentWindow(CDocWindow* window)
+{
+    C3dDocument& document = window->Document();
+    static_cast<void>(document.UndoRing().Clear());
+    document.SelectedList().RemoveAll();
+    if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
+        static_cast<void>(objects->RemoveAll(true, false));
+    window->SetMenuBar(nullptr);
+    delete window;
 }
 
 } // namespace
@@ -435,6 +460,65 @@ int32_t CPaletteManager::NewDocumentWindow()
     // The window's pictures are an addition: a file without them leaves the picture list as it is.
     static_cast<void>(ReadPictureStore(m_envs[kDocWindowFile]));
     return kErrNone;
+}
+
+int32_t CPaletteManager::NewDocumentWindow(
+    const C2iVector& viewSize, const C2iVector& imageSize, intptr_t option, intptr_t report)
+{
+    if (VkAppInTelmo* bridge = VkAppInTelmo::Current(); bridge != nullptr)
+        bridge->Reset();
+    CDocWindow* const old = m_pDocWindow;
+    CDocWindow* made = nullptr;
+    int32_t r = Make_(made, kDocWindowFile, kSetUp);
+    if (r == kErrNone)
+        r = made->NewDocument(&viewSize, &imageSize, false);
+    if (r != kErrNone) {
+        delete made;
+        return r;
+    }
+    s_docWindow = made;
+    s_document = &made->Document();
+    SetPreviewScreenHost(made);
+    CGrabHandleHost::SetCurrent(made);
+    made->SetMenuBar(&m_menuBar);
+    m_pDocWindow = made;
+    if (old != nullptr) {
+        // A sky that cannot be carried leaves the new document's own; the error is returned.
+        r = CDocWindow::CarrySkyToNewDocument(*old, *made);
+        SwitchRenderOption(*made, 'rprt', report);
+        SwitchRenderOption(*made, option, 0);
+        SwitchRenderOption(*made, 'gamc', intptr_t(old->RenderOption(8)));
+        SwitchRenderOption(*made, 'dith', intptr_t(old->RenderOption(9)));
+        if (FullInterface()) {
+            LayoutPalettes(!CompactLayout(), true);
+            SyncPalettePositions(true);
+            ShowPalettes(true, true, false, false, false);
+        }
+        DeleteDocumentWindow(old);
+    }
+    if (m_pTimePalette != nullptr) {
+        m_pTimePalette->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
+        m_pTimePalette->UpdateVisibleSpan();
+        static_cast<void>(m_pTimePalette->DrawTickMarks(false));
+    }
+    RefreshPaletteLinks();
+    UpdateDocumentDependants();
+    if (m_pControlPalette != nullptr) {
+        m_pControlPalette->SetViewImage(0, true);
+        m_pControlPalette->ApplyRenderSettings(false);
+    }
+    if (m_pDisplayPalette != nullptr)
+        m_pDisplayPalette->ApplyState();
+    if (m_pTimePalette != nullptr)
+        static_cast<void>(m_pTimePalette->SetSoloMode(false, false));
+    made->PostObjInfoChanged(0xFFFF, true);
+    made->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
+    CUIMessage nano(3, "nano preview", "", "control palette", 0);
+    if (m_pControlPalette != nullptr)
+        static_cast<void>(m_pControlPalette->HandleUIMessage(nano));
+    if (made->Visible())
+        static_cast<void>(DrawFirstView());
+    return r;
 }
 
 namespace {

@@ -64,6 +64,7 @@ class CTextEditPopup;
 class CTimePalette;
 class CTimeRoom;
 class CTreeLab;
+class CUIMessage;
 class CUIHostCanvas;
 class CPlatformData;
 class CResourceEnv;
@@ -239,6 +240,29 @@ public:
     CColorPicker* ColorPicker() const { return m_pColorPicker; }
     CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
 
+    // --- Interface-message routing, menu commands and application keys (PaletteManagerCommands.cpp) ---
+
+    // The application's switchboard for broadcast interface messages: 26 taken, 0 not taken, or
+    // the error of what it ran.
+    int32_t HandleUIMessage(const CUIMessage& message);
+    // The document window replaced by a new one for a new document of these sizes; the option
+    // named by option is switched off and the report switch set to report. 0 or the error.
+    [[nodiscard]] int32_t NewDocumentWindow(
+        const C2iVector& viewSize, const C2iVector& imageSize, intptr_t option, intptr_t report);
+    // A command code: 26 done (or nothing applies), 24 refused, or an error. Link codes 'lk00' to
+    // 'lk99' become 'link'.
+    int32_t HandleMenuCommand(uint32_t& code);
+    // A chosen menu item (message words: menu handle, item); 0 while modal or without a command.
+    int32_t HandleMenuItem(CPlatformData& data);
+    // The application's keys: 26 used, 0 not, or an error.
+    int32_t HandleKeyDown(CPlatformData& data);
+    // The palettes' and the document window's view state back to their start; 0.
+    int32_t ResetView();
+    // The build information box.
+    static void ShowBuildInfo();
+    static std::string BuildInfoText(bool doubleByte);
+    static constexpr const char* kBuildInfoTitle = "Telmo Build Info";
+
     // --- File queue, command line, recent files and the default document (PaletteManagerQueue.cpp) ---
 
     // Names are at most this long when handed over or dropped, as on the command line.
@@ -318,6 +342,9 @@ private:
     int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
     // The desktop's rectangle, empty without an application.
     static CiRect Desktop_();
+    int32_t Quit_();
+    int32_t Save_(bool saveAs);
+    int32_t Revert_();
 
     CUICmFunction m_cmdFunction;
     CDocWindow* m_pDocWindow = nullptr; // owned

@@ -63,17 +63,11 @@ void DispatchNonInput(CAppl& appl)
         }
 }
 
-// The quit command: refused while the interface is modal, nothing more while the document window
-// asks whether to save, else the run stops.
+// The quit command of the palette manager: 24 refused, else 26.
 int32_t Quit(CTelmoApp& appl)
 {
-    if (appl.PaletteManager().CmdFunction().ModalityLevel() != 0)
-        return kErrCancelled;
-    const CDocWindow* window = appl.PaletteManager().DocWindow();
-    if (window && (window->Flags() & CDocWindow::kFlagQuitPending) != 0)
-        return kErrNotHandled;
-    appl.Stop();
-    return kErrNotHandled;
+    uint32_t code = 0x71756974; // 'quit'
+    return appl.PaletteManager().HandleMenuCommand(code);
 }
 
 // The pattern of the type at index (from 1) of a filter list: pairs of description and pattern,
@@ -213,6 +207,11 @@ int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
         data.SetMessage0(key);
         data.SetMessage1(0);
     }
+    if (const int32_t used = PaletteManager().HandleKeyDown(data); used != 0) {
+        if (used != kErrNotHandled)
+            Tell(used);
+        return used;
+    }
     const int32_t r = Send(kRcvKey, data, 0);
     if (r == 0)
         return 0;
@@ -261,7 +260,8 @@ int32_t CTelmoApp::HandleCommand(CPlatformData* data)
         return 0;
     data->SetMessage0(uintptr_t(m_lastMenu));
     data->SetMessage1(data->WParam() & 0xFFFF);
-    CPlatform::HandleCommand(data);
+    if (const int32_t r = PaletteManager().HandleMenuItem(*data); r != 0 && r != kErrNotHandled)
+        Tell(r);
     return 1;
 }
 

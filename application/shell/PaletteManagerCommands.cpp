@@ -1,0 +1,504 @@
+// The application's switchboard: the broadcast interface messages of the palettes, the menu bar
+// and the document window, the command codes of menus, keys and buttons, and the application keys.
+#include "application/shell/PaletteManager.h"
+
+#include "application/dialogs/DocSetup.h"
+#include "application/dialogs/EditTime.h"
+#include "application/dialogs/ExportRender.h"
+#include "application/dialogs/MakeMovie.h"
+#include "application/dialogs/Prefs.h"
+#include "application/dialogs/RenderSetup.h"
+#include "application/dialogs/Replicate.h"
+#include "application/dialogs/RevertChanges.h"
+#include "application/dialogs/SaveChanges.h"
+#include "application/editors/Edit3dTrans.h"
+#include "application/editors/EditCamera.h"
+#include "application/editors/EditObjAttrs.h"
+#include "application/materiallab/DTE2.h"
+#include "application/materiallab/MaterialComposer.h"
+#include "application/materiallab/PictTextDlg.h"
+#include "application/materiallab/PictTextures.h"
+#include "application/netrender/NetRenderManager.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/TelmoApp.h"
+#include "application/skylab/EditSkyFog.h"
+#include "application/timeroom/TimeRoom.h"
+#include "application/ui/UIMessage.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowSystem.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t Code(const char (&c)[5])
+{
+    return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8
+        | uint32_t(uint8_t(c[3]));
+}
+
+// Virtual keys.
+constexpr uint32_t kKeyTab = 0x09;
+constexpr uint32_t kKeyF1 = 112;
+constexpr uint32_t kKeyF4 = 115;
+constexpr uint32_t kKeyF24 = 135;
+
+// The build the information box names.
+constexpr int32_t kVersion[4] = {5, 5, 12, 35};
+constexpr const char* kBuildDate = "Apr 29 2005";
+constexpr const char* kBuildTime = "16:52:13";
+
+bool Is(const char* text, const char* wanted)
+{
+    return std::strcmp(text, wanted) == 0;
+}
+
+// "result" of the command table: the action's own result, 26 for 0.
+int32_t Done(int32_t result)
+{
+    return result == kErrNone ? kErrNotHandled : result;
+}
+
+// A dialog set up and shown as the next modal level; its set-up error, else 26. Nothing (26)
+// without the dialog.
+int32_t OpenModal(CUIHostCanvas* dialog)
+{
+    if (dialog == nullptr)
+        return kErrNotHandled;
+    if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
+        return r;
+    dialog->EnterModality(0);
+    return kErrNotHandled;
+}
+
+// The message to the document window's own handler; 26.
+int32_t SendToWindow(CDocWindow* window, const char* name, int32_t kind, const char* group, intptr_t data)
+{
+    if (window == nullptr)
+        return kErrNotHandled;
+    CUIMessage message(kind, name, "", group, 0);
+    message.SetValue(1);
+    message.m_data[0] = data;
+    static_cast<void>(window->HandleUIMessage(message));
+    return kErrNotHandled;
+}
+
+bool IsLinkCode(uint32_t code)
+{
+    const auto digit = [](uint32_t c) { return c >= '0' && c <= '9'; };
+    return (code >> 16) == ((uint32_t('l') << 8) | 'k') && digit((code >> 8) & 0xFF) && digit(code & 0xFF);
+}
+
+} // namespace
+
+int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    const char* group = message.m_group;
+    uint32_t code = 0;
+    const auto command = [this, &code](uint32_t c) {
+        code = c;
+        return HandleMenuCommand(code);
+    };
+    if (message.m_kind == CUIMessage::kCommand) {
+        if (Is(name, "ui min max")) {
+            LayoutPalettes(CompactLayout(), true);
+            return kErrNotHandled;
+        }
+        if (Is(name, "process updates")) {
+            if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+                static_cast<void>(appl->PumpMessages(false));
+            return kErrNotHandled;
+        }
+        if (Is(group, "control palette") && Is(name, "fly through control"))
+            return command(Code("flya"));
+        if (Is(name, "reset palettes")) {
+            LayoutPalettes(false, true);
+            return kErrNotHandled;
+        }
+        if (Is(name, "update palettes")) {
+            RepaintPalettes();
+            return kErrNotHandled;
+        }
+        if (Is(name, "zoom palettes")) {
+            LayoutPalettes(true, true);
+            return kErrNotHandled;
+        }
+        if (Is(group, "time palette") && Is(name, "time room button"))
+            return command(Code("time"));
+        // These three open their dialog and let the message go on.
+        if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
+            if (const int32_t r = OpenModal(m_pEditSkyFog); r != kErrNotHandled)
+                return r;
+        } else if (Is(group, "edit palette") && Is(name, "3d transformation")) {
+            if (const int32_t r = OpenModal(m_pEdit3dTrans); r != kErrNotHandled)
+                return r;
+        } else if (Is(group, "picture editor") && Is(name, "new pict")) {
+            if (const int32_t r = OpenModal(m_pPictTextDlg); r != kErrNotHandled)
+                return r;
+        }
+        if (Is(group, "control palette") && Is(name, "edit camera")) {
+            const int32_t r = OpenModal(m_pEditCamera);
+            return r;
+        }
+        if (Is(group, "control palette") && Is(name, "render setup")) {
+            if (m_pRenderSetup == nullptr)
+                return kErrNotHandled;
+            if (const int32_t r = m_pRenderSetup->EnsureSetUp(); r != kErrNone)
+                return r;
+            static_cast<void>(m_pRenderSetup->LoadFromDocument());
+            m_pRenderSetup->Open();
+            return kErrNotHandled;
+        }
+        if (Is(group, "edit palette")) {
+            static constexpr struct {
+                const char* name;
+                const char code[5];
+            } kEditRows[] = {
+                {"edit material", "emat"},
+                {"edit object", "edit"},
+                {"edit 2d picture", "e2dP"},
+                {"edit 3d texture", "e3dT"},
+            };
+            for (const auto& row : kEditRows)
+                if (Is(name, row.name))
+                    return command(Code(row.code));
+        }
+        if (Is(group, "menu bar")) {
+            // The name as the menu-bar palette sends it.
+            if (Is(name, "doc setup"))
+                return command(Code("dset"));
+            if (Is(name, "attibutes"))
+                return command(Code("attr"));
+            if (Is(name, "preferences"))
+                return command(Code("pref"));
+            // Nothing failed: the message is not taken.
+            return kErrNone;
+        }
+        if (Is(group, "doc window") && Is(name, "new document"))
+            return NewDocumentWindow(message.m_point1, message.m_point2, message.Par0(), message.Par1());
+        if (Is(group, "doc window") && Is(name, "update document dependants")) {
+            RefreshPaletteLinks();
+            return kErrNotHandled;
+        }
+    }
+    if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && Is(group, "save changes")) {
+        m_pDocWindow->SetStateBits(CDocWindow::kFlagReplyIgnored, false);
+        if (Is(name, "save")) {
+            const int32_t r = command(Code("save"));
+            if (r != kErrNotHandled)
+                m_fileQueue.RemoveAll();
+            return r;
+        }
+        if (Is(name, "dont save")) {
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
+            return kErrNotHandled;
+        }
+        if (Is(name, "save cancel")) {
+            m_fileQueue.RemoveAll();
+            return kErrNotHandled;
+        }
+    }
+    if (Is(group, "doc image") && Is(name, "mat chiclet"))
+        return command(Code("emat"));
+    return kErrNone;
+}
+
+int32_t CPaletteManager::HandleMenuItem(CPlatformData& data)
+{
+    if (m_cmdFunction.ModalityLevel() != 0)
+        return kErrNone;
+    uint32_t code = 0;
+    if (!m_menuBar.CommandOf(code, int32_t(data.Message0()), int32_t(data.Message1())))
+        return kErrNone;
+    if (CompactLayout())
+        if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+            static_cast<void>(appl->HideMenuBar());
+    return HandleMenuCommand(code);
+}
+
+int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
+{
+    if (m_cmdFunction.ModalityLevel() != 0)
+        return kErrNone;
+    const uint32_t key = uint32_t(data.WParam());
+    uint32_t code = 0;
+    if (data.Message() == px::kWmSysKeyDown && key == kKeyF4) {
+        code = Code("quit");
+        return HandleMenuCommand(code);
+    }
+    if (data.Message() == px::kWmKeyDown && key >= kKeyF1 && key <= kKeyF24)
+        return kErrNotHandled;
+    CAppl* appl = CAppl::Appl();
+    const bool control = appl != nullptr && appl->ControlDown() != 0;
+    const bool alt = appl != nullptr && appl->OptionDown() != 0;
+    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
+    if ((control || alt) && m_pDocWindow != nullptr)
+        static_cast<void>(m_pDocWindow->UpdateMenuStates());
+    if (key < 0x100 && m_menuBar.FindKeyEquivalent(uint8_t(key), code, 0, alt, shift, control))
+        return HandleMenuCommand(code);
+    if (!control)
+        return kErrNone;
+    if (key == kKeyTab) {
+        if (PalettesHidden())
+            for (uint32_t i = 0; i < 6; ++i)
+                if (CUIHostCanvas* palette = MainPalette(i); palette != nullptr && palette->Visible()) {
+                    m_bPalettesHidden = 0;
+                    break;
+                }
+        ShowPalettes(false, PalettesHidden(), true, true, false);
+        return kErrNotHandled;
+    }
+    if (key == 'T' || key == 't') {
+        code = Code("edit");
+        return HandleMenuCommand(code);
+    }
+    return kErrNone;
+}
+
+int32_t CPaletteManager::Quit_()
+{
+    if (m_cmdFunction.ModalityLevel() != 0)
+        return kErrCancelled;
+    CAppl* appl = CAppl::Appl();
+    if (m_pDocWindow != nullptr) {
+        if ((m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
+            return kErrNotHandled;
+        // No network job runs before the network server exists.
+        if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr) {
+            if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
+                return r;
+            m_pDocWindow->SetStateBits(CDocWindow::kFlagQuitPending, true);
+            if (const int32_t r = m_pSaveChanges->Open(); r != kErrNone) {
+                m_pDocWindow->SetStateBits(CDocWindow::kFlagQuitPending, false);
+                return r;
+            }
+            return kErrNotHandled;
+        }
+    }
+    if (appl != nullptr)
+        appl->Stop();
+    return kErrNotHandled;
+}
+
+int32_t CPaletteManager::Save_(bool saveAs)
+{
+    if (m_pDocWindow == nullptr)
+        return kErrNotHandled;
+    const bool asNew = saveAs || (m_pDocWindow->Flags() & CDocWindow::kFlagUntitled) != 0;
+    const int32_t r = m_pDocWindow->SaveDocument(asNew, false);
+    if (r == kErrNone) {
+        m_pDocWindow->SetStateBits(CDocWindow::kFlagOpenDone, true);
+        m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, false);
+        if (m_pRecentFiles) {
+            CFileSp file;
+            m_pRecentFiles->Add(m_pDocWindow->DocumentFile(file));
+            RefreshRecentFilesMenu();
+        }
+    }
+    return Done(r);
+}
+
+int32_t CPaletteManager::Revert_()
+{
+    if (m_pDocWindow == nullptr)
+        return kErrNotHandled;
+    if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
+        return OpenModal(m_pRevertChanges);
+    CFileSp file;
+    const int32_t r = m_pDocWindow->OpenDocument(m_pDocWindow->DocumentFile(file));
+    RefreshPaletteLinks();
+    if (r != kErrNone)
+        return r;
+    CUIMessage setup(CUIMessage::kCommand, "doc setup", "", "doc setup", 0);
+    setup.SetValue(1);
+    return m_cmdFunction.Execute(&setup);
+}
+
+int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
+{
+    int32_t link = -1;
+    if (IsLinkCode(code)) {
+        link = int32_t(((code >> 8) & 0xFF) - '0') * 10 + int32_t((code & 0xFF) - '0');
+        code = Code("link");
+    }
+    CAppl* appl = CAppl::Appl();
+    const bool control = appl != nullptr && appl->ControlDown() != 0;
+    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
+    const bool alt = appl != nullptr && appl->OptionDown() != 0;
+    CDocWindow* const window = m_pDocWindow;
+    switch (code) {
+    case Code("quit"):
+        return Quit_();
+    case Code("save"):
+    case Code("svas"):
+        return Save_(code == Code("svas"));
+    case Code("rvrt"):
+        return Revert_();
+    case Code("link"):
+        return Done(m_webLinks.OpenLink(link));
+    case Code("home"):
+        return Done(m_webLinks.OpenDefault());
+    case Code("abot"):
+        if (control && !shift)
+            ShowBuildInfo();
+        return kErrNotHandled;
+    case Code("rese"):
+        return Done(ResetView());
+    case Code("resp"):
+        LayoutPalettes(false, true);
+        return kErrNotHandled;
+    case Code("mrge"):
+    case Code("open"):
+        static_cast<void>(OpenOrMergeCommand(code == Code("mrge"), nullptr, alt));
+        return kErrNotHandled;
+    case Code("pref"):
+        if (m_pPrefs == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pPrefs->EnsureSetUp(); r != kErrNone)
+            return r;
+        m_pPrefs->Open();
+        return kErrNotHandled;
+    case Code("dset"):
+        if (m_pDocSetup == nullptr || window == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
+            return r;
+        {
+            char title[256] = {};
+            CFileSp file;
+            std::snprintf(title, sizeof title, "%s", window->DocumentFile(file).Name());
+            static_cast<void>(m_pDocSetup->SetDocumentTitle(title, false));
+        }
+        static_cast<void>(m_pDocSetup->Open());
+        return kErrNotHandled;
+    case Code("ndoc"):
+        if (m_pDocSetup == nullptr || window == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
+            return r;
+        static_cast<void>(m_pDocSetup->SetDocumentTitle(nullptr, true));
+        if ((window->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr)
+            return Done(m_pSaveChanges->Open());
+        static_cast<void>(m_pDocSetup->Open());
+        return kErrNotHandled;
+    case Code("attr"):
+        if (window != nullptr && window->Document().SelectedList().Count() != 0
+            && window->Document().SelectedList()[0]->IsCamera())
+            return OpenModal(m_pEditCamera);
+        return OpenModal(m_pEditObjAttrs);
+    case Code("aset"):
+        // The time editor is a working copy without a window of its own yet.
+        if (m_pEditTime == nullptr)
+            return kErrNotHandled;
+        return Done(m_pEditTime->LoadFromDocument());
+    case Code("drnd"):
+        if (m_pExportRender == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pExportRender->EnsureSetUp(); r != kErrNone)
+            return r;
+        if (const int32_t r = m_pExportRender->Prepare(window); r != kErrNone)
+            return r;
+        m_pExportRender->Open(0);
+        return kErrNotHandled;
+    case Code("mrep"):
+        if (m_pReplicate == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pReplicate->EnsureSetUp(); r != kErrNone)
+            return r;
+        return Done(m_pReplicate->Open(window));
+    case Code("emat"):
+        return OpenModal(m_pMaterialComposer);
+    case Code("e2dP"):
+        return OpenModal(shift ? static_cast<CUIHostCanvas*>(m_pDTE2) : m_pPictTextures);
+    case Code("e3dT"):
+        return OpenModal(m_pDTE2);
+    case Code("skyl"):
+        return OpenModal(m_pEditSkyFog);
+    case Code("time"):
+        return OpenModal(m_pTimeRoom);
+    case Code("narm"):
+        return OpenModal(m_pNetRenderManager);
+    case Code("mrnd"):
+        return OpenModal(m_pMakeMovie);
+    case Code("crnd"):
+        return SendToWindow(window, "clear & render button", CUIMessage::kCommand, "doc window", 0);
+    case Code("rndr"):
+        return SendToWindow(window, "resume render button", CUIMessage::kCommand, "doc window", 0);
+    default:
+        break;
+    }
+    if (window == nullptr)
+        return kErrNotHandled;
+    switch (code) {
+    case Code("cler"):
+    case Code("copy"):
+    case Code("cut "):
+    case Code("pste"):
+    case Code("cpma"):
+    case Code("pama"):
+    case Code("cpmt"):
+    case Code("pamt"):
+    case Code("sela"):
+    case Code("desa"):
+    case Code("invs"):
+    case Code("undo"):
+    case Code("redo"):
+        return Done(window->EditCommand(code));
+    case Code("crep"):
+        return Done(window->Document().SelectedList().Count() != 0 ? window->CreatePathsFromMotion()
+                                                                   : window->CreatePath());
+    case Code("dupl"):
+    case Code("repl"):
+        return Done(window->DuplicateSelection(code == Code("repl")));
+    case Code("edit"):
+        static_cast<void>(window->EditSelectedObject());
+        return kErrNotHandled;
+    case Code("flya"):
+        return Done(window->FlyAround());
+    case Code("grup"):
+        return Done(window->GroupSelection(nullptr, nullptr, true, true));
+    case Code("ugrp"):
+        return Done(window->UngroupSelection(true));
+    case Code("help"):
+    case Code("htec"):
+    case Code("htut"):
+        return Done(window->OpenHelp(code));
+    default:
+        return kErrNotHandled;
+    }
+}
+
+int32_t CPaletteManager::ResetView()
+{
+    if (m_pDocWindow == nullptr)
+        return kErrNone;
+    CUIMessage options(CUIMessage::kCommand, "render options menu", "", "", 0);
+    options.SetValue(1);
+    options.m_data[0] = intptr_t(Code("res0"));
+    static_cast<void>(m_pDocWindow->HandleUIMessage(options));
+    CUIMessage view(3, "view control", "", "doc window", 0);
+    view.SetValue(1);
+    view.m_data[0] = 8;
+    static_cast<void>(m_pDocWindow->HandleUIMessage(view));
+    m_pDocWindow->SetChanged(true, true);
+    return kErrNone;
+}
+
+std::string CPaletteManager::BuildInfoText(bool doubleByte)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "Version: %d.%d.%d.%d%s  \n%s %s", kVersion[0], kVersion[1], kVersion[2],
+        kVersion[3], doubleByte ? "j" : "", kBuildDate, kBuildTime);
+    return text;
+}
+
+void CPaletteManager::ShowBuildInfo()
+{
+    px::MessageBox(kBuildInfoTitle, BuildInfoText(CIntlSupport::IsKanji()).c_str());
+}
