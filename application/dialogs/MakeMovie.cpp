@@ -9,7 +9,6 @@
 #include "application/netrender/NarMovieSettings.h"
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetErrors.h"
-#include "application/shell/TelmoApp.h"
 #include "application/plugins/PluginHost.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -65,7 +64,6 @@ void StartNetworkJob()
 {
     throw netfragprocjob_runtime_error("network rendering is not available");
 }
-
 
 constexpr const char* kOk = "ok";
 constexpr const char* kCancel = "cancel";
