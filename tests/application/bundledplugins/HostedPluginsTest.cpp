@@ -1,3 +1,4 @@
+#include "application/plugins/HostCallbacks.h"
 #include "application/plugins/PluginHost.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/bundledplugins/BundledPlugins.h"
@@ -84,6 +85,12 @@ TEST_F(HostedPlugins, TheHostWritesAMovieThroughTheChosenFormat)
     }
     ASSERT_EQ(CallPluginEntry(QV_SEL_FINISH, &r, 2, false), QV_RESULT_OK);
     EXPECT_EQ(UnloadPlugins(), kErrNone);
+    // The options block the plug-in took from the host at selector 10 goes back through the host's
+    // free slot, as its holder gives it back.
+    QVHostCallbacks block {};
+    FillHostCallbacks(block);
+    ASSERT_NE(block.slot[18], nullptr);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(void*)>(block.slot[18])(r.image.header.optionData), QV_RESULT_OK);
     const bundled::SDecodedMovie movie = bundled::DecodeMovie(r.image.header.path);
     EXPECT_EQ(movie.codec, "rawvideo");
     EXPECT_EQ(movie.rateNum, 30000);
