@@ -1,4 +1,5 @@
 #include "application/presets/ObjMatPresets.h"
+#include "application/presets/PresetTableMarks.h"
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/materials/material/3dMaterial.h"
@@ -629,31 +630,17 @@ int32_t CObjMatPresets::CollectionReadOnly_(bool& readOnly) const
 
 uint32_t CObjMatPresets::PresetCount() const
 {
-    return m_presetTable ? m_presetTable->Count() : 0;
+    return presets::TableCount(m_presetTable);
 }
 
 bool CObjMatPresets::PresetAt(uint32_t position, int32_t& identity, int32_t& mark) const
 {
-    if (!m_presetTable || position >= m_presetTable->Count())
-        return false;
-    const CHolder hold(m_presetTable);
-    if (!hold.IsHeld())
-        return false;
-    const CResEntry& entry = m_presetTable->Entries()[position];
-    identity = entry.Identity();
-    mark = entry.User0();
-    return true;
+    return presets::TableEntryAt(m_presetTable, position, identity, mark);
 }
 
 bool CObjMatPresets::SetMark(uint32_t position, int32_t mark)
 {
-    if (!m_presetTable || position >= m_presetTable->Count())
-        return false;
-    const CHolder hold(m_presetTable, true);
-    if (!hold.IsHeld())
-        return false;
-    m_presetTable->Entries()[position].SetUser0(mark);
-    return true;
+    return presets::SetTableMark(m_presetTable, position, mark);
 }
 
 bool CObjMatPresets::ClearMarks_(uint32_t& firstMarked)
@@ -689,12 +676,7 @@ CElement* CObjMatPresets::Cell(uint32_t cell) const
 
 uint32_t CObjMatPresets::ScrolledToEnd(uint32_t n)
 {
-    if (n <= kGridColumns * kGridRows)
-        return 0;
-    uint32_t first = kGridColumns * (n / kGridColumns - (kGridRows - 1));
-    if (n % kGridColumns == 0)
-        first -= kGridColumns;
-    return first;
+    return presets::ScrolledToEnd(n, kGridColumns, kGridRows);
 }
 
 int32_t CObjMatPresets::DrawGrid()

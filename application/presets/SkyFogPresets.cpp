@@ -1,4 +1,5 @@
 #include "application/presets/SkyFogPresets.h"
+#include "application/presets/PresetTableMarks.h"
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/editing/SkyAction.h"
@@ -451,41 +452,22 @@ int32_t CSkyFogPresets::ThumbHeightFor(uint32_t n)
 
 uint32_t CSkyFogPresets::ScrolledToEnd(uint32_t n)
 {
-    if (n <= kGridCells)
-        return 0;
-    uint32_t first = kGridColumns * (n / kGridColumns - (kGridRows - 1));
-    if (n % kGridColumns == 0)
-        first -= kGridColumns;
-    return first;
+    return presets::ScrolledToEnd(n, kGridColumns, kGridRows);
 }
 
 uint32_t CSkyFogPresets::PresetCount() const
 {
-    return m_presetTable ? m_presetTable->Count() : 0;
+    return presets::TableCount(m_presetTable);
 }
 
 bool CSkyFogPresets::PresetAt(uint32_t position, int32_t& number, int32_t& mark) const
 {
-    if (!m_presetTable || position >= m_presetTable->Count())
-        return false;
-    const CHolder hold(m_presetTable);
-    if (!hold.IsHeld())
-        return false;
-    const CResEntry& entry = m_presetTable->Entries()[position];
-    number = entry.Identity();
-    mark = entry.User0();
-    return true;
+    return presets::TableEntryAt(m_presetTable, position, number, mark);
 }
 
 bool CSkyFogPresets::SetMark(uint32_t position, int32_t mark)
 {
-    if (!m_presetTable || position >= m_presetTable->Count())
-        return false;
-    const CHolder hold(m_presetTable, true);
-    if (!hold.IsHeld())
-        return false;
-    m_presetTable->Entries()[position].SetUser0(mark);
-    return true;
+    return presets::SetTableMark(m_presetTable, position, mark);
 }
 
 void CSkyFogPresets::ClearMarks_()
