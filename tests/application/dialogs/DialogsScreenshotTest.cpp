@@ -41,6 +41,29 @@ bool Dark(uint32_t p)
     return (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
 }
 
+// A point dx pixels inside the element's left edge, half-way down, on the desktop.
+C2iVector LeftMiddle(CElement* e, int32_t dx)
+{
+    const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+    return C2iVector(r.left + dx, r.top + r.Height() / 2);
+}
+
+// Lets the windows take their messages and draw, then captures the screen under the test's name.
+template<class... Windows> shottest::CCapture Capture(Windows&... windows)
+{
+    for (int i = 0; i < 5; ++i) {
+        SDL_PumpEvents();
+        CPlatform::Appl()->Dispatch();
+    }
+    (windows.Repaint(nullptr), ...);
+    SDL_PumpEvents();
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (shot.Ok())
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+    return shot;
+}
+
 } // namespace
 
 TEST_F(DialogsScreenshot, PreferencesBesideARenderReport)
@@ -73,26 +96,12 @@ TEST_F(DialogsScreenshot, PreferencesBesideARenderReport)
         stats.SetElapsed(3723);
         ASSERT_EQ(report.SetReport("Island at Noon", &stats), 0);
         report.Show(true);
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        prefs.Repaint(nullptr);
-        report.Repaint(nullptr);
-        SDL_PumpEvents();
-
-        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+        const shottest::CCapture shot = Capture(prefs, report);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
-        std::printf("screenshot: %s\n", shot.Path().c_str());
 
         // A lit choice shows its blue look, a dark one its plain grey; the report's title has ink.
-        const auto centre = [](CElement* e) {
-            const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
-            return C2iVector(r.left + 4, r.top + r.Height() / 2);
-        };
-        const C2iVector lit = centre(prefs.Toggle(CPrefs::kPrevState));
-        const C2iVector dark = centre(prefs.Toggle(CPrefs::kDefState));
+        const C2iVector lit = LeftMiddle(prefs.Toggle(CPrefs::kPrevState), 4);
+        const C2iVector dark = LeftMiddle(prefs.Toggle(CPrefs::kDefState), 4);
         EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
         EXPECT_EQ(shot.Pixel(dark.x, dark.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(dark.x, dark.y);
         CTxElement* title = report.Text(CReportRender::kDocTitle);
@@ -151,35 +160,21 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         ASSERT_EQ(
             doc.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "render res 4", "", CDocSetup::kTree, 0)),
             kErrNotHandled);
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        render.Repaint(nullptr);
-        doc.Repaint(nullptr);
-        SDL_PumpEvents();
-
-        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+        const shottest::CCapture shot = Capture(render, doc);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
-        std::printf("screenshot: %s\n", shot.Path().c_str());
 
         // "quality 3" lit, "quality 0" plain; the chosen resolution filled, another not.
-        const auto left = [](CElement* e) {
-            const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
-            return C2iVector(r.left + 3, r.top + r.Height() / 2);
-        };
-        const C2iVector lit = left(render.Radio("quality 3"));
-        const C2iVector plain = left(render.Radio("quality 0"));
+        const C2iVector lit = LeftMiddle(render.Radio("quality 3"), 3);
+        const C2iVector plain = LeftMiddle(render.Radio("quality 0"), 3);
         EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
         EXPECT_EQ(shot.Pixel(plain.x, plain.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(plain.x, plain.y);
         // The all-round projection covers the masking: its lit "none" is dimmed.
-        const C2iVector covered = left(render.Radio("masking 0"));
+        const C2iVector covered = LeftMiddle(render.Radio("masking 0"), 3);
         const uint32_t dimmed = shot.Pixel(covered.x, covered.y);
         EXPECT_NE(dimmed, 0xFF7FA7D8u) << std::hex << dimmed;
         EXPECT_GT(dimmed & 0xFF, 0xD0u) << std::hex << dimmed;
-        const C2iVector chosen = left(doc.Resolutions()[4].button);
-        const C2iVector other = left(doc.Resolutions()[1].button);
+        const C2iVector chosen = LeftMiddle(doc.Resolutions()[4].button, 3);
+        const C2iVector other = LeftMiddle(doc.Resolutions()[1].button, 3);
         EXPECT_EQ(shot.Pixel(chosen.x, chosen.y), 0xFF2A5A9Au) << std::hex << shot.Pixel(chosen.x, chosen.y);
         EXPECT_NE(shot.Pixel(other.x, other.y), 0xFF2A5A9Au);
         static_cast<void>(doc.LeaveModality());
@@ -221,26 +216,12 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
         ASSERT_EQ(replace.EnsureSetUp(), 0);
         replace.MoveTo(C2iVector(500, 40));
         replace.Show(true);
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        movie.Repaint(nullptr);
-        replace.Repaint(nullptr);
-        SDL_PumpEvents();
-
-        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+        const shottest::CCapture shot = Capture(movie, replace);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
-        std::printf("screenshot: %s\n", shot.Path().c_str());
 
         // The whole animation lit, the working range plain; the format's text has ink.
-        const auto left = [](CElement* e) {
-            const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
-            return C2iVector(r.left + 3, r.top + r.Height() / 2);
-        };
-        const C2iVector lit = left(movie.Toggle("button duration"));
-        const C2iVector plain = left(movie.Toggle("button working"));
+        const C2iVector lit = LeftMiddle(movie.Toggle("button duration"), 3);
+        const C2iVector plain = LeftMiddle(movie.Toggle("button working"), 3);
         EXPECT_EQ(shot.Pixel(lit.x, lit.y), 0xFF7FA7D8u) << std::hex << shot.Pixel(lit.x, lit.y);
         EXPECT_EQ(shot.Pixel(plain.x, plain.y), 0xFFB9C2CFu) << std::hex << shot.Pixel(plain.x, plain.y);
         EXPECT_STREQ(movie.m_formatName, "AVI Movie");
