@@ -320,7 +320,8 @@ void CTextField::Paint()
         const int32_t top = line * lineHeight;
         const size_t selFrom = std::max(size_t(SelStart()), lineStart);
         const size_t selTo = std::min(size_t(SelEnd()), lineEnd);
-        if (selFrom < selTo)
+        // As in a standard edit control, only the focused field shows its selection.
+        if (selFrom < selTo && HasFocus())
             FillRect(image,
                 CiRect(top + 2, TextX_(style, selFrom) - m_scroll, top + lineHeight - 2,
                     TextX_(style, selTo) - m_scroll),

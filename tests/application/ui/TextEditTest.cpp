@@ -71,12 +71,11 @@ protected:
         CIntlSupport::language = CIntlSupport::kEuropean;
         sdltest::LayerTest::TearDown();
     }
-    CTextEdit* Field(int32_t flags, const char* text, int32_t maxLength = 10)
+    CTextEdit* Field(
+        int32_t flags, const char* text, int32_t maxLength = 10, CiRect at = CiRect(10, 20, 30, 120))
     {
         CTextEdit* edit = nullptr;
-        EXPECT_EQ(
-            table->CreateEdit(
-                CTextEditCreation(window->DestWindow(), CiRect(10, 20, 30, 120), 32000, 0, 8, 1, 0), edit),
+        EXPECT_EQ(table->CreateEdit(CTextEditCreation(window->DestWindow(), at, 32000, 0, 8, 1, 0), edit),
             kErrNone);
         if (!edit)
             return nullptr;
@@ -296,6 +295,22 @@ TEST_F(TextEditTest, AFocusedFieldPaintsPaperSelectionAndCaretIntoItsWindow)
     for (int32_t x = 21; x < 119; ++x)
         selected += surface->Pixel(x, 20) == 0xFFA9C8F5u ? 1 : 0;
     EXPECT_GT(selected, 4);
+    // Another field takes the focus: the selection stays but only the focused field shows one.
+    CTextEdit* other = Field(0, "", 10, CiRect(50, 20, 70, 120));
+    ASSERT_NE(other, nullptr);
+    other->Activate(true);
+    other->SetText("    ");
+    other->Redraw(true);
+    edit->Redraw(true);
+    int32_t shown = 0;
+    int32_t shownInOther = 0;
+    for (int32_t x = 21; x < 119; ++x) {
+        shown += surface->Pixel(x, 20) == 0xFFA9C8F5u ? 1 : 0;
+        shownInOther += surface->Pixel(x, 60) == 0xFFA9C8F5u ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 0);
+    EXPECT_GT(shownInOther, 2);
+    EXPECT_EQ(edit->Field()->SelEnd(), 4);
     // A hidden field paints nothing.
     ASSERT_EQ(table->HideEdit(0), kErrNone);
     surface->Fill(tagRECT {0, 0, 200, 100}, 0xFF204060u);
