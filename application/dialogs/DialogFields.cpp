@@ -14,7 +14,6 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
-#include "platform/WindowFocus.h"
 
 #include <cstring>
 #include <string>
@@ -90,13 +89,8 @@ void FocusField(CTextEditTable& table, CTextEdit* edit)
 {
     for (uint32_t i = 0; i < table.Count(); ++i) {
         CTextEdit* other = table.Entries()[i];
-        if (!other || other == edit)
-            continue;
-        if (other->HasFocus())
-            px::SetFocusWin(other->m_parent);
-        other->Activate(false);
-        if (other->Field())
-            other->Field()->Paint();
+        if (other && other != edit)
+            other->Deactivate();
     }
     if (!edit)
         return;

@@ -10,7 +10,6 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PlatformData.h"
-#include "platform/WindowFocus.h"
 
 #include <algorithm>
 
@@ -138,13 +137,8 @@ void CNumberFields::DeactivateAll()
 {
     for (CElement* field : m_fields) {
         CTextEdit* edit = EditOf(field);
-        if (!edit)
-            continue;
-        if (edit->HasFocus())
-            px::SetFocusWin(edit->m_parent);
-        edit->Activate(false);
-        if (edit->Field())
-            edit->Field()->Paint();
+        if (edit)
+            edit->Deactivate();
     }
 }
 

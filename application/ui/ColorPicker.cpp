@@ -26,7 +26,6 @@
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/canvas/ImCanvas.h"
-#include "platform/WindowFocus.h"
 
 #include <algorithm>
 #include <climits>
@@ -834,13 +833,8 @@ void ClearValueFieldFocus(CElement* parent)
 {
     for (int32_t i = 0; parent && i < 3; ++i) {
         CTextEdit* edit = EditOf(FindChildElement(parent, Numbered("bar text ", i).c_str()));
-        if (!edit)
-            continue;
-        if (edit->HasFocus())
-            px::SetFocusWin(edit->m_parent);
-        edit->Activate(false);
-        if (edit->Field())
-            edit->Field()->Paint();
+        if (edit)
+            edit->Deactivate();
     }
 }
 

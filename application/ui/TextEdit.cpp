@@ -5,6 +5,7 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
 #include <cmath>
@@ -139,6 +140,15 @@ intptr_t CTextEdit::Activate(bool activate)
     }
     m_active = activate ? 1 : 0;
     return previous;
+}
+
+void CTextEdit::Deactivate()
+{
+    if (HasFocus())
+        px::SetFocusWin(m_parent);
+    static_cast<void>(Activate(false));
+    if (m_field)
+        m_field->Paint();
 }
 
 bool CTextEdit::HasFocus() const

@@ -39,6 +39,8 @@ public:
     void Enable(bool enable);
     // With true the field takes the keyboard focus; records the flag either way. The previous focus.
     intptr_t Activate(bool activate);
+    // Gives the focus back to the field's window when it has it, clears the flag and repaints.
+    void Deactivate();
     void TrackPointer() { }
     void SetMaxLength(int32_t length) { m_maxLength = length; }
     void SetSelection(int32_t start, int32_t end);
