@@ -150,14 +150,14 @@ int32_t RenderScenePreview(void* document, const QVPictureRecord* record, int32_
     C3dSky* sky = scene.Sky();
     preview->m_env.m_pSky = sky;
     preview->m_env.m_nFlags = scene.EnvParms().m_nFlags & ~kPreviewEnvCleared;
+    ViewFromCamera(*camera, size, preview->m_viewgrid);
+    parm.SetCameraMatrix(*camera);
     if (sky != nullptr) {
         static_cast<void>(sky->Update(&scene.LightTable(), &parm.m_view));
         preview->m_env.m_ambientColor = sky->m_Derived.AmbientColorNow;
         preview->m_env.m_eAmbientIntensity = sky->m_Derived.AmbientIntensityNow;
         preview->m_env.m_eShadowIntensity = sky->m_Derived.ShadowIntensityNow;
     }
-    ViewFromCamera(*camera, size, preview->m_viewgrid);
-    parm.SetCameraMatrix(*camera);
     if (!preview->IsValid() || preview->Prepare(size) != kErrNone || !preview->ResetShadowCache())
         return QV_RESULT_MEMORY;
     preview->Restart(1);

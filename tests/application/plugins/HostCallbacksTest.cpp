@@ -90,6 +90,13 @@ TEST(HostCallbackBlock, VersionMemoryAndFormatsWorkWithoutADocument)
         int32_t objects = 0;
         EXPECT_EQ(reinterpret_cast<int32_t (*)(void*, int32_t*)>(block.slot[29])(document, &objects),
             QV_RESULT_STATUS);
+        // The interface is not shown from here.
+        char label[QV_NAME_SIZE] = "label";
+        char extension[QV_FORMAT_EXTENSION_SIZE] = {};
+        int32_t option = 0;
+        EXPECT_EQ(
+            reinterpret_cast<int32_t (*)(char*, char*, int32_t*)>(block.slot[205])(label, extension, &option),
+            QV_RESULT_STATUS);
     }).join();
     EXPECT_EQ(count, 0);
     QVFormatItem item;
