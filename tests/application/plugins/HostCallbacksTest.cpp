@@ -51,9 +51,12 @@ TEST(HostCallbackBlock, LeavesTheUnsetRangesNullAndFillsTheGroups)
     for (const auto& range : unset)
         for (int32_t n = range[0]; n <= range[1]; ++n)
             EXPECT_EQ(block.slot[n], nullptr) << "slot " << n;
-    for (int32_t n : {0, 2, 3, 4, 5, 6, 17, 18, 29, 39, 60, 61, 72, 73, 84, 85, 96, 97, 108, 123, 140, 151,
-             172, 180, 201, 202, 203, 204, 205, 206, 250, 256, 277, 282, 303, 307, 328, 329, 330, 331, 334})
-        EXPECT_NE(block.slot[n], nullptr) << "slot " << n;
+    const int32_t set[][2]
+        = {{0, 0}, {2, 6}, {17, 18}, {29, 39}, {60, 61}, {72, 73}, {84, 85}, {96, 97}, {108, 123}, {140, 151},
+            {172, 180}, {201, 213}, {227, 229}, {250, 256}, {277, 282}, {303, 307}, {328, 334}};
+    for (const auto& range : set)
+        for (int32_t n = range[0]; n <= range[1]; ++n)
+            EXPECT_NE(block.slot[n], nullptr) << "slot " << n;
     EXPECT_EQ(block.slot[QV_SLOT_PROGRESS], reinterpret_cast<QVHostCallback>(&DefaultProgressCallback));
 }
 
@@ -527,12 +530,12 @@ protected:
         HostCallbacksTest::SetUp();
         std::string pattern = px::TempFolder() + "/t55hostXXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        scratch = pattern;
     }
     void TearDown() override
     {
         std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        std::filesystem::remove_all(scratch, error);
         HostCallbacksTest::TearDown();
     }
 
@@ -565,7 +568,7 @@ protected:
         return Call<int32_t (*)(const QVMapDescriptor*, const char*)>(151)(&map, path.c_str());
     }
 
-    std::string folder;
+    std::string scratch;
 };
 
 } // namespace
@@ -599,7 +602,7 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
     for (int32_t i = 0; i < 15; ++i)
         p[i] = 0x00102030u + uint32_t(i);
     ASSERT_EQ(Call<PictureFn>(145)(window, &clear), 0);
-    const std::string png = folder + "/clear.png";
+    const std::string png = scratch + "/clear.png";
     ASSERT_EQ(Save(clear, ".png", 1, png), 0);
 
     const auto load = Call<NamedPictureFn>(140);
@@ -613,10 +616,10 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
         EXPECT_EQ(pixels[size_t(i)], 0xff102030u + uint32_t(i)) << i;
 
     QVPictureRecord second {};
-    ASSERT_EQ(load(window, (folder + "/elsewhere/clear.bmp").c_str(), &second), 0);
+    ASSERT_EQ(load(window, (scratch + "/elsewhere/clear.bmp").c_str(), &second), 0);
     EXPECT_EQ(second.picture, loaded.picture);
     QVPictureRecord missing {};
-    EXPECT_EQ(load(window, (folder + "/none.png").c_str(), &missing), QV_RESULT_NOT_FOUND);
+    EXPECT_EQ(load(window, (scratch + "/none.png").c_str(), &missing), QV_RESULT_NOT_FOUND);
     EXPECT_EQ(missing.valid, 0);
     EXPECT_EQ(load(window, nullptr, &missing), QV_RESULT_NULL_POINTER);
 }
@@ -624,14 +627,14 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
 TEST_F(HostPictureCallbacksTest, SavesMapsAsBitmapsWithoutAnExtension)
 {
     QVPictureRecord map = NewPicture("map", 4, 2);
-    const std::string path = folder + "/map.bmp";
+    const std::string path = scratch + "/map.bmp";
     ASSERT_EQ(Save(map, "", 7, path), 0);
     std::ifstream file(path, std::ios::binary);
     char magic[2] = {};
     ASSERT_TRUE(file.read(magic, 2));
     EXPECT_EQ(std::string(magic, 2), "BM");
-    EXPECT_EQ(Save(map, ".xyz", 0, folder + "/map.xyz"), QV_RESULT_FAILED);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/map.xyz"));
+    EXPECT_EQ(Save(map, ".xyz", 0, scratch + "/map.xyz"), QV_RESULT_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/map.xyz"));
     QVPictureRecord none {};
     EXPECT_EQ(Save(none, "", 0, path), QV_RESULT_STATUS);
 
@@ -825,10 +828,10 @@ TEST_F(HostPictureCallbacksTest, NamesAndSavesAnObjectsMaps)
     maps[0].picture = picture;
     std::snprintf(maps[0].picture.name, sizeof maps[0].picture.name, "%s", name.c_str());
     const auto save = Call<int32_t (*)(const QVMapDescriptor*, const char*, const QVMapDescriptor*)>(150);
-    ASSERT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder + "/scene_diffcol.bmp"));
+    ASSERT_EQ(save(maps, (scratch + "/scene.obj").c_str(), nullptr), 0);
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/scene_diffcol.bmp"));
     maps[1].picture.valid = 1;
-    EXPECT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
+    EXPECT_EQ(save(maps, (scratch + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
     EXPECT_EQ(save(nullptr, "x", nullptr), QV_RESULT_NULL_POINTER);
 }
 
@@ -1111,10 +1114,10 @@ TEST_F(HostPictureCallbacksTest, RendersSavesAndReleasesATerrainsMaps)
     const auto names
         = Call<int32_t (*)(void*, QVMapDescriptor*, int32_t, const char*, QVMapDescriptor*)>(148);
     ASSERT_EQ(names(terrain, maps, 0, nullptr, &height), 0);
-    ASSERT_EQ(Call<SaveMapsFn>(150)(maps, (folder + "/land.obj").c_str(), &height), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder + "/land_diffcol.bmp"));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/land_heightmap.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/land_ambicol.bmp"));
+    ASSERT_EQ(Call<SaveMapsFn>(150)(maps, (scratch + "/land.obj").c_str(), &height), 0);
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/land_diffcol.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/land_heightmap.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/land_ambicol.bmp"));
 
     void* const made = maps[0].picture.picture;
     ASSERT_EQ(Call<int32_t (*)(QVMapDescriptor*, QVMapDescriptor*)>(149)(maps, &height), 0);

@@ -461,6 +461,7 @@ TEST_P(PluginCancel, TheCancelEndsTheExportAndKeepsTheFileThatWasThere)
     step_ = 600;
     const bool button = GetParam();
     int32_t reportsAfter = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void*) {
         if (call.selector != QV_SEL_WRITE)
             return;
@@ -552,6 +553,7 @@ TEST_F(PluginOperations, MeshesGoIntoOneFileAndAFailingPartLeavesNone)
     control_.failAtWrite = 1;
     // The plug-in counts its writes from each start: the second part's first write fails.
     int32_t starts = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void*) {
         if (call.selector == QV_SEL_START)
             control_.failAtWrite = ++starts == 2 ? 1 : 0;
@@ -600,6 +602,7 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
     terrain->SetMaterial(material);
     int32_t columns = 0;
     uint16_t second = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void* record) {
         if (call.selector != QV_SEL_WRITE)
             return;
