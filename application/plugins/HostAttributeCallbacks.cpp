@@ -1,6 +1,8 @@
 #include "application/plugins/HostAttributeCallbacks.h"
 
+#include "application/objects/camera/3dCamera.h"
 #include "application/plugins/HostCallbackChecks.h"
+#include "application/plugins/HostKindAttributes.h"
 #include "application/plugins/HostMaterialCallbacks.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"
@@ -67,10 +69,17 @@ void OwnChanged(C3dObject& object)
     object.MarkChanged(kOwnChanges);
 }
 
+// A camera's heading and pitch follow its offset matrix.
 void OffsetChanged(C3dObject& object)
 {
     object.Placement().Invalidate();
     object.MarkChanged(kOffsetChanges);
+    if (object.IsCamera()) {
+        auto& camera = static_cast<C3dCamera&>(object);
+        C3dVector angles;
+        camera.OrientationAngles(angles);
+        camera.SetOrientationAngles(angles.x, angles.y);
+    }
 }
 
 // The object a handle word names, of the same document; null for a null handle.
@@ -167,6 +176,18 @@ int32_t SetObjectAttribute(void* document, void* handle, int32_t selector, const
         other->SetFlags2(C3dObject::kLinkedChild, selector == 16);
         other->Notify();
         return QV_RESULT_OK;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+        if (const int32_t code = SetKindAttribute(*object, selector, values); code != QV_RESULT_OK)
+            return code;
+        break;
     case 27:
         if (object->Material() != nullptr)
             ValuesToMaterial(*static_cast<const QVMaterialValues*>(values), *object->Material());
@@ -248,6 +269,16 @@ int32_t GetObjectAttribute(void* document, void* handle, int32_t selector, void*
         VectorOut(at, f);
         return QV_RESULT_OK;
     }
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+        return GetKindAttribute(*object, selector, out);
     case 27:
         if (object->Material() != nullptr)
             MaterialToValues(*object->Material(), *static_cast<QVMaterialValues*>(out));

@@ -5,6 +5,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
@@ -22,6 +23,12 @@ namespace hostcb {
 bool OnMainThread()
 {
     return std::this_thread::get_id() == s_mainThread;
+}
+
+bool IsTerrain(const C3dObject& object)
+{
+    return object.ClassTag() == C3dHeightField::kClassPlain
+        || object.ClassTag() == C3dHeightField::kClassSymmetric;
 }
 
 int32_t Window(void* document, CDocWindow*& window)

@@ -15,6 +15,8 @@ namespace hostcb {
 // Whether the caller runs on the program's main thread, the only one that may touch the document
 // and the interface.
 bool OnMainThread();
+// Whether the object is a terrain, plain or symmetric.
+bool IsTerrain(const C3dObject& object);
 // The document window a document handle names: 10007 for null or a handle that is not the current
 // document window, 10021 off the main thread.
 [[nodiscard]] int32_t Window(void* document, CDocWindow*& window);

@@ -11,6 +11,7 @@
 #include "application/plugins/HostPictureCallbacks.h"
 #include "application/plugins/HostSceneCallbacks.h"
 #include "application/plugins/HostTerrainCallbacks.h"
+#include "application/plugins/HostViewCallbacks.h"
 
 #include <cstring>
 
@@ -25,6 +26,7 @@ void FillHostCallbacks(QVHostCallbacks& block)
     FillPictureCallbacks(block);
     FillMapCallbacks(block);
     FillTerrainCallbacks(block);
+    FillViewCallbacks(block);
     FillSceneCallbacks(block);
     FillPathCallbacks(block);
     FillInterfaceCallbacks(block);

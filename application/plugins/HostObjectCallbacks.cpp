@@ -31,6 +31,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace hostcb;
@@ -44,6 +45,9 @@ constexpr uint32_t kPluginMadeAfter = 0x200;
 constexpr uint32_t kLightFlags2 = 0x100 | 0x1000;
 constexpr uint32_t kSunFlags2 = 0x400 | 0x1 | 0x400000;
 constexpr uint32_t kSunFlags = 0x4;
+// The direction of a new sun: the unit vector of (-40, 30, -20).
+const double kSunScale = 1 / std::sqrt(2900.0);
+const C3dVector kSunVector {-40 * kSunScale, 30 * kSunScale, -20 * kSunScale};
 constexpr uint32_t kSphereLightMaterialFlag = 0x4;
 constexpr int32_t kSphereLightFamily = 3;
 constexpr double kTorusMinor = 0.3;
@@ -169,6 +173,7 @@ int32_t PrepareKind(uint32_t kind, C3dObject& object)
     case FourCharCode("conl"):
     case FourCharCode("sphl"):
     case FourCharCode("sunl"):
+        static_cast<void>(static_cast<C3dLight&>(object).SetLightDefaults());
         object.SetFlags2(kLightFlags2, true);
         if (kind == FourCharCode("conl")) {
             object.SetFlags(C3dObject::kAimX | C3dObject::kAimZ, false);
@@ -181,6 +186,12 @@ int32_t PrepareKind(uint32_t kind, C3dObject& object)
             white[0] = white[1] = white[2] = 1;
             object.SetFamily(kSphereLightFamily);
         } else if (kind == FourCharCode("sunl")) {
+            auto& sun = static_cast<C3dSunLight&>(object);
+            sun.m_Intensity = 1.0;
+            sun.m_DiscColor = {1, 1, 1};
+            sun.m_HaloColor = {1, 1, 1};
+            sun.m_SunVector = kSunVector;
+            sun.m_SunDirection = kSunVector;
             object.SetFlags2(kSunFlags2, true);
             object.SetFlags(kSunFlags, true);
         }

@@ -1,9 +1,12 @@
 #include "application/plugins/HostPictureCallbacks.h"
 
 #include "application/files/imio/ImIO.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/math/RotationConversions.h"
 #include "application/plugins/HostCallbackChecks.h"
+#include "application/scene/objects/3dObject.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,19 @@ namespace {
 constexpr const char* kNewPictureName = "Texture Image %ld";
 constexpr const char* kDefaultMapExtension = ".bmp";
 constexpr uint32_t kOpaque = 0xff000000u;
+
+// The material channels a mapping's channel mask names, by mask bit.
+struct SMaskChannel {
+    int32_t bit;
+    int32_t channel;
+};
+constexpr SMaskChannel kMaskChannels[] = {{0x1, 6}, {0x2, 1}, {0x4, 5}, {0x8, 0}, {0x10, 7}, {0x20, 2},
+    {0x40, 8}, {0x80, 4}, {0x200, 3}, {0x400, 9}, {0x800, 11}, {0x1000, 10}};
+// The blend modes of the mask, the first one set is the channels' mode word.
+constexpr uint32_t kMaskModes[] = {0x10000000u, 0x20000000u, 0x40000000u, 0x80000000u};
+// A picture on the transparency channel marks the material.
+constexpr int32_t kTransparencyBit = 0x40;
+constexpr uint32_t kTransparencyMapped = 0x8;
 
 // The pictures plug-ins hold through LockPicture.
 std::vector<C3dCImage*> s_locked;
@@ -244,18 +261,75 @@ int32_t DeletePicture(void* document, QVPictureRecord* record)
     return QV_RESULT_OK;
 }
 
+int32_t ApplyPictureToMaterial(
+    void* document, void* handle, QVPictureRecord* record, const QVPictureMapping* mapping)
+{
+    CDocWindow* window = nullptr;
+    C3dObject* object = nullptr;
+    if (const int32_t code = WindowObject(document, handle, window, object); code != QV_RESULT_OK)
+        return code;
+    if (record == nullptr)
+        return QV_RESULT_NULL_POINTER;
+    if (mapping == nullptr)
+        return QV_RESULT_NULL_LAST;
+    C3dMaterial* material = object->Material();
+    if (material == nullptr || !material->IsValid() || record->picture == nullptr || !InList(record->picture))
+        return QV_RESULT_STATUS;
+    const auto mask = uint32_t(mapping->channelMask);
+    const uint32_t* mode = std::find_if(
+        std::begin(kMaskModes), std::end(kMaskModes), [mask](uint32_t m) { return (mask & m) != 0; });
+    if (mode == std::end(kMaskModes))
+        return QV_RESULT_FAILED;
+    CPictTexture* texture = nullptr;
+    if (const int32_t code = CPictTexture::CreateForImage(texture, static_cast<C3dCImage*>(record->picture));
+        code != kErrNone || texture == nullptr || !texture->IsValid()) {
+        delete texture;
+        return code == kErrMemory      ? QV_RESULT_MEMORY
+            : code == kErrFileNotFound ? QV_RESULT_NOT_FOUND
+            : code == kErrDamagedMedia ? QV_RESULT_DAMAGED_MEDIA
+                                       : QV_RESULT_FAILED;
+    }
+    texture->SetMapping({uint32_t(mapping->kind), uint32_t(mapping->flags)});
+    C3dQuaternion turn;
+    EulerToQuaternion(C3dVector {mapping->rotation[0], mapping->rotation[1], mapping->rotation[2]}, turn);
+    z3dCQuatL rotation;
+    rotation.x = turn.x;
+    rotation.y = turn.y;
+    rotation.z = turn.z;
+    rotation.w = turn.w;
+    texture->SetRotation(rotation);
+    // The twelve words are the scale and the offset, three doubles each.
+    double values[6] = {};
+    static_assert(sizeof values == sizeof mapping->values);
+    std::memcpy(values, mapping->values, sizeof values);
+    texture->SetScale({values[0], values[1], values[2]});
+    texture->SetOffset({values[3], values[4], values[5]});
+    bool used = false;
+    for (const SMaskChannel& c : kMaskChannels) {
+        if ((mask & uint32_t(c.bit)) == 0)
+            continue;
+        C3dMaterial::SComponentSlots& slots = material->Component(c.channel);
+        for (int32_t slot = 0; slot < C3dMaterial::kSlots; ++slot)
+            C3dMaterial::SetTexture(slots, nullptr, slot);
+        slots.mode = *mode;
+        C3dMaterial::SetTexture(slots, texture, 0);
+        used = true;
+        if (c.bit == kTransparencyBit)
+            material->SetFlags(kTransparencyMapped, true);
+    }
+    if (!used)
+        delete texture;
+    material->UpdateTextureFlag();
+    material->RebuildTextureCache();
+    return QV_RESULT_OK;
+}
+
 int32_t LockPicture(void* document, QVPictureRecord* record)
 {
     C3dCImage* picture = nullptr;
     if (const int32_t code = PictureOf(document, record, picture); code != QV_RESULT_OK)
         return code;
-    if (std::find(s_locked.begin(), s_locked.end(), picture) == s_locked.end()) {
-        if (!picture->Hold())
-            return QV_RESULT_MEMORY;
-        s_locked.push_back(picture);
-    }
-    record->pixels = picture->Get();
-    return QV_RESULT_OK;
+    return HoldListPicture(*picture, *record);
 }
 
 int32_t UnlockPicture(void* document, QVPictureRecord* record)
@@ -269,6 +343,33 @@ int32_t UnlockPicture(void* document, QVPictureRecord* record)
 }
 
 int32_t ReleaseObjectMaps(QVMapDescriptor* maps, QVMapDescriptor* heightMap)
+{
+    return ReleaseMapPictures(maps, heightMap);
+}
+
+int32_t SaveMapImage(const QVMapDescriptor* map, const char* path)
+{
+    return SaveMapPicture(map, path);
+}
+
+} // extern "C"
+
+} // namespace
+
+void FillPictureCallbacks(QVHostCallbacks& block)
+{
+    QVHostCallback* s = block.slot;
+    s[140] = Slot(&LoadPicture);
+    s[141] = Slot(&NewPicture);
+    s[142] = Slot(&DeletePicture);
+    s[143] = Slot(&ApplyPictureToMaterial);
+    s[144] = Slot(&LockPicture);
+    s[145] = Slot(&UnlockPicture);
+    s[149] = Slot(&ReleaseObjectMaps);
+    s[151] = Slot(&SaveMapImage);
+}
+
+int32_t ReleaseMapPictures(QVMapDescriptor* maps, QVMapDescriptor* heightMap)
 {
     if (maps == nullptr)
         return QV_RESULT_NULL_POINTER;
@@ -290,25 +391,29 @@ int32_t ReleaseObjectMaps(QVMapDescriptor* maps, QVMapDescriptor* heightMap)
     return QV_RESULT_OK;
 }
 
-int32_t SaveMapImage(const QVMapDescriptor* map, const char* path)
+bool IsListPicture(const void* handle)
 {
-    return SaveMapPicture(map, path);
+    return handle != nullptr && InList(handle);
 }
 
-} // extern "C"
-
-} // namespace
-
-void FillPictureCallbacks(QVHostCallbacks& block)
+int32_t AddListPicture(CImage& image, const char* name, C3dCImage*& out)
 {
-    QVHostCallback* s = block.slot;
-    s[140] = Slot(&LoadPicture);
-    s[141] = Slot(&NewPicture);
-    s[142] = Slot(&DeletePicture);
-    s[144] = Slot(&LockPicture);
-    s[145] = Slot(&UnlockPicture);
-    s[149] = Slot(&ReleaseObjectMaps);
-    s[151] = Slot(&SaveMapImage);
+    return AddLoaded(image, name, out);
+}
+
+int32_t HoldListPicture(C3dCImage& picture, QVPictureRecord& record)
+{
+    if (std::find(s_locked.begin(), s_locked.end(), &picture) == s_locked.end()) {
+        if (!picture.Hold())
+            return QV_RESULT_MEMORY;
+        s_locked.push_back(&picture);
+    }
+    record.valid = 1;
+    record.width = int32_t(picture.UnitsPerRow());
+    record.height = int32_t(picture.TotalRows());
+    record.pixels = picture.Get();
+    record.picture = &picture;
+    return QV_RESULT_OK;
 }
 
 const char* MapExtension(const QVMapDescriptor& map, char (&out)[QV_FORMAT_EXTENSION_SIZE + 1])

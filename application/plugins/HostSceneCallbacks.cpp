@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/objects/lights/3dLight.h"
 #include "application/plugins/HostCallbackChecks.h"
 #include "application/plugins/HostObjectCallbacks.h"
 #include "application/render/sky/3dSky.h"
@@ -24,6 +25,12 @@ constexpr float kCurrentTime = -1;
 constexpr uint32_t kStarFlag = 0x4;
 constexpr uint32_t kCometFlag = 0x2;
 constexpr uint32_t kSkyStarBits = 0x2 | 0x4;
+// What a plain sky colour turns off: haze, the colour modes, fog, clouds, the dome colour,
+// rainbows, visible air and the sunlight of the atmosphere.
+constexpr uint32_t kPlainSkyCleared
+    = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x100 | 0x4000 | 0x800000 | 0x1000000;
+// The sun light's second-flag-word bit a plain sky colour may clear.
+constexpr uint32_t kSunShown = 0x100;
 // A star field grows to at most this many entries.
 constexpr int64_t kMaxStars = int64_t(1) << 22;
 
@@ -326,6 +333,52 @@ int32_t FinishStars(void* document)
     return QV_RESULT_OK;
 }
 
+// The sky's ambient colour and intensity.
+int32_t GetSkyColorB(void* document, float* color, float* value)
+{
+    CDocWindow* window = nullptr;
+    C3dSky* sky = nullptr;
+    if (const int32_t code = Window(document, window); code != QV_RESULT_OK)
+        return code;
+    if (color == nullptr)
+        return QV_RESULT_NULL_POINTER;
+    if (value == nullptr)
+        return QV_RESULT_NULL_LAST;
+    if (const int32_t code = SkyOf(document, window, sky); code != QV_RESULT_OK)
+        return code;
+    const C3dColor& c = sky->m_Settings.AmbientC;
+    color[0] = c.x;
+    color[1] = c.y;
+    color[2] = c.z;
+    *value = float(sky->m_Settings.AmbientInt);
+    return QV_RESULT_OK;
+}
+
+int32_t SetSkyColorB(void* document, float red, float green, float blue, float value)
+{
+    CDocWindow* window = nullptr;
+    C3dSky* sky = nullptr;
+    if (const int32_t code = SkyOf(document, window, sky); code != QV_RESULT_OK)
+        return code;
+    sky->m_Settings.AmbientC = C3dColor {red, green, blue};
+    sky->m_Settings.AmbientInt = value;
+    return QV_RESULT_OK;
+}
+
+// The sky becomes a plain background of the colour.
+int32_t SetSkyColorA(void* document, float red, float green, float blue, uint8_t hideSun)
+{
+    CDocWindow* window = nullptr;
+    C3dSky* sky = nullptr;
+    if (const int32_t code = SkyOf(document, window, sky); code != QV_RESULT_OK)
+        return code;
+    sky->m_Settings.DefaultC = C3dColor {red, green, blue};
+    sky->SetFlags(sky->Flags() & ~kPlainSkyCleared);
+    if (hideSun != 0 && window->Document().Sun() != nullptr)
+        window->Document().Sun()->SetFlags2(kSunShown, false);
+    return QV_RESULT_OK;
+}
+
 } // extern "C"
 
 } // namespace
@@ -346,6 +399,9 @@ void FillSceneCallbacks(QVHostCallbacks& block)
     s[280] = Slot(&GroupObjectList);
     s[281] = Slot(&UngroupSelectedGroups);
     s[282] = Slot(&UngroupGroupList);
+    s[328] = Slot(&GetSkyColorB);
+    s[329] = Slot(&SetSkyColorB);
+    s[330] = Slot(&SetSkyColorA);
     s[331] = Slot(&RemoveDefaultGround);
     s[332] = Slot(&DeleteStars);
     s[333] = Slot(&AddStars);

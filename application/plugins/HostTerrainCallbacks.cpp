@@ -12,12 +12,6 @@ using namespace hostcb;
 
 namespace {
 
-bool IsTerrain(const C3dObject& object)
-{
-    return object.ClassTag() == C3dHeightField::kClassPlain
-        || object.ClassTag() == C3dHeightField::kClassSymmetric;
-}
-
 int32_t TerrainOf(void* document, void* handle, C3dHeightField*& terrain)
 {
     CDocWindow* window = nullptr;

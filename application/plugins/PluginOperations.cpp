@@ -2,6 +2,9 @@
 
 #include "application/dialogs/PersisFile.h"
 #include "application/files/PrintOptions.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/plugins/HostMapCallbacks.h"
+#include "application/plugins/HostMaterialCallbacks.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginProgress.h"
 #include "application/shell/DocWindow.h"
@@ -383,10 +386,16 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder)
     record->geometry = &descriptor;
     record->partPosition = 3;
     record->parts = 1;
+    if (const C3dMaterial* material = terrain->Material(); material != nullptr)
+        MaterialToValues(*material, record->material);
     static_cast<void>(ClearPluginFormats());
     r = CollectPluginFormats(&record->header, QV_SEL_CAN_EXPORT);
     if (r == kErrNone) {
         static_cast<void>(BroadcastToPlugins(&record->header, QV_SEL_BEFORE_EXPORT, true));
+        if (ObjectMapSizes(*terrain, record->maps) != QV_RESULT_OK)
+            r = kErrNotFound;
+    }
+    if (r == kErrNone) {
         char title[256];
         LoadPrintText(14, "Exporting object as ", title, sizeof title);
         r = ExportObjectPart(*record, title, true, true);
@@ -411,6 +420,9 @@ int32_t ExportMeshesWithPlugins(uint32_t parts, const FPluginMeshPart& fill, con
         record->kind = kPluginKindMesh;
         std::snprintf(record->name, sizeof record->name, "Mesh");
         r = fill(part, *record);
+        if (r == kErrNone && record->object != nullptr
+            && ObjectMapSizes(*static_cast<C3dObject*>(record->object), record->maps) != QV_RESULT_OK)
+            r = kErrNotFound;
         if (r != kErrNone)
             break;
         if (part == 0) {

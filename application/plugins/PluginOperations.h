@@ -49,12 +49,13 @@ constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 // ImportObjectWithPlugin, the event queue flushed and everything unloaded. The window finishes the
 // objects the callbacks marked.
 [[nodiscard]] int32_t ImportWithPlugins(CDocWindow* window, const char* folder);
-// The terrain export: elevations held throughout, the formats that accept the terrain, the broadcast,
-// the dialog (title text 14), one part. 9 when the elevations cannot be held.
+// The terrain export: elevations held throughout, the record with the terrain's material values, the
+// formats that accept the terrain, the broadcast, the maps it can supply, the dialog (title text 14),
+// one part. 9 when the elevations cannot be held, 6 when the map sizes cannot be had.
 [[nodiscard]] int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder);
 // The mesh editor's export of parts meshes into one file: fill(part, record) fills the record of each
-// part (object, name, matrix, material, geometry); the first failure ends the export and leaves no
-// file.
+// part (object, name, matrix, material, geometry), the host the maps the part's object can supply
+// (6 when they cannot be had); the first failure ends the export and leaves no file.
 using FPluginMeshPart = std::function<int32_t(uint32_t part, QVObjectExportRecord& record)>;
 [[nodiscard]] int32_t ExportMeshesWithPlugins(
     uint32_t parts, const FPluginMeshPart& fill, const char* folder);

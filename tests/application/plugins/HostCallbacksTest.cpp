@@ -1,6 +1,13 @@
+#include "application/files/imio/ImIO.h"
+#include "application/files/imio/ImLinkTypeListPopup.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dTorus.h"
 #include "application/plugins/HostCallbackChecks.h"
+#include "application/plugins/HostPictureCallbacks.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/QVPlugin.h"
 #include "application/render/sky/3dSky.h"
@@ -13,6 +20,7 @@
 #include "platform/PosixFiles.h"
 #include "tests/application/plugins/HostCallbacksFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +51,12 @@ TEST(HostCallbackBlock, LeavesTheUnsetRangesNullAndFillsTheGroups)
     for (const auto& range : unset)
         for (int32_t n = range[0]; n <= range[1]; ++n)
             EXPECT_EQ(block.slot[n], nullptr) << "slot " << n;
-    for (int32_t n : {0, 2, 3, 4, 5, 6, 17, 18, 29, 39, 60, 61, 72, 73, 84, 85, 96, 97, 108, 123, 172, 180,
-             201, 206, 250, 256, 277, 282, 303, 307, 331, 334})
-        EXPECT_NE(block.slot[n], nullptr) << "slot " << n;
+    const int32_t set[][2]
+        = {{0, 0}, {2, 6}, {17, 18}, {29, 39}, {60, 61}, {72, 73}, {84, 85}, {96, 97}, {108, 123}, {140, 151},
+            {172, 180}, {201, 213}, {227, 229}, {250, 256}, {277, 282}, {303, 307}, {328, 334}};
+    for (const auto& range : set)
+        for (int32_t n = range[0]; n <= range[1]; ++n)
+            EXPECT_NE(block.slot[n], nullptr) << "slot " << n;
     EXPECT_EQ(block.slot[QV_SLOT_PROGRESS], reinterpret_cast<QVHostCallback>(&DefaultProgressCallback));
 }
 
@@ -81,6 +92,13 @@ TEST(HostCallbackBlock, VersionMemoryAndFormatsWorkWithoutADocument)
         EXPECT_EQ(reinterpret_cast<void* (*)()>(block.slot[0])(), nullptr);
         int32_t objects = 0;
         EXPECT_EQ(reinterpret_cast<int32_t (*)(void*, int32_t*)>(block.slot[29])(document, &objects),
+            QV_RESULT_STATUS);
+        // The interface is not shown from here.
+        char label[QV_NAME_SIZE] = "label";
+        char extension[QV_FORMAT_EXTENSION_SIZE] = {};
+        int32_t option = 0;
+        EXPECT_EQ(
+            reinterpret_cast<int32_t (*)(char*, char*, int32_t*)>(block.slot[205])(label, extension, &option),
             QV_RESULT_STATUS);
     }).join();
     EXPECT_EQ(count, 0);
@@ -512,12 +530,12 @@ protected:
         HostCallbacksTest::SetUp();
         std::string pattern = px::TempFolder() + "/t55hostXXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        scratch = pattern;
     }
     void TearDown() override
     {
         std::error_code error;
-        std::filesystem::remove_all(folder, error);
+        std::filesystem::remove_all(scratch, error);
         HostCallbacksTest::TearDown();
     }
 
@@ -550,7 +568,7 @@ protected:
         return Call<int32_t (*)(const QVMapDescriptor*, const char*)>(151)(&map, path.c_str());
     }
 
-    std::string folder;
+    std::string scratch;
 };
 
 } // namespace
@@ -584,7 +602,7 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
     for (int32_t i = 0; i < 15; ++i)
         p[i] = 0x00102030u + uint32_t(i);
     ASSERT_EQ(Call<PictureFn>(145)(window, &clear), 0);
-    const std::string png = folder + "/clear.png";
+    const std::string png = scratch + "/clear.png";
     ASSERT_EQ(Save(clear, ".png", 1, png), 0);
 
     const auto load = Call<NamedPictureFn>(140);
@@ -598,10 +616,10 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
         EXPECT_EQ(pixels[size_t(i)], 0xff102030u + uint32_t(i)) << i;
 
     QVPictureRecord second {};
-    ASSERT_EQ(load(window, (folder + "/elsewhere/clear.bmp").c_str(), &second), 0);
+    ASSERT_EQ(load(window, (scratch + "/elsewhere/clear.bmp").c_str(), &second), 0);
     EXPECT_EQ(second.picture, loaded.picture);
     QVPictureRecord missing {};
-    EXPECT_EQ(load(window, (folder + "/none.png").c_str(), &missing), QV_RESULT_NOT_FOUND);
+    EXPECT_EQ(load(window, (scratch + "/none.png").c_str(), &missing), QV_RESULT_NOT_FOUND);
     EXPECT_EQ(missing.valid, 0);
     EXPECT_EQ(load(window, nullptr, &missing), QV_RESULT_NULL_POINTER);
 }
@@ -609,14 +627,14 @@ TEST_F(HostPictureCallbacksTest, LoadsPicturesOpaqueWhenNoAlphaIsFound)
 TEST_F(HostPictureCallbacksTest, SavesMapsAsBitmapsWithoutAnExtension)
 {
     QVPictureRecord map = NewPicture("map", 4, 2);
-    const std::string path = folder + "/map.bmp";
+    const std::string path = scratch + "/map.bmp";
     ASSERT_EQ(Save(map, "", 7, path), 0);
     std::ifstream file(path, std::ios::binary);
     char magic[2] = {};
     ASSERT_TRUE(file.read(magic, 2));
     EXPECT_EQ(std::string(magic, 2), "BM");
-    EXPECT_EQ(Save(map, ".xyz", 0, folder + "/map.xyz"), QV_RESULT_FAILED);
-    EXPECT_FALSE(std::filesystem::exists(folder + "/map.xyz"));
+    EXPECT_EQ(Save(map, ".xyz", 0, scratch + "/map.xyz"), QV_RESULT_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/map.xyz"));
     QVPictureRecord none {};
     EXPECT_EQ(Save(none, "", 0, path), QV_RESULT_STATUS);
 
@@ -810,10 +828,10 @@ TEST_F(HostPictureCallbacksTest, NamesAndSavesAnObjectsMaps)
     maps[0].picture = picture;
     std::snprintf(maps[0].picture.name, sizeof maps[0].picture.name, "%s", name.c_str());
     const auto save = Call<int32_t (*)(const QVMapDescriptor*, const char*, const QVMapDescriptor*)>(150);
-    ASSERT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), 0);
-    EXPECT_TRUE(std::filesystem::exists(folder + "/scene_diffcol.bmp"));
+    ASSERT_EQ(save(maps, (scratch + "/scene.obj").c_str(), nullptr), 0);
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/scene_diffcol.bmp"));
     maps[1].picture.valid = 1;
-    EXPECT_EQ(save(maps, (folder + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
+    EXPECT_EQ(save(maps, (scratch + "/scene.obj").c_str(), nullptr), QV_RESULT_STATUS);
     EXPECT_EQ(save(nullptr, "x", nullptr), QV_RESULT_NULL_POINTER);
 }
 
@@ -847,4 +865,339 @@ TEST_F(HostCallbacksTest, PathVerticesAsRecords)
     void* cube = nullptr;
     ASSERT_EQ(Create("cube", cube), 0);
     EXPECT_EQ(count(window, cube, &after), QV_RESULT_STATUS);
+}
+
+TEST_F(HostCallbacksTest, KindValuesByTheirSelectors)
+{
+    const auto set = Call<int32_t (*)(void*, void*, int32_t, const void*)>(96);
+    const auto get = Call<int32_t (*)(void*, void*, int32_t, void*)>(97);
+    void* cone = nullptr;
+    void* sun = nullptr;
+    void* torus = nullptr;
+    void* cube = nullptr;
+    ASSERT_EQ(Create("conl", cone), 0);
+    ASSERT_EQ(Create("sunl", sun), 0);
+    ASSERT_EQ(Create("toru", torus), 0);
+    ASSERT_EQ(Create("cube", cube), 0);
+    void* mesh = NewMesh();
+    void* camera = Doc().StandardCamera(0);
+    struct SCase {
+        void* object;
+        int32_t selector;
+        std::vector<float> before; // what a get gives first (empty: not checked)
+        std::vector<float> value;
+        uint32_t marks;
+    };
+    const std::vector<SCase> cases = {
+        {camera, 19, {}, {0.7f}, 0x200},
+        {camera, 18, {}, {0.3f}, 0x100},
+        {cube, 18, {0}, {0.5f}, 0x100},
+        {cone, 21, {1, 1, 1}, {0.5f, 0.25f, 1}, 0x80},
+        {cone, 20, {5}, {2.5f}, 0x100},
+        {cone, 22, {1}, {3}, 0x800},
+        {cone, 26, {0}, {0.2f}, 0x8000},
+        {sun, 20, {1}, {0.5f}, 0x100},
+        {sun, 24, {1, 1, 1}, {1, 0.5f, 0.25f}, 0x8000},
+        {sun, 25, {1, 1, 1}, {0.75f, 0.5f, 0}, 0x10000},
+        {sun, 23,
+            {float(-40 / std::sqrt(2900.0)), float(30 / std::sqrt(2900.0)), float(-20 / std::sqrt(2900.0))},
+            {0, 1, 0}, 0x20000},
+        {torus, 20, {1}, {2}, 0x100},
+        {mesh, 23, {85, 0, 0}, {30, 0, 0}, 0x20000},
+    };
+    for (const SCase& c : cases) {
+        auto* object = static_cast<C3dObject*>(c.object);
+        float back[3] = {-9, -9, -9};
+        if (!c.before.empty()) {
+            ASSERT_EQ(get(window, c.object, c.selector, back), 0) << c.selector;
+            for (size_t i = 0; i < c.before.size(); ++i)
+                EXPECT_NEAR(back[i], c.before[i], 1e-6) << "selector " << c.selector << " [" << i << "]";
+        }
+        object->SetPendingChanges(0);
+        ASSERT_EQ(set(window, c.object, c.selector, c.value.data()), 0) << c.selector;
+        EXPECT_EQ(object->PendingChanges(), c.marks) << c.selector;
+        ASSERT_EQ(get(window, c.object, c.selector, back), 0) << c.selector;
+        for (size_t i = 0; i < c.value.size(); ++i)
+            EXPECT_NEAR(back[i], c.value[i], 1e-6) << "selector " << c.selector << " [" << i << "]";
+    }
+    auto* cam = static_cast<C3dCamera*>(camera);
+    EXPECT_NEAR(cam->FieldOfView(), 0.7, 1e-6);
+    EXPECT_NEAR(cam->Bank(), 0.3, 1e-6);
+    auto* light = static_cast<C3dConeLight*>(cone);
+    EXPECT_NEAR(light->m_Color.y, 0.25, 1e-6);
+    EXPECT_NEAR(light->m_EdgeFalloff, 0.2, 1e-6);
+    EXPECT_NEAR(static_cast<C3dSunLight*>(sun)->m_HaloColor.x, 0.75, 1e-6);
+    EXPECT_NEAR(static_cast<C3dSunLight*>(sun)->m_SunVector.y, 1, 1e-6);
+    EXPECT_DOUBLE_EQ(static_cast<C3dTorus*>(torus)->MajorRadius(), 2);
+    EXPECT_DOUBLE_EQ(static_cast<C3dTriangleMesh*>(mesh)->SmoothingAngle(), 30);
+    // The angle turns the own matrix about z.
+    C3dVector turned;
+    static_cast<C3dObject*>(cube)->Placement().OwnMatrix().TransformVector(C3dVector {1, 0, 0}, turned);
+    EXPECT_NEAR(turned.x, std::cos(0.5), 1e-6);
+    EXPECT_NEAR(std::abs(turned.y), std::sin(0.5), 1e-6);
+
+    // A value the kind does not keep: refused, nothing changed.
+    for (const auto& [object, selector] : std::vector<std::pair<void*, int32_t>> {
+             {cube, 19}, {cube, 21}, {torus, 26}, {mesh, 20}, {cone, 24}, {camera, 23}}) {
+        auto* o = static_cast<C3dObject*>(object);
+        o->SetPendingChanges(0);
+        const float value[3] = {4, 4, 4};
+        float back[3] = {};
+        EXPECT_EQ(set(window, object, selector, value), QV_RESULT_STATUS) << selector;
+        EXPECT_EQ(o->PendingChanges(), 0u) << selector;
+        EXPECT_EQ(get(window, object, selector, back), QV_RESULT_STATUS) << selector;
+    }
+}
+
+TEST_F(HostCallbacksTest, ACameraTakesItsHeadingAndPitchFromItsOffset)
+{
+    const auto set = Call<int32_t (*)(void*, void*, int32_t, const void*)>(96);
+    const auto get = Call<int32_t (*)(void*, void*, int32_t, void*)>(97);
+    C3dCamera* model = Doc().StandardCamera(1);
+    C3dCamera* camera = Doc().StandardCamera(0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(camera, nullptr);
+    model->SetOrientationAngles(0.2, 0.5);
+    model->UpdateOrientation();
+    for (const int32_t selector : {2, 3}) {
+        float offset[13] = {};
+        camera->SetOrientationAngles(0, 0);
+        ASSERT_EQ(get(window, model, selector, offset), 0);
+        ASSERT_EQ(set(window, camera, selector, offset), 0);
+        EXPECT_NEAR(camera->Pitch(), 0.2, 1e-5) << selector;
+        EXPECT_NEAR(camera->Heading(), 0.5, 1e-5) << selector;
+    }
+}
+
+TEST_F(HostCallbacksTest, SkyColoursAndThePlainBackground)
+{
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    C3dLight* sun = Doc().Sun();
+    ASSERT_NE(sun, nullptr);
+    const auto getB = Call<int32_t (*)(void*, float*, float*)>(328);
+    const auto setB = Call<int32_t (*)(void*, float, float, float, float)>(329);
+    const auto setA = Call<int32_t (*)(void*, float, float, float, uint8_t)>(330);
+    ASSERT_EQ(setB(window, 0.25f, 0.5f, 0.75f, 2), 0);
+    float color[3] = {};
+    float value = 0;
+    ASSERT_EQ(getB(window, color, &value), 0);
+    EXPECT_EQ(color[0], 0.25f);
+    EXPECT_EQ(color[2], 0.75f);
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_EQ(getB(window, nullptr, &value), QV_RESULT_NULL_POINTER);
+    EXPECT_EQ(getB(window, color, nullptr), QV_RESULT_NULL_LAST);
+    EXPECT_EQ(getB(nullptr, color, &value), QV_RESULT_NO_DOCUMENT);
+
+    // The plain colour turns off what would hide it; the sun stays unless asked.
+    sky->SetFlags(0xffffffffu);
+    sun->SetFlags2(0x100, true);
+    ASSERT_EQ(setA(window, 0.1f, 0.2f, 0.3f, 0), 0);
+    EXPECT_EQ(sky->m_Settings.DefaultC.y, 0.2f);
+    EXPECT_EQ(sky->Flags() & 0x18041ffu, 0x80u);
+    EXPECT_EQ(sky->Flags() | 0x18041ffu, 0xffffffffu);
+    EXPECT_NE(sun->Flags2() & 0x100, 0u);
+    ASSERT_EQ(setA(window, 0.1f, 0.2f, 0.3f, 1), 0);
+    EXPECT_EQ(sun->Flags2() & 0x100, 0u);
+
+    // A document without a sky.
+    C3dSky* kept = sky;
+    Doc().SetSky(nullptr);
+    EXPECT_EQ(getB(window, color, &value), QV_RESULT_STATUS);
+    EXPECT_EQ(setA(window, 0, 0, 0, 0), QV_RESULT_STATUS);
+    Doc().SetSky(kept);
+}
+
+namespace {
+
+using ApplyFn = int32_t (*)(void*, void*, QVPictureRecord*, const QVPictureMapping*);
+using MapsFn = int32_t (*)(void*, QVMapDescriptor*);
+using RenderMapsFn = int32_t (*)(void*, QVMapDescriptor*, int32_t, QVMapDescriptor*);
+using SaveMapsFn = int32_t (*)(const QVMapDescriptor*, const char*, const QVMapDescriptor*);
+using ViewFn = int32_t (*)(void*, const QVPictureRecord*, int32_t);
+using PreviewFn = int32_t (*)(void*, const QVPictureRecord*, int32_t, int32_t);
+
+constexpr uint32_t kSentinel = 0x00123456;
+
+} // namespace
+
+TEST_F(HostPictureCallbacksTest, PicturesGoOnTheMaskedMaterialChannels)
+{
+    void* cube = nullptr;
+    ASSERT_EQ(Create("cube", cube), 0);
+    C3dMaterial* material = static_cast<C3dObject*>(cube)->Material();
+    ASSERT_NE(material, nullptr);
+    QVPictureRecord picture = NewPicture("wood", 4, 4);
+    QVPictureMapping mapping {};
+    mapping.kind = 3;
+    mapping.flags = 1;
+    mapping.rotation[2] = 0.5;
+    const double values[6] = {2, 3, 4, 0.5, 0.25, 0};
+    std::memcpy(mapping.values, values, sizeof values);
+    const auto apply = Call<ApplyFn>(143);
+    // Without a blend mode nothing changes.
+    mapping.channelMask = 0x8;
+    EXPECT_EQ(apply(window, cube, &picture, &mapping), QV_RESULT_FAILED);
+    EXPECT_EQ(material->ChannelTexture(0, 0), nullptr);
+    EXPECT_EQ(material->Flags() & 0x8, 0u);
+
+    mapping.channelMask = 0x8 | 0x40 | 0x40000000 | static_cast<int32_t>(0x80000000u);
+    ASSERT_EQ(apply(window, cube, &picture, &mapping), 0);
+    CBaseTexture* texture = material->ChannelTexture(0, 0);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->ClassTag(), CPictTexture::kClassTag);
+    EXPECT_EQ(static_cast<CPictTexture*>(texture)->Picture(), picture.picture);
+    EXPECT_EQ(material->ChannelTexture(8, 0), texture);
+    for (const int32_t channel : {0, 8}) {
+        EXPECT_EQ(material->Component(channel).mode, 0x40000000u) << channel;
+        EXPECT_EQ(material->ChannelTexture(channel, 1), nullptr) << channel;
+    }
+    EXPECT_EQ(material->ChannelTexture(2, 0), nullptr);
+    EXPECT_EQ(material->Component(2).mode, 0u);
+    EXPECT_NE(material->Flags() & 0x8, 0u);
+    EXPECT_EQ(texture->Mapping().kind, 3u);
+    EXPECT_EQ(texture->Mapping().flags, 1u);
+    EXPECT_EQ(texture->Scale().z, 4);
+    EXPECT_EQ(texture->Offset().y, 0.25);
+    EXPECT_NEAR(std::abs(texture->Rotation().z), std::sin(0.25), 1e-9);
+    EXPECT_NEAR(std::abs(texture->Rotation().w), std::cos(0.25), 1e-9);
+
+    // A second picture replaces the first on its channel.
+    QVPictureRecord stone = NewPicture("stone", 4, 4);
+    mapping.channelMask = 0x8 | 0x10000000;
+    ASSERT_EQ(apply(window, cube, &stone, &mapping), 0);
+    EXPECT_EQ(static_cast<CPictTexture*>(material->ChannelTexture(0, 0))->Picture(), stone.picture);
+    EXPECT_EQ(material->ChannelTexture(8, 0), texture);
+    EXPECT_EQ(material->Component(0).mode, 0x10000000u);
+
+    EXPECT_EQ(apply(window, cube, nullptr, &mapping), QV_RESULT_NULL_POINTER);
+    EXPECT_EQ(apply(window, cube, &picture, nullptr), QV_RESULT_NULL_LAST);
+    QVPictureRecord stray = picture;
+    stray.picture = &mapping;
+    EXPECT_EQ(apply(window, cube, &stray, &mapping), QV_RESULT_STATUS);
+    EXPECT_EQ(apply(window, nullptr, &picture, &mapping), QV_RESULT_NO_OBJECT);
+}
+
+TEST_F(HostPictureCallbacksTest, RendersSavesAndReleasesATerrainsMaps)
+{
+    void* terrain = nullptr;
+    ASSERT_EQ(Create("hfld", terrain, "land"), 0);
+    ASSERT_EQ(Call<int32_t (*)(void*, void*, int32_t, uint8_t)>(173)(window, terrain, 16, 2), 0);
+    QVPictureRecord picture = NewPicture("grass", 4, 4);
+    QVPictureMapping mapping {};
+    mapping.channelMask = 0x8 | 0x10000000;
+    ASSERT_EQ(Call<ApplyFn>(143)(window, terrain, &picture, &mapping), 0);
+
+    QVMapDescriptor maps[QV_MAP_COUNT] = {};
+    ASSERT_EQ(Call<MapsFn>(146)(terrain, maps), 0);
+    EXPECT_EQ(maps[0].picture.valid, 1);
+    EXPECT_EQ(maps[0].picture.width, 16);
+    EXPECT_EQ(maps[1].picture.valid, 0);
+    maps[0].picture.width = 8;
+    maps[0].picture.height = 8;
+    QVMapDescriptor height {};
+    height.picture.valid = 1;
+    height.picture.width = 8;
+    height.picture.height = 8;
+    const auto render = Call<RenderMapsFn>(147);
+    ASSERT_EQ(render(terrain, maps, 0, &height), 0);
+    for (QVMapDescriptor* made : {&maps[0], &height}) {
+        EXPECT_EQ(made->picture.valid, 1);
+        EXPECT_EQ(made->picture.width, 8);
+        EXPECT_EQ(made->picture.height, 8);
+        ASSERT_NE(made->picture.pixels, nullptr);
+        ASSERT_NE(made->picture.picture, nullptr);
+        EXPECT_EQ(static_cast<const uint32_t*>(made->picture.pixels)[63] >> 24, 0xffu);
+    }
+    EXPECT_EQ(maps[1].picture.picture, nullptr);
+
+    const auto names
+        = Call<int32_t (*)(void*, QVMapDescriptor*, int32_t, const char*, QVMapDescriptor*)>(148);
+    ASSERT_EQ(names(terrain, maps, 0, nullptr, &height), 0);
+    ASSERT_EQ(Call<SaveMapsFn>(150)(maps, (scratch + "/land.obj").c_str(), &height), 0);
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/land_diffcol.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(scratch + "/land_heightmap.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(scratch + "/land_ambicol.bmp"));
+
+    void* const made = maps[0].picture.picture;
+    ASSERT_EQ(Call<int32_t (*)(QVMapDescriptor*, QVMapDescriptor*)>(149)(maps, &height), 0);
+    EXPECT_EQ(maps[0].picture.picture, nullptr);
+    EXPECT_EQ(height.picture.pixels, nullptr);
+    EXPECT_FALSE(IsListPicture(made));
+
+    // Other objects make no maps: the wanted marks are cleared.
+    void* cube = nullptr;
+    ASSERT_EQ(Create("cube", cube), 0);
+    QVMapDescriptor asked[QV_MAP_COUNT] = {};
+    asked[2].picture.valid = 1;
+    asked[2].picture.width = 4;
+    asked[2].picture.height = 4;
+    ASSERT_EQ(render(cube, asked, 0, nullptr), 0);
+    EXPECT_EQ(asked[2].picture.valid, 0);
+    EXPECT_EQ(asked[2].picture.picture, nullptr);
+    EXPECT_EQ(render(nullptr, asked, 0, nullptr), QV_RESULT_NO_OBJECT);
+    EXPECT_EQ(render(terrain, nullptr, 0, nullptr), QV_RESULT_NULL_POINTER);
+}
+
+TEST_F(HostPictureCallbacksTest, DrawsAndRendersTheSceneIntoAPicture)
+{
+    const auto fill = [this](QVPictureRecord& record) {
+        ASSERT_EQ(Call<PictureFn>(144)(window, &record), 0);
+        auto* p = static_cast<uint32_t*>(record.pixels);
+        std::fill(p, p + size_t(record.width) * size_t(record.height), kSentinel);
+        ASSERT_EQ(Call<PictureFn>(145)(window, &record), 0);
+    };
+    void* sphere = nullptr;
+    ASSERT_EQ(Create("sphr", sphere), 0);
+    QVPictureRecord wire = NewPicture("wire", 64, 48);
+    fill(wire);
+    window->SetRedrawFlags(0);
+    ASSERT_EQ(Call<ViewFn>(203)(window, &wire, 0), 0);
+    const std::vector<uint32_t> drawn = Pixels(wire);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kSentinel), 0);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [&](uint32_t p) { return p != drawn[0]; }), 0);
+    EXPECT_EQ(window->Draw().m_pNavigator, nullptr);
+    EXPECT_NE(window->RedrawFlags() & CDocWindow::kRedrawViewSetup, 0u);
+
+    QVPictureRecord traced = NewPicture("traced", 16, 12);
+    fill(traced);
+    ASSERT_EQ(Call<PreviewFn>(204)(window, &traced, 0, 0), 0);
+    const std::vector<uint32_t> rendered = Pixels(traced);
+    EXPECT_EQ(std::count(rendered.begin(), rendered.end(), kSentinel), 0);
+
+    QVPictureRecord none {};
+    EXPECT_EQ(Call<ViewFn>(203)(window, &none, 0), QV_RESULT_FAILED);
+    EXPECT_EQ(Call<ViewFn>(203)(window, nullptr, 0), QV_RESULT_FAILED);
+    EXPECT_EQ(Call<PreviewFn>(204)(window, &none, 0, 0), QV_RESULT_FAILED);
+    EXPECT_EQ(Call<PreviewFn>(204)(nullptr, &traced, 0, 0), QV_RESULT_NO_DOCUMENT);
+}
+
+TEST_F(HostCallbacksTest, TheFileTypePopUpNamesTheChosenType)
+{
+    const auto choose = Call<int32_t (*)(char*, char*, int32_t*)>(205);
+    ASSERT_FALSE(imIO::ImageTypes().empty());
+    struct SCase {
+        int32_t answer;
+        bool chosen;
+    };
+    for (const SCase& c : {SCase {3, true}, SCase {0, false}, SCase {2, false}}) {
+        static int32_t s_answer = 0;
+        s_answer = c.answer;
+        CImLink_TypeListPopup::SetAnswerer([](const std::vector<std::string>& entries) {
+            EXPECT_EQ(entries[1], "-");
+            return s_answer;
+        });
+        char label[QV_NAME_SIZE] = "Save maps as";
+        char extension[QV_FORMAT_EXTENSION_SIZE] = ".xyz";
+        int32_t option = 77;
+        ASSERT_EQ(choose(label, extension, &option), 0);
+        const imIO::SImageType& first = imIO::ImageTypes()[0];
+        EXPECT_EQ(std::string(label), c.chosen ? first.description : "Save maps as") << c.answer;
+        EXPECT_EQ(std::string(extension), c.chosen ? first.extension : "") << c.answer;
+        EXPECT_EQ(option, c.chosen ? first.option : 0) << c.answer;
+    }
+    CImLink_TypeListPopup::SetAnswerer(nullptr);
+    int32_t option = 0;
+    char extension[QV_FORMAT_EXTENSION_SIZE] = {};
+    EXPECT_EQ(choose(nullptr, extension, &option), QV_RESULT_NULL_POINTER);
 }

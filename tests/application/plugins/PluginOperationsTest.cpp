@@ -3,6 +3,11 @@
 // injected events, the cancel that keeps the file already at the target, and the mesh, terrain and
 // image exports.
 #include "application/plugins/PluginOperations.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/plugins/HostCallbacks.h"
 
 #include "application/dialogs/PersisFile.h"
 #include "application/plugins/PluginHost.h"
@@ -456,6 +461,7 @@ TEST_P(PluginCancel, TheCancelEndsTheExportAndKeepsTheFileThatWasThere)
     step_ = 600;
     const bool button = GetParam();
     int32_t reportsAfter = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void*) {
         if (call.selector != QV_SEL_WRITE)
             return;
@@ -547,6 +553,7 @@ TEST_F(PluginOperations, MeshesGoIntoOneFileAndAFailingPartLeavesNone)
     control_.failAtWrite = 1;
     // The plug-in counts its writes from each start: the second part's first write fails.
     int32_t starts = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void*) {
         if (call.selector == QV_SEL_START)
             control_.failAtWrite = ++starts == 2 ? 1 : 0;
@@ -584,8 +591,18 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
     ASSERT_NE(terrain, nullptr);
     terrain->SetName("hills");
     terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
+    // A material whose transparency colour (map 3) is textured.
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    material->ColorComponent(0).a[0] = 0.5f;
+    const double shading[5]
+        = {1.25, material->Edge(), material->Sharpness(), material->Quality(), material->DerivedTerms()[0]};
+    material->SetShadingParameters(shading);
+    material->SetChannelTexture(C3dTexture::CreateDefault(), 4, 0);
+    terrain->SetMaterial(material);
     int32_t columns = 0;
     uint16_t second = 0;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void* record) {
         if (call.selector != QV_SEL_WRITE)
             return;
@@ -598,6 +615,13 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
         EXPECT_EQ(grid->largestElevation, 0xFFFF);
         EXPECT_EQ(object->matrix[0], 1.0f);
         EXPECT_EQ(object->matrix[9], 5.0f);
+        // The material's values and the maps the terrain can supply.
+        EXPECT_FLOAT_EQ(object->material.value[16], 1.25f);
+        EXPECT_FLOAT_EQ(object->material.value[5], 0.5f);
+        EXPECT_EQ(object->maps[3].picture.valid, 1);
+        EXPECT_EQ(object->maps[3].picture.width, 4);
+        EXPECT_EQ(object->maps[3].picture.height, 4);
+        EXPECT_EQ(object->maps[0].picture.valid, 0);
     };
     dialog_.answer = out + "hills";
     ASSERT_EQ(ExportTerrainWithPlugins(terrain.get(), folder.c_str()), kErrNone);
@@ -665,4 +689,39 @@ TEST_F(PluginOperations, AMovieLoopsOutputReplacesTheTargetOnlyWhenItSucceeded)
     std::snprintf(nowhere.path, sizeof nowhere.path, "%s", (out + "none/movie.frm").c_str());
     EXPECT_EQ(BeginPluginOutput(&nowhere), kErrCreation);
     EXPECT_EQ(std::string(nowhere.path), out + "none/movie.frm");
+}
+
+TEST_F(PluginOperations, SavingMapsReportsProgressAndStopsOnACancel)
+{
+    const bool made = CPictTexture::CImageList::Global() == nullptr;
+    if (made)
+        ASSERT_EQ(CreateGlobalPictureList(), kErrNone);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(CPictTexture::CImageList::Global()->AddImage(picture, 4, 4), kErrNone);
+    QVMapDescriptor maps[QV_MAP_COUNT] = {};
+    for (const int32_t i : {0, 3}) {
+        maps[i].picture.valid = 1;
+        maps[i].picture.picture = picture;
+        std::snprintf(maps[i].picture.name, sizeof maps[i].picture.name, "map%d", i);
+    }
+    QVHostCallbacks block {};
+    FillHostCallbacks(block);
+    const auto save
+        = reinterpret_cast<int32_t (*)(const QVMapDescriptor*, const char*, const QVMapDescriptor*)>(
+            block.slot[150]);
+    ShowPluginProgressTitle("Saving ", 0);
+    ShowPluginProgress(true);
+    step_ = 600;
+    sdltest::PushKey(IOProgressDialog()->DestWindow(), SDLK_ESCAPE, true);
+    // The cancel is seen at a report: no map after it is saved.
+    EXPECT_EQ(save(maps, (out + "x.obj").c_str(), nullptr), QV_RESULT_CANCELLED);
+    EXPECT_FALSE(fs::exists(out + "map3.bmp"));
+    // Not cancelled, the maps are saved under the display.
+    ASSERT_EQ(save(maps, (out + "x.obj").c_str(), nullptr), QV_RESULT_OK);
+    EXPECT_TRUE(fs::exists(out + "map0.bmp"));
+    EXPECT_TRUE(fs::exists(out + "map3.bmp"));
+    HidePluginProgress(true);
+    static_cast<void>(CPictTexture::CImageList::Global()->Remove(picture));
+    if (made)
+        FreeGlobalPictureList();
 }
