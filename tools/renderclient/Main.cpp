@@ -29,6 +29,14 @@ namespace {
 
 std::atomic<bool> gStop {false};
 
+// The client has no pointer of its own: the render's busy pointer, asked for on the step's thread,
+// changes nothing.
+class CClientPlatform : public CPlatform {
+protected:
+    int32_t setready_p() override { return 0; }
+    int32_t setbusy_p() override { return 0; }
+};
+
 void OnSignal(int)
 {
     gStop = true;
@@ -125,7 +133,7 @@ int main(int argc, char** argv)
         PelixSysTerminate_(0);
         return 1;
     }
-    auto* appl = new CPlatform;
+    auto* appl = new CClientPlatform;
     int result = 1;
     if (appl && appl->Create(parms))
         result = Serve(options);

@@ -18,6 +18,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/dialogs/ScratchStore.h"
 #include "tests/application/shell/NewDocumentFixture.h"
