@@ -21,6 +21,8 @@ constexpr const char* kDocCreator = "Tel5";
 constexpr const char* kDocType = "TFil";
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kColour = 0x00FFFFFFu;
+// Pixels traced around the rows asked for.
+constexpr int32_t kMargin = 1;
 // An older form read as it is answers this.
 constexpr int32_t kOlderForm = 700;
 
@@ -94,11 +96,15 @@ int32_t CNarTileRenderer::RenderRows(
     const C3dEnv env;
     C3dRasterParm* const previous = parm.m_pRaster;
     parm.m_pRaster = &raster;
-    raster.ClearAlphaBits(area, 0xFF);
+    // The passes compare a pixel with its neighbours: a margin around the rows is traced afresh with
+    // them, so that their pixels come out as in a render of the whole frame.
+    const CiRect traced = CiRect::Intersection(
+        CiRect(area.top - kMargin, area.left - kMargin, area.bottom + kMargin, area.right + kMargin), whole);
+    raster.ClearAlphaBits(traced, 0xFF);
     parm.MarkChanged();
     parm.m_stats.Clear();
     CProgress progress(1);
-    const int32_t code = RenderPass(false, parm, area, area, area, &progress);
+    const int32_t code = RenderPass(false, parm, traced, traced, traced, &progress);
     parm.m_pRaster = previous;
     if (code != kErrNone && code != kErrNotHandled)
         return code;

@@ -17,7 +17,7 @@ class CNarTileRenderer;
 class CClientStep {
 public:
     // Rows rendered at a time.
-    static constexpr int32_t kBandRows = 4;
+    static constexpr int32_t kBandRows = 8;
 
     // Starts the step; the renderer is used by the step's thread alone until the step ends.
     CClientStep(CNarTileRenderer& renderer, const CNarStepData& step);

@@ -9,12 +9,14 @@
 #include "application/dialogs/DialogFields.h"
 #include "application/dialogs/ReplaceMovie.h"
 #include "application/netrender/NarServer.h"
+#include "application/plugins/HostCallbacks.h"
 #include "application/netrender/NetConfig.h"
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/Menu.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
@@ -546,6 +548,32 @@ TEST_F(MakeMovieTest, TimeFieldKeys)
     EXPECT_FALSE(second->HasFocus());
     key(FieldEdit(CMakeMovie::kStartFrame), 0x6E, true);
     EXPECT_TRUE(second->HasFocus());
+}
+
+// The options block a plug-in took through the host's allocation goes back through its free slot when
+// the dialog goes.
+TEST_F(MakeMovieTest, TheOptionsBlockGoesBackToTheHost)
+{
+    QVHostCallbacks callbacks {};
+    FillHostCallbacks(callbacks);
+    ASSERT_NE(callbacks.slot[17], nullptr);
+    dialog.reset();
+    // What the pool gets back when a dialog goes, with and without a block of 4000 bytes.
+    const auto drop = [&](bool withBlock) {
+        auto made = std::make_unique<CMakeMovie>(&cf, file);
+        if (withBlock) {
+            void* block = nullptr;
+            EXPECT_EQ(reinterpret_cast<int32_t (*)(void**, int32_t)>(callbacks.slot[17])(&block, 4000),
+                QV_RESULT_OK);
+            made->m_movieRecord.image.header.optionData = block;
+            made->m_movieRecord.image.header.optionSize = 4000;
+        }
+        const size_t before = CMemPool::Objects()->Used();
+        made.reset();
+        return before - CMemPool::Objects()->Used();
+    };
+    const size_t plain = drop(false);
+    EXPECT_GE(drop(true), plain + 4000);
 }
 
 } // namespace

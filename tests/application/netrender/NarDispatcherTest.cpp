@@ -16,6 +16,7 @@
 #include "tests/support/FakeRenderClient.h"
 #include "tests/support/NetNamespace.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
@@ -618,8 +619,8 @@ private:
     std::optional<PictureListGuard> m_pictures;
 };
 
-// The built default scene at 64 x 48 without anti-aliasing, animated over two frames (2 per second).
-int32_t WriteTestScene(const std::string& target)
+// The built default scene at 64 x 48, animated over two frames (2 per second).
+int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
 {
     CTelmo3dDocument doc;
     doc.Initialize();
@@ -636,6 +637,8 @@ int32_t WriteTestScene(const std::string& target)
     settings.renderRegion[3] = 64;
     doc.RaytraceParms()->MarkChanged();
     doc.EnvParms().m_nFlags &= ~(C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
+    if (antiAliased)
+        doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
     if (const int32_t code = doc.Clock().SetFrameRate(2.0); code != kErrNone)
         return code;
     const double duration = 1.0;
@@ -786,7 +789,8 @@ TEST_F(NarRenderClients, TwoClientsRenderTheFramesOneMachineWould)
     job->Run();
     EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
     ExpectTheReferenceMovie();
-    EXPECT_EQ(events.doneStats.m_nPixels, uint32_t(2 * 64 * 48));
+    // Every pixel was traced, some of them twice at the edges of the rows rendered together.
+    EXPECT_GE(events.doneStats.m_nPixels, uint32_t(2 * 64 * 48));
 }
 
 // A client that goes down on its first step: the other one renders its tiles too.
@@ -805,4 +809,58 @@ TEST_F(NarRenderClients, AClientLostInTheMiddleLeavesItsTilesToTheOther)
     job->Run();
     EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
     ExpectTheReferenceMovie();
+}
+
+// A third client has no step of its own: a busy one gives it the half of its rows not started, and the
+// frames still come out as one machine renders them.
+TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    JobPtr job = SceneJob();
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    for (int last = 2; last <= 4; ++last) {
+        clients.push_back(std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
+        ASSERT_TRUE(clients.back()->Ready());
+    }
+    for (int last = 2; last <= 4; ++last)
+        job->AddClient(Loopback(last), 3, nullptr);
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    ExpectTheReferenceMovie();
+    EXPECT_GT(job->StepCount(), 2u);
+}
+
+// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing too.
+TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
+{
+    for (const bool antiAliased : {false, true}) {
+        SCOPED_TRACE(antiAliased);
+        const std::string path = folder.Path() + "/tiles.qv5";
+        std::filesystem::remove(path);
+        ASSERT_EQ(WriteTestScene(path, antiAliased), kErrNone);
+        CNarTileRenderer renderer;
+        ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
+        std::vector<uint32_t> whole;
+        CRenderStats stats;
+        ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, whole, stats), kErrNone);
+        EXPECT_EQ(stats.m_nAntiAliased > 0, antiAliased);
+        std::vector<uint32_t> tiled(whole.size());
+        for (int32_t top = 0; top < 48; top += 16) {
+            for (int32_t left = 0; left < 64; left += 24) {
+                const int32_t right = std::min(left + 24, 64);
+                std::vector<uint32_t> tile;
+                ASSERT_EQ(renderer.BeginFrame(1), kErrNone);
+                for (int32_t row = top; row < top + 16; row += 5)
+                    ASSERT_EQ(renderer.RenderRows(row, std::min(row + 5, top + 16), left, right, tile, stats), kErrNone);
+                renderer.EndFrame();
+                ASSERT_EQ(tile.size(), size_t(16 * (right - left)));
+                for (int32_t y = 0; y < 16; ++y)
+                    for (int32_t x = left; x < right; ++x)
+                        tiled[size_t((top + y) * 64 + x)] = tile[size_t(y * (right - left) + x - left)];
+            }
+        }
+        EXPECT_TRUE(tiled == whole);
+    }
 }
