@@ -972,8 +972,8 @@ void CMakeMovie::StartNetworkJob_()
         throw netfragprocjob_runtime_error("network rendering is not available");
     CFileSp document;
     window->DocumentFile(document);
-    server->StartNetworkJob(
-        document, NetworkSettings(), [window](const CFileSp& source) { return window->SaveNetworkSource(source); });
+    server->StartNetworkJob(document, NetworkSettings(),
+        [window](const CFileSp& source) { return window->SaveNetworkSource(source); });
 }
 
 int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)

@@ -81,8 +81,8 @@ int32_t CNarTileRenderer::BeginFrame(int32_t frame)
     return kErrNone;
 }
 
-int32_t CNarTileRenderer::RenderRows(
-    int32_t top, int32_t bottom, int32_t left, int32_t right, std::vector<uint32_t>& pixels, CRenderStats& stats)
+int32_t CNarTileRenderer::RenderRows(int32_t top, int32_t bottom, int32_t left, int32_t right,
+    std::vector<uint32_t>& pixels, CRenderStats& stats)
 {
     if (!m_begun)
         return kErrStatus;

@@ -31,8 +31,8 @@ public:
     [[nodiscard]] int32_t BeginFrame(int32_t frame);
     // Rows top to bottom (exclusive) of columns left to right (exclusive) of the frame begun, clipped
     // to the image: their pixels appended row after row, their statistics added. 0 or the error.
-    [[nodiscard]] int32_t RenderRows(
-        int32_t top, int32_t bottom, int32_t left, int32_t right, std::vector<uint32_t>& pixels, CRenderStats& stats);
+    [[nodiscard]] int32_t RenderRows(int32_t top, int32_t bottom, int32_t left, int32_t right,
+        std::vector<uint32_t>& pixels, CRenderStats& stats);
     void EndFrame();
     // BeginFrame, RenderRows over the whole rectangle and EndFrame.
     [[nodiscard]] int32_t RenderTile(int32_t frame, int32_t top, int32_t left, int32_t bottom, int32_t right,

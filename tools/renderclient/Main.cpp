@@ -118,7 +118,8 @@ int main(int argc, char** argv)
 {
     CRenderClient::SOptions options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fputs("usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n]\n",
+        std::fputs(
+            "usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n]\n",
             stderr);
         return 2;
     }

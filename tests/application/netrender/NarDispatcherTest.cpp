@@ -20,16 +20,16 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
-#include <optional>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -643,8 +643,8 @@ int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
         return code;
     const double duration = 1.0;
     doc.Clock().SetDuration(&duration);
-    CResourceEnv env(CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kSceneCreator,
-        kSceneType);
+    CResourceEnv env(
+        CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kSceneCreator, kSceneType);
     if (!env.IsValid())
         return PelixError_(env.ResResult());
     return doc.WriteScene(&env);
@@ -669,8 +669,8 @@ public:
         const std::string step = std::to_string(exitAtStep);
         std::vector<const char*> argv {program.c_str(), "--address", address.c_str(), "--name", name.c_str(),
             "--work", work.c_str(), "--exit-at-step", step.c_str(), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()),
-                environ)
+        if (posix_spawn(
+                &m_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ)
             != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -746,11 +746,13 @@ protected:
     JobPtr SceneJob()
     {
         JobPtr job(new CNarDispatcher(&events, output));
-        job->PrepareSource(CFileSp(scene.c_str()), Settings(64, 48, 0, 1, true), [this](const CFileSp& source) {
-            std::error_code error;
-            std::filesystem::copy_file(scene, source.Name(), std::filesystem::copy_options::overwrite_existing, error);
-            return error ? kErrGeneric : kErrNone;
-        });
+        job->PrepareSource(
+            CFileSp(scene.c_str()), Settings(64, 48, 0, 1, true), [this](const CFileSp& source) {
+                std::error_code error;
+                std::filesystem::copy_file(
+                    scene, source.Name(), std::filesystem::copy_options::overwrite_existing, error);
+                return error ? kErrGeneric : kErrNone;
+            });
         job->OnJobAdded();
         job->CreateSteps();
         return job;
@@ -821,7 +823,8 @@ TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
     JobPtr job = SceneJob();
     std::vector<std::unique_ptr<CClientProcess>> clients;
     for (int last = 2; last <= 4; ++last) {
-        clients.push_back(std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
+        clients.push_back(
+            std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
         ASSERT_TRUE(clients.back()->Ready());
     }
     for (int last = 2; last <= 4; ++last)
@@ -853,7 +856,8 @@ TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
                 std::vector<uint32_t> tile;
                 ASSERT_EQ(renderer.BeginFrame(1), kErrNone);
                 for (int32_t row = top; row < top + 16; row += 5)
-                    ASSERT_EQ(renderer.RenderRows(row, std::min(row + 5, top + 16), left, right, tile, stats), kErrNone);
+                    ASSERT_EQ(renderer.RenderRows(row, std::min(row + 5, top + 16), left, right, tile, stats),
+                        kErrNone);
                 renderer.EndFrame();
                 ASSERT_EQ(tile.size(), size_t(16 * (right - left)));
                 for (int32_t y = 0; y < 16; ++y)
