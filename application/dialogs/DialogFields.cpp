@@ -41,7 +41,9 @@ bool ShiftHeld()
     return appl && appl->ShiftDown() != 0;
 }
 
-void FocusNext(CTextEditTable& table, const CTextEdit* from)
+} // namespace
+
+void FocusNextField(CTextEditTable& table, const CTextEdit* from)
 {
     const uint32_t count = table.Count();
     if (count == 0)
@@ -53,8 +55,6 @@ void FocusNext(CTextEditTable& table, const CTextEdit* from)
     const uint32_t next = ShiftHeld() ? (at + count - 1) % count : (at + 1) % count;
     FocusField(table, table.Entries()[next]);
 }
-
-} // namespace
 
 int32_t BindFieldElement(CUIHostCanvas& dialog, const char* name, CElement*& element)
 {
@@ -167,7 +167,7 @@ int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
     hit = self;
     if (key == kTab) {
         if (CTextEditTable* table = TableOf(self))
-            FocusNext(*table, edit);
+            FocusNextField(*table, edit);
         return kErrNone;
     }
     gLastValue = edit->Value();

@@ -29,6 +29,8 @@ int32_t CreateFieldEdit(
 CTextEdit* FieldEditOf(const CElement* element);
 // Every edit of the table loses the focus; then edit (when given) takes it with its text selected.
 void FocusField(CTextEditTable& table, CTextEdit* edit);
+// The focus to the table's next edit after from (Shift held: the previous one, wrapping).
+void FocusNextField(CTextEditTable& table, const CTextEdit* from);
 // The value the last key left in a field.
 double LastFieldValue();
 // The value as FormatFieldNumber writes it, with the interface's decimal separator.

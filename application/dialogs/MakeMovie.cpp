@@ -9,6 +9,7 @@
 #include "application/netrender/NarMovieSettings.h"
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetErrors.h"
+#include "application/plugins/HostCallbacks.h"
 #include "application/plugins/PluginHost.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -30,6 +31,7 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -45,9 +47,14 @@ extern char** environ;
 
 namespace {
 
-// The application's render server; null without one.
+CNarServer* gServer = nullptr;
+bool gServerSet = false;
+
+// The render server the dialog works with; null without one.
 CNarServer* RenderServer()
 {
+    if (gServerSet)
+        return gServer;
     CTelmoApp* app = CTelmoApp::TelmoAppl();
     return app != nullptr ? app->NarServer() : nullptr;
 }
@@ -58,14 +65,9 @@ void ReleaseNetworkJob()
         server->ReleaseJob();
 }
 
-// A network job needs the document window's save of its source, which is not written yet: the
-// network toggle stays off.
-void StartNetworkJob()
-{
-    throw netfragprocjob_runtime_error("network rendering is not available");
-}
-
 constexpr const char* kOk = "ok";
+// The host callback block's slot that gives plug-in memory back.
+constexpr size_t kFreeMemorySlot = 18;
 constexpr const char* kCancel = "cancel";
 constexpr const char* kFormat = "format";
 constexpr const char* kSetCompression = "set compression";
@@ -197,6 +199,38 @@ std::string ItemText(CMenu& menu, uint32_t position0)
     return menu.Entries()[position0].Text();
 }
 
+constexpr uint32_t kUpKey = 0x26;
+constexpr uint32_t kDownKey = 0x28;
+constexpr uint32_t kDecimalKey = 0x6E;
+constexpr uint32_t kPeriodKey = 0xBE;
+
+// Keys of a time field: Up and Down step its value (10 with Shift, 0.1 with Option), the decimal
+// point moves on as Tab does; the rest as in every field.
+int32_t TimeFieldKey(CElement* self, CElement*& hit, CPlatformData& data)
+{
+    CTextEdit* edit = FieldEditOf(self);
+    if (!edit || !edit->HasFocus() || !gMakeMovie)
+        return FieldKeyProc(self, hit, data);
+    const uint32_t key = data.CharCode();
+    CAppl* appl = CAppl::Appl();
+    if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
+        hit = self;
+        const float step = appl && appl->ShiftDown() ? 10.0f : appl && appl->OptionDown() ? 0.1f : 1.0f;
+        static_cast<void>(edit->StepValue(key == kUpKey, step));
+        return kErrNone;
+    }
+    if (data.IsKeyMsg() && (key == kDecimalKey || key == kPeriodKey)) {
+        hit = self;
+        FocusNextField(gMakeMovie->TimeEdits(), edit);
+        return kErrNone;
+    }
+    if (data.IsCharMsg() && (key == '.' || key == ',')) {
+        hit = self;
+        return kErrNone;
+    }
+    return FieldKeyProc(self, hit, data);
+}
+
 void Notify(const char* text)
 {
     if (CAppl* appl = CAppl::Appl())
@@ -254,8 +288,15 @@ CMakeMovie::~CMakeMovie()
         gMakeMovie = nullptr;
     delete m_formatMenu;
     QVIOHeader& header = m_movieRecord.image.header;
-    if (header.optionData && gRelease)
+    if (header.optionData && gRelease) {
         gRelease(header.optionData);
+    } else if (header.optionData) {
+        QVHostCallbacks callbacks {};
+        FillHostCallbacks(callbacks);
+        if (callbacks.slot[kFreeMemorySlot] != nullptr)
+            static_cast<void>(
+                reinterpret_cast<int32_t (*)(void*)>(callbacks.slot[kFreeMemorySlot])(header.optionData));
+    }
     header.optionData = nullptr;
     static_cast<void>(m_timeEdits.DeleteAll());
 }
@@ -288,6 +329,12 @@ void CMakeMovie::SetShellOpener(FShellOpener opener)
 void CMakeMovie::SetOptionsRelease(FOptionsRelease release)
 {
     gRelease = release;
+}
+
+void CMakeMovie::SetRenderServer(CNarServer* server, bool use)
+{
+    gServer = server;
+    gServerSet = use;
 }
 
 CDocWindow* CMakeMovie::Window_() const
@@ -325,12 +372,15 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
             return r;
     static_cast<void>(m_timeEdits.DeleteAll());
     for (uint32_t i = 0; i < kFieldCount; ++i) {
-        if (const int32_t r = BindFieldElement(*this, kFieldNames[i], m_fieldElements[i]); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(
+                kFieldNames[i], m_fieldElements[i], FieldClickProc, FieldHoverProc, TimeFieldKey);
+            r != kErrNone)
             return r;
         CTextEdit* edit = nullptr;
         if (const int32_t r = CreateFieldEdit(*this, m_timeEdits, m_fieldElements[i], true, edit);
             r != kErrNone)
             return r;
+        edit->m_notify = TimeFieldKey;
     }
     m_startHourText = m_fieldElements[kStartHour];
     static_cast<void>(m_netrenderSettings->Hide(0));
@@ -601,7 +651,14 @@ int32_t CMakeMovie::UpdateFormat(bool withSettings)
         m_movieRecord.frameRate = float(clock.FrameRate());
         m_movieRecord.movieFrame = 0;
         m_movieRecord.frameNumber = int32_t(std::trunc(StartTime() * clock.FrameRate() + 0.0005));
+        // The duration read with the working range moved to the movie's range, then put back.
+        const double rangeStart = clock.RangeStartTime();
+        const double rangeEnd = clock.RangeEndTime();
+        clock.SetRangeStartTime(StartTime());
+        clock.SetRangeEndTime(EndTime());
         m_movieRecord.duration = int32_t(clock.DurationFrame());
+        clock.SetRangeStartTime(rangeStart);
+        clock.SetRangeEndTime(rangeEnd);
         QVIOHeader& header = m_movieRecord.image.header;
         header.formatIndex = (*formats)[uint32_t(m_formatIndex)].index;
         // 6.
@@ -815,7 +872,14 @@ void CMakeMovie::SetNetwork_(bool on)
         else
             static_cast<void>(m_netrenderSettings->Hide(1));
     }
-    m_network = on ? 1 : 0;
+    if (CDocWindow* window = Window_())
+        window->SetNetworkRendering(on);
+}
+
+bool CMakeMovie::NetworkRendering() const
+{
+    const CDocWindow* window = Window_();
+    return window != nullptr && window->NetworkRendering();
 }
 
 void CMakeMovie::ToggleRange_(CImElement* toggle, CImElement* other, int32_t type)
@@ -861,7 +925,7 @@ int32_t CMakeMovie::Ok_(const CUIMessage& message)
     SetDestinationPath((folder + "/" + OutputName()).c_str());
     // 3-5.
     try {
-        if (m_network)
+        if (NetworkRendering())
             TakeNetworkSettings_();
         const CFile target {CFileSp(DestinationPath())};
         PostRender_(target.Exists() == kErrNone ? kReplaceMovie : kRenderMovie);
@@ -871,19 +935,45 @@ int32_t CMakeMovie::Ok_(const CUIMessage& message)
     return kErrNotHandled;
 }
 
-void CMakeMovie::TakeNetworkSettings_() const
+SNarMovieSettings CMakeMovie::NetworkSettings() const
 {
-    CNarServer* server = RenderServer();
-    CNarDispatcher* job = server != nullptr ? server->NextJob() : nullptr;
-    if (job == nullptr)
-        return;
     SNarMovieSettings settings;
     settings.m_formatIndex = m_formatIndex;
     settings.m_movieRecord = m_movieRecord;
     std::snprintf(settings.m_baseName, sizeof settings.m_baseName, "%s", m_baseName);
     settings.startFrame = StartFrame();
     settings.endFrame = EndFrame();
-    job->TakeMovieSettings(settings);
+    if (CDocWindow* window = Window_()) {
+        const C2iVector size = window->DocumentImageSize();
+        settings.unitsPerRow = size.x;
+        settings.rows = size.y;
+        settings.bytesPerUnit = 4;
+        settings.bytesPerRow = size.x * settings.bytesPerUnit;
+        settings.animated = window->Document().Clock().Duration() != 0.0;
+        settings.report = window->ReportAfterRender();
+    }
+    return settings;
+}
+
+void CMakeMovie::TakeNetworkSettings_() const
+{
+    CNarServer* server = RenderServer();
+    CNarDispatcher* job = server != nullptr ? server->NextJob() : nullptr;
+    if (job == nullptr)
+        return;
+    job->TakeMovieSettings(NetworkSettings());
+}
+
+void CMakeMovie::StartNetworkJob_()
+{
+    CNarServer* server = RenderServer();
+    CDocWindow* window = Window_();
+    if (server == nullptr || window == nullptr)
+        throw netfragprocjob_runtime_error("network rendering is not available");
+    CFileSp document;
+    window->DocumentFile(document);
+    server->StartNetworkJob(document, NetworkSettings(),
+        [window](const CFileSp& source) { return window->SaveNetworkSource(source); });
 }
 
 int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
@@ -931,7 +1021,7 @@ int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
         }
         SetNetwork_(true);
         try {
-            StartNetworkJob();
+            StartNetworkJob_();
         } catch (const std::exception&) {
             SetNetwork_(false);
         }

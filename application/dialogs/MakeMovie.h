@@ -5,6 +5,7 @@
 // document window's movie render and the network dispatcher find them. Main thread only.
 #pragma once
 
+#include "application/netrender/NarMovieSettings.h"
 #include "application/plugins/abi/QVPluginABI.h"
 #include "application/ui/TextEditTable.h"
 #include "application/ui/UIHostCanvas.h"
@@ -18,6 +19,7 @@ class CDocWindow;
 class CElement;
 class CImElement;
 class CMenu;
+class CNarServer;
 class CTxElement;
 
 // A time in seconds as hours, minutes, seconds and the frame within the second at the rate; a rate
@@ -117,8 +119,11 @@ public:
 
     // The window the dialog works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_window = window; }
-    // Network rendering was switched on for the next movie.
-    bool NetworkRendering() const { return m_network != 0; }
+    // Network rendering was switched on for the next movie (the document window's flag).
+    bool NetworkRendering() const;
+    // What a network job takes of the dialog and the document window: the format, the record, the
+    // base name, the range, the render size, the animation and the report switch.
+    SNarMovieSettings NetworkSettings() const;
     // The output name (record offset 0).
     const char* OutputName() const { return m_movieRecord.image.header.text1; }
     // The destination's path (record offset 564).
@@ -136,8 +141,11 @@ public:
     static void SetMenuTracker(FMenuTracker tracker);
     // What "open movie" opens the file with (null: the desktop's opener).
     static void SetShellOpener(FShellOpener opener);
-    // What the destructor gives the options block back through (null: nothing is given back).
+    // What the destructor gives the options block back through (null: the host callback block's
+    // free-memory operation).
     static void SetOptionsRelease(FOptionsRelease release);
+    // The render server of the network toggle (use false: the application's).
+    static void SetRenderServer(CNarServer* server, bool use = true);
 
     // The fields the movie render and the network dispatcher read, in their order.
     CMenu* m_formatMenu = nullptr;
@@ -177,6 +185,8 @@ private:
     int32_t Ok_(const CUIMessage& message);
     // The movie settings into the render server's prepared network job, when there is one.
     void TakeNetworkSettings_() const;
+    // The render server's prepared job from the document; an exception when it cannot be had.
+    void StartNetworkJob_();
     void PostRender_(const char* name);
     bool DestinationFolderExists_() const;
 
@@ -186,6 +196,5 @@ private:
     CTxElement* m_destLoc = nullptr;
     std::string m_formatLabel;
     CElement* m_fieldElements[kFieldCount] = {};
-    uint8_t m_network = 0;
     CDocWindow* m_window = nullptr;
 };

@@ -1,6 +1,7 @@
 // Where a finished render job writes its frames: the movie plug-in of a format, started, given every
 // frame and finished with the job's movie record. CNarPluginMovieOutput loads the movie plug-ins of a
-// folder for the time of one output; tests put a recorder in its place.
+// folder for the time of one output and has them write beside the destination, which a finished
+// movie replaces; tests put a recorder in its place.
 #pragma once
 
 #include "application/plugins/abi/QVPluginABI.h"
@@ -32,4 +33,6 @@ public:
 private:
     const char* m_folder;
     bool m_loaded = false;
+    // The record whose output is pending between Begin and Finish.
+    QVMovieRecord* m_record = nullptr;
 };

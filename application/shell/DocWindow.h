@@ -985,6 +985,19 @@ public:
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
 
+    // --- Network rendering of movies (DocWindowNetwork.cpp) ---
+    // Set while the make-movie dialog's network rendering is on: the movie command hands the
+    // prepared network job to the render server instead of rendering.
+    bool NetworkRendering() const { return m_bNetworkRender != 0; }
+    void SetNetworkRendering(bool on) { m_bNetworkRender = on ? 1 : 0; }
+    bool ReportAfterRender() const { return m_bReportAfterRender != 0; }
+    // A copy of the document written as the network job's source file: the document's own file and
+    // its changed state stay as they were. 0 or the save's error.
+    [[nodiscard]] int32_t SaveNetworkSource(const CFileSp& file);
+    // The movie command's network branch: the render server's prepared job handed over and started.
+    // 0; 1 without a render server or when it cannot be started.
+    [[nodiscard]] int32_t RunNetworkMovie();
+
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
     void SetStateBits(uint32_t bits, bool on)
     {
@@ -1012,6 +1025,7 @@ private:
     int32_t PastePlacement_();
     int32_t PasteCopiedMaterial_();
     uint8_t m_bReportAfterRender = 0;
+    uint8_t m_bNetworkRender = 0;
     uint8_t m_bReportPending = 0;
     char m_reportDocName[256] = {};
     uint8_t m_bInfoSuppressed = 0;

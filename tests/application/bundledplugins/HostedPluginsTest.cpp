@@ -1,3 +1,4 @@
+#include "application/netrender/NarMovieOutput.h"
 #include "application/plugins/HostCallbacks.h"
 #include "application/plugins/PluginHost.h"
 #include "framework/foundation/ResultCodes.h"
@@ -5,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,43 @@ TEST_F(HostedPlugins, UnloadingWithAMovieOpenLeavesNoFile)
     EXPECT_TRUE(bundled::Exists(r.image.header.path));
     EXPECT_EQ(UnloadPlugins(), kErrNone);
     EXPECT_FALSE(bundled::Exists(r.image.header.path));
+}
+
+// The render server's movie output writes beside the destination: the old file stays until the movie
+// is finished, and a movie given up leaves it as it was.
+TEST_F(HostedPlugins, TheNetworkMovieReplacesTheOldFileOnlyWhenFinished)
+{
+    const std::string target = root.Path() + "/network.avi";
+    const auto text = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::ofstream(target) << "old movie";
+    CNarPluginMovieOutput output(folder.c_str());
+    QVMovieRecord r = bundled::MovieRecord(2, 40, 30, 29.97f, target);
+    r.duration = 1;
+    std::vector<uint32_t> pixels = bundled::Pattern(40, 30, 0);
+    r.image.pixels = pixels.data();
+    ASSERT_EQ(output.Begin(r, 2), QV_RESULT_OK);
+    EXPECT_NE(r.image.header.path, target);
+    ASSERT_EQ(output.Frame(r, 2), QV_RESULT_OK);
+    output.End();
+    EXPECT_EQ(r.image.header.path, target);
+    EXPECT_EQ(text(), "old movie");
+    EXPECT_EQ(r.image.header.replaced, 0);
+
+    ASSERT_EQ(output.Begin(r, 2), QV_RESULT_OK);
+    ASSERT_EQ(output.Frame(r, 2), QV_RESULT_OK);
+    EXPECT_EQ(text(), "old movie");
+    ASSERT_EQ(output.Finish(r, 2), QV_RESULT_OK);
+    output.End();
+    EXPECT_EQ(r.image.header.path, target);
+    EXPECT_EQ(r.image.header.replaced, 1);
+    EXPECT_EQ(bundled::DecodeMovie(target).frames.size(), 1u);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root.Path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
 }
 
 } // namespace

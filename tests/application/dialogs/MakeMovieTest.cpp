@@ -6,19 +6,28 @@
 #include "application/dialogs/MakeMovie.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/DialogFields.h"
 #include "application/dialogs/ReplaceMovie.h"
+#include "application/netrender/NarServer.h"
+#include "application/netrender/NetConfig.h"
+#include "application/plugins/HostCallbacks.h"
+#include "application/ui/MainThreadQueue.h"
 #include "application/ui/Menu.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/dialogs/ScratchStore.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/support/NetNamespace.h"
 
+#include <arpa/inet.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -461,6 +470,110 @@ TEST_F(MakeMovieTest, RangeToggles)
     ASSERT_EQ(Send("button duration"), kErrNotHandled);
     EXPECT_FALSE(On("button duration"));
     EXPECT_EQ(Values(), (std::vector<int32_t> {0, 0, 10, 12, 0, 1, 0, 0}));
+}
+
+// Switched on, the toggle prepares the render server's job from a copy of the document; "ok" hands it
+// the movie settings, and opening the dialog again drops it with its files.
+TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CNetConfig config;
+    config.stateFolder = folder.Path().c_str();
+    config.bindAddress = htonl(0x7F000001u);
+    CNetConfig::Set(config);
+    {
+        CMainThreadQueue queue;
+        CNarServer server(queue, nullptr, nullptr);
+        CMakeMovie::SetRenderServer(&server);
+        const CFileSp own = Doc().FileSpec();
+        ASSERT_EQ(dialog->Open(), 0);
+        ASSERT_EQ(Send("button use network"), kErrNotHandled);
+        EXPECT_TRUE(On("button use network"));
+        EXPECT_TRUE(dialog->NetworkRendering());
+        EXPECT_TRUE(window->NetworkRendering());
+        EXPECT_TRUE(dialog->NetrenderSettings()->Visible());
+        CNarDispatcher* job = server.NextJob();
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(server.CurrentJob(), job);
+        const std::string jobFolder = job->JobFolder();
+        // The source is a scene file; the document keeps its own file.
+        EXPECT_GT(fs::file_size(jobFolder + "source.qv5"), 0u);
+        EXPECT_STREQ(Doc().FileSpec().Name(), own.Name());
+
+        // "ok": the job takes the range and the render size.
+        dialog->SetDestinationPath((folder.Path() + "/clip.avi").c_str());
+        ASSERT_EQ(Send("ok"), kErrNotHandled);
+        EXPECT_EQ(job->StartFrame(), 0);
+        EXPECT_EQ(job->EndFrame(), 24 * 60);
+        EXPECT_EQ(job->FrameCount(), uint32_t(24 * 60 + 1));
+        EXPECT_EQ(job->MovieRecord().image.width, 64);
+        EXPECT_EQ(job->MovieRecord().image.height, 48);
+        EXPECT_EQ(job->TilesPerFrame(), 1u);
+        EXPECT_EQ(PostedNames().back(), "render movie");
+
+        // Opened again, the dialog starts without network rendering: the job and its files go.
+        ASSERT_EQ(dialog->Open(), 0);
+        EXPECT_FALSE(window->NetworkRendering());
+        EXPECT_FALSE(On("button use network"));
+        EXPECT_EQ(server.NextJob(), nullptr);
+        EXPECT_EQ(server.CurrentJob(), nullptr);
+        EXPECT_FALSE(fs::exists(jobFolder));
+        // Without a prepared job the movie command's network branch answers 1.
+        EXPECT_EQ(window->RunNetworkMovie(), 1);
+        CMakeMovie::SetRenderServer(nullptr, false);
+    }
+    CNetConfig::Restore();
+}
+
+// Up and Down step a time field's value (10 with Shift); the decimal point moves on as Tab does.
+TEST_F(MakeMovieTest, TimeFieldKeys)
+{
+    ASSERT_EQ(dialog->Open(), 0);
+    CTextEdit* second = FieldEdit(CMakeMovie::kStartSecond);
+    FocusField(dialog->TimeEdits(), second);
+    second->SetText("5");
+    const auto key = [&](CTextEdit* edit, uint32_t code, bool shift) {
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        static_cast<void>(edit->Notify(px::kWmKeyDown, code, 0));
+        px::HeadlessResetInput();
+    };
+    key(second, 0x26, false);
+    EXPECT_EQ(Shown(CMakeMovie::kStartSecond), "6");
+    key(second, 0x26, true);
+    EXPECT_EQ(Shown(CMakeMovie::kStartSecond), "16");
+    key(second, 0x28, false);
+    EXPECT_EQ(Shown(CMakeMovie::kStartSecond), "15");
+    key(second, 0xBE, false);
+    EXPECT_TRUE(FieldEdit(CMakeMovie::kStartFrame)->HasFocus());
+    EXPECT_FALSE(second->HasFocus());
+    key(FieldEdit(CMakeMovie::kStartFrame), 0x6E, true);
+    EXPECT_TRUE(second->HasFocus());
+}
+
+// The options block a plug-in took through the host's allocation goes back through its free slot when
+// the dialog goes.
+TEST_F(MakeMovieTest, TheOptionsBlockGoesBackToTheHost)
+{
+    QVHostCallbacks callbacks {};
+    FillHostCallbacks(callbacks);
+    ASSERT_NE(callbacks.slot[17], nullptr);
+    dialog.reset();
+    // What the pool gets back when a dialog goes, with and without a block of 4000 bytes.
+    const auto drop = [&](bool withBlock) {
+        auto made = std::make_unique<CMakeMovie>(&cf, file);
+        if (withBlock) {
+            void* block = nullptr;
+            EXPECT_EQ(reinterpret_cast<int32_t (*)(void**, int32_t)>(callbacks.slot[17])(&block, 4000),
+                QV_RESULT_OK);
+            made->m_movieRecord.image.header.optionData = block;
+            made->m_movieRecord.image.header.optionSize = 4000;
+        }
+        const size_t before = CMemPool::Objects()->Used();
+        made.reset();
+        return before - CMemPool::Objects()->Used();
+    };
+    const size_t plain = drop(false);
+    EXPECT_GE(drop(true), plain + 4000);
 }
 
 } // namespace

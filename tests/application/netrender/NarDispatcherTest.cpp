@@ -1,18 +1,35 @@
 #include "application/netrender/NarDispatcher.h"
 
 #include "application/netrender/NarMovieOutput.h"
+#include "application/netrender/NarTileRenderer.h"
 #include "application/netrender/NetErrors.h"
+#include "application/render/3dEnvParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetTestSupport.h"
 #include "tests/support/FakeRenderClient.h"
 #include "tests/support/NetNamespace.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -571,4 +588,283 @@ TEST_F(NarDispatcher, ARunOverTheNetworkWritesTheMovieFromTheClientsResults)
     EXPECT_EQ(events.doneStats.m_nPixels, 10u);
     EXPECT_EQ(fakes[0]->Source(), (std::vector<uint8_t> {'s', 'c', 'e', 'n', 'e'}));
     EXPECT_FALSE(std::filesystem::exists(job->JobFolder()));
+}
+
+namespace {
+
+constexpr const char* kSceneCreator = "Tel5";
+constexpr const char* kSceneType = "TFil";
+
+// A spool environment, the picture list and the families a scene document needs.
+class CDocumentScope {
+public:
+    CDocumentScope()
+        : m_previous(CApplCore::appl_->SpoolEnv())
+    {
+        CApplCore::appl_->SetSpoolEnv(m_spool.get());
+        m_pictures.emplace();
+        CFamilyTable::ResetDefaults();
+    }
+    ~CDocumentScope()
+    {
+        m_pictures.reset();
+        CApplCore::appl_->SetSpoolEnv(m_previous);
+    }
+    CDocumentScope(const CDocumentScope&) = delete;
+    CDocumentScope& operator=(const CDocumentScope&) = delete;
+
+private:
+    std::unique_ptr<CSpoolEnv> m_spool = std::make_unique<CSpoolEnv>();
+    CSpoolEnv* m_previous;
+    std::optional<PictureListGuard> m_pictures;
+};
+
+// The built default scene at 64 x 48, animated over two frames (2 per second).
+int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
+{
+    CTelmo3dDocument doc;
+    doc.Initialize();
+    const std::string source = std::string(T55_BINARY_DIR) + "/bin/data/Default.qv5";
+    const int32_t read = doc.OpenScene(CFileSp(source.c_str()), false, kSceneType, kSceneCreator, false);
+    if (read != kErrNone)
+        return read;
+    SDocSettingsData& settings = doc.DocSettings()->Data();
+    settings.renderSize[0] = 64;
+    settings.renderSize[1] = 48;
+    settings.renderRegion[0] = 0;
+    settings.renderRegion[1] = 0;
+    settings.renderRegion[2] = 48;
+    settings.renderRegion[3] = 64;
+    doc.RaytraceParms()->MarkChanged();
+    doc.EnvParms().m_nFlags &= ~(C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
+    if (antiAliased)
+        doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
+    if (const int32_t code = doc.Clock().SetFrameRate(2.0); code != kErrNone)
+        return code;
+    const double duration = 1.0;
+    doc.Clock().SetDuration(&duration);
+    CResourceEnv env(
+        CFileSp(target.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kSceneCreator, kSceneType);
+    if (!env.IsValid())
+        return PelixError_(env.ResResult());
+    return doc.WriteScene(&env);
+}
+
+// One t55renderclient process on a loopback address of the caller's network namespace; ended with
+// the object.
+class CClientProcess {
+public:
+    CClientProcess(int last, const std::string& work, int exitAtStep = 0)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string program = std::string(T55_BINARY_DIR) + "/bin/t55renderclient";
+        const std::string address = "127.0.0." + std::to_string(last);
+        const std::string name = "client" + std::to_string(last);
+        const std::string step = std::to_string(exitAtStep);
+        std::vector<const char*> argv {program.c_str(), "--address", address.c_str(), "--name", name.c_str(),
+            "--work", work.c_str(), "--exit-at-step", step.c_str(), nullptr};
+        if (posix_spawn(
+                &m_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ)
+            != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        m_out = out[0];
+    }
+    ~CClientProcess()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        if (m_out >= 0)
+            close(m_out);
+    }
+    CClientProcess(const CClientProcess&) = delete;
+    CClientProcess& operator=(const CClientProcess&) = delete;
+
+    // Waits, at most a minute, for the program to say it listens.
+    bool Ready()
+    {
+        std::string said;
+        while (m_pid > 0 && said.find("ready") == std::string::npos) {
+            pollfd p {m_out, POLLIN, 0};
+            if (poll(&p, 1, 60000) <= 0)
+                return false;
+            char bytes[64];
+            const ssize_t n = read(m_out, bytes, sizeof bytes);
+            if (n <= 0)
+                return false;
+            said.append(bytes, size_t(n));
+        }
+        return m_pid > 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+};
+
+class NarRenderClients : public NarDispatcher {
+protected:
+    void SetUp() override
+    {
+        NarDispatcher::SetUp();
+        scope.emplace();
+        scene = folder.Path() + "/scene.qv5";
+        ASSERT_EQ(WriteTestScene(scene), kErrNone);
+        CNarTileRenderer renderer;
+        ASSERT_EQ(renderer.Open(scene.c_str()), kErrNone);
+        ASSERT_EQ(renderer.Width(), 64);
+        ASSERT_EQ(renderer.Height(), 48);
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            std::vector<uint32_t> pixels;
+            CRenderStats stats;
+            ASSERT_EQ(renderer.RenderTile(frame, 0, 0, 48, 64, pixels, stats), kErrNone);
+            ASSERT_EQ(pixels.size(), size_t(64 * 48));
+            EXPECT_EQ(stats.m_nPixels, uint32_t(64 * 48));
+            reference.emplace_back(reinterpret_cast<const uint8_t*>(pixels.data()),
+                reinterpret_cast<const uint8_t*>(pixels.data() + pixels.size()));
+        }
+        // A picture, not one colour.
+        EXPECT_NE(std::memcmp(&reference[0][0], &reference[0][(47 * 64 + 63) * 4], 4), 0);
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        NarDispatcher::TearDown();
+    }
+
+    // The scene's movie as a job with tiles, its source the scene file.
+    JobPtr SceneJob()
+    {
+        JobPtr job(new CNarDispatcher(&events, output));
+        job->PrepareSource(
+            CFileSp(scene.c_str()), Settings(64, 48, 0, 1, true), [this](const CFileSp& source) {
+                std::error_code error;
+                std::filesystem::copy_file(
+                    scene, source.Name(), std::filesystem::copy_options::overwrite_existing, error);
+                return error ? kErrGeneric : kErrNone;
+            });
+        job->OnJobAdded();
+        job->CreateSteps();
+        return job;
+    }
+
+    void ExpectTheReferenceMovie()
+    {
+        ASSERT_EQ(output->frames.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(output->frames[i].frameNumber, int32_t(i));
+            EXPECT_TRUE(output->frames[i].pixels == reference[i]) << "frame " << i;
+        }
+    }
+
+    std::optional<CDocumentScope> scope;
+    std::string scene;
+    std::vector<std::vector<uint8_t>> reference;
+};
+
+} // namespace
+
+// Two render client programs render the tiled movie; its frames are those of one machine's render.
+TEST_F(NarRenderClients, TwoClientsRenderTheFramesOneMachineWould)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    JobPtr job = SceneJob();
+    ASSERT_EQ(job->StepCount(), 2u);
+    CClientProcess first(2, folder.Path() + "/c2");
+    CClientProcess second(3, folder.Path() + "/c3");
+    ASSERT_TRUE(first.Ready());
+    ASSERT_TRUE(second.Ready());
+    job->AddClient(Loopback(2), 3, nullptr);
+    job->AddClient(Loopback(3), 3, nullptr);
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    ExpectTheReferenceMovie();
+    // Every pixel was traced, some of them twice at the edges of the rows rendered together.
+    EXPECT_GE(events.doneStats.m_nPixels, uint32_t(2 * 64 * 48));
+}
+
+// A client that goes down on its first step: the other one renders its tiles too.
+TEST_F(NarRenderClients, AClientLostInTheMiddleLeavesItsTilesToTheOther)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    JobPtr job = SceneJob();
+    CClientProcess dying(2, folder.Path() + "/c2", 1);
+    CClientProcess staying(3, folder.Path() + "/c3");
+    ASSERT_TRUE(dying.Ready());
+    ASSERT_TRUE(staying.Ready());
+    job->AddClient(Loopback(2), 3, nullptr);
+    job->AddClient(Loopback(3), 3, nullptr);
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    ExpectTheReferenceMovie();
+}
+
+// A third client has no step of its own: a busy one gives it the half of its rows not started, and the
+// frames still come out as one machine renders them.
+TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    JobPtr job = SceneJob();
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    for (int last = 2; last <= 4; ++last) {
+        clients.push_back(
+            std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
+        ASSERT_TRUE(clients.back()->Ready());
+    }
+    for (int last = 2; last <= 4; ++last)
+        job->AddClient(Loopback(last), 3, nullptr);
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+    ExpectTheReferenceMovie();
+    EXPECT_GT(job->StepCount(), 2u);
+}
+
+// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing too.
+TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
+{
+    for (const bool antiAliased : {false, true}) {
+        SCOPED_TRACE(antiAliased);
+        const std::string path = folder.Path() + "/tiles.qv5";
+        std::filesystem::remove(path);
+        ASSERT_EQ(WriteTestScene(path, antiAliased), kErrNone);
+        CNarTileRenderer renderer;
+        ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
+        std::vector<uint32_t> whole;
+        CRenderStats stats;
+        ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, whole, stats), kErrNone);
+        EXPECT_EQ(stats.m_nAntiAliased > 0, antiAliased);
+        std::vector<uint32_t> tiled(whole.size());
+        for (int32_t top = 0; top < 48; top += 16) {
+            for (int32_t left = 0; left < 64; left += 24) {
+                const int32_t right = std::min(left + 24, 64);
+                std::vector<uint32_t> tile;
+                ASSERT_EQ(renderer.BeginFrame(1), kErrNone);
+                for (int32_t row = top; row < top + 16; row += 5)
+                    ASSERT_EQ(renderer.RenderRows(row, std::min(row + 5, top + 16), left, right, tile, stats),
+                        kErrNone);
+                renderer.EndFrame();
+                ASSERT_EQ(tile.size(), size_t(16 * (right - left)));
+                for (int32_t y = 0; y < 16; ++y)
+                    for (int32_t x = left; x < right; ++x)
+                        tiled[size_t((top + y) * 64 + x)] = tile[size_t(y * (right - left) + x - left)];
+            }
+        }
+        EXPECT_TRUE(tiled == whole);
+    }
 }

@@ -1,0 +1,147 @@
+// t55renderclient: the render client of network rendering. It waits for a server on the notification
+// and command ports (28257 and 28258), renders the steps of its jobs with the program's own ray tracer
+// and answers discovery on UDP 28258; it announces itself on UDP 28259 when it starts. It prints
+// "ready" on standard output once it listens and runs until it is ended (SIGTERM or SIGINT).
+//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n]
+// Exit status 0 when ended, 1 on a failure to start (its message on standard error), 2 on wrong
+// arguments.
+#include "application/materials/picture/PictTexture.h"
+#include "application/netrender/NetHost.h"
+#include "application/scene/document/FamilyTable.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Platform.h"
+#include "tools/renderclient/RenderClient.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+std::atomic<bool> gStop {false};
+
+// The client has no pointer of its own: the render's busy pointer, asked for on the step's thread,
+// changes nothing.
+class CClientPlatform : public CPlatform {
+protected:
+    int32_t setready_p() override { return 0; }
+    int32_t setbusy_p() override { return 0; }
+};
+
+void OnSignal(int)
+{
+    gStop = true;
+}
+
+bool ParseArguments(int argc, char** argv, CRenderClient::SOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
+        if (option == "--address") {
+            if (!TextToAddress(value, options.address))
+                return false;
+        } else if (option == "--name") {
+            options.name = value;
+        } else if (option == "--work") {
+            options.workFolder = value;
+        } else if (option == "--exit-at-step") {
+            options.exitAtStep = std::atoi(value);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Serve(CRenderClient::SOptions options)
+{
+    std::error_code error;
+    if (options.workFolder.empty()) {
+        char pattern[] = "/tmp/t55renderclient.XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) {
+            std::fputs("t55renderclient: no work folder\n", stderr);
+            return 1;
+        }
+        options.workFolder = made;
+    } else {
+        std::filesystem::create_directories(options.workFolder, error);
+    }
+    auto spool = std::make_unique<CSpoolEnv>();
+    if (!spool->IsValid()) {
+        std::fputs("t55renderclient: the spool environment could not be made\n", stderr);
+        return 1;
+    }
+    CApplCore::appl_->SetSpoolEnv(spool.get());
+    const bool ownList = CPictTexture::CImageList::Global() == nullptr;
+    if (ownList && CPictTexture::CImageList::Create() != kErrNone) {
+        std::fputs("t55renderclient: the picture list could not be made\n", stderr);
+        return 1;
+    }
+    CFamilyTable::ResetDefaults();
+    NetStartup();
+    int result = 0;
+    {
+        CRenderClient client(options);
+        std::string why;
+        if (client.Start(why)) {
+            std::puts("ready");
+            std::fflush(stdout);
+            client.Run(gStop);
+        } else {
+            std::fprintf(stderr, "t55renderclient: %s\n", why.c_str());
+            result = 1;
+        }
+    }
+    NetCleanup();
+    if (ownList)
+        delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+    CApplCore::appl_->SetSpoolEnv(nullptr);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CRenderClient::SOptions options;
+    if (!ParseArguments(argc, argv, options)) {
+        std::fputs(
+            "usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n]\n",
+            stderr);
+        return 2;
+    }
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PelixSysInitialize_(0, 0, 0);
+    const CApplParms parms = CApplParms::Default("t55renderclient");
+    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        std::fputs("t55renderclient: the memory pool could not be set up\n", stderr);
+        CMemPool::Terminate();
+        PelixSysTerminate_(0);
+        return 1;
+    }
+    auto* appl = new CClientPlatform;
+    int result = 1;
+    if (appl && appl->Create(parms))
+        result = Serve(options);
+    else
+        std::fputs("t55renderclient: the application object could not be created\n", stderr);
+    delete appl;
+    CMemPool::Terminate();
+    PelixSysTerminate_(0);
+    return result;
+}
