@@ -752,7 +752,9 @@ int32_t CObjMatPresets::UpdateScroller()
 {
     if (!m_scrollParent)
         return kErrNone;
-    if (m_presetTable && PresetCount() > CellCount())
+    if (m_presetTable && PresetCount() > CellCount()) {
+        static_cast<void>(PlaceScrollThumb());
         return m_scrollParent->Show(Visible() ? 1 : 0);
+    }
     return m_scrollParent->Hide(Visible() ? 1 : 0);
 }
