@@ -26,6 +26,7 @@ constexpr uint32_t kEscape = 27;
 constexpr int32_t kLeft = 2;
 constexpr size_t kTextBytes = 260;
 
+
 // The element under which the pointer was last made the text pointer.
 CElement* g_pointerElement = nullptr;
 
@@ -110,7 +111,7 @@ void CPresetTextFields::Close_(uint32_t index)
     char text[kTextBytes];
     CIntlSupport::ConvertFromSys(text, sizeof text, m_edits[index]->Text(), CIntlSupport::kSystem8Bit);
     static_cast<void>(m_edits.HideEdit(index));
-    static_cast<void>(SetElementText(element, text[0] ? text : " ", 1, kLeft));
+    static_cast<void>(SetElementLocalText(element, text[0] ? text : " ", 1, kLeft));
     static_cast<void>(element->Show(1));
 }
 

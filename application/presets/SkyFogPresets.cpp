@@ -107,6 +107,9 @@ CSkyFogPresets::~CSkyFogPresets()
     delete m_gridImage;
     if (m_preview && m_preview->m_pSky == m_sky)
         m_preview->m_pSky = nullptr;
+    // The preview sun may have been rendered under the work sky.
+    if (C3dSunLight* sun = PreviewSun())
+        sun->ForgetSky(m_sky);
     delete m_sky;
     delete m_pendingUndo;
     delete m_preview;
