@@ -17,7 +17,10 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "application/scene/objects/3dPath.h"
+#include "application/terrain/tree/3dTree.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/support/ScriptedInput.h"
 
 namespace {
@@ -247,4 +250,55 @@ TEST_F(ObjMatPresetsFields, OkInAutomaticKeyModeExtendsTheAnimationAndRefreshesT
     const CUIMessage cancel(CUIMessage::kCommand, "cancel", "", CObjMatPresets::kTree, 1);
     EXPECT_EQ(palette->HandleUIMessage(cancel), 26);
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(ObjMatPresetsFields, APathTargetStaysAWireframeAndGetsItsFlagBackAtTheClose)
+{
+    TestDocument document;
+    document.StartScene();
+    for (const bool path : {true, false}) {
+        SCOPED_TRACE(path);
+        C3dObject* target = path ? static_cast<C3dObject*>(document.Make<C3dPath>("route"))
+                                 : static_cast<C3dObject*>(document.Make<TestBox>("crate"));
+        static_cast<void>(target->SetFlags(CObjMatPresets::kTargetFlag, true));
+        ASSERT_EQ(document.RebuildObjectTables(false), 0);
+        ASSERT_EQ(document.SelectionAdd(target, true), 0);
+        palette->SetKind(kObjectPresets);
+        ASSERT_EQ(palette->PrepareObjectKind(), 0);
+        // The target's flag 0x40 is off while the palette is open.
+        EXPECT_EQ(target->Flags() & CObjMatPresets::kTargetFlag, 0u);
+        Library(2);
+        const CiRect rect = palette->PreviewRect();
+        const C2iVector at = palette->HoElement()->LocalToPelixDesktop(C2iVector(rect.left + 5, rect.top + 5));
+        {
+            sdltest::CScriptedInput input;
+            input.Press(at.x, at.y).Hold(2).Move(at.x + 10, at.y).Hold(2).Release().Begin();
+            const CUIMessage drag(CUIMessage::kCommand, "preview image", "", CObjMatPresets::kTree, 0);
+            CUIMessage message = drag;
+            message.m_point1 = at;
+            EXPECT_EQ(palette->HandleUIMessage(message), 26);
+        }
+        EXPECT_EQ(palette->Preview()->m_fRayTraced == 0, path);
+        static_cast<void>(palette->Close(false));
+        EXPECT_NE(target->Flags() & CObjMatPresets::kTargetFlag, 0u);
+        document.SelectionRemove(target);
+    }
+}
+
+TEST_F(ObjMatPresetsFields, ATreesMaterialPreviewNeverStartsInTheCurrentObjectShape)
+{
+    TestDocument document;
+    document.StartScene();
+    C3dObject* tree = document.Make<C3dTree>("oak");
+    ASSERT_EQ(document.RebuildObjectTables(false), 0);
+    ASSERT_EQ(document.SelectionAdd(tree, true), 0);
+    palette->SetKind(kMaterialPresets);
+    palette->Preview()->m_nShape = CPreviewObject::kLabObject;
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCylinder);
+    // Another shape stays.
+    palette->Preview()->m_nShape = CPreviewObject::kCube;
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCube);
+    document.SelectionRemove(tree);
 }

@@ -303,3 +303,28 @@ TEST_F(SkyFogPresetsTracking, AnOldFlatSceneFileAddsItsSkiesAsWhiteUntitledPrese
     // The work sky holds the file's last sky.
     EXPECT_DOUBLE_EQ(palette->WorkSky()->m_Settings.SkyLevel, 4);
 }
+
+TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
+{
+    ASSERT_EQ(palette->OpenCollection(), 0);
+    AddPresets(2);
+    CPreviewObject* preview = palette->Preview();
+    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    ASSERT_TRUE(preview->m_fRayTraced);
+    ASSERT_TRUE(preview->m_preview.m_fPending);
+    // Hidden: nothing is drawn.
+    ASSERT_TRUE(preview->m_pImage->SetIVs(0xFF00FF00u));
+    EXPECT_EQ(palette->Beat(), 0);
+    {
+        CImNavigator nav(preview->m_pImage);
+        EXPECT_EQ(uint32_t(nav.Row(3)[3]), 0xFF00FF00u);
+    }
+    // Shown: beats render the pass until it is done.
+    palette->PlacePopup(true, false);
+    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    for (int beat = 0; beat < 2000 && preview->m_preview.m_fPending; ++beat)
+        ASSERT_EQ(palette->Beat(), 0);
+    EXPECT_FALSE(preview->m_preview.m_fPending);
+    CImNavigator nav(preview->m_pImage);
+    EXPECT_NE(uint32_t(nav.Row(3)[3]) & 0xFFFFFF, 0x00FF00u);
+}
