@@ -1,17 +1,17 @@
 // The preset palette as a window: opening from the main palettes (popup or modal), placement, the
 // popup's tracking, its own elements' messages, closing, the texture preview and the menus.
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
-#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/presets/ObjMatPresets.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dGroup.h"
-#include "application/ui/UICmFunction.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/HoElement.h"
@@ -291,8 +291,8 @@ void CObjMatPresets::AfterApplying_()
     clock->ExtendDurationToCurrentTime();
     // The time palette's key indicator and layout.
     if (CUICmFunction* cf = CmdFunction()) {
-        static_cast<void>(
-            cf->Broadcast(CUIMessage(CUIMessage::kCommand, "added key", "", "time palette", CUIMessage::kBroadcast)));
+        static_cast<void>(cf->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "added key", "", "time palette", CUIMessage::kBroadcast)));
         static_cast<void>(cf->Broadcast(
             CUIMessage(CUIMessage::kCommand, "refresh palette", "", "time palette", CUIMessage::kBroadcast)));
     }

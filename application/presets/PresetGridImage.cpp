@@ -58,8 +58,8 @@ void MoveCellImage(CImage* grid, const CElement* from, const CElement* to, const
     if (width <= 0 || height <= 0 || s.left < 0 || t.left < 0 || s.top < 0 || t.top < 0)
         return;
     for (int32_t y = 0; y < height; ++y)
-        std::memmove(grid->At(uint32_t(t.left), uint32_t(t.top + y)), grid->At(uint32_t(s.left), uint32_t(s.top + y)),
-            size_t(width) * sizeof(CImVector));
+        std::memmove(grid->At(uint32_t(t.left), uint32_t(t.top + y)),
+            grid->At(uint32_t(s.left), uint32_t(s.top + y)), size_t(width) * sizeof(CImVector));
 }
 
 void ShiftRowImages(bool down, const FMoveCell& move, const FCell& draw)

@@ -187,7 +187,8 @@ int32_t CPresetScrollBar::DragThumb(uint32_t n, const uint32_t& firstVisible, co
     return kErrNone;
 }
 
-int32_t CPresetScrollBar::PageScroll(uint32_t n, const uint32_t& firstVisible, bool repeat, const FShiftRow& shift)
+int32_t CPresetScrollBar::PageScroll(
+    uint32_t n, const uint32_t& firstVisible, bool repeat, const FShiftRow& shift)
 {
     CAppl* appl = CAppl::Appl();
     if (!appl || !m_bar || !m_thumb)
@@ -263,7 +264,8 @@ int32_t CPresetScrollBar::Arrow_(CElement* self, CElement*& hit, const C2iVector
         CUIMessage(CUIMessage::kCommand, self, C2iVector(step, step), C2iVector(0, 0), 0), self);
 }
 
-int32_t CPresetScrollBar::ScrollUpCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+int32_t CPresetScrollBar::ScrollUpCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
     return Arrow_(self, hit, point, -1);
 }

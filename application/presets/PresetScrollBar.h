@@ -46,7 +46,8 @@ public:
     // One row down (while 6·R reaches firstVisible + 6) or up (while a row lies above), the thumb
     // placed; with repeat again every 20 ticks while the button is held, until it is released or the
     // bar hides. The arrows get their normal look at the end. 0 or the shift's error.
-    int32_t ScrollRows(uint32_t n, const uint32_t& firstVisible, bool down, bool repeat, const FShiftRow& shift);
+    int32_t ScrollRows(
+        uint32_t n, const uint32_t& firstVisible, bool down, bool repeat, const FShiftRow& shift);
     // Follows the held button: the thumb moves with the pointer (5 pixels a pass while the pointer
     // is above or below the bar) and the grid follows it row by row. 0.
     int32_t DragThumb(uint32_t n, const uint32_t& firstVisible, const FShiftRow& shift);
@@ -65,10 +66,12 @@ public:
 
     // The element callbacks.
     static int32_t ButtonHoverCallback(CElement* self, const C2iVector& point);
-    static int32_t ScrollUpCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ScrollUpCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t ScrollDownCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t ScrollBarCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ScrollBarCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
 private:
     // Inside with no button: half opacity and image 1; inside with the button: image 1 at full

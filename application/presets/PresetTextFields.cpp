@@ -26,7 +26,6 @@ constexpr uint32_t kEscape = 27;
 constexpr int32_t kLeft = 2;
 constexpr size_t kTextBytes = 260;
 
-
 // The element under which the pointer was last made the text pointer.
 CElement* g_pointerElement = nullptr;
 

@@ -12,9 +12,9 @@
 #include "application/presets/PresetDescription.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
-#include "application/skylab/SkyFogPalette.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/shell/DocWindow.h"
+#include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/StandardProcs.h"
@@ -427,7 +427,8 @@ int32_t CSkyFogPresets::Beat()
         const C2iVector pointer = appl->PointerLoc();
         for (CTxElement* text : {m_nameText, m_descriptionText})
             if (text)
-                static_cast<void>(CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
+                static_cast<void>(
+                    CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
         m_bar.Hover(pointer);
     }
     return kErrNone;

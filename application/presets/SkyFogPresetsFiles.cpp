@@ -22,8 +22,6 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/windowing/application/Appl.h"
-#include "framework/windowing/application/PointerGuards.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
@@ -36,6 +34,8 @@
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/PosixFiles.h"
 
 #include <algorithm>
@@ -581,7 +581,8 @@ std::string CSkyFogPresets::FilterText(const char* list) const
             return filter;
         }
     }
-    return FilterPair("Telmo files(*.sky)", "*.sky") + FilterPair("All files(*.*)", "*.*") + std::string(1, '\0');
+    return FilterPair("Telmo files(*.sky)", "*.sky") + FilterPair("All files(*.*)", "*.*")
+        + std::string(1, '\0');
 }
 
 namespace {

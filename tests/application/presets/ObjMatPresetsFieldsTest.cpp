@@ -6,7 +6,9 @@
 #include "application/presets/PresetDescription.h"
 #include "application/presets/PresetKind.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/ResourceBlock.h"
+#include "application/terrain/tree/3dTree.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
@@ -17,8 +19,6 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
-#include "application/scene/objects/3dPath.h"
-#include "application/terrain/tree/3dTree.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 #include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/support/ScriptedInput.h"
@@ -58,8 +58,8 @@ protected:
     {
         const CElement* e = palette->Cell(cell);
         const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
-        return palette->ClickGrid(CUIMessage(CUIMessage::kCommand, palette->Grid(),
-            C2iVector(at.left + 5, at.top + 5), C2iVector(0, 0), 0));
+        return palette->ClickGrid(CUIMessage(
+            CUIMessage::kCommand, palette->Grid(), C2iVector(at.left + 5, at.top + 5), C2iVector(0, 0), 0));
     }
     std::string DescriptionName(int32_t identity)
     {
@@ -269,7 +269,8 @@ TEST_F(ObjMatPresetsFields, APathTargetStaysAWireframeAndGetsItsFlagBackAtTheClo
         EXPECT_EQ(target->Flags() & CObjMatPresets::kTargetFlag, 0u);
         Library(2);
         const CiRect rect = palette->PreviewRect();
-        const C2iVector at = palette->HoElement()->LocalToPelixDesktop(C2iVector(rect.left + 5, rect.top + 5));
+        const C2iVector at
+            = palette->HoElement()->LocalToPelixDesktop(C2iVector(rect.left + 5, rect.top + 5));
         {
             sdltest::CScriptedInput input;
             input.Press(at.x, at.y).Hold(2).Move(at.x + 10, at.y).Hold(2).Release().Begin();

@@ -142,8 +142,9 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     EXPECT_EQ(centre(palette->Scroller()), 0x8A929Cu);
     const CiRect bar = palette->ScrollParent()->LocalToPelixDesktop(palette->ScrollParent()->LocalLocation());
     EXPECT_EQ(shot.Pixel(bar.left + 1, bar.bottom - 12) & 0xFFFFFFu, 0xB8BEC6u);
-    const uint32_t ok = shot.Pixel(FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).x,
-        FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).y);
+    const uint32_t ok
+        = shot.Pixel(FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).x,
+            FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).y);
     EXPECT_GT(ok & 0xFF, (ok >> 16 & 0xFF) + 0x40) << std::hex << ok;
     EXPECT_EQ(centre(FindChildElement(palette->HoElement(), "preview options")), 0x5A6470u);
 }

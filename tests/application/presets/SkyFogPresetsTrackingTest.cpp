@@ -10,8 +10,8 @@
 #include "application/ui/TextEdit.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
-#include "framework/elements/HoElement.h"
 #include "framework/elements/Element.h"
+#include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -298,7 +298,8 @@ TEST_F(SkyFogPresetsTracking, AnOldFlatSceneFileAddsItsSkiesAsWhiteUntitledPrese
     dialog.chosen = path;
     EXPECT_EQ(palette->ImportPresets(), 26);
     ASSERT_EQ(palette->PresetCount(), 4u);
-    EXPECT_EQ(Names(), (std::vector<std::string> {"Sky0", "Untitled Preset", "Untitled Preset", "Untitled Preset"}));
+    EXPECT_EQ(Names(),
+        (std::vector<std::string> {"Sky0", "Untitled Preset", "Untitled Preset", "Untitled Preset"}));
     EXPECT_EQ(ThumbnailPixel(Numbers()[3]) & 0xFFFFFF, 0xFFFFFFu);
     // The work sky holds the file's last sky.
     EXPECT_DOUBLE_EQ(palette->WorkSky()->m_Settings.SkyLevel, 4);
