@@ -40,7 +40,6 @@ namespace {
 constexpr const char* kGridName = "preset grid";
 constexpr const char* kGridImage = "preset grid";
 constexpr const char* kScrollParent = "scrollParent";
-constexpr const char* kScrollChildren[] = {"scrollUp", "scrollDown", "scrollerParent"};
 constexpr const char* kButtons[] = {"ok", "cancel", "import", "export", "add", "delete"};
 constexpr const char* kNameText = "preset name";
 constexpr const char* kDescriptionText = "preset description";
@@ -127,6 +126,8 @@ CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
         return;
     InitNoiseTables();
     m_ready = m_preview && m_material && m_texture;
+    if (m_ready)
+        presets::UsePaletteRenderSettings(*m_preview);
 }
 
 CObjMatPresets::~CObjMatPresets()
@@ -195,16 +196,13 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
-    CElement** scrollChildren[] = {&m_scrollUp, &m_scrollDown, &m_scroller};
-    for (uint32_t i = 0; i < std::size(kScrollChildren); ++i) {
-        CElement* child = FindChildElement(m_scrollParent, kScrollChildren[i]);
-        if (!child)
-            return kErrType;
-        *scrollChildren[i] = child;
-        child->SetButton(ClickProc);
+    if (const int32_t r = m_bar.Bind(m_scrollParent); r != kErrNone)
+        return r;
+    m_scrollUp = m_bar.Up();
+    m_scrollDown = m_bar.Down();
+    m_scroller = m_bar.Thumb();
+    for (CElement* child : {m_scrollUp, m_scrollDown, m_scroller})
         static_cast<void>(child->SetUserData(CExObject::kUser1, intptr_t(this)));
-        static_cast<void>(child->SetUserData(CExObject::kUser2, 1));
-    }
     for (uint32_t i = 0; i < kCategoryTexts; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, kCategoryFormat, long(i));
@@ -248,6 +246,8 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         if (!*slot)
             return kErrNotFound;
     }
+    if (const int32_t r = m_fields.Create(this, m_nameText, m_descriptionText); r != kErrNone)
+        return r;
     if (CAppl* appl = CAppl::Appl()) {
         if (m_subscribed)
             static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
@@ -752,7 +752,9 @@ int32_t CObjMatPresets::UpdateScroller()
 {
     if (!m_scrollParent)
         return kErrNone;
-    if (m_presetTable && PresetCount() > CellCount())
+    if (m_presetTable && PresetCount() > CellCount()) {
+        static_cast<void>(PlaceScrollThumb());
         return m_scrollParent->Show(Visible() ? 1 : 0);
+    }
     return m_scrollParent->Hide(Visible() ? 1 : 0);
 }

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "application/materials/picture/PictTexture.h"
+#include "application/presets/PresetGridImage.h"
 #include "application/presets/PresetKind.h"
+#include "application/presets/PresetScrollBar.h"
+#include "application/presets/PresetTextFields.h"
 #include "application/ui/UIHostCanvas.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FileSp.h"
@@ -22,6 +25,7 @@
 class C3dBase;
 class C3dBaseSys;
 class C3dBaseSysCreation;
+class C3dDocument;
 class C3dMaterial;
 class C3dObject;
 class C3dTexture;
@@ -124,11 +128,7 @@ public:
     static constexpr int32_t kMaterialPreviewMenu = 200;
     static constexpr int32_t kObjectPreviewMenu = 201;
     static constexpr int32_t kTextureOptionsMenu = 444;
-    static constexpr uint32_t kSelectedFrame = 0x00FF0000u;
-    // The thumb's track in the scroll bar and its least height.
-    static constexpr int32_t kTrackTop = 10;
-    static constexpr int32_t kTrackLength = 214;
-    static constexpr int32_t kMinThumb = 40;
+    static constexpr uint32_t kSelectedFrame = presets::kSelectedFrame;
 
     // Moves the palette at the pointer (clamped to the desktop, below the menu bar) or centred, and
     // fills its categories; with selectCategory the current one is opened and the palette shown.
@@ -142,10 +142,17 @@ public:
     void SwitchKind(int32_t kind);
     // Closing by the palette's "ok" (apply) or "cancel": 26 or the apply's error.
     int32_t Close(bool ok);
+    // The openings on objects and on materials: the document's first selected object becomes the
+    // target and the preview shows it (objects) or its material (materials). 0 or the add dialog's
+    // set-up error, or the material copy's.
+    int32_t PrepareObjectKind();
+    int32_t PrepareMaterialKind();
+    // The target's state flag the object kind clears while the palette is open.
+    static constexpr uint32_t kTargetFlag = 0x40;
 
     // The row range R of n presets: the last row that can stand at the top of the grid.
-    static uint32_t RowRange(uint32_t n);
-    static int32_t ThumbHeight(uint32_t n);
+    static uint32_t RowRange(uint32_t n) { return CPresetScrollBar::RowRange(n); }
+    static int32_t ThumbHeight(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
     // A click at the message's desktop point: 0 when a preset was taken, 26 when none, or an error.
     int32_t ClickGrid(const CUIMessage& message);
     void DrawCellFrame(CElement* cell, bool invalidate);
@@ -154,6 +161,21 @@ public:
     int32_t ScrollRows(const CUIMessage& message, bool down, bool repeat);
     int32_t ShiftGridRow(bool down);
     int32_t PlaceScrollThumb();
+    // The thumb follows the held button; 26 without a preset table.
+    int32_t DragScrollThumb();
+    // A press on the scroll bar outside the thumb.
+    int32_t PageScroll();
+
+    // ---- The name and description fields ----
+    // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.
+    int32_t BeginTextEditing(const CUIMessage& message);
+    // The edits closed; the current preset's existing description gets the two texts, the work
+    // material or texture the name. 0.
+    int32_t EndTextEditing();
+    int32_t FocusNextTextField(CElement* parent);
+    CPresetTextFields& TextFields() { return m_fields; }
+    // Hidden: true at once; else the canvas and the open edit.
+    bool Repaint(const CiRect* rect) override;
 
     // The texture preview: every fourth row, then every row, at most 4 ticks of rows per step; 26
     // when a pass ended, else 0.
@@ -283,8 +305,15 @@ private:
     // Copies the image of cell from into cell to inside the grid image.
     void MoveCellImage_(uint32_t from, uint32_t to);
     void SetScrollItemImage_();
-    void ArrowsNormal_();
     void SetTitleImage_(int32_t kind);
+    // After applying a material or object in automatic key mode: the duration reaches the current
+    // time and the time palette refreshes.
+    void AfterApplying_();
+    // A path target keeps the preview a wireframe.
+    void ApplyPathRule_();
+    void RestartRayTrace_();
+    static C3dDocument* Document_();
+    static C3dObject* FirstSelected_();
     // A message of the palette's own elements; handled false for one they leave to the base.
     int32_t HandleOwnMessage_(const CUIMessage& message, bool& handled);
     int32_t OpenFromPalette_(const CUIMessage& message, int32_t kind);
@@ -330,6 +359,8 @@ private:
     CElement* m_scrollUp = nullptr;
     CElement* m_scrollDown = nullptr;
     CElement* m_scroller = nullptr;
+    CPresetScrollBar m_bar;
+    CPresetTextFields m_fields;
     CElement* m_scrollItem = nullptr;
     CElement* m_titleImage = nullptr;
     // First visible and category of materials, textures and objects.

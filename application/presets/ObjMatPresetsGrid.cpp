@@ -3,6 +3,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/ObjMatPresets.h"
+#include "application/presets/PresetGridImage.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
@@ -17,53 +18,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr uint32_t kRowRepeatTicks = 20;
-constexpr uint32_t kItemRepeatTicks = 30;
-
-bool ButtonHeld()
-{
-    return CAppl::Appl() && CAppl::Appl()->ButtonStillDown();
-}
-
-CiRect Grown(const CiRect& r)
-{
-    return CiRect(r.top - 1, r.left - 1, r.bottom + 1, r.right + 1);
-}
-
-} // namespace
-
-uint32_t CObjMatPresets::RowRange(uint32_t n)
-{
-    if (n <= kGridColumns * kGridRows)
-        return 1;
-    uint32_t rows = n / kGridColumns - (kGridRows - 1);
-    if (n % kGridColumns == 0)
-        --rows;
-    return rows;
-}
-
-int32_t CObjMatPresets::ThumbHeight(uint32_t n)
-{
-    return std::max(kMinThumb, kTrackLength - 10 * int32_t(RowRange(n)));
-}
-
 void CObjMatPresets::DrawCellFrame(CElement* cell, bool invalidate)
 {
-    if (!cell || !m_gridImage)
-        return;
-    const CiRect r = Grown(cell->Location());
-    const uint32_t colour = cell->State0() != 0 ? kSelectedFrame : 0;
-    for (const CiRect& side :
-        {CiRect(r.top, r.left, r.top + 1, r.right), CiRect(r.bottom - 1, r.left, r.bottom, r.right),
-            CiRect(r.top, r.left, r.bottom, r.left + 1), CiRect(r.top, r.right - 1, r.bottom, r.right)}) {
-        if (m_gridImage->SetActiveArea(side))
-            static_cast<void>(m_gridImage->SetIVs(colour));
-    }
-    static_cast<void>(m_gridImage->ResetActiveArea());
-    if (invalidate && m_grid && Visible())
-        static_cast<void>(m_grid->Invalidated(r, 0));
+    presets::DrawCellFrame(m_gridImage, Visible() ? m_grid : nullptr, cell, invalidate);
 }
 
 void CObjMatPresets::ShowStoredThumbnail_(int32_t identity)
@@ -87,6 +44,7 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     const bool remake = !m_popupTracking && shift && control;
     if (!m_grid)
         return kErrNotHandled;
+    static_cast<void>(EndTextEditing());
     if (!m_presetTable)
         return kErrNotHandled;
     const uint32_t count = PresetCount();
@@ -217,24 +175,8 @@ void CObjMatPresets::RefreshSelection_(uint32_t cells)
 
 void CObjMatPresets::MoveCellImage_(uint32_t from, uint32_t to)
 {
-    CElement* source = Cell(from);
-    CElement* target = Cell(to);
-    if (!source || !target || !m_gridImage)
-        return;
-    const CHolder hold(m_gridImage, true);
-    if (!hold.IsHeld())
-        return;
-    const CiRect s = source->Location();
-    const CiRect t = target->Location();
-    const int32_t width
-        = std::min(m_previewRect.Width(), m_gridImage->TotalArea().Width() - std::max(s.left, t.left));
-    const int32_t height
-        = std::min(m_previewRect.Height(), m_gridImage->TotalArea().Height() - std::max(s.top, t.top));
-    if (width <= 0 || height <= 0 || s.left < 0 || t.left < 0 || s.top < 0 || t.top < 0)
-        return;
-    for (int32_t y = 0; y < height; ++y)
-        std::memmove(m_gridImage->At(uint32_t(t.left), uint32_t(t.top + y)),
-            m_gridImage->At(uint32_t(s.left), uint32_t(s.top + y)), size_t(width) * sizeof(CImVector));
+    presets::MoveCellImage(
+        m_gridImage, Cell(from), Cell(to), C2iVector(m_previewRect.Width(), m_previewRect.Height()));
 }
 
 void CObjMatPresets::SetScrollItemImage_()
@@ -242,7 +184,7 @@ void CObjMatPresets::SetScrollItemImage_()
     auto* item = dynamic_cast<CImElement*>(m_scrollItem);
     if (!item)
         return;
-    const uint32_t end = PresetCount() + 1 >= GridChildren_() ? PresetCount() + 1 - GridChildren_() : 0;
+    const uint32_t end = presets::ItemScrollEnd(GridChildren_(), PresetCount());
     const uint32_t index = m_firstVisible == 0 ? 0 : (m_firstVisible >= end ? 2 : 1);
     static_cast<void>(SetElementImageIndex(item, index, 1));
 }
@@ -254,42 +196,15 @@ int32_t CObjMatPresets::ScrollByItems(const CUIMessage& message, bool repeat)
     const CHolder hold(m_gridImage, true);
     if (!hold.IsHeld())
         return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
-    const int32_t step = message.m_point1.y;
-    const uint32_t n = GridChildren_();
-    if (n < 2)
-        return kErrNone;
-    const uint32_t cells = n - 1;
-    const int64_t end = std::max<int64_t>(0, int64_t(PresetCount()) - int64_t(n) + 1);
-    uint32_t delay = kItemRepeatTicks;
-    for (;;) {
-        CTimer timer;
-        timer.RememberTicks();
-        const int64_t next = int64_t(m_firstVisible) + step;
-        if (next < 0 || next > end) {
-            m_firstVisible = uint32_t(std::clamp<int64_t>(next, 0, end));
-            return kErrNone;
-        }
-        m_firstVisible = uint32_t(next);
-        if (step >= 1) {
-            for (uint32_t i = 1; i + 1 < n; ++i)
-                MoveCellImage_(i, i - 1);
-            static_cast<void>(DrawThumbnail(cells - 1));
-        } else {
-            for (uint32_t i = cells - 1; i > 0; --i)
-                MoveCellImage_(i - 1, i);
-            static_cast<void>(DrawThumbnail(0));
-        }
-        SetScrollItemImage_();
-        RefreshSelection_(cells);
-        if (!repeat || !ButtonHeld())
-            return kErrNone;
-        if (delay != 0) {
-            while (timer.DeltaTicks() < delay)
-                if (!ButtonHeld())
-                    return kErrNone;
-            --delay;
-        }
-    }
+    presets::ScrollByItems(
+        GridChildren_(), PresetCount(), m_firstVisible, message.m_point1.y, repeat,
+        [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
+        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); },
+        [this](uint32_t cells) {
+            SetScrollItemImage_();
+            RefreshSelection_(cells);
+        });
+    return kErrNone;
 }
 
 int32_t CObjMatPresets::ShiftGridRow(bool down)
@@ -300,68 +215,38 @@ int32_t CObjMatPresets::ShiftGridRow(bool down)
     if (!hold.IsHeld())
         return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
     const uint32_t cells = kGridColumns * kGridRows;
-    if (down) {
+    if (down)
         m_firstVisible += kGridColumns;
-        for (uint32_t i = kGridColumns; i < cells; ++i)
-            MoveCellImage_(i, i - kGridColumns);
-        for (uint32_t i = cells - kGridColumns; i < cells; ++i)
-            static_cast<void>(DrawThumbnail(i));
-    } else {
+    else
         m_firstVisible -= kGridColumns;
-        for (uint32_t i = cells; i-- > kGridColumns;)
-            MoveCellImage_(i - kGridColumns, i);
-        for (uint32_t i = 0; i < kGridColumns; ++i)
-            static_cast<void>(DrawThumbnail(i));
-    }
+    presets::ShiftRowImages(
+        down, [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
+        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); });
     RefreshSelection_(cells);
     return kErrNone;
 }
 
 int32_t CObjMatPresets::PlaceScrollThumb()
 {
-    if (!m_scroller)
-        return kErrNone;
-    const uint32_t n = PresetCount();
-    const int32_t height = ThumbHeight(n);
-    const double fraction
-        = n <= kGridColumns * kGridRows ? 1.0 : double(m_firstVisible / kGridColumns) / double(RowRange(n));
-    const CiRect at = m_scroller->Location();
-    const int32_t top = int32_t(double(kTrackLength - height) * fraction + kTrackTop);
-    static_cast<void>(
-        m_scroller->SetLocation(CiRect(top, at.left, top + height, at.right), Visible() ? 1 : 0));
+    m_bar.PlaceThumb(PresetCount(), m_firstVisible, Visible());
     return kErrNone;
-}
-
-void CObjMatPresets::ArrowsNormal_()
-{
-    for (CElement* arrow : {m_scrollUp, m_scrollDown})
-        if (auto* image = dynamic_cast<CImElement*>(arrow)) {
-            static_cast<void>(SetElementImageIndex(image, 0, 0));
-            static_cast<void>(image->SetImOpacity(1.0f, 1));
-        }
 }
 
 int32_t CObjMatPresets::ScrollRows(const CUIMessage&, bool down, bool repeat)
 {
-    if (!m_scrollParent || !m_scrollParent->Visible())
-        return kErrNone;
-    for (;;) {
-        CTimer timer;
-        timer.RememberTicks();
-        const uint32_t range = kGridColumns * RowRange(PresetCount());
-        if (down ? range >= m_firstVisible + kGridColumns : m_firstVisible >= kGridColumns) {
-            if (const int32_t r = ShiftGridRow(down); r != kErrNone)
-                return r;
-            static_cast<void>(PlaceScrollThumb());
-        }
-        if (!repeat || !ButtonHeld())
-            break;
-        while (timer.DeltaTicks() < kRowRepeatTicks && ButtonHeld()) { }
-        if (!ButtonHeld())
-            break;
-        if (!m_scrollParent->Visible())
-            return kErrNone;
-    }
-    ArrowsNormal_();
-    return kErrNone;
+    return m_bar.ScrollRows(
+        PresetCount(), m_firstVisible, down, repeat, [this](bool row) { return ShiftGridRow(row); });
+}
+
+int32_t CObjMatPresets::DragScrollThumb()
+{
+    if (!m_presetTable)
+        return kErrNotHandled;
+    return m_bar.DragThumb(PresetCount(), m_firstVisible, [this](bool row) { return ShiftGridRow(row); });
+}
+
+int32_t CObjMatPresets::PageScroll()
+{
+    return m_bar.PageScroll(
+        PresetCount(), m_firstVisible, !m_popupTracking, [this](bool row) { return ShiftGridRow(row); });
 }

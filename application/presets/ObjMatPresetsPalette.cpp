@@ -1,12 +1,17 @@
 // The preset palette as a window: opening from the main palettes (popup or modal), placement, the
 // popup's tracking, its own elements' messages, closing, the texture preview and the menus.
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/ObjMatPresets.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/objects/3dGroup.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/HoElement.h"
@@ -136,8 +141,13 @@ int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind
         if (m_preview)
             m_preview->m_fRayTraced = 0;
         RestartTexturePreview(4);
-    } else if (kind == kMaterialPresets && m_preview && m_material) {
-        m_preview->ForEachObject(m_material);
+    } else {
+        code = kind == kObjectPresets ? PrepareObjectKind() : PrepareMaterialKind();
+        if (code != kErrNone) {
+            if (appl)
+                appl->SetPointerReady();
+            return code;
+        }
     }
     if (kind == kObjectPresets)
         SwitchKind(kind);
@@ -147,6 +157,8 @@ int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind
     m_popupTracking = appl && appl->ButtonStillDown();
     PlacePopup(true, m_popupTracking);
     EnterModality(0);
+    if (appl)
+        appl->SetPointerReady();
     static_cast<void>(message);
     if (!m_popupTracking)
         return kErrNotHandled;
@@ -211,6 +223,7 @@ int32_t CObjMatPresets::TrackPopup()
     int32_t hovered = -1;
     C2iVector point;
     while (appl->TrackMouseDown(point)) {
+        m_bar.Hover(point);
         const bool scrolls = m_scrollParent && m_scrollParent->Visible();
         const bool above = point.y < frame.top + kBandTop;
         const bool below = point.y > frame.bottom - kBandBottom;
@@ -264,30 +277,135 @@ int32_t CObjMatPresets::TrackPopup()
             code = ApplyMaterialPreset();
         else if (m_kind == kObjectPresets)
             code = ApplyObjectPreset();
+        AfterApplying_();
     }
     static_cast<void>(CloseCollection());
     return code;
+}
+
+void CObjMatPresets::AfterApplying_()
+{
+    z3dCAnimManager* clock = C3dCurrentDocument::Clock();
+    if (m_kind == kTexturePresets || !clock || !clock->AutoKey())
+        return;
+    clock->ExtendDurationToCurrentTime();
+    // The time palette's key indicator and layout.
+    if (CUICmFunction* cf = CmdFunction()) {
+        static_cast<void>(cf->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "added key", "", "time palette", CUIMessage::kBroadcast)));
+        static_cast<void>(cf->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "refresh palette", "", "time palette", CUIMessage::kBroadcast)));
+    }
+}
+
+C3dDocument* CObjMatPresets::Document_()
+{
+    return dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document());
+}
+
+C3dObject* CObjMatPresets::FirstSelected_()
+{
+    C3dDocument* document = Document_();
+    C3dBase* first = nullptr;
+    if (!document || document->ObjectTable().FirstSelected(first) != kErrNone)
+        return nullptr;
+    return dynamic_cast<C3dObject*>(first);
+}
+
+void CObjMatPresets::RestartRayTrace_()
+{
+    if (m_preview && m_preview->m_preview.ResetShadowCache()) {
+        m_preview->m_fRayTraced = 1;
+        m_preview->m_preview.Restart(1);
+    }
+}
+
+int32_t CObjMatPresets::PrepareObjectKind()
+{
+    if (m_addDialog)
+        if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+    if (!m_preview)
+        return kErrNone;
+    m_preview->m_fRayTraced = 0;
+    m_target = nullptr;
+    FreeLoadedObject_();
+    if (C3dObject* target = FirstSelected_()) {
+        m_target = target;
+        m_targetFlag = (target->Flags() & kTargetFlag) != 0;
+        static_cast<void>(target->SetFlags(kTargetFlag, false));
+    }
+    RestartRayTrace_();
+    if (m_target && m_target->FamilyTag() == C3dBase::kFamLight)
+        static_cast<void>(m_preview->ShowLight(m_target));
+    else
+        static_cast<void>(m_preview->SetObject(m_target, true));
+    m_preview->FrameObject(true);
+    return kErrNone;
+}
+
+int32_t CObjMatPresets::PrepareMaterialKind()
+{
+    if (m_addDialog)
+        if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
+            return r;
+    if (!m_preview || !m_material)
+        return kErrNone;
+    m_target = FirstSelected_();
+    C3dObject* leaf = m_target;
+    if (auto* group = dynamic_cast<C3dGroup*>(leaf))
+        leaf = group->FirstLeafMember();
+    if (leaf)
+        m_target = leaf;
+    if (m_target && m_target->Material())
+        if (const int32_t r = m_material->CopyFrom(*m_target->Material()); r != kErrNone)
+            return r;
+    if (m_target && m_target->ClassTag() == C3dObject::kClassTree
+        && m_preview->m_nShape == CPreviewObject::kLabObject)
+        m_preview->m_nShape = CPreviewObject::kCylinder;
+    static_cast<void>(m_preview->SetupForObject(m_preview->m_nShape));
+    m_preview->ForEachObject(m_material);
+    static_cast<void>(m_preview->UpdateView(C2iVector(m_previewRect.Width(), m_previewRect.Height())));
+    RestartRayTrace_();
+    return kErrNone;
+}
+
+void CObjMatPresets::ApplyPathRule_()
+{
+    if (m_kind == kObjectPresets && m_target && m_target->FamilyTag() == C3dBase::kFamObject
+        && m_target->ClassTag() == C3dObject::kClassPath && m_preview) {
+        m_preview->m_fRayTraced = 0;
+        m_preview->m_preview.Restart(0);
+    }
 }
 
 int32_t CObjMatPresets::Close(bool ok)
 {
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
+    if (m_kind == kObjectPresets && m_target)
+        static_cast<void>(m_target->SetFlags(kTargetFlag, m_targetFlag));
     if (!ok && m_editorObject && m_editorResult)
         *m_editorResult = 0;
     int32_t code = kErrNone;
     if (ok) {
-        if (m_addDialog)
-            static_cast<void>(m_addDialog->SetName(""));
-        if (m_editorName)
+        static_cast<void>(EndTextEditing());
+        if (m_editorName) {
             code = ApplyToEditor(false);
-        else if (m_kind == kObjectPresets)
-            code = ApplyObjectPreset();
-        else if (m_kind == kMaterialPresets)
-            code = ApplyMaterialPreset();
+        } else {
+            if (m_kind == kObjectPresets)
+                code = ApplyObjectPreset();
+            else if (m_kind == kMaterialPresets)
+                code = ApplyMaterialPreset();
+            AfterApplying_();
+        }
+    } else {
+        m_fields.CloseEdits();
     }
     m_editorObject = nullptr;
     m_editorResult = nullptr;
+    if (m_preview)
+        m_preview->FreeObjects();
     static_cast<void>(CloseCollection());
     return code != kErrNone ? code : kErrNotHandled;
 }
@@ -357,8 +475,17 @@ int32_t CObjMatPresets::Beat()
         return kErrNone;
     if (m_kind == kTexturePresets)
         return RunTexturePreview();
-    if (!m_preview || !m_preview->m_fRayTraced)
+    if (!m_preview || !m_preview->m_fRayTraced) {
+        if (CAppl* appl = CAppl::Appl()) {
+            const C2iVector pointer = appl->PointerLoc();
+            for (CTxElement* text : {m_nameText, m_descriptionText})
+                if (text)
+                    static_cast<void>(
+                        CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
+            m_bar.Hover(pointer);
+        }
         return kErrNone;
+    }
     const int32_t code = m_preview->DrawPreview(
         nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
     if (m_previewImage)
@@ -401,23 +528,43 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
         return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
     if (Named(message, "scrollUp") || Named(message, "scrollDown"))
         return ScrollRows(message, Named(message, "scrollDown"), !m_popupTracking);
+    if (Named(message, "scrollerParent"))
+        return m_popupTracking ? kErrNone : DragScrollThumb();
+    if (Named(message, "scrollParent"))
+        return PageScroll();
+    if (Named(message, "preset name") || Named(message, "preset description"))
+        return BeginTextEditing(message);
     if (Named(message, "preset popup") || Named(message, "preset popup menu"))
         return FolderMenu(message);
     if (Named(message, "preview options")) {
-        if (m_kind == kTexturePresets)
+        if (m_kind == kTexturePresets) {
             static_cast<void>(PreviewOptionsMenu(message.m_point1));
-        else if (m_preview)
+        } else if (m_preview) {
+            // A tree's material preview offers the current-object shape only when the lab allowed it.
+            const bool tree = m_kind == kMaterialPresets && !m_treeObjectPreviewAllowed && FirstSelected_()
+                && FirstSelected_()->ClassTag() == C3dObject::kClassTree;
+            const uint8_t available = m_preview->m_fLabObjectAvailable;
+            if (tree)
+                m_preview->m_fLabObjectAvailable = 0;
             static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
                 m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
                 message.m_point1));
+            m_preview->m_fLabObjectAvailable = available;
+            ApplyPathRule_();
+        }
         return kErrNotHandled;
     }
     if (Named(message, "preview image")) {
-        if (m_kind == kTexturePresets)
+        if (m_kind == kTexturePresets) {
             RestartTexturePreview(4);
+        } else if (m_preview) {
+            static_cast<void>(m_preview->DragCamera(message.m_point1, this, m_previewRect));
+            ApplyPathRule_();
+        }
         return kErrNotHandled;
     }
     if (message.m_name && std::strncmp(message.m_name, kCategoryPrefix, std::strlen(kCategoryPrefix)) == 0) {
+        static_cast<void>(EndTextEditing());
         m_firstVisible = 0;
         const int32_t r = SelectCategory(message.m_name);
         SaveKindState();

@@ -1,7 +1,16 @@
 #include "application/presets/PresetTableMarks.h"
 
+#include "application/presets/PresetDescription.h"
+#include "application/scene/storage/ResourceBlock.h"
+#include "application/views/PreviewObject.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuCreation.h"
 
 namespace presets {
 
@@ -42,6 +51,31 @@ uint32_t ScrolledToEnd(uint32_t n, uint32_t columns, uint32_t rows)
     if (n % columns == 0)
         first -= columns;
     return first;
+}
+
+int32_t RewriteDescription(
+    CResourceEnv* env, const char* type, int32_t identity, const char* name, const char* text)
+{
+    CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
+    if (!env || !spool)
+        return kErrParam;
+    const CResRef reference(type, identity);
+    CResEntry entry;
+    if (!env->GetResEntry(reference, entry))
+        return kErrNotFound;
+    CPresetDescription description {CSuCreation(spool, 0)};
+    static_cast<void>(description.SetName(name));
+    static_cast<void>(description.SetDescription(text));
+    static_cast<void>(env->RemoveResEntry(reference));
+    return WriteResourceBlock(env, &description, reference);
+}
+
+void UsePaletteRenderSettings(CPreviewObject& preview)
+{
+    preview.m_preview.m_fAntialias = 1;
+    preview.m_preview.m_fShowScanLine = 1;
+    preview.m_preview.m_nBlockSize = 1;
+    preview.m_preview.m_nStartStep = 4;
 }
 
 } // namespace presets

@@ -1,10 +1,13 @@
 // What the preset palettes keep in the open collection's table: each entry's identity and, in its
-// first user word, whether the preset is marked; and where the grid starts when scrolled to its end.
+// first user word, whether the preset is marked; where the grid starts when scrolled to its end; and
+// the rewriting of a preset's description; the ray-trace settings of the palettes' previews.
 #pragma once
 
 #include <cstdint>
 
 class CResTypeTable;
+class CPreviewObject;
+class CResourceEnv;
 
 namespace presets {
 
@@ -15,5 +18,12 @@ bool TableEntryAt(CResTypeTable* table, uint32_t position, int32_t& identity, in
 bool SetTableMark(CResTypeTable* table, uint32_t position, int32_t mark);
 // The first preset shown with the last of n in the last of rows rows of columns cells.
 uint32_t ScrolledToEnd(uint32_t n, uint32_t columns, uint32_t rows);
+// The name and text of the identity's existing description record of type written back; a missing
+// description is not made (6). Else 0 or the write's code.
+int32_t RewriteDescription(
+    CResourceEnv* env, const char* type, int32_t identity, const char* name, const char* text);
+
+// The palettes' previews: anti-aliased, the scan line shown, progressive passes from step 4.
+void UsePaletteRenderSettings(CPreviewObject& preview);
 
 } // namespace presets

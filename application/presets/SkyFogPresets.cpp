@@ -1,4 +1,5 @@
 #include "application/presets/SkyFogPresets.h"
+#include "application/presets/PresetGridImage.h"
 #include "application/presets/PresetTableMarks.h"
 
 #include "application/dialogs/DialogSupport.h"
@@ -13,6 +14,7 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/shell/DocWindow.h"
+#include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/StandardProcs.h"
@@ -21,9 +23,11 @@
 #include "application/views/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
@@ -57,12 +61,20 @@ constexpr const char* kCellFormat = "cell %u";
 constexpr const char* kOpenRequest = "sky&fog plopup";
 constexpr const char* kRecordUndo = "record undo";
 constexpr uint32_t kPastLast = 0xFF000000u;
-constexpr uint32_t kFrameOn = 0x00FF0000u;
-// Scroll bar geometry: the thumb's track runs from 10 to 224.
-constexpr int32_t kTrackTop = 10;
-constexpr int32_t kTrackLength = 214;
-constexpr int32_t kRowThumbStep = 10;
-constexpr int32_t kMinimumThumb = 40;
+constexpr uint32_t kHoldTicks = 10;
+constexpr uint32_t kPreviewStepTicks = 4;
+constexpr int32_t kBandTop = 136;
+constexpr int32_t kBandBottom = 50;
+
+bool Named(const CUIMessage& message, const char* name)
+{
+    return message.m_name && std::strcmp(message.m_name, name) == 0;
+}
+
+CiRect OnDesktop(const CElement* element)
+{
+    return element ? element->LocalToPelixDesktop(element->LocalLocation()) : CiRect();
+}
 
 CSkyFogPresets* g_instance = nullptr;
 
@@ -77,7 +89,9 @@ CSkyFogPresets::CSkyFogPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
     , m_preview(new CPreviewObject())
 {
-    m_ready = m_preview != nullptr;
+    m_ready = IsValid() && m_preview != nullptr;
+    if (m_ready)
+        presets::UsePaletteRenderSettings(*m_preview);
     g_instance = this;
 }
 
@@ -85,12 +99,17 @@ CSkyFogPresets::~CSkyFogPresets()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    if (m_subscribed && CAppl::Appl())
+        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
     static_cast<void>(CloseCollection());
     if (m_material && m_material->DropReference() <= 0)
         delete m_material;
     delete m_gridImage;
     if (m_preview && m_preview->m_pSky == m_sky)
         m_preview->m_pSky = nullptr;
+    // The preview sun may have been rendered under the work sky.
+    if (C3dSunLight* sun = PreviewSun())
+        sun->ForgetSky(m_sky);
     delete m_sky;
     delete m_pendingUndo;
     delete m_preview;
@@ -134,15 +153,11 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
-    for (auto [name, slot] : {std::pair {kScrollUp, &m_scrollUp}, std::pair {kScrollDown, &m_scrollDown},
-             std::pair {kScroller, &m_scroller}}) {
-        *slot = FindChildElement(m_scrollParent, name);
-        if (!*slot)
-            return kErrType;
-        (*slot)->SetButton(ClickProc);
-        static_cast<void>((*slot)->SetUserData(CExObject::kUser1, intptr_t(this)));
-        static_cast<void>((*slot)->SetUserData(CExObject::kUser2, 1));
-    }
+    if (const int32_t r = m_bar.Bind(m_scrollParent); r != kErrNone)
+        return r;
+    m_scrollUp = m_bar.Up();
+    m_scrollDown = m_bar.Down();
+    m_scroller = m_bar.Thumb();
     if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
@@ -183,6 +198,15 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
         *slot = dynamic_cast<CTxElement*>(found);
         if (!*slot)
             return kErrNotFound;
+    }
+    if (const int32_t r = m_fields.Create(this, m_nameText, m_descriptionText); r != kErrNone)
+        return r;
+    if (CAppl* appl = CAppl::Appl()) {
+        if (m_subscribed)
+            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        m_subscribed = appl->SubscribeToHCF(intptr_t(this), &CSkyFogPresets::OnHeartbeat);
+        if (!m_subscribed)
+            return kErrCreation;
     }
     if (!m_sky) {
         m_sky = C3dSky::CreateDefault();
@@ -227,13 +251,15 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = OpenFromDocument(document.Sky(), dynamic_cast<C3dSunLight*>(document.Sun()));
             r != kErrNone)
             return r;
+        CTimer wait;
+        wait.DelayTicks(kHoldTicks);
+        CAppl* appl = CAppl::Appl();
+        m_popupTracking = appl && appl->ButtonStillDown();
+        PlacePopup(true, m_popupTracking);
         EnterModality(0);
-        static_cast<void>(OpenCollection());
-        HideTexts_();
-        static_cast<void>(DrawGrid());
-        static_cast<void>(CentreAt());
-        static_cast<void>(Show(true));
-        return kErrNotHandled;
+        const int32_t result = m_popupTracking ? TrackPopup() : kErrNotHandled;
+        m_popupTracking = false;
+        return result;
     }
     if (!Visible())
         return kErrNone;
@@ -246,6 +272,26 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
     if (IsOwnCommand(message, kTree, kGridName)) {
         CAppl* appl = CAppl::Appl();
         return ClickGrid(message.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+    }
+    if (SameText(message.m_group, kTree)) {
+        if (Named(message, kNameText) || Named(message, kDescriptionText))
+            return BeginTextEditing(message);
+        if (Named(message, kPreviewImage)) {
+            RestartPreview_();
+            return kErrNotHandled;
+        }
+        if (Named(message, kScrollItem))
+            return ScrollByItems(message, !m_popupTracking);
+        if (Named(message, kScrollUp) || Named(message, kScrollDown))
+            return ScrollRows(Named(message, kScrollDown), !m_popupTracking);
+        if (Named(message, kScroller))
+            return DragScrollThumb();
+        if (Named(message, kScrollParent))
+            return PageScroll();
+        if (Named(message, "import") || Named(message, "export")) {
+            static_cast<void>(EndTextEditing());
+            return Named(message, "import") ? ImportPresets() : ExportPresets();
+        }
     }
     if (IsOwnCommand(message, kTree, "delete")) {
         static_cast<void>(EndTextEditing());
@@ -267,6 +313,134 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
     if (IsOwnCommand(message, CDeletePreset::kTree, "delete"))
         return DeleteSelectedPresets();
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+void CSkyFogPresets::PlacePopup(bool show, bool atPointer)
+{
+    CAppl* appl = CAppl::Appl();
+    if (!appl)
+        return;
+    const CiRect desktop = appl->PelixDesktop();
+    static_cast<void>(MoveTo(PopupPlace(appl->PointerLoc(), atPointer,
+        C2iVector(desktop.Width(), desktop.Height()), appl->MenuBarRect().Height())));
+    if (!show)
+        return;
+    if (OpenCollection() == kErrNone) {
+        HideTexts_();
+        static_cast<void>(DrawGrid());
+    }
+    static_cast<void>(Show(true));
+    static_cast<void>(ToFront());
+    UpdateNow();
+}
+
+int32_t CSkyFogPresets::TrackPopup()
+{
+    CAppl* appl = CAppl::Appl();
+    CElement* root = HoElement();
+    if (!appl || !root || !m_grid)
+        return kErrNone;
+    const CiRect frame = OnDesktop(root);
+    int32_t hovered = -1;
+    C2iVector point;
+    while (appl->TrackMouseDown(point)) {
+        m_bar.Hover(point);
+        const bool scrolls = m_bar.Shown();
+        if (OnDesktop(m_scrollUp).Encloses(point) || point.y < frame.top + kBandTop) {
+            if (scrolls)
+                static_cast<void>(ScrollRows(false, false));
+        } else if (OnDesktop(m_scrollDown).Encloses(point) || point.y > frame.bottom - kBandBottom) {
+            if (scrolls)
+                static_cast<void>(ScrollRows(true, false));
+        } else if (OnDesktop(m_grid).Encloses(point)) {
+            int32_t cell = -1;
+            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
+                if (OnDesktop(m_cells[i]).Encloses(point)) {
+                    cell = int32_t(i);
+                    break;
+                }
+            if (cell >= 0) {
+                if (cell != hovered) {
+                    hovered = cell;
+                    static_cast<void>(ClickGrid(m_grid->PelixDesktopToLocal(point), false, false));
+                }
+                continue;
+            }
+        }
+        ClearMarks_();
+        for (uint32_t i = 0; i < CellCount(); ++i)
+            if (m_cells[i]->State0() != 0) {
+                static_cast<void>(m_cells[i]->SetState0(0, 0));
+                DrawCellFrame(i, true);
+            }
+        m_chosen = 0;
+        hovered = -1;
+    }
+    static_cast<void>(LeaveModality());
+    static_cast<void>(Hide());
+    int32_t result = kErrNone;
+    if (m_chosen != 0)
+        result = ApplyWithUndo_();
+    static_cast<void>(CloseCollection());
+    return result;
+}
+
+int32_t CSkyFogPresets::ApplyWithUndo_()
+{
+    int32_t result = kErrNone;
+    if (m_docWindow && m_pendingUndo) {
+        result = m_docWindow->Document().UndoRing().Push(m_pendingUndo);
+        if (result != kErrNone)
+            delete m_pendingUndo;
+        m_pendingUndo = nullptr;
+        if (result != kErrNone)
+            return result;
+    }
+    static_cast<void>(EndTextEditing());
+    result = m_docWindow ? ApplyToDocument() : kErrNone;
+    if (result == kErrNone && m_skyFogPalette)
+        static_cast<void>(m_skyFogPalette->Update(false));
+    return result;
+}
+
+int32_t CSkyFogPresets::OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* self = reinterpret_cast<CSkyFogPresets*>(palette);
+    if (!self || !parms || self->IsInputBlocked(*parms))
+        return 0;
+    return self->Beat();
+}
+
+int32_t CSkyFogPresets::Beat()
+{
+    if (!Visible() || !m_preview)
+        return kErrNone;
+    if (m_preview->m_fRayTraced && m_preview->m_preview.m_fPending) {
+        const int32_t code = m_preview->DrawPreview(
+            nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
+        if (m_previewImage)
+            static_cast<void>(m_previewImage->Invalidated(0));
+        // A used-up budget goes on at the next beat.
+        return code == kErrCancelled ? kErrNone : code;
+    }
+    if (CAppl* appl = CAppl::Appl()) {
+        const C2iVector pointer = appl->PointerLoc();
+        for (CTxElement* text : {m_nameText, m_descriptionText})
+            if (text)
+                static_cast<void>(
+                    CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
+        m_bar.Hover(pointer);
+    }
+    return kErrNone;
+}
+
+bool CSkyFogPresets::Repaint(const CiRect* rect)
+{
+    if (!Visible())
+        return true;
+    const bool painted = CUIHostCanvas::Repaint(rect);
+    static_cast<void>(m_fields.Redraw(rect));
+    return painted;
 }
 
 void CSkyFogPresets::SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog)
@@ -300,8 +474,10 @@ C3dSunLight* CSkyFogPresets::PreviewSun() const
 
 void CSkyFogPresets::RestartPreview_()
 {
-    if (m_preview)
-        static_cast<void>(m_preview->PlaceForSkyPreview());
+    if (m_preview && m_preview->m_preview.ResetShadowCache()) {
+        m_preview->m_fRayTraced = 1;
+        m_preview->m_preview.Restart(1);
+    }
 }
 
 int32_t CSkyFogPresets::OpenFromDocument(C3dSky* sky, C3dSunLight* sun)
@@ -313,6 +489,7 @@ int32_t CSkyFogPresets::OpenFromDocument(C3dSky* sky, C3dSunLight* sun)
             return r;
     }
     m_preview->m_pSky = m_sky;
+    RestartPreview_();
     if (sky) {
         if (const int32_t r = m_sky->CopyFrom(*sky); r != kErrNone)
             return r;
@@ -321,8 +498,7 @@ int32_t CSkyFogPresets::OpenFromDocument(C3dSky* sky, C3dSunLight* sun)
         if (const int32_t r = PreviewSun()->CopySun(*sun); r != kErrNone)
             return r;
     }
-    RestartPreview_();
-    return kErrNone;
+    return m_preview->PlaceForSkyPreview();
 }
 
 int32_t CSkyFogPresets::OpenFromSkyLab(
@@ -344,18 +520,11 @@ int32_t CSkyFogPresets::Close(bool apply)
         static_cast<void>(ApplyToSkyLab());
         static_cast<void>(EndTextEditing());
     } else if (apply) {
-        if (m_docWindow && m_pendingUndo) {
-            result = m_docWindow->Document().UndoRing().Push(m_pendingUndo);
-            if (result != kErrNone)
-                delete m_pendingUndo;
-            m_pendingUndo = nullptr;
-        }
-        if (result == kErrNone || result == kErrNotHandled) {
-            static_cast<void>(EndTextEditing());
-            result = m_docWindow ? ApplyToDocument() : kErrNone;
-            if (result == kErrNone)
-                result = kErrNotHandled;
-        }
+        result = ApplyWithUndo_();
+        if (result == kErrNone)
+            result = kErrNotHandled;
+    } else {
+        m_fields.CloseEdits();
     }
     static_cast<void>(CloseCollection());
     m_labGroup = nullptr;
@@ -434,21 +603,6 @@ bool CSkyFogPresets::ApplyToSkyLab()
 }
 
 // ---- The grid ----
-
-uint32_t CSkyFogPresets::RowsFor(uint32_t n)
-{
-    if (n <= kGridCells)
-        return 1;
-    uint32_t rows = n / kGridColumns - (kGridRows - 1);
-    if (n % kGridColumns == 0)
-        --rows;
-    return rows;
-}
-
-int32_t CSkyFogPresets::ThumbHeightFor(uint32_t n)
-{
-    return std::max(kMinimumThumb, kTrackLength - kRowThumbStep * int32_t(RowsFor(n)));
-}
 
 uint32_t CSkyFogPresets::ScrolledToEnd(uint32_t n)
 {
@@ -552,33 +706,12 @@ int32_t CSkyFogPresets::DrawThumbnail(uint32_t cell)
 
 void CSkyFogPresets::DrawCellFrame(uint32_t cell, bool invalidate)
 {
-    CElement* element = Cell(cell);
-    if (!element || !m_gridImage)
-        return;
-    const uint32_t colour = element->State0() != 0 ? kFrameOn : 0;
-    const CiRect at = element->Location();
-    const CiRect sides[] = {CiRect(at.top - 1, at.left - 1, at.top, at.right + 1),
-        CiRect(at.bottom, at.left - 1, at.bottom + 1, at.right + 1),
-        CiRect(at.top, at.left - 1, at.bottom, at.left), CiRect(at.top, at.right, at.bottom, at.right + 1)};
-    for (const CiRect& side : sides)
-        if (m_gridImage->SetActiveArea(side)) {
-            static_cast<void>(m_gridImage->SetIVs(colour));
-            static_cast<void>(m_gridImage->ResetActiveArea());
-        }
-    if (invalidate && m_grid)
-        static_cast<void>(m_grid->Invalidated(0));
+    presets::DrawCellFrame(m_gridImage, m_grid, Cell(cell), invalidate);
 }
 
 void CSkyFogPresets::PlaceScrollThumb()
 {
-    if (!m_scroller)
-        return;
-    const uint32_t count = PresetCount();
-    const int32_t height = ThumbHeightFor(count);
-    const double f = count <= kGridCells ? 1.0 : double(m_firstVisible) / kGridColumns / RowsFor(count);
-    const int32_t top = kTrackTop + int32_t((kTrackLength - height) * f);
-    const CiRect at = m_scroller->Location();
-    static_cast<void>(m_scroller->SetLocation(CiRect(top, at.left, top + height, at.right), 0));
+    m_bar.PlaceThumb(PresetCount(), m_firstVisible, Visible());
 }
 
 int32_t CSkyFogPresets::UpdateScroller()
@@ -723,6 +856,12 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
     int32_t loaded = 0;
     const int32_t r = LoadPreset(*m_sky, position, loaded);
     m_sky->SetFlags((m_sky->Flags() & ~(C3dSky::kNoHazeForView | 0x800u)) | kept);
+    if (r == kErrNone && shift && command && !m_popupTracking) {
+        // The preview's picture of this moment becomes the thumbnail; the description stays.
+        static_cast<void>(m_collection->RemoveResEntry(CResRef(kThumbnailType, loaded)));
+        static_cast<void>(WriteThumbnailAndDescription(loaded, m_collection));
+        static_cast<void>(DrawGrid());
+    }
     m_textEdited = false;
     std::string name;
     std::string text;
@@ -737,46 +876,120 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
     return kErrNone;
 }
 
+int32_t CSkyFogPresets::BeginTextEditing(const CUIMessage& message)
+{
+    if (m_chosen == 0)
+        return kErrNone;
+    CTxElement* field = Named(message, kNameText) ? m_nameText : m_descriptionText;
+    if (!field)
+        return kErrNotHandled;
+    if (!m_fields.Open(field))
+        m_textEdited = true;
+    return m_fields.Begin(field, message.m_point1, CAppl::Appl() && CAppl::Appl()->ShiftDown());
+}
+
 int32_t CSkyFogPresets::EndTextEditing()
 {
+    m_fields.CloseEdits();
     if (m_chosen == 0 || !m_collection || !m_textEdited)
         return kErrNone;
     m_textEdited = false;
-    CPresetDescription description {CSuCreation(m_collection, 0)};
-    const CResRef reference(kDescriptionType, m_chosen);
-    if (ReadResourceBlock(m_collection, &description, reference) != kErrNone)
-        return kErrNotFound;
-    static_cast<void>(description.SetName(m_nameText ? m_nameText->TxString() : nullptr));
-    static_cast<void>(
-        description.SetDescription(m_descriptionText ? m_descriptionText->TxString() : nullptr));
-    CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
-    if (!spool)
-        return kErrStatus;
-    CPresetDescription copy {CSuCreation(spool, 0)};
-    static_cast<void>(copy.SetName(description.Name().c_str()));
-    static_cast<void>(copy.SetDescription(description.Description().c_str()));
-    static_cast<void>(m_collection->RemoveResEntry(reference));
-    return WriteResourceBlock(m_collection, &copy, reference);
+    return presets::RewriteDescription(m_collection, kDescriptionType, m_chosen,
+        CPresetTextFields::TextOf(m_nameText).c_str(), CPresetTextFields::TextOf(m_descriptionText).c_str());
 }
 
-void CSkyFogPresets::ShiftGridRow(bool down)
+uint32_t CSkyFogPresets::GridChildren_() const
 {
+    CElSystem* children = m_grid ? m_grid->Descendency() : nullptr;
+    return children ? children->Count() : 0;
+}
+
+void CSkyFogPresets::MoveCellImage_(uint32_t from, uint32_t to)
+{
+    presets::MoveCellImage(
+        m_gridImage, Cell(from), Cell(to), C2iVector(m_previewRect.Width(), m_previewRect.Height()));
+}
+
+void CSkyFogPresets::RefreshSelection_(uint32_t cells)
+{
+    for (uint32_t i = 0; i < cells && i < CellCount(); ++i) {
+        int32_t number = 0;
+        int32_t mark = 0;
+        const bool marked = PresetAt(m_firstVisible + i, number, mark) && mark > 0;
+        static_cast<void>(m_cells[i]->SetState0(marked ? 1 : 0, 0));
+        DrawCellFrame(i, false);
+    }
+    if (m_grid && Visible())
+        static_cast<void>(m_grid->Invalidated(0));
+}
+
+void CSkyFogPresets::SetScrollItemImage_()
+{
+    auto* item = dynamic_cast<CImElement*>(m_scrollItem);
+    if (!item)
+        return;
+    const uint32_t end = presets::ItemScrollEnd(GridChildren_(), PresetCount());
+    const uint32_t index = m_firstVisible == 0 ? 0 : (m_firstVisible >= end ? 2 : 1);
+    static_cast<void>(SetElementImageIndex(item, index, 1));
+}
+
+int32_t CSkyFogPresets::ScrollByItems(const CUIMessage& message, bool repeat)
+{
+    if (!m_presetTable || !m_gridImage)
+        return kErrNone;
+    const CHolder hold(m_gridImage, true);
+    if (!hold.IsHeld())
+        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
+    presets::ScrollByItems(
+        GridChildren_(), PresetCount(), m_firstVisible, message.m_point1.y, repeat,
+        [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
+        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); },
+        [this](uint32_t cells) {
+            SetScrollItemImage_();
+            RefreshSelection_(cells);
+        });
+    return kErrNone;
+}
+
+int32_t CSkyFogPresets::ShiftGridRow(bool down)
+{
+    if (!m_gridImage)
+        return kErrNone;
+    const CHolder hold(m_gridImage, true);
+    if (!hold.IsHeld())
+        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
     if (down)
         m_firstVisible += kGridColumns;
     else
         m_firstVisible = m_firstVisible >= kGridColumns ? m_firstVisible - kGridColumns : 0;
-    static_cast<void>(DrawGrid());
+    presets::ShiftRowImages(
+        down, [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
+        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); });
+    RefreshSelection_(kGridCells);
+    return kErrNone;
 }
 
-void CSkyFogPresets::ScrollRows(bool down)
+int32_t CSkyFogPresets::ScrollRows(bool down, bool repeat)
 {
-    if (!m_presetTable || !m_scrollParent || !m_scrollParent->Visible())
-        return;
-    const uint32_t rows = RowsFor(PresetCount());
-    if (down ? rows * kGridColumns >= m_firstVisible + kGridColumns : m_firstVisible >= kGridColumns) {
-        ShiftGridRow(down);
-        PlaceScrollThumb();
-    }
+    if (!m_presetTable)
+        return kErrNone;
+    return m_bar.ScrollRows(
+        PresetCount(), m_firstVisible, down, repeat, [this](bool row) { return ShiftGridRow(row); });
+}
+
+int32_t CSkyFogPresets::DragScrollThumb()
+{
+    if (!m_presetTable)
+        return kErrNotHandled;
+    return m_bar.DragThumb(PresetCount(), m_firstVisible, [this](bool row) { return ShiftGridRow(row); });
+}
+
+int32_t CSkyFogPresets::PageScroll()
+{
+    if (!m_presetTable)
+        return kErrNone;
+    return m_bar.PageScroll(
+        PresetCount(), m_firstVisible, !m_popupTracking, [this](bool row) { return ShiftGridRow(row); });
 }
 
 C2iVector CSkyFogPresets::PopupPlace(

@@ -8,6 +8,8 @@
 // else made empty. Main thread only.
 #pragma once
 
+#include "application/presets/PresetScrollBar.h"
+#include "application/presets/PresetTextFields.h"
 #include "application/ui/UIHostCanvas.h"
 #include "framework/foundation/iRect.h"
 
@@ -92,13 +94,35 @@ public:
 
     // ---- The grid's clicks, texts and scrolling ----
     // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
-    // 26 when nothing was loaded.
+    // 26 when nothing was loaded. Command and Shift outside popup tracking replace the preset's
+    // thumbnail with the preview's picture.
     int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
-    // The texts written into the shown preset's description when they were edited.
+    // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.
+    int32_t BeginTextEditing(const CUIMessage& message);
+    // The edits closed; the texts written into the shown preset's description when they were edited.
     int32_t EndTextEditing();
-    // One row (6 presets) down or up when the table reaches that far; the thumb placed.
-    void ScrollRows(bool down);
-    void ShiftGridRow(bool down);
+    // One row (6 presets) down or up when the table reaches that far, the thumb placed; with repeat
+    // again every 20 ticks while the button is held.
+    int32_t ScrollRows(bool down, bool repeat);
+    int32_t ShiftGridRow(bool down);
+    // One preset at a time (the message's first y, -1 or +1), repeated while held.
+    int32_t ScrollByItems(const CUIMessage& message, bool repeat);
+    // The thumb follows the held button; 26 without a preset table.
+    int32_t DragScrollThumb();
+    // A press on the scroll bar outside the thumb.
+    int32_t PageScroll();
+    // Follows the held button over the grid; the release applies the preset under the pointer to the
+    // document. 0 or the apply's error.
+    int32_t TrackPopup();
+    // The heartbeat: the next pass of the preview's render, or the fields' and arrows' hover looks.
+    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
+    int32_t Beat();
+    // Hidden: true at once; else the canvas and the open edit.
+    bool Repaint(const CiRect* rect) override;
+    CPresetTextFields& TextFields() { return m_fields; }
+    // Moves the palette under the pointer or centred; with show the collection opened, the grid drawn
+    // and the palette shown.
+    void PlacePopup(bool show, bool atPointer);
     // The palette's place: under the pointer, kept on the desktop and below the menu bar, or centred.
     static C2iVector PopupPlace(
         const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);
@@ -131,11 +155,22 @@ public:
     // A chosen file's presets appended (a ".sky" file, else a collection); 26, 16 for the open
     // collection itself, or the opening's code (100: not a resource file).
     int32_t ImportFile(const std::string& path);
+    // The presets of an old flat scene file, each named by "names" item 0 with a white thumbnail; 26,
+    // the reader's opening error or 9.
+    int32_t ImportOldFile(const std::string& path);
     int32_t ReadSkyFile(CResourceEnv* source);
     // The marked presets, last to first, into a new collection at ExportPath(chosen), written to a
     // temporary file that replaces the target only when complete; 26 (a beep when nothing is
     // marked), 16 for the open collection itself, 9 or 13.
     int32_t ExportToFile(const std::string& chosen);
+    // The "import" and "export" buttons: the open or save dialog, starting in the folder the
+    // preferences remember for sky presets, which keep the chosen one (a failure to keep it is
+    // reported); then ImportFile (ImportOldFile for a file that is not a resource file) or
+    // ExportToFile. The dialog's code (24 cancelled), else as those.
+    int32_t ImportPresets();
+    int32_t ExportPresets();
+    // The filter of the list, or the built-in one.
+    std::string FilterText(const char* list) const;
 
     // ---- The grid ----
     int32_t DrawGrid();
@@ -143,9 +178,12 @@ public:
     void DrawCellFrame(uint32_t cell, bool invalidate);
     int32_t UpdateScroller();
     void PlaceScrollThumb();
+    CElement* ScrollItem() const { return m_scrollItem; }
+    CElement* Grid() const { return m_grid; }
+    CPresetScrollBar& ScrollBar() { return m_bar; }
     // Rows the scroll bar counts for n presets.
-    static uint32_t RowsFor(uint32_t n);
-    static int32_t ThumbHeightFor(uint32_t n);
+    static uint32_t RowsFor(uint32_t n) { return CPresetScrollBar::RowRange(n); }
+    static int32_t ThumbHeightFor(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
     // The first visible preset that shows the last row of n presets in the grid's bottom row.
     static uint32_t ScrolledToEnd(uint32_t n);
     // The add dialog's proposed name for count presets: format with exactly one integer conversion.
@@ -189,9 +227,16 @@ private:
     void ShowTexts_(const std::string& name, const std::string& description);
     bool ReadDescription_(int32_t number, std::string& name, std::string& text);
     void RestartPreview_();
+    // The pending undo record pushed, the edits ended, the preset applied to the document and the
+    // sky palette updated; the push's or the apply's error.
+    int32_t ApplyWithUndo_();
     // The sun of the number leaves env when there is one; 0 or the removal's error.
     static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
     std::string NamesText_(uint32_t index, const char* fallback) const;
+    void MoveCellImage_(uint32_t from, uint32_t to);
+    void RefreshSelection_(uint32_t cells);
+    void SetScrollItemImage_();
+    uint32_t GridChildren_() const;
 
     bool m_ready = false;
     CElement* m_buttons[6] = {};
@@ -199,6 +244,9 @@ private:
     CElement* m_scrollUp = nullptr;
     CElement* m_scrollDown = nullptr;
     CElement* m_scroller = nullptr;
+    CPresetScrollBar m_bar;
+    CPresetTextFields m_fields;
+    bool m_subscribed = false;
     char m_collectionFolder[64] = {};
     char m_collectionFileName[64] = {};
     CResourceEnv* m_collection = nullptr; // owned

@@ -3,6 +3,9 @@
 // description).
 #include "application/presets/SkyFogPresets.h"
 
+#include "application/dialogs/PersisFile.h"
+#include "application/files/FileDialog.h"
+#include "application/files/OldTelmoFile.h"
 #include "application/files/Win2File.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
@@ -13,6 +16,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/LoadImageFromResource.h"
+#include "application/ui/UICmFunction.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ApplCore.h"
@@ -22,12 +26,16 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/PosixFiles.h"
 
 #include <algorithm>
@@ -74,6 +82,13 @@ bool TableIdentities(CResourceEnv* env, const char* type, std::vector<int32_t>& 
 bool SafeRelative(const std::string& path)
 {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
+}
+
+// A folder that cannot be kept in the preferences is told; the command goes on.
+void Report(int32_t code)
+{
+    if (code != kErrNone && CApplCore::appl_)
+        CApplCore::appl_->Tell(code);
 }
 
 // Both paths name the same existing file.
@@ -543,4 +558,122 @@ int32_t CSkyFogPresets::ExportToFile(const std::string& chosen)
     if (!complete || error)
         std::filesystem::remove(temporary, error);
     return kErrNotHandled;
+}
+
+// ---- The import and export commands ----
+
+std::string CSkyFogPresets::FilterText(const char* list) const
+{
+    std::string filter;
+    if (ResEnv()) {
+        CIxText texts(*ResEnv(), list, CIxText::kNoIndex);
+        CIxTxHolder hold(&texts, true);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0) {
+            for (uint32_t i = 0; i < texts.Entries(); ++i) {
+                const char* text = texts.Text(i);
+                std::string converted(text ? text : "");
+                if (!converted.empty())
+                    CIntlSupport::CharMacToWin(converted.data(), converted.c_str());
+                filter += converted;
+                filter.push_back('\0');
+            }
+            filter.push_back('\0');
+            return filter;
+        }
+    }
+    return FilterPair("Telmo files(*.sky)", "*.sky") + FilterPair("All files(*.*)", "*.*")
+        + std::string(1, '\0');
+}
+
+namespace {
+
+// The file dialog one modality level above the palette's.
+int32_t AskFile(CUICmFunction* cf, const SFileDialogRequest& request, CFileSp& chosen)
+{
+    if (cf)
+        cf->SetModalityLevel(cf->ModalityLevel() + 1);
+    const int32_t code = RunFileDialog(request, chosen);
+    if (cf)
+        cf->SetModalityLevel(cf->ModalityLevel() - 1);
+    return code;
+}
+
+} // namespace
+
+int32_t CSkyFogPresets::ImportPresets()
+{
+    if (!m_collection)
+        return kErrNotFound;
+    const std::string filter = FilterText(kImportFilterList);
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSkyPresetImport);
+    SFileDialogRequest request;
+    request.filter = filter.data();
+    request.startFolder = &start;
+    CFileSp chosen;
+    if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
+        return code;
+    Report(CPersisFile::RememberFolder(CPersisFile::kSlotSkyPresetImport, chosen));
+    const std::string path = chosen.Name();
+    const int32_t code = ImportFile(path);
+    return code == kErrCompositeExpected ? ImportOldFile(path) : code;
+}
+
+int32_t CSkyFogPresets::ImportOldFile(const std::string& path)
+{
+    if (!m_collection || !m_sky || !PreviewSun())
+        return kErrNotFound;
+    const CFileSp spec(path.c_str());
+    COldTelmoFile reader(spec);
+    if (!reader.IsOpen())
+        return reader.OpenResult() != kErrNone ? reader.OpenResult() : kErrFileNotFound;
+    // The thumbnails of these presets are white.
+    if (m_preview && m_preview->m_pImage) {
+        static_cast<void>(m_preview->m_pImage->SetIVs(0x00FFFFFFu));
+        m_preview->m_preview.Restart(m_preview->m_preview.m_fPending);
+    }
+    if (m_addDialog)
+        static_cast<void>(m_addDialog->SetName(NamesText_(0, kDefaultImportName).c_str()));
+    {
+        const CPointerBusy busy;
+        while (reader.ReadSkyPreset(m_sky, PreviewSun()) == kErrNone) {
+            PreviewSun()->SetName(CPreviewObject::kSunName);
+            if (WriteSkyPreset(*m_sky, m_collection) == kErrNone)
+                static_cast<void>(WriteThumbnailAndDescription(m_sky->ResourceId(), m_collection));
+        }
+    }
+    if (ReloadPresetTable() == kErrNone) {
+        HideTexts_();
+        static_cast<void>(UpdateScroller());
+        static_cast<void>(DrawGrid());
+    }
+    return kErrNotHandled;
+}
+
+int32_t CSkyFogPresets::ExportPresets()
+{
+    bool marked = false;
+    for (uint32_t i = 0; i < PresetCount() && !marked; ++i) {
+        int32_t number = 0;
+        int32_t mark = 0;
+        marked = PresetAt(i, number, mark) && mark != 0;
+    }
+    if (!marked) {
+        PelixBeep_();
+        return kErrNotHandled;
+    }
+    const std::string filter = FilterText(kExportFilterList);
+    const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSkyPresetExport);
+    char name[256];
+    CIntlSupport::ConvertToSys(
+        name, sizeof name, NamesText_(1, kDefaultExportName).c_str(), CIntlSupport::kSystem8Bit);
+    SFileDialogRequest request;
+    request.save = true;
+    request.filter = filter.data();
+    request.startFolder = &start;
+    request.initialName = name;
+    CFileSp chosen;
+    if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
+        return code;
+    Report(CPersisFile::RememberFolder(CPersisFile::kSlotSkyPresetExport, chosen));
+    return ExportToFile(chosen.Name());
 }

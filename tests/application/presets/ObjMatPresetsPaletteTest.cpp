@@ -248,8 +248,9 @@ TEST_F(ObjMatPresetsPalette, ThePopupTakesTheHoveredPresetAndAReleaseElsewhereCl
     uint32_t firstAfterTop = 99;
     {
         sdltest::CScriptedInput input;
+        // A pass reads the pointer, then the button for the tracking and for the arrows' hover looks.
         input.Press(at.left + 5, at.top + 5)
-            .Hold(2)
+            .Hold(3)
             .Run([&] {
                 chosenOver = palette->m_chosen;
                 markedOver = Marked();

@@ -133,4 +133,18 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
         }
     EXPECT_GT(red, 100);
     EXPECT_TRUE(palette->ScrollParent()->Visible());
+    // The colour elements paint their fills: the scroll bar's thumb and track, the "ok" button's
+    // blue and the "preview options" square.
+    const auto centre = [&](const CElement* e) {
+        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+        return shot.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(centre(palette->Scroller()), 0x8A929Cu);
+    const CiRect bar = palette->ScrollParent()->LocalToPelixDesktop(palette->ScrollParent()->LocalLocation());
+    EXPECT_EQ(shot.Pixel(bar.left + 1, bar.bottom - 12) & 0xFFFFFFu, 0xB8BEC6u);
+    const uint32_t ok
+        = shot.Pixel(FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).x,
+            FindChildElement(palette->HoElement(), "ok")->LocalToPelixDesktop(C2iVector(2, 2)).y);
+    EXPECT_GT(ok & 0xFF, (ok >> 16 & 0xFF) + 0x40) << std::hex << ok;
+    EXPECT_EQ(centre(FindChildElement(palette->HoElement(), "preview options")), 0x5A6470u);
 }
