@@ -141,9 +141,6 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
     }
     Repaint(m_pDisplayPalette);
     Repaint(m_pControlPalette);
-    // The time guide and its tick picture follow the palette's new width.
-    if (m_pTimePalette != nullptr)
-        static_cast<void>(m_pTimePalette->LayoutGuide());
     Repaint(m_pTimePalette);
     Repaint(m_pDocWindow);
     m_bCompactLayout = zoomed ? 0 : 1;

@@ -8,7 +8,11 @@
 #include "application/ui/Menu.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -84,10 +89,6 @@ TEST_F(PaletteScreenshot, TheDocumentWindowWithItsFourPalettesAroundIt)
     ASSERT_EQ(Create(), 0);
     ASSERT_EQ(manager->ShowStartPalettes(), 0);
     Settle();
-    // The view's drawing, which the window's heartbeat would make.
-    manager->DocWindow()->SetRedrawFlags(CDocWindow::kRedrawAll);
-    ASSERT_EQ(manager->DocWindow()->RedrawView(false), 0);
-    manager->RepaintPalettes();
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());
@@ -110,17 +111,55 @@ TEST_F(PaletteScreenshot, TheDocumentWindowWithItsFourPalettesAroundIt)
     const uint32_t margin = shot.Pixel(1, 1);
     for (const CiRect& palette : {control, create, display, time})
         EXPECT_GT(Differing(shot, palette, margin), 10);
+    // The window covers the desktop, and its first drawing shows the view wherever the area lets
+    // it, without a heartbeat.
+    tagRECT placed {};
+    ASSERT_TRUE(px::WinRect(manager->DocWindow()->DestWindow(), placed));
+    const CiRect desktop = CPlatform::Appl()->PelixDesktop();
+    EXPECT_EQ(placed.right - placed.left, desktop.Width());
+    EXPECT_EQ(placed.bottom - placed.top, desktop.Height());
+    CImage* drawn = manager->DocWindow()->ViewImage();
+    ASSERT_NE(drawn, nullptr);
+    const CHolder hold(drawn, true);
+    const CiRect all = drawn->TotalArea();
+    const CImNavigator pixels(drawn, &all, true);
+    const int32_t w = std::min(all.Width(), view.Width());
+    const int32_t h = std::min(all.Height(), view.Height());
+    int32_t same = 0;
+    int32_t samples = 0;
+    for (int32_t y = 1; y < h - 1; y += 7)
+        for (int32_t x = 1; x < w - 1; x += 7) {
+            ++samples;
+            const CImVector p = pixels.Row(uint32_t(y))[x];
+            same += (shot.Pixel(view.left + x, view.top + y) & 0xFFFFFFu)
+                    == (p.R_() << 16 | p.G_() << 8 | p.B_())
+                ? 1
+                : 0;
+        }
+    EXPECT_GT(same, samples * 9 / 10);
 }
 
 TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
 {
     ASSERT_EQ(Create(), 0);
     ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    // A small picture: the compact layout keeps the palettes close round it.
+    const C2iVector small(480, 360);
+    ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
+    manager->LayoutPalettes(false, false);
+    const CiRect compact = manager->DocWindow()->ViewArea();
+    EXPECT_EQ(compact.Width(), CPaletteManager::kMinAreaWidth);
+    EXPECT_EQ(compact.Height(), CPaletteManager::kMinAreaHeight);
     EXPECT_EQ(manager->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, "zoom palettes", nullptr, "", CUIMessage::kBroadcast)),
         kErrNotHandled);
     Settle();
+    // The window's heartbeat draws the view in its new size.
+    ASSERT_EQ(manager->DocWindow()->RedrawView(false), 0);
     manager->RepaintPalettes();
+    // The layout keeps the create palette in front of the edit and sky palettes at its place.
+    const CiRect front = manager->MainPalette(1)->Destination();
+    EXPECT_EQ(px::WindowFromPoint(front.left + 20, front.top + 20), manager->MainPalette(1)->DestWindow());
     const shottest::CCapture shot = Capture();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     const CiRect desktop = CPlatform::Appl()->PelixDesktop();
@@ -130,6 +169,8 @@ TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
     const CiRect time = manager->MainPalette(5)->Destination();
     const CiRect view = manager->DocWindow()->LocalToPelixDesktop(manager->DocWindow()->ViewArea());
     EXPECT_FALSE(manager->CompactLayout());
+    EXPECT_GT(view.Width(), compact.Width());
+    EXPECT_GT(view.Height(), compact.Height());
     EXPECT_EQ(control.left, desktop.left);
     EXPECT_EQ(control.top, desktop.top);
     EXPECT_EQ(create.top, desktop.top);
@@ -146,6 +187,33 @@ TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
 
 TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
 {
+    // The program's menu-bar window carries a bar the menus join, as the program's own start makes it.
+    CPlatform* appl = CPlatform::Appl();
+    const px::Window bar = appl->AppMenuBar();
+    px::Menu own = px::kNoMenu;
+    if (px::GetMenu(bar) == px::kNoMenu) {
+        own = px::CreateMenu();
+        ASSERT_TRUE(px::SetMenu(bar, own));
+    }
+    const uint32_t height = appl->MenuBarHeight();
+    appl->SetMenuBarHeight(uint32_t(px::kCaptionHeight + px::kMenuHeight));
+    struct SBarGuard {
+        px::Window bar;
+        px::Menu own;
+        std::function<void()> destroy;
+        ~SBarGuard()
+        {
+            destroy();
+            if (own != px::kNoMenu) {
+                static_cast<void>(px::SetMenu(bar, px::kNoMenu));
+                static_cast<void>(px::DestroyMenu(own));
+            }
+        }
+    } guard {bar, own, [this, appl, height] {
+                 Destroy();
+                 static_cast<void>(appl->HideMenuBar());
+                 appl->SetMenuBarHeight(height);
+             }};
     ASSERT_EQ(Create(), 0);
     ASSERT_EQ(manager->ShowStartPalettes(), 0);
     Settle();
@@ -184,10 +252,9 @@ TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
         }
     }
     ASSERT_NE(edit, nullptr);
-    CPlatform* appl = CPlatform::Appl();
+    static_cast<void>(appl->HideMenuBar());
     ASSERT_TRUE(appl->ShowMenuBar());
     Settle();
-    const px::Window bar = appl->AppMenuBar();
     const px::Menu barMenu = px::GetMenu(bar);
     ASSERT_NE(barMenu, px::kNoMenu);
     tagPOINT at = Centre(barMenu, title);
