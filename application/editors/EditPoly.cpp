@@ -11,3 +11,15 @@ int32_t CEditPoly::SetupElements(CResourceEnv*)
 {
     return kErrNone;
 }
+
+int32_t CEditPoly::SetUp()
+{
+    return EnsureSetUp();
+}
+
+bool CEditPoly::Take(C3dObject&, CTelmo3dDocument&)
+{
+    return false;
+}
+
+void CEditPoly::Open() { }

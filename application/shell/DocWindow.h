@@ -42,6 +42,8 @@ class CMaterialAction;
 class CRotationManipObj;
 class CResourceEnv;
 class CObjectEditor;
+class CReportRender;
+class CRenderStats;
 class CUIMessage;
 class CUndoableAction;
 
@@ -174,6 +176,10 @@ public:
     // is set.
     void SetMenuBar(CMenuBar* bar) { m_menuBar = bar; }
     CMenuBar* MenuBar() const { return m_menuBar; }
+    // The render report dialog (not owned) the window shows after a render and for a network job;
+    // none until one is set.
+    void SetRenderReport(CReportRender* report) { m_pRenderReport = report; }
+    CReportRender* RenderReport() const { return m_pRenderReport; }
 
 protected:
     // Enables the 'save' command of the menu bar; nothing while the window has none.
@@ -838,6 +844,8 @@ public:
     // A material another part of the program offers to paste while the clipboard is empty (not owned).
     void SetOfferedMaterial(C3dMaterial* material) { m_pOfferedMaterial = material; }
     bool ImageInfoShown() const { return m_bImageInfoShown != 0; }
+    // The information lines are sent again at the next chance.
+    void ClearImageInfoShown() { m_bImageInfoShown = 0; }
 
     // --- Opening and saving the document, the companion image (DocWindowFiles.cpp) ---
     // The scene document's kind: a resource file of creator "Tel5" and type "TFil" named ".qv5";
@@ -1116,6 +1124,10 @@ private:
     void LiveCameraNotice_();
     // The object editors by kind (not owned).
     CObjectEditor* m_editors[kObjectEditors] = {};
+    CReportRender* m_pRenderReport = nullptr;
+    // The render report set up and given the title and statistics, then shown modally (a network
+    // job's only when it is not shown already); a set-up failure shows nothing.
+    void ShowRenderReport_(const char* title, const CRenderStats* stats, bool always);
     // The grab handles' host: the screen lent to them.
     CArgbSurface* m_pHandleScreen = nullptr;
     // The common ends of the selection and solo commands; result passed through.

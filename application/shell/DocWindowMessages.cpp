@@ -1,5 +1,6 @@
 #include "application/shell/DocWindow.h"
 
+#include "application/dialogs/ReportRender.h"
 #include "application/editing/BoundsManipObj.h"
 #include "application/editing/CameraAction.h"
 #include "application/editing/UndoManager.h"
@@ -82,6 +83,15 @@ const char* const CDocWindow::kCameraControls[6] = {"trackball control", "bankin
 const CUndoableAction* CDocWindow::PendingCameraAction()
 {
     return gPendingCameraAction.get();
+}
+
+void CDocWindow::ShowRenderReport_(const char* title, const CRenderStats* stats, bool always)
+{
+    if (m_pRenderReport == nullptr || m_pRenderReport->EnsureSetUp() != kErrNone)
+        return;
+    static_cast<void>(m_pRenderReport->SetReport(title, stats));
+    if (always || !m_pRenderReport->Visible())
+        m_pRenderReport->EnterModality(0);
 }
 
 void CDocWindow::DropPendingCameraAction_()
@@ -472,6 +482,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
     if (Is(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
+        ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
         return kTaken;
     }
     taken = false;
@@ -590,10 +601,12 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     if (Is(group, "display palette"))
         if (const int32_t result = DisplayPaletteMessage_(message, taken); taken)
             return result;
-    // 5. A network job's report: shown by the render report once there is one.
+    // 5. A network job's report: its title and statistics travel in the message.
     if (Is(group, "netrender manager") && Is(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
+        ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
+            reinterpret_cast<const CRenderStats*>(message.m_data[1]), false);
         return kTaken;
     }
     // 6. and 7. The dialogs' answers.

@@ -44,6 +44,7 @@
 #include "application/presets/SkyFogPresets.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/TimelineDescriptions.h"
+#include "application/scene/geometry/ObjectGeometry.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/NanoEditor.h"
 #include "application/shell/PrefsBlock.h"
@@ -265,7 +266,12 @@ int32_t CPaletteManager::Counted_(int32_t result)
 
 template<typename T> int32_t CPaletteManager::Make_(T*& object, uint32_t file, ESetUp setUp)
 {
-    object = new T(&m_cmdFunction, m_envs[file]);
+    return MakeOn_(object, m_envs[file], setUp);
+}
+
+template<typename T> int32_t CPaletteManager::MakeOn_(T*& object, CResourceEnv* env, ESetUp setUp)
+{
+    object = new T(&m_cmdFunction, env);
     if (const int32_t r = Counted_(object == nullptr ? kErrMemory
                 : object->IsValid()                  ? kErrNone
                                                      : kErrCreation);
@@ -296,17 +302,20 @@ void CPaletteManager::SetDefaultWebLink_()
     m_webLinks.SetDefault(CWebLinks::MakeLink(kDefaultLinkTitle, kDefaultLinkAddress));
 }
 
-void CPaletteManager::ReadWebLinks_()
+int32_t CPaletteManager::ReadWebLinks_()
 {
     CTelmoApp* appl = CTelmoApp::TelmoAppl();
     if (appl == nullptr || appl->Members().linksFile[0] == 0 || m_menuBar.Count() <= kLinksMenu)
-        return;
+        return kErrNone;
     CFileSp links;
     // A missing or damaged links file leaves the menu with its own items.
-    if (appl->ResolveApplRel_(appl->Members().linksFile, "", links) != kErrNone)
-        return;
-    if (m_webLinks.ReadFile(links) == kErrNone || m_webLinks.Count() > 0)
-        static_cast<void>(m_webLinks.FillMenu(*m_menuBar.Entries()[kLinksMenu]));
+    if (const int32_t r = appl->ResolveApplRel_(appl->Members().linksFile, "", links); r != kErrNone)
+        return r;
+    const int32_t read = m_webLinks.ReadFile(links);
+    if (read != kErrNone && m_webLinks.Count() == 0)
+        return read;
+    const int32_t filled = m_webLinks.FillMenu(*m_menuBar.Entries()[kLinksMenu]);
+    return read != kErrNone ? read : filled;
 }
 
 int32_t CPaletteManager::CreatePalettes(const char* folder)
@@ -346,7 +355,8 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     if (const int32_t r = CreateAll_(); r != kErrNone)
         return r;
     RefreshPaletteLinks();
-    ReadWebLinks_();
+    // A links file that cannot be read leaves the menu with its own items.
+    static_cast<void>(ReadWebLinks_());
     if (!m_cmdFunction.AddTarget(intptr_t(this), &HandleApplicationMessage))
         return kErrMemory;
     m_bTarget = true;
@@ -410,6 +420,7 @@ int32_t CPaletteManager::CreateAll_()
     m_pObjMatPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
     m_pSkyFogPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
     m_pPictTextures->SetDeletePreset(m_pDeletePreset);
+    HandToWindow_(*m_pDocWindow);
     return Make_(m_pTerrainEditor, kTerrainEditorFile, kNoSetUp);
 }
 
@@ -436,6 +447,13 @@ int32_t CPaletteManager::CreateMainPalettes_()
     m_pDisplayPalette->SetColorPicker(m_pColorPicker);
     static_cast<void>(m_pDisplayPalette->LinkTimePalette(m_pTimePalette));
     return m_pTimePalette->BindDisplayTop(m_pDisplayPalette);
+}
+
+void CPaletteManager::HandToWindow_(CDocWindow& window)
+{
+    window.SetObjectEditor(CDocWindow::kMeshEditor, m_pEditPoly);
+    window.SetRenderReport(m_pReportRender);
+    window.SetMenuBar(&m_menuBar);
 }
 
 int32_t CPaletteManager::NewDocumentWindow()
@@ -469,18 +487,26 @@ int32_t CPaletteManager::NewDocumentWindow(
         bridge->Reset();
     CDocWindow* const old = m_pDocWindow;
     CDocWindow* made = nullptr;
-    int32_t r = Make_(made, kDocWindowFile, kSetUp);
+    CResourceEnv* env = nullptr;
+    int32_t r = OpenInterfaceFile(m_dataFolder, kInterfaceFiles[kDocWindowFile], env);
+    if (r == kErrNone)
+        r = MakeOn_(made, env, kSetUp);
+    // The new document keys automatically when the old one did.
+    const bool autoKey = old != nullptr && old->Document().Clock().AutoKey();
+    if (r == kErrNone && old != nullptr)
+        made->Document().Clock().SetAutoKey(autoKey);
     if (r == kErrNone)
         r = made->NewDocument(&viewSize, &imageSize, false);
     if (r != kErrNone) {
         delete made;
+        delete env;
         return r;
     }
     s_docWindow = made;
     s_document = &made->Document();
     SetPreviewScreenHost(made);
     CGrabHandleHost::SetCurrent(made);
-    made->SetMenuBar(&m_menuBar);
+    HandToWindow_(*made);
     m_pDocWindow = made;
     if (old != nullptr) {
         // A sky that cannot be carried leaves the new document's own; the error is returned.
@@ -496,6 +522,12 @@ int32_t CPaletteManager::NewDocumentWindow(
         }
         DeleteDocumentWindow(old);
     }
+    // The old window's own file goes with it.
+    delete m_pWindowEnv;
+    m_pWindowEnv = env;
+    made->Document().Clock().Reset();
+    if (old != nullptr)
+        made->Document().Clock().SetAutoKey(autoKey);
     if (m_pTimePalette != nullptr) {
         m_pTimePalette->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
         m_pTimePalette->UpdateVisibleSpan();
@@ -509,6 +541,14 @@ int32_t CPaletteManager::NewDocumentWindow(
     }
     if (m_pDisplayPalette != nullptr)
         m_pDisplayPalette->ApplyState();
+    {
+        const C3dDraw& draw = made->Draw();
+        if (const int32_t built
+            = BuildObjectGeometry(draw.m_nSegments, draw.m_nDragSegments, draw.m_nSelectedSegments);
+            built != kErrNone && r == kErrNone)
+            r = built;
+    }
+    // A new window shows nothing soloed.
     if (m_pTimePalette != nullptr)
         static_cast<void>(m_pTimePalette->SetSoloMode(false, false));
     made->PostObjInfoChanged(0xFFFF, true);
@@ -676,6 +716,7 @@ void CPaletteManager::DestroyAll_()
     if (m_pDocWindow != nullptr)
         SetPreviewScreenHost(nullptr);
     DeleteObject(m_pDocWindow);
+    DeleteObject(m_pWindowEnv);
     m_pSkySession.reset();
     CloseFile_(kDocWindowFile);
     DeleteObject(m_pColorPicker);
@@ -692,8 +733,12 @@ int32_t CPaletteManager::DestroyPalettes()
         m_bTarget = false;
     }
     DeleteRecentFiles();
-    if (m_pDocWindow != nullptr)
+    // The dialogs the window was given go before it.
+    if (m_pDocWindow != nullptr) {
         m_pDocWindow->SetMenuBar(nullptr);
+        m_pDocWindow->SetObjectEditor(CDocWindow::kMeshEditor, nullptr);
+        m_pDocWindow->SetRenderReport(nullptr);
+    }
     m_menuBar.DeleteAll();
     CloseFile_(kMenusFile);
     DestroyAll_();

@@ -238,6 +238,8 @@ public:
     CEditFamily* EditFamily() const { return m_pEditFamily; }
     CTerrainEditor* TerrainEditor() const { return m_pTerrainEditor; }
     CColorPicker* ColorPicker() const { return m_pColorPicker; }
+    CReportRender* ReportRender() const { return m_pReportRender; }
+    CEditPoly* EditPoly() const { return m_pEditPoly; }
     CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
 
     // --- Interface-message routing, menu commands and application keys (PaletteManagerCommands.cpp) ---
@@ -258,6 +260,10 @@ public:
     int32_t HandleKeyDown(CPlatformData& data);
     // The palettes' and the document window's view state back to their start; 0.
     int32_t ResetView();
+    // The about picture from "splashscreen.dat" until a key, a click or another program in front;
+    // 0, or 13 when the file or the picture cannot be made.
+    [[nodiscard]] int32_t ShowAbout();
+    static constexpr const char* kSplashFile = "splashscreen.dat";
     // The build information box.
     static void ShowBuildInfo();
     static std::string BuildInfoText(bool doubleByte);
@@ -325,10 +331,13 @@ public:
     int32_t ExitStatus() const { return m_failedFiles != 0 ? 1 : 0; }
 
 private:
+    // The mesh editor, the render report and the menu bar given to a document window.
+    void HandToWindow_(CDocWindow& window);
     // An object of the interface made on its file: 9, 13, the fault a test set, or with setUp (and
     // with early while the start-up budget lasts) the set-up's error.
     enum ESetUp { kNoSetUp, kSetUpEarly, kSetUp };
     template<typename T> int32_t Make_(T*& object, uint32_t file, ESetUp setUp);
+    template<typename T> int32_t MakeOn_(T*& object, CResourceEnv* env, ESetUp setUp);
     int32_t Counted_(int32_t result);
     int32_t CreateAll_();
     int32_t CreateMainPalettes_();
@@ -336,7 +345,12 @@ private:
     int32_t OpenFile_(uint32_t file);
     void CloseFile_(uint32_t file);
     void SetDefaultWebLink_();
-    void ReadWebLinks_();
+    // The links file read into the web links and the links menu filled; 0 or the first error (a
+    // file not read leaves the menu as it is).
+    int32_t ReadWebLinks_();
+    // The window's picture commands ('pgst', 'pict', 'prnt', 'sias') and its movie preview ('pran').
+    int32_t PictureCommand_(uint32_t code);
+    int32_t MoviePreviewCommand_();
     // With a display the open waits for the answer of the save-changes dialog: 24 cancelled (or a
     // failed save), else 0 once the document window carried the open out.
     int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
@@ -350,6 +364,10 @@ private:
     CDocWindow* m_pDocWindow = nullptr; // owned
     // Interface files, the document window and shut-down.
     CResourceEnv* m_envs[kInterfaceFileCount] = {}; // owned
+    // "docwindow.dat" opened once more for a document window made for a new document: a picture
+    // of the file is taken by one window at a time, and the old window still holds its own while
+    // the new one is set up. Owned; none while the first window is the current one.
+    CResourceEnv* m_pWindowEnv = nullptr;
     CMenuBar m_menuBar;
     CWebLinks m_webLinks;
     CTimer m_startTimer;

@@ -19,20 +19,30 @@
 #include "application/materiallab/PictTextDlg.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/netrender/NetRenderManager.h"
+#include "application/palettes/ControlPalette.h"
+#include "application/palettes/DisplayPalette.h"
+#include "application/palettes/TimePalette.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
 #include "application/skylab/EditSkyFog.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/timeroom/TimeRoom.h"
+#include "application/ui/Splashscreen.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -86,6 +96,73 @@ int32_t SendToWindow(CDocWindow* window, const char* name, int32_t kind, const c
     message.m_data[0] = data;
     static_cast<void>(window->HandleUIMessage(message));
     return kErrNotHandled;
+}
+
+// 'obox' (box on) and 'olat': the selected objects but the camera drawn as boxes or not; a group
+// passes the switch on to its whole subtree and is told of the change.
+void SetDrawnAsBox(CDocWindow& window, bool box)
+{
+    const CSelection& selection = window.Document().Selection();
+    uint32_t index = 0;
+    while (C3dObject* object = selection.Next(index)) {
+        if (object->IsCamera())
+            continue;
+        static_cast<void>(object->SetFlags(C3dObject::kHideWireframe, box));
+        if (!object->IsGroup())
+            continue;
+        object->SetFlagsInTree(C3dObject::kHidden, box, true);
+        static_cast<void>(object->SetFlags(C3dObject::kHidden, false));
+        static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+    }
+    window.SetChanged(true, true);
+}
+
+bool CarriesLibraryMark(const C3dObject& object)
+{
+    return (object.Flags3() & C3dObject::kDuplicateMark) != 0;
+}
+
+bool IsLibraryMesh(const C3dObject& object)
+{
+    return object.ClassTag() == C3dTriangleMesh::kClassTag && CarriesLibraryMark(object);
+}
+
+// 'bvok': the scene-library mark taken from the selection and from everything imported with a
+// selected group or mesh; a group's members lose it too.
+void ClearLibraryMarks(CDocWindow& window)
+{
+    CTelmo3dDocument& document = window.Document();
+    CDynTable<uint16_t> sets(CDynParms(0, 32));
+    uint32_t index = 0;
+    while (C3dObject* object = document.Selection().Next(index)) {
+        if (!(object->IsGroup() && CarriesLibraryMark(*object)) && !IsLibraryMesh(*object))
+            continue;
+        const uint16_t set = object->MarkNumber();
+        bool known = false;
+        for (uint32_t i = 0; i < sets.Count() && !known; ++i)
+            known = sets[i] == set;
+        // A set that cannot be kept leaves its other objects marked.
+        if (!known)
+            static_cast<void>(sets.Append(&set));
+    }
+    const auto inSets = [&sets](const C3dObject& object) {
+        if (!CarriesLibraryMark(object))
+            return false;
+        for (uint32_t i = 0; i < sets.Count(); ++i)
+            if (sets[i] == object.MarkNumber())
+                return true;
+        return false;
+    };
+    index = 0;
+    while (C3dObject* object = document.NextObject(&index)) {
+        if (!object->IsSelected() && !inSets(*object))
+            continue;
+        if (object->IsGroup())
+            object->SetFlags3InTree(C3dObject::kDuplicateMark, false, true);
+        else if (IsLibraryMesh(*object))
+            static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, false));
+    }
+    window.SetChanged(true, true);
 }
 
 bool IsLinkCode(uint32_t code)
@@ -301,6 +378,7 @@ int32_t CPaletteManager::Save_(bool saveAs)
             RefreshRecentFilesMenu();
         }
     }
+    m_pDocWindow->ClearImageInfoShown();
     return Done(r);
 }
 
@@ -313,6 +391,7 @@ int32_t CPaletteManager::Revert_()
     CFileSp file;
     const int32_t r = m_pDocWindow->OpenDocument(m_pDocWindow->DocumentFile(file));
     RefreshPaletteLinks();
+    m_pDocWindow->ClearImageInfoShown();
     if (r != kErrNone)
         return r;
     CUIMessage setup(CUIMessage::kCommand, "doc setup", "", "doc setup", 0);
@@ -345,9 +424,17 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("home"):
         return Done(m_webLinks.OpenDefault());
     case Code("abot"):
-        if (control && !shift)
+        // Control and Shift: the plug-in list, which comes with the plug-in commands.
+        if (control && shift)
+            return kErrNotHandled;
+        if (control) {
             ShowBuildInfo();
-        return kErrNotHandled;
+            return kErrNotHandled;
+        }
+        return Done(ShowAbout());
+    case Code("rflk"):
+        static_cast<void>(m_webLinks.Clear());
+        return Done(ReadWebLinks_());
     case Code("rese"):
         return Done(ResetView());
     case Code("resp"):
@@ -433,9 +520,30 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     default:
         break;
     }
+    if (code >= CRecentFiles::kFirstCode && code <= CRecentFiles::kLastCode) {
+        if (m_pRecentFiles)
+            static_cast<void>(m_pRecentFiles->OpenItem(code));
+        if (m_pDocWindow != nullptr)
+            px::SetFocusWin(m_pDocWindow->DestWindow());
+        return kErrNotHandled;
+    }
     if (window == nullptr)
         return kErrNotHandled;
     switch (code) {
+    case Code("bvok"):
+        ClearLibraryMarks(*window);
+        return kErrNotHandled;
+    case Code("obox"):
+    case Code("olat"):
+        SetDrawnAsBox(*window, code == Code("obox"));
+        return kErrNotHandled;
+    case Code("pgst"):
+    case Code("pict"):
+    case Code("prnt"):
+    case Code("sias"):
+        return PictureCommand_(code);
+    case Code("pran"):
+        return MoviePreviewCommand_();
     case Code("cler"):
     case Code("copy"):
     case Code("cut "):
@@ -476,6 +584,13 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
 
 int32_t CPaletteManager::ResetView()
 {
+    // The sky and fog palette keeps no view state of its own yet.
+    if (m_pControlPalette != nullptr)
+        m_pControlPalette->ResetToDirectorView(false);
+    if (m_pDisplayPalette != nullptr)
+        static_cast<void>(m_pDisplayPalette->SyncFromView(true));
+    if (m_pTimePalette != nullptr)
+        static_cast<void>(m_pTimePalette->ResetPages());
     if (m_pDocWindow == nullptr)
         return kErrNone;
     CUIMessage options(CUIMessage::kCommand, "render options menu", "", "", 0);
@@ -501,4 +616,32 @@ std::string CPaletteManager::BuildInfoText(bool doubleByte)
 void CPaletteManager::ShowBuildInfo()
 {
     px::MessageBox(kBuildInfoTitle, BuildInfoText(CIntlSupport::IsKanji()).c_str());
+}
+
+int32_t CPaletteManager::ShowAbout()
+{
+    CResourceEnv* env = nullptr;
+    const int32_t opened = OpenInterfaceFile(m_dataFolder, kSplashFile, env);
+    const std::unique_ptr<CResourceEnv> file(env);
+    if (opened != kErrNone)
+        return kErrCreation;
+    const auto splash = std::make_unique<CSplashscreen>();
+    if (!splash->IsValid())
+        return kErrCreation;
+    if (const int32_t r = splash->SetUp(env); r != kErrNone)
+        return r;
+    return splash->ShowAbout();
+}
+
+int32_t CPaletteManager::PictureCommand_(uint32_t)
+{
+    // Page set-up, loading a picture, printing and saving the image as a picture are the window's
+    // picture commands, which come with the import and export commands: nothing to do yet.
+    return kErrNotHandled;
+}
+
+int32_t CPaletteManager::MoviePreviewCommand_()
+{
+    // The window's movie preview comes with its movie commands: nothing to do yet.
+    return kErrNotHandled;
 }

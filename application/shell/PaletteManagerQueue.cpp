@@ -210,8 +210,9 @@ int32_t CPaletteManager::FitDocumentWindowToDesktop()
     const CiRect desktop = appl->PelixDesktop();
     const CiRect local = m_pDocWindow->Local();
     if (local.Width() != desktop.Width() || local.Height() != desktop.Height())
-        static_cast<void>(m_pDocWindow->SetLocation(desktop,
-            CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds, &desktop, C2Vector(), C2Vector()));
+        static_cast<void>(
+            m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds,
+                &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
     return kErrNone;
 }
 

@@ -39,8 +39,6 @@
 namespace {
 
 constexpr const char* kOptionalLibrary = "DurivUva.dll";
-// The splash resource file in the data folder.
-constexpr const char* kSplashFile = "splashscreen.dat";
 // The desktop console's banner: the framework's version and the platform's name.
 constexpr const char* kFrameworkVersion = "pelix 4.0r2";
 constexpr const char* kPlatformName = "Linux";
@@ -264,7 +262,9 @@ int32_t CTelmoApp::ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash)
     // Without a display (command-line renders) there is no splash screen to show; a made failure
     // of its steps still stops the run.
     const bool shown = px::RealDisplay();
-    int32_t r = shown ? CPaletteManager::OpenInterfaceFile(m_members.dataFolder, kSplashFile, env) : kErrNone;
+    int32_t r = shown
+        ? CPaletteManager::OpenInterfaceFile(m_members.dataFolder, CPaletteManager::kSplashFile, env)
+        : kErrNone;
     if (r == kErrNone)
         r = FailStartupStep(EStartupStep::kSplashFile);
     if (r != kErrNone)

@@ -1,13 +1,30 @@
+#include "application/dialogs/ReportRender.h"
 #include "application/dialogs/SaveChanges.h"
+#include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/palettes/ControlPalette.h"
+#include "application/palettes/EditPalette.h"
+#include "application/palettes/TimePalette.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/scene/document/Selection.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/RecentFiles.h"
+#include "application/ui/Menu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +54,41 @@ protected:
         return manager->HandleKeyDown(data);
     }
     int32_t Level() { return manager->CmdFunction().ModalityLevel(); }
+    void TearDown() override
+    {
+        px::HeadlessResetInput();
+        PaletteInterfaceTest::TearDown();
+    }
+
+    CDocWindow& Window() { return *manager->DocWindow(); }
+    C3dObject* AddSphere()
+    {
+        CTelmo3dDocument& doc = Window().Document();
+        auto* sphere = static_cast<C3dObject*>(C3dSphere::New());
+        EXPECT_NE(sphere, nullptr);
+        EXPECT_EQ(doc.ObjectSystem()->Register(sphere), 0);
+        sphere->SetDefaults();
+        EXPECT_EQ(Window().RebuildDocumentTables(true), 0);
+        return sphere;
+    }
+    void Select(const std::vector<C3dObject*>& objects)
+    {
+        CSelection& selection = Window().Document().Selection();
+        ASSERT_EQ(selection.Clear(), 0);
+        for (C3dObject* object : objects)
+            ASSERT_EQ(selection.Add(object, false), 0);
+    }
+    // The scene saved to a file of the test's folder and opened from it, unchanged and named.
+    void OpenCopy(const std::string& name)
+    {
+        CFileSp scene;
+        ASSERT_EQ(CAppl::Appl()->ResolveApplRel_("Default.qv5", "data/", scene), 0);
+        std::filesystem::copy_file(
+            scene.Name(), PathOf(name), std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(Window().OpenDocument(CFileSp(PathOf(name).c_str())), 0);
+        Window().SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagUntitled, false);
+    }
+    CUIMessage SaveAnswer(const char* name) { return Command(name, CSaveChanges::kTree); }
 };
 
 TEST_F(PaletteCommandsTest, LayoutMessagesToggleAndComeBack)
@@ -135,6 +187,238 @@ TEST_F(PaletteCommandsTest, RevertWithoutChangesReopensAndAnnouncesTheSetUp)
     window.SetStateBits(CDocWindow::kFlagChanged, true);
     EXPECT_EQ(Run(Code("rvrt")), kErrNotHandled);
     EXPECT_EQ(Level(), level + 1);
+}
+
+TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsIt)
+{
+    CDocWindow* const old = manager->DocWindow();
+    auto* time = static_cast<CTimePalette*>(manager->MainPalette(5));
+    ASSERT_NE(time, nullptr);
+    // A delete action in the old ring still reaches the objects it was taken from.
+    C3dObject* ball = AddSphere();
+    Select({ball});
+    ASSERT_EQ(old->DeleteSelection(), 0);
+    old->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, true);
+    old->Document().Clock().SetAutoKey(true);
+    time->SetSecondsPerPixel(0.02f);
+    ASSERT_EQ(time->SetSoloMode(true, false), 0);
+    CUIMessage message = Command("new document", "doc window");
+    message.m_point1 = C2iVector(320, 240);
+    message.m_point2 = C2iVector(640, 480);
+    message.SetPar0(intptr_t(Code("regq")));
+    message.SetPar1(1);
+    EXPECT_EQ(manager->HandleUIMessage(message), kErrNone);
+    CDocWindow* const made = manager->DocWindow();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, old);
+    EXPECT_EQ(CurrentDocWindow(), made);
+    EXPECT_EQ(made->ImageSize().x, 320);
+    EXPECT_EQ(made->ImageSize().y, 240);
+    EXPECT_EQ(made->Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone), 0u);
+    EXPECT_TRUE(made->Document().Clock().AutoKey());
+    EXPECT_EQ(made->RenderReport(), manager->ReportRender());
+    EXPECT_EQ(made->MenuBar(), &manager->MenuBar());
+    EXPECT_FLOAT_EQ(time->SecondsPerPixel(), 0.0045f);
+    EXPECT_FALSE(time->Solo());
+    EXPECT_FALSE(made->IsSoloed());
+    EXPECT_EQ(static_cast<CEditPalette*>(manager->MainPalette(2))->DocWindow(), made);
+    EXPECT_EQ(manager->EditFamily()->DocWindow(), made);
+    EXPECT_TRUE(made->Visible());
+    // A second new document, posted as the document set-up sends it, replaces this one the same
+    // way.
+    ASSERT_EQ(manager->CmdFunction().Post(message), 0);
+    static_cast<void>(manager->CmdFunction().DispatchPosted());
+    ASSERT_NE(manager->DocWindow(), made);
+    EXPECT_EQ(CurrentDocWindow(), manager->DocWindow());
+    EXPECT_EQ(manager->DocWindow()->ImageSize().x, 320);
+}
+
+TEST_F(PaletteCommandsTest, TheSaveChangesAnswersWhileAFileWaits)
+{
+    OpenCopy("held.qv5");
+    ASSERT_EQ(manager->QueueDroppedFile(PathOf("held.qv5").c_str()), 0);
+    ASSERT_EQ(manager->QueueDroppedFile(PathOf("held.qv5").c_str()), 0);
+    CDocWindow& window = Window();
+    // "dont save": the document counts as unchanged, the files still wait.
+    window.SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagReplyIgnored, true);
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("dont save")), kErrNotHandled);
+    EXPECT_EQ(window.Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagReplyIgnored), 0u);
+    EXPECT_EQ(manager->QueuedFileCount(), 2u);
+    // A save that fails stops the batch: the queue is emptied and the file is left as it was.
+    ASSERT_EQ(::chmod(PathOf("held.qv5").c_str(), 0444), 0);
+    window.SetStateBits(CDocWindow::kFlagChanged, true);
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("save")), kErrPermission);
+    EXPECT_EQ(manager->QueuedFileCount(), 0u);
+    EXPECT_NE(window.Flags() & CDocWindow::kFlagChanged, 0u);
+    ::chmod(PathOf("held.qv5").c_str(), 0644);
+    // Without waiting files the answers are not taken.
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("dont save")), kErrNone);
+    EXPECT_NE(window.Flags() & CDocWindow::kFlagChanged, 0u);
+    // "save cancel" empties the queue too.
+    ASSERT_EQ(manager->QueueDroppedFile(PathOf("held.qv5").c_str()), 0);
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("save cancel")), kErrNotHandled);
+    EXPECT_EQ(manager->QueuedFileCount(), 0u);
+}
+
+TEST_F(PaletteCommandsTest, SaveAndRevertSendTheInformationLinesAgain)
+{
+    OpenCopy("saved.qv5");
+    CDocWindow& window = Window();
+    ASSERT_EQ(window.ShowSceneInfo(), 0);
+    ASSERT_TRUE(window.ImageInfoShown());
+    EXPECT_EQ(Run(Code("save")), kErrNotHandled);
+    EXPECT_FALSE(window.ImageInfoShown());
+    EXPECT_NE(window.Flags() & CDocWindow::kFlagOpenDone, 0u);
+    ASSERT_NE(manager->RecentFiles(), nullptr);
+    ASSERT_GT(manager->RecentFiles()->Count(), 0u);
+    EXPECT_EQ(std::string(CFileSp(manager->RecentFiles()->Entry(0)).Name()), PathOf("saved.qv5"));
+    ASSERT_EQ(window.ShowSceneInfo(), 0);
+    ASSERT_TRUE(window.ImageInfoShown());
+    EXPECT_EQ(Run(Code("rvrt")), kErrNotHandled);
+    EXPECT_FALSE(window.ImageInfoShown());
+    // A save that fails clears it as well and answers its error.
+    ASSERT_EQ(window.ShowSceneInfo(), 0);
+    ASSERT_EQ(::chmod(PathOf("saved.qv5").c_str(), 0444), 0);
+    EXPECT_EQ(Run(Code("save")), kErrPermission);
+    EXPECT_FALSE(window.ImageInfoShown());
+    ::chmod(PathOf("saved.qv5").c_str(), 0644);
+}
+
+TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)
+{
+    CDocWindow& window = Window();
+    window.SetStateBits(CDocWindow::kFlagChanged, true);
+    px::HeadlessSetKeyDown(px::kKeyControl, true);
+    // Refused (not used) while a modal dialog is open.
+    manager->CmdFunction().SetModalityLevel(1);
+    EXPECT_EQ(Key(px::kWmKeyDown, 'Q'), kErrNone);
+    EXPECT_FALSE(manager->SaveChanges()->Visible());
+    manager->CmdFunction().SetModalityLevel(0);
+    EXPECT_EQ(Key(px::kWmKeyDown, 'Q'), kErrNotHandled);
+    px::HeadlessSetKeyDown(px::kKeyControl, false);
+    EXPECT_TRUE(manager->SaveChanges()->Visible());
+    EXPECT_NE(window.Flags() & CDocWindow::kFlagQuitPending, 0u);
+    EXPECT_EQ(Level(), 1);
+    // The File menu's own item runs the same command: the question is already open.
+    manager->CmdFunction().SetModalityLevel(0);
+    const CMenu* file = nullptr;
+    int32_t position = 0;
+    for (uint32_t m = 0; m < manager->MenuBar().Count() && file == nullptr; ++m) {
+        CMenu* menu = manager->MenuBar()[m];
+        for (uint32_t i = 0; menu != nullptr && i < menu->Count(); ++i)
+            if (menu->ItemCommand(i) == Code("quit")) {
+                file = menu;
+                position = int32_t(i) + 1;
+                break;
+            }
+    }
+    ASSERT_NE(file, nullptr);
+    CPlatformData data(CPlatformData::kNoWindow, px::kWmCommand, 0, 0);
+    data.SetMessage0(uint32_t(file->NativeMenu()));
+    data.SetMessage1(uint32_t(position));
+    EXPECT_EQ(manager->HandleMenuItem(data), kErrNotHandled);
+    EXPECT_EQ(Level(), 0);
+    // Once answered, the menu item asks again.
+    window.SetStateBits(CDocWindow::kFlagQuitPending, false);
+    EXPECT_EQ(manager->HandleMenuItem(data), kErrNotHandled);
+    EXPECT_NE(window.Flags() & CDocWindow::kFlagQuitPending, 0u);
+    EXPECT_EQ(Level(), 1);
+}
+
+TEST_F(PaletteCommandsTest, BoxDrawingReachesAGroupsWholeSubtree)
+{
+    C3dObject* a = AddSphere();
+    C3dObject* b = AddSphere();
+    Select({a, b});
+    C3dObject* group = nullptr;
+    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_NE(group, nullptr);
+    Select({group});
+    Window().SetRedrawFlags(0);
+    EXPECT_EQ(Run(Code("obox")), kErrNotHandled);
+    EXPECT_NE(group->Flags() & C3dObject::kHideWireframe, 0u);
+    EXPECT_EQ(group->Flags() & C3dObject::kHidden, 0u);
+    for (const C3dObject* member : {a, b})
+        EXPECT_NE(member->Flags() & C3dObject::kHidden, 0u);
+    EXPECT_NE(Window().RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+    EXPECT_EQ(Run(Code("olat")), kErrNotHandled);
+    for (const C3dObject* object : {group, a, b})
+        EXPECT_EQ(object->Flags() & (C3dObject::kHideWireframe | C3dObject::kHidden), 0u);
+}
+
+TEST_F(PaletteCommandsTest, TheLibraryMarkLeavesTheSelectionAndWhatCameWithIt)
+{
+    C3dObject* a = AddSphere();
+    C3dObject* b = AddSphere();
+    C3dObject* other = AddSphere();
+    Select({a, b});
+    C3dObject* group = nullptr;
+    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_NE(group, nullptr);
+    for (C3dObject* object : {group, a, b, other})
+        static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, true));
+    group->SetMarkNumber(3);
+    other->SetMarkNumber(4);
+    Select({group});
+    Window().SetRedrawFlags(0);
+    EXPECT_EQ(Run(Code("bvok")), kErrNotHandled);
+    for (const C3dObject* object : {group, a, b})
+        EXPECT_EQ(object->Flags3() & C3dObject::kDuplicateMark, 0u);
+    // Another import keeps its mark.
+    EXPECT_NE(other->Flags3() & C3dObject::kDuplicateMark, 0u);
+    EXPECT_NE(Window().RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+}
+
+TEST_F(PaletteCommandsTest, TheSmallRows)
+{
+    // The links read again: without a links file the menu keeps no link.
+    ASSERT_EQ(manager->WebLinks().AppendLink("A", "https://example.org/"), 0);
+    EXPECT_EQ(Run(Code("rflk")), kErrNotHandled);
+    EXPECT_EQ(manager->WebLinks().Count(), 0u);
+    // The window's picture and movie commands have nothing to do yet.
+    for (const uint32_t code : {Code("pgst"), Code("pict"), Code("prnt"), Code("sias"), Code("pran")})
+        EXPECT_EQ(Run(code), kErrNotHandled);
+    EXPECT_EQ(Level(), 0);
+    // A recent file of a letter past the list opens nothing.
+    EXPECT_EQ(Run(Code("mruD")), kErrNotHandled);
+    EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, 0u);
+}
+
+TEST_F(PaletteCommandsTest, TheRecentFileOfALetterOpens)
+{
+    OpenCopy("recent.qv5");
+    manager->RecentFiles()->Add(CFileSp(PathOf("recent.qv5").c_str()));
+    Window().Document().SetTitle("elsewhere");
+    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kErrNotHandled);
+    EXPECT_STRNE(Window().Document().Title(), "elsewhere");
+}
+
+TEST_F(PaletteCommandsTest, TheViewResetReachesThePalettesAndTheWindow)
+{
+    auto* time = static_cast<CTimePalette*>(manager->MainPalette(5));
+    ASSERT_NE(time, nullptr);
+    ASSERT_EQ(time->TogglePage(), 0);
+    ASSERT_FALSE(time->SelectionPage());
+    Window().SetRedrawFlags(0);
+    EXPECT_EQ(Run(Code("rese")), kErrNotHandled);
+    EXPECT_TRUE(time->SelectionPage());
+    EXPECT_NE(Window().RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+}
+
+TEST_F(PaletteCommandsTest, TheAboutPictureShowsUntilAPress)
+{
+    sdltest::PushButton(Window().DestWindow(), 1, true, 5, 5);
+    EXPECT_EQ(Run(Code("abot")), kErrNotHandled);
+    EXPECT_EQ(Level(), 0);
+}
+
+TEST_F(PaletteCommandsTest, TheWindowShowsTheRenderReportItWasGiven)
+{
+    CDocWindow& window = Window();
+    ASSERT_EQ(window.RenderReport(), manager->ReportRender());
+    EXPECT_EQ(window.HandleUIMessage(Command("render report", "doc image")), kErrNotHandled);
+    EXPECT_TRUE(manager->ReportRender()->IsSetUp());
+    EXPECT_EQ(Level(), 1);
 }
 
 } // namespace
