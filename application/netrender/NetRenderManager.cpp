@@ -130,7 +130,11 @@ int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
             }
             return kErrNotHandled;
         }
-        Open(0);
+        // Open already, the manager stays at its level: a second level would outlive its hiding.
+        if (Visible())
+            static_cast<void>(RefreshList());
+        else
+            Open(0);
         return kErrNotHandled;
     }
     if (SameText(name, "hide"))
@@ -238,10 +242,13 @@ int32_t CNetRenderManager::OnCancel()
         if (!any)
             selectAfter = int32_t(position) - 1;
         any = true;
+        const uint32_t jobs = server->JobCount();
         try {
             server->CancelListedJob(server->GetJobInfo(position).job);
         } catch (const std::exception&) {
-            ++position;
+            // A job that left the list all the same (its index record failed) is not passed over.
+            if (server->JobCount() == jobs)
+                ++position;
         }
     }
     selectAfter = std::max(selectAfter, 0);
@@ -261,6 +268,7 @@ int32_t CNetRenderManager::OnHide()
     CNarServer* server = Server();
     uint32_t position = 0;
     for (int32_t seen = 0; server != nullptr && seen < m_list.RowCount(); ++seen) {
+        const uint32_t jobs = server->JobCount();
         try {
             const CNetJobInfo info = server->GetJobInfo(position);
             if (info.state == CNetJobDispatcher::kJobDone)
@@ -268,7 +276,8 @@ int32_t CNetRenderManager::OnHide()
             else
                 ++position;
         } catch (const std::exception&) {
-            ++position;
+            if (server->JobCount() == jobs)
+                ++position;
         }
     }
     static_cast<void>(LeaveModality());
@@ -361,9 +370,15 @@ void CNetRenderManager::MoveSelectionDown(bool shift)
     m_list.Invalidate();
 }
 
+bool CNetRenderManager::CommandKeyHeld() const
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->CommandDown() != 0;
+}
+
 void CNetRenderManager::SettingsAfterCommandKey_()
 {
-    for (CAppl* appl = CAppl::Appl(); appl != nullptr && appl->CommandDown() != 0;) {
+    while (CommandKeyHeld()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         px::PumpSdl();
     }

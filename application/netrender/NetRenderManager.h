@@ -54,6 +54,10 @@ public:
     CUIScrollBar& ScrollBar() { return m_scrollBar; }
     CResourceEnv* Resources() const { return ResEnv(); }
 
+protected:
+    // Whether the command key is still held, read while Command+Enter waits for its release.
+    virtual bool CommandKeyHeld() const;
+
 private:
     static int32_t OnScroll_(CUIControl::SCallbackParms* parms);
     int32_t SetupList_(CResourceEnv* resEnv);

@@ -60,16 +60,20 @@ void CNetRenderPurgeJobs::CancelRunningJobs_()
     if (server == nullptr)
         return;
     const CPointerBusy busy;
-    try {
-        for (uint32_t position = 0; position < server->JobCount();) {
+    for (uint32_t position = 0; position < server->JobCount();) {
+        const uint32_t jobs = server->JobCount();
+        try {
             const CNetJobInfo info = server->GetJobInfo(position);
             if (info.state == CNetJobDispatcher::kJobRunning)
                 server->CancelListedJob(info.job);
             else
                 ++position;
+        } catch (const std::exception&) {
+            // A job that left the list with its index record refused is gone all the same; any
+            // other failure ends the cancelling and the quit goes on with the jobs left.
+            if (server->JobCount() == jobs)
+                break;
         }
-    } catch (const std::exception&) {
-        // The quit goes on with the jobs that are left.
     }
 }
 
