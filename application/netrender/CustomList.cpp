@@ -199,7 +199,8 @@ int32_t CCustomList::DrawJobCell(int32_t column, int32_t jobRow, int32_t visible
                     std::snprintf(text, sizeof text, "%s", texts.Text(item));
             } else {
                 const char* format = texts.Entries() > 0 ? texts.Text(0) : nullptr;
-                ProgressText(format, info.stats != nullptr ? info.stats->m_nPixels : 0, info.pixels, text, sizeof text);
+                ProgressText(format, info.stats != nullptr ? info.stats->m_nPixels : 0, info.pixels, text,
+                    sizeof text);
             }
         } else {
             return kErrNone;

@@ -231,7 +231,8 @@ int32_t CListContainer::DrawCell(int32_t column, int32_t row, CImage* image)
         const auto place = [](int32_t alignment, int32_t room, int32_t size) {
             return alignment == 0 ? (room - size) / 2 : alignment == 1 ? room - size : 0;
         };
-        at = C2iVector(place(m_horizontal, cell.x, bounds.Width()), place(m_vertical, cell.y, bounds.Height()));
+        at = C2iVector(
+            place(m_horizontal, cell.x, bounds.Width()), place(m_vertical, cell.y, bounds.Height()));
     }
     return DrawText(image, text, at.x, at.y, state);
 }
@@ -320,7 +321,8 @@ bool CListContainer::ControlHeld()
 
 int32_t CListContainer::RenderProc_(CElement* self, uint32_t layer, CImage* image)
 {
-    auto* list = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
+    auto* list
+        = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
     if (list == nullptr || layer != kDrawLayer)
         return kErrNone;
     return list->Draw(image);
@@ -328,7 +330,8 @@ int32_t CListContainer::RenderProc_(CElement* self, uint32_t layer, CImage* imag
 
 int32_t CListContainer::ClickProc_(CElement* self, CElement*& hit, const C2iVector&, CPlatformData& data)
 {
-    auto* list = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
+    auto* list
+        = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
     if (list == nullptr)
         return kErrNone;
     static_cast<void>(self->Activate(0));

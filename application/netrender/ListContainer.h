@@ -41,7 +41,8 @@ public:
     // The cell's data as text, in the colours of its state.
     virtual int32_t DrawCell(int32_t column, int32_t row, CImage* image);
     // The anchor to the row; the cell to 0 when it was 2 and toggle is set, else to 2.
-    virtual int32_t ToggleCell(int32_t column, int32_t row, const C2iVector& point, const CiRect& cell, bool toggle);
+    virtual int32_t ToggleCell(
+        int32_t column, int32_t row, const C2iVector& point, const CiRect& cell, bool toggle);
     // The anchor to the row; the row's cell of that column selected, every other row's cleared.
     virtual int32_t SelectOnly(int32_t column, int32_t row, const C2iVector& point, const CiRect& cell);
     // The rows from the anchor's to this one selected in that column, every other cleared.

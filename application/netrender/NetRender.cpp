@@ -126,8 +126,8 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
     m_focused = m_hovered = nullptr;
     for (auto [name, element, edit] : {std::tuple {kAddressField, &m_addressElement, &m_addressEdit},
              std::tuple {kJobNameField, &m_jobNameElement, &m_jobNameEdit}}) {
-        if (const int32_t r = FindAndBindElement(name, *element, &CNetRender::OnTextClick_,
-                &CNetRender::OnTextHover_, nullptr);
+        if (const int32_t r = FindAndBindElement(
+                name, *element, &CNetRender::OnTextClick_, &CNetRender::OnTextHover_, nullptr);
             r != kErrNone)
             return r;
         if (const int32_t r = CreateTextEdit_(*element, *edit); r != kErrNone)
@@ -136,8 +136,8 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
     m_focused = m_jobNameEdit;
     if (!Subscribe_())
         return kErrCreation;
-    for (auto [name, toggle] : {std::pair {kSaveToggle, &m_saveToggle}, std::pair {kUseHostToggle, &m_useHostToggle},
-             std::pair {kUseTileToggle, &m_useTileToggle}})
+    for (auto [name, toggle] : {std::pair {kSaveToggle, &m_saveToggle},
+             std::pair {kUseHostToggle, &m_useHostToggle}, std::pair {kUseTileToggle, &m_useTileToggle}})
         if (const int32_t r = FindAndBindAs(*this, name, ClickProc, *toggle); r != kErrNone)
             return r;
     if (CNarServer* server = Server(); server != nullptr)
@@ -158,7 +158,8 @@ int32_t CNetRender::SetupList_(CResourceEnv* resEnv)
         m_list.SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
     for (const char* name : kPushButtons) {
         CElement* button = nullptr;
-        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
+            r != kErrNone)
             return r;
     }
     static_cast<void>(m_scrollBar.Attach(this, nullptr, kScrollBar, &CNetRender::OnScroll_));
@@ -551,7 +552,8 @@ void CNetRender::FocusNextTextField_(bool)
 
 int32_t CNetRender::HandleKeyDown(CPlatformData* data)
 {
-    if (data == nullptr || !Visible() || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() != Level())
+    if (data == nullptr || !Visible() || CmdFunction() == nullptr
+        || CmdFunction()->ModalityLevel() != Level())
         return kErrNone;
     if (!data->IsKeyMsg())
         return CUIHostCanvas::HandleKeyDown(data);
@@ -642,7 +644,8 @@ int32_t CNetRender::OnTextClick_(CElement* self, CElement*& hit, const C2iVector
         return kErrNone;
     if (palette->m_focused != edit)
         palette->Focus_(edit);
-    static_cast<void>(edit->HandleClick(palette->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown()));
+    static_cast<void>(
+        edit->HandleClick(palette->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown()));
     hit = self;
     return kErrNone;
 }

@@ -86,7 +86,8 @@ int32_t CNetRenderManager::SetupList_(CResourceEnv* resEnv)
         m_list.SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
     for (const char* name : kButtons) {
         CElement* button = nullptr;
-        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
+            r != kErrNone)
             return r;
     }
     static_cast<void>(m_scrollBar.Attach(this, nullptr, kScrollBar, &CNetRenderManager::OnScroll_));
@@ -125,7 +126,8 @@ int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone) {
             if (CAppl* appl = CAppl::Appl(); appl != nullptr) {
                 char text[96];
-                std::snprintf(text, sizeof text, "The network job manager could not be set up (error %d).", int(r));
+                std::snprintf(
+                    text, sizeof text, "The network job manager could not be set up (error %d).", int(r));
                 appl->NotifyError(text);
             }
             return kErrNotHandled;
@@ -181,7 +183,8 @@ int32_t CNetRenderManager::RefreshList()
         static_cast<void>(m_list.SetSize(CCustomList::kColumns, int32_t(jobs)));
         m_list.Invalidate();
         if (int32_t(jobs) == before + 1)
-            static_cast<void>(m_list.SelectOnly(1, int32_t(jobs) - 1, C2iVector(0, 0), m_list.CellRect(1, 0)));
+            static_cast<void>(
+                m_list.SelectOnly(1, int32_t(jobs) - 1, C2iVector(0, 0), m_list.CellRect(1, 0)));
     } catch (const std::exception&) {
         return 1;
     }
@@ -387,7 +390,8 @@ void CNetRenderManager::SettingsAfterCommandKey_()
 
 int32_t CNetRenderManager::HandleKeyDown(CPlatformData* data)
 {
-    if (data == nullptr || !Visible() || CmdFunction() == nullptr || CmdFunction()->ModalityLevel() != Level())
+    if (data == nullptr || !Visible() || CmdFunction() == nullptr
+        || CmdFunction()->ModalityLevel() != Level())
         return kErrNone;
     if (!data->IsKeyMsg())
         return CUIHostCanvas::HandleKeyDown(data);

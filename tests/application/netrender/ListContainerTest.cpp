@@ -209,4 +209,3 @@ TEST_F(ListContainer, AScrollValueShowsThePageThatEndsWithTheLastClient)
     EXPECT_EQ(Shown(*settings, CellCorner(list, 3, 5)) | 0xFF000000u, 0xFFFFFFFFu);
     settings->OnCancel();
 }
-

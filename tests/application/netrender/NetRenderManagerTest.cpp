@@ -136,7 +136,8 @@ TEST_F(JobManager, ProgressIsAPercentThroughACheckedFormat)
     CNarJobInfo info = prepared->GetRenderInfo();
     EXPECT_EQ(info.pixels, 64u * 48u);
     info.stats->m_nPixels = 5000;
-    CCustomList::ProgressText("%d%%", prepared->GetRenderInfo().stats->m_nPixels, info.pixels, text, sizeof text);
+    CCustomList::ProgressText(
+        "%d%%", prepared->GetRenderInfo().stats->m_nPixels, info.pixels, text, sizeof text);
     EXPECT_STREQ(text, "100%");
     EXPECT_EQ(AddJob("bare", CNetJobDispatcher::kJobStopped)->GetRenderInfo().pixels, 0u);
 }

@@ -70,7 +70,8 @@ TEST_F(NetRenderPalette, WithoutACurrentJobNeitherMessageOpensThePalette)
 {
     EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kTree, "make movie")), kErrNotHandled);
     EXPECT_FALSE(settings->Visible());
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
+        kErrNotHandled);
     EXPECT_FALSE(settings->Visible());
     // With one, the message opens it on the job's name, the address field offering the default.
     CNarDispatcher* job = StartJob();
@@ -101,7 +102,8 @@ TEST_F(NetRenderPalette, AJobThatHasRunKeepsItsTileChoice)
     EXPECT_FALSE(settings->UseTile());
     EXPECT_FALSE(ToggleShowsOn(settings->Toggle(CNetRender::kUseTileToggle)));
     settings->ToggleUseTile();
-    EXPECT_EQ(settings->HandleElementMessage(Command(CNetRender::kUseTileToggle, CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleElementMessage(Command(CNetRender::kUseTileToggle, CNetRender::kTree)),
+        kErrNotHandled);
     EXPECT_FALSE(settings->UseTile());
     EXPECT_FALSE(ToggleShowsOn(settings->Toggle(CNetRender::kUseTileToggle)));
     static_cast<void>(settings->OnOK());
@@ -130,7 +132,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
     AddClients(job, 2);
     ASSERT_EQ(PrefsBlock().netFlags[0], 1);
     ASSERT_EQ(PrefsBlock().netFlags[2], 1);
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
+        kErrNotHandled);
     ASSERT_TRUE(settings->PropertiesMode());
     EXPECT_TRUE(settings->SaveClientList());
     settings->ToggleUseTile();
@@ -144,7 +147,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
 
     // "save client list" off is kept, the list left as it was; "use host to render" is never kept.
     std::filesystem::remove(list);
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
+        kErrNotHandled);
     static_cast<void>(settings->HandleElementMessage(Command(CNetRender::kSaveToggle, CNetRender::kTree)));
     static_cast<void>(settings->HandleElementMessage(Command(CNetRender::kUseHostToggle, CNetRender::kTree)));
     EXPECT_TRUE(settings->UseHost());
@@ -154,7 +158,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
     EXPECT_EQ(PrefsBlock().netFlags[0], 0);
     EXPECT_EQ(PrefsBlock().netFlags[1], 0);
     // Cancel keeps nothing.
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
+        kErrNotHandled);
     EXPECT_FALSE(settings->SaveClientList());
     settings->ToggleSaveClientList();
     static_cast<void>(settings->OnCancel());
