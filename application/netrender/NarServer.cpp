@@ -70,6 +70,22 @@ void CNarServer::StartNetworkJob(
     ReadClientList();
 }
 
+void CNarServer::SetCurrentJob(CNetJobDispatcher* job)
+{
+    auto* next = dynamic_cast<CNarDispatcher*>(job);
+    if (next != nullptr)
+        next->AddRef();
+    Drop_(m_currentJob);
+    m_currentJob = next;
+}
+
+void CNarServer::CancelListedJob(CNetJobDispatcher* job)
+{
+    if (job != nullptr && job == m_currentJob)
+        Drop_(m_currentJob);
+    CancelJob(job);
+}
+
 void CNarServer::ReleaseJob()
 {
     if (m_nextJob == nullptr)

@@ -14,6 +14,7 @@
 
 class CMainThreadQueue;
 class CUICmFunction;
+class CUIHostCanvas;
 class INarMovieOutput;
 
 class CNarServer : public CNetFragProcServer, public INarJobEvents {
@@ -44,8 +45,19 @@ public:
 
     CNarDispatcher* NextJob() const { return m_nextJob; }
     CNarDispatcher* CurrentJob() const { return m_currentJob; }
+    // The job the palettes show, with a reference of its own; the previous one's is dropped. A job
+    // of another kind, or null, leaves no current job.
+    void SetCurrentJob(CNetJobDispatcher* job);
+    // CancelJob, and no current job any more when it was the current one.
+    void CancelListedJob(CNetJobDispatcher* job);
+    // The network render palette and the job manager, as they set themselves up; not owned.
+    void SetSettingsPalette(CUIHostCanvas* palette) { m_settingsPalette = palette; }
+    void SetJobManager(CUIHostCanvas* palette) { m_jobManager = palette; }
+    CUIHostCanvas* SettingsPalette() const { return m_settingsPalette; }
+    CUIHostCanvas* JobManager() const { return m_jobManager; }
     // How a finished job's output is opened; null opens nothing.
     void SetOpenFile(OpenFile openFile) { m_openFile = std::move(openFile); }
+    const OpenFile& OpenFileFunction() const { return m_openFile; }
 
     // Job events.
     void JobStateChanged(bool clientsChanged) override;
@@ -62,4 +74,6 @@ private:
     CUICmFunction* m_commands;
     std::shared_ptr<INarMovieOutput> m_output;
     OpenFile m_openFile;
+    CUIHostCanvas* m_settingsPalette = nullptr;
+    CUIHostCanvas* m_jobManager = nullptr;
 };

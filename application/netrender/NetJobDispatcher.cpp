@@ -277,6 +277,16 @@ uint32_t CNetJobDispatcher::StepCount()
     return uint32_t(m_steps.size());
 }
 
+bool CNetJobDispatcher::CopyStep(uint32_t id, CNetStep& out)
+{
+    CPxSemaphoreSoftHolder hold(m_stepHold);
+    const auto it = m_steps.find(id);
+    if (it == m_steps.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 bool CNetJobDispatcher::OnClientAnnounced(uint32_t address)
 {
     CPxSemaphoreHolder hold(m_semaphore);

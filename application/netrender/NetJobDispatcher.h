@@ -112,6 +112,9 @@ public:
     // The step of that id, or null; valid until the step table changes (use it while the job does
     // not run).
     const CNetStep* FindStep(uint32_t id) const;
+    // A copy of the step of that id under the step hold, safe while the job runs; false when there
+    // is none.
+    bool CopyStep(uint32_t id, CNetStep& out);
     // A client that announced itself: one already in the table and unreachable is connected at the
     // next pass. False when the address is not in the table (such clients are never added here).
     bool OnClientAnnounced(uint32_t address);

@@ -1,13 +1,438 @@
 #include "application/netrender/NetRenderManager.h"
 
+#include "application/dialogs/DialogSupport.h"
+#include "application/netrender/NarServer.h"
+#include "application/shell/TelmoApp.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxColor.h"
+#include "framework/imaging/text/FoStyle.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace {
+
+enum : uint32_t {
+    kBackspace = 8,
+    kEnter = 13,
+    kEscape = 27,
+    kUp = 38,
+    kDown = 40,
+    kDelete = 46,
+};
+
+constexpr const char* kButtons[] = {"select all", "run", "cancel", "pause", "settings"};
+
+CPxSemaphore& RepaintLock()
+{
+    static CPxSemaphore lock {1};
+    return lock;
+}
+
+} // namespace
 
 CNetRenderManager::CNetRenderManager(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
 }
 
-int32_t CNetRenderManager::SetupElements(CResourceEnv*)
+CNetRenderManager::~CNetRenderManager()
 {
+    if (CNarServer* server = Server(); server != nullptr && server->JobManager() == this)
+        server->SetJobManager(nullptr);
+}
+
+CNarServer* CNetRenderManager::Server() const
+{
+    if (m_server != nullptr)
+        return m_server;
+    CTelmoApp* app = CTelmoApp::TelmoAppl();
+    return app != nullptr ? app->NarServer() : nullptr;
+}
+
+int32_t CNetRenderManager::SetupElements(CResourceEnv* resEnv)
+{
+    if (const int32_t r = SetUpOpacityButtonDialog(*this, resEnv, kTree, "hide", "hide"); r != kErrNone)
+        return r;
+    if (CNarServer* server = Server(); server != nullptr)
+        server->SetJobManager(this);
+    return SetupList_(resEnv);
+}
+
+int32_t CNetRenderManager::SetupList_(CResourceEnv* resEnv)
+{
+    CElement* area = FindChildElement(HoElement(), kListArea);
+    if (area != nullptr)
+        static_cast<void>(area->SetLocation(CiRect(kListTop, kListLeft, kListBottom, kListRight), 0));
+    if (const int32_t r = m_list.Attach(area); r != kErrNone)
+        return r;
+    m_list.SetInvalidateRowOnClick(true);
+    CFoStyle* style = nullptr;
+    if (resEnv != nullptr && CFoStyle::CreateFromRes(style, *resEnv, kListArea) == kErrNone)
+        m_list.SetTextStyle(style, 0, 0);
+    if (resEnv != nullptr)
+        m_list.SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
+    for (const char* name : kButtons) {
+        CElement* button = nullptr;
+        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    }
+    static_cast<void>(m_scrollBar.Attach(this, nullptr, kScrollBar, &CNetRenderManager::OnScroll_));
+    if (m_scrollBar.BarElement() == nullptr)
+        return kErrNotFound;
+    m_scrollBar.SetPageSize(float(m_list.VisibleCells().y));
     return kErrNone;
+}
+
+int32_t CNetRenderManager::OnScroll_(CUIControl::SCallbackParms* parms)
+{
+    if (parms == nullptr || parms->code != CUIControl::kScrolled || parms->control == nullptr)
+        return kErrNone;
+    if (auto* manager = dynamic_cast<CNetRenderManager*>(parms->control->Canvas()); manager != nullptr)
+        static_cast<void>(manager->RefreshList());
+    return kErrNotHandled;
+}
+
+bool CNetRenderManager::Repaint(const CiRect* rect)
+{
+    CPxSemaphoreHolder hold(RepaintLock());
+    return CUIHostCanvas::Repaint(rect);
+}
+
+int32_t CNetRenderManager::HandleUIMessage(const CUIMessage& message)
+{
+    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree))
+        return HandleElementMessage(message);
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    if (SameText(name, "show")) {
+        if (const int32_t r = EnsureSetUp(); r != kErrNone) {
+            if (CAppl* appl = CAppl::Appl(); appl != nullptr) {
+                char text[96];
+                std::snprintf(
+                    text, sizeof text, "The network job manager could not be set up (error %d).", int(r));
+                appl->NotifyError(text);
+            }
+            return kErrNotHandled;
+        }
+        // Open already, the manager stays at its level: a second level would outlive its hiding.
+        if (Visible())
+            static_cast<void>(RefreshList());
+        else
+            Open(0);
+        return kErrNotHandled;
+    }
+    if (SameText(name, "hide"))
+        return OnHide();
+    if (SameText(name, "cancel"))
+        return OnCancel();
+    if (SameText(name, "run"))
+        return OnRun();
+    if (SameText(name, "select all")) {
+        m_list.SelectAll(false);
+        return kErrNotHandled;
+    }
+    if (SameText(name, "pause"))
+        return OnPause();
+    if (SameText(name, "settings"))
+        return OnSettings();
+    if (SameText(name, "updateui"))
+        return RefreshList();
+    return kErrNone;
+}
+
+void CNetRenderManager::Open(uint8_t erase)
+{
+    CNarServer* server = Server();
+    const uint32_t jobs = server != nullptr ? server->JobCount() : 0;
+    m_scrollBar.SetRange(float(jobs));
+    m_list.SetRowCount(jobs);
+    static_cast<void>(m_list.SetSize(CCustomList::kColumns, int32_t(jobs)));
+    m_list.Invalidate();
+    SetPointerKind(0, 0);
+    EnterModality(erase);
+}
+
+int32_t CNetRenderManager::RefreshList()
+{
+    if (!Visible())
+        return kErrNone;
+    try {
+        CNarServer* server = Server();
+        const uint32_t jobs = server != nullptr ? server->JobCount() : 0;
+        const int32_t before = m_list.RowCount();
+        m_scrollBar.SetRange(float(jobs));
+        m_list.SetRowCount(jobs);
+        static_cast<void>(m_list.SetSize(CCustomList::kColumns, int32_t(jobs)));
+        m_list.Invalidate();
+        if (int32_t(jobs) == before + 1)
+            static_cast<void>(
+                m_list.SelectOnly(1, int32_t(jobs) - 1, C2iVector(0, 0), m_list.CellRect(1, 0)));
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return kErrNone;
+}
+
+int32_t CNetRenderManager::OnRun()
+{
+    CNarServer* server = Server();
+    CAppl* appl = CAppl::Appl();
+    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
+    for (int32_t i = 0; server != nullptr && i < m_list.RowCount(); ++i) {
+        if (!Selected_(i))
+            continue;
+        try {
+            CNetJobDispatcher* job = server->GetJobInfo(uint32_t(i)).job;
+            if (!shift)
+                server->RunJob(job);
+            else if (auto* render = dynamic_cast<CNarDispatcher*>(job); render != nullptr)
+                static_cast<void>(render->ShowResult(server->OpenFileFunction()));
+        } catch (const std::exception&) {
+            // The next row.
+        }
+    }
+    m_list.Invalidate();
+    return kErrNotHandled;
+}
+
+int32_t CNetRenderManager::OnPause()
+{
+    CNarServer* server = Server();
+    for (int32_t i = 0; server != nullptr && i < m_list.RowCount(); ++i) {
+        if (!Selected_(i))
+            continue;
+        try {
+            if (CNetJobDispatcher* job = server->GetJobInfo(uint32_t(i)).job; job != nullptr)
+                job->Stop();
+        } catch (const std::exception&) {
+            // The next row.
+        }
+    }
+    m_list.Invalidate();
+    return kErrNotHandled;
+}
+
+int32_t CNetRenderManager::OnCancel()
+{
+    CNarServer* server = Server();
+    bool any = false;
+    int32_t selectAfter = 0;
+    uint32_t position = 0;
+    const int32_t rows = m_list.RowCount();
+    for (int32_t r = 0; server != nullptr && r < rows; ++r) {
+        if (!Selected_(r)) {
+            ++position;
+            continue;
+        }
+        if (!any)
+            selectAfter = int32_t(position) - 1;
+        any = true;
+        const uint32_t jobs = server->JobCount();
+        try {
+            server->CancelListedJob(server->GetJobInfo(position).job);
+        } catch (const std::exception&) {
+            // A job that left the list all the same (its index record failed) is not passed over.
+            if (server->JobCount() == jobs)
+                ++position;
+        }
+    }
+    selectAfter = std::max(selectAfter, 0);
+    static_cast<void>(RefreshList());
+    if (m_list.RowCount() > 0) {
+        if (any)
+            static_cast<void>(m_list.SelectOnly(
+                1, std::min(selectAfter, m_list.RowCount() - 1), C2iVector(0, 0), m_list.CellRect(1, 0)));
+        else
+            m_list.SelectAll(true);
+    }
+    return kErrNotHandled;
+}
+
+int32_t CNetRenderManager::OnHide()
+{
+    CNarServer* server = Server();
+    uint32_t position = 0;
+    for (int32_t seen = 0; server != nullptr && seen < m_list.RowCount(); ++seen) {
+        const uint32_t jobs = server->JobCount();
+        try {
+            const CNetJobInfo info = server->GetJobInfo(position);
+            if (info.state == CNetJobDispatcher::kJobDone)
+                server->CancelListedJob(info.job);
+            else
+                ++position;
+        } catch (const std::exception&) {
+            if (server->JobCount() == jobs)
+                ++position;
+        }
+    }
+    static_cast<void>(LeaveModality());
+    Hide();
+    return kErrNotHandled;
+}
+
+int32_t CNetRenderManager::OnSettings()
+{
+    try {
+        CNarServer* server = Server();
+        if (server != nullptr && server->CurrentJob() == nullptr)
+            for (int32_t r = 0; r < m_list.RowCount(); ++r)
+                if (Selected_(r)) {
+                    server->SetCurrentJob(server->GetJobInfo(uint32_t(r)).job);
+                    break;
+                }
+        CUIMessage properties(CUIMessage::kCommand, "netrender properties", "", kTree, 0);
+        properties.m_data[0] = 1;
+        if (CmdFunction() != nullptr)
+            static_cast<void>(CmdFunction()->Broadcast(properties));
+    } catch (const std::exception&) {
+        // Nothing opens.
+    }
+    return kErrNotHandled;
+}
+
+int32_t CNetRenderManager::ClampedAnchor_()
+{
+    const int32_t rows = m_list.RowCount();
+    return std::min(std::max(m_list.Anchor().y, 0), std::max(rows - 1, 0));
+}
+
+void CNetRenderManager::MoveSelectionUp(bool shift)
+{
+    const int32_t rows = m_list.RowCount();
+    if (rows <= 0)
+        return;
+    const int32_t anchor = ClampedAnchor_();
+    const float page = m_scrollBar.PageSize();
+    const float position = m_scrollBar.Position();
+    if (anchor > 0) {
+        if (float(anchor) < position)
+            m_scrollBar.SetPosition(float(anchor));
+        else if (float(anchor) > position + page)
+            m_scrollBar.SetPosition(float(anchor + 1) - page);
+    } else {
+        m_scrollBar.SetPosition(1.0f);
+    }
+    const int32_t target = anchor > 0 ? anchor - 1 : 0;
+    const CiRect cell = m_list.CellRect(1, 0);
+    if (!shift) {
+        static_cast<void>(m_list.SelectOnly(1, target, C2iVector(0, 0), cell));
+    } else if (target == anchor) {
+        if (!Selected_(target))
+            static_cast<void>(m_list.ToggleCell(1, target, C2iVector(0, 0), cell, false));
+    } else {
+        if (Selected_(target))
+            static_cast<void>(m_list.ToggleCell(1, anchor, C2iVector(0, 0), cell, true));
+        static_cast<void>(m_list.ToggleCell(1, target, C2iVector(0, 0), cell, false));
+    }
+    m_list.Invalidate();
+}
+
+void CNetRenderManager::MoveSelectionDown(bool shift)
+{
+    const int32_t rows = m_list.RowCount();
+    if (rows <= 0)
+        return;
+    const int32_t anchor = ClampedAnchor_();
+    const float page = m_scrollBar.PageSize();
+    const float position = m_scrollBar.Position();
+    const bool last = anchor == rows - 1;
+    if (float(anchor + 1) < position)
+        m_scrollBar.SetPosition(float(anchor + 2));
+    else if (position + page < float(anchor + 3) && !last)
+        m_scrollBar.SetPosition(float(anchor + 3) - page);
+    const int32_t target = last ? anchor : anchor + 1;
+    const CiRect cell = m_list.CellRect(1, 0);
+    if (!shift) {
+        static_cast<void>(m_list.SelectOnly(1, target, C2iVector(0, 0), cell));
+    } else if (target == anchor) {
+        if (!Selected_(target))
+            static_cast<void>(m_list.ToggleCell(1, target, C2iVector(0, 0), cell, false));
+    } else {
+        if (Selected_(target))
+            static_cast<void>(m_list.ToggleCell(1, anchor, C2iVector(0, 0), cell, true));
+        static_cast<void>(m_list.ToggleCell(1, target, C2iVector(0, 0), cell, false));
+    }
+    m_list.Invalidate();
+}
+
+bool CNetRenderManager::CommandKeyHeld() const
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->CommandDown() != 0;
+}
+
+void CNetRenderManager::SettingsAfterCommandKey_()
+{
+    while (CommandKeyHeld()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        px::PumpSdl();
+    }
+    static_cast<void>(OnSettings());
+}
+
+int32_t CNetRenderManager::HandleKeyDown(CPlatformData* data)
+{
+    if (data == nullptr || !Visible() || CmdFunction() == nullptr
+        || CmdFunction()->ModalityLevel() != Level())
+        return kErrNone;
+    if (!data->IsKeyMsg())
+        return CUIHostCanvas::HandleKeyDown(data);
+    const uint32_t key = uint32_t(data->Message0());
+    const bool command = data->CommandWasDown();
+    switch (key) {
+    case kBackspace:
+    case kDelete:
+        static_cast<void>(OnCancel());
+        return kErrNotHandled;
+    case kEnter:
+    case 'S':
+    case 's':
+        if (command)
+            SettingsAfterCommandKey_();
+        return kErrNotHandled;
+    case kEscape:
+        static_cast<void>(OnHide());
+        return kErrNotHandled;
+    case kUp:
+        MoveSelectionUp(data->ShiftWasDown());
+        return kErrNotHandled;
+    case kDown:
+        MoveSelectionDown(data->ShiftWasDown());
+        return kErrNotHandled;
+    case 'A':
+    case 'a':
+        if (command)
+            m_list.SelectAll(false);
+        return kErrNotHandled;
+    case 'P':
+    case 'p':
+        if (command)
+            static_cast<void>(OnPause());
+        return kErrNotHandled;
+    case 'R':
+    case 'r':
+        if (command)
+            static_cast<void>(OnRun());
+        return kErrNotHandled;
+    default:
+        return CUIHostCanvas::HandleKeyDown(data);
+    }
 }

@@ -1,15 +1,36 @@
-// The purge-jobs dialog of the network render manager, made by the palette manager at start. Its window stays
-// hidden: nothing here opens it yet.
+// The dialog "purge jobs" of "netrendermgr.dat", shown when the user quits while a network job runs:
+// "quit" cancels the running jobs and issues the quit again, "purgecancel" abandons the quit.
 #pragma once
 
 #include "application/ui/UIHostCanvas.h"
 
 #include <cstdint>
+#include <functional>
+
+class CNarServer;
 
 class CNetRenderPurgeJobs : public CUIHostCanvas {
 public:
+    static constexpr const char* kTree = "purge jobs";
+
     CNetRenderPurgeJobs(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 
-    // Nothing to build yet; 0.
+    // The tree and its two buttons; the first error.
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    // Hidden: 0. A message of its group closes it, then "quit" (0) or "purgecancel" (26).
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    int32_t HandleElementMessage(const CUIMessage& message);
+
+    // The application's render server unless one was given.
+    CNarServer* Server() const;
+    void SetServer(CNarServer* server) { m_server = server; }
+    // What issues 'quit' again; the palette manager's command unless one was given.
+    void SetQuitCommand(std::function<void()> quit) { m_quit = std::move(quit); }
+
+private:
+    void CancelRunningJobs_();
+    void Quit_();
+
+    CNarServer* m_server = nullptr;
+    std::function<void()> m_quit;
 };

@@ -18,11 +18,13 @@
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materiallab/PictTextDlg.h"
 #include "application/materiallab/PictTextures.h"
+#include "application/netrender/NarServer.h"
 #include "application/netrender/NetRenderManager.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/DisplayPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/scene/document/Selection.h"
+#include "application/netrender/NetRenderPurgeJobs.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
@@ -43,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <exception>
 
 namespace {
 
@@ -338,6 +341,25 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
     return kErrNone;
 }
 
+namespace {
+
+// Whether one of the render server's jobs runs.
+bool NetworkJobRunning()
+{
+    CTelmoApp* app = CTelmoApp::TelmoAppl();
+    CNarServer* server = app != nullptr ? app->NarServer() : nullptr;
+    try {
+        for (uint32_t i = 0; server != nullptr && i < server->JobCount(); ++i)
+            if (server->GetJobInfo(i).state == CNetJobDispatcher::kJobRunning)
+                return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 int32_t CPaletteManager::Quit_()
 {
     if (m_cmdFunction.ModalityLevel() != 0)
@@ -346,7 +368,13 @@ int32_t CPaletteManager::Quit_()
     if (m_pDocWindow != nullptr) {
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
             return kErrNotHandled;
-        // No network job runs before the network server exists.
+        // A running network job is cancelled or kept through the purge dialog first.
+        if (m_pNetRenderPurgeJobs != nullptr && NetworkJobRunning()) {
+            if (const int32_t r = m_pNetRenderPurgeJobs->EnsureSetUp(); r != kErrNone)
+                return r;
+            m_pNetRenderPurgeJobs->EnterModality(0);
+            return kErrNotHandled;
+        }
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr) {
             if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
                 return r;
@@ -510,7 +538,12 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("time"):
         return OpenModal(m_pTimeRoom);
     case Code("narm"):
-        return OpenModal(m_pNetRenderManager);
+        if (m_pNetRenderManager == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pNetRenderManager->EnsureSetUp(); r != kErrNone)
+            return r;
+        m_pNetRenderManager->Open(0);
+        return kErrNotHandled;
     case Code("mrnd"):
         return OpenModal(m_pMakeMovie);
     case Code("crnd"):

@@ -1,0 +1,340 @@
+#include "application/netrender/ListContainer.h"
+
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/Element.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxColor.h"
+#include "framework/imaging/text/FoStyle.h"
+#include "framework/spool/SgStSaver.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+
+#include <algorithm>
+
+namespace {
+
+// The layer the cells are drawn on: that of the fills and pictures, above the shadows.
+constexpr uint32_t kDrawLayer = 1;
+
+} // namespace
+
+CListContainer::~CListContainer()
+{
+    delete m_style;
+    delete m_colors;
+}
+
+int32_t CListContainer::Attach(CElement* container)
+{
+    m_container = container;
+    m_viewArea = nullptr;
+    if (container == nullptr)
+        return kErrNotFound;
+    CElSystem* children = container->Descendency();
+    CElement* view = nullptr;
+    if (children == nullptr)
+        return kErrNotFound;
+    if (const int32_t r = children->FindByName(kViewAreaName, view); r != kErrNone || view == nullptr)
+        return r != kErrNone ? r : kErrNotFound;
+    m_viewArea = view;
+    view->SetRender(&CListContainer::RenderProc_);
+    view->SetButton(&CListContainer::ClickProc_);
+    static_cast<void>(view->SetUserData(CExObject::kUser0, reinterpret_cast<intptr_t>(this)));
+    for (int32_t c = 0; CElement* column = ColumnElement(c); ++c)
+        static_cast<void>(column->Hide(0));
+    return kErrNone;
+}
+
+void CListContainer::SetTextStyle(CFoStyle* style, int32_t horizontal, int32_t vertical)
+{
+    if (style != m_style)
+        delete m_style;
+    m_style = style;
+    m_horizontal = horizontal;
+    m_vertical = vertical;
+}
+
+void CListContainer::SetColors(CIxColor* colors)
+{
+    if (colors != m_colors)
+        delete m_colors;
+    m_colors = colors;
+}
+
+uint32_t CListContainer::Color(uint32_t index) const
+{
+    return m_colors != nullptr ? m_colors->Color(index).Get() : 0;
+}
+
+int32_t CListContainer::SetSize(int32_t columns, int32_t rows)
+{
+    m_columns = std::max(columns, 0);
+    m_rows = std::max(rows, 0);
+    int32_t width = 0;
+    for (int32_t c = 0; c < DrawnColumns(); ++c)
+        width += CellSize(c).x;
+    int32_t height = CellSize(0).y * m_rows;
+    if (m_container != nullptr) {
+        width = std::max(width, m_container->Location().Width());
+        height = std::max(height, m_container->Location().Height());
+    }
+    m_contentSize = C2iVector(width, height);
+    if (m_viewArea != nullptr) {
+        static_cast<void>(m_viewArea->SetOrigin(C2iVector(0, 0), 0));
+        static_cast<void>(m_viewArea->SetLocation(CiRect(0, 0, height, width), 0));
+    }
+    return kErrNone;
+}
+
+void CListContainer::Invalidate()
+{
+    if (m_container != nullptr)
+        static_cast<void>(m_container->Invalidated(0));
+}
+
+void CListContainer::InvalidateCell(int32_t column, int32_t row)
+{
+    if (m_viewArea != nullptr)
+        static_cast<void>(m_viewArea->Invalidated(CellRect(column, row), 0));
+}
+
+C2iVector CListContainer::CellSize(int32_t column) const
+{
+    const CElement* element = ColumnElement(column);
+    if (element == nullptr)
+        return C2iVector(0, 0);
+    const CiRect at = element->Location();
+    return C2iVector(at.Width(), at.Height());
+}
+
+C2iVector CListContainer::CellOrigin(int32_t column, int32_t row) const
+{
+    int32_t x = 0;
+    for (int32_t c = 0; c < column; ++c)
+        x += CellSize(c).x;
+    return C2iVector(x, row * CellSize(0).y);
+}
+
+CiRect CListContainer::CellRect(int32_t column, int32_t row) const
+{
+    const C2iVector origin = CellOrigin(column, row);
+    const C2iVector size = CellSize(column);
+    return CiRect(origin.y, origin.x, origin.y + size.y, origin.x + size.x);
+}
+
+C2iVector CListContainer::VisibleCells() const
+{
+    if (m_container == nullptr)
+        return C2iVector(0, 0);
+    const CiRect at = m_container->Location();
+    int32_t columns = 0;
+    for (int32_t x = 0; columns < DrawnColumns() && x < at.Width(); ++columns)
+        x += CellSize(columns).x;
+    const int32_t rowHeight = CellSize(0).y;
+    return C2iVector(columns, rowHeight > 0 ? at.Height() / rowHeight : 0);
+}
+
+CElement* CListContainer::ColumnElement(int32_t column) const
+{
+    CElSystem* children = m_viewArea != nullptr ? m_viewArea->Descendency() : nullptr;
+    CElement* element = nullptr;
+    if (children == nullptr || column < 0 || children->FindByPriority(column, element) != kErrNone)
+        return nullptr;
+    return element;
+}
+
+CiRect CListContainer::DrawArea(CImage* grid) const
+{
+    if (grid == nullptr || m_viewArea == nullptr)
+        return CiRect(0, 0, 0, 0);
+    return CiRect::Intersection(m_viewArea->LocalLocation(), grid->LogicalActiveArea());
+}
+
+bool CListContainer::EnterCell(CImage* grid, const CiRect& cell, const CiRect& area)
+{
+    const CiRect part = CiRect::Intersection(cell, area);
+    if (part.Empty())
+        return false;
+    const C2iVector origin = grid->LogicalOrigin();
+    const CiRect gridPart = grid->LogicalToActive(part);
+    grid->SetLogicalOrigin(origin - cell.TopLeft());
+    static_cast<void>(grid->SetActiveArea(gridPart));
+    return true;
+}
+
+int32_t CListContainer::Draw(CImage* grid)
+{
+    const CiRect area = DrawArea(grid);
+    if (area.Empty())
+        return kErrNone;
+    const CSgStSaver saved(grid, grid->LogicalOrigin(), false);
+    const C2iVector origin = grid->LogicalOrigin();
+    const CiRect active = grid->ActiveArea();
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < DrawnColumns(); ++c) {
+            if (!EnterCell(grid, CellRect(c, r), area))
+                continue;
+            static_cast<void>(DrawCell(c, r, grid));
+            grid->SetLogicalOrigin(origin);
+            static_cast<void>(grid->SetActiveArea(active));
+        }
+    return kErrNone;
+}
+
+void CListContainer::FillCell(CImage* image, uint32_t background)
+{
+    static_cast<void>(image->SetIVs(background));
+}
+
+int32_t CListContainer::TextTop(int32_t cellHeight) const
+{
+    const int32_t size = m_style != nullptr ? int32_t(m_style->Trans().m[0][0]) : 0;
+    return cellHeight / 2 - (size - 1) / 2;
+}
+
+int32_t CListContainer::DrawText(CImage* image, const char* text, int32_t x, int32_t y, uint8_t state) const
+{
+    if (m_style == nullptr || text == nullptr)
+        return kErrNone;
+    CFoStyle style(*m_style);
+    if (m_colors != nullptr)
+        style.SetColor(CImVector(Color(state)));
+    return style.Draw(text, C2Vector(float(x), float(y)), image, CIntlSupport::kSystem8Bit);
+}
+
+int32_t CListContainer::RenderTemplate(CElement* element, CImage* image) const
+{
+    if (element == nullptr || image == nullptr)
+        return kErrNone;
+    const C2iVector origin = image->LogicalOrigin();
+    const CSgStSaver saved(image, origin, false);
+    image->SetLogicalOrigin(origin + element->LocalLocation().TopLeft());
+    return element->Render(kDrawLayer, image);
+}
+
+int32_t CListContainer::DrawCell(int32_t column, int32_t row, CImage* image)
+{
+    const uint8_t* data = CellData(column, row);
+    if (data == nullptr || image == nullptr)
+        return kErrNone;
+    const char* text = reinterpret_cast<const char*>(data);
+    const uint8_t state = CellState(column, row);
+    if (m_style != nullptr)
+        FillCell(image, m_colors != nullptr ? Color(state + 3u) : 0u);
+    const C2iVector cell = CellSize(column);
+    C2iVector at(0, 0);
+    if (m_horizontal != -1 || m_vertical != 1) {
+        const CiRect bounds = m_style != nullptr
+            ? m_style->Bounds(text, C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit)
+            : CiRect(0, 0, 0, 0);
+        const auto place = [](int32_t alignment, int32_t room, int32_t size) {
+            return alignment == 0 ? (room - size) / 2 : alignment == 1 ? room - size : 0;
+        };
+        at = C2iVector(
+            place(m_horizontal, cell.x, bounds.Width()), place(m_vertical, cell.y, bounds.Height()));
+    }
+    return DrawText(image, text, at.x, at.y, state);
+}
+
+int32_t CListContainer::ToggleCell(int32_t column, int32_t row, const C2iVector&, const CiRect&, bool toggle)
+{
+    m_anchor.y = row;
+    const uint8_t state = toggle && CellState(column, row) == kSelected ? kPlain : kSelected;
+    static_cast<void>(SetCellState(column, row, state));
+    Invalidate();
+    return kErrNone;
+}
+
+int32_t CListContainer::SelectOnly(int32_t column, int32_t row, const C2iVector&, const CiRect&)
+{
+    m_anchor.y = row;
+    for (int32_t r = 0; r < m_rows; ++r)
+        static_cast<void>(SetCellState(column, r, r == row ? kSelected : kPlain));
+    Invalidate();
+    return kErrNone;
+}
+
+int32_t CListContainer::ExtendSelection(int32_t column, int32_t row, const C2iVector&, const CiRect&)
+{
+    const int32_t first = std::min(m_anchor.y, row);
+    const int32_t last = std::max(m_anchor.y, row);
+    for (int32_t r = 0; r < m_rows; ++r)
+        static_cast<void>(SetCellState(column, r, r >= first && r <= last ? kSelected : kPlain));
+    Invalidate();
+    return kErrNone;
+}
+
+void CListContainer::SelectAll(bool clear)
+{
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < DrawnColumns(); ++c)
+            static_cast<void>(SetCellState(c, r, clear ? kPlain : kSelected));
+    Invalidate();
+}
+
+int32_t CListContainer::HandleClick(const C2iVector& point)
+{
+    for (int32_t r = 0; r < m_rows; ++r) {
+        const int32_t shown = VisibleRowItem(r);
+        if (shown == 0)
+            continue;
+        const int32_t item = shown - 1;
+        for (int32_t c = 0; c < DrawnColumns(); ++c) {
+            const CiRect cell = CellRect(c, r);
+            if (!cell.Encloses(point))
+                continue;
+            const int32_t result = ClickCell(c, item, point, cell);
+            if (result != kErrNone)
+                return result;
+            if (m_invalidateRowOnClick)
+                for (int32_t k = 0; k < DrawnColumns(); ++k)
+                    InvalidateCell(k, r);
+            return kErrNone;
+        }
+    }
+    SelectAll(true);
+    m_anchor = C2iVector(0, 0);
+    return kErrNone;
+}
+
+int32_t CListContainer::ClickCell(int32_t column, int32_t item, const C2iVector& point, const CiRect& cell)
+{
+    if (ControlHeld())
+        return ToggleCell(column, item, point, cell, true);
+    if (ShiftHeld())
+        return ExtendSelection(column, item, point, cell);
+    return SelectOnly(column, item, point, cell);
+}
+
+bool CListContainer::ShiftHeld()
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->ShiftDown() != 0;
+}
+
+bool CListContainer::ControlHeld()
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->ControlDown() != 0;
+}
+
+int32_t CListContainer::RenderProc_(CElement* self, uint32_t layer, CImage* image)
+{
+    auto* list
+        = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
+    if (list == nullptr || layer != kDrawLayer)
+        return kErrNone;
+    return list->Draw(image);
+}
+
+int32_t CListContainer::ClickProc_(CElement* self, CElement*& hit, const C2iVector&, CPlatformData& data)
+{
+    auto* list
+        = self != nullptr ? reinterpret_cast<CListContainer*>(self->UserData(CExObject::kUser0)) : nullptr;
+    if (list == nullptr)
+        return kErrNone;
+    static_cast<void>(self->Activate(0));
+    hit = self;
+    return list->HandleClick(self->PelixDesktopToLocal(data.PointerLoc()));
+}
