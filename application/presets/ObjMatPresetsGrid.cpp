@@ -188,6 +188,9 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
         static_cast<void>(DrawGrid());
     }
     m_chosen = identity;
+    if (m_kind == kObjectPresets && !remake)
+        if (const int32_t r = LoadObjectPreset(); r != kErrNone)
+            return r;
     if (ShowDescription(identity) != kErrNone) {
         m_textEdited = false;
         if (m_nameText)
