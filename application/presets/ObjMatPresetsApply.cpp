@@ -101,7 +101,8 @@ int32_t CObjMatPresets::LoadObjectPreset()
         if (const int32_t r = object->DeleteAnimationInTree(true); r != kErrNone)
             return r;
     }
-    if (root && m_nameText && m_nameText->TxString() && *m_nameText->TxString())
+    // The name shown for the preset (its description's) names the root.
+    if (root && m_nameText && m_nameText->Visible() && m_nameText->TxString() && *m_nameText->TxString())
         root->SetName(m_nameText->TxString());
     m_loadedRoot = root;
     return kErrNone;
@@ -245,7 +246,8 @@ std::string CObjMatPresets::NamesText_(uint32_t index, const char* fallback) con
 
 std::string CObjMatPresets::ProposedName()
 {
-    static constexpr const char* kFormats[] = {"Material Preset %ld", "Object Preset %ld", "Texture Preset %ld"};
+    static constexpr const char* kFormats[]
+        = {"Material Preset %ld", "Object Preset %ld", "Texture Preset %ld"};
     static constexpr uint32_t kFormatItems[] = {7, 6, 8};
     const int32_t kind = m_kind >= 0 && m_kind < kPresetKindCount ? m_kind : kMaterialPresets;
     const uint32_t count = PresetCount();

@@ -241,8 +241,8 @@ int32_t CObjMatPresets::PickTextureFromMenu(
     if (!chosen->CommandAt(identity, position))
         return kErrNotHandled;
     const CFileSp path(entry->file);
-    CResourceEnv env(path, CFile::kPermRead, CResourceEnv::kDfFormat, CResourceEnv::kDfCreator,
-        CResourceEnv::kDfType);
+    CResourceEnv env(
+        path, CFile::kPermRead, CResourceEnv::kDfFormat, CResourceEnv::kDfCreator, CResourceEnv::kDfType);
     if (!env.IsValid())
         return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
     ReadTextureInto(&env, int32_t(identity), *m_texture);
@@ -261,7 +261,8 @@ int32_t CObjMatPresets::LoadRandomTexture(C3dTexture& texture)
         return r;
     const uint32_t count = PresetCount();
     if (m_collection && count > 0) {
-        const uint32_t position = uint32_t((uint64_t(CRandom::uint32_(CRandom::globalseed_())) * count) >> 32);
+        const uint32_t position
+            = uint32_t((uint64_t(CRandom::uint32_(CRandom::globalseed_())) * count) >> 32);
         int32_t identity = 0;
         int32_t mark = 0;
         if (PresetAt(position, identity, mark))
@@ -283,7 +284,8 @@ bool CObjMatPresets::ApplyToEditor(bool flag)
         CTelmo3dDocument* document = m_docWindow ? &m_docWindow->Document() : nullptr;
         if (document && document->Clock().AutoKey()) {
             bool keyed = false;
-            if (m_editorObject->CopyFromAtTime(*m_material, document->Clock().CurrentTime(), keyed) == kErrNone
+            if (m_editorObject->CopyFromAtTime(*m_material, document->Clock().CurrentTime(), keyed)
+                    == kErrNone
                 && keyed)
                 static_cast<void>(m_docWindow->PostAddedKey());
         } else {

@@ -188,9 +188,6 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
         static_cast<void>(DrawGrid());
     }
     m_chosen = identity;
-    if (m_kind == kObjectPresets && !remake)
-        if (const int32_t r = LoadObjectPreset(); r != kErrNone)
-            return r;
     if (ShowDescription(identity) != kErrNone) {
         m_textEdited = false;
         if (m_nameText)
@@ -200,6 +197,8 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     }
     if (m_popupTracking || m_kind != kMaterialPresets)
         ShowStoredThumbnail_(identity);
+    if (m_kind == kObjectPresets && !remake)
+        return LoadObjectPreset();
     return kErrNone;
 }
 

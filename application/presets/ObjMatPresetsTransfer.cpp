@@ -84,7 +84,8 @@ bool HasExtension(const std::string& path, const char* extension)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return false;
     std::string tail = path.substr(dot);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
+    std::transform(
+        tail.begin(), tail.end(), tail.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
     return tail == extension;
 }
 
@@ -291,7 +292,8 @@ int32_t CObjMatPresets::CopyPresetExtras(CResourceEnv* source, CResourceEnv* tar
         CImage* thumbnail = nullptr;
         const uint32_t width = uint32_t(m_previewRect.Width());
         const uint32_t height = uint32_t(m_previewRect.Height());
-        if (LoadImageFromResource(thumbnail, CImCreation(source, width, height), parms) == kErrNone && thumbnail) {
+        if (LoadImageFromResource(thumbnail, CImCreation(source, width, height), parms) == kErrNone
+            && thumbnail) {
             CImage copy(CImCreation(spool, width, height));
             if (copy.IsValid() && copy.CopyIVs(thumbnail)) {
                 CImParms out(false);
@@ -378,7 +380,8 @@ int32_t CObjMatPresets::ImportMaterialFile(const CFileSp& file)
         return kErrNotFound;
     CResourceEnv source(file, CFile::kPermRead, CResourceEnv::kDfFormat, kPresetCreator, "Tmat");
     if (source.IsValid()) {
-        const int32_t read = HasExtension(file.Name(), ".shd") ? ReadShaderFile(&source) : MergeMaterials(&source);
+        const int32_t read
+            = HasExtension(file.Name(), ".shd") ? ReadShaderFile(&source) : MergeMaterials(&source);
         if (read == kErrNone && ReloadPresetTable() == kErrNone)
             RefreshAfterImport_();
         return kErrNone;
@@ -475,7 +478,8 @@ int32_t CObjMatPresets::MergeTextures(CResourceEnv* source)
     if (!TableIdentities(source, PresetKind(kTexturePresets).recordType, identities, code))
         return code;
     std::vector<int32_t> described;
-    const bool descriptions = TableIdentities(source, PresetKind(kTexturePresets).descriptionType, described, code);
+    const bool descriptions
+        = TableIdentities(source, PresetKind(kTexturePresets).descriptionType, described, code);
     const auto count = uint32_t(identities.size());
     for (uint32_t n = 0; n < count; ++n) {
         const int32_t from = identities[marked ? n : count - 1 - n];
@@ -492,7 +496,8 @@ int32_t CObjMatPresets::MergeTextures(CResourceEnv* source)
         if (descriptions)
             static_cast<void>(CopyPresetExtras(source, m_collection, from, to));
         else
-            static_cast<void>(WriteNamedDescription(to, m_collection, texture->Name() ? texture->Name() : ""));
+            static_cast<void>(
+                WriteNamedDescription(to, m_collection, texture->Name() ? texture->Name() : ""));
         if (marked)
             if (const int32_t r = MoveLastTo_(at); r != kErrNone)
                 return r;
@@ -542,7 +547,8 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
             if (C3dObject* root = FirstRoot(system)) {
                 if (const int32_t r = C3dBaseSys::NewObjectListId(m_collection, m_chosen); r != kErrNone)
                     return r;
-                if (const int32_t r = C3dBaseSys::WriteObjectList(m_collection, root, m_chosen); r != kErrNone)
+                if (const int32_t r = C3dBaseSys::WriteObjectList(m_collection, root, m_chosen);
+                    r != kErrNone)
                     return r;
                 static_cast<void>(CopyPresetExtras(&source, m_collection, from, m_chosen));
             }
@@ -712,7 +718,8 @@ int32_t CObjMatPresets::ExportTextures(CResourceEnv* target)
         int32_t mark = 0;
         if (!PresetAt(i - 1, identity, mark) || mark == 0)
             continue;
-        if (ReadTexturePreset(*texture, i - 1, identity) == kErrNone && WriteTexture(*texture, target) == kErrNone)
+        if (ReadTexturePreset(*texture, i - 1, identity) == kErrNone
+            && WriteTexture(*texture, target) == kErrNone)
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, texture->ResourceId()));
     }
     return kErrNone;

@@ -7,6 +7,8 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/Element.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResTypeTable.h"
@@ -76,7 +78,8 @@ TEST_F(ObjMatPresetsDocumentTest, AnObjectPresetLandsAheadOfTheCameraOrOnTheGrou
     EXPECT_EQ(palette->ApplyObjectPreset(), 0);
 }
 
-TEST_F(ObjMatPresetsDocumentTest, AMaterialReachesTheGroupsMembersButNotTheCameraOrLinkedChildrenAsOneUndoStep)
+TEST_F(
+    ObjMatPresetsDocumentTest, AMaterialReachesTheGroupsMembersButNotTheCameraOrLinkedChildrenAsOneUndoStep)
 {
     C3dObject* camera = Make<C3dCamera>("camera");
     C3dObject* a = Make<C3dSphere>("a");
@@ -252,4 +255,33 @@ TEST_F(ObjMatPresetsDocumentTest, DeleteWithNothingMarkedBeepsAndOpensNothing)
     EXPECT_TRUE(remove->Visible());
     static_cast<void>(remove->LeaveModality());
     static_cast<void>(remove->Hide());
+}
+
+TEST_F(ObjMatPresetsDocumentTest, AClickedObjectPresetIsReadUnderItsNameAndOkPutsItIntoTheScene)
+{
+    palette->SetKind(kObjectPresets);
+    OpenUserCollection();
+    CTelmo3dBaseSys objects(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()));
+    auto* cube = dynamic_cast<C3dObject*>(C3dCube::New());
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(objects.Register(cube), 0);
+    cube->SetDefaults();
+    cube->SetName("stored");
+    palette->SetTarget(cube, false);
+    AddMaterials(1, "Crate");
+    palette->SetTarget(nullptr, false);
+    palette->m_firstVisible = 0;
+    ASSERT_EQ(palette->DrawGrid(), 0);
+    const CElement* e = palette->Cell(0);
+    const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
+    const CUIMessage click(CUIMessage::kCommand, palette->Grid(),
+        C2iVector((at.left + at.right) / 2, (at.top + at.bottom) / 2), C2iVector(0, 0), 0);
+    ASSERT_EQ(palette->ClickGrid(click), 0);
+    C3dObject* root = palette->LoadedRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Name(), "Crate");
+    const uint32_t before = Doc().ObjectSystem()->Count();
+    EXPECT_EQ(palette->Close(true), 26);
+    EXPECT_EQ(Doc().ObjectSystem()->Count(), before + 1);
+    EXPECT_EQ(palette->Collection(), nullptr);
 }

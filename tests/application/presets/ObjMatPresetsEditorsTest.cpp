@@ -90,7 +90,8 @@ TEST_F(ObjMatPresetsEditorsTest, TheMenuListsEachCollectionWithItsDescribedPrese
     // A second collection of the same folder whose preset has no description.
     {
         const std::string path = Folder(User(), "Rocks") + "/Bare.qvt";
-        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel6", "Tqvt");
+        CResourceEnv env(
+            CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel6", "Tqvt");
         ASSERT_TRUE(env.IsValid());
         ASSERT_EQ(palette->WriteTexture(*palette->WorkTexture(), &env), 0);
     }

@@ -7,6 +7,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/PresetDescription.h"
 #include "application/scene/storage/ResourceBlock.h"
+#include "application/ui/LoadImageFromResource.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/imaging/ImCreation.h"
@@ -16,7 +17,6 @@
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/SuCreation.h"
-#include "application/ui/LoadImageFromResource.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
 
@@ -123,7 +123,8 @@ protected:
         parms.SetReference(CResRef(PresetKind(palette->Kind()).thumbnailType, identity));
         CImage* image = nullptr;
         const CiRect& rect = palette->PreviewRect();
-        if (LoadImageFromResource(image, CImCreation(env, uint32_t(rect.Width()), uint32_t(rect.Height())), parms)
+        if (LoadImageFromResource(
+                image, CImCreation(env, uint32_t(rect.Width()), uint32_t(rect.Height())), parms)
             != 0)
             return nullptr;
         return std::unique_ptr<CImage>(image);
@@ -202,7 +203,8 @@ TEST_F(ObjMatPresetsTransferTest, AnOldTextureCollectionWithoutDescriptionsGetsN
     EXPECT_EQ(Names(), (std::vector<std::string> {"Sand", "Bark"}));
     for (const int32_t identity : Identities()) {
         CPresetDescription description {CSuCreation(palette->Collection(), 0)};
-        ASSERT_EQ(ReadResourceBlock(palette->Collection(), &description, CResRef("txtpresetdesc", identity)), 0);
+        ASSERT_EQ(
+            ReadResourceBlock(palette->Collection(), &description, CResRef("txtpresetdesc", identity)), 0);
         EXPECT_EQ(description.Description(), "");
         EXPECT_EQ(Thumbnail(palette->Collection(), identity), nullptr);
     }
@@ -383,7 +385,8 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         int32_t kind;
         const char* offered;
     };
-    for (const SCase& c : {SCase {kTexturePresets, "presets.qvt"}, SCase {kMaterialPresets, "Materials out.mat"}}) {
+    for (const SCase& c :
+        {SCase {kTexturePresets, "presets.qvt"}, SCase {kMaterialPresets, "Materials out.mat"}}) {
         palette->SetKind(c.kind);
         OpenUserCollection("Four");
         if (c.kind == kTexturePresets) {
@@ -408,4 +411,29 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
     palette.reset();
     four.reset();
     palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
+}
+
+TEST_F(ObjMatPresetsTransferTest, ADamagedFileAddsNothingAndLeavesTheCollectionAsItWas)
+{
+    std::ofstream(PathOf("junk.t3d"), std::ios::binary) << std::string(300, '\x5a');
+    for (const int32_t kind : {kMaterialPresets, kObjectPresets}) {
+        SCOPED_TRACE(kind);
+        palette->SetKind(kind);
+        OpenUserCollection();
+        if (kind == kMaterialPresets)
+            AddMaterials(1, "Kept");
+        const std::vector<int32_t> before = Identities();
+        script.answers = {PathOf("junk.t3d")};
+        const int32_t result = palette->ImportPresets();
+        // Materials: the old reader's refusal ends the reading (26); objects pass it on.
+        if (kind == kMaterialPresets)
+            EXPECT_EQ(result, 26);
+        else
+            EXPECT_NE(result, 26);
+        EXPECT_EQ(Identities(), before);
+        ASSERT_EQ(palette->CloseCollection(), 0);
+        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        EXPECT_EQ(Identities(), before);
+        ASSERT_EQ(palette->CloseCollection(), 0);
+    }
 }
