@@ -404,8 +404,9 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         EXPECT_EQ(script.names[0], c.offered);
         // The proposal of a new preset falls back to the built-in format.
         palette->WorkMaterial()->SetName("");
-        if (c.kind == kMaterialPresets)
+        if (c.kind == kMaterialPresets) {
             EXPECT_EQ(palette->ProposedName(), "Material Preset 1");
+        }
         ASSERT_EQ(palette->CloseCollection(), 0);
     }
     palette.reset();
@@ -426,10 +427,11 @@ TEST_F(ObjMatPresetsTransferTest, ADamagedFileAddsNothingAndLeavesTheCollectionA
         script.answers = {PathOf("junk.t3d")};
         const int32_t result = palette->ImportPresets();
         // Materials: the old reader's refusal ends the reading (26); objects pass it on.
-        if (kind == kMaterialPresets)
+        if (kind == kMaterialPresets) {
             EXPECT_EQ(result, 26);
-        else
+        } else {
             EXPECT_NE(result, 26);
+        }
         EXPECT_EQ(Identities(), before);
         ASSERT_EQ(palette->CloseCollection(), 0);
         ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
