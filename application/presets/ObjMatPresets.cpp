@@ -2,6 +2,7 @@
 #include "application/presets/PresetTableMarks.h"
 
 #include "application/dialogs/DialogSupport.h"
+#include "application/editing/MaterialAction.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
@@ -10,6 +11,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/LoadImageFromResource.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
@@ -135,6 +137,9 @@ CObjMatPresets::~CObjMatPresets()
     if (m_subscribed && CAppl::Appl())
         static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
     static_cast<void>(CloseCollection());
+    static_cast<void>(ClearTextureMenus());
+    delete m_textureMenu;
+    delete m_pendingUndo;
     delete m_imageList;
     delete m_gridImage;
     if (m_material && m_material->DropReference() <= 0)

@@ -31,6 +31,9 @@ class C3dObject;
 class C3dTexture;
 class CAddPreset;
 class CDeletePreset;
+class CDocWindow;
+class CMaterialAction;
+class CMenu;
 class CElement;
 class CImage;
 class CIxText;
@@ -193,10 +196,75 @@ public:
     // kind, what the editor passed, and its material or texture in the work copy. 0 or an error.
     int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
     int32_t OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result);
-    // Applying presets comes with the document's part; they answer 0 until then.
-    int32_t ApplyObjectPreset() { return 0; }
-    int32_t ApplyMaterialPreset() { return 0; }
-    int32_t ApplyToEditor(bool) { return 0; }
+
+    // ---- Applying presets and starting add and delete (ObjMatPresetsApply.cpp) ----
+    // The document window the presets go into (null: none; the document-side steps are skipped).
+    void SetDocWindow(CDocWindow* window) { m_docWindow = window; }
+    CDocWindow* DocWindow() const { return m_docWindow; }
+    // The chosen object preset read into a private system, its roots selected and without
+    // animation, the first root named after the name text. 0 (nothing read without a chosen preset)
+    // or the reader's error.
+    int32_t LoadObjectPreset();
+    C3dObject* LoadedRoot() const { return m_loadedRoot; }
+    // The read preset moved into the document at the point ahead of the camera (else at the origin,
+    // raised by half its height); its roots become the selection. 0 without one.
+    int32_t ApplyObjectPreset();
+    // The work material onto every selected object under one undo action, its pictures into the
+    // picture list in use, and the window's default material a copy of it.
+    int32_t ApplyMaterialPreset();
+    // Cameras are skipped; a group passes the material to its members (linked children left out).
+    int32_t ApplyMaterialToObject(C3dObject* object);
+    // Whether a camera is among the object's members or children at any depth.
+    static bool ContainsCamera(C3dObject* object);
+    // The palette's "add" and "delete" buttons: the refusals, then the dialog opened. 26 or an error.
+    int32_t StartAdd();
+    int32_t StartDelete();
+    // The name the add dialog proposes for the current kind.
+    std::string ProposedName();
+
+    // ---- Importing and exporting (ObjMatPresetsTransfer.cpp) ----
+    // The palette's "import" and "export" buttons: the file dialog, then the kind's routine. 26 on
+    // success, 24 when cancelled, 6 without collection, 9 without filter list, 16 for the open
+    // collection itself, or the routine's error.
+    int32_t ImportPresets();
+    int32_t ExportPresets();
+    int32_t ImportMaterialFile(const CFileSp& file);
+    int32_t ImportObjectFile(const CFileSp& file);
+    int32_t ImportTextureCollection(const CFileSp& file);
+    int32_t MergeMaterials(CResourceEnv* source);
+    int32_t MergeTextures(CResourceEnv* source);
+    int32_t ReadShaderFile(CResourceEnv* source);
+    // The kind's thumbnail and description of from in source copied under to into target; 0.
+    int32_t CopyPresetExtras(CResourceEnv* source, CResourceEnv* target, int32_t from, int32_t to);
+    int32_t ExportMaterials(CResourceEnv* target);
+    int32_t ExportTextures(CResourceEnv* target);
+    int32_t ExportObjects(CResourceEnv* target);
+    // The chosen path with the kind's extension: appended without one, else replacing it.
+    std::string ExportPath(const std::string& chosen) const;
+    // Whether path names the open collection's file (same device and inode).
+    bool IsOpenCollection(const std::string& path) const;
+
+    // ---- Presets used from the editors (ObjMatPresetsEditors.cpp) ----
+    static constexpr int32_t kTextureMenu = 69;
+    // One submenu of the texture preset menu: the presets of one texture collection.
+    struct STxtMenu {
+        CMenu* menu = nullptr;
+        FSSpec file {};
+    };
+    // Chooses from the texture menu (a test answers in place of the pointer).
+    using FMenuTracker = bool (*)(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount,
+        const C2iVector& at, intptr_t window, CMenu*& chosen, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
+    int32_t BuildTextureMenus();
+    int32_t ClearTextureMenus();
+    // 26 when a preset was read into the work texture, 0 when nothing was chosen.
+    int32_t PickTextureFromMenu(const C2iVector& at, intptr_t window, CMenu** submenu, int32_t* position);
+    // A preset of the current texture collection, equally likely each, read into texture.
+    int32_t LoadRandomTexture(C3dTexture& texture);
+    // Answers a waiting editor: "record undo", the copy, the result byte, the answer. False without one.
+    bool ApplyToEditor(bool flag);
+    CMenu* TextureMenu() const { return m_textureMenu; }
+    const std::vector<STxtMenu>& TextureSubmenus() const { return m_textureSubmenus; }
 
     // The heartbeat: the texture preview, or the next piece of the ray-traced preview. Nothing while
     // input to the palette is blocked.
@@ -372,4 +440,19 @@ private:
     CDynTable<FSSpec> m_folders {CDynParms(0, 16)};
     std::string m_installedRoot;
     std::string m_userRoot;
+    // What applying and the editors' menus use.
+    CDocWindow* m_docWindow = nullptr;
+    CMaterialAction* m_pendingUndo = nullptr;
+    CMenu* m_textureMenu = nullptr;
+    std::vector<STxtMenu> m_textureSubmenus;
+    // The "names" text of index, or fallback when the list lacks it.
+    std::string NamesText_(uint32_t index, const char* fallback) const;
+    // The kind's filter list joined: every item ends in a zero, one more ends the text. 9 without it.
+    int32_t FilterText_(bool exporting, std::string& filter) const;
+    // Hides the texts, places the scroll bar and redraws after presets came in.
+    void RefreshAfterImport_();
+    // The open table's marks cleared, the last marked position kept: false when none was marked.
+    bool ClearMarksKeepLast_(uint32_t& lastMarked);
+    // The last entry of the table, marked, moved to position.
+    int32_t MoveLastTo_(uint32_t position);
 };

@@ -155,6 +155,8 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     }
     if (m_popupTracking || m_kind != kMaterialPresets)
         ShowStoredThumbnail_(identity);
+    if (m_kind == kObjectPresets && !remake)
+        return LoadObjectPreset();
     return kErrNone;
 }
 

@@ -390,8 +390,10 @@ int32_t CObjMatPresets::Close(bool ok)
     int32_t code = kErrNone;
     if (ok) {
         static_cast<void>(EndTextEditing());
+        if (m_addDialog)
+            static_cast<void>(m_addDialog->SetName(""));
         if (m_editorName) {
-            code = ApplyToEditor(false);
+            static_cast<void>(ApplyToEditor(false));
         } else {
             if (m_kind == kObjectPresets)
                 code = ApplyObjectPreset();
@@ -572,6 +574,14 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
     }
     if (Named(message, "ok") || Named(message, "cancel"))
         return Close(Named(message, "ok"));
+    if (Named(message, "add"))
+        return StartAdd();
+    if (Named(message, "delete"))
+        return StartDelete();
+    if (Named(message, "import"))
+        return ImportPresets();
+    if (Named(message, "export"))
+        return ExportPresets();
     handled = false;
     return kErrNone;
 }

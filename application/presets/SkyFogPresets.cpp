@@ -10,6 +10,7 @@
 #include "application/presets/AddPreset.h"
 #include "application/presets/DeletePreset.h"
 #include "application/presets/PresetDescription.h"
+#include "application/presets/PresetNames.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/storage/ResourceBlock.h"
@@ -739,32 +740,11 @@ std::string CSkyFogPresets::NamesText_(uint32_t index, const char* fallback) con
 
 std::string CSkyFogPresets::ProposedName(const char* format, uint32_t count)
 {
-    // Usable: exactly one conversion, "%d" or "%ld", besides "%%"; it is filled here, never by printf.
-    const auto fill = [count](const char* text, std::string& out) {
-        uint32_t conversions = 0;
-        for (const char* p = text; *p; ++p) {
-            if (*p != '%') {
-                out.push_back(*p);
-                continue;
-            }
-            if (p[1] == '%') {
-                out.push_back('%');
-                ++p;
-            } else if (p[1] == 'd' || (p[1] == 'l' && p[2] == 'd')) {
-                out += std::to_string(count);
-                ++conversions;
-                p += p[1] == 'l' ? 2 : 1;
-            } else {
-                return false;
-            }
-        }
-        return conversions == 1;
-    };
     std::string name;
-    if (format && fill(format, name))
+    if (presets::FillCountFormat(format, count, name))
         return name;
     name.clear();
-    static_cast<void>(fill(kDefaultAddName, name));
+    static_cast<void>(presets::FillCountFormat(kDefaultAddName, count, name));
     return name;
 }
 

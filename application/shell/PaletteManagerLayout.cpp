@@ -4,6 +4,7 @@
 #include "application/palettes/DisplayPalette.h"
 #include "application/palettes/EditPalette.h"
 #include "application/palettes/TimePalette.h"
+#include "application/presets/ObjMatPresets.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -66,6 +67,8 @@ void CPaletteManager::RefreshPaletteLinks()
         static_cast<void>(m_pSkyFogPresets->SetDocWindow(CurrentDocWindow()));
         static_cast<void>(m_pSkyFogPresets->SetSkyFogPalette(m_pSkyFogPalette));
     }
+    if (m_pObjMatPresets != nullptr)
+        m_pObjMatPresets->SetDocWindow(CurrentDocWindow());
     if (m_pEditFamily != nullptr)
         m_pEditFamily->SetDocWindow(CurrentDocWindow());
     if (m_pEditPalette != nullptr)
