@@ -253,6 +253,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     static_cast<void>(HidePreviewScreen());
     if (CPreviewScreen* preview = ThePreviewScreen())
         preview->SetBuilt(false);
+    static_cast<void>(EndMoviePreview());
     int32_t result = m_document.OpenScene(spec, false, kDocType, kDocCreator, false);
     const bool older = result == C3dDocument::kOlderForm;
     if (older)

@@ -461,6 +461,8 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return kErrNotHandled;
     case Code("flya"):
         return Done(window->FlyAround());
+    case Code("pran"):
+        return Done(window->StartMoviePreview());
     case Code("grup"):
         return Done(window->GroupSelection(nullptr, nullptr, true, true));
     case Code("ugrp"):
