@@ -1037,6 +1037,16 @@ public:
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
 
+    // --- Render to disk and the cancel-render question (DocWindowRenderToDisk.cpp) ---
+
+    // The cancel-render question over the window (picture 0 for a movie, 1 for a render to disk):
+    // 26 when the user chose "cancel" or the dialog cannot be made, 0 for "resume", or the set-up's
+    // error.
+    int32_t ConfirmCancelRender(uint32_t picture);
+    // Elapsed seconds as "[d:][h:]mm:ss" (days and hours only when not 0; the hours get two
+    // digits after days) into text of size bytes; negative seconds count as 0.
+    static void FormatDuration(int32_t seconds, char* text, size_t size);
+
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
     void SetStateBits(uint32_t bits, bool on)
     {
