@@ -573,8 +573,11 @@ void CDocWindow::EnableSaveCommand()
 
 void CDocWindow::PostObjInfoChanged(int32_t what, bool releaseHold)
 {
-    if (releaseHold)
+    // The scene changed: the movie preview's frames no longer match it.
+    if (releaseHold) {
         m_bObjInfoHold = 0;
+        m_bMoviePreview = 0;
+    }
     m_document.RaytraceParms()->MarkChanged();
     m_renderFlags |= kRenderSceneChanged;
     if (CmdFunction() != nullptr) {

@@ -987,8 +987,6 @@ public:
     void UpdateMovieProgress();
     // The movie's progress subscriber (data is the window): the progress line at most once a second.
     static int32_t MovieProgressTick(intptr_t window, const CCFEntryParms* parms, CCFEntryData* data);
-    // The plug-in folder movies load their ".qvm" plug-ins from (null: the program's "plugins").
-    static void SetMoviePluginFolder(const char* folder);
     // Run before each frame of a movie renders (tests lay out their input there); null removes it.
     using MovieFrameHook = void (*)();
     static void SetMovieFrameHook(MovieFrameHook hook);

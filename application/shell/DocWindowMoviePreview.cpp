@@ -21,6 +21,7 @@
 #include "framework/imaging/ImResRef.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <cmath>
