@@ -25,6 +25,12 @@ protected:
             GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
         MoviePreviewFixture::SetUp();
     }
+    void TearDown() override
+    {
+        // A skipped test set nothing up.
+        if (manager)
+            MoviePreviewFixture::TearDown();
+    }
 };
 
 } // namespace
@@ -38,6 +44,12 @@ TEST_F(MoviePreviewScreenshot, TheGridOfFramesOverTheViewWithTheCurrentFrameFram
     ASSERT_EQ(Doc().ObjectSystem()->Register(ball), kErrNone);
     ASSERT_EQ(window->RebuildDocumentTables(false), kErrNone);
     SetFrames(12);
+    // A window of 800 x 560 that its view fills: four rows of four cells.
+    const C2iVector view(800, 560);
+    ASSERT_EQ(window->SetImageSizes(&view, nullptr), kErrNone);
+    window->SetImageRect(CiRect(0, 0, view.y, view.x));
+    ASSERT_EQ(window->LayoutImageElement(false), 0);
+    ASSERT_TRUE(window->Resize(view, false));
     ASSERT_TRUE(window->MoveTo(C2iVector(10, 10)));
     window->Show(true);
     window->SetRedrawFlags(CDocWindow::kRedrawAll);
