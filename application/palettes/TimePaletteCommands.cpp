@@ -404,7 +404,8 @@ int32_t CTimePalette::Play()
         uint32_t first = uint32_t(std::max(current, 0));
         if ((window->MoviePreviewFlags() & kPreviewPlayMode) != 0 && clock->PlayMode() == 0) {
             if (clock->StepFrame())
-                first = uint32_t(std::max(int32_t(clock->CurrentFrame()) - int32_t(clock->RangeStartFrame()), 0));
+                first = uint32_t(
+                    std::max(int32_t(clock->CurrentFrame()) - int32_t(clock->RangeStartFrame()), 0));
             else
                 first = 0;
         }
@@ -412,7 +413,8 @@ int32_t CTimePalette::Play()
         ShowImage(m_pPlay, 0, true);
         AfterPlayback_();
         appl->FlushQueue();
-        const C2iVector at = m_pPlay != nullptr ? m_pPlay->PelixDesktopToLocal(appl->PointerLoc()) : C2iVector();
+        const C2iVector at
+            = m_pPlay != nullptr ? m_pPlay->PelixDesktopToLocal(appl->PointerLoc()) : C2iVector();
         const CiRect bounds = m_pPlay != nullptr ? m_pPlay->LocalLocation() : CiRect();
         return bounds.Contains(at) ? kTaken : kErrNone;
     }

@@ -349,7 +349,8 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
             result = finish;
         // A stopped movie keeps the frames it wrote.
         const bool complete = begun && (result == kErrNone || result == kErrCancelled);
-        if (const int32_t code = EndPluginOutput(&record.image.header, complete); code != kErrNone && result == kErrNone)
+        if (const int32_t code = EndPluginOutput(&record.image.header, complete);
+            code != kErrNone && result == kErrNone)
             result = code;
         std::memcpy(record.image.header.text1, outputName, sizeof outputName);
     }
@@ -368,16 +369,17 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
     if (CPaletteManager* manager = CurrentPaletteManager())
         if (CSkyFogPalette* sky = manager->SkyFogPalette())
             static_cast<void>(sky->Update(true));
-    if (CControlPalette* palette = ControlPalettePointer(); palette != nullptr && palette->NanoImage() != nullptr) {
+    if (CControlPalette* palette = ControlPalettePointer();
+        palette != nullptr && palette->NanoImage() != nullptr) {
         CUIMessage nano(CUIMessage::kDragStep, "nano preview", nullptr, "control palette", 0);
         static_cast<void>(palette->HandleUIMessage(nano));
     }
     if (CUICmFunction* fn = CmdFunction()) {
-        static_cast<void>(
-            fn->Broadcast(CUIMessage(CUIMessage::kCommand, "time palette", nullptr, "docwindow", CUIMessage::kBroadcast)));
+        static_cast<void>(fn->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "time palette", nullptr, "docwindow", CUIMessage::kBroadcast)));
         if (result == kErrNone)
-            static_cast<void>(fn->Broadcast(
-                CUIMessage(CUIMessage::kCommand, "open movie", nullptr, "make movie", CUIMessage::kBroadcast)));
+            static_cast<void>(fn->Broadcast(CUIMessage(
+                CUIMessage::kCommand, "open movie", nullptr, "make movie", CUIMessage::kBroadcast)));
     }
     return result;
 }
@@ -398,7 +400,8 @@ void CDocWindow::UpdateMovieProgress()
     if (done < 2)
         SpecialText(kCalculating, "", kCalculatingText, remaining, sizeof remaining);
     else
-        FormatDuration(int32_t(m_movieSeconds / double(done) * double(count - done)), remaining, sizeof remaining);
+        FormatDuration(
+            int32_t(m_movieSeconds / double(done) * double(count - done)), remaining, sizeof remaining);
     // 4. The list's format only when it takes exactly these arguments.
     char line[kLineBytes] = {};
     bool formatted = false;
@@ -412,7 +415,8 @@ void CDocWindow::UpdateMovieProgress()
         }
     }
     if (!formatted)
-        FormatChecked(line, sizeof line, kProgressFormat, elapsed, remaining, long(done), long(count), percent);
+        FormatChecked(
+            line, sizeof line, kProgressFormat, elapsed, remaining, long(done), long(count), percent);
     m_movieProgressLine = line;
     if (CTimePalette* time = TimePalettePointer())
         time->SetProgressText(m_movieProgressLine.c_str());

@@ -150,8 +150,9 @@ void CDocWindow::PreviewLayout_(CiRect& area, CiRect& cell, CiRect& margins, con
         area = CiRect::Intersection(area, m_pViewImage->TotalArea());
     const CControlPalette* palette = ControlPalettePointer();
     const CImage* nano = palette != nullptr ? palette->NanoImage() : nullptr;
-    const C2iVector size = nano != nullptr ? C2iVector(int32_t(nano->UnitsPerRow()), int32_t(nano->TotalRows()))
-                                           : C2iVector(0, 0);
+    const C2iVector size = nano != nullptr
+        ? C2iVector(int32_t(nano->UnitsPerRow()), int32_t(nano->TotalRows()))
+        : C2iVector(0, 0);
     cell = CiRect(0, 0, size.y, size.x);
     margins = CiRect();
     if ((m_moviePreviewFlags & kFrameBorder) != 0) {
@@ -531,7 +532,8 @@ int32_t CDocWindow::MoviePreviewHover(const C2iVector* point)
     uint32_t frame = 0;
     const int32_t hit = m_nanoMovie.FrameAtPoint(local.x, local.y, frame);
     const CiRect own = m_pDocImage != nullptr ? m_pDocImage->LocalLocation() : CiRect();
-    const bool inside = local.x > own.left && local.y > own.top && local.x < own.right && local.y < own.bottom;
+    const bool inside
+        = local.x > own.left && local.y > own.top && local.x < own.right && local.y < own.bottom;
     const bool over = hit == kErrNone && frame < m_nanoMovie.Count() && inside;
     // 3.
     int32_t result = kErrNone;

@@ -91,7 +91,8 @@ protected:
         root = pattern;
         fs::create_directories(root / "plugins");
         fs::create_directories(root / "none");
-        fs::copy_file(fs::path(T55_SHELL_MOVIE_PLUGIN_DIR) / "movieone.qvm", root / "plugins" / "movieone.qvm");
+        fs::copy_file(
+            fs::path(T55_SHELL_MOVIE_PLUGIN_DIR) / "movieone.qvm", root / "plugins" / "movieone.qvm");
         CMakeMovie::SetPluginFolder(((root / "plugins").string() + "/").c_str());
         ASSERT_EQ(CResourceEnv::CreateData(movieEnv, "makemovie.dat", CFile::kPermRead), 0);
         dialog = std::make_unique<CMakeMovie>(&manager->CmdFunction(), movieEnv);
@@ -99,16 +100,16 @@ protected:
         dialog->m_frameRate = kRate;
         dialog->m_formatIndex = 0;
         dialog->SetDestinationPath((root / "out.frm").string().c_str());
-        std::snprintf(dialog->m_movieRecord.image.header.text1, sizeof dialog->m_movieRecord.image.header.text1,
-            "%s", "out.frm");
+        std::snprintf(dialog->m_movieRecord.image.header.text1,
+            sizeof dialog->m_movieRecord.image.header.text1, "%s", "out.frm");
         const C2iVector image(24, 16);
         ASSERT_EQ(window->SetImageSizes(nullptr, &image), kErrNone);
         gMovieWindow = window;
         m_hooks = InstallRenderHooks({&AbortAfterPolls, nullptr, nullptr, nullptr});
         CCancelRender::SetTurnHook([](CCancelRender& d) {
             ++gAsked;
-            static_cast<void>(d.HandleUIMessage(CUIMessage(CUIMessage::kCommand, gCancel ? "cancel" : "resume",
-                "", CCancelRender::kTree, CUIMessage::kBroadcast)));
+            static_cast<void>(d.HandleUIMessage(CUIMessage(CUIMessage::kCommand,
+                gCancel ? "cancel" : "resume", "", CCancelRender::kTree, CUIMessage::kBroadcast)));
         });
     }
     void TearDown() override
