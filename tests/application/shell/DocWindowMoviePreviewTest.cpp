@@ -283,3 +283,34 @@ TEST_F(MoviePreviewTest, TheTimePaletteShowsTheFrameOfANewTimeWhileThePreviewIsS
     static_cast<void>(window->Render());
     EXPECT_FALSE(window->MoviePreviewShown());
 }
+
+TEST_F(MoviePreviewTest, ThePlayButtonPlaysTheShownPreviewAndNewOptionsLayTheGridOutAgain)
+{
+    window->SetMoviePreviewFlags(kStory | kPlayMode);
+    // The build plays once to the range end.
+    ASSERT_EQ(window->StartMoviePreview(), kErrSilent25);
+    ASSERT_TRUE(window->MoviePreviewShown());
+    EXPECT_EQ(Clock().CurrentFrame(), Clock().RangeEndFrame());
+    // The time palette's play runs the frames again from the start of the range, once.
+    Clock().SetCurrentFrame(0);
+    static_cast<void>(time->Play());
+    EXPECT_TRUE(window->MoviePreviewShown());
+    EXPECT_EQ(Clock().CurrentFrame(), Clock().RangeEndFrame());
+    EXPECT_EQ(window->NanoMovie().CursorFrame(), int32_t(RangeFrames() - 1));
+    // Bordered cells: the layout made again keeps the current frame.
+    window->SetMoviePreviewFlags(kStory | kFrameBorder | CTimePalette::kPreviewPages);
+    window->RedrawMoviePreview();
+    EXPECT_EQ(window->NanoMovie().m_cellStyle, CNanoMovie::kBands);
+    EXPECT_EQ(window->NanoMovie().m_pageScroll, 1);
+    EXPECT_EQ(window->NanoMovie().CursorFrame(), int32_t(RangeFrames() - 1));
+    EXPECT_EQ(window->NanoMovie().Sheet(), window->ViewImage());
+}
+
+TEST_F(MoviePreviewTest, TheMenuCommandStartsThePreview)
+{
+    window->SetMoviePreviewFlags(kStory);
+    uint32_t code = FourCharCode("pran");
+    EXPECT_EQ(manager->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_TRUE(window->MoviePreviewShown());
+    EXPECT_EQ(window->NanoMovie().Count(), RangeFrames());
+}
