@@ -115,6 +115,7 @@ int32_t CDocWindow::ImportObjects()
             return kErrMemory;
         z3dCAnimManager& clock = m_document.Clock();
         bool keyed = false;
+        static_cast<void>(m_document.Selection().Clear());
         for (uint32_t i = 0; i < table.Count(); ++i) {
             C3dObject* object = TableObjectAt(table, i);
             if (object == nullptr)
@@ -169,7 +170,6 @@ int32_t CDocWindow::ImportObjects()
     const int32_t rebuilt = RebuildDocumentTables(true);
     if (result == kErrNone)
         result = rebuilt;
-    static_cast<void>(m_document.Selection().Clear());
     static_cast<void>(m_document.Selection().RebuildFromFlags());
     PostObjInfoChanged(kInfoObjects, true);
     if (CTelmoApp* app = CTelmoApp::TelmoAppl(); app != nullptr)
