@@ -6,6 +6,7 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <utility>
@@ -53,8 +54,9 @@ int32_t CCancelRender::SetupElements(CResourceEnv* resEnv)
         FindAndBindElement(kCancel, cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
     CElement* background = nullptr;
     if (FindAndBindElement(kBackground, background, nullptr, nullptr, nullptr) == kErrNone) {
-        if (auto* image = dynamic_cast<CImElement*>(background); image != nullptr)
-            static_cast<void>(image->SetImage(m_picture, 0, 1, 1, 1));
+        auto* image = dynamic_cast<CImElement*>(background);
+        if (image != nullptr && image->IxImage() != nullptr && image->IxImage()->SetIndex(m_picture) == kErrNone)
+            static_cast<void>(image->SetImage(0, 1, 1, 1));
     }
     return kErrNone;
 }

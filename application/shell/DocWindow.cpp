@@ -4,6 +4,7 @@
 #include "application/shell/DocWindow.h"
 
 #include "application/editing/BoundsManipObj.h"
+#include "application/files/PrintImage.h"
 #include "application/editing/RotationManipObj.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
@@ -226,6 +227,8 @@ CDocWindow::~CDocWindow()
         CGrabHandleHost::SetCurrent(nullptr);
     if (CPreviewScreen* preview = ThePreviewScreen(); preview != nullptr && preview->Host() == this)
         SetPreviewScreenHost(nullptr);
+    delete m_pPrintImage;
+    m_pPrintImage = nullptr;
     delete m_pBoundsManip;
     m_pBoundsManip = nullptr;
     delete m_pRotationManip;

@@ -7,6 +7,7 @@
 #include "application/dialogs/NanoMovie.h"
 #include "application/editing/ManipulatorHost.h"
 #include "application/math/34Matrix.h"
+#include "application/plugins/abi/QVPluginABI.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
@@ -32,6 +33,8 @@ class C3dMaterial;
 class C3dObject;
 class C3dSky;
 class CIxImage;
+class CImNavigator;
+class C3dRaytraceParm;
 class CMenuBar;
 class CIxText;
 class CImage;
@@ -43,6 +46,7 @@ class CMaterialAction;
 class CRotationManipObj;
 class CResourceEnv;
 class CObjectEditor;
+class CPrintImage;
 class CUIMessage;
 class CUndoableAction;
 
@@ -1035,8 +1039,43 @@ public:
     bool ReportPending() const { return m_bReportPending != 0; }
     const char* ReportDocName() const { return m_reportDocName; }
 
+    // --- Import, export, pictures and printing (DocWindowOutput.cpp) ---
+
+    // Objects made by import plug-ins (".qvo") of the plug-in folder, finished as the callbacks
+    // marked them; 24 when cancelled (the scene untouched), else the import's result (objects it
+    // made stay) or the refresh's error.
+    int32_t ImportObjects();
+    // The first selected terrain or symmetric lattice through the object export plug-ins (".qvb");
+    // 6 when none is selected (no plug-in is loaded then).
+    int32_t ExportObject();
+    // The rendered image through the image export plug-ins (".qvi"), row by row; 0 also when the
+    // file dialog was cancelled; a failed export leaves no file.
+    int32_t ExportImage();
+    // A picture into the rendered image, shown: with ask chosen in the open dialog, else read from
+    // spec (an empty name answers 0 at once). The reader's error, 9 for an image that is not valid;
+    // a folder that cannot be remembered is told to the user and the picture shown all the same.
+    int32_t LoadPictureFile(const CFileSp& spec, bool ask);
+    int32_t LoadPicture() { return LoadPictureFile(CFileSp(), true); }
+    // The rendered image into a file chosen in the save dialog; the image library's result.
+    int32_t SaveImageAs();
+    // The printer's set-up and the print of the view image (scene shown) or the rendered image,
+    // titled with the document's name; 9 when the print object cannot be made.
+    int32_t PageSetup();
+    int32_t PrintImage();
+    // The folder of the plug-ins: the one set here (empty: none), else the start-up text "plugin
+    // path", else "plugins/".
+    static void SetPluginFolder(const char* folder);
+    static const char* PluginFolder();
+
     // --- Render to disk and the cancel-render question (DocWindowRenderToDisk.cpp) ---
 
+    // An image of size pixels rendered into a file an image export plug-in (".qvi") writes, two rows
+    // at a time (rotate: the image turned a quarter, its columns sent as rows), at resolution dots
+    // per inch. 0 done or the file dialog cancelled, 26 stopped by the user (no file left), 9 out
+    // of memory, else the error of a step. The document's image size is the same afterwards.
+    int32_t RenderToDisk(const C2iVector& size, bool rotate, int32_t resolution);
+    // Set while the strip passes of RenderToDisk run.
+    static bool RenderingToDisk();
     // The cancel-render question over the window (picture 0 for a movie, 1 for a render to disk):
     // 26 when the user chose "cancel" or the dialog cannot be made, 0 for "resume", or the set-up's
     // error.
@@ -1044,6 +1083,15 @@ public:
     // Elapsed seconds as "[d:][h:]mm:ss" (days and hours only when not 0; the hours get two
     // digits after days) into text of size bytes; negative seconds count as 0.
     static void FormatDuration(int32_t seconds, char* text, size_t size);
+
+private:
+    // The unrotated and the rotated strip pass: output rows to the plug-in (record), strip rows 0
+    // and 1 the row being finished and the row below it. 0, 26 stopped, or the plug-in's error.
+    int32_t RenderStripRows(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
+    int32_t RenderStripColumns(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
+    int32_t RenderStrip_(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record, bool rotated);
+
+public:
 
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
     void SetStateBits(uint32_t bits, bool on)
@@ -1055,6 +1103,8 @@ public:
     }
 
 private:
+    // The printer of the print commands, made on first use.
+    CPrintImage* m_pPrintImage = nullptr; // owned
     // Edit commands: the placement and material clipboards, the manipulators.
     C3dVector m_copiedCentre;
     C3dVector m_copiedSize;

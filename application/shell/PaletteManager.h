@@ -260,6 +260,10 @@ public:
     int32_t ResetView();
     // The build information box.
     static void ShowBuildInfo();
+    // For each plug-in kind (import object, export object, image export, movie export) the loaded
+    // plug-ins with their versions in a message box titled with the kind; a failing step beeps and
+    // shows no box.
+    static void ShowPluginList();
     static std::string BuildInfoText(bool doubleByte);
     static constexpr const char* kBuildInfoTitle = "Telmo Build Info";
 

@@ -19,6 +19,8 @@
 #include "application/materiallab/PictTextDlg.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/netrender/NetRenderManager.h"
+#include "application/plugins/PluginHost.h"
+#include "application/plugins/PluginResults.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/TelmoApp.h"
@@ -29,10 +31,12 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -345,7 +349,9 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("home"):
         return Done(m_webLinks.OpenDefault());
     case Code("abot"):
-        if (control && !shift)
+        if (control && shift)
+            ShowPluginList();
+        else if (control)
             ShowBuildInfo();
         return kErrNotHandled;
     case Code("rese"):
@@ -471,6 +477,21 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("htec"):
     case Code("htut"):
         return Done(window->OpenHelp(code));
+    case Code("impt"):
+        return PluginResultToError(window->ImportObjects());
+    case Code("expt"):
+        return PluginResultToError(window->ExportObject());
+    case Code("exim"):
+        return PluginResultToError(window->ExportImage());
+    case Code("pict"):
+        return window->LoadPicture();
+    case Code("sias"):
+        return window->SaveImageAs();
+    case Code("pgst"):
+        static_cast<void>(window->PageSetup());
+        return kErrNotHandled;
+    case Code("prnt"):
+        return window->PrintImage();
     default:
         return kErrNotHandled;
     }
@@ -503,4 +524,42 @@ std::string CPaletteManager::BuildInfoText(bool doubleByte)
 void CPaletteManager::ShowBuildInfo()
 {
     px::MessageBox(kBuildInfoTitle, BuildInfoText(CIntlSupport::IsKanji()).c_str());
+}
+
+void CPaletteManager::ShowPluginList()
+{
+    struct SKind {
+        const char* title;
+        const char* extension;
+    };
+    static constexpr SKind kKinds[] = {{"Import Object Plug-ins", ".qvo"}, {"Export Object Plug-ins", ".qvb"},
+        {"Image Export Plug-ins", ".qvi"}, {"Movie Export Plug-ins", ".qvm"}};
+    constexpr size_t kListSize = 4096;
+    {
+        const CPointerBusy busy;
+        for (const SKind& kind : kKinds) {
+            bool failed = false;
+            const auto step = [&failed](int32_t result) {
+                if (result != kErrNone) {
+                    PelixBeep_();
+                    failed = true;
+                }
+            };
+            const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kind.extension);
+            // A missing folder lists no plug-ins; tables another operation holds are not ours.
+            step(loaded == kErrFileNotFound ? kErrNone : loaded);
+            std::string text;
+            if (loaded != kErrStatus) {
+                static_cast<void>(ClearPluginFormats());
+                step(ListPlugins(text));
+                step(UnloadPlugins());
+            }
+            if (text.size() > kListSize - 1)
+                text.resize(kListSize - 1);
+            if (!failed)
+                px::MessageBox(kind.title, text.c_str());
+        }
+    }
+    if (CAppl* appl = CAppl::Appl())
+        appl->ResetPointer();
 }
