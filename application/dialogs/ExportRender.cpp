@@ -201,8 +201,10 @@ int32_t CExportRender::HandleUIMessage(const CUIMessage& message)
         } else if (SameText(message.m_name, kOk)) {
             static_cast<void>(LeaveModality());
             Hide();
-            // The render to disk is not built yet.
-            return kErrNotFound;
+            if (m_docWindow == nullptr)
+                return kErrNotFound;
+            const int32_t result = m_docWindow->RenderToDisk(m_size, m_autoRotate != 0, m_dpi);
+            return result == kErrNone ? kErrNotHandled : result;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);

@@ -316,6 +316,11 @@ void CMakeMovie::SetPluginFolder(const char* folder)
     gPluginFolder = folder ? folder : "";
 }
 
+const char* CMakeMovie::MoviePluginFolder()
+{
+    return PluginFolder();
+}
+
 void CMakeMovie::SetMenuTracker(FMenuTracker tracker)
 {
     gTracker = tracker ? tracker : &TrackWithMenu;

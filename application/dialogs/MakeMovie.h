@@ -137,6 +137,8 @@ public:
 
     // The folder the movie plug-ins are loaded from (null: the program's plug-in folder).
     static void SetPluginFolder(const char* folder);
+    // The folder the movie plug-ins are loaded from now (the movie render loads them there too).
+    static const char* MoviePluginFolder();
     // The tracker of ChooseFormat (null: the menu's own).
     static void SetMenuTracker(FMenuTracker tracker);
     // What "open movie" opens the file with (null: the desktop's opener).

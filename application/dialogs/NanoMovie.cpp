@@ -244,6 +244,22 @@ int32_t CNanoMovie::ReleaseImages()
     return kErrNone;
 }
 
+CImage* CNanoMovie::DetachSheet()
+{
+    delete m_nav;
+    m_nav = nullptr;
+    CImage* sheet = m_sheet;
+    m_sheet = nullptr;
+    return sheet;
+}
+
+CImage* CNanoMovie::DetachPattern()
+{
+    CImage* pattern = m_pattern;
+    m_pattern = nullptr;
+    return pattern;
+}
+
 int32_t CNanoMovie::BlitDisplay()
 {
     if (!m_sheetWindow || !m_sheet)

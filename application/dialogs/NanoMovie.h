@@ -67,6 +67,11 @@ public:
         CImage* sheet, CImage* pattern, const CiRect& area, const CiRect& frame, const CiRect& margins);
     // Deletes the navigator, sheet, pattern and cell background; no cells after. 0.
     int32_t ReleaseImages();
+    // The sheet (or the pattern) handed back to an owner that keeps it: the movie lets go of it
+    // without deleting it (the navigator goes with the sheet, so nothing is drawn until the next
+    // SetDisplay). Null when the movie holds none.
+    CImage* DetachSheet();
+    CImage* DetachPattern();
     // 15 without a sheet window or sheet.
     int32_t BlitDisplay();
     // 16 for a bad frame or a cell at or past the count, 15 without a sheet.

@@ -521,8 +521,23 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         const int32_t code = TrackPreviewButton(message.m_point1, true);
         if (code == kErrNone)
             return kTaken;
-        // A click plays the movie preview, which comes with the movies: nothing is marked yet.
-        return code == 1 ? kTaken : code;
+        if (code != 1)
+            return code;
+        // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
+        CDocWindow* window = Window_();
+        if (window == nullptr)
+            return kTaken;
+        ShowImage(m_pScrubber, 1, true);
+        int32_t result = kTaken;
+        if (window->MoviePreviewShown()) {
+            window->SetChanged(true, true);
+        } else {
+            result = window->StartMoviePreview();
+            if (result == kErrNone)
+                result = kTaken;
+        }
+        ShowImage(m_pScrubber, 0, true);
+        return result;
     }
     if (Is(name, "play")) {
         ShowImage(m_pScrubber, 1, true);

@@ -130,6 +130,9 @@ public:
     int32_t ResetPages();
     int32_t BeginProgress();
     int32_t EndProgress();
+    // The text of the progress bar's line (null: empty), drawn at once.
+    void SetProgressText(const char* text);
+    CTxElement* ProgressText() const { return m_pProgress; }
     int32_t SetSoloMode(bool on, bool redraw);
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
     int32_t ExchangePreferences(bool restore);

@@ -395,8 +395,30 @@ int32_t CTimePalette::Play()
         const double start = clock->RangeStartTime();
         static_cast<void>(clock->SetCurrentTime(&start, false));
     }
-    // 3 and 4: the movie preview and the make-movie dialog come with the movies. 5: playback in the
-    // window.
+    // 3. The movie preview plays its frames.
+    if (window->MoviePreviewShown()) {
+        SetOverlay(m_pAutoKey, 0, true);
+        ShowImage(m_pPlay, 1, false);
+        SetOverlay(m_pPlay, 1, true);
+        const int32_t current = int32_t(clock->CurrentFrame()) - int32_t(clock->RangeStartFrame());
+        uint32_t first = uint32_t(std::max(current, 0));
+        if ((window->MoviePreviewFlags() & kPreviewPlayMode) != 0 && clock->PlayMode() == 0) {
+            if (clock->StepFrame())
+                first = uint32_t(
+                    std::max(int32_t(clock->CurrentFrame()) - int32_t(clock->RangeStartFrame()), 0));
+            else
+                first = 0;
+        }
+        static_cast<void>(window->PlayMoviePreview(first));
+        ShowImage(m_pPlay, 0, true);
+        AfterPlayback_();
+        appl->FlushQueue();
+        const C2iVector at
+            = m_pPlay != nullptr ? m_pPlay->PelixDesktopToLocal(appl->PointerLoc()) : C2iVector();
+        const CiRect bounds = m_pPlay != nullptr ? m_pPlay->LocalLocation() : CiRect();
+        return bounds.Contains(at) ? kTaken : kErrNone;
+    }
+    // 5: playback in the window.
     SetOverlay(m_pAutoKey, 0, true);
     ShowImage(m_pPlay, 1, false);
     SetOverlay(m_pPlay, 1, true);

@@ -17,6 +17,7 @@
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -124,7 +125,21 @@ int32_t CTimePalette::ShowCurrentTime(bool redrawWindow, bool evaluate, bool red
     CDocWindow* window = Window_();
     if (window == nullptr)
         return kErrNone;
-    // The movie preview's frames come with the movies; while none is shown the scene is drawn.
+    if (window->MoviePreviewShown()) {
+        z3dCAnimManager& clock = window->Document().Clock();
+        CNanoMovie& movie = window->NanoMovie();
+        int32_t frame = int32_t(clock.CurrentFrame()) - int32_t(clock.RangeStartFrame());
+        frame = std::min(std::max(frame, 0), int32_t(movie.Count()) - 1);
+        if (frame >= 0) {
+            static_cast<void>(movie.BlitFrame(uint32_t(frame)));
+            static_cast<void>(movie.MarkFrame(uint32_t(frame), true, false));
+            static_cast<void>(movie.ShowFrame(uint32_t(frame)));
+        }
+        if (!window->TimeChanging())
+            static_cast<void>(window->RefreshAfterPreviewFrame());
+        static_cast<void>(UpdateKeyIndicator(redrawView, !keepKey));
+        return kErrNone;
+    }
     CImage* image = window->ViewImage();
     const CHolder hold(image, false, false, nullptr, image != nullptr);
     if (!hold.IsValid())

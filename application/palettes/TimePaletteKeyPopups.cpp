@@ -556,6 +556,8 @@ int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForCli
                 w |= kPreviewPages;
         }
         window->SetMoviePreviewFlags(w);
+        if (shown)
+            window->RedrawMoviePreview();
     }
     return kErrNone;
 }

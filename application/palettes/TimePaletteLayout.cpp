@@ -453,6 +453,12 @@ int32_t CTimePalette::EndProgress()
     return kErrNone;
 }
 
+void CTimePalette::SetProgressText(const char* text)
+{
+    if (m_pProgress != nullptr)
+        static_cast<void>(SetElementLocalText(m_pProgress, text != nullptr ? text : "", 1, -1));
+}
+
 int32_t CTimePalette::SetSoloMode(bool on, bool redraw)
 {
     SetOverlay(m_pSoloMode, on ? 1.0f : 0.0f, true);

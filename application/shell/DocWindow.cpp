@@ -4,6 +4,7 @@
 #include "application/shell/DocWindow.h"
 
 #include "application/editing/BoundsManipObj.h"
+#include "application/files/PrintImage.h"
 #include "application/editing/RotationManipObj.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
@@ -226,6 +227,8 @@ CDocWindow::~CDocWindow()
         CGrabHandleHost::SetCurrent(nullptr);
     if (CPreviewScreen* preview = ThePreviewScreen(); preview != nullptr && preview->Host() == this)
         SetPreviewScreenHost(nullptr);
+    delete m_pPrintImage;
+    m_pPrintImage = nullptr;
     delete m_pBoundsManip;
     m_pBoundsManip = nullptr;
     delete m_pRotationManip;
@@ -573,8 +576,11 @@ void CDocWindow::EnableSaveCommand()
 
 void CDocWindow::PostObjInfoChanged(int32_t what, bool releaseHold)
 {
-    if (releaseHold)
+    // The scene changed: the movie preview's frames no longer match it.
+    if (releaseHold) {
         m_bObjInfoHold = 0;
+        m_bMoviePreview = 0;
+    }
     m_document.RaytraceParms()->MarkChanged();
     m_renderFlags |= kRenderSceneChanged;
     if (CmdFunction() != nullptr) {

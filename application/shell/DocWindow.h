@@ -4,8 +4,10 @@
 // and window commands, opens and saves the document and renders it.
 #pragma once
 
+#include "application/dialogs/NanoMovie.h"
 #include "application/editing/ManipulatorHost.h"
 #include "application/math/34Matrix.h"
+#include "application/plugins/abi/QVPluginABI.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
@@ -31,6 +33,8 @@ class C3dMaterial;
 class C3dObject;
 class C3dSky;
 class CIxImage;
+class CImNavigator;
+class C3dRaytraceParm;
 class CMenuBar;
 class CIxText;
 class CImage;
@@ -44,6 +48,7 @@ class CResourceEnv;
 class CObjectEditor;
 class CReportRender;
 class CRenderStats;
+class CPrintImage;
 class CUIMessage;
 class CUndoableAction;
 
@@ -976,11 +981,60 @@ public:
     // Set while an interactive time change or playback runs.
     bool TimeChanging() const { return m_bTimeChanging != 0; }
     void SetTimeChanging(bool on) { m_bTimeChanging = on ? 1 : 0; }
-    // The movie preview is shown in the view (never yet: the preview's frames come with the movies).
+    // The movie preview's grid of frames is shown over the view.
     bool MoviePreviewShown() const { return m_bMoviePreviewShown != 0; }
     // The preview options the time palette remembers.
     uint32_t MoviePreviewFlags() const { return m_moviePreviewFlags; }
     void SetMoviePreviewFlags(uint32_t flags) { m_moviePreviewFlags = flags; }
+
+    // --- Movies (DocWindowMovie.cpp) ---
+    // Renders the make-movie dialog's time range frame by frame (ray-traced, or the scene drawing
+    // with wireframe) into its movie plug-in; with the dialog's network choice the render server's
+    // prepared job runs instead. 0 done, 24 stopped by the user, 6 without a movie format or when
+    // the object table cannot be held, 1 for a network movie without a server, else the first
+    // error (a plug-in's as a program code). The working range, play mode, render-report switch,
+    // auto-key and display are put back on every way out; the current time stays at the last frame.
+    int32_t MakeMovie(bool wireframe);
+    // The progress line of the movie into the time palette's progress text.
+    void UpdateMovieProgress();
+    // The movie's progress subscriber (data is the window): the progress line at most once a second.
+    static int32_t MovieProgressTick(intptr_t window, const CCFEntryParms* parms, CCFEntryData* data);
+    // Run before each frame of a movie renders (tests lay out their input there); null removes it.
+    using MovieFrameHook = void (*)();
+    static void SetMovieFrameHook(MovieFrameHook hook);
+    // The progress line last written (for tests).
+    const std::string& MovieProgressLine() const { return m_movieProgressLine; }
+
+    // --- Movie preview (DocWindowMoviePreview.cpp) ---
+    // Builds the preview of the working range (reusing the frames while they still match, unless
+    // Shift is held) and shows or plays it. 0 also when nothing is done (a beep for an animation of
+    // no frames), 27 interrupted, 25 when a play after the build reached the range end, else an
+    // error, after which the preview is ended and the window marked changed.
+    int32_t StartMoviePreview();
+    // One frame a frame of the working range drawn by the control palette's nano preview (reuse:
+    // the frames kept are shown again), laid out as a grid over the view image with 'stry'. 0, 27
+    // interrupted, 9 when the object table cannot be held, or the first error.
+    int32_t BuildMoviePreview(bool reuse);
+    // Plays the frames from first in the nano area (and the grid); 25 at the range end, 27 on input,
+    // or an error.
+    int32_t PlayMoviePreview(uint32_t first);
+    // The grid laid out again with the current options.
+    void RedrawMoviePreview();
+    // Ends a shown preview (the frames stay); the evaluation's result.
+    int32_t EndMoviePreview();
+    // A press while the preview is shown (point in window coordinates): picks or scrubs frames, a
+    // double click on the first-picked frame ends the preview at the next heartbeat.
+    int32_t MoviePreviewPress(CPlatformData* data, const C2iVector& point);
+    // Hover highlight and information lines (point in "doc image" coordinates, null: the pointer).
+    int32_t MoviePreviewHover(const C2iVector* point);
+    // The document brought to the frame shown; the evaluation's result.
+    int32_t RefreshAfterPreviewFrame();
+    CNanoMovie& NanoMovie() { return m_nanoMovie; }
+    // Pictures of the window's interface resources the grid uses: its background and a cell's frame.
+    static constexpr int32_t kPreviewBackgroundPicture = 1011;
+    static constexpr int32_t kPreviewFramePicture = 1012;
+    // Margin of a cell drawn as a border.
+    static constexpr int32_t kPreviewBorder = 4;
 
     // For tests: the state words of the window.
     void SetViewState(uint32_t word) { m_viewState = word; }
@@ -1005,6 +1059,59 @@ public:
     // The movie command's network branch: the render server's prepared job handed over and started.
     // 0; 1 without a render server or when it cannot be started.
     [[nodiscard]] int32_t RunNetworkMovie();
+    // --- Import, export, pictures and printing (DocWindowOutput.cpp) ---
+
+    // Objects made by import plug-ins (".qvo") of the plug-in folder, finished as the callbacks
+    // marked them; 24 when cancelled (the scene untouched), else the import's result (objects it
+    // made stay) or the refresh's error.
+    int32_t ImportObjects();
+    // The first selected terrain or symmetric lattice through the object export plug-ins (".qvb");
+    // 6 when none is selected (no plug-in is loaded then).
+    int32_t ExportObject();
+    // The rendered image through the image export plug-ins (".qvi"), row by row; 0 also when the
+    // file dialog was cancelled; a failed export leaves no file.
+    int32_t ExportImage();
+    // A picture into the rendered image, shown: with ask chosen in the open dialog, else read from
+    // spec (an empty name answers 0 at once). The reader's error, 9 for an image that is not valid;
+    // a folder that cannot be remembered is told to the user and the picture shown all the same.
+    int32_t LoadPictureFile(const CFileSp& spec, bool ask);
+    int32_t LoadPicture() { return LoadPictureFile(CFileSp(), true); }
+    // The rendered image into a file chosen in the save dialog; the image library's result.
+    int32_t SaveImageAs();
+    // The printer's set-up and the print of the view image (scene shown) or the rendered image,
+    // titled with the document's name; 9 when the print object cannot be made.
+    int32_t PageSetup();
+    int32_t PrintImage();
+    // The folder of the plug-ins: the one set here (empty: none), else the start-up text "plugin
+    // path", else "plugins/".
+    static void SetPluginFolder(const char* folder);
+    static const char* PluginFolder();
+
+    // --- Render to disk and the cancel-render question (DocWindowRenderToDisk.cpp) ---
+
+    // An image of size pixels rendered into a file an image export plug-in (".qvi") writes, two rows
+    // at a time (rotate: the image turned a quarter, its columns sent as rows), at resolution dots
+    // per inch. 0 done or the file dialog cancelled, 26 stopped by the user (no file left), 9 out
+    // of memory, else the error of a step. The document's image size is the same afterwards.
+    int32_t RenderToDisk(const C2iVector& size, bool rotate, int32_t resolution);
+    // Set while the strip passes of RenderToDisk run.
+    static bool RenderingToDisk();
+    // The cancel-render question over the window (picture 0 for a movie, 1 for a render to disk):
+    // 26 when the user chose "cancel" or the dialog cannot be made, 0 for "resume", or the set-up's
+    // error.
+    int32_t ConfirmCancelRender(uint32_t picture);
+    // Elapsed seconds as "[d:][h:]mm:ss" (days and hours only when not 0; the hours get two
+    // digits after days) into text of size bytes; negative seconds count as 0.
+    static void FormatDuration(int32_t seconds, char* text, size_t size);
+
+private:
+    // The unrotated and the rotated strip pass: output rows to the plug-in (record), strip rows 0
+    // and 1 the row being finished and the row below it. 0, 26 stopped, or the plug-in's error.
+    int32_t RenderStripRows(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
+    int32_t RenderStripColumns(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
+    int32_t RenderStrip_(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record, bool rotated);
+
+public:
 
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
     void SetStateBits(uint32_t bits, bool on)
@@ -1016,6 +1123,8 @@ public:
     }
 
 private:
+    // The printer of the print commands, made on first use.
+    CPrintImage* m_pPrintImage = nullptr; // owned
     // Edit commands: the placement and material clipboards, the manipulators.
     C3dVector m_copiedCentre;
     C3dVector m_copiedSize;
@@ -1057,6 +1166,27 @@ private:
     uint32_t m_moviePreviewFlags = 0xB9;
     uint8_t m_bTimeChanging = 0;
     uint8_t m_bMoviePreviewShown = 0;
+    // Movies and the movie preview.
+    CNanoMovie m_nanoMovie;
+    CIxText* m_pMovieTexts = nullptr; // owned during a movie
+    double m_movieStart = 0;
+    double m_movieSeconds = 0;
+    double m_frameStart = 0;
+    uint32_t m_movieTick = 0;
+    std::string m_movieProgressLine;
+    // The nano area and the grid bound to the control palette and the window.
+    void BindNanoArea_();
+    void BindGrid_();
+    // The preview's available rectangle, cell and margins from the options (frame: picture 1012).
+    void PreviewLayout_(CiRect& area, CiRect& cell, CiRect& margins, const CImage* frame) const;
+    // The frame style and the scroll mode from the options after a layout.
+    void TakePreviewStyle_(CImage* framePicture, bool newLayout);
+    // The pictures a preview grid uses, loaded detached from the interface file (null: absent).
+    CImage* LoadPreviewPicture_(int32_t number) const;
+    // The grid's images let go without deleting the view image; the pictures deleted.
+    void ReleasePreviewImages_();
+    // The movie's steps from the frame image on: the frame loop and what puts everything back.
+    int32_t MovieFrames_(bool wireframe, uint32_t formatIndex, void* record, bool previewScreen);
     uint8_t m_bObjInfoHold = 0;
     int32_t m_imageZoom = 0;
     C2iVector m_imageShownSize;

@@ -88,7 +88,7 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
     if (appl == nullptr || m_pDocImage == nullptr)
         return kErrMemory;
     gBrushed = 0;
-    if (m_bMoviePreview != 0) {
+    if (m_bMoviePreviewShown != 0) {
         SetChanged(true, true);
         static_cast<void>(RedrawView(false));
     }

@@ -63,6 +63,7 @@ void CDocWindow::PrepareForRead_(bool merge, bool deselect)
     if (CTelmoApp* appl = CTelmoApp::TelmoAppl())
         static_cast<void>(appl->PumpMessages(false));
     m_flags |= kFlagChanged;
+    static_cast<void>(EndMoviePreview());
     if (merge) {
         if (deselect)
             static_cast<void>(DeselectAll());

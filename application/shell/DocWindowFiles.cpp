@@ -1,3 +1,4 @@
+#include "application/dialogs/MakeMovie.h"
 #include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
 #include "application/materials/material/3dMaterial.h"
@@ -41,6 +42,13 @@ void Report(int32_t code)
 {
     if (code != kErrNone && CApplCore::appl_ != nullptr)
         CApplCore::appl_->Tell(code);
+}
+
+// The make-movie dialog proposes the document's name again the next time it is set up.
+void ForgetMovieName()
+{
+    if (CMakeMovie* dialog = CMakeMovie::Current())
+        dialog->m_movieRecord.image.header.text1[0] = '\0';
 }
 
 // The entries of a filter text list ("put file filter", "get file filter"), each converted from the
@@ -253,6 +261,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
     static_cast<void>(HidePreviewScreen());
     if (CPreviewScreen* preview = ThePreviewScreen())
         preview->SetBuilt(false);
+    static_cast<void>(EndMoviePreview());
     int32_t result = m_document.OpenScene(spec, false, kDocType, kDocCreator, false);
     const bool older = result == C3dDocument::kOlderForm;
     if (older)
@@ -292,6 +301,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         imageRead = LoadKeptImage(kept) == kErrNone;
         static_cast<void>(SceneExportName(spec));
         SetEnableSaveOnChange(true);
+        ForgetMovieName();
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
     const SDocSettingsData& data = m_document.DocSettings()->Data();
@@ -484,6 +494,7 @@ int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
     m_document.SetTitle(TitleOf(target).c_str());
     m_flags &= ~kFlagChanged;
     SetEnableSaveOnChange(true);
+    ForgetMovieName();
     // The companions are reported on their own: the document itself is saved.
     Report(SaveKeptScene());
     if (PrefsBlock().imageWithScene != 0)

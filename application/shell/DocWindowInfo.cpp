@@ -152,6 +152,13 @@ int32_t CDocWindow::ShowSceneInfo()
 
 int32_t CDocWindow::SceneHoverFeedback(const C2iVector* point)
 {
+    if (m_bMoviePreviewShown != 0) {
+        if (point == nullptr || m_pDocImage == nullptr)
+            return MoviePreviewHover(nullptr);
+        const C2iVector origin = InWindow(*m_pDocImage).TopLeft();
+        const C2iVector local(point->x - origin.x, point->y - origin.y);
+        return MoviePreviewHover(&local);
+    }
     CAppl* appl = CAppl::Appl();
     const C2iVector origin = LocalToPelixDesktop(C2iVector(0, 0));
     C2iVector local;

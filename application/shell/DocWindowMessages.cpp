@@ -17,6 +17,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
@@ -637,6 +638,11 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     // with Option, posts "edit chiclet").
     if (int32_t result = kErrNone; HandleCreateMessage(message, result))
         return result;
-    // 15. The movie command runs no movie here yet; its answer is 0 in every case.
+    // 15. The movie command; its answer is 0 in every case, so its failures are told here.
+    if (Is(name, "render movie")) {
+        const int32_t result = MakeMovie(message.m_class != nullptr && Is(message.m_class, "wire"));
+        if (result != kErrNone && result != kErrCancelled && CApplCore::appl_ != nullptr)
+            CApplCore::appl_->Tell(result);
+    }
     return kErrNone;
 }

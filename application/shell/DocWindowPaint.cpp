@@ -597,6 +597,7 @@ int32_t CDocWindow::ToggleImageView(bool force)
 
 int32_t CDocWindow::RedrawView(bool)
 {
+    static_cast<void>(EndMoviePreview());
     CImage* image = m_pViewImage;
     if (image == nullptr || image->TotalArea().Width() == 0)
         return kErrNone;

@@ -163,6 +163,10 @@ int32_t CDocWindow::HandleButtonDown(CPlatformData* data)
         return kTaken;
     }
     const C2iVector point = PelixDesktopToLocal(data->PointerLoc());
+    if (m_bMoviePreviewShown != 0) {
+        const int32_t result = MoviePreviewPress(data, point);
+        return result == kErrNone ? kTaken : result;
+    }
     if ((m_viewState & kViewImage) == 0 || (m_viewState & kViewShown) != 0)
         return ViewButtonDown(data, point);
     return ImageButtonDown(data, point);
@@ -281,9 +285,6 @@ void CDocWindow::DragImagePan()
 
 int32_t CDocWindow::ViewButtonDown(CPlatformData* data, const C2iVector& point)
 {
-    // The movie preview takes no press here: it has no frames to choose from yet.
-    if (m_bMoviePreview != 0)
-        return kTaken;
     m_renderFlags &= ~kRenderPending;
     m_bImageInfoShown = 0;
     if (m_pDocImage == nullptr)

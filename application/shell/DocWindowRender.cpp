@@ -81,6 +81,7 @@ int32_t CDocWindow::Render()
     uint32_t seconds = 0;
     C3dRaytraceParm& parm = *m_document.RaytraceParms();
     CAppl* appl = CAppl::Appl();
+    static_cast<void>(EndMoviePreview());
     if ((m_renderFlags & kRenderPending) != 0) {
         result = BeginRender();
         if (result != kErrNone)

@@ -266,6 +266,10 @@ public:
     static constexpr const char* kSplashFile = "splashscreen.dat";
     // The build information box.
     static void ShowBuildInfo();
+    // For each plug-in kind (import object, export object, image export, movie export) the loaded
+    // plug-ins with their versions in a message box titled with the kind; a failing step beeps and
+    // shows no box.
+    static void ShowPluginList();
     static std::string BuildInfoText(bool doubleByte);
     static constexpr const char* kBuildInfoTitle = "Telmo Build Info";
 
@@ -348,9 +352,6 @@ private:
     // The links file read into the web links and the links menu filled; 0 or the first error (a
     // file not read leaves the menu as it is).
     int32_t ReadWebLinks_();
-    // The window's picture commands ('pgst', 'pict', 'prnt', 'sias') and its movie preview ('pran').
-    int32_t PictureCommand_(uint32_t code);
-    int32_t MoviePreviewCommand_();
     // With a display the open waits for the answer of the save-changes dialog: 24 cancelled (or a
     // failed save), else 0 once the document window carried the open out.
     int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);

@@ -25,6 +25,8 @@
 #include "application/palettes/TimePalette.h"
 #include "application/scene/document/Selection.h"
 #include "application/netrender/NetRenderPurgeJobs.h"
+#include "application/plugins/PluginHost.h"
+#include "application/plugins/PluginResults.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
@@ -40,12 +42,14 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowFocus.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -452,9 +456,10 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("home"):
         return Done(m_webLinks.OpenDefault());
     case Code("abot"):
-        // Control and Shift: the plug-in list, which comes with the plug-in commands.
-        if (control && shift)
+        if (control && shift) {
+            ShowPluginList();
             return kErrNotHandled;
+        }
         if (control) {
             ShowBuildInfo();
             return kErrNotHandled;
@@ -570,13 +575,6 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("olat"):
         SetDrawnAsBox(*window, code == Code("obox"));
         return kErrNotHandled;
-    case Code("pgst"):
-    case Code("pict"):
-    case Code("prnt"):
-    case Code("sias"):
-        return PictureCommand_(code);
-    case Code("pran"):
-        return MoviePreviewCommand_();
     case Code("cler"):
     case Code("copy"):
     case Code("cut "):
@@ -602,6 +600,8 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return kErrNotHandled;
     case Code("flya"):
         return Done(window->FlyAround());
+    case Code("pran"):
+        return Done(window->StartMoviePreview());
     case Code("grup"):
         return Done(window->GroupSelection(nullptr, nullptr, true, true));
     case Code("ugrp"):
@@ -610,6 +610,21 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("htec"):
     case Code("htut"):
         return Done(window->OpenHelp(code));
+    case Code("impt"):
+        return PluginResultToError(window->ImportObjects());
+    case Code("expt"):
+        return PluginResultToError(window->ExportObject());
+    case Code("exim"):
+        return PluginResultToError(window->ExportImage());
+    case Code("pict"):
+        return window->LoadPicture();
+    case Code("sias"):
+        return window->SaveImageAs();
+    case Code("pgst"):
+        static_cast<void>(window->PageSetup());
+        return kErrNotHandled;
+    case Code("prnt"):
+        return window->PrintImage();
     default:
         return kErrNotHandled;
     }
@@ -666,15 +681,40 @@ int32_t CPaletteManager::ShowAbout()
     return splash->ShowAbout();
 }
 
-int32_t CPaletteManager::PictureCommand_(uint32_t)
+void CPaletteManager::ShowPluginList()
 {
-    // Page set-up, loading a picture, printing and saving the image as a picture are the window's
-    // picture commands, which come with the import and export commands: nothing to do yet.
-    return kErrNotHandled;
-}
-
-int32_t CPaletteManager::MoviePreviewCommand_()
-{
-    // The window's movie preview comes with its movie commands: nothing to do yet.
-    return kErrNotHandled;
+    struct SKind {
+        const char* title;
+        const char* extension;
+    };
+    static constexpr SKind kKinds[] = {{"Import Object Plug-ins", ".qvo"}, {"Export Object Plug-ins", ".qvb"},
+        {"Image Export Plug-ins", ".qvi"}, {"Movie Export Plug-ins", ".qvm"}};
+    constexpr size_t kListSize = 4096;
+    {
+        const CPointerBusy busy;
+        for (const SKind& kind : kKinds) {
+            bool failed = false;
+            const auto step = [&failed](int32_t result) {
+                if (result != kErrNone) {
+                    PelixBeep_();
+                    failed = true;
+                }
+            };
+            const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kind.extension);
+            // A missing folder lists no plug-ins; tables another operation holds are not ours.
+            step(loaded == kErrFileNotFound ? kErrNone : loaded);
+            std::string text;
+            if (loaded != kErrStatus) {
+                static_cast<void>(ClearPluginFormats());
+                step(ListPlugins(text));
+                step(UnloadPlugins());
+            }
+            if (text.size() > kListSize - 1)
+                text.resize(kListSize - 1);
+            if (!failed)
+                px::MessageBox(kind.title, text.c_str());
+        }
+    }
+    if (CAppl* appl = CAppl::Appl())
+        appl->ResetPointer();
 }

@@ -281,10 +281,14 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         const CFileSp file(m_fileQueue[index]);
         const int32_t opened = window->OpenOrMergeDocument(false, &file, false);
         if (opened != kErrNone) {
-            // A file that is no scene would be taken as a picture, which this program does not
-            // load yet: the batch ends with it.
-            ReportFile("Cannot open the scene", file.Name(), opened);
-            break;
+            // A file that is no scene is taken as a picture and ends the batch: it and the files
+            // after it count as not rendered.
+            const int32_t shown = window->LoadPictureFile(file, false);
+            if (shown != kErrNone)
+                ReportFile("Cannot open the scene or the picture", file.Name(), shown);
+            m_failedFiles += m_fileQueue.Count() - index;
+            m_fileQueue.RemoveAll();
+            return shown;
         }
         window->SetStateBits(CDocWindow::kFlagOpenDone, true);
         UpdateDocumentDependants();

@@ -1,0 +1,258 @@
+#include "application/dialogs/MakeMovie.h"
+#include "application/plugins/abi/QVPluginABI.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderMode.h"
+#include "application/render/passes/RenderHooks.h"
+#include "application/shell/CancelRender.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
+#include "tests/application/shell/MoviePreviewFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the movie plug-in was handed: the selector and the record's fields at that call.
+struct SMovieCall {
+    int32_t selector = 0;
+    float resolution = 0;
+    int32_t bitsPerPixel = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerRow = 0;
+    int32_t firstRow = 0;
+    int32_t rows = 0;
+    bool pixels = false;
+    float frameRate = 0;
+    int32_t movieFrame = 0;
+    int32_t frameNumber = 0;
+    int32_t duration = 0;
+    int32_t renderState = 0;
+};
+std::vector<SMovieCall> gCalls;
+CDocWindow* gMovieWindow = nullptr;
+int gAsked = 0;
+bool gCancel = false;
+int gPollsLeft = -1;
+
+bool AbortAfterPolls()
+{
+    if (gPollsLeft < 0)
+        return false;
+    return gPollsLeft-- == 0;
+}
+
+} // namespace
+
+extern "C" void MovieTestHook(int32_t selector, void* record)
+{
+    if (selector < QV_SEL_START)
+        return;
+    const auto& movie = *static_cast<const QVMovieRecord*>(record);
+    SMovieCall call;
+    call.selector = selector;
+    call.resolution = movie.image.resolution;
+    call.bitsPerPixel = movie.image.bitsPerPixel;
+    call.width = movie.image.width;
+    call.height = movie.image.height;
+    call.bytesPerRow = movie.image.bytesPerRow;
+    call.firstRow = movie.image.firstRow;
+    call.rows = movie.image.rows;
+    call.pixels = movie.image.pixels != nullptr;
+    call.frameRate = movie.frameRate;
+    call.movieFrame = movie.movieFrame;
+    call.frameNumber = movie.frameNumber;
+    call.duration = movie.duration;
+    if (gMovieWindow != nullptr)
+        call.renderState = gMovieWindow->Document().RaytraceParms()->m_nRenderState;
+    gCalls.push_back(call);
+}
+
+namespace {
+
+class MovieTest : public MoviePreviewFixture {
+protected:
+    void SetUp() override
+    {
+        MoviePreviewFixture::SetUp();
+        gCalls.clear();
+        gAsked = 0;
+        gCancel = false;
+        gPollsLeft = -1;
+        char pattern[] = "/tmp/t55movieXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "plugins");
+        fs::create_directories(root / "none");
+        fs::copy_file(
+            fs::path(T55_SHELL_MOVIE_PLUGIN_DIR) / "movieone.qvm", root / "plugins" / "movieone.qvm");
+        CMakeMovie::SetPluginFolder(((root / "plugins").string() + "/").c_str());
+        ASSERT_EQ(CResourceEnv::CreateData(movieEnv, "makemovie.dat", CFile::kPermRead), 0);
+        dialog = std::make_unique<CMakeMovie>(&manager->CmdFunction(), movieEnv);
+        dialog->SetDocWindow(window);
+        dialog->m_frameRate = kRate;
+        dialog->m_formatIndex = 0;
+        dialog->SetDestinationPath((root / "out.frm").string().c_str());
+        std::snprintf(dialog->m_movieRecord.image.header.text1,
+            sizeof dialog->m_movieRecord.image.header.text1, "%s", "out.frm");
+        const C2iVector image(24, 16);
+        ASSERT_EQ(window->SetImageSizes(nullptr, &image), kErrNone);
+        gMovieWindow = window;
+        m_hooks = InstallRenderHooks({&AbortAfterPolls, nullptr, nullptr, nullptr});
+        CCancelRender::SetTurnHook([](CCancelRender& d) {
+            ++gAsked;
+            static_cast<void>(d.HandleUIMessage(CUIMessage(CUIMessage::kCommand,
+                gCancel ? "cancel" : "resume", "", CCancelRender::kTree, CUIMessage::kBroadcast)));
+        });
+    }
+    void TearDown() override
+    {
+        CCancelRender::SetTurnHook(nullptr);
+        InstallRenderHooks(m_hooks);
+        gMovieWindow = nullptr;
+        dialog.reset();
+        delete movieEnv;
+        CMakeMovie::SetPluginFolder(nullptr);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        MoviePreviewFixture::TearDown();
+    }
+    // The movie's range in frames at the dialog's rate.
+    void Range(int32_t first, int32_t last)
+    {
+        dialog->m_startFrame = first;
+        dialog->m_endFrame = last;
+    }
+    std::vector<int32_t> Selectors() const
+    {
+        std::vector<int32_t> out;
+        for (const SMovieCall& c : gCalls)
+            out.push_back(c.selector);
+        return out;
+    }
+    bool Heard(const char* name, const char* group) const
+    {
+        for (const SMovieHeard& h : heard)
+            if (h.name == name && h.group == group)
+                return true;
+        return false;
+    }
+
+    fs::path root;
+    CResourceEnv* movieEnv = nullptr;
+    std::unique_ptr<CMakeMovie> dialog;
+    SRenderHooks m_hooks;
+};
+
+} // namespace
+
+TEST_F(MovieTest, AOneFrameMovieSendsEachSelectorOnceWithTheRecordFilledAndPutsEverythingBack)
+{
+    SetFrames(10);
+    Clock().SetRangeSet(true);
+    Clock().SetRangeStartFrame(2);
+    Clock().SetRangeEndFrame(7);
+    Clock().SetPlayMode(2);
+    Clock().SetPlaysBackward(true);
+    Clock().SetAutoKey(false);
+    window->SetReportAfterRender(true);
+    Range(3, 3);
+    ASSERT_EQ(window->MakeMovie(true), kErrNone);
+    ASSERT_EQ(Selectors(), (std::vector<int32_t> {QV_SEL_START, QV_SEL_WRITE, QV_SEL_FINISH}));
+    const SMovieCall& start = gCalls[0];
+    EXPECT_EQ(start.resolution, 72.0f);
+    EXPECT_EQ(start.bitsPerPixel, 32);
+    EXPECT_EQ(start.width, int32_t(window->ViewImage()->UnitsPerRow()));
+    EXPECT_EQ(start.height, int32_t(window->ViewImage()->TotalRows()));
+    EXPECT_EQ(start.bytesPerRow, start.width * 4);
+    EXPECT_EQ(start.firstRow, 0);
+    EXPECT_EQ(start.rows, start.height);
+    EXPECT_TRUE(start.pixels);
+    EXPECT_EQ(start.frameRate, float(kRate));
+    EXPECT_EQ(start.duration, int32_t(Clock().DurationFrame()));
+    EXPECT_EQ(gCalls[1].movieFrame, 0);
+    EXPECT_EQ(gCalls[1].frameNumber, 3);
+    EXPECT_EQ(dialog->m_movieRecord.image.pixels, nullptr);
+    // The progress line of the one frame: too few frames for an estimate.
+    EXPECT_NE(window->MovieProgressLine().find("Remaining Calculating..."), std::string::npos)
+        << window->MovieProgressLine();
+    EXPECT_NE(window->MovieProgressLine().find("Frame 1 of 1 (100%)"), std::string::npos);
+    // Put back: range, play mode and direction, auto-key, report switch, fast drawing; the time
+    // stays at the frame made.
+    EXPECT_EQ(Clock().RangeStartFrame(), 2u);
+    EXPECT_EQ(Clock().RangeEndFrame(), 7u);
+    EXPECT_EQ(Clock().PlayMode(), 2);
+    EXPECT_TRUE(Clock().PlaysBackward());
+    EXPECT_FALSE(Clock().AutoKey());
+    EXPECT_FALSE(window->FastDrawing());
+    EXPECT_EQ(RenderModeWord & kRenderModeMovie, 0u);
+    EXPECT_EQ(Clock().CurrentFrame(), 3u);
+    // The movie took the destination's place; the dialog keeps its name and offers to open it.
+    EXPECT_TRUE(fs::exists(root / "out.frm"));
+    EXPECT_STREQ(dialog->OutputName(), "out.frm");
+    EXPECT_TRUE(Heard("open movie", "make movie"));
+    EXPECT_TRUE(Heard("time palette", "docwindow"));
+}
+
+TEST_F(MovieTest, EveryFrameOfTheRangeIsSentInOrderWithItsNumbers)
+{
+    SetFrames(10);
+    Range(4, 6);
+    ASSERT_EQ(window->MakeMovie(true), kErrNone);
+    std::vector<std::pair<int32_t, int32_t>> frames;
+    for (const SMovieCall& c : gCalls)
+        if (c.selector == QV_SEL_WRITE)
+            frames.emplace_back(c.movieFrame, c.frameNumber);
+    EXPECT_EQ(frames, (std::vector<std::pair<int32_t, int32_t>> {{0, 4}, {1, 5}, {2, 6}}));
+    EXPECT_NE(window->MovieProgressLine().find("Frame 3 of 3 (100%)"), std::string::npos);
+}
+
+TEST_F(MovieTest, ARayTracedFrameInterruptedAndResumedIsCompletedBeforeItIsSent)
+{
+    Range(1, 1);
+    // Every reading of the clock is past the render's poll interval; the render stops at once.
+    CTimer::SetClock([] {
+        static uint32_t now = 3000000;
+        return now += 600;
+    });
+    gPollsLeft = 0;
+    ASSERT_EQ(window->MakeMovie(false), kErrNone);
+    EXPECT_EQ(gAsked, 1);
+    ASSERT_EQ(Selectors(), (std::vector<int32_t> {QV_SEL_START, QV_SEL_WRITE, QV_SEL_FINISH}));
+    EXPECT_EQ(gCalls[1].renderState, C3dRaytraceParm::kStateFinished);
+    EXPECT_EQ(gCalls[0].width, 24);
+    EXPECT_EQ(gCalls[0].height, 16);
+}
+
+TEST_F(MovieTest, CancelInTheDialogStopsTheMovieBeforeTheFrameIsSent)
+{
+    Range(1, 2);
+    CTimer::SetClock([] {
+        static uint32_t now = 4000000;
+        return now += 600;
+    });
+    gPollsLeft = 0;
+    gCancel = true;
+    EXPECT_EQ(window->MakeMovie(false), kErrCancelled);
+    EXPECT_EQ(gAsked, 1);
+    EXPECT_EQ(Selectors(), (std::vector<int32_t> {QV_SEL_START, QV_SEL_FINISH}));
+    EXPECT_FALSE(Heard("open movie", "make movie"));
+}
+
+TEST_F(MovieTest, WithoutAMovieFormatNothingIsRenderedAndNoSelectorSent)
+{
+    CMakeMovie::SetPluginFolder(((root / "none").string() + "/").c_str());
+    window->SetReportAfterRender(true);
+    Range(0, 1);
+    EXPECT_EQ(window->MakeMovie(true), kErrNotFound);
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_FALSE(window->FastDrawing());
+    EXPECT_FALSE(fs::exists(root / "out.frm"));
+}
