@@ -61,12 +61,15 @@ int32_t CCancelRender::SetupElements(CResourceEnv* resEnv)
     return kErrNone;
 }
 
-int32_t CCancelRender::Open()
+int32_t CCancelRender::Open(const CiRect* view)
 {
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;
-    // Over the document window's view when there is one, else where the set-up centred it.
-    static_cast<void>(CentreAt());
+    // Without a view to centre on it stays where the set-up centred it.
+    if (view != nullptr)
+        static_cast<void>(CentreAt(C2iVector(view->left + view->Width() / 2, view->top + view->Height() / 2)));
+    else
+        static_cast<void>(CentreAt());
     m_ended = false;
     EnterModality(0);
     return kErrNone;

@@ -385,7 +385,8 @@ int32_t CDocWindow::ConfirmCancelRender(uint32_t picture)
     if (appl != nullptr)
         appl->FlushQueue();
     dialog->SetPicture(picture);
-    if (const int32_t r = dialog->Open(); r != kErrNone)
+    const CiRect view = ViewRectOnDesktop();
+    if (const int32_t r = dialog->Open(&view); r != kErrNone)
         return r;
     dialog->RunModal();
     dialog.reset();
