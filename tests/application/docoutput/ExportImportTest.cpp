@@ -120,7 +120,8 @@ TEST_F(ExportImportTest, AFailingRowLeavesNoFileAndTheOneBeforeIntact)
     EXPECT_EQ(Rows().size(), 3u);
     EXPECT_EQ(FileText(out + "kept.bmp"), "before");
     // Nothing else was left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 1);
     s_answer = out + "fresh.bmp";
     outputtest::Control().failAtWrite = 1;
     EXPECT_NE(window->ExportImage(), kErrNone);

@@ -1,11 +1,11 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/files/imio/ImIO.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/sky/SkyMemories.h"
-#include "application/files/imio/ImIO.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/RecentFiles.h"
