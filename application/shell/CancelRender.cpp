@@ -55,18 +55,23 @@ int32_t CCancelRender::SetupElements(CResourceEnv* resEnv)
     CElement* background = nullptr;
     if (FindAndBindElement(kBackground, background, nullptr, nullptr, nullptr) == kErrNone) {
         auto* image = dynamic_cast<CImElement*>(background);
-        if (image != nullptr && image->IxImage() != nullptr && image->IxImage()->SetIndex(m_picture) == kErrNone)
+        if (image != nullptr && image->IxImage() != nullptr
+            && image->IxImage()->SetIndex(m_picture) == kErrNone)
             static_cast<void>(image->SetImage(0, 1, 1, 1));
     }
     return kErrNone;
 }
 
-int32_t CCancelRender::Open()
+int32_t CCancelRender::Open(const CiRect* view)
 {
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;
-    // Over the document window's view when there is one, else where the set-up centred it.
-    static_cast<void>(CentreAt());
+    // Without a view to centre on it stays where the set-up centred it.
+    if (view != nullptr)
+        static_cast<void>(
+            CentreAt(C2iVector(view->left + view->Width() / 2, view->top + view->Height() / 2)));
+    else
+        static_cast<void>(CentreAt());
     m_ended = false;
     EnterModality(0);
     return kErrNone;

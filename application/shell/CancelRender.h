@@ -6,6 +6,7 @@
 #pragma once
 
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,9 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     void SetPicture(uint32_t index) { m_picture = index; }
     uint32_t Picture() const { return m_picture; }
-    // Shown in front of the document window's view at a modality level of its own; the set-up's error.
-    int32_t Open();
+    // Shown at a modality level of its own, centred on view (a desktop rectangle, the asking
+    // window's view) or, without one, on the document window's view; the set-up's error.
+    int32_t Open(const CiRect* view = nullptr);
     // Runs the application's loop until a button ended the dialog (or it is hidden otherwise).
     void RunModal();
     // Only while shown, and only the kind-1 commands of the group "cancel render": the level left,

@@ -4,8 +4,8 @@
 #include "application/shell/DocWindow.h"
 
 #include "application/editing/BoundsManipObj.h"
-#include "application/files/PrintImage.h"
 #include "application/editing/RotationManipObj.h"
+#include "application/files/PrintImage.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"

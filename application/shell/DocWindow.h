@@ -1109,10 +1109,10 @@ private:
     // and 1 the row being finished and the row below it. 0, 26 stopped, or the plug-in's error.
     int32_t RenderStripRows(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
     int32_t RenderStripColumns(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
-    int32_t RenderStrip_(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record, bool rotated);
+    int32_t RenderStrip_(
+        C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record, bool rotated);
 
 public:
-
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
     void SetStateBits(uint32_t bits, bool on)
     {

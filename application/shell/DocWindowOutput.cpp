@@ -282,8 +282,10 @@ int32_t CDocWindow::PrintImage()
     if (m_pPrintImage == nullptr)
         m_pPrintImage = new CPrintImage();
     PumpPaint();
-    CImage* image = (m_viewState & (kViewShown | kViewPictureBehind)) != 0 ? m_pViewImage : m_document.RenderImage();
-    const int32_t result = m_pPrintImage->Print(image, m_document.Title() != nullptr ? m_document.Title() : "");
+    CImage* image
+        = (m_viewState & (kViewShown | kViewPictureBehind)) != 0 ? m_pViewImage : m_document.RenderImage();
+    const int32_t result
+        = m_pPrintImage->Print(image, m_document.Title() != nullptr ? m_document.Title() : "");
     SysMaskFloatExceptions();
     return result;
 }

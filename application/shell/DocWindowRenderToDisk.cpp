@@ -205,7 +205,8 @@ int32_t CDocWindow::RenderStripRows(C3dRaytraceParm& parm, CImNavigator& strip, 
     return RenderStrip_(parm, strip, record, false);
 }
 
-int32_t CDocWindow::RenderStripColumns(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record)
+int32_t CDocWindow::RenderStripColumns(
+    C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record)
 {
     return RenderStrip_(parm, strip, record, true);
 }
@@ -344,7 +345,8 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
         elapsed.RememberSeconds();
         {
             const CRenderingToDisk flag;
-            result = rotate ? RenderStripColumns(parm, strip, *record) : RenderStripRows(parm, strip, *record);
+            result
+                = rotate ? RenderStripColumns(parm, strip, *record) : RenderStripRows(parm, strip, *record);
         }
         seconds = elapsed.DeltaSeconds();
         // A pass that failed or was stopped leaves no file: the plug-in's output is thrown away.
@@ -385,7 +387,8 @@ int32_t CDocWindow::ConfirmCancelRender(uint32_t picture)
     if (appl != nullptr)
         appl->FlushQueue();
     dialog->SetPicture(picture);
-    if (const int32_t r = dialog->Open(); r != kErrNone)
+    const CiRect view = ViewRectOnDesktop();
+    if (const int32_t r = dialog->Open(&view); r != kErrNone)
         return r;
     dialog->RunModal();
     dialog.reset();

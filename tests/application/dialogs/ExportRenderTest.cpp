@@ -220,8 +220,12 @@ TEST_F(ExportRenderTest, OkPostsItsPressAndClosesWithTheRenderResult)
     EXPECT_EQ(ok->TButton()(ok, hit, C2iVector(4, 4), data), kErrNotHandled);
     EXPECT_TRUE(dialog->Visible());
     ASSERT_EQ(cf.PostedCount(), 1u);
-    // The render to disk is not there to answer: the dialog closes with 6.
-    EXPECT_EQ(cf.DispatchPosted(), kErrNotFound);
+    // The dialog closes and renders to disk: without image export plug-ins in the folder the
+    // render answers the plug-in host's -43, and the document keeps its image size.
+    CDocWindow::SetPluginFolder("no such plug-in folder/");
+    EXPECT_EQ(cf.DispatchPosted(), kErrFileNotFound);
+    CDocWindow::SetPluginFolder(nullptr);
+    EXPECT_EQ(window->DocumentImageSize(), C2iVector(640, 480));
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(dialog->Size(), C2iVector(640, 480));
 }

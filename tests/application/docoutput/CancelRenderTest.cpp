@@ -92,11 +92,13 @@ TEST_F(CancelRenderTest, OnlyCommandsOfItsOwnGroupEndTheQuestion)
         // Another group's command and a drag of its own group leave it open.
         EXPECT_EQ(dialog.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel", "", "doc window", 0)),
             kErrNone);
-        EXPECT_EQ(dialog.HandleUIMessage(CUIMessage(CUIMessage::kDragStep, "cancel", "", CCancelRender::kTree, 0)),
+        EXPECT_EQ(
+            dialog.HandleUIMessage(CUIMessage(CUIMessage::kDragStep, "cancel", "", CCancelRender::kTree, 0)),
             kErrNone);
         EXPECT_FALSE(dialog.Ended());
         if (turns == 3)
-            EXPECT_EQ(dialog.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel", "", CCancelRender::kTree, 0)),
+            EXPECT_EQ(dialog.HandleUIMessage(
+                          CUIMessage(CUIMessage::kCommand, "cancel", "", CCancelRender::kTree, 0)),
                 kErrNotHandled);
     });
     EXPECT_EQ(window->ConfirmCancelRender(CCancelRender::kPictureRenderToDisk), kErrNotHandled);

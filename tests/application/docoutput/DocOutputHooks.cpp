@@ -63,7 +63,8 @@ extern "C" __attribute__((visibility("default"))) QVOpsControlBlock* QVOpsContro
     return &s_control;
 }
 
-extern "C" __attribute__((visibility("default"))) void QVOpsHook(const char* plugin, int32_t selector, void* record)
+extern "C" __attribute__((visibility("default"))) void QVOpsHook(
+    const char* plugin, int32_t selector, void* record)
 {
     SOutputCall call;
     call.plugin = plugin;
@@ -97,7 +98,8 @@ void DocOutputTest::SetUp()
     sdltest::LayerTest::SetUp();
     m_scope = std::make_unique<appltest::CApplScope>();
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
-    const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize());
+    const CPlatformParms parms(
+        CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize());
     m_app = std::make_unique<CLoopApp>(parms);
     ASSERT_TRUE(m_app->IsValid());
     m_app->StartRunning();

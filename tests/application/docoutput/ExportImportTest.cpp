@@ -7,11 +7,13 @@
 #include "application/plugins/PluginResults.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/PaletteManager.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/IOProgress.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/docoutput/DocOutputFixture.h"
 
 #include <cstdint>
@@ -118,7 +120,8 @@ TEST_F(ExportImportTest, AFailingRowLeavesNoFileAndTheOneBeforeIntact)
     EXPECT_EQ(Rows().size(), 3u);
     EXPECT_EQ(FileText(out + "kept.bmp"), "before");
     // Nothing else was left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 1);
     s_answer = out + "fresh.bmp";
     outputtest::Control().failAtWrite = 1;
     EXPECT_NE(window->ExportImage(), kErrNone);
@@ -236,4 +239,31 @@ TEST_F(ExportImportTest, ImportedObjectsAreSelectedByTheirMarkWhenTheyHaveNoPare
         EXPECT_NE(object->Flags2() & 0x800000, 0u) << object->Name();
     }
     EXPECT_EQ(before->Flags2() & 0x800000, 0u);
+}
+
+TEST_F(ExportImportTest, ThePluginListShowsEachKindWithItsPlugins)
+{
+    Add("shots.qvi");
+    Add("reader.qvo");
+    const uint32_t beeps = px::BeepCount();
+    testing::internal::CaptureStderr();
+    CPaletteManager::ShowPluginList();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(px::BeepCount(), beeps);
+    // One box a kind in order: the import reader, no object exporter, the image exporter, no movie.
+    const size_t reader = shown.find("reader (1.0.1.0)");
+    const size_t none = shown.find("No plug-ins available!");
+    const size_t shots = shown.find("shots (1.0.1.0)");
+    ASSERT_NE(reader, std::string::npos) << shown;
+    ASSERT_NE(shots, std::string::npos) << shown;
+    EXPECT_LT(reader, none);
+    EXPECT_LT(none, shots);
+    EXPECT_NE(shown.find("No plug-ins available!", shots), std::string::npos);
+    // A missing folder lists nothing and is no failure.
+    CDocWindow::SetPluginFolder((root + "none/").c_str());
+    testing::internal::CaptureStderr();
+    CPaletteManager::ShowPluginList();
+    const std::string empty = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(px::BeepCount(), beeps);
+    EXPECT_EQ(empty.find("(1.0.1.0)"), std::string::npos);
 }

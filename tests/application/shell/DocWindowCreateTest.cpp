@@ -729,8 +729,11 @@ protected:
             out << line << "\n";
         }
         std::ofstream(folder.Path() + "/docwindow.manifest") << out.str();
-        for (const char* png : {"patchframe0.png", "patchframe1.png"})
-            std::filesystem::copy_file(gen + "/" + png, folder.Path() + "/" + png);
+        // The pictures the build draws beside the manifest.
+        for (const auto& entry : std::filesystem::directory_iterator(gen))
+            if (entry.path().extension() == ".png")
+                std::filesystem::copy_file(
+                    entry.path(), folder.Path() + "/" + entry.path().filename().string());
         std::string error;
         const std::string file = folder.Path() + "/docwindow.dat";
         // The shared pointer tree and its pictures come from the data sources and the drawn artwork.

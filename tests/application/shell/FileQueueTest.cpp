@@ -1,5 +1,6 @@
 #include "application/shell/PaletteManager.h"
 
+#include "application/files/imio/ImIO.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
@@ -11,6 +12,8 @@
 #include "application/shell/TelmoMain.h"
 #include "application/skyeditor/SkySession.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
@@ -289,10 +292,36 @@ TEST_F(FileBatch, AFileThatDoesNotOpenEndsTheBatch)
     ScratchFolder::Write(PathOf("bad.qv5"), "not a scene");
     Queue("bad.qv5");
     Queue("good.qv5");
-    EXPECT_EQ(manager->ProcessQueuedFiles(), 0);
+    // Taken as a picture, which it is not either: the image library's answer.
+    EXPECT_EQ(manager->ProcessQueuedFiles(), kErrInvalidFormat);
     EXPECT_EQ(manager->QueuedFileCount(), 0u);
     EXPECT_EQ(manager->FailedFileCount(), 2u);
     EXPECT_FALSE(std::filesystem::exists(PathOf("good.bmp")));
+}
+
+TEST_F(FileBatch, AQueuedPictureIsShownAndEndsTheBatchWithTheRestNotRendered)
+{
+    WriteScene("good.qv5");
+    {
+        const std::unique_ptr<CImage> red(CDocWindow::NewSpoolImage(C2iVector(4, 3)));
+        ASSERT_NE(red, nullptr);
+        ASSERT_TRUE(red->SetIVs(0xFFFF0000u));
+        ASSERT_EQ(imIO::SaveImage(CFileSp(PathOf("red.png").c_str()), red.get(), ".png", 0, nullptr), 0);
+    }
+    Queue("red.png");
+    Queue("good.qv5");
+    EXPECT_EQ(manager->ProcessQueuedFiles(), 0);
+    EXPECT_EQ(manager->QueuedFileCount(), 0u);
+    // The picture is no render, and the scene after it was dropped.
+    EXPECT_EQ(manager->FailedFileCount(), 2u);
+    EXPECT_NE(manager->ExitStatus(), 0);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("good.bmp")));
+    CImage* shown = Doc().RenderImage();
+    ASSERT_NE(shown, nullptr);
+    const CImNavigator nav(shown, nullptr, false, true);
+    ASSERT_TRUE(nav.IsValid());
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(nav.AtAbs(0, 0)) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_NE(manager->DocWindow()->ViewState() & CDocWindow::kViewImage, 0u);
 }
 
 TEST_F(FileBatch, AQueuedSceneIsReadIntoTheSkySessionAndShowsItsMoonPicture)
