@@ -188,8 +188,11 @@ int32_t CObjMatPresets::OpenForMaterials(const char* editorName, C3dMaterial* ob
     if (object && m_material)
         if (const int32_t r = m_material->CopyFrom(*object); r != kErrNone)
             return r;
-    if (m_preview && m_material)
+    if (m_preview && m_material) {
+        // The shape comes back after a close emptied the preview.
+        static_cast<void>(m_preview->SetupForObject(m_preview->m_nShape));
         m_preview->ForEachObject(m_material);
+    }
     return kErrNone;
 }
 

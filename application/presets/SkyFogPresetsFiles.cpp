@@ -674,6 +674,19 @@ int32_t CSkyFogPresets::ExportPresets()
     CFileSp chosen;
     if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
         return code;
+    // A name whose ".qsk" form names another file that exists is asked for again under that form,
+    // so that the file replaced is the one the dialog showed.
+    std::string target = ExportPath(chosen.Name());
+    std::error_code error;
+    if (target != chosen.Name() && std::filesystem::exists(target, error)) {
+        const std::string shown = std::filesystem::path(target).filename().string();
+        request.initialName = shown.c_str();
+        const CFileSp folder(std::filesystem::path(target).parent_path().string().append("/").c_str());
+        request.startFolder = &folder;
+        if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
+            return code;
+        target = ExportPath(chosen.Name());
+    }
     Report(CPersisFile::RememberFolder(CPersisFile::kSlotSkyPresetExport, chosen));
-    return ExportToFile(chosen.Name());
+    return ExportToFile(target);
 }

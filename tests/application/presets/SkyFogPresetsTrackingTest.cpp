@@ -264,6 +264,11 @@ TEST_F(SkyFogPresetsTracking, ImportAndExportAskWithTheirFiltersAndRememberTheir
     EXPECT_TRUE(std::filesystem::exists(folder + "/Night.qsk"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/Night.txt"));
     EXPECT_EQ(Remembered(CPersisFile::kSlotSkyPresetExport), folder + "/");
+    // Asked again for "Night.txt" now that "Night.qsk" exists: the dialog shows the final name.
+    EXPECT_EQ(palette->ExportPresets(), 26);
+    EXPECT_EQ(dialog.calls, 3);
+    EXPECT_EQ(dialog.name, "Night.qsk");
+    EXPECT_EQ(dialog.startFolder, folder + "/");
     // The import starts in its own folder (none yet) and merges the file: 3 + 2 presets.
     dialog.chosen = folder + "/Night.qsk";
     EXPECT_EQ(palette->ImportPresets(), 26);
