@@ -104,7 +104,7 @@ int32_t CNarTileRenderer::RenderRows(int32_t top, int32_t bottom, int32_t left, 
     parm.MarkChanged();
     parm.m_stats.Clear();
     CProgress progress(1);
-    const int32_t code = RenderPass(false, parm, traced, traced, traced, &progress);
+    const int32_t code = RenderImagePass(false, parm, traced, traced, traced, &progress);
     parm.m_pRaster = previous;
     if (code != kErrNone && code != kErrNotHandled)
         return code;
