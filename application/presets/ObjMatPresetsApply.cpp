@@ -199,7 +199,8 @@ int32_t CObjMatPresets::ApplyMaterialPreset()
             if (const int32_t r = ApplyMaterialToObject(dynamic_cast<C3dObject*>(element)); r != kErrNone)
                 return r;
         }
-        if (m_pendingUndo->IsValid()) {
+        // An action that recorded no object stays until the next apply replaces it.
+        if (m_pendingUndo->IsValid() && m_pendingUndo->Count() > 0) {
             CMaterialAction* action = m_pendingUndo;
             m_pendingUndo = nullptr;
             if (const int32_t r = m_docWindow->Document().UndoRing().Push(action); r != kErrNone)

@@ -138,8 +138,11 @@ TEST_F(ObjMatPresetsDocumentTest, AMaterialWhosePicturesAreListedAlreadyAddsNone
     palette->WorkMaterial()->SetChannelTexture(texture, 0, 0);
     ASSERT_EQ(list.Remove(same), 0);
     const uint32_t count = list.Count();
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
     ASSERT_EQ(palette->ApplyMaterialPreset(), 0);
     EXPECT_EQ(list.Count(), count);
+    // Nothing selected: no undo step.
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
     // Another name is added once.
     ASSERT_EQ(same->SetPictureName("moss"), 0);
     ASSERT_EQ(palette->ApplyMaterialPreset(), 0);
