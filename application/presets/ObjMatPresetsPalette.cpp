@@ -393,8 +393,6 @@ int32_t CObjMatPresets::Close(bool ok)
     int32_t code = kErrNone;
     if (ok) {
         static_cast<void>(EndTextEditing());
-        if (m_addDialog)
-            static_cast<void>(m_addDialog->SetName(""));
         if (m_editorName) {
             static_cast<void>(ApplyToEditor(false));
         } else {
@@ -577,14 +575,16 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
     }
     if (Named(message, "ok") || Named(message, "cancel"))
         return Close(Named(message, "ok"));
-    if (Named(message, "add"))
-        return StartAdd();
-    if (Named(message, "delete"))
-        return StartDelete();
-    if (Named(message, "import"))
-        return ImportPresets();
-    if (Named(message, "export"))
-        return ExportPresets();
+    if (Named(message, "add") || Named(message, "delete") || Named(message, "import")
+        || Named(message, "export")) {
+        // A name or description being typed is kept before the collection changes.
+        static_cast<void>(EndTextEditing());
+        if (Named(message, "add"))
+            return StartAdd();
+        if (Named(message, "delete"))
+            return StartDelete();
+        return Named(message, "import") ? ImportPresets() : ExportPresets();
+    }
     handled = false;
     return kErrNone;
 }

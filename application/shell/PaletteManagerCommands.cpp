@@ -20,13 +20,13 @@
 #include "application/materiallab/PictTextures.h"
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetRenderManager.h"
+#include "application/netrender/NetRenderPurgeJobs.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/DisplayPalette.h"
 #include "application/palettes/TimePalette.h"
-#include "application/scene/document/Selection.h"
-#include "application/netrender/NetRenderPurgeJobs.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginResults.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
@@ -41,14 +41,14 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
-#include "platform/WindowFocus.h"
 #include "framework/windowing/application/PointerGuards.h"
+#include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace {
