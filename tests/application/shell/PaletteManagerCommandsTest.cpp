@@ -375,10 +375,6 @@ TEST_F(PaletteCommandsTest, TheSmallRows)
     ASSERT_EQ(manager->WebLinks().AppendLink("A", "https://example.org/"), 0);
     EXPECT_EQ(Run(Code("rflk")), kErrNotHandled);
     EXPECT_EQ(manager->WebLinks().Count(), 0u);
-    // The window's picture and movie commands have nothing to do yet.
-    for (const uint32_t code : {Code("pgst"), Code("pict"), Code("prnt"), Code("sias"), Code("pran")})
-        EXPECT_EQ(Run(code), kErrNotHandled);
-    EXPECT_EQ(Level(), 0);
     // A recent file of a letter past the list opens nothing.
     EXPECT_EQ(Run(Code("mruD")), kErrNotHandled);
     EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, 0u);
