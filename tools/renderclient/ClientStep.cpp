@@ -5,18 +5,24 @@
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
+#include <chrono>
 
-CClientStep::CClientStep(CNarTileRenderer& renderer, const CNarStepData& step)
+CClientStep::CClientStep(CNarTileRenderer& renderer, const CNarStepData& step, bool held)
     : m_renderer(renderer)
     , m_step(step)
     , m_next(step.top)
+    , m_held(held)
 {
     m_thread = std::thread([this] { Main_(); });
 }
 
 CClientStep::~CClientStep()
 {
-    m_stop = true;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_splitSignal.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -39,10 +45,14 @@ void CClientStep::Main_()
         CRenderStats stats;
         ok = m_renderer.RenderRows(top, bottom, m_step.left, m_step.right, band, stats) == kErrNone
             && band.size() == size_t(bottom - top) * size_t(m_step.Width());
-        const std::lock_guard<std::mutex> hold(m_lock);
+        std::unique_lock<std::mutex> hold(m_lock);
         m_pixels.insert(m_pixels.end(), band.begin(), band.end());
         m_stats.Add(stats);
         m_rowsDone += bottom - top;
+        if (m_held) {
+            m_held = false;
+            m_splitSignal.wait_for(hold, std::chrono::seconds(kHoldSeconds), [this] { return m_splitAsked || m_stop; });
+        }
     }
     m_renderer.EndFrame();
     m_failed = !ok || m_stop;
@@ -59,6 +69,9 @@ int32_t CClientStep::Progress() const
 bool CClientStep::Split(CNarStepData& kept, CNarStepData& added)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
+    // A held step goes on once this lock is let go, after the split.
+    m_splitAsked = true;
+    m_splitSignal.notify_all();
     const int32_t left = m_step.bottom - m_next;
     if (m_finished || left < 2)
         return false;

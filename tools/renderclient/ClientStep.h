@@ -7,6 +7,7 @@
 #include "application/render/RenderStats.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -18,9 +19,12 @@ class CClientStep {
 public:
     // Rows rendered at a time.
     static constexpr int32_t kBandRows = 8;
+    static constexpr int kHoldSeconds = 30;
 
-    // Starts the step; the renderer is used by the step's thread alone until the step ends.
-    CClientStep(CNarTileRenderer& renderer, const CNarStepData& step);
+    // Starts the step; the renderer is used by the step's thread alone until the step ends. A held
+    // step pauses after its first band until a split is asked for (at most kHoldSeconds), as on a
+    // machine slow enough that the server always finds rows to hand on.
+    CClientStep(CNarTileRenderer& renderer, const CNarStepData& step, bool held = false);
     CClientStep(const CClientStep&) = delete;
     CClientStep& operator=(const CClientStep&) = delete;
     // Stops the work at the next band and waits for it.
@@ -50,5 +54,8 @@ private:
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
     std::atomic<bool> m_stop {false};
+    bool m_held = false;
+    bool m_splitAsked = false;
+    std::condition_variable m_splitSignal;
     std::thread m_thread;
 };

@@ -235,7 +235,8 @@ void CRenderClient::StartStep_()
     m_result.clear();
     m_stepTold = false;
     m_progressTold = -1;
-    m_step = std::make_unique<CClientStep>(m_renderer, CNarStepData::LoadWire(bytes));
+    m_step = std::make_unique<CClientStep>(
+        m_renderer, CNarStepData::LoadWire(bytes), m_options.holdFirstStep && m_stepsReceived == 1);
 }
 
 void CRenderClient::AnswerSplit_()

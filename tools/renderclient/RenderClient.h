@@ -27,6 +27,8 @@ public:
         // When not 0: the process ends abruptly on receiving this step (counted from 1), as a
         // machine that goes down in the middle of its work.
         int32_t exitAtStep = 0;
+        // The first step received pauses after its first band until a split is asked for.
+        bool holdFirstStep = false;
     };
 
     explicit CRenderClient(SOptions options);

@@ -654,7 +654,7 @@ int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
 // the object.
 class CClientProcess {
 public:
-    CClientProcess(int last, const std::string& work, int exitAtStep = 0)
+    CClientProcess(int last, const std::string& work, int exitAtStep = 0, bool holdFirstStep = false)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -668,7 +668,8 @@ public:
         const std::string name = "client" + std::to_string(last);
         const std::string step = std::to_string(exitAtStep);
         std::vector<const char*> argv {program.c_str(), "--address", address.c_str(), "--name", name.c_str(),
-            "--work", work.c_str(), "--exit-at-step", step.c_str(), nullptr};
+            "--work", work.c_str(), "--exit-at-step", step.c_str(), "--hold-first-step",
+            holdFirstStep ? "1" : "0", nullptr};
         if (posix_spawn(
                 &m_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ)
             != 0)
@@ -814,7 +815,8 @@ TEST_F(NarRenderClients, AClientLostInTheMiddleLeavesItsTilesToTheOther)
 }
 
 // A third client has no step of its own: a busy one gives it the half of its rows not started, and the
-// frames still come out as one machine renders them.
+// frames still come out as one machine renders them. Each client's first step waits after its first
+// band for the server's split request, so there are always rows left to split however fast it renders.
 TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
 {
     T55_ENTER_NET_NAMESPACE();
@@ -824,7 +826,7 @@ TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
     std::vector<std::unique_ptr<CClientProcess>> clients;
     for (int last = 2; last <= 4; ++last) {
         clients.push_back(
-            std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
+            std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last), 0, true));
         ASSERT_TRUE(clients.back()->Ready());
     }
     for (int last = 2; last <= 4; ++last)
