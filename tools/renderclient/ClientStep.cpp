@@ -51,7 +51,8 @@ void CClientStep::Main_()
         m_rowsDone += bottom - top;
         if (m_held) {
             m_held = false;
-            m_splitSignal.wait_for(hold, std::chrono::seconds(kHoldSeconds), [this] { return m_splitAsked || m_stop; });
+            m_splitSignal.wait_for(
+                hold, std::chrono::seconds(kHoldSeconds), [this] { return m_splitAsked || m_stop; });
         }
     }
     m_renderer.EndFrame();

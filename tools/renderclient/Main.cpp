@@ -2,7 +2,8 @@
 // and command ports (28257 and 28258), renders the steps of its jobs with the program's own ray tracer
 // and answers discovery on UDP 28258; it announces itself on UDP 28259 when it starts. It prints
 // "ready" on standard output once it listens and runs until it is ended (SIGTERM or SIGINT).
-//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n] [--hold-first-step 0|1]
+//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n] [--hold-first-step
+//   0|1]
 // Exit status 0 when ended, 1 on a failure to start (its message on standard error), 2 on wrong
 // arguments.
 #include "application/materials/picture/PictTexture.h"
@@ -120,8 +121,8 @@ int main(int argc, char** argv)
 {
     CRenderClient::SOptions options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fputs(
-            "usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n] [--hold-first-step 0|1]\n",
+        std::fputs("usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step "
+                   "n] [--hold-first-step 0|1]\n",
             stderr);
         return 2;
     }
