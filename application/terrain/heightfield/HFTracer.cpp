@@ -250,16 +250,18 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
     }
 }
 
+template<int32_t kStep>
 int32_t CHFTracer::RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const
 {
-    const int32_t step = s.stepZ;
+    constexpr int32_t step = kStep;
     if (step == 0 || row == lastRow)
         return row;
     const double oz = s.origin.z;
     const auto crossedAfter = [&](int32_t r) { return (step > 0 ? r + 1 - oz : r - oz) * s.invDz > t; };
     const int32_t lo = std::min(row, lastRow);
     const int32_t hi = std::max(row, lastRow);
-    const double guess = std::floor(oz + s.direction.z * t);
+    // lo is never negative, so between lo and hi truncation is the floor.
+    const double guess = oz + s.direction.z * t;
     int32_t r = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
     while (r != row && crossedAfter(r - step))
         r -= step;
@@ -268,16 +270,17 @@ int32_t CHFTracer::RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, 
     return r;
 }
 
+template<int32_t kStep>
 int32_t CHFTracer::ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const
 {
-    const int32_t step = s.stepX;
+    constexpr int32_t step = kStep;
     if (step == 0 || column == lastColumn)
         return column;
     const double ox = s.origin.x;
     const auto notBefore = [&](int32_t c) { return !((step > 0 ? c + 1 - ox : c - ox) * s.invDx < t); };
     const int32_t lo = std::min(column, lastColumn);
     const int32_t hi = std::max(column, lastColumn);
-    const double guess = std::floor(ox + s.direction.x * t);
+    const double guess = ox + s.direction.x * t;
     int32_t c = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
     while (c != column && notBefore(c - step))
         c -= step;
@@ -287,6 +290,31 @@ int32_t CHFTracer::ColumnAt_(const SHFTraceState& s, int32_t column, int32_t las
 }
 
 bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
+{
+    // One walk for each pair of step directions, so the loop tests no direction.
+    switch ((s.stepX + 1) * 3 + s.stepZ + 1) {
+    case 0:
+        return WalkSteps_<-1, -1>(s);
+    case 1:
+        return WalkSteps_<-1, 0>(s);
+    case 2:
+        return WalkSteps_<-1, 1>(s);
+    case 3:
+        return WalkSteps_<0, -1>(s);
+    case 4:
+        return WalkSteps_<0, 0>(s);
+    case 5:
+        return WalkSteps_<0, 1>(s);
+    case 6:
+        return WalkSteps_<1, -1>(s);
+    case 7:
+        return WalkSteps_<1, 0>(s);
+    default:
+        return WalkSteps_<1, 1>(s);
+    }
+}
+
+template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceState& s) const
 {
     // The walk stands on one quad and looks at the cell of the current level around it: a cell the
     // ray's height span misses is crossed in one step to the quad where the plain walk leaves it,
@@ -300,8 +328,8 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
     const double dy = s.direction.y;
     const double invDx = s.invDx;
     const double invDz = s.invDz;
-    const int32_t stepX = s.stepX;
-    const int32_t stepZ = s.stepZ;
+    constexpr int32_t stepX = kStepX;
+    constexpr int32_t stepZ = kStepZ;
     const int32_t exitColumn = s.exitColumn;
     const int32_t exitRow = s.exitRow;
     const int32_t last = m_n - 2;
@@ -371,10 +399,10 @@ bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
             }
             if (alongX) {
                 nextColumn = stepX > 0 ? farX : nearX - 1;
-                nextRow = RowAt_(s, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
+                nextRow = RowAt_<kStepZ>(s, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
             } else {
                 nextRow = stepZ > 0 ? farZ : nearZ - 1;
-                nextColumn = ColumnAt_(s, column, stepX > 0 ? farX - 1 : nearX, tExit);
+                nextColumn = ColumnAt_<kStepX>(s, column, stepX > 0 ? farX - 1 : nearX, tExit);
             }
         }
         if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last

@@ -129,12 +129,17 @@ private:
     // The plain walk of every quad along the ray (the views' pick rays walk it).
     bool WalkQuads_(SHFTraceState& s) const;
     bool WalkPyramid_(SHFTraceState& s) const;
+    // The pyramid walk of a ray stepping kStepX along x and kStepZ along z (-1, 0 or 1).
+    template<int32_t kStepX, int32_t kStepZ> bool WalkSteps_(SHFTraceState& s) const;
     // The quad test of the walks: the quick rejection by the quad's corners, then the planes.
     bool VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const;
     // Where the plain walk stands when it crosses a boundary of the other axis at time t, from
     // index on: the first row whose far side it crosses after t, or the first column whose far side
-    // it does not cross before t (at a tie the walk steps in z first).
+    // it does not cross before t (at a tie the walk steps in z first); kStep is the ray's step along
+    // that axis.
+    template<int32_t kStep>
     int32_t RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const;
+    template<int32_t kStep>
     int32_t ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const;
     // The plain planes of a quad that the walk did not reject by its corners.
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
