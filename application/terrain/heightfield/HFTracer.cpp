@@ -127,8 +127,8 @@ C3dVector CHFTracer::VertexNormal(int32_t c, int32_t r) const
 
 void CHFTracer::QuadCell_(double coordinate, int32_t& cell) const
 {
-    const double f = std::floor(coordinate);
-    cell = !(f > 0) ? 0 : (f > m_n - 2 ? m_n - 2 : int32_t(f));
+    // The floor's cell, clamped to the grid's quads: from 1 on, truncation is the floor.
+    cell = !(coordinate >= 1) ? 0 : (coordinate >= m_n - 1 ? m_n - 2 : int32_t(coordinate));
 }
 
 bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
