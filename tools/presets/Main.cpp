@@ -42,7 +42,8 @@ int Run(const std::string& sources, const std::string& data)
     CResourceEnv* system = nullptr;
     std::string why;
     bool done = false;
-    if (const int32_t code = CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead); code != kErrNone) {
+    if (const int32_t code = CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead);
+        code != kErrNone) {
         why = "the data folder's \"system.dat\" cannot be opened (code " + std::to_string(code) + ")";
     } else {
         CResourceEnv* previous = CApplCore::appl_->ResEnv();
@@ -89,7 +90,8 @@ int main(int argc, char** argv)
     auto* appl = new CPlatform;
     int result = 1;
     if (appl && appl->Create(parms))
-        result = Run(std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string());
+        result
+            = Run(std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string());
     else
         std::fputs("t55presets: the application object could not be created\n", stderr);
     delete appl;

@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders of the kinds below the data folder ("preset directories" of "objmatpresets.dat").
-constexpr const char* kKindFolders[kPresetKindCount] = {"Presets/Materials", "Presets/Objects", "Presets/Textures"};
+constexpr const char* kKindFolders[kPresetKindCount]
+    = {"Presets/Materials", "Presets/Objects", "Presets/Textures"};
 constexpr const char* kSkyFolder = "Presets/Skies";
 // The new document's cloud textures, which every sky preset starts from.
 constexpr const char* kCloudFile = "Clouds.dat";
@@ -66,11 +67,12 @@ const SSourcePreset* FindMaterial(const SSources& sources, const SObjectSource& 
 
 std::unique_ptr<C3dSunLight> NewSun()
 {
-    std::unique_ptr<C3dBase> made(C3dSunLight::New());
-    auto* sun = dynamic_cast<C3dSunLight*>(made.get());
-    if (!sun)
+    C3dBase* made = C3dSunLight::New();
+    auto* sun = dynamic_cast<C3dSunLight*>(made);
+    if (!sun) {
+        delete made;
         return nullptr;
-    static_cast<void>(made.release());
+    }
     sun->SetDefaults();
     return std::unique_ptr<C3dSunLight>(sun);
 }
@@ -91,9 +93,9 @@ bool CheckValues(const SSources& sources, const SSourceCollection& collection, s
             ok = ReadObjectValues(preset, object, reason);
             if (ok && !FindMaterial(sources, object)) {
                 ok = false;
-                reason = "line " + std::to_string(preset.line) + ": \"" + preset.name + "\" takes the material \""
-                    + object.materialName + "\" of \"" + object.materialCollection
-                    + "\", which the material sources do not hold";
+                reason = "line " + std::to_string(preset.line) + ": \"" + preset.name
+                    + "\" takes the material \"" + object.materialName + "\" of \""
+                    + object.materialCollection + "\", which the material sources do not hold";
             }
         } else {
             const std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
@@ -110,7 +112,8 @@ bool CheckValues(const SSources& sources, const SSourceCollection& collection, s
 
 bool ReadSources(const SPresetSources& paths, SSources& sources, std::string& why)
 {
-    const std::vector<std::string>* lists[] = {&paths.materials, &paths.objects, &paths.textures, &paths.skies};
+    const std::vector<std::string>* lists[]
+        = {&paths.materials, &paths.objects, &paths.textures, &paths.skies};
     for (int32_t kind = 0; kind <= kSkyPresetKind; ++kind) {
         std::vector<SSourceCollection>& into = kind == kSkyPresetKind ? sources.skies : sources.kinds[kind];
         for (const std::string& path : *lists[kind]) {
@@ -125,7 +128,8 @@ bool ReadSources(const SPresetSources& paths, SSources& sources, std::string& wh
         return false;
     }
     for (int32_t kind = 0; kind <= kSkyPresetKind; ++kind)
-        for (const SSourceCollection& collection : kind == kSkyPresetKind ? sources.skies : sources.kinds[kind])
+        for (const SSourceCollection& collection :
+            kind == kSkyPresetKind ? sources.skies : sources.kinds[kind])
             if (!CheckValues(sources, collection, why))
                 return false;
     return true;
@@ -208,7 +212,8 @@ public:
             if (code != kErrNone || !m_clouds[slot]) {
                 if (!m_clouds[slot])
                     delete read;
-                why = std::string("the cloud texture \"") + kCloudNames[slot] + "\" cannot be read" + Code(code);
+                why = std::string("the cloud texture \"") + kCloudNames[slot] + "\" cannot be read"
+                    + Code(code);
                 return false;
             }
             // Kept by this reference while the skies borrow it.
@@ -218,13 +223,14 @@ public:
     }
 
     // One material, texture or object collection written at path and read back.
-    bool WriteCollection(const SSources& sources, const SSourceCollection& collection, const std::string& path,
-        std::string& why)
+    bool WriteCollection(const SSources& sources, const SSourceCollection& collection,
+        const std::string& path, std::string& why)
     {
         CObjMatPresets& palette = *m_objMat;
         palette.SetKind(collection.kind);
         const FSSpec spec = CFileSp(path.c_str()).FileSpec();
-        if (const int32_t code = palette.OpenCollection(&spec, true, CFile::kPermReadWrite); code != kErrNone) {
+        if (const int32_t code = palette.OpenCollection(&spec, true, CFile::kPermReadWrite);
+            code != kErrNone) {
             why = path + ": cannot be made" + Code(code);
             return false;
         }
@@ -250,8 +256,9 @@ public:
         }
         path = palette.CollectionPath();
         if (fs::path(path).stem().string() != collection.name) {
-            why = collection.path + ": the sky palette reads the collection \"" + fs::path(path).filename().string()
-                + "\": name the text \"" + fs::path(path).stem().string() + ".txt\"";
+            why = collection.path + ": the sky palette reads the collection \""
+                + fs::path(path).filename().string() + "\": name the text \"" + fs::path(path).stem().string()
+                + ".txt\"";
             return false;
         }
         for (const SSourcePreset& preset : collection.presets) {
@@ -306,7 +313,8 @@ public:
     }
 
 private:
-    int32_t AddObjMatPreset(const SSources& sources, int32_t kind, const SSourcePreset& preset, std::string& why)
+    int32_t AddObjMatPreset(
+        const SSources& sources, int32_t kind, const SSourcePreset& preset, std::string& why)
     {
         CObjMatPresets& palette = *m_objMat;
         CPreviewObject& preview = *palette.Preview();
@@ -507,20 +515,23 @@ bool BuildPresetCollections(const SPresetSources& paths, const std::string& data
                 const std::string built = staging.Path() + "/" + std::to_string(kind) + "-" + file;
                 if (!palettes.WriteCollection(sources, collection, built, why))
                     return false;
-                moves.emplace_back(built, dataFolder + "/" + kKindFolders[kind] + "/" + CObjMatPresets::kDefaultFolder
-                        + "/" + file);
+                moves.emplace_back(built,
+                    dataFolder + "/" + kKindFolders[kind] + "/" + CObjMatPresets::kDefaultFolder + "/"
+                        + file);
             }
         for (const SSourceCollection& collection : sources.skies) {
             std::string built;
             if (!palettes.WriteSkies(collection, built, why))
                 return false;
-            moves.emplace_back(built, dataFolder + "/" + kSkyFolder + "/" + fs::path(built).filename().string());
+            moves.emplace_back(
+                built, dataFolder + "/" + kSkyFolder + "/" + fs::path(built).filename().string());
         }
     }
     // Every collection is complete: the installed folders take exactly the new ones.
     std::error_code error;
     for (int32_t kind = 0; kind < kPresetKindCount; ++kind) {
-        const std::string folder = dataFolder + "/" + kKindFolders[kind] + "/" + CObjMatPresets::kDefaultFolder;
+        const std::string folder
+            = dataFolder + "/" + kKindFolders[kind] + "/" + CObjMatPresets::kDefaultFolder;
         fs::create_directories(folder, error);
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
             if (entry.path().extension() == PresetKind(kind).extension

@@ -56,7 +56,8 @@ bool Numbers(const STableLine& line, size_t first, size_t count, double low, dou
         if (!TableNumber(line, first + i, out[i], why))
             return false;
         if (out[i] < low || out[i] > high) {
-            why = At(line) + "\"" + line.words[first + i] + "\" lies outside " + Shown(low) + " to " + Shown(high);
+            why = At(line) + "\"" + line.words[first + i] + "\" lies outside " + Shown(low) + " to "
+                + Shown(high);
             return false;
         }
     }
@@ -99,7 +100,8 @@ constexpr SNamed kColourChannels[] = {{"diffuse", C3dMaterial::kDiffuseColor},
     {"highlight", C3dMaterial::kSpecExpColor}, {"transparency", C3dMaterial::kTransColor}};
 constexpr SNamed kValueChannels[] = {{"diffuse", C3dMaterial::kDiffuse}, {"ambient", C3dMaterial::kAmbient},
     {"specular", C3dMaterial::kSpecular}, {"transparency", C3dMaterial::kTrans},
-    {"reflection", C3dMaterial::kReflect}, {"bump", C3dMaterial::kBump}, {"metallic", C3dMaterial::kMetallic}};
+    {"reflection", C3dMaterial::kReflect}, {"bump", C3dMaterial::kBump},
+    {"metallic", C3dMaterial::kMetallic}};
 
 bool MaterialLine(const STableLine& line, C3dMaterial& material, std::string& why)
 {
@@ -110,7 +112,8 @@ bool MaterialLine(const STableLine& line, C3dMaterial& material, std::string& wh
             why = At(line) + "\"" + line.keyword + "\" needs a channel";
             return false;
         }
-        const int32_t channel = colour ? Find(kColourChannels, line.words[0]) : Find(kValueChannels, line.words[0]);
+        const int32_t channel
+            = colour ? Find(kColourChannels, line.words[0]) : Find(kValueChannels, line.words[0]);
         if (channel < 0)
             return Unknown(line, colour ? "colour channel" : "value channel", why);
         if (!Numbers(line, 1, colour ? 3 : 1, 0, 1, v, why))
@@ -128,7 +131,8 @@ bool MaterialLine(const STableLine& line, C3dMaterial& material, std::string& wh
         if (!Numbers(line, 0, 1, 1, 3, v, why))
             return false;
         const double* derived = material.DerivedTerms();
-        const double values[5] = {v[0], material.Edge(), material.Sharpness(), material.Quality(), derived[0]};
+        const double values[5]
+            = {v[0], material.Edge(), material.Sharpness(), material.Quality(), derived[0]};
         material.SetShadingParameters(values);
         return true;
     }
@@ -299,7 +303,39 @@ constexpr SSkyField VectorField(const char* name, C3dVector SSettings::*member)
     return {name, nullptr, nullptr, nullptr, member};
 }
 
-const SSkyField kSkyFields[] = {NumberField("SkyLevel", &SSettings::SkyLevel), ColourField("CumulusC", &SSettings::CumulusC), ColourField("CirrusC", &SSettings::CirrusC), NumberField("CloudX", &SSettings::CloudX), NumberField("CloudZ", &SSettings::CloudZ), NumberField("Cover", &SSettings::Cover), NumberField("Amplitude", &SSettings::Amplitude), NumberField("Frequency", &SSettings::Frequency), NumberField("CloudTurbulence", &SSettings::CloudTurbulence), NumberField("CloudPhase", &SSettings::CloudPhase), ColourField("BaseC", &SSettings::BaseC), ColourField("HorizontC", &SSettings::HorizontC), ColourField("DomeC", &SSettings::DomeC), ColourField("DefaultC", &SSettings::DefaultC), NumberField("ShadowInt", &SSettings::ShadowInt), ColourField("AmbientC", &SSettings::AmbientC), NumberField("AmbientInt", &SSettings::AmbientInt), ColourField("HazeC", &SSettings::HazeC), NumberField("HazeAmount", &SSettings::HazeAmount), ColourField("HazeShfClr", &SSettings::HazeShfClr), NumberField("HazeOffset", &SSettings::HazeOffset), NumberField("HazeClpDst", &SSettings::HazeClpDst), NumberField("HazeThick", &SSettings::HazeThick), ColourField("FogC", &SSettings::FogC), NumberField("FogThick", &SSettings::FogThick), NumberField("FogAmount", &SSettings::FogAmount), NumberField("FogOffset", &SSettings::FogOffset), NumberField("FogClpDst", &SSettings::FogClpDst), NumberField("SunGlowS", &SSettings::SunGlowS), NumberField("MoonGlowS", &SSettings::MoonGlowS), NumberField("SunDiscI", &SSettings::SunDiscI), NumberField("MoonDiscI", &SSettings::MoonDiscI), NumberField("MoonPhAng", &SSettings::MoonPhAng), NumberField("MoonPhES", &SSettings::MoonPhES), NumberField("MoonPhTA", &SSettings::MoonPhTA), NumberField("MoonPhHard", &SSettings::MoonPhHard), NumberField("BaseIllScl", &SSettings::BaseIllScl), NumberField("MaxIllScl", &SSettings::MaxIllScl), NumberField("LinkColBl", &SSettings::LinkColBl), NumberField("LinkValBl", &SSettings::LinkValBl), NumberField("RingInt", &SSettings::RingInt), NumberField("RingPriWid", &SSettings::RingPriWid), NumberField("RingSecWid", &SSettings::RingSecWid), NumberField("RBowDist", &SSettings::RBowDist), NumberField("RBowVisi", &SSettings::RBowVisi), NumberField("RBowPriWid", &SSettings::RBowPriWid), NumberField("RBowSecWid", &SSettings::RBowSecWid), NumberField("RBowGndFad", &SSettings::RBowGndFad), NumberField("RBowGndPos", &SSettings::RBowGndPos), NumberField("RBowCldFad", &SSettings::RBowCldFad), NumberField("RBowCldPos", &SSettings::RBowCldPos), NumberField("VisiAirDen", &SSettings::VisiAirDen), WholeField("VisiAirSamples", &SSettings::VisiAirSamples), NumberField("WindDir", &SSettings::WindDir), NumberField("WindSpeed", &SSettings::WindSpeed), NumberField("WindTurb", &SSettings::WindTurb), WholeField("StarSeed", &SSettings::StarSeed), WholeField("StarCount", &SSettings::StarCount), WholeField("CometCount", &SSettings::CometCount), NumberField("StarInt", &SSettings::StarInt), NumberField("CometInt", &SSettings::CometInt), VectorField("StarOrient", &SSettings::StarOrient)};
+const SSkyField kSkyFields[]
+    = {NumberField("SkyLevel", &SSettings::SkyLevel), ColourField("CumulusC", &SSettings::CumulusC),
+        ColourField("CirrusC", &SSettings::CirrusC), NumberField("CloudX", &SSettings::CloudX),
+        NumberField("CloudZ", &SSettings::CloudZ), NumberField("Cover", &SSettings::Cover),
+        NumberField("Amplitude", &SSettings::Amplitude), NumberField("Frequency", &SSettings::Frequency),
+        NumberField("CloudTurbulence", &SSettings::CloudTurbulence),
+        NumberField("CloudPhase", &SSettings::CloudPhase), ColourField("BaseC", &SSettings::BaseC),
+        ColourField("HorizontC", &SSettings::HorizontC), ColourField("DomeC", &SSettings::DomeC),
+        ColourField("DefaultC", &SSettings::DefaultC), NumberField("ShadowInt", &SSettings::ShadowInt),
+        ColourField("AmbientC", &SSettings::AmbientC), NumberField("AmbientInt", &SSettings::AmbientInt),
+        ColourField("HazeC", &SSettings::HazeC), NumberField("HazeAmount", &SSettings::HazeAmount),
+        ColourField("HazeShfClr", &SSettings::HazeShfClr), NumberField("HazeOffset", &SSettings::HazeOffset),
+        NumberField("HazeClpDst", &SSettings::HazeClpDst), NumberField("HazeThick", &SSettings::HazeThick),
+        ColourField("FogC", &SSettings::FogC), NumberField("FogThick", &SSettings::FogThick),
+        NumberField("FogAmount", &SSettings::FogAmount), NumberField("FogOffset", &SSettings::FogOffset),
+        NumberField("FogClpDst", &SSettings::FogClpDst), NumberField("SunGlowS", &SSettings::SunGlowS),
+        NumberField("MoonGlowS", &SSettings::MoonGlowS), NumberField("SunDiscI", &SSettings::SunDiscI),
+        NumberField("MoonDiscI", &SSettings::MoonDiscI), NumberField("MoonPhAng", &SSettings::MoonPhAng),
+        NumberField("MoonPhES", &SSettings::MoonPhES), NumberField("MoonPhTA", &SSettings::MoonPhTA),
+        NumberField("MoonPhHard", &SSettings::MoonPhHard), NumberField("BaseIllScl", &SSettings::BaseIllScl),
+        NumberField("MaxIllScl", &SSettings::MaxIllScl), NumberField("LinkColBl", &SSettings::LinkColBl),
+        NumberField("LinkValBl", &SSettings::LinkValBl), NumberField("RingInt", &SSettings::RingInt),
+        NumberField("RingPriWid", &SSettings::RingPriWid), NumberField("RingSecWid", &SSettings::RingSecWid),
+        NumberField("RBowDist", &SSettings::RBowDist), NumberField("RBowVisi", &SSettings::RBowVisi),
+        NumberField("RBowPriWid", &SSettings::RBowPriWid), NumberField("RBowSecWid", &SSettings::RBowSecWid),
+        NumberField("RBowGndFad", &SSettings::RBowGndFad), NumberField("RBowGndPos", &SSettings::RBowGndPos),
+        NumberField("RBowCldFad", &SSettings::RBowCldFad), NumberField("RBowCldPos", &SSettings::RBowCldPos),
+        NumberField("VisiAirDen", &SSettings::VisiAirDen),
+        WholeField("VisiAirSamples", &SSettings::VisiAirSamples), NumberField("WindDir", &SSettings::WindDir),
+        NumberField("WindSpeed", &SSettings::WindSpeed), NumberField("WindTurb", &SSettings::WindTurb),
+        WholeField("StarSeed", &SSettings::StarSeed), WholeField("StarCount", &SSettings::StarCount),
+        WholeField("CometCount", &SSettings::CometCount), NumberField("StarInt", &SSettings::StarInt),
+        NumberField("CometInt", &SSettings::CometInt), VectorField("StarOrient", &SSettings::StarOrient)};
 
 // The two flag words: names of the first word's bits, then (second word) the star field's.
 struct SSkyFlag {
@@ -308,7 +344,28 @@ struct SSkyFlag {
     bool second;
 };
 
-constexpr SSkyFlag kSkyFlags[] = {{"haze", C3dSky::kHaze, false}, {"auto-colours", C3dSky::kAutoColors, false}, {"auto-colours-2", C3dSky::kAutoColors2, false}, {"custom-colours", C3dSky::kCustomColors, false}, {"fog", C3dSky::kFog, false}, {"upper-clouds", C3dSky::kUpperClouds, false}, {"lower-clouds", C3dSky::kLowerClouds, false}, {"shadow-intensity", C3dSky::kShadowIntensityUsed, false}, {"dome-colour", C3dSky::kDomeColor, false}, {"sun-relative-to-camera", C3dSky::kSunRelativeToCamera, false}, {"no-haze-for-view", C3dSky::kNoHazeForView, false}, {"plain-background", C3dSky::kPlainBackground, false}, {"cloud-shadows", C3dSky::kCloudShadows, false}, {"haze-lit", C3dSky::kHazeLit, false}, {"rainbows", C3dSky::kRainbows, false}, {"no-sun-or-moon", C3dSky::kNoSunOrMoon, false}, {"halos", C3dSky::kHalos, false}, {"moon-picture", C3dSky::kMoonPicture, false}, {"moon-phase", C3dSky::kMoonPhase, false}, {"clouds-follow-camera", C3dSky::kCloudsFollowCamera, false}, {"horizon-illusion", C3dSky::kHorizonIllusion, false}, {"fog-lit", C3dSky::kFogLit, false}, {"fixed-cloud-heights", C3dSky::kFixedCloudHeights, false}, {"visible-air", C3dSky::kVisibleAir, false}, {"atmosphere", C3dSky::kSunlightFromAtmosphere, false}, {"second-halo", C3dSky::kSecondHalo, false}, {"rainbow-sun-tint", C3dSky::kRainbowSunTint, false}, {"secondary-rainbow", C3dSky::kSecondaryRainbow, false}, {"rainbow-cut-at-ground", C3dSky::kRainbowCutAtGround, false}, {"rainbow-cut-at-clouds", C3dSky::kRainbowCutAtClouds, false}, {"spherical-clouds", C3dSky::kSphericalClouds, false}, {"haze-shift-colour", C3dSky::kHazeShiftColor, false}, {"haze-height", C3dSky::kHazeHeightMode, true}, {"stars", C3dSky::kStars, true}, {"comets", C3dSky::kComets, true}};
+constexpr SSkyFlag kSkyFlags[] = {{"haze", C3dSky::kHaze, false},
+    {"auto-colours", C3dSky::kAutoColors, false}, {"auto-colours-2", C3dSky::kAutoColors2, false},
+    {"custom-colours", C3dSky::kCustomColors, false}, {"fog", C3dSky::kFog, false},
+    {"upper-clouds", C3dSky::kUpperClouds, false}, {"lower-clouds", C3dSky::kLowerClouds, false},
+    {"shadow-intensity", C3dSky::kShadowIntensityUsed, false}, {"dome-colour", C3dSky::kDomeColor, false},
+    {"sun-relative-to-camera", C3dSky::kSunRelativeToCamera, false},
+    {"no-haze-for-view", C3dSky::kNoHazeForView, false},
+    {"plain-background", C3dSky::kPlainBackground, false}, {"cloud-shadows", C3dSky::kCloudShadows, false},
+    {"haze-lit", C3dSky::kHazeLit, false}, {"rainbows", C3dSky::kRainbows, false},
+    {"no-sun-or-moon", C3dSky::kNoSunOrMoon, false}, {"halos", C3dSky::kHalos, false},
+    {"moon-picture", C3dSky::kMoonPicture, false}, {"moon-phase", C3dSky::kMoonPhase, false},
+    {"clouds-follow-camera", C3dSky::kCloudsFollowCamera, false},
+    {"horizon-illusion", C3dSky::kHorizonIllusion, false}, {"fog-lit", C3dSky::kFogLit, false},
+    {"fixed-cloud-heights", C3dSky::kFixedCloudHeights, false}, {"visible-air", C3dSky::kVisibleAir, false},
+    {"atmosphere", C3dSky::kSunlightFromAtmosphere, false}, {"second-halo", C3dSky::kSecondHalo, false},
+    {"rainbow-sun-tint", C3dSky::kRainbowSunTint, false},
+    {"secondary-rainbow", C3dSky::kSecondaryRainbow, false},
+    {"rainbow-cut-at-ground", C3dSky::kRainbowCutAtGround, false},
+    {"rainbow-cut-at-clouds", C3dSky::kRainbowCutAtClouds, false},
+    {"spherical-clouds", C3dSky::kSphericalClouds, false},
+    {"haze-shift-colour", C3dSky::kHazeShiftColor, false}, {"haze-height", C3dSky::kHazeHeightMode, true},
+    {"stars", C3dSky::kStars, true}, {"comets", C3dSky::kComets, true}};
 
 bool SkySetting(const STableLine& line, C3dSky& sky, std::string& why)
 {
@@ -462,7 +519,8 @@ bool ReadPresetSource(const std::string& path, int32_t kind, SSourceCollection& 
         return fail("no preset");
     for (const SSourcePreset& preset : collection.presets)
         if (preset.description.empty())
-            return fail("line " + std::to_string(preset.line) + ": \"" + preset.name + "\" has no description");
+            return fail(
+                "line " + std::to_string(preset.line) + ": \"" + preset.name + "\" has no description");
     return true;
 }
 
@@ -485,7 +543,8 @@ bool ReadObjectValues(const SSourcePreset& preset, SObjectSource& object, std::s
     if (!EveryLine(preset, why, [&](const STableLine& line) { return ObjectLine(line, object, why); }))
         return false;
     if (object.shape == 0 || object.materialName.empty()) {
-        why = "line " + std::to_string(preset.line) + ": \"" + preset.name + "\" needs a shape and a material";
+        why = "line " + std::to_string(preset.line) + ": \"" + preset.name
+            + "\" needs a shape and a material";
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 // The writer of the installed collections on sources of the test's own: a valid set lands where the
 // palettes look, replacing what was there; a malformed text is refused with its file, line and
 // reason, and the installed collections stay byte for byte.
+#include "tools/presets/PresetBuild.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
-#include "tools/presets/PresetBuild.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,7 +62,8 @@ constexpr const char* kSkies = "preset Noon\n"
 TEST_F(PresetBuildTest, ValidSourcesReplaceTheInstalledCollectionsAndMalformedOnesChangeNothing)
 {
     Write("materials/Stone.txt", kStone);
-    Write("objects/Things.txt", "preset Boulder\ndescription A rock.\nshape sphere\nsize 2 2 2\nmaterial Stone Basalt\n");
+    Write("objects/Things.txt",
+        "preset Boulder\ndescription A rock.\nshape sphere\nsize 2 2 2\nmaterial Stone Basalt\n");
     Write("skies/Sky Presets.txt", kSkies);
     // A collection left from an earlier build without a source any more.
     fs::create_directories(Data() + "/Presets/Materials/Installed");
@@ -84,15 +85,20 @@ TEST_F(PresetBuildTest, ValidSourcesReplaceTheInstalledCollectionsAndMalformedOn
         const char* reason;
     };
     const SCase cases[] = {
-        {"materials/Bad.txt", "preset A\ndescription d\ncolour diffuse 0.5 0.5\n", "line 3: \"colour\" takes 3 values"},
+        {"materials/Bad.txt", "preset A\ndescription d\ncolour diffuse 0.5 0.5\n",
+            "line 3: \"colour\" takes 3 values"},
         {"materials/Bad.txt", "preset A\ndescription d\nvalue shininess 0.5\n",
             "line 3: unknown value channel \"shininess\""},
-        {"materials/Bad.txt", "preset A\ndescription d\ncolour diffuse 1.5 0 0\n", "line 3: \"1.5\" lies outside"},
-        {"materials/Bad.txt", "preset A\ndescription d\nvalue bump high\n", "line 3: \"value\" needs a number"},
+        {"materials/Bad.txt", "preset A\ndescription d\ncolour diffuse 1.5 0 0\n",
+            "line 3: \"1.5\" lies outside"},
+        {"materials/Bad.txt", "preset A\ndescription d\nvalue bump high\n",
+            "line 3: \"value\" needs a number"},
         {"materials/Bad.txt", "preset A\ndescription d\nshine 1\n", "line 3: unknown keyword \"shine\""},
         {"materials/Bad.txt", "preset A\ncolour diffuse 0.5 0.5 0.5\n", "line 1: \"A\" has no description"},
-        {"materials/Bad.txt", "preset A\ndescription d\npreset A\ndescription e\n", "line 3: a second preset \"A\""},
-        {"materials/Bad.txt", "colour diffuse 0.5 0.5 0.5\n", "line 1: \"colour\" before the first \"preset\""},
+        {"materials/Bad.txt", "preset A\ndescription d\npreset A\ndescription e\n",
+            "line 3: a second preset \"A\""},
+        {"materials/Bad.txt", "colour diffuse 0.5 0.5 0.5\n",
+            "line 1: \"colour\" before the first \"preset\""},
         {"materials/Bad.txt", "# nothing\n", "no preset"},
         {"materials/Bad.txt", "preset " + std::string(64, 'n') + "\ndescription d\n",
             "line 1: a preset's name has 1 to 63 characters"},
@@ -106,8 +112,10 @@ TEST_F(PresetBuildTest, ValidSourcesReplaceTheInstalledCollectionsAndMalformedOn
             "line 3: a colour is AARRGGBB"},
         {"skies/Sky Presets.txt", "preset S\ndescription d\nset Brightness 1\n",
             "line 3: unknown sky setting \"Brightness\""},
-        {"skies/Sky Presets.txt", "preset S\ndescription d\nsun 0 0 0\n", "line 3: the sun's direction has no length"},
-        {"skies/Sky Presets.txt", "preset S\ndescription d\nflags haze sparkle\n", "line 3: unknown sky flag \"sparkle\""},
+        {"skies/Sky Presets.txt", "preset S\ndescription d\nsun 0 0 0\n",
+            "line 3: the sun's direction has no length"},
+        {"skies/Sky Presets.txt", "preset S\ndescription d\nflags haze sparkle\n",
+            "line 3: unknown sky flag \"sparkle\""},
         {"skies/Zenith.txt", kSkies, "the program reads one sky collection only"},
     };
     for (const SCase& c : cases) {
@@ -133,7 +141,8 @@ TEST_F(PresetBuildTest, TheSkyCollectionTakesTheNameThePaletteReads)
     Write("skies/Skies.txt", kSkies);
     std::string why;
     EXPECT_FALSE(BuildPresetCollections(ListPresetSources(Sources()), Data(), why));
-    EXPECT_NE(why.find("Skies.txt: the sky palette reads the collection \"Sky Presets.qsk\""), std::string::npos)
+    EXPECT_NE(
+        why.find("Skies.txt: the sky palette reads the collection \"Sky Presets.qsk\""), std::string::npos)
         << why;
     EXPECT_FALSE(fs::exists(Data() + "/Presets/Skies"));
 }

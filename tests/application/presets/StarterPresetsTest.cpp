@@ -56,8 +56,8 @@ void ExpectRenderedThumbnail(CResourceEnv* env, const char* type, int32_t identi
     CImParms parms(true);
     parms.SetReference(CResRef(type, identity));
     CImage* image = nullptr;
-    ASSERT_EQ(LoadImageFromResource(image,
-                  CImCreation(env, uint32_t(size.Width()), uint32_t(size.Height())), parms),
+    ASSERT_EQ(LoadImageFromResource(
+                  image, CImCreation(env, uint32_t(size.Width()), uint32_t(size.Height())), parms),
         0);
     const std::unique_ptr<CImage> owned(image);
     ASSERT_NE(image, nullptr);
@@ -82,7 +82,8 @@ void ExpectSameMaterial(const C3dMaterial& read, const C3dMaterial& expected, co
 {
     for (int32_t i = 0; i < C3dMaterial::kColorComponents; ++i)
         for (int32_t c = 0; c < 3; ++c)
-            EXPECT_EQ(read.ColorComponent(i).a[c], expected.ColorComponent(i).a[c]) << name << " colour " << i;
+            EXPECT_EQ(read.ColorComponent(i).a[c], expected.ColorComponent(i).a[c])
+                << name << " colour " << i;
     for (int32_t i = C3dMaterial::kColorComponents; i < C3dMaterial::kDensity; ++i)
         EXPECT_EQ(read.ValueComponent(i).a, expected.ValueComponent(i).a) << name << " value " << i;
     EXPECT_FLOAT_EQ(read.Refraction(), expected.Refraction()) << name;
@@ -188,7 +189,8 @@ TEST_F(StarterPresetsTest, EveryInstalledCollectionHoldsItsSourcesPresetsWithThu
                     EXPECT_STREQ(palette->LoadedRoot()->Material()->Name(), object.materialName.c_str());
                 }
                 ExpectDescription(palette->Collection(), stored.descriptionType, identity, preset);
-                ExpectRenderedThumbnail(palette->Collection(), stored.thumbnailType, identity, palette->PreviewRect());
+                ExpectRenderedThumbnail(
+                    palette->Collection(), stored.thumbnailType, identity, palette->PreviewRect());
             }
             palette->m_chosen = 0;
             static_cast<void>(palette->CloseCollection());
@@ -254,7 +256,8 @@ TEST_F(StarterSkiesTest, TheFirstOpeningCopiesTheStarterSkiesWhichReadAndApplyTo
         EXPECT_NEAR(palette->PreviewSun()->m_SunVector.y, sun->m_SunVector.y, 1e-9) << preset.name;
         EXPECT_EQ(palette->PreviewSun()->m_Intensity, sun->m_Intensity) << preset.name;
         ExpectDescription(palette->Collection(), CSkyFogPresets::kDescriptionType, number, preset);
-        ExpectRenderedThumbnail(palette->Collection(), CSkyFogPresets::kThumbnailType, number, palette->PreviewRect());
+        ExpectRenderedThumbnail(
+            palette->Collection(), CSkyFogPresets::kThumbnailType, number, palette->PreviewRect());
     }
 
     // Sunset applied: the document's sky and sun are the preset's.
