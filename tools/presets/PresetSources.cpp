@@ -533,6 +533,11 @@ bool ApplyTextureValues(const SSourcePreset& preset, C3dTexture& texture, std::s
 {
     if (!EveryLine(preset, why, [&](const STableLine& line) { return TextureLine(line, texture, why); }))
         return false;
+    // A bump output is the active components' gradient, which the texture derives its outputs from.
+    C3dTexture::SData& data = texture.Data();
+    if (data.outputFlags & CTextureComponent::kOutputVector)
+        for (int32_t i = 0; i < std::max<int32_t>(data.count, 1); ++i)
+            data.components[i].outputMask |= CTextureComponent::kOutputVector;
     texture.UpdateComponents(false);
     return true;
 }

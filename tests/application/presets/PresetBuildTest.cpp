@@ -106,7 +106,7 @@ TEST_F(PresetBuildTest, ValidSourcesReplaceTheInstalledCollectionsAndMalformedOn
             "which the material sources do not hold"},
         {"objects/Bad.txt", "preset B\ndescription d\nshape blob\nmaterial Stone Basalt\n",
             "line 3: unknown shape \"blob\""},
-        {"textures/Bad.txt", "preset T\ndescription d\ncomponents 1\nnoise 2 795 0 0 1 1 1 0\n",
+        {"textures/Bad.txt", "preset T\ndescription d\ncomponents 1\nnoise 2 25 0 0 1 1 1 0\n",
             "line 4: component 2 is not one of the texture's 1"},
         {"textures/Bad.txt", "preset T\ndescription d\ncolours 1 1 FFFFFFFF FF000000 red\n",
             "line 3: a colour is AARRGGBB"},

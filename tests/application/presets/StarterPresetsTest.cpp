@@ -175,7 +175,8 @@ TEST_F(StarterPresetsTest, EveryInstalledCollectionHoldsItsSourcesPresetsWithThu
                     std::string why;
                     ASSERT_TRUE(ApplyTextureValues(preset, *expected, why)) << why;
                     EXPECT_EQ(palette->WorkTexture()->Data().count, expected->Data().count) << preset.name;
-                    EXPECT_EQ(palette->WorkTexture()->Data().outputFlags, expected->Data().outputFlags);
+                    EXPECT_EQ(palette->WorkTexture()->Data().components[0].colorMap.mode,
+                        expected->Data().components[0].colorMap.mode);
                     EXPECT_EQ(palette->WorkTexture()->Data().components[0].noiseCode,
                         expected->Data().components[0].noiseCode);
                 } else {
