@@ -1,0 +1,101 @@
+// t55presets: the build's writer of the installed preset collections, from the readable sources of
+// data/src/presets into the data folder, through the preset palettes themselves (their thumbnails
+// rendered by the palettes' preview). The data folder beside the program must already hold the
+// palettes' interface files, "system.dat" and "Clouds.dat".
+//   t55presets <source folder> <data folder>
+// Exit status 0 on success, 1 on a failure (its message on standard error, the installed
+// collections left as they were), 2 on wrong arguments.
+#include "application/materials/picture/PictTexture.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/PelixSys.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/RndSeed.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Platform.h"
+#include "tools/presets/PresetBuild.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// Mesa's off-screen library keeps the buffers a context was bound to until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\n";
+}
+
+namespace {
+
+int Run(const std::string& sources, const std::string& data)
+{
+    auto spool = std::make_unique<CSpoolEnv>();
+    if (!spool->IsValid()) {
+        std::fputs("t55presets: the spool environment could not be made\n", stderr);
+        return 1;
+    }
+    CApplCore::appl_->SetSpoolEnv(spool.get());
+    CResourceEnv* system = nullptr;
+    std::string why;
+    bool done = false;
+    if (const int32_t code = CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead);
+        code != kErrNone) {
+        why = "the data folder's \"system.dat\" cannot be opened (code " + std::to_string(code) + ")";
+    } else {
+        CResourceEnv* previous = CApplCore::appl_->ResEnv();
+        CApplCore::appl_->SetResEnv(system);
+        const bool ownList = CPictTexture::CImageList::Global() == nullptr;
+        if (ownList && CPictTexture::CImageList::Create() != kErrNone)
+            why = "the picture list could not be made";
+        else
+            done = BuildPresetCollections(ListPresetSources(sources), data, why);
+        if (ownList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        CApplCore::appl_->SetResEnv(previous);
+    }
+    delete system;
+    CApplCore::appl_->SetSpoolEnv(nullptr);
+    if (!done) {
+        std::fprintf(stderr, "t55presets: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: t55presets <source folder> <data folder>\n", stderr);
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Mesa's software rasterizer draws on the calling thread.
+    setenv("LP_NUM_THREADS", "0", 0);
+    PelixSysInitialize_(0, 0, 0);
+    // The same stream every build, so every build writes the same presets.
+    CRandom::gs = CRndSeed(0u);
+    const CApplParms parms = CApplParms::Default("t55presets");
+    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
+        std::fputs("t55presets: the memory pool could not be set up\n", stderr);
+        CMemPool::Terminate();
+        PelixSysTerminate_(0);
+        return 1;
+    }
+    auto* appl = new CPlatform;
+    int result = 1;
+    if (appl && appl->Create(parms))
+        result
+            = Run(std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string());
+    else
+        std::fputs("t55presets: the application object could not be created\n", stderr);
+    delete appl;
+    CMemPool::Terminate();
+    PelixSysTerminate_(0);
+    return result;
+}
