@@ -47,7 +47,6 @@ constexpr const char* kCalculatingText = "Calculating...";
 constexpr size_t kLineBytes = 256;
 constexpr uint32_t kProgressTicks = 60;
 
-CDocWindow::MovieFrameHook gFrameHook = nullptr;
 // The document window a movie renders in (null between movies), for the progress subscriber.
 CDocWindow* gMovieWindow = nullptr;
 
@@ -101,11 +100,6 @@ int32_t CallMovie(int32_t selector, QVMovieRecord& record, uint32_t formatIndex)
 
 } // namespace
 
-void CDocWindow::SetMovieFrameHook(MovieFrameHook hook)
-{
-    gFrameHook = hook;
-}
-
 int32_t CDocWindow::MakeMovie(bool wireframe)
 {
     CMakeMovie* dialog = CMakeMovie::Current();
@@ -154,7 +148,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
         delete m_pMovieTexts;
         m_pMovieTexts = nullptr;
     };
-    if (const int32_t code = LoadPlugins(CMakeMovie::MoviePluginFolder(), ".qvm"); code != kErrNone) {
+    if (const int32_t code = LoadPlugins(PluginFolder(), ".qvm"); code != kErrNone) {
         UnloadPlugins();
         dropTexts();
         return early(code == kErrFileNotFound ? kErrNotFound : code);
@@ -182,6 +176,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
             previewScreen = SetPreviewScreenPlayback(true) == kErrNone;
         }
     }
+    m_bMovieOnPreview = previewScreen ? 1 : 0;
     const int32_t result
         = MovieFrames_(wireframe, uint32_t(dialog->m_formatIndex), &dialog->m_movieRecord, previewScreen);
     // What is left of the way back after the frames.
@@ -275,8 +270,6 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         if (previewScreen)
             if (CPreviewScreen* screen = ThePreviewScreen())
                 screen->BlendImageOver(frame, C2iVector(0, 0));
-        if (gFrameHook != nullptr)
-            gFrameHook();
         // 4. An interrupted frame is finished, sent as it stands or the movie stopped, as the user
         // says.
         if (!wireframe) {
@@ -347,6 +340,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
     if (time != nullptr)
         static_cast<void>(time->EndProgress());
     static_cast<void>(SetPreviewScreenPlayback(false));
+    m_bMovieOnPreview = 0;
     RenderModeWord &= ~kRenderModeMovie;
     m_bReportAfterRender = report;
     UnloadPlugins();

@@ -11,6 +11,7 @@
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetConfig.h"
 #include "application/plugins/HostCallbacks.h"
+#include "application/shell/DocWindow.h"
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/Menu.h"
 #include "application/ui/TextEdit.h"
@@ -44,6 +45,8 @@ struct SCall {
     int32_t modality;
 };
 std::vector<SCall> gCalls;
+// The movie's own selectors (begin, frame, end) a plug-in was called with.
+std::vector<int32_t> gMovieSelectors;
 CUICmFunction* gCf = nullptr;
 
 } // namespace
@@ -53,6 +56,8 @@ extern "C" __attribute__((visibility("default"))) void MovieTestHook(int32_t sel
     if (selector == QV_SEL_MOVIE_OPTIONS || selector == QV_SEL_MOVIE_PATTERN)
         gCalls.push_back(
             {selector, static_cast<QVIOHeader*>(record)->text3, gCf ? gCf->ModalityLevel() : -1});
+    else if (selector >= QV_SEL_START)
+        gMovieSelectors.push_back(selector);
 }
 
 namespace {
@@ -66,6 +71,7 @@ protected:
         NewDocumentTest::SetUp();
         gCf = &cf;
         gCalls.clear();
+        gMovieSelectors.clear();
         CPlatform::ClearFileAnswers();
         ASSERT_EQ(CResourceEnv::CreateData(file, "makemovie.dat", CFile::kPermRead), 0);
         // Each canvas holds its own fonts and pointers: the second dialog reads the file through an
@@ -75,7 +81,7 @@ protected:
         for (const char* name : {"movieone.qvm", "movietwo.qvm"})
             fs::copy_file(fs::path(T55_MOVIE_PLUGIN_DIR) / name, Plugins() / name);
         fs::create_directories(Empty());
-        CMakeMovie::SetPluginFolder((Plugins().string() + "/").c_str());
+        CDocWindow::SetPluginFolder((Plugins().string() + "/").c_str());
         CMakeMovie::SetMenuTracker(&Track);
         CMakeMovie::SetShellOpener(&Opened);
         SetAnimation(24.0, 60.0, 0.0);
@@ -91,9 +97,10 @@ protected:
         file = nullptr;
         delete replaceFile;
         replaceFile = nullptr;
-        CMakeMovie::SetPluginFolder(nullptr);
+        CDocWindow::SetPluginFolder(nullptr);
         CMakeMovie::SetMenuTracker(nullptr);
         CMakeMovie::SetShellOpener(nullptr);
+        CMakeMovie::SetRenderServer(nullptr, false);
         CPlatform::ClearFileAnswers();
         gCf = nullptr;
         NewDocumentTest::TearDown();
@@ -378,7 +385,7 @@ TEST_F(MakeMovieTest, FormatMenuAndPluginCalls)
 
 TEST_F(MakeMovieTest, WithoutMoviePlugins)
 {
-    CMakeMovie::SetPluginFolder((Empty().string() + "/").c_str());
+    CDocWindow::SetPluginFolder((Empty().string() + "/").c_str());
     ASSERT_EQ(dialog->Open(), 0);
     EXPECT_EQ(dialog->FormatMenu()->Count(), 0u);
     EXPECT_EQ(dialog->UpdateFormat(false), kErrNotFound);
@@ -520,6 +527,59 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
         EXPECT_FALSE(fs::exists(jobFolder));
         // Without a prepared job the movie command's network branch answers 1.
         EXPECT_EQ(window->RunNetworkMovie(), 1);
+        CMakeMovie::SetRenderServer(nullptr, false);
+    }
+    CNetConfig::Restore();
+}
+
+// With the network choice the movie command starts the render server's prepared job and renders
+// nothing itself; without a server, or with no job prepared, it answers 1 and changes nothing.
+TEST_F(MakeMovieTest, TheMovieCommandHandsThePreparedJobToTheRenderServer)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    clock.SetAutoKey(false);
+    const uint32_t firstFrame = clock.RangeStartFrame();
+    const uint32_t lastFrame = clock.RangeEndFrame();
+    const uint32_t now = clock.CurrentFrame();
+    const auto untouched = [&] {
+        EXPECT_TRUE(gMovieSelectors.empty());
+        EXPECT_FALSE(clock.AutoKey());
+        EXPECT_EQ(clock.RangeStartFrame(), firstFrame);
+        EXPECT_EQ(clock.RangeEndFrame(), lastFrame);
+        EXPECT_EQ(clock.CurrentFrame(), now);
+        EXPECT_FALSE(window->FastDrawing());
+    };
+    CMakeMovie::SetRenderServer(nullptr);
+    window->SetNetworkRendering(true);
+    EXPECT_EQ(window->MakeMovie(true), 1);
+    untouched();
+
+    T55_ENTER_NET_NAMESPACE();
+    CNetConfig config;
+    config.stateFolder = folder.Path().c_str();
+    config.bindAddress = htonl(0x7F000001u);
+    CNetConfig::Set(config);
+    {
+        CMainThreadQueue queue;
+        CNarServer server(queue, nullptr, nullptr);
+        CMakeMovie::SetRenderServer(&server);
+        // Switched on, but the server has no job prepared.
+        EXPECT_EQ(window->MakeMovie(false), 1);
+        untouched();
+        ASSERT_EQ(dialog->Open(), 0);
+        ASSERT_EQ(Send("button use network"), kErrNotHandled);
+        ASSERT_TRUE(window->NetworkRendering());
+        CNarDispatcher* job = server.NextJob();
+        ASSERT_NE(job, nullptr);
+        dialog->SetDestinationPath((folder.Path() + "/clip.avi").c_str());
+        ASSERT_EQ(Send("ok"), kErrNotHandled);
+        EXPECT_EQ(window->MakeMovie(false), kErrNone);
+        untouched();
+        // The job left the prepared slot for the server's list.
+        EXPECT_EQ(server.NextJob(), nullptr);
+        EXPECT_EQ(server.CurrentJob(), job);
+        ASSERT_EQ(server.JobCount(), 1u);
+        server.CancelListedJob(job);
         CMakeMovie::SetRenderServer(nullptr, false);
     }
     CNetConfig::Restore();
