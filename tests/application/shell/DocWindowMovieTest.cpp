@@ -321,7 +321,11 @@ TEST_F(MovieTest, AWireframeMovieWithThePreviewScreenShownDrawsEachFrameIntoIt)
     ASSERT_EQ(frames.size(), 3u);
     for (const SMovieCall* c : frames) {
         ASSERT_FALSE(c->frame.empty());
-        EXPECT_EQ(c->onPreview, c->frame) << "frame " << c->frameNumber;
+        ASSERT_EQ(c->onPreview.size(), c->frame.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < c->frame.size(); ++i)
+            differing += c->onPreview[i] != c->frame[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "frame " << c->frameNumber;
         EXPECT_NE(c->frame[0], kScribble) << "frame " << c->frameNumber;
     }
     // Playback ends with the movie.
