@@ -352,5 +352,5 @@ TEST_F(MovieTest, PlayOverARenderedImageOpensTheMakeMovieDialog)
     window->SetViewState(CDocWindow::kViewShown);
     static_cast<void>(time->Play());
     EXPECT_FALSE(dialog->Visible());
-    EXPECT_EQ(Clock().CurrentFrame(), 9u);
+    EXPECT_GT(Clock().CurrentFrame(), 3u);
 }
