@@ -64,6 +64,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A render server on the loopback address with its state in the folder, the one the make-movie
+// dialog and the movie command use while it lives.
+class CLoopbackServer {
+public:
+    explicit CLoopbackServer(const char* stateFolder)
+    {
+        CNetConfig config;
+        config.stateFolder = stateFolder;
+        config.bindAddress = htonl(0x7F000001u);
+        CNetConfig::Set(config);
+        server = std::make_unique<CNarServer>(queue, nullptr, nullptr);
+        CMakeMovie::SetRenderServer(server.get());
+    }
+    CLoopbackServer(const CLoopbackServer&) = delete;
+    CLoopbackServer& operator=(const CLoopbackServer&) = delete;
+    ~CLoopbackServer()
+    {
+        CMakeMovie::SetRenderServer(nullptr, false);
+        server.reset();
+        CNetConfig::Restore();
+    }
+
+    CMainThreadQueue queue;
+    std::unique_ptr<CNarServer> server;
+};
+
 class MakeMovieTest : public NewDocumentTest {
 protected:
     void SetUp() override
@@ -484,14 +510,9 @@ TEST_F(MakeMovieTest, RangeToggles)
 TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
 {
     T55_ENTER_NET_NAMESPACE();
-    CNetConfig config;
-    config.stateFolder = folder.Path().c_str();
-    config.bindAddress = htonl(0x7F000001u);
-    CNetConfig::Set(config);
     {
-        CMainThreadQueue queue;
-        CNarServer server(queue, nullptr, nullptr);
-        CMakeMovie::SetRenderServer(&server);
+        const CLoopbackServer loopback(folder.Path().c_str());
+        CNarServer& server = *loopback.server;
         const CFileSp own = Doc().FileSpec();
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_EQ(Send("button use network"), kErrNotHandled);
@@ -527,9 +548,7 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
         EXPECT_FALSE(fs::exists(jobFolder));
         // Without a prepared job the movie command's network branch answers 1.
         EXPECT_EQ(window->RunNetworkMovie(), 1);
-        CMakeMovie::SetRenderServer(nullptr, false);
     }
-    CNetConfig::Restore();
 }
 
 // With the network choice the movie command starts the render server's prepared job and renders
@@ -555,14 +574,9 @@ TEST_F(MakeMovieTest, TheMovieCommandHandsThePreparedJobToTheRenderServer)
     untouched();
 
     T55_ENTER_NET_NAMESPACE();
-    CNetConfig config;
-    config.stateFolder = folder.Path().c_str();
-    config.bindAddress = htonl(0x7F000001u);
-    CNetConfig::Set(config);
     {
-        CMainThreadQueue queue;
-        CNarServer server(queue, nullptr, nullptr);
-        CMakeMovie::SetRenderServer(&server);
+        const CLoopbackServer loopback(folder.Path().c_str());
+        CNarServer& server = *loopback.server;
         // Switched on, but the server has no job prepared.
         EXPECT_EQ(window->MakeMovie(false), 1);
         untouched();
@@ -580,9 +594,7 @@ TEST_F(MakeMovieTest, TheMovieCommandHandsThePreparedJobToTheRenderServer)
         EXPECT_EQ(server.CurrentJob(), job);
         ASSERT_EQ(server.JobCount(), 1u);
         server.CancelListedJob(job);
-        CMakeMovie::SetRenderServer(nullptr, false);
     }
-    CNetConfig::Restore();
 }
 
 // Up and Down step a time field's value (10 with Shift); the decimal point moves on as Tab does.
