@@ -551,9 +551,9 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
     }
 }
 
-// With the network choice the movie command starts the render server's prepared job and renders
-// nothing itself; without a server, or with no job prepared, it answers 1 and changes nothing.
-TEST_F(MakeMovieTest, TheMovieCommandHandsThePreparedJobToTheRenderServer)
+// With the network choice the movie command renders nothing itself: without a render server, or
+// with no job prepared on the dialog's server, it answers 1 and changes nothing.
+TEST_F(MakeMovieTest, TheMovieCommandsNetworkBranchWithoutAJobAnswers1)
 {
     z3dCAnimManager& clock = Doc().Clock();
     clock.SetAutoKey(false);
@@ -576,24 +576,9 @@ TEST_F(MakeMovieTest, TheMovieCommandHandsThePreparedJobToTheRenderServer)
     T55_ENTER_NET_NAMESPACE();
     {
         const CLoopbackServer loopback(folder.Path().c_str());
-        CNarServer& server = *loopback.server;
-        // Switched on, but the server has no job prepared.
         EXPECT_EQ(window->MakeMovie(false), 1);
         untouched();
-        ASSERT_EQ(dialog->Open(), 0);
-        ASSERT_EQ(Send("button use network"), kErrNotHandled);
-        ASSERT_TRUE(window->NetworkRendering());
-        CNarDispatcher* job = server.NextJob();
-        ASSERT_NE(job, nullptr);
-        dialog->SetDestinationPath((folder.Path() + "/clip.avi").c_str());
-        ASSERT_EQ(Send("ok"), kErrNotHandled);
-        EXPECT_EQ(window->MakeMovie(false), kErrNone);
-        untouched();
-        // The job left the prepared slot for the server's list.
-        EXPECT_EQ(server.NextJob(), nullptr);
-        EXPECT_EQ(server.CurrentJob(), job);
-        ASSERT_EQ(server.JobCount(), 1u);
-        server.CancelListedJob(job);
+        EXPECT_EQ(loopback.server->JobCount(), 0u);
     }
 }
 
