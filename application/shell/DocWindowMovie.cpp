@@ -27,6 +27,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,9 +268,14 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         m_redrawFlags |= kRedrawViewSetup;
         if ((result = RedrawView(false)) != kErrNone)
             break;
+        // The frame is copied, not blended: the scene drawing leaves its alpha at 0.
         if (previewScreen)
             if (CPreviewScreen* screen = ThePreviewScreen())
-                screen->BlendImageOver(frame, C2iVector(0, 0));
+                if (CArgbSurface* dc = screen->DrawingDest()) {
+                    const CiRect all = frame->TotalArea();
+                    static_cast<void>(frame->Blit(dc, all, CiRect(0, 0, all.Height(), all.Width())));
+                    static_cast<void>(screen->ReleaseDrawingDest(dc));
+                }
         // 4. An interrupted frame is finished, sent as it stands or the movie stopped, as the user
         // says.
         if (!wireframe) {

@@ -325,7 +325,8 @@ TEST_F(MovieTest, AWireframeMovieWithThePreviewScreenShownDrawsEachFrameIntoIt)
         size_t differing = 0;
         for (size_t i = 0; i < c->frame.size(); ++i)
             differing += c->onPreview[i] != c->frame[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << "frame " << c->frameNumber;
+        EXPECT_EQ(differing, 0u) << "frame " << c->frameNumber << std::hex << " " << c->frame[0] << " "
+                                 << c->onPreview[0];
         EXPECT_NE(c->frame[0], kScribble) << "frame " << c->frameNumber;
     }
     // Playback ends with the movie.
