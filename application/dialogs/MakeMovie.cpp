@@ -88,7 +88,6 @@ constexpr const char* kDocWindowGroup = "doc window";
 constexpr const char* kWire = "wire";
 constexpr const char* kTextEdit = "text edit";
 constexpr const char* kMovieExtension = ".qvm";
-constexpr const char* kDefaultPluginFolder = "plugins/";
 constexpr const char* kFolderNotKept = "The movie folder could not be remembered.";
 constexpr const char* kRenderFailed = "The movie could not be started.";
 
@@ -97,7 +96,6 @@ constexpr const char* kFieldNames[CMakeMovie::kFieldCount]
         "text end minute", "text end second", "text end frame"};
 
 CMakeMovie* gMakeMovie = nullptr;
-std::string gPluginFolder;
 
 bool TrackWithMenu(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position1)
 {
@@ -121,14 +119,6 @@ int32_t OpenWithDesktop(const char* path)
 }
 CMakeMovie::FShellOpener gOpener = &OpenWithDesktop;
 CMakeMovie::FOptionsRelease gRelease = nullptr;
-
-const char* PluginFolder()
-{
-    if (!gPluginFolder.empty())
-        return gPluginFolder.c_str();
-    const CTelmoApp* app = CTelmoApp::TelmoAppl();
-    return app && app->Members().pluginPath[0] ? app->Members().pluginPath : kDefaultPluginFolder;
-}
 
 std::string ToFramework(const char* text)
 {
@@ -311,16 +301,6 @@ const char* CMakeMovie::FieldName(uint32_t field)
     return NameAt(kFieldNames, field);
 }
 
-void CMakeMovie::SetPluginFolder(const char* folder)
-{
-    gPluginFolder = folder ? folder : "";
-}
-
-const char* CMakeMovie::MoviePluginFolder()
-{
-    return PluginFolder();
-}
-
 void CMakeMovie::SetMenuTracker(FMenuTracker tracker)
 {
     gTracker = tracker ? tracker : &TrackWithMenu;
@@ -340,6 +320,11 @@ void CMakeMovie::SetRenderServer(CNarServer* server, bool use)
 {
     gServer = server;
     gServerSet = use;
+}
+
+CNarServer* CMakeMovie::NetworkServer()
+{
+    return RenderServer();
 }
 
 CDocWindow* CMakeMovie::Window_() const
@@ -633,7 +618,7 @@ int32_t CMakeMovie::UpdateFormat(bool withSettings)
         return kErrNotFound;
     // 2.
     WithPointer(true);
-    const int32_t loaded = LoadPlugins(PluginFolder(), kMovieExtension);
+    const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kMovieExtension);
     WithPointer(false);
     if (loaded != kErrNone) {
         static_cast<void>(UnloadPlugins());
@@ -702,7 +687,7 @@ int32_t CMakeMovie::FillFormatMenu()
     if (!m_formatMenu)
         return kErrStatus;
     static_cast<void>(m_formatMenu->RemoveAllItems());
-    const int32_t loaded = LoadPlugins(PluginFolder(), kMovieExtension);
+    const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kMovieExtension);
     if (loaded == kErrNone && BuildPluginFileFilter(m_fileFilter, sizeof m_fileFilter, false) == kErrNone) {
         const CDynTable<QVFormatItem>& formats = *PluginFormatTable();
         int32_t chosen = -1;

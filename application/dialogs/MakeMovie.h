@@ -135,10 +135,6 @@ public:
     CImElement* Toggle(const char* name) const;
     CElement* NetrenderSettings() const { return m_netrenderSettings; }
 
-    // The folder the movie plug-ins are loaded from (null: the program's plug-in folder).
-    static void SetPluginFolder(const char* folder);
-    // The folder the movie plug-ins are loaded from now (the movie render loads them there too).
-    static const char* MoviePluginFolder();
     // The tracker of ChooseFormat (null: the menu's own).
     static void SetMenuTracker(FMenuTracker tracker);
     // What "open movie" opens the file with (null: the desktop's opener).
@@ -146,8 +142,10 @@ public:
     // What the destructor gives the options block back through (null: the host callback block's
     // free-memory operation).
     static void SetOptionsRelease(FOptionsRelease release);
-    // The render server of the network toggle (use false: the application's).
+    // The render server of the network toggle and of the movie command's network branch (use false:
+    // the application's).
     static void SetRenderServer(CNarServer* server, bool use = true);
+    static CNarServer* NetworkServer();
 
     // The fields the movie render and the network dispatcher read, in their order.
     CMenu* m_formatMenu = nullptr;

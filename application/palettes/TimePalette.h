@@ -152,7 +152,8 @@ public:
     // sky and sun; one undo step.
     int32_t GoToPreviousKey();
     int32_t GoToNextKey();
-    // Real-time playback of the working range until it ends or input arrives.
+    // Real-time playback of the working range until it ends or input arrives; the shown movie
+    // preview plays its frames, and over a rendered image the make-movie dialog opens instead.
     int32_t Play();
     int32_t GoToZero(bool evaluate);
     // Stores, clears or goes to a memory dot's time; 0 or the showing's error.

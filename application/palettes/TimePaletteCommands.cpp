@@ -5,6 +5,7 @@
 #include "application/palettes/TimePalette.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/MakeMovie.h"
 #include "application/editing/TimeChangeAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
@@ -418,6 +419,14 @@ int32_t CTimePalette::Play()
         const CiRect bounds = m_pPlay != nullptr ? m_pPlay->LocalLocation() : CiRect();
         return bounds.Contains(at) ? kTaken : kErrNone;
     }
+    // 4. Over a rendered image (under way or finished) "play" opens the make-movie dialog.
+    if ((window->ViewState() & CDocWindow::kViewImage) != 0)
+        if (CMakeMovie* movie = CMakeMovie::Current(); movie != nullptr) {
+            if (const int32_t code = movie->Open(0); code != kErrNone)
+                return code;
+            SetOverlay(m_pPlay, 0, true);
+            return kErrNone;
+        }
     // 5: playback in the window.
     SetOverlay(m_pAutoKey, 0, true);
     ShowImage(m_pPlay, 1, false);

@@ -999,9 +999,6 @@ public:
     void UpdateMovieProgress();
     // The movie's progress subscriber (data is the window): the progress line at most once a second.
     static int32_t MovieProgressTick(intptr_t window, const CCFEntryParms* parms, CCFEntryData* data);
-    // Run before each frame of a movie renders (tests lay out their input there); null removes it.
-    using MovieFrameHook = void (*)();
-    static void SetMovieFrameHook(MovieFrameHook hook);
     // The progress line last written (for tests).
     const std::string& MovieProgressLine() const { return m_movieProgressLine; }
 
@@ -1082,6 +1079,8 @@ public:
     // titled with the document's name; 9 when the print object cannot be made.
     int32_t PageSetup();
     int32_t PrintImage();
+    // The print object both commands use (null before the first).
+    const CPrintImage* PrintObject() const { return m_pPrintImage; }
     // The folder of the plug-ins: the one set here (empty: none), else the start-up text "plugin
     // path", else "plugins/".
     static void SetPluginFolder(const char* folder);
@@ -1173,6 +1172,9 @@ private:
     double m_movieSeconds = 0;
     double m_frameStart = 0;
     uint32_t m_movieTick = 0;
+    // Set while a wireframe movie shows its frames on the preview screen: the redraw draws the scene
+    // into the view image, which is the frame, instead of rendering the preview screen.
+    uint8_t m_bMovieOnPreview = 0;
     std::string m_movieProgressLine;
     // The nano area and the grid bound to the control palette and the window.
     void BindNanoArea_();

@@ -27,6 +27,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,6 @@ constexpr const char* kCalculatingText = "Calculating...";
 constexpr size_t kLineBytes = 256;
 constexpr uint32_t kProgressTicks = 60;
 
-CDocWindow::MovieFrameHook gFrameHook = nullptr;
 // The document window a movie renders in (null between movies), for the progress subscriber.
 CDocWindow* gMovieWindow = nullptr;
 
@@ -101,11 +101,6 @@ int32_t CallMovie(int32_t selector, QVMovieRecord& record, uint32_t formatIndex)
 
 } // namespace
 
-void CDocWindow::SetMovieFrameHook(MovieFrameHook hook)
-{
-    gFrameHook = hook;
-}
-
 int32_t CDocWindow::MakeMovie(bool wireframe)
 {
     CMakeMovie* dialog = CMakeMovie::Current();
@@ -154,7 +149,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
         delete m_pMovieTexts;
         m_pMovieTexts = nullptr;
     };
-    if (const int32_t code = LoadPlugins(CMakeMovie::MoviePluginFolder(), ".qvm"); code != kErrNone) {
+    if (const int32_t code = LoadPlugins(PluginFolder(), ".qvm"); code != kErrNone) {
         UnloadPlugins();
         dropTexts();
         return early(code == kErrFileNotFound ? kErrNotFound : code);
@@ -182,6 +177,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
             previewScreen = SetPreviewScreenPlayback(true) == kErrNone;
         }
     }
+    m_bMovieOnPreview = previewScreen ? 1 : 0;
     const int32_t result
         = MovieFrames_(wireframe, uint32_t(dialog->m_formatIndex), &dialog->m_movieRecord, previewScreen);
     // What is left of the way back after the frames.
@@ -272,11 +268,14 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         m_redrawFlags |= kRedrawViewSetup;
         if ((result = RedrawView(false)) != kErrNone)
             break;
+        // The frame is copied, not blended: the scene drawing leaves its alpha at 0.
         if (previewScreen)
             if (CPreviewScreen* screen = ThePreviewScreen())
-                screen->BlendImageOver(frame, C2iVector(0, 0));
-        if (gFrameHook != nullptr)
-            gFrameHook();
+                if (CArgbSurface* dc = screen->DrawingDest()) {
+                    const CiRect all = frame->TotalArea();
+                    static_cast<void>(frame->Blit(dc, all, CiRect(0, 0, all.Height(), all.Width())));
+                    static_cast<void>(screen->ReleaseDrawingDest(dc));
+                }
         // 4. An interrupted frame is finished, sent as it stands or the movie stopped, as the user
         // says.
         if (!wireframe) {
@@ -347,6 +346,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
     if (time != nullptr)
         static_cast<void>(time->EndProgress());
     static_cast<void>(SetPreviewScreenPlayback(false));
+    m_bMovieOnPreview = 0;
     RenderModeWord &= ~kRenderModeMovie;
     m_bReportAfterRender = report;
     UnloadPlugins();

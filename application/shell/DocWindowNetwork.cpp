@@ -1,8 +1,8 @@
 // The document window's part in network rendering: the copy of the document a network job renders
 // from, and the movie command's hand-over of the prepared job to the render server.
+#include "application/dialogs/MakeMovie.h"
 #include "application/netrender/NarServer.h"
 #include "application/shell/DocWindow.h"
-#include "application/shell/TelmoApp.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <exception>
@@ -18,8 +18,7 @@ int32_t CDocWindow::SaveNetworkSource(const CFileSp& file)
 
 int32_t CDocWindow::RunNetworkMovie()
 {
-    CTelmoApp* app = CTelmoApp::TelmoAppl();
-    CNarServer* server = app != nullptr ? app->NarServer() : nullptr;
+    CNarServer* server = CMakeMovie::NetworkServer();
     if (server == nullptr)
         return kErrGeneric;
     try {

@@ -632,7 +632,7 @@ int32_t CDocWindow::RedrawView(bool)
     // While the view moves fast the pointer stays ready and the manipulator is left out.
     const bool fast = m_bFastDrawing != 0;
     if ((m_redrawFlags & kRedrawScene) != 0) {
-        if (IsPreviewScreenVisible()) {
+        if (IsPreviewScreenVisible() && m_bMovieOnPreview == 0) {
             if (!fast)
                 SetPointerKind(kBusyPointer, 1);
             static_cast<void>(RenderPreviewScreen(fast));

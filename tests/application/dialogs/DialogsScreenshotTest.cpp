@@ -197,7 +197,7 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
     CResourceEnv* replaceFile = nullptr;
     ASSERT_EQ(CResourceEnv::CreateData(movieFile, "makemovie.dat", CFile::kPermRead), 0);
     ASSERT_EQ(CResourceEnv::CreateData(replaceFile, "makemovie.dat", CFile::kPermRead), 0);
-    CMakeMovie::SetPluginFolder(T55_MOVIE_PLUGIN_DIR "/");
+    CDocWindow::SetPluginFolder(T55_MOVIE_PLUGIN_DIR "/");
     {
         CDocWindow window(&cf, interface);
         ASSERT_TRUE(window.IsValid());
@@ -228,7 +228,7 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
         EXPECT_STREQ(movie.OutputName(), "Island at Noon.avi");
         static_cast<void>(movie.LeaveModality());
     }
-    CMakeMovie::SetPluginFolder(nullptr);
+    CDocWindow::SetPluginFolder(nullptr);
     delete replaceFile;
     delete movieFile;
     sdltest::ResetLayer();

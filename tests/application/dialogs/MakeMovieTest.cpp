@@ -11,6 +11,7 @@
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetConfig.h"
 #include "application/plugins/HostCallbacks.h"
+#include "application/shell/DocWindow.h"
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/Menu.h"
 #include "application/ui/TextEdit.h"
@@ -44,6 +45,8 @@ struct SCall {
     int32_t modality;
 };
 std::vector<SCall> gCalls;
+// The movie's own selectors (begin, frame, end) a plug-in was called with.
+std::vector<int32_t> gMovieSelectors;
 CUICmFunction* gCf = nullptr;
 
 } // namespace
@@ -53,11 +56,39 @@ extern "C" __attribute__((visibility("default"))) void MovieTestHook(int32_t sel
     if (selector == QV_SEL_MOVIE_OPTIONS || selector == QV_SEL_MOVIE_PATTERN)
         gCalls.push_back(
             {selector, static_cast<QVIOHeader*>(record)->text3, gCf ? gCf->ModalityLevel() : -1});
+    else if (selector >= QV_SEL_START)
+        gMovieSelectors.push_back(selector);
 }
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A render server on the loopback address with its state in the folder, the one the make-movie
+// dialog and the movie command use while it lives.
+class CLoopbackServer {
+public:
+    explicit CLoopbackServer(const char* stateFolder)
+    {
+        CNetConfig config;
+        config.stateFolder = stateFolder;
+        config.bindAddress = htonl(0x7F000001u);
+        CNetConfig::Set(config);
+        server = std::make_unique<CNarServer>(queue, nullptr, nullptr);
+        CMakeMovie::SetRenderServer(server.get());
+    }
+    CLoopbackServer(const CLoopbackServer&) = delete;
+    CLoopbackServer& operator=(const CLoopbackServer&) = delete;
+    ~CLoopbackServer()
+    {
+        CMakeMovie::SetRenderServer(nullptr, false);
+        server.reset();
+        CNetConfig::Restore();
+    }
+
+    CMainThreadQueue queue;
+    std::unique_ptr<CNarServer> server;
+};
 
 class MakeMovieTest : public NewDocumentTest {
 protected:
@@ -66,6 +97,7 @@ protected:
         NewDocumentTest::SetUp();
         gCf = &cf;
         gCalls.clear();
+        gMovieSelectors.clear();
         CPlatform::ClearFileAnswers();
         ASSERT_EQ(CResourceEnv::CreateData(file, "makemovie.dat", CFile::kPermRead), 0);
         // Each canvas holds its own fonts and pointers: the second dialog reads the file through an
@@ -75,7 +107,7 @@ protected:
         for (const char* name : {"movieone.qvm", "movietwo.qvm"})
             fs::copy_file(fs::path(T55_MOVIE_PLUGIN_DIR) / name, Plugins() / name);
         fs::create_directories(Empty());
-        CMakeMovie::SetPluginFolder((Plugins().string() + "/").c_str());
+        CDocWindow::SetPluginFolder((Plugins().string() + "/").c_str());
         CMakeMovie::SetMenuTracker(&Track);
         CMakeMovie::SetShellOpener(&Opened);
         SetAnimation(24.0, 60.0, 0.0);
@@ -91,9 +123,10 @@ protected:
         file = nullptr;
         delete replaceFile;
         replaceFile = nullptr;
-        CMakeMovie::SetPluginFolder(nullptr);
+        CDocWindow::SetPluginFolder(nullptr);
         CMakeMovie::SetMenuTracker(nullptr);
         CMakeMovie::SetShellOpener(nullptr);
+        CMakeMovie::SetRenderServer(nullptr, false);
         CPlatform::ClearFileAnswers();
         gCf = nullptr;
         NewDocumentTest::TearDown();
@@ -378,7 +411,7 @@ TEST_F(MakeMovieTest, FormatMenuAndPluginCalls)
 
 TEST_F(MakeMovieTest, WithoutMoviePlugins)
 {
-    CMakeMovie::SetPluginFolder((Empty().string() + "/").c_str());
+    CDocWindow::SetPluginFolder((Empty().string() + "/").c_str());
     ASSERT_EQ(dialog->Open(), 0);
     EXPECT_EQ(dialog->FormatMenu()->Count(), 0u);
     EXPECT_EQ(dialog->UpdateFormat(false), kErrNotFound);
@@ -477,14 +510,9 @@ TEST_F(MakeMovieTest, RangeToggles)
 TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
 {
     T55_ENTER_NET_NAMESPACE();
-    CNetConfig config;
-    config.stateFolder = folder.Path().c_str();
-    config.bindAddress = htonl(0x7F000001u);
-    CNetConfig::Set(config);
     {
-        CMainThreadQueue queue;
-        CNarServer server(queue, nullptr, nullptr);
-        CMakeMovie::SetRenderServer(&server);
+        const CLoopbackServer loopback(folder.Path().c_str());
+        CNarServer& server = *loopback.server;
         const CFileSp own = Doc().FileSpec();
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_EQ(Send("button use network"), kErrNotHandled);
@@ -520,9 +548,38 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
         EXPECT_FALSE(fs::exists(jobFolder));
         // Without a prepared job the movie command's network branch answers 1.
         EXPECT_EQ(window->RunNetworkMovie(), 1);
-        CMakeMovie::SetRenderServer(nullptr, false);
     }
-    CNetConfig::Restore();
+}
+
+// With the network choice the movie command renders nothing itself: without a render server, or
+// with no job prepared on the dialog's server, it answers 1 and changes nothing.
+TEST_F(MakeMovieTest, TheMovieCommandsNetworkBranchWithoutAJobAnswers1)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    clock.SetAutoKey(false);
+    const uint32_t firstFrame = clock.RangeStartFrame();
+    const uint32_t lastFrame = clock.RangeEndFrame();
+    const uint32_t now = clock.CurrentFrame();
+    const auto untouched = [&] {
+        EXPECT_TRUE(gMovieSelectors.empty());
+        EXPECT_FALSE(clock.AutoKey());
+        EXPECT_EQ(clock.RangeStartFrame(), firstFrame);
+        EXPECT_EQ(clock.RangeEndFrame(), lastFrame);
+        EXPECT_EQ(clock.CurrentFrame(), now);
+        EXPECT_FALSE(window->FastDrawing());
+    };
+    CMakeMovie::SetRenderServer(nullptr);
+    window->SetNetworkRendering(true);
+    EXPECT_EQ(window->MakeMovie(true), 1);
+    untouched();
+
+    T55_ENTER_NET_NAMESPACE();
+    {
+        const CLoopbackServer loopback(folder.Path().c_str());
+        EXPECT_EQ(window->MakeMovie(false), 1);
+        untouched();
+        EXPECT_EQ(loopback.server->JobCount(), 0u);
+    }
 }
 
 // Up and Down step a time field's value (10 with Shift); the decimal point moves on as Tab does.

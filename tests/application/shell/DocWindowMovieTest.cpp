@@ -4,9 +4,15 @@
 #include "application/render/RenderMode.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/shell/CancelRender.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
+#include "platform/sable/Sable.h"
 #include "tests/application/shell/MoviePreviewFixture.h"
 
 #include <cstdlib>
@@ -35,8 +41,14 @@ struct SMovieCall {
     int32_t frameNumber = 0;
     int32_t duration = 0;
     int32_t renderState = 0;
+    // With gPreviewCapture: the frame sent, and what the preview screen showed over the same rows.
+    std::vector<uint32_t> frame;
+    std::vector<uint32_t> onPreview;
 };
 std::vector<SMovieCall> gCalls;
+bool gPreviewCapture = false;
+// Painted over the preview screen after each frame was looked at, so the next must draw over it.
+constexpr uint32_t kScribble = 0xFF13579Bu;
 CDocWindow* gMovieWindow = nullptr;
 int gAsked = 0;
 bool gCancel = false;
@@ -72,6 +84,17 @@ extern "C" void MovieTestHook(int32_t selector, void* record)
     call.duration = movie.duration;
     if (gMovieWindow != nullptr)
         call.renderState = gMovieWindow->Document().RaytraceParms()->m_nRenderState;
+    CPreviewScreen* screen = ThePreviewScreen();
+    CArgbSurface* surface = screen != nullptr ? px::WinSurface(px::Window(screen->DestWindow())) : nullptr;
+    if (gPreviewCapture && selector == QV_SEL_WRITE && surface != nullptr && movie.image.pixels != nullptr) {
+        const auto* pixels = static_cast<const uint32_t*>(movie.image.pixels);
+        call.frame.assign(pixels, pixels + size_t(movie.image.width) * size_t(movie.image.height));
+        for (int32_t y = 0; y < movie.image.height; ++y)
+            for (int32_t x = 0; x < movie.image.width; ++x)
+                call.onPreview.push_back(
+                    x < surface->Width() && y < surface->Height() ? surface->Pixel(x, y) : 0u);
+        surface->Fill(tagRECT {0, 0, surface->Width(), surface->Height()}, kScribble);
+    }
     gCalls.push_back(call);
 }
 
@@ -83,6 +106,7 @@ protected:
     {
         MoviePreviewFixture::SetUp();
         gCalls.clear();
+        gPreviewCapture = false;
         gAsked = 0;
         gCancel = false;
         gPollsLeft = -1;
@@ -93,7 +117,7 @@ protected:
         fs::create_directories(root / "none");
         fs::copy_file(
             fs::path(T55_SHELL_MOVIE_PLUGIN_DIR) / "movieone.qvm", root / "plugins" / "movieone.qvm");
-        CMakeMovie::SetPluginFolder(((root / "plugins").string() + "/").c_str());
+        CDocWindow::SetPluginFolder(((root / "plugins").string() + "/").c_str());
         ASSERT_EQ(CResourceEnv::CreateData(movieEnv, "makemovie.dat", CFile::kPermRead), 0);
         dialog = std::make_unique<CMakeMovie>(&manager->CmdFunction(), movieEnv);
         dialog->SetDocWindow(window);
@@ -119,7 +143,7 @@ protected:
         gMovieWindow = nullptr;
         dialog.reset();
         delete movieEnv;
-        CMakeMovie::SetPluginFolder(nullptr);
+        CDocWindow::SetPluginFolder(nullptr);
         std::error_code ignored;
         fs::remove_all(root, ignored);
         MoviePreviewFixture::TearDown();
@@ -248,11 +272,86 @@ TEST_F(MovieTest, CancelInTheDialogStopsTheMovieBeforeTheFrameIsSent)
 
 TEST_F(MovieTest, WithoutAMovieFormatNothingIsRenderedAndNoSelectorSent)
 {
-    CMakeMovie::SetPluginFolder(((root / "none").string() + "/").c_str());
+    CDocWindow::SetPluginFolder(((root / "none").string() + "/").c_str());
     window->SetReportAfterRender(true);
     Range(0, 1);
     EXPECT_EQ(window->MakeMovie(true), kErrNotFound);
     EXPECT_TRUE(gCalls.empty());
     EXPECT_FALSE(window->FastDrawing());
     EXPECT_FALSE(fs::exists(root / "out.frm"));
+}
+
+// Shown over the view, the real-time preview screen plays the movie back: every frame is drawn into
+// the view image, sent, and shown on the screen, whatever the view image held before.
+TEST_F(MovieTest, AWireframeMovieWithThePreviewScreenShownDrawsEachFrameIntoIt)
+{
+    SetFrames(10);
+    Range(2, 4);
+    SetPreviewScreenHost(window);
+    ASSERT_EQ(CreatePreviewScreen(), kErrNone);
+    struct SScreenGone {
+        ~SScreenGone()
+        {
+            static_cast<void>(DeletePreviewScreen());
+            SetPreviewScreenHost(nullptr);
+            CPreviewScreen::SetPlayback(false);
+            CSable::DestroyDefaultContext();
+        }
+    } gone;
+    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
+    ASSERT_EQ(SelectPreviewRenderer(0), kErrNone);
+    ASSERT_EQ(ShowPreviewScreen(), kErrNone);
+    ASSERT_TRUE(IsPreviewScreenVisible());
+    // What the view image held before the movie is not a frame of it.
+    CImage* view = window->ViewImage();
+    ASSERT_NE(view, nullptr);
+    {
+        CHolder hold(view, true);
+        ASSERT_TRUE(hold.IsHeld());
+        for (uint32_t y = 0; y < view->TotalRows(); ++y)
+            for (uint32_t x = 0; x < view->UnitsPerRow(); ++x)
+                *view->At(x, y) = CImVector(kScribble);
+    }
+    gPreviewCapture = true;
+    ASSERT_EQ(window->MakeMovie(true), kErrNone);
+    std::vector<const SMovieCall*> frames;
+    for (const SMovieCall& c : gCalls)
+        if (c.selector == QV_SEL_WRITE)
+            frames.push_back(&c);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const SMovieCall* c : frames) {
+        ASSERT_FALSE(c->frame.empty());
+        ASSERT_EQ(c->onPreview.size(), c->frame.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < c->frame.size(); ++i)
+            differing += c->onPreview[i] != c->frame[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "frame " << c->frameNumber << std::hex << " " << c->frame[0] << " "
+                                 << c->onPreview[0];
+        EXPECT_NE(c->frame[0], kScribble) << "frame " << c->frameNumber;
+    }
+    // Playback ends with the movie.
+    EXPECT_FALSE(CPreviewScreen::Playback());
+    EXPECT_EQ(RenderModeWord & kRenderModeMovie, 0u);
+}
+
+// Over a rendered image "play" opens the make-movie dialog and leaves the time alone; over the scene
+// drawing it plays the animation.
+TEST_F(MovieTest, PlayOverARenderedImageOpensTheMakeMovieDialog)
+{
+    SetFrames(10);
+    const double third = 3.0 / kRate;
+    static_cast<void>(Clock().SetCurrentTime(&third, false));
+    window->SetViewState(CDocWindow::kViewImage);
+    EXPECT_EQ(time->Play(), kErrNone);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(Clock().CurrentFrame(), 3u);
+    EXPECT_FALSE(window->TimeChanging());
+    ASSERT_EQ(dialog->HandleUIMessage(
+                  CUIMessage(CUIMessage::kCommand, "cancel", "", CMakeMovie::kTree, CUIMessage::kBroadcast)),
+        kErrNotHandled);
+    ASSERT_FALSE(dialog->Visible());
+    window->SetViewState(CDocWindow::kViewShown);
+    static_cast<void>(time->Play());
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_GT(Clock().CurrentFrame(), 3u);
 }
