@@ -1,5 +1,6 @@
 #include "application/netrender/NarDispatcher.h"
 
+#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NarTileRenderer.h"
 #include "application/netrender/NetErrors.h"
@@ -7,12 +8,17 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/UICmFunction.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetTestSupport.h"
+#include "tests/framework/spool/ResListSupport.h"
 #include "tests/support/FakeRenderClient.h"
 #include "tests/support/NetNamespace.h"
 
@@ -619,8 +625,9 @@ private:
     std::optional<PictureListGuard> m_pictures;
 };
 
-// The built default scene at 64 x 48, animated over two frames (2 per second).
-int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
+// The built default scene at 64 x 48, animated over two frames (2 per second), with those of the
+// anti-aliasing and block driver render options.
+int32_t WriteTestScene(const std::string& target, uint32_t options = 0)
 {
     CTelmo3dDocument doc;
     doc.Initialize();
@@ -637,8 +644,7 @@ int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
     settings.renderRegion[3] = 64;
     doc.RaytraceParms()->MarkChanged();
     doc.EnvParms().m_nFlags &= ~(C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
-    if (antiAliased)
-        doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
+    doc.EnvParms().m_nFlags |= options & (C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
     if (const int32_t code = doc.Clock().SetFrameRate(2.0); code != kErrNone)
         return code;
     const double duration = 1.0;
@@ -837,24 +843,28 @@ TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
     EXPECT_GT(job->StepCount(), 2u);
 }
 
-// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing too.
+// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing and with
+// the block driver too.
 TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
 {
-    for (const bool antiAliased : {false, true}) {
-        SCOPED_TRACE(antiAliased);
+    for (const uint32_t options : {0u, C3dEnvParm::kAntiAlias, C3dEnvParm::kBlockDriver,
+             C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver}) {
+        SCOPED_TRACE(options);
+        const bool antiAliased = (options & C3dEnvParm::kAntiAlias) != 0;
         const std::string path = folder.Path() + "/tiles.qv5";
         std::filesystem::remove(path);
-        ASSERT_EQ(WriteTestScene(path, antiAliased), kErrNone);
+        ASSERT_EQ(WriteTestScene(path, options), kErrNone);
         CNarTileRenderer renderer;
         ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
         std::vector<uint32_t> whole;
         CRenderStats stats;
         ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, whole, stats), kErrNone);
         EXPECT_EQ(stats.m_nAntiAliased > 0, antiAliased);
+        // Tiles and bands that start off the driver's grid of blocks.
         std::vector<uint32_t> tiled(whole.size());
         for (int32_t top = 0; top < 48; top += 16) {
-            for (int32_t left = 0; left < 64; left += 24) {
-                const int32_t right = std::min(left + 24, 64);
+            for (int32_t left = 0; left < 64; left += 22) {
+                const int32_t right = std::min(left + 22, 64);
                 std::vector<uint32_t> tile;
                 ASSERT_EQ(renderer.BeginFrame(1), kErrNone);
                 for (int32_t row = top; row < top + 16; row += 5)
@@ -868,5 +878,55 @@ TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
             }
         }
         EXPECT_TRUE(tiled == whole);
+    }
+}
+
+// The document window renders a movie's frame on the worker threads (or through the block driver),
+// progressively, with the anti-aliasing test as a pass of its own: its bytes are those the render
+// clients give.
+TEST_F(NarRenderClients, TheDocumentWindowRendersTheFramesTheClientsDo)
+{
+    // The anti-aliasing pass takes its message from the program's resources.
+    CResourceEnv system(
+        CFileSp((std::string(T55_BINARY_DIR) + "/bin/data/system.dat").c_str()), CFile::kPermRead);
+    ASSERT_TRUE(system.IsValid());
+    const CApplResEnv resources(&system);
+    CUICmFunction cf;
+    for (const uint32_t options : {0u, C3dEnvParm::kAntiAlias, C3dEnvParm::kBlockDriver,
+             C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver}) {
+        SCOPED_TRACE(options);
+        const std::string path = folder.Path() + "/window.qv5";
+        std::filesystem::remove(path);
+        ASSERT_EQ(WriteTestScene(path, options), kErrNone);
+        CNarTileRenderer renderer;
+        ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
+        std::vector<uint32_t> client;
+        CRenderStats stats;
+        ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, client, stats), kErrNone);
+
+        CDocWindow window(&cf, nullptr);
+        window.Show(false);
+        ASSERT_EQ(window.OpenDocument(CFileSp(path.c_str())), kErrNone);
+        CTelmo3dDocument& doc = window.Document();
+        doc.Clock().SetCurrentFrame(1);
+        bool changed = false;
+        ASSERT_EQ(doc.EvaluateAt(changed), kErrNone);
+        // As the movie command renders each frame.
+        InitNoiseTables();
+        doc.RaytraceParms()->MarkChanged();
+        window.SetViewState(CDocWindow::kViewImage);
+        window.RequestRender(
+            CDocWindow::kRenderPending | CDocWindow::kRenderStartOver | CDocWindow::kRenderSceneChanged);
+        ASSERT_EQ(window.Render(), kErrNone);
+        CImage* image = doc.RenderImage();
+        ASSERT_EQ(image->UnitsPerRow(), 64u);
+        ASSERT_EQ(image->TotalRows(), 48u);
+        const CHolder hold(image);
+        ASSERT_TRUE(hold.IsHeld());
+        std::vector<uint32_t> shown;
+        for (uint32_t y = 0; y < 48; ++y)
+            for (uint32_t x = 0; x < 64; ++x)
+                shown.push_back(0xFF000000u | (*image->At(x, y) & 0x00FFFFFFu));
+        EXPECT_TRUE(shown == client);
     }
 }
