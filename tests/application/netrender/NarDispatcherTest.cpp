@@ -725,6 +725,11 @@ protected:
     {
         NarDispatcher::SetUp();
         scope.emplace();
+        // The anti-aliasing pass takes its message from the program's resources.
+        system = std::make_unique<CResourceEnv>(
+            CFileSp((std::string(T55_BINARY_DIR) + "/bin/data/system.dat").c_str()), CFile::kPermRead);
+        ASSERT_TRUE(system->IsValid());
+        resources.emplace(system.get());
         scene = folder.Path() + "/scene.qv5";
         ASSERT_EQ(WriteTestScene(scene), kErrNone);
         CNarTileRenderer renderer;
@@ -745,6 +750,8 @@ protected:
     }
     void TearDown() override
     {
+        resources.reset();
+        system.reset();
         scope.reset();
         NarDispatcher::TearDown();
     }
@@ -775,6 +782,8 @@ protected:
     }
 
     std::optional<CDocumentScope> scope;
+    std::unique_ptr<CResourceEnv> system;
+    std::optional<CApplResEnv> resources;
     std::string scene;
     std::vector<std::vector<uint8_t>> reference;
 };
@@ -886,11 +895,6 @@ TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
 // clients give.
 TEST_F(NarRenderClients, TheDocumentWindowRendersTheFramesTheClientsDo)
 {
-    // The anti-aliasing pass takes its message from the program's resources.
-    CResourceEnv system(
-        CFileSp((std::string(T55_BINARY_DIR) + "/bin/data/system.dat").c_str()), CFile::kPermRead);
-    ASSERT_TRUE(system.IsValid());
-    const CApplResEnv resources(&system);
     CUICmFunction cf;
     for (const uint32_t options : {0u, C3dEnvParm::kAntiAlias, C3dEnvParm::kBlockDriver,
              C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver}) {
