@@ -3,7 +3,6 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/controls/UIScrollBar.h"
-
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ResultCodes.h"
