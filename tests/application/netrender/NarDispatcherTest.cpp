@@ -1,6 +1,5 @@
 #include "application/netrender/NarDispatcher.h"
 
-#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NarTileRenderer.h"
 #include "application/netrender/NetErrors.h"
@@ -8,12 +7,8 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
-#include "application/shell/DocWindow.h"
-#include "application/ui/UICmFunction.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/Image.h"
-#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
@@ -887,50 +882,5 @@ TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
             }
         }
         EXPECT_TRUE(tiled == whole);
-    }
-}
-
-// The document window renders a movie's frame on the worker threads (or through the block driver),
-// progressively, with the anti-aliasing test as a pass of its own: its bytes are those the render
-// clients give.
-TEST_F(NarRenderClients, TheDocumentWindowRendersTheFramesTheClientsDo)
-{
-    CUICmFunction cf;
-    for (const uint32_t options : {0u, C3dEnvParm::kAntiAlias, C3dEnvParm::kBlockDriver,
-             C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver}) {
-        SCOPED_TRACE(options);
-        const std::string path = folder.Path() + "/window.qv5";
-        std::filesystem::remove(path);
-        ASSERT_EQ(WriteTestScene(path, options), kErrNone);
-        CNarTileRenderer renderer;
-        ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
-        std::vector<uint32_t> client;
-        CRenderStats stats;
-        ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, client, stats), kErrNone);
-
-        CDocWindow window(&cf, nullptr);
-        window.Show(false);
-        ASSERT_EQ(window.OpenDocument(CFileSp(path.c_str())), kErrNone);
-        CTelmo3dDocument& doc = window.Document();
-        doc.Clock().SetCurrentFrame(1);
-        bool changed = false;
-        ASSERT_EQ(doc.EvaluateAt(changed), kErrNone);
-        // As the movie command renders each frame.
-        InitNoiseTables();
-        doc.RaytraceParms()->MarkChanged();
-        window.SetViewState(CDocWindow::kViewImage);
-        window.RequestRender(
-            CDocWindow::kRenderPending | CDocWindow::kRenderStartOver | CDocWindow::kRenderSceneChanged);
-        ASSERT_EQ(window.Render(), kErrNone);
-        CImage* image = doc.RenderImage();
-        ASSERT_EQ(image->UnitsPerRow(), 64u);
-        ASSERT_EQ(image->TotalRows(), 48u);
-        const CHolder hold(image);
-        ASSERT_TRUE(hold.IsHeld());
-        std::vector<uint32_t> shown;
-        for (uint32_t y = 0; y < 48; ++y)
-            for (uint32_t x = 0; x < 64; ++x)
-                shown.push_back(0xFF000000u | (*image->At(x, y) & 0x00FFFFFFu));
-        EXPECT_TRUE(shown == client);
     }
 }

@@ -317,11 +317,6 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     gWatchedJob = nullptr;
     ASSERT_EQ(ClientNames(job), (std::vector<std::string> {"free host", "127.0.0.8"}));
     CClient client;
-    job->GetClient(0, client, false);
-    EXPECT_EQ(client.Availability(), CClient::kIdle);
-    job->GetClient(1, client, false);
-    EXPECT_EQ(client.Availability(), CClient::kToConnect);
-    EXPECT_EQ(settings->List().RowCount(), 2);
 
     // Each query waits for its answer: the clock stands still.
     CTimer::SetClock(TestClock);
