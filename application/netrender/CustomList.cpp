@@ -132,7 +132,7 @@ int32_t CCustomList::Recount()
 void CCustomList::ProgressText(const char* format, uint32_t done, uint32_t pixels, char* out, size_t size)
 {
     if (pixels == 0) {
-        std::snprintf(out, size, "-");
+        std::snprintf(out, size, "%s", kNothing);
         return;
     }
     const long percent = long(std::min<uint64_t>(uint64_t(done) * 100u / pixels, 100u));
@@ -205,7 +205,7 @@ int32_t CCustomList::DrawJobCell(int32_t column, int32_t jobRow, int32_t visible
         } else {
             return kErrNone;
         }
-        static_cast<void>(DrawText(grid, text, 0, TextTop(CellSize(column).y), state));
+        static_cast<void>(DrawCellText(grid, text, 0, CellSize(column), state));
         return kErrNone;
     } catch (const std::exception&) {
         return kErrNone;

@@ -1,21 +1,29 @@
 #include "application/netrender/ListContainer.h"
 
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UIHostCanvas.h"
+#include "application/ui/controls/UIScrollBar.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxColor.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SgStSaver.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // The layer the cells are drawn on: that of the fills and pictures, above the shadows.
 constexpr uint32_t kDrawLayer = 1;
+// The resources and elements of a palette's list.
+constexpr const char* kListArea = "list area";
+constexpr const char* kScrollBar = "scrollbar";
 
 } // namespace
 
@@ -23,6 +31,31 @@ CListContainer::~CListContainer()
 {
     delete m_style;
     delete m_colors;
+}
+
+int32_t CListContainer::SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
+    std::initializer_list<const char*> buttons, CUIScrollBar& scrollBar, CUIControl::ChangeFunction onScroll)
+{
+    if (const int32_t r = Attach(container); r != kErrNone)
+        return r;
+    SetInvalidateRowOnClick(true);
+    if (resEnv != nullptr) {
+        CFoStyle* style = nullptr;
+        if (CFoStyle::CreateFromRes(style, *resEnv, kListArea) == kErrNone)
+            SetTextStyle(style, 0, 0);
+        SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
+    }
+    for (const char* name : buttons) {
+        CElement* button = nullptr;
+        if (const int32_t r = palette.FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    }
+    static_cast<void>(scrollBar.Attach(&palette, nullptr, kScrollBar, onScroll));
+    if (scrollBar.BarElement() == nullptr)
+        return kErrNotFound;
+    scrollBar.SetPageSize(float(VisibleCells().y));
+    return kErrNone;
 }
 
 int32_t CListContainer::Attach(CElement* container)
@@ -222,19 +255,30 @@ int32_t CListContainer::DrawCell(int32_t column, int32_t row, CImage* image)
     const uint8_t state = CellState(column, row);
     if (m_style != nullptr)
         FillCell(image, m_colors != nullptr ? Color(state + 3u) : 0u);
-    const C2iVector cell = CellSize(column);
-    C2iVector at(0, 0);
-    if (m_horizontal != -1 || m_vertical != 1) {
-        const CiRect bounds = m_style != nullptr
-            ? m_style->Bounds(text, C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit)
-            : CiRect(0, 0, 0, 0);
-        const auto place = [](int32_t alignment, int32_t room, int32_t size) {
-            return alignment == 0 ? (room - size) / 2 : alignment == 1 ? room - size : 0;
-        };
-        at = C2iVector(
-            place(m_horizontal, cell.x, bounds.Width()), place(m_vertical, cell.y, bounds.Height()));
-    }
+    const C2iVector at = m_horizontal != -1 || m_vertical != 1
+        ? TextOrigin(text, CellSize(column), m_horizontal, m_vertical)
+        : C2iVector(0, 0);
     return DrawText(image, text, at.x, at.y, state);
+}
+
+int32_t CListContainer::DrawCellText(
+    CImage* image, const char* text, int32_t x, const C2iVector& cell, uint8_t state) const
+{
+    if (text != nullptr && std::strcmp(text, kNothing) == 0)
+        return DrawText(image, text, x, TextOrigin(text, cell, 0, 0).y, state);
+    return DrawText(image, text, x, TextTop(cell.y), state);
+}
+
+C2iVector CListContainer::TextOrigin(
+    const char* text, const C2iVector& cell, int32_t horizontal, int32_t vertical) const
+{
+    const CiRect bounds = m_style != nullptr && text != nullptr
+        ? m_style->Bounds(text, C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit)
+        : CiRect(0, 0, 0, 0);
+    const auto place = [](int32_t alignment, int32_t room, int32_t size) {
+        return alignment == 0 ? (room - size) / 2 : alignment == 1 ? room - size : 0;
+    };
+    return C2iVector(place(horizontal, cell.x, bounds.Width()), place(vertical, cell.y, bounds.Height()));
 }
 
 int32_t CListContainer::ToggleCell(int32_t column, int32_t row, const C2iVector&, const CiRect&, bool toggle)

@@ -11,19 +11,27 @@
 #include "framework/foundation/BaseRecord.h"
 #include "framework/foundation/iRect.h"
 
+#include "application/ui/controls/UIControl.h"
+
 #include <cstdint>
+#include <initializer_list>
 
 class CElement;
 class CFoStyle;
 class CImage;
 class CIxColor;
 class CPlatformData;
+class CResourceEnv;
+class CUIHostCanvas;
+class CUIScrollBar;
 
 class CListContainer : public CBaseRecord {
 public:
     static constexpr const char* kViewAreaName = "viewarea";
     static constexpr uint8_t kPlain = 0;
     static constexpr uint8_t kSelected = 2;
+    // The text of a cell that has nothing to show.
+    static constexpr const char* kNothing = "-";
 
     CListContainer() = default;
     CListContainer(const CListContainer&) = delete;
@@ -62,6 +70,13 @@ public:
     // Binds the container's descendant "viewarea" (its error when missing): its drawing and click
     // procedures, the list in its user datum 0, every column template hidden.
     int32_t Attach(CElement* container);
+    // A palette's list in its element "list area": Attach with a click redrawing the row, the style and
+    // colours "list area" of the resource file (when given), the push buttons of that name bound to
+    // the opacity button, and the scroll bar "scrollbar" attached with its callback, its page the
+    // visible rows. 0, the attaching error, or 6 for a missing button or bar.
+    int32_t SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
+        std::initializer_list<const char*> buttons, CUIScrollBar& scrollBar,
+        CUIControl::ChangeFunction onScroll);
     // Owned from here on; alignment: 0 centred, 1 right or bottom, other values left or top; (-1, 1)
     // puts the text at the top-left without measuring it.
     void SetTextStyle(CFoStyle* style, int32_t horizontal, int32_t vertical);
@@ -99,6 +114,14 @@ protected:
     int32_t DrawText(CImage* image, const char* text, int32_t x, int32_t y, uint8_t state) const;
     // The text's top in a cell of that height: half the height minus half the style's size less 1.
     int32_t TextTop(int32_t cellHeight) const;
+    // Where a text is drawn in a cell of that size so that the box of its glyphs has the alignments
+    // (0 centred, 1 right or bottom, other values left or top).
+    C2iVector TextOrigin(const char* text, const C2iVector& cell, int32_t horizontal, int32_t vertical) const;
+    // A row's text in a cell of that size, at x and the text top; kNothing at x in the middle of the
+    // cell's height instead (a text is placed by the top of its glyphs, which would put a lone dash
+    // at the top of the line).
+    int32_t DrawCellText(
+        CImage* image, const char* text, int32_t x, const C2iVector& cell, uint8_t state) const;
     // A click in a cell: Control toggles, Shift extends, otherwise only this cell is selected.
     virtual int32_t ClickCell(int32_t column, int32_t item, const C2iVector& point, const CiRect& cell);
     static bool ShiftHeld();

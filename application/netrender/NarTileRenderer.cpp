@@ -2,8 +2,10 @@
 
 #include "application/materials/procedural/TextureEvalContext.h"
 #include "application/render/3dEnv.h"
+#include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/passes/RenderDriver.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "framework/foundation/FileSp.h"
@@ -23,8 +25,20 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kColour = 0x00FFFFFFu;
 // Pixels traced around the rows asked for.
 constexpr int32_t kMargin = 1;
+// The side of the adaptive block driver's blocks.
+constexpr int32_t kDriverBlock = 4;
 // An older form read as it is answers this.
 constexpr int32_t kOlderForm = 700;
+
+int32_t BlockDown(int32_t value)
+{
+    return value - value % kDriverBlock;
+}
+
+int32_t BlockUp(int32_t value)
+{
+    return BlockDown(value + kDriverBlock - 1);
+}
 
 } // namespace
 
@@ -96,15 +110,25 @@ int32_t CNarTileRenderer::RenderRows(int32_t top, int32_t bottom, int32_t left, 
     const C3dEnv env;
     C3dRasterParm* const previous = parm.m_pRaster;
     parm.m_pRaster = &raster;
+    const bool driver = parm.m_pEnv != nullptr && (parm.m_pEnv->m_nFlags & C3dEnvParm::kBlockDriver) != 0;
     // The passes compare a pixel with its neighbours: a margin around the rows is traced afresh with
-    // them, so that their pixels come out as in a render of the whole frame.
-    const CiRect traced = CiRect::Intersection(
-        CiRect(area.top - kMargin, area.left - kMargin, area.bottom + kMargin, area.right + kMargin), whole);
+    // them, so that their pixels come out as in a render of the whole frame. The block driver's walk
+    // decides each block from its corners and interpolates between them: it starts on the frame's
+    // grid of blocks and reaches a whole block past the rows, so that its blocks are those of the
+    // whole frame and the anti-aliasing test finds the neighbours it reads there.
+    const CiRect traced = driver
+        ? CiRect::Intersection(CiRect(BlockDown(area.top), BlockDown(area.left),
+                                   BlockUp(area.bottom + kMargin), BlockUp(area.right + kMargin)),
+            whole)
+        : CiRect::Intersection(
+            CiRect(area.top - kMargin, area.left - kMargin, area.bottom + kMargin, area.right + kMargin),
+            whole);
     raster.ClearAlphaBits(traced, 0xFF);
     parm.MarkChanged();
     parm.m_stats.Clear();
     CProgress progress(1);
-    const int32_t code = RenderImagePass(false, parm, traced, traced, traced, &progress);
+    const int32_t code = driver ? RenderDriver(false, parm, traced, traced, traced, &progress)
+                                : RenderImagePass(false, parm, traced, traced, traced, &progress);
     parm.m_pRaster = previous;
     if (code != kErrNone && code != kErrNotHandled)
         return code;

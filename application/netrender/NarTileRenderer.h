@@ -1,7 +1,9 @@
 // The render a render client runs for a step: a scene file read into a document of its own, moved to
-// a frame of its animation and ray-traced over a rectangle of its render image, band after band. A
-// pixel's word depends only on the scene, the frame and the pixel, so tiles rendered apart put
-// together give the frame rendered whole. Pixels come out as 0xFF alpha over the rendered colour.
+// a frame of its animation and ray-traced over a rectangle of its render image, band after band, on
+// the calling thread, through the adaptive block driver when the scene's render options ask for it.
+// A pixel's word depends only on the scene, the frame and the pixel, so tiles rendered apart put
+// together give the frame rendered whole, as the document window renders it. Pixels come out as 0xFF
+// alpha over the rendered colour.
 // One thread at a time.
 #pragma once
 

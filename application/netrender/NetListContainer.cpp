@@ -163,7 +163,7 @@ void CNetListContainer::CellText(
         std::snprintf(text, size, "%s", client.Name());
         return;
     }
-    std::snprintf(text, size, "-");
+    std::snprintf(text, size, "%s", kNothing);
     CNetStep step;
     if (client.State() != CClient::kWorking || !job.CopyStep(client.StepId(), step))
         return;
@@ -177,7 +177,7 @@ void CNetListContainer::CellText(
     try {
         CalcStepString(text, uint32_t(size), &data);
     } catch (const std::exception&) {
-        std::snprintf(text, size, "-");
+        std::snprintf(text, size, "%s", kNothing);
     }
 }
 
@@ -216,7 +216,7 @@ int32_t CNetListContainer::DrawCell(int32_t column, int32_t row, CImage* image)
         int32_t x = 0;
         if (column >= 3 && element != nullptr)
             x = std::max(0, element->Location().left - CellOrigin(column, 0).x);
-        return DrawText(image, text, x, TextTop(cell.y), state);
+        return DrawCellText(image, text, x, cell, state);
     } catch (const std::exception&) {
         return 1;
     }

@@ -16,8 +16,6 @@
 #include "framework/foundation/CmFunction.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/IxColor.h"
-#include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
@@ -51,8 +49,6 @@ enum : uint32_t {
 
 // The preference bytes: save client list, use host to render, use tile.
 enum : uint32_t { kPrefSave = 0, kPrefUseHost = 1, kPrefUseTile = 2 };
-
-constexpr const char* kPushButtons[] = {"add", "search", "update", "select all", "disconnect"};
 
 CPxSemaphore& RepaintLock()
 {
@@ -148,25 +144,8 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
 
 int32_t CNetRender::SetupList_(CResourceEnv* resEnv)
 {
-    if (const int32_t r = m_list.Attach(FindChildElement(HoElement(), kListArea)); r != kErrNone)
-        return r;
-    m_list.SetInvalidateRowOnClick(true);
-    CFoStyle* style = nullptr;
-    if (resEnv != nullptr && CFoStyle::CreateFromRes(style, *resEnv, kListArea) == kErrNone)
-        m_list.SetTextStyle(style, 0, 0);
-    if (resEnv != nullptr)
-        m_list.SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
-    for (const char* name : kPushButtons) {
-        CElement* button = nullptr;
-        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
-            r != kErrNone)
-            return r;
-    }
-    static_cast<void>(m_scrollBar.Attach(this, nullptr, kScrollBar, &CNetRender::OnScroll_));
-    if (m_scrollBar.BarElement() == nullptr)
-        return kErrNotFound;
-    m_scrollBar.SetPageSize(float(m_list.VisibleCells().y));
-    return kErrNone;
+    return m_list.SetUpInPalette(*this, FindChildElement(HoElement(), kListArea), resEnv,
+        {"add", "search", "update", "select all", "disconnect"}, m_scrollBar, &CNetRender::OnScroll_);
 }
 
 bool CNetRender::Subscribe_()

@@ -29,7 +29,6 @@ public:
     static constexpr const char* kAddressField = "text field";
     static constexpr const char* kJobNameField = "job name field";
     static constexpr const char* kListArea = "list area";
-    static constexpr const char* kScrollBar = "scrollbar";
     static constexpr const char* kSaveToggle = "save client list";
     static constexpr const char* kUseHostToggle = "use host to render";
     static constexpr const char* kUseTileToggle = "use tile";

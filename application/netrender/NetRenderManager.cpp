@@ -4,14 +4,11 @@
 #include "application/netrender/NarServer.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/ElementHelpers.h"
-#include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/IxColor.h"
-#include "framework/imaging/text/FoStyle.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
@@ -32,8 +29,6 @@ enum : uint32_t {
     kDown = 40,
     kDelete = 46,
 };
-
-constexpr const char* kButtons[] = {"select all", "run", "cancel", "pause", "settings"};
 
 CPxSemaphore& RepaintLock()
 {
@@ -76,25 +71,8 @@ int32_t CNetRenderManager::SetupList_(CResourceEnv* resEnv)
     CElement* area = FindChildElement(HoElement(), kListArea);
     if (area != nullptr)
         static_cast<void>(area->SetLocation(CiRect(kListTop, kListLeft, kListBottom, kListRight), 0));
-    if (const int32_t r = m_list.Attach(area); r != kErrNone)
-        return r;
-    m_list.SetInvalidateRowOnClick(true);
-    CFoStyle* style = nullptr;
-    if (resEnv != nullptr && CFoStyle::CreateFromRes(style, *resEnv, kListArea) == kErrNone)
-        m_list.SetTextStyle(style, 0, 0);
-    if (resEnv != nullptr)
-        m_list.SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
-    for (const char* name : kButtons) {
-        CElement* button = nullptr;
-        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
-            r != kErrNone)
-            return r;
-    }
-    static_cast<void>(m_scrollBar.Attach(this, nullptr, kScrollBar, &CNetRenderManager::OnScroll_));
-    if (m_scrollBar.BarElement() == nullptr)
-        return kErrNotFound;
-    m_scrollBar.SetPageSize(float(m_list.VisibleCells().y));
-    return kErrNone;
+    return m_list.SetUpInPalette(*this, area, resEnv, {"select all", "run", "cancel", "pause", "settings"},
+        m_scrollBar, &CNetRenderManager::OnScroll_);
 }
 
 int32_t CNetRenderManager::OnScroll_(CUIControl::SCallbackParms* parms)
@@ -191,41 +169,46 @@ int32_t CNetRenderManager::RefreshList()
     return kErrNone;
 }
 
+void CNetRenderManager::EachRow_(const std::function<void(int32_t row, const CNetJobInfo& info)>& act)
+{
+    CNarServer* server = Server();
+    uint32_t position = 0;
+    const int32_t rows = m_list.RowCount();
+    for (int32_t row = 0; server != nullptr && row < rows; ++row) {
+        const uint32_t jobs = server->JobCount();
+        try {
+            act(row, server->GetJobInfo(position));
+        } catch (const std::exception&) {
+            // The next row.
+        }
+        if (server->JobCount() == jobs)
+            ++position;
+    }
+}
+
 int32_t CNetRenderManager::OnRun()
 {
     CNarServer* server = Server();
     CAppl* appl = CAppl::Appl();
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
-    for (int32_t i = 0; server != nullptr && i < m_list.RowCount(); ++i) {
-        if (!Selected_(i))
-            continue;
-        try {
-            CNetJobDispatcher* job = server->GetJobInfo(uint32_t(i)).job;
-            if (!shift)
-                server->RunJob(job);
-            else if (auto* render = dynamic_cast<CNarDispatcher*>(job); render != nullptr)
-                static_cast<void>(render->ShowResult(server->OpenFileFunction()));
-        } catch (const std::exception&) {
-            // The next row.
-        }
-    }
+    EachRow_([&](int32_t row, const CNetJobInfo& info) {
+        if (!Selected_(row))
+            return;
+        if (!shift)
+            server->RunJob(info.job);
+        else if (auto* render = dynamic_cast<CNarDispatcher*>(info.job); render != nullptr)
+            static_cast<void>(render->ShowResult(server->OpenFileFunction()));
+    });
     m_list.Invalidate();
     return kErrNotHandled;
 }
 
 int32_t CNetRenderManager::OnPause()
 {
-    CNarServer* server = Server();
-    for (int32_t i = 0; server != nullptr && i < m_list.RowCount(); ++i) {
-        if (!Selected_(i))
-            continue;
-        try {
-            if (CNetJobDispatcher* job = server->GetJobInfo(uint32_t(i)).job; job != nullptr)
-                job->Stop();
-        } catch (const std::exception&) {
-            // The next row.
-        }
-    }
+    EachRow_([this](int32_t row, const CNetJobInfo& info) {
+        if (Selected_(row) && info.job != nullptr)
+            info.job->Stop();
+    });
     m_list.Invalidate();
     return kErrNotHandled;
 }
@@ -235,25 +218,15 @@ int32_t CNetRenderManager::OnCancel()
     CNarServer* server = Server();
     bool any = false;
     int32_t selectAfter = 0;
-    uint32_t position = 0;
-    const int32_t rows = m_list.RowCount();
-    for (int32_t r = 0; server != nullptr && r < rows; ++r) {
-        if (!Selected_(r)) {
-            ++position;
-            continue;
-        }
+    EachRow_([&](int32_t row, const CNetJobInfo& info) {
+        if (!Selected_(row))
+            return;
+        // The row above the first cancelled one is selected afterwards.
         if (!any)
-            selectAfter = int32_t(position) - 1;
+            selectAfter = row - 1;
         any = true;
-        const uint32_t jobs = server->JobCount();
-        try {
-            server->CancelListedJob(server->GetJobInfo(position).job);
-        } catch (const std::exception&) {
-            // A job that left the list all the same (its index record failed) is not passed over.
-            if (server->JobCount() == jobs)
-                ++position;
-        }
-    }
+        server->CancelListedJob(info.job);
+    });
     selectAfter = std::max(selectAfter, 0);
     static_cast<void>(RefreshList());
     if (m_list.RowCount() > 0) {
@@ -269,20 +242,10 @@ int32_t CNetRenderManager::OnCancel()
 int32_t CNetRenderManager::OnHide()
 {
     CNarServer* server = Server();
-    uint32_t position = 0;
-    for (int32_t seen = 0; server != nullptr && seen < m_list.RowCount(); ++seen) {
-        const uint32_t jobs = server->JobCount();
-        try {
-            const CNetJobInfo info = server->GetJobInfo(position);
-            if (info.state == CNetJobDispatcher::kJobDone)
-                server->CancelListedJob(info.job);
-            else
-                ++position;
-        } catch (const std::exception&) {
-            if (server->JobCount() == jobs)
-                ++position;
-        }
-    }
+    EachRow_([server](int32_t, const CNetJobInfo& info) {
+        if (info.state == CNetJobDispatcher::kJobDone)
+            server->CancelListedJob(info.job);
+    });
     static_cast<void>(LeaveModality());
     Hide();
     return kErrNotHandled;

@@ -10,14 +10,15 @@
 #include "application/ui/controls/UIScrollBar.h"
 
 #include <cstdint>
+#include <functional>
 
 class CNarServer;
+struct CNetJobInfo;
 
 class CNetRenderManager : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "netrender manager";
     static constexpr const char* kListArea = "list area";
-    static constexpr const char* kScrollBar = "scrollbar";
     // Where the palette places its list: top, left, bottom, right.
     static constexpr int32_t kListTop = 54;
     static constexpr int32_t kListLeft = 10;
@@ -62,6 +63,9 @@ private:
     static int32_t OnScroll_(CUIControl::SCallbackParms* parms);
     int32_t SetupList_(CResourceEnv* resEnv);
     bool Selected_(int32_t row) { return m_list.CellState(0, row) == CListContainer::kSelected; }
+    // Each row of the list with the server's job at its place, in order. A job that left the server's
+    // list in act (also when act then failed) is not passed over; a failing act goes on with the next row.
+    void EachRow_(const std::function<void(int32_t row, const CNetJobInfo& info)>& act);
     // The rows of the list, the anchor kept among them.
     int32_t ClampedAnchor_();
     // Waits for the command key's release, then opens the settings.

@@ -233,6 +233,8 @@ public:
     CMaterialComposer* MaterialComposer() const { return m_pMaterialComposer; }
     CSkyFogPresets* SkyFogPresets() const { return m_pSkyFogPresets; }
     CNetRender* NetRender() const { return m_pNetRender; }
+    CNetRenderManager* NetRenderManager() const { return m_pNetRenderManager; }
+    CNetRenderPurgeJobs* NetRenderPurgeJobs() const { return m_pNetRenderPurgeJobs; }
     CObjMatPresets* ObjMatPresets() const { return m_pObjMatPresets; }
     CPictTextures* PictTextures() const { return m_pPictTextures; }
     CEditFamily* EditFamily() const { return m_pEditFamily; }

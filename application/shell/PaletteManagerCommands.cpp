@@ -348,10 +348,8 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
 namespace {
 
 // Whether one of the render server's jobs runs.
-bool NetworkJobRunning()
+bool NetworkJobRunning(CNarServer* server)
 {
-    CTelmoApp* app = CTelmoApp::TelmoAppl();
-    CNarServer* server = app != nullptr ? app->NarServer() : nullptr;
     try {
         for (uint32_t i = 0; server != nullptr && i < server->JobCount(); ++i)
             if (server->GetJobInfo(i).state == CNetJobDispatcher::kJobRunning)
@@ -373,7 +371,7 @@ int32_t CPaletteManager::Quit_()
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
             return kErrNotHandled;
         // A running network job is cancelled or kept through the purge dialog first.
-        if (m_pNetRenderPurgeJobs != nullptr && NetworkJobRunning()) {
+        if (m_pNetRenderPurgeJobs != nullptr && NetworkJobRunning(m_pNetRenderPurgeJobs->Server())) {
             if (const int32_t r = m_pNetRenderPurgeJobs->EnsureSetUp(); r != kErrNone)
                 return r;
             m_pNetRenderPurgeJobs->EnterModality(0);

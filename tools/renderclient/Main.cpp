@@ -12,8 +12,10 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/PosixFiles.h"
 #include "tools/renderclient/RenderClient.h"
 
 #include <atomic>
@@ -94,6 +96,15 @@ int Serve(CRenderClient::SOptions options)
         return 1;
     }
     CFamilyTable::ResetDefaults();
+    // The program's system resources beside it give the render its texts (the anti-aliasing pass
+    // needs its message).
+    std::unique_ptr<CResourceEnv> system;
+    if (std::string folder; px::ExecutableFolder(folder)) {
+        system = std::make_unique<CResourceEnv>(
+            CFileSp((folder + "/data/system.dat").c_str()), CFile::kPermRead);
+        if (system->IsValid())
+            CApplCore::appl_->SetResEnv(system.get());
+    }
     NetStartup();
     int result = 0;
     {
@@ -109,6 +120,8 @@ int Serve(CRenderClient::SOptions options)
         }
     }
     NetCleanup();
+    if (system && CApplCore::appl_->ResEnv() == system.get())
+        CApplCore::appl_->SetResEnv(nullptr);
     if (ownList)
         delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
     CApplCore::appl_->SetSpoolEnv(nullptr);

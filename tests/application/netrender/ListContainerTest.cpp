@@ -1,7 +1,7 @@
 // The list container on the settings palette's list area: selections by click, Shift-click and
 // Control-click, a click beside every cell, a list without columns; and the client list of the
-// settings palette: the enable column's toggle, the rows a scroll value shows and the empty rows,
-// seen in the palette window's pixels.
+// settings palette: the enable column's toggle, the rows a scroll value shows and the empty rows, and
+// where an idle client's dash is drawn, seen in the palette window's pixels.
 #include "application/netrender/ListContainer.h"
 
 #include "application/netrender/Client.h"
@@ -10,6 +10,8 @@
 #include "framework/imaging/text/FoStyle.h"
 #include "tests/application/netrender/NetPalettesFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -207,5 +209,37 @@ TEST_F(ListContainer, AScrollValueShowsThePageThatEndsWithTheLastClient)
     ASSERT_TRUE(settings->Repaint(nullptr));
     EXPECT_EQ(Shown(*settings, CellCorner(list, 3, 4)), 0xFF3C6EB4u);
     EXPECT_EQ(Shown(*settings, CellCorner(list, 3, 5)) | 0xFF000000u, 0xFFFFFFFFu);
+    settings->OnCancel();
+}
+
+// A client without a step shows a dash in its step and progress cells, drawn across the middle of the
+// cell's height where a text's middle is, not at the top of the line.
+TEST_F(ListContainer, TheDashOfAnIdleClientIsInTheMiddleOfItsCell)
+{
+    CNarDispatcher* job = StartJob();
+    AddClients(job, 1);
+    settings->MoveTo(C2iVector(20, 20));
+    settings->Open();
+    CNetListContainer& list = settings->List();
+    ASSERT_TRUE(settings->Repaint(nullptr));
+    const CiRect area = list.Container()->Location();
+    for (const int32_t column : {3, 4}) {
+        SCOPED_TRACE(column);
+        const CiRect cell = list.CellRect(column, 0);
+        int32_t top = cell.bottom;
+        int32_t bottom = cell.top;
+        int32_t inked = 0;
+        for (int32_t y = cell.top; y < cell.bottom; ++y)
+            for (int32_t x = cell.left; x < cell.right; ++x)
+                if ((Shown(*settings, C2iVector(area.left + x, area.top + y)) | 0xFF000000u) != 0xFFFFFFFFu) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                    ++inked;
+                }
+        ASSERT_GT(inked, 0);
+        // A flat mark, its middle within a pixel of the cell's middle.
+        EXPECT_LE(bottom - top, 3);
+        EXPECT_LE(std::abs((top + bottom) - (cell.top + cell.bottom)), 2);
+    }
     settings->OnCancel();
 }

@@ -13,6 +13,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetTestSupport.h"
+#include "tests/framework/spool/ResListSupport.h"
 #include "tests/support/FakeRenderClient.h"
 #include "tests/support/NetNamespace.h"
 
@@ -619,8 +620,9 @@ private:
     std::optional<PictureListGuard> m_pictures;
 };
 
-// The built default scene at 64 x 48, animated over two frames (2 per second).
-int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
+// The built default scene at 64 x 48, animated over two frames (2 per second), with those of the
+// anti-aliasing and block driver render options.
+int32_t WriteTestScene(const std::string& target, uint32_t options = 0)
 {
     CTelmo3dDocument doc;
     doc.Initialize();
@@ -637,8 +639,7 @@ int32_t WriteTestScene(const std::string& target, bool antiAliased = false)
     settings.renderRegion[3] = 64;
     doc.RaytraceParms()->MarkChanged();
     doc.EnvParms().m_nFlags &= ~(C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
-    if (antiAliased)
-        doc.EnvParms().m_nFlags |= C3dEnvParm::kAntiAlias;
+    doc.EnvParms().m_nFlags |= options & (C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver);
     if (const int32_t code = doc.Clock().SetFrameRate(2.0); code != kErrNone)
         return code;
     const double duration = 1.0;
@@ -719,6 +720,11 @@ protected:
     {
         NarDispatcher::SetUp();
         scope.emplace();
+        // The anti-aliasing pass takes its message from the program's resources.
+        system = std::make_unique<CResourceEnv>(
+            CFileSp((std::string(T55_BINARY_DIR) + "/bin/data/system.dat").c_str()), CFile::kPermRead);
+        ASSERT_TRUE(system->IsValid());
+        resources.emplace(system.get());
         scene = folder.Path() + "/scene.qv5";
         ASSERT_EQ(WriteTestScene(scene), kErrNone);
         CNarTileRenderer renderer;
@@ -739,6 +745,8 @@ protected:
     }
     void TearDown() override
     {
+        resources.reset();
+        system.reset();
         scope.reset();
         NarDispatcher::TearDown();
     }
@@ -769,6 +777,8 @@ protected:
     }
 
     std::optional<CDocumentScope> scope;
+    std::unique_ptr<CResourceEnv> system;
+    std::optional<CApplResEnv> resources;
     std::string scene;
     std::vector<std::vector<uint8_t>> reference;
 };
@@ -837,24 +847,28 @@ TEST_F(NarRenderClients, AnIdleClientTakesHalfTheRowsOfABusyOne)
     EXPECT_GT(job->StepCount(), 2u);
 }
 
-// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing too.
+// Tiles rendered apart, band after band, give the frame rendered whole, with anti-aliasing and with
+// the block driver too.
 TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
 {
-    for (const bool antiAliased : {false, true}) {
-        SCOPED_TRACE(antiAliased);
+    for (const uint32_t options : {0u, C3dEnvParm::kAntiAlias, C3dEnvParm::kBlockDriver,
+             C3dEnvParm::kAntiAlias | C3dEnvParm::kBlockDriver}) {
+        SCOPED_TRACE(options);
+        const bool antiAliased = (options & C3dEnvParm::kAntiAlias) != 0;
         const std::string path = folder.Path() + "/tiles.qv5";
         std::filesystem::remove(path);
-        ASSERT_EQ(WriteTestScene(path, antiAliased), kErrNone);
+        ASSERT_EQ(WriteTestScene(path, options), kErrNone);
         CNarTileRenderer renderer;
         ASSERT_EQ(renderer.Open(path.c_str()), kErrNone);
         std::vector<uint32_t> whole;
         CRenderStats stats;
         ASSERT_EQ(renderer.RenderTile(1, 0, 0, 48, 64, whole, stats), kErrNone);
         EXPECT_EQ(stats.m_nAntiAliased > 0, antiAliased);
+        // Tiles and bands that start off the driver's grid of blocks.
         std::vector<uint32_t> tiled(whole.size());
         for (int32_t top = 0; top < 48; top += 16) {
-            for (int32_t left = 0; left < 64; left += 24) {
-                const int32_t right = std::min(left + 24, 64);
+            for (int32_t left = 0; left < 64; left += 22) {
+                const int32_t right = std::min(left + 22, 64);
                 std::vector<uint32_t> tile;
                 ASSERT_EQ(renderer.BeginFrame(1), kErrNone);
                 for (int32_t row = top; row < top + 16; row += 5)

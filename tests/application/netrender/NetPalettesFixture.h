@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A render job whose state a test sets; without a prepared source it has no pixels.
 class CTestRenderJob : public CNarDispatcher {
@@ -36,12 +38,20 @@ public:
     void SetName(const char* name) { std::snprintf(m_name, sizeof m_name, "%s", name); }
 };
 
+// Writes no movie; it keeps the frame numbers and the first byte of each frame it is given.
 class CNoMovieOutput : public INarMovieOutput {
 public:
     int32_t Begin(QVMovieRecord&, int32_t) override { return 0; }
-    int32_t Frame(QVMovieRecord&, int32_t) override { return 0; }
+    int32_t Frame(QVMovieRecord& record, int32_t) override
+    {
+        const auto* pixels = static_cast<const uint8_t*>(record.image.pixels);
+        frames.emplace_back(record.frameNumber, pixels != nullptr ? pixels[0] : 0);
+        return 0;
+    }
     int32_t Finish(QVMovieRecord&, int32_t) override { return 0; }
     void End() override { }
+
+    std::vector<std::pair<int32_t, uint8_t>> frames;
 };
 
 class NetPalettesTest : public InterfaceFilesTest {
@@ -177,7 +187,8 @@ protected:
     ScratchFolder state;
     CNetConfig config;
     CMainThreadQueue queue;
-    std::shared_ptr<INarMovieOutput> output = std::make_shared<CNoMovieOutput>();
+    std::shared_ptr<CNoMovieOutput> recorder = std::make_shared<CNoMovieOutput>();
+    std::shared_ptr<INarMovieOutput> output = recorder;
     std::unique_ptr<CNarServer> server;
     CResourceEnv* settingsFile = nullptr;
     CResourceEnv* managerFile = nullptr;

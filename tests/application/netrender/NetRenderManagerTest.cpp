@@ -1,13 +1,14 @@
 // The network job manager and the purge dialog on "netrendermgr.dat" over a render server of the
 // test's own: cancelling and hiding by selection, progress texts, the rows a scroll position shows,
-// a job started while the manager is open, its keys, the updates from job threads, and the purge
-// dialog's two answers.
+// a job started while the manager is open, its keys, the updates from job threads, the purge
+// dialog's two answers, and the movie written again by "run" with Shift.
 #include "application/netrender/NetRenderManager.h"
 
 #include "application/netrender/CustomList.h"
 #include "application/netrender/NetRenderPurgeJobs.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ResultCodes.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/netrender/NetPalettesFixture.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +305,36 @@ TEST_F(JobManager, PurgeQuitCancelsTheRunningJobsAndQuitsAgain)
     EXPECT_EQ(cf.ModalityLevel(), level);
     EXPECT_EQ(JobNames(), std::vector<std::string> {"kept"});
     EXPECT_EQ(quits, 1);
+}
+
+// "run" with Shift writes the selected jobs' movies again from their frames and opens them; nothing
+// runs.
+TEST_F(JobManager, RunWithShiftWritesTheMovieAgainAndOpensIt)
+{
+    std::vector<std::string> opened;
+    server->SetOpenFile([&](const CFileSp& file) {
+        opened.emplace_back(file.Name());
+        return 0;
+    });
+    AddJob("other", CNetJobDispatcher::kJobDone);
+    CTestRenderJob* done = AddJob("done", CNetJobDispatcher::kJobDone);
+    SNarMovieSettings settings = MovieSettings();
+    settings.animated = true;
+    settings.startFrame = 4;
+    settings.endFrame = 5;
+    const std::string path = state.Path() + "/Valley.mov";
+    std::snprintf(settings.m_movieRecord.image.header.path, QV_TEXT_SIZE, "%s", path.c_str());
+    done->TakeMovieSettings(settings);
+    manager->Open(0);
+    Select({1});
+    px::HeadlessSetKeyDown(px::kKeyShift, true);
+    EXPECT_EQ(manager->HandleElementMessage(Command("run", CNetRenderManager::kTree)), kErrNotHandled);
+    px::HeadlessSetKeyDown(px::kKeyShift, false);
+    EXPECT_EQ(opened, std::vector<std::string> {path});
+    // Its frames have no files: both come out mid-grey.
+    const std::vector<std::pair<int32_t, uint8_t>> frames {{4, 128}, {5, 128}};
+    EXPECT_EQ(recorder->frames, frames);
+    EXPECT_EQ(done->JobState(), CNetJobDispatcher::kJobDone);
+    EXPECT_EQ(server->JobCount(), 2u);
+    static_cast<void>(manager->OnHide());
 }

@@ -1,6 +1,7 @@
 // The network render settings palette on "netrender.dat" over a render server of the test's own:
 // addresses, opening on the current job, the tile choice, OK in both modes, disconnecting, the keys
-// of the text fields, and the host search that a dotted text out of range turns into.
+// of the text fields, the host search that a dotted text out of range turns into, and the search and
+// update buttons against render clients that answer.
 #include "application/netrender/NetRender.h"
 
 #include "application/dialogs/DialogSupport.h"
@@ -12,6 +13,7 @@
 #include "tests/application/netrender/NetPalettesFixture.h"
 #include "tests/support/FakeRenderClient.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -263,5 +265,68 @@ TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
     EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
     EXPECT_EQ(ClientNames(job), (std::vector<std::string> {"10.1.2.3", "10.1.2.300"}));
     host.Stop();
+    settings->OnCancel();
+}
+
+namespace {
+
+// A clock that stands still until the watched job lists as many clients as wanted, so that a search
+// ends on its silence only after every answer came in, however late.
+std::atomic<CNetJobDispatcher*> gWatchedJob {nullptr};
+uint32_t gWantedClients = 0;
+uint32_t gStillNow = 0;
+uint32_t ClockAfterAnswers()
+{
+    CNetJobDispatcher* job = gWatchedJob;
+    if (job != nullptr && job->ClientCount() >= gWantedClients)
+        gStillNow += 100;
+    return gStillNow;
+}
+
+} // namespace
+
+// "search" adds the render clients that answer; "update" asks each listed client how it is and the
+// list shows the answers.
+TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
+{
+    config.commandPort = 28358;
+    config.notificationPort = 28357;
+    config.announcementPort = 28359;
+    config.broadcastAddress = Loopback(7);
+    CNetConfig::Set(config);
+    CFakeRenderClient::SScript free;
+    free.name = "free host";
+    CFakeRenderClient freeHost(Loopback(7), free);
+    ASSERT_TRUE(freeHost.Start());
+    CFakeRenderClient::SScript serving;
+    serving.name = "serving host";
+    serving.availability = CClient::kServingOther;
+    CFakeRenderClient servingHost(Loopback(8), serving);
+    ASSERT_TRUE(servingHost.Start());
+    CNarDispatcher* job = StartJob();
+    settings->Open();
+    // Added by its dotted address, not asked yet.
+    settings->AddressEdit()->SetText("127.0.0.8");
+    EXPECT_EQ(settings->HandleElementMessage(Command("add", CNetRender::kTree)), kErrNotHandled);
+    ASSERT_EQ(job->ClientCount(), 1u);
+
+    gWatchedJob = job;
+    gWantedClients = 2;
+    CTimer::SetClock(ClockAfterAnswers);
+    EXPECT_EQ(settings->HandleElementMessage(Command("search", CNetRender::kTree)), kErrNotHandled);
+    gWatchedJob = nullptr;
+    ASSERT_EQ(ClientNames(job), (std::vector<std::string> {"free host", "127.0.0.8"}));
+    CClient client;
+
+    // Each query waits for its answer: the clock stands still.
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    EXPECT_EQ(settings->HandleElementMessage(Command("update", CNetRender::kTree)), kErrNotHandled);
+    job->GetClient(0, client, false);
+    EXPECT_EQ(client.Availability(), CClient::kIdle);
+    job->GetClient(1, client, false);
+    EXPECT_EQ(client.Availability(), CClient::kServingOther);
+    freeHost.Stop();
+    servingHost.Stop();
     settings->OnCancel();
 }
