@@ -45,6 +45,7 @@ class CManipulationObject;
 class CMaterialAction;
 class CRotationManipObj;
 class CResourceEnv;
+class CNanoEditor;
 class CObjectEditor;
 class CReportRender;
 class CRenderStats;
@@ -185,6 +186,10 @@ public:
     // none until one is set.
     void SetRenderReport(CReportRender* report) { m_pRenderReport = report; }
     CReportRender* RenderReport() const { return m_pRenderReport; }
+    // The nano preview palette (not owned) that pops up while the camera is dragged; none until
+    // one is set.
+    void SetNanoEditor(CNanoEditor* editor) { m_pNanoEditor = editor; }
+    CNanoEditor* NanoEditor() const { return m_pNanoEditor; }
 
 protected:
     // Enables the 'save' command of the menu bar; nothing while the window has none.
@@ -1257,6 +1262,7 @@ private:
     // The object editors by kind (not owned).
     CObjectEditor* m_editors[kObjectEditors] = {};
     CReportRender* m_pRenderReport = nullptr;
+    CNanoEditor* m_pNanoEditor = nullptr;
     // The render report set up and given the title and statistics, then shown modally (a network
     // job's only when it is not shown already); a set-up failure shows nothing.
     void ShowRenderReport_(const char* title, const CRenderStats* stats, bool always);

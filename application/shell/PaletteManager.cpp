@@ -380,6 +380,7 @@ int32_t CPaletteManager::CreateAll_()
     UpdateDocumentDependants();
     if (!ok(Make_(m_pNanoEditor, kDocWindowFile, kSetUp)))
         return r;
+    m_pDocWindow->SetNanoEditor(m_pNanoEditor);
     m_pDocWindow->SetMenuBar(&m_menuBar);
     m_pEditTime = new CEditTime;
     const bool dialogs = ok(Make_(m_pDocSetup, kDocSetupFile, kSetUpEarly))
@@ -453,6 +454,7 @@ void CPaletteManager::HandToWindow_(CDocWindow& window)
 {
     window.SetObjectEditor(CDocWindow::kMeshEditor, m_pEditPoly);
     window.SetRenderReport(m_pReportRender);
+    window.SetNanoEditor(m_pNanoEditor);
     window.SetMenuBar(&m_menuBar);
 }
 
@@ -533,6 +535,16 @@ int32_t CPaletteManager::NewDocumentWindow(
         m_pTimePalette->UpdateVisibleSpan();
         static_cast<void>(m_pTimePalette->DrawTickMarks(false));
     }
+    // The other time controls start at the same scale; the terrain editor forgets its work.
+    if (m_pTerrainEditor != nullptr) {
+        m_pTerrainEditor->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
+        if (const int32_t reset = m_pTerrainEditor->ResetWorkingState(); reset != kErrNone && r == kErrNone)
+            r = reset;
+    }
+    if (m_pMaterialComposer != nullptr)
+        m_pMaterialComposer->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
+    if (m_pTimeRoom != nullptr)
+        m_pTimeRoom->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
     RefreshPaletteLinks();
     UpdateDocumentDependants();
     if (m_pControlPalette != nullptr) {
@@ -738,6 +750,7 @@ int32_t CPaletteManager::DestroyPalettes()
         m_pDocWindow->SetMenuBar(nullptr);
         m_pDocWindow->SetObjectEditor(CDocWindow::kMeshEditor, nullptr);
         m_pDocWindow->SetRenderReport(nullptr);
+        m_pDocWindow->SetNanoEditor(nullptr);
     }
     m_menuBar.DeleteAll();
     CloseFile_(kMenusFile);

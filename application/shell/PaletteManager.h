@@ -243,6 +243,7 @@ public:
     CReportRender* ReportRender() const { return m_pReportRender; }
     CEditPoly* EditPoly() const { return m_pEditPoly; }
     CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
+    CTimeRoom* TimeRoom() const { return m_pTimeRoom; }
 
     // --- Interface-message routing, menu commands and application keys (PaletteManagerCommands.cpp) ---
 

@@ -11,3 +11,9 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv*)
 {
     return kErrNone;
 }
+
+int32_t CTerrainEditor::ResetWorkingState()
+{
+    // No working objects or settings are kept yet.
+    return kErrNone;
+}

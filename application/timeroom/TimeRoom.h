@@ -12,4 +12,10 @@ public:
 
     // Nothing to build yet; 0.
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    // The time scale of its time controls, in seconds per pixel.
+    void SetSecondsPerPixel(float seconds) { m_fSecondsPerPixel = seconds; }
+    float SecondsPerPixel() const { return m_fSecondsPerPixel; }
+
+private:
+    float m_fSecondsPerPixel = 0.0045f;
 };

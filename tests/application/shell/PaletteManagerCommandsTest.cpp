@@ -2,6 +2,7 @@
 #include "application/dialogs/SaveChanges.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
+#include "application/materiallab/MaterialComposer.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/EditPalette.h"
@@ -11,6 +12,9 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/RecentFiles.h"
+#include "application/shell/ShellOpen.h"
+#include "application/terraineditor/TerrainEditor.h"
+#include "application/timeroom/TimeRoom.h"
 #include "application/ui/Menu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -130,13 +135,28 @@ TEST_F(PaletteCommandsTest, CommandCodes)
 {
     EXPECT_EQ(Run(Code("zzzz")), kErrNotHandled);
     EXPECT_EQ(Level(), 0);
+    // The links are opened through an observer: link n of the menu is entry n of the links.
+    static std::string opened;
+    const ShellLauncher previous = SetShellLauncher([](const char* target) {
+        opened = target;
+        return int32_t(kErrNone);
+    });
+    static_cast<void>(manager->WebLinks().Clear());
+    for (int32_t i = 0; i < 8; ++i)
+        ASSERT_EQ(manager->WebLinks().AppendLink(
+                      std::to_string(i).c_str(), ("https://example.org/" + std::to_string(i)).c_str()),
+            0);
+    uint32_t code = Code("lk07");
+    EXPECT_EQ(manager->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(code, Code("link"));
+    EXPECT_EQ(opened, "https://example.org/7");
     static_cast<void>(manager->WebLinks().Clear());
     for (const char* title : {"A", "B", "C"})
         ASSERT_EQ(manager->WebLinks().AppendLink(title, "https://example.org/"), 0);
-    uint32_t code = Code("lk02");
-    static_cast<void>(manager->HandleMenuCommand(code));
-    EXPECT_EQ(code, Code("link"));
+    opened.clear();
     EXPECT_EQ(Run(Code("lk99")), kErrNotFound);
+    EXPECT_TRUE(opened.empty());
+    SetShellLauncher(previous);
     EXPECT_EQ(CPaletteManager::BuildInfoText(false), "Version: 5.5.12.35  \nApr 29 2005 16:52:13");
     EXPECT_EQ(CPaletteManager::BuildInfoText(true), "Version: 5.5.12.35j  \nApr 29 2005 16:52:13");
 }
@@ -201,6 +221,9 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     old->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, true);
     old->Document().Clock().SetAutoKey(true);
     time->SetSecondsPerPixel(0.02f);
+    manager->TerrainEditor()->SetSecondsPerPixel(0.02f);
+    manager->MaterialComposer()->SetSecondsPerPixel(0.02f);
+    manager->TimeRoom()->SetSecondsPerPixel(0.02f);
     ASSERT_EQ(time->SetSoloMode(true, false), 0);
     CUIMessage message = Command("new document", "doc window");
     message.m_point1 = C2iVector(320, 240);
@@ -218,7 +241,11 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     EXPECT_TRUE(made->Document().Clock().AutoKey());
     EXPECT_EQ(made->RenderReport(), manager->ReportRender());
     EXPECT_EQ(made->MenuBar(), &manager->MenuBar());
+    EXPECT_EQ(made->NanoEditor(), manager->NanoEditor());
     EXPECT_FLOAT_EQ(time->SecondsPerPixel(), 0.0045f);
+    EXPECT_FLOAT_EQ(manager->TerrainEditor()->SecondsPerPixel(), 0.0045f);
+    EXPECT_FLOAT_EQ(manager->MaterialComposer()->SecondsPerPixel(), 0.0045f);
+    EXPECT_FLOAT_EQ(manager->TimeRoom()->SecondsPerPixel(), 0.0045f);
     EXPECT_FALSE(time->Solo());
     EXPECT_FALSE(made->IsSoloed());
     EXPECT_EQ(static_cast<CEditPalette*>(manager->MainPalette(2))->DocWindow(), made);

@@ -93,6 +93,7 @@ TEST_F(PaletteInterfaceTest, TheWholeInterfaceIsMadeInOrderAndGoesAgain)
     EXPECT_EQ(manager->SaveChanges()->IsSetUp(), 0);
     EXPECT_EQ(manager->MenuBar().Count(), 5u);
     EXPECT_EQ(manager->DocWindow()->MenuBar(), &manager->MenuBar());
+    EXPECT_EQ(manager->DocWindow()->NanoEditor(), manager->NanoEditor());
     EXPECT_EQ(manager->DocWindow()->Flags() & CDocWindow::kFlagChanged, 0u);
     static_cast<void>(manager->DestroyPalettes());
     EXPECT_EQ(manager->DocWindow(), nullptr);

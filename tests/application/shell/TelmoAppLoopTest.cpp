@@ -1,16 +1,22 @@
 #include "application/shell/TelmoApp.h"
 
+#include "application/dialogs/SaveChanges.h"
 #include "application/render/passes/RenderHooks.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/shell/ShellRenderHooks.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PlatformParms.h"
 #include "framework/windowing/application/ReceiverData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
 #include "tests/support/SdlEvents.h"
 
@@ -20,6 +26,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +107,75 @@ TEST_F(TelmoAppLoop, QuitAndCloseEventsRunTheQuitCommand)
         m_app->Heartbeat(true, true, true);
         EXPECT_FALSE(m_app->IsRunning()) << i;
     }
+}
+
+// The program with its whole interface made on the built data folder, as with a display.
+class TelmoAppWithPalettes : public TelmoAppLoop {
+protected:
+    void SetUp() override
+    {
+        TelmoAppLoop::SetUp();
+        m_previousSpool = m_app->SpoolEnv();
+        m_spool = std::make_unique<CSpoolEnv>();
+        ASSERT_TRUE(m_spool->IsValid());
+        m_app->SetSpoolEnv(m_spool.get());
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
+        ASSERT_EQ(CResourceEnv::CreateData(m_system, "system.dat", CFile::kPermRead), 0);
+        m_app->SetResEnv(m_system);
+        ResetPrefsBlock();
+        Manager().SetFullInterface(true);
+        ASSERT_EQ(Manager().CreatePalettes("data/"), 0);
+    }
+    void TearDown() override
+    {
+        static_cast<void>(Manager().DestroyPalettes());
+        ResetPrefsBlock();
+        m_app->SetResEnv(nullptr);
+        delete m_system;
+        m_pictures.reset();
+        m_app->SetSpoolEnv(m_previousSpool);
+        m_spool.reset();
+        TelmoAppLoop::TearDown();
+    }
+    CPaletteManager& Manager() { return m_app->PaletteManager(); }
+    int32_t Level() { return Manager().CmdFunction().ModalityLevel(); }
+
+private:
+    CSpoolEnv* m_previousSpool = nullptr;
+    std::unique_ptr<CSpoolEnv> m_spool;
+    std::optional<PictureListGuard> m_pictures;
+    CResourceEnv* m_system = nullptr;
+};
+
+TEST_F(TelmoAppWithPalettes, TheCloseBoxOverAChangedDocumentAsksOnceAndDontSaveEndsTheRun)
+{
+    CDocWindow* window = Manager().DocWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetStateBits(CDocWindow::kFlagChanged, true);
+    sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
+    m_app->Heartbeat(true, true, true);
+    EXPECT_TRUE(m_app->IsRunning());
+    CSaveChanges* question = Manager().SaveChanges();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->Visible());
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagQuitPending, 0u);
+    EXPECT_EQ(Level(), 1);
+    // A second close while the question shows changes nothing.
+    sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
+    m_app->Heartbeat(true, true, true);
+    EXPECT_TRUE(m_app->IsRunning());
+    EXPECT_TRUE(question->Visible());
+    EXPECT_EQ(Level(), 1);
+    // Its key command answers "dont save": the run ends without saving.
+    CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'D', 0);
+    key.SetMessage0('D');
+    key.SetMessage1('D');
+    static_cast<void>(question->HandleKeyDown(&key));
+    EXPECT_FALSE(question->Visible());
+    EXPECT_EQ(question->Answer(), CSaveChanges::kDontSave);
+    EXPECT_FALSE(m_app->IsRunning());
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
 }
 
 TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
