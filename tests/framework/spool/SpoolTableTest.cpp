@@ -239,11 +239,11 @@ TEST_F(SpoolTable, AGrowthStepNamedByADamagedHeaderAddsAtMostTheLargestStep)
     ASSERT_TRUE(table->Update());
     CCmFile* storage = env.Storage();
     const uint32_t header = table->SpoolFRef().PersR();
-    std::vector<uint8_t> bytes(storage->EntrySize(header));
+    std::vector<char> bytes(storage->EntrySize(header));
     ASSERT_GE(bytes.size(), 12u);
     ASSERT_EQ(storage->ReadEntry(header, bytes.data()), 0);
     // Word 2, the growth step, big-endian: 0xF0000000 entries of 16 bytes would ask for 60 GB.
-    bytes[8] = 0xF0;
+    bytes[8] = char(0xF0);
     bytes[9] = bytes[10] = bytes[11] = 0;
     ASSERT_EQ(storage->WriteEntry(header, bytes.data()), 0);
     ASSERT_TRUE(table->Restore());
