@@ -27,25 +27,34 @@ uint16_t RampAt(int64_t a, int64_t b, uint32_t c, uint32_t k)
     return uint16_t(a + ((b - a) * f >> 16));
 }
 
-// A part of the packed table over N channels: value(c, i) is channel c of entry i as the part stores
+// A part of the packed table over N channels: value[c][i] is channel c of entry i as the part stores
 // it (colours as they are, alpha as transparency 65535 - alpha) and its stored byte is value >> 8.
-template<int N, typename Value> struct SPart {
-    Value value;
+template<int N> struct SPart {
+    std::array<std::array<uint16_t, CSpGradient::kEntries>, N> value;
 
-    uint8_t Byte(int c, uint32_t i) const { return uint8_t(value(c, i) >> 8); }
+    uint8_t Byte(int c, uint32_t i) const { return uint8_t(value[size_t(c)][i] >> 8); }
 
     // The segment from s, whose start bytes were written, to s + length fits when the ramp the reader
-    // rebuilds from the stored bytes stays within the tolerance of every entry it covers.
+    // rebuilds from the stored bytes stays within the tolerance of every entry it covers (RampAt,
+    // with its step worked out once for the segment).
     bool Fits(uint32_t s, uint32_t length) const
     {
+        const int64_t step = (int64_t(1) << 24) / length;
         for (int c = 0; c < N; ++c) {
+            const uint16_t* v = value[size_t(c)].data() + s;
             const int64_t a = int64_t(Byte(c, s)) * 257;
             const int64_t b = int64_t(Byte(c, s + length)) * 257;
-            for (uint32_t k = 1; k <= length; ++k) {
-                const int64_t d = int64_t(value(c, s + k)) - RampAt(a, b, length, k);
-                if (d > kSpGradientTolerance || d < -kSpGradientTolerance)
-                    return false;
-            }
+            // The sign of tolerance - d or tolerance + d marks an entry outside; the marks are
+            // gathered without a branch per entry.
+            const auto mark = [](int64_t d) {
+                return uint64_t(kSpGradientTolerance - d) | uint64_t(kSpGradientTolerance + d);
+            };
+            uint64_t outside = mark(int64_t(v[length]) - b);
+            int64_t kStep = step;
+            for (uint32_t k = 1; k < length; ++k, kStep += step)
+                outside |= mark(int64_t(v[k]) - uint16_t(a + ((b - a) * (kStep >> 8) >> 16)));
+            if (outside >> 63)
+                return false;
         }
         return true;
     }
@@ -69,9 +78,14 @@ template<int N, typename Value> struct SPart {
     }
 };
 
-template<int N, typename Value> SPart<N, Value> Part(Value value)
+// The part of N channels whose channel c of entry i is value(c, i).
+template<int N, typename Value> SPart<N> Part(Value value)
 {
-    return SPart<N, Value> {value};
+    SPart<N> part;
+    for (int c = 0; c < N; ++c)
+        for (uint32_t i = 0; i <= kLast; ++i)
+            part.value[size_t(c)][i] = uint16_t(value(c, i));
+    return part;
 }
 
 // One channel of the whole table while it is unpacked.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -66,24 +67,40 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
         return kErrMemory;
     m_cellsAcross = across;
     m_cellsDown = down;
-    for (uint32_t i = 0; i < Count(); ++i) {
-        const C3dStar& star = (*this)[i];
-        const SCellRange range = CellRange(star.direction, star.glowCosine);
+    // Each star's cells are visited twice: first to count every cell's entries, so that each list is
+    // made at its full size (a list grown a few entries at a time copies itself over and over when
+    // a wide glow lists many stars in one cell), then to list the stars.
+    const auto forEachCell = [this, across, down](uint32_t star, auto&& visit) {
+        const C3dStar& entry = (*this)[star];
+        const SCellRange range = CellRange(entry.direction, entry.glowCosine);
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
-            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-                CCellList*& list = m_cells[uint32_t(CellIndex(Wrap(column, across), Wrap(row, down)))];
-                if (list == nullptr) {
-                    list = new CCellList(CDynParms(0, kCellListGrowth));
-                    if (list != nullptr && !list->IsValid()) {
-                        delete list;
-                        list = nullptr;
-                    }
-                }
-                if (list == nullptr || !list->Append(&i)) {
-                    DeleteCells_();
-                    return kErrMemory;
+            for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+                if (!visit(uint32_t(CellIndex(Wrap(column, across), Wrap(row, down)))))
+                    return false;
+        return true;
+    };
+    std::vector<uint32_t> counts(cells, 0);
+    for (uint32_t i = 0; i < Count(); ++i)
+        forEachCell(i, [&counts](uint32_t cell) {
+            ++counts[cell];
+            return true;
+        });
+    for (uint32_t i = 0; i < Count(); ++i) {
+        const bool listed = forEachCell(i, [this, &counts, &i](uint32_t cell) {
+            CCellList*& list = m_cells[cell];
+            if (list == nullptr) {
+                list = new CCellList(CDynParms(counts[cell], kCellListGrowth));
+                if (list != nullptr && !list->IsValid()) {
+                    delete list;
+                    list = nullptr;
                 }
             }
+            return list != nullptr && list->Append(&i);
+        });
+        if (!listed) {
+            DeleteCells_();
+            return kErrMemory;
+        }
     }
     return kErrNone;
 }
