@@ -353,11 +353,10 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
     Library(40);
     palette->PlacePopup(true, false);
     ASSERT_TRUE(palette->ScrollParent()->Visible());
-    const CUIMessage none(CUIMessage::kCommand, "scrollUp", "", CObjMatPresets::kTree, 0);
-    EXPECT_EQ(palette->ScrollRows(none, false, false), 0);
+    EXPECT_EQ(palette->ScrollRows(false, false), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
     for (uint32_t expected : {6u, 12u, 12u}) {
-        EXPECT_EQ(palette->ScrollRows(none, true, false), 0);
+        EXPECT_EQ(palette->ScrollRows(true, false), 0);
         EXPECT_EQ(palette->m_firstVisible, expected);
     }
     const CiRect thumb = palette->Scroller()->Location();
@@ -376,7 +375,7 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
             .Run([&] { late = palette->m_firstVisible; })
             .Release()
             .Begin();
-        EXPECT_EQ(palette->ScrollRows(none, false, true), 0);
+        EXPECT_EQ(palette->ScrollRows(false, true), 0);
         EXPECT_EQ(early, 6u);
         EXPECT_EQ(late, 0u);
     }

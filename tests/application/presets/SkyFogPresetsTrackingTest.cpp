@@ -1,11 +1,15 @@
-// The sky preset palette under the pointer and the keyboard: press-and-hold tracking, the item
-// scroll, renaming in place, re-making a thumbnail, the import and export dialogs with their
-// remembered folders, and old flat scene files.
+// The sky preset palette under the pointer and the keyboard: the document's request with its wait,
+// press-and-hold tracking, the item scroll, renaming in place, re-making a thumbnail, the import and
+// export dialogs with their remembered folders, and old flat scene files.
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
 #include "application/dialogs/PersisFile.h"
+#include "application/editing/SkyAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/skyeditor/SkySession.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/TextEdit.h"
 #include "application/views/PreviewObject.h"
@@ -17,6 +21,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/files/OldTelmoBytes.h"
@@ -221,6 +226,25 @@ TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptio
     EXPECT_EQ(description.Description(), "Red and low");
 }
 
+TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
+{
+    ASSERT_EQ(palette->OpenCollection(), 0);
+    AddPresets(2);
+    palette->PlacePopup(true, false);
+    const char* buffer = palette->TextFields().DescriptionBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
+    const CUIMessage open(CUIMessage::kCommand, "preset description", "", CSkyFogPresets::kTree, 0);
+    EXPECT_EQ(palette->HandleUIMessage(open), 26);
+    palette->TextFields().EditOf(palette->DescriptionText())->SetText(longest.c_str());
+    EXPECT_EQ(palette->EndTextEditing(), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
+    EXPECT_EQ(std::string(buffer), longest);
+}
+
 TEST_F(SkyFogPresetsTracking, CommandShiftReplacesTheThumbnailOnlyInTheOpenPalette)
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
@@ -333,4 +357,102 @@ TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
     EXPECT_FALSE(preview->m_preview.m_fPending);
     CImNavigator nav(preview->m_pImage);
     EXPECT_NE(uint32_t(nav.Row(3)[3]) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(SkyFogPresetsTracking, TheDocumentsRequestWaitsTracksAndAppliesWithOneUndoRecordAndKeys)
+{
+    CDocWindow window(&cf, interface);
+    ASSERT_TRUE(window.IsValid());
+    const C2iVector size(64, 48);
+    ASSERT_EQ(window.NewDocument(&size, &size, false), 0);
+    C3dDocument& document = window.Document();
+    ASSERT_NE(document.Sky(), nullptr);
+    ASSERT_NE(dynamic_cast<C3dSunLight*>(document.Sun()), nullptr);
+    document.Sky()->m_Settings.FogThick = 0.25;
+    CSkySession session;
+    bool sunColourChanged = false;
+    session.TakeFromSky(&document, sunColourChanged);
+    ASSERT_EQ(palette->SetDocWindow(&window), 0);
+    ASSERT_EQ(palette->OpenCollection(), 0);
+    AddPresets(3);
+    const std::vector<int32_t> numbers = Numbers();
+    static_cast<void>(palette->CloseCollection());
+    static_cast<void>(palette->Hide());
+    CAppl* appl = CAppl::Appl();
+    const CiRect desktop = appl->PelixDesktop();
+    const C2iVector extent(desktop.Width(), desktop.Height());
+    const int32_t menuBar = appl->MenuBarRect().Height();
+    const auto topLeft = [&] {
+        return palette->HoElement()->LocalToPelixDesktop(palette->HoElement()->LocalLocation()).TopLeft();
+    };
+    const CUIMessage request(CUIMessage::kCommand, "sky&fog plopup", "", "skyfog", 0);
+
+    // Held: placed under the pointer after the wait, the hovered preset taken at the release.
+    const C2iVector pointer(300, 200);
+    const C2iVector place = CSkyFogPresets::PopupPlace(pointer, true, extent, menuBar);
+    const CElement* cell = palette->Cell(2);
+    const CiRect local = cell->LocalToPelixDesktop(cell->LocalLocation());
+    const C2iVector target = C2iVector(local.left + 5, local.top + 5) - topLeft() + place;
+    CUndoableAction* before = document.UndoRing().TopAction();
+    bool shownWhileHeld = false;
+    C2iVector heldAt;
+    {
+        sdltest::CScriptedInput input;
+        input.Press(pointer.x, pointer.y)
+            .Hold(4)
+            .Move(target.x, target.y)
+            .Hold(3)
+            .Run([&] {
+                shownWhileHeld = palette->Visible();
+                heldAt = topLeft();
+            })
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->HandleUIMessage(request), 0);
+    }
+    EXPECT_TRUE(shownWhileHeld);
+    EXPECT_EQ(heldAt, place);
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_FALSE(palette->m_popupTracking);
+    EXPECT_EQ(palette->m_chosen, numbers[2]);
+    EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 2.0);
+    CUndoableAction* applied = document.UndoRing().TopAction();
+    ASSERT_NE(applied, before);
+    ASSERT_NE(dynamic_cast<CSkyAction*>(applied), nullptr);
+    ASSERT_EQ(document.UndoRing().Undo(), 0);
+    EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 0.25);
+    ASSERT_EQ(document.UndoRing().Redo(), 0);
+    EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 2.0);
+
+    // A quick release: centred and modal; "ok" without a pick writes the document's own sky back with
+    // one more record and, in automatic key mode, keys the sky and the sun at the current time.
+    document.Clock().SetAutoKey(true);
+    const double now = 1.5;
+    static_cast<void>(document.Clock().SetCurrentTime(&now, false));
+    {
+        sdltest::CScriptedInput input;
+        input.Press(pointer.x, pointer.y).Release().Begin();
+        EXPECT_EQ(palette->HandleUIMessage(request), 26);
+    }
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_EQ(topLeft(), CSkyFogPresets::PopupPlace(pointer, false, extent, menuBar));
+    EXPECT_EQ(palette->Level(), cf.ModalityLevel());
+    EXPECT_EQ(palette->m_chosen, 0);
+    const CUIMessage ok(CUIMessage::kCommand, "ok", "", CSkyFogPresets::kTree, 1);
+    EXPECT_EQ(palette->HandleUIMessage(ok), 26);
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 2.0);
+    CUndoableAction* written = document.UndoRing().TopAction();
+    EXPECT_NE(written, applied);
+    EXPECT_NE(dynamic_cast<CSkyAction*>(written), nullptr);
+    for (C3dAnimBase* keyed :
+        {static_cast<C3dAnimBase*>(document.Sky()), static_cast<C3dAnimBase*>(document.Sun())}) {
+        double earliest = 1e9;
+        double latest = -1e9;
+        keyed->AnimationExtent(earliest, latest);
+        EXPECT_DOUBLE_EQ(earliest, now);
+        EXPECT_DOUBLE_EQ(latest, now);
+    }
+    document.Clock().SetAutoKey(false);
+    ASSERT_EQ(palette->SetDocWindow(nullptr), 0);
 }
