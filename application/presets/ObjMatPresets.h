@@ -91,7 +91,7 @@ public:
     static bool WantsCompaction(uint32_t freeBytes, bool forced);
 
     // ---- The grid ----
-    int32_t DrawGrid();
+    int32_t DrawGrid() override;
     int32_t DrawThumbnail(uint32_t cell) override;
 
     // ---- Single presets ----
@@ -368,8 +368,6 @@ private:
     int32_t FilterText_(bool exporting, std::string& filter) const;
     // Hides the texts, places the scroll bar and redraws after presets came in.
     void RefreshAfterImport_();
-    // The open table's marks cleared, the last marked position kept: false when none was marked.
-    bool ClearMarksKeepLast_(uint32_t& lastMarked);
     // The last entry of the table, marked, moved to position.
     int32_t MoveLastTo_(uint32_t position);
     // Reads the preset of identity from and writes it into the open collection: 0 or an error.

@@ -310,33 +310,24 @@ int32_t CObjMatPresets::DeleteSelectedPresets()
             static_cast<void>(m_preview->SetObject(nullptr, false));
     }
     bool removed = false;
-    for (uint32_t i = PresetCount(); i > 0 && m_presetTable; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
+    ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t identity) {
         if (PresetCount() == 1)
             m_presetTable = nullptr;
-        {
-            const CPictureListScope pictures(m_imageList);
-            if (m_kind == kMaterialPresets) {
-                static_cast<void>(RemoveMaterialPreset(identity, m_collection));
-            } else if (m_kind == kObjectPresets) {
-                static_cast<void>(C3dBaseSys::RemoveObjectList(m_collection, identity));
-                RemoveCompanions_(identity, m_collection);
-                m_chosen = 0;
-            } else {
-                static_cast<void>(RemoveTexturePreset(identity, m_collection));
-                m_textureMenuStale = true;
-            }
+        const CPictureListScope pictures(m_imageList);
+        if (m_kind == kMaterialPresets) {
+            static_cast<void>(RemoveMaterialPreset(identity, m_collection));
+        } else if (m_kind == kObjectPresets) {
+            static_cast<void>(C3dBaseSys::RemoveObjectList(m_collection, identity));
+            RemoveCompanions_(identity, m_collection);
+            m_chosen = 0;
+        } else {
+            static_cast<void>(RemoveTexturePreset(identity, m_collection));
+            m_textureMenuStale = true;
         }
         removed = true;
-    }
-    if (removed) {
-        m_firstVisible = 0;
-        HideTexts_();
-        static_cast<void>(UpdateScroller());
-        static_cast<void>(DrawGrid());
-    }
+        return true;
+    });
+    if (removed)
+        ShowFromStart_();
     return kErrNone;
 }

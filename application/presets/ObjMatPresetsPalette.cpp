@@ -238,12 +238,7 @@ int32_t CObjMatPresets::TrackPopup()
             if (scrolls)
                 static_cast<void>(ScrollRows(true, false));
         } else if (m_grid && OnDesktop(m_grid).Encloses(point)) {
-            int32_t cell = -1;
-            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
-                if (OnDesktop(m_cells[i]).Encloses(point)) {
-                    cell = int32_t(i);
-                    break;
-                }
+            const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
@@ -262,14 +257,7 @@ int32_t CObjMatPresets::TrackPopup()
                 }
             }
         }
-        uint32_t first = 0;
-        static_cast<void>(ClearMarks_(first));
-        for (CElement* cell : m_cells)
-            if (cell->State0() != 0) {
-                static_cast<void>(cell->SetState0(0, 0));
-                DrawCellFrame(cell, true);
-            }
-        m_chosen = 0;
+        DropEveryMark_();
         hovered = -1;
     }
     static_cast<void>(LeaveModality());

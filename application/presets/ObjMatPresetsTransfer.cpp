@@ -165,21 +165,6 @@ void CObjMatPresets::RefreshAfterImport_()
     static_cast<void>(DrawGrid());
 }
 
-bool CObjMatPresets::ClearMarksKeepLast_(uint32_t& lastMarked)
-{
-    bool found = false;
-    for (uint32_t i = 0; i < PresetCount(); ++i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (PresetAt(i, identity, mark) && mark != 0) {
-            found = true;
-            lastMarked = i;
-            static_cast<void>(SetMark(i, 0));
-        }
-    }
-    return found;
-}
-
 int32_t CObjMatPresets::MoveLastTo_(uint32_t position)
 {
     if (const int32_t r = ReloadPresetTable(); r != kErrNone)
@@ -569,16 +554,13 @@ int32_t CObjMatPresets::ExportMaterials(CResourceEnv* target)
     std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
     if (!material)
         return kErrMemory;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (ReadMaterialPreset(*material, i - 1, identity) == kErrNone
+    ForEachMarkedFromLast_([&](uint32_t position, int32_t identity) {
+        if (ReadMaterialPreset(*material, position, identity) == kErrNone
             && WriteMaterial(*material, target) == kErrNone)
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, material->ResourceId()));
         DropPictures(m_imageList);
-    }
+        return true;
+    });
     return kErrNone;
 }
 
@@ -589,15 +571,12 @@ int32_t CObjMatPresets::ExportTextures(CResourceEnv* target)
     std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
     if (!texture)
         return kErrMemory;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (ReadTexturePreset(*texture, i - 1, identity) == kErrNone
+    ForEachMarkedFromLast_([&](uint32_t position, int32_t identity) {
+        if (ReadTexturePreset(*texture, position, identity) == kErrNone
             && WriteTexture(*texture, target) == kErrNone)
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, texture->ResourceId()));
-    }
+        return true;
+    });
     return kErrNone;
 }
 
@@ -611,20 +590,20 @@ int32_t CObjMatPresets::ExportObjects(CResourceEnv* target)
         return kErrMemory;
     if (!target || !target->IsValid())
         return target ? EnvCode(*target) : kErrParam;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (const int32_t r = system.ReadObjectList(m_collection, identity, false); r != kErrNone)
-            return r;
+    int32_t code = kErrNone;
+    ForEachMarkedFromLast_([&](uint32_t, int32_t identity) {
+        code = system.ReadObjectList(m_collection, identity, false);
+        if (code != kErrNone)
+            return false;
         if (C3dObject* root = FirstRoot(system)) {
-            if (const int32_t r = C3dBaseSys::WriteObjectList(target, root, identity); r != kErrNone)
-                return r;
+            code = C3dBaseSys::WriteObjectList(target, root, identity);
+            if (code != kErrNone)
+                return false;
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, identity));
         }
         static_cast<void>(system.RemoveAll(true, false));
         DropPictures(m_imageList);
-    }
-    return kErrNone;
+        return true;
+    });
+    return code;
 }

@@ -299,6 +299,61 @@ int32_t CPresetPalette::UpdateScroller()
     return m_scrollParent->Hide(Visible() ? 1 : 0);
 }
 
+void CPresetPalette::ForEachMarkedFromLast_(const std::function<bool(uint32_t, int32_t)>& visit)
+{
+    for (uint32_t i = PresetCount(); i > 0 && m_presetTable; --i) {
+        int32_t identity = 0;
+        int32_t mark = 0;
+        if (!PresetAt(i - 1, identity, mark) || mark == 0)
+            continue;
+        if (!visit(i - 1, identity))
+            return;
+    }
+}
+
+bool CPresetPalette::ClearMarksKeepLast_(uint32_t& lastMarked)
+{
+    bool found = false;
+    for (uint32_t i = 0; i < PresetCount(); ++i) {
+        int32_t identity = 0;
+        int32_t mark = 0;
+        if (PresetAt(i, identity, mark) && mark != 0) {
+            found = true;
+            lastMarked = i;
+            static_cast<void>(SetMark(i, 0));
+        }
+    }
+    return found;
+}
+
+int32_t CPresetPalette::CellUnder_(const C2iVector& desktop) const
+{
+    for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
+        if (m_cells[i]->LocalToPelixDesktop(m_cells[i]->LocalLocation()).Encloses(desktop))
+            return int32_t(i);
+    return -1;
+}
+
+void CPresetPalette::DropEveryMark_()
+{
+    uint32_t last = 0;
+    static_cast<void>(ClearMarksKeepLast_(last));
+    for (CElement* cell : m_cells)
+        if (cell->State0() != 0) {
+            static_cast<void>(cell->SetState0(0, 0));
+            DrawCellFrame(cell, true);
+        }
+    m_chosen = 0;
+}
+
+void CPresetPalette::ShowFromStart_()
+{
+    m_firstVisible = 0;
+    HideTexts_();
+    static_cast<void>(UpdateScroller());
+    static_cast<void>(DrawGrid());
+}
+
 void CPresetPalette::HoverLooks_()
 {
     CAppl* appl = CAppl::Appl();

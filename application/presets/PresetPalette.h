@@ -37,8 +37,9 @@ public:
     CPresetPalette& operator=(const CPresetPalette&) = delete;
     ~CPresetPalette() override;
 
-    // The thumbnail of the preset shown in cell (the grid picture's active area set by the caller's
-    // cell); 0 or an error.
+    // Every cell from the presets in view: thumbnails, frames of the marked ones, empty cells cleared.
+    virtual int32_t DrawGrid() = 0;
+    // The thumbnail of the preset shown in cell into the grid picture; 0 or an error.
     virtual int32_t DrawThumbnail(uint32_t cell) = 0;
     // One step of the heartbeat while shown.
     virtual int32_t Beat() = 0;
@@ -131,6 +132,18 @@ protected:
     void HoverLooks_();
     // The next piece of the preview's render, the picture element redrawn.
     int32_t PreviewPass_();
+
+    // Visits the marked presets from the last to the first (the table may shrink meanwhile); the
+    // walk ends when visit answers false or the table goes.
+    void ForEachMarkedFromLast_(const std::function<bool(uint32_t position, int32_t identity)>& visit);
+    // The open table's marks cleared, the last marked position kept: false when none was marked.
+    bool ClearMarksKeepLast_(uint32_t& lastMarked);
+    // The cell of a shown preset under the desktop point; -1 for none.
+    int32_t CellUnder_(const C2iVector& desktop) const;
+    // Every mark of the table and every cell's frame cleared; no preset is chosen.
+    void DropEveryMark_();
+    // After presets were removed: the grid from its start, the texts hidden, the bar and grid anew.
+    void ShowFromStart_();
 
     // ---- Texts ----
     void HideTexts_();

@@ -300,12 +300,7 @@ int32_t CSkyFogPresets::TrackPopup()
             if (scrolls)
                 static_cast<void>(ScrollRows(true, false));
         } else if (OnDesktop(m_grid).Encloses(point)) {
-            int32_t cell = -1;
-            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
-                if (OnDesktop(m_cells[i]).Encloses(point)) {
-                    cell = int32_t(i);
-                    break;
-                }
+            const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
@@ -314,13 +309,7 @@ int32_t CSkyFogPresets::TrackPopup()
                 continue;
             }
         }
-        ClearMarks_();
-        for (uint32_t i = 0; i < CellCount(); ++i)
-            if (m_cells[i]->State0() != 0) {
-                static_cast<void>(m_cells[i]->SetState0(0, 0));
-                DrawCellFrame(m_cells[i], true);
-            }
-        m_chosen = 0;
+        DropEveryMark_();
         hovered = -1;
     }
     static_cast<void>(LeaveModality());

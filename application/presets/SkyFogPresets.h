@@ -151,7 +151,7 @@ public:
     std::string FilterText(const char* list) const;
 
     // ---- The grid ----
-    int32_t DrawGrid();
+    int32_t DrawGrid() override;
     int32_t DrawThumbnail(uint32_t cell) override;
     // Rows the scroll bar counts for n presets.
     static uint32_t RowsFor(uint32_t n) { return CPresetScrollBar::RowRange(n); }

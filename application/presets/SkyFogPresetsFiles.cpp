@@ -345,22 +345,15 @@ int32_t CSkyFogPresets::AddPreset()
 int32_t CSkyFogPresets::DeleteSelectedPresets()
 {
     bool removed = false;
-    for (uint32_t i = PresetCount(); i > 0 && m_presetTable; --i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, number, mark) || mark == 0)
-            continue;
+    ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t number) {
         if (PresetCount() == 1)
             m_presetTable = nullptr;
         static_cast<void>(RemoveSkyPreset(number, m_collection));
         removed = true;
-    }
-    if (removed) {
-        m_firstVisible = 0;
-        HideTexts_();
-        static_cast<void>(UpdateScroller());
-        static_cast<void>(DrawGrid());
-    }
+        return true;
+    });
+    if (removed)
+        ShowFromStart_();
     return kErrNone;
 }
 
@@ -376,17 +369,8 @@ int32_t CSkyFogPresets::MergeSkies(CResourceEnv* source)
     CSubscriber block(CSuCreation(source, 0));
     if (!block.IsValid())
         return kErrMemory;
-    bool marked = false;
     uint32_t at = 0;
-    for (uint32_t i = 0; i < PresetCount(); ++i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        if (PresetAt(i, number, mark) && mark != 0) {
-            marked = true;
-            at = i;
-        }
-    }
-    ClearMarks_();
+    const bool marked = ClearMarksKeepLast_(at);
     std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
     if (!sky)
         return kErrMemory;
