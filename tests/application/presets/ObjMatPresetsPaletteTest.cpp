@@ -10,6 +10,7 @@
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Platform.h"
@@ -402,13 +403,91 @@ TEST_F(ObjMatPresetsPalette, TheItemScrollMovesCellImagesAndKeepsItsRange)
     EXPECT_EQ(palette->m_firstVisible, 1u);
     EXPECT_EQ(pixel(0), second);
     EXPECT_EQ(SelectedCells(), std::set<uint32_t>({0}));
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 10u);
-    step.m_point1 = C2iVector(0, -1);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 0u);
+    presettest::WalkTheItemScrollToItsEnds(*palette, CObjMatPresets::kTree, 10);
+}
+
+TEST_F(ObjMatPresetsPalette, AHeldItemScrollStepsThirtyThenTwentyNineThenTwentyEightTicksApart)
+{
+    Library(40);
+    CUIMessage step(CUIMessage::kCommand, "scroll item", "", CObjMatPresets::kTree, 0);
+    step.m_point1 = C2iVector(0, 1);
+    // The scripted clock: 60 ticks a second. Steps at 0, 500, 983 and 1450 ms.
+    std::vector<uint32_t> seen;
+    const auto look = [&] { seen.push_back(palette->m_firstVisible); };
+    {
+        sdltest::CScriptedInput input;
+        input.Press(0, 0)
+            .Hold(100)
+            .Run(look)
+            .Hold(350)
+            .Run(look)
+            .Hold(100)
+            .Run(look)
+            .Hold(380)
+            .Run(look)
+            .Hold(70)
+            .Run(look)
+            .Hold(420)
+            .Run(look)
+            .Hold(70)
+            .Run(look)
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->ScrollByItems(step, true), 0);
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t> {1, 1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(palette->m_firstVisible, 4u);
+}
+
+TEST_F(ObjMatPresetsPalette, HoveringACategoryInTheBandOpensItAtItsFirstPreset)
+{
+    const std::string folder = Folder(User(), "Stones");
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        const CFileSp spec((folder + "/" + names[i] + ".mat").c_str());
+        ASSERT_EQ(palette->OpenCollection(&spec.FileSpec(), true, CFile::kPermReadWrite), 0);
+        AddMaterials(i == 0 ? 40 : i + 1);
+    }
+    UseFolder(folder);
+    palette->SetCategory(0);
+    ASSERT_EQ(palette->SelectCategory("category text0"), 0);
+    palette->PlacePopup(true, false);
+    ASSERT_EQ(palette->PresetCount(), 40u);
+    palette->m_firstVisible = 12;
+    const auto centre = [&](const CElement* e) {
+        const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
+        return C2iVector((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+    };
+    // Text 7 lies inside the band, text 1 above it, where the grid scrolls up instead.
+    const C2iVector seventh = centre(palette->CategoryText(7));
+    const C2iVector second = centre(palette->CategoryText(1));
+    palette->m_popupTracking = true;
+    uint32_t aboveCategory = 99;
+    uint32_t category = 99;
+    uint32_t count = 0;
+    uint32_t first = 99;
+    {
+        sdltest::CScriptedInput input;
+        input.Press(second.x, second.y)
+            .Hold(3)
+            .Run([&] { aboveCategory = palette->CurrentCategory(); })
+            .Move(seventh.x, seventh.y)
+            .Hold(3)
+            .Run([&] {
+                category = palette->CurrentCategory();
+                count = palette->PresetCount();
+                first = palette->m_firstVisible;
+            })
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->TrackPopup(), 0);
+    }
+    palette->m_popupTracking = false;
+    EXPECT_EQ(aboveCategory, 0u);
+    EXPECT_EQ(category, 7u);
+    EXPECT_EQ(count, 8u);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(palette->m_chosen, 0);
 }
 
 TEST_F(ObjMatPresetsPalette, TheTexturePreviewRunsCoarseThenFineAndStopsForAPress)

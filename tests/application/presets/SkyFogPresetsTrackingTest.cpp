@@ -184,13 +184,7 @@ TEST_F(SkyFogPresetsTracking, TheItemScrollStepsOnePresetAndStopsAtItsEnds)
     EXPECT_EQ(palette->ScrollByItems(step, false), 0);
     EXPECT_EQ(palette->m_firstVisible, 1u);
     EXPECT_EQ(pixel(0), 0xFF123456u);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 10u);
-    step.m_point1 = C2iVector(0, -1);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 0u);
+    presettest::WalkTheItemScrollToItsEnds(*palette, CSkyFogPresets::kTree, 10);
 }
 
 TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptionAtOk)
@@ -424,8 +418,20 @@ TEST_F(SkyFogPresetsTracking, TheDocumentsRequestWaitsTracksAndAppliesWithOneUnd
     ASSERT_EQ(document.UndoRing().Redo(), 0);
     EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 2.0);
 
-    // A quick release: centred and modal; "ok" without a pick writes the document's own sky back with
-    // one more record and, in automatic key mode, keys the sky and the sun at the current time.
+    // The sky lab's opening cancelled: the lab hears nothing, and its link goes.
+    std::unique_ptr<C3dSky> labSky(C3dSky::CreateDefault());
+    std::unique_ptr<C3dBase> labLight(C3dSunLight::New());
+    auto* labSun = dynamic_cast<C3dSunLight*>(labLight.get());
+    ASSERT_NE(labSun, nullptr);
+    int32_t labFlags = 0;
+    ASSERT_EQ(palette->OpenFromSkyLab("edit skyfog", labSky.get(), labSun, &labFlags), 0);
+    heard.clear();
+    EXPECT_EQ(palette->Close(false), 26);
+    EXPECT_TRUE(heard.empty());
+
+    // A quick release: centred and modal; "ok" without a pick goes to the document, not to the lab:
+    // its own sky written back with one more record and, in automatic key mode, the sky and the sun
+    // keyed at the current time.
     document.Clock().SetAutoKey(true);
     const double now = 1.5;
     static_cast<void>(document.Clock().SetCurrentTime(&now, false));
@@ -439,8 +445,12 @@ TEST_F(SkyFogPresetsTracking, TheDocumentsRequestWaitsTracksAndAppliesWithOneUnd
     EXPECT_EQ(palette->Level(), cf.ModalityLevel());
     EXPECT_EQ(palette->m_chosen, 0);
     const CUIMessage ok(CUIMessage::kCommand, "ok", "", CSkyFogPresets::kTree, 1);
+    heard.clear();
     EXPECT_EQ(palette->HandleUIMessage(ok), 26);
     EXPECT_FALSE(palette->Visible());
+    for (const std::string& message : heard)
+        EXPECT_EQ(message.find("edit skyfog"), std::string::npos) << message;
+    EXPECT_EQ(labFlags, 0);
     EXPECT_DOUBLE_EQ(document.Sky()->m_Settings.FogThick, 2.0);
     CUndoableAction* written = document.UndoRing().TopAction();
     EXPECT_NE(written, applied);
