@@ -19,6 +19,8 @@ int32_t CObjMatPresets::EndTextEditing()
         static_cast<void>(m_addDialog->SetName(""));
     if (m_chosen == 0 || !m_collection || !m_textEdited)
         return kErrNone;
+    // Written once: a later end of editing leaves the record alone.
+    m_textEdited = false;
     const std::string name = CPresetTextFields::TextOf(m_nameText);
     const std::string text = CPresetTextFields::TextOf(m_descriptionText);
     if (m_kind == kMaterialPresets && m_material) {

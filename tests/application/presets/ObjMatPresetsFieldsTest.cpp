@@ -4,6 +4,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/PresetDescription.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/presets/PresetKind.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
@@ -152,12 +153,16 @@ TEST_F(ObjMatPresetsFields, TheDescriptionKeepsItsOwnBufferThroughEditsAndShownP
     EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
     ASSERT_EQ(ClickCell(1), 0);
     const int32_t chosen = palette->m_chosen;
-    // The longest description an edit takes, written and shown again from the collection.
+    // An edited description, then the longest one a record holds shown from the collection.
     const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
     const CUIMessage open(CUIMessage::kCommand, "preset description", "", CObjMatPresets::kTree, 0);
     EXPECT_EQ(palette->HandleUIMessage(open), 26);
-    palette->TextFields().EditOf(palette->DescriptionText())->SetText(longest.c_str());
+    palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
     EXPECT_EQ(palette->EndTextEditing(), 0);
+    EXPECT_STREQ(buffer, "Dark");
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(palette->Kind()).descriptionType, palette->m_chosen,
+                  "Long", longest.c_str()),
+        0);
     EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
     ASSERT_EQ(ClickCell(0), 0);
     ASSERT_EQ(ClickCell(1), 0);

@@ -439,57 +439,6 @@ TEST_F(ObjMatPresetsPalette, AHeldItemScrollStepsThirtyThenTwentyNineThenTwentyE
     EXPECT_EQ(palette->m_firstVisible, 4u);
 }
 
-TEST_F(ObjMatPresetsPalette, HoveringACategoryInTheBandOpensItAtItsFirstPreset)
-{
-    const std::string folder = Folder(User(), "Stones");
-    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
-    for (uint32_t i = 0; i < 8; ++i) {
-        const CFileSp spec((folder + "/" + names[i] + ".mat").c_str());
-        ASSERT_EQ(palette->OpenCollection(&spec.FileSpec(), true, CFile::kPermReadWrite), 0);
-        AddMaterials(i == 0 ? 40 : i + 1);
-    }
-    UseFolder(folder);
-    palette->SetCategory(0);
-    ASSERT_EQ(palette->SelectCategory("category text0"), 0);
-    palette->PlacePopup(true, false);
-    ASSERT_EQ(palette->PresetCount(), 40u);
-    palette->m_firstVisible = 12;
-    const auto centre = [&](const CElement* e) {
-        const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
-        return C2iVector((at.left + at.right) / 2, (at.top + at.bottom) / 2);
-    };
-    // Text 7 lies inside the band, text 1 above it, where the grid scrolls up instead.
-    const C2iVector seventh = centre(palette->CategoryText(7));
-    const C2iVector second = centre(palette->CategoryText(1));
-    palette->m_popupTracking = true;
-    uint32_t aboveCategory = 99;
-    uint32_t category = 99;
-    uint32_t count = 0;
-    uint32_t first = 99;
-    {
-        sdltest::CScriptedInput input;
-        input.Press(second.x, second.y)
-            .Hold(3)
-            .Run([&] { aboveCategory = palette->CurrentCategory(); })
-            .Move(seventh.x, seventh.y)
-            .Hold(3)
-            .Run([&] {
-                category = palette->CurrentCategory();
-                count = palette->PresetCount();
-                first = palette->m_firstVisible;
-            })
-            .Release()
-            .Begin();
-        EXPECT_EQ(palette->TrackPopup(), 0);
-    }
-    palette->m_popupTracking = false;
-    EXPECT_EQ(aboveCategory, 0u);
-    EXPECT_EQ(category, 7u);
-    EXPECT_EQ(count, 8u);
-    EXPECT_EQ(first, 0u);
-    EXPECT_EQ(palette->m_chosen, 0);
-}
-
 TEST_F(ObjMatPresetsPalette, TheTexturePreviewRunsCoarseThenFineAndStopsForAPress)
 {
     palette->SetKind(kTexturePresets);

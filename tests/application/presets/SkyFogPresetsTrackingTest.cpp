@@ -4,6 +4,7 @@
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
 #include "application/dialogs/PersisFile.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/editing/SkyAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
@@ -231,8 +232,12 @@ TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
     const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
     const CUIMessage open(CUIMessage::kCommand, "preset description", "", CSkyFogPresets::kTree, 0);
     EXPECT_EQ(palette->HandleUIMessage(open), 26);
-    palette->TextFields().EditOf(palette->DescriptionText())->SetText(longest.c_str());
+    palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
     EXPECT_EQ(palette->EndTextEditing(), 0);
+    EXPECT_STREQ(buffer, "Dark");
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), CSkyFogPresets::kDescriptionType, palette->m_chosen,
+                  "Long", longest.c_str()),
+        0);
     ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
     ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
     EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
