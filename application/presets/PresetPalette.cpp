@@ -475,18 +475,19 @@ void CPresetPalette::RememberFolder_(size_t slot, const CFileSp& chosen)
 int32_t CPresetPalette::AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
     const std::function<std::string(const std::string&)>& finalPath)
 {
-    std::string shown;
-    CFileSp folder;
-    for (;;) {
-        if (const int32_t code = AskFile_(request, chosen); code != kErrNone)
-            return code;
-        target = finalPath(chosen.Name());
-        std::error_code error;
-        if (target == chosen.Name() || !std::filesystem::exists(target, error))
-            return kErrNone;
-        shown = std::filesystem::path(target).filename().string();
-        folder = CFileSp(std::filesystem::path(target).parent_path().string().append("/").c_str());
-        request.initialName = shown.c_str();
-        request.startFolder = &folder;
-    }
+    if (const int32_t code = AskFile_(request, chosen); code != kErrNone)
+        return code;
+    target = finalPath(chosen.Name());
+    std::error_code error;
+    if (target == chosen.Name() || !std::filesystem::exists(target, error))
+        return kErrNone;
+    // Asked once more, showing the final name; the answer stands.
+    const std::string shown = std::filesystem::path(target).filename().string();
+    const CFileSp folder(std::filesystem::path(target).parent_path().string().append("/").c_str());
+    request.initialName = shown.c_str();
+    request.startFolder = &folder;
+    if (const int32_t code = AskFile_(request, chosen); code != kErrNone)
+        return code;
+    target = finalPath(chosen.Name());
+    return kErrNone;
 }

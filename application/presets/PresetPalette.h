@@ -160,9 +160,9 @@ protected:
     // The chosen file's folder kept in the preferences' slot; a store that cannot be written is told,
     // the command goes on.
     static void RememberFolder_(size_t slot, const CFileSp& chosen);
-    // The save dialog asked again, in the final path's folder and under its name, while the final
-    // path that finalPath makes of the chosen one names another file that exists; so the file
-    // replaced is the one the dialog showed. target is the final path.
+    // The save dialog; when the final path that finalPath makes of the chosen one names another file
+    // that exists, asked once more in its folder under its name, so the file replaced is the one the
+    // dialog showed. target is the final path.
     int32_t AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
         const std::function<std::string(const std::string&)>& finalPath);
 
