@@ -4,8 +4,8 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/PresetDescription.h"
-#include "application/presets/PresetTableMarks.h"
 #include "application/presets/PresetKind.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/ResourceBlock.h"
@@ -160,8 +160,8 @@ TEST_F(ObjMatPresetsFields, TheDescriptionKeepsItsOwnBufferThroughEditsAndShownP
     palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
     EXPECT_EQ(palette->EndTextEditing(), 0);
     EXPECT_STREQ(buffer, "Dark");
-    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(palette->Kind()).descriptionType, palette->m_chosen,
-                  "Long", longest.c_str()),
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(palette->Kind()).descriptionType,
+                  palette->m_chosen, "Long", longest.c_str()),
         0);
     EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
     ASSERT_EQ(ClickCell(0), 0);

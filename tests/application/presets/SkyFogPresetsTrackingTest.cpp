@@ -4,10 +4,10 @@
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
 #include "application/dialogs/PersisFile.h"
-#include "application/presets/PresetTableMarks.h"
 #include "application/editing/SkyAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/skyeditor/SkySession.h"
@@ -235,8 +235,8 @@ TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
     palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
     EXPECT_EQ(palette->EndTextEditing(), 0);
     EXPECT_STREQ(buffer, "Dark");
-    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), CSkyFogPresets::kDescriptionType, palette->m_chosen,
-                  "Long", longest.c_str()),
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), CSkyFogPresets::kDescriptionType,
+                  palette->m_chosen, "Long", longest.c_str()),
         0);
     ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
     ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
