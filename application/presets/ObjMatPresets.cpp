@@ -29,6 +29,7 @@
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/PosixFiles.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@
 #include <iterator>
 
 namespace {
+
+using presets::EnvCode;
 
 constexpr const char* kGridName = "preset grid";
 constexpr const char* kGridImage = "preset grid";
@@ -96,11 +99,6 @@ bool MakeSpec(const std::string& path, const FSSpec& header, FSSpec& spec)
     return true;
 }
 
-int32_t EnvCode(const CResourceEnv& env)
-{
-    return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
-}
-
 } // namespace
 
 std::string CObjMatPresets::FolderName(const char* path)
@@ -113,8 +111,7 @@ std::string CObjMatPresets::FolderName(const char* path)
 }
 
 CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
-    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
-    , m_preview(new CPreviewObject())
+    : CPresetPalette(cmdFunction, resEnv)
     , m_material(C3dMaterial::CreateDefault())
     , m_texture(C3dTexture::CreateDefault())
 {
@@ -134,19 +131,16 @@ CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 CObjMatPresets::~CObjMatPresets()
 {
-    if (m_subscribed && CAppl::Appl())
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
+    UnsubscribeHeartbeat_();
     static_cast<void>(CloseCollection());
     static_cast<void>(ClearTextureMenus());
     delete m_textureMenu;
     delete m_pendingUndo;
     delete m_imageList;
-    delete m_gridImage;
     if (m_material && m_material->DropReference() <= 0)
         delete m_material;
     if (m_texture && m_texture->DropReference() <= 0)
         delete m_texture;
-    delete m_preview;
 }
 
 int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
@@ -160,21 +154,10 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = CPictTexture::CImageList::CreateFor(m_imageList); r != kErrNone)
             return r;
     }
-    delete m_gridImage;
-    m_gridImage = nullptr;
-    {
-        CImParms parms(true, CImResRef(kGridImage, false));
-        if (const int32_t r = LoadImageFromResource(m_gridImage, CImCreation(resEnv), parms); r != kErrNone)
-            return r;
-    }
-    if (const int32_t r = FindAndBindElement(kGridName, m_grid, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = BindGrid_(*resEnv, kGridImage, kGridName); r != kErrNone)
         return r;
-    m_grid->SetRender(&CObjMatPresets::DrawGridImage_);
-    static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
     m_cells.clear();
-    m_gridChildren = 0;
     if (CElSystem* cells = m_grid->Descendency()) {
-        m_gridChildren = cells->Count();
         for (uint32_t i = 0; i < cells->Count(); ++i) {
             CElement* cell = nullptr;
             if (cells->Element(i, cell) == kErrNone && cell)
@@ -198,14 +181,8 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
             r != kErrNone)
             return r;
     }
-    if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = BindScrollBar_(kScrollParent); r != kErrNone)
         return r;
-    if (const int32_t r = m_bar.Bind(m_scrollParent); r != kErrNone)
-        return r;
-    m_scrollUp = m_bar.Up();
-    m_scrollDown = m_bar.Down();
-    m_scroller = m_bar.Thumb();
     for (CElement* child : {m_scrollUp, m_scrollDown, m_scroller})
         static_cast<void>(child->SetUserData(CExObject::kUser1, intptr_t(this)));
     for (uint32_t i = 0; i < kCategoryTexts; ++i) {
@@ -223,52 +200,18 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr));
     CElement* options = nullptr;
     static_cast<void>(FindAndBindElement(kPreviewOptions, options, ClickProc, nullptr, nullptr));
-    if (const int32_t r = FindAndBindElement(kPreviewImage, m_previewImage, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = BindPreviewImage_(kPreviewImage); r != kErrNone)
         return r;
-    m_previewRect = m_previewImage->Location();
-    if (m_preview && !m_preview->m_pImage) {
-        if (const int32_t r
-            = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
-            r != kErrNone)
-            return r;
-    }
-    m_previewImage->SetRender(&CObjMatPresets::DrawGridImage_);
-    static_cast<void>(
-        m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview ? m_preview->m_pImage : nullptr)));
     if (!m_material) {
         m_material = C3dMaterial::CreateDefault();
         if (!m_material)
             return kErrMemory;
         static_cast<void>(m_material->AddReference());
     }
-    CElement* found = nullptr;
-    for (auto [name, slot] : {std::pair {kNameText, &m_nameText},
-             std::pair {kDescriptionText, &m_descriptionText}, std::pair {kFolderText, &m_folderText}}) {
-        if (const int32_t r = FindAndBindElement(name, found, ClickProc, nullptr, nullptr); r != kErrNone)
-            return r;
-        *slot = dynamic_cast<CTxElement*>(found);
-        if (!*slot)
-            return kErrNotFound;
-    }
-    if (const int32_t r = m_fields.Create(this, m_nameText, m_descriptionText); r != kErrNone)
+    if (const int32_t r = BindTextFields_(kNameText, kDescriptionText, {{kFolderText, &m_folderText}});
+        r != kErrNone)
         return r;
-    if (CAppl* appl = CAppl::Appl()) {
-        if (m_subscribed)
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
-        m_subscribed = appl->SubscribeToHCF(intptr_t(this), &CObjMatPresets::OnHeartbeat);
-        if (!m_subscribed)
-            return kErrCreation;
-    }
-    return kErrNone;
-}
-
-int32_t CObjMatPresets::DrawGridImage_(CElement* self, uint32_t, CImage* image)
-{
-    auto* source = self ? reinterpret_cast<CImage*>(self->UserData(CExObject::kUser1)) : nullptr;
-    if (!source || !image)
-        return kErrNone;
-    return image->CopyIVs(source) ? kErrNone : kErrMemory;
+    return SubscribeHeartbeat_();
 }
 
 int32_t CObjMatPresets::HandleUIMessage(const CUIMessage& message)
@@ -506,10 +449,7 @@ int32_t CObjMatPresets::SelectCategory(const char* name)
         SetCategoryText_(text, match ? kCurrentCategoryColour : kCategoryColour, true);
     }
     const int32_t opened = OpenCollection(nullptr, true, CFile::kPermReadWrite);
-    if (m_nameText)
-        static_cast<void>(m_nameText->Hide(1));
-    if (m_descriptionText)
-        static_cast<void>(m_descriptionText->Hide(1));
+    HideTexts_();
     const int32_t drawn = DrawGrid();
     return opened != kErrNone && opened != kErrNotFound ? opened : drawn;
 }
@@ -604,13 +544,9 @@ int32_t CObjMatPresets::CloseCollection()
         delete m_collection;
         m_collection = nullptr;
         if (compact) {
-            CAppl* appl = CAppl::Appl();
-            if (appl)
-                appl->SetPointerBusy();
+            const CPointerBusy busy;
             CCmFile file(spec);
             static_cast<void>(file.Rebuild(nullptr, 0));
-            if (appl)
-                appl->SetPointerReady();
         }
     }
     FreeLoadedObject_();
@@ -633,21 +569,6 @@ int32_t CObjMatPresets::CollectionReadOnly_(bool& readOnly) const
     return file ? file->IsReadOnly(readOnly) : kErrNone;
 }
 
-uint32_t CObjMatPresets::PresetCount() const
-{
-    return presets::TableCount(m_presetTable);
-}
-
-bool CObjMatPresets::PresetAt(uint32_t position, int32_t& identity, int32_t& mark) const
-{
-    return presets::TableEntryAt(m_presetTable, position, identity, mark);
-}
-
-bool CObjMatPresets::SetMark(uint32_t position, int32_t mark)
-{
-    return presets::SetTableMark(m_presetTable, position, mark);
-}
-
 bool CObjMatPresets::ClearMarks_(uint32_t& firstMarked)
 {
     bool found = false;
@@ -668,21 +589,6 @@ bool CObjMatPresets::ClearMarks_(uint32_t& firstMarked)
 }
 
 // ---- The grid ----
-
-uint32_t CObjMatPresets::CellCount() const
-{
-    return uint32_t(m_cells.size());
-}
-
-CElement* CObjMatPresets::Cell(uint32_t cell) const
-{
-    return cell < m_cells.size() ? m_cells[cell] : nullptr;
-}
-
-uint32_t CObjMatPresets::ScrolledToEnd(uint32_t n)
-{
-    return presets::ScrolledToEnd(n, kGridColumns, kGridRows);
-}
 
 int32_t CObjMatPresets::DrawGrid()
 {
@@ -751,15 +657,4 @@ int32_t CObjMatPresets::DrawThumbnail(uint32_t cell)
     }
     static_cast<void>(m_gridImage->ResetActiveArea());
     return kErrNone;
-}
-
-int32_t CObjMatPresets::UpdateScroller()
-{
-    if (!m_scrollParent)
-        return kErrNone;
-    if (m_presetTable && PresetCount() > CellCount()) {
-        static_cast<void>(PlaceScrollThumb());
-        return m_scrollParent->Show(Visible() ? 1 : 0);
-    }
-    return m_scrollParent->Hide(Visible() ? 1 : 0);
 }

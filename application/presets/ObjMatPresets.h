@@ -11,14 +11,13 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/presets/PresetGridImage.h"
 #include "application/presets/PresetKind.h"
-#include "application/presets/PresetScrollBar.h"
-#include "application/presets/PresetTextFields.h"
-#include "application/ui/UIHostCanvas.h"
+#include "application/presets/PresetPalette.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,18 +38,16 @@ class CImage;
 class CIxText;
 class CPreviewObject;
 class CResTypeTable;
+class CSubscriber;
 class CTxElement;
 class CUIMessage;
 
-class CObjMatPresets : public CUIHostCanvas {
+class CObjMatPresets : public CPresetPalette {
 public:
     static constexpr const char* kTree = "objmatpresets";
     static constexpr uint32_t kCategoryTexts = 14;
     // Free bytes above which a closed collection is compacted.
     static constexpr uint32_t kCompactionThreshold = 0x80000;
-    // Grid rows and columns (the interface file's cells).
-    static constexpr uint32_t kGridColumns = 6;
-    static constexpr uint32_t kGridRows = 5;
     // Text list identities of the interface file.
     static constexpr int32_t kNamesList = 3;
     static constexpr const char* kDirectoriesList = "preset directories";
@@ -94,11 +91,8 @@ public:
     static bool WantsCompaction(uint32_t freeBytes, bool forced);
 
     // ---- The grid ----
-    int32_t DrawGrid();
-    int32_t DrawThumbnail(uint32_t cell);
-    int32_t UpdateScroller();
-    // The first visible preset that shows the last row of n presets in the grid's bottom row.
-    static uint32_t ScrolledToEnd(uint32_t n);
+    int32_t DrawGrid() override;
+    int32_t DrawThumbnail(uint32_t cell) override;
 
     // ---- Single presets ----
     int32_t ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity);
@@ -158,27 +152,11 @@ public:
     static int32_t ThumbHeight(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
     // A click at the message's desktop point: 0 when a preset was taken, 26 when none, or an error.
     int32_t ClickGrid(const CUIMessage& message);
-    void DrawCellFrame(CElement* cell, bool invalidate);
-    // One preset at a time (the message's first y, -1 or +1), repeated while held.
-    int32_t ScrollByItems(const CUIMessage& message, bool repeat);
-    int32_t ScrollRows(const CUIMessage& message, bool down, bool repeat);
-    int32_t ShiftGridRow(bool down);
-    int32_t PlaceScrollThumb();
-    // The thumb follows the held button; 26 without a preset table.
-    int32_t DragScrollThumb();
-    // A press on the scroll bar outside the thumb.
-    int32_t PageScroll();
 
     // ---- The name and description fields ----
-    // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.
-    int32_t BeginTextEditing(const CUIMessage& message);
     // The edits closed; the current preset's existing description gets the two texts, the work
     // material or texture the name. 0.
     int32_t EndTextEditing();
-    int32_t FocusNextTextField(CElement* parent);
-    CPresetTextFields& TextFields() { return m_fields; }
-    // Hidden: true at once; else the canvas and the open edit.
-    bool Repaint(const CiRect* rect) override;
 
     // The texture preview: every fourth row, then every row, at most 4 ticks of rows per step; 26
     // when a pass ended, else 0.
@@ -266,10 +244,8 @@ public:
     CMenu* TextureMenu() const { return m_textureMenu; }
     const std::vector<STxtMenu>& TextureSubmenus() const { return m_textureSubmenus; }
 
-    // The heartbeat: the texture preview, or the next piece of the ray-traced preview. Nothing while
-    // input to the palette is blocked.
-    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
-    int32_t Beat();
+    // The heartbeat: the texture preview, or the next piece of the ray-traced preview.
+    int32_t Beat() override;
 
     // Whether a key or button press waits in the queue; nothing is taken from it.
     static bool PressWaiting();
@@ -292,41 +268,17 @@ public:
 
     const CDynTable<FSSpec>& Folders() const { return m_folders; }
     const CDynTable<FSSpec>& Collections() const { return m_collections; }
-    CResourceEnv* Collection() const { return m_collection; }
-    CResTypeTable* PresetTable() const { return m_presetTable; }
-    // Presets of the open table, 0 without one.
-    uint32_t PresetCount() const;
-    // The entry's identity and selection mark; false past the end.
-    bool PresetAt(uint32_t position, int32_t& identity, int32_t& mark) const;
-    bool SetMark(uint32_t position, int32_t mark);
-    uint32_t CellCount() const;
-    CElement* Cell(uint32_t cell) const;
     CTxElement* CategoryText(uint32_t index) const
     {
         return index < kCategoryTexts ? m_categoryTexts[index] : nullptr;
     }
     CTxElement* FolderText() const { return m_folderText; }
-    CTxElement* NameText() const { return m_nameText; }
-    CTxElement* DescriptionText() const { return m_descriptionText; }
-    CElement* ScrollParent() const { return m_scrollParent; }
-    CImage* GridImage() const { return m_gridImage; }
-    CPreviewObject* Preview() const { return m_preview; }
-    const CiRect& PreviewRect() const { return m_previewRect; }
     C3dMaterial* WorkMaterial() const { return m_material; }
     C3dTexture* WorkTexture() const { return m_texture; }
 
-    CElement* ScrollItem() const { return m_scrollItem; }
-    CElement* Scroller() const { return m_scroller; }
-    CElement* ScrollUp() const { return m_scrollUp; }
-    CElement* ScrollDown() const { return m_scrollDown; }
-    CElement* Grid() const { return m_grid; }
     bool Ready() const { return m_ready; }
 
-    uint32_t m_firstVisible = 0;
-    int32_t m_chosen = 0;
-    bool m_textEdited = false;
     bool m_textureMenuStale = true;
-    bool m_popupTracking = false;
     uint8_t m_keepComponents = 0;
     int32_t m_previewComponent = 0;
     int32_t m_texturePreviewStep = 0;
@@ -343,8 +295,6 @@ private:
     // folder or the per-user store. 16 for a directory that is absolute or climbs out.
     int32_t DirectoryUnder_(
         const std::string& root, bool user, const std::string& directory, std::string& folder) const;
-    // Copies the image held in the element's first user word into the target.
-    static int32_t DrawGridImage_(CElement* self, uint32_t layer, CImage* image);
     // A new empty collection named after the folder; the environment's code.
     int32_t CreateEmptyCollection_(const FSSpec& folder);
     int32_t CollectionReadOnly_(bool& readOnly) const;
@@ -353,14 +303,11 @@ private:
     int32_t ReadPreset_(C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);
     // The thumbnail of the identity loaded into a new image of the preview's size; null when none.
     CImage* LoadThumbnail_(int32_t identity);
-    // The description of the identity into name and text; false when it cannot be read.
-    bool ReadDescription_(int32_t identity, std::string& name, std::string& text);
     // Thumbnail and description of the identity leave env (missing ones are no error).
     void RemoveCompanions_(int32_t identity, CResourceEnv* env);
     // The collection's pictures into the picture list in use, when there is one.
     void ReadCollectionPictures_();
     void SetCategoryText_(CTxElement* text, uint32_t colour, bool redraw);
-    void ShowTexts_(const std::string& name, const std::string& description);
     void FreeLoadedObject_();
     uint32_t& CategoryRef_();
     // Clears every mark; the position of the first marked entry, or false.
@@ -368,11 +315,6 @@ private:
 
     // The preset's image from the collection into the preview (ray-traced pass stopped).
     void ShowStoredThumbnail_(int32_t identity);
-    // The cell table's selected flags and frames from the marks; the grid redrawn.
-    void RefreshSelection_(uint32_t cells);
-    // Copies the image of cell from into cell to inside the grid image.
-    void MoveCellImage_(uint32_t from, uint32_t to);
-    void SetScrollItemImage_();
     void SetTitleImage_(int32_t kind);
     // After applying a material or object in automatic key mode: the duration reaches the current
     // time and the time palette refreshes.
@@ -388,34 +330,18 @@ private:
     // The saved pair of a kind: first visible and category.
     uint32_t* SavedState_(int32_t kind);
     static std::string FolderName(const char* path);
-    // Children of the grid: the cells and the one the item scroll keeps.
-    uint32_t GridChildren_() const { return m_gridChildren; }
 
     bool m_ready = false;
-    bool m_subscribed = false;
     int32_t m_kind = kMaterialPresets;
     const char* m_extension = ".mat";
     CAddPreset* m_addDialog = nullptr;
     CDeletePreset* m_deleteDialog = nullptr;
-    CResourceEnv* m_collection = nullptr;
-    // Owned by m_collection.
-    CResTypeTable* m_presetTable = nullptr;
     CIxText* m_texts[3] = {};
     CTxElement* m_categoryTexts[kCategoryTexts] = {};
     uint32_t m_objectCategory = 0;
     uint32_t m_materialCategory = 0;
     uint32_t m_textureCategory = 0;
     int32_t m_folderIndex[kPresetKindCount] = {-1, -1, -1};
-    CElement* m_grid = nullptr;
-    // The grid's cells, row by row.
-    std::vector<CElement*> m_cells;
-    uint32_t m_gridChildren = 0;
-    CImage* m_gridImage = nullptr;
-    CTxElement* m_nameText = nullptr;
-    CTxElement* m_descriptionText = nullptr;
-    CElement* m_previewImage = nullptr;
-    CiRect m_previewRect;
-    CPreviewObject* m_preview = nullptr;
     C3dMaterial* m_material = nullptr;
     C3dTexture* m_texture = nullptr;
     C3dObject* m_loadedRoot = nullptr;
@@ -423,13 +349,6 @@ private:
     bool m_targetFlag = false;
     C3dBaseSysCreation* m_loadedCreation = nullptr;
     C3dBaseSys* m_loadedSys = nullptr;
-    CElement* m_scrollParent = nullptr;
-    CElement* m_scrollUp = nullptr;
-    CElement* m_scrollDown = nullptr;
-    CElement* m_scroller = nullptr;
-    CPresetScrollBar m_bar;
-    CPresetTextFields m_fields;
-    CElement* m_scrollItem = nullptr;
     CElement* m_titleImage = nullptr;
     // First visible and category of materials, textures and objects.
     uint32_t m_savedStates[6] = {};
@@ -445,14 +364,15 @@ private:
     CMaterialAction* m_pendingUndo = nullptr;
     CMenu* m_textureMenu = nullptr;
     std::vector<STxtMenu> m_textureSubmenus;
-    // The "names" text of index, or fallback when the list lacks it.
-    std::string NamesText_(uint32_t index, const char* fallback) const;
     // The kind's filter list joined: every item ends in a zero, one more ends the text. 9 without it.
     int32_t FilterText_(bool exporting, std::string& filter) const;
     // Hides the texts, places the scroll bar and redraws after presets came in.
     void RefreshAfterImport_();
-    // The open table's marks cleared, the last marked position kept: false when none was marked.
-    bool ClearMarksKeepLast_(uint32_t& lastMarked);
     // The last entry of the table, marked, moved to position.
     int32_t MoveLastTo_(uint32_t position);
+    // Reads the preset of identity from and writes it into the open collection: 0 or an error.
+    using FCopyPreset = std::function<int32_t(CSubscriber& block, int32_t from)>;
+    // The source's presets of the record type copied: last first to the end, or in order into the
+    // last marked place, there marked. 0 (also without such presets) or the first error.
+    int32_t MergeWalk_(CResourceEnv* source, const char* type, const FCopyPreset& copy);
 };

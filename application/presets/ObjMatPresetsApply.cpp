@@ -238,13 +238,6 @@ int32_t CObjMatPresets::ApplyMaterialPreset()
     return result;
 }
 
-std::string CObjMatPresets::NamesText_(uint32_t index, const char* fallback) const
-{
-    bool found = false;
-    std::string text = ListEntry(ResEnv(), "names", index, found);
-    return found ? text : std::string(fallback);
-}
-
 std::string CObjMatPresets::ProposedName()
 {
     static constexpr const char* kFormats[]

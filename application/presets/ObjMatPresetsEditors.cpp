@@ -26,6 +26,7 @@
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <cctype>
 #include <memory>
@@ -56,22 +57,6 @@ public:
 private:
     CObjMatPresets& m_palette;
     int32_t m_saved;
-};
-
-class CBusyPointer {
-public:
-    CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerBusy();
-    }
-    CBusyPointer(const CBusyPointer&) = delete;
-    CBusyPointer& operator=(const CBusyPointer&) = delete;
-    ~CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerReady();
-    }
 };
 
 // The name a texture preset is listed under: at most 63 characters, the first in upper case, cut to
@@ -143,7 +128,7 @@ int32_t CObjMatPresets::ClearTextureMenus()
 
 int32_t CObjMatPresets::BuildTextureMenus()
 {
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (!spool)
         return kErrMemory;

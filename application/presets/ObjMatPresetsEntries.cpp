@@ -6,7 +6,9 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
+#include "application/presets/PictureListScope.h"
 #include "application/presets/PresetDescription.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/presets/Renumbering.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -29,51 +31,17 @@
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <memory>
 
 namespace {
 
+using presets::AppSpool;
+
 constexpr const char* kPictureType = "C3dCImage";
 // The object's state bit that the palette clears while it shows the target.
 constexpr uint32_t kTargetFlag = 0x40;
-
-// The pointer busy for the scope.
-class CBusyPointer {
-public:
-    CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerBusy();
-    }
-    CBusyPointer(const CBusyPointer&) = delete;
-    CBusyPointer& operator=(const CBusyPointer&) = delete;
-    ~CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerReady();
-    }
-};
-
-// The picture list in use is the given one for the scope.
-class CPictureListScope {
-public:
-    explicit CPictureListScope(CPictTexture::CImageList* list)
-        : m_saved(CPictTexture::CImageList::ExchangeGlobal(list))
-    {
-    }
-    CPictureListScope(const CPictureListScope&) = delete;
-    CPictureListScope& operator=(const CPictureListScope&) = delete;
-    ~CPictureListScope() { static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved)); }
-
-private:
-    CPictTexture::CImageList* m_saved;
-};
-
-CSpoolSys* AppSpool()
-{
-    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
-}
 
 } // namespace
 
@@ -95,7 +63,7 @@ int32_t CObjMatPresets::ReadPreset_(
         texture->UpdateComponents(true);
     std::string name;
     std::string text;
-    if (ReadDescription_(identity, name, text)) {
+    if (ReadDescription_(PresetKind(m_kind).descriptionType, identity, name, text)) {
         if (m_nameText)
             static_cast<void>(SetElementLocalText(m_nameText, name.c_str(), 1, -1));
         if (!name.empty())
@@ -172,19 +140,6 @@ int32_t CObjMatPresets::RemoveTexturePreset(int32_t identity, CResourceEnv* env)
     return kErrNone;
 }
 
-void CObjMatPresets::ShowTexts_(const std::string& name, const std::string& description)
-{
-    if (m_nameText) {
-        static_cast<void>(SetElementLocalText(m_nameText, name.empty() ? " " : name.c_str(), 1, -1));
-        static_cast<void>(m_nameText->Show(1));
-    }
-    if (m_descriptionText) {
-        static_cast<void>(
-            SetElementLocalText(m_descriptionText, description.empty() ? " " : description.c_str(), 1, -1));
-        static_cast<void>(m_descriptionText->Show(1));
-    }
-}
-
 int32_t CObjMatPresets::WriteThumbnailAndDescription(
     int32_t identity, CResourceEnv* env, bool withDescription)
 {
@@ -233,24 +188,11 @@ int32_t CObjMatPresets::WriteNamedDescription(int32_t identity, CResourceEnv* en
     return kErrNone;
 }
 
-bool CObjMatPresets::ReadDescription_(int32_t identity, std::string& name, std::string& text)
-{
-    if (!m_collection)
-        return false;
-    CPresetDescription description {CSuCreation(m_collection, 0)};
-    if (ReadResourceBlock(m_collection, &description, CResRef(PresetKind(m_kind).descriptionType, identity))
-        != kErrNone)
-        return false;
-    name = description.Name();
-    text = description.Description();
-    return true;
-}
-
 int32_t CObjMatPresets::ShowDescription(int32_t identity)
 {
     std::string name;
     std::string text;
-    if (!ReadDescription_(identity, name, text))
+    if (!ReadDescription_(PresetKind(m_kind).descriptionType, identity, name, text))
         return kErrNotFound;
     ShowTexts_(name, text);
     m_textEdited = false;
@@ -361,45 +303,31 @@ int32_t CObjMatPresets::AddPreset()
 
 int32_t CObjMatPresets::DeleteSelectedPresets()
 {
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     if (m_loadedRoot) {
         FreeLoadedObject_();
         if (m_preview)
             static_cast<void>(m_preview->SetObject(nullptr, false));
     }
     bool removed = false;
-    for (uint32_t i = PresetCount(); i > 0 && m_presetTable; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
+    ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t identity) {
         if (PresetCount() == 1)
             m_presetTable = nullptr;
-        {
-            const CPictureListScope pictures(m_imageList);
-            if (m_kind == kMaterialPresets) {
-                static_cast<void>(RemoveMaterialPreset(identity, m_collection));
-            } else if (m_kind == kObjectPresets) {
-                static_cast<void>(C3dBaseSys::RemoveObjectList(m_collection, identity));
-                RemoveCompanions_(identity, m_collection);
-                m_chosen = 0;
-            } else {
-                static_cast<void>(RemoveTexturePreset(identity, m_collection));
-                m_textureMenuStale = true;
-            }
-            if (m_imageList)
-                m_imageList->DropAll();
+        const CPictureListScope pictures(m_imageList);
+        if (m_kind == kMaterialPresets) {
+            static_cast<void>(RemoveMaterialPreset(identity, m_collection));
+        } else if (m_kind == kObjectPresets) {
+            static_cast<void>(C3dBaseSys::RemoveObjectList(m_collection, identity));
+            RemoveCompanions_(identity, m_collection);
+            m_chosen = 0;
+        } else {
+            static_cast<void>(RemoveTexturePreset(identity, m_collection));
+            m_textureMenuStale = true;
         }
         removed = true;
-    }
-    if (removed) {
-        m_firstVisible = 0;
-        if (m_nameText)
-            static_cast<void>(m_nameText->Hide(1));
-        if (m_descriptionText)
-            static_cast<void>(m_descriptionText->Hide(1));
-        static_cast<void>(UpdateScroller());
-        static_cast<void>(DrawGrid());
-    }
+        return true;
+    });
+    if (removed)
+        ShowFromStart_();
     return kErrNone;
 }

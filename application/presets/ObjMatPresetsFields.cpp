@@ -12,19 +12,6 @@
 #include <cstring>
 #include <string>
 
-int32_t CObjMatPresets::BeginTextEditing(const CUIMessage& message)
-{
-    if (m_chosen == 0)
-        return kErrNone;
-    const bool name = message.m_name && std::strcmp(message.m_name, "preset name") == 0;
-    CTxElement* field = name ? m_nameText : m_descriptionText;
-    if (!field)
-        return kErrNotHandled;
-    if (!m_fields.Open(field))
-        m_textEdited = true;
-    return m_fields.Begin(field, message.m_point1, CAppl::Appl() && CAppl::Appl()->ShiftDown());
-}
-
 int32_t CObjMatPresets::EndTextEditing()
 {
     m_fields.CloseEdits();
@@ -32,6 +19,8 @@ int32_t CObjMatPresets::EndTextEditing()
         static_cast<void>(m_addDialog->SetName(""));
     if (m_chosen == 0 || !m_collection || !m_textEdited)
         return kErrNone;
+    // Written once: a later end of editing leaves the record alone.
+    m_textEdited = false;
     const std::string name = CPresetTextFields::TextOf(m_nameText);
     const std::string text = CPresetTextFields::TextOf(m_descriptionText);
     if (m_kind == kMaterialPresets && m_material) {
@@ -44,18 +33,4 @@ int32_t CObjMatPresets::EndTextEditing()
     static_cast<void>(presets::RewriteDescription(
         m_collection, PresetKind(m_kind).descriptionType, m_chosen, name.c_str(), text.c_str()));
     return kErrNone;
-}
-
-int32_t CObjMatPresets::FocusNextTextField(CElement* parent)
-{
-    return m_fields.FocusNext(parent, CAppl::Appl() && CAppl::Appl()->ShiftDown());
-}
-
-bool CObjMatPresets::Repaint(const CiRect* rect)
-{
-    if (!Visible())
-        return true;
-    const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
-    return painted;
 }

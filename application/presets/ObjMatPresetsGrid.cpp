@@ -1,4 +1,4 @@
-// The preset palette's grid: clicks, cell frames and the item and row scrolls.
+// The preset palette's grid: clicks and the stored thumbnail shown in the preview.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
@@ -17,11 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-void CObjMatPresets::DrawCellFrame(CElement* cell, bool invalidate)
-{
-    presets::DrawCellFrame(m_gridImage, Visible() ? m_grid : nullptr, cell, invalidate);
-}
 
 void CObjMatPresets::ShowStoredThumbnail_(int32_t identity)
 {
@@ -148,107 +143,11 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     m_chosen = identity;
     if (ShowDescription(identity) != kErrNone) {
         m_textEdited = false;
-        if (m_nameText)
-            static_cast<void>(m_nameText->Hide(1));
-        if (m_descriptionText)
-            static_cast<void>(m_descriptionText->Hide(1));
+        HideTexts_();
     }
     if (m_popupTracking || m_kind != kMaterialPresets)
         ShowStoredThumbnail_(identity);
     if (m_kind == kObjectPresets && !remake)
         return LoadObjectPreset();
     return kErrNone;
-}
-
-void CObjMatPresets::RefreshSelection_(uint32_t cells)
-{
-    const uint32_t count = PresetCount();
-    for (uint32_t i = 0; i < cells && i < CellCount(); ++i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        const bool marked
-            = m_firstVisible + i < count && PresetAt(m_firstVisible + i, identity, mark) && mark > 0;
-        static_cast<void>(m_cells[i]->SetState0(marked ? 1 : 0, 0));
-        DrawCellFrame(m_cells[i], false);
-    }
-    if (m_grid && Visible())
-        static_cast<void>(m_grid->Invalidated(0));
-}
-
-void CObjMatPresets::MoveCellImage_(uint32_t from, uint32_t to)
-{
-    presets::MoveCellImage(
-        m_gridImage, Cell(from), Cell(to), C2iVector(m_previewRect.Width(), m_previewRect.Height()));
-}
-
-void CObjMatPresets::SetScrollItemImage_()
-{
-    auto* item = dynamic_cast<CImElement*>(m_scrollItem);
-    if (!item)
-        return;
-    const uint32_t end = presets::ItemScrollEnd(GridChildren_(), PresetCount());
-    const uint32_t index = m_firstVisible == 0 ? 0 : (m_firstVisible >= end ? 2 : 1);
-    static_cast<void>(SetElementImageIndex(item, index, 1));
-}
-
-int32_t CObjMatPresets::ScrollByItems(const CUIMessage& message, bool repeat)
-{
-    if (!m_grid || !m_gridImage)
-        return kErrNone;
-    const CHolder hold(m_gridImage, true);
-    if (!hold.IsHeld())
-        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
-    presets::ScrollByItems(
-        GridChildren_(), PresetCount(), m_firstVisible, message.m_point1.y, repeat,
-        [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
-        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); },
-        [this](uint32_t cells) {
-            SetScrollItemImage_();
-            RefreshSelection_(cells);
-        });
-    return kErrNone;
-}
-
-int32_t CObjMatPresets::ShiftGridRow(bool down)
-{
-    if (!m_gridImage)
-        return kErrNone;
-    const CHolder hold(m_gridImage, true);
-    if (!hold.IsHeld())
-        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
-    const uint32_t cells = kGridColumns * kGridRows;
-    if (down)
-        m_firstVisible += kGridColumns;
-    else
-        m_firstVisible -= kGridColumns;
-    presets::ShiftRowImages(
-        down, [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
-        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); });
-    RefreshSelection_(cells);
-    return kErrNone;
-}
-
-int32_t CObjMatPresets::PlaceScrollThumb()
-{
-    m_bar.PlaceThumb(PresetCount(), m_firstVisible, Visible());
-    return kErrNone;
-}
-
-int32_t CObjMatPresets::ScrollRows(const CUIMessage&, bool down, bool repeat)
-{
-    return m_bar.ScrollRows(
-        PresetCount(), m_firstVisible, down, repeat, [this](bool row) { return ShiftGridRow(row); });
-}
-
-int32_t CObjMatPresets::DragScrollThumb()
-{
-    if (!m_presetTable)
-        return kErrNotHandled;
-    return m_bar.DragThumb(PresetCount(), m_firstVisible, [this](bool row) { return ShiftGridRow(row); });
-}
-
-int32_t CObjMatPresets::PageScroll()
-{
-    return m_bar.PageScroll(
-        PresetCount(), m_firstVisible, !m_popupTracking, [this](bool row) { return ShiftGridRow(row); });
 }

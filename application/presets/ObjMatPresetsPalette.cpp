@@ -8,6 +8,7 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr uint32_t kPreviewStepTicks = 4;
 constexpr uint32_t kInterruptionTicks = 6;
 constexpr uint32_t kKeepItem = 5;
 constexpr uint32_t kBump = FourCharCode("bump");
@@ -233,17 +233,12 @@ int32_t CObjMatPresets::TrackPopup()
         const CUIMessage press(CUIMessage::kCommand, m_grid, point, C2iVector(0, 0), 0);
         if (OnDesktop(m_scrollUp).Encloses(point) || above) {
             if (scrolls)
-                static_cast<void>(ScrollRows(press, false, false));
+                static_cast<void>(ScrollRows(false, false));
         } else if (OnDesktop(m_scrollDown).Encloses(point) || below) {
             if (scrolls)
-                static_cast<void>(ScrollRows(press, true, false));
+                static_cast<void>(ScrollRows(true, false));
         } else if (m_grid && OnDesktop(m_grid).Encloses(point)) {
-            int32_t cell = -1;
-            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
-                if (OnDesktop(m_cells[i]).Encloses(point)) {
-                    cell = int32_t(i);
-                    break;
-                }
+            const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
@@ -262,14 +257,7 @@ int32_t CObjMatPresets::TrackPopup()
                 }
             }
         }
-        uint32_t first = 0;
-        static_cast<void>(ClearMarks_(first));
-        for (CElement* cell : m_cells)
-            if (cell->State0() != 0) {
-                static_cast<void>(cell->SetState0(0, 0));
-                DrawCellFrame(cell, true);
-            }
-        m_chosen = 0;
+        DropEveryMark_();
         hovered = -1;
     }
     static_cast<void>(LeaveModality());
@@ -354,6 +342,8 @@ int32_t CObjMatPresets::PrepareMaterialKind()
             return r;
     if (!m_preview || !m_material)
         return kErrNone;
+    // The document's current material, unless the target has a material of its own.
+    const C3dMaterial* source = m_docWindow ? m_docWindow->DefaultMaterial() : nullptr;
     m_target = FirstSelected_();
     C3dObject* leaf = m_target;
     if (auto* group = dynamic_cast<C3dGroup*>(leaf))
@@ -361,7 +351,9 @@ int32_t CObjMatPresets::PrepareMaterialKind()
     if (leaf)
         m_target = leaf;
     if (m_target && m_target->Material())
-        if (const int32_t r = m_material->CopyFrom(*m_target->Material()); r != kErrNone)
+        source = m_target->Material();
+    if (source)
+        if (const int32_t r = m_material->CopyFrom(*source); r != kErrNone)
             return r;
     if (m_target && m_target->ClassTag() == C3dObject::kClassTree
         && m_preview->m_nShape == CPreviewObject::kLabObject)
@@ -464,14 +456,6 @@ int32_t CObjMatPresets::RunTexturePreview()
     return kErrNone;
 }
 
-int32_t CObjMatPresets::OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData*)
-{
-    auto* self = reinterpret_cast<CObjMatPresets*>(palette);
-    if (!self || !parms || self->IsInputBlocked(*parms))
-        return 0;
-    return self->Beat();
-}
-
 int32_t CObjMatPresets::Beat()
 {
     if (!Visible())
@@ -479,22 +463,10 @@ int32_t CObjMatPresets::Beat()
     if (m_kind == kTexturePresets)
         return RunTexturePreview();
     if (!m_preview || !m_preview->m_fRayTraced) {
-        if (CAppl* appl = CAppl::Appl()) {
-            const C2iVector pointer = appl->PointerLoc();
-            for (CTxElement* text : {m_nameText, m_descriptionText})
-                if (text)
-                    static_cast<void>(
-                        CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
-            m_bar.Hover(pointer);
-        }
+        HoverLooks_();
         return kErrNone;
     }
-    const int32_t code = m_preview->DrawPreview(
-        nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
-    if (m_previewImage)
-        static_cast<void>(m_previewImage->Invalidated(0));
-    // A used-up budget goes on at the next beat.
-    return code == kErrCancelled ? kErrNone : code;
+    return PreviewPass_();
 }
 
 int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
@@ -530,7 +502,7 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
     if (Named(message, "scroll item"))
         return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
     if (Named(message, "scrollUp") || Named(message, "scrollDown"))
-        return ScrollRows(message, Named(message, "scrollDown"), !m_popupTracking);
+        return ScrollRows(Named(message, "scrollDown"), !m_popupTracking);
     if (Named(message, "scrollerParent"))
         return m_popupTracking ? kErrNone : DragScrollThumb();
     if (Named(message, "scrollParent"))

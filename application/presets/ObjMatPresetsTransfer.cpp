@@ -9,7 +9,9 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
+#include "application/presets/PictureListScope.h"
 #include "application/presets/PresetDescription.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/scene/document/Telmo3dBaseSys.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -40,6 +42,7 @@
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +51,10 @@
 #include <vector>
 
 namespace {
+
+using presets::AppSpool;
+using presets::EnvCode;
+using presets::TableIdentities;
 
 constexpr const char* kFilterLists[2][kPresetKindCount] = {
     {"mat file filter", "obj file filter", "txt file filter"},
@@ -67,16 +74,6 @@ constexpr const char* kImportedObjectName = "Untitled Object";
 constexpr uint32_t kWhiteThumbnail = 0x00FFFFFFu;
 constexpr const char* kRootListType = "C3dRootObjList";
 
-CSpoolSys* AppSpool()
-{
-    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
-}
-
-int32_t EnvCode(const CResourceEnv& env)
-{
-    return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
-}
-
 bool HasExtension(const std::string& path, const char* extension)
 {
     const size_t dot = path.rfind('.');
@@ -87,26 +84,6 @@ bool HasExtension(const std::string& path, const char* extension)
     std::transform(
         tail.begin(), tail.end(), tail.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
     return tail == extension;
-}
-
-// The identities of env's table of type, in table order; false (code 0) when it has none.
-bool TableIdentities(CResourceEnv* env, const char* type, std::vector<int32_t>& identities, int32_t& code)
-{
-    code = kErrNone;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!env->GetResTypeTable(type, table, linkIds)) {
-        code = env->ResResult() == kErrNotFound ? kErrNone : env->ResResult();
-        return false;
-    }
-    const CHolder hold(table);
-    if (!hold.IsHeld()) {
-        code = table->SmResult() != kErrNone ? table->SmResult() : kErrMemory;
-        return false;
-    }
-    for (uint32_t i = 0; i < table->Count(); ++i)
-        identities.push_back(table->Entries()[i].Identity());
-    return true;
 }
 
 // The first scene object without a parent of the system.
@@ -123,73 +100,16 @@ C3dObject* FirstRoot(C3dBaseSys& system)
     return nullptr;
 }
 
-class CBusyPointer {
-public:
-    CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerBusy();
-    }
-    CBusyPointer(const CBusyPointer&) = delete;
-    CBusyPointer& operator=(const CBusyPointer&) = delete;
-    ~CBusyPointer()
-    {
-        if (CAppl::Appl())
-            CAppl::Appl()->SetPointerReady();
-    }
-};
-
-// The palette's picture list stands in for the one in use; emptied again at the end.
-class CPictureListScope {
-public:
-    explicit CPictureListScope(CPictTexture::CImageList* list)
-        : m_list(list)
-        , m_saved(CPictTexture::CImageList::ExchangeGlobal(list))
-    {
-    }
-    CPictureListScope(const CPictureListScope&) = delete;
-    CPictureListScope& operator=(const CPictureListScope&) = delete;
-    ~CPictureListScope()
-    {
-        if (m_list)
-            m_list->DropAll();
-        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
-    }
-
-private:
-    CPictTexture::CImageList* m_list;
-    CPictTexture::CImageList* m_saved;
-};
-
 void DropPictures(CPictTexture::CImageList* list)
 {
     if (list)
         list->DropAll();
 }
 
-// Remembering the folder is a convenience: a store that cannot be written is told, the command goes on.
-void RememberFolder(size_t slot, const CFileSp& chosen)
-{
-    if (CPersisFile::RememberFolder(slot, chosen) != kErrNone && CApplCore::appl_)
-        CApplCore::appl_->Tell(kErrGeneric);
-}
-
 void PumpPaint()
 {
     if (auto* app = dynamic_cast<CTelmoApp*>(CApplCore::appl_))
         static_cast<void>(app->PumpMessages(false));
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info { };
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -239,28 +159,10 @@ std::string CObjMatPresets::ExportPath(const std::string& chosen) const
 
 void CObjMatPresets::RefreshAfterImport_()
 {
-    if (m_nameText)
-        static_cast<void>(m_nameText->Hide(1));
-    if (m_descriptionText)
-        static_cast<void>(m_descriptionText->Hide(1));
+    HideTexts_();
     static_cast<void>(UpdateScroller());
     static_cast<void>(PlaceScrollThumb());
     static_cast<void>(DrawGrid());
-}
-
-bool CObjMatPresets::ClearMarksKeepLast_(uint32_t& lastMarked)
-{
-    bool found = false;
-    for (uint32_t i = 0; i < PresetCount(); ++i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (PresetAt(i, identity, mark) && mark != 0) {
-            found = true;
-            lastMarked = i;
-            static_cast<void>(SetMark(i, 0));
-        }
-    }
-    return found;
 }
 
 int32_t CObjMatPresets::MoveLastTo_(uint32_t position)
@@ -336,22 +238,16 @@ int32_t CObjMatPresets::ImportPresets()
     request.filter = filter.c_str();
     request.startFolder = &start;
     CFileSp chosen;
-    CUICmFunction* cf = CmdFunction();
-    if (cf)
-        cf->SetModalityLevel(cf->ModalityLevel() + 1);
-    const int32_t answer = RunFileDialog(request, chosen);
-    if (cf)
-        cf->SetModalityLevel(cf->ModalityLevel() - 1);
-    if (answer != kErrNone)
+    if (const int32_t answer = AskFile_(request, chosen); answer != kErrNone)
         return answer;
-    RememberFolder(slot, chosen);
+    RememberFolder_(slot, chosen);
     // Importing the open collection into itself would unlink it under the palette.
     if (IsOpenCollection(chosen.Name()))
         return kErrParam;
     PumpPaint();
     int32_t code = kErrNone;
     {
-        const CBusyPointer busy;
+        const CPointerBusy busy;
         const CPictureListScope pictures(m_imageList);
         if (kind == kMaterialPresets)
             code = ImportMaterialFile(chosen);
@@ -375,7 +271,7 @@ int32_t CObjMatPresets::ReadShaderFile(CResourceEnv* source)
 
 int32_t CObjMatPresets::ImportMaterialFile(const CFileSp& file)
 {
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     if (!m_collection)
         return kErrNotFound;
     CResourceEnv source(file, CFile::kPermRead, CResourceEnv::kDfFormat, kPresetCreator, "Tmat");
@@ -417,7 +313,7 @@ int32_t CObjMatPresets::ImportMaterialFile(const CFileSp& file)
 
 int32_t CObjMatPresets::ImportTextureCollection(const CFileSp& file)
 {
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     if (!m_collection)
         return kErrNotFound;
     CResourceEnv source(file, CFile::kPermRead, CResourceEnv::kDfFormat, kPresetCreator, "Tqvt");
@@ -428,7 +324,7 @@ int32_t CObjMatPresets::ImportTextureCollection(const CFileSp& file)
     return kErrNone;
 }
 
-int32_t CObjMatPresets::MergeMaterials(CResourceEnv* source)
+int32_t CObjMatPresets::MergeWalk_(CResourceEnv* source, const char* type, const FCopyPreset& copy)
 {
     if (!m_collection)
         return kErrNotFound;
@@ -441,73 +337,67 @@ int32_t CObjMatPresets::MergeMaterials(CResourceEnv* source)
     const bool marked = ClearMarksKeepLast_(at);
     std::vector<int32_t> identities;
     int32_t code = kErrNone;
-    if (!TableIdentities(source, PresetKind(kMaterialPresets).recordType, identities, code))
+    if (!TableIdentities(source, type, identities, code))
         return code;
     const auto count = uint32_t(identities.size());
     for (uint32_t n = 0; n < count; ++n) {
-        const int32_t from = identities[marked ? n : count - 1 - n];
-        std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
-        if (!material)
-            return kErrMemory;
-        if (const int32_t r = material->ReadResource(source, block, from); r != kErrNone)
+        if (const int32_t r = copy(block, identities[marked ? n : count - 1 - n]); r != kErrNone)
             return r;
-        if (const int32_t r = WriteMaterial(*material, m_collection); r != kErrNone)
-            return r;
-        static_cast<void>(CopyPresetExtras(source, m_collection, from, material->ResourceId()));
-        DropPictures(m_imageList);
         if (marked)
             if (const int32_t r = MoveLastTo_(at); r != kErrNone)
                 return r;
     }
     return kErrNone;
+}
+
+int32_t CObjMatPresets::MergeMaterials(CResourceEnv* source)
+{
+    return MergeWalk_(
+        source, PresetKind(kMaterialPresets).recordType, [this, source](CSubscriber& block, int32_t from) {
+            std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
+            if (!material)
+                return kErrMemory;
+            if (const int32_t r = material->ReadResource(source, block, from); r != kErrNone)
+                return r;
+            if (const int32_t r = WriteMaterial(*material, m_collection); r != kErrNone)
+                return r;
+            static_cast<void>(CopyPresetExtras(source, m_collection, from, material->ResourceId()));
+            DropPictures(m_imageList);
+            return kErrNone;
+        });
 }
 
 int32_t CObjMatPresets::MergeTextures(CResourceEnv* source)
 {
-    if (!m_collection)
-        return kErrNotFound;
-    if (!source)
-        return kErrParam;
-    CSubscriber block(CSuCreation(source, 0));
-    if (!block.IsValid())
-        return kErrMemory;
-    uint32_t at = 0;
-    const bool marked = ClearMarksKeepLast_(at);
-    std::vector<int32_t> identities;
-    int32_t code = kErrNone;
-    if (!TableIdentities(source, PresetKind(kTexturePresets).recordType, identities, code))
-        return code;
+    // A collection without descriptions names each preset after its texture.
     std::vector<int32_t> described;
+    int32_t code = kErrNone;
     const bool descriptions
-        = TableIdentities(source, PresetKind(kTexturePresets).descriptionType, described, code);
-    const auto count = uint32_t(identities.size());
-    for (uint32_t n = 0; n < count; ++n) {
-        const int32_t from = identities[marked ? n : count - 1 - n];
-        std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
-        if (!texture)
-            return kErrMemory;
-        texture->SetDefaults();
-        if (const int32_t r = texture->ReadResource(source, block, from); r != kErrNone)
-            return r;
-        texture->UpdateComponents(true);
-        if (const int32_t r = WriteTexture(*texture, m_collection); r != kErrNone)
-            return r;
-        const int32_t to = texture->ResourceId();
-        if (descriptions)
-            static_cast<void>(CopyPresetExtras(source, m_collection, from, to));
-        else
-            static_cast<void>(
-                WriteNamedDescription(to, m_collection, texture->Name() ? texture->Name() : ""));
-        if (marked)
-            if (const int32_t r = MoveLastTo_(at); r != kErrNone)
+        = source && TableIdentities(source, PresetKind(kTexturePresets).descriptionType, described, code);
+    return MergeWalk_(source, PresetKind(kTexturePresets).recordType,
+        [this, source, descriptions](CSubscriber& block, int32_t from) {
+            std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
+            if (!texture)
+                return kErrMemory;
+            texture->SetDefaults();
+            if (const int32_t r = texture->ReadResource(source, block, from); r != kErrNone)
                 return r;
-    }
-    return kErrNone;
+            texture->UpdateComponents(true);
+            if (const int32_t r = WriteTexture(*texture, m_collection); r != kErrNone)
+                return r;
+            const int32_t to = texture->ResourceId();
+            if (descriptions)
+                static_cast<void>(CopyPresetExtras(source, m_collection, from, to));
+            else
+                static_cast<void>(
+                    WriteNamedDescription(to, m_collection, texture->Name() ? texture->Name() : ""));
+            return kErrNone;
+        });
 }
 
 int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
 {
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     if (!m_collection)
         return kErrNotFound;
     CSpoolSys* spool = AppSpool();
@@ -530,34 +420,24 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
         return refresh();
     }
     if (source.IsValid()) {
-        uint32_t at = 0;
-        const bool marked = ClearMarksKeepLast_(at);
-        std::vector<int32_t> lists;
-        int32_t code = kErrNone;
-        if (!TableIdentities(&source, kRootListType, lists, code)) {
-            if (code != kErrNone)
-                return code;
-            return refresh();
-        }
-        const auto count = uint32_t(lists.size());
-        for (uint32_t n = 0; n < count; ++n) {
-            const int32_t from = lists[marked ? n : count - 1 - n];
-            if (const int32_t r = system.ReadObjectList(&source, from, false); r != kErrNone)
-                return r;
-            if (C3dObject* root = FirstRoot(system)) {
-                if (const int32_t r = C3dBaseSys::NewObjectListId(m_collection, m_chosen); r != kErrNone)
+        const int32_t code = MergeWalk_(
+            &source, kRootListType, [this, &source, &system](CSubscriber&, int32_t from) {
+                if (const int32_t r = system.ReadObjectList(&source, from, false); r != kErrNone)
                     return r;
-                if (const int32_t r = C3dBaseSys::WriteObjectList(m_collection, root, m_chosen);
-                    r != kErrNone)
-                    return r;
-                static_cast<void>(CopyPresetExtras(&source, m_collection, from, m_chosen));
-            }
-            static_cast<void>(system.RemoveAll(true, false));
-            DropPictures(m_imageList);
-            if (marked)
-                if (const int32_t r = MoveLastTo_(at); r != kErrNone)
-                    return r;
-        }
+                if (C3dObject* root = FirstRoot(system)) {
+                    if (const int32_t r = C3dBaseSys::NewObjectListId(m_collection, m_chosen); r != kErrNone)
+                        return r;
+                    if (const int32_t r = C3dBaseSys::WriteObjectList(m_collection, root, m_chosen);
+                        r != kErrNone)
+                        return r;
+                    static_cast<void>(CopyPresetExtras(&source, m_collection, from, m_chosen));
+                }
+                static_cast<void>(system.RemoveAll(true, false));
+                DropPictures(m_imageList);
+                return kErrNone;
+            });
+        if (code != kErrNone)
+            return code;
         m_chosen = 0;
         return refresh();
     }
@@ -612,13 +492,7 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
 
 int32_t CObjMatPresets::ExportPresets()
 {
-    bool any = false;
-    for (uint32_t i = 0; i < PresetCount() && !any; ++i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        any = PresetAt(i, identity, mark) && mark != 0;
-    }
-    if (!m_presetTable || !any) {
+    if (!m_presetTable || !AnyMarked()) {
         PelixBeep_();
         return kErrNotHandled;
     }
@@ -629,39 +503,26 @@ int32_t CObjMatPresets::ExportPresets()
     const size_t slot = kSlots[kind][1];
     // The default name carries the kind's extension, so that the dialog asks about the final file.
     const std::string name = ExportPath(NamesText_(kExportNameItems[kind], kExportName));
-    CFileSp start = CPersisFile::RememberedFolder(slot);
+    const CFileSp start = CPersisFile::RememberedFolder(slot);
     SFileDialogRequest request;
     request.save = true;
     request.filter = filter.c_str();
-    std::string initial = name;
+    request.initialName = name.c_str();
+    request.startFolder = &start;
     CFileSp chosen;
     std::string target;
-    CUICmFunction* cf = CmdFunction();
-    for (;;) {
-        request.initialName = initial.c_str();
-        request.startFolder = &start;
-        if (cf)
-            cf->SetModalityLevel(cf->ModalityLevel() + 1);
-        const int32_t answer = RunFileDialog(request, chosen);
-        if (cf)
-            cf->SetModalityLevel(cf->ModalityLevel() - 1);
-        if (answer != kErrNone)
-            return answer;
-        target = ExportPath(chosen.Name());
-        // A name the dialog confirmed, or one that replaces nothing.
-        if (target == chosen.Name() || !Exists(target))
-            break;
-        initial = FileNameOf(target);
-        start = chosen;
-    }
-    RememberFolder(slot, chosen);
+    if (const int32_t answer = AskExportTarget_(
+            request, chosen, target, [this](const std::string& path) { return ExportPath(path); });
+        answer != kErrNone)
+        return answer;
+    RememberFolder_(slot, chosen);
     if (IsOpenCollection(target))
         return kErrParam;
     PumpPaint();
     const CFileSp targetSpec(target.c_str());
     if (targetSpec.Result() != kErrNone)
         return targetSpec.Result();
-    const CBusyPointer busy;
+    const CPointerBusy busy;
     const CPictureListScope pictures(m_imageList);
     bool created = true;
     const int32_t code = ReplaceThroughTemporary(targetSpec, [this, kind, &created](CFileSp& temporary) {
@@ -693,16 +554,13 @@ int32_t CObjMatPresets::ExportMaterials(CResourceEnv* target)
     std::unique_ptr<C3dMaterial> material(C3dMaterial::CreateDefault());
     if (!material)
         return kErrMemory;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (ReadMaterialPreset(*material, i - 1, identity) == kErrNone
+    ForEachMarkedFromLast_([&](uint32_t position, int32_t identity) {
+        if (ReadMaterialPreset(*material, position, identity) == kErrNone
             && WriteMaterial(*material, target) == kErrNone)
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, material->ResourceId()));
         DropPictures(m_imageList);
-    }
+        return true;
+    });
     return kErrNone;
 }
 
@@ -713,15 +571,12 @@ int32_t CObjMatPresets::ExportTextures(CResourceEnv* target)
     std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
     if (!texture)
         return kErrMemory;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (ReadTexturePreset(*texture, i - 1, identity) == kErrNone
+    ForEachMarkedFromLast_([&](uint32_t position, int32_t identity) {
+        if (ReadTexturePreset(*texture, position, identity) == kErrNone
             && WriteTexture(*texture, target) == kErrNone)
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, texture->ResourceId()));
-    }
+        return true;
+    });
     return kErrNone;
 }
 
@@ -735,20 +590,20 @@ int32_t CObjMatPresets::ExportObjects(CResourceEnv* target)
         return kErrMemory;
     if (!target || !target->IsValid())
         return target ? EnvCode(*target) : kErrParam;
-    for (uint32_t i = PresetCount(); i > 0; --i) {
-        int32_t identity = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, identity, mark) || mark == 0)
-            continue;
-        if (const int32_t r = system.ReadObjectList(m_collection, identity, false); r != kErrNone)
-            return r;
+    int32_t code = kErrNone;
+    ForEachMarkedFromLast_([&](uint32_t, int32_t identity) {
+        code = system.ReadObjectList(m_collection, identity, false);
+        if (code != kErrNone)
+            return false;
         if (C3dObject* root = FirstRoot(system)) {
-            if (const int32_t r = C3dBaseSys::WriteObjectList(target, root, identity); r != kErrNone)
-                return r;
+            code = C3dBaseSys::WriteObjectList(target, root, identity);
+            if (code != kErrNone)
+                return false;
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, identity));
         }
         static_cast<void>(system.RemoveAll(true, false));
         DropPictures(m_imageList);
-    }
-    return kErrNone;
+        return true;
+    });
+    return code;
 }

@@ -56,7 +56,7 @@ uint32_t ScrolledToEnd(uint32_t n, uint32_t columns, uint32_t rows)
 int32_t RewriteDescription(
     CResourceEnv* env, const char* type, int32_t identity, const char* name, const char* text)
 {
-    CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
+    CSpoolSys* spool = AppSpool();
     if (!env || !spool)
         return kErrParam;
     const CResRef reference(type, identity);
@@ -68,6 +68,35 @@ int32_t RewriteDescription(
     static_cast<void>(description.SetDescription(text));
     static_cast<void>(env->RemoveResEntry(reference));
     return WriteResourceBlock(env, &description, reference);
+}
+
+bool TableIdentities(CResourceEnv* env, const char* type, std::vector<int32_t>& identities, int32_t& code)
+{
+    code = kErrNone;
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* linkIds = nullptr;
+    if (!env->GetResTypeTable(type, table, linkIds)) {
+        code = env->ResResult() == kErrNotFound ? kErrNone : env->ResResult();
+        return false;
+    }
+    const CHolder hold(table);
+    if (!hold.IsHeld()) {
+        code = table->SmResult() != kErrNone ? table->SmResult() : kErrMemory;
+        return false;
+    }
+    for (uint32_t i = 0; i < table->Count(); ++i)
+        identities.push_back(table->Entries()[i].Identity());
+    return true;
+}
+
+int32_t EnvCode(const CResourceEnv& env)
+{
+    return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
+}
+
+CSpoolSys* AppSpool()
+{
+    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
 }
 
 void UsePaletteRenderSettings(CPreviewObject& preview)

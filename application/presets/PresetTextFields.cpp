@@ -13,6 +13,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowFocus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ int32_t CPresetTextFields::Create(CUIHostCanvas* palette, CTxElement* name, CTxE
     m_elements[1] = description;
     if (!palette || !name || !description)
         return kErrParam;
+    if (description->SetTxLocalString(
+            description->TxString(), kDescriptionBytes, 1, 1, 1, 0, CIntlSupport::kSystem8Bit)
+        != kErrNone)
+        return kErrMemory;
+    m_descriptionBuffer = description->TxString();
     const int32_t lengths[] = {kNameLength, kDescriptionLength};
     for (uint32_t i = 0; i < 2; ++i) {
         CTxElement* element = m_elements[i];
@@ -69,6 +75,27 @@ void CPresetTextFields::Destroy()
     // The elements of an earlier set-up may be gone already; only the edits are ours.
     static_cast<void>(m_edits.DeleteAll());
     m_elements[0] = m_elements[1] = nullptr;
+    m_descriptionBuffer = nullptr;
+}
+
+void CPresetTextFields::SetText(CTxElement* element, const char* text, int32_t alignment)
+{
+    if (!element)
+        return;
+    if (element != m_elements[1] || !m_descriptionBuffer || element->TxString() != m_descriptionBuffer) {
+        static_cast<void>(SetElementLocalText(element, text, 1, alignment));
+        return;
+    }
+    // The element's own buffer, written in place.
+    auto* buffer = const_cast<char*>(m_descriptionBuffer);
+    const size_t length = text ? std::min(std::strlen(text), size_t(kDescriptionBytes) - 1) : 0;
+    if (length > 0)
+        std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    static_cast<void>(element->TxChanged(1, 1, 0));
+    if (alignment >= 0)
+        static_cast<void>(ScrollTextElementTo(element, alignment, -1));
+    static_cast<void>(element->Invalidated(0));
 }
 
 std::string CPresetTextFields::TextOf(const CTxElement* element)
@@ -110,7 +137,7 @@ void CPresetTextFields::Close_(uint32_t index)
     char text[kTextBytes];
     CIntlSupport::ConvertFromSys(text, sizeof text, m_edits[index]->Text(), CIntlSupport::kSystem8Bit);
     static_cast<void>(m_edits.HideEdit(index));
-    static_cast<void>(SetElementLocalText(element, text[0] ? text : " ", 1, kLeft));
+    SetText(element, text[0] ? text : " ", kLeft);
     static_cast<void>(element->Show(1));
 }
 

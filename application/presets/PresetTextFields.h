@@ -1,7 +1,8 @@
 // The name and description of the preset palettes' current preset, edited in place: an edit field
 // lies hidden over each of the two text elements ("preset name", 63 characters, and "preset
 // description", 256) and is shown, with the element hidden, while its text is edited. The elements
-// hold their texts in the program's own character set, the edits in the system's. Each element
+// hold their texts in the program's own character set, the edits in the system's; the description
+// element holds its text in a 260-byte buffer of its own, given at the set-up. Each element
 // keeps these fields in its second user word and its edit in its third. Tab and Shift+Tab move
 // between the fields; Return and Escape go on to the palette. Main thread only.
 #pragma once
@@ -23,10 +24,11 @@ public:
     static constexpr int32_t kNameLength = 63;
     static constexpr int32_t kDescriptionLength = 256;
     static constexpr int32_t kSelectAll = 32000;
+    static constexpr uint32_t kDescriptionBytes = 260;
 
     // The hidden edits over both elements of the palette's window, with the elements' pointer
-    // procedures; the element remembered by the text pointer is forgotten. 9 when an edit cannot be
-    // made.
+    // procedures, and the description element's buffer; the element remembered by the text pointer
+    // is forgotten. 9 when an edit or the buffer cannot be made.
     int32_t Create(CUIHostCanvas* palette, CTxElement* name, CTxElement* description);
     void Destroy();
 
@@ -41,6 +43,10 @@ public:
     // wrapping around) takes the focus and is clicked by a kind-1 message; that message's result.
     int32_t FocusNext(CElement* parent, bool shift);
     bool Redraw(const CiRect* rect);
+    // The element's text: the description's copied into its buffer (cut to 259 bytes), any other
+    // element's set; aligned horizontally (-1: kept) and redrawn.
+    void SetText(CTxElement* element, const char* text, int32_t alignment);
+    const char* DescriptionBuffer() const { return m_descriptionBuffer; }
     bool Open(const CElement* element) const;
     // The element's text; empty for the single space an empty element shows.
     static std::string TextOf(const CTxElement* element);
@@ -60,4 +66,6 @@ private:
     CUIHostCanvas* m_palette = nullptr;
     CTextEditTable m_edits {2};
     CTxElement* m_elements[2] = {};
+    // The description element's own text buffer (owned by the element).
+    const char* m_descriptionBuffer = nullptr;
 };

@@ -63,7 +63,6 @@ constexpr const char* kOpenRequest = "sky&fog plopup";
 constexpr const char* kRecordUndo = "record undo";
 constexpr uint32_t kPastLast = 0xFF000000u;
 constexpr uint32_t kHoldTicks = 10;
-constexpr uint32_t kPreviewStepTicks = 4;
 constexpr int32_t kBandTop = 136;
 constexpr int32_t kBandBottom = 50;
 
@@ -87,8 +86,7 @@ CSkyFogPresets* CSkyFogPresets::Instance()
 }
 
 CSkyFogPresets::CSkyFogPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
-    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
-    , m_preview(new CPreviewObject())
+    : CPresetPalette(cmdFunction, resEnv)
 {
     m_ready = IsValid() && m_preview != nullptr;
     if (m_ready)
@@ -100,12 +98,10 @@ CSkyFogPresets::~CSkyFogPresets()
 {
     if (g_instance == this)
         g_instance = nullptr;
-    if (m_subscribed && CAppl::Appl())
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
+    UnsubscribeHeartbeat_();
     static_cast<void>(CloseCollection());
     if (m_material && m_material->DropReference() <= 0)
         delete m_material;
-    delete m_gridImage;
     if (m_preview && m_preview->m_pSky == m_sky)
         m_preview->m_pSky = nullptr;
     // The preview sun may have been rendered under the work sky.
@@ -113,7 +109,6 @@ CSkyFogPresets::~CSkyFogPresets()
         sun->ForgetSky(m_sky);
     delete m_sky;
     delete m_pendingUndo;
-    delete m_preview;
 }
 
 int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
@@ -123,17 +118,8 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
     m_mainElement = HoElement();
-    delete m_gridImage;
-    m_gridImage = nullptr;
-    {
-        CImParms parms(true, CImResRef(kGridImage, false));
-        if (const int32_t r = LoadImageFromResource(m_gridImage, CImCreation(resEnv), parms); r != kErrNone)
-            return r;
-    }
-    if (const int32_t r = FindAndBindElement(kGridName, m_grid, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = BindGrid_(*resEnv, kGridImage, kGridName); r != kErrNone)
         return r;
-    m_grid->SetRender(&CSkyFogPresets::DrawImage_);
-    static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
     m_cells.clear();
     for (uint32_t i = 0; i < kGridCells; ++i) {
         char name[16];
@@ -151,31 +137,13 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
             r != kErrNone)
             return r;
     }
-    if (const int32_t r = FindAndBindElement(kScrollParent, m_scrollParent, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = BindScrollBar_(kScrollParent); r != kErrNone)
         return r;
-    if (const int32_t r = m_bar.Bind(m_scrollParent); r != kErrNone)
-        return r;
-    m_scrollUp = m_bar.Up();
-    m_scrollDown = m_bar.Down();
-    m_scroller = m_bar.Thumb();
     if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr);
         r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kPreviewImage, m_previewImage, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = BindPreviewImage_(kPreviewImage); r != kErrNone)
         return r;
-    m_previewRect = m_previewImage->Location();
-    if (!m_preview)
-        return kErrMemory;
-    if (!m_preview->m_pImage) {
-        if (const int32_t r
-            = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
-            r != kErrNone)
-            return r;
-    }
-    m_previewImage->SetRender(&CSkyFogPresets::DrawImage_);
-    static_cast<void>(m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage)));
     {
         CIxText texts(*resEnv, kCollectionList, CIxText::kNoIndex);
         CIxTxHolder hold(&texts, true);
@@ -191,24 +159,10 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
             std::snprintf(field, 64, "%s", text ? text : "");
         }
     }
-    CElement* found = nullptr;
-    for (auto [name, slot] :
-        {std::pair {kNameText, &m_nameText}, std::pair {kDescriptionText, &m_descriptionText}}) {
-        if (const int32_t r = FindAndBindElement(name, found, ClickProc, nullptr, nullptr); r != kErrNone)
-            return r;
-        *slot = dynamic_cast<CTxElement*>(found);
-        if (!*slot)
-            return kErrNotFound;
-    }
-    if (const int32_t r = m_fields.Create(this, m_nameText, m_descriptionText); r != kErrNone)
+    if (const int32_t r = BindTextFields_(kNameText, kDescriptionText, {}); r != kErrNone)
         return r;
-    if (CAppl* appl = CAppl::Appl()) {
-        if (m_subscribed)
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
-        m_subscribed = appl->SubscribeToHCF(intptr_t(this), &CSkyFogPresets::OnHeartbeat);
-        if (!m_subscribed)
-            return kErrCreation;
-    }
+    if (const int32_t r = SubscribeHeartbeat_(); r != kErrNone)
+        return r;
     if (!m_sky) {
         m_sky = C3dSky::CreateDefault();
         if (!m_sky)
@@ -230,14 +184,6 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
     }
     m_preview->ForEachObject(m_material);
     return kErrNone;
-}
-
-int32_t CSkyFogPresets::DrawImage_(CElement* self, uint32_t, CImage* image)
-{
-    auto* source = self ? reinterpret_cast<CImage*>(self->UserData(CExObject::kUser1)) : nullptr;
-    if (!source || !image)
-        return kErrNone;
-    return image->CopyIVs(source) ? kErrNone : kErrMemory;
 }
 
 int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
@@ -354,12 +300,7 @@ int32_t CSkyFogPresets::TrackPopup()
             if (scrolls)
                 static_cast<void>(ScrollRows(true, false));
         } else if (OnDesktop(m_grid).Encloses(point)) {
-            int32_t cell = -1;
-            for (uint32_t i = 0; i < CellCount() && m_firstVisible + i < PresetCount(); ++i)
-                if (OnDesktop(m_cells[i]).Encloses(point)) {
-                    cell = int32_t(i);
-                    break;
-                }
+            const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
@@ -368,13 +309,7 @@ int32_t CSkyFogPresets::TrackPopup()
                 continue;
             }
         }
-        ClearMarks_();
-        for (uint32_t i = 0; i < CellCount(); ++i)
-            if (m_cells[i]->State0() != 0) {
-                static_cast<void>(m_cells[i]->SetState0(0, 0));
-                DrawCellFrame(i, true);
-            }
-        m_chosen = 0;
+        DropEveryMark_();
         hovered = -1;
     }
     static_cast<void>(LeaveModality());
@@ -404,44 +339,14 @@ int32_t CSkyFogPresets::ApplyWithUndo_()
     return result;
 }
 
-int32_t CSkyFogPresets::OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData*)
-{
-    auto* self = reinterpret_cast<CSkyFogPresets*>(palette);
-    if (!self || !parms || self->IsInputBlocked(*parms))
-        return 0;
-    return self->Beat();
-}
-
 int32_t CSkyFogPresets::Beat()
 {
     if (!Visible() || !m_preview)
         return kErrNone;
-    if (m_preview->m_fRayTraced && m_preview->m_preview.m_fPending) {
-        const int32_t code = m_preview->DrawPreview(
-            nullptr, CiRect(0, 0, m_previewRect.Height(), m_previewRect.Width()), kPreviewStepTicks);
-        if (m_previewImage)
-            static_cast<void>(m_previewImage->Invalidated(0));
-        // A used-up budget goes on at the next beat.
-        return code == kErrCancelled ? kErrNone : code;
-    }
-    if (CAppl* appl = CAppl::Appl()) {
-        const C2iVector pointer = appl->PointerLoc();
-        for (CTxElement* text : {m_nameText, m_descriptionText})
-            if (text)
-                static_cast<void>(
-                    CPresetTextFields::TextFieldPointerProc(text, text->PelixDesktopToLocal(pointer)));
-        m_bar.Hover(pointer);
-    }
+    if (m_preview->m_fRayTraced && m_preview->m_preview.m_fPending)
+        return PreviewPass_();
+    HoverLooks_();
     return kErrNone;
-}
-
-bool CSkyFogPresets::Repaint(const CiRect* rect)
-{
-    if (!Visible())
-        return true;
-    const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
-    return painted;
 }
 
 void CSkyFogPresets::SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog)
@@ -605,48 +510,10 @@ bool CSkyFogPresets::ApplyToSkyLab()
 
 // ---- The grid ----
 
-uint32_t CSkyFogPresets::ScrolledToEnd(uint32_t n)
-{
-    return presets::ScrolledToEnd(n, kGridColumns, kGridRows);
-}
-
-uint32_t CSkyFogPresets::PresetCount() const
-{
-    return presets::TableCount(m_presetTable);
-}
-
-bool CSkyFogPresets::PresetAt(uint32_t position, int32_t& number, int32_t& mark) const
-{
-    return presets::TableEntryAt(m_presetTable, position, number, mark);
-}
-
-bool CSkyFogPresets::SetMark(uint32_t position, int32_t mark)
-{
-    return presets::SetTableMark(m_presetTable, position, mark);
-}
-
 void CSkyFogPresets::ClearMarks_()
 {
     for (uint32_t i = 0; i < PresetCount(); ++i)
         static_cast<void>(SetMark(i, 0));
-}
-
-void CSkyFogPresets::HideTexts_()
-{
-    if (m_nameText)
-        static_cast<void>(m_nameText->Hide(1));
-    if (m_descriptionText)
-        static_cast<void>(m_descriptionText->Hide(1));
-}
-
-void CSkyFogPresets::ShowTexts_(const std::string& name, const std::string& description)
-{
-    for (auto [text, value] : {std::pair {m_nameText, &name}, std::pair {m_descriptionText, &description}}) {
-        if (!text)
-            continue;
-        static_cast<void>(SetElementLocalText(text, value->empty() ? " " : value->c_str(), 1, -1));
-        static_cast<void>(text->Show(1));
-    }
 }
 
 int32_t CSkyFogPresets::DrawGrid()
@@ -660,7 +527,7 @@ int32_t CSkyFogPresets::DrawGrid()
             if (const int32_t r = DrawThumbnail(i); r != kErrNone)
                 return r;
             static_cast<void>(cell->SetState0(mark > 0 ? 1 : 0, 0));
-            DrawCellFrame(i, false);
+            DrawCellFrame(m_cells[i], false);
             continue;
         }
         if (m_gridImage) {
@@ -705,39 +572,6 @@ int32_t CSkyFogPresets::DrawThumbnail(uint32_t cell)
     return kErrNone;
 }
 
-void CSkyFogPresets::DrawCellFrame(uint32_t cell, bool invalidate)
-{
-    presets::DrawCellFrame(m_gridImage, m_grid, Cell(cell), invalidate);
-}
-
-void CSkyFogPresets::PlaceScrollThumb()
-{
-    m_bar.PlaceThumb(PresetCount(), m_firstVisible, Visible());
-}
-
-int32_t CSkyFogPresets::UpdateScroller()
-{
-    if (!m_scrollParent)
-        return kErrNone;
-    if (PresetCount() > CellCount()) {
-        PlaceScrollThumb();
-        return m_scrollParent->Show(Visible() ? 1 : 0);
-    }
-    return m_scrollParent->Hide(Visible() ? 1 : 0);
-}
-
-std::string CSkyFogPresets::NamesText_(uint32_t index, const char* fallback) const
-{
-    if (!ResEnv())
-        return fallback;
-    CIxText texts(*ResEnv(), kNamesList, CIxText::kNoIndex);
-    CIxTxHolder hold(&texts, true);
-    if (texts.Result() != kErrNone || hold.Result() != kErrNone || index >= texts.Entries())
-        return fallback;
-    const char* text = texts.Text(index);
-    return text ? text : fallback;
-}
-
 std::string CSkyFogPresets::ProposedName(const char* format, uint32_t count)
 {
     std::string name;
@@ -766,18 +600,6 @@ int32_t CSkyFogPresets::OpenAddDialog()
 }
 
 // ---- Clicks, texts and scrolling ----
-
-bool CSkyFogPresets::ReadDescription_(int32_t number, std::string& name, std::string& text)
-{
-    if (!m_collection)
-        return false;
-    CPresetDescription description {CSuCreation(m_collection, 0)};
-    if (ReadResourceBlock(m_collection, &description, CResRef(kDescriptionType, number)) != kErrNone)
-        return false;
-    name = description.Name();
-    text = description.Description();
-    return true;
-}
 
 int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool command)
 {
@@ -827,7 +649,7 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
         int32_t cellMark = 0;
         const bool exists = PresetAt(m_firstVisible + i, at, cellMark);
         static_cast<void>(m_cells[i]->SetState0(exists && cellMark > 0 ? 1 : 0, 0));
-        DrawCellFrame(i, false);
+        DrawCellFrame(m_cells[i], false);
     }
     if (m_grid)
         static_cast<void>(m_grid->Invalidated(0));
@@ -847,25 +669,13 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
     std::string text;
     if (r == kErrNone)
         m_chosen = loaded;
-    if (r != kErrNone || !ReadDescription_(loaded, name, text)) {
+    if (r != kErrNone || !ReadDescription_(kDescriptionType, loaded, name, text)) {
         HideTexts_();
         return kErrNotHandled;
     }
     RestartPreview_();
     ShowTexts_(name, text);
     return kErrNone;
-}
-
-int32_t CSkyFogPresets::BeginTextEditing(const CUIMessage& message)
-{
-    if (m_chosen == 0)
-        return kErrNone;
-    CTxElement* field = Named(message, kNameText) ? m_nameText : m_descriptionText;
-    if (!field)
-        return kErrNotHandled;
-    if (!m_fields.Open(field))
-        m_textEdited = true;
-    return m_fields.Begin(field, message.m_point1, CAppl::Appl() && CAppl::Appl()->ShiftDown());
 }
 
 int32_t CSkyFogPresets::EndTextEditing()
@@ -876,100 +686,6 @@ int32_t CSkyFogPresets::EndTextEditing()
     m_textEdited = false;
     return presets::RewriteDescription(m_collection, kDescriptionType, m_chosen,
         CPresetTextFields::TextOf(m_nameText).c_str(), CPresetTextFields::TextOf(m_descriptionText).c_str());
-}
-
-uint32_t CSkyFogPresets::GridChildren_() const
-{
-    CElSystem* children = m_grid ? m_grid->Descendency() : nullptr;
-    return children ? children->Count() : 0;
-}
-
-void CSkyFogPresets::MoveCellImage_(uint32_t from, uint32_t to)
-{
-    presets::MoveCellImage(
-        m_gridImage, Cell(from), Cell(to), C2iVector(m_previewRect.Width(), m_previewRect.Height()));
-}
-
-void CSkyFogPresets::RefreshSelection_(uint32_t cells)
-{
-    for (uint32_t i = 0; i < cells && i < CellCount(); ++i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        const bool marked = PresetAt(m_firstVisible + i, number, mark) && mark > 0;
-        static_cast<void>(m_cells[i]->SetState0(marked ? 1 : 0, 0));
-        DrawCellFrame(i, false);
-    }
-    if (m_grid && Visible())
-        static_cast<void>(m_grid->Invalidated(0));
-}
-
-void CSkyFogPresets::SetScrollItemImage_()
-{
-    auto* item = dynamic_cast<CImElement*>(m_scrollItem);
-    if (!item)
-        return;
-    const uint32_t end = presets::ItemScrollEnd(GridChildren_(), PresetCount());
-    const uint32_t index = m_firstVisible == 0 ? 0 : (m_firstVisible >= end ? 2 : 1);
-    static_cast<void>(SetElementImageIndex(item, index, 1));
-}
-
-int32_t CSkyFogPresets::ScrollByItems(const CUIMessage& message, bool repeat)
-{
-    if (!m_presetTable || !m_gridImage)
-        return kErrNone;
-    const CHolder hold(m_gridImage, true);
-    if (!hold.IsHeld())
-        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
-    presets::ScrollByItems(
-        GridChildren_(), PresetCount(), m_firstVisible, message.m_point1.y, repeat,
-        [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
-        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); },
-        [this](uint32_t cells) {
-            SetScrollItemImage_();
-            RefreshSelection_(cells);
-        });
-    return kErrNone;
-}
-
-int32_t CSkyFogPresets::ShiftGridRow(bool down)
-{
-    if (!m_gridImage)
-        return kErrNone;
-    const CHolder hold(m_gridImage, true);
-    if (!hold.IsHeld())
-        return m_gridImage->SmResult() != kErrNone ? m_gridImage->SmResult() : kErrMemory;
-    if (down)
-        m_firstVisible += kGridColumns;
-    else
-        m_firstVisible = m_firstVisible >= kGridColumns ? m_firstVisible - kGridColumns : 0;
-    presets::ShiftRowImages(
-        down, [this](uint32_t from, uint32_t to) { MoveCellImage_(from, to); },
-        [this](uint32_t cell) { static_cast<void>(DrawThumbnail(cell)); });
-    RefreshSelection_(kGridCells);
-    return kErrNone;
-}
-
-int32_t CSkyFogPresets::ScrollRows(bool down, bool repeat)
-{
-    if (!m_presetTable)
-        return kErrNone;
-    return m_bar.ScrollRows(
-        PresetCount(), m_firstVisible, down, repeat, [this](bool row) { return ShiftGridRow(row); });
-}
-
-int32_t CSkyFogPresets::DragScrollThumb()
-{
-    if (!m_presetTable)
-        return kErrNotHandled;
-    return m_bar.DragThumb(PresetCount(), m_firstVisible, [this](bool row) { return ShiftGridRow(row); });
-}
-
-int32_t CSkyFogPresets::PageScroll()
-{
-    if (!m_presetTable)
-        return kErrNone;
-    return m_bar.PageScroll(
-        PresetCount(), m_firstVisible, !m_popupTracking, [this](bool row) { return ShiftGridRow(row); });
 }
 
 C2iVector CSkyFogPresets::PopupPlace(

@@ -8,10 +8,7 @@
 // else made empty. Main thread only.
 #pragma once
 
-#include "application/presets/PresetScrollBar.h"
-#include "application/presets/PresetTextFields.h"
-#include "application/ui/UIHostCanvas.h"
-#include "framework/foundation/iRect.h"
+#include "application/presets/PresetPalette.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +30,7 @@ class CSkyFogPalette;
 class CSpoolSys;
 class CTxElement;
 
-class CSkyFogPresets : public CUIHostCanvas {
+class CSkyFogPresets : public CPresetPalette {
 public:
     static constexpr const char* kTree = "skyfogpresets";
     static constexpr const char* kSkyType = "C3dBaseSky";
@@ -50,9 +47,6 @@ public:
     static constexpr const char* kDefaultImportName = "Untitled Preset";
     static constexpr const char* kDefaultExportName = "Sky Presets.qsk";
     static constexpr const char* kDefaultAddName = "Sky Preset %ld";
-    static constexpr uint32_t kGridColumns = 6;
-    static constexpr uint32_t kGridRows = 5;
-    static constexpr uint32_t kGridCells = kGridColumns * kGridRows;
     static constexpr int32_t kWidth = 480;
     static constexpr int32_t kHeight = 406;
 
@@ -97,29 +91,13 @@ public:
     // 26 when nothing was loaded. Command and Shift outside popup tracking replace the preset's
     // thumbnail with the preview's picture.
     int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
-    // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.
-    int32_t BeginTextEditing(const CUIMessage& message);
     // The edits closed; the texts written into the shown preset's description when they were edited.
     int32_t EndTextEditing();
-    // One row (6 presets) down or up when the table reaches that far, the thumb placed; with repeat
-    // again every 20 ticks while the button is held.
-    int32_t ScrollRows(bool down, bool repeat);
-    int32_t ShiftGridRow(bool down);
-    // One preset at a time (the message's first y, -1 or +1), repeated while held.
-    int32_t ScrollByItems(const CUIMessage& message, bool repeat);
-    // The thumb follows the held button; 26 without a preset table.
-    int32_t DragScrollThumb();
-    // A press on the scroll bar outside the thumb.
-    int32_t PageScroll();
     // Follows the held button over the grid; the release applies the preset under the pointer to the
     // document. 0 or the apply's error.
     int32_t TrackPopup();
     // The heartbeat: the next pass of the preview's render, or the fields' and arrows' hover looks.
-    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
-    int32_t Beat();
-    // Hidden: true at once; else the canvas and the open edit.
-    bool Repaint(const CiRect* rect) override;
-    CPresetTextFields& TextFields() { return m_fields; }
+    int32_t Beat() override;
     // Moves the palette under the pointer or centred; with show the collection opened, the grid drawn
     // and the palette shown.
     void PlacePopup(bool show, bool atPointer);
@@ -173,37 +151,15 @@ public:
     std::string FilterText(const char* list) const;
 
     // ---- The grid ----
-    int32_t DrawGrid();
-    int32_t DrawThumbnail(uint32_t cell);
-    void DrawCellFrame(uint32_t cell, bool invalidate);
-    int32_t UpdateScroller();
-    void PlaceScrollThumb();
-    CElement* ScrollItem() const { return m_scrollItem; }
-    CElement* Grid() const { return m_grid; }
-    CPresetScrollBar& ScrollBar() { return m_bar; }
+    int32_t DrawGrid() override;
+    int32_t DrawThumbnail(uint32_t cell) override;
     // Rows the scroll bar counts for n presets.
     static uint32_t RowsFor(uint32_t n) { return CPresetScrollBar::RowRange(n); }
     static int32_t ThumbHeightFor(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
-    // The first visible preset that shows the last row of n presets in the grid's bottom row.
-    static uint32_t ScrolledToEnd(uint32_t n);
     // The add dialog's proposed name for count presets: format with exactly one integer conversion.
     static std::string ProposedName(const char* format, uint32_t count);
 
     // ---- State for the palette's users and tests ----
-    CResourceEnv* Collection() const { return m_collection; }
-    CResTypeTable* PresetTable() const { return m_presetTable; }
-    uint32_t PresetCount() const;
-    bool PresetAt(uint32_t position, int32_t& number, int32_t& mark) const;
-    bool SetMark(uint32_t position, int32_t mark);
-    uint32_t CellCount() const { return uint32_t(m_cells.size()); }
-    CElement* Cell(uint32_t cell) const { return cell < m_cells.size() ? m_cells[cell] : nullptr; }
-    CElement* ScrollParent() const { return m_scrollParent; }
-    CElement* Scroller() const { return m_scroller; }
-    CTxElement* NameText() const { return m_nameText; }
-    CTxElement* DescriptionText() const { return m_descriptionText; }
-    CImage* GridImage() const { return m_gridImage; }
-    CPreviewObject* Preview() const { return m_preview; }
-    const CiRect& PreviewRect() const { return m_previewRect; }
     C3dSky* WorkSky() const { return m_sky; }
     C3dSunLight* PreviewSun() const;
     CSkyAction* PendingUndo() const { return m_pendingUndo; }
@@ -212,56 +168,24 @@ public:
     // The add dialog set up, its preview the palette's and its proposed name; 26.
     int32_t OpenAddDialog();
 
-    uint32_t m_firstVisible = 0;
-    int32_t m_chosen = 0;
-    bool m_textEdited = false;
-    bool m_popupTracking = false;
-
 private:
-    static int32_t DrawImage_(CElement* self, uint32_t layer, CImage* image);
     // The collection's path in the per-user store, its folder made; a missing collection copied
     // from the data folder's starter collection.
     int32_t PrepareCollectionPath_(std::string& path);
     void ClearMarks_();
-    void HideTexts_();
-    void ShowTexts_(const std::string& name, const std::string& description);
-    bool ReadDescription_(int32_t number, std::string& name, std::string& text);
     void RestartPreview_();
     // The pending undo record pushed, the edits ended, the preset applied to the document and the
     // sky palette updated; the push's or the apply's error.
     int32_t ApplyWithUndo_();
     // The sun of the number leaves env when there is one; 0 or the removal's error.
     static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
-    std::string NamesText_(uint32_t index, const char* fallback) const;
-    void MoveCellImage_(uint32_t from, uint32_t to);
-    void RefreshSelection_(uint32_t cells);
-    void SetScrollItemImage_();
-    uint32_t GridChildren_() const;
 
     bool m_ready = false;
     CElement* m_buttons[6] = {};
-    CElement* m_scrollParent = nullptr;
-    CElement* m_scrollUp = nullptr;
-    CElement* m_scrollDown = nullptr;
-    CElement* m_scroller = nullptr;
-    CPresetScrollBar m_bar;
-    CPresetTextFields m_fields;
-    bool m_subscribed = false;
     char m_collectionFolder[64] = {};
     char m_collectionFileName[64] = {};
-    CResourceEnv* m_collection = nullptr; // owned
-    CResTypeTable* m_presetTable = nullptr; // owned by m_collection
-    CElement* m_grid = nullptr;
-    std::vector<CElement*> m_cells;
-    CImage* m_gridImage = nullptr; // owned
-    CElement* m_scrollItem = nullptr;
-    CTxElement* m_nameText = nullptr;
-    CTxElement* m_descriptionText = nullptr;
     CDocWindow* m_docWindow = nullptr;
     CSkyFogPalette* m_skyFogPalette = nullptr;
-    CElement* m_previewImage = nullptr;
-    CiRect m_previewRect;
-    CPreviewObject* m_preview = nullptr; // owned
     C3dSky* m_sky = nullptr; // owned
     C3dMaterial* m_material = nullptr; // one reference
     C3dTexture* m_cloudTextures[2] = {};

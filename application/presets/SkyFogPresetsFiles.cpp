@@ -12,6 +12,7 @@
 #include "application/presets/AddPreset.h"
 #include "application/presets/PresetDescription.h"
 #include "application/presets/PresetKind.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/presets/Renumbering.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/storage/ResourceBlock.h"
@@ -48,47 +49,14 @@
 
 namespace {
 
-CSpoolSys* AppSpool()
-{
-    return CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
-}
-
-int32_t EnvCode(const CResourceEnv& env)
-{
-    return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
-}
-
-// The element's record type table of env, held for the call, as identities in table order.
-bool TableIdentities(CResourceEnv* env, const char* type, std::vector<int32_t>& identities, int32_t& code)
-{
-    code = kErrNone;
-    CResTypeTable* table = nullptr;
-    CSpoolDynTable<int32_t>* linkIds = nullptr;
-    if (!env->GetResTypeTable(type, table, linkIds)) {
-        code = env->ResResult() == kErrNotFound ? kErrNone : env->ResResult();
-        return false;
-    }
-    const CHolder hold(table);
-    if (!hold.IsHeld()) {
-        code = table->SmResult() != kErrNone ? table->SmResult() : kErrMemory;
-        return false;
-    }
-    for (uint32_t i = 0; i < table->Count(); ++i)
-        identities.push_back(table->Entries()[i].Identity());
-    return true;
-}
+using presets::AppSpool;
+using presets::EnvCode;
+using presets::TableIdentities;
 
 // Relative folder and file name of the collection: no absolute path, no climbing out.
 bool SafeRelative(const std::string& path)
 {
     return !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
-}
-
-// A folder that cannot be kept in the preferences is told; the command goes on.
-void Report(int32_t code)
-{
-    if (code != kErrNone && CApplCore::appl_)
-        CApplCore::appl_->Tell(code);
 }
 
 // Both paths name the same existing file.
@@ -377,22 +345,15 @@ int32_t CSkyFogPresets::AddPreset()
 int32_t CSkyFogPresets::DeleteSelectedPresets()
 {
     bool removed = false;
-    for (uint32_t i = PresetCount(); i > 0 && m_presetTable; --i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        if (!PresetAt(i - 1, number, mark) || mark == 0)
-            continue;
+    ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t number) {
         if (PresetCount() == 1)
             m_presetTable = nullptr;
         static_cast<void>(RemoveSkyPreset(number, m_collection));
         removed = true;
-    }
-    if (removed) {
-        m_firstVisible = 0;
-        HideTexts_();
-        static_cast<void>(UpdateScroller());
-        static_cast<void>(DrawGrid());
-    }
+        return true;
+    });
+    if (removed)
+        ShowFromStart_();
     return kErrNone;
 }
 
@@ -408,17 +369,8 @@ int32_t CSkyFogPresets::MergeSkies(CResourceEnv* source)
     CSubscriber block(CSuCreation(source, 0));
     if (!block.IsValid())
         return kErrMemory;
-    bool marked = false;
     uint32_t at = 0;
-    for (uint32_t i = 0; i < PresetCount(); ++i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        if (PresetAt(i, number, mark) && mark != 0) {
-            marked = true;
-            at = i;
-        }
-    }
-    ClearMarks_();
+    const bool marked = ClearMarksKeepLast_(at);
     std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
     if (!sky)
         return kErrMemory;
@@ -585,21 +537,6 @@ std::string CSkyFogPresets::FilterText(const char* list) const
         + std::string(1, '\0');
 }
 
-namespace {
-
-// The file dialog one modality level above the palette's.
-int32_t AskFile(CUICmFunction* cf, const SFileDialogRequest& request, CFileSp& chosen)
-{
-    if (cf)
-        cf->SetModalityLevel(cf->ModalityLevel() + 1);
-    const int32_t code = RunFileDialog(request, chosen);
-    if (cf)
-        cf->SetModalityLevel(cf->ModalityLevel() - 1);
-    return code;
-}
-
-} // namespace
-
 int32_t CSkyFogPresets::ImportPresets()
 {
     if (!m_collection)
@@ -610,9 +547,9 @@ int32_t CSkyFogPresets::ImportPresets()
     request.filter = filter.data();
     request.startFolder = &start;
     CFileSp chosen;
-    if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
+    if (const int32_t code = AskFile_(request, chosen); code != kErrNone)
         return code;
-    Report(CPersisFile::RememberFolder(CPersisFile::kSlotSkyPresetImport, chosen));
+    RememberFolder_(CPersisFile::kSlotSkyPresetImport, chosen);
     const std::string path = chosen.Name();
     const int32_t code = ImportFile(path);
     return code == kErrCompositeExpected ? ImportOldFile(path) : code;
@@ -651,13 +588,7 @@ int32_t CSkyFogPresets::ImportOldFile(const std::string& path)
 
 int32_t CSkyFogPresets::ExportPresets()
 {
-    bool marked = false;
-    for (uint32_t i = 0; i < PresetCount() && !marked; ++i) {
-        int32_t number = 0;
-        int32_t mark = 0;
-        marked = PresetAt(i, number, mark) && mark != 0;
-    }
-    if (!marked) {
+    if (!AnyMarked()) {
         PelixBeep_();
         return kErrNotHandled;
     }
@@ -672,21 +603,10 @@ int32_t CSkyFogPresets::ExportPresets()
     request.startFolder = &start;
     request.initialName = name;
     CFileSp chosen;
-    if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
+    std::string target;
+    if (const int32_t code = AskExportTarget_(request, chosen, target, &CSkyFogPresets::ExportPath);
+        code != kErrNone)
         return code;
-    // A name whose ".qsk" form names another file that exists is asked for again under that form,
-    // so that the file replaced is the one the dialog showed.
-    std::string target = ExportPath(chosen.Name());
-    std::error_code error;
-    if (target != chosen.Name() && std::filesystem::exists(target, error)) {
-        const std::string shown = std::filesystem::path(target).filename().string();
-        request.initialName = shown.c_str();
-        const CFileSp folder(std::filesystem::path(target).parent_path().string().append("/").c_str());
-        request.startFolder = &folder;
-        if (const int32_t code = AskFile(CmdFunction(), request, chosen); code != kErrNone)
-            return code;
-        target = ExportPath(chosen.Name());
-    }
-    Report(CPersisFile::RememberFolder(CPersisFile::kSlotSkyPresetExport, chosen));
+    RememberFolder_(CPersisFile::kSlotSkyPresetExport, chosen);
     return ExportToFile(target);
 }

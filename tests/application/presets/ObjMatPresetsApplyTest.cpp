@@ -120,6 +120,43 @@ TEST_F(
     EXPECT_STRNE(b->Material()->Name(), "Granite");
 }
 
+TEST_F(ObjMatPresetsDocumentTest, TheMaterialPreviewStartsFromTheTargetsMaterialElseTheCurrentOne)
+{
+    window->DefaultMaterial()->SetName("Current");
+    C3dObject* a = Make<C3dSphere>("a");
+    C3dObject* b = Make<C3dCube>("b");
+    C3dGroup* group = GroupOf({a, b});
+    C3dMaterial* own = C3dMaterial::CreateDefault();
+    own->SetName("Own");
+    a->SetMaterial(own);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    palette->SetKind(kMaterialPresets);
+    const struct {
+        C3dObject* selected;
+        const char* source;
+    } cases[] = {
+        {nullptr, "Current"},
+        {group, "Own"},
+        {a, "Own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_EQ(Doc().Selection().Clear(), 0);
+        if (c.selected) {
+            ASSERT_EQ(Doc().Selection().Add(c.selected, false), 0);
+        }
+        palette->WorkMaterial()->SetName("Work");
+        ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+        EXPECT_STREQ(palette->WorkMaterial()->Name(), c.source);
+    }
+    // Without a document window and a selection the work material stays as it is.
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    palette->SetDocWindow(nullptr);
+    palette->WorkMaterial()->SetName("Work");
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_STREQ(palette->WorkMaterial()->Name(), "Work");
+}
+
 TEST_F(ObjMatPresetsDocumentTest, AMaterialWhosePicturesAreListedAlreadyAddsNone)
 {
     std::optional<PictureListGuard> pictures;

@@ -5,6 +5,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/PresetDescription.h"
 #include "application/presets/PresetKind.h"
+#include "application/presets/PresetTableMarks.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/ResourceBlock.h"
@@ -142,6 +143,39 @@ TEST_F(ObjMatPresetsFields, AMissingDescriptionIsNotMadeWhenAnEditEnds)
     palette->m_chosen = 0;
     EXPECT_EQ(palette->HandleUIMessage(name), 0);
     EXPECT_FALSE(palette->TextFields().EditOf(palette->DescriptionText())->m_shown);
+}
+
+TEST_F(ObjMatPresetsFields, TheDescriptionKeepsItsOwnBufferThroughEditsAndShownPresets)
+{
+    Library(3);
+    const char* buffer = palette->TextFields().DescriptionBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
+    ASSERT_EQ(ClickCell(1), 0);
+    const int32_t chosen = palette->m_chosen;
+    // An edited description, then the longest one a record holds shown from the collection.
+    const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
+    const CUIMessage open(CUIMessage::kCommand, "preset description", "", CObjMatPresets::kTree, 0);
+    EXPECT_EQ(palette->HandleUIMessage(open), 26);
+    palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
+    EXPECT_EQ(palette->EndTextEditing(), 0);
+    EXPECT_STREQ(buffer, "Dark");
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(palette->Kind()).descriptionType,
+                  palette->m_chosen, "Long", longest.c_str()),
+        0);
+    EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
+    ASSERT_EQ(ClickCell(0), 0);
+    ASSERT_EQ(ClickCell(1), 0);
+    ASSERT_EQ(palette->m_chosen, chosen);
+    EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
+    EXPECT_EQ(std::string(buffer), longest);
+    // A longer text is cut to what the buffer holds.
+    palette->TextFields().SetText(palette->DescriptionText(), std::string(400, 'x').c_str(), -1);
+    EXPECT_EQ(std::string(buffer), std::string(CPresetTextFields::kDescriptionBytes - 1, 'x'));
+    // The name element holds its text as before.
+    palette->TextFields().SetText(palette->NameText(), "Slate", -1);
+    EXPECT_STREQ(palette->NameText()->TxString(), "Slate");
+    EXPECT_NE(palette->NameText()->TxString(), buffer);
 }
 
 TEST_F(ObjMatPresetsFields, TheThumbFollowsTheDragAndKeepsMovingBeyondTheBar)

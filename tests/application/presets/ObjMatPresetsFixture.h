@@ -7,6 +7,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Notification.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/SdlEvents.h"
@@ -91,23 +92,12 @@ protected:
             ASSERT_EQ(palette->AddPreset(), 26);
         }
     }
-    std::vector<int32_t> Identities() const
-    {
-        std::vector<int32_t> ids;
-        for (uint32_t i = 0; i < palette->PresetCount(); ++i) {
-            int32_t id = 0;
-            int32_t mark = 0;
-            EXPECT_TRUE(palette->PresetAt(i, id, mark));
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    std::vector<int32_t> Identities() const { return presettest::Identities(*palette); }
     int32_t MarkAt(uint32_t position) const
     {
-        int32_t id = 0;
-        int32_t mark = 0;
-        EXPECT_TRUE(palette->PresetAt(position, id, mark));
-        return mark;
+        const std::vector<int32_t> marks = presettest::Marks(*palette);
+        EXPECT_LT(position, marks.size());
+        return position < marks.size() ? marks[position] : 0;
     }
 
     ScratchFolder m_scratch;

@@ -10,6 +10,7 @@
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Platform.h"
@@ -353,11 +354,10 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
     Library(40);
     palette->PlacePopup(true, false);
     ASSERT_TRUE(palette->ScrollParent()->Visible());
-    const CUIMessage none(CUIMessage::kCommand, "scrollUp", "", CObjMatPresets::kTree, 0);
-    EXPECT_EQ(palette->ScrollRows(none, false, false), 0);
+    EXPECT_EQ(palette->ScrollRows(false, false), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
     for (uint32_t expected : {6u, 12u, 12u}) {
-        EXPECT_EQ(palette->ScrollRows(none, true, false), 0);
+        EXPECT_EQ(palette->ScrollRows(true, false), 0);
         EXPECT_EQ(palette->m_firstVisible, expected);
     }
     const CiRect thumb = palette->Scroller()->Location();
@@ -376,7 +376,7 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
             .Run([&] { late = palette->m_firstVisible; })
             .Release()
             .Begin();
-        EXPECT_EQ(palette->ScrollRows(none, false, true), 0);
+        EXPECT_EQ(palette->ScrollRows(false, true), 0);
         EXPECT_EQ(early, 6u);
         EXPECT_EQ(late, 0u);
     }
@@ -403,13 +403,40 @@ TEST_F(ObjMatPresetsPalette, TheItemScrollMovesCellImagesAndKeepsItsRange)
     EXPECT_EQ(palette->m_firstVisible, 1u);
     EXPECT_EQ(pixel(0), second);
     EXPECT_EQ(SelectedCells(), std::set<uint32_t>({0}));
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 10u);
-    step.m_point1 = C2iVector(0, -1);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 0u);
+    presettest::WalkTheItemScrollToItsEnds(*palette, CObjMatPresets::kTree, 10);
+}
+
+TEST_F(ObjMatPresetsPalette, AHeldItemScrollStepsThirtyThenTwentyNineThenTwentyEightTicksApart)
+{
+    Library(40);
+    CUIMessage step(CUIMessage::kCommand, "scroll item", "", CObjMatPresets::kTree, 0);
+    step.m_point1 = C2iVector(0, 1);
+    // The scripted clock: 60 ticks a second. Steps at 0, 500, 983 and 1450 ms.
+    std::vector<uint32_t> seen;
+    const auto look = [&] { seen.push_back(palette->m_firstVisible); };
+    {
+        sdltest::CScriptedInput input;
+        input.Press(0, 0)
+            .Hold(100)
+            .Run(look)
+            .Hold(350)
+            .Run(look)
+            .Hold(100)
+            .Run(look)
+            .Hold(380)
+            .Run(look)
+            .Hold(70)
+            .Run(look)
+            .Hold(420)
+            .Run(look)
+            .Hold(70)
+            .Run(look)
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->ScrollByItems(step, true), 0);
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t> {1, 1, 2, 2, 3, 3, 4}));
+    EXPECT_EQ(palette->m_firstVisible, 4u);
 }
 
 TEST_F(ObjMatPresetsPalette, TheTexturePreviewRunsCoarseThenFineAndStopsForAPress)

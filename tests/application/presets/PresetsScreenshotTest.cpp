@@ -50,13 +50,7 @@ TEST_F(PresetsScreenshot, ALibraryOfEightPresetsAndTheAddDialog)
     ASSERT_TRUE(add->SetName("Flint"));
     add->MoveTo(C2iVector(540, 120));
     add->Open(palette.get());
-    for (int i = 0; i < 5; ++i) {
-        SDL_PumpEvents();
-        CPlatform::Appl()->Dispatch();
-    }
-    palette->Repaint(nullptr);
-    add->Repaint(nullptr);
-    SDL_PumpEvents();
+    presettest::Settle({palette.get(), add.get()});
 
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
         testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -111,12 +105,7 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     }
     px::HeadlessSetKeyDown(0x11, false);
     ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
-    for (int i = 0; i < 5; ++i) {
-        SDL_PumpEvents();
-        CPlatform::Appl()->Dispatch();
-    }
-    palette->Repaint(nullptr);
-    SDL_PumpEvents();
+    presettest::Settle({palette.get()});
 
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
         testing::UnitTest::GetInstance()->current_test_info()->name());

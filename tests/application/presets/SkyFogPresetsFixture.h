@@ -15,6 +15,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
+#include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/SdlEvents.h"
@@ -79,28 +80,8 @@ protected:
             ASSERT_EQ(palette->AddPreset(), 0);
         }
     }
-    std::vector<int32_t> Numbers() const
-    {
-        std::vector<int32_t> out;
-        for (uint32_t i = 0; i < palette->PresetCount(); ++i) {
-            int32_t number = 0;
-            int32_t mark = 0;
-            EXPECT_TRUE(palette->PresetAt(i, number, mark));
-            out.push_back(number);
-        }
-        return out;
-    }
-    std::vector<int32_t> Marks() const
-    {
-        std::vector<int32_t> out;
-        for (uint32_t i = 0; i < palette->PresetCount(); ++i) {
-            int32_t number = 0;
-            int32_t mark = 0;
-            EXPECT_TRUE(palette->PresetAt(i, number, mark));
-            out.push_back(mark);
-        }
-        return out;
-    }
+    std::vector<int32_t> Numbers() const { return presettest::Identities(*palette); }
+    std::vector<int32_t> Marks() const { return presettest::Marks(*palette); }
     // The description names of the open collection's presets in grid order ("-" for none).
     std::vector<std::string> Names(CResourceEnv* env = nullptr) const
     {

@@ -4,8 +4,13 @@
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
 #include "application/dialogs/PersisFile.h"
+#include "application/editing/SkyAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
+#include "application/presets/PresetTableMarks.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/skyeditor/SkySession.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/TextEdit.h"
 #include "application/views/PreviewObject.h"
@@ -17,6 +22,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/files/OldTelmoBytes.h"
@@ -179,13 +185,7 @@ TEST_F(SkyFogPresetsTracking, TheItemScrollStepsOnePresetAndStopsAtItsEnds)
     EXPECT_EQ(palette->ScrollByItems(step, false), 0);
     EXPECT_EQ(palette->m_firstVisible, 1u);
     EXPECT_EQ(pixel(0), 0xFF123456u);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 10u);
-    step.m_point1 = C2iVector(0, -1);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(palette->ScrollByItems(step, false), 0);
-    EXPECT_EQ(palette->m_firstVisible, 0u);
+    presettest::WalkTheItemScrollToItsEnds(*palette, CSkyFogPresets::kTree, 10);
 }
 
 TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptionAtOk)
@@ -219,6 +219,29 @@ TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptio
                   CResRef(CSkyFogPresets::kDescriptionType, Numbers()[1])),
         0);
     EXPECT_EQ(description.Description(), "Red and low");
+}
+
+TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
+{
+    ASSERT_EQ(palette->OpenCollection(), 0);
+    AddPresets(2);
+    palette->PlacePopup(true, false);
+    const char* buffer = palette->TextFields().DescriptionBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
+    const CUIMessage open(CUIMessage::kCommand, "preset description", "", CSkyFogPresets::kTree, 0);
+    EXPECT_EQ(palette->HandleUIMessage(open), 26);
+    palette->TextFields().EditOf(palette->DescriptionText())->SetText("Dark");
+    EXPECT_EQ(palette->EndTextEditing(), 0);
+    EXPECT_STREQ(buffer, "Dark");
+    ASSERT_EQ(presets::RewriteDescription(palette->Collection(), CSkyFogPresets::kDescriptionType,
+                  palette->m_chosen, "Long", longest.c_str()),
+        0);
+    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
+    EXPECT_EQ(std::string(buffer), longest);
 }
 
 TEST_F(SkyFogPresetsTracking, CommandShiftReplacesTheThumbnailOnlyInTheOpenPalette)

@@ -44,12 +44,7 @@ TEST_F(SkyPresetsScreenshot, EightSkiesTwoMarkedAndTheirPreview)
     ASSERT_EQ(palette->ClickGrid(inside(2), false, false), 0);
     ASSERT_EQ(palette->ClickGrid(inside(5), false, true), 0);
     ASSERT_EQ(preview->DrawPreview(nullptr, whole, 0), 0);
-    for (int i = 0; i < 5; ++i) {
-        SDL_PumpEvents();
-        CPlatform::Appl()->Dispatch();
-    }
-    palette->Repaint(nullptr);
-    SDL_PumpEvents();
+    presettest::Settle({palette.get()});
 
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
         testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,0 +1,67 @@
+// What the tests of both preset palettes read and check the same way: the table's identities and
+// marks in grid order, the item scroll's walk to its ends, and a palette settled on the screen.
+#pragma once
+
+#include "application/presets/PresetPalette.h"
+#include "application/ui/UIMessage.h"
+#include "framework/windowing/application/Platform.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
+
+namespace presettest {
+
+// The identities, or with marks the marks, of the table in grid order.
+inline std::vector<int32_t> TableColumn(const CPresetPalette& palette, bool marks)
+{
+    std::vector<int32_t> out;
+    for (uint32_t i = 0; i < palette.PresetCount(); ++i) {
+        int32_t identity = 0;
+        int32_t mark = 0;
+        EXPECT_TRUE(palette.PresetAt(i, identity, mark));
+        out.push_back(marks ? mark : identity);
+    }
+    return out;
+}
+
+inline std::vector<int32_t> Identities(const CPresetPalette& palette)
+{
+    return TableColumn(palette, false);
+}
+
+inline std::vector<int32_t> Marks(const CPresetPalette& palette)
+{
+    return TableColumn(palette, true);
+}
+
+// The item scroll stepped on to its end (last) and back up to 0, each step past an end changing
+// nothing.
+inline void WalkTheItemScrollToItsEnds(CPresetPalette& palette, const char* tree, uint32_t last)
+{
+    CUIMessage step(CUIMessage::kCommand, "scroll item", "", tree, 0);
+    step.m_point1 = C2iVector(0, 1);
+    for (uint32_t i = 0; i < last + 10; ++i)
+        EXPECT_EQ(palette.ScrollByItems(step, false), 0);
+    EXPECT_EQ(palette.m_firstVisible, last);
+    step.m_point1 = C2iVector(0, -1);
+    for (uint32_t i = 0; i < last + 10; ++i)
+        EXPECT_EQ(palette.ScrollByItems(step, false), 0);
+    EXPECT_EQ(palette.m_firstVisible, 0u);
+}
+
+// The windows' pending events handled, then the canvases painted and shown.
+inline void Settle(std::initializer_list<CUIHostCanvas*> canvases)
+{
+    for (int i = 0; i < 5; ++i) {
+        SDL_PumpEvents();
+        CPlatform::Appl()->Dispatch();
+    }
+    for (CUIHostCanvas* canvas : canvases)
+        canvas->Repaint(nullptr);
+    SDL_PumpEvents();
+}
+
+} // namespace presettest
