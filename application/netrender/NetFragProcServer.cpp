@@ -319,15 +319,15 @@ void CNetFragProcServer::JobThread_(void* opaqueRun)
 
 void CNetFragProcServer::WaitForJobThreads()
 {
-    if (m_jobThreads.load() == 0)
-        return;
-    {
-        CPxSemaphoreSoftHolder hold(m_semaphore);
-        for (CNetJobDispatcher* job : m_lstJob)
-            job->Stop();
-    }
-    while (m_jobThreads.load() > 0)
+    // Stopped at every pass: a thread that has not reached its run yet would start it afresh.
+    while (m_jobThreads.load() > 0) {
+        {
+            CPxSemaphoreSoftHolder hold(m_semaphore);
+            for (CNetJobDispatcher* job : m_lstJob)
+                job->Stop();
+        }
         CPxThread::doEvents();
+    }
 }
 
 void CNetFragProcServer::RunJobInAThread(void* opaqueJob)

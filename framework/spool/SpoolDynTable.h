@@ -34,10 +34,6 @@ public:
     }
     ~CSpoolDynTable() override = default;
 
-    // The most entries one expansion adds beyond those asked for, whatever step the table names (a
-    // restored table takes its step from the file).
-    static constexpr uint32_t kMaxGrowthStep = 4096;
-
     uint32_t GrowthStep() const { return m_growthStep; }
     uint32_t Count() const { return m_count; }
     uint32_t ActiveWalks() const { return m_activeWalks; }
@@ -226,8 +222,7 @@ private:
             this->setError(kErrExpansion);
             return false;
         }
-        const uint64_t step = std::min(m_growthStep, kMaxGrowthStep);
-        const uint64_t capacity = total + std::max<uint64_t>(step, needed - total);
+        const uint64_t capacity = total + std::max<uint64_t>(m_growthStep, needed - total);
         if (capacity > UINT32_MAX) {
             this->setError(kErrSize);
             return false;

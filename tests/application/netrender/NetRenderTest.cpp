@@ -12,6 +12,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/netrender/NetPalettesFixture.h"
 #include "tests/support/FakeRenderClient.h"
+#include "tests/support/NetNamespace.h"
 
 #include <atomic>
 #include <filesystem>
@@ -238,6 +239,8 @@ TEST_F(NetRenderPalette, PlusAndMinusActInTheAddressFieldButNotInTheNameField)
 
 TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
 {
+    // The fake hosts' ports are this test's alone.
+    T55_ENTER_NET_NAMESPACE();
     config.commandPort = 28358;
     config.notificationPort = 28357;
     config.announcementPort = 28359;
@@ -289,6 +292,8 @@ uint32_t ClockAfterAnswers()
 // list shows the answers.
 TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
 {
+    // The fake hosts' ports are this test's alone.
+    T55_ENTER_NET_NAMESPACE();
     config.commandPort = 28358;
     config.notificationPort = 28357;
     config.announcementPort = 28359;

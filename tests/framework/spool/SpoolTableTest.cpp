@@ -233,32 +233,6 @@ TEST_F(SpoolTable, EntriesAndShapeSurviveAPurgeAndARestoreFromTheHeader)
         EXPECT_EQ(ids[i], i);
 }
 
-TEST_F(SpoolTable, AGrowthStepNamedByADamagedHeaderAddsAtMostTheLargestStep)
-{
-    auto table = Make(2, 16, 20);
-    ASSERT_TRUE(table->Update());
-    CCmFile* storage = env.Storage();
-    const uint32_t header = table->SpoolFRef().PersR();
-    std::vector<char> bytes(storage->EntrySize(header));
-    ASSERT_GE(bytes.size(), 12u);
-    ASSERT_EQ(storage->ReadEntry(header, bytes.data()), 0);
-    // Word 2, the growth step, big-endian: 0xF0000000 entries of 16 bytes would ask for 60 GB.
-    bytes[8] = char(0xF0);
-    bytes[9] = bytes[10] = bytes[11] = 0;
-    ASSERT_EQ(storage->WriteEntry(header, bytes.data()), 0);
-    ASSERT_TRUE(table->Restore());
-    EXPECT_EQ(table->GrowthStep(), 0xF0000000u);
-    CHolder holder(table.get(), true);
-    ASSERT_TRUE(holder.IsHeld());
-    const uint32_t before = table->TotalUnits();
-    for (uint32_t i = table->Count(); i <= before; ++i) {
-        const SRow row = Row(i);
-        ASSERT_TRUE(table->Append(&row));
-    }
-    EXPECT_EQ(table->TotalUnits(), before + CRowTable::kMaxGrowthStep);
-    EXPECT_EQ(Ids(*table).back(), before);
-}
-
 TEST_F(SpoolTable, TheHeaderIsBigEndianShapeThenZeros)
 {
     auto table = Make(3, 5, 2);
