@@ -42,6 +42,16 @@ protected:
                 rows.push_back(r);
         return rows;
     }
+    // Ports of the test's own, the discovery broadcast reaching the fake host at 127.0.0.7; the test
+    // runs in a network namespace of its own, so no other test binds them.
+    void UseFakeHostPorts()
+    {
+        config.commandPort = 28358;
+        config.notificationPort = 28357;
+        config.announcementPort = 28359;
+        config.broadcastAddress = Loopback(7);
+        CNetConfig::Set(config);
+    }
 };
 
 } // namespace
@@ -239,13 +249,8 @@ TEST_F(NetRenderPalette, PlusAndMinusActInTheAddressFieldButNotInTheNameField)
 
 TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
 {
-    // The fake hosts' ports are this test's alone.
     T55_ENTER_NET_NAMESPACE();
-    config.commandPort = 28358;
-    config.notificationPort = 28357;
-    config.announcementPort = 28359;
-    config.broadcastAddress = Loopback(7);
-    CNetConfig::Set(config);
+    UseFakeHostPorts();
     CFakeRenderClient::SScript script;
     script.name = "10.1.2.300";
     CFakeRenderClient host(Loopback(7), script);
@@ -292,13 +297,8 @@ uint32_t ClockAfterAnswers()
 // list shows the answers.
 TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
 {
-    // The fake hosts' ports are this test's alone.
     T55_ENTER_NET_NAMESPACE();
-    config.commandPort = 28358;
-    config.notificationPort = 28357;
-    config.announcementPort = 28359;
-    config.broadcastAddress = Loopback(7);
-    CNetConfig::Set(config);
+    UseFakeHostPorts();
     CFakeRenderClient::SScript free;
     free.name = "free host";
     CFakeRenderClient freeHost(Loopback(7), free);
