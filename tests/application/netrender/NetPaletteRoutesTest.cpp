@@ -1,0 +1,113 @@
+// The network palettes as the program reaches them: the palette manager's 'narm' opens the job
+// manager on the render server's jobs, and its 'quit' asks through the purge dialog while a job
+// runs, whose "quit" cancels the running jobs and quits for good.
+#include "application/shell/PaletteManager.h"
+
+#include "application/netrender/NetRenderManager.h"
+#include "application/netrender/NetRenderPurgeJobs.h"
+#include "application/shell/DocWindow.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
+#include "tests/application/materials/picture/PictureListGuard.h"
+#include "tests/application/netrender/NetPalettesFixture.h"
+#include "tests/framework/windowing/application/ApplTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr uint32_t kNarm = 'n' << 24 | 'a' << 16 | 'r' << 8 | 'm';
+constexpr uint32_t kQuit = 'q' << 24 | 'u' << 16 | 'i' << 8 | 't';
+
+class NetPaletteRoutes : public NetPalettesTest {
+protected:
+    void SetUp() override
+    {
+        NetPalettesTest::SetUp();
+        m_pictures.emplace();
+        ASSERT_TRUE(PictureListGuard::Ready());
+        palettes = std::make_unique<CPaletteManager>();
+        palettes->SetFullInterface(true);
+        ASSERT_EQ(palettes->CreatePalettes("data/"), 0);
+        ASSERT_NE(palettes->NetRenderManager(), nullptr);
+        ASSERT_NE(palettes->NetRenderPurgeJobs(), nullptr);
+        palettes->NetRenderManager()->SetServer(server.get());
+        palettes->NetRenderPurgeJobs()->SetServer(server.get());
+    }
+    void TearDown() override
+    {
+        static_cast<void>(palettes->DestroyPalettes());
+        palettes.reset();
+        m_pictures.reset();
+        NetPalettesTest::TearDown();
+    }
+    int32_t Level() { return palettes->CmdFunction().ModalityLevel(); }
+
+    const appltest::CUserFolder user;
+    std::unique_ptr<CPaletteManager> palettes;
+
+private:
+    std::optional<PictureListGuard> m_pictures;
+};
+
+} // namespace
+
+TEST_F(NetPaletteRoutes, NarmOpensTheJobManagerOnTheServersJobs)
+{
+    AddJob("first", CNetJobDispatcher::kJobStopped);
+    AddJob("second", CNetJobDispatcher::kJobDone);
+    uint32_t code = kNarm;
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    CNetRenderManager& jobs = *palettes->NetRenderManager();
+    ASSERT_TRUE(jobs.Visible());
+    EXPECT_EQ(jobs.List().RowCount(), 2);
+    EXPECT_EQ(Level(), 1);
+    // Closed, it removes the finished job.
+    static_cast<void>(jobs.OnHide());
+    EXPECT_FALSE(jobs.Visible());
+    EXPECT_EQ(Level(), 0);
+    EXPECT_EQ(server->JobCount(), 1u);
+}
+
+TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJobs)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    ASSERT_TRUE(appl->IsRunning());
+    ASSERT_NE(palettes->DocWindow(), nullptr);
+    palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+    AddJob("running", CNetJobDispatcher::kJobRunning);
+    AddJob("stopped", CNetJobDispatcher::kJobStopped);
+    CNetRenderPurgeJobs& purge = *palettes->NetRenderPurgeJobs();
+    int quits = 0;
+    purge.SetQuitCommand([&] {
+        ++quits;
+        uint32_t again = kQuit;
+        static_cast<void>(palettes->HandleMenuCommand(again));
+    });
+    // The quit waits for the answer.
+    uint32_t code = kQuit;
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_TRUE(purge.Visible());
+    EXPECT_EQ(Level(), 1);
+    EXPECT_TRUE(appl->IsRunning());
+    // "purgecancel": the jobs stay and the program runs on; asked again, it asks again.
+    EXPECT_EQ(purge.HandleUIMessage(Command("purgecancel", CNetRenderPurgeJobs::kTree)), kErrNotHandled);
+    EXPECT_FALSE(purge.Visible());
+    EXPECT_EQ(Level(), 0);
+    EXPECT_EQ(server->JobCount(), 2u);
+    EXPECT_TRUE(appl->IsRunning());
+    code = kQuit;
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    ASSERT_TRUE(purge.Visible());
+    // "quit": the running job goes, the quit is issued again and, with no job running, ends the run.
+    EXPECT_EQ(purge.HandleUIMessage(Command("quit", CNetRenderPurgeJobs::kTree)), kErrNone);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(purge.Visible());
+    EXPECT_EQ(Level(), 0);
+    ASSERT_EQ(server->JobCount(), 1u);
+    EXPECT_STREQ(server->GetJobInfo(0).name, "stopped");
+    EXPECT_FALSE(appl->IsRunning());
+}
