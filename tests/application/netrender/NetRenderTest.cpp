@@ -281,13 +281,13 @@ namespace {
 // A clock that stands still until the watched job lists as many clients as wanted, so that a search
 // ends on its silence only after every answer came in, however late.
 std::atomic<CNetJobDispatcher*> gWatchedJob {nullptr};
-uint32_t gWantedClients = 0;
-uint32_t gStillNow = 0;
+std::atomic<uint32_t> gWantedClients {0};
+std::atomic<uint32_t> gStillNow {0};
 uint32_t ClockAfterAnswers()
 {
     CNetJobDispatcher* job = gWatchedJob;
     if (job != nullptr && job->ClientCount() >= gWantedClients)
-        gStillNow += 100;
+        return gStillNow += 100;
     return gStillNow;
 }
 
