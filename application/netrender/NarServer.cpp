@@ -37,8 +37,6 @@ CNarServer::CNarServer(
 
 CNarServer::~CNarServer()
 {
-    // A job's thread reports through this object's members until it ends.
-    WaitForJobThreads();
     Drop_(m_nextJob);
     Drop_(m_currentJob);
     Stop();

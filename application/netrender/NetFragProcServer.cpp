@@ -12,7 +12,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -116,7 +115,6 @@ CNetFragProcServer::CNetFragProcServer()
 
 CNetFragProcServer::~CNetFragProcServer()
 {
-    WaitForJobThreads();
     if (m_started) {
         m_started = false;
         while (m_listener.isRunning())
@@ -296,37 +294,10 @@ void CNetFragProcServer::RunJob(CNetJobDispatcher* job)
         throw std::invalid_argument("CNetFragProcServer::RunJob : pJob == NULL");
     // The thread's reference is taken here, so the job cannot go before the thread has started.
     job->AddRef();
-    auto* run = new std::pair<CNetFragProcServer*, CNetJobDispatcher*>(this, job);
-    ++m_jobThreads;
-    CPxThread thread(&JobThread_);
-    if (thread.run(run, CPxThread::kBelowNormal) != 0) {
-        --m_jobThreads;
-        delete run;
+    CPxThread thread(&RunJobInAThread);
+    if (thread.run(job, CPxThread::kBelowNormal) != 0) {
         job->ReleaseRef();
         throw netfragprocjob_runtime_error("CNetFragProcServer::RunJob : no thread");
-    }
-}
-
-void CNetFragProcServer::JobThread_(void* opaqueRun)
-{
-    const auto* run = static_cast<std::pair<CNetFragProcServer*, CNetJobDispatcher*>*>(opaqueRun);
-    CNetFragProcServer* const server = run->first;
-    CNetJobDispatcher* const job = run->second;
-    delete run;
-    RunJobInAThread(job);
-    --server->m_jobThreads;
-}
-
-void CNetFragProcServer::WaitForJobThreads()
-{
-    // Stopped at every pass: a thread that has not reached its run yet would start it afresh.
-    while (m_jobThreads.load() > 0) {
-        {
-            CPxSemaphoreSoftHolder hold(m_semaphore);
-            for (CNetJobDispatcher* job : m_lstJob)
-                job->Stop();
-        }
-        CPxThread::doEvents();
     }
 }
 

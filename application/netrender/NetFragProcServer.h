@@ -45,8 +45,8 @@ public:
     CNetFragProcServer();
     CNetFragProcServer(const CNetFragProcServer&) = delete;
     CNetFragProcServer& operator=(const CNetFragProcServer&) = delete;
-    // Drops the list's references after the job threads have ended (WaitForJobThreads); a listener
-    // still running is ended, since it works on this object.
+    // Drops the list's references and stops no job (Stop comes first); a listener still running is
+    // ended, since it works on this object.
     virtual ~CNetFragProcServer();
 
     // Binds the discovery and announcement sockets and starts the listener, once;
@@ -65,9 +65,6 @@ public:
     // The job's Run on a thread of its own; returns at once.
     void RunJob(CNetJobDispatcher* job);
     static void RunJobInAThread(void* opaqueJob);
-    // Stops every listed job and returns once no thread of RunJob runs any more: a job's thread
-    // reports to this object until it ends. A derived server calls it first in its destructor.
-    void WaitForJobThreads();
     uint32_t JobCount();
     CNetJobInfo GetJobInfo(uint32_t index);
 
@@ -103,7 +100,6 @@ public:
 
 private:
     static void ListenerThread_(void* server);
-    static void JobThread_(void* run);
     void ListenForNewClients();
     void OnAnnouncement_(uint32_t address, int32_t availability, const char* name);
     static int32_t QueryAvailability_(uint32_t address);
@@ -113,7 +109,6 @@ private:
     std::atomic<bool> m_started {false};
     CPxSemaphore m_semaphore {5};
     std::list<CNetJobDispatcher*> m_lstJob;
-    std::atomic<int32_t> m_jobThreads {0};
     CPxSemaphore m_announcedLock {1};
     std::vector<CClient> m_announced;
 };

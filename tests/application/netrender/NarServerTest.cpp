@@ -5,12 +5,10 @@
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/UICmFunction.h"
 #include "tests/application/netrender/NetTestSupport.h"
-#include "tests/support/NetNamespace.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,21 +218,4 @@ TEST_F(NarServer, RestoredJobsComeBackStoppedAndMissingOnesAreForgotten)
     EXPECT_GE(CNetFragProcServer::FindJobIndexRecord(index, id), 0);
     EXPECT_LT(CNetFragProcServer::FindJobIndexRecord(index, gone.identifier), 0);
     index.Close();
-}
-
-// A job whose client never answers still runs when the server goes: the server stops it and waits for
-// its thread, which reports to the server until it ends.
-TEST_F(NarServer, TheServerGoesOnlyAfterItsJobThreadHasEnded)
-{
-    T55_ENTER_NET_NAMESPACE();
-    WriteClientList({Client(Loopback(22), "gamma", 3)});
-    auto server = std::make_unique<CNarServer>(queue, &commands, output);
-    server->StartNetworkJob(CFileSp("/docs/Hills.t55"), Settings(), SaveScene);
-    CNarDispatcher* job = server->NextJob();
-    ASSERT_NE(job, nullptr);
-    job->AddRef();
-    server->RunNextJob();
-    server.reset();
-    EXPECT_NE(job->JobState(), CNetJobDispatcher::kJobRunning);
-    job->ReleaseRef();
 }
