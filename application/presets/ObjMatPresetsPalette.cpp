@@ -27,6 +27,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -124,42 +125,36 @@ void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
 
 int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind)
 {
+    static_cast<void>(message);
     CAppl* appl = CAppl::Appl();
     if (kind != kObjectPresets)
         SwitchKind(kind);
-    if (appl)
-        appl->SetPointerBusy();
-    int32_t code = EnsureSetUp();
-    if (code == kErrNone && m_addDialog)
-        code = m_addDialog->EnsureSetUp();
-    if (code != kErrNone) {
-        if (appl)
-            appl->SetPointerReady();
-        return code;
-    }
-    if (kind == kTexturePresets) {
-        if (m_preview)
-            m_preview->m_fRayTraced = 0;
-        RestartTexturePreview(4);
-    } else {
-        code = kind == kObjectPresets ? PrepareObjectKind() : PrepareMaterialKind();
-        if (code != kErrNone) {
-            if (appl)
-                appl->SetPointerReady();
+    {
+        // Busy while the palette is made ready and placed; tracking shows the ready pointer.
+        const CPointerBusy busy;
+        int32_t code = EnsureSetUp();
+        if (code == kErrNone && m_addDialog)
+            code = m_addDialog->EnsureSetUp();
+        if (code != kErrNone)
             return code;
+        if (kind == kTexturePresets) {
+            if (m_preview)
+                m_preview->m_fRayTraced = 0;
+            RestartTexturePreview(4);
+        } else {
+            code = kind == kObjectPresets ? PrepareObjectKind() : PrepareMaterialKind();
+            if (code != kErrNone)
+                return code;
         }
+        if (kind == kObjectPresets)
+            SwitchKind(kind);
+        SetTitleImage_(m_kind);
+        CTimer wait;
+        wait.DelayTicks(kHoldTicks);
+        m_popupTracking = appl && appl->ButtonStillDown();
+        PlacePopup(true, m_popupTracking);
+        EnterModality(0);
     }
-    if (kind == kObjectPresets)
-        SwitchKind(kind);
-    SetTitleImage_(m_kind);
-    CTimer wait;
-    wait.DelayTicks(kHoldTicks);
-    m_popupTracking = appl && appl->ButtonStillDown();
-    PlacePopup(true, m_popupTracking);
-    EnterModality(0);
-    if (appl)
-        appl->SetPointerReady();
-    static_cast<void>(message);
     if (!m_popupTracking)
         return kErrNotHandled;
     const int32_t tracked = TrackPopup();

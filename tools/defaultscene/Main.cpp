@@ -18,18 +18,14 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "framework/foundation/FileSp.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SpoolEnv.h"
-#include "framework/windowing/application/Platform.h"
+#include "tools/restool/ToolMain.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 
@@ -173,14 +169,9 @@ int32_t WriteScene(CTelmo3dDocument& doc, const std::string& target, std::string
     return kErrNone;
 }
 
-int Run(const std::string& target)
+int Run(int, char** argv)
 {
-    auto spool = std::make_unique<CSpoolEnv>();
-    if (!spool->IsValid()) {
-        std::fputs("t55defaultscene: the spool environment could not be made\n", stderr);
-        return 1;
-    }
-    CApplCore::appl_->SetSpoolEnv(spool.get());
+    const std::string target = std::filesystem::absolute(argv[1]).string();
     const bool ownList = CPictTexture::CImageList::Global() == nullptr;
     if (ownList && CPictTexture::CImageList::Create() != kErrNone) {
         std::fputs("t55defaultscene: the picture list could not be made\n", stderr);
@@ -197,7 +188,6 @@ int Run(const std::string& target)
     }
     if (ownList)
         delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
-    CApplCore::appl_->SetSpoolEnv(nullptr);
     if (code != kErrNone) {
         std::fprintf(stderr, "t55defaultscene: %s (%d)\n", why.c_str(), int(code));
         return 1;
@@ -213,23 +203,5 @@ int main(int argc, char** argv)
         std::fputs("usage: t55defaultscene <output.qv5>\n", stderr);
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PelixSysInitialize_(0, 0, 0);
-    const CApplParms parms = CApplParms::Default("t55defaultscene");
-    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        std::fputs("t55defaultscene: the memory pool could not be set up\n", stderr);
-        CMemPool::Terminate();
-        PelixSysTerminate_(0);
-        return 1;
-    }
-    auto* appl = new CPlatform;
-    int result = 1;
-    if (appl && appl->Create(parms))
-        result = Run(std::filesystem::absolute(argv[1]).string());
-    else
-        std::fputs("t55defaultscene: the application object could not be created\n", stderr);
-    delete appl;
-    CMemPool::Terminate();
-    PelixSysTerminate_(0);
-    return result;
+    return RunInPlatform("t55defaultscene", &Run, argc, argv);
 }

@@ -7,20 +7,16 @@
 // collections left as they were), 2 on wrong arguments.
 #include "application/materials/picture/PictTexture.h"
 #include "framework/foundation/ApplCore.h"
-#include "framework/foundation/MemPool.h"
-#include "framework/foundation/PelixSys.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SpoolEnv.h"
-#include "framework/windowing/application/Platform.h"
 #include "tools/presets/PresetBuild.h"
+#include "tools/restool/ToolMain.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 // Mesa's off-screen library keeps the buffers a context was bound to until the process ends.
@@ -31,14 +27,13 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-int Run(const std::string& sources, const std::string& data)
+int Run(int, char** argv)
 {
-    auto spool = std::make_unique<CSpoolEnv>();
-    if (!spool->IsValid()) {
-        std::fputs("t55presets: the spool environment could not be made\n", stderr);
-        return 1;
-    }
-    CApplCore::appl_->SetSpoolEnv(spool.get());
+    // The same stream every build (the framework's start seeds it from the clock), so every build
+    // writes the same presets.
+    CRandom::gs = CRndSeed(0u);
+    const std::string sources = std::filesystem::absolute(argv[1]).string();
+    const std::string data = std::filesystem::absolute(argv[2]).string();
     CResourceEnv* system = nullptr;
     std::string why;
     bool done = false;
@@ -58,7 +53,6 @@ int Run(const std::string& sources, const std::string& data)
         CApplCore::appl_->SetResEnv(previous);
     }
     delete system;
-    CApplCore::appl_->SetSpoolEnv(nullptr);
     if (!done) {
         std::fprintf(stderr, "t55presets: %s\n", why.c_str());
         return 1;
@@ -74,28 +68,7 @@ int main(int argc, char** argv)
         std::fputs("usage: t55presets <source folder> <data folder>\n", stderr);
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // Mesa's software rasterizer draws on the calling thread.
     setenv("LP_NUM_THREADS", "0", 0);
-    PelixSysInitialize_(0, 0, 0);
-    // The same stream every build, so every build writes the same presets.
-    CRandom::gs = CRndSeed(0u);
-    const CApplParms parms = CApplParms::Default("t55presets");
-    if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        std::fputs("t55presets: the memory pool could not be set up\n", stderr);
-        CMemPool::Terminate();
-        PelixSysTerminate_(0);
-        return 1;
-    }
-    auto* appl = new CPlatform;
-    int result = 1;
-    if (appl && appl->Create(parms))
-        result
-            = Run(std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string());
-    else
-        std::fputs("t55presets: the application object could not be created\n", stderr);
-    delete appl;
-    CMemPool::Terminate();
-    PelixSysTerminate_(0);
-    return result;
+    return RunInPlatform("t55presets", &Run, argc, argv);
 }

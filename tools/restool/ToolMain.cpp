@@ -4,17 +4,21 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv)
+namespace {
+
+int RunFrame(const char* tool, CApplCore* (*make)(), int (*run)(int argc, char** argv), int argc, char** argv)
 {
     PelixSysInitialize_(0, 0, 0);
     const CApplParms parms = CApplParms::Default(tool);
     int status = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
-        auto* appl = new CApplCore;
+        CApplCore* appl = make();
         if (appl && appl->Create(parms)) {
             auto spool = std::make_unique<CSpoolEnv>();
             if (spool->IsValid()) {
@@ -34,4 +38,19 @@ int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc
     CMemPool::Terminate();
     PelixSysTerminate_(0);
     return status;
+}
+
+} // namespace
+
+int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv)
+{
+    return RunFrame(
+        tool, [] { return new CApplCore; }, run, argc, argv);
+}
+
+int RunInPlatform(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    return RunFrame(
+        tool, []() -> CApplCore* { return new CPlatform; }, run, argc, argv);
 }

@@ -4,3 +4,6 @@
 #pragma once
 
 [[nodiscard]] int RunInFramework(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv);
+// The same frame with the windowing layer's application object, for tools that draw or render: on
+// SDL's offscreen driver unless SDL_VIDEODRIVER names another.
+[[nodiscard]] int RunInPlatform(const char* tool, int (*run)(int argc, char** argv), int argc, char** argv);
