@@ -248,7 +248,9 @@ int32_t CImTiffFile::BeginRead(bool headerOnly)
         m_bandRows = m_height;
     if (!headerOnly) {
         if (m_compression == 5 && !m_stringTable) {
-            m_stringTable = new CTiffStringTable;
+            // Every strip holds RowsPerStrip rows (the last one fewer).
+            m_stringTable = new CTiffStringTable(CTiffStringTable::PoolBytesFor(
+                uint64_t(m_rowsPerStrip) * uint64_t(m_width) * uint64_t(m_samplesPerPixel)));
             if (!m_stringTable || !m_stringTable->IsValid()) {
                 delete m_stringTable;
                 m_stringTable = nullptr;

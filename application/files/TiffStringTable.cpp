@@ -2,16 +2,23 @@
 
 #include "framework/foundation/MemPool.h"
 
+#include <algorithm>
 #include <cstring>
 
-CTiffStringTable::CTiffStringTable()
-    : m_pool(kPoolBytes, CMemPool::Data())
+CTiffStringTable::CTiffStringTable(uint32_t poolBytes)
+    : m_poolBytes(std::clamp(poolBytes, kFirstFree, kPoolBytes))
+    , m_pool(m_poolBytes, CMemPool::Data())
     , m_lengths(kCodes * sizeof(uint16_t), CMemPool::Data())
     , m_offsets(kCodes * sizeof(uint32_t), CMemPool::Data())
 {
     m_valid = m_pool.IsValid() && m_lengths.IsValid() && m_offsets.IsValid();
     if (m_valid)
         CTiffStringTable::Reset();
+}
+
+uint32_t CTiffStringTable::PoolBytesFor(uint64_t stripBytes)
+{
+    return uint32_t(std::min<uint64_t>(stripBytes + kFirstFree + kCodes, kPoolBytes));
 }
 
 void CTiffStringTable::Reset()
@@ -46,7 +53,7 @@ bool CTiffStringTable::AddString(uint32_t prefix, uint32_t other)
 {
     const uint32_t n = LengthOf(prefix);
     if (m_count >= kCodes || n == 0 || LengthOf(other) == 0 || n + 1 > 0xFFFF
-        || uint64_t(m_nextFree) + n + 1 > kPoolBytes)
+        || uint64_t(m_nextFree) + n + 1 > m_poolBytes)
         return false;
     uint8_t* at = m_pool.Get() + m_nextFree;
     std::memmove(at, m_pool.Get() + m_offsets[prefix], n);

@@ -18,7 +18,12 @@ public:
     // string already in it.
     static constexpr uint32_t kPoolBytes = 7369218;
 
-    CTiffStringTable();
+    // A pool of poolBytes (at most kPoolBytes).
+    explicit CTiffStringTable(uint32_t poolBytes = kPoolBytes);
+    // The pool that decoding strips of up to stripBytes bytes can fill: each string added is one
+    // byte longer than the string decoded just before it, so the strings of one table take at most
+    // the bytes decoded plus one a code.
+    static uint32_t PoolBytesFor(uint64_t stripBytes);
     ~CTiffStringTable() override = default;
 
     virtual bool IsValid() const { return m_valid; }
@@ -38,6 +43,7 @@ private:
     bool m_valid = false;
     uint32_t m_count = 0;
     uint32_t m_nextFree = 0;
+    uint32_t m_poolBytes;
     CMemBlockT<uint8_t> m_pool;
     CMemBlockT<uint16_t> m_lengths;
     CMemBlockT<uint32_t> m_offsets;

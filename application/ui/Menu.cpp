@@ -27,8 +27,6 @@ constexpr int32_t kMenuPriority = 0x3fffffff;
 constexpr uint32_t kCapacityAt = 4;
 constexpr uint32_t kGrowthAt = 8;
 constexpr uint32_t kCountAt = 12;
-// The largest growth step a menu's header may give, in items.
-constexpr uint32_t kMaxGrowthStep = 0xFFFF;
 constexpr uint32_t kTitleAt = 32;
 constexpr uint32_t kWordsAt = 64;
 // Past the end: native insertions append.
@@ -149,7 +147,7 @@ bool CMenu::MenuStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void*
         const uint64_t stored = file ? file->EntrySize(menu->SpoolFRef().DataR()) : 0;
         // So is a growth step beyond any menu's items, which would make every insertion do the same.
         const uint64_t units = std::max(GetWord(p + kCapacityAt), GetWord(p + kCountAt));
-        if (units * sizeof(CMenuItem) > stored || GetWord(p + kGrowthAt) > kMaxGrowthStep) {
+        if (units * sizeof(CMenuItem) > stored || GetWord(p + kGrowthAt) > CMenu::kMaxStoredGrowthStep) {
             menu->setError(kErrInvalidFormat);
             return false;
         }

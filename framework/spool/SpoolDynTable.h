@@ -34,6 +34,11 @@ public:
     }
     ~CSpoolDynTable() override = default;
 
+    // The largest growth step a restored header keeps, in entries: the largest any stored kind uses
+    // (a menu's). A damaged header's larger step is lowered to it, so that the next entry added does
+    // not ask for gigabytes.
+    static constexpr uint32_t kMaxStoredGrowthStep = 0xFFFF;
+
     uint32_t GrowthStep() const { return m_growthStep; }
     uint32_t Count() const { return m_count; }
     uint32_t ActiveWalks() const { return m_activeWalks; }
@@ -206,7 +211,7 @@ protected:
             this->setError(code);
             return false;
         }
-        m_growthStep = words[2];
+        m_growthStep = std::min(words[2], kMaxStoredGrowthStep);
         m_count = words[3];
         return true;
     }

@@ -375,6 +375,43 @@ TEST(TiffLZWDecode, CodesWidenOneEarlyAndStayAtTwelveBitsUntilAClear)
     EXPECT_EQ(length, 100u);
 }
 
+TEST(TiffLZWDecode, APoolSizedForTheStripDecodesWhatTheFullPoolDoes)
+{
+    // A run of one byte: every code names the string just added, one byte longer than the one
+    // before, so the pool fills fastest for the bytes decoded.
+    CCodePacker packer;
+    packer.Put(CTiffStringTable::kClearCode, 9);
+    packer.Put('a', 9);
+    uint32_t width = 9;
+    for (uint32_t code = CTiffStringTable::kFirstFree; code < 1100; ++code) {
+        packer.Put(code, width);
+        width = CTiffLZWDecode::WidthFor(code + 1, width);
+    }
+    packer.Put(CTiffStringTable::kEndCode, width);
+    const uint32_t all = 1 + (2 + 843) * 842 / 2;
+    for (const uint32_t capacity : {all, all - 1, 1000u, 1u}) {
+        CTiffStringTable full;
+        CTiffStringTable sized(CTiffStringTable::PoolBytesFor(capacity));
+        ASSERT_TRUE(sized.IsValid());
+        EXPECT_LT(CTiffStringTable::PoolBytesFor(capacity), CTiffStringTable::kPoolBytes);
+        CTiffLZWDecode decoder;
+        Bytes expected(capacity, 0);
+        Bytes out(capacity, 0);
+        uint32_t expectedLength = 0;
+        uint32_t length = 0;
+        ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), expected.data(),
+                      capacity, expectedLength, full),
+            kErrNone);
+        ASSERT_EQ(decoder.Decode(packer.bytes.data(), uint32_t(packer.bytes.size()), out.data(), capacity,
+                      length, sized),
+            kErrNone);
+        EXPECT_EQ(length, expectedLength) << capacity;
+        EXPECT_EQ(out, expected) << capacity;
+        EXPECT_EQ(sized.Count(), full.Count()) << capacity;
+    }
+    EXPECT_EQ(CTiffStringTable::PoolBytesFor(uint64_t(1) << 40), CTiffStringTable::kPoolBytes);
+}
+
 TEST(TiffLZWDecode, AStripWithoutAClearCodeStartsWithALiteral)
 {
     CCodePacker packer;

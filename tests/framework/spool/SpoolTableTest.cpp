@@ -233,6 +233,37 @@ TEST_F(SpoolTable, EntriesAndShapeSurviveAPurgeAndARestoreFromTheHeader)
         EXPECT_EQ(ids[i], i);
 }
 
+TEST_F(SpoolTable, ARestoredGrowthStepBeyondTheLargestStoredIsLoweredAndTheEntriesKept)
+{
+    // A damaged header's step of 0xF0000000 rows would make the next row added ask for 60 GB.
+    const struct {
+        uint32_t stored;
+        uint32_t kept;
+    } cases[] = {
+        {0xF0000000u, CRowTable::kMaxStoredGrowthStep},
+        {0x10000u, CRowTable::kMaxStoredGrowthStep},
+        {0xFFFFu, 0xFFFFu},
+        {16, 16},
+        {0, 0},
+    };
+    for (const auto& c : cases) {
+        auto table = Make(2, 16, 20);
+        ASSERT_TRUE(table->Update());
+        WriteHeader(*table, Header(sizeof(SRow), 20, c.stored, 20));
+        ASSERT_TRUE(table->Restore()) << c.stored;
+        ASSERT_EQ(table->GrowthStep(), c.kept) << c.stored;
+        const std::vector<uint32_t> ids = Ids(*table);
+        ASSERT_EQ(ids.size(), 20u);
+        for (uint32_t i = 0; i < 20; ++i)
+            EXPECT_EQ(ids[i], i);
+        CHolder holder(table.get(), true);
+        ASSERT_TRUE(holder.IsHeld());
+        const SRow row = Row(20);
+        EXPECT_EQ(table->Append(&row), c.kept != 0) << c.stored;
+        EXPECT_EQ(table->TotalUnits(), 20 + c.kept) << c.stored;
+    }
+}
+
 TEST_F(SpoolTable, TheHeaderIsBigEndianShapeThenZeros)
 {
     auto table = Make(3, 5, 2);
