@@ -3,6 +3,7 @@
 #include "application/plugins/HostCallbackChecks.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/QVPlugin.h"
+#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
 #include "framework/foundation/MemPool.h"
@@ -15,7 +16,6 @@ using namespace hostcb;
 namespace {
 
 constexpr size_t kDataFolderSize = 64;
-constexpr const char* kDefaultPluginPath = "plugins/";
 
 std::string DataFolderName()
 {
@@ -24,11 +24,10 @@ std::string DataFolderName()
                                                                : CTelmoApp::kDefaultDataFolder;
 }
 
+// The folder the plug-ins are loaded from.
 std::string PluginPath()
 {
-    const CTelmoApp* app = CTelmoApp::TelmoAppl();
-    return app != nullptr && app->Members().pluginPath[0] != 0 ? app->Members().pluginPath
-                                                               : kDefaultPluginPath;
+    return CDocWindow::PluginFolder();
 }
 
 extern "C" {

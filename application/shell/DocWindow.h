@@ -1181,6 +1181,13 @@ private:
     // into the view image, which is the frame, instead of rendering the preview screen.
     uint8_t m_bMovieOnPreview = 0;
     std::string m_movieProgressLine;
+    // The preview's information lines over a frame: the title and the frame format, and whether the
+    // window's "image info" was read for them.
+    static constexpr size_t kPreviewInfoBytes = 128;
+    char m_previewTitle[kPreviewInfoBytes] = "14Movie Preview";
+    char m_previewFrameFormat[kPreviewInfoBytes] = "12Frame #%ld";
+    uint8_t m_bPreviewInfoLoaded = 0;
+    void LoadPreviewInfo_();
     // The nano area and the grid bound to the control palette and the window.
     void BindNanoArea_();
     void BindGrid_();

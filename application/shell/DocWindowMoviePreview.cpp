@@ -43,39 +43,13 @@ constexpr uint32_t kFlipFrames = 11;
 constexpr uint32_t kFlipRate = 60;
 // Half the double-click time (500 ms) in ticks: the window for a second press on a picked frame.
 constexpr uint32_t kPickTicks = uint32_t(500 * 0.03);
-constexpr size_t kInfoBytes = 128;
-
 // The frame picked first by the last press, and the tick its button went up.
 int32_t gLastPicked = -1;
 uint32_t gReleaseTick = 0;
-// The information lines' texts and whether "image info" was asked for them.
-char gTitle[kInfoBytes] = "14Movie Preview";
-char gFrameFormat[kInfoBytes] = "12Frame #%ld";
-bool gInfoLoaded = false;
 
 uint32_t TicksNow()
 {
     return CTimer::MilliSeconds() * 3 / 50;
-}
-
-// Entries 5 and 6 of "image info" in place of the built-in texts, when they take what is passed:
-// the title no conversion, the frame format one integer. Longer texts are cut to 127 characters.
-void LoadInfoTexts(CResourceEnv* env)
-{
-    if (gInfoLoaded || env == nullptr)
-        return;
-    gInfoLoaded = true;
-    CIxText texts(*env, "image info", CIxText::kNoIndex);
-    const CIxTxHolder hold(&texts, true);
-    if (texts.Result() != kErrNone || hold.Result() != kErrNone)
-        return;
-    const auto take = [&](uint32_t entry, const char* kinds, char* out) {
-        const char* text = entry < texts.Entries() ? texts.Text(entry) : nullptr;
-        if (text != nullptr && text[0] != '\0' && FormatTakes(text, kinds))
-            std::snprintf(out, kInfoBytes, "%s", text);
-    };
-    take(5, "", gTitle);
-    take(6, "d", gFrameFormat);
 }
 
 // The automatic-key flag on for the life of the guard, then given back.
@@ -519,6 +493,31 @@ int32_t CDocWindow::MoviePreviewPress(CPlatformData*, const C2iVector& point)
     return result;
 }
 
+// Entries 5 and 6 of the window's "image info" in place of the built-in texts, read once: the title
+// without conversions, the frame format with one integer. A text is cut to 127 characters first and
+// checked as cut, so that a cut cannot leave half a conversion.
+void CDocWindow::LoadPreviewInfo_()
+{
+    if (m_bPreviewInfoLoaded != 0 || InterfaceEnv() == nullptr)
+        return;
+    m_bPreviewInfoLoaded = 1;
+    CIxText texts(*InterfaceEnv(), "image info", CIxText::kNoIndex);
+    const CIxTxHolder hold(&texts, true);
+    if (texts.Result() != kErrNone || hold.Result() != kErrNone)
+        return;
+    const auto take = [&](uint32_t entry, const char* kinds, char* out) {
+        const char* text = entry < texts.Entries() ? texts.Text(entry) : nullptr;
+        if (text == nullptr || text[0] == '\0')
+            return;
+        char cut[kPreviewInfoBytes];
+        std::snprintf(cut, sizeof cut, "%s", text);
+        if (FormatTakes(cut, kinds))
+            std::memcpy(out, cut, sizeof cut);
+    };
+    take(5, "", m_previewTitle);
+    take(6, "d", m_previewFrameFormat);
+}
+
 int32_t CDocWindow::MoviePreviewHover(const C2iVector* point)
 {
     // 1.
@@ -549,12 +548,12 @@ int32_t CDocWindow::MoviePreviewHover(const C2iVector* point)
     }
     // 4.
     if ((m_bImageInfoShown == 0 && inside) || changed) {
-        char line1[kInfoBytes] = {};
-        char line2[kInfoBytes] = {};
+        char line1[kPreviewInfoBytes] = {};
+        char line2[kPreviewInfoBytes] = {};
         if (over) {
-            LoadInfoTexts(InterfaceEnv());
-            std::snprintf(line1, sizeof line1, "%s", gTitle);
-            FormatChecked(line2, sizeof line2, gFrameFormat, long(frame));
+            LoadPreviewInfo_();
+            std::snprintf(line1, sizeof line1, "%s", m_previewTitle);
+            FormatChecked(line2, sizeof line2, m_previewFrameFormat, long(frame));
         }
         static_cast<void>(ShowHelp(line1, line2));
         m_bImageInfoShown = 1;

@@ -548,7 +548,12 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         m_pNetRenderManager->Open(0);
         return kErrNotHandled;
     case Code("mrnd"):
-        return OpenModal(m_pMakeMovie);
+        // Open sets the dialog up and fills it from the current document before it turns modal.
+        if (m_pMakeMovie == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pMakeMovie->Open(0); r != kErrNone)
+            return r;
+        return kErrNotHandled;
     case Code("crnd"):
         return SendToWindow(window, "clear & render button", CUIMessage::kCommand, "doc window", 0);
     case Code("rndr"):

@@ -13,6 +13,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/render/sky/3dStarField.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/shell/DocWindow.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/MemPool.h"
@@ -127,6 +128,25 @@ TEST(HostCallbackBlock, TextsOutAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(reinterpret_cast<int32_t (*)(char*)>(block.slot[6])(folder), 0);
     EXPECT_STREQ(folder, "plugins/data/");
     EXPECT_EQ(reinterpret_cast<int32_t (*)(char*)>(block.slot[3])(nullptr), QV_RESULT_NULL_POINTER);
+}
+
+// The folders a plug-in is told are those the program loads plug-ins from.
+TEST(HostCallbackBlock, ThePluginFoldersAreTheFolderThePluginsAreLoadedFrom)
+{
+    QVHostCallbacks block;
+    FillHostCallbacks(block);
+    const auto folderOf = [&](int32_t slot) {
+        char folder[QV_TEXT_SIZE] = {};
+        EXPECT_EQ(reinterpret_cast<int32_t (*)(char*)>(block.slot[slot])(folder), 0);
+        return std::string(folder);
+    };
+    CDocWindow::SetPluginFolder("/tmp/elsewhere/");
+    EXPECT_EQ(folderOf(5), "/tmp/elsewhere/");
+    EXPECT_EQ(folderOf(6), "/tmp/elsewhere/data/");
+    EXPECT_EQ(folderOf(5), CDocWindow::PluginFolder());
+    CDocWindow::SetPluginFolder(nullptr);
+    EXPECT_EQ(folderOf(5), "plugins/");
+    EXPECT_EQ(folderOf(5), CDocWindow::PluginFolder());
 }
 
 TEST_F(HostCallbacksTest, FindsObjectsByNameKindAndIndex)

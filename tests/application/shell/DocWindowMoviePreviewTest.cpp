@@ -1,5 +1,6 @@
 #include "application/palettes/TimePalette.h"
 #include "application/render/RenderMode.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -10,6 +11,7 @@
 #include "tests/support/SdlEvents.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -313,4 +315,20 @@ TEST_F(MoviePreviewTest, TheMenuCommandStartsThePreview)
     EXPECT_EQ(manager->HandleMenuCommand(code), kErrNotHandled);
     EXPECT_TRUE(window->MoviePreviewShown());
     EXPECT_EQ(window->NanoMovie().Count(), RangeFrames());
+}
+
+// Opening a scene ends the preview before the read: no frame of the old scene stays over the view
+// or is taken again.
+TEST_F(MoviePreviewTest, OpeningASceneEndsThePreviewFirst)
+{
+    window->SetMoviePreviewFlags(kStory);
+    ASSERT_EQ(window->StartMoviePreview(), kErrNone);
+    ASSERT_TRUE(window->MoviePreviewShown());
+    CFileSp scene;
+    ASSERT_EQ(CAppl::Appl()->ResolveApplRel_("Default.qv5", "data/", scene), 0);
+    std::filesystem::copy_file(scene.Name(), PathOf("opened.qv5"));
+    ASSERT_EQ(window->OpenDocument(CFileSp(PathOf("opened.qv5").c_str())), kErrNone);
+    EXPECT_FALSE(window->MoviePreviewShown());
+    // The old scene's frames are stale: the next start builds them again.
+    EXPECT_FALSE(window->MoviePreview());
 }

@@ -5,11 +5,16 @@
 #include "application/render/passes/RenderHooks.h"
 #include "application/shell/CancelRender.h"
 #include "application/views/preview/PreviewScreen.h"
+#include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/ResRef.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/ResourceTypes.h"
+#include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 #include "platform/sable/Sable.h"
@@ -355,3 +360,102 @@ TEST_F(MovieTest, PlayOverARenderedImageOpensTheMakeMovieDialog)
     EXPECT_FALSE(dialog->Visible());
     EXPECT_GT(Clock().CurrentFrame(), 3u);
 }
+
+namespace {
+
+// The texts of a window's data file that the movie and the preview's information lines format.
+struct SMovieTexts {
+    const char* label;
+    std::string progress; // entry 0 of the movie text list
+    std::string title; // entry 5 of "image info"
+    std::string frame; // entry 6 of "image info"
+    // What shows for the one-frame movie and for frame 1 of the preview.
+    std::string progressEnd;
+    std::string titleShown;
+    std::string frameShown;
+};
+
+constexpr const char* kBuiltInProgressEnd = ": frame 1 of 1 (100%)";
+constexpr const char* kBuiltInTitle = "14Movie Preview";
+constexpr const char* kBuiltInFrame = "12Frame #1";
+
+const SMovieTexts kMovieTexts[] = {
+    {"AStringWhereANumberIsPassed", "Elapsed %s Remaining %s Frame %s of %ld (%ld%%)", "Preview %s",
+        "Frame %s", kBuiltInProgressEnd, kBuiltInTitle, kBuiltInFrame},
+    {"TooManyConversions", "%s %s %ld %ld %ld %ld", "Preview %ld", "Frame %ld of %ld", kBuiltInProgressEnd,
+        kBuiltInTitle, kBuiltInFrame},
+    {"AWrite", "%s %s %ld %ld %ld%n", "%n", "%ld%n", kBuiltInProgressEnd, kBuiltInTitle, kBuiltInFrame},
+    {"TooFewOrAStar", "%s %s %ld", "50%", "Frame %*ld", kBuiltInProgressEnd, kBuiltInTitle, kBuiltInFrame},
+    {"ADoubleOrAShortOrNone", "%s %s %ld %ld %f", "", "Frame %hd", kBuiltInProgressEnd, kBuiltInTitle,
+        kBuiltInFrame},
+    {"MatchingTextsCutAt127", "Took %s, left %s; %ld/%ld = %ld%%", std::string(200, 'T'),
+        "Frame %ld " + std::string(200, 'f'), "; 1/1 = 100%", std::string(127, 'T'),
+        "Frame 1 " + std::string(117, 'f')},
+    // Cut to 127 characters the frame text would end in half a conversion.
+    {"ACutThroughAConversion", "%s %s %ld %ld %ld", "Preview", std::string(125, 'x') + "%ld", " 1 1 100",
+        "Preview", kBuiltInFrame},
+};
+
+// The window's interface file is a copy of the built one with these texts; the other interface
+// files are the built ones.
+class MovieTextsTest : public MovieTest, public testing::WithParamInterface<SMovieTexts> {
+protected:
+    std::string InterfaceFolder() override
+    {
+        CFileSp built;
+        if (CAppl::Appl()->ResolveApplRel_("docwindow.dat", "data/", built) != kErrNone) {
+            ADD_FAILURE() << "no built interface files";
+            return "data/";
+        }
+        const fs::path from = fs::path(built.Name()).parent_path();
+        const fs::path to = folder / "interface";
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != "docwindow.dat")
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+        fs::copy_file(from / "docwindow.dat", to / "docwindow.dat");
+        CResourceEnv env(CFileSp((to / "docwindow.dat").c_str()), CFile::kPermReadWrite);
+        const SMovieTexts& texts = GetParam();
+        EXPECT_EQ(Replace(env, 1000, "movie progress", {texts.progress}), 0);
+        std::vector<std::string> info = {"", "12%ld x %ld pixels", "12%ld object", "12%ld objects",
+            "12%ld triangles", texts.title, texts.frame, "121 triangle", "12No triangles", "12No objects"};
+        EXPECT_EQ(Replace(env, 6, "image info", info), 0);
+        return to.string() + "/";
+    }
+    static int32_t Replace(
+        CResourceEnv& env, int32_t identity, const char* name, const std::vector<std::string>& texts)
+    {
+        static_cast<void>(env.RemoveResEntry(CResRef(kCIxTextResType, identity)));
+        return AddResourceBytes(env, kCIxTextResType, identity, IxTextList(texts), name);
+    }
+};
+
+} // namespace
+
+TEST_P(MovieTextsTest, TextsTakingOtherArgumentsGiveWayToTheBuiltInOnesAndLinesAreCutAt127)
+{
+    const SMovieTexts& texts = GetParam();
+    SetFrames(10);
+    Clock().SetRangeSet(true);
+    Clock().SetRangeStartFrame(3);
+    Clock().SetRangeEndFrame(6);
+    window->SetMoviePreviewFlags(CTimePalette::kPreviewStory);
+    ASSERT_EQ(window->StartMoviePreview(), kErrNone);
+    ASSERT_EQ(window->NanoMovie().Count(), 4u);
+    heard.clear();
+    C2iVector point = CellCentre(1);
+    EXPECT_EQ(window->MoviePreviewHover(&point), kErrNone);
+    ASSERT_FALSE(Help().empty());
+    EXPECT_EQ(Help().back().name, texts.titleShown);
+    EXPECT_EQ(Help().back().cls, texts.frameShown);
+    ASSERT_EQ(window->EndMoviePreview(), kErrNone);
+
+    Range(3, 3);
+    ASSERT_EQ(window->MakeMovie(true), kErrNone);
+    const std::string& line = window->MovieProgressLine();
+    ASSERT_GE(line.size(), texts.progressEnd.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - texts.progressEnd.size()), texts.progressEnd) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, MovieTextsTest, testing::ValuesIn(kMovieTexts),
+    [](const testing::TestParamInfo<SMovieTexts>& info) { return std::string(info.param.label); });

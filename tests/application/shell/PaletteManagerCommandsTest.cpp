@@ -1,3 +1,4 @@
+#include "application/dialogs/MakeMovie.h"
 #include "application/dialogs/ReportRender.h"
 #include "application/dialogs/SaveChanges.h"
 #include "application/editors/EditFamily.h"
@@ -405,6 +406,23 @@ TEST_F(PaletteCommandsTest, TheSmallRows)
     // A recent file of a letter past the list opens nothing.
     EXPECT_EQ(Run(Code("mruD")), kErrNotHandled);
     EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, 0u);
+}
+
+// The movie row opens the make-movie dialog filled from the document, as the time palette does.
+TEST_F(PaletteCommandsTest, TheMovieRowOpensTheMakeMovieDialogFilledFromTheDocument)
+{
+    Window().Document().SetTitle("Valley");
+    CMakeMovie* dialog = CMakeMovie::Current();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Run(Code("mrnd")), kErrNotHandled);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(Level(), 1);
+    EXPECT_STREQ(dialog->OutputName(), "Valley");
+    EXPECT_EQ(dialog->HandleUIMessage(
+                  CUIMessage(CUIMessage::kCommand, "cancel", "", CMakeMovie::kTree, CUIMessage::kBroadcast)),
+        kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(Level(), 0);
 }
 
 TEST_F(PaletteCommandsTest, TheRecentFileOfALetterOpens)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 class PaletteManagerTest : public ResourceEnvTest {
 protected:
@@ -23,7 +24,7 @@ protected:
         ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
         appEnv = std::make_unique<CApplResEnv>(system);
         manager = std::make_unique<CPaletteManager>();
-        ASSERT_EQ(manager->OpenInterfaceFiles("data/"), 0);
+        ASSERT_EQ(manager->OpenInterfaceFiles(InterfaceFolder().c_str()), 0);
         ASSERT_EQ(manager->NewDocumentWindow(), 0);
     }
     void TearDown() override
@@ -38,6 +39,9 @@ protected:
     }
 
     CTelmo3dDocument& Doc() { return manager->DocWindow()->Document(); }
+    // The folder of the interface files, below the program or absolute; the spool environment is
+    // made when it is asked for.
+    virtual std::string InterfaceFolder() { return "data/"; }
 
     CResourceEnv* system = nullptr;
     std::unique_ptr<CApplResEnv> appEnv;
