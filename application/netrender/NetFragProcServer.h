@@ -117,7 +117,7 @@ private:
     std::atomic<bool> m_started {false};
     CPxSemaphore m_semaphore {5};
     std::list<CNetJobDispatcher*> m_lstJob;
-    // The jobs threads of RunJob run, each with a reference of the list; a job run twice at once is
+    // The jobs that threads of RunJob run, each with a reference of the list; a job run twice at once is
     // in it twice.
     std::mutex m_runningLock;
     std::vector<CNetJobDispatcher*> m_runningJobs;
