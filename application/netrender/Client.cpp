@@ -47,8 +47,10 @@ void CClient::CopyRecord_(const CClient& other)
     m_pendingReply = other.m_pendingReply.load();
 }
 
-bool CClient::Connect()
+bool CClient::Connect(const std::atomic<bool>* stop)
 {
+    m_notification.SetStopFlag(stop);
+    m_command.SetStopFlag(stop);
     const CNetConfig& config = CNetConfig::Current();
     if (m_notification.Connect(m_address, config.notificationPort) && m_notification.IsAlive()
         && m_command.Connect(m_address, config.commandPort) && m_command.IsAlive())

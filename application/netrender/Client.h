@@ -35,8 +35,9 @@ public:
     CClient& operator=(CClient&& other) noexcept;
     ~CClient() = default;
 
-    // Both connections with their handshakes; false (state 4, both closed) when either fails.
-    bool Connect();
+    // Both connections with their handshakes; false (state 4, both closed) when either fails. Every
+    // later wait of both connections also ends once *stop is set (CNetSocket::SetStopFlag).
+    bool Connect(const std::atomic<bool>* stop = nullptr);
     // The command's header on the command connection; both connections must be alive.
     void SendCommand(uint32_t code);
     // A notification's code from the notification connection. Another protocol number is answered

@@ -37,6 +37,8 @@ CNarServer::CNarServer(
 
 CNarServer::~CNarServer()
 {
+    // A job's thread reports through this object's members until it ends.
+    WaitForJobThreads();
     Drop_(m_nextJob);
     Drop_(m_currentJob);
     Stop();

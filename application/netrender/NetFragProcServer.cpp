@@ -9,9 +9,13 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Timer.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -115,6 +119,7 @@ CNetFragProcServer::CNetFragProcServer()
 
 CNetFragProcServer::~CNetFragProcServer()
 {
+    WaitForJobThreads();
     if (m_started) {
         m_started = false;
         while (m_listener.isRunning())
@@ -292,12 +297,58 @@ void CNetFragProcServer::RunJob(CNetJobDispatcher* job)
 {
     if (job == nullptr)
         throw std::invalid_argument("CNetFragProcServer::RunJob : pJob == NULL");
-    // The thread's reference is taken here, so the job cannot go before the thread has started.
+    // The thread's reference is taken here, so the job cannot go before the thread has started; the
+    // list of running jobs keeps one of its own.
     job->AddRef();
-    CPxThread thread(&RunJobInAThread);
-    if (thread.run(job, CPxThread::kBelowNormal) != 0) {
+    job->AddRef();
+    {
+        const std::lock_guard<std::mutex> hold(m_runningLock);
+        m_runningJobs.push_back(job);
+    }
+    auto* run = new std::pair<CNetFragProcServer*, CNetJobDispatcher*>(this, job);
+    CPxThread thread(&JobThread_);
+    if (thread.run(run, CPxThread::kBelowNormal) != 0) {
+        delete run;
+        Unlist_(job);
         job->ReleaseRef();
         throw netfragprocjob_runtime_error("CNetFragProcServer::RunJob : no thread");
+    }
+}
+
+void CNetFragProcServer::JobThread_(void* opaqueRun)
+{
+    const auto* run = static_cast<std::pair<CNetFragProcServer*, CNetJobDispatcher*>*>(opaqueRun);
+    CNetFragProcServer* const server = run->first;
+    CNetJobDispatcher* const job = run->second;
+    delete run;
+    RunJobInAThread(job);
+    // The last touch of the server: once the job is off the list, the server may go.
+    server->Unlist_(job);
+}
+
+void CNetFragProcServer::Unlist_(CNetJobDispatcher* job)
+{
+    // The list's reference goes under the lock, so a job is stopped only while it exists. A mutex,
+    // which may go as soon as another thread has taken it after this unlock.
+    const std::lock_guard<std::mutex> hold(m_runningLock);
+    const auto it = std::find(m_runningJobs.begin(), m_runningJobs.end(), job);
+    assert(it != m_runningJobs.end());
+    m_runningJobs.erase(it);
+    job->ReleaseRef();
+}
+
+void CNetFragProcServer::WaitForJobThreads()
+{
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> hold(m_runningLock);
+            if (m_runningJobs.empty())
+                return;
+            // Stopped at every pass: a thread that has not reached its run yet would start it afresh.
+            for (CNetJobDispatcher* job : m_runningJobs)
+                job->Stop();
+        }
+        CPxThread::doEvents();
     }
 }
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <vector>
 
 class CFile;
@@ -45,8 +46,8 @@ public:
     CNetFragProcServer();
     CNetFragProcServer(const CNetFragProcServer&) = delete;
     CNetFragProcServer& operator=(const CNetFragProcServer&) = delete;
-    // Drops the list's references and stops no job (Stop comes first); a listener still running is
-    // ended, since it works on this object.
+    // Drops the list's references after the job threads have ended (WaitForJobThreads); a listener
+    // still running is ended, since it works on this object.
     virtual ~CNetFragProcServer();
 
     // Binds the discovery and announcement sockets and starts the listener, once;
@@ -65,6 +66,11 @@ public:
     // The job's Run on a thread of its own; returns at once.
     void RunJob(CNetJobDispatcher* job);
     static void RunJobInAThread(void* opaqueJob);
+    // Stops every job a thread of RunJob runs, listed or cancelled, and returns once none runs any
+    // more: a job's thread reports to this object until it ends. The job's waits end on its stop,
+    // so this takes no longer than the job's threads need to notice. A derived server calls it
+    // first in its destructor.
+    void WaitForJobThreads();
     uint32_t JobCount();
     CNetJobInfo GetJobInfo(uint32_t index);
 
@@ -100,6 +106,8 @@ public:
 
 private:
     static void ListenerThread_(void* server);
+    static void JobThread_(void* run);
+    void Unlist_(CNetJobDispatcher* job);
     void ListenForNewClients();
     void OnAnnouncement_(uint32_t address, int32_t availability, const char* name);
     static int32_t QueryAvailability_(uint32_t address);
@@ -109,6 +117,10 @@ private:
     std::atomic<bool> m_started {false};
     CPxSemaphore m_semaphore {5};
     std::list<CNetJobDispatcher*> m_lstJob;
+    // The jobs that threads of RunJob run, each with a reference of the list; a job run twice at once is
+    // in it twice.
+    std::mutex m_runningLock;
+    std::vector<CNetJobDispatcher*> m_runningJobs;
     CPxSemaphore m_announcedLock {1};
     std::vector<CClient> m_announced;
 };

@@ -114,6 +114,7 @@ void CNetJobDispatcher::SetRunning(bool running)
 
 void CNetJobDispatcher::Stop()
 {
+    m_stopping = true;
     SetRunning(false);
 }
 
@@ -377,6 +378,7 @@ void CNetJobDispatcher::Run()
     if (m_running || m_state == kJobDone)
         return;
     try {
+        m_stopping = false;
         m_state = kJobRunning;
         SetRunning(true);
         NotifyChanged(false);
@@ -663,7 +665,7 @@ void CNetJobDispatcher::ConnectClientInAThread()
         if (client == nullptr)
             return;
         try {
-            if (client->Connect()) {
+            if (client->Connect(&m_stopping)) {
                 LogClient("Client connected         ", *client);
                 SendSource(*client);
                 connected = true;

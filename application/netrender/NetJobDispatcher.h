@@ -80,6 +80,8 @@ public:
     // Runs the job on the calling thread until every step is done or the job is stopped; nothing for
     // a job that runs or is done.
     virtual void Run();
+    // Ends the run soon: the threads' loops end, and so does every wait of the clients' connections
+    // (connecting, sending, receiving), whatever the clock says.
     virtual void Stop();
 
     // New identifier, state 3, no steps done, not running, next step id 1, counters 0; opens the log
@@ -176,6 +178,8 @@ protected:
     std::atomic<uint32_t> m_splitsWorthwhile {0};
     bool m_useHost = false;
     std::atomic<bool> m_running {false};
+    // Set by Stop, cleared when a run begins; the clients' sockets give up their waits on it.
+    std::atomic<bool> m_stopping {false};
     CXPUUID m_identifier;
     CPxSemaphore m_semaphore {5};
     FILE* m_log = nullptr;

@@ -73,6 +73,7 @@ CNetSocket& CNetSocket::operator=(CNetSocket&& other) noexcept
         m_peerProtocol = other.m_peerProtocol;
         std::memcpy(m_hostName, other.m_hostName, sizeof m_hostName);
         m_handle = other.m_handle;
+        m_stop = other.m_stop;
         other.m_handle = -1;
     }
     return *this;
@@ -122,7 +123,7 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
     if (m_handle < 0)
         throw netsocket_runtime_error("Initialize failed");
     // A machine that does not answer is given up after the transfer limit on the application's clock,
-    // instead of the system's minutes of retries.
+    // instead of the system's minutes of retries, or at once when the stop flag is set.
     const sockaddr_in peer = Address(address, port);
     bool connected = connect(m_handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
     if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
@@ -130,7 +131,7 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
         pollfd p {m_handle, POLLOUT, 0};
         int ready = 0;
         while ((ready = poll(&p, 1, kPassMilliSeconds)) == 0 || (ready < 0 && errno == EINTR))
-            if (CTimer::MilliSeconds() - start > kTimeoutMilliSeconds)
+            if (CTimer::MilliSeconds() - start > kTimeoutMilliSeconds || Stopped_())
                 break;
         int error = 0;
         socklen_t size = sizeof error;
@@ -215,6 +216,8 @@ void CNetSocket::Transfer_(void* data, uint32_t count, bool writing)
         if (moved < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             throw netsocket_runtime_error(
                 std::string(what) + (writing ? " : send returned < 0" : " : recv returned < 0"));
+        if (Stopped_())
+            throw netsocket_runtime_error(std::string(what) + " : stopped");
         const uint32_t waited = CTimer::MilliSeconds() - last;
         if (waited > kTimeoutMilliSeconds)
             throw netsocket_timeout_error(std::string(what) + " timed out");

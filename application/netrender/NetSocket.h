@@ -2,11 +2,13 @@
 // handshake: both ends know each other's protocol number, compression flag (the AND of both) and host
 // name. Transfers move exactly the bytes asked for and fail with netsocket_timeout_error after 20
 // seconds on the application's clock without progress; every other failure is a
-// netsocket_runtime_error. No lock: one thread uses a socket at a time.
+// netsocket_runtime_error. A socket given a stop flag also gives up a wait as soon as the flag is set,
+// whatever the clock says. No lock: one thread uses a socket at a time.
 #pragma once
 
 #include "application/netrender/NetProtocol.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +66,9 @@ public:
     const char* HostName() const { return m_hostName; }
     // The name this side presents in the next handshake; the machine's own name when empty.
     void SetHostName(const char* name);
+    // Once *stop is set, a connection attempt that waits fails and a transfer that waits throws
+    // netsocket_runtime_error; null (the default) waits for the clock only. Moves with the handle.
+    void SetStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // The stored image: port, compression flag, peer protocol, host name (little-endian words) and
     // the handle, always stored as -1. Load keeps this socket's own handle.
@@ -73,10 +78,12 @@ public:
 private:
     bool Handshake_();
     void Transfer_(void* data, uint32_t count, bool writing);
+    bool Stopped_() const { return m_stop != nullptr && m_stop->load(); }
 
     uint16_t m_port = 0;
     uint32_t m_compression = 0;
     uint32_t m_peerProtocol = 0;
     char m_hostName[net::kHostNameBytes] = {};
     int m_handle = -1;
+    const std::atomic<bool>* m_stop = nullptr;
 };

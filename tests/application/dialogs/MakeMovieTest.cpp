@@ -8,6 +8,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DialogFields.h"
 #include "application/dialogs/ReplaceMovie.h"
+#include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NarServer.h"
 #include "application/netrender/NetConfig.h"
 #include "application/plugins/HostCallbacks.h"
@@ -24,10 +25,13 @@
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/dialogs/ScratchStore.h"
+#include "tests/application/netrender/NetTestSupport.h"
+#include "tests/application/netrender/RenderClientProcess.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/NetNamespace.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +39,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +52,9 @@ struct SCall {
 std::vector<SCall> gCalls;
 // The movie's own selectors (begin, frame, end) a plug-in was called with.
 std::vector<int32_t> gMovieSelectors;
+// Each frame written: its frame number, and whether it holds a picture (not every byte the grey of a
+// frame missing).
+std::vector<std::pair<int32_t, bool>> gMovieFrames;
 CUICmFunction* gCf = nullptr;
 
 } // namespace
@@ -58,6 +66,13 @@ extern "C" __attribute__((visibility("default"))) void MovieTestHook(int32_t sel
             {selector, static_cast<QVIOHeader*>(record)->text3, gCf ? gCf->ModalityLevel() : -1});
     else if (selector >= QV_SEL_START)
         gMovieSelectors.push_back(selector);
+    if (selector == QV_SEL_WRITE) {
+        const auto& movie = *static_cast<const QVMovieRecord*>(record);
+        const auto* bytes = static_cast<const uint8_t*>(movie.image.pixels);
+        const size_t count = size_t(movie.image.width) * size_t(movie.image.height) * 4;
+        gMovieFrames.emplace_back(movie.frameNumber,
+            bytes != nullptr && std::any_of(bytes, bytes + count, [](uint8_t b) { return b != 128; }));
+    }
 }
 
 namespace {
@@ -68,13 +83,13 @@ namespace fs = std::filesystem;
 // dialog and the movie command use while it lives.
 class CLoopbackServer {
 public:
-    explicit CLoopbackServer(const char* stateFolder)
+    explicit CLoopbackServer(const char* stateFolder, std::shared_ptr<INarMovieOutput> output = nullptr)
     {
         CNetConfig config;
         config.stateFolder = stateFolder;
         config.bindAddress = htonl(0x7F000001u);
         CNetConfig::Set(config);
-        server = std::make_unique<CNarServer>(queue, nullptr, nullptr);
+        server = std::make_unique<CNarServer>(queue, nullptr, std::move(output));
         CMakeMovie::SetRenderServer(server.get());
     }
     CLoopbackServer(const CLoopbackServer&) = delete;
@@ -98,6 +113,7 @@ protected:
         gCf = &cf;
         gCalls.clear();
         gMovieSelectors.clear();
+        gMovieFrames.clear();
         CPlatform::ClearFileAnswers();
         ASSERT_EQ(CResourceEnv::CreateData(file, "makemovie.dat", CFile::kPermRead), 0);
         // Each canvas holds its own fonts and pointers: the second dialog reads the file through an
@@ -580,6 +596,53 @@ TEST_F(MakeMovieTest, TheMovieCommandsNetworkBranchWithoutAJobAnswers1)
         untouched();
         EXPECT_EQ(loopback.server->JobCount(), 0u);
     }
+}
+
+// The movie command with network rendering on: the job the make-movie dialog prepared goes to the
+// dialog's render server, two render client programs render its frames, and the movie plug-in gets
+// every frame of the range, in order, rendered.
+TEST_F(MakeMovieTest, TheMovieCommandsNetworkMovieReachesThePluginWithEveryFrame)
+{
+    T55_ENTER_NET_NAMESPACE();
+    SetAnimation(2.0, 1.0, 0.0);
+    std::vector<std::unique_ptr<CClientProcess>> clients;
+    {
+        // The clients the job reads from the client list when the toggle prepares it.
+        std::ofstream list(folder.Path() + "/" + CNetFragProcServer::kClientListName, std::ios::binary);
+        for (const int last : {2, 3}) {
+            clients.push_back(
+                std::make_unique<CClientProcess>(last, folder.Path() + "/c" + std::to_string(last)));
+            ASSERT_TRUE(clients.back()->Ready());
+            CClient client;
+            client.SetAddress(htonl(0x7F000000u | uint32_t(last)));
+            client.SetName(("client" + std::to_string(last)).c_str());
+            uint8_t bytes[CClient::kRecordBytes];
+            StoreClientRecord(client, bytes);
+            list.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+    }
+    const std::string plugins = Plugins().string() + "/";
+    CLoopbackServer loopback(folder.Path().c_str(), std::make_shared<CNarPluginMovieOutput>(plugins.c_str()));
+    ASSERT_EQ(dialog->Open(), 0);
+    ASSERT_EQ(Send("button use network"), kErrNotHandled);
+    CNarDispatcher* job = loopback.server->NextJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->ClientCount(), 2u);
+    const std::string target = folder.Path() + "/clip.avi";
+    dialog->SetDestinationPath(target.c_str());
+    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(job->FrameCount(), 3u);
+    job->AddRef();
+    ASSERT_EQ(window->MakeMovie(false), kErrNone);
+    EXPECT_EQ(loopback.server->NextJob(), nullptr);
+    EXPECT_EQ(loopback.server->JobCount(), 1u);
+    // The job's thread writes the movie, then marks the job done.
+    EXPECT_TRUE(Eventually([&] { return job->JobState() == CNetJobDispatcher::kJobDone; }));
+    EXPECT_EQ(gMovieSelectors,
+        (std::vector<int32_t> {QV_SEL_START, QV_SEL_WRITE, QV_SEL_WRITE, QV_SEL_WRITE, QV_SEL_FINISH}));
+    EXPECT_EQ(gMovieFrames, (std::vector<std::pair<int32_t, bool>> {{0, true}, {1, true}, {2, true}}));
+    job->ReleaseRef();
+    static_cast<void>(loopback.queue.Deliver());
 }
 
 // Up and Down step a time field's value (10 with Shift); the decimal point moves on as Tab does.

@@ -7,30 +7,29 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/shell/DocWindow.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetTestSupport.h"
+#include "tests/application/netrender/RenderClientProcess.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/support/FakeRenderClient.h"
 #include "tests/support/NetNamespace.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -651,69 +650,6 @@ int32_t WriteTestScene(const std::string& target, uint32_t options = 0)
     return doc.WriteScene(&env);
 }
 
-// One t55renderclient process on a loopback address of the caller's network namespace; ended with
-// the object.
-class CClientProcess {
-public:
-    CClientProcess(int last, const std::string& work, int exitAtStep = 0, bool holdFirstStep = false)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = std::string(T55_BINARY_DIR) + "/bin/t55renderclient";
-        const std::string address = "127.0.0." + std::to_string(last);
-        const std::string name = "client" + std::to_string(last);
-        const std::string step = std::to_string(exitAtStep);
-        std::vector<const char*> argv {program.c_str(), "--address", address.c_str(), "--name", name.c_str(),
-            "--work", work.c_str(), "--exit-at-step", step.c_str(), "--hold-first-step",
-            holdFirstStep ? "1" : "0", nullptr};
-        if (posix_spawn(
-                &m_pid, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ)
-            != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-    }
-    ~CClientProcess()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        if (m_out >= 0)
-            close(m_out);
-    }
-    CClientProcess(const CClientProcess&) = delete;
-    CClientProcess& operator=(const CClientProcess&) = delete;
-
-    // Waits, at most a minute, for the program to say it listens.
-    bool Ready()
-    {
-        std::string said;
-        while (m_pid > 0 && said.find("ready") == std::string::npos) {
-            pollfd p {m_out, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0)
-                return false;
-            char bytes[64];
-            const ssize_t n = read(m_out, bytes, sizeof bytes);
-            if (n <= 0)
-                return false;
-            said.append(bytes, size_t(n));
-        }
-        return m_pid > 0;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-};
-
 class NarRenderClients : public NarDispatcher {
 protected:
     void SetUp() override
@@ -767,6 +703,41 @@ protected:
         return job;
     }
 
+    // The frames as the document window renders its image when the scene file is opened in it, the
+    // window's clock at each frame; with the tile renderer's opaque alpha over the colours (the image
+    // keeps the passes' own alpha bits).
+    std::vector<std::vector<uint8_t>> WindowFrames()
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        CDocWindow window(nullptr, nullptr);
+        CTelmo3dDocument& doc = window.Document();
+        doc.Initialize();
+        const int32_t opened = window.OpenDocument(CFileSp(scene.c_str()));
+        EXPECT_EQ(opened, kErrNone);
+        if (opened != kErrNone)
+            return frames;
+        window.SetViewState(CDocWindow::kViewImage);
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            const double time = frame / doc.Clock().FrameRate();
+            EXPECT_EQ(doc.SetTime(&time, true), kErrNone);
+            doc.RaytraceParms()->MarkChanged();
+            window.RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderSceneChanged);
+            EXPECT_EQ(window.Render(), kErrNone);
+            CImage* image = doc.RenderImage();
+            const CiRect all = image->TotalArea();
+            const CImNavigator nav(image, &all);
+            EXPECT_TRUE(nav.IsValid());
+            EXPECT_EQ(all, CiRect(0, 0, 48, 64));
+            std::vector<uint32_t> pixels;
+            for (int32_t y = 0; nav.IsValid() && y < all.bottom; ++y)
+                for (int32_t x = 0; x < all.right; ++x)
+                    pixels.push_back(0xFF000000u | (nav.Row(uint32_t(y))[x].Get() & 0x00FFFFFFu));
+            frames.emplace_back(reinterpret_cast<const uint8_t*>(pixels.data()),
+                reinterpret_cast<const uint8_t*>(pixels.data() + pixels.size()));
+        }
+        return frames;
+    }
+
     void ExpectTheReferenceMovie()
     {
         ASSERT_EQ(output->frames.size(), 2u);
@@ -785,9 +756,14 @@ protected:
 
 } // namespace
 
-// Two render client programs render the tiled movie; its frames are those of one machine's render.
+// Two render client programs render the tiled movie; its frames are those of one machine's render,
+// byte for byte, and those the document window renders of the scene file.
 TEST_F(NarRenderClients, TwoClientsRenderTheFramesOneMachineWould)
 {
+    const std::vector<std::vector<uint8_t>> window = WindowFrames();
+    ASSERT_EQ(window.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(window[i] == reference[i]) << "frame " << i;
     T55_ENTER_NET_NAMESPACE();
     CTimer::SetClock(TestClock);
     gTestStep = 0;

@@ -5,10 +5,12 @@
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/UICmFunction.h"
 #include "tests/application/netrender/NetTestSupport.h"
+#include "tests/support/NetNamespace.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,4 +220,44 @@ TEST_F(NarServer, RestoredJobsComeBackStoppedAndMissingOnesAreForgotten)
     EXPECT_GE(CNetFragProcServer::FindJobIndexRecord(index, id), 0);
     EXPECT_LT(CNetFragProcServer::FindJobIndexRecord(index, gone.identifier), 0);
     index.Close();
+}
+
+// A job whose client takes both connections and never answers the handshake, on a still clock, still
+// runs when the server goes, listed or cancelled: the server stops it, the job's wait ends on the stop
+// and not on the clock, and the server goes only after the job's thread has ended (it reports to the
+// server until then). Once the clock moves, a thread left running would report to the freed server.
+TEST_F(NarServer, TheServerGoesOnlyAfterItsJobThreadHasEnded)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        const uint32_t address = Loopback(cancelled ? 23 : 22);
+        // Listeners that never accept: the system completes the connection, the handshake waits.
+        CNetSocket notification;
+        CNetSocket command;
+        notification.Bind(config.notificationPort, false, address);
+        command.Bind(config.commandPort, false, address);
+        WriteClientList({Client(address, "gamma", 3)});
+        auto server = std::make_unique<CNarServer>(queue, &commands, output);
+        server->StartNetworkJob(CFileSp("/docs/Hills.t55"), Settings(), SaveScene);
+        CNarDispatcher* job = server->NextJob();
+        ASSERT_NE(job, nullptr);
+        job->AddRef();
+        server->RunNextJob();
+        ASSERT_TRUE(Eventually([&] { return notification.HasData(); }));
+        if (cancelled) {
+            server->CancelListedJob(job);
+            EXPECT_EQ(server->JobCount(), 0u);
+        }
+        server.reset();
+        EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobStopped);
+        gTestStep = 1000;
+        EXPECT_TRUE(Eventually(
+            [&] { return !job->IsRunning() && job->JobState() != CNetJobDispatcher::kJobRunning; }));
+        gTestStep = 0;
+        static_cast<void>(queue.Deliver());
+        job->ReleaseRef();
+    }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/NetNamespace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -433,4 +434,39 @@ TEST_F(NetSocket, AConnectionNobodyAnswersIsGivenUpAfter20Seconds)
     EXPECT_GT(waited, CNetSocket::kTimeoutMilliSeconds);
     close(queued);
     close(listener);
+}
+
+// A socket given a stop flag gives up its waits once the flag is set, on a clock that never moves: a
+// connection nobody answers fails, and a read with nothing to read fails; what has come is still read.
+TEST_F(NetSocket, AWaitEndsOnTheStopFlagWhateverTheClock)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    const std::atomic<bool> stop {true};
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = Loopback(2);
+    at.sin_port = htons(28301);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    CNetSocket unanswered;
+    unanswered.SetStopFlag(&stop);
+    EXPECT_FALSE(unanswered.Connect(Loopback(2), 28301));
+    EXPECT_FALSE(unanswered.IsOpen());
+    close(queued);
+    close(listener);
+
+    CNetSocket server;
+    CNetSocket accepted;
+    ConnectPair(server, accepted);
+    server.SetStopFlag(&stop);
+    accepted.WriteU32(7);
+    EXPECT_EQ(server.ReadU32(), 7u);
+    EXPECT_EQ(FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : stopped");
+    CTimer::SetClock(nullptr);
 }
