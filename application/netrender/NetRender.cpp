@@ -396,6 +396,8 @@ void CNetRender::OnAdd()
         } catch (const std::exception&) {
             // Nothing was added.
         }
+        // The rows follow at once, not only when the job's update reaches the main thread.
+        RefreshList();
         return;
     }
     if (server == nullptr)
@@ -408,6 +410,7 @@ void CNetRender::OnAdd()
         // The search found nothing.
     }
     m_refresh = false;
+    RefreshList();
 }
 
 void CNetRender::OnSearch()
@@ -422,6 +425,7 @@ void CNetRender::OnSearch()
     } catch (const std::exception&) {
         // The search found nothing.
     }
+    RefreshList();
 }
 
 void CNetRender::OnUpdate()

@@ -1,6 +1,6 @@
 // The network palettes as the program reaches them: the palette manager's 'narm' opens the job
 // manager on the render server's jobs, and its 'quit' asks through the purge dialog while a job
-// runs, whose "quit" cancels the running jobs and quits for good.
+// runs with network rendering on, whose "quit" cancels the running jobs and quits for good.
 #include "application/shell/PaletteManager.h"
 
 #include "application/netrender/NetRenderManager.h"
@@ -21,6 +21,11 @@ namespace {
 constexpr uint32_t kNarm = 'n' << 24 | 'a' << 16 | 'r' << 8 | 'm';
 constexpr uint32_t kQuit = 'q' << 24 | 'u' << 16 | 'i' << 8 | 't';
 
+// The application runs again after a test's quit stopped it.
+struct CRunAgain : CAppl {
+    static void Restore() { (CAppl::Appl()->*(&CRunAgain::SetRunning_))(true); }
+};
+
 class NetPaletteRoutes : public NetPalettesTest {
 protected:
     void SetUp() override
@@ -40,6 +45,7 @@ protected:
     {
         static_cast<void>(palettes->DestroyPalettes());
         palettes.reset();
+        CRunAgain::Restore();
         m_pictures.reset();
         NetPalettesTest::TearDown();
     }
@@ -78,6 +84,7 @@ TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJo
     ASSERT_TRUE(appl->IsRunning());
     ASSERT_NE(palettes->DocWindow(), nullptr);
     palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+    palettes->DocWindow()->SetNetworkRendering(true);
     AddJob("running", CNetJobDispatcher::kJobRunning);
     AddJob("stopped", CNetJobDispatcher::kJobStopped);
     CNetRenderPurgeJobs& purge = *palettes->NetRenderPurgeJobs();
@@ -109,5 +116,22 @@ TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJo
     EXPECT_EQ(Level(), 0);
     ASSERT_EQ(server->JobCount(), 1u);
     EXPECT_STREQ(server->GetJobInfo(0).name, "stopped");
+    EXPECT_FALSE(appl->IsRunning());
+}
+
+// Without network rendering chosen for the document, a running job does not hold the quit up.
+TEST_F(NetPaletteRoutes, QuitWithoutNetworkRenderingDoesNotAskAboutTheRunningJob)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    ASSERT_TRUE(appl->IsRunning());
+    ASSERT_NE(palettes->DocWindow(), nullptr);
+    palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+    palettes->DocWindow()->SetNetworkRendering(false);
+    AddJob("running", CNetJobDispatcher::kJobRunning);
+    uint32_t code = kQuit;
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_FALSE(palettes->NetRenderPurgeJobs()->Visible());
+    EXPECT_EQ(Level(), 0);
     EXPECT_FALSE(appl->IsRunning());
 }
