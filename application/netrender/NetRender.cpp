@@ -138,8 +138,13 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
             return r;
     if (CNarServer* server = Server(); server != nullptr)
         server->SetSettingsPalette(this);
-    CNarDispatcher::SetDefaultUseTiles(PrefsBlock().netFlags[kPrefUseTile] != 0);
+    TakeTileDefault();
     return SetupList_(resEnv);
+}
+
+void CNetRender::TakeTileDefault()
+{
+    CNarDispatcher::SetDefaultUseTiles(PrefsBlock().netFlags[kPrefUseTile] != 0);
 }
 
 int32_t CNetRender::SetupList_(CResourceEnv* resEnv)

@@ -3,10 +3,13 @@
 // runs with network rendering on, whose "quit" cancels the running jobs and quits for good.
 #include "application/shell/PaletteManager.h"
 
+#include "application/netrender/NetRender.h"
 #include "application/netrender/NetRenderManager.h"
 #include "application/netrender/NetRenderPurgeJobs.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetPalettesFixture.h"
@@ -134,4 +137,43 @@ TEST_F(NetPaletteRoutes, QuitWithoutNetworkRenderingDoesNotAskAboutTheRunningJob
     EXPECT_FALSE(palettes->NetRenderPurgeJobs()->Visible());
     EXPECT_EQ(Level(), 0);
     EXPECT_FALSE(appl->IsRunning());
+}
+
+namespace {
+
+// A clock on which every reading is 20 s after the one before: the start's set-up budget is spent at
+// once, so the palettes are set up only on first use.
+uint32_t gSlowNow = 0;
+uint32_t SlowStartClock()
+{
+    return gSlowNow += 20000;
+}
+
+} // namespace
+
+// The stored tile choice is the default of new render jobs from the start, also when the settings
+// palette has not been set up yet.
+TEST_F(NetPaletteRoutes, TheStoredTileChoiceIsTheDefaultOfNewJobsFromTheStart)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    // A session that ended with "use tile" off (the palettes store the block when they go).
+    PrefsBlock().netFlags[2] = 0;
+    static_cast<void>(palettes->DestroyPalettes());
+    ResetPrefsBlock();
+    CNarDispatcher::SetDefaultUseTiles(true);
+    palettes = std::make_unique<CPaletteManager>();
+    palettes->SetFullInterface(true);
+    CTimer::SetClock(SlowStartClock);
+    ASSERT_EQ(palettes->CreatePalettes("data/"), 0);
+    CTimer::SetClock(nullptr);
+    ASSERT_FALSE(palettes->NetRender()->IsSetUp());
+    EXPECT_EQ(PrefsBlock().netFlags[2], 0);
+    CNarDispatcher* job = StartJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(job->UseTiles());
+    // The store is left with the defaults for the tests after this one.
+    ResetPrefsBlock();
+    EXPECT_EQ(StorePrefsBlock(*appl, false), 0);
+    CNarDispatcher::SetDefaultUseTiles(true);
 }
