@@ -53,6 +53,15 @@ protected:
         NetPalettesTest::TearDown();
     }
     int32_t Level() { return palettes->CmdFunction().ModalityLevel(); }
+    // The program runs with an unchanged document, network rendering on or off.
+    void ReadyToQuit(bool network)
+    {
+        ASSERT_NE(CAppl::Appl(), nullptr);
+        ASSERT_TRUE(CAppl::Appl()->IsRunning());
+        ASSERT_NE(palettes->DocWindow(), nullptr);
+        palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+        palettes->DocWindow()->SetNetworkRendering(network);
+    }
 
     const appltest::CUserFolder user;
     std::unique_ptr<CPaletteManager> palettes;
@@ -83,11 +92,7 @@ TEST_F(NetPaletteRoutes, NarmOpensTheJobManagerOnTheServersJobs)
 TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJobs)
 {
     CAppl* appl = CAppl::Appl();
-    ASSERT_NE(appl, nullptr);
-    ASSERT_TRUE(appl->IsRunning());
-    ASSERT_NE(palettes->DocWindow(), nullptr);
-    palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
-    palettes->DocWindow()->SetNetworkRendering(true);
+    ASSERT_NO_FATAL_FAILURE(ReadyToQuit(true));
     AddJob("running", CNetJobDispatcher::kJobRunning);
     AddJob("stopped", CNetJobDispatcher::kJobStopped);
     CNetRenderPurgeJobs& purge = *palettes->NetRenderPurgeJobs();
@@ -126,11 +131,7 @@ TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJo
 TEST_F(NetPaletteRoutes, QuitWithoutNetworkRenderingDoesNotAskAboutTheRunningJob)
 {
     CAppl* appl = CAppl::Appl();
-    ASSERT_NE(appl, nullptr);
-    ASSERT_TRUE(appl->IsRunning());
-    ASSERT_NE(palettes->DocWindow(), nullptr);
-    palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
-    palettes->DocWindow()->SetNetworkRendering(false);
+    ASSERT_NO_FATAL_FAILURE(ReadyToQuit(false));
     AddJob("running", CNetJobDispatcher::kJobRunning);
     uint32_t code = kQuit;
     EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
