@@ -265,8 +265,33 @@ int32_t CListContainer::DrawCellText(
     CImage* image, const char* text, int32_t x, const C2iVector& cell, uint8_t state) const
 {
     if (text != nullptr && std::strcmp(text, kNothing) == 0)
-        return DrawText(image, text, x, TextOrigin(text, cell, 0, 0).y, state);
+        return DrawDash(image, x, cell, state);
     return DrawText(image, text, x, TextTop(cell.y), state);
+}
+
+// At small sizes the font's hyphen is thinner than a pixel and falls between two pixel rows, which
+// leaves a faint dot; the dash is a solid bar of half the text size instead, starting where the
+// hyphen's stroke starts, one pixel thick per 12 pixels of text size.
+int32_t CListContainer::DrawDash(CImage* image, int32_t x, const C2iVector& cell, uint8_t state) const
+{
+    if (m_style == nullptr || image == nullptr)
+        return kErrNone;
+    const auto size = int32_t(m_style->Trans().m[0][0]);
+    const CiRect glyph = m_style->Bounds(kNothing, C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
+    const int32_t width = std::max({3, size / 2, glyph.Width()});
+    const int32_t thickness = std::max(1, (size + 6) / 12);
+    const int32_t left = x + std::max(glyph.left, 0);
+    const int32_t top = cell.y / 2 - thickness / 2;
+    const CiRect bar
+        = CiRect::Intersection(CiRect(top, left, top + thickness, left + width), image->LogicalActiveArea());
+    if (bar.Empty())
+        return kErrNone;
+    const CSgStSaver saved(image, image->LogicalOrigin(), false);
+    if (!image->SetLogicalActiveArea(bar))
+        return kErrNone;
+    const uint32_t color = m_colors != nullptr ? Color(state) : m_style->Color().Get();
+    static_cast<void>(image->SetIVs(color));
+    return kErrNone;
 }
 
 C2iVector CListContainer::TextOrigin(

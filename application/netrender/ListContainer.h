@@ -117,11 +117,12 @@ protected:
     // Where a text is drawn in a cell of that size so that the box of its glyphs has the alignments
     // (0 centred, 1 right or bottom, other values left or top).
     C2iVector TextOrigin(const char* text, const C2iVector& cell, int32_t horizontal, int32_t vertical) const;
-    // A row's text in a cell of that size, at x and the text top; kNothing at x in the middle of the
-    // cell's height instead (a text is placed by the top of its glyphs, which would put a lone dash
-    // at the top of the line).
+    // A row's text in a cell of that size, at x and the text top; kNothing as a dash at x across the
+    // middle of the cell's height instead.
     int32_t DrawCellText(
         CImage* image, const char* text, int32_t x, const C2iVector& cell, uint8_t state) const;
+    // The dash of kNothing: a bar in the text colour of state.
+    int32_t DrawDash(CImage* image, int32_t x, const C2iVector& cell, uint8_t state) const;
     // A click in a cell: Control toggles, Shift extends, otherwise only this cell is selected.
     virtual int32_t ClickCell(int32_t column, int32_t item, const C2iVector& point, const CiRect& cell);
     static bool ShiftHeld();

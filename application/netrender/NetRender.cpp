@@ -138,8 +138,13 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
             return r;
     if (CNarServer* server = Server(); server != nullptr)
         server->SetSettingsPalette(this);
-    CNarDispatcher::SetDefaultUseTiles(PrefsBlock().netFlags[kPrefUseTile] != 0);
+    TakeTileDefault();
     return SetupList_(resEnv);
+}
+
+void CNetRender::TakeTileDefault()
+{
+    CNarDispatcher::SetDefaultUseTiles(PrefsBlock().netFlags[kPrefUseTile] != 0);
 }
 
 int32_t CNetRender::SetupList_(CResourceEnv* resEnv)
@@ -396,6 +401,8 @@ void CNetRender::OnAdd()
         } catch (const std::exception&) {
             // Nothing was added.
         }
+        // The rows follow at once, not only when the job's update reaches the main thread.
+        RefreshList();
         return;
     }
     if (server == nullptr)
@@ -408,6 +415,7 @@ void CNetRender::OnAdd()
         // The search found nothing.
     }
     m_refresh = false;
+    RefreshList();
 }
 
 void CNetRender::OnSearch()
@@ -422,6 +430,7 @@ void CNetRender::OnSearch()
     } catch (const std::exception&) {
         // The search found nothing.
     }
+    RefreshList();
 }
 
 void CNetRender::OnUpdate()

@@ -66,6 +66,8 @@ public:
     void MoveSelectionDown(bool shift);
     // Four groups of one to three digits, each at most 255, joined by three dots.
     static bool IsDottedAddress(const char* text);
+    // New render jobs split their frames into tiles as the stored "use tile" preference says.
+    static void TakeTileDefault();
     // A click in the client list takes the keyboard focus from both text fields.
     void LoseTextFocus();
 

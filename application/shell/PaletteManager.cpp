@@ -327,6 +327,8 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
     // A first run has no stored block: the defaults stay.
     static_cast<void>(LoadPrefsBlock(*appl, true, false));
     m_bPrefsLoaded = true;
+    // Jobs made before the settings palette first opens follow the stored tile choice too.
+    CNetRender::TakeTileDefault();
     appl->FlushQueue();
     m_startTimer.RememberTicks();
     if (!FullInterface()) {

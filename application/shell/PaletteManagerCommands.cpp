@@ -370,8 +370,10 @@ int32_t CPaletteManager::Quit_()
     if (m_pDocWindow != nullptr) {
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
             return kErrNotHandled;
-        // A running network job is cancelled or kept through the purge dialog first.
-        if (m_pNetRenderPurgeJobs != nullptr && NetworkJobRunning(m_pNetRenderPurgeJobs->Server())) {
+        // With network rendering on, a running network job is cancelled or kept through the purge
+        // dialog first.
+        if (m_pDocWindow->NetworkRendering() && m_pNetRenderPurgeJobs != nullptr
+            && NetworkJobRunning(m_pNetRenderPurgeJobs->Server())) {
             if (const int32_t r = m_pNetRenderPurgeJobs->EnsureSetUp(); r != kErrNone)
                 return r;
             m_pNetRenderPurgeJobs->EnterModality(0);

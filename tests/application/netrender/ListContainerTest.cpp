@@ -82,6 +82,36 @@ protected:
         const CiRect cell = list.CellRect(column, row);
         return C2iVector((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     }
+    // The cell shows a dash: everything off its background is one flat mark in the middle of the
+    // cell's height, with a run of at least four pixels of the text colour.
+    static void ExpectDash(CUIHostCanvas& canvas, CListContainer& list, int32_t column, int32_t row)
+    {
+        const CiRect area = list.Container()->Location();
+        const CiRect cell = list.CellRect(column, row);
+        const uint8_t state = list.CellState(column, row);
+        const uint32_t text = list.Color(state);
+        const uint32_t background = list.Color(state + 3u);
+        ASSERT_NE(text, background);
+        int32_t top = cell.bottom;
+        int32_t bottom = cell.top;
+        int32_t longest = 0;
+        for (int32_t y = cell.top; y < cell.bottom; ++y) {
+            int32_t run = 0;
+            for (int32_t x = cell.left; x < cell.right; ++x) {
+                const uint32_t shown = Shown(canvas, C2iVector(area.left + x, area.top + y)) | 0xFF000000u;
+                run = shown == text ? run + 1 : 0;
+                longest = std::max(longest, run);
+                if (shown != background) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        EXPECT_GE(longest, 4);
+        ASSERT_LT(top, bottom);
+        EXPECT_LE(bottom - top, 3);
+        EXPECT_LE(std::abs((top + bottom) - (cell.top + cell.bottom)), 2);
+    }
 };
 
 } // namespace
@@ -212,34 +242,27 @@ TEST_F(ListContainer, AScrollValueShowsThePageThatEndsWithTheLastClient)
     settings->OnCancel();
 }
 
-// A client without a step shows a dash in its step and progress cells, drawn across the middle of the
-// cell's height where a text's middle is, not at the top of the line.
+// A client without a step shows a dash in its step and progress cells, and so does a job without
+// pixels in its progress cell: a bar of the text colour at least four pixels long, flat, across the
+// middle of the cell's height where a text's middle is, not at the top of the line.
 TEST_F(ListContainer, TheDashOfAnIdleClientIsInTheMiddleOfItsCell)
 {
     CNarDispatcher* job = StartJob();
     AddClients(job, 1);
     settings->MoveTo(C2iVector(20, 20));
     settings->Open();
-    CNetListContainer& list = settings->List();
     ASSERT_TRUE(settings->Repaint(nullptr));
-    const CiRect area = list.Container()->Location();
     for (const int32_t column : {3, 4}) {
         SCOPED_TRACE(column);
-        const CiRect cell = list.CellRect(column, 0);
-        int32_t top = cell.bottom;
-        int32_t bottom = cell.top;
-        int32_t inked = 0;
-        for (int32_t y = cell.top; y < cell.bottom; ++y)
-            for (int32_t x = cell.left; x < cell.right; ++x)
-                if ((Shown(*settings, C2iVector(area.left + x, area.top + y)) | 0xFF000000u) != 0xFFFFFFFFu) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y + 1);
-                    ++inked;
-                }
-        ASSERT_GT(inked, 0);
-        // A flat mark, its middle within a pixel of the cell's middle.
-        EXPECT_LE(bottom - top, 3);
-        EXPECT_LE(std::abs((top + bottom) - (cell.top + cell.bottom)), 2);
+        ExpectDash(*settings, settings->List(), column, 0);
     }
     settings->OnCancel();
+
+    AddJob("bare", CNetJobDispatcher::kJobStopped);
+    manager->MoveTo(C2iVector(20, 20));
+    manager->Open(0);
+    ASSERT_TRUE(manager->Repaint(nullptr));
+    SCOPED_TRACE("job manager");
+    ExpectDash(*manager, manager->List(), 2, 0);
+    static_cast<void>(manager->OnHide());
 }

@@ -1,12 +1,15 @@
 // The network palettes as the program reaches them: the palette manager's 'narm' opens the job
 // manager on the render server's jobs, and its 'quit' asks through the purge dialog while a job
-// runs, whose "quit" cancels the running jobs and quits for good.
+// runs with network rendering on, whose "quit" cancels the running jobs and quits for good.
 #include "application/shell/PaletteManager.h"
 
+#include "application/netrender/NetRender.h"
 #include "application/netrender/NetRenderManager.h"
 #include "application/netrender/NetRenderPurgeJobs.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/netrender/NetPalettesFixture.h"
@@ -20,6 +23,11 @@ namespace {
 
 constexpr uint32_t kNarm = 'n' << 24 | 'a' << 16 | 'r' << 8 | 'm';
 constexpr uint32_t kQuit = 'q' << 24 | 'u' << 16 | 'i' << 8 | 't';
+
+// The application runs again after a test's quit stopped it.
+struct CRunAgain : CAppl {
+    static void Restore() { (CAppl::Appl()->*(&CRunAgain::SetRunning_))(true); }
+};
 
 class NetPaletteRoutes : public NetPalettesTest {
 protected:
@@ -40,10 +48,20 @@ protected:
     {
         static_cast<void>(palettes->DestroyPalettes());
         palettes.reset();
+        CRunAgain::Restore();
         m_pictures.reset();
         NetPalettesTest::TearDown();
     }
     int32_t Level() { return palettes->CmdFunction().ModalityLevel(); }
+    // The program runs with an unchanged document, network rendering on or off.
+    void ReadyToQuit(bool network)
+    {
+        ASSERT_NE(CAppl::Appl(), nullptr);
+        ASSERT_TRUE(CAppl::Appl()->IsRunning());
+        ASSERT_NE(palettes->DocWindow(), nullptr);
+        palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+        palettes->DocWindow()->SetNetworkRendering(network);
+    }
 
     const appltest::CUserFolder user;
     std::unique_ptr<CPaletteManager> palettes;
@@ -74,10 +92,7 @@ TEST_F(NetPaletteRoutes, NarmOpensTheJobManagerOnTheServersJobs)
 TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJobs)
 {
     CAppl* appl = CAppl::Appl();
-    ASSERT_NE(appl, nullptr);
-    ASSERT_TRUE(appl->IsRunning());
-    ASSERT_NE(palettes->DocWindow(), nullptr);
-    palettes->DocWindow()->SetStateBits(CDocWindow::kFlagChanged, false);
+    ASSERT_NO_FATAL_FAILURE(ReadyToQuit(true));
     AddJob("running", CNetJobDispatcher::kJobRunning);
     AddJob("stopped", CNetJobDispatcher::kJobStopped);
     CNetRenderPurgeJobs& purge = *palettes->NetRenderPurgeJobs();
@@ -110,4 +125,56 @@ TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJo
     ASSERT_EQ(server->JobCount(), 1u);
     EXPECT_STREQ(server->GetJobInfo(0).name, "stopped");
     EXPECT_FALSE(appl->IsRunning());
+}
+
+// Without network rendering chosen for the document, a running job does not hold the quit up.
+TEST_F(NetPaletteRoutes, QuitWithoutNetworkRenderingDoesNotAskAboutTheRunningJob)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NO_FATAL_FAILURE(ReadyToQuit(false));
+    AddJob("running", CNetJobDispatcher::kJobRunning);
+    uint32_t code = kQuit;
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_FALSE(palettes->NetRenderPurgeJobs()->Visible());
+    EXPECT_EQ(Level(), 0);
+    EXPECT_FALSE(appl->IsRunning());
+}
+
+namespace {
+
+// A clock on which every reading is 20 s after the one before: the start's set-up budget is spent at
+// once, so the palettes are set up only on first use.
+uint32_t gSlowNow = 0;
+uint32_t SlowStartClock()
+{
+    return gSlowNow += 20000;
+}
+
+} // namespace
+
+// The stored tile choice is the default of new render jobs from the start, also when the settings
+// palette has not been set up yet.
+TEST_F(NetPaletteRoutes, TheStoredTileChoiceIsTheDefaultOfNewJobsFromTheStart)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    // A session that ended with "use tile" off (the palettes store the block when they go).
+    PrefsBlock().netFlags[2] = 0;
+    static_cast<void>(palettes->DestroyPalettes());
+    ResetPrefsBlock();
+    CNarDispatcher::SetDefaultUseTiles(true);
+    palettes = std::make_unique<CPaletteManager>();
+    palettes->SetFullInterface(true);
+    CTimer::SetClock(SlowStartClock);
+    ASSERT_EQ(palettes->CreatePalettes("data/"), 0);
+    CTimer::SetClock(nullptr);
+    ASSERT_FALSE(palettes->NetRender()->IsSetUp());
+    EXPECT_EQ(PrefsBlock().netFlags[2], 0);
+    CNarDispatcher* job = StartJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(job->UseTiles());
+    // The store is left with the defaults for the tests after this one.
+    ResetPrefsBlock();
+    EXPECT_EQ(StorePrefsBlock(*appl, false), 0);
+    CNarDispatcher::SetDefaultUseTiles(true);
 }

@@ -265,6 +265,7 @@ TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
     EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
     gTestStep = 0;
     EXPECT_EQ(ClientNames(job), std::vector<std::string> {"10.1.2.300"});
+    EXPECT_EQ(settings->List().RowCount(), 1);
     CClient found;
     job->GetClient(0, found, false);
     EXPECT_EQ(found.Address(), Loopback(7));
@@ -314,6 +315,9 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     settings->AddressEdit()->SetText("127.0.0.8");
     EXPECT_EQ(settings->HandleElementMessage(Command("add", CNetRender::kTree)), kErrNotHandled);
     ASSERT_EQ(job->ClientCount(), 1u);
+    // The rows follow at once, before the job's update reaches the main thread.
+    ASSERT_GT(queue.Waiting(), 0u);
+    EXPECT_EQ(settings->List().RowCount(), 1);
 
     gWatchedJob = job;
     gWantedClients = 2;
@@ -321,6 +325,8 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     EXPECT_EQ(settings->HandleElementMessage(Command("search", CNetRender::kTree)), kErrNotHandled);
     gWatchedJob = nullptr;
     ASSERT_EQ(ClientNames(job), (std::vector<std::string> {"free host", "127.0.0.8"}));
+    EXPECT_EQ(settings->List().RowCount(), 2);
+    EXPECT_EQ(settings->List().VisibleRowItem(1), 2);
     CClient client;
 
     // Each query waits for its answer: the clock stands still.
