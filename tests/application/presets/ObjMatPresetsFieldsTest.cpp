@@ -11,6 +11,7 @@
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/ui/TextEdit.h"
+#include "application/ui/TextField.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/CoElement.h"
@@ -91,6 +92,10 @@ TEST_F(ObjMatPresetsFields, RenamingInPlaceWritesTheDescriptionAndNamesTheWorkCo
         Library(3);
         ASSERT_EQ(ClickCell(1), 0);
         const int32_t chosen = palette->m_chosen;
+        ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(kind).descriptionType, chosen,
+                      "Granite", "Grey and coarse"),
+            0);
+        ASSERT_EQ(ClickCell(1), 0);
         palette->m_textureMenuStale = false;
         const CUIMessage name(CUIMessage::kCommand, "preset name", "", CObjMatPresets::kTree, 0);
         EXPECT_EQ(palette->HandleUIMessage(name), 26);
@@ -101,10 +106,14 @@ TEST_F(ObjMatPresetsFields, RenamingInPlaceWritesTheDescriptionAndNamesTheWorkCo
         EXPECT_TRUE(nameEdit->HasFocus());
         EXPECT_FALSE(palette->NameText()->Visible());
         nameEdit->SetText("Basalt");
-        // Tab: the description opens with the focus, the name is back in its element.
+        // Tab: the description opens with the focus and its whole text selected, the name is back in
+        // its element.
         static_cast<void>(nameEdit->Notify(px::kWmKeyDown, 9, 0));
         EXPECT_TRUE(descriptionEdit->m_shown);
         EXPECT_TRUE(descriptionEdit->HasFocus());
+        EXPECT_STREQ(descriptionEdit->Text(), "Grey and coarse");
+        EXPECT_EQ(descriptionEdit->Field()->SelStart(), 0);
+        EXPECT_EQ(descriptionEdit->Field()->SelEnd(), 15);
         EXPECT_FALSE(nameEdit->m_shown);
         EXPECT_TRUE(palette->NameText()->Visible());
         EXPECT_STREQ(palette->NameText()->TxString(), "Basalt");
