@@ -9,7 +9,6 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/ResourceBlock.h"
-#include "application/terrain/tree/3dTree.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
 #include "application/ui/UIMessage.h"
@@ -327,22 +326,4 @@ TEST_F(ObjMatPresetsFields, APathTargetStaysAWireframeAndGetsItsFlagBackAtTheClo
         EXPECT_NE(target->Flags() & CObjMatPresets::kTargetFlag, 0u);
         document.SelectionRemove(target);
     }
-}
-
-TEST_F(ObjMatPresetsFields, ATreesMaterialPreviewNeverStartsInTheCurrentObjectShape)
-{
-    TestDocument document;
-    document.StartScene();
-    C3dObject* tree = document.Make<C3dTree>("oak");
-    ASSERT_EQ(document.RebuildObjectTables(false), 0);
-    ASSERT_EQ(document.SelectionAdd(tree, true), 0);
-    palette->SetKind(kMaterialPresets);
-    palette->Preview()->m_nShape = CPreviewObject::kLabObject;
-    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
-    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCylinder);
-    // Another shape stays.
-    palette->Preview()->m_nShape = CPreviewObject::kCube;
-    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
-    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCube);
-    document.SelectionRemove(tree);
 }

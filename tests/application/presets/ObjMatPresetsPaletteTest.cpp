@@ -192,7 +192,7 @@ TEST_F(ObjMatPresetsPalette, TheTextureOptionsMenuTogglesKeepingAndRestartsThePr
     }
 }
 
-TEST_F(ObjMatPresetsPalette, ATreesMaterialMenuOffersTheCurrentObjectOnlyWhenTheLabAllowedIt)
+TEST_F(ObjMatPresetsPalette, ATreesMaterialPreviewStartsElsewhereAndItsMenuOffersTheObjectOnlyIfAllowed)
 {
     TestDocument document;
     document.StartScene();
@@ -200,10 +200,16 @@ TEST_F(ObjMatPresetsPalette, ATreesMaterialMenuOffersTheCurrentObjectOnlyWhenThe
     ASSERT_EQ(document.RebuildObjectTables(false), 0);
     ASSERT_EQ(document.SelectionAdd(tree, true), 0);
     palette->SetKind(kMaterialPresets);
+    CPreviewObject* preview = palette->Preview();
+    // Never in the current-object shape: the cylinder stands in; another shape stays.
+    preview->m_nShape = CPreviewObject::kLabObject;
     ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(preview->m_nShape, CPreviewObject::kCylinder);
+    preview->m_nShape = CPreviewObject::kCube;
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(preview->m_nShape, CPreviewObject::kCube);
     palette->PlacePopup(false, false);
     static_cast<void>(palette->Show(true));
-    CPreviewObject* preview = palette->Preview();
     const CUIMessage options(CUIMessage::kCommand, "preview options", "", CObjMatPresets::kTree, 0);
     for (const int32_t allowed : {0, 1}) {
         SCOPED_TRACE(allowed);
