@@ -116,9 +116,6 @@ public:
     // ---- The palette ----
     static constexpr int32_t kWidth = 460;
     static constexpr int32_t kHeight = 406;
-    // The popup's band: from this far below the top to this far above the bottom.
-    static constexpr int32_t kBandTop = 136;
-    static constexpr int32_t kBandBottom = 50;
     // Ticks a press waits before it counts as held.
     static constexpr uint32_t kHoldTicks = 10;
     static constexpr int32_t kFolderMenu = 79;

@@ -29,6 +29,10 @@ public:
     static constexpr uint32_t kGridColumns = 6;
     static constexpr uint32_t kGridRows = 5;
     static constexpr uint32_t kGridCells = kGridColumns * kGridRows;
+    // The popup's band, from this far below the top to this far above the bottom: above it a held
+    // pointer scrolls up, below it down, and only inside it takes a preset (or a category).
+    static constexpr int32_t kBandTop = 136;
+    static constexpr int32_t kBandBottom = 50;
     // Ticks of the preview's render a heartbeat gives.
     static constexpr uint32_t kPreviewStepTicks = 4;
 

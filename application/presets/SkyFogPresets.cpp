@@ -63,8 +63,6 @@ constexpr const char* kOpenRequest = "sky&fog plopup";
 constexpr const char* kRecordUndo = "record undo";
 constexpr uint32_t kPastLast = 0xFF000000u;
 constexpr uint32_t kHoldTicks = 10;
-constexpr int32_t kBandTop = 136;
-constexpr int32_t kBandBottom = 50;
 
 bool Named(const CUIMessage& message, const char* name)
 {

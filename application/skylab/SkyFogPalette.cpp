@@ -1,5 +1,8 @@
 #include "application/skylab/SkyFogPalette.h"
 
+#include "application/scene/document/3dDocument.h"
+#include "application/scene/elements/CurrentDocument.h"
+#include "application/skyeditor/SkySession.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
@@ -28,6 +31,9 @@ void CSkyFogPalette::SetDataFolder(const char* folder)
 
 int32_t CSkyFogPalette::Update(bool)
 {
+    // The session takes the document's sky, so that a later give or undo starts from it.
+    if (CSkySession* session = CSkySession::Current())
+        session->Update(dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()));
     return kErrNone;
 }
 

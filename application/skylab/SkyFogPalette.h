@@ -20,8 +20,8 @@ public:
     // The data folder's name, kept for the palette's files.
     void SetDataFolder(const char* folder);
     const char* DataFolder() const { return m_dataFolder; }
-    // From the document's sky, redrawn with redraw; and the palette's colours again. Nothing to draw
-    // yet: 0.
+    // From the document's sky: the sky session takes it (redrawn with redraw; nothing to draw yet);
+    // and the palette's colours again. 0.
     int32_t Update(bool redraw);
     int32_t RefreshColours();
 

@@ -9,8 +9,8 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/ResourceBlock.h"
-#include "application/terrain/tree/3dTree.h"
 #include "application/ui/TextEdit.h"
+#include "application/ui/TextField.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
 #include "framework/elements/CoElement.h"
@@ -91,6 +91,10 @@ TEST_F(ObjMatPresetsFields, RenamingInPlaceWritesTheDescriptionAndNamesTheWorkCo
         Library(3);
         ASSERT_EQ(ClickCell(1), 0);
         const int32_t chosen = palette->m_chosen;
+        ASSERT_EQ(presets::RewriteDescription(palette->Collection(), PresetKind(kind).descriptionType, chosen,
+                      "Granite", "Grey and coarse"),
+            0);
+        ASSERT_EQ(ClickCell(1), 0);
         palette->m_textureMenuStale = false;
         const CUIMessage name(CUIMessage::kCommand, "preset name", "", CObjMatPresets::kTree, 0);
         EXPECT_EQ(palette->HandleUIMessage(name), 26);
@@ -101,10 +105,14 @@ TEST_F(ObjMatPresetsFields, RenamingInPlaceWritesTheDescriptionAndNamesTheWorkCo
         EXPECT_TRUE(nameEdit->HasFocus());
         EXPECT_FALSE(palette->NameText()->Visible());
         nameEdit->SetText("Basalt");
-        // Tab: the description opens with the focus, the name is back in its element.
+        // Tab: the description opens with the focus and its whole text selected, the name is back in
+        // its element.
         static_cast<void>(nameEdit->Notify(px::kWmKeyDown, 9, 0));
         EXPECT_TRUE(descriptionEdit->m_shown);
         EXPECT_TRUE(descriptionEdit->HasFocus());
+        EXPECT_STREQ(descriptionEdit->Text(), "Grey and coarse");
+        EXPECT_EQ(descriptionEdit->Field()->SelStart(), 0);
+        EXPECT_EQ(descriptionEdit->Field()->SelEnd(), 15);
         EXPECT_FALSE(nameEdit->m_shown);
         EXPECT_TRUE(palette->NameText()->Visible());
         EXPECT_STREQ(palette->NameText()->TxString(), "Basalt");
@@ -318,22 +326,4 @@ TEST_F(ObjMatPresetsFields, APathTargetStaysAWireframeAndGetsItsFlagBackAtTheClo
         EXPECT_NE(target->Flags() & CObjMatPresets::kTargetFlag, 0u);
         document.SelectionRemove(target);
     }
-}
-
-TEST_F(ObjMatPresetsFields, ATreesMaterialPreviewNeverStartsInTheCurrentObjectShape)
-{
-    TestDocument document;
-    document.StartScene();
-    C3dObject* tree = document.Make<C3dTree>("oak");
-    ASSERT_EQ(document.RebuildObjectTables(false), 0);
-    ASSERT_EQ(document.SelectionAdd(tree, true), 0);
-    palette->SetKind(kMaterialPresets);
-    palette->Preview()->m_nShape = CPreviewObject::kLabObject;
-    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
-    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCylinder);
-    // Another shape stays.
-    palette->Preview()->m_nShape = CPreviewObject::kCube;
-    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
-    EXPECT_EQ(palette->Preview()->m_nShape, CPreviewObject::kCube);
-    document.SelectionRemove(tree);
 }

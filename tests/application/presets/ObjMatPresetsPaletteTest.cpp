@@ -2,7 +2,9 @@
 // grid's clicks over a 40-preset collection, the row and item scrolls and the texture preview's
 // progressive passes.
 #include "application/presets/PresetDescription.h"
+#include "application/presets/PresetKind.h"
 #include "application/scene/storage/ResourceBlock.h"
+#include "application/terrain/tree/3dTree.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
@@ -17,6 +19,7 @@
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <set>
@@ -118,6 +121,8 @@ void ChooseRow()
     g_menuNow += 10;
     ++g_turns;
     if (g_turns > 500) {
+        // A row that cannot be chosen: Escape, which the menu reads only without Return.
+        px::HeadlessSetKeyDown(0x0D, false);
         px::HeadlessSetKeyDown(px::kKeyEscape, true);
         return;
     }
@@ -187,6 +192,42 @@ TEST_F(ObjMatPresetsPalette, TheTextureOptionsMenuTogglesKeepingAndRestartsThePr
     }
 }
 
+TEST_F(ObjMatPresetsPalette, ATreesMaterialPreviewStartsElsewhereAndItsMenuOffersTheObjectOnlyIfAllowed)
+{
+    TestDocument document;
+    document.StartScene();
+    C3dObject* tree = document.Make<C3dTree>("oak");
+    ASSERT_EQ(document.RebuildObjectTables(false), 0);
+    ASSERT_EQ(document.SelectionAdd(tree, true), 0);
+    palette->SetKind(kMaterialPresets);
+    CPreviewObject* preview = palette->Preview();
+    // Never in the current-object shape: the cylinder stands in; another shape stays.
+    preview->m_nShape = CPreviewObject::kLabObject;
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(preview->m_nShape, CPreviewObject::kCylinder);
+    preview->m_nShape = CPreviewObject::kCube;
+    ASSERT_EQ(palette->PrepareMaterialKind(), 0);
+    EXPECT_EQ(preview->m_nShape, CPreviewObject::kCube);
+    palette->PlacePopup(false, false);
+    static_cast<void>(palette->Show(true));
+    const CUIMessage options(CUIMessage::kCommand, "preview options", "", CObjMatPresets::kTree, 0);
+    for (const int32_t allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        palette->m_treeObjectPreviewAllowed = allowed;
+        preview->m_nShape = CPreviewObject::kCylinder;
+        // "Current Object" is row 10 of the menu's 20.
+        AnswerMenu(10, 20);
+        EXPECT_EQ(palette->HandleUIMessage(options), 26);
+        MenuAnswered();
+        // Not allowed: the row is greyed, Return takes nothing and the menu closes by Escape.
+        EXPECT_EQ(g_turns > 500, allowed == 0);
+        EXPECT_EQ(preview->m_nShape, allowed ? CPreviewObject::kLabObject : CPreviewObject::kCylinder);
+        // The entry is offered again afterwards.
+        EXPECT_EQ(preview->m_fLabObjectAvailable, 1);
+    }
+    document.SelectionRemove(tree);
+}
+
 TEST_F(ObjMatPresetsPalette, PlacementCentredAtThePointerAndBelowTheMenuBar)
 {
     palette->PlacePopup(false, false);
@@ -239,6 +280,7 @@ TEST_F(ObjMatPresetsPalette, ThePopupTakesTheHoveredPresetAndAReleaseElsewhereCl
     Library(40);
     palette->PlacePopup(true, false);
     ASSERT_TRUE(palette->ScrollParent()->Visible());
+    presettest::ExpectInsideTheBand(*palette, {palette->CategoryText(0), palette->CategoryText(13)});
     const C2iVector corner = TopLeft();
     // Row 3 lies inside the band.
     const CElement* cell = palette->Cell(19);
@@ -437,6 +479,57 @@ TEST_F(ObjMatPresetsPalette, AHeldItemScrollStepsThirtyThenTwentyNineThenTwentyE
     }
     EXPECT_EQ(seen, (std::vector<uint32_t> {1, 1, 2, 2, 3, 3, 4}));
     EXPECT_EQ(palette->m_firstVisible, 4u);
+}
+
+TEST_F(ObjMatPresetsPalette, HoveringACategoryInTheBandOpensItAtItsFirstPreset)
+{
+    const std::string folder = Folder(User(), "Stones");
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    for (uint32_t i = 0; i < 8; ++i) {
+        const CFileSp spec((folder + "/" + names[i] + ".mat").c_str());
+        ASSERT_EQ(palette->OpenCollection(&spec.FileSpec(), true, CFile::kPermReadWrite), 0);
+        AddMaterials(i == 0 ? 40 : i + 1);
+    }
+    UseFolder(folder);
+    palette->SetCategory(0);
+    ASSERT_EQ(palette->SelectCategory("category text0"), 0);
+    palette->PlacePopup(true, false);
+    ASSERT_EQ(palette->PresetCount(), 40u);
+    palette->m_firstVisible = 12;
+    const auto centre = [&](const CElement* e) {
+        const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());
+        return C2iVector((at.left + at.right) / 2, (at.top + at.bottom) / 2);
+    };
+    // Above the band the grid scrolls up instead; text 7 lies inside it.
+    const C2iVector seventh = centre(palette->CategoryText(7));
+    const C2iVector above(seventh.x, TopLeft().y + CObjMatPresets::kBandTop - 10);
+    palette->m_popupTracking = true;
+    uint32_t aboveCategory = 99;
+    uint32_t category = 99;
+    uint32_t count = 0;
+    uint32_t first = 99;
+    {
+        sdltest::CScriptedInput input;
+        input.Press(above.x, above.y)
+            .Hold(3)
+            .Run([&] { aboveCategory = palette->CurrentCategory(); })
+            .Move(seventh.x, seventh.y)
+            .Hold(8)
+            .Run([&] {
+                category = palette->CurrentCategory();
+                count = palette->PresetCount();
+                first = palette->m_firstVisible;
+            })
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->TrackPopup(), 0);
+    }
+    palette->m_popupTracking = false;
+    EXPECT_EQ(aboveCategory, 0u);
+    EXPECT_EQ(category, 7u);
+    EXPECT_EQ(count, 8u);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(palette->m_chosen, 0);
 }
 
 TEST_F(ObjMatPresetsPalette, TheTexturePreviewRunsCoarseThenFineAndStopsForAPress)

@@ -4,6 +4,7 @@
 
 #include "application/presets/PresetPalette.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <SDL.h>
@@ -50,6 +51,25 @@ inline void WalkTheItemScrollToItsEnds(CPresetPalette& palette, const char* tree
     for (uint32_t i = 0; i < last + 10; ++i)
         EXPECT_EQ(palette.ScrollByItems(step, false), 0);
     EXPECT_EQ(palette.m_firstVisible, 0u);
+}
+
+// The middle of every cell, and of each further element, lies inside the popup's band, so that a
+// held pointer can take any preset (or category) shown.
+inline void ExpectInsideTheBand(
+    const CPresetPalette& palette, std::initializer_list<const CElement*> more = {})
+{
+    const CElement* root = palette.HoElement();
+    ASSERT_NE(root, nullptr);
+    const CiRect frame = root->LocalToPelixDesktop(root->LocalLocation());
+    std::vector<const CElement*> elements(more);
+    for (uint32_t i = 0; i < palette.CellCount(); ++i)
+        elements.push_back(palette.Cell(i));
+    for (const CElement* element : elements) {
+        const CiRect at = element->LocalToPelixDesktop(element->LocalLocation());
+        const int32_t middle = (at.top + at.bottom) / 2;
+        EXPECT_GE(middle, frame.top + CPresetPalette::kBandTop) << element->Name();
+        EXPECT_LE(middle, frame.bottom - CPresetPalette::kBandBottom) << element->Name();
+    }
 }
 
 // The windows' pending events handled, then the canvases painted and shown.

@@ -1,6 +1,6 @@
-// The sky preset palette under the pointer and the keyboard: press-and-hold tracking, the item
-// scroll, renaming in place, re-making a thumbnail, the import and export dialogs with their
-// remembered folders, and old flat scene files.
+// The sky preset palette under the pointer and the keyboard: the document's request with its wait,
+// press-and-hold tracking, the item scroll, renaming in place, re-making a thumbnail, the import and
+// export dialogs with their remembered folders, and old flat scene files.
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
 #include "application/dialogs/PersisFile.h"
@@ -11,6 +11,7 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/skyeditor/SkySession.h"
+#include "application/skylab/SkyFogPalette.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/TextEdit.h"
 #include "application/views/PreviewObject.h"
@@ -142,6 +143,7 @@ TEST_F(SkyFogPresetsTracking, AHeldButtonTakesTheHoveredPresetAndAReleaseElsewhe
         SCOPED_TRACE(releaseOnCell);
         palette->PlacePopup(true, false);
         ASSERT_TRUE(palette->Visible());
+        presettest::ExpectInsideTheBand(*palette);
         palette->m_popupTracking = true;
         int32_t over = 0;
         const CiRect root = palette->HoElement()->LocalToPelixDesktop(palette->HoElement()->LocalLocation());
@@ -356,4 +358,126 @@ TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
     EXPECT_FALSE(preview->m_preview.m_fPending);
     CImNavigator nav(preview->m_pImage);
     EXPECT_NE(uint32_t(nav.Row(3)[3]) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(SkyFogPresetsTracking, TheDocumentsRequestWaitsTracksAndAppliesWithOneUndoRecordAndKeys)
+{
+    CDocWindow window(&cf, interface);
+    ASSERT_TRUE(window.IsValid());
+    const C2iVector size(64, 48);
+    ASSERT_EQ(window.NewDocument(&size, &size, false), 0);
+    C3dDocument& document = window.Document();
+    ASSERT_NE(document.Sky(), nullptr);
+    ASSERT_NE(dynamic_cast<C3dSunLight*>(document.Sun()), nullptr);
+    document.Sky()->m_Settings.FogThick = 0.25;
+    CSkySession session;
+    bool sunColourChanged = false;
+    session.TakeFromSky(&document, sunColourChanged);
+    ASSERT_EQ(palette->SetDocWindow(&window), 0);
+    // The sky and fog palette takes the applied sky into the session, where undo starts from.
+    CResourceEnv* skyPaletteFile = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(skyPaletteFile, "skyfogpalette.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> ownedSkyPaletteFile(skyPaletteFile);
+    CSkyFogPalette skyPalette(&cf, skyPaletteFile);
+    ASSERT_EQ(palette->SetSkyFogPalette(&skyPalette), 0);
+    ASSERT_EQ(palette->OpenCollection(), 0);
+    AddPresets(3);
+    const std::vector<int32_t> numbers = Numbers();
+    static_cast<void>(palette->CloseCollection());
+    static_cast<void>(palette->Hide());
+    CAppl* appl = CAppl::Appl();
+    const CiRect desktop = appl->PelixDesktop();
+    const C2iVector extent(desktop.Width(), desktop.Height());
+    const int32_t menuBar = appl->MenuBarRect().Height();
+    const auto topLeft = [&] {
+        return palette->HoElement()->LocalToPelixDesktop(palette->HoElement()->LocalLocation()).TopLeft();
+    };
+    const CUIMessage request(CUIMessage::kCommand, "sky&fog plopup", "", "skyfog", 0);
+
+    // Held: placed under the pointer after the wait, the hovered preset taken at the release.
+    const C2iVector pointer(300, 200);
+    const C2iVector place = CSkyFogPresets::PopupPlace(pointer, true, extent, menuBar);
+    // A cell of the top row, which lies in the band.
+    const CElement* cell = palette->Cell(2);
+    const CiRect local = cell->LocalToPelixDesktop(cell->LocalLocation());
+    const C2iVector target
+        = C2iVector((local.left + local.right) / 2, (local.top + local.bottom) / 2) - topLeft() + place;
+    CUndoableAction* before = document.UndoRing().TopAction();
+    bool shownWhileHeld = false;
+    C2iVector heldAt;
+    {
+        sdltest::CScriptedInput input;
+        input.Press(pointer.x, pointer.y)
+            .Hold(4)
+            .Move(target.x, target.y)
+            .Hold(3)
+            .Run([&] {
+                shownWhileHeld = palette->Visible();
+                heldAt = topLeft();
+            })
+            .Release()
+            .Begin();
+        EXPECT_EQ(palette->HandleUIMessage(request), 0);
+    }
+    EXPECT_TRUE(shownWhileHeld);
+    EXPECT_EQ(heldAt, place);
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_FALSE(palette->m_popupTracking);
+    EXPECT_EQ(palette->m_chosen, numbers[2]);
+    EXPECT_NEAR(document.Sky()->m_Settings.FogThick, 2.0, 1e-6);
+    CUndoableAction* applied = document.UndoRing().TopAction();
+    ASSERT_NE(applied, before);
+    ASSERT_NE(dynamic_cast<CSkyAction*>(applied), nullptr);
+    ASSERT_EQ(document.UndoRing().Undo(), 0);
+    EXPECT_NEAR(document.Sky()->m_Settings.FogThick, 0.25, 1e-6);
+    ASSERT_EQ(document.UndoRing().Redo(), 0);
+    EXPECT_NEAR(document.Sky()->m_Settings.FogThick, 2.0, 1e-6);
+
+    // The sky lab's opening cancelled: the lab hears nothing, and its link goes.
+    std::unique_ptr<C3dSky> labSky(C3dSky::CreateDefault());
+    std::unique_ptr<C3dBase> labLight(C3dSunLight::New());
+    auto* labSun = dynamic_cast<C3dSunLight*>(labLight.get());
+    ASSERT_NE(labSun, nullptr);
+    int32_t labFlags = 0;
+    ASSERT_EQ(palette->OpenFromSkyLab("edit skyfog", labSky.get(), labSun, &labFlags), 0);
+    heard.clear();
+    EXPECT_EQ(palette->Close(false), 26);
+    EXPECT_TRUE(heard.empty());
+
+    // A quick release: centred and modal; "ok" without a pick goes to the document, not to the lab:
+    // its own sky written back with one more record and, in automatic key mode, the sky and the sun
+    // keyed at the current time.
+    document.Clock().SetAutoKey(true);
+    const double now = 1.5;
+    static_cast<void>(document.Clock().SetCurrentTime(&now, false));
+    {
+        sdltest::CScriptedInput input;
+        input.Press(pointer.x, pointer.y).Release().Begin();
+        EXPECT_EQ(palette->HandleUIMessage(request), 26);
+    }
+    EXPECT_TRUE(palette->Visible());
+    EXPECT_EQ(topLeft(), CSkyFogPresets::PopupPlace(pointer, false, extent, menuBar));
+    EXPECT_EQ(palette->Level(), cf.ModalityLevel());
+    EXPECT_EQ(palette->m_chosen, 0);
+    // Changed behind the open palette: "ok" writes back the sky the palette opened on.
+    document.Sky()->m_Settings.FogThick = 5.0;
+    EXPECT_FALSE(document.Sky()->Timelines().HasKeyAt(now));
+    const CUIMessage ok(CUIMessage::kCommand, "ok", "", CSkyFogPresets::kTree, 1);
+    heard.clear();
+    EXPECT_EQ(palette->HandleUIMessage(ok), 26);
+    EXPECT_FALSE(palette->Visible());
+    for (const std::string& message : heard)
+        EXPECT_EQ(message.find("edit skyfog"), std::string::npos) << message;
+    EXPECT_EQ(labFlags, 0);
+    EXPECT_NEAR(document.Sky()->m_Settings.FogThick, 2.0, 1e-6);
+    CUndoableAction* written = document.UndoRing().TopAction();
+    EXPECT_NE(written, applied);
+    EXPECT_NE(dynamic_cast<CSkyAction*>(written), nullptr);
+    for (C3dAnimBase* keyed :
+        {static_cast<C3dAnimBase*>(document.Sky()), static_cast<C3dAnimBase*>(document.Sun())})
+        EXPECT_TRUE(keyed->Timelines().HasKeyAt(now));
+    EXPECT_GE(document.Clock().Duration(), now);
+    document.Clock().SetAutoKey(false);
+    ASSERT_EQ(palette->SetSkyFogPalette(nullptr), 0);
+    ASSERT_EQ(palette->SetDocWindow(nullptr), 0);
 }
