@@ -340,6 +340,7 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
     const double farDistance = s.farDistance;
     const double stop = kEndFraction * farDistance;
     const double low = s.limits.low;
+    const bool rising = dy > 0;
     int32_t column = s.entryColumn;
     int32_t row = s.entryRow;
     double height = oy + dy * s.t;
@@ -386,11 +387,21 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
                 ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
                 : spanHigh >= range.low && spanLow <= range.high;
             if (meets) {
-                // From the top the walk goes straight to the level kStartBelowTop below it: the
-                // levels between rarely let a ray pass, and where one would, the cells of the
-                // start level let it pass as well.
-                level
-                    = level == levelCount && !stepped ? std::max(0, levelCount - kStartBelowTop) : level - 1;
+                // A ray whose height here lies within the range of this quad's 2 x 2 block meets
+                // every cell around the quad down to that block, so the walk goes straight to the
+                // quad. Otherwise, from the top the walk goes straight to the level kStartBelowTop
+                // below it: the levels between rarely let a ray pass, and where one would, the cells
+                // of the start level let it pass as well.
+                const SLevel& finest = levels[0];
+                const SCellRange block = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
+                const bool within = symmetric
+                    ? height >= low - (double(block.high) - low) && height <= block.high
+                    : height >= block.low && height <= block.high;
+                if (within)
+                    level = 0;
+                else
+                    level = level == levelCount && !stepped ? std::max(0, levelCount - kStartBelowTop)
+                                                            : level - 1;
                 continue;
             }
             if (!(tExit < stop) || ((exitColumn >> level) == cx && (exitRow >> level) == cz)) {
@@ -420,6 +431,16 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
         // meets cells the ray still touches, which would only send the walk down again.
         if (level < levelCount && (moved >> (level + 1)) != 0)
             ++level;
+        // A ray rising above the whole of the cell above, or falling below it, cannot meet it.
+        while (level < levelCount) {
+            const SLevel& up = levels[level];
+            const SCellRange range
+                = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
+            const double below = symmetric ? low - (double(range.high) - low) : double(range.low);
+            if (!(rising ? height > range.high : height < below))
+                break;
+            ++level;
+        }
     }
 }
 

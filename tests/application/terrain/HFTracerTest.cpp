@@ -356,6 +356,56 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
     }
 }
 
+// Light rays from points on the surface (rising towards a sun, or falling from the mirrored
+// underside of a symmetric terrain) find the plain walk's hit bit for bit.
+TEST_F(HFTracerTest, LightRaysFromTheSurfaceFindThePlainWalksHit)
+{
+    CRand15 rand(977);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const auto& [n, symmetric] : {std::pair {2, false}, std::pair {17, false}, std::pair {64, true},
+             std::pair {129, false}, std::pair {513, false}}) {
+        const double clipMin = symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        auto terrain = MakeTerrain(n, symmetric, RandomLand(uint32_t(n) * 13), clipMin);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        int32_t hits = 0;
+        for (int32_t i = 0; i < 400; ++i) {
+            C3dVector o(uniform(0, n - 1), 0, uniform(0, n - 1));
+            double height = 0;
+            C3dVector flat;
+            C3dVector smooth;
+            if (!tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                continue;
+            o.y = height;
+            // Low and high suns, along the axes and between them.
+            C3dVector d(uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1));
+            if (i % 5 == 0)
+                d = C3dVector(i % 10 == 0 ? 1 : 0, uniform(0.01, 1) * 500, i % 10 == 0 ? 0 : -1);
+            if (symmetric && i % 2 == 1) {
+                o.y = 2 * limits.low - height;
+                d.y = -d.y;
+            }
+            SHFTraceState pyramid;
+            SHFTraceState plain;
+            pyramid.limits = limits;
+            plain.limits = limits;
+            const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
+            const bool hit = tracer.Trace(object, d, 1e-9, 1e30, pyramid, true);
+            ASSERT_EQ(hit, tracer.Trace(object, d, 1e-9, 1e30, plain, false)) << "n " << n << " ray " << i;
+            if (!hit)
+                continue;
+            ++hits;
+            ASSERT_EQ(pyramid.nearest, plain.nearest) << "n " << n << " ray " << i;
+            EXPECT_EQ(pyramid.point.x, plain.point.x);
+            EXPECT_EQ(pyramid.point.z, plain.point.z);
+            EXPECT_EQ(pyramid.normal.x, plain.normal.x);
+            EXPECT_EQ(pyramid.flatNormal.y, plain.flatNormal.y);
+        }
+        EXPECT_GT(hits, 0) << n;
+    }
+}
+
 // A shadow-like ray low over a large terrain touches only the cells around its path.
 TEST_F(HFTracerTest, PyramidSkipsWhatTheRayPassesOver)
 {
