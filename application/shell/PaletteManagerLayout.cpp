@@ -144,6 +144,8 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
     }
     Repaint(m_pDisplayPalette);
     Repaint(m_pControlPalette);
+    if (m_pTimePalette != nullptr)
+        static_cast<void>(m_pTimePalette->LayoutForWidth());
     Repaint(m_pTimePalette);
     Repaint(m_pDocWindow);
     m_bCompactLayout = zoomed ? 0 : 1;
