@@ -21,6 +21,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
@@ -278,6 +279,45 @@ TEST_F(PaletteInterfaceTest, TheTimeGuideReachesTheTimePalettesRightEdgeInEither
     EXPECT_EQ(time->Destination().Width(), compactWidth);
     guideReachesTheEdge();
     EXPECT_EQ(rightEnd(), compact);
+}
+
+TEST_F(PaletteInterfaceTest, ADisplayChangeFitsTheWindowToTheDesktopAndLaysThePalettesOutZoomed)
+{
+    ASSERT_EQ(Create(), 0);
+    const C2iVector small(200, 150);
+    ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    ASSERT_TRUE(manager->CompactLayout());
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    // A window of the desktop's size is left alone, and so is the layout.
+    const CiRect compactTime = Where(manager->MainPalette(5));
+    EXPECT_EQ(manager->FitDocumentWindowToDesktop(), 0);
+    EXPECT_TRUE(manager->CompactLayout());
+    EXPECT_EQ(Where(manager->MainPalette(5)), compactTime);
+    // After the display changed the window's size no longer matches.
+    ASSERT_TRUE(manager->DocWindow()->SetLocation(
+        CiRect(0, 0, 300, 400), 0, nullptr, C2Vector(1.0f, 1.0f), C2Vector(1.0f, 1.0f)));
+    CPlatformData change(CPlatformData::kNoWindow, px::kWmDisplayChange, 0, 0);
+    EXPECT_EQ(manager->HandleWindowsMessage(change), 1);
+    EXPECT_EQ(change.Result(), 1);
+    const CiRect local = manager->DocWindow()->Local();
+    EXPECT_EQ(local.Width(), desktop.Width());
+    EXPECT_EQ(local.Height(), desktop.Height());
+    // Zoomed round it, not remembered.
+    EXPECT_FALSE(manager->CompactLayout());
+    EXPECT_EQ(PrefsBlock().zoomedLayout, 0);
+    const CiRect control = Where(manager->MainPalette(0));
+    const CiRect create = Where(manager->MainPalette(1));
+    const CiRect display = Where(manager->MainPalette(4));
+    const CiRect time = Where(manager->MainPalette(5));
+    EXPECT_EQ(control.TopLeft(), desktop.TopLeft());
+    EXPECT_EQ(control.bottom, desktop.bottom);
+    EXPECT_EQ(display.right, desktop.right);
+    EXPECT_EQ(time.bottom, desktop.bottom);
+    EXPECT_EQ(time.right, desktop.right);
+    const CiRect view = manager->DocWindow()->LocalToPelixDesktop(manager->DocWindow()->ViewArea());
+    EXPECT_EQ(view, CiRect(create.bottom, control.right, time.top, display.left));
+    EXPECT_NE(manager->DocWindow()->Flags() & CDocWindow::kFlagZoomedLayout, 0u);
 }
 
 TEST_F(PaletteInterfaceTest, AfterAResetOnlyThePaletteDraggedSinceComesBackWhereItWasLeft)
