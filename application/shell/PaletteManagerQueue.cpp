@@ -218,8 +218,9 @@ bool CPaletteManager::FitDocumentWindow_()
     const CiRect local = m_pDocWindow->Local();
     if (local.Width() == desktop.Width() && local.Height() == desktop.Height())
         return false;
-    static_cast<void>(m_pDocWindow->SetLocation(desktop,
-        CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds, &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
+    static_cast<void>(
+        m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds,
+            &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
     return true;
 }
 

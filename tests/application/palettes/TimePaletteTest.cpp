@@ -471,8 +471,8 @@ TEST_F(TimePaletteTest, AWidthChangeStretchesTheGuideAndKeepsTheControlsOnTheirE
         return pages;
     };
     const auto layOut = [&](int32_t width) {
-        EXPECT_TRUE(palette->SetLocation(CiRect(at.top, at.left, at.bottom, at.left + width), 0, nullptr,
-            C2Vector(1, 1), C2Vector(1, 1)));
+        EXPECT_TRUE(palette->SetLocation(
+            CiRect(at.top, at.left, at.bottom, at.left + width), 0, nullptr, C2Vector(1, 1), C2Vector(1, 1)));
         EXPECT_EQ(palette->LayoutForWidth(), 0);
     };
     layOut(kDesigned);

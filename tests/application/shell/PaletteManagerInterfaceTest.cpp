@@ -18,8 +18,8 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/Image.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
@@ -254,7 +254,8 @@ TEST_F(PaletteInterfaceTest, TheTimeGuideReachesTheTimePalettesRightEdgeInEither
     const auto rightEnd = [&] {
         const int32_t width = time->Destination().Width();
         std::vector<uint32_t> out = pixels(CiRect(4, width - 36, 28, width));
-        const std::vector<uint32_t> below = pixels(CiRect(28, width - 200, time->Destination().Height(), width));
+        const std::vector<uint32_t> below
+            = pixels(CiRect(28, width - 200, time->Destination().Height(), width));
         out.insert(out.end(), below.begin(), below.end());
         return out;
     };
