@@ -113,6 +113,9 @@ public:
     int32_t TrackGuidePress(const C2iVector& point);
     // The guide's pieces fitted between its caps, the tick image resized; 0.
     int32_t LayoutGuide();
+    // After a change of the palette's width: the guide laid out again, scrolled to keep the
+    // current time in view, its bars and the scrubber placed on it; 0.
+    int32_t LayoutForWidth();
 
     // --- Layout, refresh and the remembered settings (TimePaletteLayout.cpp) ---
     int32_t ArrangeElements(bool redraw);

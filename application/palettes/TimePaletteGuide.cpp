@@ -506,3 +506,13 @@ int32_t CTimePalette::LayoutGuide()
     m_dVisibleSpan = double(width) * m_fSecondsPerPixel;
     return DrawTickMarks(true);
 }
+
+int32_t CTimePalette::LayoutForWidth()
+{
+    const int32_t result = LayoutGuide();
+    if (const z3dCAnimManager* clock = Clock_()) {
+        static_cast<void>(ScrollToTime(clock->CurrentTime(), true, true));
+        static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, true));
+    }
+    return result;
+}

@@ -315,7 +315,8 @@ public:
     // Application-window messages of the queue: dropped files (kWmDropFiles) join it, a display
     // change fits the document window to the desktop. 1 when handled.
     int32_t HandleWindowsMessage(CPlatformData& data);
-    // The document window to the desktop's size when it has another; 0.
+    // The document window to the desktop's size when it has another, the palettes then laid out
+    // zoomed round it (not remembered); 0.
     int32_t FitDocumentWindowToDesktop();
     // The recent files live from the palettes' creation (after the preferences block is read) to
     // their destruction.
@@ -360,6 +361,8 @@ private:
     int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
     // The desktop's rectangle, empty without an application.
     static CiRect Desktop_();
+    // The document window to the desktop's size; whether it had another.
+    bool FitDocumentWindow_();
     int32_t Quit_();
     int32_t Save_(bool saveAs);
     int32_t Revert_();

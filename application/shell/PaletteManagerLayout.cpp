@@ -132,7 +132,7 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
         } else if (m_pDisplayPalette != nullptr) {
             view.right = m_pDisplayPalette->Destination().left;
         }
-        static_cast<void>(FitDocumentWindowToDesktop());
+        static_cast<void>(FitDocumentWindow_());
         view = m_pDocWindow->PelixDesktopToLocal(view);
         m_pDocWindow->SetStateBits(CDocWindow::kFlagZoomedLayout, zoomed);
         m_docArea = view;
@@ -144,6 +144,8 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
     }
     Repaint(m_pDisplayPalette);
     Repaint(m_pControlPalette);
+    if (m_pTimePalette != nullptr)
+        static_cast<void>(m_pTimePalette->LayoutForWidth());
     Repaint(m_pTimePalette);
     Repaint(m_pDocWindow);
     m_bCompactLayout = zoomed ? 0 : 1;

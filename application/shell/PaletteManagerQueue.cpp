@@ -204,16 +204,24 @@ int32_t CPaletteManager::HandleWindowsMessage(CPlatformData& data)
 
 int32_t CPaletteManager::FitDocumentWindowToDesktop()
 {
+    if (FitDocumentWindow_())
+        LayoutPalettes(true, false);
+    return kErrNone;
+}
+
+bool CPaletteManager::FitDocumentWindow_()
+{
     CAppl* appl = CAppl::Appl();
     if (m_pDocWindow == nullptr || appl == nullptr)
-        return kErrNone;
+        return false;
     const CiRect desktop = appl->PelixDesktop();
     const CiRect local = m_pDocWindow->Local();
-    if (local.Width() != desktop.Width() || local.Height() != desktop.Height())
-        static_cast<void>(
-            m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds,
-                &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
-    return kErrNone;
+    if (local.Width() == desktop.Width() && local.Height() == desktop.Height())
+        return false;
+    static_cast<void>(
+        m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds,
+            &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
+    return true;
 }
 
 int32_t CPaletteManager::CreateRecentFiles()

@@ -9,7 +9,9 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/TimePaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
@@ -439,6 +441,80 @@ TEST_F(TimePaletteTest, ScrollingInsideTheWindowLaysNothingOutUnlessForced)
     // Never below 0.
     EXPECT_EQ(palette->ScrollToTime(-5, false, false), 0);
     EXPECT_EQ(palette->ScrollTime(), 0);
+}
+
+TEST_F(TimePaletteTest, AWidthChangeStretchesTheGuideAndKeepsTheControlsOnTheirEdges)
+{
+    constexpr int32_t kDesigned = 720;
+    constexpr uint32_t kBackground = 0xD4D8DE;
+    constexpr uint32_t kGuideFill = 0x9AA4B2;
+    constexpr uint32_t kBlank = 0xC8CDD4;
+    SetDuration(1000);
+    const CiRect at = palette->Destination();
+    // The palette's own pixels (RGB), one page after the other.
+    using CRows = std::vector<std::vector<uint32_t>>;
+    const auto capture = [&] {
+        CRows pages;
+        for (int page = 0; page < 2; ++page) {
+            palette->UpdateNow();
+            const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
+            EXPECT_NE(surface, nullptr);
+            if (surface == nullptr)
+                return pages;
+            for (int32_t y = 0; y < surface->Height(); ++y) {
+                pages.emplace_back();
+                for (int32_t x = 0; x < surface->Width(); ++x)
+                    pages.back().push_back(surface->Pixel(x, y) & 0xFFFFFF);
+            }
+            EXPECT_EQ(palette->TogglePage(), 0);
+        }
+        return pages;
+    };
+    const auto layOut = [&](int32_t width) {
+        EXPECT_TRUE(palette->SetLocation(
+            CiRect(at.top, at.left, at.bottom, at.left + width), 0, nullptr, C2Vector(1, 1), C2Vector(1, 1)));
+        EXPECT_EQ(palette->LayoutForWidth(), 0);
+    };
+    layOut(kDesigned);
+    const CRows designed = capture();
+    ASSERT_EQ(designed.size(), 2u * 64);
+    for (int32_t width : {932, 600, 1256}) {
+        SCOPED_TRACE(width);
+        layOut(width);
+        EXPECT_EQ(Find("time guide")->Location(), CiRect(4, 4, 28, width - 4));
+        EXPECT_EQ(Find("guide back right")->Location(), CiRect(0, width - 40, 24, width - 32));
+        EXPECT_EQ(Find("scale right")->Location(), CiRect(2, width - 28, 22, width - 8));
+        // The guide line ends 8 pixels inside the right cap; its ticks and span follow it.
+        EXPECT_EQ(palette->GuideLine()->Location(), CiRect(6, 8, 18, width - 40));
+        EXPECT_EQ(palette->TickerMark()->Location(), CiRect(0, 0, 12, width - 48));
+        ASSERT_NE(palette->TickerMark()->Image(), nullptr);
+        EXPECT_EQ(palette->TickerMark()->Image()->TotalArea().Width(), width - 48);
+        EXPECT_DOUBLE_EQ(palette->VisibleSpan(), double(width - 48) * palette->SecondsPerPixel());
+        // The animation runs past the guide: its bar reaches the guide's right end.
+        EXPECT_EQ(palette->GuideRecorded()->Location().right, width - 48);
+        EXPECT_EQ(Find("palette container")->Location(), CiRect(30, 4, 62, width - 4));
+        EXPECT_EQ(Find("key controls")->Location(), CiRect(0, width - 152, 32, width - 12));
+        EXPECT_EQ(Find("vcr container")->Location(), CiRect(0, width - 192, 32, width - 12));
+        EXPECT_EQ(Find("progress")->Location(), CiRect(8, 8, 24, width - 20));
+        const CRows shown = capture();
+        ASSERT_EQ(shown.size(), designed.size());
+        ASSERT_EQ(shown[0].size(), size_t(width));
+        // Both pages: the left part as designed, the right part as designed at the new right edge
+        // (on the guide's rows only its cap and zoom handle, the ticks lying on a longer line).
+        for (size_t y = 0; y < shown.size(); ++y) {
+            const int32_t row = int32_t(y % 64);
+            const int32_t right = row >= 4 && row < 28 ? 36 : 200;
+            for (int32_t x = 0; x < 200; ++x)
+                ASSERT_EQ(shown[y][size_t(x)], designed[y][size_t(x)]) << x << "," << y;
+            for (int32_t x = 1; x <= right; ++x)
+                ASSERT_EQ(shown[y][size_t(width - x)], designed[y][size_t(kDesigned - x)])
+                    << width - x << "," << y;
+        }
+        // Between them the guide's fill and the page background stretch.
+        EXPECT_EQ(shown[6][size_t(width / 2)], kGuideFill);
+        EXPECT_EQ(shown[40][size_t(width - 210)], kBlank);
+        EXPECT_EQ(shown[2][size_t(width - 2)], kBackground);
+    }
 }
 
 TEST_F(TimePaletteTest, TicksStartOneStepInAndVanishBelowThreePixels)

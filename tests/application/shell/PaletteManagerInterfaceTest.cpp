@@ -8,6 +8,7 @@
 #include "application/netrender/NetRender.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
+#include "application/palettes/TimePalette.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/NanoEditor.h"
@@ -15,9 +16,13 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/MenuBar.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
 
@@ -219,6 +224,100 @@ TEST_F(PaletteInterfaceTest, TheZoomedLayoutComesBackAfterARestart)
     const CiRect desktop = CAppl::Appl()->PelixDesktop();
     EXPECT_EQ(Where(manager->MainPalette(0)).TopLeft(), desktop.TopLeft());
     EXPECT_EQ(Where(manager->MainPalette(5)).bottom, desktop.bottom);
+    EXPECT_NE(manager->DocWindow()->Flags() & CDocWindow::kFlagZoomedLayout, 0u);
+}
+
+TEST_F(PaletteInterfaceTest, TheTimeGuideReachesTheTimePalettesRightEdgeInEitherLayout)
+{
+    ASSERT_EQ(Create(), 0);
+    // A small picture: the compact layout is narrower than the desktop.
+    const C2iVector small(200, 150);
+    ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    auto* time = static_cast<CTimePalette*>(manager->MainPalette(5));
+    // The time palette's own pixels (RGB) of a rectangle, row by row.
+    const auto pixels = [&](const CiRect& rect) {
+        time->UpdateNow();
+        std::vector<uint32_t> out;
+        const CArgbSurface* surface = px::WinSurface(time->DestWindow());
+        EXPECT_NE(surface, nullptr);
+        if (surface == nullptr)
+            return out;
+        EXPECT_EQ(surface->Width(), time->Destination().Width());
+        for (int32_t y = rect.top; y < rect.bottom; ++y)
+            for (int32_t x = rect.left; x < rect.right; ++x)
+                out.push_back(surface->Pixel(x, y) & 0xFFFFFF);
+        return out;
+    };
+    // The guide's right cap and zoom handle, and the stepping controls below them, 200 pixels
+    // from the edge.
+    const auto rightEnd = [&] {
+        const int32_t width = time->Destination().Width();
+        std::vector<uint32_t> out = pixels(CiRect(4, width - 36, 28, width));
+        const std::vector<uint32_t> below
+            = pixels(CiRect(28, width - 200, time->Destination().Height(), width));
+        out.insert(out.end(), below.begin(), below.end());
+        return out;
+    };
+    const auto guideReachesTheEdge = [&] {
+        const int32_t width = time->Destination().Width();
+        EXPECT_EQ(time->GuideLine()->Location(), CiRect(6, 8, 18, width - 40));
+        ASSERT_NE(time->TickerMark()->Image(), nullptr);
+        EXPECT_EQ(time->TickerMark()->Image()->TotalArea().Width(), width - 48);
+        EXPECT_DOUBLE_EQ(time->VisibleSpan(), double(width - 48) * time->SecondsPerPixel());
+    };
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    guideReachesTheEdge();
+    const std::vector<uint32_t> compact = rightEnd();
+    const int32_t compactWidth = time->Destination().Width();
+    manager->LayoutPalettes(true, false);
+    EXPECT_EQ(time->Destination().Width(), desktop.Width() - manager->MainPalette(0)->Destination().Width());
+    EXPECT_GT(time->Destination().Width(), compactWidth);
+    guideReachesTheEdge();
+    // Zoomed, the controls are drawn as in the compact layout, at the new right edge.
+    EXPECT_EQ(rightEnd(), compact);
+    manager->LayoutPalettes(false, false);
+    EXPECT_EQ(time->Destination().Width(), compactWidth);
+    guideReachesTheEdge();
+    EXPECT_EQ(rightEnd(), compact);
+}
+
+TEST_F(PaletteInterfaceTest, ADisplayChangeFitsTheWindowToTheDesktopAndLaysThePalettesOutZoomed)
+{
+    ASSERT_EQ(Create(), 0);
+    const C2iVector small(200, 150);
+    ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    ASSERT_TRUE(manager->CompactLayout());
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    // A window of the desktop's size is left alone, and so is the layout.
+    const CiRect compactTime = Where(manager->MainPalette(5));
+    EXPECT_EQ(manager->FitDocumentWindowToDesktop(), 0);
+    EXPECT_TRUE(manager->CompactLayout());
+    EXPECT_EQ(Where(manager->MainPalette(5)), compactTime);
+    // After the display changed the window's size no longer matches.
+    ASSERT_TRUE(manager->DocWindow()->SetLocation(
+        CiRect(0, 0, 300, 400), 0, nullptr, C2Vector(1.0f, 1.0f), C2Vector(1.0f, 1.0f)));
+    CPlatformData change(CPlatformData::kNoWindow, px::kWmDisplayChange, 0, 0);
+    EXPECT_EQ(manager->HandleWindowsMessage(change), 1);
+    EXPECT_EQ(change.Result(), 1);
+    const CiRect local = manager->DocWindow()->Local();
+    EXPECT_EQ(local.Width(), desktop.Width());
+    EXPECT_EQ(local.Height(), desktop.Height());
+    // Zoomed round it, not remembered.
+    EXPECT_FALSE(manager->CompactLayout());
+    EXPECT_EQ(PrefsBlock().zoomedLayout, 0);
+    const CiRect control = Where(manager->MainPalette(0));
+    const CiRect create = Where(manager->MainPalette(1));
+    const CiRect display = Where(manager->MainPalette(4));
+    const CiRect time = Where(manager->MainPalette(5));
+    EXPECT_EQ(control.TopLeft(), desktop.TopLeft());
+    EXPECT_EQ(control.bottom, desktop.bottom);
+    EXPECT_EQ(display.right, desktop.right);
+    EXPECT_EQ(time.bottom, desktop.bottom);
+    EXPECT_EQ(time.right, desktop.right);
+    const CiRect view = manager->DocWindow()->LocalToPelixDesktop(manager->DocWindow()->ViewArea());
+    EXPECT_EQ(view, CiRect(create.bottom, control.right, time.top, display.left));
     EXPECT_NE(manager->DocWindow()->Flags() & CDocWindow::kFlagZoomedLayout, 0u);
 }
 

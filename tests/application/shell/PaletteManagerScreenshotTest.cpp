@@ -3,12 +3,14 @@
 // right and the time palette below, the menu bar hidden. The capture lands in screenshots/ of the
 // build folder; without a display the test skips.
 #include "application/objects/primitives/3dSphere.h"
+#include "application/palettes/TimePalette.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/ui/Menu.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -73,6 +75,21 @@ protected:
         std::printf("screenshot: %s\n", shot.Path().c_str());
         return shot;
     }
+    // The time guide's fill runs to its right cap 36 pixels inside the time palette's right edge,
+    // and nothing of the palette but its scrubber's dark core is black (left undrawn).
+    void ExpectTimeGuideToTheEdge(const shottest::CCapture& shot, const CiRect& time) const
+    {
+        EXPECT_EQ(shot.Pixel(time.right - 37, time.top + 6) & 0xFFFFFFu, 0x9AA4B2u);
+        EXPECT_EQ(shot.Pixel(time.right - 2, time.top + 2) & 0xFFFFFFu, 0xD4D8DEu);
+        const CElement* scrubber = static_cast<CTimePalette*>(manager->MainPalette(5))->Scrubber();
+        const CiRect core = scrubber->LocalToPelixDesktop(scrubber->LocalLocation());
+        int32_t black = 0;
+        for (int32_t y = time.top; y < time.bottom; y += 2)
+            for (int32_t x = time.left; x < time.right; x += 2)
+                if (!(x >= core.left && x < core.right && y >= core.top && y < core.bottom))
+                    black += (shot.Pixel(x, y) & 0xFFFFFFu) == 0 ? 1 : 0;
+        EXPECT_EQ(black, 0);
+    }
     // The desktop point at the centre of a bar title or of an item of an open pull-down.
     static tagPOINT Centre(px::Menu menu, int32_t position)
     {
@@ -111,6 +128,7 @@ TEST_F(PaletteScreenshot, TheDocumentWindowWithItsFourPalettesAroundIt)
     const uint32_t margin = shot.Pixel(1, 1);
     for (const CiRect& palette : {control, create, display, time})
         EXPECT_GT(Differing(shot, palette, margin), 10);
+    ExpectTimeGuideToTheEdge(shot, time);
     // The window covers the desktop, and its first drawing shows the view wherever the area lets
     // it, without a heartbeat.
     tagRECT placed {};
@@ -183,6 +201,7 @@ TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
     const uint32_t margin = shot.Pixel(view.left + 1, view.top + 1);
     for (const CiRect& palette : {control, create, display, time})
         EXPECT_GT(Differing(shot, palette, margin), 10);
+    ExpectTimeGuideToTheEdge(shot, time);
 }
 
 TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
