@@ -37,6 +37,36 @@ std::vector<uint8_t> Raw(CNetSocket& from, size_t n)
     return bytes;
 }
 
+// A listener on 127.0.0.2:28301 whose queue is full: it drops further connection requests without a
+// word.
+class CFullListener {
+public:
+    CFullListener()
+    {
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = Loopback(2);
+        at.sin_port = htons(28301);
+        m_ready = m_listener >= 0 && m_queued >= 0
+            && bind(m_listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0
+            && listen(m_listener, 0) == 0
+            && connect(m_queued, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    }
+    ~CFullListener()
+    {
+        close(m_queued);
+        close(m_listener);
+    }
+    CFullListener(const CFullListener&) = delete;
+    CFullListener& operator=(const CFullListener&) = delete;
+    bool Ready() const { return m_ready; }
+
+private:
+    int m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int m_queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool m_ready = false;
+};
+
 } // namespace
 
 TEST(NetProtocol, ADatagramIsAlways255BytesWithItsTextTerminated)
@@ -413,17 +443,8 @@ TEST(ClientRecord, StoredRecordsHoldTheFieldsAtTheirOffsets)
 TEST_F(NetSocket, AConnectionNobodyAnswersIsGivenUpAfter20Seconds)
 {
     T55_ENTER_NET_NAMESPACE();
-    // A listener whose queue is full drops further connection requests without a word.
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in at {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = Loopback(2);
-    at.sin_port = htons(28301);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const CFullListener listener;
+    ASSERT_TRUE(listener.Ready());
     CTimer::SetClock(RacingClock);
     const uint32_t start = CTimer::MilliSeconds();
     CNetSocket socket;
@@ -432,8 +453,6 @@ TEST_F(NetSocket, AConnectionNobodyAnswersIsGivenUpAfter20Seconds)
     CTimer::SetClock(nullptr);
     EXPECT_FALSE(socket.IsOpen());
     EXPECT_GT(waited, CNetSocket::kTimeoutMilliSeconds);
-    close(queued);
-    close(listener);
 }
 
 // A socket given a stop flag gives up its waits once the flag is set, on a clock that never moves: a
@@ -444,22 +463,14 @@ TEST_F(NetSocket, AWaitEndsOnTheStopFlagWhateverTheClock)
     CTimer::SetClock(TestClock);
     gTestStep = 0;
     const std::atomic<bool> stop {true};
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in at {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = Loopback(2);
-    at.sin_port = htons(28301);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(listen(listener, 0), 0);
-    const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    CNetSocket unanswered;
-    unanswered.SetStopFlag(&stop);
-    EXPECT_FALSE(unanswered.Connect(Loopback(2), 28301));
-    EXPECT_FALSE(unanswered.IsOpen());
-    close(queued);
-    close(listener);
+    {
+        const CFullListener listener;
+        ASSERT_TRUE(listener.Ready());
+        CNetSocket unanswered;
+        unanswered.SetStopFlag(&stop);
+        EXPECT_FALSE(unanswered.Connect(Loopback(2), 28301));
+        EXPECT_FALSE(unanswered.IsOpen());
+    }
 
     CNetSocket server;
     CNetSocket accepted;
