@@ -74,9 +74,11 @@ TEST_F(PictureFilesTest, APictureFileIsCopiedIntoTheRenderAndShown)
     EXPECT_EQ(RenderPixel(63, 47), 0xFFFFFFu);
     EXPECT_NE(window->ViewState() & CDocWindow::kViewImage, 0u);
     EXPECT_EQ(window->DocumentImageSize(), C2iVector(64, 48));
-    for (uint32_t i = 0; i < CDocWindow::kChiclets; ++i)
-        if (CElement* chiclet = window->Chiclet(i))
+    for (uint32_t i = 0; i < CDocWindow::kChiclets; ++i) {
+        if (CElement* chiclet = window->Chiclet(i)) {
             EXPECT_EQ(chiclet->Visible(), 0) << i;
+        }
+    }
     // Shown already: the next picture is copied to the screen.
     ASSERT_EQ(window->LoadPictureFile(CFileSp((out + "blue.png").c_str()), false), kErrNone);
     EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPatchPending, 0u);
