@@ -216,13 +216,15 @@ void CNetSocket::Transfer_(void* data, uint32_t count, bool writing)
         if (moved < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             throw netsocket_runtime_error(
                 std::string(what) + (writing ? " : send returned < 0" : " : recv returned < 0"));
+        // The peer closed its end: nothing more will come.
+        if (moved == 0 && !writing)
+            throw netsocket_runtime_error(std::string(what) + " : connection closed");
         if (Stopped_())
             throw netsocket_runtime_error(std::string(what) + " : stopped");
         const uint32_t waited = CTimer::MilliSeconds() - last;
         if (waited > kTimeoutMilliSeconds)
             throw netsocket_timeout_error(std::string(what) + " timed out");
         const int wait = int(std::min<uint32_t>(kTimeoutMilliSeconds - waited, kPassMilliSeconds)) + 1;
-        // A closed peer reads as readable at once: wait out the pass instead of spinning.
         pollfd p {m_handle, short(writing ? POLLOUT : POLLIN), 0};
         if (moved == 0 || poll(&p, 1, wait) < 0)
             poll(nullptr, 0, wait);

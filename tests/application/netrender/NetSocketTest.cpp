@@ -481,3 +481,19 @@ TEST_F(NetSocket, AWaitEndsOnTheStopFlagWhateverTheClock)
     EXPECT_EQ(FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : stopped");
     CTimer::SetClock(nullptr);
 }
+
+// A peer that closes its end in the middle of a read fails the read at once, on a clock that never moves.
+TEST_F(NetSocket, AReadFromAPeerThatClosedFailsAtOnce)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    CNetSocket server;
+    CNetSocket accepted;
+    ConnectPair(server, accepted);
+    const uint8_t half[2] = {1, 2};
+    accepted.write_data(half, 2);
+    accepted.Close();
+    EXPECT_EQ(FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : connection closed");
+    CTimer::SetClock(nullptr);
+}
