@@ -387,21 +387,22 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
                 ? spanHigh >= low - (double(range.high) - low) && spanLow <= range.high
                 : spanHigh >= range.low && spanLow <= range.high;
             if (meets) {
-                // A ray whose height here lies within the range of this quad's 2 x 2 block meets
-                // every cell around the quad down to that block, so the walk goes straight to the
-                // quad. Otherwise, from the top the walk goes straight to the level kStartBelowTop
-                // below it: the levels between rarely let a ray pass, and where one would, the cells
-                // of the start level let it pass as well.
+                // At the start, a ray whose height lies within the range of its quad's 2 x 2 block
+                // (a ray leaving the surface) meets every cell around the quad down to that block,
+                // so the walk goes straight to the quad. Otherwise, from the top the walk goes
+                // straight to the level kStartBelowTop below it: the levels between rarely let a
+                // ray pass, and where one would, the cells of the start level let it pass as well.
+                if (stepped) {
+                    --level;
+                    continue;
+                }
                 const SLevel& finest = levels[0];
                 const SCellRange block = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
                 const bool within = symmetric
                     ? height >= low - (double(block.high) - low) && height <= block.high
                     : height >= block.low && height <= block.high;
-                if (within)
-                    level = 0;
-                else
-                    level = level == levelCount && !stepped ? std::max(0, levelCount - kStartBelowTop)
-                                                            : level - 1;
+                level = within ? 0
+                               : (level == levelCount ? std::max(0, levelCount - kStartBelowTop) : level - 1);
                 continue;
             }
             if (!(tExit < stop) || ((exitColumn >> level) == cx && (exitRow >> level) == cz)) {
@@ -431,13 +432,13 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
         // meets cells the ray still touches, which would only send the walk down again.
         if (level < levelCount && (moved >> (level + 1)) != 0)
             ++level;
-        // A ray rising above the whole of the cell above, or falling below it, cannot meet it.
-        while (level < levelCount) {
+        // A rising ray above the whole of the cell above cannot meet it (falling rays rarely pass
+        // below a cell, so they are not looked at).
+        while (rising && level < levelCount) {
             const SLevel& up = levels[level];
             const SCellRange range
                 = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
-            const double below = symmetric ? low - (double(range.high) - low) : double(range.low);
-            if (!(rising ? height > range.high : height < below))
+            if (!(height > range.high))
                 break;
             ++level;
         }
