@@ -102,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (picture->ImScaling() <= 4.0f && picture->ImScaling() >= 0.25f)
             Draw(*picture, 3);
+        // Without its record's auto-destroy flag the element leaves its picture to the caller.
+        if (!picture->ImAutoDestroy())
+            picture->ImResetImage(1);
     } else if (picture) {
         std::abort();
     }
