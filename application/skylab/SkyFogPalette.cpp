@@ -32,8 +32,10 @@ void CSkyFogPalette::SetDataFolder(const char* folder)
 int32_t CSkyFogPalette::Update(bool)
 {
     // The session takes the document's sky, so that a later give or undo starts from it.
-    if (CSkySession* session = CSkySession::Current())
-        session->Update(dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()));
+    if (CSkySession* session = CSkySession::Current()) {
+        bool sunColourChanged = false;
+        session->TakeFromSky(dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()), sunColourChanged);
+    }
     return kErrNone;
 }
 
