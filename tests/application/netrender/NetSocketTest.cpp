@@ -494,6 +494,7 @@ TEST_F(NetSocket, AReadFromAPeerThatClosedFailsAtOnce)
     const uint8_t half[2] = {1, 2};
     accepted.write_data(half, 2);
     accepted.Close();
-    EXPECT_EQ(FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : connection closed");
+    EXPECT_EQ(
+        FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : connection closed");
     CTimer::SetClock(nullptr);
 }

@@ -412,17 +412,23 @@ TEST_F(PaletteCommandsTest, TheSmallRows)
 TEST_F(PaletteCommandsTest, TheMovieRowOpensTheMakeMovieDialogFilledFromTheDocument)
 {
     Window().Document().SetTitle("Valley");
+    // The test's own movie plug-in: the program's, unloaded again in the test, would show its sanitizer
+    // runtime's start-up allocations as leaks.
+    CDocWindow::SetPluginFolder(T55_SHELL_MOVIE_PLUGIN_DIR "/");
     CMakeMovie* dialog = CMakeMovie::Current();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Run(Code("mrnd")), kErrNotHandled);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(Level(), 1);
-    EXPECT_STREQ(dialog->OutputName(), "Valley");
+    // The document's name, with the movie format's extension when a movie plug-in is installed.
+    const std::string name = dialog->OutputName();
+    EXPECT_EQ(name.substr(0, name.find('.')), "Valley");
     EXPECT_EQ(dialog->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, "cancel", "", CMakeMovie::kTree, CUIMessage::kBroadcast)),
         kErrNotHandled);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(Level(), 0);
+    CDocWindow::SetPluginFolder(nullptr);
 }
 
 TEST_F(PaletteCommandsTest, TheRecentFileOfALetterOpens)
