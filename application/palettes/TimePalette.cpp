@@ -43,7 +43,8 @@ bool Is(const char* text, const char* name)
     return std::strcmp(text, name) == 0;
 }
 
-int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+// Named apart from the canvas's own static Heartbeat, which a member function would find first.
+int32_t TimePaletteHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
 {
     auto* palette = reinterpret_cast<CTimePalette*>(identity);
     if (palette != TimePalettePointer() || palette == nullptr)
@@ -145,7 +146,7 @@ bool CTimePalette::SubscribeHeartbeat_()
     if (appl == nullptr)
         return true;
     static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
-    m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &Heartbeat);
+    m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &TimePaletteHeartbeat);
     return m_heartbeatSubscribed;
 }
 

@@ -15,8 +15,11 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/CmFunction.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
@@ -128,6 +131,15 @@ protected:
         const CiRect r = element->LocalLocation();
         return element->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2));
     }
+    // The palette's entry of the application's heartbeat list, run as the main loop runs it.
+    int32_t Beat()
+    {
+        CCFEntry* entry = CAppl::Appl()->HeartbeatCF()->IdToEntry(intptr_t(palette.get()));
+        if (entry == nullptr)
+            return -1;
+        const CCFEntryParms parms(0, 0, 1);
+        return CCmFunction::Execute(entry, &parms);
+    }
     std::vector<STimeHeard> Heard(int32_t kind) const
     {
         std::vector<STimeHeard> out;
@@ -235,8 +247,9 @@ protected:
     }
     void ShowTimePage()
     {
-        if (palette->SelectionPage())
+        if (palette->SelectionPage()) {
             ASSERT_EQ(palette->TogglePage(), 0);
+        }
     }
 
     static inline uint32_t gChoice = 0;

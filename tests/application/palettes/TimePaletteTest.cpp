@@ -116,11 +116,11 @@ TEST_F(TimePaletteTest, HoverHelpNamesTheSteppingButtonsByTheirMeaning)
         px::HeadlessSetKeyDown(px::kKeyAlt, c.option);
         // Away from the palette first, so that the element becomes the hovered one.
         px::HeadlessSetCursor(-100, -100);
-        EXPECT_EQ(palette->OnHeartbeat(), 0);
+        EXPECT_EQ(Beat(), 0);
         heard.clear();
         const C2iVector at = Centre(Find(c.element));
         px::HeadlessSetCursor(at.x, at.y);
-        EXPECT_EQ(palette->OnHeartbeat(), 0);
+        EXPECT_EQ(Beat(), 0);
         EXPECT_EQ(HoveredTimeElement(), Find(c.element));
         const auto help = Heard(CUIMessage::kStatusText);
         ASSERT_EQ(help.size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(TimePaletteTest, HoverHelpNamesTheSteppingButtonsByTheirMeaning)
     // Leaving the palette clears the help.
     heard.clear();
     px::HeadlessSetCursor(-100, -100);
-    EXPECT_EQ(palette->OnHeartbeat(), 0);
+    EXPECT_EQ(Beat(), 0);
     EXPECT_EQ(HoveredTimeElement(), nullptr);
     const auto help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
@@ -148,12 +148,12 @@ TEST_F(TimePaletteTest, WhereAnotherWindowLiesOverThePaletteItsElementsShowNoHel
     const CCoverWindow cover(at.x - 4, at.y - 4, 8, 8);
     heard.clear();
     px::HeadlessSetCursor(at.x, at.y);
-    EXPECT_EQ(palette->OnHeartbeat(), 0);
+    EXPECT_EQ(Beat(), 0);
     EXPECT_EQ(HoveredTimeElement(), nullptr);
     EXPECT_TRUE(Heard(CUIMessage::kStatusText).empty());
     // Beside the cover the element is the palette's again.
     px::HeadlessSetCursor(at.x + 4, at.y);
-    EXPECT_EQ(palette->OnHeartbeat(), 0);
+    EXPECT_EQ(Beat(), 0);
     EXPECT_EQ(HoveredTimeElement(), Find("sel first object"));
 }
 
