@@ -7,23 +7,25 @@ target_include_directories(t55_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(T55_SANITIZE)
     target_compile_options(t55_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
-    target_link_options(t55_options INTERFACE -fsanitize=address,undefined)
 endif()
 # The sanitizer runtime is linked into each program, not loaded as a shared library: a start is then
 # spared the shared runtime's relocations, symbol look-ups and the leak checker's scan of its data
 # (5-15% of a test program's start-up CPU). clang does this by itself; its programs export the runtime's
-# interface to the libraries they load. Under g++ the programs export it explicitly, and a library
-# links no runtime of its own (two in one process do not work), so a sanitized library leaves those
-# symbols to the program that loads it: libraries are linked with every symbol resolved only
-# without the sanitizers.
+# interface to the libraries they load. Under g++ the programs export it explicitly, and only programs
+# link with the sanitizer flags (a shared library given them takes a copy of libubsan.a, and two
+# runtimes in one process do not work), so a sanitized library leaves those symbols to the program
+# that loads it: libraries are linked with every symbol resolved only without the sanitizers.
 set(T55_NO_UNDEFINED LINKER:--no-undefined)
 if(T55_SANITIZE)
     set(T55_NO_UNDEFINED)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
-        target_link_options(t55_options INTERFACE -static-libasan -static-libubsan
+        target_link_options(t55_options INTERFACE
+            "$<${program}:-fsanitize=address,undefined;-static-libasan;-static-libubsan>"
             "$<${program}:LINKER:--export-dynamic-symbol=__asan_*,--export-dynamic-symbol=__ubsan_*>"
             "$<${program}:LINKER:--export-dynamic-symbol=__sanitizer_*,--export-dynamic-symbol=__lsan_*>")
+    else()
+        target_link_options(t55_options INTERFACE -fsanitize=address,undefined)
     endif()
 endif()
 if(T55_TSAN)
