@@ -219,7 +219,7 @@ int32_t CDocWindow::RenderStrip_(
     const CShapeHold shapes(parm.m_pObjects);
     const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
     CRenderWorker worker;
-    SStripPass pass {parm, worker};
+    SStripPass pass {parm, worker, {}};
     C3dVector corner;
     parm.ComputeScreenPlane(corner, pass.eye);
     const uint32_t slots = std::max(lights.Count(), uint32_t(parm.m_lights.size()));

@@ -61,6 +61,7 @@
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -515,10 +516,10 @@ int32_t CPaletteManager::NewDocumentWindow(
     if (old != nullptr) {
         // A sky that cannot be carried leaves the new document's own; the error is returned.
         r = CDocWindow::CarrySkyToNewDocument(*old, *made);
-        SwitchRenderOption(*made, 'rprt', report);
+        SwitchRenderOption(*made, FourCharCode("rprt"), report);
         SwitchRenderOption(*made, option, 0);
-        SwitchRenderOption(*made, 'gamc', intptr_t(old->RenderOption(8)));
-        SwitchRenderOption(*made, 'dith', intptr_t(old->RenderOption(9)));
+        SwitchRenderOption(*made, FourCharCode("gamc"), intptr_t(old->RenderOption(8)));
+        SwitchRenderOption(*made, FourCharCode("dith"), intptr_t(old->RenderOption(9)));
         if (FullInterface()) {
             LayoutPalettes(!CompactLayout(), true);
             SyncPalettePositions(true);

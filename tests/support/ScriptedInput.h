@@ -47,7 +47,7 @@ private:
         enum EKind { kPress, kMove, kHold, kRelease, kKeyDown, kKeyUp, kRun } kind;
         C2iVector at;
         uint32_t key = 0;
-        std::function<void()> action;
+        std::function<void()> action {};
     };
     static void Poll_();
     static uint32_t Clock_();

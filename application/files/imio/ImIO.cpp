@@ -118,7 +118,7 @@ int32_t ImageFromPixels(const std::vector<uint32_t>& pixels, uint32_t width, uin
             return kErrMemory;
         }
         for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(nav.Row(y), pixels.data() + size_t(y) * width, size_t(width) * 4);
+            std::memcpy(static_cast<void*>(nav.Row(y)), pixels.data() + size_t(y) * width, size_t(width) * 4);
     }
     out = image;
     return kErrNone;

@@ -159,8 +159,9 @@ TEST_F(DocSetupTest, FieldLimitsAndTheValuesThatFollow)
     };
     for (const SCase& c : cases) {
         OpenFor(c.size);
-        if (dialog->Constrain() != c.constrain)
+        if (dialog->Constrain() != c.constrain) {
             EXPECT_EQ(Send("constrain prop"), kErrNotHandled);
+        }
         if (c.what == std::string("width under a 1 : 10 lock")) {
             dialog->FieldChanged("doc aspect y", 10);
             dialog->FieldChanged("doc aspect x", 1);

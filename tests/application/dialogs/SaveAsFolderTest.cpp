@@ -68,6 +68,7 @@ TEST_F(SaveAsFolderTest, TheNextSaveAsDialogStartsInTheFolderLastChosen)
     ASSERT_EQ(CPersisFile::Locate(CPersisFile::kName, kept), kErrNone);
     EXPECT_EQ(std::string(kept.Name()).rfind(store.Path() + "/", 0), 0u) << kept.Name();
     EXPECT_EQ(std::filesystem::file_size(kept.Name()), CPersisFile::kRecordBytes);
-    if (!hadBeside)
+    if (!hadBeside) {
         EXPECT_FALSE(std::filesystem::exists(beside.Name())) << "nothing is written beside the program";
+    }
 }

@@ -96,10 +96,11 @@ TEST_F(CancelRenderTest, OnlyCommandsOfItsOwnGroupEndTheQuestion)
             dialog.HandleUIMessage(CUIMessage(CUIMessage::kDragStep, "cancel", "", CCancelRender::kTree, 0)),
             kErrNone);
         EXPECT_FALSE(dialog.Ended());
-        if (turns == 3)
+        if (turns == 3) {
             EXPECT_EQ(dialog.HandleUIMessage(
                           CUIMessage(CUIMessage::kCommand, "cancel", "", CCancelRender::kTree, 0)),
                 kErrNotHandled);
+        }
     });
     EXPECT_EQ(window->ConfirmCancelRender(CCancelRender::kPictureRenderToDisk), kErrNotHandled);
     EXPECT_EQ(turns, 3);

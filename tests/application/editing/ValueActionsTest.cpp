@@ -124,11 +124,6 @@ struct LightRow {
     std::vector<int32_t> keyed;
 };
 
-void PrintTo(const LightRow& row, std::ostream* os)
-{
-    *os << row.kind;
-}
-
 TEST_F(ValueActionsTest, ALightUndoWithAutoKeyRestoresAndKeysItsChannels)
 {
     const LightRow rows[] = {

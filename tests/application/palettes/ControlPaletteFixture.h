@@ -76,8 +76,9 @@ protected:
     {
         CUICmFunction& targets = manager->CmdFunction();
         for (uint32_t i = targets.Count(); i-- > 0;)
-            if (targets[i].Identity() != intptr_t(this))
+            if (targets[i].Identity() != intptr_t(this)) {
                 ASSERT_TRUE(targets.RemoveAt(i));
+            }
     }
 
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)

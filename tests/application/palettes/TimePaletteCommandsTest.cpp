@@ -364,8 +364,9 @@ TEST_F(TimePaletteCommandsTest, PlayRunsTheRangeOnceLoopsOrSwingsUntilInterrupte
         ASSERT_FALSE(turns.empty());
         // A loop jumps from the end back to 0; a swing turns at the end and at 0.
         EXPECT_EQ(turns[0], last);
-        if (mode == 2)
+        if (mode == 2) {
             EXPECT_NE(std::find(gFrames.begin(), gFrames.end(), last - 1), gFrames.end());
+        }
         sdltest::ResetLayer();
     }
 }

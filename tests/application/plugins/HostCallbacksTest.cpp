@@ -698,8 +698,9 @@ protected:
         ASSERT_EQ(LoadPlugins(folder.c_str(), ".qvo"), kErrNone);
         ASSERT_EQ(PluginTable()->Count(), 1u);
         plugin = (*PluginTable())[0];
-        if (!plugin->IsLoaded())
+        if (!plugin->IsLoaded()) {
             ASSERT_EQ(plugin->Load(), kErrNone);
+        }
         s_heard.clear();
         s_firstAnswer = 0;
     }

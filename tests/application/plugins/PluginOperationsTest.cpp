@@ -694,8 +694,9 @@ TEST_F(PluginOperations, AMovieLoopsOutputReplacesTheTargetOnlyWhenItSucceeded)
 TEST_F(PluginOperations, SavingMapsReportsProgressAndStopsOnACancel)
 {
     const bool made = CPictTexture::CImageList::Global() == nullptr;
-    if (made)
+    if (made) {
         ASSERT_EQ(CreateGlobalPictureList(), kErrNone);
+    }
     C3dCImage* picture = nullptr;
     ASSERT_EQ(CPictTexture::CImageList::Global()->AddImage(picture, 4, 4), kErrNone);
     QVMapDescriptor maps[QV_MAP_COUNT] = {};

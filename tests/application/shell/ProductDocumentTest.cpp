@@ -434,8 +434,9 @@ TEST_F(ProductDocumentFiles, TheSkyResetNamesTheSkyAndItsCloudsAndKeysItNow)
         for (int32_t channel = 0; channel < 56; ++channel) {
             double previous = 0;
             sky->PreviousKeyTimeInRange(previous, scaled + 0.5, channel, channel);
-            if (sky->TimelineKeyCount(channel) > 0 && autoKey)
+            if (sky->TimelineKeyCount(channel) > 0 && autoKey) {
                 EXPECT_EQ(previous, scaled) << "channel " << channel;
+            }
             keyedNow += previous == scaled ? 1 : 0;
         }
         if (autoKey)

@@ -349,8 +349,9 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
                 continue;
             const double expected = BruteForce(tracer, o, d, 0, limits);
             ASSERT_EQ(hit, std::isfinite(expected)) << "n " << row.n << " ray " << i;
-            if (hit)
+            if (hit) {
                 EXPECT_NEAR(pyramid->m_eHitDistance, expected, 1e-9 * std::max(1.0, expected)) << "ray " << i;
+            }
         }
         EXPECT_GT(hits, row.rays / 6) << row.n;
     }

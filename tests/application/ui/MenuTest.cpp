@@ -244,8 +244,9 @@ TEST_F(MenuTest, ACapacityOrCountBeyondTheStoredItemsIsRefusedBeforeTheItemsAreM
         EXPECT_EQ(CMenu::LoadMenuFromRes(menu, CMenuCreation(env.get(), CDynParms(0, 1)), parms) == kErrNone,
             c.expected == kErrNone)
             << c.count;
-        if (menu)
+        if (menu) {
             EXPECT_EQ(menu->Count(), c.count);
+        }
         delete menu;
         ++number;
     }

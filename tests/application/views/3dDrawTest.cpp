@@ -146,8 +146,9 @@ protected:
     void PlaceCamera(const C34Matrix& link)
     {
         camera->SetLinkMatrix(link);
-        if (draw)
+        if (draw) {
             ASSERT_EQ(draw->SetupView(), 0);
+        }
     }
     template<typename T> T& Own(T* object, const C34Matrix& world, bool listed = true)
     {

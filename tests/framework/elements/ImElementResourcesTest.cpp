@@ -141,8 +141,9 @@ protected:
     {
         CImElement* e = reinterpret_cast<CImElement*>(1);
         EXPECT_EQ(CImElement::CreateFromRes(e, env, number), expected) << number;
-        if (expected != kErrNone)
+        if (expected != kErrNone) {
             EXPECT_EQ(e, nullptr);
+        }
         return std::unique_ptr<CImElement>(e);
     }
 

@@ -83,8 +83,9 @@ TEST_F(PaletteScreenshot, ShowsTheBackgroundTheSquaresAndTheDrawnPointer)
         {"background image", 200, 20, 0},
     };
     for (const SPoint& p : points)
-        if (p.expected)
+        if (p.expected) {
             EXPECT_EQ(window->Pixel(p.x, p.y), p.expected) << p.what;
+        }
 
     SDL_PumpEvents();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",

@@ -144,8 +144,9 @@ protected:
     {
         auto* element = new CTxElement(CElemCreate(location, 1, 1, 0, "text"));
         EXPECT_EQ(root.AddDescendent(element, 20), 0);
-        if (styled)
+        if (styled) {
             EXPECT_EQ(element->SetTxStyle(new CFoStyle(*reference), 1, 1, 1, 0), 0);
+        }
         element->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0);
         return element;
     }

@@ -115,11 +115,6 @@ void ExpectSame(const std::vector<SPictureData>& got, const std::vector<SPicture
     }
 }
 
-bool operator==(const SPictureData& a, const SPictureData& b)
-{
-    return a.name == b.name && a.w == b.w && a.h == b.h && a.pixels == b.pixels;
-}
-
 } // namespace
 
 TEST_F(PictureListFile, PicturesComeBackInOrderWithNamesAndPixelsAfterTheListAlready)

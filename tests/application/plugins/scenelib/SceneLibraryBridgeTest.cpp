@@ -394,8 +394,9 @@ TEST_F(SceneLibraryBridge, TwoBumpMapsOfOnePictureGiveOnlyTheFirstABumpTexture)
 {
     // The program's picture list, which the scene system makes when it starts.
     const bool ownList = CPictTexture::CImageList::Global() == nullptr;
-    if (ownList)
+    if (ownList) {
         ASSERT_EQ(CreateGlobalPictureList(), 0);
+    }
     char folder[] = "/tmp/t55-scenelib-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string file = std::string(folder) + "/bumps.png";
@@ -601,8 +602,9 @@ TEST_F(SceneLibraryBridge, ALibraryThatCannotStartIsReportedOnceAndChangesNothin
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_FALSE(bridge->HasApplication());
     EXPECT_EQ(bridge->RunSceneLibrary(*window), 1);
-    if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_))
+    if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_)) {
         EXPECT_FALSE(px::WinMinimized(platform->AppWindow()));
+    }
 }
 
 TEST_F(SceneLibraryBridge, AFailedStartKeepsNoApplicationSoTheNextRunTriesAgain)
@@ -617,8 +619,9 @@ TEST_F(SceneLibraryBridge, AFailedStartKeepsNoApplicationSoTheNextRunTriesAgain)
     EXPECT_EQ(world.made, 2);
     EXPECT_EQ(world.runs, 1);
     EXPECT_TRUE(world.minimisedDuringRun || dynamic_cast<CPlatform*>(CApplCore::appl_) == nullptr);
-    if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_))
+    if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_)) {
         EXPECT_FALSE(px::WinMinimized(platform->AppWindow()));
+    }
     // The program's heartbeat stands still while the library's loop runs.
     EXPECT_TRUE(world.flaggedDuringRun);
     EXPECT_FALSE(VkAppInTelmo::LibraryRunning());
