@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 tools/setup
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$(nproc)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE poolzero
 # Again with a pool limit of 0: every allocation runs memory recovery and purges every unheld spool

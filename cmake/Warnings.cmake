@@ -15,13 +15,24 @@ endif()
 # link with the sanitizer flags (a shared library given them takes a copy of libubsan.a, and two
 # runtimes in one process do not work), so a sanitized library leaves those symbols to the program
 # that loads it: libraries are linked with every symbol resolved only without the sanitizers.
+# g++ gives every UBSan check a source record, and AddressSanitizer pads each record with a redzone
+# that it registers and poisons at start and the leak checker scans at exit: most of a test program's
+# start and 90% of its data. So under g++ a failed check traps instead (AddressSanitizer's report of
+# the signal names the file and line, with handle_sigill=1); T55_UBSAN_MESSAGES brings the messages
+# back.
 set(T55_NO_UNDEFINED LINKER:--no-undefined)
 if(T55_SANITIZE)
     set(T55_NO_UNDEFINED)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+        if(T55_UBSAN_MESSAGES)
+            set(ubsan_runtime -static-libubsan)
+        else()
+            target_compile_options(t55_options INTERFACE -fsanitize-undefined-trap-on-error)
+            set(ubsan_runtime -fsanitize-undefined-trap-on-error)
+        endif()
         target_link_options(t55_options INTERFACE
-            "$<${program}:-fsanitize=address,undefined;-static-libasan;-static-libubsan>"
+            "$<${program}:-fsanitize=address,undefined;-static-libasan;${ubsan_runtime}>"
             "$<${program}:LINKER:--export-dynamic-symbol=__asan_*,--export-dynamic-symbol=__ubsan_*>"
             "$<${program}:LINKER:--export-dynamic-symbol=__sanitizer_*,--export-dynamic-symbol=__lsan_*>")
     else()

@@ -57,7 +57,7 @@ public:
         argv.push_back(nullptr);
         std::vector<std::string> added = {"XDG_RUNTIME_DIR=" + folders.runtime,
             "XDG_DATA_HOME=" + folders.data, "TMPDIR=" + folders.temp,
-            "ASAN_OPTIONS=detect_leaks=1:exitcode=" + std::to_string(kSanitizerExit)};
+            "ASAN_OPTIONS=detect_leaks=1:handle_sigill=1:exitcode=" + std::to_string(kSanitizerExit)};
         added.insert(added.end(), extra.begin(), extra.end());
         std::vector<std::string> vars
             = ChildEnvironment({"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
