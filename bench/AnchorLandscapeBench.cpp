@@ -8,7 +8,9 @@
 // time over each. The anchor folder is T55_ANCHOR_DIR (environment, else the build's setting);
 // terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
 // When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the
-// command-level test's reference scene is made so).
+// command-level test's reference scene is made so). When T55_ANCHOR_PICTURES names a folder, the
+// last picture of each render benchmark is written there as raw pixel words (anchor-1.raw,
+// harder-8.raw, ...), so that two builds can be shown to render the same bytes.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -34,6 +36,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -370,6 +373,20 @@ struct SAnchorScene : BenchDocument {
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         return code == kErrNone ? spent.count() : -1;
     }
+
+    // The render image's pixel words, row by row, into the file; false when it cannot be written.
+    bool WritePicture(const fs::path& file)
+    {
+        CImage& image = *doc->RenderImage();
+        CHolder hold(&image);
+        std::ofstream out(file, std::ios::binary);
+        for (uint32_t y = 0; y < image.TotalRows(); ++y)
+            for (uint32_t x = 0; x < image.UnitsPerRow(); ++x) {
+                const uint32_t word = uint32_t(*image.At(x, y));
+                out.write(reinterpret_cast<const char*>(&word), sizeof word);
+            }
+        return bool(out);
+    }
 };
 
 // POV-Ray on the scene file with adaptive anti-aliasing: its whole process and its own trace time
@@ -433,6 +450,14 @@ void Render(benchmark::State& state, const SVariant& variant)
             return;
         }
         state.SetIterationTime(seconds);
+    }
+    if (const char* folder = std::getenv("T55_ANCHOR_PICTURES"); folder != nullptr && *folder != '\0') {
+        const std::string name
+            = std::string(&variant == &kAnchor ? "anchor-" : "harder-") + std::to_string(workers) + ".raw";
+        if (!scene.WritePicture(fs::path(folder) / name)) {
+            state.SkipWithError("the picture could not be written");
+            return;
+        }
     }
     const CRenderStats& stats = scene.doc->RaytraceParms()->m_stats;
     state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);

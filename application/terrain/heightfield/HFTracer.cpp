@@ -180,7 +180,7 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
             }
         return false;
     }
-    if (hit)
+    if (hit && !s.anyHit)
         s.point = {s.point.x - half, s.point.y - yOffset, s.point.z - half};
     return hit;
 }
@@ -450,6 +450,12 @@ bool CHFTracer::TakeCrossing_(
 {
     if (!s.allCrossings && !(s.nearDistance < t && t <= s.nearest))
         return false;
+    if (s.anyHit) {
+        if (!(t < s.hitLimit))
+            return false;
+        s.nearest = t;
+        return true;
+    }
     s.nearest = t;
     const C3dVector& o = s.origin;
     const C3dVector& d = s.direction;
@@ -508,8 +514,11 @@ bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
             / (normal.x * d.x + d.y + normal.z * d.z);
         const double px = o.x + d.x * t;
         const double pz = o.z + d.z * t;
-        if (px >= c && pz >= r && px + pz <= diagonal && TakeCrossing_(s, c, r, t, normal, 0))
+        if (px >= c && pz >= r && px + pz <= diagonal && TakeCrossing_(s, c, r, t, normal, 0)) {
+            if (s.anyHit)
+                return true;
             taken = 0;
+        }
     }
     {
         const C3dVector normal(e01 - e11, 1.0, -(e11 - e10));
@@ -522,7 +531,8 @@ bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    Finish_(s, c, r, false);
+    if (!s.anyHit)
+        Finish_(s, c, r, false);
     return true;
 }
 
@@ -574,7 +584,8 @@ bool CHFTracer::TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    Finish_(s, c, r, taken >= 2);
+    if (!s.anyHit)
+        Finish_(s, c, r, taken >= 2);
     return true;
 }
 
