@@ -187,24 +187,21 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
 
 bool CHFTracer::VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const
 {
-    const C3dVector& o = s.origin;
-    const C3dVector& d = s.direction;
-    s.column = c;
-    s.row = r;
-    s.index = c + r * m_n;
     // The ray beyond the far distance cannot be taken, so the span ends there.
-    const double exitHeight = o.y + d.y * std::min(tExit, s.farDistance);
-    s.entryHeight = height;
-    s.spanLow = std::min(height, exitHeight);
-    s.spanHigh = std::max(height, exitHeight);
-    if (m_symmetric)
+    const double exitHeight = s.origin.y + s.direction.y * std::min(tExit, s.farDistance);
+    const double spanLow = std::min(height, exitHeight);
+    const double spanHigh = std::max(height, exitHeight);
+    if (m_symmetric) {
+        s.spanLow = spanLow;
+        s.spanHigh = spanHigh;
         return TestQuadSymmetric_(s, c, r);
+    }
     // The quick rejection of the plain test, before the planes are set up.
     ++s.quadsTested;
     const uint16_t* e = m_elevations + (c + r * m_n);
     const uint16_t lowest = std::min(std::min(e[0], e[1]), std::min(e[m_n], e[m_n + 1]));
     const uint16_t highest = std::max(std::max(e[0], e[1]), std::max(e[m_n], e[m_n + 1]));
-    return !(s.spanHigh < lowest || s.spanLow > highest) && TestQuad_(s, c, r);
+    return !(spanHigh < lowest || spanLow > highest) && TestQuad_(s, c, r);
 }
 
 bool CHFTracer::WalkQuads_(SHFTraceState& s) const

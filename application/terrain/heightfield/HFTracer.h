@@ -45,11 +45,10 @@ struct SHFTraceState {
     double nearDistance = 0;
     double farDistance = 0;
     int32_t entryColumn = 0, entryRow = 0, exitColumn = 0, exitRow = 0;
-    int32_t column = 0, row = 0, index = 0;
     int32_t stepX = 0, stepZ = 0;
     uint8_t rising = 0;
     double invDx = 0, invDz = 0;
-    double entryHeight = 0, spanLow = 0, spanHigh = 0;
+    double spanLow = 0, spanHigh = 0; // the heights the ray spans over the symmetric quad tested
     C3dVector origin; // grid coordinates
     C3dVector direction;
 
