@@ -479,10 +479,28 @@ bool CHFTracer::TakeCrossing_(
 
 void CHFTracer::Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const
 {
-    C3dVector n00 = VertexNormal(c, r);
-    C3dVector n10 = VertexNormal(c + 1, r);
-    C3dVector n01 = VertexNormal(c, r + 1);
-    C3dVector n11 = VertexNormal(c + 1, r + 1);
+    C3dVector n00;
+    C3dVector n10;
+    C3dVector n01;
+    C3dVector n11;
+    if (c >= 1 && r >= 1 && c + 2 < m_n && r + 2 < m_n) {
+        // Away from the edges the neighbours of the four corners need no clamping: the vertex
+        // normals of VertexNormal from the 4 x 4 elevations around the quad.
+        const uint16_t* e = m_elevations + (c + r * m_n);
+        const int32_t n = m_n;
+        const auto normal = [](double left, double right, double back, double front) {
+            return Normalised(C3dVector(-2.0 * (right - left), 4.0, -2.0 * (front - back)));
+        };
+        n00 = normal(e[-1], e[1], e[-n], e[n]);
+        n10 = normal(e[0], e[2], e[1 - n], e[1 + n]);
+        n01 = normal(e[n - 1], e[n + 1], e[0], e[2 * n]);
+        n11 = normal(e[n], e[n + 2], e[1], e[2 * n + 1]);
+    } else {
+        n00 = VertexNormal(c, r);
+        n10 = VertexNormal(c + 1, r);
+        n01 = VertexNormal(c, r + 1);
+        n11 = VertexNormal(c + 1, r + 1);
+    }
     if (mirrored) {
         n00.y = -n00.y;
         n10.y = -n10.y;

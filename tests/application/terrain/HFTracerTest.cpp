@@ -407,6 +407,46 @@ TEST_F(HFTracerTest, LightRaysFromTheSurfaceFindThePlainWalksHit)
     }
 }
 
+// The shading normal of a hit is the bilinear blend of its quad's four vertex normals at the hit,
+// for quads at the grid's edges and inside it.
+TEST_F(HFTracerTest, ShadingNormalBlendsTheVertexNormalsOfTheQuad)
+{
+    CRand15 rand(313);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const int32_t n : {2, 3, 4, 17, 64}) {
+        auto terrain = MakeTerrain(n, false, RandomLand(uint32_t(n) * 5));
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        int32_t hits = 0;
+        for (int32_t i = 0; i < 300; ++i) {
+            const C3dVector o(uniform(-n / 2.0, n / 2.0 - 1), 40000, uniform(-n / 2.0, n / 2.0 - 1));
+            const C3dVector d(uniform(-1, 1) * 0.3, -8000, uniform(-1, 1) * 0.3);
+            SHFTraceState s;
+            s.limits = terrain->RawLimits();
+            if (!tracer.Trace(o, d, 0, 1e30, s, true))
+                continue;
+            ++hits;
+            const double x = s.point.x + n / 2;
+            const double z = s.point.z + n / 2;
+            const int32_t c = std::clamp(int32_t(x), 0, n - 2);
+            const int32_t r = std::clamp(int32_t(z), 0, n - 2);
+            const double fx = x - c;
+            const double fz = z - r;
+            const auto lerp = [](const C3dVector& a, const C3dVector& b, double f) {
+                return C3dVector(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
+            };
+            const C3dVector blend
+                = Normalised(lerp(lerp(tracer.VertexNormal(c, r), tracer.VertexNormal(c + 1, r), fx),
+                    lerp(tracer.VertexNormal(c, r + 1), tracer.VertexNormal(c + 1, r + 1), fx), fz));
+            // The point came back to object coordinates, so its fractions may differ in the last bits.
+            ASSERT_NEAR(s.normal.x, blend.x, 1e-12) << "n " << n << " ray " << i;
+            ASSERT_NEAR(s.normal.y, blend.y, 1e-12) << "n " << n << " ray " << i;
+            ASSERT_NEAR(s.normal.z, blend.z, 1e-12) << "n " << n << " ray " << i;
+        }
+        EXPECT_GT(hits, 30) << n;
+    }
+}
+
 // A light ray that any hit answers is hit exactly when the nearest-hit query finds a hit before
 // its nearest distance so far, at a crossing no nearer than that hit and before that distance:
 // rays from the surface towards suns, rays from above and beside the grid, each with no limit and
