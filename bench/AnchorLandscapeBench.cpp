@@ -5,10 +5,13 @@
 // water reflect 30% and renders 1280 x 960. When povray is on the path, each iteration of the
 // side-by-side benchmarks also runs it on landscape.pov with the same size, anti-aliasing and
 // threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our
-// time over each. The anchor folder is T55_ANCHOR_DIR (environment, else the build's setting);
-// terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
-// When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the
-// command-level test's reference scene is made so).
+// time over each. AnchorTerrainRays casts the rays of the peer's ray-kernel comparison at the
+// terrain alone, for its rays per second beside the peer's. The anchor folder is T55_ANCHOR_DIR (environment,
+// else the build's setting); terrain.pgm is made there by its generator, or beside the benchmark when the
+// folder is read-only. When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file
+// (the command-level test's reference scene is made so). When T55_ANCHOR_PICTURES names a folder, the last
+// picture of each render benchmark is written there as raw pixel words (anchor-1.raw, harder-8.raw, ...), so
+// that two builds can be shown to render the same bytes.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
@@ -18,7 +21,9 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
+#include "application/render/3dRay.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/scene/document/DocSettings.h"
@@ -34,8 +39,10 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -45,10 +52,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -230,7 +239,7 @@ void AltitudeColours(CImVector* table)
 
 // The terrain from the PGM: image column c to x, image row r to z with the top row at +z, spanning
 // x and z from -50 to 50 and y from 0 to 20.
-int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize)
+int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize, C3dHeightField*& made)
 {
     int32_t side = 0;
     std::vector<uint16_t> values;
@@ -273,11 +282,16 @@ int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize)
     const int32_t n = terrain->GridSize();
     // The own matrix maps the grid's n/2 columns either side of the centre to n/2 / n.
     const double across = 100.0 * n / (2 * (n / 2));
-    return AddObject(
+    made = terrain;
+    const int32_t added = AddObject(
         doc, terrain, "terrain", Placed(0, 10, 0, across, 20, across), Material(0.5f, 0.5f, 0.5f, 0, 0));
+    if (added != kErrNone)
+        made = nullptr;
+    return added;
 }
 
-int32_t BuildScene(CTelmo3dDocument& doc, const SVariant& variant, const fs::path& folder)
+int32_t BuildScene(
+    CTelmo3dDocument& doc, const SVariant& variant, const fs::path& folder, C3dHeightField*& terrain)
 {
     doc.Initialize();
     if (const int32_t code = doc.PrepareLoadedScene(false, false); code != kErrNone)
@@ -285,7 +299,7 @@ int32_t BuildScene(CTelmo3dDocument& doc, const SVariant& variant, const fs::pat
     C3dCamera* camera = doc.StandardCamera(C3dDocument::kPerspective);
     if (doc.Sky() == nullptr || doc.Sun() == nullptr || camera == nullptr)
         return kErrStatus;
-    int32_t code = AddTerrain(doc, folder / "terrain.pgm", variant.gridSize);
+    int32_t code = AddTerrain(doc, folder / "terrain.pgm", variant.gridSize, terrain);
     if (code == kErrNone)
         code = AddObject(doc, C3dPlane::New(), "water", Placed(0, 2.5, 0, 1, 1, 1),
             Material(0.16f, 0.30f, 0.42f, variant.waterReflect, 0));
@@ -336,11 +350,12 @@ int32_t BuildScene(CTelmo3dDocument& doc, const SVariant& variant, const fs::pat
 
 struct SAnchorScene : BenchDocument {
     fs::path folder;
+    C3dHeightField* terrain = nullptr; // the document's
 
     explicit SAnchorScene(const SVariant& variant)
     {
         folder = SceneFolder();
-        if (!doc || folder.empty() || BuildScene(*doc, variant, folder) != kErrNone
+        if (!doc || folder.empty() || BuildScene(*doc, variant, folder, terrain) != kErrNone
             || !SetImageSize(variant.width, variant.height))
             return;
         static_cast<void>(Prepare());
@@ -369,6 +384,20 @@ struct SAnchorScene : BenchDocument {
         const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, workers);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         return code == kErrNone ? spent.count() : -1;
+    }
+
+    // The render image's pixel words, row by row, into the file; false when it cannot be written.
+    bool WritePicture(const fs::path& file)
+    {
+        CImage& image = *doc->RenderImage();
+        CHolder hold(&image);
+        std::ofstream out(file, std::ios::binary);
+        for (uint32_t y = 0; y < image.TotalRows(); ++y)
+            for (uint32_t x = 0; x < image.UnitsPerRow(); ++x) {
+                const uint32_t word = uint32_t(*image.At(x, y));
+                out.write(reinterpret_cast<const char*>(&word), sizeof word);
+            }
+        return bool(out);
     }
 };
 
@@ -434,6 +463,14 @@ void Render(benchmark::State& state, const SVariant& variant)
         }
         state.SetIterationTime(seconds);
     }
+    if (const char* folder = std::getenv("T55_ANCHOR_PICTURES"); folder != nullptr && *folder != '\0') {
+        const std::string name
+            = std::string(&variant == &kAnchor ? "anchor-" : "harder-") + std::to_string(workers) + ".raw";
+        if (!scene.WritePicture(fs::path(folder) / name)) {
+            state.SkipWithError("the picture could not be written");
+            return;
+        }
+    }
     const CRenderStats& stats = scene.doc->RaytraceParms()->m_stats;
     state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);
     state.counters["rays/primary"] = double(stats.m_nPrimaryRays);
@@ -475,6 +512,103 @@ void SideBySide(benchmark::State& state, const SVariant& variant)
     state.counters["ratio/ours over POV process"] = ours / process;
 }
 
+// The peer's camera (its location, look-at point and horizontal angle) and its sun.
+struct SPeerCamera {
+    C3dVector origin {0, 16, -62};
+    C3dVector forward;
+    C3dVector right;
+    C3dVector up;
+    C3dVector sun {800, 450, -250};
+
+    SPeerCamera(int32_t width, int32_t height)
+    {
+        const auto unit = [](C3dVector v) {
+            v.Normalize();
+            return v;
+        };
+        const auto cross = [](const C3dVector& a, const C3dVector& b) {
+            return C3dVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+        };
+        const double aspect = double(width) / height;
+        forward = unit(C3dVector(0, 7 - 16, 20 + 62)).MulScalar(0.5 * aspect / std::tan(kPi / 6));
+        right = unit(cross(C3dVector(0, 1, 0), forward)).MulScalar(aspect);
+        up = unit(cross(forward, right));
+        sun.Normalize();
+    }
+    C3dVector Direction(int32_t x, int32_t y, int32_t width, int32_t height) const
+    {
+        const double sx = (x + 0.5) / width - 0.5;
+        const double sy = 0.5 - (y + 0.5) / height;
+        C3dVector d(forward.x + right.x * sx + up.x * sy, forward.y + right.y * sx + up.y * sy,
+            forward.z + right.z * sx + up.z * sy);
+        d.Normalize();
+        return d;
+    }
+};
+
+// The terrain alone under the rays of the peer's ray-kernel comparison (heightfield_bench.cpp,
+// terrain only): one ray per pixel from its camera and, from each hit, one any-hit ray towards the
+// sun, on as many workers as the argument, taking rows from a shared counter. The counter gives
+// the rays per second of all workers.
+void AnchorTerrainRays(benchmark::State& state)
+{
+    SAnchorScene scene(kAnchor);
+    if (!scene.ready || scene.terrain == nullptr) {
+        state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
+        return;
+    }
+    C3dHeightField& terrain = *scene.terrain;
+    C3dHeightField::CMemHolder hold(terrain);
+    const uint32_t threads = uint32_t(state.range(0));
+    const int32_t width = kAnchor.width;
+    const int32_t height = kAnchor.height;
+    const SPeerCamera camera(width, height);
+    std::vector<std::unique_ptr<CRenderWorker>> workers;
+    for (uint32_t i = 0; i < threads; ++i)
+        workers.push_back(std::make_unique<CRenderWorker>(i));
+    uint64_t rays = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        std::atomic<int32_t> nextRow {0};
+        std::atomic<uint64_t> cast {0};
+        const auto body = [&](CRenderWorker& worker) {
+            uint64_t count = 0;
+            for (int32_t y; (y = nextRow.fetch_add(1, std::memory_order_relaxed)) < height;)
+                for (int32_t x = 0; x < width; ++x) {
+                    C3dRay primary(worker, camera.origin, camera.Direction(x, y, width, height), {1, 1, 1},
+                        {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+                    ++count;
+                    if (!terrain.Intersect(primary))
+                        continue;
+                    C3dVector g = primary.m_geomNormal;
+                    if (DotProduct(g, camera.sun) < 0)
+                        g = g.MulScalar(-1);
+                    C3dRay shadow(worker, C3dVector::Add(primary.m_hitPoint, g.MulScalar(0.0001)), camera.sun,
+                        {1, 1, 1}, {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr,
+                        -1);
+                    shadow.m_bLightRay = 1;
+                    shadow.m_bAnyHit = 1;
+                    ++count;
+                    benchmark::DoNotOptimize(terrain.Intersect(shadow));
+                }
+            cast += count;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> crew;
+        for (uint32_t i = 1; i < threads; ++i)
+            crew.emplace_back(body, std::ref(*workers[i]));
+        body(*workers[0]);
+        for (std::thread& t : crew)
+            t.join();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(spent.count());
+        seconds += spent.count();
+        rays += cast;
+    }
+    state.counters["terrain/M rays per second"] = seconds > 0 ? double(rays) / seconds * 1e-6 : 0;
+    state.counters["terrain/rays per frame"] = double(rays) / double(state.iterations());
+}
+
 void Anchor(benchmark::State& state)
 {
     Render(state, kAnchor);
@@ -492,6 +626,7 @@ void HarderBesidePovRay(benchmark::State& state)
     SideBySide(state, kHarder);
 }
 
+BENCHMARK(AnchorTerrainRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(Anchor)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 BENCHMARK(Harder)
     ->Arg(1)

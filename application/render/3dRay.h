@@ -162,6 +162,9 @@ public:
     uint8_t m_bPickUnselectedOnly = 0;
     uint8_t m_bPickLocked = 0;
     uint8_t m_bUnboundedPlanes = 0; // picking: infinite planes are hit beyond their drawn grid
+    // Light rays: any hit answers, so the query may stop at the first one found, whose record then
+    // holds only the distance and the object (no normals, point or surface parameters).
+    uint8_t m_bAnyHit = 0;
     C3dRay* m_pParent = nullptr;
     C3dColor m_behindColor; // seen straight through the surface, when the shading asks for it
     C3dColor m_weight; // the ray's colour enters its parent's by this factor
@@ -202,6 +205,8 @@ private:
     static constexpr int32_t kScatterVolume = 2;
 
     void ShadeDiagnostic(uint32_t env, bool hit);
+    // Whether the material that shades the hit stops light rays.
+    bool HitStopsLight() const;
     void ShadeSurface(C3dMaterial& material, C3dMaterial::SShadeParms& r, C3dObject* shading, double w,
         const C3dColor& f, const C3dColor& volume, double opacity, bool additive);
     void ShadeLightRayHit(C3dMaterial& material, C3dMaterial::SShadeParms& r, C3dObject* shading, double w,

@@ -157,6 +157,10 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         child.m_bLightRay = 1;
         child.m_bPickRay = 0;
         child.m_nDepth = 0;
+        // Every hit stops the ray when every object does; a medium's tint and volume need the
+        // nearest.
+        child.m_bAnyHit
+            = parm != nullptr && parm->m_bLightRaysStopAtFirstHit != 0 && medium == nullptr ? 1 : 0;
         bool traced = true;
         if (n > 1) {
             const double j1 = m_pWorker->m_random.Next() / 32767.0 - 0.5;

@@ -145,8 +145,18 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
     }
     C3dRaytraceParm* parm = m_pParm;
     bool hit = false;
-    if (!(m_bLightRay != 0 && cacheState == 2) && parm != nullptr && parm->m_pAccel != nullptr)
+    if (!(m_bLightRay != 0 && cacheState == 2) && parm != nullptr && parm->m_pAccel != nullptr) {
+        const double far = m_eFar;
+        const double nearest = m_eNearest;
         hit = parm->m_pAccel->Query(*this);
+        // A first hit that lets light on (a material changed since the set-up) needs the nearest.
+        if (hit && m_bAnyHit != 0 && !HitStopsLight()) {
+            m_bAnyHit = 0;
+            m_eFar = far;
+            m_eNearest = nearest;
+            hit = parm->m_pAccel->Query(*this);
+        }
+    }
     static_cast<void>(cacheObject);
     if (!hit)
         m_pHitObject = nullptr;
@@ -245,6 +255,14 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
     C3dMaterial* material = shading != nullptr ? shading->Material() : nullptr;
     if (material == nullptr)
         return;
+    if (m_bLightRay != 0 && HitStopsLight()) {
+        // What the light-ray shading gives such a surface, without its parameters: nothing gets
+        // through, and the object is the opaque blocker.
+        m_eTransmission = 0;
+        m_filter = {};
+        m_pBlocker = m_pHitObject;
+        return;
+    }
     if ((material->Flags() & kMatVolumes) != 0) {
         if (m_nDepth >= kMaxContinuationDepth)
             return;
@@ -316,6 +334,13 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
         return;
     }
     ShadeSurface(*material, r, shading, w, f, volume, opacity, additive);
+}
+
+bool C3dRay::HitStopsLight() const
+{
+    const C3dObject* shading = m_pHitMember != nullptr ? m_pShadingObject : m_pHitObject;
+    const C3dMaterial* material = shading != nullptr ? shading->Material() : nullptr;
+    return material != nullptr && material->StopsLightRays();
 }
 
 void C3dRay::ShadeDiagnostic(uint32_t env, bool hit)

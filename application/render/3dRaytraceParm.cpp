@@ -53,6 +53,17 @@ bool ObjectsOf(C3dObjectSpoolTable* table, std::vector<C3dObject*>& out)
     return ok;
 }
 
+// Whether every object a light ray can meet stops it: light rays pass the lights, and the
+// accelerators leave out what they do not admit.
+bool LightRaysStopAtFirstHit(const std::vector<C3dObject*>& objects)
+{
+    for (C3dObject* object : objects)
+        if (object->FamilyTag() != C3dObject::kFamLight && CAbstractOptimizer::Admits(*object)
+            && !object->StopsLightRays())
+            return false;
+    return true;
+}
+
 } // namespace
 
 C3dRaytraceParm::C3dRaytraceParm(
@@ -321,6 +332,7 @@ bool C3dRaytraceParm::RebuildAccelerator()
         static_cast<void>(object->WorldBounds());
         static_cast<void>(object->CachedBounds());
     }
+    m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
     if (!m_pAccel->Clear() || !m_pAccel->Reserve(uint32_t(objects.size())))
         return false;
     for (C3dObject* object : objects) {
@@ -329,6 +341,16 @@ bool C3dRaytraceParm::RebuildAccelerator()
         object->SetFlags2(kNotified, false);
     }
     return m_pAccel->Build();
+}
+
+bool C3dRaytraceParm::UpdateLightRayStops()
+{
+    std::vector<C3dObject*> objects;
+    m_bLightRaysStopAtFirstHit = 0;
+    if (!ObjectsOf(m_pObjects, objects))
+        return false;
+    m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
+    return true;
 }
 
 bool C3dRaytraceParm::UpdateSceneBounds(bool withView)

@@ -86,6 +86,10 @@ public:
     // cannot be held or memory runs out. Every object's matrices and bounds are made ready first, so
     // that the workers only read them during the render.
     bool RebuildAccelerator();
+    // Whether a light ray may stop at the first hit it finds (m_bLightRaysStopAtFirstHit): when every
+    // object the accelerators admit, lights apart, stops light rays, any hit gives the answer of the
+    // nearest. RebuildAccelerator updates it too; false (and cleared) when the table cannot be held.
+    bool UpdateLightRayStops();
     // The world bounds of the objects that count for the scene bounds; with withView also their
     // corners seen from the camera. False when the object table cannot be held.
     bool UpdateSceneBounds(bool withView);
@@ -118,6 +122,7 @@ public:
 
     CRenderStats m_stats;
     uint8_t m_fReady = 0;
+    uint8_t m_bLightRaysStopAtFirstHit = 0;
     int32_t m_nSamplingMode = 0;
     int32_t m_nSampleCount = 1;
     int32_t m_nMaxDepth = 6;

@@ -80,7 +80,11 @@ void CRenderWorker::BeginPixel(const C3dRaytraceParm& parm, int32_t column, int3
     h *= 0x846CA68Bu;
     h ^= h >> 16;
     m_random.Seed(h);
-    std::copy(std::begin(parm.m_sampleOrder), std::end(parm.m_sampleOrder), std::begin(m_sampleOrder));
+    // A pixel shuffles and reads only the orders of its pattern's cells; the rest stays as Prepare
+    // copied it.
+    const int32_t cells
+        = std::clamp(parm.m_nSampleCount * parm.m_nSampleCount, 0, C3dRaytraceParm::kMaxCells);
+    std::copy(parm.m_sampleOrder, parm.m_sampleOrder + cells, m_sampleOrder);
     m_shadowCache.Clear();
 }
 

@@ -243,6 +243,10 @@ public:
     void DeriveTerms(SShadeParms& parms) const;
     // The four terms that a transparency and a refraction give (both as floats), into parms.
     static void DeriveTerms(double trans, double refraction, SShadeParms& parms);
+    // Whether every light ray that meets the material ends there with no light through, wherever
+    // it meets it: opaque and untextured, casting shadows, neither thin, glowing, seen behind,
+    // see-through by thickness nor a volume.
+    bool StopsLightRays() const;
 
     // Fills the mapping half of sample for texture at hit: the coordinates in the texture's space
     // and, for bump textures, the directions along which they grow.

@@ -1,4 +1,5 @@
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/material/3dPhongExt.h"
 #include "application/materials/material/TextureCache.h"
 #include "application/render/3dShadingHit.h"
 #include "application/scene/geometry/3dBox.h"
@@ -101,6 +102,18 @@ void C3dMaterial::DeriveTerms(double trans, double refraction, SShadeParms& parm
     } else {
         parms.grazingLoss = parms.grazingExp = parms.facingGain = parms.facingExp = 0;
     }
+}
+
+bool C3dMaterial::StopsLightRays() const
+{
+    // The flags the tracer reads at a light ray's hit: thick, glow, thin, textured, casting no
+    // shadows, the volumes, seen behind and unshadowed by itself.
+    constexpr uint32_t kLightRayFlags
+        = 0x2 | 0x4 | 0x8 | kFlagTextured | 0x80 | kFlagVolumeKinds | 0x2000 | 0x200000;
+    const CValueComponent& trans = ValueComponent(kTrans);
+    // The illumination model lets through the transparency amount.
+    return (m_flags & kLightRayFlags) == 0 && trans.a == 0 && trans.textures[0] == nullptr
+        && m_pIllumModel == DefaultIllumModel();
 }
 
 void C3dMaterial::SampleTextures(C3dShadingHit& hit) const

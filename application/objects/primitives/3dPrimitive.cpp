@@ -1,11 +1,17 @@
 #include "application/objects/primitives/3dPrimitive.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/HitTable.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
 #include "application/scene/geometry/GeometryTables.h"
 #include "framework/foundation/ResultCodes.h"
+
+bool C3dPrimitive::StopsLightRays()
+{
+    return Material() != nullptr && Material()->StopsLightRays();
+}
 
 bool C3dPrimitive::PointToUV(const C3dVector& point, int32_t side, double& u, double& v)
 {

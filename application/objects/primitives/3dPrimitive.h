@@ -43,6 +43,7 @@ public:
     bool KeepsCrossingCount() override { return true; }
     double ReservedWeight() override { return 1; }
     bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
+    bool StopsLightRays() override;
 
     // The object slots in terms of the family's forms below: PointToUV without the tangents, the
     // normal of a hit from the object normal it recorded, and the crossings of the scene's crossing

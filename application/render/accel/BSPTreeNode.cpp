@@ -80,8 +80,11 @@ bool CBSPTreeNode::TestLeaf_(C3dRay& ray, double t0, double t1) const
     ray.m_eNear = std::max(near, t0);
     bool hit = false;
     for (const SOptimizerObject* record : m_records)
-        if (m_pOwner->TestRecord(ray, *record, true))
+        if (m_pOwner->TestRecord(ray, *record, true)) {
             hit = true;
+            if (ray.m_bAnyHit != 0)
+                break;
+        }
     ray.m_eNear = near;
     if (!hit)
         ray.m_eFar = far;
@@ -113,6 +116,8 @@ bool CBSPTreeNode::Traverse(C3dRay& ray, double t0, double t1) const
             bool hit = false;
             if (!(t0 > ray.m_eFar || t < ray.m_eNear))
                 hit = nearChild->Traverse(ray, t0, t + 0.0001);
+            if (hit && ray.m_bAnyHit != 0)
+                return true;
             if (ray.m_eFar > t)
                 return farChild->Traverse(ray, t - 0.0001, t1);
             return hit;

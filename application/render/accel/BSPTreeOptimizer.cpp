@@ -107,8 +107,11 @@ bool CBSPTreeOptimizer::Query(C3dRay& ray)
 {
     bool hit = false;
     for (const SOptimizerObject& record : m_unbounded)
-        if (TestRecord(ray, record, false))
+        if (TestRecord(ray, record, false)) {
             hit = true;
+            if (ray.m_bAnyHit != 0)
+                return true;
+        }
     double t0 = 0;
     double t1 = 0;
     if (!m_bRootBoxSet || !m_pRoot || !m_pRoot->m_box.RayInterval(ray, t0, t1))

@@ -132,8 +132,11 @@ bool CGridOptimizer::Query(C3dRay& ray)
 {
     bool unboundedHit = false;
     for (const SOptimizerObject& record : m_unbounded)
-        if (TestRecord(ray, record, false))
+        if (TestRecord(ray, record, false)) {
             unboundedHit = true;
+            if (ray.m_bAnyHit != 0)
+                return true;
+        }
     double t0 = 0;
     double t1 = 0;
     if (m_pCells.empty() || !m_box.RayInterval(ray, t0, t1))
@@ -166,8 +169,11 @@ bool CGridOptimizer::Query(C3dRay& ray)
         ray.m_eNear = std::max(near, entry);
         bool hit = false;
         for (uint32_t index : Cell(x, y, z))
-            if (TestRecord(ray, m_bounded[index], true))
+            if (TestRecord(ray, m_bounded[index], true)) {
                 hit = true;
+                if (ray.m_bAnyHit != 0)
+                    break;
+            }
         ray.m_eNear = near;
         if (!hit)
             ray.m_eFar = far;

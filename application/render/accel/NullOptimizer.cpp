@@ -55,8 +55,11 @@ bool CNullOptimizer::Query(C3dRay& ray)
             continue;
         if (!unbounded && !object.IsGroup() && object.Contains(ray.m_origin))
             continue;
-        if (TestRecord(ray, record, false))
+        if (TestRecord(ray, record, false)) {
             hit = true;
+            if (ray.m_bAnyHit != 0)
+                return true;
+        }
     }
     return hit;
 }

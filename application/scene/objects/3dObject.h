@@ -311,6 +311,9 @@ public:
     virtual double ReservedWeight() = 0;
     // How strongly a ray that meets the object glows when its material carries the light flag.
     virtual double GlowFactor(C3dRay&) { return 1; }
+    // Whether every hit a light ray finds on the object names the object itself and ends the ray
+    // there with no light through (its own material stops light rays). Objects opt in.
+    virtual bool StopsLightRays() { return false; }
     // Whether the ray is inside the object: the parity of the crossing count of the ray's worker.
     virtual bool IsRayInside(const C3dRay& ray) = 0;
     virtual bool Contains(const C3dVector& point) = 0;

@@ -162,6 +162,7 @@ public:
     double InsideDepth(const C3dVector&) override { return 1.0; }
     double ReservedWeight() override { return 1.0; }
     bool IsRayInside(const C3dRay& ray) override { return (RayCrossings(ray) & 1) != 0; }
+    bool StopsLightRays() override;
     bool Contains(const C3dVector& point) override;
     bool IsClosed() override { return (m_ClosedSides & kAllSides) != 0; }
     bool KeepsCrossingCount() override { return true; }

@@ -2,6 +2,7 @@
 // last-miss memos, all crossings with the closed sides, containment, uv mapping, normals and snapping.
 #include "application/terrain/heightfield/3dHeightField.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/HitTable.h"
 #include "application/render/RenderStats.h"
@@ -252,6 +253,11 @@ void C3dHeightField::TraceSideCrossings(
 
 // ---- Ray tests
 
+bool C3dHeightField::StopsLightRays()
+{
+    return Material() != nullptr && Material()->StopsLightRays();
+}
+
 void C3dHeightField::ReportHit_(
     C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal, const C3dVector& point)
 {
@@ -282,6 +288,9 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     if (memo == nullptr)
         return false;
     const uint64_t serial = ray.Serial();
+    // A light ray that any hit answers walks to the first crossing, makes no normal and keeps no
+    // hit for later (pick rays walk every quad, as the views expect).
+    const bool anyHit = ray.m_bAnyHit != 0 && ray.m_bPickRay == 0;
     if (memo->hasHit && memo->hitSerial == serial) {
         if (!(memo->distance > ray.m_eNear) || !(memo->distance < ray.m_eFar))
             return false;
@@ -313,6 +322,10 @@ bool C3dHeightField::Intersect(C3dRay& ray)
         return miss();
     SHFTraceState state;
     state.limits = RawLimits();
+    // Crossings of the first quad met beyond the nearest hit so far are not taken, so that any-hit
+    // mode finds a crossing exactly when the nearest one lies before it.
+    state.anyHit = anyHit ? 1 : 0;
+    state.hitLimit = ray.m_eNearest;
     const double nearDistance = std::max(entry, ray.m_eNear);
     bool hit
         = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
@@ -323,6 +336,15 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     const double t = state.nearest;
     if (!hit || !(t > ray.m_eNear) || !(t < ray.m_eNearest))
         return miss();
+    if (anyHit) {
+        ray.m_eHitDistance = t;
+        ray.m_pHitObject = this;
+        ray.m_pHitMember = nullptr;
+        ray.m_pShadingObject = nullptr;
+        if (ray.m_pStats != nullptr)
+            ++ray.m_pStats->m_nRayHits;
+        return true;
+    }
     if (!(t < ray.m_eFar)) {
         memo->hitSerial = serial;
         memo->hasHit = 1;

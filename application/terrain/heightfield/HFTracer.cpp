@@ -180,31 +180,28 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
             }
         return false;
     }
-    if (hit)
+    if (hit && !s.anyHit)
         s.point = {s.point.x - half, s.point.y - yOffset, s.point.z - half};
     return hit;
 }
 
 bool CHFTracer::VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const
 {
-    const C3dVector& o = s.origin;
-    const C3dVector& d = s.direction;
-    s.column = c;
-    s.row = r;
-    s.index = c + r * m_n;
     // The ray beyond the far distance cannot be taken, so the span ends there.
-    const double exitHeight = o.y + d.y * std::min(tExit, s.farDistance);
-    s.entryHeight = height;
-    s.spanLow = std::min(height, exitHeight);
-    s.spanHigh = std::max(height, exitHeight);
-    if (m_symmetric)
+    const double exitHeight = s.origin.y + s.direction.y * std::min(tExit, s.farDistance);
+    const double spanLow = std::min(height, exitHeight);
+    const double spanHigh = std::max(height, exitHeight);
+    if (m_symmetric) {
+        s.spanLow = spanLow;
+        s.spanHigh = spanHigh;
         return TestQuadSymmetric_(s, c, r);
+    }
     // The quick rejection of the plain test, before the planes are set up.
     ++s.quadsTested;
     const uint16_t* e = m_elevations + (c + r * m_n);
     const uint16_t lowest = std::min(std::min(e[0], e[1]), std::min(e[m_n], e[m_n + 1]));
     const uint16_t highest = std::max(std::max(e[0], e[1]), std::max(e[m_n], e[m_n + 1]));
-    return !(s.spanHigh < lowest || s.spanLow > highest) && TestQuad_(s, c, r);
+    return !(spanHigh < lowest || spanLow > highest) && TestQuad_(s, c, r);
 }
 
 bool CHFTracer::WalkQuads_(SHFTraceState& s) const
@@ -450,6 +447,12 @@ bool CHFTracer::TakeCrossing_(
 {
     if (!s.allCrossings && !(s.nearDistance < t && t <= s.nearest))
         return false;
+    if (s.anyHit) {
+        if (!(t < s.hitLimit))
+            return false;
+        s.nearest = t;
+        return true;
+    }
     s.nearest = t;
     const C3dVector& o = s.origin;
     const C3dVector& d = s.direction;
@@ -476,10 +479,28 @@ bool CHFTracer::TakeCrossing_(
 
 void CHFTracer::Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const
 {
-    C3dVector n00 = VertexNormal(c, r);
-    C3dVector n10 = VertexNormal(c + 1, r);
-    C3dVector n01 = VertexNormal(c, r + 1);
-    C3dVector n11 = VertexNormal(c + 1, r + 1);
+    C3dVector n00;
+    C3dVector n10;
+    C3dVector n01;
+    C3dVector n11;
+    if (c >= 1 && r >= 1 && c + 2 < m_n && r + 2 < m_n) {
+        // Away from the edges the neighbours of the four corners need no clamping: the vertex
+        // normals of VertexNormal from the 4 x 4 elevations around the quad.
+        const uint16_t* e = m_elevations + (c + r * m_n);
+        const int32_t n = m_n;
+        const auto normal = [](double left, double right, double back, double front) {
+            return Normalised(C3dVector(-2.0 * (right - left), 4.0, -2.0 * (front - back)));
+        };
+        n00 = normal(e[-1], e[1], e[-n], e[n]);
+        n10 = normal(e[0], e[2], e[1 - n], e[1 + n]);
+        n01 = normal(e[n - 1], e[n + 1], e[0], e[2 * n]);
+        n11 = normal(e[n], e[n + 2], e[1], e[2 * n + 1]);
+    } else {
+        n00 = VertexNormal(c, r);
+        n10 = VertexNormal(c + 1, r);
+        n01 = VertexNormal(c, r + 1);
+        n11 = VertexNormal(c + 1, r + 1);
+    }
     if (mirrored) {
         n00.y = -n00.y;
         n10.y = -n10.y;
@@ -508,8 +529,11 @@ bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
             / (normal.x * d.x + d.y + normal.z * d.z);
         const double px = o.x + d.x * t;
         const double pz = o.z + d.z * t;
-        if (px >= c && pz >= r && px + pz <= diagonal && TakeCrossing_(s, c, r, t, normal, 0))
+        if (px >= c && pz >= r && px + pz <= diagonal && TakeCrossing_(s, c, r, t, normal, 0)) {
+            if (s.anyHit)
+                return true;
             taken = 0;
+        }
     }
     {
         const C3dVector normal(e01 - e11, 1.0, -(e11 - e10));
@@ -522,7 +546,8 @@ bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    Finish_(s, c, r, false);
+    if (!s.anyHit)
+        Finish_(s, c, r, false);
     return true;
 }
 
@@ -574,7 +599,8 @@ bool CHFTracer::TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    Finish_(s, c, r, taken >= 2);
+    if (!s.anyHit)
+        Finish_(s, c, r, taken >= 2);
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class CHitTable;
@@ -36,22 +37,24 @@ struct SHFTraceState {
     // Set by the caller.
     SHFLimits limits;
     uint8_t allCrossings = 0; // every crossing of the line goes to crossings, nothing is returned
+    uint8_t anyHit = 0; // the first crossing found is the hit, with its distance only
+    double hitLimit = std::numeric_limits<double>::infinity(); // any-hit mode: only crossings before it
     CHitTable* crossings = nullptr;
 
     double t = 0; // position along the ray
     double nearDistance = 0;
     double farDistance = 0;
     int32_t entryColumn = 0, entryRow = 0, exitColumn = 0, exitRow = 0;
-    int32_t column = 0, row = 0, index = 0;
     int32_t stepX = 0, stepZ = 0;
     uint8_t rising = 0;
     double invDx = 0, invDz = 0;
-    double entryHeight = 0, spanLow = 0, spanHigh = 0;
+    double spanLow = 0, spanHigh = 0; // the heights the ray spans over the symmetric quad tested
     C3dVector origin; // grid coordinates
     C3dVector direction;
 
     // The hit: nearest accepted distance, shading normal (the flat one until finished), flat normal,
-    // point (grid coordinates during the walk, object coordinates on return).
+    // point (grid coordinates during the walk, object coordinates on return); in any-hit mode the
+    // distance alone.
     double nearest = 0;
     C3dVector normal;
     C3dVector flatNormal;
@@ -100,8 +103,9 @@ public:
     const SLevel& Level(int32_t i) const { return m_levels[i]; }
 
     // Walks the ray (object space) between near and far, with the limits and mode of state. True on
-    // a surface hit (state's nearest, normals, point in object coordinates, u and v); in all-crossings
-    // mode false, each crossing appended to state.crossings with object-space points.
+    // a surface hit (state's nearest, normals, point in object coordinates, u and v); in any-hit mode
+    // true on the first crossing found, with its distance alone; in all-crossings mode false, each
+    // crossing appended to state.crossings with object-space points.
     bool Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance, double farDistance,
         SHFTraceState& state, bool useLevels) const;
 

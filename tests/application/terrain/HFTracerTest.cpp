@@ -407,6 +407,107 @@ TEST_F(HFTracerTest, LightRaysFromTheSurfaceFindThePlainWalksHit)
     }
 }
 
+// The shading normal of a hit is the bilinear blend of its quad's four vertex normals at the hit,
+// for quads at the grid's edges and inside it.
+TEST_F(HFTracerTest, ShadingNormalBlendsTheVertexNormalsOfTheQuad)
+{
+    CRand15 rand(313);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const int32_t n : {2, 3, 4, 17, 64}) {
+        auto terrain = MakeTerrain(n, false, RandomLand(uint32_t(n) * 5));
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        int32_t hits = 0;
+        for (int32_t i = 0; i < 300; ++i) {
+            const C3dVector o(uniform(-n / 2.0, n / 2.0 - 1), 40000, uniform(-n / 2.0, n / 2.0 - 1));
+            const C3dVector d(uniform(-1, 1) * 0.3, -8000, uniform(-1, 1) * 0.3);
+            SHFTraceState s;
+            s.limits = terrain->RawLimits();
+            if (!tracer.Trace(o, d, 0, 1e30, s, true))
+                continue;
+            ++hits;
+            const double x = s.point.x + n / 2;
+            const double z = s.point.z + n / 2;
+            const int32_t c = std::clamp(int32_t(x), 0, n - 2);
+            const int32_t r = std::clamp(int32_t(z), 0, n - 2);
+            const double fx = x - c;
+            const double fz = z - r;
+            const auto lerp = [](const C3dVector& a, const C3dVector& b, double f) {
+                return C3dVector(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
+            };
+            const C3dVector blend
+                = Normalised(lerp(lerp(tracer.VertexNormal(c, r), tracer.VertexNormal(c + 1, r), fx),
+                    lerp(tracer.VertexNormal(c, r + 1), tracer.VertexNormal(c + 1, r + 1), fx), fz));
+            // The point came back to object coordinates, so its fractions may differ in the last bits.
+            ASSERT_NEAR(s.normal.x, blend.x, 1e-12) << "n " << n << " ray " << i;
+            ASSERT_NEAR(s.normal.y, blend.y, 1e-12) << "n " << n << " ray " << i;
+            ASSERT_NEAR(s.normal.z, blend.z, 1e-12) << "n " << n << " ray " << i;
+        }
+        EXPECT_GT(hits, 30) << n;
+    }
+}
+
+// A light ray that any hit answers is hit exactly when the nearest-hit query finds a hit before
+// its nearest distance so far, at a crossing no nearer than that hit and before that distance:
+// rays from the surface towards suns, rays from above and beside the grid, each with no limit and
+// with limits just before, at and beyond the nearest hit (a hit of another object found first).
+TEST_F(HFTracerTest, AnyHitLightRaysAgreeWithTheNearestHitQuery)
+{
+    CRand15 rand(6151);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const auto& [n, symmetric] : {std::pair {2, false}, std::pair {17, false}, std::pair {64, true},
+             std::pair {129, false}, std::pair {513, false}, std::pair {1025, false}}) {
+        const double clipMin = symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        auto terrain = MakeTerrain(n, symmetric, RandomLand(uint32_t(n) * 29), clipMin);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        int32_t hits = 0;
+        int32_t misses = 0;
+        for (int32_t i = 0; i < 300; ++i) {
+            C3dVector o(uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8));
+            C3dVector d(uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1));
+            double height = 0;
+            C3dVector flat;
+            C3dVector smooth;
+            const C3dVector foot(uniform(0, n - 1), 0, uniform(0, n - 1));
+            if (i % 2 == 0 && tracer.SurfaceAt(foot.x, foot.z, height, flat, smooth, limits)) {
+                // From just over the surface towards a low or high sun, some along an axis.
+                o = {foot.x, height + 0.01, foot.z};
+                d = {uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1)};
+                if (i % 8 == 0)
+                    d = {0, uniform(0.01, 1) * 500, -1};
+                if (symmetric && i % 4 == 2) {
+                    o.y = 2 * limits.low - height - 0.01;
+                    d.y = -d.y;
+                }
+            }
+            const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
+            auto nearest = MakeRay(object, d);
+            nearest->m_bLightRay = 1;
+            const bool found = terrain->Intersect(*nearest);
+            const double t = found ? nearest->m_eHitDistance : 0;
+            for (const double limit : {1e30, t * (1 - 1e-12), t, t * (1 + 1e-9) + 1e-9, 2 * t + 1}) {
+                if (!found && limit != 1e30)
+                    continue;
+                auto any = MakeRay(object, d, 0, limit);
+                any->m_bLightRay = 1;
+                any->m_bAnyHit = 1;
+                const bool hit = terrain->Intersect(*any);
+                ASSERT_EQ(hit, found && t < limit) << "n " << n << " ray " << i << " limit " << limit;
+                if (hit) {
+                    EXPECT_GE(any->m_eHitDistance, t) << "n " << n << " ray " << i;
+                    EXPECT_LT(any->m_eHitDistance, limit) << "n " << n << " ray " << i;
+                    EXPECT_EQ(any->m_pHitObject, terrain.get());
+                }
+            }
+            found ? ++hits : ++misses;
+        }
+        EXPECT_GT(hits, 20) << n;
+        EXPECT_GT(misses, 20) << n;
+    }
+}
+
 // A shadow-like ray low over a large terrain touches only the cells around its path.
 TEST_F(HFTracerTest, PyramidSkipsWhatTheRayPassesOver)
 {

@@ -120,6 +120,37 @@ TEST(Material, TextureFlagFollowsTheFirstTexturedComponent)
     EXPECT_EQ(m->Component(3).mode, 0u);
 }
 
+// The default material stops light rays, whatever its colours, reflection and shine; any
+// transparency, a transparency texture or a flag the tracer reads at a light ray's hit lets light on.
+TEST(Material, StopsLightRaysOnlyWhenOpaqueAndPlain)
+{
+    struct Row {
+        const char* what;
+        uint32_t flags;
+        float trans;
+        bool textured;
+        bool stops;
+    };
+    for (const Row& row :
+        {Row {"plain", 0, 0, false, true}, Row {"a little transparent", 0, 0.01f, false, false},
+            Row {"transparency texture", 0, 0, true, false}, Row {"thick", 0x2, 0, false, false},
+            Row {"glow", 0x4, 0, false, false}, Row {"thin", 0x8, 0, false, false},
+            Row {"textured", C3dMaterial::kFlagTextured, 0, false, false},
+            Row {"casts no shadows", 0x80, 0, false, false}, Row {"volume", 0x100, 0, false, false},
+            Row {"shaded volume", 0x200, 0, false, false}, Row {"scattering volume", 0x400, 0, false, false},
+            Row {"seen behind", 0x2000, 0, false, false},
+            Row {"unshadowed by itself", 0x200000, 0, false, false}}) {
+        MaterialPtr m = NewMaterial();
+        m->ValueComponent(C3dMaterial::kReflect).a = 0.5f;
+        m->ValueComponent(C3dMaterial::kSpecular).a = 0.8f;
+        m->SetFlags(row.flags, true);
+        m->ValueComponent(C3dMaterial::kTrans).a = row.trans;
+        if (row.textured)
+            m->SetChannelTexture(NewTexture(), C3dMaterial::kTrans, 0);
+        EXPECT_EQ(m->StopsLightRays(), row.stops) << row.what;
+    }
+}
+
 TEST(Material, SlotsCountTheirTexturesAndTheLastDeletesIt)
 {
     MaterialPtr m = NewMaterial();

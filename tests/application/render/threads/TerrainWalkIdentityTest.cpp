@@ -119,4 +119,25 @@ TEST_F(TerrainWalkIdentity, PyramidWalkRendersThePlainWalksBytesOnEveryWorkerCou
     }
 }
 
+// Light rays that stop at the first hit they find render the bytes of light rays that search for the
+// nearest, on every worker count; a scene with one object that lets light through searches for the
+// nearest.
+TEST_F(TerrainWalkIdentity, LightRaysStoppingAtTheirFirstHitRenderTheNearestHitsBytes)
+{
+    for (const SLandscape& land : {SLandscape {129, 0.18, 0.3, true}, SLandscape {64, 0.9, 0, false}}) {
+        Scene(land, false);
+        ASSERT_EQ(m_parm.m_bLightRaysStopAtFirstHit, 1);
+        m_parm.m_bLightRaysStopAtFirstHit = 0;
+        const std::vector<uint32_t> reference = Render(0);
+        m_parm.m_bLightRaysStopAtFirstHit = 1;
+        EXPECT_EQ(Render(0), reference) << "grid " << land.n << ", main-thread pass";
+        for (const uint32_t workers : {1u, 3u, 8u})
+            EXPECT_EQ(Render(workers), reference) << "grid " << land.n << ", " << workers << " workers";
+    }
+    Scene({64, 0.9, 0, false}, false);
+    m_objects.back()->Material()->ValueComponent(C3dMaterial::kTrans).a = 0.5f;
+    ASSERT_TRUE(m_parm.UpdateLightRayStops());
+    EXPECT_EQ(m_parm.m_bLightRaysStopAtFirstHit, 0);
+}
+
 } // namespace
