@@ -165,8 +165,9 @@ TEST_F(PictureListFile, ReadsAListWrittenByAnotherProcess)
     AddPictures(Samples());
     WriteFile("shared.lst");
     const std::string log = PathOf("child.log");
-    const std::string command = "T55_PICTURE_LIST='" + PathOf("shared.lst") + "' /proc/"
-        + std::to_string(getpid())
+    // The child runs its one test whole: a shard of the parent's run would leave it out.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX T55_PICTURE_LIST='"
+        + PathOf("shared.lst") + "' /proc/" + std::to_string(getpid())
         + "/exe --gtest_filter=PictureListFile.ChildReadsTheListNamedByItsEnvironment > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
