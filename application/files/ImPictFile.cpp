@@ -159,11 +159,18 @@ int32_t CImPictFile::GetSize(int32_t& width, int32_t& height)
             const int32_t h = Signed16(r + 6) - Signed16(r + 2);
             if (w <= 0 || h <= 0)
                 return kErrInvalidFormat;
+            uint64_t rows = at + kDirectRows;
             if (op == kOpPackBitsRect) {
                 const uint64_t entries = uint64_t(imbytes::BE16(m_data + at + 52)) + 1;
-                if (at + kPackBitsTable + 8 * entries + kRectsAndMode > m_size)
+                rows = at + kPackBitsTable + 8 * entries + kRectsAndMode;
+                if (rows > m_size)
                     return kErrInvalidFormat;
             }
+            // Every row holds at least width bytes, packed as runs of at most 129 bytes of two bytes
+            // each after a count of at least one byte: a frame larger than the bytes could fill
+            // is refused here, before anyone makes an image of its size.
+            if (rows + uint64_t(h) * (1 + 2 * ((uint64_t(w) + 128) / 129)) > m_size)
+                return kErrInvalidFormat;
             m_pixmapKind = op == kOpPackBitsRect ? kPixmapPackBits : kPixmapDirectBits;
             m_pixmap = at;
             width = w;

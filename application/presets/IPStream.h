@@ -1,6 +1,8 @@
 // The byte layer under preset files: 32-bit and 64-bit values big-endian on the medium, raw runs as
 // they are, shared by reference counting. Every failure throws a StreamExceptions error; a read that
-// cannot deliver every byte asked for is a failure.
+// cannot deliver every byte asked for is a failure. Writes may wait in the stream until Flush; once the
+// file is unbound (another bound, or the stream deleted) it stands where the caller's reads and
+// writes reached, a failure to write then ignored.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ public:
     // Runs keep their byte order; the answer is the count moved, which is always the count asked.
     virtual uint32_t WriteBytes(const void* bytes, uint32_t count) = 0;
     virtual uint32_t ReadBytes(void* bytes, uint32_t count) = 0;
+    // Puts every byte written so far into the file.
+    virtual void Flush() = 0;
     virtual ~IPStream() = default;
     virtual void Swap4(void* value) = 0;
     virtual void Swap8(void* value) = 0;

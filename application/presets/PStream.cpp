@@ -26,8 +26,14 @@ IPStream* CreatePStream()
     }
 }
 
+CPStream::~CPStream()
+{
+    static_cast<void>(Settle());
+}
+
 void CPStream::SetFile(CFile* file, int32_t)
 {
+    static_cast<void>(Settle());
     m_file = file;
 }
 
@@ -86,12 +92,52 @@ template<typename T> void CPStream::Swap(T* value)
         Swap8(value);
 }
 
+bool CPStream::WriteOut()
+{
+    uint32_t done = m_end;
+    int32_t code = kErrNone;
+    try {
+        code = m_end == 0 ? kErrNone : m_file->Write(done, m_buffer);
+    } catch (...) {
+        code = kErrGeneric;
+    }
+    const bool written = code == kErrNone && done == m_end;
+    m_next = m_end = 0;
+    return written;
+}
+
+bool CPStream::Settle()
+{
+    bool settled = true;
+    if (m_file && m_mode == EMode::kWriting)
+        settled = WriteOut();
+    else if (m_file && m_mode == EMode::kReading && m_next < m_end)
+        settled = m_file->SetFilePos(CFile::kPosFromCurrent, -int32_t(m_end - m_next)) == kErrNone;
+    m_mode = EMode::kIdle;
+    m_next = m_end = 0;
+    return settled;
+}
+
 uint32_t CPStream::WriteBytes(const void* bytes, uint32_t count)
 {
     if (count == 0)
         return 0;
-    if (!m_file)
+    // A file that cannot take the bytes fails at once, not at the flush.
+    bool readOnly = true;
+    if (!m_file || !m_file->IsOpen() || m_file->IsReadOnly(readOnly) != kErrNone || readOnly)
         throw StreamExceptions::CWrite_Error();
+    if (m_mode != EMode::kWriting) {
+        if (!Settle())
+            throw StreamExceptions::CWrite_Error();
+        m_mode = EMode::kWriting;
+    }
+    if (count > kBufferSize - m_end && !WriteOut())
+        throw StreamExceptions::CWrite_Error();
+    if (count < kBufferSize) {
+        std::memcpy(m_buffer + m_end, bytes, count);
+        m_end += count;
+        return count;
+    }
     uint32_t done = count;
     int32_t code = kErrNone;
     try {
@@ -111,16 +157,43 @@ uint32_t CPStream::ReadBytes(void* bytes, uint32_t count)
         return 0;
     if (!m_file)
         throw StreamExceptions::CRead_Error();
-    uint32_t done = count;
-    int32_t code = kErrNone;
-    try {
-        code = m_file->Read(done, static_cast<char*>(bytes), true);
-    } catch (...) {
-        throw StreamExceptions::CRead_Error();
+    if (m_mode != EMode::kReading) {
+        if (!Settle())
+            throw StreamExceptions::CRead_Error();
+        m_mode = EMode::kReading;
     }
-    if (code != kErrNone || done != count)
-        throw StreamExceptions::CRead_Error();
+    auto* to = static_cast<char*>(bytes);
+    uint32_t done = 0;
+    while (done < count) {
+        if (m_next == m_end) {
+            // A run at least as long as the buffer goes straight to the caller.
+            const bool direct = count - done >= kBufferSize;
+            uint32_t got = direct ? count - done : kBufferSize;
+            int32_t code = kErrNone;
+            try {
+                code = m_file->Read(got, direct ? to + done : m_buffer, false);
+            } catch (...) {
+                throw StreamExceptions::CRead_Error();
+            }
+            if (code != kErrNone || got == 0 || (direct && got != count - done))
+                throw StreamExceptions::CRead_Error();
+            if (direct)
+                return count;
+            m_next = 0;
+            m_end = got;
+        }
+        const uint32_t piece = std::min(count - done, m_end - m_next);
+        std::memcpy(to + done, m_buffer + m_next, piece);
+        m_next += piece;
+        done += piece;
+    }
     return done;
+}
+
+void CPStream::Flush()
+{
+    if (m_mode == EMode::kWriting && m_file && !WriteOut())
+        throw StreamExceptions::CWrite_Error();
 }
 
 void CPStream::Swap4(void* value)

@@ -62,6 +62,7 @@ bool CPresetFile::Write()
             if (!written && std::next(it) != m_blocks.end())
                 return false;
         }
+        stream->Flush();
         return written;
     } catch (const StreamExceptions::CWrite_Error&) {
         throw PresetExceptions::CWriteBlock_Error();

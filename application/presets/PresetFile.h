@@ -24,7 +24,8 @@ public:
     bool RemoveFirstBlock();
     bool DeleteAllBlocks();
 
-    // Header, count and blocks; false, writing nothing, without a stream or without blocks.
+    // Header, count and blocks, the stream flushed after them; false, writing nothing, without a
+    // stream or without blocks.
     bool Write();
     // Replaces the blocks by those of the stream; false without a stream or for a header size below
     // 216. A block of a type outside 1 to 6 is skipped by its size. Blocks read before a failure stay.

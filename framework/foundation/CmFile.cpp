@@ -1026,10 +1026,8 @@ int32_t CCmFile::ReadAt_(uint32_t offset, char* data, uint32_t count)
 {
     if (count == 0)
         return kErrNone;
-    if (int32_t result = SeekTo_(offset); result != kErrNone)
-        return result;
     uint32_t got = count;
-    if (int32_t result = Read(got, data, true); result != kErrNone)
+    if (int32_t result = ReadAt(offset, got, data, true); result != kErrNone)
         return result == kErrEndOfFile ? kErrDamaged : result;
     return got == count ? kErrNone : kErrDamaged;
 }
@@ -1038,10 +1036,8 @@ int32_t CCmFile::WriteAt_(uint32_t offset, const char* data, uint32_t count)
 {
     if (count == 0)
         return kErrNone;
-    if (int32_t result = SeekTo_(offset); result != kErrNone)
-        return result;
     uint32_t written = count;
-    return Write(written, data);
+    return WriteAt(offset, written, data);
 }
 
 int32_t CCmFile::SetFileSize_(uint32_t size)

@@ -257,6 +257,48 @@ int32_t CFile::Write(uint32_t& count, const char* data)
     return kErrNone;
 }
 
+int32_t CFile::ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportEnd)
+{
+    const uint32_t wanted = count;
+    count = 0;
+    if (!m_open)
+        return kErrStatus;
+    while (count < wanted) {
+        const ssize_t got = pread(m_fd, data + count, wanted - count, off_t(offset) + count);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return PelixWinE_(errno);
+        }
+        if (got == 0)
+            break;
+        count += uint32_t(got);
+    }
+    if (count == 0 && reportEnd)
+        return kErrEndOfFile;
+    return kErrNone;
+}
+
+int32_t CFile::WriteAt(uint32_t offset, uint32_t& count, const char* data)
+{
+    const uint32_t wanted = count;
+    count = 0;
+    if (!m_open)
+        return kErrStatus;
+    if (m_readOnly)
+        return kErrPermission;
+    while (count < wanted) {
+        const ssize_t done = pwrite(m_fd, data + count, wanted - count, off_t(offset) + count);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return PelixWinE_(errno);
+        }
+        count += uint32_t(done);
+    }
+    return kErrNone;
+}
+
 int32_t CFile::Write(uint32_t& count, const CMemBlock& block)
 {
     if (count > block.Size()) {

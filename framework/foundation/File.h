@@ -57,6 +57,9 @@ public:
     // Writes count bytes and sets count to the number written.
     int32_t Write(uint32_t& count, const char* data);
     int32_t Write(uint32_t& count, const CMemBlock& block);
+    // The same at offset from the start, the file's position left where it was.
+    int32_t ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportEnd = false);
+    int32_t WriteAt(uint32_t offset, uint32_t& count, const char* data);
 
     // Size of the file, opened for reading just for the query when it is closed.
     int32_t GetFSize(uint32_t& size, bool unused = false) const;

@@ -72,19 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (need <= 0x80000 && body.size() < need)
             body.resize(size_t(need), '\0');
     }
-    // One resource file for the run; the font an earlier input stored is removed first.
+    // One resource file for the run, holding the small font stored once; every input gives its
+    // header and data entries new sizes and bytes.
     static CResFile file;
-    if (!file.IsValid())
-        return 0;
-    if (CResRef stored = CFoResRef("fuzz", false); file.Env().NameToIdentity(stored))
-        static_cast<void>(file.Env().RemoveResEntry(stored));
-    {
+    static const bool stored = [] {
         fonttest::SFontSpec spec;
         spec.glyphs.push_back(fonttest::SGlyph {fonttest::Square(-0.5f, 0, 0, 0.5f), 0.6f});
         auto built = fonttest::Build(spec);
-        if (!built || fonttest::StoreFont(&file.Env(), *built, "fuzz") != 0)
-            return 0;
-    }
+        return file.IsValid() && built && fonttest::StoreFont(&file.Env(), *built, "fuzz") == 0;
+    }();
+    if (!stored)
+        return 0;
     CResRef ref = CFoResRef("fuzz", false);
     CResEntry entry;
     if (!file.Env().NameToIdentity(ref) || !file.Env().GetResEntry(ref, entry))

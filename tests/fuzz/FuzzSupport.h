@@ -10,6 +10,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "platform/PosixFiles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -40,14 +44,22 @@ inline const std::string& Folder()
     return folder;
 }
 
-// Writes the input to the file at path (empty for no bytes).
+// Writes the input to the file at path (empty for no bytes). Unbuffered: a stream's buffer would be
+// a fresh 4 KB block, filled by the sanitizer, at every input.
 inline void WriteInput(const std::string& path, const uint8_t* data, size_t size)
 {
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        if (size > 0)
-            std::fwrite(data, 1, size, out);
-        std::fclose(out);
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return;
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(out, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
+    close(out);
 }
 
 // A file that every input starts from the same bytes: made once by make(path) and its bytes kept,
@@ -103,13 +115,24 @@ private:
     bool m_copied;
 };
 
+// The application object of a run: the message it would print for each damaged input is counted
+// instead, as most inputs are damaged.
+class CFuzzApplCore : public CApplCore {
+public:
+    void NotifyError(const char*) override { ++m_told; }
+    uint64_t Told() const { return m_told; }
+
+private:
+    uint64_t m_told = 0;
+};
+
 // The pool, the application object named name and its spool environment, whose paging file lies in
 // Folder(); the spool environment, or null when a step fails.
 inline CSpoolEnv* StartInFolder(const char* name)
 {
     if (Folder().empty() || !CMemPool::Initialize(0x600000, 1, 0x4000000))
         return nullptr;
-    auto* appl = new CApplCore;
+    auto* appl = new CFuzzApplCore;
     if (!appl || !appl->Create(CApplParms(name, 0x600000, 1, 0x4000000)))
         return nullptr;
     const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());
@@ -127,7 +150,7 @@ inline bool Start(const char* name)
     PelixSysInitialize_(0, 0, 0);
     if (Folder().empty())
         return false;
-    static CApplCore* appl = new CApplCore;
+    static CApplCore* appl = new CFuzzApplCore;
     if (!appl || !appl->Create(CApplParms::Default(name)))
         return false;
     const CFileSp spoolSpec((Folder() + "/spool.tmp").c_str());

@@ -70,7 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static C3dTree* tree = GrownTree();
     static const C3dTreeParms grown(*tree->TreeParms());
-    *tree->TreeParms() = grown;
+    static C3dMaterial* const material = C3dMaterial::CreateDefault();
+    static C3dMaterial* const leaves = C3dMaterial::CreateDefault();
+    // Every input starts from the grown tree: it is made whole again once the input is done, so
+    // what the input made is freed with it and libFuzzer sees as many frees as allocations (an input
+    // that leaves more is run again to look for a leak).
+    const struct SRestore {
+        ~SRestore()
+        {
+            *tree->TreeParms() = grown;
+            if (tree->Material()->CopyFrom(*material) != 0 || tree->LeafMaterial()->CopyFrom(*leaves) != 0)
+                std::abort();
+        }
+    } restore;
     const std::string path = fuzz::Folder() + "/input.qto";
     fuzz::WriteInput(path, data, size);
     const int32_t read = ReadTreePreset(CFileSp(path.c_str()), tree, true);

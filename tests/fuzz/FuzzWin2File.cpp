@@ -78,6 +78,37 @@ bool Store(CResourceEnv& env, const char* type, int32_t id, const uint8_t* data,
         == 0;
 }
 
+// The records around an input of type code: a cube whose material refers to the input when it is a
+// material record and otherwise to material 9, whose textures A and B are the procedural and the
+// picture texture of identifier 7, and a sky; each left out where the input stands in its place.
+bool StoreAround(CResourceEnv& env, uint32_t code)
+{
+    std::string cube(748, '\0');
+    Put32(cube, 148, code == CWin2File::kTypeMaterial ? 7 : 9);
+    std::string material(568, '\0');
+    Put32(material, 140, 1);
+    Put32(material, 148, 2);
+    Put32(material, 376, 0x71767478);
+    Put32(material, 380, 7);
+    Put32(material, 424, 0x70637478);
+    Put32(material, 428, 7);
+    const std::string texture(1216, '\0');
+    const std::string picture(136, '\0');
+    std::string sky(376, '\0');
+    sky[360] = 'x';
+    sky[361] = 't';
+    sky[362] = 'v';
+    sky[363] = 'q';
+    sky[368] = 7;
+    const auto bytes = [](const std::string& b) { return reinterpret_cast<const uint8_t*>(b.data()); };
+    return Store(env, "C3dCube", 8, bytes(cube), cube.size())
+        && Store(env, "C3dBaseMaterial", 9, bytes(material), material.size())
+        && (code == CWin2File::kTypeTexture || Store(env, "C3dTexture", 7, bytes(texture), texture.size()))
+        && (code == CWin2File::kTypePictTexture
+            || Store(env, "CPictTexture", 7, bytes(picture), picture.size()))
+        && (code == CWin2File::kTypeSky || Store(env, "C3dBaseSky", 1, bytes(sky), sky.size()));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,47 +129,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (reader.ReadObject(*block, code, 1, &made) == 0 && made)
             DisposeSceneObject(made);
     }
-    // The scene file and the preset file, kept for the run and empty at the start of every input.
-    const auto make = [](const std::string& at) {
+    // The preset file, and the scene file with the records around the input, kept for the run: one
+    // scene file for each set of records the input's type leaves, given its first bytes at every
+    // input, to which the input's record is added.
+    const auto empty = [](const std::string& at) {
         return CResourceEnv(CFileSp(at.c_str()), CFile::kPermReadWrite).IsValid();
     };
-    static const fuzz::CKeptFile sceneFile(fuzz::Folder() + "/input.qvc", make);
-    static const fuzz::CKeptFile presetFile(fuzz::Folder() + "/presets.res", make);
+    static const fuzz::CKeptFile presetFile(fuzz::Folder() + "/presets.res", empty);
+    const int variant = code == CWin2File::kTypeMaterial ? 1
+        : code == CWin2File::kTypeTexture                ? 2
+        : code == CWin2File::kTypePictTexture            ? 3
+        : code == CWin2File::kTypeSky                    ? 4
+                                                         : 0;
+    static std::unique_ptr<fuzz::CKeptFile> sceneFiles[5];
+    if (!sceneFiles[variant]) {
+        const auto records = [code](const std::string& at) {
+            CResourceEnv env(CFileSp(at.c_str()), CFile::kPermReadWrite);
+            return env.IsValid() && StoreAround(env, code);
+        };
+        sceneFiles[variant] = std::make_unique<fuzz::CKeptFile>(
+            fuzz::Folder() + "/input" + std::to_string(variant) + ".qvc", records);
+    }
+    const fuzz::CKeptFile& sceneFile = *sceneFiles[variant];
     if (!sceneFile.IsValid() || !presetFile.IsValid())
         return 0;
     sceneFile.Reset();
     presetFile.Reset();
     {
         CResourceEnv env(CFileSp(sceneFile.Path().c_str()), CFile::kPermReadWrite);
-        if (!env.IsValid())
-            return 0;
-        std::string cube(748, '\0');
-        Put32(cube, 148, code == CWin2File::kTypeMaterial ? 7 : 9);
-        // Textures A and B of material 9: the procedural and the picture texture of identifier 7.
-        std::string material(568, '\0');
-        Put32(material, 140, 1);
-        Put32(material, 148, 2);
-        Put32(material, 376, 0x71767478);
-        Put32(material, 380, 7);
-        Put32(material, 424, 0x70637478);
-        Put32(material, 428, 7);
-        const std::string texture(1216, '\0');
-        const std::string picture(136, '\0');
-        std::string sky(376, '\0');
-        sky[360] = 'x';
-        sky[361] = 't';
-        sky[362] = 'v';
-        sky[363] = 'q';
-        sky[368] = 7;
-        const auto bytes = [](const std::string& b) { return reinterpret_cast<const uint8_t*>(b.data()); };
-        if (!Store(env, CWin2File::TypeName(code), 7, record, length)
-            || !Store(env, "C3dCube", 8, bytes(cube), cube.size())
-            || !Store(env, "C3dBaseMaterial", 9, bytes(material), material.size())
-            || (code != CWin2File::kTypeTexture
-                && !Store(env, "C3dTexture", 7, bytes(texture), texture.size()))
-            || (code != CWin2File::kTypePictTexture
-                && !Store(env, "CPictTexture", 7, bytes(picture), picture.size()))
-            || (code != CWin2File::kTypeSky && !Store(env, "C3dBaseSky", 1, bytes(sky), sky.size())))
+        if (!env.IsValid() || !Store(env, CWin2File::TypeName(code), 7, record, length))
             return 0;
         CFuzzDocument document;
         C3dCurrentDocument::SetDocument(&document);

@@ -109,8 +109,7 @@ bool COutlineFont::Hold()
         return CSpoolMem::Hold();
     const auto swapHalves = [](uint32_t count) {
         return [count](uint8_t* p) {
-            for (uint32_t i = 0; i < count; ++i)
-                std::swap(p[2 * i], p[2 * i + 1]);
+            FlipHalves_(p, count);
             return kErrNone;
         };
     };

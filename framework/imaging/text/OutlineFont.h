@@ -234,6 +234,8 @@ public:
 
     // The steps of the storage procedure.
     bool FlipFormat_();
+    // Swaps the two bytes of each of count 16-bit halves.
+    static void FlipHalves_(uint8_t* p, uint64_t count);
     bool SpReadPost_();
     bool SpWritePre_() { return FlipFormat_(); }
     bool SpWritePost_() { return FlipFormat_(); }

@@ -8,6 +8,7 @@
 #include "framework/spool/SpoolSys.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -53,13 +54,23 @@ void FlipWords(uint8_t* p, uint64_t count)
     }
 }
 
-void FlipHalves(uint8_t* p, uint64_t count)
+} // namespace
+
+// Four halves at a time through a 64-bit word, whatever the host's byte order: the tables are 64 KB
+// and 128 KB, swapped at every hold.
+void COutlineFont::FlipHalves_(uint8_t* p, uint64_t count)
 {
-    for (uint64_t i = 0; i < count; ++i, p += 2)
+    constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFu;
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        w = (w & kLowBytes) << 8 | (w >> 8 & kLowBytes);
+        std::memcpy(p, &w, sizeof w);
+    }
+    for (; i < count; ++i, p += 2)
         std::swap(p[0], p[1]);
 }
-
-} // namespace
 
 uint32_t COutlineFont::DataBytes_(uint32_t points, uint32_t glyphs, bool twoByte, bool unicode)
 {
@@ -114,9 +125,9 @@ bool COutlineFont::FlipFormat_()
     FlipWords(data + kCMapBytes, 2 * uint64_t(m_numGlyphs));
     FlipWords(data + GlyfOffset_(), 2 * uint64_t(m_numPoints));
     if (m_twoByte)
-        FlipHalves(data + TwoBOffset_(), kTwoBBytes / 2);
+        FlipHalves_(data + TwoBOffset_(), kTwoBBytes / 2);
     if (m_unicode)
-        FlipHalves(data + UnicodeOffset_(), kUnicodeBytes / 2);
+        FlipHalves_(data + UnicodeOffset_(), kUnicodeBytes / 2);
     return true;
 }
 

@@ -279,8 +279,29 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
         {"row count past the end", rows([](Bytes& b) {
              b.push_back(200);
              b.push_back(0);
+             b.push_back(0);
+             b.push_back(0);
+             b.push_back(0);
+             b.push_back(0);
          }),
             kErrNone, kErrInvalidFormat},
+        {"fewer bytes than two rows need", rows([](Bytes& b) {
+             b.push_back(2);
+             b.push_back(0xFD);
+             b.push_back(1);
+             b.push_back(0);
+             b.push_back(0);
+         }),
+            kErrInvalidFormat, -1},
+        // 30000 by 20000 pixels would take 2.4 GB; their rows at least 9.3 MB of the picture.
+        {"frame larger than its bytes could fill",
+            [good, map] {
+                Bytes b = picttest::Direct(good);
+                picttest::SetBe16(b, map + 4 + 6, 10 + 20000);
+                picttest::SetBe16(b, map + 4 + 8, 20 + 30000);
+                return b;
+            },
+            kErrInvalidFormat, -1},
         {"run past the row buffer", rows([](Bytes& b) {
              // One repeat of 129 bytes per run: 10 runs overflow a 250-byte buffer.
              b.push_back(20);

@@ -69,6 +69,46 @@ TEST_F(FileTest, CreateOpenWriteReadRoundTrip)
     EXPECT_EQ(file.Exists(), kErrFileNotFound);
 }
 
+// Reads and writes at an offset leave the position to the sequential ones; a write past the end
+// grows the file, a read there reports the end only when asked.
+TEST_F(FileTest, ReadsAndWritesAtAnOffsetLeaveThePosition)
+{
+    ScratchFolder::Write(dir / "at.bin", "0123456789");
+    CFile file(Spec("at.bin"));
+    ASSERT_EQ(file.Open(CFile::kPermReadWrite), kErrNone);
+    ASSERT_EQ(file.SetFilePos(CFile::kPosFromStart, 2), kErrNone);
+    char buffer[8] = {};
+    uint32_t count = 3;
+    ASSERT_EQ(file.ReadAt(6, count, buffer), kErrNone);
+    EXPECT_EQ(std::string(buffer, count), "678");
+    count = 2;
+    ASSERT_EQ(file.WriteAt(12, count, "xy"), kErrNone);
+    EXPECT_EQ(count, 2u);
+    count = 4;
+    ASSERT_EQ(file.ReadAt(12, count, buffer), kErrNone);
+    EXPECT_EQ(std::string(buffer, count), "xy");
+    count = 4;
+    EXPECT_EQ(file.ReadAt(14, count, buffer), kErrNone);
+    EXPECT_EQ(count, 0u);
+    count = 4;
+    EXPECT_EQ(file.ReadAt(14, count, buffer, true), kErrEndOfFile);
+    int32_t pos = 0;
+    ASSERT_EQ(file.GetFilePos(pos), kErrNone);
+    EXPECT_EQ(pos, 2);
+    count = 1;
+    ASSERT_EQ(file.Read(count, buffer), kErrNone);
+    EXPECT_EQ(buffer[0], '2');
+    ASSERT_EQ(file.Close(), kErrNone);
+    EXPECT_EQ(ScratchFolder::Read(dir / "at.bin"), std::string("0123456789\0\0xy", 14));
+
+    count = 1;
+    EXPECT_EQ(file.ReadAt(0, count, buffer), kErrStatus);
+    ASSERT_EQ(file.Open(CFile::kPermRead), kErrNone);
+    count = 1;
+    EXPECT_EQ(file.WriteAt(0, count, "z"), kErrPermission);
+    EXPECT_EQ(count, 0u);
+}
+
 TEST_F(FileTest, ReadOnlyOpenRefusesWrites)
 {
     ScratchFolder::Write(dir / "r.txt", "abc");

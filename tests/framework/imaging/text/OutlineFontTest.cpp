@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 using namespace fonttest;
 
@@ -33,7 +34,7 @@ SFontSpec ThreeGlyphs(bool twoByte = false, bool unicode = false)
     if (twoByte)
         s.twoB = {{0x8140, 2}, {0x9F40, 1}};
     if (unicode)
-        s.unicode = {{0x00C4, 2}, {0x20AC, 1}};
+        s.unicode = {{0x00C4, 2}, {0x00C5, 1}, {0x00C6, 2}, {0x00C7, 1}, {0x20AC, 1}, {0xFFFF, 2}};
     return s;
 }
 
@@ -304,9 +305,11 @@ TEST_F(OutlineFontResource, UnicodeMapFollowsTheTwoByteMap)
         ASSERT_TRUE(font && font->IsUnicode());
         CFontHolder hold(font.get());
         ASSERT_TRUE(hold.Held());
-        EXPECT_EQ(font->UnicodeGlyphOf(0x00C4), 2u) << twoByte;
-        EXPECT_EQ(font->UnicodeGlyphOf(0x20AC), 1u) << twoByte;
-        EXPECT_EQ(font->UnicodeGlyphOf('A'), 0u) << twoByte;
+        // Entries in each half of a 64-bit word of the table, and its last.
+        const std::pair<uint16_t, uint16_t> mapped[] = {{0x00C4, 2}, {0x00C5, 1}, {0x00C6, 2}, {0x00C7, 1},
+            {0x20AC, 1}, {0xFFFF, 2}, {'A', 0}, {0x00C3, 0}};
+        for (const auto& [code, glyph] : mapped)
+            EXPECT_EQ(font->UnicodeGlyphOf(code), glyph) << twoByte << " " << code;
     }
 }
 
