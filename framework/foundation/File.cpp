@@ -23,6 +23,26 @@ int32_t ErrnoResult(int e, int32_t exists)
     return PelixWinE_(e);
 }
 
+// Moves wanted bytes by repeated calls of move (given the bytes moved so far; it answers what the
+// system call did), through interruptions; a read stops at the end of the file. count receives the
+// bytes moved.
+template<typename Move> int32_t MoveAll(uint32_t wanted, uint32_t& count, bool reading, Move move)
+{
+    count = 0;
+    while (count < wanted) {
+        const ssize_t done = move(count);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return PelixWinE_(errno);
+        }
+        if (done == 0 && reading)
+            break;
+        count += uint32_t(done);
+    }
+    return kErrNone;
+}
+
 } // namespace
 
 CFile::CFile(const CFileSp& spec)
@@ -212,20 +232,11 @@ int32_t CFile::Read(uint32_t& count, char* data, bool reportEnd)
     count = 0;
     if (!m_open)
         return kErrStatus;
-    while (count < wanted) {
-        const ssize_t got = read(m_fd, data + count, wanted - count);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return PelixWinE_(errno);
-        }
-        if (got == 0)
-            break;
-        count += uint32_t(got);
-    }
-    if (count == 0 && reportEnd)
+    const int32_t result
+        = MoveAll(wanted, count, true, [&](uint32_t done) { return read(m_fd, data + done, wanted - done); });
+    if (result == kErrNone && count == 0 && reportEnd)
         return kErrEndOfFile;
-    return kErrNone;
+    return result;
 }
 
 int32_t CFile::Read(uint32_t& count, CMemBlock& block, bool reportEnd)
@@ -245,16 +256,8 @@ int32_t CFile::Write(uint32_t& count, const char* data)
         return kErrStatus;
     if (m_readOnly)
         return kErrPermission;
-    while (count < wanted) {
-        const ssize_t done = write(m_fd, data + count, wanted - count);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return PelixWinE_(errno);
-        }
-        count += uint32_t(done);
-    }
-    return kErrNone;
+    return MoveAll(
+        wanted, count, false, [&](uint32_t done) { return write(m_fd, data + done, wanted - done); });
 }
 
 int32_t CFile::ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportEnd)
@@ -263,20 +266,11 @@ int32_t CFile::ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportE
     count = 0;
     if (!m_open)
         return kErrStatus;
-    while (count < wanted) {
-        const ssize_t got = pread(m_fd, data + count, wanted - count, off_t(offset) + count);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return PelixWinE_(errno);
-        }
-        if (got == 0)
-            break;
-        count += uint32_t(got);
-    }
-    if (count == 0 && reportEnd)
+    const int32_t result = MoveAll(wanted, count, true,
+        [&](uint32_t done) { return pread(m_fd, data + done, wanted - done, off_t(offset) + done); });
+    if (result == kErrNone && count == 0 && reportEnd)
         return kErrEndOfFile;
-    return kErrNone;
+    return result;
 }
 
 int32_t CFile::WriteAt(uint32_t offset, uint32_t& count, const char* data)
@@ -287,16 +281,8 @@ int32_t CFile::WriteAt(uint32_t offset, uint32_t& count, const char* data)
         return kErrStatus;
     if (m_readOnly)
         return kErrPermission;
-    while (count < wanted) {
-        const ssize_t done = pwrite(m_fd, data + count, wanted - count, off_t(offset) + count);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return PelixWinE_(errno);
-        }
-        count += uint32_t(done);
-    }
-    return kErrNone;
+    return MoveAll(wanted, count, false,
+        [&](uint32_t done) { return pwrite(m_fd, data + done, wanted - done, off_t(offset) + done); });
 }
 
 int32_t CFile::Write(uint32_t& count, const CMemBlock& block)
