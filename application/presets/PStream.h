@@ -47,5 +47,5 @@ private:
     // Reading: the next byte to hand out and the end of those read ahead. Writing: m_end bytes wait.
     uint32_t m_next = 0;
     uint32_t m_end = 0;
-    char m_buffer[kBufferSize];
+    char m_buffer[kBufferSize] {};
 };
