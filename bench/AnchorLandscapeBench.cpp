@@ -386,7 +386,8 @@ struct SAnchorScene : BenchDocument {
         return code == kErrNone ? spent.count() : -1;
     }
 
-    // The render image's pixel words, row by row, into the file; false when it cannot be written.
+    // The render image's pixel words, row by row, little-endian, into the file; false when it cannot be
+    // written.
     bool WritePicture(const fs::path& file)
     {
         CImage& image = *doc->RenderImage();
@@ -395,7 +396,8 @@ struct SAnchorScene : BenchDocument {
         for (uint32_t y = 0; y < image.TotalRows(); ++y)
             for (uint32_t x = 0; x < image.UnitsPerRow(); ++x) {
                 const uint32_t word = uint32_t(*image.At(x, y));
-                out.write(reinterpret_cast<const char*>(&word), sizeof word);
+                const char bytes[4] = {char(word), char(word >> 8), char(word >> 16), char(word >> 24)};
+                out.write(bytes, sizeof bytes);
             }
         return bool(out);
     }
