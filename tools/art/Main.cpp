@@ -1,11 +1,13 @@
 // t55art: the build's artwork generator, drawing the interface's pictures from readable tables.
 //   t55art frame <table> <index> <output.png>      a tab picture of the patch render
-//   t55art picture <table> <name> <output.png>     a picture of a table of pixel pictures
-//   t55art button <table> <name> <output.png>      a button or label of a table of buttons
+//   t55art picture <table> <name> <output.png>...  pictures of a table of pixel pictures
+//   t55art button <table> <name> <output.png>...   buttons or labels of a table of buttons
 //   t55art chart <width> <height> <output.png>     the colour chart of the colour picker
-//   t55art shadow <table> <name> <output.png>      a palette drop shadow picture
-//   t55art panel <table> <name> <output.png>       a shaded panel of a table of panels
+//   t55art shadow <table> <name> <output.png>...   palette drop shadow pictures
+//   t55art panel <table> <name> <output.png>...    shaded panels of a table of panels
 //   t55art cursors <table> <output.cpp>            the program's cursor module from a table of cursors
+// The table kinds take any number of name and output pairs: the build draws a table's pictures in
+// one run, as each run pays the program's start.
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
@@ -18,12 +20,34 @@
 namespace {
 
 constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>\n"
-                               "       t55art picture <table> <name> <output.png>\n"
-                               "       t55art shadow <table> <name> <output.png>\n"
-                               "       t55art button <table> <name> <output.png>\n"
+                               "       t55art picture <table> <name> <output.png>...\n"
+                               "       t55art shadow <table> <name> <output.png>...\n"
+                               "       t55art button <table> <name> <output.png>...\n"
                                "       t55art chart <width> <height> <output.png>\n"
-                               "       t55art panel <table> <name> <output.png>\n"
+                               "       t55art panel <table> <name> <output.png>...\n"
                                "       t55art cursors <table> <output.cpp>\n";
+
+using TableMaker
+    = bool(const std::string& table, const std::string& name, const std::string& output, std::string& why);
+
+// The maker of a picture kind drawn from a table by name, or null.
+TableMaker* FindTableMaker(const char* kind)
+{
+    static constexpr struct {
+        const char* kind;
+        TableMaker* make;
+    } kMakers[] = {
+        {"picture", &MakePicture},
+        {"shadow", &MakeShadow},
+        {"button", &MakeButton},
+        {"panel", &MakePanel},
+    };
+    for (const auto& maker : kMakers) {
+        if (std::strcmp(kind, maker.kind) == 0)
+            return maker.make;
+    }
+    return nullptr;
+}
 
 int Run(int argc, char** argv)
 {
@@ -37,12 +61,14 @@ int Run(int argc, char** argv)
             return 2;
         }
         ok = MakePatchFrame(argv[2], int(index), argv[4], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "picture") == 0) {
-        ok = MakePicture(argv[2], argv[3], argv[4], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "shadow") == 0) {
-        ok = MakeShadow(argv[2], argv[3], argv[4], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "button") == 0) {
-        ok = MakeButton(argv[2], argv[3], argv[4], why);
+    } else if (TableMaker* make = argc > 1 ? FindTableMaker(argv[1]) : nullptr; make != nullptr) {
+        if (argc < 5 || (argc - 3) % 2 != 0) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        ok = true;
+        for (int i = 3; ok && i < argc; i += 2)
+            ok = make(argv[2], argv[i], argv[i + 1], why);
     } else if (argc == 5 && std::strcmp(argv[1], "chart") == 0) {
         char* endW = nullptr;
         char* endH = nullptr;
@@ -53,8 +79,6 @@ int Run(int argc, char** argv)
             return 2;
         }
         ok = MakeColourChart(uint32_t(width), uint32_t(height), argv[4], why);
-    } else if (argc == 5 && std::strcmp(argv[1], "panel") == 0) {
-        ok = MakePanel(argv[2], argv[3], argv[4], why);
     } else if (argc == 4 && std::strcmp(argv[1], "cursors") == 0) {
         ok = MakeCursorModule(argv[2], argv[3], why);
     } else {
