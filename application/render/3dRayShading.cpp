@@ -25,20 +25,23 @@ namespace {
 using SShadeParms = C3dMaterial::SShadeParms;
 
 // Material flags read by the tracer.
-constexpr uint32_t kMatThick = 0x2;
-constexpr uint32_t kMatGlow = 0x4;
-constexpr uint32_t kMatThin = 0x8;
-constexpr uint32_t kMatTextured = 0x40;
-constexpr uint32_t kMatNoShadowsCast = 0x80;
-constexpr uint32_t kMatVolume = 0x100;
-constexpr uint32_t kMatShadedVolume = 0x200;
-constexpr uint32_t kMatScatterVolume = 0x400;
-constexpr uint32_t kMatVolumes = kMatVolume | kMatShadedVolume | kMatScatterVolume;
-constexpr uint32_t kMatBehind = 0x2000;
-constexpr uint32_t kMatTintByDistance = 0x4000;
-constexpr uint32_t kMatTintGradient = 0x8000;
-constexpr uint32_t kMatSelfUnshadowed = 0x200000;
-constexpr uint32_t kGlowFlags = 0x2020A8;
+constexpr uint32_t kMatThick = C3dMaterial::kFlagThick;
+constexpr uint32_t kMatGlow = C3dMaterial::kFlagTracerEvaluated;
+constexpr uint32_t kMatThin = C3dMaterial::kFlagThin;
+constexpr uint32_t kMatTextured = C3dMaterial::kFlagTextured;
+constexpr uint32_t kMatNoShadowsCast = C3dMaterial::kFlagNoShadowsCast;
+constexpr uint32_t kMatVolume = C3dMaterial::kFlagVolume;
+constexpr uint32_t kMatShadedVolume = C3dMaterial::kFlagShadedVolume;
+constexpr uint32_t kMatScatterVolume = C3dMaterial::kFlagScatterVolume;
+constexpr uint32_t kMatVolumes = C3dMaterial::kFlagVolumeKinds;
+constexpr uint32_t kMatBehind = C3dMaterial::kFlagBehind;
+constexpr uint32_t kMatTintByDistance = C3dMaterial::kFlagTintByDistance;
+constexpr uint32_t kMatTintGradient = C3dMaterial::kFlagTintGradient;
+constexpr uint32_t kMatSelfUnshadowed = C3dMaterial::kFlagSelfUnshadowed;
+// The flags of a glowing hit's record.
+constexpr uint32_t kGlowFlags
+    = kMatThin | C3dMaterial::kFlagIllumination | kMatNoShadowsCast | kMatBehind | kMatSelfUnshadowed;
+static_assert(kGlowFlags == 0x2020A8);
 
 // Environment render flags.
 constexpr uint32_t kEnvTransparency = 0x2;

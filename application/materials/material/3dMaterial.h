@@ -72,12 +72,23 @@ public:
     static constexpr uint32_t kModeBlend = 0x4;
 
     // Flags.
+    static constexpr uint32_t kFlagThick = 0x2;
+    // Evaluated by the tracer as a light: the material glows.
     static constexpr uint32_t kFlagTracerEvaluated = 0x4;
+    static constexpr uint32_t kFlagThin = 0x8;
     static constexpr uint32_t kFlagBumpFades = 0x10;
     static constexpr uint32_t kFlagIllumination = 0x20;
     static constexpr uint32_t kFlagTextured = 0x40;
-    static constexpr uint32_t kFlagVolumeKinds = 0x100 | 0x200 | 0x400;
+    static constexpr uint32_t kFlagNoShadowsCast = 0x80;
+    static constexpr uint32_t kFlagVolume = 0x100;
+    static constexpr uint32_t kFlagShadedVolume = 0x200;
+    static constexpr uint32_t kFlagScatterVolume = 0x400;
+    static constexpr uint32_t kFlagVolumeKinds = kFlagVolume | kFlagShadedVolume | kFlagScatterVolume;
+    static constexpr uint32_t kFlagBehind = 0x2000;
+    static constexpr uint32_t kFlagTintByDistance = 0x4000;
+    static constexpr uint32_t kFlagTintGradient = 0x8000;
     static constexpr uint32_t kFlagValueBAndMix = 0x10000;
+    static constexpr uint32_t kFlagSelfUnshadowed = 0x200000;
 
     // The texture slots and mode word both component kinds begin with.
     struct SComponentSlots {

@@ -108,8 +108,8 @@ bool C3dMaterial::StopsLightRays() const
 {
     // The flags the tracer reads at a light ray's hit: thick, glow, thin, textured, casting no
     // shadows, the volumes, seen behind and unshadowed by itself.
-    constexpr uint32_t kLightRayFlags
-        = 0x2 | 0x4 | 0x8 | kFlagTextured | 0x80 | kFlagVolumeKinds | 0x2000 | 0x200000;
+    constexpr uint32_t kLightRayFlags = kFlagThick | kFlagTracerEvaluated | kFlagThin | kFlagTextured
+        | kFlagNoShadowsCast | kFlagVolumeKinds | kFlagBehind | kFlagSelfUnshadowed;
     const CValueComponent& trans = ValueComponent(kTrans);
     // The illumination model lets through the transparency amount.
     return (m_flags & kLightRayFlags) == 0 && trans.a == 0 && trans.textures[0] == nullptr
