@@ -491,8 +491,13 @@ int32_t CObjMatPresets::OpenCollection(const FSSpec* file, bool resetSelection, 
         return code;
     }
     m_collection = env;
-    if (const int32_t r = ReloadPresetTable(); r != kErrNone)
+    // A file whose type tables are damaged shows only here: it is no collection either.
+    if (const int32_t r = ReloadPresetTable(); r != kErrNone) {
+        delete m_collection;
+        m_collection = nullptr;
+        static_cast<void>(UpdateScroller());
         return r;
+    }
     if (resetSelection) {
         m_chosen = 0;
         m_textEdited = false;

@@ -83,7 +83,8 @@ public:
     int32_t SelectCategory(const char* name);
 
     // ---- Collections ----
-    // file null: the current category's. -54 falls back to read-only; 6 without any collection.
+    // file null: the current category's. -54 falls back to read-only; 6 without any collection. A
+    // failed open leaves no collection open.
     int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
     int32_t ReloadPresetTable();
     // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.

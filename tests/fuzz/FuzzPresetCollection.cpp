@@ -2,7 +2,9 @@
 // texture), the rest is the file. A collection that opens has its first presets read with their
 // descriptions, every second one marked, the last moved to the front and the marked ones deleted,
 // and is closed with compaction wanted. Every step must end in a result code, and a file that does
-// not open must be left as it was.
+// not open must be left as it was. One palette serves the whole run, but no input leaves anything
+// in it for the next: no collection stays open, and each input's presets are read into a material
+// or texture of its own.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/ObjMatPresets.h"
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!started || size == 0 || size > 0x100000)
         return 0;
     static CObjMatPresets* const presets = new CObjMatPresets(nullptr, nullptr);
+    // An input that opens closes its collection at the end, and one that does not open leaves none.
+    if (presets->Collection())
+        std::abort();
     const int32_t kind = data[0] % kPresetKindCount;
     presets->SetKind(kind);
     const std::string path = fuzz::Folder() + "/Fuzz" + PresetKind(kind).extension;
@@ -46,12 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const uint32_t count = presets->PresetCount();
+    const std::unique_ptr<C3dMaterial> material(
+        kind == kMaterialPresets ? C3dMaterial::CreateDefault() : nullptr);
+    const std::unique_ptr<C3dTexture> texture(
+        kind == kTexturePresets ? C3dTexture::CreateDefault() : nullptr);
     for (uint32_t i = 0; i < count && i < 8; ++i) {
         int32_t identity = 0;
-        if (kind == kMaterialPresets)
-            static_cast<void>(presets->ReadMaterialPreset(*presets->WorkMaterial(), i, identity));
-        else if (kind == kTexturePresets)
-            static_cast<void>(presets->ReadTexturePreset(*presets->WorkTexture(), i, identity));
+        if (material)
+            static_cast<void>(presets->ReadMaterialPreset(*material, i, identity));
+        else if (texture)
+            static_cast<void>(presets->ReadTexturePreset(*texture, i, identity));
         int32_t mark = 0;
         if (!presets->PresetAt(i, identity, mark))
             std::abort();

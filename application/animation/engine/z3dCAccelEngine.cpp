@@ -163,11 +163,16 @@ int32_t z3dCAccelEngine::InsertPointRecord(const STimeMap& point)
     return m_points.InsertAt(at, &point) ? 0 : kErrMemory;
 }
 
+int32_t z3dCAccelEngine::AppendPoint(const STimeMap& point)
+{
+    return m_points.Append(&point) ? 0 : kErrMemory;
+}
+
 bool z3dCAccelEngine::FindSlot_(double time, uint32_t& at) const
 {
     const uint32_t n = m_points.Count();
-    // The points are sorted, so a time past the last one is past them all: reading a stored curve
-    // appends in constant time.
+    // The points are sorted, so a time past the last one is past them all: adding points in time
+    // order costs constant time each.
     if (n > 0 && time - double(m_points[n - 1].time) >= kSamePoint) {
         at = n;
         return false;

@@ -53,6 +53,9 @@ public:
     int32_t InsertPoint(double time, double value);
     // The same with a whole point; a point at the same time is overwritten whole.
     int32_t InsertPointRecord(const STimeMap& point);
+    // Adds point after the last one, whatever its time, so that a stored curve reads back point for
+    // point, two points at one time (a vertical step) included. 9 when the table cannot grow.
+    int32_t AppendPoint(const STimeMap& point);
     // Gives point index a new time and value and moves it to keep the times in order; point 0 never
     // moves, so a point moved earlier stops at 1. index receives the new position.
     int32_t MovePoint(int32_t& index, double time, double value);

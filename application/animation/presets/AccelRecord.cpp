@@ -43,7 +43,7 @@ int32_t CAccelRecord::Get(
         point.kind = Get32(p + 8, swap);
         if (!std::isfinite(point.time) || !std::isfinite(point.value))
             return kErrInvalidFormat;
-        if (curve.InsertPointRecord(point) != kErrNone)
+        if (curve.AppendPoint(point) != kErrNone)
             return kErrMemory;
     }
     curve.ClearCurrentSegment();

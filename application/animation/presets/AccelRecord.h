@@ -29,9 +29,10 @@ public:
     static void Put(uint8_t* bytes, const z3dCAccelEngine* curve, const SHead& head);
 
     // Reads the record at bytes, which hold size bytes, appending its points to curve (an empty
-    // one). With exact the record must fill the bytes; otherwise a longer block is accepted. 2 for
-    // a short block, another version, or a point that is not a finite number; 9 when the curve
-    // cannot grow. On failure curve may hold some of the points.
+    // one) in stored order, so that what Put wrote reads back point for point. With exact the
+    // record must fill the bytes; otherwise a longer block is accepted. 2 for a short block, another
+    // version, or a point that is not a finite number; 9 when the curve cannot grow. On failure
+    // curve may hold some of the points.
     [[nodiscard]] static int32_t Get(
         const uint8_t* bytes, uint64_t size, bool exact, z3dCAccelEngine& curve, SHead& head);
 

@@ -109,6 +109,41 @@ TEST(AccelRecord, ReadsBackInEitherByteOrder)
     }
 }
 
+// Points that the editor can leave (a point dragged onto another's time, or before the first) and
+// that a merging or sorting reader would lose or reorder: each comes back point for point.
+TEST(AccelRecord, EveryPointReadsBackInStoredOrder)
+{
+    struct SCase {
+        const char* what;
+        std::vector<z3dCAccelEngine::STimeMap> points;
+    };
+    const SCase cases[] = {
+        {"a vertical step", {{0, 0, 2}, {0.5f, 0.2f, 0}, {0.5f, 0.8f, 2}, {1, 1, 2}}},
+        {"two points within 1e-10", {{-7.9436333e-11f, 0.5f, 2}, {0, 0, 2}, {1, 1, 0}}},
+        {"a point before the first", {{0, 0, 2}, {-0.5f, 0.2f, 2}, {1, 1, 2}}},
+        {"one time throughout", {{0, 0, 2}, {0, 1, 0}}},
+    };
+    for (const SCase& c : cases) {
+        z3dCAccelEngine curve;
+        for (const auto& point : c.points)
+            ASSERT_EQ(curve.AppendPoint(point), kErrNone);
+        std::vector<uint8_t> bytes(CAccelRecord::Size(curve.PointCount()));
+        CAccelRecord::Put(bytes.data(), &curve, {3, 7});
+        z3dCAccelEngine again;
+        CAccelRecord::SHead head;
+        ASSERT_EQ(CAccelRecord::Get(bytes.data(), bytes.size(), true, again, head), kErrNone) << c.what;
+        ASSERT_EQ(again.PointCount(), c.points.size()) << c.what;
+        for (uint32_t i = 0; i < again.PointCount(); ++i) {
+            EXPECT_EQ(again.Point(i).time, c.points[i].time) << c.what << ", point " << i;
+            EXPECT_EQ(again.Point(i).value, c.points[i].value) << c.what << ", point " << i;
+            EXPECT_EQ(again.Point(i).kind, c.points[i].kind) << c.what << ", point " << i;
+        }
+        std::vector<uint8_t> rewritten(bytes.size());
+        CAccelRecord::Put(rewritten.data(), &again, head);
+        EXPECT_EQ(rewritten, bytes) << c.what;
+    }
+}
+
 TEST(AccelRecord, ABlockLongerThanItsPointsReadsOnlyWhenNotExact)
 {
     std::vector<uint8_t> bytes = ThreePointRecord();
