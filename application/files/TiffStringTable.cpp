@@ -23,15 +23,18 @@ uint32_t CTiffStringTable::PoolBytesFor(uint64_t stripBytes)
 
 void CTiffStringTable::Reset()
 {
-    for (uint32_t c = 0; c < 256; ++c) {
-        m_pool[c] = uint8_t(c);
-        m_lengths[c] = 1;
-        m_offsets[c] = c;
-    }
-    for (uint32_t c = 256; c < kCodes; ++c) {
-        m_lengths[c] = 0;
-        m_offsets[c] = 0;
-    }
+    // Codes are added only at the count, and the single bytes' codes never change: after the first
+    // reset only the codes added since the last one are cleared (a strip may hold a clear code in
+    // every few bits).
+    const uint32_t used = m_count == 0 ? kCodes : m_count;
+    if (m_count == 0)
+        for (uint32_t c = 0; c < 256; ++c) {
+            m_pool[c] = uint8_t(c);
+            m_lengths[c] = 1;
+            m_offsets[c] = c;
+        }
+    std::memset(m_lengths.Get() + 256, 0, (used - 256) * sizeof(uint16_t));
+    std::memset(m_offsets.Get() + 256, 0, (used - 256) * sizeof(uint32_t));
     m_count = kFirstFree;
     m_nextFree = kFirstFree;
 }

@@ -103,6 +103,10 @@ private:
 struct SFreeBlock {
     uint32_t offset;
     uint32_t length;
+    // The tag the block had in the file, which need not be written again when it stays.
+    uint32_t taggedLength;
+    uint32_t taggedDataLength;
+    uint32_t taggedNext;
 };
 
 } // namespace
@@ -873,7 +877,7 @@ int32_t CCmFile::OptimizeEFree()
     if (!blocks.IsValid())
         return kErrMemory;
     const int32_t walked = WalkChain_(m_dir.freeList, [&](uint32_t at, const STag& tag) {
-        const SFreeBlock block {at, tag.length};
+        const SFreeBlock block {at, tag.length, tag.length, tag.dataLength, tag.next};
         return blocks.Append(&block) ? kErrNone : kErrMemory;
     });
     if (walked != kErrNone)
@@ -905,10 +909,13 @@ int32_t CCmFile::OptimizeEFree()
     }
     uint32_t total = 0;
     for (uint32_t i = 0; i < merged; ++i) {
-        const STag tag {
-            blocks[i].length, blocks[i].length - kTagSize, i + 1 < merged ? blocks[i + 1].offset : 0};
-        if (int32_t result = WriteTag(tag, blocks[i].offset); result != kErrNone)
-            return result;
+        const SFreeBlock& block = blocks[i];
+        const STag tag {block.length, block.length - kTagSize, i + 1 < merged ? blocks[i + 1].offset : 0};
+        const bool kept = tag.length == block.taggedLength && tag.dataLength == block.taggedDataLength
+            && tag.next == block.taggedNext;
+        if (!kept)
+            if (int32_t result = WriteTag(tag, block.offset); result != kErrNone)
+                return result;
         total += tag.dataLength;
     }
     m_dir.freeList.size = total;

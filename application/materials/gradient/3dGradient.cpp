@@ -356,9 +356,12 @@ int32_t C3dGradient::DrawAlphaBar(CImage* image) const
 
 int32_t DeleteGradientTable(CDynTable<C3dGradient*>& table)
 {
-    for (uint32_t i = 0; i < table.Count(); ++i) {
-        delete table[i];
-        table[i] = nullptr;
-    }
+    // An import that stopped early leaves the entries it did not reach null, up to 65,535 of them.
+    C3dGradient** const entries = table.Entries();
+    for (uint32_t i = 0, count = table.Count(); i < count; ++i)
+        if (C3dGradient* const gradient = entries[i]) {
+            delete gradient;
+            entries[i] = nullptr;
+        }
     return kErrNone;
 }
