@@ -336,6 +336,9 @@ public:
         C3dVector normal;
         C3dVector point; // object space
         CHitTable* crossings = nullptr; // scratch table of AllCrossings, owned
+        // The nearest-hit walk's record, kept so that a ray's walk does not clear it again: the walk
+        // sets what it reads, the caller its mode.
+        SHFTraceState walk;
     };
     // Whether the ray is the last one found to miss the terrain on its worker.
     bool MissedRay(const C3dRay& ray) const;

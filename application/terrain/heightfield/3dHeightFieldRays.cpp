@@ -320,7 +320,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     bool held = false;
     if (!FetchElevations_(held))
         return miss();
-    SHFTraceState state;
+    SHFTraceState& state = memo->walk;
     state.limits = RawLimits();
     // Crossings of the first quad met beyond the nearest hit so far are not taken, so that any-hit
     // mode finds a crossing exactly when the nearest one lies before it.
