@@ -63,7 +63,10 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
     const int32_t across = 360 / cellWidth;
     const int32_t down = 180 / cellHeight;
     const auto cells = uint32_t(across * down);
-    if (!m_cells.Append(nullptr, cells))
+    // Every cell starts without a list: the table keeps its storage, and the lists of an earlier
+    // build are freed.
+    CCellList* const none = nullptr;
+    if (!m_cells.Append(&none, cells))
         return kErrMemory;
     m_cellsAcross = across;
     m_cellsDown = down;

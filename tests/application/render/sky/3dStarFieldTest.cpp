@@ -126,6 +126,21 @@ TEST(C3dStarField, CellRangesOfPointsAndOfGlows)
     EXPECT_EQ(field.CellCount(), 0u);
 }
 
+TEST(C3dStarField, ABuildAgainListsEachEntryOnceAndLeavesTheOtherCellsEmpty)
+{
+    C3dStarField field;
+    Fill(field, {StarAt({0, 0, 1}, 0), StarAt({0, 0, -1}, 0)});
+    // Built again at another size and then at the first: the cells of an earlier build are gone.
+    ASSERT_EQ(field.BuildCellGrid(8, 8), 0);
+    ASSERT_EQ(field.BuildCellGrid(4, 4), 0);
+    uint32_t listed = 0;
+    for (uint32_t cell = 0; cell < field.CellCount(); ++cell)
+        listed += field.Cell(cell).Count();
+    EXPECT_EQ(listed, 2u);
+    EXPECT_TRUE(Lists(field, uint32_t(field.CellIndex(22, 22)), 0));
+    EXPECT_TRUE(Lists(field, uint32_t(field.CellIndex(67, 22)), 1));
+}
+
 TEST(C3dStarField, APoleStarWithoutExtentAndAStarOnTheSeam)
 {
     C3dStarField field;
