@@ -150,10 +150,13 @@ TEST_F(ObjMatPresetsTest, ADamagedCollectionIsRefusedAndLeftAsItWas)
     std::string noise(good.size(), '\0');
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 131 + 7) & 0xFF);
-    // Cut short inside its last block, the type table written at the close: the file opens as a
-    // resource file and its damage shows only when the table of presets is fetched.
-    const std::string cut = good.substr(0, good.size() - 4);
-    for (const std::string& bad : {good.substr(0, 40), noise, std::string("not a resource file"), cut}) {
+    // A material collection whose type table is damaged: it opens as a resource file and its damage
+    // shows only when the table of presets is fetched (the fuzz input after its kind byte).
+    const std::string damagedTable
+        = Contents(T55_TEST_SOURCE_DIR "/fuzz/corpus/PresetCollection/damaged_type_table.bin").substr(1);
+    ASSERT_GT(damagedTable.size(), 1000u);
+    for (const std::string& bad :
+        {good.substr(0, 40), noise, std::string("not a resource file"), damagedTable}) {
         WriteFile(path, bad);
         EXPECT_NE(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0) << bad.size();
         EXPECT_EQ(palette->Collection(), nullptr);
