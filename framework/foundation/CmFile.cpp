@@ -104,9 +104,7 @@ struct SFreeBlock {
     uint32_t offset;
     uint32_t length;
     // The tag the block had in the file, which need not be written again when it stays.
-    uint32_t taggedLength;
-    uint32_t taggedDataLength;
-    uint32_t taggedNext;
+    CCmFile::STag tagged;
 };
 
 } // namespace
@@ -877,7 +875,7 @@ int32_t CCmFile::OptimizeEFree()
     if (!blocks.IsValid())
         return kErrMemory;
     const int32_t walked = WalkChain_(m_dir.freeList, [&](uint32_t at, const STag& tag) {
-        const SFreeBlock block {at, tag.length, tag.length, tag.dataLength, tag.next};
+        const SFreeBlock block {at, tag.length, tag};
         return blocks.Append(&block) ? kErrNone : kErrMemory;
     });
     if (walked != kErrNone)
@@ -911,8 +909,8 @@ int32_t CCmFile::OptimizeEFree()
     for (uint32_t i = 0; i < merged; ++i) {
         const SFreeBlock& block = blocks[i];
         const STag tag {block.length, block.length - kTagSize, i + 1 < merged ? blocks[i + 1].offset : 0};
-        const bool kept = tag.length == block.taggedLength && tag.dataLength == block.taggedDataLength
-            && tag.next == block.taggedNext;
+        const bool kept = tag.length == block.tagged.length && tag.dataLength == block.tagged.dataLength
+            && tag.next == block.tagged.next;
         if (!kept)
             if (int32_t result = WriteTag(tag, block.offset); result != kErrNone)
                 return result;
