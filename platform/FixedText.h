@@ -12,7 +12,7 @@ class CArgbSurface;
 
 namespace px {
 
-constexpr double kFixedTextPixels = 10.0;
+inline constexpr double kFixedTextPixels = 10.0;
 
 // Draws the text (system encoding) in the colour (0x..RRGGBB, drawn opaque) from the box's top left.
 void DrawFixedText(CArgbSurface& surface, const tagRECT& box, const char* text, uint32_t rgb);

@@ -25,13 +25,13 @@ struct BLENDFUNCTION {
 
 namespace px {
 
-constexpr uint8_t kAcSrcOver = 0;
-constexpr uint8_t kAcSrcAlpha = 1;
+inline constexpr uint8_t kAcSrcOver = 0;
+inline constexpr uint8_t kAcSrcAlpha = 1;
 // Stretch modes; every mode here takes the nearest source pixel.
-constexpr int32_t kColorOnColor = 3;
+inline constexpr int32_t kColorOnColor = 3;
 // Answers of GetClipRect.
-constexpr int32_t kNoClip = 0;
-constexpr int32_t kHasClip = 1;
+inline constexpr int32_t kNoClip = 0;
+inline constexpr int32_t kHasClip = 1;
 
 } // namespace px
 

@@ -9,19 +9,19 @@
 
 namespace px {
 
-constexpr uint32_t kKeyLButton = 0x01;
-constexpr uint32_t kKeyRButton = 0x02;
-constexpr uint32_t kKeyMButton = 0x04;
-constexpr uint32_t kKeyShift = 0x10;
-constexpr uint32_t kKeyControl = 0x11;
-constexpr uint32_t kKeyAlt = 0x12;
-constexpr uint32_t kKeyCapsLock = 0x14;
-constexpr uint32_t kKeyEscape = 0x1B;
-constexpr uint32_t kKeySpace = 0x20;
-constexpr uint32_t kKeyLeft = 0x25;
-constexpr uint32_t kKeyUp = 0x26;
-constexpr uint32_t kKeyRight = 0x27;
-constexpr uint32_t kKeyDown = 0x28;
+inline constexpr uint32_t kKeyLButton = 0x01;
+inline constexpr uint32_t kKeyRButton = 0x02;
+inline constexpr uint32_t kKeyMButton = 0x04;
+inline constexpr uint32_t kKeyShift = 0x10;
+inline constexpr uint32_t kKeyControl = 0x11;
+inline constexpr uint32_t kKeyAlt = 0x12;
+inline constexpr uint32_t kKeyCapsLock = 0x14;
+inline constexpr uint32_t kKeyEscape = 0x1B;
+inline constexpr uint32_t kKeySpace = 0x20;
+inline constexpr uint32_t kKeyLeft = 0x25;
+inline constexpr uint32_t kKeyUp = 0x26;
+inline constexpr uint32_t kKeyRight = 0x27;
+inline constexpr uint32_t kKeyDown = 0x28;
 
 // Whether the key (or button) is held. Keys past 255 are never down.
 bool HeadlessKeyDown(uint32_t key);

@@ -15,13 +15,13 @@ class CArgbSurface;
 namespace px {
 
 // The system's menu colours, 0xAARRGGBB.
-constexpr uint32_t kMenuColour = 0xFFF0F0F0u;
-constexpr uint32_t kMenuTextColour = 0xFF000000u;
-constexpr uint32_t kMenuHighlightColour = 0xFF316AC5u;
-constexpr uint32_t kMenuHighlightTextColour = 0xFFFFFFFFu;
-constexpr uint32_t kMenuGreyTextColour = 0xFF808080u;
+inline constexpr uint32_t kMenuColour = 0xFFF0F0F0u;
+inline constexpr uint32_t kMenuTextColour = 0xFF000000u;
+inline constexpr uint32_t kMenuHighlightColour = 0xFF316AC5u;
+inline constexpr uint32_t kMenuHighlightTextColour = 0xFFFFFFFFu;
+inline constexpr uint32_t kMenuGreyTextColour = 0xFF808080u;
 // The pull-down's frame and the separators' lines.
-constexpr uint32_t kMenuEdgeColour = 0xFF808080u;
+inline constexpr uint32_t kMenuEdgeColour = 0xFF808080u;
 
 // The titles' hit rectangles of a menu bar drawn in the strip, one per item, left to right.
 std::vector<tagRECT> MenuBarLayout(Menu menu, const tagRECT& strip);

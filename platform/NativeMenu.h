@@ -17,7 +17,7 @@ namespace px {
 
 // A menu handle; kNoMenu names none. Handles fit in 32 bits, as the menu messages carry them.
 using Menu = int32_t;
-constexpr Menu kNoMenu = 0;
+inline constexpr Menu kNoMenu = 0;
 
 // Item flags: kind, state and how an item is named.
 enum : uint32_t {
@@ -36,7 +36,7 @@ enum : uint32_t {
     kMfMouseSelect = 0x8000,
 };
 // The identifier GetMenuItemID answers for a pop-up item or a missing one.
-constexpr uint32_t kNoItemID = 0xFFFFFFFFu;
+inline constexpr uint32_t kNoItemID = 0xFFFFFFFFu;
 
 // One item as a caller reads it back.
 struct MenuItem {

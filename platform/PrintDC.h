@@ -14,13 +14,13 @@
 namespace px {
 
 // Device capabilities.
-constexpr int32_t kHorzRes = 8;
-constexpr int32_t kVertRes = 10;
-constexpr int32_t kLogPixelsX = 88;
-constexpr int32_t kLogPixelsY = 90;
+inline constexpr int32_t kHorzRes = 8;
+inline constexpr int32_t kVertRes = 10;
+inline constexpr int32_t kLogPixelsX = 88;
+inline constexpr int32_t kLogPixelsY = 90;
 // Colours of StretchDIBits are RGB values; the raster operation copies the source.
-constexpr uint32_t kDibRgbColors = 0;
-constexpr uint32_t kSrcCopy = 0x00CC0020;
+inline constexpr uint32_t kDibRgbColors = 0;
+inline constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 // The paper and the resolution of a printer.
 struct SPrintPage {

@@ -33,15 +33,15 @@ struct BITMAPINFO {
 };
 
 // Uncompressed rows.
-constexpr uint32_t BI_RGB = 0;
+inline constexpr uint32_t BI_RGB = 0;
 
 namespace px {
 
 // Bytes of the header as stored, and of the file header in front of it in a ".bmp" file.
-constexpr uint32_t kBitmapInfoHeaderBytes = 40;
-constexpr uint32_t kBitmapFileHeaderBytes = 14;
+inline constexpr uint32_t kBitmapInfoHeaderBytes = 40;
+inline constexpr uint32_t kBitmapFileHeaderBytes = 14;
 // "BM" read as a little-endian 16-bit value.
-constexpr uint16_t kBitmapFileSignature = 0x4D42;
+inline constexpr uint16_t kBitmapFileSignature = 0x4D42;
 
 // The header from its 40 stored bytes.
 void DecodeBitmapInfoHeader(const uint8_t* bytes, BITMAPINFOHEADER& header);

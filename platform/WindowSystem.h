@@ -18,7 +18,7 @@ namespace px {
 
 // A window handle; kNoWindow names none.
 using Window = intptr_t;
-constexpr Window kNoWindow = -1;
+inline constexpr Window kNoWindow = -1;
 
 // Message numbers.
 enum : uint32_t {
@@ -233,10 +233,10 @@ void ScreenToClient(Window window, tagPOINT& point);
 tagRECT WorkArea();
 void SetWorkArea(const tagRECT* area);
 // Fixed system metrics.
-constexpr int32_t kCaptionHeight = 19;
-constexpr int32_t kMenuHeight = 19;
-constexpr int32_t kBorder = 1;
-constexpr int32_t kDialogFrame = 3;
+inline constexpr int32_t kCaptionHeight = 19;
+inline constexpr int32_t kMenuHeight = 19;
+inline constexpr int32_t kBorder = 1;
+inline constexpr int32_t kDialogFrame = 3;
 
 // Mouse capture (SDL's when video runs). While a window holds it, every pointer move is posted to
 // that window in its client coordinates, with no key flags.
@@ -256,7 +256,7 @@ bool KillTimer(Window window, uint32_t id);
 // The desktop picture, what stands for the screen: a neutral backdrop with every visible, not
 // minimised window of ours composed over it, the lowest in the stacking order first. Windows that
 // are created, shown or raised come up on top. Other programs' pixels are not seen.
-constexpr uint32_t kDesktopBackdrop = 0xFF808080;
+inline constexpr uint32_t kDesktopBackdrop = 0xFF808080;
 // Copies the desktop at (x, y), in the surface's size, into the surface (its clip is reset).
 void ReadDesktop(int32_t x, int32_t y, CArgbSurface& into);
 uint32_t DesktopPixel(int32_t x, int32_t y);

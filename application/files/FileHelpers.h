@@ -64,7 +64,7 @@ int32_t FolderEntry(const CFileSp& folder, uint32_t n, std::string& name);
 // Files by path.
 int32_t ReadRange(const CFileSp& spec, uint32_t position, void* buffer, uint32_t count);
 // Writes at position, or at the end for kAtEnd; the file and its folder are made when missing.
-constexpr uint32_t kAtEnd = 0xFFFFFFFFu;
+inline constexpr uint32_t kAtEnd = 0xFFFFFFFFu;
 int32_t WriteRange(const CFileSp& spec, uint32_t position, const void* buffer, uint32_t count);
 // Copies count bytes of an open file from one position to another (the ranges may overlap);
 // 220 when any step fails.

@@ -30,9 +30,9 @@ struct SImageFormat {
     ImFormatConverter converter = nullptr;
 };
 
-constexpr int32_t kImageFormatCount = 8;
+inline constexpr int32_t kImageFormatCount = 8;
 // "????": the type of no entry.
-constexpr uint32_t kUnknownImageType = 0x3F3F3F3Fu;
+inline constexpr uint32_t kUnknownImageType = 0x3F3F3F3Fu;
 
 // The table itself (kImageFormatCount entries), all zero until the first InitImageFormats.
 const SImageFormat* ImageFormats();

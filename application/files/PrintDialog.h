@@ -32,4 +32,4 @@ void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 // every message.
 int32_t PrinterSetupHook(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 // The message the hook takes as the dialog's opening.
-constexpr uint32_t kPrintDialogOpening = 0x0110;
+inline constexpr uint32_t kPrintDialogOpening = 0x0110;

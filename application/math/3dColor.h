@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The exponent of ApplyRenderGamma, fixed for the whole program.
-constexpr float kRenderGamma = 0.625f;
+inline constexpr float kRenderGamma = 0.625f;
 
 // The ordered dither of ToImVector64: a permutation of 0..255, entry (column mod 16) * 16 + (row mod 16).
 extern const uint8_t gColorDither[256];

@@ -10,40 +10,40 @@
 
 namespace net {
 
-constexpr uint32_t kProtocol = 1540;
+inline constexpr uint32_t kProtocol = 1540;
 
 // UDP discovery and queries.
-constexpr uint32_t kWhos = FourCharCode("WHOS");
-constexpr uint32_t kRuth = FourCharCode("RUTH");
-constexpr uint32_t kGets = FourCharCode("GETS");
-constexpr uint32_t kImhr = FourCharCode("IMHR");
-constexpr uint32_t kIjst = FourCharCode("IJST");
+inline constexpr uint32_t kWhos = FourCharCode("WHOS");
+inline constexpr uint32_t kRuth = FourCharCode("RUTH");
+inline constexpr uint32_t kGets = FourCharCode("GETS");
+inline constexpr uint32_t kImhr = FourCharCode("IMHR");
+inline constexpr uint32_t kIjst = FourCharCode("IJST");
 // Commands from the server, on the command connection.
-constexpr uint32_t kGodi = FourCharCode("GODI");
-constexpr uint32_t kSoda = FourCharCode("SODA");
-constexpr uint32_t kSstd = FourCharCode("SSTD");
-constexpr uint32_t kGsrt = FourCharCode("GSRT");
-constexpr uint32_t kRess = FourCharCode("RESS");
-constexpr uint32_t kClcl = FourCharCode("CLCL");
+inline constexpr uint32_t kGodi = FourCharCode("GODI");
+inline constexpr uint32_t kSoda = FourCharCode("SODA");
+inline constexpr uint32_t kSstd = FourCharCode("SSTD");
+inline constexpr uint32_t kGsrt = FourCharCode("GSRT");
+inline constexpr uint32_t kRess = FourCharCode("RESS");
+inline constexpr uint32_t kClcl = FourCharCode("CLCL");
 // Notifications from a client, on the notification connection.
-constexpr uint32_t kStdn = FourCharCode("STDN");
-constexpr uint32_t kStpg = FourCharCode("STPG");
-constexpr uint32_t kStcl = FourCharCode("STCL");
-constexpr uint32_t kSspl = FourCharCode("SSPL");
-constexpr uint32_t kSsrr = FourCharCode("SSRR");
-constexpr uint32_t kSsrt = FourCharCode("SSRT");
+inline constexpr uint32_t kStdn = FourCharCode("STDN");
+inline constexpr uint32_t kStpg = FourCharCode("STPG");
+inline constexpr uint32_t kStcl = FourCharCode("STCL");
+inline constexpr uint32_t kSspl = FourCharCode("SSPL");
+inline constexpr uint32_t kSsrr = FourCharCode("SSRR");
+inline constexpr uint32_t kSsrt = FourCharCode("SSRT");
 // Written alone by a receiver that found another protocol number.
-constexpr uint32_t kBadc = FourCharCode("BADC");
+inline constexpr uint32_t kBadc = FourCharCode("BADC");
 
 // Bytes of a handshake's host name and of a datagram.
-constexpr size_t kHostNameBytes = 256;
-constexpr size_t kDatagramBytes = 255;
-constexpr size_t kDatagramTextBytes = 243;
+inline constexpr size_t kHostNameBytes = 256;
+inline constexpr size_t kDatagramBytes = 255;
+inline constexpr size_t kDatagramTextBytes = 243;
 // Data blocks: the sender packs blocks from this size on, in chunks of at most kChunkInput bytes.
-constexpr uint32_t kCompressFrom = 256;
-constexpr uint32_t kChunkInput = 16000;
+inline constexpr uint32_t kCompressFrom = 256;
+inline constexpr uint32_t kChunkInput = 16000;
 // The longest chunk a sender makes: the codec's output for kChunkInput bytes and the block header.
-constexpr uint32_t kChunkMax = 16040;
+inline constexpr uint32_t kChunkMax = 16040;
 
 // Numbers of records and of the wire, four bytes each.
 inline void PutBigEndian32(uint8_t* out, uint32_t value)

@@ -11,7 +11,7 @@ class C3dObject;
 
 void FillMeshCallbacks(QVHostCallbacks& block);
 
-static constexpr uint32_t kImportListLimit = 500;
+inline constexpr uint32_t kImportListLimit = 500;
 // Lists a new mesh while fewer than kImportListLimit are listed.
 void EnterImportList(C3dObject* mesh);
 // Clears the list entry of an object that leaves the document.

@@ -31,4 +31,4 @@ int32_t ReleaseMapPictures(QVMapDescriptor* maps, QVMapDescriptor* heightMap);
 [[nodiscard]] int32_t HoldListPicture(C3dCImage& picture, QVPictureRecord& record);
 
 // Positions LoadPicture probes for a non-zero alpha before it makes an image opaque.
-static constexpr uint32_t kAlphaProbes = 10000;
+inline constexpr uint32_t kAlphaProbes = 10000;

@@ -15,7 +15,7 @@
 class CQVPlugin;
 
 // Growth step of the plug-in and format tables.
-constexpr uint32_t kPluginTableStep = 8;
+inline constexpr uint32_t kPluginTableStep = 8;
 
 // Makes the tables and loads every library of folder (resolved against the program's folder) whose
 // name ends in extension, then reads their formats, leaving the libraries loaded. 9 when the tables

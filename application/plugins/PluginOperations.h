@@ -16,8 +16,8 @@ class C3dHeightField;
 class CDocWindow;
 
 // Kinds of the object export record.
-constexpr int32_t kPluginKindTerrain = 0x68666C64; // 'hfld'
-constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
+inline constexpr int32_t kPluginKindTerrain = 0x68666C64; // 'hfld'
+inline constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 
 // With ask: the save dialog with the format list (the remembered format preselected, text1 of the
 // record the default name) and the format's extension given to the chosen name; the record's

@@ -14,7 +14,7 @@ class CImage;
 
 namespace presets {
 
-constexpr uint32_t kSelectedFrame = 0x00FF0000u;
+inline constexpr uint32_t kSelectedFrame = 0x00FF0000u;
 
 // The frame around the cell's rectangle grown by one pixel; the grid's area invalidated with
 // invalidate.

@@ -9,4 +9,4 @@ class IPStream;
 // file ends first, so a declared size beyond the file ends the skip.
 void SkipStreamBytes(IPStream& stream, uint32_t count);
 
-constexpr uint32_t kSkipPiece = 16000;
+inline constexpr uint32_t kSkipPiece = 16000;

@@ -11,14 +11,14 @@
 #include <cstdint>
 
 namespace crop {
-constexpr int32_t kNone = 0;
-constexpr int32_t kMove = 1;
-constexpr int32_t kBottomRight = 2;
-constexpr int32_t kTopRight = 3;
-constexpr int32_t kTopLeft = 4;
-constexpr int32_t kBottomLeft = 5;
+inline constexpr int32_t kNone = 0;
+inline constexpr int32_t kMove = 1;
+inline constexpr int32_t kBottomRight = 2;
+inline constexpr int32_t kTopRight = 3;
+inline constexpr int32_t kTopLeft = 4;
+inline constexpr int32_t kBottomLeft = 5;
 // The smallest side a corner drag leaves.
-constexpr int32_t kMinimumSide = 20;
+inline constexpr int32_t kMinimumSide = 20;
 } // namespace crop
 
 // True when x / y has no fractional part; throws for y = 0.

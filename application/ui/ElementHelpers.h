@@ -46,7 +46,7 @@ int32_t ElementUserData3(const CElement* element);
 
 // ---- Double clicks and the pointer ----
 // The double-click time: 500 ms, 30 ticks.
-constexpr uint32_t kDoubleClickTicks = 500 * 3 / 50;
+inline constexpr uint32_t kDoubleClickTicks = 500 * 3 / 50;
 // True when target was the last one clicked less than the double-click time ago (the record is
 // cleared); otherwise records target and now and answers false. Targets compare by identity.
 bool IsDoubleClick(const void* target);

@@ -10,28 +10,28 @@
 struct SResModule;
 
 // The screen marker's pen and the colour swatches' eyedropper.
-constexpr int32_t kMarkerPenCursor = 107;
-constexpr int32_t kEyedropperCursor = 119;
+inline constexpr int32_t kMarkerPenCursor = 107;
+inline constexpr int32_t kEyedropperCursor = 119;
 // Hands (Space held): open, with Option, with Command and Option, with Command.
-constexpr int32_t kOpenHandCursor = 108;
-constexpr int32_t kHandOptionCursor = 115;
-constexpr int32_t kHandCommandOptionCursor = 120;
-constexpr int32_t kHandCommandCursor = 121;
+inline constexpr int32_t kOpenHandCursor = 108;
+inline constexpr int32_t kHandOptionCursor = 115;
+inline constexpr int32_t kHandCommandOptionCursor = 120;
+inline constexpr int32_t kHandCommandCursor = 121;
 // Two-headed arrows, vertical and horizontal (a drag bound by the keys), and the four-headed arrow
 // (a free drag, the trackball).
-constexpr int32_t kVerticalArrowsCursor = 110;
-constexpr int32_t kHorizontalArrowsCursor = 112;
-constexpr int32_t kFourArrowsCursor = 124;
+inline constexpr int32_t kVerticalArrowsCursor = 110;
+inline constexpr int32_t kHorizontalArrowsCursor = 112;
+inline constexpr int32_t kFourArrowsCursor = 124;
 // The arrow with a badge: the axes X, Y and Z, two nested squares (uniform scaling), a diagonal
 // arrow (Command), a turning arrow (Option and Control).
-constexpr int32_t kArrowXCursor = 114;
-constexpr int32_t kArrowYCursor = 111;
-constexpr int32_t kArrowZCursor = 123;
-constexpr int32_t kArrowSquaresCursor = 116;
-constexpr int32_t kArrowDiagonalCursor = 117;
-constexpr int32_t kArrowTurnCursor = 122;
+inline constexpr int32_t kArrowXCursor = 114;
+inline constexpr int32_t kArrowYCursor = 111;
+inline constexpr int32_t kArrowZCursor = 123;
+inline constexpr int32_t kArrowSquaresCursor = 116;
+inline constexpr int32_t kArrowDiagonalCursor = 117;
+inline constexpr int32_t kArrowTurnCursor = 122;
 // The magnifier over the rendered image and the render brush.
-constexpr int32_t kMagnifierCursor = 118;
-constexpr int32_t kRenderBrushCursor = 130;
+inline constexpr int32_t kMagnifierCursor = 118;
+inline constexpr int32_t kRenderBrushCursor = 130;
 
 const SResModule* ProgramCursorModule();

@@ -23,9 +23,9 @@ struct SImageHeader {
     bool operator==(const SImageHeader&) const = default;
 };
 
-constexpr uint32_t kImageHeaderBytes = 80;
+inline constexpr uint32_t kImageHeaderBytes = 80;
 // The packed data entry begins with a 64-byte head: the tag "prle" (or "rle2") and 60 zero bytes.
-constexpr uint32_t kPRLEHeadBytes = 64;
+inline constexpr uint32_t kPRLEHeadBytes = 64;
 
 // Writes the header into out[0..79]: the tags "imge" and "iv32", the ten words, then zeros.
 void ImageHeaderEncode_(const SImageHeader& header, uint8_t* out);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The mask of the red and blue channels, under which red and blue blend as one packed pair.
-constexpr uint32_t kRedBlueMask = 0x00FF00FF;
+inline constexpr uint32_t kRedBlueMask = 0x00FF00FF;
 
 uint32_t AlphaByte(uint32_t p);
 uint32_t RedByte(uint32_t p);

@@ -10,10 +10,10 @@
 #include <cstdint>
 
 // The longest packed table: every segment one entry long.
-constexpr size_t kSpGradientMaxPacked = 3 + 4 * 512 + 1 + 2 * 512;
+inline constexpr size_t kSpGradientMaxPacked = 3 + 4 * 512 + 1 + 2 * 512;
 // How far (in 16-bit channel units, two steps of the stored byte) the table that the reader rebuilds
 // from a packed segment may lie from the entries it covers.
-constexpr int32_t kSpGradientTolerance = 512;
+inline constexpr int32_t kSpGradientTolerance = 512;
 
 // Packs the 513 entries of table into out (at least kSpGradientMaxPacked bytes); returns the bytes
 // written. Each segment is grown one entry at a time while the rebuilt ramp stays within the

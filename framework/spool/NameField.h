@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr size_t kNameFieldSize = 32;
+inline constexpr size_t kNameFieldSize = 32;
 
 // Copies text (null: the empty text) into the field; 19 when it is longer than 31 characters, and the
 // field keeps its value then.

@@ -12,7 +12,7 @@
 
 namespace qvplugin {
 
-constexpr int32_t kSlotFormatEntry = 306;
+inline constexpr int32_t kSlotFormatEntry = 306;
 using GetFormatEntry = int32_t (*)(QVFormatItem* entry, int32_t index);
 
 template<size_t N> void CopyText(char (&field)[N], const char* text)

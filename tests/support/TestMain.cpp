@@ -6,6 +6,7 @@
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/windowing/application/Platform.h"
+#include "tests/support/StartupPages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,19 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libOSMesa.so\n";
 }
+
+namespace {
+
+void BeforeStaticObjects(int, char**, char**)
+{
+    StartupPages::GatherProgramPages();
+}
+
+} // namespace
+
+// Runs before any static object is made (after the sanitizer's own start).
+__attribute__((section(".preinit_array"), used)) static void (*const beforeStaticObjects)(int, char**, char**)
+    = BeforeStaticObjects;
 
 int main(int argc, char** argv)
 {

@@ -20,10 +20,10 @@ struct SMenuFlagName {
 
 namespace menures {
 
-constexpr uint32_t kHeaderBytes = 80;
-constexpr uint32_t kItemBytes = 40;
-constexpr uint32_t kTitleAt = 32;
-constexpr uint32_t kTextBytes = 32;
+inline constexpr uint32_t kHeaderBytes = 80;
+inline constexpr uint32_t kItemBytes = 40;
+inline constexpr uint32_t kTitleAt = 32;
+inline constexpr uint32_t kTextBytes = 32;
 
 extern const SMenuFlagName kMenuFlags[2];
 extern const SMenuFlagName kItemFlags[8];

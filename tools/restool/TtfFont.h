@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-constexpr uint16_t kCyrillicFirst = 0x0400;
-constexpr uint16_t kCyrillicLast = 0x04FF;
+inline constexpr uint16_t kCyrillicFirst = 0x0400;
+inline constexpr uint16_t kCyrillicLast = 0x04FF;
 
 struct SOutlinePoint {
     float x = 0;

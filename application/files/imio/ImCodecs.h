@@ -10,8 +10,8 @@
 namespace imIO {
 
 // Largest side, and largest pixel count, of a picture file the library reads.
-constexpr uint32_t kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+inline constexpr uint32_t kMaxSide = 32768;
+inline constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 bool IsPng(const uint8_t* data, size_t size);
 bool IsJpeg(const uint8_t* data, size_t size);

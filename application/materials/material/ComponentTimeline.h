@@ -28,7 +28,7 @@ class CColorComponentKF : public z3dCKeyframeT<C3dMaterial::CColorComponent> { }
 class CValueComponentKF : public z3dCKeyframeT<C3dMaterial::CValueComponent> { };
 
 // The evaluation result of a component whose two keys differ in textures or mode.
-constexpr int32_t kComponentTexturesDiffer = int32_t(0x80000000u);
+inline constexpr int32_t kComponentTexturesDiffer = int32_t(0x80000000u);
 
 template<typename K, typename V> class CComponentTimelineT : public z3dCTimelineT<K, V> {
 public:

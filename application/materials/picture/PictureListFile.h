@@ -8,7 +8,7 @@
 class CResourceEnv;
 
 // Largest width or height a list file's picture may declare.
-constexpr uint32_t kListPictureSide = 16384;
+inline constexpr uint32_t kListPictureSide = 16384;
 
 // Every picture of the global list takes its own identity, then each is stored in list order. 0; 9
 // for an entry without a picture or without a list; the first picture error.

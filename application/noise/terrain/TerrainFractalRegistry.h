@@ -13,7 +13,7 @@ class CDistortedFractal;
 class CMultifractal;
 class CMultiGrey_2;
 
-constexpr int32_t kTerrainFractalTypes = 25;
+inline constexpr int32_t kTerrainFractalTypes = 25;
 
 struct TerrainFractalShared {
     CFractal* fractal = nullptr;

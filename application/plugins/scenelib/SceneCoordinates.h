@@ -8,7 +8,7 @@
 
 namespace scenelib {
 
-constexpr double kUnitScale = 0.004110152075626798;
+inline constexpr double kUnitScale = 0.004110152075626798;
 
 C3dVector ConvertPosition(const SVector& point);
 // Normalised; a zero normal stays zero.

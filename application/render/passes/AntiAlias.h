@@ -16,7 +16,7 @@ class CProgress;
 class CiRect;
 
 // The difference (0..255 a channel) above which a pixel is supersampled.
-constexpr int32_t kAntiAliasThreshold = 15;
+inline constexpr int32_t kAntiAliasThreshold = 15;
 
 // Tests and, when needed, supersamples pixel (column, row): colours are read through source and
 // the result written through target (the same navigator, or a copy of the image taken after the

@@ -27,11 +27,11 @@ class CProgress;
 class CiRect;
 
 // Marks of the render pixel word.
-constexpr uint32_t kPixelRendered = 0x80000000u;
-constexpr uint32_t kPixelTested = 0x40000000u;
-constexpr uint32_t kPixelIdMask = 0x3f000000u;
-constexpr int32_t kPixelIdShift = 24;
-constexpr uint32_t kPixelColorMask = 0x00ffffffu;
+inline constexpr uint32_t kPixelRendered = 0x80000000u;
+inline constexpr uint32_t kPixelTested = 0x40000000u;
+inline constexpr uint32_t kPixelIdMask = 0x3f000000u;
+inline constexpr int32_t kPixelIdShift = 24;
+inline constexpr uint32_t kPixelColorMask = 0x00ffffffu;
 
 // Renders the region of the set-up's raster image, on worker threads (RenderImageThreaded, the
 // same bytes) when the machine has more than one processor. progressive asks for the coarse-to-fine passes

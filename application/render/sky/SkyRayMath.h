@@ -8,21 +8,21 @@
 namespace skyray {
 
 // The copies of the settings BaseIllScl ... RBowCldPos in IllusionAndRainbowNow, by index.
-constexpr int kBaseIllScl = 0;
-constexpr int kMaxIllScl = 1;
-constexpr int kLinkColBl = 2;
-constexpr int kLinkValBl = 3;
-constexpr int kRingInt = 4;
-constexpr int kRingPriWid = 5;
-constexpr int kRingSecWid = 6;
-constexpr int kRBowDist = 7;
-constexpr int kRBowVisi = 8;
-constexpr int kRBowPriWid = 9;
-constexpr int kRBowSecWid = 10;
-constexpr int kRBowGndFad = 11;
-constexpr int kRBowGndPos = 12;
-constexpr int kRBowCldFad = 13;
-constexpr int kRBowCldPos = 14;
+inline constexpr int kBaseIllScl = 0;
+inline constexpr int kMaxIllScl = 1;
+inline constexpr int kLinkColBl = 2;
+inline constexpr int kLinkValBl = 3;
+inline constexpr int kRingInt = 4;
+inline constexpr int kRingPriWid = 5;
+inline constexpr int kRingSecWid = 6;
+inline constexpr int kRBowDist = 7;
+inline constexpr int kRBowVisi = 8;
+inline constexpr int kRBowPriWid = 9;
+inline constexpr int kRBowSecWid = 10;
+inline constexpr int kRBowGndFad = 11;
+inline constexpr int kRBowGndPos = 12;
+inline constexpr int kRBowCldFad = 13;
+inline constexpr int kRBowCldPos = 14;
 
 struct SRgb {
     double r = 0;

@@ -8,7 +8,7 @@
 class CMemBlock;
 
 // Number of description lists (0 to 14).
-constexpr int32_t kTimelineDescriptionLists = 15;
+inline constexpr int32_t kTimelineDescriptionLists = 15;
 
 // Opens folder + "tldescriptions.dat" below the program's folder and every list; 0, 9 when an
 // environment or list cannot be made, or the error of the file or of a damaged list. Lists already

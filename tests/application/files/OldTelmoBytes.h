@@ -50,7 +50,7 @@ inline void SetName(uint8_t* field, const std::string& name, int length = -1)
 }
 
 // The channel mode bytes, in the record.
-constexpr uint32_t kModeBytes[] = {191, 190, 183, 182, 199, 198, 207, 206, 222, 226};
+inline constexpr uint32_t kModeBytes[] = {191, 190, 183, 182, 199, 198, 207, 206, 222, 226};
 
 struct SChunk {
     uint8_t record[406] = {};

@@ -25,11 +25,11 @@
 
 namespace probes {
 
-constexpr uint32_t kBackground = 0xFF102030u;
-constexpr uint32_t kRed = 0xFFE02020u;
-constexpr uint32_t kGreen = 0xFF20C040u;
-constexpr uint32_t kBlue = 0xFF2040E0u;
-constexpr uint32_t kPointerColour = 0xFFFFFF00u;
+inline constexpr uint32_t kBackground = 0xFF102030u;
+inline constexpr uint32_t kRed = 0xFFE02020u;
+inline constexpr uint32_t kGreen = 0xFF20C040u;
+inline constexpr uint32_t kBlue = 0xFF2040E0u;
+inline constexpr uint32_t kPointerColour = 0xFFFFFF00u;
 
 // The application's spool environment for a test's element systems and images, the former one
 // put back at the end.

@@ -31,7 +31,7 @@ inline testing::AssertionResult VectorNear(const C3dVector& a, const C3dVector& 
         << testing::PrintToString(a) << " is not within " << tolerance << " of " << testing::PrintToString(b);
 }
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // One worker with its statistics; rays drawn from it count into stats.
 struct SRayBench {

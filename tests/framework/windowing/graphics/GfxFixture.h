@@ -35,7 +35,7 @@ private:
     CSpoolEnv* m_previous;
 };
 
-constexpr uint32_t kPaper = 0xFF000000u;
+inline constexpr uint32_t kPaper = 0xFF000000u;
 
 // The interface faces of the built "system.dat".
 inline std::unique_ptr<CResourceEnv> SystemEnv()
