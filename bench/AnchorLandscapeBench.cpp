@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,14 @@ int Spawn(const std::vector<std::string>& args, const fs::path& folder, const st
     if (waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The processor seconds of all the process's threads so far.
+double ProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // The folder holding terrain.pgm beside landscape.pov: the anchor folder, or a copy of the scene
@@ -371,8 +380,9 @@ struct SAnchorScene : BenchDocument {
         return env.IsValid() && doc->WriteScene(&env) == kErrNone;
     }
 
-    // One whole render; its seconds, negative when it failed.
-    double Render(uint32_t workers)
+    // One whole render; its seconds, negative when it failed. cpuSeconds gets the processor time of
+    // all the process's threads over it.
+    double Render(uint32_t workers, double& cpuSeconds)
     {
         C3dRaytraceParm& parm = *doc->RaytraceParms();
         static_cast<void>(doc->RenderImage()->SetIVs(uint32_t(0)));
@@ -380,9 +390,11 @@ struct SAnchorScene : BenchDocument {
         parm.m_stats.Clear();
         const CiRect whole(
             0, 0, int32_t(doc->RenderImage()->TotalRows()), int32_t(doc->RenderImage()->UnitsPerRow()));
+        const double cpuStart = ProcessSeconds();
         const auto start = std::chrono::steady_clock::now();
         const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, workers);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        cpuSeconds = ProcessSeconds() - cpuStart;
         return code == kErrNone ? spent.count() : -1;
     }
 
@@ -457,13 +469,18 @@ void Render(benchmark::State& state, const SVariant& variant)
         return;
     }
     const uint32_t workers = uint32_t(state.range(0));
+    double wall = 0;
+    double cpu = 0;
     for (auto _ : state) {
-        const double seconds = scene.Render(workers);
+        double cpuSeconds = 0;
+        const double seconds = scene.Render(workers, cpuSeconds);
         if (seconds < 0) {
             state.SkipWithError("render failed");
             return;
         }
         state.SetIterationTime(seconds);
+        wall += seconds;
+        cpu += cpuSeconds;
     }
     if (const char* folder = std::getenv("T55_ANCHOR_PICTURES"); folder != nullptr && *folder != '\0') {
         const std::string name
@@ -477,6 +494,12 @@ void Render(benchmark::State& state, const SVariant& variant)
     state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);
     state.counters["rays/primary"] = double(stats.m_nPrimaryRays);
     state.counters["rays/shadow"] = double(stats.m_nShadowRays);
+    // The processor time of a render and the workers it kept busy on average: on a loaded machine the
+    // first, beside the one-worker render's, shows what the parallel render costs, the second how
+    // much of the processors the render got.
+    const double runs = double(state.iterations());
+    state.counters["cpu/ms per render"] = cpu / runs * 1e3;
+    state.counters["cpu/busy workers"] = wall > 0 ? cpu / wall : 0;
 }
 
 // Ours and POV-Ray's in turn each iteration; the iteration time is ours.
@@ -496,7 +519,8 @@ void SideBySide(benchmark::State& state, const SVariant& variant)
     double trace = 0;
     double process = 0;
     for (auto _ : state) {
-        const double seconds = scene.Render(workers);
+        double cpuSeconds = 0;
+        const double seconds = scene.Render(workers, cpuSeconds);
         const SPeerRun peer = RunPovRay(scene.folder, variant, workers);
         if (seconds < 0 || peer.process < 0) {
             state.SkipWithError(seconds < 0 ? "render failed" : "povray failed");

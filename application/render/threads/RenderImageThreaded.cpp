@@ -185,8 +185,11 @@ struct SShared {
     std::mutex lock;
     std::atomic<bool> pausing {false};
     CWalkIndex positions;
-    // The next run to hand out.
-    std::atomic<uint32_t> nextRun {0};
+    // The next run to hand out. The two counters that every run writes end the structure on a
+    // cache line of their own (the alignment rounds its size up to whole lines): on one line with
+    // the positions and the phase, which workers read for every position, each run taken would
+    // make every other worker fetch that line again.
+    alignas(64) std::atomic<uint32_t> nextRun {0};
     // Pixels traced in this phase and not yet counted into the set-up's statistics.
     std::atomic<uint32_t> pendingPixels {0};
 };

@@ -11,6 +11,8 @@ namespace {
 // Stands in for 1 / 0 so that a zero component still gives ordered, finite slab distances.
 constexpr double kZeroReciprocal = 16776704.001;
 constexpr double kClipTolerance = 1e-7;
+// Box coordinates below which the rounding of a clipped point stays far below kClipTolerance.
+constexpr double kExactInside = 1e6;
 
 double Axis(const C3dVector& v, int i)
 {
@@ -320,6 +322,26 @@ bool ClipLineToBox(
                 return false;
         }
     entry = t;
+    exit = std::fmin(farT[0], std::fmin(farT[1], farT[2]));
+    return true;
+}
+
+bool LineExitFromInside(const C3dBox& box, const C3dVector& origin, const C3dVector& direction, double& exit)
+{
+    const double o[3] = {origin.x, origin.y, origin.z};
+    const double d[3] = {direction.x, direction.y, direction.z};
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    double farT[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(o[i] > lo[i] && o[i] < hi[i]) || !(std::fabs(d[i]) > kClipTolerance)
+            || !(std::fabs(lo[i]) < kExactInside && std::fabs(hi[i]) < kExactInside))
+            return false;
+        farT[i] = ((d[i] > 0 ? hi[i] : lo[i]) - o[i]) / d[i];
+    }
+    // Every near crossing lies behind the origin and every far one ahead, so the entry point of
+    // ClipLineToBox lies within the box on every axis up to rounding far below the tolerance, and
+    // its check cannot fail.
     exit = std::fmin(farT[0], std::fmin(farT[1], farT[2]));
     return true;
 }

@@ -54,3 +54,8 @@ void ExtendBoxToPoint(C3dBox& box, const C3dVector& point);
 bool ClipRayToBox(const C3dBox& box, const C3dRay& ray, double& entry, double& exit, bool secondary);
 bool ClipLineToBox(
     const C3dBox& box, const C3dVector& origin, const C3dVector& direction, double& entry, double& exit);
+// The exit of ClipLineToBox, bit for bit, for a line it is sure to clip with a negative entry: the
+// origin strictly inside a box of coordinates below 1e6 and every component of the direction beyond
+// the tolerance. False, with exit unset, for any other line. Half the divisions of the clip, for a
+// light ray leaving a surface.
+bool LineExitFromInside(const C3dBox& box, const C3dVector& origin, const C3dVector& direction, double& exit);

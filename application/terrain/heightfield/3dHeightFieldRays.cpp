@@ -312,10 +312,17 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     if (GridSize() < 2)
         return miss();
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
+    const C3dBox grid = GridBox(m_LocalBox);
     double entry = 0;
     double exit = 0;
-    if (!ClipRayToBox(GridBox(m_LocalBox), ray, entry, exit, true) || exit < ray.m_eNear
-        || entry > ray.m_eNearest)
+    // A ray from inside the box (a light ray from the surface) enters it behind its origin, so with
+    // limits not below 0 its exit alone decides, and the walk starts at the near limit.
+    if (ray.m_eNear >= 0 && ray.m_eNearest >= 0
+        && LineExitFromInside(grid, ray.m_objOrigin, ray.m_objDirection, exit))
+        entry = -std::numeric_limits<double>::infinity();
+    else if (!ClipRayToBox(grid, ray, entry, exit, true))
+        return miss();
+    if (exit < ray.m_eNear || entry > ray.m_eNearest)
         return miss();
     bool held = false;
     if (!FetchElevations_(held))

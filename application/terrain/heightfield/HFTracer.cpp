@@ -16,6 +16,13 @@ constexpr double kEndFraction = 0.9999999;
 // The pyramid walk's first level after the top, counted down from the top.
 constexpr int32_t kStartBelowTop = 3;
 
+// The quad of an n x n grid under a coordinate, clamped to the grid: from 1 on, truncation is the
+// floor.
+int32_t QuadCell(double coordinate, int32_t n)
+{
+    return !(coordinate >= 1) ? 0 : (coordinate >= n - 1 ? n - 2 : int32_t(coordinate));
+}
+
 C3dVector Normalised(const C3dVector& v)
 {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -125,12 +132,6 @@ C3dVector CHFTracer::VertexNormal(int32_t c, int32_t r) const
         -2.0 * (Elevation(c, r + 1) - Elevation(c, r - 1))));
 }
 
-void CHFTracer::QuadCell_(double coordinate, int32_t& cell) const
-{
-    // The floor's cell, clamped to the grid's quads: from 1 on, truncation is the floor.
-    cell = !(coordinate >= 1) ? 0 : (coordinate >= m_n - 1 ? m_n - 2 : int32_t(coordinate));
-}
-
 bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
     double farDistance, SHFTraceState& s, bool useLevels) const
 {
@@ -165,10 +166,10 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     s.invDx = d.x != 0 ? 1.0 / d.x : 0.0;
     s.invDz = d.z != 0 ? 1.0 / d.z : 0.0;
 
-    QuadCell_(o.x + d.x * nearDistance, s.entryColumn);
-    QuadCell_(o.z + d.z * nearDistance, s.entryRow);
-    QuadCell_(o.x + d.x * farDistance, s.exitColumn);
-    QuadCell_(o.z + d.z * farDistance, s.exitRow);
+    s.entryColumn = QuadCell(o.x + d.x * nearDistance, m_n);
+    s.entryRow = QuadCell(o.z + d.z * nearDistance, m_n);
+    s.exitColumn = QuadCell(o.x + d.x * farDistance, m_n);
+    s.exitRow = QuadCell(o.z + d.z * farDistance, m_n);
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
     const bool hit = useLevels && m_levelCount > 0 ? WalkPyramid_(s) : WalkQuads_(s);
 

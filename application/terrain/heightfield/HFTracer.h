@@ -153,7 +153,6 @@ private:
         SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     void FillLevels_();
-    void QuadCell_(double coordinate, int32_t& cell) const;
 
     int32_t m_n = 0;
     const uint16_t* m_elevations = nullptr;

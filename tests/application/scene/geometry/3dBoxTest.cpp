@@ -122,6 +122,57 @@ TEST(C3dBox, ClipRayToBoxCases)
     EXPECT_TRUE(std::isinf(entry) && entry < 0);
 }
 
+// The exit from inside is the clip's own, bit for bit, for lines it takes, and it declines the rest:
+// origins outside or on a side, components within the tolerance, huge boxes. The box is a terrain's
+// grid box, tall in raw elevation units.
+TEST(C3dBox, LineExitFromInsideIsTheClipsExit)
+{
+    const C3dBox grid {{-256.49, -32767.5, -256.49}, {255.49, 32767.5, 255.49}};
+    std::mt19937 random(64);
+    std::uniform_real_distribution<double> across(-300, 300);
+    std::uniform_real_distribution<double> height(-40000, 40000);
+    std::uniform_real_distribution<double> component(-1, 1);
+    std::uniform_int_distribution<int> pick(0, 7);
+    int32_t taken = 0;
+    for (int32_t i = 0; i < 20000; ++i) {
+        C3dVector origin(across(random), height(random), across(random));
+        C3dVector direction(component(random), component(random) * 3000, component(random));
+        // Some lines start on a side or run along an axis, to the tolerance or just beyond it.
+        switch (pick(random)) {
+        case 0:
+            origin.x = grid.max.x;
+            break;
+        case 1:
+            direction.z = 1e-7;
+            break;
+        case 2:
+            direction.y = -1.0000001e-7;
+            break;
+        case 3:
+            direction.x = 0;
+            break;
+        default:
+            break;
+        }
+        double entry = 0;
+        double exit = 0;
+        double fastExit = 0;
+        if (!LineExitFromInside(grid, origin, direction, fastExit))
+            continue;
+        ++taken;
+        ASSERT_TRUE(ClipLineToBox(grid, origin, direction, entry, exit)) << i;
+        EXPECT_LT(entry, 0) << i;
+        EXPECT_EQ(fastExit, exit) << i;
+    }
+    EXPECT_GT(taken, 1000);
+    double exit = 0;
+    EXPECT_FALSE(LineExitFromInside(kUnit, {0.5, 0.5, 0.5}, {1, 0, 1e-7}, exit));
+    EXPECT_FALSE(LineExitFromInside(kUnit, {0, 0.5, 0.5}, {1, 1, 1}, exit));
+    EXPECT_FALSE(LineExitFromInside({{0, 0, 0}, {1e7, 1, 1}}, {0.5, 0.5, 0.5}, {1, 1, 1}, exit));
+    ASSERT_TRUE(LineExitFromInside(kUnit, {0.5, 0.5, 0.25}, {1, -1, 1}, exit));
+    EXPECT_EQ(exit, 0.5);
+}
+
 TEST(C3dBox, OverlapsExcludesTouchingBoxes)
 {
     const C3dBox neighbour {{1, 0, 0}, {2, 1, 1}};
