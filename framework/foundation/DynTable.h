@@ -57,9 +57,10 @@ public:
     {
         if (index > m_count)
             index = m_count;
-        if (!Grow_(n))
+        uint32_t zeroFrom = UINT32_MAX;
+        if (!Grow_(n, zeroFrom))
             return false;
-        PelixOpenEntries_(this->Get(), m_count, index, n, value);
+        PelixOpenEntries_(this->Get(), m_count, index, n, value, zeroFrom);
         m_count += n;
         return true;
     }
@@ -83,8 +84,8 @@ public:
     uint32_t Fill(uint32_t start, const T& value, uint32_t n)
     {
         const uint32_t end = start + std::min(n, m_count > start ? m_count - start : 0u);
-        for (uint32_t i = start; i < end; ++i)
-            std::memcpy(static_cast<void*>(this->Get() + i), &value, sizeof(T));
+        if (end > start)
+            PelixFillEntries_(this->Get() + start, end - start, value);
         return std::max(start, end);
     }
 
@@ -132,7 +133,9 @@ private:
         m_scanDepth = 0;
     }
 
-    bool Grow_(uint32_t n)
+    // Room for n more entries. A new block comes zero-filled from the pool and only the old block's
+    // bytes are copied into it, so zeroFrom becomes the first entry past them.
+    bool Grow_(uint32_t n, uint32_t& zeroFrom)
     {
         if (!this->IsValid())
             return false;
@@ -142,9 +145,13 @@ private:
             return false;
         const uint64_t shortfall = uint64_t(m_count) + n - m_capacity;
         const uint64_t capacity = m_capacity + std::max<uint64_t>(m_expandF, shortfall);
+        const T* const old = this->Get();
+        const size_t copied = this->Size();
         if (capacity > UINT32_MAX || !this->Resize(size_t(capacity) * sizeof(T), true))
             return false;
         m_capacity = uint32_t(capacity);
+        if (this->Get() != old)
+            zeroFrom = uint32_t(std::min<uint64_t>((copied + sizeof(T) - 1) / sizeof(T), UINT32_MAX));
         return true;
     }
 

@@ -160,12 +160,10 @@ int32_t C3dGradient::ImportGradientFile(CDynTable<C3dGradient*>& table, const CF
     if (!in.Skip(4) || !in.Word16(version) || version != kVersion || !in.Word16(count))
         return kErrInvalidFormat;
     table.RemoveAll();
-    // The entries not reached yet are null; cleared in one pass, as a file may announce 65,535.
-    if (count != 0) {
-        if (!table.Append(nullptr, count))
-            return kErrMemory;
-        std::memset(static_cast<void*>(table.Entries()), 0, size_t(count) * sizeof(C3dGradient*));
-    }
+    // The entries not reached yet are null.
+    C3dGradient* const none = nullptr;
+    if (!table.Append(&none, count))
+        return kErrMemory;
     for (uint32_t i = 0; i < count; ++i) {
         auto* gradient = new C3dGradient;
         if (gradient && !gradient->IsValid()) {

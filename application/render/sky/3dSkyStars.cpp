@@ -263,15 +263,10 @@ int32_t C3dSky::CopyStarField_(const C3dSky& source)
     std::unique_ptr<C3dStarField> field = NewField();
     if (!field)
         return kErrMemory;
-    const C3dStarField& from = *source.m_StarField;
-    for (uint32_t i = 0; i < from.Count(); ++i)
-        if (!field->Append(&from[i]))
-            return kErrMemory;
-    const double scale = from.SizeScale();
-    if (const int32_t code = field->BuildCellGrid(C3dStarField::kCellDegrees, C3dStarField::kCellDegrees);
+    if (const int32_t code
+        = field->CopyFrom(*source.m_StarField, C3dStarField::kCellDegrees, C3dStarField::kCellDegrees);
         code != kErrNone)
         return code;
-    field->SetSizeScale(scale);
     TakeStarField_(field);
     return kErrNone;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,8 +49,9 @@ bool C3dStarField::IsValid() const
 
 void C3dStarField::DeleteCells_()
 {
-    for (uint32_t i = 0; i < m_cells.Count(); ++i)
-        delete m_cells[i];
+    CCellList** const lists = m_cells.Entries();
+    for (uint32_t i = 0, n = m_cells.Count(); i < n; ++i)
+        delete lists[i];
     m_cells.RemoveAll();
     m_cellsAcross = 0;
     m_cellsDown = 0;
@@ -72,38 +74,72 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
     m_cellsDown = down;
     // Each star's cells are visited twice: first to count every cell's entries, so that each list is
     // made at its full size (a list grown a few entries at a time copies itself over and over when
-    // a wide glow lists many stars in one cell), then to list the stars.
-    const auto forEachCell = [this, across, down](uint32_t star, auto&& visit) {
-        const C3dStar& entry = (*this)[star];
-        const SCellRange range = CellRange(entry.direction, entry.glowCosine);
-        for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
+    // a wide glow lists many stars in one cell), then to list the stars in order. A wide glow
+    // touches thousands of cells, so a visit only counts or stores through a plain pointer.
+    std::vector<SCellRange> ranges(Count());
+    for (uint32_t i = 0; i < Count(); ++i)
+        ranges[i] = CellRange((*this)[i].direction, (*this)[i].glowCosine);
+    const auto forEachCell = [&ranges, across, down](uint32_t star, auto&& visit) {
+        const SCellRange& range = ranges[star];
+        for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
+            const uint32_t rowStart = uint32_t(Wrap(row, down) * across);
             for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
-                if (!visit(uint32_t(CellIndex(Wrap(column, across), Wrap(row, down)))))
-                    return false;
-        return true;
+                visit(rowStart + uint32_t(Wrap(column, across)));
+        }
     };
     std::vector<uint32_t> counts(cells, 0);
     for (uint32_t i = 0; i < Count(); ++i)
-        forEachCell(i, [&counts](uint32_t cell) {
-            ++counts[cell];
-            return true;
-        });
-    for (uint32_t i = 0; i < Count(); ++i) {
-        const bool listed = forEachCell(i, [this, &counts, &i](uint32_t cell) {
-            CCellList*& list = m_cells[cell];
-            if (list == nullptr) {
-                list = new CCellList(CDynParms(counts[cell], kCellListGrowth));
-                if (list != nullptr && !list->IsValid()) {
-                    delete list;
-                    list = nullptr;
-                }
-            }
-            return list != nullptr && list->Append(&i);
-        });
-        if (!listed) {
+        forEachCell(i, [&counts](uint32_t cell) { ++counts[cell]; });
+    // Only the cells that list a star get a list; the others show the shared empty one.
+    std::vector<uint32_t*> next(cells, nullptr);
+    CCellList** const lists = m_cells.Entries();
+    for (uint32_t cell = 0; cell < cells; ++cell) {
+        if (counts[cell] == 0)
+            continue;
+        auto* list = new CCellList(CDynParms(counts[cell], kCellListGrowth));
+        if (list == nullptr || !list->IsValid() || !list->Append(nullptr, counts[cell])) {
+            delete list;
             DeleteCells_();
             return kErrMemory;
         }
+        lists[cell] = list;
+        next[cell] = list->Entries();
+    }
+    for (uint32_t i = 0; i < Count(); ++i)
+        forEachCell(i, [&next, i](uint32_t cell) { *next[cell]++ = i; });
+    return kErrNone;
+}
+
+int32_t C3dStarField::CopyFrom(const C3dStarField& from, int32_t cellWidth, int32_t cellHeight)
+{
+    DeleteCells_();
+    RemoveAll();
+    if (!Append(nullptr, from.Count()))
+        return kErrMemory;
+    if (from.Count() != 0)
+        std::memcpy(static_cast<void*>(Entries()), from.Entries(), size_t(from.Count()) * sizeof(C3dStar));
+    m_sizeScale = from.m_sizeScale;
+    const bool sameGrid = cellWidth > 0 && cellHeight > 0 && from.m_cellsAcross == 360 / cellWidth
+        && from.m_cellsDown == 180 / cellHeight
+        && from.CellCount() == uint32_t(from.m_cellsAcross * from.m_cellsDown);
+    if (!sameGrid)
+        return BuildCellGrid(cellWidth, cellHeight);
+    CCellList* const none = nullptr;
+    if (!m_cells.Append(&none, from.CellCount()))
+        return kErrMemory;
+    m_cellsAcross = from.m_cellsAcross;
+    m_cellsDown = from.m_cellsDown;
+    for (uint32_t i = 0; i < from.CellCount(); ++i) {
+        const CCellList* const list = from.m_cells[i];
+        if (list == nullptr)
+            continue;
+        auto* copy = new CCellList(*list);
+        if (copy == nullptr || !copy->IsValid()) {
+            delete copy;
+            DeleteCells_();
+            return kErrMemory;
+        }
+        m_cells[i] = copy;
     }
     return kErrNone;
 }

@@ -65,6 +65,10 @@ public:
     // listing the entries whose glow touches it. 9 when memory runs out (the grid is then empty),
     // 16 for a size that gives no cells.
     [[nodiscard]] int32_t BuildCellGrid(int32_t cellWidth, int32_t cellHeight);
+    // This field becomes a copy of from: its entries, its size scale and a grid of cellWidth by
+    // cellHeight, copied when from holds one of that size (current, by its invariant) and otherwise
+    // built. 9 when memory runs out; the grid is then empty.
+    [[nodiscard]] int32_t CopyFrom(const C3dStarField& from, int32_t cellWidth, int32_t cellHeight);
 
     // The cells touched by direction d with the extent cosine k (0: a point, a single cell).
     SCellRange CellRange(const C3dVector& d, double k) const;

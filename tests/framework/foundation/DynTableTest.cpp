@@ -86,6 +86,46 @@ TEST(DynTable, InsertRemoveAndFill)
     EXPECT_GE(t.Capacity(), 5u);
 }
 
+// Copies of one value over every count from one entry to past a doubling, at the end and inside,
+// into fresh storage and into storage that held other entries: every entry is a copy, the entries
+// around the gap are untouched. A zero value is written over old bytes but not needed past them.
+TEST(DynTable, AppendAndInsertOfManyCopiesSetEveryEntry)
+{
+    for (const int32_t value : {0, -7}) {
+        for (const uint32_t n : {1u, 2u, 3u, 7u, 8u, 9u, 1000u, 1025u}) {
+            SCOPED_TRACE(testing::Message() << "value " << value << " n " << n);
+            CDynTable<int32_t> fresh(CDynParms(0, 4));
+            ASSERT_TRUE(fresh.Append(&value, n));
+            EXPECT_EQ(Contents(fresh), std::vector<int32_t>(n, value));
+
+            // Storage whose old entries lie under the new ones, then a growth past it.
+            CDynTable<int32_t> reused = Filled({5, 6, 7, 8, 9, 10}, 2);
+            reused.RemoveAt(2, 4);
+            ASSERT_TRUE(reused.Append(&value, n));
+            std::vector<int32_t> want {5, 6};
+            want.insert(want.end(), n, value);
+            EXPECT_EQ(Contents(reused), want);
+            reused.RemoveAll();
+            ASSERT_TRUE(reused.Append(&value, n + 3));
+            EXPECT_EQ(Contents(reused), std::vector<int32_t>(n + 3, value));
+
+            CDynTable<int32_t> inside = Filled({1, 2, 3});
+            ASSERT_TRUE(inside.InsertAt(1, &value, n));
+            want = {1};
+            want.insert(want.end(), n, value);
+            want.insert(want.end(), {2, 3});
+            EXPECT_EQ(Contents(inside), want);
+
+            CDynTable<int32_t> filled = Filled({4, 4, 4, 4});
+            ASSERT_TRUE(filled.Append(nullptr, n));
+            EXPECT_EQ(filled.Fill(1, value, n + 10), n + 4);
+            want = {4};
+            want.insert(want.end(), n + 3, value);
+            EXPECT_EQ(Contents(filled), want);
+        }
+    }
+}
+
 TEST(DynTable, FindStartsAtTheIteratorAndSortKeepsEqualEntriesInOrder)
 {
     CDynTable<int32_t> t = Filled({4, 7, 4, 1});

@@ -222,6 +222,45 @@ TEST(C3dStarField, TheRandomFieldFollowsItsSeed)
     EXPECT_EQ(sky.StarField(), nullptr);
 }
 
+// A copy's grid is the one a build of its entries gives, whether the source's grid of the same size
+// is copied or the source has another size or none and the grid is built.
+TEST(C3dStarField, ACopyListsTheCellsABuildWould)
+{
+    C3dSky sky;
+    sky.SetDefaults();
+    sky.m_Settings.StarCount = 200;
+    sky.m_Settings.StarSeed = 5;
+    ASSERT_EQ(sky.RebuildStarField(), 0);
+    const C3dStarField& random = *sky.StarField();
+    std::vector<C3dStar> stars(random.Entries(), random.Entries() + random.Count());
+    stars.push_back(StarAt({0, 1, 0}, 0));
+    stars.push_back(StarAt({1, 0, 0}, 60));
+    C3dStarField built;
+    Fill(built, stars);
+    for (const int32_t sourceCells : {4, 8, 0}) {
+        SCOPED_TRACE(sourceCells);
+        C3dStarField source;
+        for (const C3dStar& star : stars)
+            ASSERT_TRUE(source.Append(&star));
+        if (sourceCells != 0)
+            ASSERT_EQ(source.BuildCellGrid(sourceCells, sourceCells), 0);
+        source.SetSizeScale(0.5);
+        C3dStarField copy;
+        ASSERT_EQ(copy.CopyFrom(source, 4, 4), 0);
+        EXPECT_EQ(copy.SizeScale(), 0.5);
+        ASSERT_EQ(copy.Count(), built.Count());
+        EXPECT_EQ(std::memcmp(copy.Entries(), built.Entries(), built.Count() * sizeof(C3dStar)), 0);
+        ASSERT_EQ(copy.CellCount(), built.CellCount());
+        EXPECT_EQ(copy.CellsAcross(), 90);
+        for (uint32_t cell = 0; cell < built.CellCount(); ++cell) {
+            const C3dStarField::CCellList& want = built.Cell(cell);
+            const C3dStarField::CCellList& got = copy.Cell(cell);
+            ASSERT_EQ(got.Count(), want.Count()) << cell;
+            EXPECT_TRUE(std::equal(want.Entries(), want.Entries() + want.Count(), got.Entries())) << cell;
+        }
+    }
+}
+
 TEST(C3dStarField, CopyFromCopiesTheFieldOrItsAbsence)
 {
     C3dSky source;
