@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,12 @@ struct SMovieTexts {
     std::string titleShown;
     std::string frameShown;
 };
+
+// The case's name in test lists: its label (the default would print the strings' bytes).
+void PrintTo(const SMovieTexts& t, std::ostream* os)
+{
+    *os << t.label;
+}
 
 constexpr const char* kBuiltInProgressEnd = ": frame 1 of 1 (100%)";
 constexpr const char* kBuiltInTitle = "14Movie Preview";

@@ -3,6 +3,7 @@
 #include "framework/imaging/PixelBlend.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -173,6 +174,12 @@ struct SMixCase {
     uint8_t blackOverWhite; // this white, other black
     uint8_t whiteOverBlack; // this black, other white
 };
+
+// The case's name in test lists: its two shares (the default would print the member pointer's bytes).
+void PrintTo(const SMixCase& c, std::ostream* os)
+{
+    *os << int(c.blackOverWhite) << " over white, " << int(c.whiteOverBlack) << " over black";
+}
 
 class ImVectorFixedMix : public testing::TestWithParam<SMixCase> { };
 

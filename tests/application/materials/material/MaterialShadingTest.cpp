@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -267,6 +268,12 @@ struct TransparencyRow {
     double texture;
     double expected;
 };
+
+// The row's name in test lists: its values (the default would print the padding bytes too).
+void PrintTo(const TransparencyRow& r, std::ostream* os)
+{
+    *os << "a " << r.a << ", texture " << r.texture << ", expected " << r.expected;
+}
 
 class MaterialTransparency : public testing::TestWithParam<TransparencyRow> { };
 
