@@ -2,22 +2,23 @@
 
 #include "platform/PosixFiles.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
-
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <spawn.h>
+#include <sstream>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bundled {
 
@@ -56,6 +57,36 @@ int32_t FormatEntry(QVFormatItem* entry, int32_t index)
         return QV_RESULT_NOT_FOUND;
     *entry = Host().formats[size_t(index)];
     return QV_RESULT_OK;
+}
+
+// Runs t55moviedecoder on a movie: its standard output, and whether it exited with status 0.
+bool RunMovieDecoder(const std::string& path, std::string& output)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    const char* const argv[] = {T55_MOVIE_DECODER, path.c_str(), nullptr};
+    pid_t pid = -1;
+    const bool started
+        = posix_spawn(&pid, T55_MOVIE_DECODER, &actions, nullptr, const_cast<char* const*>(argv), environ)
+        == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char bytes[65536];
+    ssize_t n = 0;
+    while (started && (n = read(out[0], bytes, sizeof bytes)) != 0) {
+        if (n > 0)
+            output.append(bytes, size_t(n));
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    return started && n == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -146,62 +177,45 @@ std::vector<uint8_t> Rgb(const std::vector<uint32_t>& argb)
 
 SDecodedMovie DecodeMovie(const std::string& path)
 {
+    std::string output;
+    const bool ran = RunMovieDecoder(path, output);
     SDecodedMovie movie;
-    av_log_set_level(AV_LOG_ERROR);
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return movie;
-    AVCodecContext* decoder = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    SwsContext* scaler = nullptr;
-    const int index = avformat_find_stream_info(format, nullptr) >= 0
-        ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-        : -1;
-    const AVCodec* codec
-        = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
-    if (codec) {
-        AVStream* stream = format->streams[index];
-        decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, stream->codecpar);
-        decoder->pkt_timebase = stream->time_base;
-        movie.opened = avcodec_open2(decoder, codec, nullptr) >= 0;
-        movie.codec = codec->name;
-        movie.width = stream->codecpar->width;
-        movie.height = stream->codecpar->height;
-        movie.rateNum = stream->avg_frame_rate.num;
-        movie.rateDen = stream->avg_frame_rate.den;
-        const AVRational frames = av_inv_q(stream->avg_frame_rate);
-        auto take = [&]() {
-            while (avcodec_receive_frame(decoder, frame) >= 0) {
-                const int64_t ts = frame->best_effort_timestamp;
-                movie.pts.push_back(av_rescale_q(ts, stream->time_base, frames));
-                scaler
-                    = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                        frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
-                std::vector<uint8_t> rgb(size_t(frame->width) * size_t(frame->height) * 3);
-                uint8_t* const target[4] = {rgb.data(), nullptr, nullptr, nullptr};
-                const int stride[4] = {frame->width * 3, 0, 0, 0};
-                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
-                movie.frames.push_back(std::move(rgb));
-                av_frame_unref(frame);
-            }
-        };
-        while (movie.opened && av_read_frame(format, packet) >= 0) {
-            // The container's empty chunks stand for skipped frames.
-            if (packet->stream_index == index && packet->size > 0
-                && avcodec_send_packet(decoder, packet) >= 0)
-                take();
-            av_packet_unref(packet);
-        }
-        if (movie.opened && avcodec_send_packet(decoder, nullptr) >= 0)
-            take();
+    size_t at = 0;
+    bool ended = false;
+    while (!ended) {
+        const size_t end = output.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        std::istringstream fields(output.substr(at, end - at));
+        at = end + 1;
+        std::string word;
+        fields >> word;
+        if (word == "codec")
+            fields >> movie.codec >> movie.width >> movie.height >> movie.rateNum >> movie.rateDen;
+        else if (word == "opened")
+            movie.opened = true;
+        else if (word == "frame") {
+            int64_t pts = 0;
+            size_t size = 0;
+            fields >> pts >> size;
+            if (output.size() - at < size)
+                break;
+            movie.pts.push_back(pts);
+            movie.frames.emplace_back(
+                output.begin() + std::ptrdiff_t(at), output.begin() + std::ptrdiff_t(at + size));
+            at += size;
+        } else if (word == "end" && at == output.size())
+            ended = true;
+        else
+            break;
+        if (!fields)
+            break;
     }
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    if (!ran || !ended) {
+        ADD_FAILURE() << "t55moviedecoder failed on " << path << " after " << at << " of " << output.size()
+                      << " bytes of output";
+        return SDecodedMovie();
+    }
     return movie;
 }
 

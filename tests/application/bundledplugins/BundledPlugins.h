@@ -1,6 +1,6 @@
 // Helpers of the plug-in tests: a built plug-in opened and called as the host calls it, with a
 // callback block of the test's own (slots 17, 18, 202 and 306), ARGB test patterns and movies
-// decoded back through libavformat and libavcodec.
+// decoded back by t55moviedecoder, which alone links FFmpeg's libraries.
 #pragma once
 
 #include "application/plugins/abi/QVPluginABI.h"
@@ -66,6 +66,7 @@ struct SDecodedMovie {
     std::vector<int64_t> pts; // of each decoded frame, in frames
     std::vector<std::vector<uint8_t>> frames; // RGB24 rows
 };
+// An empty movie, and a test failure, when t55moviedecoder itself fails.
 SDecodedMovie DecodeMovie(const std::string& path);
 
 // A fresh folder under the temporary folder, removed with the object.
