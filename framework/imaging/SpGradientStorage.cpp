@@ -27,6 +27,67 @@ uint16_t RampAt(int64_t a, int64_t b, uint32_t c, uint32_t k)
     return uint16_t(a + ((b - a) * f >> 16));
 }
 
+// The entries 1, 2, ... of a segment as points (k, v) with the upper and lower convex hulls of those
+// added so far, which give the largest and the smallest of l v - d k over them (a line through the
+// segment's start of slope d / l) by a binary search.
+class CSegmentHull {
+public:
+    void Clear() { m_upperCount = m_lowerCount = 0; }
+    // k grows by one at each call.
+    void Add(int64_t k, int64_t v)
+    {
+        const SPoint p {k, v};
+        while (m_upperCount >= 2 && Cross(m_upper[m_upperCount - 2], m_upper[m_upperCount - 1], p) >= 0)
+            --m_upperCount;
+        m_upper[m_upperCount++] = p;
+        while (m_lowerCount >= 2 && Cross(m_lower[m_lowerCount - 2], m_lower[m_lowerCount - 1], p) <= 0)
+            --m_lowerCount;
+        m_lower[m_lowerCount++] = p;
+    }
+    // Along the upper hull l v - d k rises, then falls; along the lower one it falls, then rises.
+    int64_t Max(int64_t l, int64_t d) const
+    {
+        return Extreme(m_upper.data(), m_upperCount, l, d, [](int64_t step) { return step > 0; });
+    }
+    int64_t Min(int64_t l, int64_t d) const
+    {
+        return Extreme(m_lower.data(), m_lowerCount, l, d, [](int64_t step) { return step < 0; });
+    }
+
+private:
+    struct SPoint {
+        int64_t k;
+        int64_t v;
+    };
+
+    static int64_t Cross(const SPoint& o, const SPoint& a, const SPoint& b)
+    {
+        return (a.k - o.k) * (b.v - o.v) - (a.v - o.v) * (b.k - o.k);
+    }
+    // The value at the first point of the hull after which the value no longer moves toward the
+    // extreme (toward(step) of the step to the next point).
+    template<typename Toward>
+    static int64_t Extreme(const SPoint* hull, uint32_t count, int64_t l, int64_t d, Toward toward)
+    {
+        const auto value = [l, d](const SPoint& p) { return l * p.v - d * p.k; };
+        uint32_t low = 0;
+        uint32_t high = count - 1;
+        while (low < high) {
+            const uint32_t mid = (low + high) / 2;
+            if (toward(value(hull[mid + 1]) - value(hull[mid])))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return value(hull[low]);
+    }
+
+    std::array<SPoint, kLongestSegment> m_upper {};
+    std::array<SPoint, kLongestSegment> m_lower {};
+    uint32_t m_upperCount = 0;
+    uint32_t m_lowerCount = 0;
+};
+
 // A part of the packed table over N channels: value[c][i] is channel c of entry i as the part stores
 // it (colours as they are, alpha as transparency 65535 - alpha) and its stored byte is value >> 8.
 template<int N> struct SPart {
@@ -34,26 +95,48 @@ template<int N> struct SPart {
 
     uint8_t Byte(int c, uint32_t i) const { return uint8_t(value[size_t(c)][i] >> 8); }
 
-    // The segment from s, whose start bytes were written, to s + length fits when the ramp the reader
-    // rebuilds from the stored bytes stays within the tolerance of every entry it covers (RampAt,
-    // with its step worked out once for the segment).
-    bool Fits(uint32_t s, uint32_t length) const
+    // Channel c of the segment from s, whose start bytes were written, to s + length fits when the
+    // ramp the reader rebuilds from the stored bytes stays within the tolerance of every entry it
+    // covers (RampAt, with its step worked out once for the segment).
+    bool Fits(int c, uint32_t s, uint32_t length) const
     {
         const int64_t step = (int64_t(1) << 24) / length;
+        const uint16_t* v = value[size_t(c)].data() + s;
+        const int64_t a = int64_t(Byte(c, s)) * 257;
+        const int64_t b = int64_t(Byte(c, s + length)) * 257;
+        // The sign of tolerance - d or tolerance + d marks an entry outside; the marks are gathered
+        // without a branch per entry.
+        const auto mark = [](int64_t d) {
+            return uint64_t(kSpGradientTolerance - d) | uint64_t(kSpGradientTolerance + d);
+        };
+        uint64_t outside = mark(int64_t(v[length]) - b);
+        int64_t kStep = step;
+        for (uint32_t k = 1; k < length; ++k, kStep += step)
+            outside |= mark(int64_t(v[k]) - uint16_t(a + ((b - a) * (kStep >> 8) >> 16)));
+        return (outside >> 63) == 0;
+    }
+
+    // Fits for every channel, hull[c] holding channel c's entries s + 1 to s + length - 1. The ramp
+    // the reader rebuilds lies within 3 of the straight line from the start's stored value to the
+    // end's (its 16-bit step and the shifts each lose less than 1 for a segment of at most 256), so
+    // the entries' largest and smallest distance from that line settle most lengths; only a channel
+    // whose entries come within 3 of the tolerance's edge is checked entry by entry.
+    bool FitsAll(const std::array<CSegmentHull, N>& hull, uint32_t s, uint32_t length) const
+    {
+        constexpr int64_t kSlack = 3;
+        const int64_t l = length;
         for (int c = 0; c < N; ++c) {
-            const uint16_t* v = value[size_t(c)].data() + s;
             const int64_t a = int64_t(Byte(c, s)) * 257;
-            const int64_t b = int64_t(Byte(c, s + length)) * 257;
-            // The sign of tolerance - d or tolerance + d marks an entry outside; the marks are
-            // gathered without a branch per entry.
-            const auto mark = [](int64_t d) {
-                return uint64_t(kSpGradientTolerance - d) | uint64_t(kSpGradientTolerance + d);
-            };
-            uint64_t outside = mark(int64_t(v[length]) - b);
-            int64_t kStep = step;
-            for (uint32_t k = 1; k < length; ++k, kStep += step)
-                outside |= mark(int64_t(v[k]) - uint16_t(a + ((b - a) * (kStep >> 8) >> 16)));
-            if (outside >> 63)
+            const int64_t d = int64_t(Byte(c, s + length)) * 257 - a;
+            // l times the entries' largest and smallest distance above the line.
+            const int64_t above = hull[size_t(c)].Max(l, d) - a * l;
+            const int64_t below = hull[size_t(c)].Min(l, d) - a * l;
+            if (above > (kSpGradientTolerance + kSlack) * l || below < -(kSpGradientTolerance + kSlack) * l)
+                return false;
+            const bool clear = above <= (kSpGradientTolerance - kSlack) * l
+                && below >= -(kSpGradientTolerance - kSlack) * l;
+            // The end is rebuilt from its own byte, always within 255 of it.
+            if (!clear && !Fits(c, s, length))
                 return false;
         }
         return true;
@@ -65,10 +148,18 @@ template<int N> struct SPart {
     {
         for (int c = 0; c < N; ++c)
             *o++ = Byte(c, 0);
+        std::array<CSegmentHull, N> hull;
         for (uint32_t s = 0; s < kLast;) {
             uint32_t length = 1;
-            while (length < kLongestSegment && s + length < kLast && Fits(s, length + 1))
+            for (CSegmentHull& h : hull)
+                h.Clear();
+            while (length < kLongestSegment && s + length < kLast) {
+                for (int c = 0; c < N; ++c)
+                    hull[size_t(c)].Add(length, value[size_t(c)][s + length]);
+                if (!FitsAll(hull, s, length + 1))
+                    break;
                 ++length;
+            }
             *o++ = uint8_t(length);
             for (int c = 0; c < N; ++c)
                 *o++ = Byte(c, s + length);

@@ -1,7 +1,7 @@
-// Reads a material from a scratch scene file: the input's first word gives the length of the element
-// record that follows it, the rest is stored as the entry of each of the material's tracks under
-// number 7. A material that reads is evaluated across its keys, shaded at a hit and written back.
-// Every step must end in a result code.
+// Reads a material from a scratch scene file, empty at every input: the input's first word gives the
+// length of the element record that follows it, the rest is stored as the entry of each of the
+// material's tracks under number 7. A material that reads is evaluated across its keys, shaded at a
+// hit and written back. Every step must end in a result code.
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dShadingHit.h"
 #include "application/scene/geometry/3dBox.h"
@@ -14,11 +14,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CResourceEnv* const env = fuzz::StartScene("FuzzMaterialResource");
-    if (env == nullptr || size > 0x100000)
+    static const fuzz::CScratchScene file("FuzzMaterialResource",
+        fuzz::ElementWithTracks(C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes));
+    if (size > 0x100000)
+        return 0;
+    const std::unique_ptr<CResourceEnv> env = file.Open();
+    if (!env)
         return 0;
     const std::unique_ptr<C3dBase> owned = fuzz::ReadElementWithTracks(
-        env, data, size, C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes, &C3dMaterial::Create);
+        env.get(), data, size, C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes, &C3dMaterial::Create);
     if (!owned)
         return 0;
     auto* material = static_cast<C3dMaterial*>(owned.get());
@@ -33,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::isnan(hit.shadingNormal.x) && !std::isnan(parms.bump))
             std::abort();
     }
-    fuzz::WriteElementBack(env, *material, C3dMaterial::kResTypeName);
+    fuzz::WriteElementBack(env.get(), *material, C3dMaterial::kResTypeName);
     return 0;
 }

@@ -10,17 +10,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CResourceEnv* const env = fuzz::StartScene("FuzzTextureTracks");
-    if (env == nullptr || size > 0x100000)
+    static const fuzz::CScratchScene file(
+        "FuzzTextureTracks", fuzz::ElementWithTracks(C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes));
+    if (size > 0x100000)
+        return 0;
+    const std::unique_ptr<CResourceEnv> env = file.Open();
+    if (!env)
         return 0;
     const std::unique_ptr<C3dBase> texture = fuzz::ReadElementWithTracks(
-        env, data, size, C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes, &C3dTexture::Create);
+        env.get(), data, size, C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes, &C3dTexture::Create);
     if (!texture)
         return 0;
     auto* animated = static_cast<C3dTexture*>(texture.get());
     bool changed = false;
     for (double time : {-1.0, 0.0, 0.5, 2.5, 1e9})
         static_cast<void>(animated->EvaluateAt(time, changed, -1));
-    fuzz::WriteElementBack(env, *animated, C3dTexture::kResTypeName);
+    fuzz::WriteElementBack(env.get(), *animated, C3dTexture::kResTypeName);
     return 0;
 }

@@ -96,7 +96,8 @@ public:
     // Reads every gradient of a gradient file ("8BGR", version 3, big-endian) into new gradients,
     // one table entry each in file order; the table's earlier entries are dropped, not deleted.
     // -43 when the file cannot be opened, -36 when it cannot be read, 2 for a wrong signature or
-    // version or a file that ends inside a gradient, 9 when memory runs out. After a failure past the
+    // version, a count of gradients the bytes after it could not hold (the table is then left as it
+    // was) or a file that ends inside a gradient, 9 when memory runs out. After a failure past the
     // header the gradients made so far stay in the table (the rest null) for DeleteGradientTable.
     [[nodiscard]] static int32_t ImportGradientFile(CDynTable<C3dGradient*>& table, const CFileSp& file);
 

@@ -16,6 +16,8 @@ namespace {
 constexpr char kSignature[4] = {'8', 'B', 'G', 'R'};
 constexpr uint32_t kVersion = 3;
 constexpr uint32_t kTrailerSize = 6;
+// The fewest bytes a gradient takes: its name length, both stop counts and the trailer.
+constexpr size_t kSmallestGradient = 1 + 2 + 2 + kTrailerSize;
 constexpr double kLocationScale = 1.0 / 4096.0;
 constexpr double kPercent = 0.01;
 constexpr double kComponentScale = 1.0 / 65535.0;
@@ -30,6 +32,7 @@ public:
     {
     }
 
+    size_t Remaining() const { return m_size - m_at; }
     bool Skip(size_t n)
     {
         if (m_size - m_at < n)
@@ -158,6 +161,10 @@ int32_t C3dGradient::ImportGradientFile(CDynTable<C3dGradient*>& table, const CF
     CGradientReader in(data.get(), size);
     uint32_t version = 0, count = 0;
     if (!in.Skip(4) || !in.Word16(version) || version != kVersion || !in.Word16(count))
+        return kErrInvalidFormat;
+    // A count the bytes left could not hold even as empty gradients is damage: refused before the
+    // table grows to it (a few bytes would otherwise make a table of 65,535 entries).
+    if (count > in.Remaining() / kSmallestGradient)
         return kErrInvalidFormat;
     table.RemoveAll();
     // The entries not reached yet are null.

@@ -19,6 +19,16 @@ int32_t CellFloor(double x)
     return int32_t(std::floor(x));
 }
 
+// to, empty, becomes a copy of from's entries; false when it cannot grow.
+template<typename T> bool CopyEntries(CDynTable<T>& to, const CDynTable<T>& from)
+{
+    if (!to.Append(nullptr, from.Count()))
+        return false;
+    if (from.Count() != 0)
+        std::memcpy(static_cast<void*>(to.Entries()), from.Entries(), size_t(from.Count()) * sizeof(T));
+    return true;
+}
+
 int32_t Wrap(int32_t value, int32_t size)
 {
     if (value < 0)
@@ -32,27 +42,22 @@ int32_t Wrap(int32_t value, int32_t size)
 
 C3dStarField::C3dStarField()
     : CDynTable<C3dStar>(CDynParms(0, kEntryGrowth))
-    , m_cells(CDynParms(0, kCellTableGrowth))
-    , m_noEntries(CDynParms(0, kCellListGrowth))
+    , m_cellStarts(CDynParms(0, kCellTableGrowth))
+    , m_cellEntries(CDynParms(0, kCellTableGrowth))
 {
 }
 
-C3dStarField::~C3dStarField()
-{
-    DeleteCells_();
-}
+C3dStarField::~C3dStarField() = default;
 
 bool C3dStarField::IsValid() const
 {
-    return CDynTable<C3dStar>::IsValid() && m_cells.IsValid() && m_noEntries.IsValid();
+    return CDynTable<C3dStar>::IsValid() && m_cellStarts.IsValid() && m_cellEntries.IsValid();
 }
 
 void C3dStarField::DeleteCells_()
 {
-    CCellList** const lists = m_cells.Entries();
-    for (uint32_t i = 0, n = m_cells.Count(); i < n; ++i)
-        delete lists[i];
-    m_cells.RemoveAll();
+    m_cellStarts.RemoveAll();
+    m_cellEntries.RemoveAll();
     m_cellsAcross = 0;
     m_cellsDown = 0;
 }
@@ -65,17 +70,11 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
     const int32_t across = 360 / cellWidth;
     const int32_t down = 180 / cellHeight;
     const auto cells = uint32_t(across * down);
-    // Every cell starts without a list: the table keeps its storage, and the lists of an earlier
-    // build are freed.
-    CCellList* const none = nullptr;
-    if (!m_cells.Append(&none, cells))
-        return kErrMemory;
     m_cellsAcross = across;
     m_cellsDown = down;
-    // Each star's cells are visited twice: first to count every cell's entries, so that each list is
-    // made at its full size (a list grown a few entries at a time copies itself over and over when
-    // a wide glow lists many stars in one cell), then to list the stars in order. A wide glow
-    // touches thousands of cells, so a visit only counts or stores through a plain pointer.
+    // Each star's cells are visited twice: first to count every cell's entries, so that each list
+    // gets its place in the one table of them, then to list the stars in order. A wide glow touches
+    // thousands of cells, so a visit only counts or stores through a plain pointer.
     std::vector<SCellRange> ranges(Count());
     for (uint32_t i = 0; i < Count(); ++i)
         ranges[i] = CellRange((*this)[i].direction, (*this)[i].glowCosine);
@@ -87,26 +86,30 @@ int32_t C3dStarField::BuildCellGrid(int32_t cellWidth, int32_t cellHeight)
                 visit(rowStart + uint32_t(Wrap(column, across)));
         }
     };
-    std::vector<uint32_t> counts(cells, 0);
-    for (uint32_t i = 0; i < Count(); ++i)
-        forEachCell(i, [&counts](uint32_t cell) { ++counts[cell]; });
-    // Only the cells that list a star get a list; the others show the shared empty one.
-    std::vector<uint32_t*> next(cells, nullptr);
-    CCellList** const lists = m_cells.Entries();
-    for (uint32_t cell = 0; cell < cells; ++cell) {
-        if (counts[cell] == 0)
-            continue;
-        auto* list = new CCellList(CDynParms(counts[cell], kCellListGrowth));
-        if (list == nullptr || !list->IsValid() || !list->Append(nullptr, counts[cell])) {
-            delete list;
-            DeleteCells_();
-            return kErrMemory;
-        }
-        lists[cell] = list;
-        next[cell] = list->Entries();
+    if (!m_cellStarts.Append(nullptr, cells + 1)) {
+        DeleteCells_();
+        return kErrMemory;
     }
+    uint32_t* const starts = m_cellStarts.Entries();
+    m_cellStarts.Fill(0, 0, cells + 1);
+    // Each cell's count is kept at the next cell's start, then replaced by where the cell's list
+    // begins; the second visit stores through it, which walks it up to the list's end: the next
+    // cell's start.
     for (uint32_t i = 0; i < Count(); ++i)
-        forEachCell(i, [&next, i](uint32_t cell) { *next[cell]++ = i; });
+        forEachCell(i, [starts](uint32_t cell) { ++starts[cell + 1]; });
+    uint64_t listed = 0;
+    for (uint32_t cell = 0; cell < cells; ++cell) {
+        const uint32_t count = starts[cell + 1];
+        starts[cell + 1] = uint32_t(listed);
+        listed += count;
+    }
+    if (listed > UINT32_MAX || !m_cellEntries.Append(nullptr, uint32_t(listed))) {
+        DeleteCells_();
+        return kErrMemory;
+    }
+    uint32_t* const entries = m_cellEntries.Entries();
+    for (uint32_t i = 0; i < Count(); ++i)
+        forEachCell(i, [starts, entries, i](uint32_t cell) { entries[starts[cell + 1]++] = i; });
     return kErrNone;
 }
 
@@ -114,33 +117,20 @@ int32_t C3dStarField::CopyFrom(const C3dStarField& from, int32_t cellWidth, int3
 {
     DeleteCells_();
     RemoveAll();
-    if (!Append(nullptr, from.Count()))
+    if (!CopyEntries(*this, from))
         return kErrMemory;
-    if (from.Count() != 0)
-        std::memcpy(static_cast<void*>(Entries()), from.Entries(), size_t(from.Count()) * sizeof(C3dStar));
     m_sizeScale = from.m_sizeScale;
     const bool sameGrid = cellWidth > 0 && cellHeight > 0 && from.m_cellsAcross == 360 / cellWidth
         && from.m_cellsDown == 180 / cellHeight
         && from.CellCount() == uint32_t(from.m_cellsAcross * from.m_cellsDown);
     if (!sameGrid)
         return BuildCellGrid(cellWidth, cellHeight);
-    CCellList* const none = nullptr;
-    if (!m_cells.Append(&none, from.CellCount()))
+    if (!CopyEntries(m_cellStarts, from.m_cellStarts) || !CopyEntries(m_cellEntries, from.m_cellEntries)) {
+        DeleteCells_();
         return kErrMemory;
+    }
     m_cellsAcross = from.m_cellsAcross;
     m_cellsDown = from.m_cellsDown;
-    for (uint32_t i = 0; i < from.CellCount(); ++i) {
-        const CCellList* const list = from.m_cells[i];
-        if (list == nullptr)
-            continue;
-        auto* copy = new CCellList(*list);
-        if (copy == nullptr || !copy->IsValid()) {
-            delete copy;
-            DeleteCells_();
-            return kErrMemory;
-        }
-        m_cells[i] = copy;
-    }
     return kErrNone;
 }
 

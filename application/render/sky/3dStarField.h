@@ -2,7 +2,8 @@
 // sky cells so that a ray tests only the entries listed in its own cell. An entry whose glow
 // reaches into several cells is listed in each of them. Invariant: after BuildCellGrid every entry
 // index is listed in every cell its glow touches; the grid must be rebuilt whenever the entries
-// change. The field owns its cell lists.
+// change. The cells' lists lie one after the other in one table of the field, each cell's found by
+// a second table of where each list starts.
 #pragma once
 
 #include "application/math/3dColor.h"
@@ -31,11 +32,25 @@ struct C3dStar {
 
 class C3dStarField : public CDynTable<C3dStar> {
 public:
-    using CCellList = CDynTable<uint32_t>;
+    // The entry indices one cell lists, in entry order; valid until the grid is built again.
+    class CCellList {
+    public:
+        CCellList(const uint32_t* entries, uint32_t count)
+            : m_entries(entries)
+            , m_count(count)
+        {
+        }
+        const uint32_t* Entries() const { return m_entries; }
+        uint32_t Count() const { return m_count; }
+        uint32_t operator[](uint32_t i) const { return m_entries[i]; }
+
+    private:
+        const uint32_t* m_entries;
+        uint32_t m_count;
+    };
 
     static constexpr uint32_t kEntryGrowth = 32;
     static constexpr uint32_t kCellTableGrowth = 32;
-    static constexpr uint32_t kCellListGrowth = 4;
     // The cell size every field of the sky uses, degrees.
     static constexpr int32_t kCellDegrees = 4;
 
@@ -55,7 +70,6 @@ public:
     C3dStarField();
     C3dStarField(const C3dStarField&) = delete;
     C3dStarField& operator=(const C3dStarField&) = delete;
-    // Deletes every cell list.
     ~C3dStarField() override;
 
     // The entry table and the cell table got their storage.
@@ -76,11 +90,12 @@ public:
 
     int32_t CellsAcross() const { return m_cellsAcross; }
     int32_t CellsDown() const { return m_cellsDown; }
-    uint32_t CellCount() const { return m_cells.Count(); }
+    uint32_t CellCount() const { return m_cellStarts.Count() != 0 ? m_cellStarts.Count() - 1 : 0; }
     // The entries listed in cell index (below CellCount()).
-    const CCellList& Cell(uint32_t index) const
+    CCellList Cell(uint32_t index) const
     {
-        return m_cells[index] != nullptr ? *m_cells[index] : m_noEntries;
+        const uint32_t start = m_cellStarts[index];
+        return {m_cellEntries.Entries() + start, m_cellStarts[index + 1] - start};
     }
 
     // Both cosines of every entry are multiplied by it when the sky is drawn; 1.0 after every build.
@@ -92,8 +107,8 @@ private:
 
     int32_t m_cellsAcross = 0;
     int32_t m_cellsDown = 0;
-    // A cell's list is made with its first entry; cells without one show m_noEntries.
-    CDynTable<CCellList*> m_cells;
-    CCellList m_noEntries;
+    // Cell c lists m_cellEntries from m_cellStarts[c] up to m_cellStarts[c + 1]; empty without a grid.
+    CDynTable<uint32_t> m_cellStarts;
+    CDynTable<uint32_t> m_cellEntries;
     double m_sizeScale = 1.0;
 };

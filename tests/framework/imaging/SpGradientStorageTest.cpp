@@ -11,6 +11,7 @@
 #include "framework/spool/ResEntry.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +76,47 @@ uint32_t WorstChannelError(const Table& a, const Table& b)
     return worst;
 }
 
+// The packing as the format defines it, entry by entry: each segment grows while the ramp the reader
+// rebuilds from the stored bytes stays within 512 of every entry it covers.
+Bytes PlainPack(const Table& t)
+{
+    const auto part = [&t](int channels, auto channel, Bytes& out) {
+        const auto byte = [&](int c, uint32_t i) { return uint8_t(channel(c, t[i]) >> 8); };
+        const auto fits = [&](uint32_t s, uint32_t length) {
+            for (int c = 0; c < channels; ++c) {
+                const int64_t a = int64_t(byte(c, s)) * 257;
+                const int64_t b = int64_t(byte(c, s + length)) * 257;
+                for (uint32_t k = 1; k <= length; ++k) {
+                    const int64_t f = (int64_t(k) * ((int64_t(1) << 24) / length)) >> 8;
+                    const int64_t ramp = k == length ? b : uint16_t(a + ((b - a) * f >> 16));
+                    if (std::abs(int64_t(channel(c, t[s + k])) - ramp) > 512)
+                        return false;
+                }
+            }
+            return true;
+        };
+        for (int c = 0; c < channels; ++c)
+            out.push_back(byte(c, 0));
+        for (uint32_t s = 0; s < 512;) {
+            uint32_t length = 1;
+            while (length < 256 && s + length < 512 && fits(s, length + 1))
+                ++length;
+            out.push_back(uint8_t(length));
+            for (int c = 0; c < channels; ++c)
+                out.push_back(byte(c, s + length));
+            s += length;
+        }
+    };
+    Bytes out;
+    part(
+        3, [](int c, const CImVector64& v) { return c == 0 ? v.R_()
+                                                 : c == 1  ? v.G_()
+                                                           : v.B_(); }, out);
+    part(
+        1, [](int, const CImVector64& v) { return 0xFFFF - v.A_(); }, out);
+    return out;
+}
+
 } // namespace
 
 TEST(SpGradientStorage, OneColourPacksToTwoSegmentsPerPart)
@@ -136,6 +178,42 @@ TEST(SpGradientStorage, RandomSmoothGradientsRoundTripWithinTheTolerance)
         ASSERT_EQ(SpGradientUnpack_(packed.data(), packed.size(), back.data()), kErrNone);
         ASSERT_LE(WorstChannelError(t, back), 512u) << "gradient " << n;
     }
+}
+
+// The packer settles most segment lengths from the entries' distance to a straight line: its bytes
+// are those of the plain packing, also for ramps whose entries lie right at the tolerance's edge.
+TEST(SpGradientStorage, PacksTheBytesOfThePlainPacking)
+{
+    std::mt19937 gen(63);
+    std::vector<Table> tables;
+    for (int n = 0; n < 60; ++n)
+        tables.push_back(Smooth(gen));
+    for (const int64_t offset : {505, 509, 510, 511, 512, 513, 515, 520}) {
+        // A ramp with every few entries pushed off it by about the tolerance.
+        Table t;
+        for (uint32_t i = 0; i <= 512; ++i) {
+            const int64_t base = 100 * int64_t(i) + 4000;
+            const int64_t push = i % 7 == 3 ? offset : i % 11 == 5 ? -offset : int64_t(gen() % 9) - 4;
+            const auto v = uint32_t(std::clamp<int64_t>(base + push, 0, 0xFFFF));
+            t[i] = CImVector64(0xFFFF - v / 2, v, 0xFFFF - v, v / 3);
+        }
+        tables.push_back(t);
+    }
+    for (int n = 0; n < 20; ++n) {
+        // Random walks of small and large steps.
+        Table t;
+        int64_t v[4] = {30000, 30000, 30000, 30000};
+        const int64_t stepSize = n % 2 ? 40 : 700;
+        for (uint32_t i = 0; i <= 512; ++i) {
+            for (int64_t& x : v)
+                x = std::clamp<int64_t>(
+                    x + int64_t(gen() % uint32_t(2 * stepSize + 1)) - stepSize, 0, 0xFFFF);
+            t[i] = CImVector64(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[2]), uint32_t(v[3]));
+        }
+        tables.push_back(t);
+    }
+    for (size_t n = 0; n < tables.size(); ++n)
+        ASSERT_EQ(Pack(tables[n]), PlainPack(tables[n])) << "table " << n;
 }
 
 TEST(SpGradientStorage, NoisyTableFillsTheLongestEntry)

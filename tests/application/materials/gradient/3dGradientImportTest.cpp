@@ -152,10 +152,11 @@ TEST_F(GradientImport, BadFilesAnswerTheirCodeAndOnlyFailuresPastTheHeaderTouchT
         {"no version", GrdBytes().Raw("8BGR").U8(0).bytes, kErrInvalidFormat, true},
         {"no count", GrdBytes().Raw("8BGR").U16(3).bytes, kErrInvalidFormat, true},
     };
-    // Every cut inside the gradient reads no further than the file and answers 2.
+    // Every cut inside the gradient reads no further than the file and answers 2; a cut that leaves
+    // fewer bytes than the smallest gradient takes (11) is refused before the table is touched.
     for (size_t cut = 8; cut < good.bytes.size(); ++cut)
         rows.push_back({"cut", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + long(cut)),
-            kErrInvalidFormat, false});
+            kErrInvalidFormat, cut < 8 + 11});
     C3dGradient earlier;
     C3dGradient* const kept = &earlier;
     for (const Row& r : rows) {
@@ -173,6 +174,51 @@ TEST_F(GradientImport, BadFilesAnswerTheirCodeAndOnlyFailuresPastTheHeaderTouchT
     EXPECT_EQ(Import(good.bytes), 0);
     ASSERT_EQ(m_table.Count(), 1u);
     EXPECT_EQ(m_table[0]->AlphaStops().Count(), 1u);
+}
+
+TEST_F(GradientImport, ACountTheBytesCannotHoldIsRefusedBeforeTheTableGrows)
+{
+    // The smallest gradient: an empty name, no stops of either kind, the trailer (11 bytes).
+    const auto smallest = [](GrdBytes& file, uint32_t n) -> GrdBytes& {
+        for (uint32_t i = 0; i < n; ++i)
+            file.U8(0).U16(0).U16(0).Trailer();
+        return file;
+    };
+    struct Row {
+        uint32_t count;
+        uint32_t gradients;
+        size_t extra;
+        int32_t code;
+        bool tableKept;
+    };
+    const Row rows[] = {
+        {3, 3, 0, kErrNone, false}, // exactly as many as the bytes hold
+        {4, 3, 10, kErrInvalidFormat, true}, // one byte short of a fourth
+        {4, 3, 11, kErrInvalidFormat, false}, // room for a fourth, which then reads as damaged
+        {65535, 1, 0, kErrInvalidFormat, true},
+        {65535, 0, 0, kErrInvalidFormat, true},
+    };
+    C3dGradient earlier;
+    C3dGradient* const kept = &earlier;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.count << " " << r.gradients << " " << r.extra);
+        GrdBytes file;
+        smallest(file.Header(3, r.count), r.gradients);
+        file.bytes.resize(file.bytes.size() + r.extra, 0xFF);
+        m_table.RemoveAll();
+        ASSERT_TRUE(m_table.Append(&kept));
+        const uint32_t capacity = m_table.Capacity();
+        EXPECT_EQ(Import(file.bytes), r.code);
+        if (r.tableKept) {
+            ASSERT_EQ(m_table.Count(), 1u);
+            EXPECT_EQ(m_table[0], kept);
+            EXPECT_EQ(m_table.Capacity(), capacity);
+        } else {
+            EXPECT_EQ(m_table.Count(), r.count);
+            DeleteGradientTable(m_table);
+        }
+    }
+    m_table.RemoveAll();
 }
 
 } // namespace
