@@ -5,6 +5,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/HitTable.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/PxSemaphore.h"
@@ -303,6 +304,9 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     const auto miss = [&] {
         memo->missSerial = serial;
         memo->hasMiss = 1;
+        // The accelerators' stamp as well, so that the later cells skip the terrain before its box.
+        if (CObjectRayCache* cache = RayCache(ray))
+            cache->SetMiss(serial);
         if (ray.m_pStats != nullptr)
             ++ray.m_pStats->m_nRayMisses;
         return false;
