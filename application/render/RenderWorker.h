@@ -4,6 +4,7 @@
 #pragma once
 
 #include "application/render/BooleanResolver.h"
+#include "application/render/CacheLineAllocator.h"
 #include "application/render/Forward.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/ShadowCacheTree.h"
@@ -15,7 +16,10 @@
 #include <memory>
 #include <vector>
 
-class CRenderWorker {
+// Workers are made one after another on the calling thread; each starts on a cache line of its own
+// and fills whole lines, so that the counters and the random stream one writes for every ray share no
+// line with its neighbour's.
+class alignas(64) CRenderWorker {
 public:
     // Bits of the 64-bit serial below the worker index.
     static constexpr uint32_t kCountBits = 56;
@@ -76,7 +80,7 @@ private:
 
     uint32_t m_nIndex = 0;
     uint64_t m_nCount = 0;
-    std::vector<CObjectRayCache> m_caches;
+    std::vector<CObjectRayCache, CCacheLineAllocator<CObjectRayCache>> m_caches;
     std::vector<std::unique_ptr<CBooleanResolver>> m_resolvers;
     uint32_t m_nResolverDepth = 0;
     C3dAerialPerspective m_atmosphere;
