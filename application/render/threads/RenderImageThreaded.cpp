@@ -107,10 +107,21 @@ public:
     uint32_t Total() const { return m_total; }
     SPos At(uint32_t i) const
     {
-        const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), i, [](uint32_t index, const SRow& r) {
-            return index < r.first;
-        }) - 1;
-        return {row->x + int32_t(i - row->first) * m_colStep, row->y};
+        size_t row = m_rows.size();
+        return At(i, row);
+    }
+    // At, looking from row (the row of an earlier position, or past the end for none) and leaving the
+    // row of i there: the positions of a run follow one another, so their rows are the same or next.
+    SPos At(uint32_t i, size_t& row) const
+    {
+        if (row >= m_rows.size() || i < m_rows[row].first)
+            row = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), i,
+                             [](uint32_t index, const SRow& r) { return index < r.first; })
+                - m_rows.begin() - 1);
+        while (row + 1 < m_rows.size() && m_rows[row + 1].first <= i)
+            ++row;
+        const SRow& r = m_rows[row];
+        return {r.x + int32_t(i - r.first) * m_colStep, r.y};
     }
     // The number of the first position not before p.
     uint32_t IndexOf(const SPos& p) const
@@ -309,8 +320,9 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
         // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
         const uint32_t before = slot->stats.m_nPixels;
         const uint32_t end = std::min(first + kRunLength, total);
+        size_t row = ~size_t(0);
         for (uint32_t i = first; i < end; ++i)
-            Visit(*s, *slot, s->positions.At(i));
+            Visit(*s, *slot, s->positions.At(i, row));
         s->pendingPixels.fetch_add(slot->stats.m_nPixels - before, std::memory_order_relaxed);
         slot->runStart.store(kIdle);
     }
