@@ -16,10 +16,7 @@
 #include <memory>
 #include <vector>
 
-// Workers are made one after another on the calling thread; each starts on a cache line of its own
-// and fills whole lines, so that the counters and the random stream one writes for every ray share no
-// line with its neighbour's.
-class alignas(64) CRenderWorker {
+class CRenderWorker {
 public:
     // Bits of the 64-bit serial below the worker index.
     static constexpr uint32_t kCountBits = 56;

@@ -151,9 +151,10 @@ private:
 
 enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
 
-// A cache line or more each: the counts are written for every ray.
+// A cache line or more each: the counts are written for every ray, and so are the worker's serial,
+// random stream and counters, which it keeps in the slot so that no neighbour's data shares their lines.
 struct alignas(64) SWorkerSlot {
-    std::unique_ptr<CRenderWorker> worker;
+    std::optional<CRenderWorker> worker;
     CRenderStats stats;
     // The id bits of the objects this worker has asked for, which stay as first given for the
     // render: only the first ask takes the lock.
@@ -625,8 +626,8 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         return kErrMemory;
     }
     for (uint32_t i = 0; i < workers; ++i) {
-        s.slots[i].worker.reset(new (std::nothrow) CRenderWorker(i));
-        if (!s.slots[i].worker || !s.slots[i].worker->Prepare(parm, call.LightSlots()))
+        s.slots[i].worker.emplace(i);
+        if (!s.slots[i].worker->Prepare(parm, call.LightSlots()))
             return kErrMemory;
     }
 
