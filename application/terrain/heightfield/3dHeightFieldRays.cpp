@@ -359,6 +359,11 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     if (!(t < ray.m_eFar)) {
         memo->hitSerial = serial;
         memo->hasHit = 1;
+        // The later cells then compare the distance with their stretch instead of clipping the box.
+        if (CObjectRayCache* cache = RayCache(ray)) {
+            cache->SetHit(serial);
+            cache->m_eDistance = t;
+        }
         memo->distance = t;
         memo->geomNormal = state.flatNormal;
         memo->normal = state.normal;
