@@ -4,6 +4,7 @@
 #pragma once
 
 #include "application/render/BooleanResolver.h"
+#include "application/render/CacheLineAllocator.h"
 #include "application/render/Forward.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/ShadowCacheTree.h"
@@ -76,7 +77,7 @@ private:
 
     uint32_t m_nIndex = 0;
     uint64_t m_nCount = 0;
-    std::vector<CObjectRayCache> m_caches;
+    std::vector<CObjectRayCache, CCacheLineAllocator<CObjectRayCache>> m_caches;
     std::vector<std::unique_ptr<CBooleanResolver>> m_resolvers;
     uint32_t m_nResolverDepth = 0;
     C3dAerialPerspective m_atmosphere;

@@ -7,6 +7,7 @@
 // serial), so what a sample traces never depends on the samples a worker traced before it.
 #pragma once
 
+#include "application/render/CacheLineAllocator.h"
 #include "application/scene/Forward.h"
 #include "framework/foundation/BaseObject.h"
 
@@ -51,7 +52,8 @@ public:
     std::unique_ptr<CShadowCacheTree> m_pReflectionChild;
     std::unique_ptr<CShadowCacheTree> m_pTransmissionChild;
     int32_t m_nDepth = 0;
-    std::vector<SEntry> m_slots;
+    // On lines of their own: every shadow ray of the worker reads and writes them.
+    std::vector<SEntry, CCacheLineAllocator<SEntry>> m_slots;
 
 private:
     bool Child_(std::unique_ptr<CShadowCacheTree>& child);

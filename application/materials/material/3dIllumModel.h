@@ -26,7 +26,8 @@ public:
     // Colour filter and weight of the mirror ray.
     virtual void Reflection(
         const C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor& color, double& weight) const;
-    // Colour filter and weight of the refracted ray.
+    // Colour filter and weight of the refracted ray; without a positive weight the filter is the
+    // transparency colour.
     virtual void Refraction(
         const C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor& color, double& weight) const;
     virtual void AuxFactor(

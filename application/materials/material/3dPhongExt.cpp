@@ -222,11 +222,15 @@ void C3dPhongExt::Reflection(
 void C3dPhongExt::Refraction(
     const C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor& color, double& weight) const
 {
-    const double x = std::max(s.refraction - 1, 0.0);
-    const float k = float(1 - CMath::exp2_(-4.32808512266689 * x));
+    weight = s.trans;
+    // The filter of a surface that lets nothing through is never used: it stays the transparency colour.
+    float k = 0;
+    if (weight > 0) {
+        const double x = std::max(s.refraction - 1, 0.0);
+        k = float(1 - CMath::exp2_(-4.32808512266689 * x));
+    }
     for (int i = 0; i < 3; ++i)
         Channel(color, i) = s.transColor[i] * (1 + k * (s.diffuseColor[i] - 1));
-    weight = s.trans;
     if (weight > 0 && s.grazingLoss > 0)
         weight *= GrazingFactor(s, AbsNV(ray));
 }

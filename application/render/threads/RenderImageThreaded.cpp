@@ -107,10 +107,21 @@ public:
     uint32_t Total() const { return m_total; }
     SPos At(uint32_t i) const
     {
-        const auto row = std::upper_bound(m_rows.begin(), m_rows.end(), i, [](uint32_t index, const SRow& r) {
-            return index < r.first;
-        }) - 1;
-        return {row->x + int32_t(i - row->first) * m_colStep, row->y};
+        size_t row = m_rows.size();
+        return At(i, row);
+    }
+    // At, looking from row (the row of an earlier position, or past the end for none) and leaving the
+    // row of i there: the positions of a run follow one another, so their rows are the same or next.
+    SPos At(uint32_t i, size_t& row) const
+    {
+        if (row >= m_rows.size() || i < m_rows[row].first)
+            row = size_t(std::upper_bound(m_rows.begin(), m_rows.end(), i,
+                             [](uint32_t index, const SRow& r) { return index < r.first; })
+                - m_rows.begin() - 1);
+        while (row + 1 < m_rows.size() && m_rows[row + 1].first <= i)
+            ++row;
+        const SRow& r = m_rows[row];
+        return {r.x + int32_t(i - r.first) * m_colStep, r.y};
     }
     // The number of the first position not before p.
     uint32_t IndexOf(const SPos& p) const
@@ -140,9 +151,10 @@ private:
 
 enum class EPhase { kPixels, kInlineAntiAlias, kAntiAlias };
 
-// A cache line or more each: the counts are written for every ray.
+// A cache line or more each: the counts are written for every ray, and so are the worker's serial,
+// random stream and counters, which it keeps in the slot so that no neighbour's data shares their lines.
 struct alignas(64) SWorkerSlot {
-    std::unique_ptr<CRenderWorker> worker;
+    std::optional<CRenderWorker> worker;
     CRenderStats stats;
     // The id bits of the objects this worker has asked for, which stay as first given for the
     // render: only the first ask takes the lock.
@@ -309,8 +321,9 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
         // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
         const uint32_t before = slot->stats.m_nPixels;
         const uint32_t end = std::min(first + kRunLength, total);
+        size_t row = ~size_t(0);
         for (uint32_t i = first; i < end; ++i)
-            Visit(*s, *slot, s->positions.At(i));
+            Visit(*s, *slot, s->positions.At(i, row));
         s->pendingPixels.fetch_add(slot->stats.m_nPixels - before, std::memory_order_relaxed);
         slot->runStart.store(kIdle);
     }
@@ -613,8 +626,8 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
         return kErrMemory;
     }
     for (uint32_t i = 0; i < workers; ++i) {
-        s.slots[i].worker.reset(new (std::nothrow) CRenderWorker(i));
-        if (!s.slots[i].worker || !s.slots[i].worker->Prepare(parm, call.LightSlots()))
+        s.slots[i].worker.emplace(i);
+        if (!s.slots[i].worker->Prepare(parm, call.LightSlots()))
             return kErrMemory;
     }
 

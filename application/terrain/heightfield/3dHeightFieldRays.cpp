@@ -5,6 +5,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/HitTable.h"
+#include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/PxSemaphore.h"
@@ -303,6 +304,9 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     const auto miss = [&] {
         memo->missSerial = serial;
         memo->hasMiss = 1;
+        // The accelerators' stamp as well, so that the later cells skip the terrain before its box.
+        if (CObjectRayCache* cache = RayCache(ray))
+            cache->SetMiss(serial);
         if (ray.m_pStats != nullptr)
             ++ray.m_pStats->m_nRayMisses;
         return false;
@@ -355,6 +359,11 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     if (!(t < ray.m_eFar)) {
         memo->hitSerial = serial;
         memo->hasHit = 1;
+        // The later cells then compare the distance with their stretch instead of clipping the box.
+        if (CObjectRayCache* cache = RayCache(ray)) {
+            cache->SetHit(serial);
+            cache->m_eDistance = t;
+        }
         memo->distance = t;
         memo->geomNormal = state.flatNormal;
         memo->normal = state.normal;

@@ -6,6 +6,7 @@
 #include "tests/application/render/SceneRayFixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <numeric>
 
@@ -142,6 +143,22 @@ TEST(RaytraceParm, NeedsSupersampling)
     for (const auto& row : rows)
         EXPECT_EQ(
             C3dRaytraceParm::NeedsSupersampling(row.p0, row.p1, row.p2, row.p3, row.threshold), row.expected);
+}
+
+// Workers make their trees one after another on one thread; a light's slots are written by every
+// shadow ray, so two workers' slots must never lie on one cache line.
+TEST(ShadowCacheTree, SlotsOfTreesMadeInTurnNeverShareACacheLine)
+{
+    CShadowCacheTree first(0, 1);
+    CShadowCacheTree second(0, 1);
+    ASSERT_TRUE(second.Reset(0, 2));
+    CShadowCacheTree third(0, 1);
+    const auto line = [](const CShadowCacheTree& tree) { return uintptr_t(tree.m_slots.data()) / 64; };
+    for (const CShadowCacheTree* tree : {&first, &second, &third})
+        EXPECT_EQ(uintptr_t(tree->m_slots.data()) % 64, 0u);
+    EXPECT_NE(line(first), line(second));
+    EXPECT_NE(line(second), line(third));
+    EXPECT_NE(line(first), line(third));
 }
 
 TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
