@@ -20,7 +20,8 @@ public:
             throw std::bad_alloc();
         return static_cast<T*>(::operator new(Bytes(n), std::align_val_t(kLine)));
     }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, Bytes(n), std::align_val_t(kLine)); }
+    // The unsized form: clang offers sized deallocation only with -fsized-deallocation.
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, std::align_val_t(kLine)); }
 
     template<typename U> bool operator==(const CCacheLineAllocator<U>&) const noexcept { return true; }
 
