@@ -25,19 +25,6 @@
 
 namespace fuzz {
 
-// Starts the framework as name and opens a new scene file in Folder(); null when a step fails. Call
-// it once a run.
-inline CResourceEnv* StartScene(const char* name)
-{
-    if (StartInFolder(name) == nullptr)
-        return nullptr;
-    const std::string path = Folder() + "/scene.res";
-    auto* made = new CResourceEnv(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
-        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, false);
-    return made->IsValid() ? made : nullptr;
-}
-
 // The scene file of a run's inputs: made once in Folder() (after starting the framework as name)
 // holding the entries named, one byte each, its bytes kept, and given them again before each input
 // opens it, so that no input finds what an earlier one stored or the free blocks it left. Make it
@@ -111,16 +98,6 @@ inline bool RewriteEntry(CResourceEnv* env, const CResRef& ref, const void* byte
     return env->GetResEntry(ref, entry) && storage != nullptr
         && storage->AllocateEntry(entry.DataR(), uint32_t(size)) == 0
         && (size == 0 || storage->WriteEntry(entry.DataR(), static_cast<const char*>(bytes)) == 0);
-}
-
-// Stores the input as the entry input, after removing what an earlier input left under input and
-// output; false when it could not.
-inline bool StoreFreshEntry(
-    CResourceEnv* env, const CResRef& input, const CResRef& output, const void* bytes, size_t size)
-{
-    static_cast<void>(env->RemoveResEntry(input));
-    static_cast<void>(env->RemoveResEntry(output));
-    return StoreEntry(env, input, bytes, size);
 }
 
 // What reading timeline from the entry reference of env through block works on.
