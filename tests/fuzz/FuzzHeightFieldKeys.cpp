@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::unique_ptr<CResourceEnv> owned = file.Open();
     CResourceEnv* const env = owned.get();
-    if (env == nullptr || !fuzz::RewriteEntry(env, input, data, size))
+    if (env == nullptr || !file.Rewrite(env, input, data, size))
         return 0;
     for (const EHeightFieldData kind : {EHeightFieldData::Elevations, EHeightFieldData::Colors}) {
         z3dCSpoolKeyTimeline track;

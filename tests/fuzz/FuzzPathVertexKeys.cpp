@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const fuzz::CScratchScene file("FuzzPathVertexKeys", {input});
     const std::unique_ptr<CResourceEnv> owned = file.Open();
     CResourceEnv* const env = owned.get();
-    if (env == nullptr || !fuzz::RewriteEntry(env, input, data, size))
+    if (env == nullptr || !file.Rewrite(env, input, data, size))
         return 0;
     z3dCPathVtxTimeline track;
     CPathVertexTableRef target;

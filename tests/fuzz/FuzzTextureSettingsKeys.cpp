@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         const uint32_t version = size > 12 && (data[12] & 1) ? 1 : 2;
         std::memcpy(record.Get() + C3dBase::kRecordSize + CBaseTexture::kRecordPartSize, &version, 4);
-        if (!fuzz::RewriteEntry(env, textureRef, record.Get(), record.Size())
-            || !fuzz::RewriteEntry(env, keysRef, data, size))
+        if (!file.Rewrite(env, textureRef, record.Get(), record.Size())
+            || !file.Rewrite(env, keysRef, data, size))
             return 0;
     }
     C3dTexture texture;
