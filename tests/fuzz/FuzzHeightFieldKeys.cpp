@@ -1,6 +1,7 @@
-// Stores the input as the entry of a terrain's elevation-map track (and again as its colour-table
-// track) in a scratch scene file and reads it into a new spool-key track; a track that reads is
-// evaluated between and past its keys and written back. Every step must end in a result code.
+// Reads the input as the entry of a terrain's elevation-map track (and again as its colour-table
+// track) from a scratch scene file, given its first bytes at every input, into a new spool-key
+// track; a track that reads is evaluated between and past its keys and written back. Every step
+// must end in a result code.
 #include "application/animation/spool/z3dCHFLerpEval.h"
 #include "application/animation/spool/z3dCIVLerpEval.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
@@ -8,15 +9,18 @@
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CResourceEnv* const env = fuzz::StartScene("FuzzHeightFieldKeys");
-    if (env == nullptr || size > 0x400000)
-        return 0;
     const CResRef input("HF_eHFMem", 1);
     const CResRef output("HF_eHFMem", 2);
-    if (!fuzz::StoreFreshEntry(env, input, output, data, size))
+    static const fuzz::CScratchScene file("FuzzHeightFieldKeys", {input});
+    if (size > 0x400000)
+        return 0;
+    const std::unique_ptr<CResourceEnv> owned = file.Open();
+    CResourceEnv* const env = owned.get();
+    if (env == nullptr || !file.Rewrite(env, input, data, size))
         return 0;
     for (const EHeightFieldData kind : {EHeightFieldData::Elevations, EHeightFieldData::Colors}) {
         z3dCSpoolKeyTimeline track;

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<CResourceEnv> env = file.Open();
     if (!env)
         return 0;
-    const std::unique_ptr<C3dBase> owned = fuzz::ReadElementWithTracks(
-        env.get(), data, size, C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes, &C3dMaterial::Create);
+    const std::unique_ptr<C3dBase> owned = fuzz::ReadElementWithTracks(file, env.get(), data, size,
+        C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes, &C3dMaterial::Create);
     if (!owned)
         return 0;
     auto* material = static_cast<C3dMaterial*>(owned.get());

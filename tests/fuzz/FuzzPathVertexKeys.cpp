@@ -1,21 +1,22 @@
-// Stores the input as the entry of a path vertex track in a scratch scene file and reads it into a
-// new track; a track that reads is evaluated between and past its keys and written back. Every
-// step must end in a result code.
+// Reads the input as the entry of a path vertex track from a scratch scene file, given its first
+// bytes at every input, into a new track; a track that reads is evaluated between and past its
+// keys and written back. Every step must end in a result code.
 #include "application/animation/paths/z3dCPathVtxEval.h"
 #include "application/animation/paths/z3dCPathVtxTimeline.h"
 #include "application/scene/storage/PathVertexKeys.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CResourceEnv* const env = fuzz::StartScene("FuzzPathVertexKeys");
-    if (env == nullptr)
-        return 0;
     const CResRef input("Obj_eUnused", 1);
     const CResRef output("Obj_eUnused", 2);
-    if (!fuzz::StoreFreshEntry(env, input, output, data, size))
+    static const fuzz::CScratchScene file("FuzzPathVertexKeys", {input});
+    const std::unique_ptr<CResourceEnv> owned = file.Open();
+    CResourceEnv* const env = owned.get();
+    if (env == nullptr || !file.Rewrite(env, input, data, size))
         return 0;
     z3dCPathVtxTimeline track;
     CPathVertexTableRef target;

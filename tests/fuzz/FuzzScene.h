@@ -25,23 +25,10 @@
 
 namespace fuzz {
 
-// Starts the framework as name and opens a new scene file in Folder(); null when a step fails. Call
-// it once a run.
-inline CResourceEnv* StartScene(const char* name)
-{
-    if (StartInFolder(name) == nullptr)
-        return nullptr;
-    const std::string path = Folder() + "/scene.res";
-    auto* made = new CResourceEnv(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat,
-        nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, false);
-    return made->IsValid() ? made : nullptr;
-}
-
 // The scene file of a run's inputs: made once in Folder() (after starting the framework as name)
-// holding the entries named, one byte each, its bytes kept, and given them again before each input
-// opens it, so that no input finds what an earlier one stored or the free blocks it left. Make it
-// once a run.
+// holding the entries named, empty, its bytes kept, and given them again before each input opens
+// it, so that no input finds what an earlier one stored or the free blocks it left. Make it once a
+// run.
 class CScratchScene {
 public:
     explicit CScratchScene(const char* name, std::vector<CResRef> entries = {})
@@ -60,6 +47,12 @@ public:
         return Open(m_file.Path());
     }
 
+    // Gives the entry ref, one of the entries named, size bytes as its data in env (this scene
+    // file, opened), written straight into the file's entry: the file has the same bytes at every
+    // input, so the entry's place found when it was made holds. Neither its type's table nor a
+    // block is touched, so the reader is the first to load them. False when it could not.
+    bool Rewrite(CResourceEnv* env, const CResRef& ref, const void* bytes, size_t size) const;
+
 private:
     static std::unique_ptr<CResourceEnv> Open(const std::string& path)
     {
@@ -68,10 +61,12 @@ private:
             CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, false);
         return env->IsValid() ? std::move(env) : nullptr;
     }
-    bool Make(const std::string& path) const;
+    bool Make(const std::string& path);
 
     bool m_started;
     std::vector<CResRef> m_entries;
+    // The data entry of each of m_entries in the file.
+    std::vector<uint32_t> m_dataEntries;
     CKeptFile m_file;
 };
 
@@ -89,38 +84,33 @@ inline bool StoreEntry(CResourceEnv* env, const CResRef& ref, const void* bytes,
     return CResourceEnv::AddResource(env, &block, parms, true) == 0;
 }
 
-inline bool CScratchScene::Make(const std::string& path) const
+inline bool CScratchScene::Make(const std::string& path)
 {
     const std::unique_ptr<CResourceEnv> env = Open(path);
-    if (!env)
+    if (!env || env->Storage() == nullptr)
         return false;
+    // Stored with a byte, as a block needs one, then emptied: an input's data then takes blocks of
+    // its own without first freeing the placeholder's.
     const uint8_t placeholder = 0;
-    for (const CResRef& ref : m_entries)
-        if (!StoreEntry(env.get(), ref, &placeholder, 1))
+    for (const CResRef& ref : m_entries) {
+        CResEntry entry;
+        if (!StoreEntry(env.get(), ref, &placeholder, 1) || !env->GetResEntry(ref, entry)
+            || env->Storage()->AllocateEntry(entry.DataR(), 0) != 0)
             return false;
+        m_dataEntries.push_back(entry.DataR());
+    }
     return true;
 }
 
-// Gives the entry ref, which env holds, size bytes as its data, written straight into the file's
-// entry; false when it could not. Cheaper than storing a new entry through a block, and the
-// reader sees the same entry.
-inline bool RewriteEntry(CResourceEnv* env, const CResRef& ref, const void* bytes, size_t size)
+inline bool CScratchScene::Rewrite(
+    CResourceEnv* env, const CResRef& ref, const void* bytes, size_t size) const
 {
-    CResEntry entry;
     CCmFile* storage = env->Storage();
-    return env->GetResEntry(ref, entry) && storage != nullptr
-        && storage->AllocateEntry(entry.DataR(), uint32_t(size)) == 0
-        && (size == 0 || storage->WriteEntry(entry.DataR(), static_cast<const char*>(bytes)) == 0);
-}
-
-// Stores the input as the entry input, after removing what an earlier input left under input and
-// output; false when it could not.
-inline bool StoreFreshEntry(
-    CResourceEnv* env, const CResRef& input, const CResRef& output, const void* bytes, size_t size)
-{
-    static_cast<void>(env->RemoveResEntry(input));
-    static_cast<void>(env->RemoveResEntry(output));
-    return StoreEntry(env, input, bytes, size);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (std::strcmp(m_entries[i].Type(), ref.Type()) == 0 && m_entries[i].Identity() == ref.Identity())
+            return storage != nullptr && storage->AllocateEntry(m_dataEntries[i], uint32_t(size)) == 0
+                && (size == 0 || storage->WriteEntry(m_dataEntries[i], static_cast<const char*>(bytes)) == 0);
+    return false;
 }
 
 // What reading timeline from the entry reference of env through block works on.
@@ -166,13 +156,15 @@ std::vector<CResRef> ElementWithTracks(const char* type, const char* const (&tra
     return entries;
 }
 
-// Reads an element of type from the input in a scene holding ElementWithTracks(type, trackTypes):
+// Reads an element of type from the input in env, the scene file opened, holding
+// ElementWithTracks(type, trackTypes):
 // the input's first word gives the length of the element record that follows, written as entry 1;
 // the rest is written as the entry of each of trackTypes under number 7. The element made by
 // creation, or null when the input is too short or a step fails.
 template<size_t N>
-std::unique_ptr<C3dBase> ReadElementWithTracks(CResourceEnv* env, const uint8_t* data, size_t size,
-    const char* type, const char* const (&trackTypes)[N], C3dNewProc creation)
+std::unique_ptr<C3dBase> ReadElementWithTracks(const CScratchScene& file, CResourceEnv* env,
+    const uint8_t* data, size_t size, const char* type, const char* const (&trackTypes)[N],
+    C3dNewProc creation)
 {
     if (size < 4)
         return nullptr;
@@ -182,10 +174,10 @@ std::unique_ptr<C3dBase> ReadElementWithTracks(CResourceEnv* env, const uint8_t*
         return nullptr;
     const uint8_t* tracks = data + 4 + recordSize;
     const size_t tracksSize = size - 4 - recordSize;
-    if (!RewriteEntry(env, CResRef(type, 1), data + 4, recordSize))
+    if (!file.Rewrite(env, CResRef(type, 1), data + 4, recordSize))
         return nullptr;
     for (const char* trackType : trackTypes)
-        if (!RewriteEntry(env, CResRef(trackType, 7), tracks, tracksSize))
+        if (!file.Rewrite(env, CResRef(trackType, 7), tracks, tracksSize))
             return nullptr;
     C3dBase* element = nullptr;
     if (C3dBaseSys::ReadNewObject(env, 1, element, creation) != 0)

@@ -1,6 +1,7 @@
-// Stores the input as the settings keys of a procedural texture in a scratch scene file and reads the
-// texture that names them. A texture that reads evaluates its settings track between and past its
-// keys and writes itself back. Every step must end in a result code.
+// Writes the input as the settings keys of a procedural texture into a scratch scene file, given its
+// first bytes at every input, and reads the texture that names them. A texture that reads evaluates
+// its settings track between and past its keys and writes itself back. Every step must end in a
+// result code.
 #include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
 #include "framework/foundation/MemBlock.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -19,7 +21,11 @@ constexpr int32_t kKeysId = 1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CResourceEnv* const env = fuzz::StartScene("FuzzTextureSettingsKeys");
+    const CResRef textureRef(C3dTexture::kResTypeName, kTextureId);
+    const CResRef keysRef("3dTxt_TxtData", kKeysId);
+    static const fuzz::CScratchScene file("FuzzTextureSettingsKeys", {textureRef, keysRef});
+    const std::unique_ptr<CResourceEnv> owned = file.Open();
+    CResourceEnv* const env = owned.get();
     if (env == nullptr)
         return 0;
     InitNoiseTables();
@@ -35,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         const uint32_t version = size > 12 && (data[12] & 1) ? 1 : 2;
         std::memcpy(record.Get() + C3dBase::kRecordSize + CBaseTexture::kRecordPartSize, &version, 4);
-        if (!fuzz::StoreEntry(env, CResRef(C3dTexture::kResTypeName, kTextureId), record.Get(), record.Size())
-            || !fuzz::StoreEntry(env, CResRef("3dTxt_TxtData", kKeysId), data, size))
+        if (!file.Rewrite(env, textureRef, record.Get(), record.Size())
+            || !file.Rewrite(env, keysRef, data, size))
             return 0;
     }
     C3dTexture texture;

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<CResourceEnv> env = file.Open();
     if (!env)
         return 0;
-    const std::unique_ptr<C3dBase> texture = fuzz::ReadElementWithTracks(
-        env.get(), data, size, C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes, &C3dTexture::Create);
+    const std::unique_ptr<C3dBase> texture = fuzz::ReadElementWithTracks(file, env.get(), data, size,
+        C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes, &C3dTexture::Create);
     if (!texture)
         return 0;
     auto* animated = static_cast<C3dTexture*>(texture.get());
