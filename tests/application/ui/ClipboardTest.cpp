@@ -365,7 +365,9 @@ public:
         m_target = XInternAtom(m_display, "image/bmp", False);
         m_incr = XInternAtom(m_display, "INCR", False);
         XSetSelectionOwner(m_display, m_selection, m_window, CurrentTime);
-        XFlush(m_display);
+        // Wait until the server has made us the owner: a flush only sends the request, and the
+        // paste's own connection could ask for the owner before the server got to it.
+        XSync(m_display, False);
         m_thread = std::thread([this] { Run(); });
     }
     ~CIncrementalOwner()
