@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <system_error>
 
 // Mesa's off-screen library keeps the buffers a context was bound to until the process ends.
 extern "C" const char* __lsan_default_suppressions()
@@ -40,6 +43,15 @@ int main(int argc, char** argv)
     // Mesa's software rasterizer draws on the calling thread: its worker threads, still winding down
     // when the leak checker stops the process at exit, now and then crashed the checker.
     setenv("LP_NUM_THREADS", "0", 0);
+    // Preferences and other per-user files go to a folder of this process's own, not the user's: test
+    // programs run side by side, and one removing the preferences file another has just written made
+    // tests fail now and then.
+    std::string data = (std::filesystem::temp_directory_path() / "t55-tests-XXXXXX").string();
+    if (!mkdtemp(data.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     PelixSysInitialize_(0, 0, 0);
     // Start-up seeds the shared stream from the clock; tests start from seed 0 so they repeat.
     CRandom::gs = CRndSeed(0u);
@@ -60,5 +72,7 @@ int main(int argc, char** argv)
     delete appl;
     CMemPool::Terminate();
     PelixSysTerminate_(0);
+    std::error_code error;
+    std::filesystem::remove_all(data, error);
     return result;
 }
