@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class C3dBox;
+struct C3dBox;
 class C3dCImage;
 class C3dIllumModel;
 class C3dMaterialLink;
