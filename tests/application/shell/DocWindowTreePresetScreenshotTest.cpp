@@ -30,15 +30,22 @@ protected:
         if (!shottest::Available())
             GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
         NewDocumentTest::SetUp();
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            m_savedStore = old;
         setenv("XDG_DATA_HOME", (scratch / "store").c_str(), 1);
         px::HeadlessResetInput();
     }
     void TearDown() override
     {
         px::HeadlessResetInput();
-        unsetenv("XDG_DATA_HOME");
+        if (m_savedStore.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_savedStore.c_str(), 1);
         NewDocumentTest::TearDown();
     }
+
+    std::string m_savedStore;
 
     int32_t Click(const char* name)
     {
