@@ -177,14 +177,16 @@ bool COutlineFont::Release(bool changed, bool write)
 
 // Every glyph starts at a point and ends at a flag with kGlyphEnd at or after it: the first such
 // flag from any start exists exactly when the start lies at or before the last one.
-bool COutlineFont::CheckWholeTables_() const
+bool COutlineFont::CheckWholeTables_()
 {
+    m_glyphEnds = UINT32_MAX;
     if (!IsAllocated() || Size() < DataBytes())
         return false;
     const uint8_t* flags = reinterpret_cast<const uint8_t*>(Get()) + FlagOffset_();
     uint32_t last = m_numPoints;
     while (last > 0 && !(flags[last - 1] & kGlyphEnd))
         --last;
+    m_glyphEnds = last;
     if (last == 0)
         return m_numGlyphs == 0;
     for (uint32_t g = 0; g < m_numGlyphs; ++g)
@@ -306,9 +308,11 @@ const uint8_t* COutlineFont::Glyf(uint32_t g) const
 uint32_t COutlineFont::GlyphPoints(uint32_t g) const
 {
     const uint32_t start = Loca(g);
-    if (start >= m_numPoints)
+    // A checked whole font has no end past its last one: a walk from beyond it finds none.
+    const uint32_t end = !m_notValid && !m_twoByte ? std::min(m_numPoints, m_glyphEnds) : m_numPoints;
+    if (start >= end)
         return 0;
-    uint32_t reach = m_numPoints - start;
+    uint32_t reach = end - start;
     if (!m_notValid && m_twoByte)
         reach = std::min(reach, kCachePoints);
     const uint8_t* flags = Flag(g);

@@ -255,8 +255,9 @@ private:
     bool InResourceEnv_() const;
     bool Fail_(int32_t code);
     void Construct_();
-    // Loca below P and every glyph's end flag within reach of its start, over a held whole font.
-    bool CheckWholeTables_() const;
+    // Loca below P and every glyph's end flag within reach of its start, over a held whole font;
+    // keeps where the last end flag lies in m_glyphEnds.
+    bool CheckWholeTables_();
     // The same over the header block of a two-byte font, reading the flags from the data entry.
     int32_t CheckTwoByteTables_() const;
     // Makes (when missing), holds and fills one map block: bytes from the data entry at offset,
@@ -270,6 +271,9 @@ private:
     bool m_twoByte = false;
     bool m_unicode = false;
     bool m_notValid = true;
+    // Just past the last flag with kGlyphEnd of a whole font, found when its tables were checked (no
+    // glyph end lies beyond, so walks stop there); all bits set while unknown.
+    uint32_t m_glyphEnds = UINT32_MAX;
     std::unique_ptr<CSubscriber> m_headerBlock;
     std::unique_ptr<CSubscriber> m_twoBBlock;
     std::unique_ptr<CSubscriber> m_unicodeBlock;

@@ -150,6 +150,7 @@ bool COutlineFont::SpRestore_(CMemBlock* record)
     m_twoByte = (WordAt(h + 32) & 1) != 0;
     m_unicode = (WordAt(h + 36) & 1) != 0;
     m_notValid = false;
+    m_glyphEnds = UINT32_MAX;
     if (std::memcmp(h, kMagic, 4) != 0 || std::memcmp(h + 4, kVersion, 4) != 0)
         return Fail_(kErrInvalidFormat);
     if (!(m_fontBox.top < m_fontBox.bottom && m_fontBox.left < m_fontBox.right) || m_numGlyphs > kMaxGlyphs)
@@ -200,6 +201,7 @@ bool COutlineFont::Define(uint32_t points, uint32_t glyphs, const CRect& box, bo
     m_twoByte = twoByte;
     m_unicode = unicode;
     m_notValid = true;
+    m_glyphEnds = UINT32_MAX;
     return true;
 }
 

@@ -213,6 +213,42 @@ TEST_F(OutlineFontResource, FullGlyphCountIsAccepted)
     EXPECT_EQ(font->GlyphPoints(32767), 1u);
 }
 
+// A font without glyphs reads glyph 0 from point 0: up to the first end flag when there is one, and
+// nothing when no flag ends a glyph, however many points the header announces.
+TEST_F(OutlineFontResource, FontWithoutGlyphsWalksOnlyUpToAnEnd)
+{
+    struct SCase {
+        uint32_t points;
+        uint32_t endAt; // all bits set: no end flag
+        uint32_t walked;
+    };
+    const SCase cases[] = {{1, UINT32_MAX, 0}, {65536, UINT32_MAX, 0}, {65536, 9, 10}, {65536, 65535, 65536}};
+    for (const SCase& c : cases) {
+        auto built = Build(ThreeGlyphs());
+        ASSERT_TRUE(built);
+        ASSERT_EQ(StoreFont(env.get(), *built, "bare"), kErrNone);
+        const CResEntry entry = EntryOf("bare");
+        std::string header = Read(entry.PersR());
+        PutBig(header, 8, c.points);
+        PutBig(header, 12, 0);
+        Write(entry.PersR(), header);
+        std::string data(256 + 9 * size_t(c.points), '\0');
+        if (c.endAt != UINT32_MAX)
+            data[256 + c.endAt] = 4;
+        Write(entry.DataR(), data);
+        int32_t r = 0;
+        auto font = LoadFont(env.get(), "bare", &r);
+        ASSERT_EQ(r, kErrNone) << c.points << " " << c.endAt;
+        CFontHolder hold(font.get());
+        ASSERT_TRUE(hold.Held()) << c.points << " " << c.endAt;
+        for (const uint32_t g : {0u, 1u, 0xFFFFu})
+            EXPECT_EQ(font->GlyphPoints(g), c.walked) << c.points << " " << c.endAt << " " << g;
+        const CRect bounds = font->GlyphBounds(0, C2Vector(3, 4), C22Matrix(12, 0, 0, 12));
+        if (c.walked == 0)
+            EXPECT_EQ(bounds.left, 3.0f);
+    }
+}
+
 TEST_F(OutlineFontResource, TablesOutsideThePointsAreRefusedAtTheFirstHold)
 {
     struct SCase {
