@@ -40,6 +40,7 @@ bool CHFHorizon::Build(const C3dVector& d, const uint16_t* elevations, int32_t n
     m_step = da > 0 ? 1 : -1;
     m_slope = db / da;
     m_rise = d.y / std::fabs(da);
+    m_inverse = 1 / da;
     const double spread = -m_slope * q;
     m_bandBase = std::min(0.0, spread) - 1;
     const double bandTop = q + std::max(0.0, spread) + 1;
@@ -107,7 +108,7 @@ double CHFHorizon::ClearFrom(const C3dVector& o, double nearDistance, double far
         if (!(column >= 0 && column < m_quads))
             break;
         const double entry = m_step > 0 ? column : column + 1;
-        const double t = (entry - oa) / da;
+        const double t = (entry - oa) * m_inverse;
         if (!(t < farDistance))
             break;
         const double height = o.y + d.y * t;
@@ -115,7 +116,7 @@ double CHFHorizon::ClearFrom(const C3dVector& o, double nearDistance, double far
         // The walk then ends beyond the column, so that every quad it leaves out lies in the
         // clear columns (it stops a hair before its far end).
         if (height > need + kClearance + 1e-9 * std::fabs(height))
-            return std::min(farDistance, (entry + m_step - oa) / da);
+            return std::min(farDistance, (entry + m_step - oa) * m_inverse);
     }
     return farDistance;
 }

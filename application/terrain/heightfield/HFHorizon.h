@@ -37,6 +37,9 @@ private:
     int32_t m_step = 0; // the ray's step along the major axis
     double m_slope = 0; // db / da
     double m_rise = 0; // height gained per unit along the major axis
+    // 1 / da: a lookup's distances may be off by a rounding, which the clearance above the table's
+    // heights and the whole column the walk goes on beyond the clear entry absorb.
+    double m_inverse = 0;
     double m_bandBase = 0; // b at a = 0 of band 0's lower side
     int32_t m_bands = 0;
     std::unique_ptr<uint16_t[]> m_clear; // band k, column i at i * m_bands + k

@@ -194,10 +194,15 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
         nearDistance = std::max(nearDistance, tEnter);
         farDistance = std::min(farDistance, tLeave);
     }
-    // Where the ray clears every quad ahead, the walk may end: no crossing lies beyond.
-    if (s.parallelLight && !s.allCrossings && !m_symmetric && useLevels && m_levelCount > 0)
-        if (const CHFHorizon* horizon = Horizon_(d))
-            farDistance = horizon->ClearFrom(o, nearDistance, farDistance);
+    // Where the ray clears every quad ahead, the walk may end: no crossing lies beyond. The few
+    // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
+    bool pyramid = useLevels && m_levelCount > 0;
+    if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
+        if (const CHFHorizon* horizon = Horizon_(d)) {
+            const double clear = horizon->ClearFrom(o, nearDistance, farDistance);
+            pyramid = !(clear < farDistance);
+            farDistance = clear;
+        }
     s.nearDistance = nearDistance;
     s.farDistance = farDistance;
     s.t = nearDistance;
@@ -213,7 +218,7 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     s.exitColumn = QuadCell(o.x + d.x * farDistance, m_n);
     s.exitRow = QuadCell(o.z + d.z * farDistance, m_n);
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
-    const bool hit = useLevels && m_levelCount > 0 ? WalkPyramid_(s) : WalkQuads_(s);
+    const bool hit = pyramid ? WalkPyramid_(s) : WalkQuads_(s);
 
     if (s.allCrossings) {
         if (s.crossings != nullptr)

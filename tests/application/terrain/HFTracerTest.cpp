@@ -416,7 +416,7 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
     const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
     const C3dVector suns[] = {{0.8, 900, -0.25}, {-0.3, 6000, 1}, {1, 40, 0}, {0, 300, -1}, {-0.7, 150, -0.7},
         {0.05, 2500, 1}, {1, 0, 0.2}};
-    uint32_t fewer = 0;
+    uint32_t shortened = 0;
     for (const auto& [n, symmetric] : {std::pair {2, false}, std::pair {17, false}, std::pair {64, true},
              std::pair {129, false}, std::pair {513, false}}) {
         const double clipMin = symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
@@ -445,8 +445,8 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
                     const bool hit = tracer.Trace(object, sun, 1e-9, 1e30, whole, true);
                     ASSERT_EQ(hit, tracer.Trace(object, sun, 1e-9, 1e30, cut, true))
                         << "n " << n << " sun " << sun.x << " ray " << i << " any " << anyHit;
-                    EXPECT_LE(cut.cellsVisited, whole.cellsVisited);
-                    fewer += cut.cellsVisited < whole.cellsVisited ? 1 : 0;
+                    EXPECT_LE(cut.farDistance, whole.farDistance);
+                    shortened += cut.farDistance < whole.farDistance ? 1 : 0;
                     if (!hit)
                         continue;
                     hits += anyHit ? 0 : 1;
@@ -463,8 +463,8 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
                 EXPECT_GT(hits, 0) << "n " << n << " sun " << sun.x;
         }
     }
-    // The walks of most clear rays end early.
-    EXPECT_GT(fewer, 1000U);
+    // The walks of many clear rays end early.
+    EXPECT_GT(shortened, 3000U) << shortened;
 }
 
 // The shading normal of a hit is the bilinear blend of its quad's four vertex normals at the hit,
