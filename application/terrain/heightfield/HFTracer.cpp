@@ -139,7 +139,10 @@ const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
         if (&slot == &m_horizons[kHorizons - 1])
             return nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_horizonLock);
+    // While one worker makes a table the others walk their rays whole.
+    std::unique_lock<std::mutex> lock(m_horizonLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return nullptr;
     for (int32_t i = 0; i < kHorizons; ++i) {
         const CHFHorizon* h = m_horizons[i].load(std::memory_order_relaxed);
         if (h != nullptr) {

@@ -160,7 +160,7 @@ private:
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     void FillLevels_();
     // The table of a parallel light's direction d, made on its first ray; null when every place
-    // for one is taken.
+    // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;
 
     int32_t m_n = 0;
