@@ -614,6 +614,7 @@ void AnchorTerrainRays(benchmark::State& state)
                         -1);
                     shadow.m_bLightRay = 1;
                     shadow.m_bAnyHit = 1;
+                    shadow.m_bParallelLight = 1;
                     ++count;
                     benchmark::DoNotOptimize(terrain.Intersect(shadow));
                 }

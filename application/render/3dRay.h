@@ -165,6 +165,8 @@ public:
     // Light rays: any hit answers, so the query may stop at the first one found, whose record then
     // holds only the distance and the object (no normals, point or surface parameters).
     uint8_t m_bAnyHit = 0;
+    // Light rays toward a parallel light along its own direction, which all its rays share.
+    uint8_t m_bParallelLight = 0;
     C3dRay* m_pParent = nullptr;
     C3dColor m_behindColor; // seen straight through the surface, when the shading asks for it
     C3dColor m_weight; // the ray's colour enters its parent's by this factor

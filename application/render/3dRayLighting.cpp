@@ -161,6 +161,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         // nearest.
         child.m_bAnyHit
             = parm != nullptr && parm->m_bLightRaysStopAtFirstHit != 0 && medium == nullptr ? 1 : 0;
+        child.m_bParallelLight = 0;
         bool traced = true;
         if (n > 1) {
             const double j1 = m_pWorker->m_random.Next() / 32767.0 - 0.5;
@@ -175,6 +176,8 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
                 traced = false;
         } else if ((env & kEnvJitterShadows) != 0 && m_nSample >= 0) {
             child.PerturbDirection(m_nSample, reach, radius);
+        } else {
+            child.m_bParallelLight = sun ? 1 : 0;
         }
         if (traced && cache && LightCacheBlocks(child, lightIndex)) {
             blockerOut = child.m_pHitObject;

@@ -337,6 +337,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     // mode finds a crossing exactly when the nearest one lies before it.
     state.anyHit = anyHit ? 1 : 0;
     state.hitLimit = ray.m_eNearest;
+    state.parallelLight = ray.m_bParallelLight;
     const double nearDistance = std::max(entry, ray.m_eNear);
     bool hit
         = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);

@@ -44,6 +44,10 @@ C3dVector Blend(const C3dVector& n00, const C3dVector& n10, const C3dVector& n01
 
 void CHFTracer::DestroyLevels()
 {
+    for (int32_t i = 0; i < kHorizons; ++i) {
+        m_horizons[i].store(nullptr, std::memory_order_relaxed);
+        m_horizonTables[i].reset();
+    }
     m_cells.reset();
     m_levelCount = 0;
     for (SLevel& level : m_levels)
@@ -120,6 +124,43 @@ void CHFTracer::FillLevels_()
     }
 }
 
+const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
+{
+    const auto same = [&](const CHFHorizon* h) {
+        const C3dVector& e = h->Direction();
+        return e.x == d.x && e.y == d.y && e.z == d.z;
+    };
+    for (const auto& slot : m_horizons) {
+        const CHFHorizon* h = slot.load(std::memory_order_acquire);
+        if (h == nullptr)
+            break;
+        if (same(h))
+            return h;
+        if (&slot == &m_horizons[kHorizons - 1])
+            return nullptr;
+    }
+    // While one worker makes a table the others walk their rays whole.
+    std::unique_lock<std::mutex> lock(m_horizonLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return nullptr;
+    for (int32_t i = 0; i < kHorizons; ++i) {
+        const CHFHorizon* h = m_horizons[i].load(std::memory_order_relaxed);
+        if (h != nullptr) {
+            if (same(h))
+                return h;
+            continue;
+        }
+        m_horizonTables[i].reset(new (std::nothrow) CHFHorizon);
+        if (!m_horizonTables[i])
+            return nullptr;
+        // A direction without a table still takes its place, so that its rays do not ask again.
+        static_cast<void>(m_horizonTables[i]->Build(d, m_elevations, m_n));
+        m_horizons[i].store(m_horizonTables[i].get(), std::memory_order_release);
+        return m_horizonTables[i].get();
+    }
+    return nullptr;
+}
+
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
 {
     const int32_t half = m_n / 2;
@@ -156,6 +197,15 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
         nearDistance = std::max(nearDistance, tEnter);
         farDistance = std::min(farDistance, tLeave);
     }
+    // Where the ray clears every quad ahead, the walk may end: no crossing lies beyond. The few
+    // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
+    bool pyramid = useLevels && m_levelCount > 0;
+    if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
+        if (const CHFHorizon* horizon = Horizon_(d)) {
+            const double clear = horizon->ClearFrom(o, nearDistance, farDistance);
+            pyramid = !(clear < farDistance);
+            farDistance = clear;
+        }
     s.nearDistance = nearDistance;
     s.farDistance = farDistance;
     s.t = nearDistance;
@@ -171,7 +221,7 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     s.exitColumn = QuadCell(o.x + d.x * farDistance, m_n);
     s.exitRow = QuadCell(o.z + d.z * farDistance, m_n);
     const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
-    const bool hit = useLevels && m_levelCount > 0 ? WalkPyramid_(s) : WalkQuads_(s);
+    const bool hit = pyramid ? WalkPyramid_(s) : WalkQuads_(s);
 
     if (s.allCrossings) {
         if (s.crossings != nullptr)

@@ -12,11 +12,14 @@
 
 #include "application/math/3dVector.h"
 #include "application/render/HitRecord.h"
+#include "application/terrain/heightfield/HFHorizon.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 class CHitTable;
 
@@ -39,6 +42,9 @@ struct SHFTraceState {
     uint8_t allCrossings = 0; // every crossing of the line goes to crossings, nothing is returned
     uint8_t anyHit = 0; // the first crossing found is the hit, with its distance only
     double hitLimit = std::numeric_limits<double>::infinity(); // any-hit mode: only crossings before it
+    // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
+    // of the heights that direction must clear and ends where the ray clears them.
+    uint8_t parallelLight = 0;
     CHitTable* crossings = nullptr;
 
     double t = 0; // position along the ray
@@ -153,6 +159,9 @@ private:
         SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     void FillLevels_();
+    // The table of a parallel light's direction d, made on its first ray; null when every place
+    // for one is taken or another worker is making one.
+    const CHFHorizon* Horizon_(const C3dVector& d) const;
 
     int32_t m_n = 0;
     const uint16_t* m_elevations = nullptr;
@@ -161,4 +170,10 @@ private:
     int32_t m_levelCount = 0;
     SLevel m_levels[kMaxLevels];
     std::unique_ptr<SCellRange[]> m_cells;
+    // The tables of the parallel lights met, made by the first worker to need one; they last as
+    // long as the pyramid.
+    static constexpr int32_t kHorizons = 4;
+    mutable std::mutex m_horizonLock;
+    mutable std::unique_ptr<CHFHorizon> m_horizonTables[kHorizons];
+    mutable std::atomic<const CHFHorizon*> m_horizons[kHorizons] {};
 };

@@ -407,6 +407,66 @@ TEST_F(HFTracerTest, LightRaysFromTheSurfaceFindThePlainWalksHit)
     }
 }
 
+// Rays of a parallel light end their walk where the table of that direction shows them clear of
+// every quad ahead, and find what the whole walk finds: nearest and any-hit, from the surface and
+// from over it, for suns low and high, along either axis and between them, on odd and large grids.
+TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
+{
+    CRand15 rand(4099);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    const C3dVector suns[] = {{0.8, 900, -0.25}, {-0.3, 6000, 1}, {1, 40, 0}, {0, 300, -1}, {-0.7, 150, -0.7},
+        {0.05, 2500, 1}, {1, 0, 0.2}};
+    uint32_t shortened = 0;
+    for (const auto& [n, symmetric] : {std::pair {2, false}, std::pair {17, false}, std::pair {64, true},
+             std::pair {129, false}, std::pair {513, false}}) {
+        const double clipMin = symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        auto terrain = MakeTerrain(n, symmetric, RandomLand(uint32_t(n) * 31), clipMin);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (const C3dVector& sun : suns) {
+            int32_t hits = 0;
+            for (int32_t i = 0; i < 300; ++i) {
+                C3dVector o(uniform(0, n - 1), uniform(20000, 70000), uniform(0, n - 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (i % 3 != 0 && tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                    o.y = height + (i % 3 == 1 ? 0.0 : 0.01);
+                const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    whole.limits = limits;
+                    cut.limits = limits;
+                    whole.anyHit = anyHit ? 1 : 0;
+                    cut.anyHit = whole.anyHit;
+                    cut.parallelLight = 1;
+                    const bool hit = tracer.Trace(object, sun, 1e-9, 1e30, whole, true);
+                    ASSERT_EQ(hit, tracer.Trace(object, sun, 1e-9, 1e30, cut, true))
+                        << "n " << n << " sun " << sun.x << " ray " << i << " any " << anyHit;
+                    EXPECT_LE(cut.farDistance, whole.farDistance);
+                    shortened += cut.farDistance < whole.farDistance ? 1 : 0;
+                    if (!hit)
+                        continue;
+                    hits += anyHit ? 0 : 1;
+                    ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " ray " << i;
+                    if (anyHit)
+                        continue;
+                    EXPECT_EQ(cut.point.x, whole.point.x);
+                    EXPECT_EQ(cut.point.y, whole.point.y);
+                    EXPECT_EQ(cut.normal.z, whole.normal.z);
+                    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
+                }
+            }
+            if (n > 2 && sun.y > 0 && sun.y < 1000)
+                EXPECT_GT(hits, 0) << "n " << n << " sun " << sun.x;
+        }
+    }
+    // The walks of many clear rays end early.
+    EXPECT_GT(shortened, 3000U) << shortened;
+}
+
 // The shading normal of a hit is the bilinear blend of its quad's four vertex normals at the hit,
 // for quads at the grid's edges and inside it.
 TEST_F(HFTracerTest, ShadingNormalBlendsTheVertexNormalsOfTheQuad)
