@@ -12,6 +12,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/framework/imaging/ImageListSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,17 +74,6 @@ protected:
         ImageHeaderEncode_(h, reinterpret_cast<uint8_t*>(header));
         EXPECT_EQ(file->WriteEntry(entry.PersR(), header), 0);
         return path.string();
-    }
-
-    static std::vector<uint32_t> PixelsOf(CImage* image)
-    {
-        CImNavigator nav(image);
-        EXPECT_TRUE(nav.IsValid());
-        std::vector<uint32_t> px;
-        for (uint32_t y = 0; y < nav.TotalY(); ++y)
-            for (uint32_t x = 0; x < nav.TotalX(); ++x)
-                px.push_back(nav.Row(y)[x].Get());
-        return px;
     }
 
     std::filesystem::path folder;
@@ -190,7 +180,7 @@ TEST_F(MoonImages, APictureItsDataCannotFillIsRefusedAndTheSkiesKeepWhatTheyShow
         ASSERT_NE(picture, nullptr);
         const uint32_t width = picture->UnitsPerRow();
         const uint32_t height = picture->TotalRows();
-        const std::vector<uint32_t> pixels = PixelsOf(picture);
+        const std::vector<uint32_t> pixels = imagelist::PixelsOf(picture);
         ASSERT_EQ(pixels.size(), size_t(width) * height);
         C3dSky::SetMoonImagePath(overclaim.c_str());
         EXPECT_EQ(first.LoadMoonImages(0), kErrInvalidFormat);
@@ -199,7 +189,7 @@ TEST_F(MoonImages, APictureItsDataCannotFillIsRefusedAndTheSkiesKeepWhatTheyShow
         EXPECT_EQ(second.m_MoonImage, picture);
         EXPECT_EQ(picture->UnitsPerRow(), width);
         EXPECT_EQ(picture->TotalRows(), height);
-        EXPECT_EQ(PixelsOf(picture), pixels);
+        EXPECT_EQ(imagelist::PixelsOf(picture), pixels);
     }
 }
 
