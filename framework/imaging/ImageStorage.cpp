@@ -154,6 +154,18 @@ int32_t ImageHeaderDecode_(const uint8_t* in, size_t size, SImageHeader& header)
     return kErrNone;
 }
 
+int32_t ImageEntryFits_(const SImageHeader& h, uint64_t length)
+{
+    const uint64_t packedRow = uint64_t(h.unitsPerRow) * 4;
+    const uint64_t rowBytes = h.bytesPerRow != 0 ? h.bytesPerRow : packedRow;
+    if (length == rowBytes * h.totalRows)
+        return kErrNone;
+    const uint64_t pixels = uint64_t(h.unitsPerRow) * h.totalRows;
+    if (rowBytes == packedRow && length >= kPRLEHeadBytes + PRLEMinBytes_(pixels))
+        return kErrNone;
+    return kErrInvalidFormat;
+}
+
 size_t PRLEPackPlane_(const uint8_t* plane, size_t count, uint8_t* out)
 {
     return PackPlane([plane](size_t i) { return plane[i]; }, count, out);
@@ -342,7 +354,8 @@ bool BuildHeader(const CImage* image, CMemBlock* record)
     return true;
 }
 
-// The stored shape and origin; the resize makes the whole image active.
+// The stored shape and origin; the resize makes the whole image active. A resource's shape that its
+// data entry cannot fill is refused here, before any pixel memory of that size is asked for.
 bool ApplyHeader(CImage* image, const CMemBlock* record)
 {
     if (!record)
@@ -352,6 +365,11 @@ bool ApplyHeader(CImage* image, const CMemBlock* record)
         = ImageHeaderDecode_(reinterpret_cast<const uint8_t*>(record->Get()), record->Size(), h);
         r != kErrNone)
         return Fail(image, r);
+    if (CCmFile* file = image->SpoolF(); file && InResourceEnv(image)) {
+        const uint32_t length = file->EntrySize(image->SpoolFRef().DataR());
+        if (const int32_t r = ImageEntryFits_(h, length); r != kErrNone)
+            return Fail(image, r);
+    }
     if (!image->Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, false, true))
         return false;
     image->SetLogicalOrigin(C2iVector(h.originX, h.originY));

@@ -41,6 +41,18 @@ constexpr uint64_t PRLEMaxBytes_(uint64_t pixels)
     return (pixels * 65) / 16 + 16;
 }
 
+// The smallest packet input for an image of pixels pixels: a packet gives at most 127 bytes of its
+// plane (a run of 127: two bytes), so each of the four planes takes two bytes per 127 begun.
+constexpr uint64_t PRLEMinBytes_(uint64_t pixels)
+{
+    return 8 * ((pixels + 126) / 127);
+}
+
+// Whether a resource data entry of length bytes can fill the pixels the header states: the plain
+// form is exactly row bytes times rows; the packed form needs packed rows and at least its head and
+// PRLEMinBytes_ of the pixels. 0 or 2; an empty entry fills only an image without pixels.
+[[nodiscard]] int32_t ImageEntryFits_(const SImageHeader& header, uint64_t length);
+
 // Packs count pixels (machine-order words, rows packed) into out, which holds at least
 // PRLEMaxBytes_(count) bytes; returns the packet bytes written. The pixels are not changed.
 size_t PRLEPack_(const uint32_t* pixels, size_t count, uint8_t* out);

@@ -1269,7 +1269,8 @@ bool CResourceEnv::SubResource(CSubscriber* block, const CSuParms& parms, CResEn
     if (!AddToLIt(linkIds, entry.Identity()))
         return false;
     if (!block->Link(m_file, entry.Reference(), parms.Restore(), parms.StorageP())) {
-        const int32_t code = m_result;
+        // A restore the block's storage procedure refused leaves its code in the block.
+        const int32_t code = m_result != kErrNone ? m_result : block->SmResult();
         static_cast<void>(RemoveFromLIt(linkIds, entry.Identity()));
         return Fail_(code);
     }

@@ -1,7 +1,8 @@
 // Reads outside bytes as a stored image: the first 80 bytes as a header entry, the rest as a packed
 // data entry for the header's geometry (or, when the header is refused, for a pixel count taken from
 // the input's length). Every input must end in a result code without reading past its end; an entry
-// that expands is packed again and must expand to the same pixels.
+// that expands is no shorter than the least input for its pixels, and is packed again and must
+// expand to the same pixels.
 #include "framework/imaging/ImageStorage.h"
 
 #include "framework/foundation/ResultCodes.h"
@@ -22,6 +23,8 @@ void Expand(const uint8_t* data, size_t size, size_t pixels)
     std::vector<uint32_t> px(pixels);
     if (PRLEExpand_(entry.data(), entry.size(), px.data(), px.size()) != kErrNone)
         return;
+    if (size < PRLEMinBytes_(pixels))
+        std::abort();
     std::vector<uint8_t> packed(size_t(PRLEMaxBytes_(pixels)));
     packed.resize(PRLEPack_(px.data(), px.size(), packed.data()));
     std::vector<uint32_t> back(pixels);

@@ -13,6 +13,7 @@
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/ImResRef.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/SharedImages.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
@@ -204,6 +205,78 @@ TEST(ImageStorage, MaxBytesIsExactForEveryCount)
     EXPECT_EQ(PRLEMaxBytes_(UINT32_MAX), uint64_t(UINT32_MAX) * 65 / 16 + 16);
 }
 
+TEST(ImageStorage, MinBytesAreTwoPerBegunHundredTwentySevenInEachPlane)
+{
+    EXPECT_EQ(PRLEMinBytes_(0), 0u);
+    EXPECT_EQ(PRLEMinBytes_(1), 8u);
+    EXPECT_EQ(PRLEMinBytes_(127), 8u);
+    EXPECT_EQ(PRLEMinBytes_(128), 16u);
+    EXPECT_EQ(PRLEMinBytes_(uint64_t(UINT32_MAX) + 1), 8 * ((uint64_t(UINT32_MAX) + 127) / 127));
+    // Four planes of 127 equal bytes in 127-runs: the smallest input that fills 127 pixels.
+    const Bytes in = {0x7F, 1, 0x7F, 2, 0x7F, 3, 0x7F, 4};
+    std::vector<uint32_t> px(127);
+    ASSERT_EQ(PRLEExpand_(in.data(), in.size(), px.data(), px.size()), kErrNone);
+    EXPECT_EQ(px[126], 0x01020506u);
+    std::vector<uint32_t> more(128);
+    EXPECT_EQ(PRLEExpand_(in.data(), in.size(), more.data(), more.size()), kErrInvalidFormat);
+}
+
+namespace {
+
+SImageHeader Shape(uint32_t width, uint32_t rowBytes, uint32_t height)
+{
+    SImageHeader h;
+    h.unitsPerRow = width;
+    h.bytesPerRow = rowBytes;
+    h.totalRows = height;
+    return h;
+}
+
+} // namespace
+
+struct SFitCase {
+    const char* name;
+    SImageHeader header;
+    uint64_t length;
+    int32_t result;
+};
+
+void PrintTo(const SFitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImageStorageEntryFits : public testing::TestWithParam<SFitCase> { };
+
+TEST_P(ImageStorageEntryFits, OnlyAnEntryThatCanFillTheShape)
+{
+    const SFitCase& c = GetParam();
+    EXPECT_EQ(ImageEntryFits_(c.header, c.length), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageEntryFits,
+    testing::Values(SFitCase {"PlainExactly", Shape(4, 0, 3), 48, kErrNone},
+        SFitCase {"PlainOneShort", Shape(4, 0, 3), 47, kErrInvalidFormat},
+        SFitCase {"PlainPaddedRows", Shape(4, 20, 3), 60, kErrNone},
+        SFitCase {"PaddedRowsOneShort", Shape(4, 20, 3), 59, kErrInvalidFormat},
+        SFitCase {"PaddedRowsCannotBePacked", Shape(4, 20, 3), 64 + 8, kErrInvalidFormat},
+        SFitCase {"PackedSmallest", Shape(4, 0, 3), 64 + 8, kErrNone},
+        SFitCase {"PackedOneShort", Shape(4, 0, 3), 64 + 7, kErrInvalidFormat},
+        SFitCase {"PackedLongerThanPlain", Shape(1, 0, 1), 72, kErrNone},
+        SFitCase {"PackedOfTwoRunsAPlane", Shape(128, 0, 1), 64 + 16, kErrNone},
+        SFitCase {"PackedOfTwoRunsAPlaneOneShort", Shape(128, 0, 1), 64 + 15, kErrInvalidFormat},
+        SFitCase {"PackedHeadOnly", Shape(4, 0, 3), 64, kErrInvalidFormat},
+        SFitCase {"NoPixelsEmpty", Shape(4, 0, 0), 0, kErrNone},
+        SFitCase {"NoPixelsPacked", Shape(4, 0, 0), 64, kErrNone},
+        SFitCase {"NoPixelsTooShortToBePacked", Shape(4, 0, 0), 10, kErrInvalidFormat},
+        SFitCase {"EmptyEntryOfPixels", Shape(4, 0, 3), 0, kErrInvalidFormat},
+        SFitCase {"FourGigabytesOfPaddedRows", Shape(8, 196640, 21093), 4989, kErrInvalidFormat},
+        SFitCase {"FourGigabytesPacked", Shape(0x3FFFFFFF, 0, 1), 5000, kErrInvalidFormat},
+        SFitCase {"FourGigabytesPackedSmallest", Shape(0x3FFFFFFF, 0, 1),
+            64 + 8 * ((uint64_t(0x3FFFFFFF) + 126) / 127), kErrNone},
+        SFitCase {"FourGigabytesPlain", Shape(0x3FFFFFFF, 0, 1), uint64_t(0x3FFFFFFF) * 4, kErrNone}),
+    [](const testing::TestParamInfo<SFitCase>& info) { return std::string(info.param.name); });
+
 TEST(ImageStorage, HeaderRoundTripsEveryWord)
 {
     SImageHeader h;
@@ -354,6 +427,19 @@ protected:
         return data;
     }
 
+    // Replaces the header entry (header) or the data entry of resource number id.
+    void Replace(int32_t id, bool header, const Bytes& bytes)
+    {
+        CResEntry entry;
+        ASSERT_TRUE(resEnv->GetResEntry(CImResRef(id, false), entry));
+        CCmFile* file = resEnv->Storage();
+        const uint32_t n = header ? entry.PersR() : entry.DataR();
+        ASSERT_EQ(file->AllocateEntry(n, uint32_t(bytes.size())), kErrNone);
+        if (!bytes.empty()) {
+            ASSERT_EQ(file->WriteEntry(n, reinterpret_cast<const char*>(bytes.data())), kErrNone);
+        }
+    }
+
     std::unique_ptr<CImage> Load(int32_t id)
     {
         auto image = std::make_unique<CImage>(CImCreation(resEnv.get(), 0, 0));
@@ -447,6 +533,8 @@ TEST_F(ImageStorageEnv, EmptyImageHasAnEmptyEntry)
 struct SBadEntryCase {
     const char* name;
     Bytes data;
+    // Too short for any form of the 2 x 2 pixels: refused when the header is restored.
+    bool atLoad;
 };
 
 void PrintTo(const SBadEntryCase& c, std::ostream* os)
@@ -456,20 +544,22 @@ void PrintTo(const SBadEntryCase& c, std::ostream* os)
 
 class ImageStorageBadEntries : public ImageStorageEnv, public testing::WithParamInterface<SBadEntryCase> { };
 
-// A 2 x 2 image whose data entry is replaced: the next hold fails with 2.
+// A 2 x 2 image whose data entry is replaced: the load, or else the next hold, fails with 2.
 TEST_P(ImageStorageBadEntries, AreRefusedWithInvalidFormat)
 {
     auto image = Make(2, 2, [](size_t i) { return uint32_t(i); });
     Store(image.get(), 5);
-    CResEntry entry;
-    ASSERT_TRUE(resEnv->GetResEntry(CImResRef(5, false), entry));
-    const Bytes& data = GetParam().data;
-    CCmFile* file = resEnv->Storage();
-    ASSERT_EQ(file->AllocateEntry(entry.DataR(), uint32_t(data.size())), kErrNone);
-    ASSERT_EQ(file->WriteEntry(entry.DataR(), reinterpret_cast<const char*>(data.data())), kErrNone);
+    Replace(5, false, GetParam().data);
     auto back = std::make_unique<CImage>(CImCreation(resEnv.get(), 0, 0));
     CImParms parms(true, CImResRef(5, false));
-    ASSERT_EQ(CResourceEnv::LoadResource(resEnv.get(), *back, parms, false), kErrNone);
+    const int32_t loaded = CResourceEnv::LoadResource(resEnv.get(), *back, parms, false);
+    if (GetParam().atLoad) {
+        EXPECT_EQ(loaded, kErrInvalidFormat);
+        EXPECT_EQ(back->UnitsPerRow(), 0u);
+        EXPECT_FALSE(back->DoesSubscribe());
+        return;
+    }
+    ASSERT_EQ(loaded, kErrNone);
     EXPECT_FALSE(back->Hold());
     EXPECT_EQ(back->SmResult(), kErrInvalidFormat);
 }
@@ -484,11 +574,63 @@ Bytes Packed(Bytes packets, const char* tag = "prle")
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageBadEntries,
-    testing::Values(SBadEntryCase {"OneByte", Bytes(1, 0)}, SBadEntryCase {"SixtyThreeBytes", Bytes(63, 0)},
-        SBadEntryCase {"WrongTag", Packed({0x04, 1, 0x04, 2, 0x04, 3, 0x04, 4}, "prlf")},
-        SBadEntryCase {"PacketsOverrunAPlane", Packed({0x05, 1, 0x04, 2, 0x04, 3, 0x04, 4})},
-        SBadEntryCase {"EntryEndsInsideThePlanes", Packed({0x04, 1, 0x04, 2, 0x84, 3})}),
+    testing::Values(SBadEntryCase {"OneByte", Bytes(1, 0), true},
+        SBadEntryCase {"SixtyThreeBytes", Bytes(63, 0), true},
+        SBadEntryCase {"WrongTag", Packed({0x04, 1, 0x04, 2, 0x04, 3, 0x04, 4}, "prlf"), false},
+        SBadEntryCase {"PacketsOverrunAPlane", Packed({0x05, 1, 0x04, 2, 0x04, 3, 0x04, 4}), false},
+        SBadEntryCase {"EntryEndsInsideThePlanes", Packed({0x04, 1, 0x04, 2, 0x84, 3}), true},
+        SBadEntryCase {
+            "EntryEndsInsideTheLastPlane", Packed({0x04, 1, 0x04, 2, 0x04, 3, 0x83, 4, 5, 6}), false}),
     [](const testing::TestParamInfo<SBadEntryCase>& info) { return std::string(info.param.name); });
+
+struct SClaimCase {
+    const char* name;
+    Bytes header;
+    bool emptyData;
+};
+
+void PrintTo(const SClaimCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImageStorageOverclaims : public ImageStorageEnv, public testing::WithParamInterface<SClaimCase> { };
+
+// A 2 x 2 resource (an 84-byte packed entry) whose header is replaced by one its data cannot fill:
+// every way of loading it fails with 2 before pixel memory is asked for, and nothing is made.
+TEST_P(ImageStorageOverclaims, AreRefusedWhenTheHeaderIsRestored)
+{
+    auto image = Make(2, 2, [](size_t i) { return uint32_t(i) * 0x01030507u; });
+    ASSERT_EQ(Store(image.get(), 7).size(), 84u);
+    Replace(7, true, GetParam().header);
+    if (GetParam().emptyData) {
+        Replace(7, false, {});
+    }
+    const CImParms parms(true, CImResRef(7, false));
+    auto back = std::make_unique<CImage>(CImCreation(resEnv.get(), 3, 1));
+    CImParms loadParms = parms;
+    EXPECT_EQ(CResourceEnv::LoadResource(resEnv.get(), *back, loadParms, false), kErrInvalidFormat);
+    EXPECT_EQ(back->UnitsPerRow(), 3u);
+    EXPECT_EQ(back->TotalRows(), 1u);
+    EXPECT_FALSE(back->DoesSubscribe());
+    CImage* made = reinterpret_cast<CImage*>(this);
+    EXPECT_EQ(CreateImage(made, CImCreation(resEnv.get(), 0, 0), parms), kErrInvalidFormat);
+    EXPECT_EQ(made, nullptr);
+    made = reinterpret_cast<CImage*>(this);
+    EXPECT_EQ(CreateImageResource(made, CImCreation(resEnv.get(), 0, 0), parms), kErrInvalidFormat);
+    EXPECT_EQ(made, nullptr);
+    made = reinterpret_cast<CImage*>(this);
+    EXPECT_EQ(LoadSharedImage(made, CImCreation(resEnv.get(), 0, 0), parms), kErrInvalidFormat);
+    EXPECT_EQ(made, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageStorage, ImageStorageOverclaims,
+    testing::Values(SClaimCase {"FourGigabytesOfPaddedRows", Header(4, 8, 196640, 21093), false},
+        SClaimCase {"SixtyFourMegabytesPacked", Header(4, 4096, 0, 4096), false},
+        // 84 bytes give 254 pixels at most: two 127-runs a plane, four bytes to spare.
+        SClaimCase {"MorePixelsThanItsPacketsCanGive", Header(4, 255, 0, 1), false},
+        SClaimCase {"ItsOwnShapeWithAnEmptyEntry", Header(4, 2, 0, 2), true}),
+    [](const testing::TestParamInfo<SClaimCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageStorageEnv, RleTwoTagReadsLikePrle)
 {

@@ -1,11 +1,18 @@
 #include "application/render/sky/3dSky.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageStorage.h"
+#include "framework/spool/ResEntry.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/framework/imaging/ImageListSupport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,6 +44,35 @@ protected:
     {
         const std::filesystem::path path = folder / name;
         std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    // A moon file whose picture is a stored 2 x 2 image (an 84-byte data entry, or an empty one)
+    // under a header that claims width pixels a row in rows of rowBytes, height of them.
+    std::string OverclaimingMoonFile(
+        const char* name, uint32_t width, uint32_t rowBytes, uint32_t height, bool emptyData)
+    {
+        const std::filesystem::path path = folder / name;
+        CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
+        EXPECT_TRUE(env.IsValid());
+        CImage picture(CImCreation(CApplCore::appl_->SpoolEnv(), 2, 2), CImParms());
+        EXPECT_TRUE(picture.IsValid());
+        const CImResRef ref(C3dSky::kMoonImageResource, false);
+        EXPECT_EQ(CResourceEnv::AddResource(&env, &picture, CImParms(false, ref), false), 0);
+        CResEntry entry;
+        EXPECT_TRUE(env.GetResEntry(ref, entry));
+        CCmFile* file = env.Storage();
+        EXPECT_EQ(file->EntrySize(entry.DataR()), 84u);
+        if (emptyData) {
+            EXPECT_EQ(file->AllocateEntry(entry.DataR(), 0), 0);
+        }
+        SImageHeader h;
+        h.unitsPerRow = width;
+        h.bytesPerRow = rowBytes;
+        h.totalRows = height;
+        char header[kImageHeaderBytes];
+        ImageHeaderEncode_(h, reinterpret_cast<uint8_t*>(header));
+        EXPECT_EQ(file->WriteEntry(entry.PersR(), header), 0);
         return path.string();
     }
 
@@ -116,6 +153,44 @@ TEST_F(MoonImages, AFailedLoadKeepsTheSharedPicture)
     EXPECT_NE(C3dSky::SharedMoonImage(), nullptr);
     EXPECT_EQ(first.m_MoonImage, C3dSky::SharedMoonImage());
     EXPECT_EQ(second.m_MoonImage, C3dSky::SharedMoonImage());
+}
+
+TEST_F(MoonImages, APictureItsDataCannotFillIsRefusedAndTheSkiesKeepWhatTheyShowed)
+{
+    // Four gigabytes of padded rows over 84 bytes; 4096 x 4096 pixels over an empty entry.
+    const std::string files[] = {OverclaimingMoonFile("padded.dat", 8, 196640, 21093, false),
+        OverclaimingMoonFile("empty.dat", 4096, 0, 4096, true)};
+    for (const std::string& overclaim : files) {
+        SCOPED_TRACE(overclaim);
+        // No picture before, none after.
+        C3dSky::SetMoonImagePath(overclaim.c_str());
+        {
+            C3dSky none;
+            EXPECT_EQ(none.m_MoonImage, nullptr);
+            EXPECT_EQ(none.LoadMoonImages(0), kErrInvalidFormat);
+            EXPECT_EQ(none.m_MoonImage, nullptr);
+            EXPECT_EQ(C3dSky::SharedMoonImage(), nullptr);
+        }
+        // The built picture stays in both skies, its pixels as they were.
+        C3dSky::SetMoonImagePath(C3dSky::kMoonImageFile);
+        C3dSky first;
+        C3dSky second;
+        ASSERT_EQ(second.CopyFrom(first), 0);
+        CImage* picture = C3dSky::SharedMoonImage();
+        ASSERT_NE(picture, nullptr);
+        const uint32_t width = picture->UnitsPerRow();
+        const uint32_t height = picture->TotalRows();
+        const std::vector<uint32_t> pixels = imagelist::PixelsOf(picture);
+        ASSERT_EQ(pixels.size(), size_t(width) * height);
+        C3dSky::SetMoonImagePath(overclaim.c_str());
+        EXPECT_EQ(first.LoadMoonImages(0), kErrInvalidFormat);
+        EXPECT_EQ(C3dSky::SharedMoonImage(), picture);
+        EXPECT_EQ(first.m_MoonImage, picture);
+        EXPECT_EQ(second.m_MoonImage, picture);
+        EXPECT_EQ(picture->UnitsPerRow(), width);
+        EXPECT_EQ(picture->TotalRows(), height);
+        EXPECT_EQ(imagelist::PixelsOf(picture), pixels);
+    }
 }
 
 TEST_F(MoonImages, AGivenPictureIsSharedOutlivesTheSkiesAndStaysItsGiversOwn)
