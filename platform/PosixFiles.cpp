@@ -136,11 +136,16 @@ bool FullPath(const char* path, const char* folder, std::string& out)
 
 bool ExecutableFolder(std::string& out)
 {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
+    // Read once a run: the folder is asked for at every data file found below the program, and the
+    // link does not change while the program runs.
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return n > 0 ? FolderOf(std::string(buffer, size_t(n))) : std::string();
+    }();
+    if (folder.empty())
         return false;
-    out = FolderOf(std::string(buffer, size_t(n)));
+    out = folder;
     return true;
 }
 

@@ -30,8 +30,8 @@ CMaterialTempFile::~CMaterialTempFile()
 {
     if (m_result != kErrNone)
         return;
-    CFile file(m_spec);
-    if (file.Exists() == kErrNone)
-        static_cast<void>(file.Delete());
+    // Removed without first opening it to see whether it is there: a transfer that failed before
+    // making it leaves nothing to remove, and the failure is ignored.
+    static_cast<void>(CFile(m_spec).Delete());
     static_cast<void>(CFile(m_folder).DeleteDirectory());
 }
