@@ -477,9 +477,17 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
         s.t = tExit;
         height = oy + dy * tExit;
         // One level up when the step left the cell of the level above: climbing further mostly
-        // meets cells the ray still touches, which would only send the walk down again.
-        if (level < levelCount && (moved >> (level + 1)) != 0)
-            ++level;
+        // meets cells the ray still touches, which would only send the walk down again. So does
+        // a cell above whose range holds the ray's height where it enters: the walk stays.
+        if (level < levelCount && (moved >> (level + 1)) != 0) {
+            const SLevel& up = levels[level];
+            const SCellRange range
+                = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
+            const bool holds = symmetric ? height >= low - (double(range.high) - low) && height <= range.high
+                                         : height >= range.low && height <= range.high;
+            if (!holds)
+                ++level;
+        }
         // A rising ray above the whole of the cell above cannot meet it (falling rays rarely pass
         // below a cell, so they are not looked at).
         while (rising && level < levelCount) {

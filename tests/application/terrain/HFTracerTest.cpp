@@ -357,6 +357,77 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
     }
 }
 
+// A low camera's fan of rays across a rough terrain, grazing the ridges far ahead: the walk steps
+// out of a cell into the next one at heights within the next one's range again and again, and
+// keeps to its level there; it finds the plain walk's hit bit for bit and the first crossing a test
+// of every triangle finds, on plain and symmetric grids of 2 x 2 quads, odd sizes and 1025 x 1025.
+TEST_F(HFTracerTest, LowCameraRaysFindThePlainWalksHit)
+{
+    struct Row {
+        int32_t n;
+        bool symmetric;
+        int32_t rays;
+        bool bruteForce;
+    };
+    CRand15 rand(6464);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const Row& row : {Row {3, false, 100, true}, Row {6, false, 100, true}, Row {33, false, 300, true},
+             Row {45, true, 200, true}, Row {129, false, 300, true}, Row {1025, false, 400, false},
+             Row {1025, false, 8, true}}) {
+        const double clipMin = row.symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        // Rough: ridges of a few quads over the smooth land.
+        const HeightFunction smooth = RandomLand(uint32_t(row.n) * 11);
+        auto terrain = MakeTerrain(
+            row.n, row.symmetric,
+            [&smooth](int32_t c, int32_t r) {
+                const double ridge
+                    = 6000 * std::fabs(std::sin(0.9 * c + 0.4 * r) * std::cos(0.3 * c - 1.1 * r));
+                return uint16_t(std::min(65535.0, smooth(c, r) + ridge));
+            },
+            clipMin);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        const double n = row.n;
+        int32_t hits = 0;
+        for (int32_t i = 0; i < row.rays; ++i) {
+            // The camera a little above the highest ground, inside the grid or beyond an edge,
+            // looking across it and slightly down; every fourth ray along an axis or a diagonal.
+            const bool inside = i % 3 != 0;
+            const C3dVector o(inside ? uniform(0, n - 1) : uniform(-6, -0.5), uniform(52000, 60000),
+                inside ? uniform(0, n - 1) : uniform(-6, n + 5));
+            const double slope = (0.002 + uniform(0, 1) * uniform(0, 1)) * 60000 / std::min(n, 32.0);
+            C3dVector d(uniform(0.2, 1), -slope, uniform(-1, 1));
+            if (i % 4 == 0)
+                d = C3dVector(1, d.y, i % 8 == 0 ? 0 : (i % 16 == 4 ? 1 : -1));
+            if (i % 5 == 0)
+                d = C3dVector(-d.z, d.y, d.x);
+            const C3dVector object(o.x - row.n / 2, o.y - (row.symmetric ? 0 : 32767.5), o.z - row.n / 2);
+            auto pyramid = MakeRay(object, d);
+            auto plain = MakeRay(object, d);
+            plain->m_bPickRay = 1;
+            const bool hit = terrain->Intersect(*pyramid);
+            ASSERT_EQ(hit, terrain->Intersect(*plain)) << "n " << row.n << " ray " << i;
+            if (hit) {
+                ++hits;
+                ASSERT_EQ(pyramid->m_eHitDistance, plain->m_eHitDistance) << "n " << row.n << " ray " << i;
+                EXPECT_EQ(pyramid->m_normal.x, plain->m_normal.x);
+                EXPECT_EQ(pyramid->m_normal.z, plain->m_normal.z);
+                EXPECT_EQ(pyramid->m_geomNormal.y, plain->m_geomNormal.y);
+            }
+            if (!row.bruteForce)
+                continue;
+            const double expected = BruteForce(tracer, o, d, 0, limits);
+            ASSERT_EQ(hit, std::isfinite(expected)) << "n " << row.n << " ray " << i;
+            if (hit) {
+                EXPECT_NEAR(pyramid->m_eHitDistance, expected, 1e-9 * std::max(1.0, expected)) << "ray " << i;
+            }
+        }
+        // The smallest grids' boxes hold a quad or a few, which most rays pass by.
+        EXPECT_GT(hits, row.n < 16 ? 0 : row.rays / 6) << row.n;
+    }
+}
+
 // Light rays from points on the surface (rising towards a sun, or falling from the mirrored
 // underside of a symmetric terrain) find the plain walk's hit bit for bit.
 TEST_F(HFTracerTest, LightRaysFromTheSurfaceFindThePlainWalksHit)
