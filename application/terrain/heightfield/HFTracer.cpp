@@ -236,7 +236,10 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     return hit;
 }
 
-bool CHFTracer::VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const
+// Inlined into the walks: most visited quads end at the corners' rejection, whose call, and the reads
+// of the state it would make, cost as much as the test.
+[[gnu::always_inline]] inline bool CHFTracer::VisitQuad_(
+    SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const
 {
     // The ray beyond the far distance cannot be taken, so the span ends there.
     const double exitHeight = s.origin.y + s.direction.y * std::min(tExit, s.farDistance);
@@ -299,17 +302,16 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
 }
 
 template<int32_t kStep>
-int32_t CHFTracer::RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const
+int32_t CHFTracer::RowAt_(double oz, double dz, double invDz, int32_t row, int32_t lastRow, double t)
 {
     constexpr int32_t step = kStep;
     if (step == 0 || row == lastRow)
         return row;
-    const double oz = s.origin.z;
-    const auto crossedAfter = [&](int32_t r) { return (step > 0 ? r + 1 - oz : r - oz) * s.invDz > t; };
+    const auto crossedAfter = [&](int32_t r) { return (step > 0 ? r + 1 - oz : r - oz) * invDz > t; };
     const int32_t lo = std::min(row, lastRow);
     const int32_t hi = std::max(row, lastRow);
     // lo is never negative, so between lo and hi truncation is the floor.
-    const double guess = oz + s.direction.z * t;
+    const double guess = oz + dz * t;
     int32_t r = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
     while (r != row && crossedAfter(r - step))
         r -= step;
@@ -319,16 +321,15 @@ int32_t CHFTracer::RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, 
 }
 
 template<int32_t kStep>
-int32_t CHFTracer::ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const
+int32_t CHFTracer::ColumnAt_(double ox, double dx, double invDx, int32_t column, int32_t lastColumn, double t)
 {
     constexpr int32_t step = kStep;
     if (step == 0 || column == lastColumn)
         return column;
-    const double ox = s.origin.x;
-    const auto notBefore = [&](int32_t c) { return !((step > 0 ? c + 1 - ox : c - ox) * s.invDx < t); };
+    const auto notBefore = [&](int32_t c) { return !((step > 0 ? c + 1 - ox : c - ox) * invDx < t); };
     const int32_t lo = std::min(column, lastColumn);
     const int32_t hi = std::max(column, lastColumn);
-    const double guess = ox + s.direction.x * t;
+    const double guess = ox + dx * t;
     int32_t c = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
     while (c != column && notBefore(c - step))
         c -= step;
@@ -373,7 +374,9 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
     const double ox = s.origin.x;
     const double oy = s.origin.y;
     const double oz = s.origin.z;
+    const double dx = s.direction.x;
     const double dy = s.direction.y;
+    const double dz = s.direction.z;
     const double invDx = s.invDx;
     const double invDz = s.invDz;
     constexpr int32_t stepX = kStepX;
@@ -459,10 +462,10 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
             }
             if (alongX) {
                 nextColumn = stepX > 0 ? farX : nearX - 1;
-                nextRow = RowAt_<kStepZ>(s, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
+                nextRow = RowAt_<kStepZ>(oz, dz, invDz, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
             } else {
                 nextRow = stepZ > 0 ? farZ : nearZ - 1;
-                nextColumn = ColumnAt_<kStepX>(s, column, stepX > 0 ? farX - 1 : nearX, tExit);
+                nextColumn = ColumnAt_<kStepX>(ox, dx, invDx, column, stepX > 0 ? farX - 1 : nearX, tExit);
             }
         }
         if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last
@@ -477,9 +480,17 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
         s.t = tExit;
         height = oy + dy * tExit;
         // One level up when the step left the cell of the level above: climbing further mostly
-        // meets cells the ray still touches, which would only send the walk down again.
-        if (level < levelCount && (moved >> (level + 1)) != 0)
-            ++level;
+        // meets cells the ray still touches, which would only send the walk down again. So does
+        // a cell above whose range holds the ray's height where it enters: the walk stays.
+        if (level < levelCount && (moved >> (level + 1)) != 0) {
+            const SLevel& up = levels[level];
+            const SCellRange range
+                = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
+            const bool holds = symmetric ? height >= low - (double(range.high) - low) && height <= range.high
+                                         : height >= range.low && height <= range.high;
+            if (!holds)
+                ++level;
+        }
         // A rising ray above the whole of the cell above cannot meet it (falling rays rarely pass
         // below a cell, so they are not looked at).
         while (rising && level < levelCount) {

@@ -146,11 +146,11 @@ private:
     // Where the plain walk stands when it crosses a boundary of the other axis at time t, from
     // index on: the first row whose far side it crosses after t, or the first column whose far side
     // it does not cross before t (at a tie the walk steps in z first); kStep is the ray's step along
-    // that axis.
+    // that axis, o, d and inv the ray's origin, direction and its inverse along it.
     template<int32_t kStep>
-    int32_t RowAt_(const SHFTraceState& s, int32_t row, int32_t lastRow, double t) const;
+    static int32_t RowAt_(double o, double d, double inv, int32_t row, int32_t lastRow, double t);
     template<int32_t kStep>
-    int32_t ColumnAt_(const SHFTraceState& s, int32_t column, int32_t lastColumn, double t) const;
+    static int32_t ColumnAt_(double o, double d, double inv, int32_t column, int32_t lastColumn, double t);
     // The plain planes of a quad that the walk did not reject by its corners.
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
     bool TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const;

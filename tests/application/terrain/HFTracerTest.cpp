@@ -6,7 +6,14 @@
 
 namespace {
 
-using HFTracerTest = TerrainTest;
+class HFTracerTest : public TerrainTest {
+protected:
+    // The ray from grid point o along d through the terrain's query, by the pyramid walk and by the
+    // plain walk of a pick ray: the same hit bit for bit, and with bruteForce the first crossing a
+    // test of every triangle finds. hit tells whether there was one.
+    void ComparePyramidWithPlainWalk(C3dHeightField& terrain, int32_t n, bool symmetric, const C3dVector& o,
+        const C3dVector& d, bool bruteForce, int32_t ray, bool& hit);
+};
 
 uint16_t Flat(int32_t, int32_t)
 {
@@ -83,6 +90,39 @@ double BruteForce(const CHFTracer& tracer, const C3dVector& o, const C3dVector& 
             }
         }
     return best;
+}
+
+// A grid of the walk comparisons: its size, kind, rays and whether they are tested against every triangle
+// too.
+struct SWalkRow {
+    int32_t n;
+    bool symmetric;
+    int32_t rays;
+    bool bruteForce;
+};
+
+void HFTracerTest::ComparePyramidWithPlainWalk(C3dHeightField& terrain, int32_t n, bool symmetric,
+    const C3dVector& o, const C3dVector& d, bool bruteForce, int32_t ray, bool& hit)
+{
+    const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
+    auto pyramid = MakeRay(object, d);
+    auto plain = MakeRay(object, d);
+    plain->m_bPickRay = 1;
+    hit = terrain.Intersect(*pyramid);
+    ASSERT_EQ(hit, terrain.Intersect(*plain)) << "n " << n << " ray " << ray;
+    if (hit) {
+        ASSERT_EQ(pyramid->m_eHitDistance, plain->m_eHitDistance) << "n " << n << " ray " << ray;
+        EXPECT_EQ(pyramid->m_normal.x, plain->m_normal.x);
+        EXPECT_EQ(pyramid->m_normal.z, plain->m_normal.z);
+        EXPECT_EQ(pyramid->m_geomNormal.y, plain->m_geomNormal.y);
+    }
+    if (!bruteForce)
+        return;
+    const double expected = BruteForce(terrain.Tracer(), o, d, 0, terrain.RawLimits());
+    ASSERT_EQ(hit, std::isfinite(expected)) << "n " << n << " ray " << ray;
+    if (hit) {
+        EXPECT_NEAR(pyramid->m_eHitDistance, expected, 1e-9 * std::max(1.0, expected)) << "ray " << ray;
+    }
 }
 
 TEST_F(HFTracerTest, PyramidRisesFromTwoByTwoQuadsToOneCell)
@@ -278,12 +318,7 @@ TEST_F(HFTracerTest, WalksAgreeWithBruteForce)
 // vertical and random, from inside the grid and from outside it, above and below the surface.
 TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
 {
-    struct Row {
-        int32_t n;
-        bool symmetric;
-        int32_t rays;
-        bool bruteForce;
-    };
+    using Row = SWalkRow;
     CRand15 rand(4242);
     const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
     for (const Row& row : {Row {2, false, 200, true}, Row {3, false, 200, true}, Row {17, false, 300, true},
@@ -332,28 +367,60 @@ TEST_F(HFTracerTest, PyramidWalkFindsThePlainWalksHit)
                 o.y = uniform(-70000, -30000);
                 d.y = -d.y;
             }
-            const C3dVector object(o.x - row.n / 2, o.y - (row.symmetric ? 0 : 32767.5), o.z - row.n / 2);
-            auto pyramid = MakeRay(object, d);
-            auto plain = MakeRay(object, d);
-            plain->m_bPickRay = 1;
-            const bool hit = terrain->Intersect(*pyramid);
-            ASSERT_EQ(hit, terrain->Intersect(*plain)) << "n " << row.n << " ray " << i;
-            if (hit) {
-                ++hits;
-                ASSERT_EQ(pyramid->m_eHitDistance, plain->m_eHitDistance) << "n " << row.n << " ray " << i;
-                EXPECT_EQ(pyramid->m_normal.x, plain->m_normal.x);
-                EXPECT_EQ(pyramid->m_normal.z, plain->m_normal.z);
-                EXPECT_EQ(pyramid->m_geomNormal.y, plain->m_geomNormal.y);
-            }
-            if (!row.bruteForce)
-                continue;
-            const double expected = BruteForce(tracer, o, d, 0, limits);
-            ASSERT_EQ(hit, std::isfinite(expected)) << "n " << row.n << " ray " << i;
-            if (hit) {
-                EXPECT_NEAR(pyramid->m_eHitDistance, expected, 1e-9 * std::max(1.0, expected)) << "ray " << i;
-            }
+            bool hit = false;
+            ComparePyramidWithPlainWalk(*terrain, row.n, row.symmetric, o, d, row.bruteForce, i, hit);
+            ASSERT_FALSE(HasFatalFailure());
+            hits += hit ? 1 : 0;
         }
         EXPECT_GT(hits, row.rays / 6) << row.n;
+    }
+}
+
+// A low camera's fan of rays across a rough terrain, grazing the ridges far ahead: the walk steps
+// out of a cell into the next one at heights within the next one's range again and again, and
+// keeps to its level there; it finds the plain walk's hit bit for bit and the first crossing a test
+// of every triangle finds, on plain and symmetric grids of 2 x 2 quads, odd sizes and 1025 x 1025.
+TEST_F(HFTracerTest, LowCameraRaysFindThePlainWalksHit)
+{
+    using Row = SWalkRow;
+    CRand15 rand(6464);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const Row& row : {Row {3, false, 100, true}, Row {6, false, 100, true}, Row {33, false, 300, true},
+             Row {45, true, 200, true}, Row {129, false, 300, true}, Row {1025, false, 400, false},
+             Row {1025, false, 8, true}}) {
+        const double clipMin = row.symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        // Rough: ridges of a few quads over the smooth land.
+        const HeightFunction smooth = RandomLand(uint32_t(row.n) * 11);
+        auto terrain = MakeTerrain(
+            row.n, row.symmetric,
+            [&smooth](int32_t c, int32_t r) {
+                const double ridge
+                    = 6000 * std::fabs(std::sin(0.9 * c + 0.4 * r) * std::cos(0.3 * c - 1.1 * r));
+                return uint16_t(std::min(65535.0, smooth(c, r) + ridge));
+            },
+            clipMin);
+        C3dHeightField::CMemHolder hold(*terrain);
+        const double n = row.n;
+        int32_t hits = 0;
+        for (int32_t i = 0; i < row.rays; ++i) {
+            // The camera a little above the highest ground, inside the grid or beyond an edge,
+            // looking across it and slightly down; every fourth ray along an axis or a diagonal.
+            const bool inside = i % 3 != 0;
+            const C3dVector o(inside ? uniform(0, n - 1) : uniform(-6, -0.5), uniform(52000, 60000),
+                inside ? uniform(0, n - 1) : uniform(-6, n + 5));
+            const double slope = (0.002 + uniform(0, 1) * uniform(0, 1)) * 60000 / std::min(n, 32.0);
+            C3dVector d(uniform(0.2, 1), -slope, uniform(-1, 1));
+            if (i % 4 == 0)
+                d = C3dVector(1, d.y, i % 8 == 0 ? 0 : (i % 16 == 4 ? 1 : -1));
+            if (i % 5 == 0)
+                d = C3dVector(-d.z, d.y, d.x);
+            bool hit = false;
+            ComparePyramidWithPlainWalk(*terrain, row.n, row.symmetric, o, d, row.bruteForce, i, hit);
+            ASSERT_FALSE(HasFatalFailure());
+            hits += hit ? 1 : 0;
+        }
+        // The smallest grids' boxes hold a quad or a few, which most rays pass by.
+        EXPECT_GT(hits, row.n < 16 ? 0 : row.rays / 6) << row.n;
     }
 }
 
