@@ -6,6 +6,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -56,8 +57,13 @@ struct Accumulator_ {
 
 CiRect CElement::PhLocation() const
 {
-    return CiRect(m_location.top + m_phDeltaUpper.y, m_location.left + m_phDeltaUpper.x,
-        m_location.bottom + m_phDeltaLower.y, m_location.right + m_phDeltaLower.x);
+    // Held at the coordinates' limits: a record may place an element near them and give it a far
+    // shadow.
+    const auto sum = [](int32_t a, int32_t b) {
+        return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+    };
+    return CiRect(sum(m_location.top, m_phDeltaUpper.y), sum(m_location.left, m_phDeltaUpper.x),
+        sum(m_location.bottom, m_phDeltaLower.y), sum(m_location.right, m_phDeltaLower.x));
 }
 
 CiRect CElement::EvaluateLocation(const CiRect& location)

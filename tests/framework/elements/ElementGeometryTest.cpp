@@ -6,6 +6,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -103,6 +104,11 @@ TEST_F(ElementGeometryTest, PhysicalDeltasAreClampedOutward)
     EXPECT_EQ(e.PhDeltaLower(), C2iVector(0, 4));
     EXPECT_EQ(e.PhLocation(), CiRect(8, 10, 24, 20));
     EXPECT_EQ(e.SetPhDelta(C2iVector(1, -2), C2iVector(0, 4), 1), 0);
+
+    // Near the coordinates' limits the physical location stops at them instead of wrapping.
+    CElement far(CElemCreate(CiRect(INT32_MIN + 5, -10, 20, INT32_MAX - 3)));
+    ASSERT_EQ(far.SetPhDelta(C2iVector(-8, -6), C2iVector(INT32_MAX, 7), 0), 0);
+    EXPECT_EQ(far.PhLocation(), CiRect(INT32_MIN, -18, 27, INT32_MAX));
 }
 
 TEST_F(ElementGeometryTest, OriginsMapBetweenParentAndLocal)
