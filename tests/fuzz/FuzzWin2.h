@@ -123,13 +123,19 @@ inline bool StoreAround(CResourceEnv& env, uint32_t code)
 // The scene file with the records around an input of type code, kept for the run and given its
 // first bytes again: one file for each set of records a type leaves out. Null when it could not be
 // made.
+// Which set of records around the input an input of type code has.
+inline int Variant(uint32_t code)
+{
+    return code == CWin2File::kTypeMaterial   ? 1
+        : code == CWin2File::kTypeTexture     ? 2
+        : code == CWin2File::kTypePictTexture ? 3
+        : code == CWin2File::kTypeSky         ? 4
+                                              : 0;
+}
+
 inline const CKeptFile* SceneFile(uint32_t code)
 {
-    const int variant = code == CWin2File::kTypeMaterial ? 1
-        : code == CWin2File::kTypeTexture                ? 2
-        : code == CWin2File::kTypePictTexture            ? 3
-        : code == CWin2File::kTypeSky                    ? 4
-                                                         : 0;
+    const int variant = Variant(code);
     static std::unique_ptr<CKeptFile> files[5];
     if (!files[variant]) {
         const auto records = [code](const std::string& at) {
@@ -145,12 +151,46 @@ inline const CKeptFile* SceneFile(uint32_t code)
     return files[variant].get();
 }
 
+// The preset file a conversion writes into, kept for the run and given its first bytes again: empty,
+// or with withMaterials holding what the material conversion writes from the records around an
+// input of type code, as when the conversions run one after another into one file. Null when it
+// could not be made.
+inline const CKeptFile* PresetFile(uint32_t code, bool withMaterials)
+{
+    const int variant = withMaterials ? 1 + Variant(code) : 0;
+    static std::unique_ptr<CKeptFile> files[6];
+    if (!files[variant]) {
+        const auto make = [code, withMaterials](const std::string& at) {
+            CResourceEnv presets(CFileSp(at.c_str()), CFile::kPermReadWrite);
+            if (!presets.IsValid() || !withMaterials)
+                return presets.IsValid();
+            const CKeptFile* scene = SceneFile(code);
+            if (!scene)
+                return false;
+            CResourceEnv env(CFileSp(scene->Path().c_str()), CFile::kPermReadWrite);
+            CFuzzDocument document;
+            C3dCurrentDocument::SetDocument(&document);
+            const bool converted
+                = env.IsValid() && CWin2File(&env, 0, nullptr, 0).ReadMaterialPreset(presets) == 0;
+            CPictTexture::CImageList::Global()->DropAll();
+            C3dCurrentDocument::SetDocument(nullptr);
+            return converted;
+        };
+        files[variant]
+            = std::make_unique<CKeptFile>(Folder() + "/presets" + std::to_string(variant) + ".res", make);
+    }
+    if (!files[variant]->IsValid())
+        return nullptr;
+    files[variant]->Reset();
+    return files[variant].get();
+}
+
 // One preset conversion of an input, for the target named name: the input stored in its scene file
-// under its own type, and convert(env, presets, record, length) run over that file with an empty
-// preset file of its own, given its first bytes at every input, as the target. The conversion may
-// store the record under further types first.
+// under its own type, and convert(env, presets, record, length) run over that file with
+// PresetFile(code, withMaterials) as the target. The conversion may store the record under further
+// types first.
 template<typename Convert>
-void ConvertPreset(const char* name, const uint8_t* data, size_t size, Convert convert)
+void ConvertPreset(const char* name, const uint8_t* data, size_t size, bool withMaterials, Convert convert)
 {
     static const bool ready = Start(name);
     if (!ready || size == 0 || size > 0x40000)
@@ -158,21 +198,17 @@ void ConvertPreset(const char* name, const uint8_t* data, size_t size, Convert c
     const uint32_t code = data[0] % CWin2File::kTypeCount;
     const uint8_t* record = data + 1;
     const size_t length = size - 1;
-    const auto empty = [](const std::string& at) {
-        return CResourceEnv(CFileSp(at.c_str()), CFile::kPermReadWrite).IsValid();
-    };
-    static const CKeptFile presetFile(Folder() + "/presets.res", empty);
+    const CKeptFile* presetFile = PresetFile(code, withMaterials);
     const CKeptFile* sceneFile = SceneFile(code);
-    if (!sceneFile || !presetFile.IsValid())
+    if (!presetFile || !sceneFile)
         return;
-    presetFile.Reset();
     CResourceEnv env(CFileSp(sceneFile->Path().c_str()), CFile::kPermReadWrite);
     if (!env.IsValid() || !Store(env, CWin2File::TypeName(code), 7, record, length))
         return;
     CFuzzDocument document;
     C3dCurrentDocument::SetDocument(&document);
     {
-        CResourceEnv presets(CFileSp(presetFile.Path().c_str()), CFile::kPermReadWrite);
+        CResourceEnv presets(CFileSp(presetFile->Path().c_str()), CFile::kPermReadWrite);
         if (presets.IsValid())
             convert(env, presets, record, length);
     }

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::win2::ConvertPreset("FuzzWin2MaterialPreset", data, size,
+    fuzz::win2::ConvertPreset("FuzzWin2MaterialPreset", data, size, false,
         [](CResourceEnv& env, CResourceEnv& presets, const uint8_t*, size_t) {
             CWin2File converter(&env, 0, nullptr, 0);
             static_cast<void>(converter.ReadMaterialPreset(presets));

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::win2::ConvertPreset("FuzzWin2ObjectPreset", data, size,
+    fuzz::win2::ConvertPreset("FuzzWin2ObjectPreset", data, size, true,
         [](CResourceEnv& env, CResourceEnv& presets, const uint8_t* record, size_t length) {
             if (!fuzz::win2::Store(env, "objpreset", 7, record, length))
                 return;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::win2::ConvertPreset("FuzzWin2SkyPreset", data, size,
+    fuzz::win2::ConvertPreset("FuzzWin2SkyPreset", data, size, true,
         [](CResourceEnv& env, CResourceEnv& presets, const uint8_t* record, size_t length) {
             if (!fuzz::win2::Store(env, "C3dSunLight", 1, record, length))
                 return;
