@@ -120,9 +120,6 @@ inline bool StoreAround(CResourceEnv& env, uint32_t code)
         && (code == CWin2File::kTypeSky || Store(env, "C3dBaseSky", 1, bytes(sky), sky.size()));
 }
 
-// The scene file with the records around an input of type code, kept for the run and given its
-// first bytes again: one file for each set of records a type leaves out. Null when it could not be
-// made.
 // Which set of records around the input an input of type code has.
 inline int Variant(uint32_t code)
 {
@@ -133,56 +130,56 @@ inline int Variant(uint32_t code)
                                               : 0;
 }
 
+// The file kept in kept, made at the first call as path by make (see CKeptFile) and given its first
+// bytes again at every call; null when it could not be made.
+template<typename Make>
+const CKeptFile* Kept(std::unique_ptr<CKeptFile>& kept, const std::string& path, Make make)
+{
+    if (!kept)
+        kept = std::make_unique<CKeptFile>(path, make);
+    if (!kept->IsValid())
+        return nullptr;
+    kept->Reset();
+    return kept.get();
+}
+
+// The scene file with the records around an input of type code, kept for the run: one file for each
+// set of records a type leaves out.
 inline const CKeptFile* SceneFile(uint32_t code)
 {
     const int variant = Variant(code);
     static std::unique_ptr<CKeptFile> files[5];
-    if (!files[variant]) {
-        const auto records = [code](const std::string& at) {
-            CResourceEnv env(CFileSp(at.c_str()), CFile::kPermReadWrite);
-            return env.IsValid() && StoreAround(env, code);
-        };
-        files[variant]
-            = std::make_unique<CKeptFile>(Folder() + "/input" + std::to_string(variant) + ".qvc", records);
-    }
-    if (!files[variant]->IsValid())
-        return nullptr;
-    files[variant]->Reset();
-    return files[variant].get();
+    const auto records = [code](const std::string& at) {
+        CResourceEnv env(CFileSp(at.c_str()), CFile::kPermReadWrite);
+        return env.IsValid() && StoreAround(env, code);
+    };
+    return Kept(files[variant], Folder() + "/input" + std::to_string(variant) + ".qvc", records);
 }
 
-// The preset file a conversion writes into, kept for the run and given its first bytes again: empty,
-// or with withMaterials holding what the material conversion writes from the records around an
-// input of type code, as when the conversions run one after another into one file. Null when it
-// could not be made.
+// The preset file a conversion writes into, kept for the run: empty, or with withMaterials holding
+// what the material conversion writes from the records around an input of type code, as when the
+// conversions run one after another into one file.
 inline const CKeptFile* PresetFile(uint32_t code, bool withMaterials)
 {
     const int variant = withMaterials ? 1 + Variant(code) : 0;
     static std::unique_ptr<CKeptFile> files[6];
-    if (!files[variant]) {
-        const auto make = [code, withMaterials](const std::string& at) {
-            CResourceEnv presets(CFileSp(at.c_str()), CFile::kPermReadWrite);
-            if (!presets.IsValid() || !withMaterials)
-                return presets.IsValid();
-            const CKeptFile* scene = SceneFile(code);
-            if (!scene)
-                return false;
-            CResourceEnv env(CFileSp(scene->Path().c_str()), CFile::kPermReadWrite);
-            CFuzzDocument document;
-            C3dCurrentDocument::SetDocument(&document);
-            const bool converted
-                = env.IsValid() && CWin2File(&env, 0, nullptr, 0).ReadMaterialPreset(presets) == 0;
-            CPictTexture::CImageList::Global()->DropAll();
-            C3dCurrentDocument::SetDocument(nullptr);
-            return converted;
-        };
-        files[variant]
-            = std::make_unique<CKeptFile>(Folder() + "/presets" + std::to_string(variant) + ".res", make);
-    }
-    if (!files[variant]->IsValid())
-        return nullptr;
-    files[variant]->Reset();
-    return files[variant].get();
+    const auto make = [code, withMaterials](const std::string& at) {
+        CResourceEnv presets(CFileSp(at.c_str()), CFile::kPermReadWrite);
+        if (!presets.IsValid() || !withMaterials)
+            return presets.IsValid();
+        const CKeptFile* scene = SceneFile(code);
+        if (!scene)
+            return false;
+        CResourceEnv env(CFileSp(scene->Path().c_str()), CFile::kPermReadWrite);
+        CFuzzDocument document;
+        C3dCurrentDocument::SetDocument(&document);
+        const bool converted
+            = env.IsValid() && CWin2File(&env, 0, nullptr, 0).ReadMaterialPreset(presets) == 0;
+        CPictTexture::CImageList::Global()->DropAll();
+        C3dCurrentDocument::SetDocument(nullptr);
+        return converted;
+    };
+    return Kept(files[variant], Folder() + "/presets" + std::to_string(variant) + ".res", make);
 }
 
 // One preset conversion of an input, for the target named name: the input stored in its scene file
