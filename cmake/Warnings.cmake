@@ -3,6 +3,9 @@ add_library(t55_options INTERFACE)
 target_compile_options(t55_options INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Wsuggest-override -Wimplicit-fallthrough -Wformat=2
     -ffp-contract=off)
+# Optimised builds assume that no definition is replaced at load time, so that calls within a
+# source file may be inlined and bound directly (code is position-independent throughout).
+target_compile_options(t55_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fno-semantic-interposition>)
 target_include_directories(t55_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(T55_SANITIZE)
     target_compile_options(t55_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

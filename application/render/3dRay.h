@@ -13,6 +13,7 @@
 #include "framework/foundation/2Vector.h"
 
 #include <cstdint>
+#include <limits>
 
 class C3dIllumModel;
 class C3dLight;
@@ -27,6 +28,7 @@ public:
     static constexpr int32_t kMaxContinuationDepth = 100;
     // Bounds of the haze light march's step count.
     static constexpr uint32_t kMaxHazeSteps = 10000;
+    static constexpr double kNoDirection = std::numeric_limits<double>::quiet_NaN();
 
     // A root ray, numbered by worker. It is a camera ray with depth 0; the caller sets m_pParm,
     // m_pStats, m_pShadowNode and m_pRayBudget before tracing it.
@@ -200,6 +202,10 @@ public:
     C3dObject* m_pBlocker = nullptr; // light rays: the opaque object that stopped the light
     C3dColor m_incomingLight; // light the shading starts from
     double m_eSunIntensity = 0; // the sun light's intensity at the last shaded hit
+    // The box test's reciprocals of the direction and the direction they were made for, kept while
+    // the direction stays (not a number at first, which equals no direction).
+    mutable C3dVector m_boxReciprocalFor {kNoDirection, kNoDirection, kNoDirection};
+    mutable C3dVector m_boxReciprocal;
 
 private:
     static constexpr int32_t kPlainVolume = 0;

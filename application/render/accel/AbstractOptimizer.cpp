@@ -11,12 +11,22 @@
 bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
 {
     constexpr double kZeroReciprocal = 16776704.001;
+    // A ray meets several boxes along one direction: the reciprocals are made once for it.
+    const C3dVector& d = ray.m_direction;
+    C3dVector& reciprocal = ray.m_boxReciprocal;
+    if (!(ray.m_boxReciprocalFor.x == d.x && ray.m_boxReciprocalFor.y == d.y
+            && ray.m_boxReciprocalFor.z == d.z)) {
+        for (int i = 0; i < 3; ++i) {
+            const double di = AxisOf(d, i);
+            AxisOf(reciprocal, i) = di == 0 ? kZeroReciprocal : 1 / di;
+        }
+        ray.m_boxReciprocalFor = d;
+    }
     double entry = ray.m_eNear;
     double exit = ray.m_eNearest;
     for (int i = 0; i < 3; ++i) {
-        const double d = AxisOf(ray.m_direction, i);
         const double o = AxisOf(ray.m_origin, i);
-        const double r = d == 0 ? kZeroReciprocal : 1 / d;
+        const double r = AxisOf(reciprocal, i);
         const double t1 = r * (AxisOf(box.min, i) - o);
         const double t2 = r * (AxisOf(box.max, i) - o);
         entry = std::max(entry, std::min(t1, t2));

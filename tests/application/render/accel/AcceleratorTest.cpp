@@ -129,6 +129,31 @@ TEST_F(Accelerators, RayMissingTheBoundedBoxStillHitsThePlane)
     }
 }
 
+// The box test keeps the reciprocals of a ray's direction: a ray turned to another direction (as a
+// lens or a reused ray turns it) is answered as a fresh ray of that direction, also along the axes.
+TEST_F(Accelerators, TheBoxTestOfARayTurnedElsewhereAnswersAsAFreshRay)
+{
+    C3dBox box;
+    box.min = {-1, -1, -1};
+    box.max = {1, 1, 1};
+    struct SCase {
+        C3dVector direction;
+        bool reaches;
+    };
+    const double d = 1 / std::sqrt(2.0);
+    const SCase cases[] = {{{0, 0, 1}, true}, {{1, 0, 0}, false}, {{0, -0.0, 1}, true}, {{d, 0, d}, false},
+        {{0.1, 0.1, std::sqrt(0.98)}, true}, {{0, 1, 0}, false}, {{0, 0, -1}, false}, {{-0.0, 0, 1}, true}};
+    const C3dVector origin(0.5, 0.5, -5);
+    auto turned = Ray(origin, cases[0].direction);
+    for (int round = 0; round < 2; ++round)
+        for (const SCase& c : cases) {
+            turned->m_direction = c.direction;
+            EXPECT_EQ(CAbstractOptimizer::BoxReachable(box, *turned), c.reaches)
+                << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+            EXPECT_EQ(CAbstractOptimizer::BoxReachable(box, *Ray(origin, c.direction)), c.reaches);
+        }
+}
+
 TEST_F(Accelerators, BspLevelZeroKeepsEveryBoundedObjectInTheRoot)
 {
     RandomScene(12);
