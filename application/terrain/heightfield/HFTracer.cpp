@@ -397,13 +397,18 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
     double height = oy + dy * s.t;
     // 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
     int32_t level = levelCount;
+    // The cell of the level the walk stands in, column >> level and row >> level. It is carried
+    // from step to step rather than found from the quad: a step leaves the cell along one axis to
+    // its neighbour, and along the other the quad it comes to lies in the same row (or column) of
+    // cells. So the next cell waits only for the side crossed first, not for the search of the
+    // quad along the other axis, which the walk needs only when it goes down a level.
+    int32_t cx = column >> level;
+    int32_t cz = row >> level;
     uint32_t visited = 0;
     bool stepped = false;
     bool any = false;
     for (;;) {
         ++visited;
-        const int32_t cx = column >> level;
-        const int32_t cz = row >> level;
         // The cell's sides, its far sides clipped to the grid's.
         const int32_t nearX = cx << level;
         const int32_t nearZ = cz << level;
@@ -445,15 +450,19 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
                 // ray pass, and where one would, the cells of the start level let it pass as well.
                 if (stepped) {
                     --level;
-                    continue;
+                } else {
+                    const SLevel& finest = levels[0];
+                    const SCellRange block
+                        = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
+                    const bool within = symmetric
+                        ? height >= low - (double(block.high) - low) && height <= block.high
+                        : height >= block.low && height <= block.high;
+                    level = within ? 0
+                                   : (level == levelCount ? std::max(0, levelCount - kStartBelowTop)
+                                                          : level - 1);
                 }
-                const SLevel& finest = levels[0];
-                const SCellRange block = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
-                const bool within = symmetric
-                    ? height >= low - (double(block.high) - low) && height <= block.high
-                    : height >= block.low && height <= block.high;
-                level = within ? 0
-                               : (level == levelCount ? std::max(0, levelCount - kStartBelowTop) : level - 1);
+                cx = column >> level;
+                cz = row >> level;
                 continue;
             }
             if (!(tExit < stop) || ((exitColumn >> level) == cx && (exitRow >> level) == cz)) {
@@ -473,33 +482,41 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
             s.cellsVisited += visited;
             return any;
         }
-        const int32_t moved = (nextColumn ^ column) | (nextRow ^ row);
+        // The quad found along the axis not crossed lies in the cell's row (or column) of cells.
+        const int32_t nextCx = alongX ? nextColumn >> level : cx;
+        const int32_t nextCz = alongX ? cz : nextRow >> level;
+        const int32_t moved = (nextCx ^ cx) | (nextCz ^ cz);
         stepped = true;
         column = nextColumn;
         row = nextRow;
+        cx = nextCx;
+        cz = nextCz;
         s.t = tExit;
         height = oy + dy * tExit;
         // One level up when the step left the cell of the level above: climbing further mostly
         // meets cells the ray still touches, which would only send the walk down again. So does
         // a cell above whose range holds the ray's height where it enters: the walk stays.
-        if (level < levelCount && (moved >> (level + 1)) != 0) {
+        if (level < levelCount && (moved >> 1) != 0) {
             const SLevel& up = levels[level];
-            const SCellRange range
-                = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
+            const SCellRange range = up.cells[(cx >> 1) + (cz >> 1) * up.cellsPerSide];
             const bool holds = symmetric ? height >= low - (double(range.high) - low) && height <= range.high
                                          : height >= range.low && height <= range.high;
-            if (!holds)
+            if (!holds) {
                 ++level;
+                cx >>= 1;
+                cz >>= 1;
+            }
         }
         // A rising ray above the whole of the cell above cannot meet it (falling rays rarely pass
         // below a cell, so they are not looked at).
         while (rising && level < levelCount) {
             const SLevel& up = levels[level];
-            const SCellRange range
-                = up.cells[(column >> (level + 1)) + (row >> (level + 1)) * up.cellsPerSide];
+            const SCellRange range = up.cells[(cx >> 1) + (cz >> 1) * up.cellsPerSide];
             if (!(height > range.high))
                 break;
             ++level;
+            cx >>= 1;
+            cz >>= 1;
         }
     }
 }
