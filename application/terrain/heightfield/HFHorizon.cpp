@@ -14,7 +14,7 @@ constexpr double kBandPad = 0.01;
 constexpr double kClearance = 0.01;
 // The columns ahead of a ray's start at which it is looked up, nearest first: the quads between
 // are walked as usual (the start quad and its neighbours may shade the start).
-constexpr int32_t kLookAhead[] = {1, 3, 8, 24, 64};
+constexpr int32_t kLookAhead[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 64};
 
 // A height of the table in whole elevation units, rounded up; 0 for no quad (the walk then clips a
 // ray below the grid's lowest height).
