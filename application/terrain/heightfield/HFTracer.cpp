@@ -452,14 +452,13 @@ template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceStat
                     --level;
                 } else {
                     const SLevel& finest = levels[0];
-                    const SCellRange block
-                        = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
+                    const SCellRange block = finest.cells[(column >> 1) + (row >> 1) * finest.cellsPerSide];
                     const bool within = symmetric
                         ? height >= low - (double(block.high) - low) && height <= block.high
                         : height >= block.low && height <= block.high;
-                    level = within ? 0
-                                   : (level == levelCount ? std::max(0, levelCount - kStartBelowTop)
-                                                          : level - 1);
+                    level = within
+                        ? 0
+                        : (level == levelCount ? std::max(0, levelCount - kStartBelowTop) : level - 1);
                 }
                 cx = column >> level;
                 cz = row >> level;
