@@ -202,11 +202,15 @@ public:
         float** colLists, uint8_t* rowCounts, float** rowLists);
     static void AddQuad(const CSmNavigator& map, float x0, float y0, float cx, float cy, float x1, float y1,
         uint8_t* colCounts, float** colLists, uint8_t* rowCounts, float** rowLists);
+    // The crossings of the quadratic x(t) = (t t + b t + c) / step, bc holding b and c, with the n
+    // lines x = 0 .. n - 1, at the height the cubic k gives. Solving starts near low, the least x of
+    // the curve's control points; the crossings do not depend on it.
     static void CalcXSects2(
-        float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists);
-    static void CalcYSects2(float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists)
+        float step, const float* bc, float low, const float* k, uint32_t n, uint8_t* counts, float** lists);
+    static void CalcYSects2(
+        float step, const float* bc, float low, const float* k, uint32_t n, uint8_t* counts, float** lists)
     {
-        CalcXSects2(step, bc, k, n, counts, lists);
+        CalcXSects2(step, bc, low, k, n, counts, lists);
     }
     static bool SolveQuadN(const float* bc, float* roots);
     static void CalcXSects1(

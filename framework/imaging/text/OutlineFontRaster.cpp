@@ -169,15 +169,18 @@ void COutlineFont::AddQuad(const CSmNavigator& map, float x0, float y0, float cx
         AddLine_(map, x0, y0, x1, y1, colCounts, colLists, rowCounts, rowLists);
         return;
     }
+    // The curve lies within its control points' hull, so no column below the least x is crossed.
     {
-        float bc[2] = {float(double(bx) / ax), float(double(x0) / ax)};
+        const float bc[2] = {float(double(bx) / ax), float(double(x0) / ax)};
         const float k[4] = {0.0f, ay, by, y0};
-        CalcXSects2(float(1.0 / ax), bc, k, map.TotalX(), colCounts, colLists);
+        CalcXSects2(
+            float(1.0 / ax), bc, std::min(x0, std::min(cx, x1)), k, map.TotalX(), colCounts, colLists);
     }
     {
-        float bc[2] = {float(double(by) / ay), float(double(y0) / ay)};
+        const float bc[2] = {float(double(by) / ay), float(double(y0) / ay)};
         const float k[4] = {0.0f, ax, bx, x0};
-        CalcYSects2(float(1.0 / ay), bc, k, map.TotalY(), rowCounts, rowLists);
+        CalcYSects2(
+            float(1.0 / ay), bc, std::min(y0, std::min(cy, y1)), k, map.TotalY(), rowCounts, rowLists);
     }
 }
 
@@ -188,32 +191,89 @@ float Cubic(const float* k, double t)
     return float(((double(k[0]) * t + k[1]) * t + k[2]) * t + k[3]);
 }
 
-} // namespace
-
-// Line n solves t t + b t + (c - n step) = 0; the constant drops by one step per line.
-void COutlineFont::CalcXSects2(
-    float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists)
+bool Roots(float bf, float c, float* roots)
 {
-    for (uint32_t line = 0; line < n; ++line) {
-        float roots[2];
-        if (SolveQuadN(bc, roots))
-            for (const float t : roots)
-                if (t > 0 && t < 1)
-                    AddCrossing(counts, lists, line, Cubic(k, t));
-        bc[1] = float(double(bc[1]) - step);
-    }
-}
-
-bool COutlineFont::SolveQuadN(const float* bc, float* roots)
-{
-    const double b = bc[0];
-    const double d = b * b - 4.0 * bc[1];
+    const double b = bf;
+    const double d = b * b - 4.0 * c;
     if (!(d > 0))
         return false;
     const double s = std::sqrt(d);
     roots[0] = float((-b - s) / 2);
     roots[1] = float((s - b) / 2);
     return true;
+}
+
+// What solving one line shows of the lines whose constant is at least (kNoneAbove) or at most
+// (kNoneBelow) its own. With b fixed, every step of Roots is monotone in c and rounds monotonically,
+// so the smaller root never falls and the larger never rises as c grows, and the discriminant never
+// grows: once the roots miss (0, 1) on one side or there are none, a larger c has none in it either;
+// once they straddle [0, 1], a smaller c straddles it too.
+enum class ELine { kUnknown, kNoneAbove, kNoneBelow };
+
+ELine SolveLine(float b, float c, const float* k, uint32_t line, uint8_t* counts, float** lists)
+{
+    float roots[2];
+    if (!Roots(b, c, roots))
+        return ELine::kNoneAbove;
+    bool crossed = false;
+    for (const float t : roots)
+        if (t > 0 && t < 1) {
+            COutlineFont::AddCrossing(counts, lists, line, Cubic(k, t));
+            crossed = true;
+        }
+    if (crossed)
+        return ELine::kUnknown;
+    if (roots[0] >= 1 || roots[1] <= 0)
+        return ELine::kNoneAbove;
+    return roots[0] <= 0 && roots[1] >= 1 ? ELine::kNoneBelow : ELine::kUnknown;
+}
+
+} // namespace
+
+// Line n solves t t + b t + (c - n step) = 0, the constant dropping by one step per line and
+// rounded to float each time. The constant is monotone in n (falling for a positive step), so no
+// line before one that shows none on that side is crossed, and none after one that shows none on
+// the other. The constants of the lines well below low are counted off unsolved; when the first
+// line solved does not show that they are clear, they are solved as well. Solving stops at the
+// first line past the curve.
+void COutlineFont::CalcXSects2(
+    float step, const float* bc, float low, const float* k, uint32_t n, uint8_t* counts, float** lists)
+{
+    const float b = bc[0];
+    float c = bc[1];
+    const auto next = [step](float v) { return float(double(v) - step); };
+    if (!(std::isfinite(b) && std::isfinite(c) && std::isfinite(step))) {
+        for (uint32_t line = 0; line < n; ++line, c = next(c))
+            static_cast<void>(SolveLine(b, c, k, line, counts, lists));
+        return;
+    }
+    const ELine before = step >= 0 ? ELine::kNoneAbove : ELine::kNoneBelow;
+    const ELine after = step >= 0 ? ELine::kNoneBelow : ELine::kNoneAbove;
+    uint32_t line = 0;
+    if (n > 1 && low >= 2) {
+        const uint32_t first = low < float(n) ? uint32_t(low) - 1 : n - 1;
+        for (; line < first; ++line)
+            c = next(c);
+        const ELine shown = SolveLine(b, c, k, line, counts, lists);
+        if (shown != before) {
+            float e = bc[1];
+            for (uint32_t early = 0; early < first; ++early, e = next(e))
+                if (SolveLine(b, e, k, early, counts, lists) == after)
+                    return;
+        }
+        if (shown == after)
+            return;
+        ++line;
+        c = next(c);
+    }
+    for (; line < n; ++line, c = next(c))
+        if (SolveLine(b, c, k, line, counts, lists) == after)
+            return;
+}
+
+bool COutlineFont::SolveQuadN(const float* bc, float* roots)
+{
+    return Roots(bc[0], bc[1], roots);
 }
 
 void COutlineFont::CalcXSects1(

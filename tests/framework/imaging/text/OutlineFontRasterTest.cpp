@@ -7,9 +7,17 @@
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace fonttest;
@@ -45,6 +53,16 @@ public:
     {
         COutlineFont::AddLine(
             *map, x0, y0, x1, y1, colCounts.data(), colLists.data(), rowCounts.data(), rowLists.data());
+    }
+    void Quad(float x0, float y0, float cx, float cy, float x1, float y1)
+    {
+        COutlineFont::AddQuad(*map, x0, y0, cx, cy, x1, y1, colCounts.data(), colLists.data(),
+            rowCounts.data(), rowLists.data());
+    }
+    void Clear()
+    {
+        std::fill(colCounts.begin(), colCounts.end(), uint8_t(0));
+        std::fill(rowCounts.begin(), rowCounts.end(), uint8_t(0));
     }
     std::vector<float> Row(uint32_t j) const { return {rowLists[j], rowLists[j] + rowCounts[j]}; }
     std::vector<float> Column(uint32_t i) const { return {colLists[i], colLists[i] + colCounts[i]}; }
@@ -164,6 +182,224 @@ TEST(OutlineFontRaster, SortsEveryListAscending)
     EXPECT_EQ(roots[1], 2.0f);
     const float touching[2] = {-2.0f, 1.0f};
     EXPECT_FALSE(COutlineFont::SolveQuadN(touching, roots));
+}
+
+// Crossings of quadratics against every line solved --------------------------------------------------
+
+namespace {
+
+// The quadratic's crossings as the rasterizer first found them: every line of the map solved, the
+// constant counted down line by line.
+void ReferenceSects(float step, float* bc, const float* k, uint32_t n, uint8_t* counts, float** lists)
+{
+    for (uint32_t line = 0; line < n; ++line) {
+        const double b = bc[0];
+        const double d = b * b - 4.0 * bc[1];
+        if (d > 0) {
+            const double s = std::sqrt(d);
+            for (const auto t : {float((-b - s) / 2), float((s - b) / 2)})
+                if (t > 0 && t < 1)
+                    COutlineFont::AddCrossing(
+                        counts, lists, line, float(((double(k[0]) * t + k[1]) * t + k[2]) * t + k[3]));
+        }
+        bc[1] = float(double(bc[1]) - step);
+    }
+}
+
+void ReferenceQuad(CrossingLists& l, float x0, float y0, float cx, float cy, float x1, float y1)
+{
+    x0 = COutlineFont::OffScanLine(x0);
+    y0 = COutlineFont::OffScanLine(y0);
+    x1 = COutlineFont::OffScanLine(x1);
+    y1 = COutlineFont::OffScanLine(y1);
+    const auto ax = float(double(x0) + x1 - 2.0 * cx);
+    const auto bx = float(2.0 * (double(cx) - x0));
+    const auto ay = float(double(y0) + y1 - 2.0 * cy);
+    const auto by = float(2.0 * (double(cy) - y0));
+    if (std::fabs(ax) < 0.01f || std::fabs(ay) < 0.01f) {
+        COutlineFont::AddLine_(*l.map, x0, y0, x1, y1, l.colCounts.data(), l.colLists.data(),
+            l.rowCounts.data(), l.rowLists.data());
+        return;
+    }
+    float xc[2] = {float(double(bx) / ax), float(double(x0) / ax)};
+    const float xk[4] = {0.0f, ay, by, y0};
+    ReferenceSects(float(1.0 / ax), xc, xk, l.map->TotalX(), l.colCounts.data(), l.colLists.data());
+    float yc[2] = {float(double(by) / ay), float(double(y0) / ay)};
+    const float yk[4] = {0.0f, ax, bx, x0};
+    ReferenceSects(float(1.0 / ay), yc, yk, l.map->TotalY(), l.rowCounts.data(), l.rowLists.data());
+}
+
+struct SQuad {
+    float x0, y0, cx, cy, x1, y1;
+};
+
+void PrintTo(const SQuad& q, std::ostream* os)
+{
+    *os << std::hexfloat << "(" << q.x0 << ", " << q.y0 << ") (" << q.cx << ", " << q.cy << ") (" << q.x1
+        << ", " << q.y1 << ")";
+}
+
+// The crossings as bit patterns, so that NaNs compare too.
+std::vector<uint32_t> Bits(const std::vector<float>& v)
+{
+    std::vector<uint32_t> bits(v.size());
+    if (!v.empty())
+        std::memcpy(bits.data(), v.data(), v.size() * sizeof(float));
+    return bits;
+}
+
+// Every quadratic through the rasterizer and through the reference on a fresh w x h map: the same
+// crossings, bit for bit, on every line. Answers the number of quadratics that differ.
+size_t CountDifferences(uint32_t w, uint32_t h, const std::vector<SQuad>& quads)
+{
+    CrossingLists fast(w, h);
+    CrossingLists slow(w, h);
+    size_t differ = 0;
+    for (const SQuad& q : quads) {
+        fast.Clear();
+        slow.Clear();
+        fast.Quad(q.x0, q.y0, q.cx, q.cy, q.x1, q.y1);
+        ReferenceQuad(slow, q.x0, q.y0, q.cx, q.cy, q.x1, q.y1);
+        bool same = true;
+        for (uint32_t i = 0; i < w; ++i)
+            same = same && Bits(fast.Column(i)) == Bits(slow.Column(i));
+        for (uint32_t j = 0; j < h; ++j)
+            same = same && Bits(fast.Row(j)) == Bits(slow.Row(j));
+        if (!same && ++differ <= 5)
+            ADD_FAILURE() << testing::PrintToString(q) << " on " << w << " x " << h;
+    }
+    return differ;
+}
+
+float BigEndianFloat(const std::string& s, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = v << 8 | uint8_t(s[at + i]);
+    float f = 0;
+    std::memcpy(&f, &v, sizeof f);
+    return f;
+}
+
+// The points of a fuzz corpus input (a flag byte, the 68-byte header, then the data entry), as far
+// as the input holds them.
+std::vector<C2Vector> CorpusPoints(const std::string& input)
+{
+    std::vector<C2Vector> points;
+    if (input.size() < 69)
+        return points;
+    uint64_t p = 0;
+    uint64_t g = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        p = p << 8 | uint8_t(input[1 + 8 + i]);
+        g = g << 8 | uint8_t(input[1 + 12 + i]);
+    }
+    const uint64_t glyf = 69 + 256 + 8 * g + p;
+    for (uint64_t i = 0; i < p && i < 3000 && glyf + 8 * i + 8 <= input.size(); ++i)
+        points.push_back(C2Vector(
+            BigEndianFloat(input, size_t(glyf + 8 * i)), BigEndianFloat(input, size_t(glyf + 8 * i + 4))));
+    return points;
+}
+
+} // namespace
+
+TEST(OutlineFontRaster, QuadraticCrossingsMatchSolvingEveryLine)
+{
+    // The fuzz corpus's fonts under the fuzz target's transforms and rotated, tiny and huge ones, at
+    // the sizes the rasterizer's maps take: every three points in a row as a quadratic, also with
+    // the midpoint of the last two as its end, as a contour of control points gives them.
+    std::vector<std::vector<C2Vector>> fonts;
+    for (const auto& file :
+        std::filesystem::directory_iterator(std::string(T55_TEST_SOURCE_DIR) + "/fuzz/corpus/OutlineFont")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        fonts.push_back(CorpusPoints(std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    ASSERT_GE(fonts.size(), 8u);
+    std::mt19937 gen(63);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    {
+        // A grown font: hundreds of points, on and beside the glyph box.
+        std::vector<C2Vector> grown;
+        for (int i = 0; i < 600; ++i)
+            grown.push_back(C2Vector(unit(gen) * (i % 7 ? 1.5f : 40.0f), unit(gen) * (i % 5 ? 1.5f : 40.0f)));
+        fonts.push_back(grown);
+    }
+    const struct {
+        C22Matrix m;
+        C2Vector at;
+    } transforms[] = {{C22Matrix(12, 0, 0, 12), C2Vector(4, 18)}, {C22Matrix(9, 3, -2, 14), C2Vector(4, 18)},
+        {C22Matrix(35.35f, -35.35f, 35.35f, 35.35f), C2Vector(60.25f, 40.5f)},
+        {C22Matrix(0.01f, 0, 0, -0.01f), C2Vector(13, 13)}, {C22Matrix(1e6f, 0, 0, 1e6f), C2Vector(13, 13)},
+        {C22Matrix(-7, 0.5f, 0, 7), C2Vector(20.5f, 3)}};
+    const std::array<std::array<uint32_t, 2>, 3> maps {{{26, 26}, {2, 3}, {130, 90}}};
+    size_t tried = 0;
+    for (const auto& points : fonts)
+        for (const auto& t : transforms) {
+            std::vector<SQuad> quads;
+            std::vector<C2Vector> p;
+            for (const C2Vector& v : points)
+                p.push_back(C2Vector(float(double(t.m.m[0][0]) * v.x + double(t.m.m[0][1]) * v.y + t.at.x),
+                    float(double(t.m.m[1][0]) * v.x + double(t.m.m[1][1]) * v.y + t.at.y)));
+            for (size_t i = 0; i + 2 < p.size(); ++i) {
+                quads.push_back({p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, p[i + 2].x, p[i + 2].y});
+                quads.push_back(
+                    {p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, float((double(p[i + 1].x) + p[i + 2].x) / 2),
+                        float((double(p[i + 1].y) + p[i + 2].y) / 2)});
+            }
+            for (const auto& [w, h] : maps)
+                EXPECT_EQ(CountDifferences(w, h, quads), 0u);
+            tried += quads.size();
+        }
+    EXPECT_GT(tried, 8000u); // 7200 from the grown font
+}
+
+TEST(OutlineFontRaster, DrawnQuadraticsMatchSolvingEveryLine)
+{
+    // Quadratics from a seeded generator: across the map and far off every side, tiny ones, huge
+    // ones, ones through pixel centres and scan lines, nearly straight ones (a curvature near the
+    // 0.01 where a curve is taken as its chord), and ones with infinite or undefined points.
+    std::mt19937 gen(6363);
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto pick = [&](std::initializer_list<float> values) {
+        return *(values.begin() + std::uniform_int_distribution<size_t>(0, values.size() - 1)(gen));
+    };
+    const uint32_t w = 40;
+    const uint32_t h = 28;
+    std::vector<SQuad> quads;
+    for (int i = 0; i < 30000; ++i) {
+        const int kind = i % 8;
+        const float span = pick({0.05f, 1.0f, 3.0f, 20.0f, 60.0f, 5e3f, 3e7f});
+        const float cx = pick({-30.0f, -2.0f, 0.0f, 13.0f, 39.0f, 45.0f, 1e6f}) + unit(gen) * 40;
+        const float cy = pick({-30.0f, -2.0f, 0.0f, 11.0f, 27.0f, 33.0f, -1e6f}) + unit(gen) * 28;
+        const auto near = [&](float c) { return c + (unit(gen) - 0.5f) * span; };
+        SQuad q {near(cx), near(cy), near(cx), near(cy), near(cx), near(cy)};
+        if (kind == 1) {
+            // Through whole and nearly whole coordinates.
+            for (float* v : {&q.x0, &q.y0, &q.cx, &q.cy, &q.x1, &q.y1})
+                *v = std::round(*v) + pick({0.0f, 1.0f / 512, -1.0f / 512, 0.5f});
+        } else if (kind == 2) {
+            // Nearly straight: the control point a little off the chord's middle.
+            const float e = pick({0.004f, 0.005f, 0.0051f, 0.02f, 1e-4f});
+            q.cx = float((double(q.x0) + q.x1) / 2 + e);
+            q.cy = float((double(q.y0) + q.y1) / 2 - e);
+        } else if (kind == 3) {
+            // Degenerate: ends together, or every point the same.
+            q.x1 = q.x0;
+            q.y1 = q.y0;
+            if (i % 16 == 3) {
+                q.cx = q.x0;
+                q.cy = q.y0;
+            }
+        } else if (kind == 4 && i % 40 == 4) {
+            float* v[] = {&q.x0, &q.y0, &q.cx, &q.cy, &q.x1, &q.y1};
+            *v[std::uniform_int_distribution<size_t>(0, 5)(gen)] = pick({inf, -inf, nan, 3e38f, -3e38f});
+        }
+        quads.push_back(q);
+    }
+    EXPECT_EQ(CountDifferences(w, h, quads), 0u);
+    EXPECT_EQ(CountDifferences(1, 1, quads), 0u);
 }
 
 // Glyphs drawn into images -------------------------------------------------------------------------
