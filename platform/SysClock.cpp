@@ -18,14 +18,15 @@ uint32_t SysCoarseMilliseconds()
 
 uint32_t SysCoarseLagMilliseconds()
 {
-    // The resolution rounded up, and one millisecond for the two readings' truncations.
+    // The resolution rounded up, one millisecond for the two readings' truncations, and 50 for
+    // updates that come a few timer interrupts late (seen on loaded virtual machines).
     static const uint32_t lag = [] {
         timespec resolution {};
         if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0)
             return UINT32_MAX / 2;
         return uint32_t(
                    uint64_t(resolution.tv_sec) * 1000u + (uint64_t(resolution.tv_nsec) + 999999u) / 1000000u)
-            + 1u;
+            + 51u;
     }();
     return lag;
 }

@@ -15,7 +15,7 @@ bool CPollTimer::Over(uint32_t ticks) const
     if (m_bCoarse && !CTimer::ClockReplaced()) {
         // An upper bound of the precise milliseconds since Restart.
         const uint32_t elapsed = SysCoarseMilliseconds() - m_nCoarseStart + SysCoarseLagMilliseconds();
-        if (elapsed < MinMilliSeconds_(ticks))
+        if (elapsed < MinMilliSeconds(ticks))
             return false;
     }
     return m_timer.DeltaTicks() > ticks;

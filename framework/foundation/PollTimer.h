@@ -14,12 +14,11 @@ public:
     void Restart();
     // Whether DeltaTicks of the timer is above ticks.
     bool Over(uint32_t ticks) const;
+    // In fewer milliseconds than this no timer shows more than ticks; one tick (17 ms) of slack
+    // covers the wrap of the tick reading.
+    static uint32_t MinMilliSeconds(uint32_t ticks) { return ticks < 2 ? 0 : (ticks - 1) * 50u / 3u; }
 
 private:
-    // Below this many milliseconds of the precise clock no reading shows more than ticks; one tick
-    // (17 ms) of slack covers the reading's wrap.
-    static uint32_t MinMilliSeconds_(uint32_t ticks) { return ticks < 2 ? 0 : (ticks - 1) * 50u / 3u; }
-
     CTimer m_timer;
     uint32_t m_nCoarseStart = 0;
     bool m_bCoarse = false;
