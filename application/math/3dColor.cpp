@@ -172,15 +172,14 @@ void C3dColor::SetHSVDegrees(float hue, float saturation, float value)
 
 namespace {
 
-// A channel raised to the exponent as exp2 of log2, given that power: 0 for 0, NaN and below (log2 of 0
-// is -infinity, and 0 times that is not a number), 1 above 1.
-float GammaChannel(float c, double power)
+float GammaChannel(float c, double exponent)
 {
-    if (!(c > 0))
+    if (!(c >= 0))
         return 0;
     if (c > 1)
         return 1;
-    return float(power);
+    // A power as exp2 of log2; 0 stays 0 (log2 of 0 is -infinity, and 0 times that is not a number).
+    return c > 0 ? float(CMath::exp2_(exponent * CMath::log2_(double(c)))) : 0.0f;
 }
 
 uint32_t DitherChannel(float c, uint32_t t)
@@ -194,12 +193,9 @@ uint32_t DitherChannel(float c, uint32_t t)
 
 void C3dColor::ApplyGamma(float exponent)
 {
-    // The three powers at once; a channel outside (0, 1] gets no power of its own.
-    double p[3] = {x > 0 && x <= 1 ? x : 1.0, y > 0 && y <= 1 ? y : 1.0, z > 0 && z <= 1 ? z : 1.0};
-    CMath::exp2ofscaledlog2array_(p, exponent, p, 3);
-    x = GammaChannel(x, p[0]);
-    y = GammaChannel(y, p[1]);
-    z = GammaChannel(z, p[2]);
+    x = GammaChannel(x, exponent);
+    y = GammaChannel(y, exponent);
+    z = GammaChannel(z, exponent);
 }
 
 void C3dColor::ToImVector64(uint32_t& pixel, int32_t column, int32_t row) const

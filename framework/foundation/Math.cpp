@@ -588,10 +588,7 @@ void CMath::sqrtinvarray_(double* p, uint32_t n)
 
 // Exponential and logarithm.
 
-namespace {
-
-// The bodies of log2_ and exp2_, inlined also into the array form.
-inline double Log2Of(double x)
+double CMath::log2_(double x)
 {
     if (!(x > 1e-307))
         return -kInf;
@@ -611,7 +608,12 @@ inline double Log2Of(double x)
         + (n + kLog[i]);
 }
 
-inline double Exp2Of(double x)
+float CMath::log2_(float x)
+{
+    return float(log2_(double(x)));
+}
+
+double CMath::exp2_(double x)
 {
     const double y = x + 1023.0;
     if (y != y)
@@ -635,39 +637,6 @@ inline double Exp2Of(double x)
                + (0.06087614283854009 * fp + 0.23603244393034895))
                 * fp2
             + (0.6948749415195616 * fp + 0.9997052445684839));
-}
-
-} // namespace
-
-double CMath::log2_(double x)
-{
-    return Log2Of(x);
-}
-
-float CMath::log2_(float x)
-{
-    return float(log2_(double(x)));
-}
-
-double CMath::exp2_(double x)
-{
-    return Exp2Of(x);
-}
-
-void CMath::exp2ofscaledlog2array_(const double* x, double exponent, double* out, uint32_t n)
-{
-    // Three at a time, so that the independent evaluations overlap.
-    const uint32_t full = n - n % 3;
-    for (uint32_t i = 0; i < full; i += 3) {
-        const double a = Exp2Of(exponent * Log2Of(x[i]));
-        const double b = Exp2Of(exponent * Log2Of(x[i + 1]));
-        const double c = Exp2Of(exponent * Log2Of(x[i + 2]));
-        out[i] = a;
-        out[i + 1] = b;
-        out[i + 2] = c;
-    }
-    for (uint32_t i = full; i < n; ++i)
-        out[i] = Exp2Of(exponent * Log2Of(x[i]));
 }
 
 float CMath::exp2_(float x)

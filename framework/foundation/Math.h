@@ -81,8 +81,6 @@ public:
     static float log2_(float x);
     static double exp2_(double x);
     static float exp2_(float x);
-    // out[i] = exp2_(exponent * log2_(x[i])) for the n values; out may be x.
-    static void exp2ofscaledlog2array_(const double* x, double exponent, double* out, uint32_t n);
     static double log_(double x);
     static float log_(float x);
     static double log10_(double x);

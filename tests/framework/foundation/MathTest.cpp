@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -279,33 +278,6 @@ TEST(Math, ArrayOperationsMatchTheExactOnesForEveryLength)
             EXPECT_NEAR(inv[i] * original[i], 1.0, 1e-14);
             EXPECT_NEAR(root[i] / std::sqrt(original[i]), 1.0, 1e-15);
             EXPECT_NEAR(rootinv[i] * std::sqrt(original[i]), 1.0, 1e-15);
-        }
-    }
-}
-
-// The array power gives exactly the scalar exp2_ of the scaled log2_, for every length, in place or
-// not, and for arguments the scalar forms treat specially (0, negative, NaN, infinity, 1).
-TEST(Math, ArrayPowerIsTheScalarOneBitForBit)
-{
-    const double values[] = {0.25, 1.0, 1e-30, 0.999999, 0.5, 3.75, 0.0, -2.0,
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0123, 1e300};
-    const uint32_t count = uint32_t(std::size(values));
-    for (const double exponent : {0.625, 0.4, -1.5, 0.0}) {
-        for (uint32_t n = 0; n <= count; ++n) {
-            SCOPED_TRACE(testing::Message() << "exponent " << exponent << ", " << n << " values");
-            std::vector<double> out(n, -7.0);
-            std::vector<double> inPlace(values, values + n);
-            CMath::exp2ofscaledlog2array_(values, exponent, out.data(), n);
-            CMath::exp2ofscaledlog2array_(inPlace.data(), exponent, inPlace.data(), n);
-            for (uint32_t i = 0; i < n; ++i) {
-                const double want = CMath::exp2_(exponent * CMath::log2_(values[i]));
-                if (std::isnan(want)) {
-                    EXPECT_TRUE(std::isnan(out[i]) && std::isnan(inPlace[i])) << values[i];
-                    continue;
-                }
-                EXPECT_EQ(std::bit_cast<uint64_t>(out[i]), std::bit_cast<uint64_t>(want)) << values[i];
-                EXPECT_EQ(std::bit_cast<uint64_t>(inPlace[i]), std::bit_cast<uint64_t>(want)) << values[i];
-            }
         }
     }
 }
