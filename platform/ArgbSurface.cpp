@@ -49,6 +49,12 @@ int32_t CArgbSurface::StretchCopy(int32_t dx, int32_t dy, int32_t dw, int32_t dh
         const int64_t srcY = sy + (2 * i + 1) * sh / (2 * int64_t(dh));
         const uint8_t* src = base + size_t(srcY) * rowBytes;
         uint32_t* dst = Row(int32_t(y));
+        if (dw == sw) {
+            // Unscaled columns: the centre rule picks source column sx + j for column j.
+            if (x0 < x1)
+                std::memcpy(dst + x0, src + size_t(sx + (x0 - dx)) * 4, size_t(x1 - x0) * 4);
+            continue;
+        }
         for (int64_t x = x0; x < x1; ++x) {
             const int64_t j = x - dx;
             const int64_t srcX = sx + (2 * j + 1) * sw / (2 * int64_t(dw));

@@ -198,20 +198,9 @@ C34Matrix C34Matrix::Inverse() const
 
 C3dVector PointTimesMatrix(const C3dVector& p, const C34Matrix& mat)
 {
-    const double* m = mat.m;
-    return {p.x * m[0] + p.y * m[3] + p.z * m[6] + m[9], p.x * m[1] + p.y * m[4] + p.z * m[7] + m[10],
-        p.x * m[2] + p.y * m[5] + p.z * m[8] + m[11]};
-}
-
-void C34Matrix::TransformPoint(const C3dVector& p, C3dVector& out) const
-{
-    out = PointTimesMatrix(p, *this);
-}
-
-void C34Matrix::TransformVector(const C3dVector& v, C3dVector& out) const
-{
-    out = C3dVector(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
-        v.x * m[2] + v.y * m[5] + v.z * m[8]);
+    C3dVector out;
+    mat.TransformPoint(p, out);
+    return out;
 }
 
 void C34Matrix::Transform(C3dVector& out, const C3dVector& v, bool asPoint) const
@@ -220,12 +209,6 @@ void C34Matrix::Transform(C3dVector& out, const C3dVector& v, bool asPoint) cons
         TransformPoint(v, out);
     else
         TransformVector(v, out);
-}
-
-void C34Matrix::TransposedTransformVector(C3dVector& out, const C3dVector& v) const
-{
-    out = C3dVector(m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
-        m[6] * v.x + m[7] * v.y + m[8] * v.z);
 }
 
 void TransformFloat4(float out[4], const float v[4], const C34Matrix& mat)

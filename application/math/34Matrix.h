@@ -43,11 +43,24 @@ struct C34Matrix {
     // No determinant test: a singular matrix gives non-finite elements.
     C34Matrix Inverse() const;
 
-    void TransformPoint(const C3dVector& p, C3dVector& out) const;
-    void TransformVector(const C3dVector& v, C3dVector& out) const;
-    void Transform(C3dVector& out, const C3dVector& v, bool asPoint) const;
+    // Inline: every ray takes a few of these. Out may be the input.
+    void TransformPoint(const C3dVector& p, C3dVector& out) const
+    {
+        out = C3dVector(p.x * m[0] + p.y * m[3] + p.z * m[6] + m[9],
+            p.x * m[1] + p.y * m[4] + p.z * m[7] + m[10], p.x * m[2] + p.y * m[5] + p.z * m[8] + m[11]);
+    }
+    void TransformVector(const C3dVector& v, C3dVector& out) const
+    {
+        out = C3dVector(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
+            v.x * m[2] + v.y * m[5] + v.z * m[8]);
+    }
     // v times the transposed block; with an inverse matrix this carries normals.
-    void TransposedTransformVector(C3dVector& out, const C3dVector& v) const;
+    void TransposedTransformVector(C3dVector& out, const C3dVector& v) const
+    {
+        out = C3dVector(m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+            m[6] * v.x + m[7] * v.y + m[8] * v.z);
+    }
+    void Transform(C3dVector& out, const C3dVector& v, bool asPoint) const;
 
     // Scales columns 0, 1 and 2 of the block; the translation row is kept.
     void ScaleAxes(double sx, double sy, double sz);

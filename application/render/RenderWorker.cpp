@@ -29,7 +29,7 @@ void CRenderWorker::SetSerialCount(uint64_t count)
     m_nCount = count & kCountMask;
 }
 
-CObjectRayCache* CRenderWorker::RayCache(uint32_t slot, const void* owner)
+CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, const void* owner)
 {
     if (slot >= m_caches.size()) {
         try {

@@ -35,7 +35,12 @@ public:
     // This worker's cache for the object with ray-cache slot slot, reset when it was last used for
     // another owner. Null when the worker's table cannot grow to the slot: the object then solves
     // every ray afresh.
-    CObjectRayCache* RayCache(uint32_t slot, const void* owner);
+    CObjectRayCache* RayCache(uint32_t slot, const void* owner)
+    {
+        if (slot < m_caches.size() && m_caches[slot].m_pOwner == owner)
+            return &m_caches[slot];
+        return OwnRayCache_(slot, owner);
+    }
 
     // Ready for a render of parm: the sample order from the set-up's, the working object stack
     // from the objects that contain the eye, the shadow cache reset for lightCount lights, a ray
@@ -74,6 +79,9 @@ public:
 
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
+
+    // RayCache for a slot past the table or last used for another owner.
+    CObjectRayCache* OwnRayCache_(uint32_t slot, const void* owner);
 
     uint32_t m_nIndex = 0;
     uint64_t m_nCount = 0;

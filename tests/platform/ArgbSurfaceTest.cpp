@@ -61,6 +61,33 @@ TEST(ArgbSurface, StretchCopyTakesTheNearestPixelAndClipsToTheSurface)
     EXPECT_EQ(t->Pixel(1, 0), 4u);
 }
 
+TEST(ArgbSurface, StretchCopyOfUnscaledColumnsMatchesTheNearestPixelRule)
+{
+    // Same width on both sides (rows also scaled in the last case): whole rows copied, clipped on
+    // either side of the surface, from a source rectangle that starts inside the bitmap.
+    struct SCase {
+        int32_t dx, dy, dw, dh, sx, sy, sw, sh;
+    };
+    const SCase cases[] = {{0, 0, 4, 3, 0, 0, 4, 3}, {-2, 1, 3, 2, 1, 1, 3, 2}, {3, -1, 3, 3, 0, 0, 3, 3},
+        {-1, 0, 7, 3, 0, 1, 7, 2}, {1, 1, 2, 4, 2, 0, 2, 2}};
+    Bitmap b(8, 3);
+    for (const SCase& c : cases) {
+        std::unique_ptr<CArgbSurface> s(CArgbSurface::Create(5, 4));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(
+            s->StretchCopy(c.dx, c.dy, c.dw, c.dh, c.sx, c.sy, c.sw, c.sh, b.pixels.data(), &b.info), c.sh);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 5; ++x) {
+                uint32_t want = 0;
+                if (x >= c.dx && x < c.dx + c.dw && y >= c.dy && y < c.dy + c.dh) {
+                    const int32_t row = c.sy + (2 * (y - c.dy) + 1) * c.sh / (2 * c.dh);
+                    want = uint32_t(row * 16 + c.sx + (x - c.dx));
+                }
+                EXPECT_EQ(s->Pixel(x, y), want) << c.dx << "," << c.dy << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ArgbSurface, StretchCopyRefusesWhatItCannotDraw)
 {
     Bitmap b(4, 3);

@@ -8,6 +8,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PollTimer.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -141,9 +142,9 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     }
     const int64_t total = int64_t(r.Width()) * r.Height();
     CTimer displayTimer;
-    CTimer pollTimer;
+    CPollTimer pollTimer;
     displayTimer.RememberTicks();
-    pollTimer.RememberTicks();
+    pollTimer.Restart();
     int32_t shownRow = r.top;
     CRenderDisplay show(*parm.m_pRaster, source, destination, display);
     RenderNotifyStart();
@@ -153,14 +154,14 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
         const int32_t first = y == firstRow ? r.left + std::max(parm.m_resume[3], 0) : r.left;
         for (int32_t x = first; x < r.right; ++x) {
             AntiAliasPixel(parm, worker, parm.m_stats, nav, nav, eye, y, x, dithered, gamma);
-            if (pollTimer.DeltaTicks() > kPollTicks) {
+            if (pollTimer.Over(kPollTicks)) {
                 if (RenderAbortRequested()) {
                     parm.m_resume[3] = x - r.left;
                     parm.m_resume[4] = y - r.top;
                     RenderNotifyEnd();
                     return kErrCancelled;
                 }
-                pollTimer.RememberTicks();
+                pollTimer.Restart();
             }
         }
         if (displayTimer.DeltaTicks() <= kDisplayTicks)

@@ -18,6 +18,7 @@
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PollTimer.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -86,7 +87,7 @@ struct SPassState {
     uint32_t total = 0; // T: the region's area
     uint32_t unrendered = 0; // N: unrendered pixels at the start of the call
     CTimer displayTimer;
-    CTimer pollTimer;
+    CPollTimer pollTimer;
     CTimer passTimer;
 };
 
@@ -226,10 +227,10 @@ int32_t RunPasses(SPassState& s, int32_t size, int32_t mask, int32_t c0, int32_t
                     FillBlock(
                         s.nav, CiRect(y, x, std::min(y + size, r.bottom), std::min(x + size, r.right)), word);
                 }
-                if (s.pollTimer.DeltaTicks() > kPollTicks) {
+                if (s.pollTimer.Over(kPollTicks)) {
                     if (RenderAbortRequested())
                         return Interrupt(s, size, mask, x - r.left, y - r.top);
-                    s.pollTimer.RememberTicks();
+                    s.pollTimer.Restart();
                 }
                 if (inlineTest)
                     InlineAntiAlias(s, x, y);
@@ -299,7 +300,7 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     s.progressive = progressive;
     s.progress = progress;
     s.displayTimer.RememberTicks();
-    s.pollTimer.RememberTicks();
+    s.pollTimer.Restart();
     s.passTimer.RememberSeconds();
     s.total = uint32_t(clipped.Width()) * uint32_t(clipped.Height());
     const int32_t unmarked = raster->CountUnmarkedPixels(clipped);
