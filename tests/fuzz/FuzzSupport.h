@@ -70,6 +70,7 @@ public:
     template<typename Make>
     CKeptFile(std::string path, Make make)
         : m_path(std::move(path))
+        , m_spec(m_path.c_str())
     {
         if (!make(m_path))
             return;
@@ -83,6 +84,8 @@ public:
     }
 
     const std::string& Path() const { return m_path; }
+    // The path as a file specification, made once.
+    const CFileSp& Spec() const { return m_spec; }
     // False when the file could not be made.
     bool IsValid() const { return m_made; }
     // Gives the file its first bytes again.
@@ -93,6 +96,7 @@ public:
 
 private:
     std::string m_path;
+    CFileSp m_spec;
     std::string m_bytes;
     bool m_made = false;
 };

@@ -13,8 +13,14 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/Random.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/MasterTable.h"
+#include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
+#include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/SuParms.h"
@@ -25,6 +31,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fuzz::win2 {
 
@@ -182,12 +190,113 @@ inline const CKeptFile* PresetFile(uint32_t code, bool withMaterials)
     return Kept(files[variant], Folder() + "/presets" + std::to_string(variant) + ".res", make);
 }
 
-// One preset conversion of an input, for the target named name: the input stored in its scene file
-// under its own type, and convert(env, presets, record, length) run over that file with
-// PresetFile(code, withMaterials) as the target. The conversion may store the record under further
-// types first.
+// The scene file an input of type code is converted from, made once and kept open for the run: the
+// records around the input (see StoreAround) and the entries the input stands as, left without data
+// and at the file's end. Fill gives those entries the input's bytes and Empty takes them away again:
+// the freed blocks lie past the rest of the file and the next allocation cuts them off, so every
+// input finds the file, its directory and its type tables (all loaded when the scene is made) as
+// the first input did.
+class CInputScene {
+public:
+    // entries: the input's own entry first; none may repeat another.
+    CInputScene(const std::string& path, uint32_t code, const std::vector<CResRef>& entries)
+    {
+        const CFileSp spec(path.c_str());
+        if (!Make(spec, code, entries))
+            return;
+        auto env = std::make_unique<CResourceEnv>(spec, CFile::kPermReadWrite);
+        if (!env->IsValid() || env->Storage() == nullptr || env->Storage()->DirData().freeList.size != 0
+            || !LoadTypeTables(*env))
+            return;
+        for (const CResRef& ref : entries) {
+            CResEntry entry;
+            if (!env->GetResEntry(ref, entry) || env->Storage()->EntrySize(entry.DataR()) != 0)
+                return;
+            m_dataEntries.push_back(entry.DataR());
+        }
+        m_env = std::move(env);
+    }
+
+    // The open scene with every entry holding length bytes of record; null when it could not be made
+    // or filled.
+    CResourceEnv* Fill(const uint8_t* record, size_t length)
+    {
+        if (!m_env)
+            return nullptr;
+        CCmFile* storage = m_env->Storage();
+        // Only an allocation cuts off the blocks the last input freed; without one the flush does.
+        if (length == 0 && storage->DirData().freeList.size != 0 && storage->Flush() != 0)
+            return nullptr;
+        for (const uint32_t n : m_dataEntries)
+            if (storage->AllocateEntry(n, uint32_t(length)) != 0
+                || (length > 0 && storage->WriteEntry(n, reinterpret_cast<const char*>(record)) != 0))
+                return nullptr;
+        m_env->SetResResult(0);
+        return m_env.get();
+    }
+
+    // The entries without data again.
+    void Empty()
+    {
+        for (const uint32_t n : m_dataEntries)
+            static_cast<void>(m_env->Storage()->AllocateEntry(n, 0));
+    }
+
+private:
+    // The records around the input and each entry, with a byte as a block needs one, then the
+    // entries emptied and the file rebuilt without free blocks.
+    static bool Make(const CFileSp& spec, uint32_t code, const std::vector<CResRef>& entries)
+    {
+        {
+            CResourceEnv env(spec, CFile::kPermReadWrite);
+            if (!env.IsValid() || !StoreAround(env, code))
+                return false;
+            const uint8_t placeholder = 0;
+            for (const CResRef& ref : entries) {
+                CResEntry entry;
+                if (!Store(env, ref.Type(), ref.Identity(), &placeholder, 1) || !env.GetResEntry(ref, entry)
+                    || env.Storage()->AllocateEntry(entry.DataR(), 0) != 0)
+                    return false;
+            }
+        }
+        return CCmFile(spec).Rebuild(nullptr, 0) == 0;
+    }
+
+    // Every type's table, in the master table's order.
+    static bool LoadTypeTables(CResourceEnv& env)
+    {
+        CMasterTable* master = nullptr;
+        if (!env.GetMasterTable(master) || master == nullptr)
+            return false;
+        std::vector<std::string> types;
+        {
+            CHolder holder(master);
+            if (!holder.IsHeld())
+                return false;
+            for (uint32_t i = 0; i < master->Count(); ++i)
+                types.emplace_back(master->Entries()[i].Type());
+        }
+        for (const std::string& type : types) {
+            CResTypeTable* table = nullptr;
+            CSpoolDynTable<int32_t>* linkIds = nullptr;
+            if (!env.GetResTypeTable(type.c_str(), table, linkIds))
+                return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<CResourceEnv> m_env;
+    std::vector<uint32_t> m_dataEntries;
+};
+
+// One preset conversion of an input, for the target named name: the input stored in the scene of its
+// type code (see CInputScene) under its own type and identifier 7 and, when also names a type, under
+// that type and identifier alsoId too, then convert(env, presets) run over that scene with
+// PresetFile(code, withMaterials) as the target. An input whose own entry is the also entry is not
+// converted.
 template<typename Convert>
-void ConvertPreset(const char* name, const uint8_t* data, size_t size, bool withMaterials, Convert convert)
+void ConvertPreset(const char* name, const uint8_t* data, size_t size, bool withMaterials, const char* also,
+    int32_t alsoId, Convert convert)
 {
     static const bool ready = Start(name);
     if (!ready || size == 0 || size > 0x40000)
@@ -195,22 +304,36 @@ void ConvertPreset(const char* name, const uint8_t* data, size_t size, bool with
     const uint32_t code = data[0] % CWin2File::kTypeCount;
     const uint8_t* record = data + 1;
     const size_t length = size - 1;
+    const char* type = CWin2File::TypeName(code);
+    if (also != nullptr && alsoId == 7 && std::strcmp(also, type) == 0)
+        return;
     const CKeptFile* presetFile = PresetFile(code, withMaterials);
-    const CKeptFile* sceneFile = SceneFile(code);
-    if (!presetFile || !sceneFile)
+    if (!presetFile)
         return;
-    CResourceEnv env(CFileSp(sceneFile->Path().c_str()), CFile::kPermReadWrite);
-    if (!env.IsValid() || !Store(env, CWin2File::TypeName(code), 7, record, length))
+    static std::unique_ptr<CInputScene> scenes[CWin2File::kTypeCount];
+    if (!scenes[code]) {
+        std::vector<CResRef> entries {CResRef(type, 7)};
+        if (also != nullptr)
+            entries.emplace_back(also, alsoId);
+        scenes[code] = std::make_unique<CInputScene>(
+            Folder() + "/scene" + std::to_string(code) + ".qvc", code, entries);
+    }
+    CResourceEnv* env = scenes[code]->Fill(record, length);
+    if (!env)
         return;
+    // Writes that meet an entry of their identity draw a new one from the shared stream: every
+    // input draws what the first input drew.
+    CRandom::gs.SetSeed(uint32_t(0));
     CFuzzDocument document;
     C3dCurrentDocument::SetDocument(&document);
     {
-        CResourceEnv presets(CFileSp(presetFile->Path().c_str()), CFile::kPermReadWrite);
+        CResourceEnv presets(presetFile->Spec(), CFile::kPermReadWrite);
         if (presets.IsValid())
-            convert(env, presets, record, length);
+            convert(*env, presets);
     }
     CPictTexture::CImageList::Global()->DropAll();
     C3dCurrentDocument::SetDocument(nullptr);
+    scenes[code]->Empty();
 }
 
 } // namespace fuzz::win2

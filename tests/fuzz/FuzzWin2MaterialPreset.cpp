@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::win2::ConvertPreset("FuzzWin2MaterialPreset", data, size, false,
-        [](CResourceEnv& env, CResourceEnv& presets, const uint8_t*, size_t) {
+    fuzz::win2::ConvertPreset("FuzzWin2MaterialPreset", data, size, false, nullptr, 0,
+        [](CResourceEnv& env, CResourceEnv& presets) {
             CWin2File converter(&env, 0, nullptr, 0);
             static_cast<void>(converter.ReadMaterialPreset(presets));
         });

@@ -10,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::win2::ConvertPreset("FuzzWin2ObjectPreset", data, size, true,
-        [](CResourceEnv& env, CResourceEnv& presets, const uint8_t* record, size_t length) {
-            if (!fuzz::win2::Store(env, "objpreset", 7, record, length))
-                return;
+    fuzz::win2::ConvertPreset("FuzzWin2ObjectPreset", data, size, true, "objpreset", 7,
+        [](CResourceEnv& env, CResourceEnv& presets) {
             C3dBaseSys objects {C3dBaseSysCreation(fuzz::win2::Spool())};
             CWin2File reader(&env, 0, &objects, 0);
             static_cast<void>(reader.ReadObjectPreset(presets));
