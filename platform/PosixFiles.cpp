@@ -102,12 +102,36 @@ int StatRegularPair(const char* a, const char* b, struct stat& sa, struct stat& 
     return StatRegular(b, sb);
 }
 
+// An absolute path whose parts are neither empty (but after a trailing separator) nor "." or ".."
+// is its own normal form.
+bool IsNormalAbsolute(const std::string& text)
+{
+    if (text.empty() || text[0] != '/')
+        return false;
+    for (size_t start = 1; start < text.size();) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const size_t n = end - start;
+        if (n == 0 || (n == 1 && text[start] == '.')
+            || (n == 2 && text[start] == '.' && text[start + 1] == '.'))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool FullPath(const char* path, const char* folder, std::string& out)
 {
     try {
         const std::string text = path ? path : "";
+        // Most paths come whole already; the general form below builds several paths to say so.
+        if (IsNormalAbsolute(text)) {
+            out = text;
+            return true;
+        }
         std::filesystem::path full(text);
         if (!full.is_absolute()) {
             std::string base;

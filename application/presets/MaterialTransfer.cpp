@@ -1,10 +1,10 @@
 #include "application/presets/MaterialTransfer.h"
 
 #include "application/materials/material/3dMaterial.h"
-#include "application/presets/MaterialTempFile.h"
 #include "application/presets/Renumbering.h"
 #include "application/scene/elements/3dBase.h"
 #include "framework/foundation/File.h"
+#include "framework/foundation/FileImage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SuCreation.h"
@@ -27,9 +27,9 @@ int32_t EnvResult(const CResourceEnv& env)
     return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
 }
 
-int32_t WriteMaterialFile(const CFileSp& spec, C3dMaterial& material)
+int32_t WriteMaterialFile(CFileImage& image, C3dMaterial& material)
 {
-    CResourceEnv env(spec, CFile::kPermReadWrite);
+    CResourceEnv env(image, CFile::kPermReadWrite);
     if (!env.IsValid())
         return EnvResult(env);
     int32_t code = kErrNone;
@@ -43,55 +43,11 @@ int32_t WriteMaterialFile(const CFileSp& spec, C3dMaterial& material)
     return code;
 }
 
-int32_t ReadWholeFile(const CFileSp& spec, std::vector<char>& bytes)
-{
-    CFile file(spec);
-    if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
-        return code;
-    uint32_t size = 0;
-    int32_t code = file.GetSize(size);
-    std::vector<char> read;
-    if (code == kErrNone) {
-        read.resize(size);
-        uint32_t count = size;
-        code = size == 0 ? kErrDamagedMedia : file.Read(count, read.data());
-        if (code == kErrNone && count != size)
-            code = kErrDamagedMedia;
-    }
-    const int32_t closed = file.Close();
-    if (code == kErrNone)
-        code = closed;
-    if (code == kErrNone)
-        bytes.swap(read);
-    return code;
-}
-
-int32_t WriteNewFile(const CFileSp& spec, const char* bytes, uint32_t size)
-{
-    CFile file(spec);
-    if (const int32_t code = file.Create(); code != kErrNone)
-        return code;
-    int32_t code = file.Open(CFile::kPermReadWrite);
-    if (code == kErrNone) {
-        uint32_t count = size;
-        code = file.Write(count, bytes);
-        if (code == kErrNone && count != size)
-            code = kErrDiskFull;
-        const int32_t closed = file.Close();
-        if (code == kErrNone)
-            code = closed;
-    }
-    return code;
-}
-
 } // namespace
 
 int32_t MaterialToResourceBytes(const C3dMaterial& material, std::vector<char>& bytes)
 {
     try {
-        const CMaterialTempFile temporary;
-        if (temporary.Result() != kErrNone)
-            return temporary.Result();
         // A copy is written, so that the material keeps its identity.
         MaterialPtr copy(C3dMaterial::CreateDefault());
         if (!copy)
@@ -99,9 +55,14 @@ int32_t MaterialToResourceBytes(const C3dMaterial& material, std::vector<char>& 
         if (const int32_t code = copy->CopyFrom(material); code != kErrNone)
             return code;
         copy->SetResourceId(kTransferIdentity);
-        if (const int32_t code = WriteMaterialFile(temporary.Spec(), *copy); code != kErrNone)
+        CFileImage image;
+        if (const int32_t code = WriteMaterialFile(image, *copy); code != kErrNone)
             return code;
-        return ReadWholeFile(temporary.Spec(), bytes);
+        // The environment is closed: the image holds the whole file.
+        if (image.Size() == 0)
+            return kErrDamagedMedia;
+        image.TakeBytes(bytes);
+        return kErrNone;
     } catch (const std::bad_alloc&) {
         return kErrMemory;
     }
@@ -112,18 +73,14 @@ int32_t MaterialFromResourceBytes(const char* bytes, uint32_t size, C3dMaterial&
     if (!bytes || size == 0)
         return kErrDamagedMedia;
     try {
-        const CMaterialTempFile temporary;
-        if (temporary.Result() != kErrNone)
-            return temporary.Result();
-        if (const int32_t code = WriteNewFile(temporary.Spec(), bytes, size); code != kErrNone)
-            return code;
+        CFileImage image(bytes, size);
         MaterialPtr read(C3dMaterial::CreateDefault());
         if (!read)
             return kErrMemory;
         {
-            CResourceEnv env(temporary.Spec(), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-                nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-                CSpoolSys::kDefaultRecoveryPriority, true);
+            CResourceEnv env(image, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+                CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+                true);
             if (!env.IsValid())
                 return EnvResult(env);
             CSubscriber block(CSuCreation(&env, 0));

@@ -1,7 +1,8 @@
 // A material as a preset carries it: the whole bytes of a resource file holding the material (with
-// its textures and keys) as the entry of identity 1. Each transfer goes through its own
-// CMaterialTempFile. The material given is never renumbered and the process-wide renumbering switch
-// is as before afterwards, so later document saves are not affected.
+// its textures and keys) as the entry of identity 1. Each transfer goes through a resource file of
+// its own held in memory (CFileImage), so none touches the disk or leaves anything behind. The
+// material given is never renumbered and the process-wide renumbering switch is as before
+// afterwards, so later document saves are not affected.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "application/presets/MeshBlock.h"
 
 #include <new>
+#include <vector>
 
 CMeshBlock::~CMeshBlock()
 {
@@ -53,7 +54,7 @@ bool CMeshBlock::Read(IPStream* stream)
     const uint32_t declared = uint32_t(size);
     uint32_t consumed = 24;
     const uint32_t widths[3] = {24, 24, 16};
-    std::list<SPresetVector>* lists[2] = {&m_vertices, &m_normals};
+    std::deque<SPresetVector>* lists[2] = {&m_vertices, &m_normals};
     for (int l = 0; l < 3; ++l) {
         const uint32_t count = uint32_t(counts[l]);
         Require(uint64_t(count) * widths[l], declared, consumed);
@@ -329,8 +330,7 @@ bool CMeshBlock::CopyVerticesTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<SPresetVector> copy(m_vertices);
-    target->m_vertices.splice(target->m_vertices.end(), copy);
+    target->m_vertices.insert(target->m_vertices.end(), m_vertices.begin(), m_vertices.end());
     return true;
 }
 
@@ -338,8 +338,7 @@ bool CMeshBlock::CopyNormalsTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<SPresetVector> copy(m_normals);
-    target->m_normals.splice(target->m_normals.end(), copy);
+    target->m_normals.insert(target->m_normals.end(), m_normals.begin(), m_normals.end());
     return true;
 }
 
@@ -347,8 +346,7 @@ bool CMeshBlock::CopyTexCoordsTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<STexCoord> copy(m_texCoords);
-    target->m_texCoords.splice(target->m_texCoords.end(), copy);
+    target->m_texCoords.insert(target->m_texCoords.end(), m_texCoords.begin(), m_texCoords.end());
     return true;
 }
 
@@ -356,17 +354,18 @@ bool CMeshBlock::CopyFacesTo(CMeshBlock* target) const
 {
     if (!target)
         return false;
-    std::list<CMeshFace*> copies;
+    std::vector<CMeshFace*> copies;
     try {
+        copies.reserve(m_faces.size());
         for (const CMeshFace* face : m_faces) {
             copies.push_back(nullptr);
             copies.back() = new CMeshFace(*face);
         }
+        target->m_faces.insert(target->m_faces.end(), copies.begin(), copies.end());
     } catch (const std::bad_alloc&) {
         for (CMeshFace* face : copies)
             delete face;
         return false;
     }
-    target->m_faces.splice(target->m_faces.end(), copies);
     return true;
 }

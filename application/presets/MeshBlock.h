@@ -9,7 +9,7 @@
 #include "application/presets/PresetVector.h"
 
 #include <cstdint>
-#include <list>
+#include <deque>
 
 class CMeshBlock : public CPresetBlock {
 public:
@@ -79,17 +79,19 @@ private:
         double u, v;
     };
 
-    using IndexList = std::list<int32_t> CMeshFace::*;
+    using IndexList = CMeshFace::CIndices CMeshFace::*;
     bool AddIndex(IndexList list, int32_t index);
     bool FirstIndex(IndexList list, int32_t& index) const;
     bool RemoveFirstIndex(IndexList list);
     void ReadFaces(IPStream& stream, uint32_t faces, uint32_t declared, uint32_t& consumed);
 
     int32_t m_userWord = 0;
-    std::list<SPresetVector> m_vertices;
-    std::list<SPresetVector> m_normals;
-    std::list<STexCoord> m_texCoords;
-    std::list<CMeshFace*> m_faces;
+    // Queues: filled at the back, drained from the front, in blocks of entries rather than one
+    // allocation each.
+    std::deque<SPresetVector> m_vertices;
+    std::deque<SPresetVector> m_normals;
+    std::deque<STexCoord> m_texCoords;
+    std::deque<CMeshFace*> m_faces;
     CMeshFace* m_current = nullptr;
     // The current face is the first entry of the face list, which owns it (after TakeFirstFace).
     bool m_currentListed = false;

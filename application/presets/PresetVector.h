@@ -4,8 +4,6 @@
 
 #include "application/presets/IPStream.h"
 
-#include <list>
-
 struct SPresetVector {
     double x = 0;
     double y = 0;
@@ -28,8 +26,8 @@ inline SPresetVector ReadPresetVector(IPStream& stream)
     return v;
 }
 
-// The first vector; false, leaving x, y and z, when the list is empty.
-inline bool FirstPresetVector(const std::list<SPresetVector>& list, double& x, double& y, double& z)
+// The first vector of a list or queue; false, leaving x, y and z, when it is empty.
+template<typename List> bool FirstPresetVector(const List& list, double& x, double& y, double& z)
 {
     if (list.empty())
         return false;
@@ -39,8 +37,8 @@ inline bool FirstPresetVector(const std::list<SPresetVector>& list, double& x, d
     return true;
 }
 
-// Drops the first entry; false when the list is empty.
-template<typename T> bool DropFirstEntry(std::list<T>& list)
+// Drops the first entry; false when the list or queue is empty.
+template<typename List> bool DropFirstEntry(List& list)
 {
     if (list.empty())
         return false;

@@ -114,6 +114,11 @@ CCmFile::CCmFile(const CFileSp& spec)
 {
 }
 
+CCmFile::CCmFile(CFileImage& image)
+    : CFile(image)
+{
+}
+
 CCmFile::~CCmFile()
 {
     if (IsOpen())
@@ -271,6 +276,8 @@ int32_t CCmFile::Rebuild(const char* format, uint32_t chunk)
 {
     if (IsOpen())
         return kErrInUse;
+    if (Image())
+        return kErrParam;
     bool readOnly = false;
     if (int32_t result = IsReadOnly(readOnly); result != kErrNone)
         return result;

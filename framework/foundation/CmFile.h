@@ -67,6 +67,8 @@ public:
     };
 
     explicit CCmFile(const CFileSp& spec);
+    // The composite file held by image (see CFileImage), which must outlive it.
+    explicit CCmFile(CFileImage& image);
     ~CCmFile() override;
 
     // A new composite file with parms' preallocation as entry count and its step as growth step;
@@ -81,7 +83,7 @@ public:
     int32_t GetFormat(char* format);
     // Rewrites a closed file compactly through a temporary copy beside it, with every entry's number
     // and bytes; format null keeps the file's own; chunk 0 is 2 MiB, at least 64 KiB. The original
-    // is replaced only once the copy is complete and flushed.
+    // is replaced only once the copy is complete and flushed. An image is not rebuilt: 16.
     int32_t Rebuild(const char* format, uint32_t chunk);
 
     int32_t GetInfo(SInfo& info);

@@ -1,6 +1,7 @@
 #include "framework/foundation/File.h"
 
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/FileImage.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
@@ -43,10 +44,31 @@ template<typename Move> int32_t MoveAll(uint32_t wanted, uint32_t& count, bool r
     return kErrNone;
 }
 
+// The image's side of a read: count receives the bytes there were.
+int32_t ReadImage(
+    const CFileImage& image, uint64_t offset, uint32_t wanted, uint32_t& count, char* data, bool reportEnd)
+{
+    count = wanted;
+    image.Read(offset, count, data);
+    return count == 0 && reportEnd ? kErrEndOfFile : kErrNone;
+}
+
+int32_t WriteImage(CFileImage& image, uint64_t offset, uint32_t wanted, uint32_t& count, const char* data)
+{
+    const int32_t result = image.Write(offset, wanted, data);
+    count = result == kErrNone ? wanted : 0;
+    return result;
+}
+
 } // namespace
 
 CFile::CFile(const CFileSp& spec)
     : m_spec(spec)
+{
+}
+
+CFile::CFile(CFileImage& image)
+    : m_image(&image)
 {
 }
 
@@ -93,6 +115,15 @@ int32_t CFile::Open(EPermission permission, bool)
     default:
         return kErrParam;
     }
+    if (m_image) {
+        if (const int32_t result = m_image->Open(permission); result != kErrNone)
+            return result;
+        m_position = 0;
+        m_permission = permission;
+        m_open = true;
+        m_readOnly = permission == kPermRead;
+        return kErrNone;
+    }
     if (m_spec.IsEmpty())
         return kErrFileNotFound;
     const int fd = open(m_spec.Name(), flags | O_CLOEXEC);
@@ -118,6 +149,8 @@ int32_t CFile::Open(EPermission permission, bool)
 
 int32_t CFile::Create(const char*, const char*)
 {
+    if (m_image)
+        return m_image->Create();
     if (m_spec.IsEmpty())
         return kErrParam;
     if (m_spec.IsTemporaryReservation()) {
@@ -141,6 +174,12 @@ int32_t CFile::Close()
 {
     if (!m_open)
         return kErrNone;
+    if (m_image) {
+        m_image->Close(m_permission);
+        m_open = false;
+        m_readOnly = false;
+        return kErrNone;
+    }
     if (m_permission != kPermRead)
         static_cast<void>(Flush());
     const int result = close(m_fd);
@@ -155,18 +194,24 @@ int32_t CFile::Flush()
 {
     if (!m_open)
         return kErrStatus;
-    if (m_permission == kPermRead)
+    if (m_permission == kPermRead || m_image)
         return kErrNone;
     return fsync(m_fd) == 0 ? kErrNone : PelixWinE_(errno);
 }
 
 int32_t CFile::Delete(bool)
 {
+    if (m_image)
+        return m_image->Delete();
     return unlink(m_spec.Name()) == 0 ? kErrNone : PelixWinE_(errno);
 }
 
 int32_t CFile::Exists(bool) const
 {
+    if (m_image) {
+        CFile probe(*m_image);
+        return probe.Open(kPermRead);
+    }
     CFile probe(m_spec);
     return probe.Open(kPermRead);
 }
@@ -175,6 +220,10 @@ int32_t CFile::GetSize(uint32_t& size) const
 {
     if (!m_open)
         return kErrStatus;
+    if (m_image) {
+        size = m_image->Size();
+        return kErrNone;
+    }
     struct stat st { };
     if (fstat(m_fd, &st) != 0)
         return PelixWinE_(errno);
@@ -188,6 +237,15 @@ int32_t CFile::SetSize(uint32_t size)
 {
     if (!m_open)
         return kErrStatus;
+    if (m_image) {
+        // As a descriptor opened to read only: not open for writing.
+        if (m_readOnly)
+            return PelixWinE_(EINVAL);
+        const int32_t result = m_image->SetSize(size);
+        if (result == kErrNone)
+            m_position = size;
+        return result;
+    }
     if (ftruncate(m_fd, off_t(size)) != 0)
         return PelixWinE_(errno);
     return lseek(m_fd, off_t(size), SEEK_SET) < 0 ? PelixWinE_(errno) : kErrNone;
@@ -197,6 +255,12 @@ int32_t CFile::GetFilePos(int32_t& pos) const
 {
     if (!m_open)
         return kErrStatus;
+    if (m_image) {
+        if (m_position > INT32_MAX)
+            return kErrSize;
+        pos = int32_t(m_position);
+        return kErrNone;
+    }
     const off_t at = lseek(m_fd, 0, SEEK_CUR);
     if (at < 0)
         return PelixWinE_(errno);
@@ -223,6 +287,15 @@ int32_t CFile::SetFilePos(EPosMode mode, int32_t offset)
     default:
         return kErrParam;
     }
+    if (m_image) {
+        const int64_t base = mode == kPosFromStart ? 0
+            : mode == kPosFromCurrent              ? int64_t(m_position)
+                                                   : int64_t(m_image->Size());
+        if (base + offset < 0)
+            return PelixWinE_(EINVAL);
+        m_position = uint64_t(base + offset);
+        return kErrNone;
+    }
     return lseek(m_fd, off_t(offset), whence) < 0 ? PelixWinE_(errno) : kErrNone;
 }
 
@@ -232,6 +305,13 @@ int32_t CFile::Read(uint32_t& count, char* data, bool reportEnd)
     count = 0;
     if (!m_open)
         return kErrStatus;
+    if (m_image) {
+        if (m_permission == kPermWrite)
+            return PelixWinE_(EBADF);
+        const int32_t result = ReadImage(*m_image, m_position, wanted, count, data, reportEnd);
+        m_position += count;
+        return result;
+    }
     const int32_t result
         = MoveAll(wanted, count, true, [&](uint32_t done) { return read(m_fd, data + done, wanted - done); });
     if (result == kErrNone && count == 0 && reportEnd)
@@ -256,6 +336,11 @@ int32_t CFile::Write(uint32_t& count, const char* data)
         return kErrStatus;
     if (m_readOnly)
         return kErrPermission;
+    if (m_image) {
+        const int32_t result = WriteImage(*m_image, m_position, wanted, count, data);
+        m_position += count;
+        return result;
+    }
     return MoveAll(
         wanted, count, false, [&](uint32_t done) { return write(m_fd, data + done, wanted - done); });
 }
@@ -266,6 +351,9 @@ int32_t CFile::ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportE
     count = 0;
     if (!m_open)
         return kErrStatus;
+    if (m_image)
+        return m_permission == kPermWrite ? PelixWinE_(EBADF)
+                                          : ReadImage(*m_image, offset, wanted, count, data, reportEnd);
     const int32_t result = MoveAll(wanted, count, true,
         [&](uint32_t done) { return pread(m_fd, data + done, wanted - done, off_t(offset) + done); });
     if (result == kErrNone && count == 0 && reportEnd)
@@ -281,6 +369,8 @@ int32_t CFile::WriteAt(uint32_t offset, uint32_t& count, const char* data)
         return kErrStatus;
     if (m_readOnly)
         return kErrPermission;
+    if (m_image)
+        return WriteImage(*m_image, offset, wanted, count, data);
     return MoveAll(wanted, count, false,
         [&](uint32_t done) { return pwrite(m_fd, data + done, wanted - done, off_t(offset) + done); });
 }
@@ -298,6 +388,12 @@ int32_t CFile::GetFSize(uint32_t& size, bool) const
 {
     if (m_open)
         return GetSize(size);
+    if (m_image) {
+        CFile probe(*m_image);
+        if (const int32_t result = probe.Open(kPermRead); result != kErrNone)
+            return result;
+        return probe.GetSize(size);
+    }
     CFile probe(m_spec);
     if (const int32_t result = probe.Open(kPermRead); result != kErrNone)
         return result;
@@ -306,6 +402,10 @@ int32_t CFile::GetFSize(uint32_t& size, bool) const
 
 int32_t CFile::IsLocked(bool& locked, bool) const
 {
+    if (m_image) {
+        locked = false;
+        return kErrNone;
+    }
     struct stat st { };
     if (stat(m_spec.Name(), &st) != 0)
         return PelixWinE_(errno);
@@ -327,6 +427,10 @@ int32_t CFile::IsReadOnly(bool& readOnly, bool) const
 
 int32_t CFile::IsOnReadOnlyVolume(bool& readOnly, bool) const
 {
+    if (m_image) {
+        readOnly = false;
+        return kErrNone;
+    }
     CFileSp probe;
     const int32_t result = CFileSp::MakeTemporarySpecSimilarTo(m_spec, probe);
     readOnly = result == kErrPermission;
@@ -337,6 +441,11 @@ int32_t CFile::IsOnReadOnlyVolume(bool& readOnly, bool) const
 
 int32_t CFile::FreeSpaceOnVolume(uint64_t& bytes, bool) const
 {
+    // An image has room up to the 32-bit sizes.
+    if (m_image) {
+        bytes = UINT32_MAX - m_image->Size();
+        return kErrNone;
+    }
     const int e = px::FreeSpace(m_spec.Name(), bytes);
     return e == 0 ? kErrNone : PelixWinE_(e);
 }
@@ -351,18 +460,22 @@ int32_t CFile::Exchange(const CFile& a, const CFile& b)
 {
     if (a.IsOpen() || b.IsOpen())
         return kErrInUse;
+    if (a.m_image || b.m_image)
+        return kErrParam;
     return Exchange(a.FileSpec(), b.FileSpec());
 }
 
 int32_t CFile::CreateDirectoryA(int32_t*)
 {
-    if (m_spec.IsEmpty())
+    if (m_image || m_spec.IsEmpty())
         return kErrParam;
     return mkdir(m_spec.Name(), 0777) == 0 ? kErrNone : ErrnoResult(errno, kErrDuplicated);
 }
 
 int32_t CFile::DeleteDirectory()
 {
+    if (m_image)
+        return kErrParam;
     return rmdir(m_spec.Name()) == 0 ? kErrNone : PelixWinE_(errno);
 }
 

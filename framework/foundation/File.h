@@ -1,6 +1,7 @@
 // A file named by a specification, opened with a permission and read and written at a position.
 // The object owns its descriptor: it is -1 and IsOpen is false while closed. Sizes and positions are
-// 32-bit, as in every file format of the framework; larger files give 22.
+// 32-bit, as in every file format of the framework; larger files give 22. A file made on a
+// CFileImage is that image instead, held in memory, with no name and no descriptor.
 #pragma once
 
 #include "framework/foundation/BaseObject.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 
+class CFileImage;
 class CMemBlock;
 
 class CFile : public CBaseObject {
@@ -28,6 +30,8 @@ public:
 
     CFile() = default;
     explicit CFile(const CFileSp& spec);
+    // The file held by image, which must outlive it.
+    explicit CFile(CFileImage& image);
     CFile(const CFile&);
     CFile& operator=(const CFile&);
     // Flushes (unless opened to read) and closes; failures are ignored.
@@ -83,6 +87,8 @@ public:
     int32_t CreateLRUCache() { return 0; }
 
     bool IsOpen() const { return m_open; }
+    // The image the file was made on; null for a named file.
+    CFileImage* Image() const { return m_image; }
     const CFileSp& FileSpec() const { return m_spec; }
     EPermission Permission() const { return m_permission; }
     int FileRef() const { return m_fd; }
@@ -95,6 +101,9 @@ protected:
 
 private:
     CFileSp m_spec;
+    CFileImage* m_image = nullptr;
+    // The position in an image; a named file's is its descriptor's.
+    uint64_t m_position = 0;
     int m_fd = -1;
     EPermission m_permission = kPermReadWrite;
     bool m_open = false;

@@ -71,7 +71,17 @@ CResourceEnv::CResourceEnv(const CFileSp& spec, CFile::EPermission perm, const c
     CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
     : CSpoolSys(nullptr, nullptr, CDynParms(64, 64), sortBy, false, nullptr, 0)
 {
-    Open_(spec, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority, mustExist);
+    Open_(new CCmFile(spec), perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
+        mustExist);
+}
+
+CResourceEnv::CResourceEnv(CFileImage& image, CFile::EPermission perm, const char* format,
+    const char* creator, const char* type, CMemPool* pool, ESortBy sortBy, bool joinRecovery,
+    CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
+    : CSpoolSys(nullptr, nullptr, CDynParms(64, 64), sortBy, false, nullptr, 0)
+{
+    Open_(new CCmFile(image), perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
+        mustExist);
 }
 
 CResourceEnv::CResourceEnv(const CResourceEnv& other)
@@ -94,17 +104,19 @@ CResourceEnv::~CResourceEnv()
         Close_();
 }
 
-void CResourceEnv::Open_(const CFileSp& spec, CFile::EPermission perm, const char* format,
-    const char* creator, const char* type, CMemPool* pool, ESortBy sortBy, bool joinRecovery,
-    CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
+void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* format, const char* creator,
+    const char* type, CMemPool* pool, ESortBy sortBy, bool joinRecovery, CFProcedure mrcf,
+    int32_t mrcfPriority, bool mustExist)
 {
     m_result = kErrNone;
+    m_file = file;
     CSpoolSys* appEnv = AppSpoolEnv();
     if (!appEnv) {
+        delete m_file;
+        m_file = nullptr;
         m_result = kErrStatus;
         return;
     }
-    m_file = new CCmFile(spec);
     if (!m_file) {
         m_result = kErrMemory;
         return;
@@ -329,7 +341,7 @@ int32_t CResourceEnv::ConstructSimilar(CResourceEnv*& env, const char* name, CFi
     bool joinRecovery, CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
 {
     env = nullptr;
-    if (!name || !m_file)
+    if (!name || !m_file || m_file->Image())
         return kErrParam;
     // Only the last part of name counts, so the new file stays in this file's folder.
     const char* slash = std::strrchr(name, '/');

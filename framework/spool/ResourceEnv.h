@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CFileImage;
 class CFileSp;
 class CKnownEntry;
 class CMasterTable;
@@ -60,6 +61,12 @@ public:
         const char* creator = nullptr, const char* type = nullptr, CMemPool* pool = nullptr,
         ESortBy sortBy = kSortByAccess, bool joinRecovery = true, CFProcedure mrcf = DefaultMRCF(),
         int32_t mrcfPriority = kDefaultRecoveryPriority, bool mustExist = false);
+    // The same on the resource file held by image (see CFileImage), which must outlive the
+    // environment: a resource file that never reaches the disk.
+    CResourceEnv(CFileImage& image, CFile::EPermission perm, const char* format = kDfFormat,
+        const char* creator = nullptr, const char* type = nullptr, CMemPool* pool = nullptr,
+        ESortBy sortBy = kSortByAccess, bool joinRecovery = true, CFProcedure mrcf = DefaultMRCF(),
+        int32_t mrcfPriority = kDefaultRecoveryPriority, bool mustExist = false);
     // Copies end the program.
     CResourceEnv(const CResourceEnv& other);
     CResourceEnv& operator=(const CResourceEnv& other);
@@ -81,6 +88,7 @@ public:
         const char* format, const char* creator, const char* type, CMemPool* pool, ESortBy sortBy,
         bool joinRecovery, CFProcedure mrcf, int32_t mrcfPriority, bool mustExist);
     // The new file lies in this environment's folder; only the name and extension of name count.
+    // An environment on an image has no folder: 16.
     [[nodiscard]] int32_t ConstructSimilar(CResourceEnv*& env, const char* name, CFile::EPermission perm,
         const char* format, const char* creator, const char* type, CMemPool* pool, ESortBy sortBy,
         bool joinRecovery, CFProcedure mrcf, int32_t mrcfPriority, bool mustExist);
@@ -219,7 +227,8 @@ protected:
     bool UnsubscribeInternal(CSubscriber* block);
 
 private:
-    void Open_(const CFileSp& spec, CFile::EPermission perm, const char* format, const char* creator,
+    // Opens file, which the environment owns from here on, even when the opening fails.
+    void Open_(CCmFile* file, CFile::EPermission perm, const char* format, const char* creator,
         const char* type, CMemPool* pool, ESortBy sortBy, bool joinRecovery, CFProcedure mrcf,
         int32_t mrcfPriority, bool mustExist);
     void Close_();

@@ -2,6 +2,7 @@
 
 #include "application/presets/DataBlock.h"
 #include "application/presets/MeshBlock.h"
+#include "application/presets/Renumbering.h"
 #include "application/presets/TreeParmsBlock.h"
 #include "application/presets/TreePresetBlocks.h"
 #include "application/presets/VectorListBlock.h"
@@ -9,14 +10,20 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/terrain/tree/DefaultLeafShape.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/Subscriber.h"
 #include "tests/application/presets/TreePresetFixture.h"
 
 #include <array>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
 
 using presets_test::StoredBytes;
 using presets_test::TreePresetTest;
@@ -416,6 +423,55 @@ TEST_F(TreePresetTest, TheMaterialTransferLeavesIdentitiesAndRenumberingAlone)
     EXPECT_EQ(other.Material()->ResourceId(), 815);
     EXPECT_EQ(StoredBytes(*other.Material()), StoredBytes(*tree.Material()));
     EXPECT_EQ(NewIdentityOnDuplicate, 0);
+}
+
+// Each material block carries the whole resource file of its material under identity 1, byte for
+// byte what the same resource file written to disk holds.
+TEST_F(TreePresetTest, AMaterialBlockCarriesTheResourceFileOfItsMaterial)
+{
+    C3dTree tree;
+    Grow(tree);
+    const std::string path = PathOf("carried.qto");
+    ASSERT_EQ(WriteTreePreset(Spec(path), &tree), 0);
+    std::map<int32_t, std::string> carried;
+    {
+        presets_test::CStreamOver stream(path, false);
+        CPresetFile file;
+        file.SetStream(stream.get());
+        ASSERT_TRUE(file.Read());
+        CPresetBlock* block = nullptr;
+        while (file.GetFirstBlock(block) && file.RemoveFirstBlock()) {
+            const std::unique_ptr<CPresetBlock> owned(block);
+            if (block->GetType() != 4 && block->GetType() != 5)
+                continue;
+            const auto& data = static_cast<const CDataBlock&>(*block);
+            std::string bytes(data.GetDataSize(), '\0');
+            ASSERT_TRUE(data.GetData(bytes.data(), data.GetDataSize()));
+            carried[block->GetType()] = bytes;
+        }
+        file.SetStream(nullptr);
+    }
+    const std::pair<int32_t, const C3dMaterial*> materials[]
+        = {{5, tree.Material()}, {4, tree.LeafMaterial()}};
+    for (const auto& [type, material] : materials) {
+        const std::string disk = PathOf("material" + std::to_string(type) + ".res");
+        {
+            const std::unique_ptr<C3dMaterial> copy(C3dMaterial::CreateDefault());
+            ASSERT_EQ(copy->CopyFrom(*material), 0);
+            copy->SetResourceId(1);
+            CResourceEnv env(Spec(disk), CFile::kPermReadWrite);
+            ASSERT_TRUE(env.IsValid());
+            {
+                CSubscriber block(CSuCreation(&env, 0));
+                const CRenumbering renumbering;
+                ASSERT_EQ(copy->WriteResource(&env, block), 0);
+            }
+            ASSERT_TRUE(env.WriteAll());
+        }
+        ASSERT_FALSE(carried[type].empty()) << type;
+        EXPECT_TRUE(carried[type] == Contents(disk)) << type;
+    }
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(TreePresetTest, ThePresetFolderIsMadeInThePerUserStore)

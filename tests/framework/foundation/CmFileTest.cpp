@@ -1,6 +1,7 @@
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/FileImage.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Progress.h"
@@ -161,6 +162,57 @@ TEST_F(CmFileTest, RoundTripKeepsEveryEntrysBytes)
         ASSERT_EQ(file.WriteEntry(n, Pattern(n * 37, n).data()), kErrNone);
     ASSERT_EQ(file.Close(), kErrNone);
     EXPECT_EQ(Bytes(), written);
+}
+
+// The same entries written, grown past the directory, freed, reused and rewritten partly on disk and
+// on an image leave the same bytes, and the image reads back as the file does.
+TEST_F(CmFileTest, AnImageHoldsTheBytesOfTheSameFileOnDisk)
+{
+    const auto fill = [this](CCmFile& file) {
+        ASSERT_EQ(file.Create(CDynParms(4, 4), "Tel5", "TFil", "Image Format"), kErrNone);
+        OpenFile(file);
+        for (uint32_t n = 0; n < 9; ++n)
+            Put(file, n, Pattern(n * 53 + 7, n));
+        for (uint32_t n : {2u, 5u})
+            ASSERT_EQ(file.FreeEntry(n), kErrNone);
+        uint32_t reused = 0;
+        ASSERT_EQ(file.UseFreeEntry(reused), kErrNone);
+        Put(file, reused, Pattern(300, 9));
+        ASSERT_EQ(file.WriteEntryPartial(7, "partly", 3, 6), kErrNone);
+        ASSERT_EQ(file.Flush(), kErrNone);
+        Put(file, 8, Pattern(20, 10));
+        ASSERT_EQ(file.Close(), kErrNone);
+    };
+    {
+        CCmFile disk(Spec());
+        fill(disk);
+    }
+    CFileImage image;
+    {
+        CCmFile held(image);
+        fill(held);
+    }
+    const std::string onDisk = Bytes();
+    ASSERT_GT(onDisk.size(), size_t(CCmFile::kBlocksOffset));
+    EXPECT_TRUE(std::string(image.Bytes().begin(), image.Bytes().end()) == onDisk);
+
+    CCmFile held(image);
+    char format[32];
+    ASSERT_EQ(held.GetFormat(format), kErrNone);
+    EXPECT_STREQ(format, "Image Format");
+    ASSERT_EQ(held.Open(CFile::kPermRead, "Image Format"), kErrNone);
+    CCmFile disk(Spec());
+    ASSERT_EQ(disk.Open(CFile::kPermRead, "Image Format"), kErrNone);
+    ASSERT_EQ(held.DirData().count, disk.DirData().count);
+    for (uint32_t n = 0; n < disk.DirData().count; ++n) {
+        ASSERT_EQ(held.EntryIsUsed(n), disk.EntryIsUsed(n)) << "entry " << n;
+        if (disk.EntryIsUsed(n))
+            EXPECT_EQ(Get(held, n), Get(disk, n)) << "entry " << n;
+    }
+    // A file that is no composite file is refused on an image as on disk.
+    CFileImage text("not a composite file", 20);
+    CCmFile plain(text);
+    EXPECT_EQ(plain.Open(CFile::kPermRead, nullptr), kErrCompositeExpected);
 }
 
 TEST_F(CmFileTest, AllocationWithoutFreeBlocksAppendsOneBlock)

@@ -83,6 +83,29 @@ TEST(FileSp, NormalisesLexicallyAndKeepsFolderSeparator)
     EXPECT_TRUE(empty.IsEmpty());
 }
 
+// Whole paths are taken as they come; dot parts that only look like steps stay, real steps and
+// doubled separators are still worked out.
+TEST(FileSp, WholePathsStayAndStepsAreStillWorkedOut)
+{
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/", "/"},
+        {"/a/b.txt", "/a/b.txt"},
+        {"/a/b/", "/a/b/"},
+        {"/.a/b./...", "/.a/b./..."},
+        {"/a/.", "/a"},
+        {"/a/b/./", "/a/b/"},
+        {"/a/../b", "/b"},
+        {"/..", "/"},
+        {"//a", "/a"},
+        {"/a/b//", "/a/b/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CFileSp(c.path).Name(), c.expected) << c.path;
+}
+
 TEST(FileSp, SetRelativeToResolvesAgainstTheGivenFolder)
 {
     const std::string before = CurrentFolder();

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/FileImage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/MasterTable.h"
 #include "framework/spool/ResEntry.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,61 @@ TEST_F(ResourceEnvTest, ResourcesReadBackIdenticalAfterReopening)
     }
     // Reading changes nothing.
     EXPECT_EQ(ScratchFolder::Read(PathOf("round.res")), first);
+}
+
+// An environment on an image writes the bytes the same environment writes to a file, reads them back
+// and leaves them as they were when only reading; without a folder it makes no file beside itself.
+TEST_F(ResourceEnvTest, AnImageHoldsTheBytesOfTheSameResourceFile)
+{
+    const auto fill = [this](CResourceEnv& env) {
+        ASSERT_TRUE(env.IsValid());
+        ASSERT_EQ(Store(&env, CResRef("Text", 1), "first"), 0);
+        ASSERT_EQ(Store(&env, CResRef("Text", 2), "second"), 0);
+        ASSERT_EQ(Store(&env, CResRef("Image", 4), std::string(5000, 'i')), 0);
+        ASSERT_EQ(Store(&env, CResRef("Text", 1), "replaced", true), 0);
+        ASSERT_TRUE(env.RemoveResEntry(CResRef("Image", 4)));
+    };
+    {
+        auto disk = Open("same.res");
+        fill(*disk);
+    }
+    CFileImage image;
+    {
+        CResourceEnv env(image, CFile::kPermReadWrite);
+        fill(env);
+    }
+    // Identities are given, not drawn, so that both files are alike.
+    const std::string onDisk = ScratchFolder::Read(PathOf("same.res"));
+    ASSERT_GT(onDisk.size(), 5000u);
+    EXPECT_TRUE(std::string(image.Bytes().begin(), image.Bytes().end()) == onDisk);
+    {
+        CResourceEnv env(image, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+            true);
+        ASSERT_TRUE(env.IsValid());
+        EXPECT_EQ(Load(&env, CResRef("Text", 1)), "replaced");
+        EXPECT_EQ(Load(&env, CResRef("Text", 2)), "second");
+        EXPECT_EQ(Load(&env, CResRef("Image", 4)), "<load 6>");
+        CResourceEnv* similar = nullptr;
+        EXPECT_EQ(env.ConstructSimilar(similar, "beside.res", CFile::kPermReadWrite, CResourceEnv::kDfFormat,
+                      nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+                      CSpoolSys::kDefaultRecoveryPriority, false),
+            kErrParam);
+        EXPECT_EQ(similar, nullptr);
+    }
+    EXPECT_TRUE(std::string(image.Bytes().begin(), image.Bytes().end()) == onDisk);
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"same.res"});
+
+    // A missing image is not made for reading, nor when it must exist.
+    for (const bool mustExist : {false, true}) {
+        CFileImage missing;
+        CResourceEnv env(missing, mustExist ? CFile::kPermReadWrite : CFile::kPermRead,
+            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, mustExist);
+        EXPECT_FALSE(env.IsValid());
+        EXPECT_EQ(env.ResResult(), kErrFileNotFound);
+        EXPECT_FALSE(missing.Exists());
+    }
 }
 
 TEST_F(ResourceEnvTest, MissingFilesForReadingFailWithoutLeavingAFile)
