@@ -82,7 +82,11 @@ template<typename Get, typename Remove> bool TakeThree(int32_t (&out)[3], Get ge
 // memory, else the preparation's code.
 int32_t MeshFromBlock(CMeshBlock& block, C3dTriangleMesh& mesh)
 {
+    // The tables take the block's counts at once instead of growing step by step.
+    if (!mesh.Reserve(block.VertexCount(), block.NormalCount(), block.TexCoordCount(), block.FaceCount()))
+        return kErrMemory;
     std::vector<C3dVector> vertices;
+    vertices.reserve(block.VertexCount());
     double x = 0, y = 0, z = 0;
     while (block.GetFirstVertex(x, y, z) && block.RemoveFirstVertex()) {
         if (!mesh.InsertVertex(uint32_t(vertices.size()), C3dVector(x, y, z)))

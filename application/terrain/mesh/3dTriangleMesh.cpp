@@ -321,6 +321,15 @@ int32_t C3dTriangleMesh::Allocate(uint32_t vertices, uint32_t normals, uint32_t 
     return kErrNone;
 }
 
+bool C3dTriangleMesh::Reserve(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces)
+{
+    const auto reserve = [](auto& table, uint32_t capacity) {
+        return table.capacity >= capacity || Reallocate(table, capacity);
+    };
+    return reserve(m_vertices, vertices) && reserve(m_normals, normals) && reserve(m_texCoords, texCoords)
+        && reserve(m_faces, faces);
+}
+
 int32_t C3dTriangleMesh::GrowTables()
 {
     // Each table gets a step of room, yet records its capacity as its count, so the next append

@@ -178,6 +178,9 @@ public:
     // Four tables of exactly these sizes, zero-filled; 9 leaves the mesh empty.
     int32_t Allocate(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
     int32_t GrowTables();
+    // Room for at least this many entries in each table, the entries kept: capacity only. False
+    // when memory runs out, the tables then as they were or with more room.
+    bool Reserve(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
     int32_t TrimTables();
     void ComputeBounds();
     void ResetOffset();

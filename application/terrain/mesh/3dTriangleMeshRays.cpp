@@ -214,6 +214,8 @@ int32_t C3dTriangleMesh::BuildFaceGrid()
     // Every (cell, face) pair in face order, then sorted stably by cell: each cell's faces stay in
     // the order they were added.
     STable<SCellFace> pairs;
+    // Room for a pair per face to begin with; without it the table grows as it fills.
+    static_cast<void>(Reallocate(pairs, m_projectionCount));
     bool ok = true;
     const SProgressScope scope {*this};
     static_cast<void>(ProgressBegin(m_projectionCount, 1));
