@@ -353,17 +353,19 @@ CRect COutlineFont::GlyphBounds(uint16_t g, const C2Vector& origin, const C22Mat
     if (n == 0)
         return CRect(origin);
     const uint8_t* points = Glyf(g);
-    CRect r(REAL_INF, REAL_INF, REAL_MINF, REAL_MINF);
+    // The sides stay in locals: the loop runs over every point of every glyph measured.
+    const double m0 = m.m[0][0], m1 = m.m[0][1], m2 = m.m[1][0], m3 = m.m[1][1];
+    float top = REAL_INF, left = REAL_INF, bottom = REAL_MINF, right = REAL_MINF;
     for (uint32_t i = 0; i < n; ++i) {
         const C2Vector p = Point(points, i);
-        const auto x = float(double(m.m[0][0]) * p.x + double(m.m[0][1]) * p.y + origin.x);
-        const auto y = float(double(m.m[1][0]) * p.x + double(m.m[1][1]) * p.y + origin.y);
-        r.top = std::min(r.top, y);
-        r.left = std::min(r.left, x);
-        r.bottom = std::max(r.bottom, y);
-        r.right = std::max(r.right, x);
+        const auto x = float(m0 * p.x + m1 * p.y + origin.x);
+        const auto y = float(m2 * p.x + m3 * p.y + origin.y);
+        top = std::min(top, y);
+        left = std::min(left, x);
+        bottom = std::max(bottom, y);
+        right = std::max(right, x);
     }
-    return r;
+    return CRect(top, left, bottom, right);
 }
 
 CiRect COutlineFont::IBounds(const CRect& b)
