@@ -316,7 +316,16 @@ uint32_t COutlineFont::GlyphPoints(uint32_t g) const
     if (!m_notValid && m_twoByte)
         reach = std::min(reach, kCachePoints);
     const uint8_t* flags = Flag(g);
-    for (uint32_t i = 0; i < reach; ++i)
+    // Eight flags at a time: every glyph measured or drawn walks its flags here first.
+    constexpr uint64_t kEnds = 0x0101010101010101u * kGlyphEnd;
+    uint32_t i = 0;
+    for (; i + 8 <= reach; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, flags + i, sizeof w);
+        if (w & kEnds)
+            break;
+    }
+    for (; i < reach; ++i)
         if (flags[i] & kGlyphEnd)
             return i + 1;
     return 0;
