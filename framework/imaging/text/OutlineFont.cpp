@@ -28,6 +28,14 @@ struct SGlyphCache {
 
 SGlyphCache cache;
 
+// Whether one of the eight flags from p ends a glyph.
+bool EndIn8(const uint8_t* p)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return (w & 0x0101010101010101u * COutlineFont::kGlyphEnd) != 0;
+}
+
 uint16_t HalfAt(const uint8_t* p)
 {
     uint16_t v = 0;
@@ -184,6 +192,9 @@ bool COutlineFont::CheckWholeTables_()
         return false;
     const uint8_t* flags = reinterpret_cast<const uint8_t*>(Get()) + FlagOffset_();
     uint32_t last = m_numPoints;
+    // Eight flags at a time from the end: a font may carry many points past its last glyph.
+    while (last >= 8 && !EndIn8(flags + last - 8))
+        last -= 8;
     while (last > 0 && !(flags[last - 1] & kGlyphEnd))
         --last;
     m_glyphEnds = last;
@@ -317,14 +328,9 @@ uint32_t COutlineFont::GlyphPoints(uint32_t g) const
         reach = std::min(reach, kCachePoints);
     const uint8_t* flags = Flag(g);
     // Eight flags at a time: every glyph measured or drawn walks its flags here first.
-    constexpr uint64_t kEnds = 0x0101010101010101u * kGlyphEnd;
     uint32_t i = 0;
-    for (; i + 8 <= reach; i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, flags + i, sizeof w);
-        if (w & kEnds)
-            break;
-    }
+    while (i + 8 <= reach && !EndIn8(flags + i))
+        i += 8;
     for (; i < reach; ++i)
         if (flags[i] & kGlyphEnd)
             return i + 1;
