@@ -28,6 +28,14 @@ struct SGlyphCache {
 
 SGlyphCache cache;
 
+// Whether one of the eight flags from p ends a glyph.
+bool EndIn8(const uint8_t* p)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return (w & 0x0101010101010101u * COutlineFont::kGlyphEnd) != 0;
+}
+
 uint16_t HalfAt(const uint8_t* p)
 {
     uint16_t v = 0;
@@ -184,6 +192,9 @@ bool COutlineFont::CheckWholeTables_()
         return false;
     const uint8_t* flags = reinterpret_cast<const uint8_t*>(Get()) + FlagOffset_();
     uint32_t last = m_numPoints;
+    // Eight flags at a time from the end: a font may carry many points past its last glyph.
+    while (last >= 8 && !EndIn8(flags + last - 8))
+        last -= 8;
     while (last > 0 && !(flags[last - 1] & kGlyphEnd))
         --last;
     m_glyphEnds = last;
@@ -316,7 +327,11 @@ uint32_t COutlineFont::GlyphPoints(uint32_t g) const
     if (!m_notValid && m_twoByte)
         reach = std::min(reach, kCachePoints);
     const uint8_t* flags = Flag(g);
-    for (uint32_t i = 0; i < reach; ++i)
+    // Eight flags at a time: every glyph measured or drawn walks its flags here first.
+    uint32_t i = 0;
+    while (i + 8 <= reach && !EndIn8(flags + i))
+        i += 8;
+    for (; i < reach; ++i)
         if (flags[i] & kGlyphEnd)
             return i + 1;
     return 0;
@@ -353,17 +368,19 @@ CRect COutlineFont::GlyphBounds(uint16_t g, const C2Vector& origin, const C22Mat
     if (n == 0)
         return CRect(origin);
     const uint8_t* points = Glyf(g);
-    CRect r(REAL_INF, REAL_INF, REAL_MINF, REAL_MINF);
+    // The sides stay in locals: the loop runs over every point of every glyph measured.
+    const double m0 = m.m[0][0], m1 = m.m[0][1], m2 = m.m[1][0], m3 = m.m[1][1];
+    float top = REAL_INF, left = REAL_INF, bottom = REAL_MINF, right = REAL_MINF;
     for (uint32_t i = 0; i < n; ++i) {
         const C2Vector p = Point(points, i);
-        const auto x = float(double(m.m[0][0]) * p.x + double(m.m[0][1]) * p.y + origin.x);
-        const auto y = float(double(m.m[1][0]) * p.x + double(m.m[1][1]) * p.y + origin.y);
-        r.top = std::min(r.top, y);
-        r.left = std::min(r.left, x);
-        r.bottom = std::max(r.bottom, y);
-        r.right = std::max(r.right, x);
+        const auto x = float(m0 * p.x + m1 * p.y + origin.x);
+        const auto y = float(m2 * p.x + m3 * p.y + origin.y);
+        top = std::min(top, y);
+        left = std::min(left, x);
+        bottom = std::max(bottom, y);
+        right = std::max(right, x);
     }
-    return r;
+    return CRect(top, left, bottom, right);
 }
 
 CiRect COutlineFont::IBounds(const CRect& b)

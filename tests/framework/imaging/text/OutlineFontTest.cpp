@@ -221,8 +221,13 @@ TEST_F(OutlineFontResource, FontWithoutGlyphsWalksOnlyUpToAnEnd)
         uint32_t points;
         uint32_t endAt; // all bits set: no end flag
         uint32_t walked;
+        uint8_t others = 0; // the flags of the other points
     };
-    const SCase cases[] = {{1, UINT32_MAX, 0}, {65536, UINT32_MAX, 0}, {65536, 9, 10}, {65536, 65535, 65536}};
+    // Ends at either side of an eight-flag step and past the last whole one, and other flag bits that
+    // end nothing.
+    const SCase cases[]
+        = {{1, UINT32_MAX, 0}, {65536, UINT32_MAX, 0}, {65536, 9, 10}, {65536, 65535, 65536}, {65536, 0, 1},
+            {65536, 7, 8}, {65536, 8, 9}, {13, 12, 13}, {64, 40, 41, 0xFB}, {21, UINT32_MAX, 0, 0xFB}};
     for (const SCase& c : cases) {
         auto built = Build(ThreeGlyphs());
         ASSERT_TRUE(built);
@@ -233,6 +238,7 @@ TEST_F(OutlineFontResource, FontWithoutGlyphsWalksOnlyUpToAnEnd)
         PutBig(header, 12, 0);
         Write(entry.PersR(), header);
         std::string data(256 + 9 * size_t(c.points), '\0');
+        std::memset(data.data() + 256, c.others, c.points);
         if (c.endAt != UINT32_MAX)
             data[256 + c.endAt] = 4;
         Write(entry.DataR(), data);
@@ -244,8 +250,9 @@ TEST_F(OutlineFontResource, FontWithoutGlyphsWalksOnlyUpToAnEnd)
         for (const uint32_t g : {0u, 1u, 0xFFFFu})
             EXPECT_EQ(font->GlyphPoints(g), c.walked) << c.points << " " << c.endAt << " " << g;
         const CRect bounds = font->GlyphBounds(0, C2Vector(3, 4), C22Matrix(12, 0, 0, 12));
-        if (c.walked == 0)
+        if (c.walked == 0) {
             EXPECT_EQ(bounds.left, 3.0f);
+        }
     }
 }
 
