@@ -41,24 +41,45 @@ bool Bind(CPresetFile& preset, CFile& file)
     return true;
 }
 
+// The preset from the start of the open file, which is cut to it; false when any step fails.
+bool WriteOpen(CPresetFile& preset, CFile& file)
+{
+    if (file.SetSize(0) != kErrNone || !Bind(preset, file))
+        return false;
+    bool written = false;
+    try {
+        written = preset.Write();
+    } catch (const std::exception&) {
+        written = false;
+    }
+    preset.SetStream(nullptr);
+    return written && file.Flush() == kErrNone;
+}
+
 // The preset into the existing file at spec, closed afterwards; false when any step fails.
 bool WriteInto(CPresetFile& preset, const CFileSp& spec)
 {
     CFile file(spec);
     if (file.Open(CFile::kPermReadWrite) != kErrNone)
         return false;
-    bool written = false;
-    if (Bind(preset, file)) {
-        try {
-            written = preset.Write();
-        } catch (const std::exception&) {
-            written = false;
-        }
-        preset.SetStream(nullptr);
-    }
-    if (written && file.Flush() != kErrNone)
-        written = false;
+    const bool written = WriteOpen(preset, file);
     return file.Close() == kErrNone && written;
+}
+
+// The blocks of tree in preset; false when there is nothing to store.
+bool FillPreset(CPresetFile& preset, C3dTree& tree)
+{
+    preset.SetDescription(kTreePresetDescription);
+    preset.SetVersion(kTreePresetVersion);
+    preset.SetFlags(0);
+    // Each block is left out when its source is missing; the others still follow.
+    if (tree.Material())
+        static_cast<void>(AddTreeMaterialBlock(&preset, tree.Material()));
+    static_cast<void>(AddTreeParmsBlock(&preset, &tree));
+    static_cast<void>(AddBranchCurveBlock(&preset, &tree));
+    static_cast<void>(AddLeafMeshBlock(&preset, &tree));
+    static_cast<void>(AddLeafMaterialBlock(&preset, &tree));
+    return preset.BlockCount() != 0;
 }
 
 void ApplyBlock(CPresetBlock& block, C3dTree& tree, bool restoreSeed)
@@ -109,17 +130,7 @@ int32_t WriteTreePreset(const CFileSp& target, C3dTree* tree)
     if (!tree)
         return kFailed;
     CPresetFile preset;
-    preset.SetDescription(kTreePresetDescription);
-    preset.SetVersion(kTreePresetVersion);
-    preset.SetFlags(0);
-    // Each block is left out when its source is missing; the others still follow.
-    if (tree->Material())
-        static_cast<void>(AddTreeMaterialBlock(&preset, tree->Material()));
-    static_cast<void>(AddTreeParmsBlock(&preset, tree));
-    static_cast<void>(AddBranchCurveBlock(&preset, tree));
-    static_cast<void>(AddLeafMeshBlock(&preset, tree));
-    static_cast<void>(AddLeafMaterialBlock(&preset, tree));
-    if (preset.BlockCount() == 0)
+    if (!FillPreset(preset, *tree))
         return kFailed;
 
     const bool existed = CFile(target).Exists() == kErrNone;
@@ -138,6 +149,14 @@ int32_t WriteTreePreset(const CFileSp& target, C3dTree* tree)
     return written ? kErrNone : kFailed;
 }
 
+int32_t WriteTreePreset(CFile& file, C3dTree* tree)
+{
+    if (!tree || !file.IsOpen())
+        return kFailed;
+    CPresetFile preset;
+    return FillPreset(preset, *tree) && WriteOpen(preset, file) ? kErrNone : kFailed;
+}
+
 int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
 {
     if (!tree)
@@ -145,6 +164,17 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
     CFile file(source);
     if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
         return code;
+    const int32_t code = ReadTreePreset(file, tree, restoreSeed);
+    static_cast<void>(file.Close());
+    return code;
+}
+
+int32_t ReadTreePreset(CFile& file, C3dTree* tree, bool restoreSeed)
+{
+    if (!tree || !file.IsOpen())
+        return kFailed;
+    if (file.SetFilePos(CFile::kPosFromStart, 0) != kErrNone)
+        return kFailed;
     CPresetFile preset;
     if (!Bind(preset, file))
         return kFailed;
@@ -158,7 +188,6 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
         return kFailed;
     }
     preset.SetStream(nullptr);
-    static_cast<void>(file.Close());
     // A header shorter than a preset's, like a damaged structure, is no preset: nothing applies.
     if (!read) {
         TellUser(kErrDamagedMedia);
