@@ -105,6 +105,43 @@ void ApplyBlock(CPresetBlock& block, C3dTree& tree, bool restoreSeed)
     }
 }
 
+// The blocks of the open file, from its start, into preset: 0; -36 when the file is no preset; 1 when
+// memory runs out.
+int32_t ReadOpen(CPresetFile& preset, CFile& file)
+{
+    if (file.SetFilePos(CFile::kPosFromStart, 0) != kErrNone || !Bind(preset, file))
+        return kFailed;
+    bool read = false;
+    try {
+        read = preset.Read();
+    } catch (const PresetExceptions::CPreset_Error&) {
+        read = false;
+    } catch (const std::bad_alloc&) {
+        preset.SetStream(nullptr);
+        return kFailed;
+    }
+    preset.SetStream(nullptr);
+    // A header shorter than a preset's, like a damaged structure, is no preset: nothing applies.
+    return read ? kErrNone : kErrDamagedMedia;
+}
+
+// After ReadOpen gave code: every block of preset applied to tree in file order, or a file that is no
+// preset told to the user; code.
+int32_t Finish(int32_t code, CPresetFile& preset, C3dTree& tree, bool restoreSeed)
+{
+    if (code == kErrDamagedMedia)
+        TellUser(kErrDamagedMedia);
+    if (code != kErrNone)
+        return code;
+    CPresetBlock* block = nullptr;
+    while (preset.GetFirstBlock(block)) {
+        static_cast<void>(preset.RemoveFirstBlock());
+        const std::unique_ptr<CPresetBlock> owned(block);
+        ApplyBlock(*owned, tree, restoreSeed);
+    }
+    return kErrNone;
+}
+
 } // namespace
 
 int32_t FindTreePresetFolder(CFileSp& folder)
@@ -164,40 +201,16 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
     CFile file(source);
     if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
         return code;
-    const int32_t code = ReadTreePreset(file, tree, restoreSeed);
+    CPresetFile preset;
+    const int32_t code = ReadOpen(preset, file);
     static_cast<void>(file.Close());
-    return code;
+    return Finish(code, preset, *tree, restoreSeed);
 }
 
 int32_t ReadTreePreset(CFile& file, C3dTree* tree, bool restoreSeed)
 {
     if (!tree || !file.IsOpen())
         return kFailed;
-    if (file.SetFilePos(CFile::kPosFromStart, 0) != kErrNone)
-        return kFailed;
     CPresetFile preset;
-    if (!Bind(preset, file))
-        return kFailed;
-    bool read = false;
-    try {
-        read = preset.Read();
-    } catch (const PresetExceptions::CPreset_Error&) {
-        read = false;
-    } catch (const std::bad_alloc&) {
-        preset.SetStream(nullptr);
-        return kFailed;
-    }
-    preset.SetStream(nullptr);
-    // A header shorter than a preset's, like a damaged structure, is no preset: nothing applies.
-    if (!read) {
-        TellUser(kErrDamagedMedia);
-        return kErrDamagedMedia;
-    }
-    CPresetBlock* block = nullptr;
-    while (preset.GetFirstBlock(block)) {
-        static_cast<void>(preset.RemoveFirstBlock());
-        const std::unique_ptr<CPresetBlock> owned(block);
-        ApplyBlock(*owned, *tree, restoreSeed);
-    }
-    return kErrNone;
+    return Finish(ReadOpen(preset, file), preset, *tree, restoreSeed);
 }
