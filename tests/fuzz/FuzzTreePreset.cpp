@@ -47,12 +47,15 @@ void CheckWhole(const C3dTree& tree)
     if (!list || list->Count() < 1 || !list->Mesh(0))
         std::abort();
     const C3dTriangleMesh& mesh = *list->Mesh(0);
-    for (uint32_t f = 0; f < mesh.Faces().count; ++f)
+    const uint32_t vertices = mesh.Vertices().count;
+    const uint32_t normals = mesh.Normals().count;
+    const uint32_t pairs = mesh.TexCoords().count;
+    const auto& faces = mesh.Faces();
+    for (uint32_t f = 0; f < faces.count; ++f)
         for (int c = 0; c < 3; ++c) {
-            const C3dTriangleMesh::STriangle& face = mesh.Faces().entries[f];
-            if (!Inside(face.vertices[c], mesh.Vertices().count, false)
-                || !Inside(face.normals[c], mesh.Normals().count, true)
-                || !Inside(face.texCoords[c], mesh.TexCoords().count, true))
+            const C3dTriangleMesh::STriangle& face = faces.entries[f];
+            if (!Inside(face.vertices[c], vertices, false) || !Inside(face.normals[c], normals, true)
+                || !Inside(face.texCoords[c], pairs, true))
                 std::abort();
         }
     C3dTreeParms probe;
