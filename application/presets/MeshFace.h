@@ -7,26 +7,37 @@
 #include <vector>
 
 struct CMeshFace {
-    // Indices of one kind in order, taken from the front as the readers drain them; one block of
-    // memory for the run instead of one per index.
+    // Indices of one kind in order, taken from the front as the readers drain them. A face's run is
+    // mostly three indices: they are held in place, a longer run in one block of memory.
     class CIndices {
     public:
-        bool empty() const { return m_first == m_values.size(); }
-        size_t size() const { return m_values.size() - m_first; }
-        int32_t front() const { return m_values[m_first]; }
+        bool empty() const { return m_first == m_size; }
+        size_t size() const { return m_size - m_first; }
+        int32_t front() const { return Values()[m_first]; }
         void push_back(int32_t index)
         {
-            // A face's run is mostly three indices: room for them at once.
-            if (m_values.capacity() == 0)
-                m_values.reserve(4);
-            m_values.push_back(index);
+            if (m_size < kHeld) {
+                m_held[m_size++] = index;
+                return;
+            }
+            if (m_size == kHeld) {
+                m_more.reserve(2 * kHeld);
+                m_more.assign(m_held, m_held + kHeld);
+            }
+            m_more.push_back(index);
+            ++m_size;
         }
         void pop_front() { ++m_first; }
-        std::vector<int32_t>::const_iterator begin() const { return m_values.begin() + ptrdiff_t(m_first); }
-        std::vector<int32_t>::const_iterator end() const { return m_values.end(); }
+        const int32_t* begin() const { return Values() + m_first; }
+        const int32_t* end() const { return Values() + m_size; }
 
     private:
-        std::vector<int32_t> m_values;
+        static constexpr size_t kHeld = 3;
+        const int32_t* Values() const { return m_size > kHeld ? m_more.data() : m_held; }
+
+        int32_t m_held[kHeld] = {};
+        std::vector<int32_t> m_more;
+        size_t m_size = 0;
         size_t m_first = 0;
     };
 

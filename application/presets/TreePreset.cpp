@@ -41,24 +41,45 @@ bool Bind(CPresetFile& preset, CFile& file)
     return true;
 }
 
+// The preset from the start of the open file, which is cut to it; false when any step fails.
+bool WriteOpen(CPresetFile& preset, CFile& file)
+{
+    if (file.SetSize(0) != kErrNone || !Bind(preset, file))
+        return false;
+    bool written = false;
+    try {
+        written = preset.Write();
+    } catch (const std::exception&) {
+        written = false;
+    }
+    preset.SetStream(nullptr);
+    return written && file.Flush() == kErrNone;
+}
+
 // The preset into the existing file at spec, closed afterwards; false when any step fails.
 bool WriteInto(CPresetFile& preset, const CFileSp& spec)
 {
     CFile file(spec);
     if (file.Open(CFile::kPermReadWrite) != kErrNone)
         return false;
-    bool written = false;
-    if (Bind(preset, file)) {
-        try {
-            written = preset.Write();
-        } catch (const std::exception&) {
-            written = false;
-        }
-        preset.SetStream(nullptr);
-    }
-    if (written && file.Flush() != kErrNone)
-        written = false;
+    const bool written = WriteOpen(preset, file);
     return file.Close() == kErrNone && written;
+}
+
+// The blocks of tree in preset; false when there is nothing to store.
+bool FillPreset(CPresetFile& preset, C3dTree& tree)
+{
+    preset.SetDescription(kTreePresetDescription);
+    preset.SetVersion(kTreePresetVersion);
+    preset.SetFlags(0);
+    // Each block is left out when its source is missing; the others still follow.
+    if (tree.Material())
+        static_cast<void>(AddTreeMaterialBlock(&preset, tree.Material()));
+    static_cast<void>(AddTreeParmsBlock(&preset, &tree));
+    static_cast<void>(AddBranchCurveBlock(&preset, &tree));
+    static_cast<void>(AddLeafMeshBlock(&preset, &tree));
+    static_cast<void>(AddLeafMaterialBlock(&preset, &tree));
+    return preset.BlockCount() != 0;
 }
 
 void ApplyBlock(CPresetBlock& block, C3dTree& tree, bool restoreSeed)
@@ -82,6 +103,43 @@ void ApplyBlock(CPresetBlock& block, C3dTree& tree, bool restoreSeed)
     default:
         break;
     }
+}
+
+// The blocks of the open file, from its start, into preset: 0; -36 when the file is no preset; 1 when
+// memory runs out.
+int32_t ReadOpen(CPresetFile& preset, CFile& file)
+{
+    if (file.SetFilePos(CFile::kPosFromStart, 0) != kErrNone || !Bind(preset, file))
+        return kFailed;
+    bool read = false;
+    try {
+        read = preset.Read();
+    } catch (const PresetExceptions::CPreset_Error&) {
+        read = false;
+    } catch (const std::bad_alloc&) {
+        preset.SetStream(nullptr);
+        return kFailed;
+    }
+    preset.SetStream(nullptr);
+    // A header shorter than a preset's, like a damaged structure, is no preset: nothing applies.
+    return read ? kErrNone : kErrDamagedMedia;
+}
+
+// After ReadOpen gave code: every block of preset applied to tree in file order, or a file that is no
+// preset told to the user; code.
+int32_t Finish(int32_t code, CPresetFile& preset, C3dTree& tree, bool restoreSeed)
+{
+    if (code == kErrDamagedMedia)
+        TellUser(kErrDamagedMedia);
+    if (code != kErrNone)
+        return code;
+    CPresetBlock* block = nullptr;
+    while (preset.GetFirstBlock(block)) {
+        static_cast<void>(preset.RemoveFirstBlock());
+        const std::unique_ptr<CPresetBlock> owned(block);
+        ApplyBlock(*owned, tree, restoreSeed);
+    }
+    return kErrNone;
 }
 
 } // namespace
@@ -109,17 +167,7 @@ int32_t WriteTreePreset(const CFileSp& target, C3dTree* tree)
     if (!tree)
         return kFailed;
     CPresetFile preset;
-    preset.SetDescription(kTreePresetDescription);
-    preset.SetVersion(kTreePresetVersion);
-    preset.SetFlags(0);
-    // Each block is left out when its source is missing; the others still follow.
-    if (tree->Material())
-        static_cast<void>(AddTreeMaterialBlock(&preset, tree->Material()));
-    static_cast<void>(AddTreeParmsBlock(&preset, tree));
-    static_cast<void>(AddBranchCurveBlock(&preset, tree));
-    static_cast<void>(AddLeafMeshBlock(&preset, tree));
-    static_cast<void>(AddLeafMaterialBlock(&preset, tree));
-    if (preset.BlockCount() == 0)
+    if (!FillPreset(preset, *tree))
         return kFailed;
 
     const bool existed = CFile(target).Exists() == kErrNone;
@@ -138,6 +186,14 @@ int32_t WriteTreePreset(const CFileSp& target, C3dTree* tree)
     return written ? kErrNone : kFailed;
 }
 
+int32_t WriteTreePreset(CFile& file, C3dTree* tree)
+{
+    if (!tree || !file.IsOpen())
+        return kFailed;
+    CPresetFile preset;
+    return FillPreset(preset, *tree) && WriteOpen(preset, file) ? kErrNone : kFailed;
+}
+
 int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
 {
     if (!tree)
@@ -146,29 +202,15 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
     if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
         return code;
     CPresetFile preset;
-    if (!Bind(preset, file))
-        return kFailed;
-    bool read = false;
-    try {
-        read = preset.Read();
-    } catch (const PresetExceptions::CPreset_Error&) {
-        read = false;
-    } catch (const std::bad_alloc&) {
-        preset.SetStream(nullptr);
-        return kFailed;
-    }
-    preset.SetStream(nullptr);
+    const int32_t code = ReadOpen(preset, file);
     static_cast<void>(file.Close());
-    // A header shorter than a preset's, like a damaged structure, is no preset: nothing applies.
-    if (!read) {
-        TellUser(kErrDamagedMedia);
-        return kErrDamagedMedia;
-    }
-    CPresetBlock* block = nullptr;
-    while (preset.GetFirstBlock(block)) {
-        static_cast<void>(preset.RemoveFirstBlock());
-        const std::unique_ptr<CPresetBlock> owned(block);
-        ApplyBlock(*owned, *tree, restoreSeed);
-    }
-    return kErrNone;
+    return Finish(code, preset, *tree, restoreSeed);
+}
+
+int32_t ReadTreePreset(CFile& file, C3dTree* tree, bool restoreSeed)
+{
+    if (!tree || !file.IsOpen())
+        return kFailed;
+    CPresetFile preset;
+    return Finish(ReadOpen(preset, file), preset, *tree, restoreSeed);
 }

@@ -208,20 +208,24 @@ int32_t AddLeafMeshBlock(CPresetFile* file, const C3dTree* tree)
     if (!file || !mesh)
         return kFailed;
     return AddFilled<CMeshBlock>(*file, [mesh](CMeshBlock& block) {
-        for (uint32_t i = 0; i < mesh->Vertices().count; ++i) {
-            const C3dVector& p = mesh->Vertices().entries[i];
+        const auto& vertices = mesh->Vertices();
+        for (uint32_t i = 0; i < vertices.count; ++i) {
+            const C3dVector& p = vertices.entries[i];
             block.AddVertex(p.x, p.y, p.z);
         }
-        for (uint32_t i = 0; i < mesh->Normals().count; ++i) {
-            const C3dVector& n = mesh->Normals().entries[i];
+        const auto& normals = mesh->Normals();
+        for (uint32_t i = 0; i < normals.count; ++i) {
+            const C3dVector& n = normals.entries[i];
             block.AddNormal(n.x, n.y, n.z);
         }
-        for (uint32_t i = 0; i < mesh->TexCoords().count; ++i) {
-            const STexCoord& t = mesh->TexCoords().entries[i];
+        const auto& texCoords = mesh->TexCoords();
+        for (uint32_t i = 0; i < texCoords.count; ++i) {
+            const STexCoord& t = texCoords.entries[i];
             block.AddTexCoord(t.u, t.v);
         }
-        for (uint32_t f = 0; f < mesh->Faces().count; ++f) {
-            const C3dTriangleMesh::STriangle& face = mesh->Faces().entries[f];
+        const auto& faces = mesh->Faces();
+        for (uint32_t f = 0; f < faces.count; ++f) {
+            const C3dTriangleMesh::STriangle& face = faces.entries[f];
             bool made = block.BeginFace() && block.SetFaceVertexCount(3);
             for (int c = 0; c < 3 && made; ++c)
                 made = block.AddVertexIndex(face.vertices[c]);

@@ -211,14 +211,17 @@ int32_t CCmFile::Open_(const char* format)
     if (int32_t result = ReadE(m_dir.directory, raw.Get()); result != kErrNone)
         return result;
     uint32_t used = 0;
+    // The loop allocates nothing: the storage stays where it is.
+    const char* records = raw.Get();
+    SEntry* entries = m_table->Entries();
     for (uint32_t n = 0; n < m_dir.count; ++n) {
-        SEntry e = GetEntry(raw.Get() + size_t(n) * kRecordSize);
+        SEntry e = GetEntry(records + size_t(n) * kRecordSize);
         if (!e.used)
             e = SEntry();
         else if (e.size > m_fileSize || (e.size > 0 && (e.offset < kBlocksOffset || e.offset >= m_fileSize)))
             return kErrDamaged;
         used += e.used;
-        (*m_table)[n] = e;
+        entries[n] = e;
     }
     // The records are the truth; a count that disagrees would keep UseFreeEntry from growing.
     m_dir.used = used;
@@ -952,9 +955,11 @@ int32_t CCmFile::WriteTable_()
     CMemBlock raw(size_t(m_dir.count) * kRecordSize, CMemPool::Data());
     if (!raw.IsValid())
         return kErrMemory;
+    char* records = raw.Get();
+    const SEntry* entries = m_table->Entries();
     for (uint32_t n = 0; n < m_dir.count; ++n)
-        PutEntry(raw.Get() + size_t(n) * kRecordSize, (*m_table)[n]);
-    return WriteE(m_dir.directory, raw.Get());
+        PutEntry(records + size_t(n) * kRecordSize, entries[n]);
+    return WriteE(m_dir.directory, records);
 }
 
 int32_t CCmFile::EnoughSpaceOnDisk(uint64_t bytes) const

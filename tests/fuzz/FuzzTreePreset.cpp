@@ -1,19 +1,20 @@
 // Reads the input as a tree preset into a small grown tree with both materials. Every input must end
 // in a result code with the tree still whole: its leaf shapes a list of at least one mesh whose faces
 // stay inside its tables, its branch curve inside the unit square. A preset that reads is written
-// from the tree again, and that file must read back.
+// from the tree again, and that file must read back. Both files are held in memory (CFileImage) and
+// go through the code that reads and writes presets on disk, without its system calls.
 #include "application/materials/material/3dMaterial.h"
 #include "application/presets/TreePreset.h"
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeParms.h"
-#include "framework/foundation/FileSp.h"
+#include "framework/foundation/File.h"
+#include "framework/foundation/FileImage.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -46,12 +47,15 @@ void CheckWhole(const C3dTree& tree)
     if (!list || list->Count() < 1 || !list->Mesh(0))
         std::abort();
     const C3dTriangleMesh& mesh = *list->Mesh(0);
-    for (uint32_t f = 0; f < mesh.Faces().count; ++f)
+    const uint32_t vertices = mesh.Vertices().count;
+    const uint32_t normals = mesh.Normals().count;
+    const uint32_t pairs = mesh.TexCoords().count;
+    const auto& faces = mesh.Faces();
+    for (uint32_t f = 0; f < faces.count; ++f)
         for (int c = 0; c < 3; ++c) {
-            const C3dTriangleMesh::STriangle& face = mesh.Faces().entries[f];
-            if (!Inside(face.vertices[c], mesh.Vertices().count, false)
-                || !Inside(face.normals[c], mesh.Normals().count, true)
-                || !Inside(face.texCoords[c], mesh.TexCoords().count, true))
+            const C3dTriangleMesh::STriangle& face = faces.entries[f];
+            if (!Inside(face.vertices[c], vertices, false) || !Inside(face.normals[c], normals, true)
+                || !Inside(face.texCoords[c], pairs, true))
                 std::abort();
         }
     C3dTreeParms probe;
@@ -83,15 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     } restore;
-    const std::string path = fuzz::Folder() + "/input.qto";
-    fuzz::WriteInput(path, data, size);
-    const int32_t read = ReadTreePreset(CFileSp(path.c_str()), tree, true);
+    CFileImage input(reinterpret_cast<const char*>(data), uint32_t(size));
+    CFile in(input);
+    if (in.Open(CFile::kPermRead) != 0)
+        std::abort();
+    const int32_t read = ReadTreePreset(in, tree, true);
     CheckWhole(*tree);
     if (read != 0)
         return 0;
-    const std::string again = fuzz::Folder() + "/again.qto";
-    if (WriteTreePreset(CFileSp(again.c_str()), tree) != 0
-        || ReadTreePreset(CFileSp(again.c_str()), tree, true) != 0)
+    CFileImage again;
+    CFile out(again);
+    if (out.Create() != 0 || out.Open(CFile::kPermReadWrite) != 0 || WriteTreePreset(out, tree) != 0
+        || out.Close() != 0 || out.Open(CFile::kPermRead) != 0 || ReadTreePreset(out, tree, true) != 0)
         std::abort();
     CheckWhole(*tree);
     return 0;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 using presets_test::CStreamOver;
 using presets_test::Hex;
@@ -132,6 +133,52 @@ TEST_F(MeshBlock, ReadersDrainFacesFromTheFront)
     ASSERT_TRUE(mesh.GetFirstVertexIndex(value));
     EXPECT_EQ(value, 9);
     // The mesh is destroyed with its second face current and still listed.
+}
+
+// Runs of indices shorter and longer than a triangle's keep their order through a write, a read and
+// the readers' draining.
+TEST_F(MeshBlock, IndexRunsOfAnyLengthKeepTheirOrder)
+{
+    const int32_t lengths[] = {0, 2, 3, 4, 7};
+    const auto index = [](int32_t face, int32_t kind, int32_t k) { return face * 100 + kind * 10 + k; };
+    CMeshBlock mesh;
+    for (int32_t f = 0; f < 5; ++f) {
+        ASSERT_TRUE(mesh.BeginFace());
+        ASSERT_TRUE(mesh.SetFaceVertexCount(lengths[f]));
+        for (int32_t k = 0; k < lengths[f]; ++k) {
+            ASSERT_TRUE(mesh.AddVertexIndex(index(f, 0, k)));
+            ASSERT_TRUE(mesh.AddNormalIndex(index(f, 1, k)));
+            ASSERT_TRUE(mesh.AddTexCoordIndex(index(f, 2, k)));
+        }
+        ASSERT_TRUE(mesh.EndFace());
+    }
+    const std::string bytes = Written([&](IPStream& stream) { EXPECT_TRUE(mesh.Write(&stream)); });
+    CMeshBlock read;
+    Read(read, bytes.substr(4));
+    EXPECT_EQ(Written([&](IPStream& stream) { EXPECT_TRUE(read.Write(&stream)); }), bytes);
+
+    using Get = bool (CMeshBlock::*)(int32_t&) const;
+    using Remove = bool (CMeshBlock::*)();
+    const std::pair<Get, Remove> kinds[] = {
+        {&CMeshBlock::GetFirstVertexIndex, &CMeshBlock::RemoveFirstVertexIndex},
+        {&CMeshBlock::GetFirstNormalIndex, &CMeshBlock::RemoveFirstNormalIndex},
+        {&CMeshBlock::GetFirstTexCoordIndex, &CMeshBlock::RemoveFirstTexCoordIndex},
+    };
+    for (int32_t f = 0; f < 5; ++f) {
+        ASSERT_TRUE(read.TakeFirstFace());
+        for (int32_t kind = 0; kind < 3; ++kind) {
+            int32_t value = -1;
+            for (int32_t k = 0; k < lengths[f]; ++k) {
+                ASSERT_TRUE((read.*kinds[kind].first)(value)) << f << " " << kind << " " << k;
+                EXPECT_EQ(value, index(f, kind, k));
+                ASSERT_TRUE((read.*kinds[kind].second)());
+            }
+            EXPECT_FALSE((read.*kinds[kind].first)(value)) << f << " " << kind;
+            EXPECT_FALSE((read.*kinds[kind].second)()) << f << " " << kind;
+        }
+        ASSERT_TRUE(read.RemoveFirstFace());
+    }
+    EXPECT_FALSE(read.TakeFirstFace());
 }
 
 TEST_F(MeshBlock, DuplicateKeepsFacesAndUserWordAndDropsTheName)

@@ -10,6 +10,8 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/terrain/tree/DefaultLeafShape.h"
+#include "framework/foundation/File.h"
+#include "framework/foundation/FileImage.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
@@ -375,6 +377,96 @@ TEST_F(TreePresetTest, AFileThatIsNoPresetIsToldAndChangesNothing)
     EXPECT_EQ(WriteTreePreset(Spec(PathOf("none.qto")), nullptr), 1);
     EXPECT_FALSE(std::filesystem::exists(PathOf("none.qto")));
     EXPECT_TRUE(told.empty());
+}
+
+TEST_F(TreePresetTest, AnOpenFileOrImageTakesAndGivesTheBytesOfAFileOnDisk)
+{
+    C3dTree saved;
+    Grow(saved, true, 5);
+    saved.Material()->SetName("larch");
+    *saved.TreeParms() = OtherParms();
+    saved.TreeParms()->SetLeafShapeList(saved.TreeData()->LeafShapes());
+    const std::string path = PathOf("disk.qto");
+    ASSERT_EQ(WriteTreePreset(Spec(path), &saved), 0);
+    const std::string disk = Contents(path);
+    const auto bytesOf
+        = [](const CFileImage& image) { return std::string(image.Bytes().begin(), image.Bytes().end()); };
+
+    // Into a new image and over a longer one: the bytes of the file on disk, the file still open.
+    CFileImage fresh;
+    const std::string longer(disk.size() + 100, 'x');
+    CFileImage used(longer.data(), uint32_t(longer.size()));
+    for (CFileImage* image : {&fresh, &used}) {
+        CFile file(*image);
+        if (!image->Exists()) {
+            ASSERT_EQ(file.Create(), 0);
+        }
+        ASSERT_EQ(file.Open(CFile::kPermReadWrite), 0);
+        ASSERT_EQ(WriteTreePreset(file, &saved), 0);
+        EXPECT_TRUE(file.IsOpen());
+        ASSERT_EQ(file.Close(), 0);
+        EXPECT_EQ(bytesOf(*image), disk);
+    }
+
+    // Read from the image, from an open file on disk whose position has moved, and from the path:
+    // the same tree, which writes the same bytes again.
+    std::vector<std::string> written;
+    for (int from = 0; from < 3; ++from) {
+        C3dTree tree;
+        Grow(tree, true, 4321);
+        CFile onImage(fresh);
+        CFile onDisk(Spec(path));
+        int32_t code = 1;
+        if (from == 0) {
+            ASSERT_EQ(onImage.Open(CFile::kPermRead), 0);
+            code = ReadTreePreset(onImage, &tree, true);
+            EXPECT_TRUE(onImage.IsOpen());
+        } else if (from == 1) {
+            ASSERT_EQ(onDisk.Open(CFile::kPermRead), 0);
+            ASSERT_EQ(onDisk.SetFilePos(CFile::kPosFromEnd, 0), 0);
+            code = ReadTreePreset(onDisk, &tree, true);
+        } else {
+            code = ReadTreePreset(Spec(path), &tree, true);
+        }
+        ASSERT_EQ(code, 0) << from;
+        EXPECT_EQ(tree.TreeParms()->m_MaxSegments, 6) << from;
+        EXPECT_STREQ(tree.Material()->Name(), "larch") << from;
+        CFileImage again;
+        CFile out(again);
+        ASSERT_EQ(out.Create(), 0);
+        ASSERT_EQ(out.Open(CFile::kPermReadWrite), 0);
+        tree.TreeParms()->m_Rotation = saved.TreeParms()->m_Rotation;
+        ASSERT_EQ(WriteTreePreset(out, &tree), 0);
+        ASSERT_EQ(out.Close(), 0);
+        written.push_back(bytesOf(again));
+    }
+    EXPECT_EQ(written[0], written[2]);
+    EXPECT_EQ(written[1], written[2]);
+
+    // A damaged image is told and changes nothing; a closed file, a file open only for reading and a
+    // null tree answer 1, the file as it was.
+    C3dTree tree;
+    Grow(tree);
+    const C3dTreeParms before(*tree.TreeParms());
+    const std::string bark = StoredBytes(*tree.Material());
+    const std::string cut = disk.substr(0, disk.size() - 40);
+    CFileImage damaged(cut.data(), uint32_t(cut.size()));
+    {
+        CFile file(damaged);
+        ASSERT_EQ(file.Open(CFile::kPermRead), 0);
+        EXPECT_EQ(ReadTreePreset(file, &tree, false), -36);
+        EXPECT_EQ(told, std::vector<int32_t> {-36});
+        EXPECT_EQ(tree.TreeParms()->IsEqual(before), 1);
+        EXPECT_EQ(StoredBytes(*tree.Material()), bark);
+        EXPECT_EQ(WriteTreePreset(file, &tree), 1);
+        EXPECT_EQ(ReadTreePreset(file, nullptr, false), 1);
+        EXPECT_EQ(WriteTreePreset(file, nullptr), 1);
+        ASSERT_EQ(file.Close(), 0);
+        EXPECT_EQ(ReadTreePreset(file, &tree, false), 1);
+        EXPECT_EQ(WriteTreePreset(file, &tree), 1);
+    }
+    EXPECT_EQ(bytesOf(damaged), cut);
+    EXPECT_EQ(tree.TreeParms()->IsEqual(before), 1);
 }
 
 TEST_F(TreePresetTest, AWriteThatFailsPartWayLeavesTheTargetAsItWas)
