@@ -93,20 +93,26 @@ bool CHFHorizon::Build(const C3dVector& d, const uint16_t* elevations, int32_t n
         const int64_t width = int64_t(std::floor(high)) - first;
         const uint16_t* column = highest.get() + size_t(i) * size_t(q);
         uint16_t* out = m_clear.get() + size_t(i) * size_t(bands);
-        for (int64_t k = 0; k < bands; ++k) {
+        // Only bands kBegin .. kEnd - 1 meet quads of the column; the others just fall by the rise.
+        const int64_t kBegin = std::clamp<int64_t>(-(first + width), 0, bands);
+        const int64_t kEnd = std::clamp<int64_t>(q - first, kBegin, bands);
+        const auto pass = [&](int64_t k, double top) {
+            ahead[k] = std::max(top, ahead[k] - m_rise);
+            out[k] = RoundedUp(ahead[k]);
+        };
+        for (int64_t k = 0; k < kBegin; ++k)
+            pass(k, none);
+        for (int64_t k = kBegin; k < kEnd; ++k) {
             const int64_t from = std::max<int64_t>(0, first + k);
             const int64_t to = std::min<int64_t>(q - 1, first + k + width);
             // The highest quad of the band in the column, compared as whole heights.
-            double top = none;
-            if (from <= to) {
-                uint16_t most = column[from];
-                for (int64_t j = from + 1; j <= to; ++j)
-                    most = std::max(most, column[j]);
-                top = double(most);
-            }
-            ahead[k] = std::max(top, ahead[k] - m_rise);
-            out[k] = RoundedUp(ahead[k]);
+            uint16_t most = column[from];
+            for (int64_t j = from + 1; j <= to; ++j)
+                most = std::max(most, column[j]);
+            pass(k, double(most));
         }
+        for (int64_t k = kEnd; k < bands; ++k)
+            pass(k, none);
     }
     m_bands = int32_t(bands);
     return true;
