@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 CArgbSurface* CArgbSurface::Create(int32_t width, int32_t height)
 {
     if (width < 0 || height < 0)
         return nullptr;
+    Pixels pixels = Zeroed(width, height);
+    if (!pixels)
+        return nullptr;
     auto* surface = new (std::nothrow) CArgbSurface;
     if (!surface)
         return nullptr;
-    try {
-        surface->m_pixels.assign(size_t(width) * size_t(height), 0);
-    } catch (const std::bad_alloc&) {
-        delete surface;
-        return nullptr;
-    }
+    surface->m_pixels = std::move(pixels);
     surface->m_width = width;
     surface->m_height = height;
     surface->SetClip(nullptr);
@@ -112,18 +111,22 @@ bool CArgbSurface::Resize(int32_t width, int32_t height)
 {
     if (width < 0 || height < 0)
         return false;
-    std::vector<uint32_t> pixels;
-    try {
-        pixels.assign(size_t(width) * size_t(height), 0);
-    } catch (const std::bad_alloc&) {
+    Pixels pixels = Zeroed(width, height);
+    if (!pixels)
         return false;
-    }
     const int32_t w = std::min(width, m_width);
     for (int32_t y = 0; y < std::min(height, m_height); ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(width), Row(y), size_t(w) * 4);
-    m_pixels.swap(pixels);
+        std::memcpy(pixels.get() + size_t(y) * size_t(width), Row(y), size_t(w) * 4);
+    m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;
     SetClip(nullptr);
     return true;
+}
+
+CArgbSurface::Pixels CArgbSurface::Zeroed(int32_t width, int32_t height)
+{
+    // One pixel at least, so that an empty surface's row pointer is valid too.
+    const size_t count = std::max<size_t>(size_t(width) * size_t(height), 1);
+    return Pixels(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
 }

@@ -9,7 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 class CArgbSurface {
 public:
@@ -21,8 +22,8 @@ public:
     int32_t Height() const { return m_height; }
     // Bytes from one row to the next.
     uint32_t Stride() const { return uint32_t(m_width) * 4; }
-    uint32_t* Row(int32_t y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
-    const uint32_t* Row(int32_t y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
+    uint32_t* Row(int32_t y) { return m_pixels.get() + size_t(y) * size_t(m_width); }
+    const uint32_t* Row(int32_t y) const { return m_pixels.get() + size_t(y) * size_t(m_width); }
     uint32_t Pixel(int32_t x, int32_t y) const { return Row(y)[x]; }
 
     // Copies the source rectangle (sx, sy, sw, sh; y counted from the bitmap's top row) of the
@@ -47,10 +48,18 @@ public:
     bool Resize(int32_t width, int32_t height);
 
 private:
+    struct SFree {
+        void operator()(uint32_t* pixels) const { std::free(pixels); }
+    };
+    using Pixels = std::unique_ptr<uint32_t[], SFree>;
+
     CArgbSurface() = default;
+    // Pixels for the size, every one 0; null when memory runs out. Zeroed by the allocator, a large
+    // surface takes memory only for the pixels that are drawn (a desktop-sized window mostly is not).
+    static Pixels Zeroed(int32_t width, int32_t height);
 
     int32_t m_width = 0;
     int32_t m_height = 0;
     tagRECT m_clip;
-    std::vector<uint32_t> m_pixels;
+    Pixels m_pixels;
 };

@@ -54,8 +54,17 @@ void BmpHeaders(uint8_t* h, uint32_t width, uint32_t height, uint32_t fileSize)
     imbytes::PutLE32(info + 28, uint32_t(kPixelsPerMetre));
 }
 
-// Writes headers and rows, the image's bottom row first, into the open file.
-int32_t WriteBmpBytes(CFile& file, const CImNavigator& nav, CMemBlock& row, uint32_t width, uint32_t height,
+// Rows written to the file at a time: about this many bytes of them, one row at least.
+constexpr uint64_t kBmpWriteBytes = 256 * 1024;
+
+uint32_t BmpRowsPerWrite(uint64_t rowBytes, uint32_t height)
+{
+    return uint32_t(std::clamp<uint64_t>(kBmpWriteBytes / rowBytes, 1, height));
+}
+
+// Writes headers and rows, the image's bottom row first, into the open file; rows holds
+// BmpRowsPerWrite rows.
+int32_t WriteBmpBytes(CFile& file, const CImNavigator& nav, CMemBlock& rows, uint32_t width, uint32_t height,
     uint32_t rowBytes, uint32_t fileSize)
 {
     uint8_t headers[kBmpHeaderBytes];
@@ -65,19 +74,25 @@ int32_t WriteBmpBytes(CFile& file, const CImNavigator& nav, CMemBlock& row, uint
         return code;
     if (const int32_t code = file.Write(count, reinterpret_cast<const char*>(headers)))
         return code;
-    auto* out = reinterpret_cast<uint8_t*>(row.Get());
-    std::memset(out, 0, rowBytes);
-    for (uint32_t stored = 0; stored < height; ++stored) {
-        const auto* in = reinterpret_cast<const uint32_t*>(nav.Row(height - 1 - stored));
-        for (uint32_t x = 0; x < width; ++x) {
-            out[3 * size_t(x)] = uint8_t(in[x]);
-            out[3 * size_t(x) + 1] = uint8_t(in[x] >> 8);
-            out[3 * size_t(x) + 2] = uint8_t(in[x] >> 16);
+    const uint32_t perWrite = BmpRowsPerWrite(rowBytes, height);
+    auto* buffer = reinterpret_cast<uint8_t*>(rows.Get());
+    std::memset(buffer, 0, size_t(rowBytes) * perWrite);
+    for (uint32_t stored = 0; stored < height;) {
+        const uint32_t batch = std::min(perWrite, height - stored);
+        for (uint32_t i = 0; i < batch; ++i, ++stored) {
+            const auto* in = reinterpret_cast<const uint32_t*>(nav.Row(height - 1 - stored));
+            uint8_t* out = buffer + size_t(i) * rowBytes;
+            for (uint32_t x = 0; x < width; ++x) {
+                out[3 * size_t(x)] = uint8_t(in[x]);
+                out[3 * size_t(x) + 1] = uint8_t(in[x] >> 8);
+                out[3 * size_t(x) + 2] = uint8_t(in[x] >> 16);
+            }
         }
-        count = rowBytes;
-        if (const int32_t code = file.Write(count, row.Get()))
+        const uint32_t bytes = batch * rowBytes;
+        count = bytes;
+        if (const int32_t code = file.Write(count, rows.Get()))
             return code;
-        if (count != rowBytes)
+        if (count != bytes)
             return kErrDiskFull;
     }
     return file.Flush();
@@ -173,7 +188,7 @@ int32_t CImageIO::WriteBmp(CImage* image, bool replace)
     const CImNavigator nav(image, &all);
     if (!nav.IsValid())
         return kErrMemory;
-    CMemBlock row(size_t(rowBytes), CMemPool::Data());
+    CMemBlock row(size_t(rowBytes) * BmpRowsPerWrite(rowBytes, height), CMemPool::Data());
     if (!row.IsValid())
         return kErrMemory;
     CFile target(m_spec);

@@ -65,6 +65,7 @@ bool CPagingFiles::ClaimTriple_(const std::string& folder, int32_t first, int32_
                 || CFileSp::MakeTemporarySpecSimilarTo(model, reserved) != kErrNone)
                 break;
             CCmFile composite(reserved);
+            composite.SetScratch(true);
             if (const int32_t r = composite.Create(kDirectory, "Peli", ".tmp", nullptr); r != kErrNone) {
                 static_cast<void>(CFile(reserved).Delete());
                 error = r;

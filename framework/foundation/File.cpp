@@ -144,6 +144,7 @@ int32_t CFile::Open(EPermission permission, bool)
     m_permission = permission;
     m_open = true;
     m_readOnly = permission == kPermRead;
+    m_unsynced = false;
     return kErrNone;
 }
 
@@ -194,9 +195,12 @@ int32_t CFile::Flush()
 {
     if (!m_open)
         return kErrStatus;
-    if (m_permission == kPermRead || m_image)
+    if (m_permission == kPermRead || m_image || m_scratch || !m_unsynced)
         return kErrNone;
-    return fsync(m_fd) == 0 ? kErrNone : PelixWinE_(errno);
+    if (fsync(m_fd) != 0)
+        return PelixWinE_(errno);
+    m_unsynced = false;
+    return kErrNone;
 }
 
 int32_t CFile::Delete(bool)
@@ -246,6 +250,7 @@ int32_t CFile::SetSize(uint32_t size)
             m_position = size;
         return result;
     }
+    m_unsynced = true;
     if (ftruncate(m_fd, off_t(size)) != 0)
         return PelixWinE_(errno);
     return lseek(m_fd, off_t(size), SEEK_SET) < 0 ? PelixWinE_(errno) : kErrNone;
@@ -341,6 +346,7 @@ int32_t CFile::Write(uint32_t& count, const char* data)
         m_position += count;
         return result;
     }
+    m_unsynced = true;
     return MoveAll(
         wanted, count, false, [&](uint32_t done) { return write(m_fd, data + done, wanted - done); });
 }
@@ -371,6 +377,7 @@ int32_t CFile::WriteAt(uint32_t offset, uint32_t& count, const char* data)
         return kErrPermission;
     if (m_image)
         return WriteImage(*m_image, offset, wanted, count, data);
+    m_unsynced = true;
     return MoveAll(wanted, count, false,
         [&](uint32_t done) { return pwrite(m_fd, data + done, wanted - done, off_t(offset) + done); });
 }

@@ -44,7 +44,12 @@ public:
     // a temporary reservation, whose file is taken over. Creator and type are accepted, not kept.
     int32_t Create(const char* creator = nullptr, const char* type = nullptr);
     int32_t Close();
+    // Forces what this object wrote since it was opened or last flushed to the disk; with nothing
+    // written there is nothing to force.
     int32_t Flush();
+    // A scratch file's contents are not kept past the program (a spool, a file deleted after use):
+    // Flush and Close never wait for them to reach the disk.
+    void SetScratch(bool scratch) { m_scratch = scratch; }
     int32_t Delete(bool unused = false);
     // 0 when the file exists, -43 when not.
     int32_t Exists(bool unused = false) const;
@@ -108,6 +113,9 @@ private:
     EPermission m_permission = kPermReadWrite;
     bool m_open = false;
     bool m_readOnly = false;
+    // Written since the last flush.
+    bool m_unsynced = false;
+    bool m_scratch = false;
 };
 
 // A scratch file in the temporary folder, open for reading and writing; deleted by the destructor.

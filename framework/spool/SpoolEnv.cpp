@@ -23,6 +23,8 @@ CSpoolEnv::CSpoolEnv(const CFileSp* spec, CMemPool* pool, const CDynParms& parms
             CFile(temporary).Delete();
         return;
     }
+    // What the file holds lives only while the program runs: it never waits for the disk.
+    m_file->SetScratch(true);
     // A fresh temporary name reserves an empty file: it is created at once, never opened first.
     int32_t r = spec == &temporary ? kErrFileNotFound : m_file->Open(CFile::kPermReadWrite, nullptr);
     if (r == kErrFileNotFound) {

@@ -40,6 +40,39 @@ TEST(ArgbSurface, CreatesZeroedSurfacesAndRefusesNegativeSides)
     EXPECT_TRUE(empty);
 }
 
+TEST(ArgbSurface, ResizeKeepsTheSharedPixelsAndZeroesTheNewOnes)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+    };
+    // Wider and taller, narrower and shorter, one side each way, to nothing and back.
+    const Case cases[] = {{7, 6}, {2, 3}, {6, 2}, {3, 5}, {0, 0}, {4, 4}};
+    for (const Case& c : cases) {
+        std::unique_ptr<CArgbSurface> s(CArgbSurface::Create(4, 4));
+        ASSERT_TRUE(s);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                s->Row(y)[x] = uint32_t(0xFF000000u | uint32_t(y * 16 + x));
+        const tagRECT clip {1, 1, 2, 2};
+        s->SetClip(&clip);
+        ASSERT_TRUE(s->Resize(c.width, c.height));
+        EXPECT_EQ(s->Width(), c.width);
+        EXPECT_EQ(s->Height(), c.height);
+        EXPECT_EQ(s->Clip().right, c.width);
+        EXPECT_EQ(s->Clip().bottom, c.height);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x) {
+                const uint32_t kept = x < 4 && y < 4 ? uint32_t(0xFF000000u | uint32_t(y * 16 + x)) : 0u;
+                EXPECT_EQ(s->Pixel(x, y), kept) << c.width << " x " << c.height << " at " << x << ", " << y;
+            }
+    }
+    std::unique_ptr<CArgbSurface> s(CArgbSurface::Create(2, 2));
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->Resize(-1, 3));
+    EXPECT_EQ(s->Width(), 2);
+}
+
 TEST(ArgbSurface, StretchCopyTakesTheNearestPixelAndClipsToTheSurface)
 {
     Bitmap b(4, 3);

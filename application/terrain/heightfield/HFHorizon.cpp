@@ -20,7 +20,13 @@ constexpr int32_t kLookAhead[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 64};
 // ray below the grid's lowest height).
 uint16_t RoundedUp(double value)
 {
-    return !(value > 0) ? 0 : (value >= 65535 ? 65535 : uint16_t(std::ceil(value)));
+    if (!(value > 0))
+        return 0;
+    if (value >= 65535)
+        return 65535;
+    // The ceiling of a positive height: its whole part, one more when a fraction is left.
+    const int32_t whole = int32_t(value);
+    return uint16_t(whole + (double(whole) < value ? 1 : 0));
 }
 
 } // namespace
@@ -52,11 +58,22 @@ bool CHFHorizon::Build(const C3dVector& d, const uint16_t* elevations, int32_t n
         m_clear.reset();
         return false;
     }
-    for (int32_t r = 0; r < q; ++r) {
-        const uint16_t* e = elevations + size_t(r) * size_t(n);
-        for (int32_t c = 0; c < q; ++c) {
-            const uint16_t top = std::max(std::max(e[c], e[c + 1]), std::max(e[c + n], e[c + n + 1]));
-            highest[m_alongZ ? size_t(r) * size_t(q) + size_t(c) : size_t(c) * size_t(q) + size_t(r)] = top;
+    const auto top = [elevations, n](int32_t r, int32_t c) {
+        const uint16_t* e = elevations + size_t(r) * size_t(n) + size_t(c);
+        return std::max(std::max(e[0], e[1]), std::max(e[n], e[n + 1]));
+    };
+    if (m_alongZ) {
+        for (int32_t r = 0; r < q; ++r)
+            for (int32_t c = 0; c < q; ++c)
+                highest[size_t(r) * size_t(q) + size_t(c)] = top(r, c);
+    } else {
+        // Turned a few rows at a time, so that the reads and the writes each stay on few pages.
+        constexpr int32_t kRows = 16;
+        for (int32_t r0 = 0; r0 < q; r0 += kRows) {
+            const int32_t r1 = std::min(q, r0 + kRows);
+            for (int32_t c = 0; c < q; ++c)
+                for (int32_t r = r0; r < r1; ++r)
+                    highest[size_t(c) * size_t(q) + size_t(r)] = top(r, c);
         }
     }
     // Column by column against the ray's travel, every band at once: a band's rows in a column
@@ -76,15 +93,26 @@ bool CHFHorizon::Build(const C3dVector& d, const uint16_t* elevations, int32_t n
         const int64_t width = int64_t(std::floor(high)) - first;
         const uint16_t* column = highest.get() + size_t(i) * size_t(q);
         uint16_t* out = m_clear.get() + size_t(i) * size_t(bands);
-        for (int64_t k = 0; k < bands; ++k) {
-            const int64_t from = std::max<int64_t>(0, first + k);
-            const int64_t to = std::min<int64_t>(q - 1, first + k + width);
-            double top = none;
-            for (int64_t j = from; j <= to; ++j)
-                top = std::max(top, double(column[j]));
+        // Only bands kBegin .. kEnd - 1 meet quads of the column; the others just fall by the rise.
+        const int64_t kBegin = std::clamp<int64_t>(-(first + width), 0, bands);
+        const int64_t kEnd = std::clamp<int64_t>(q - first, kBegin, bands);
+        const auto pass = [&](int64_t k, double top) {
             ahead[k] = std::max(top, ahead[k] - m_rise);
             out[k] = RoundedUp(ahead[k]);
+        };
+        for (int64_t k = 0; k < kBegin; ++k)
+            pass(k, none);
+        for (int64_t k = kBegin; k < kEnd; ++k) {
+            const int64_t from = std::max<int64_t>(0, first + k);
+            const int64_t to = std::min<int64_t>(q - 1, first + k + width);
+            // The highest quad of the band in the column, compared as whole heights.
+            uint16_t most = column[from];
+            for (int64_t j = from + 1; j <= to; ++j)
+                most = std::max(most, column[j]);
+            pass(k, double(most));
         }
+        for (int64_t k = kEnd; k < bands; ++k)
+            pass(k, none);
     }
     m_bands = int32_t(bands);
     return true;
