@@ -61,12 +61,6 @@ C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& directi
 {
 }
 
-void C3dRay::ToObjectSpace(const C34Matrix& toObject)
-{
-    toObject.TransformPoint(m_origin, m_objOrigin);
-    toObject.TransformVector(m_direction, m_objDirection);
-}
-
 bool C3dRay::FocusPoint(
     const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture, C3dVector& focus) const
 {

@@ -113,7 +113,11 @@ public:
     // Origin and direction into the frame of the object being intersected: the origin through the whole
     // matrix, the direction through its 3x3 block, not renormalised. Intersections call it with the
     // inverse of the object's world matrix.
-    void ToObjectSpace(const C34Matrix& toObject);
+    void ToObjectSpace(const C34Matrix& toObject)
+    {
+        toObject.TransformPoint(m_origin, m_objOrigin);
+        toObject.TransformVector(m_direction, m_objDirection);
+    }
 
     // Depth of field: the origin moves across the lens by a disc sample and the ray aims at the point
     // where it met the plane of focus. Nothing changes for a negative sample index, a focal distance or
