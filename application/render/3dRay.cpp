@@ -61,6 +61,22 @@ C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& directi
 {
 }
 
+void C3dRay::MakeBoxReciprocal_() const
+{
+    const auto reciprocal = [](double d) { return d == 0 ? kZeroReciprocal : 1 / d; };
+    m_boxReciprocal = {reciprocal(m_direction.x), reciprocal(m_direction.y), reciprocal(m_direction.z)};
+    m_boxReciprocalFor = m_direction;
+}
+
+void C3dRay::SettleHit()
+{
+    if (m_pOwedBy == nullptr)
+        return;
+    if (m_pOwedBy == m_pHitObject)
+        m_pOwedBy->SettleOwedHit(*this);
+    m_pOwedBy = nullptr;
+}
+
 bool C3dRay::FocusPoint(
     const C3dViewgrid& view, int32_t sample, double focalDistance, double aperture, C3dVector& focus) const
 {

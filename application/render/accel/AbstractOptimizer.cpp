@@ -7,31 +7,12 @@
 #include "application/terrain/blob/3dBlob.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-// The ray's reciprocal direction for the slab tests, made once for each direction it takes; a zero
-// component gives the large number the box's own slab test uses.
-const C3dVector& Reciprocal(const C3dRay& ray)
-{
-    constexpr double kZeroReciprocal = 16776704.001;
-    const C3dVector& d = ray.m_direction;
-    C3dVector& reciprocal = ray.m_boxReciprocal;
-    if (!(ray.m_boxReciprocalFor.x == d.x && ray.m_boxReciprocalFor.y == d.y
-            && ray.m_boxReciprocalFor.z == d.z)) {
-        for (int i = 0; i < 3; ++i) {
-            const double di = AxisOf(d, i);
-            AxisOf(reciprocal, i) = di == 0 ? kZeroReciprocal : 1 / di;
-        }
-        ray.m_boxReciprocalFor = d;
-    }
-    return reciprocal;
-}
-
 inline bool Reachable(const C3dBox& box, const C3dRay& ray)
 {
-    const C3dVector& reciprocal = Reciprocal(ray);
+    const C3dVector& reciprocal = ray.BoxReciprocal();
     double entry = ray.m_eNear;
     double exit = ray.m_eNearest;
     for (int i = 0; i < 3; ++i) {
@@ -50,32 +31,6 @@ inline bool Reachable(const C3dBox& box, const C3dRay& ray)
 bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
 {
     return Reachable(box, ray);
-}
-
-bool CAbstractOptimizer::RootInterval(const C3dBox& box, const C3dRay& ray, double& entry, double& exit)
-{
-    const C3dVector& reciprocal = Reciprocal(ray);
-    double boxEntry = -std::numeric_limits<double>::infinity();
-    double boxExit = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 3; ++i) {
-        const double o = AxisOf(ray.m_origin, i);
-        const double r = AxisOf(reciprocal, i);
-        const double t1 = r * (AxisOf(box.max, i) - o);
-        const double t2 = r * (AxisOf(box.min, i) - o);
-        const double slabEntry = t1 >= t2 ? t2 : t1;
-        const double slabExit = t1 >= t2 ? t1 : t2;
-        if (!(slabExit > 0))
-            return false;
-        if (slabEntry > boxEntry)
-            boxEntry = slabEntry;
-        if (slabExit < boxExit)
-            boxExit = slabExit;
-    }
-    if (!(boxEntry <= boxExit && boxEntry <= ray.m_eFar && boxExit >= ray.m_eNear))
-        return false;
-    entry = boxEntry;
-    exit = boxExit;
-    return true;
 }
 
 void CAbstractOptimizer::ForgetNeighbours(C3dObject& object)
@@ -181,7 +136,10 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
     if (ray.m_pWorker != nullptr)
         ++ray.m_pWorker->m_nObjectsTested;
     // A miss is recorded by the object itself, which also keeps a hit found beyond this stretch.
-    if (!object.Intersect(ray))
+    ray.m_pDeferrable = &object;
+    const bool hit = object.Intersect(ray);
+    ray.m_pDeferrable = nullptr;
+    if (!hit)
         return false;
     ray.m_eFar = ray.m_eHitDistance;
     ray.m_eNearest = ray.m_eHitDistance;

@@ -67,9 +67,6 @@ public:
     // box test; unlike the cell and root tests it looks past the far end of the current stretch, so
     // that an object found to miss one stretch misses every later one).
     static bool BoxReachable(const C3dBox& box, const C3dRay& ray);
-    // C3dBox::RayInterval (the slab interval, false when a slab lies behind or the interval misses
-    // the ray's near to far stretch) from the reciprocals the box test keeps in the ray.
-    static bool RootInterval(const C3dBox& box, const C3dRay& ray, double& entry, double& exit);
     // A metaball entering a structure forgets its neighbours.
     static void ForgetNeighbours(C3dObject& object);
     // Links every pair of metaballs among the records whose world bounds overlap as each other's

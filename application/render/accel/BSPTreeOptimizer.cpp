@@ -114,7 +114,7 @@ bool CBSPTreeOptimizer::Query(C3dRay& ray)
         }
     double t0 = 0;
     double t1 = 0;
-    if (!m_bRootBoxSet || !m_pRoot || !RootInterval(m_pRoot->m_box, ray, t0, t1))
+    if (!m_bRootBoxSet || !m_pRoot || !m_pRoot->m_box.RayInterval(ray, t0, t1))
         return hit;
     return m_pRoot->Traverse(ray, t0 - 0.0001, t1 + 0.0001) || hit;
 }
