@@ -68,10 +68,8 @@ void C3dRay::MakeBoxReciprocal_() const
     m_boxReciprocalFor = m_direction;
 }
 
-void C3dRay::SettleHit()
+void C3dRay::SettleOwed_()
 {
-    if (m_pOwedBy == nullptr)
-        return;
     if (m_pOwedBy == m_pHitObject)
         m_pOwedBy->SettleOwedHit(*this);
     m_pOwedBy = nullptr;

@@ -224,7 +224,7 @@ public:
     // The object the acceleration query is testing (set around its intersection). Such an object
     // may leave the world point and normals of its hit owed (m_pOwedBy, with the object point and
     // normal they come from), since a nearer hit found later in the query often replaces it; the
-    // query's caller settles the owed hit once the search ends.
+    // query settles the owed hit once its search ends.
     C3dObject* m_pDeferrable = nullptr;
     C3dObject* m_pOwedBy = nullptr;
     C3dVector m_owedPoint;
@@ -232,7 +232,11 @@ public:
 
     // The owed world point and normals of the ray's final hit; an owed hit that another one replaced
     // is dropped.
-    void SettleHit();
+    void SettleHit()
+    {
+        if (m_pOwedBy != nullptr)
+            SettleOwed_();
+    }
 
 private:
     static constexpr int32_t kPlainVolume = 0;
@@ -240,6 +244,7 @@ private:
     static constexpr int32_t kScatterVolume = 2;
 
     void MakeBoxReciprocal_() const;
+    void SettleOwed_();
     void ShadeDiagnostic(uint32_t env, bool hit);
     // Whether the material that shades the hit stops light rays.
     bool HitStopsLight() const;

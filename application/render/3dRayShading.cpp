@@ -152,14 +152,12 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
         const double far = m_eFar;
         const double nearest = m_eNearest;
         hit = parm->m_pAccel->Query(*this);
-        SettleHit();
         // A first hit that lets light on (a material changed since the set-up) needs the nearest.
         if (hit && m_bAnyHit != 0 && !HitStopsLight()) {
             m_bAnyHit = 0;
             m_eFar = far;
             m_eNearest = nearest;
             hit = parm->m_pAccel->Query(*this);
-            SettleHit();
         }
     }
     static_cast<void>(cacheObject);

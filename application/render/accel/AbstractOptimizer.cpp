@@ -26,7 +26,38 @@ inline bool Reachable(const C3dBox& box, const C3dRay& ray)
     return entry <= exit;
 }
 
+inline bool Accepts(const C3dRay& ray, C3dObject& object)
+{
+    const uint32_t flags2 = object.Flags2();
+    const bool light = object.FamilyTag() == C3dObject::kFamLight;
+    if (!ray.m_bPickRay) {
+        if (flags2 & CAbstractOptimizer::kHiddenFromRender)
+            return false;
+        if (light && (ray.m_bLightRay || (flags2 & CAbstractOptimizer::kSeenByCamera) == 0))
+            return false;
+        return true;
+    }
+    if (flags2 & CAbstractOptimizer::kNotPickable)
+        return false;
+    if (!ray.m_bPickLocked && object.IsLocked(false))
+        return false;
+    if (!object.IsSelectable() || !object.IsVisible())
+        return false;
+    if (ray.m_bPickSelectedOnly && !object.IsSelected())
+        return false;
+    if (ray.m_bPickUnselectedOnly && object.IsSelected())
+        return false;
+    return true;
+}
+
 } // namespace
+
+bool CAbstractOptimizer::Query(C3dRay& ray)
+{
+    const bool hit = Search(ray);
+    ray.SettleHit();
+    return hit;
+}
 
 bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
 {
@@ -83,26 +114,7 @@ void CAbstractOptimizer::Enlarge(C3dBox& box)
 
 bool RayAcceptsObject(const C3dRay& ray, C3dObject& object)
 {
-    const uint32_t flags2 = object.Flags2();
-    const bool light = object.FamilyTag() == C3dObject::kFamLight;
-    if (!ray.m_bPickRay) {
-        if (flags2 & CAbstractOptimizer::kHiddenFromRender)
-            return false;
-        if (light && (ray.m_bLightRay || (flags2 & CAbstractOptimizer::kSeenByCamera) == 0))
-            return false;
-        return true;
-    }
-    if (flags2 & CAbstractOptimizer::kNotPickable)
-        return false;
-    if (!ray.m_bPickLocked && object.IsLocked(false))
-        return false;
-    if (!object.IsSelectable() || !object.IsVisible())
-        return false;
-    if (ray.m_bPickSelectedOnly && !object.IsSelected())
-        return false;
-    if (ray.m_bPickUnselectedOnly && object.IsSelected())
-        return false;
-    return true;
+    return Accepts(ray, object);
 }
 
 bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record, bool boxTest) const
@@ -131,7 +143,7 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
             return false;
         }
     }
-    if (!RayAcceptsObject(ray, object))
+    if (!Accepts(ray, object))
         return false;
     if (ray.m_pWorker != nullptr)
         ++ray.m_pWorker->m_nObjectsTested;
