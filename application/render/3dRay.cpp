@@ -61,10 +61,18 @@ C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& directi
 {
 }
 
-void C3dRay::ToObjectSpace(const C34Matrix& toObject)
+void C3dRay::MakeBoxReciprocal_() const
 {
-    toObject.TransformPoint(m_origin, m_objOrigin);
-    toObject.TransformVector(m_direction, m_objDirection);
+    const auto reciprocal = [](double d) { return d == 0 ? kZeroReciprocal : 1 / d; };
+    m_boxReciprocal = {reciprocal(m_direction.x), reciprocal(m_direction.y), reciprocal(m_direction.z)};
+    m_boxReciprocalFor = m_direction;
+}
+
+void C3dRay::SettleOwed_()
+{
+    if (m_pOwedBy == m_pHitObject)
+        m_pOwedBy->SettleOwedHit(*this);
+    m_pOwedBy = nullptr;
 }
 
 bool C3dRay::FocusPoint(

@@ -110,10 +110,25 @@ public:
 
     uint64_t Serial() const { return uint64_t(m_nSerialHigh) << 32 | m_nSerialLow; }
 
+    // The reciprocals of the direction for the slab tests of boxes, made once for each direction the
+    // ray takes; a zero component gives kZeroReciprocal.
+    static constexpr double kZeroReciprocal = 16776704.001;
+    const C3dVector& BoxReciprocal() const
+    {
+        if (!(m_boxReciprocalFor.x == m_direction.x && m_boxReciprocalFor.y == m_direction.y
+                && m_boxReciprocalFor.z == m_direction.z))
+            MakeBoxReciprocal_();
+        return m_boxReciprocal;
+    }
+
     // Origin and direction into the frame of the object being intersected: the origin through the whole
     // matrix, the direction through its 3x3 block, not renormalised. Intersections call it with the
     // inverse of the object's world matrix.
-    void ToObjectSpace(const C34Matrix& toObject);
+    void ToObjectSpace(const C34Matrix& toObject)
+    {
+        toObject.TransformPoint(m_origin, m_objOrigin);
+        toObject.TransformVector(m_direction, m_objDirection);
+    }
 
     // Depth of field: the origin moves across the lens by a disc sample and the ray aims at the point
     // where it met the plane of focus. Nothing changes for a negative sample index, a focal distance or
@@ -202,16 +217,34 @@ public:
     C3dObject* m_pBlocker = nullptr; // light rays: the opaque object that stopped the light
     C3dColor m_incomingLight; // light the shading starts from
     double m_eSunIntensity = 0; // the sun light's intensity at the last shaded hit
-    // The box test's reciprocals of the direction and the direction they were made for, kept while
+    // The box tests' reciprocals of the direction and the direction they were made for, kept while
     // the direction stays (not a number at first, which equals no direction).
     mutable C3dVector m_boxReciprocalFor {kNoDirection, kNoDirection, kNoDirection};
     mutable C3dVector m_boxReciprocal;
+    // The object the acceleration query is testing (set around its intersection). Such an object
+    // may leave the world point and normals of its hit owed (m_pOwedBy, with the object point and
+    // normal they come from), since a nearer hit found later in the query often replaces it; the
+    // query settles the owed hit once its search ends.
+    C3dObject* m_pDeferrable = nullptr;
+    C3dObject* m_pOwedBy = nullptr;
+    C3dVector m_owedPoint;
+    C3dVector m_owedNormal;
+
+    // The owed world point and normals of the ray's final hit; an owed hit that another one replaced
+    // is dropped.
+    void SettleHit()
+    {
+        if (m_pOwedBy != nullptr)
+            SettleOwed_();
+    }
 
 private:
     static constexpr int32_t kPlainVolume = 0;
     static constexpr int32_t kShadedVolume = 1;
     static constexpr int32_t kScatterVolume = 2;
 
+    void MakeBoxReciprocal_() const;
+    void SettleOwed_();
     void ShadeDiagnostic(uint32_t env, bool hit);
     // Whether the material that shades the hit stops light rays.
     bool HitStopsLight() const;

@@ -46,18 +46,24 @@ void C3dPlane::NormalAt(C3dVector& out, const C3dVector&, int32_t)
 
 bool C3dPlane::Intersect(C3dRay& ray)
 {
-    ray.ToObjectSpace(m_placement.InverseWorldMatrix());
-    const C3dVector& o = ray.m_objOrigin;
-    const C3dVector& d = ray.m_objDirection;
-    if (std::fabs(d.y) < kParallel) {
+    // The height and the climb in the plane's frame (the y terms of the object-space transform)
+    // decide a miss; only a hit needs the whole transform.
+    const C34Matrix& toObject = m_placement.InverseWorldMatrix();
+    const double* m = toObject.m;
+    const C3dVector& o = ray.m_origin;
+    const C3dVector& d = ray.m_direction;
+    const double oy = o.x * m[1] + o.y * m[4] + o.z * m[7] + m[10];
+    const double dy = d.x * m[1] + d.y * m[4] + d.z * m[7];
+    if (std::fabs(dy) < kParallel) {
         CountMiss_(ray);
         return false;
     }
-    const double t = -o.y / d.y;
+    const double t = -oy / dy;
     if (!(ray.m_eNear < t && t < ray.m_eFar)) {
         CountMiss_(ray);
         return false;
     }
+    ray.ToObjectSpace(toObject);
     SHit hit;
     FlatFaceHit_(ray, t, 0, hit);
     if (ray.m_bPickRay && !ray.m_bUnboundedPlanes) {

@@ -92,9 +92,13 @@ void C3dPrimitive::ReportHit_(C3dRay& ray, const SHit& hit)
     ray.m_objPoint = hit.point;
     ray.m_surfPointA = hit.normal;
     ray.m_surfPointB = hit.normal;
-    m_placement.WorldMatrix().TransformPoint(hit.point, ray.m_hitPoint);
-    WorldNormal(hit.normal, ray.m_geomNormal);
-    ray.m_normal = ray.m_geomNormal;
+    if (ray.m_pDeferrable == this) {
+        ray.m_pOwedBy = this;
+        ray.m_owedPoint = hit.point;
+        ray.m_owedNormal = hit.normal;
+    } else {
+        WorldHit_(ray, hit.point, hit.normal);
+    }
     if (ray.m_bWantSurface) {
         ray.m_eU = hit.u;
         ray.m_eV = hit.v;
@@ -103,6 +107,18 @@ void C3dPrimitive::ReportHit_(C3dRay& ray, const SHit& hit)
     }
     if (ray.m_pStats)
         ++ray.m_pStats->m_nRayHits;
+}
+
+void C3dPrimitive::SettleOwedHit(C3dRay& ray)
+{
+    WorldHit_(ray, ray.m_owedPoint, ray.m_owedNormal);
+}
+
+void C3dPrimitive::WorldHit_(C3dRay& ray, const C3dVector& point, const C3dVector& normal)
+{
+    m_placement.WorldMatrix().TransformPoint(point, ray.m_hitPoint);
+    WorldNormal(normal, ray.m_geomNormal);
+    ray.m_normal = ray.m_geomNormal;
 }
 
 void C3dPrimitive::CountMiss_(C3dRay& ray)

@@ -169,7 +169,11 @@ protected:
 
     // Writes a hit into the ray: distance, object, part, object point and normal, world point and
     // normal, u, v and tangents when asked; one more hit counted.
+    // While the ray's query tests this object, the world point and normal are left owed.
     void ReportHit_(C3dRay& ray, const SHit& hit);
+    void SettleOwedHit(C3dRay& ray) override;
+    // The world point and normals of a hit at the object point with the object normal.
+    void WorldHit_(C3dRay& ray, const C3dVector& point, const C3dVector& normal);
     // One more miss counted.
     static void CountMiss_(C3dRay& ray);
     // A crossing record of a hit in object space, visible or not.

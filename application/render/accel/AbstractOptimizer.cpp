@@ -8,20 +8,11 @@
 
 #include <algorithm>
 
-bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
+namespace {
+
+inline bool Reachable(const C3dBox& box, const C3dRay& ray)
 {
-    constexpr double kZeroReciprocal = 16776704.001;
-    // A ray meets several boxes along one direction: the reciprocals are made once for it.
-    const C3dVector& d = ray.m_direction;
-    C3dVector& reciprocal = ray.m_boxReciprocal;
-    if (!(ray.m_boxReciprocalFor.x == d.x && ray.m_boxReciprocalFor.y == d.y
-            && ray.m_boxReciprocalFor.z == d.z)) {
-        for (int i = 0; i < 3; ++i) {
-            const double di = AxisOf(d, i);
-            AxisOf(reciprocal, i) = di == 0 ? kZeroReciprocal : 1 / di;
-        }
-        ray.m_boxReciprocalFor = d;
-    }
+    const C3dVector& reciprocal = ray.BoxReciprocal();
     double entry = ray.m_eNear;
     double exit = ray.m_eNearest;
     for (int i = 0; i < 3; ++i) {
@@ -33,6 +24,44 @@ bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
         exit = std::min(exit, std::max(t1, t2));
     }
     return entry <= exit;
+}
+
+inline bool Accepts(const C3dRay& ray, C3dObject& object)
+{
+    const uint32_t flags2 = object.Flags2();
+    const bool light = object.FamilyTag() == C3dObject::kFamLight;
+    if (!ray.m_bPickRay) {
+        if (flags2 & CAbstractOptimizer::kHiddenFromRender)
+            return false;
+        if (light && (ray.m_bLightRay || (flags2 & CAbstractOptimizer::kSeenByCamera) == 0))
+            return false;
+        return true;
+    }
+    if (flags2 & CAbstractOptimizer::kNotPickable)
+        return false;
+    if (!ray.m_bPickLocked && object.IsLocked(false))
+        return false;
+    if (!object.IsSelectable() || !object.IsVisible())
+        return false;
+    if (ray.m_bPickSelectedOnly && !object.IsSelected())
+        return false;
+    if (ray.m_bPickUnselectedOnly && object.IsSelected())
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool CAbstractOptimizer::Query(C3dRay& ray)
+{
+    const bool hit = Search(ray);
+    ray.SettleHit();
+    return hit;
+}
+
+bool CAbstractOptimizer::BoxReachable(const C3dBox& box, const C3dRay& ray)
+{
+    return Reachable(box, ray);
 }
 
 void CAbstractOptimizer::ForgetNeighbours(C3dObject& object)
@@ -85,26 +114,7 @@ void CAbstractOptimizer::Enlarge(C3dBox& box)
 
 bool RayAcceptsObject(const C3dRay& ray, C3dObject& object)
 {
-    const uint32_t flags2 = object.Flags2();
-    const bool light = object.FamilyTag() == C3dObject::kFamLight;
-    if (!ray.m_bPickRay) {
-        if (flags2 & CAbstractOptimizer::kHiddenFromRender)
-            return false;
-        if (light && (ray.m_bLightRay || (flags2 & CAbstractOptimizer::kSeenByCamera) == 0))
-            return false;
-        return true;
-    }
-    if (flags2 & CAbstractOptimizer::kNotPickable)
-        return false;
-    if (!ray.m_bPickLocked && object.IsLocked(false))
-        return false;
-    if (!object.IsSelectable() || !object.IsVisible())
-        return false;
-    if (ray.m_bPickSelectedOnly && !object.IsSelected())
-        return false;
-    if (ray.m_bPickUnselectedOnly && object.IsSelected())
-        return false;
-    return true;
+    return Accepts(ray, object);
 }
 
 bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record, bool boxTest) const
@@ -126,19 +136,22 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
         if (cache != nullptr && cache->HoldsHit(serial)) {
             pass = ray.m_eNear <= cache->m_eDistance && cache->m_eDistance <= ray.m_eNearest;
         } else {
-            pass = BoxReachable(record.box, ray);
+            pass = Reachable(record.box, ray);
         }
         if (!pass) {
             stamp();
             return false;
         }
     }
-    if (!RayAcceptsObject(ray, object))
+    if (!Accepts(ray, object))
         return false;
     if (ray.m_pWorker != nullptr)
         ++ray.m_pWorker->m_nObjectsTested;
     // A miss is recorded by the object itself, which also keeps a hit found beyond this stretch.
-    if (!object.Intersect(ray))
+    ray.m_pDeferrable = &object;
+    const bool hit = object.Intersect(ray);
+    ray.m_pDeferrable = nullptr;
+    if (!hit)
         return false;
     ray.m_eFar = ray.m_eHitDistance;
     ray.m_eNearest = ray.m_eHitDistance;

@@ -52,8 +52,10 @@ public:
     virtual bool Build() = 0;
     // Empties the bounded records and makes room for count of them.
     virtual bool Reserve(uint32_t count) = 0;
-    // The nearest-hit search; whether an object test hit.
-    virtual bool Query(C3dRay& ray) = 0;
+    // The nearest-hit search (Search), with the hit an object left owed settled (C3dRay::SettleHit);
+    // whether an object test hit.
+    bool Query(C3dRay& ray);
+    virtual bool Search(C3dRay& ray) = 0;
 
     uint8_t m_fValid = 1;
     uint8_t m_fBoxTest = 1; // test each bounded object's box (or its cached distance) first

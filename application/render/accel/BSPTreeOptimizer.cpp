@@ -103,7 +103,7 @@ bool CBSPTreeOptimizer::Build()
     return split;
 }
 
-bool CBSPTreeOptimizer::Query(C3dRay& ray)
+bool CBSPTreeOptimizer::Search(C3dRay& ray)
 {
     bool hit = false;
     for (const SOptimizerObject& record : m_unbounded)

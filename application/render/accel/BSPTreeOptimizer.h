@@ -21,7 +21,7 @@ public:
     // Splits the root and links overlapping metaballs.
     bool Build() override;
     bool Reserve(uint32_t count) override;
-    bool Query(C3dRay& ray) override;
+    bool Search(C3dRay& ray) override;
 
     // Bit 0 of m_nFlags: the structure needs building.
     static constexpr uint32_t kNeedsBuild = 0x1;

@@ -128,7 +128,7 @@ bool CGridOptimizer::Build()
     return true;
 }
 
-bool CGridOptimizer::Query(C3dRay& ray)
+bool CGridOptimizer::Search(C3dRay& ray)
 {
     bool unboundedHit = false;
     for (const SOptimizerObject& record : m_unbounded)

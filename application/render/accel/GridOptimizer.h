@@ -23,7 +23,7 @@ public:
     // Sizes the cells from the number of bounded records and the box, and fills them.
     bool Build() override;
     bool Reserve(uint32_t count) override;
-    bool Query(C3dRay& ray) override;
+    bool Search(C3dRay& ray) override;
 
     struct SCells {
         int32_t x = 0;

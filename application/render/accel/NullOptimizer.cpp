@@ -44,7 +44,7 @@ bool CNullOptimizer::Reserve(uint32_t count)
     return true;
 }
 
-bool CNullOptimizer::Query(C3dRay& ray)
+bool CNullOptimizer::Search(C3dRay& ray)
 {
     bool hit = false;
     for (const SOptimizerObject& record : m_records) {

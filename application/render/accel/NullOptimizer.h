@@ -19,7 +19,7 @@ public:
     bool Reserve(uint32_t count) override;
     // Skips records whose box the ray cannot reach and bounded objects other than groups that hold
     // the ray's origin.
-    bool Query(C3dRay& ray) override;
+    bool Search(C3dRay& ray) override;
 
     uint32_t Count() const { return uint32_t(m_records.size()); }
 

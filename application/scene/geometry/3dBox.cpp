@@ -9,7 +9,6 @@
 namespace {
 
 // Stands in for 1 / 0 so that a zero component still gives ordered, finite slab distances.
-constexpr double kZeroReciprocal = 16776704.001;
 constexpr double kClipTolerance = 1e-7;
 // Box coordinates below which the rounding of a clipped point stays far below kClipTolerance.
 constexpr double kExactInside = 1e6;
@@ -23,13 +22,14 @@ double Axis(const C3dVector& v, int i)
 bool SlabInterval(const C3dBox& box, const C3dRay& ray, double& entry, double& exit)
 {
     const double origin[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
-    const double direction[3] = {ray.m_direction.x, ray.m_direction.y, ray.m_direction.z};
+    const C3dVector& reciprocal = ray.BoxReciprocal();
+    const double reciprocals[3] = {reciprocal.x, reciprocal.y, reciprocal.z};
     const double lo[3] = {box.min.x, box.min.y, box.min.z};
     const double hi[3] = {box.max.x, box.max.y, box.max.z};
     double boxEntry = -std::numeric_limits<double>::infinity();
     double boxExit = std::numeric_limits<double>::infinity();
     for (int i = 0; i < 3; ++i) {
-        const double r = direction[i] == 0 ? kZeroReciprocal : 1 / direction[i];
+        const double r = reciprocals[i];
         const double t1 = r * (hi[i] - origin[i]);
         const double t2 = r * (lo[i] - origin[i]);
         const double slabEntry = t1 >= t2 ? t2 : t1;
@@ -332,13 +332,14 @@ bool LineExitFromInside(const C3dBox& box, const C3dVector& origin, const C3dVec
     const double d[3] = {direction.x, direction.y, direction.z};
     const double lo[3] = {box.min.x, box.min.y, box.min.z};
     const double hi[3] = {box.max.x, box.max.y, box.max.z};
-    double farT[3];
-    for (int i = 0; i < 3; ++i) {
+    // Every axis is checked before any division: most lines that fail start outside on a later axis.
+    for (int i = 0; i < 3; ++i)
         if (!(o[i] > lo[i] && o[i] < hi[i]) || !(std::fabs(d[i]) > kClipTolerance)
             || !(std::fabs(lo[i]) < kExactInside && std::fabs(hi[i]) < kExactInside))
             return false;
+    double farT[3];
+    for (int i = 0; i < 3; ++i)
         farT[i] = ((d[i] > 0 ? hi[i] : lo[i]) - o[i]) / d[i];
-    }
     // Every near crossing lies behind the origin and every far one ahead, so the entry point of
     // ClipLineToBox lies within the box on every axis up to rounding far below the tolerance, and
     // its check cannot fail.

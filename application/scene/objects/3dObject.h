@@ -291,6 +291,9 @@ public:
     virtual void SnapToSurface(C3dVector& point) = 0;
     virtual int32_t SideCount() = 0;
     virtual bool Intersect(C3dRay& ray) = 0;
+    // The world point and normals of a hit the object left owed to the ray (C3dRay::m_pOwedBy);
+    // objects that never owe one do nothing.
+    virtual void SettleOwedHit(C3dRay&) { }
     virtual bool AllCrossings(C3dRay& ray, CHitTable& hits) = 0;
     // The crossings a boolean group combines: AllCrossings, except that open shapes add the crossings
     // that close their volume where they have them.

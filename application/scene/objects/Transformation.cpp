@@ -228,20 +228,18 @@ void CTransformation::SetOffsetTranslation(const C3dVector& t)
     m_cacheFlags = 0;
 }
 
-const C34Matrix& CTransformation::WorldMatrix()
+const C34Matrix& CTransformation::ComputeWorld_()
 {
-    if ((m_cacheFlags & kWorldValid) == 0) {
-        if (m_owner != nullptr && m_owner->Parent() != nullptr) {
-            m_world = C34Matrix::Product(m_own, LinkMatrix());
-        } else {
-            if ((m_cacheFlags & kOwnOffsetValid) == 0) {
-                m_ownOffset = C34Matrix::Product(m_own, m_offset);
-                m_cacheFlags |= kOwnOffsetValid;
-            }
-            m_world = m_ownOffset;
+    if (m_owner != nullptr && m_owner->Parent() != nullptr) {
+        m_world = C34Matrix::Product(m_own, LinkMatrix());
+    } else {
+        if ((m_cacheFlags & kOwnOffsetValid) == 0) {
+            m_ownOffset = C34Matrix::Product(m_own, m_offset);
+            m_cacheFlags |= kOwnOffsetValid;
         }
-        m_cacheFlags |= kWorldValid;
+        m_world = m_ownOffset;
     }
+    m_cacheFlags |= kWorldValid;
     return m_world;
 }
 
@@ -263,12 +261,10 @@ const CTransformation::SComp& CTransformation::LinkComps()
     return m_linkComps;
 }
 
-const C34Matrix& CTransformation::InverseWorldMatrix()
+const C34Matrix& CTransformation::ComputeInverseWorld_()
 {
-    if ((m_cacheFlags & kInverseWorldValid) == 0) {
-        m_inverseWorld = WorldMatrix().Inverse();
-        m_cacheFlags |= kInverseWorldValid;
-    }
+    m_inverseWorld = WorldMatrix().Inverse();
+    m_cacheFlags |= kInverseWorldValid;
     return m_inverseWorld;
 }
 

@@ -61,10 +61,13 @@ public:
     void UpdateOffsetComps();
 
     // Cached products, computed when their bit is clear.
-    const C34Matrix& WorldMatrix();
+    const C34Matrix& WorldMatrix() { return (m_cacheFlags & kWorldValid) != 0 ? m_world : ComputeWorld_(); }
     const C34Matrix& LinkMatrix();
     const SComp& LinkComps();
-    const C34Matrix& InverseWorldMatrix();
+    const C34Matrix& InverseWorldMatrix()
+    {
+        return (m_cacheFlags & kInverseWorldValid) != 0 ? m_inverseWorld : ComputeInverseWorld_();
+    }
     const C34Matrix& InverseLinkMatrix();
     // Stores an inverse of WorldMatrix computed elsewhere and marks it valid.
     void SetInverseWorldMatrix(const C34Matrix& inverse);
@@ -107,6 +110,8 @@ public:
 
 private:
     void ComputeLink_();
+    const C34Matrix& ComputeWorld_();
+    const C34Matrix& ComputeInverseWorld_();
     // The parent's link components with the owner's switches applied (no clamping).
     SComp ParentComps_(uint32_t switches);
 

@@ -52,7 +52,8 @@ uint32_t WorkerSlot(const C3dRay& ray)
 
 } // namespace
 
-C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
+// Inline: only this file's ray tests ask, once for every ray.
+inline C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
 {
     SRayMemo*& memo = m_memos[WorkerSlot(ray)];
     if (memo == nullptr)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,46 @@ TEST_F(Accelerators, RayMissingTheBoundedBoxStillHitsThePlane)
         const SAnswer answer = Ask(*accel, {100, 0, 100}, {0, -1, 0});
         EXPECT_EQ(answer.object, &plane);
         EXPECT_NEAR(answer.distance, 5, 1e-12);
+    }
+}
+
+// A primitive found during a query leaves its world point and normals owed until the search ends:
+// the final hit then reads as the object's own report, and a nearer hit found later in the query
+// replaces an owed one whole.
+TEST_F(Accelerators, SettledQueryHitsMatchTheObjectsOwnReports)
+{
+    C3dPlane& plane = Add<C3dPlane>(ScaledAt(0, -5, 0, 2, 3, 0.5));
+    C3dSphere& sphere = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    CBSPTreeOptimizer bsp(8, 3);
+    CGridOptimizer grid(20, 20, 20);
+    CNullOptimizer list;
+    struct SCase {
+        C3dVector origin;
+        C3dVector direction;
+        C3dObject* expected;
+    };
+    const double s = std::sqrt(0.5);
+    const SCase cases[] = {{{6, 4, 1}, {0, -s, -s}, &plane}, {{0, 10, 0}, {0, -1, 0}, &sphere},
+        {{3, 3, -0.2}, {-s, -s, 0}, &sphere}};
+    for (CAbstractOptimizer* accel : {static_cast<CAbstractOptimizer*>(&bsp),
+             static_cast<CAbstractOptimizer*>(&grid), static_cast<CAbstractOptimizer*>(&list)}) {
+        Fill(*accel);
+        for (const SCase& c : cases) {
+            auto queried = Ray(c.origin, c.direction);
+            ASSERT_TRUE(accel->Query(*queried));
+            EXPECT_EQ(queried->m_pOwedBy, nullptr);
+            auto direct = Ray(c.origin, c.direction);
+            ASSERT_TRUE(c.expected->Intersect(*direct));
+            EXPECT_EQ(queried->m_pHitObject, c.expected);
+            EXPECT_EQ(queried->m_eHitDistance, direct->m_eHitDistance);
+            for (const auto& [a, b] : {std::pair {queried->m_hitPoint, direct->m_hitPoint},
+                     std::pair {queried->m_geomNormal, direct->m_geomNormal},
+                     std::pair {queried->m_normal, direct->m_normal}}) {
+                EXPECT_EQ(a.x, b.x);
+                EXPECT_EQ(a.y, b.y);
+                EXPECT_EQ(a.z, b.z);
+            }
+        }
     }
 }
 
