@@ -526,8 +526,9 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
                     EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
                 }
             }
-            if (n > 2 && sun.y > 0 && sun.y < 1000)
+            if (n > 2 && sun.y > 0 && sun.y < 1000) {
                 EXPECT_GT(hits, 0) << "n " << n << " sun " << sun.x;
+            }
         }
     }
     // The walks of many clear rays end early.

@@ -206,8 +206,9 @@ TEST_F(CmFileTest, AnImageHoldsTheBytesOfTheSameFileOnDisk)
     ASSERT_EQ(held.DirData().count, disk.DirData().count);
     for (uint32_t n = 0; n < disk.DirData().count; ++n) {
         ASSERT_EQ(held.EntryIsUsed(n), disk.EntryIsUsed(n)) << "entry " << n;
-        if (disk.EntryIsUsed(n))
+        if (disk.EntryIsUsed(n)) {
             EXPECT_EQ(Get(held, n), Get(disk, n)) << "entry " << n;
+        }
     }
     // A file that is no composite file is refused on an image as on disk.
     CFileImage text("not a composite file", 20);

@@ -242,8 +242,9 @@ TEST(C3dStarField, ACopyListsTheCellsABuildWould)
         C3dStarField source;
         for (const C3dStar& star : stars)
             ASSERT_TRUE(source.Append(&star));
-        if (sourceCells != 0)
+        if (sourceCells != 0) {
             ASSERT_EQ(source.BuildCellGrid(sourceCells, sourceCells), 0);
+        }
         source.SetSizeScale(0.5);
         C3dStarField copy;
         ASSERT_EQ(copy.CopyFrom(source, 4, 4), 0);
