@@ -4,6 +4,7 @@
 // the automatic-key flag on while it runs and gives it back on every road.
 #include "application/palettes/TimePalette.h"
 
+#include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/MakeMovie.h"
 #include "application/editing/TimeChangeAction.h"
@@ -44,29 +45,6 @@ bool Is(const char* text, const char* name)
 {
     return std::strcmp(text, name) == 0;
 }
-
-// The clock's automatic-key flag held on, given back when the hold ends.
-class CAutoKeyOn {
-public:
-    explicit CAutoKeyOn(z3dCAnimManager* clock)
-        : m_clock(clock)
-        , m_was(clock != nullptr && clock->AutoKey())
-    {
-        if (m_clock != nullptr)
-            m_clock->SetAutoKey(true);
-    }
-    ~CAutoKeyOn()
-    {
-        if (m_clock != nullptr)
-            m_clock->SetAutoKey(m_was);
-    }
-    CAutoKeyOn(const CAutoKeyOn&) = delete;
-    CAutoKeyOn& operator=(const CAutoKeyOn&) = delete;
-
-private:
-    z3dCAnimManager* m_clock;
-    bool m_was;
-};
 
 bool ButtonHeld()
 {
