@@ -109,15 +109,19 @@ int32_t CTimeControls::DrawTicks(uint8_t redraw)
         static_cast<void>(m_pTickerArea->Invalidated(1));
         return kErrNone;
     }
-    // The first mark lies one spacing in when the view starts on a tick.
-    const double x0 = std::trunc(spacing - std::fmod(m_viewStart / double(m_secondsPerPixel), spacing));
+    // The first mark lies one spacing in when the view starts on a tick. Only each column is
+    // truncated, so that no mark drifts more than a pixel off its time.
+    const double x0 = spacing - std::fmod(m_viewStart / double(m_secondsPerPixel), spacing);
     const CiRect all = image->TotalArea();
     int32_t result = kErrNone;
     CImNavigator nav(image, &all, true);
     if (!nav.IsValid()) {
         result = kErrMemory;
     } else {
-        for (double x = x0; x < double(all.Width()); x += spacing) {
+        for (uint32_t k = 0;; ++k) {
+            const double x = x0 + k * spacing;
+            if (x >= double(all.Width()))
+                break;
             const uint32_t column = uint32_t(std::trunc(x));
             for (int32_t y = 0; y < all.Height(); ++y)
                 nav.Row(uint32_t(y))[column] = CImVector(kTickColour);
