@@ -260,7 +260,8 @@ private:
     int32_t UnitFrames_() const;
     // Runs a gesture under the two working-range monitors.
     template<typename Gesture> int32_t UnderRangeMonitors_(Gesture gesture);
-    int32_t DragWorkingRange_(bool movesStart);
+    // The moving end follows the pointer from the press (a desktop point) until the release.
+    int32_t DragWorkingRange_(bool movesStart, const C2iVector& press);
 
     // A query answered 0 without a callback.
     int32_t Query_(int32_t code) const;

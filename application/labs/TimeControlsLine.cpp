@@ -561,11 +561,11 @@ int32_t CTimeControls::EditWorkingRange(const C2iVector& point)
         else
             clock->SetRangeEndTime(t);
         static_cast<void>(UpdateRange());
-        return DragWorkingRange_(movesStart);
+        return DragWorkingRange_(movesStart, point);
     });
 }
 
-int32_t CTimeControls::DragWorkingRange_(bool movesStart)
+int32_t CTimeControls::DragWorkingRange_(bool movesStart, const C2iVector& press)
 {
     z3dCAnimManager* clock = Clock_();
     CAppl* appl = CAppl::Appl();
@@ -576,8 +576,9 @@ int32_t CTimeControls::DragWorkingRange_(bool movesStart)
         appl->HidePointer();
     m_dragPixels = 0;
     const double rate = FrameRate_();
-    C2iVector at = appl->PointerLoc();
-    C2iVector last = at;
+    // Movement since the press counts, also what came before the first poll.
+    C2iVector at = press;
+    C2iVector last = press;
     while (appl->TrackMouseDown(at) != 0) {
         const int32_t dx = at.x - last.x;
         last = at;

@@ -243,14 +243,16 @@ TEST_F(TimeLineTest, DraggingTheScrubberWithThePointerScrubsAndADoubleClickOpens
     EXPECT_EQ(kinds.front(), CUIMessage::kDragBegin);
     EXPECT_EQ(kinds.back(), CUIMessage::kDragEnd);
     EXPECT_TRUE(Heard("edit time").empty());
-    // Two quick presses: the second opens the time editor.
+    // Two quick presses on the scrubber where the scrub left it: the second opens the time editor.
     heard.clear();
+    const C2iVector now = Centre(Scrubber());
+    ASSERT_NE(now.x, at.x);
     {
         CLabScript input;
-        input->Press(at.x, at.y).Release().Hold(30).Press(at.x, at.y).Release();
+        input->Press(now.x, now.y).Release().Hold(30).Press(now.x, now.y).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(at), kTaken);
-        EXPECT_EQ(PressAt(at), kTaken);
+        EXPECT_EQ(PressAt(now), kTaken);
+        EXPECT_EQ(PressAt(now), kTaken);
     }
     const std::vector<SHeard> edit = Heard("edit time");
     ASSERT_EQ(edit.size(), 1u);
@@ -394,6 +396,12 @@ protected:
         EXPECT_FALSE(Window()->MoviePreview());
         EXPECT_FALSE(Strip().MovieValid());
     }
+    // The time of the line's pixel that LinePoint gives for the time.
+    double PixelTime(double seconds)
+    {
+        const double spp = double(Strip().SecondsPerPixel());
+        return std::trunc((seconds - Strip().ViewStart()) / spp) * spp + Strip().ViewStart();
+    }
     // A press on the line at a time, moved by dx pixels while held, through the strip's click.
     void PressLine(double at, int32_t dx, uint32_t modifier = 0)
     {
@@ -446,16 +454,18 @@ TEST_F(WorkingRangeTest, ACommandClickMovesTheNearerEndToTheCurrentTimeWithoutAD
 
 TEST_F(WorkingRangeTest, APressSetsTheNearerEndOnAFrameAndTheDragMovesIt)
 {
+    // The time of the pixel pressed, rounded to its nearest frame.
     PressLine(2.52, 0);
-    EXPECT_NEAR(Clock().RangeStartTime(), std::trunc(2.52 * 15 + 0.5) / 15, 1e-12);
+    EXPECT_NEAR(Clock().RangeStartTime(), std::trunc(PixelTime(2.52) * 15 + 0.5) / 15, 1e-12);
     ExpectMoviesStale();
     const double spp = double(Strip().SecondsPerPixel());
     PressLine(7, 60);
-    EXPECT_NEAR(Clock().RangeEndTime(), 7 + std::trunc(60 * spp * 15) / 15, kFrame);
+    const double pressed = std::trunc(PixelTime(7) * 15 + 0.5) / 15;
+    EXPECT_NEAR(Clock().RangeEndTime(), pressed + std::trunc(60 * spp * 15) / 15, 1e-12);
     EXPECT_TRUE(Clock().RangeSet());
     // With Shift the end follows the pointer in seconds.
     PressLine(7, 40, px::kKeyShift);
-    EXPECT_NEAR(Clock().RangeEndTime(), 7 + 40 * spp, 1e-9);
+    EXPECT_NEAR(Clock().RangeEndTime(), PixelTime(7) + 40 * spp, 1e-9);
 }
 
 TEST_F(WorkingRangeTest, ARangeDragNeverMovesTheStartPastTheEndOrTheEndPastTheDuration)
@@ -467,7 +477,8 @@ TEST_F(WorkingRangeTest, ARangeDragNeverMovesTheStartPastTheEndOrTheEndPastTheDu
         PressLine(2, 2000, modifier);
         EXPECT_NEAR(Clock().RangeStartTime(), Clock().RangeEndTime(), 1e-9) << modifier;
         EXPECT_LE(Clock().RangeStartTime(), Clock().RangeEndTime()) << modifier;
-        PressLine(4, 3000, modifier);
+        // Just right of the middle of the empty range: the end moves.
+        PressLine(4.05, 3000, modifier);
         EXPECT_NEAR(Clock().RangeEndTime(), 10, 1e-9) << modifier;
         EXPECT_LE(Clock().RangeEndTime(), Clock().Duration()) << modifier;
         PressLine(1, -3000, modifier);
