@@ -36,13 +36,13 @@ TEST_F(TestLabTest, TheSharedSourceHoldsEveryElementMenuAndKeyCommandTheStripRea
         names.push_back("memory dot " + std::to_string(n));
     for (const std::string& name : names)
         EXPECT_NE(lab->Find(name.c_str()), nullptr) << name;
-    // The line's own pieces lie below it and talk in its group.
+    // The elements on the line lie below it and talk in its group.
     CElement* line = lab->Find("guideline");
     for (const char* name :
         {"guide working cap right", "guide working", "guide recorded", "guide ticker area"}) {
-        CElement* piece = FindChildElement(line, name);
-        ASSERT_NE(piece, nullptr) << name;
-        EXPECT_STREQ(piece->Group(), "guideline") << name;
+        CElement* child = FindChildElement(line, name);
+        ASSERT_NE(child, nullptr) << name;
+        EXPECT_STREQ(child->Group(), "guideline") << name;
     }
     EXPECT_STREQ(lab->Find("play")->Group(), "time controls");
     // The menus the strip and its time options read, and three key commands.
