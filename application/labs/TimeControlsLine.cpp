@@ -143,13 +143,9 @@ int32_t CTimeControls::FitTimeScale()
 int32_t CTimeControls::UpdateRange()
 {
     z3dCAnimManager* clock = Clock_();
-    if (clock == nullptr || m_pGuideline == nullptr || m_pRecordedBar == nullptr || m_pWorkingBar == nullptr)
+    if (clock == nullptr)
         return kErrNone;
-    // 1.
-    CiRect recorded = m_pRecordedBar->Location();
-    const CiRect line = m_pGuideline->Location();
-    const CiRect guide(0, 0, line.Height(), line.Width());
-    // 2. The working range inside the animation.
+    // 2. The working range inside the animation, also for a strip without bars.
     if (clock->RangeSet()) {
         if (clock->Duration() < clock->RangeEndTime()) {
             clock->SetRangeEndTime(clock->Duration());
@@ -163,6 +159,12 @@ int32_t CTimeControls::UpdateRange()
         clock->SetRangeStartTime(0);
         clock->SetRangeEndTime(clock->Duration());
     }
+    if (m_pGuideline == nullptr || m_pRecordedBar == nullptr || m_pWorkingBar == nullptr)
+        return kErrNone;
+    // 1.
+    CiRect recorded = m_pRecordedBar->Location();
+    const CiRect line = m_pGuideline->Location();
+    const CiRect guide(0, 0, line.Height(), line.Width());
     CElement* cap = m_pDurationCap;
     const CiRect capAt = cap != nullptr ? cap->Location() : CiRect();
     const int32_t capHalf = int32_t(capAt.Width() * 0.5);
