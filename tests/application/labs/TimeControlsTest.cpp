@@ -144,6 +144,14 @@ TEST_F(TestLabTest, AMissingKeyMenuHeadIsNoErrorButMissingKeyCommandsAreTheSetUp
         EXPECT_TRUE(strip.IsSetUp());
         EXPECT_EQ(strip.KeyMenuHead(), nullptr);
         EXPECT_EQ(strip.KeyCommands().Count(), 3u);
+        // Without its bars the strip still keeps the working range inside the animation.
+        Clock().SetRangeSet(true);
+        Clock().SetRangeStartTime(2);
+        Clock().SetRangeEndTime(8);
+        SetDuration(5);
+        EXPECT_EQ(strip.UpdateRange(), 0);
+        EXPECT_EQ(Clock().RangeStartTime(), 2);
+        EXPECT_EQ(Clock().RangeEndTime(), 5);
     }
     {
         const auto noKeys = OpenLabsData("nokeys.dat");
