@@ -46,6 +46,8 @@ bool MakeColourChart(uint32_t width, uint32_t height, const std::string& output,
 // glyph library and the icon font file.
 bool MakePlate(const std::string& table, const std::string& theme, const std::string& glyphs,
     const std::string& fontFile, const std::string& name, const std::string& output, std::string& why);
+// Frees what drawing plates keeps for the run (Cairo's and fontconfig's caches), after the last one.
+void EndPlates();
 // The shaded panel of that name in the table of panels as a PNG.
 bool MakePanel(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);

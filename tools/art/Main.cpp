@@ -86,6 +86,7 @@ int Run(int argc, char** argv)
         ok = true;
         for (int i = 6; ok && i < argc; i += 2)
             ok = MakePlate(argv[2], argv[3], argv[4], argv[5], argv[i], argv[i + 1], why);
+        EndPlates();
     } else if (argc == 4 && std::strcmp(argv[1], "cursors") == 0) {
         ok = MakeCursorModule(argv[2], argv[3], why);
     } else {

@@ -12,6 +12,7 @@
 #include "tools/skydata/TableReader.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -470,4 +471,10 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
             pixels.argb.push_back(straight);
         }
     return PngWrite(output, pixels, why);
+}
+
+void EndPlates()
+{
+    cairo_debug_reset_static_data();
+    FcFini();
 }
