@@ -379,7 +379,7 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         ink = look.colours["mark"];
     }
     const double inset = bare ? 0 : look.sizes["inset"];
-    const double glyphHeight = std::max(1.0, h - 2 * inset);
+    const double glyphHeight = std::max(1.0, std::min(h, w) - 2 * inset);
     // A traced picture keeps its own margin: it fills the plate but for its rim.
     const double pictureHeight = std::max(1.0, h - 2);
     const double textSize = std::max(6.0, std::min(glyphHeight * 0.8, 12.0));
