@@ -2,6 +2,8 @@
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/IxImage.h"
 #include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
@@ -9,9 +11,7 @@
 namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
-// Points of the icon pictures: the middle row's alpha 249 and 250 pixels, the centre, a corner.
-const C2iVector kAlpha249(0, 12);
-const C2iVector kAlpha250(1, 12);
+// Points of the icon pictures: the centre, a corner.
 const C2iVector kCentre(12, 12);
 const C2iVector kCorner(0, 0);
 
@@ -25,6 +25,25 @@ protected:
     {
         SetUpPalette("createpalette.dat");
         ShowPalette();
+    }
+    // The opaque pixel of the icon's picture nearest its centre (the torus's centre is its hole).
+    C2iVector Solid(const char* name) const
+    {
+        C2iVector best = kCentre;
+        int32_t bestDistance = -1;
+        CImage* picture = Image(name)->IxImage()->Image(0);
+        CImNavigator nav(picture, nullptr, false, false);
+        const CiRect& area = picture->ActiveArea();
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x) {
+                const int32_t d = (x - kCentre.x) * (x - kCentre.x) + (y - kCentre.y) * (y - kCentre.y);
+                if (uint32_t(nav.Row(uint32_t(y))[x]) >> 24 >= CIconPalette::kOpaque
+                    && (bestDistance < 0 || d < bestDistance)) {
+                    best = C2iVector(x, y);
+                    bestDistance = d;
+                }
+            }
+        return best;
     }
     // The scripted clock, in ticks from now.
     static void Advance(uint32_t ticks) { gNow += ticks * 50 / 3 + 1; }
@@ -49,7 +68,34 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
 {
     CElement* sphere = Find("sphere");
     ASSERT_NE(sphere, nullptr);
-    for (const C2iVector& miss : {kCorner, kAlpha249}) {
+    // The traced sphere's edge: its most opaque pixel below the hit test's threshold and its least
+    // opaque pixel at or above it.
+    C2iVector below(-1, -1);
+    C2iVector above(-1, -1);
+    uint32_t belowAlpha = 0;
+    uint32_t aboveAlpha = 256;
+    {
+        CImage* picture = Image("sphere")->IxImage()->Image(0);
+        ASSERT_NE(picture, nullptr);
+        CImNavigator nav(picture, nullptr, false, false);
+        ASSERT_TRUE(nav.IsValid());
+        const CiRect& area = picture->ActiveArea();
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x) {
+                const uint32_t alpha = uint32_t(nav.Row(uint32_t(y))[x]) >> 24;
+                if (alpha < CIconPalette::kOpaque && alpha > belowAlpha) {
+                    belowAlpha = alpha;
+                    below = C2iVector(x, y);
+                }
+                if (alpha >= CIconPalette::kOpaque && alpha < aboveAlpha) {
+                    aboveAlpha = alpha;
+                    above = C2iVector(x, y);
+                }
+            }
+    }
+    ASSERT_GT(belowAlpha, 0u);
+    ASSERT_LT(aboveAlpha, 256u);
+    for (const C2iVector& miss : {kCorner, below}) {
         const C2iVector at = Desktop(sphere, miss);
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
@@ -59,11 +105,11 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
         EXPECT_TRUE(Heard("sphere").empty());
         EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
     }
-    const C2iVector at = Desktop(sphere, kAlpha250);
+    const C2iVector at = Desktop(sphere, above);
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(sphere, kAlpha250));
+        static_cast<void>(PressAt(sphere, above));
     }
     const auto got = Heard("sphere");
     ASSERT_EQ(got.size(), 1u);
@@ -108,7 +154,7 @@ TEST_F(CreatePaletteTest, ThePulseStartsAt140AndOnlyAfterASecondOfRestRestarting
 TEST_F(CreatePaletteTest, TheHelpLineFollowsTheIconButNotWhileSpaceIsHeld)
 {
     OwnClock();
-    RestAt(Find("torus"), kCentre);
+    RestAt(Find("torus"), Solid("torus"));
     auto help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].name, "14Torus");
@@ -138,7 +184,7 @@ TEST_F(CreatePaletteTest, WhereAnotherWindowLiesOverThePaletteThePointerIsOutsid
 {
     OwnClock();
     ASSERT_TRUE(px::IsWin(palette->DestWindow()));
-    RestAt(Find("torus"), kCentre);
+    RestAt(Find("torus"), Solid("torus"));
     ASSERT_EQ(Heard(CUIMessage::kStatusText).size(), 1u);
     // The help line's title after a rest on the cylinder.
     const auto helpOnCylinder = [this] {
