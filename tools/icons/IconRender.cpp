@@ -83,10 +83,12 @@ SIconCamera FrameIcon(const SIconScene& scene, const SIconLook& look)
     }
     const C3dVector centre = box.Centre();
     const C3dVector extent = box.Extent();
-    const double radius
-        = std::max(0.5 * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z), 1e-3);
+    const double radius = std::max(
+        0.5 * scene.frameShare * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z),
+        1e-3);
     const double distance = radius / (half * look.fill);
-    return {C3dVector(centre.x + side.x * distance, centre.y + side.y * distance, centre.z + side.z * distance),
+    return {
+        C3dVector(centre.x + side.x * distance, centre.y + side.y * distance, centre.z + side.z * distance),
         centre};
 }
 
@@ -105,7 +107,8 @@ uint32_t Byte(double value)
 }
 
 // The icon at rest from the traces of the scene and of the bare sky at factor rays a side.
-SIconPixels Reduce(const SIconPixels& colour, const SIconPixels& sky, int32_t factor, bool plane, bool fromBelow)
+SIconPixels Reduce(
+    const SIconPixels& colour, const SIconPixels& sky, int32_t factor, bool plane, bool fromBelow)
 {
     SIconPixels out;
     out.width = colour.width / factor;
@@ -120,7 +123,8 @@ SIconPixels Reduce(const SIconPixels& colour, const SIconPixels& sky, int32_t fa
             double b = 0;
             for (int32_t sy = 0; sy < factor; ++sy)
                 for (int32_t sx = 0; sx < factor; ++sx) {
-                    const size_t at = size_t(y * factor + sy) * size_t(colour.width) + size_t(x * factor + sx);
+                    const size_t at
+                        = size_t(y * factor + sy) * size_t(colour.width) + size_t(x * factor + sx);
                     const uint32_t c = colour.argb[at];
                     double m = c != sky.argb[at] ? 1 : 0;
                     if (plane) {
@@ -180,7 +184,8 @@ bool Numbers(const STableLine& line, double* out, size_t count, std::string& why
 }
 
 // The theme's shade of that name (a share 0 to 1); false with the reason in why.
-bool ThemeShade(const std::vector<STableLine>& theme, const std::string& name, double& share, std::string& why)
+bool ThemeShade(
+    const std::vector<STableLine>& theme, const std::string& name, double& share, std::string& why)
 {
     for (const STableLine& line : theme)
         if (line.keyword == "shade" && line.words.size() == 2 && line.words[0] == name) {
@@ -204,7 +209,8 @@ bool ReadLook(const std::vector<STableLine>& lines, SIconLook& look, std::string
             continue;
         if (line.keyword == "size" || line.keyword == "oversample") {
             if (!Numbers(line, v, 1, why) || v[0] < 1 || v[0] > 256 || v[0] != std::floor(v[0])) {
-                why = "line " + std::to_string(line.number) + ": \"" + line.keyword + "\" takes a whole number of 1 to 256";
+                why = "line " + std::to_string(line.number) + ": \"" + line.keyword
+                    + "\" takes a whole number of 1 to 256";
                 return false;
             }
             (line.keyword == "size" ? look.size : look.oversample) = int32_t(v[0]);
@@ -214,7 +220,8 @@ bool ReadLook(const std::vector<STableLine>& lines, SIconLook& look, std::string
             std::copy(v, v + 3, line.keyword == "view" ? look.view : look.sun);
         } else if (line.keyword == "fov" || line.keyword == "fill") {
             if (!Numbers(line, v, 1, why) || !(v[0] > 0 && v[0] < 3)) {
-                why = "line " + std::to_string(line.number) + ": \"" + line.keyword + "\" takes a number of 0 to 3";
+                why = "line " + std::to_string(line.number) + ": \"" + line.keyword
+                    + "\" takes a number of 0 to 3";
                 return false;
             }
             (line.keyword == "fov" ? look.fieldOfView : look.fill) = v[0];
@@ -299,7 +306,8 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
         if (line.keyword != "icon")
             continue;
         if (line.words.size() < 2) {
-            why = table + ": line " + std::to_string(line.number) + ": \"icon <picture> <element name>\" expected";
+            why = table + ": line " + std::to_string(line.number)
+                + ": \"icon <picture> <element name>\" expected";
             return false;
         }
         std::string element;
@@ -330,8 +338,7 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
                 camera = FrameIcon(scene, look);
                 plane = scene.plane;
                 fromBelow = scene.fromBelow;
-            }
-            else
+            } else
                 for (C3dObject* object : scene.shown)
                     doc.RemoveObject(nullptr, object, true, 1);
             if (doc.RebuildObjectTables(false) != kErrNone) {

@@ -110,8 +110,8 @@ void Place(C3dObject& object, const C3dVector& at)
     object.SetLinkPosition(at, false);
 }
 
-C3dObject* Primitive(CTelmo3dDocument& doc, C3dNewProc factory, const C3dVector& size,
-    const C3dVector* rotation = nullptr)
+C3dObject* Primitive(
+    CTelmo3dDocument& doc, C3dNewProc factory, const C3dVector& size, const C3dVector* rotation = nullptr)
 {
     C3dObject* object = Make(doc, factory);
     if (object != nullptr)
@@ -176,7 +176,7 @@ Builder PrimitiveIcon(C3dNewProc factory, C3dVector size, bool turned = false, C
     };
 }
 
-Builder PlaneIcon(const char* file, double side, bool fromBelow)
+Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = false)
 {
     return [=](CTelmo3dDocument& doc, const std::string& data, SIconScene& scene) {
         C3dObject* plane = Primitive(doc, &C3dPlane::New, C3dVector(side, 0, side));
@@ -184,6 +184,15 @@ Builder PlaneIcon(const char* file, double side, bool fromBelow)
             return false;
         plane->SetMaterial(PresetMaterial(data, file));
         scene.shown.push_back(plane);
+        if (seabed) {
+            // Clear water shows what lies under it: a sandy bed a little below.
+            C3dObject* bed = Primitive(doc, &C3dPlane::New, C3dVector(side, 0, side));
+            if (bed == nullptr)
+                return false;
+            bed->SetMaterial(Coloured(0.12f, 0.36f, 0.5f));
+            Place(*bed, C3dVector(0, -0.4, 0));
+            scene.shown.push_back(bed);
+        }
         scene.plane = true;
         scene.planeSide = side;
         scene.fromBelow = fromBelow;
@@ -271,13 +280,31 @@ bool TreeIcon(CTelmo3dDocument& doc, const std::string& data, SIconScene& scene)
 
 // A light over a small grey ground: the pool of its light is what the icon shows. The light stands
 // above the ground's centre and looks down on it.
-Builder LightIcon(C3dNewProc factory, bool spot)
+// The parallel lights' pools are as wide as the light itself: their ground is smaller, so that the
+// pool's shape (round or square) shows.
+// Above the pool a glowing lamp of the light's own shape (a bulb, a cone or pyramid opening
+// downwards, a box or a drum) casting no shadow, so that the kinds tell apart.
+Builder LightIcon(C3dNewProc factory, bool spot, double groundSide, C3dNewProc lampShape, C3dVector lampSize,
+    bool downwards)
 {
     return [=](CTelmo3dDocument& doc, const std::string&, SIconScene& scene) {
-        C3dObject* ground = Primitive(doc, &C3dSquare::New, C3dVector(6, 0, 6));
+        C3dObject* ground = Primitive(doc, &C3dSquare::New, C3dVector(groundSide, 0, groundSide));
         C3dLight* light = Light(doc, factory, spot);
-        if (ground == nullptr || light == nullptr)
+        const C3dVector upsideDown(2 * kQuarterTurn, 0, 0);
+        C3dObject* lamp = Primitive(doc, lampShape, lampSize, downwards ? &upsideDown : nullptr);
+        if (ground == nullptr || light == nullptr || lamp == nullptr)
             return false;
+        if (C3dMaterial* glow = Coloured(1.0f, 0.82f, 0.25f); glow != nullptr) {
+            glow->SetFlags(C3dMaterial::kFlagNoShadowsCast, true);
+            glow->ValueComponent(C3dMaterial::kAmbient).a = 0.9f;
+            float* ambient = glow->ColorComponent(C3dMaterial::kAmbientColor).a;
+            ambient[0] = 1.0f;
+            ambient[1] = 0.8f;
+            ambient[2] = 0.2f;
+            lamp->SetMaterial(glow);
+        }
+        Place(*lamp, C3dVector(0, 1.1, 0));
+        scene.shown.push_back(lamp);
         ground->SetMaterial(Coloured(0.42f, 0.44f, 0.5f));
         Place(*ground, C3dVector(0, -1.5, 0));
         Place(*light, C3dVector(0, 2, 0));
@@ -331,7 +358,7 @@ bool LibraryIcon(CTelmo3dDocument& doc, const std::string&, SIconScene& scene)
 const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders = {
-        {"water plane", PlaneIcon("WaterMaterials.dat", 8, false)},
+        {"water plane", PlaneIcon("WaterMaterials.dat", 8, false, true)},
         {"cloud plane", PlaneIcon("CloudMaterials.dat", 8, true)},
         {"ground plane", PlaneIcon("GroundMaterials.dat", 16, false)},
         {"terrain", HeightFieldIcon(false)},
@@ -344,9 +371,11 @@ const std::map<std::string, Builder>& Builders()
                 C3dObject* b = Primitive(doc, &C3dBlob::New, C3dVector(1.6, 1.6, 1.6));
                 if (a == nullptr || b == nullptr)
                     return false;
-                Place(*b, C3dVector(0.9, 0.5, 0.3));
+                Place(*b, C3dVector(0.75, 0.45, 0.3));
                 scene.shown.push_back(a);
                 scene.shown.push_back(b);
+                // The surface lies at half the field's reach, which the bounds hold.
+                scene.frameShare = 0.6;
                 return true;
             }},
         {"sphere", PrimitiveIcon(&C3dSphere::New, C3dVector(2, 2, 2))},
@@ -386,11 +415,15 @@ const std::map<std::string, Builder>& Builders()
         {"2d pict", &PictureIcon},
         {"2d Hface", PrimitiveIcon(&C3dSquare::New, C3dVector(2, 0, 2))},
         {"2d Vface", PrimitiveIcon(&C3dSquare::New, C3dVector(2, 0, 2), true, kLaidDown)},
-        {"radial light", LightIcon(&C3dSphereLight::New, false)},
-        {"spotlight", LightIcon(&C3dConeLight::New, true)},
-        {"square spotlight", LightIcon(&C3dPyramidLight::New, true)},
-        {"parallel light", LightIcon(&C3dCubeLight::New, true)},
-        {"round parallel light", LightIcon(&C3dCylinderLight::New, true)},
+        {"radial light",
+            LightIcon(&C3dSphereLight::New, false, 6, &C3dSphere::New, C3dVector(2, 2, 2), false)},
+        {"spotlight", LightIcon(&C3dConeLight::New, true, 6, &C3dCone::New, C3dVector(2.2, 2.4, 2.2), true)},
+        {"square spotlight",
+            LightIcon(&C3dPyramidLight::New, true, 6, &C3dPyramid::New, C3dVector(2.2, 2.4, 2.2), true)},
+        {"parallel light",
+            LightIcon(&C3dCubeLight::New, true, 4, &C3dCube::New, C3dVector(2.2, 1.2, 2.2), false)},
+        {"round parallel light",
+            LightIcon(&C3dCylinderLight::New, true, 4, &C3dCylinder::New, C3dVector(2.2, 1.2, 2.2), false)},
         {"vok object", &LibraryIcon},
     };
     return builders;

@@ -39,6 +39,8 @@ struct SIconScene {
     bool plane = false;
     bool fromBelow = false;
     double planeSide = 0;
+    // The share of the shown objects' bounds their visible surface fills.
+    double frameShare = 1;
 };
 
 // Adds the object the create command of the palette's element name makes to the document, with the
@@ -59,5 +61,5 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
 
 // The splash and about pictures of a splash table: "picture <name> <width> <height> <light>" lines,
 // each the default scene file traced through its camera under the named light of the table.
-bool MakeSplash(const std::string& table, const std::string& scene, const std::string& outputFolder,
-    std::string& why);
+bool MakeSplash(
+    const std::string& table, const std::string& scene, const std::string& outputFolder, std::string& why);

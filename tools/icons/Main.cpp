@@ -37,7 +37,8 @@ int Run(int argc, char** argv)
     }
     CFamilyTable::ResetDefaults();
     std::string why;
-    const bool ok = icons ? MakeIcons(argv[2], argv[3], argv[4], output, why) : MakeSplash(argv[2], argv[3], output, why);
+    const bool ok = icons ? MakeIcons(argv[2], argv[3], argv[4], output, why)
+                          : MakeSplash(argv[2], argv[3], output, why);
     if (ownList)
         delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
     if (!ok) {

@@ -51,7 +51,8 @@ bool ReadPicture(const STableLine& line, SSplashPicture& picture, std::string& w
     }
     if (!ok || v[0] < 1 || v[1] < 1 || v[0] > kMaxSide || v[1] > kMaxSide) {
         why = "line " + std::to_string(line.number)
-            + ": \"picture <name> <width> <height> <sun x y z> <intensity> [from <x y z> to <x y z>]\" expected";
+            + ": \"picture <name> <width> <height> <sun x y z> <intensity> [from <x y z> to <x y z>]\" "
+              "expected";
         return false;
     }
     picture.name = line.words[0];
@@ -80,7 +81,8 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
     settings.renderSize[0] = picture.width;
     settings.renderSize[1] = picture.height;
     auto* image = new CImage(
-        CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(picture.width), uint32_t(picture.height)), CImParms());
+        CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(picture.width), uint32_t(picture.height)),
+        CImParms());
     if (!image->IsValid()) {
         delete image;
         why = "no memory for the picture";
@@ -106,8 +108,8 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
 
 } // namespace
 
-bool MakeSplash(const std::string& table, const std::string& scene, const std::string& outputFolder,
-    std::string& why)
+bool MakeSplash(
+    const std::string& table, const std::string& scene, const std::string& outputFolder, std::string& why)
 {
     std::vector<STableLine> lines;
     if (!ReadTable(table, lines, why))
