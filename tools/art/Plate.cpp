@@ -47,7 +47,8 @@ bool ReadTheme(const std::string& path, STheme& theme, std::string& why)
             theme.sizes[line.words[0]] = value;
         else {
             why = path + ": line " + std::to_string(line.number)
-                + ": \"colour <role> <AARRGGBB>\", \"shade <state> <share>\" or \"size <name> <pixels>\" expected";
+                + ": \"colour <role> <AARRGGBB>\", \"shade <state> <share>\" or \"size <name> <pixels>\" "
+                  "expected";
             return false;
         }
     }
@@ -123,8 +124,9 @@ bool ReadGlyphs(const std::string& path, const std::string& fontFile, std::map<s
         } else if ((line.keyword == "fill" || line.keyword == "stroke" || line.keyword == "accent") && open) {
             open->paths.emplace_back(line.keyword, line.words);
         } else {
-            why = at + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke and "
-                       "accent lines expected";
+            why = at
+                + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke and "
+                  "accent lines expected";
             return false;
         }
     }
@@ -177,8 +179,8 @@ void OutlinePath(cairo_t* cr, const SOutlineGlyph& glyph)
             } else {
                 ++k;
             }
-            cairo_curve_to(cr, cx + 2.0 / 3 * (q.x - cx), cy + 2.0 / 3 * (q.y - cy), ex + 2.0 / 3 * (q.x - ex),
-                ey + 2.0 / 3 * (q.y - ey), ex, ey);
+            cairo_curve_to(cr, cx + 2.0 / 3 * (q.x - cx), cy + 2.0 / 3 * (q.y - cy),
+                ex + 2.0 / 3 * (q.x - ex), ey + 2.0 / 3 * (q.y - ey), ex, ey);
             cx = ex;
             cy = ey;
         }
@@ -214,8 +216,8 @@ bool WordsPath(cairo_t* cr, const std::vector<std::string>& words, std::string& 
             cairo_line_to(cr, v[0], v[1]);
         } else if (op == "Q" && take(4, v)) {
             cairo_get_current_point(cr, &cx, &cy);
-            cairo_curve_to(cr, cx + 2.0 / 3 * (v[0] - cx), cy + 2.0 / 3 * (v[1] - cy), v[2] + 2.0 / 3 * (v[0] - v[2]),
-                v[3] + 2.0 / 3 * (v[1] - v[3]), v[2], v[3]);
+            cairo_curve_to(cr, cx + 2.0 / 3 * (v[0] - cx), cy + 2.0 / 3 * (v[1] - cy),
+                v[2] + 2.0 / 3 * (v[0] - v[2]), v[3] + 2.0 / 3 * (v[1] - v[3]), v[2], v[3]);
         } else if (op == "C" && take(6, v)) {
             cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]);
         } else if (op == "Z") {
@@ -241,8 +243,8 @@ double GlyphWidth(const SGlyph& glyph, double height)
 }
 
 // Draws the glyph with its top-left corner at x, y, height pixels tall.
-bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double height, uint32_t ink, uint32_t accent,
-    double stroke, std::string& why)
+bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double height, uint32_t ink,
+    uint32_t accent, double stroke, std::string& why)
 {
     cairo_save(cr);
     if (glyph.font) {
@@ -319,14 +321,16 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         return false;
     }
     const std::string at = table + ": line " + std::to_string(found->number) + ": ";
-    static const char* const kLooks[] = {"raised", "lit", "pressed", "disabled", "on", "bare", "bareaccent", "baremark"};
+    static const char* const kLooks[]
+        = {"raised", "lit", "pressed", "disabled", "on", "bare", "bareaccent", "baremark"};
     double w = 0;
     double h = 0;
     if (found->words.size() < 5 || !TableNumber(*found, 1, w, why) || !TableNumber(*found, 2, h, why) || w < 1
         || h < 1 || w > kMaxSide || h > kMaxSide
         || std::find(std::begin(kLooks), std::end(kLooks), found->words[3]) == std::end(kLooks)) {
-        why = at + "\"plate <name> <width> <height> <raised|lit|pressed|disabled|on|bare|bareaccent|baremark> "
-                   "<item>...\" expected";
+        why = at
+            + "\"plate <name> <width> <height> <raised|lit|pressed|disabled|on|bare|bareaccent|baremark> "
+              "<item>...\" expected";
         return false;
     }
     const std::string& state = found->words[3];
@@ -335,7 +339,8 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     const std::unique_ptr<cairo_t, void (*)(cairo_t*)> ownCr(cr, &cairo_destroy);
-    const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> ownSurface(surface, &cairo_surface_destroy);
+    const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> ownSurface(
+        surface, &cairo_surface_destroy);
 
     const uint32_t face = look.colours["face"];
     uint32_t ink = look.colours["ink"];
@@ -462,7 +467,8 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     const int stride = cairo_image_surface_get_stride(surface);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t px = 0; px < width; ++px) {
-            const uint32_t p = *reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(px) * 4);
+            const uint32_t p
+                = *reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(px) * 4);
             const uint32_t a = p >> 24;
             uint32_t straight = a << 24;
             if (a != 0)

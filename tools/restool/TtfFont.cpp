@@ -145,7 +145,8 @@ bool TtfReadGlyph(const std::string& path, uint32_t code, SOutlineGlyph& glyph, 
         return false;
     }
     FT_Face face = ft.face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0
+        || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
         why = path + ": not a scalable font with a Unicode map";
         return false;
     }

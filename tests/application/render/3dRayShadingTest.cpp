@@ -205,7 +205,8 @@ TEST_F(RayShading, MetaballsAreShadedWithTheirMembersMaterials)
         float g;
     } balls[] = {{-3, 1, 0}, {3, 0, 1}};
     for (const auto& ball : balls)
-        Paint(Add<C3dBlob>(ScaledAt(ball.x, 0, 5, 1, 1, 1))).SetColor(C3dMaterial::kDiffuseColor, ball.r, ball.g, 0);
+        Paint(Add<C3dBlob>(ScaledAt(ball.x, 0, 5, 1, 1, 1)))
+            .SetColor(C3dMaterial::kDiffuseColor, ball.r, ball.g, 0);
     ASSERT_EQ(C3dBlob::Prototype()->Material(), nullptr);
     Sun({0, 0, -1});
     Build();
