@@ -127,9 +127,10 @@ SIconPixels Reduce(
                         = size_t(y * factor + sy) * size_t(colour.width) + size_t(x * factor + sx);
                     const uint32_t c = colour.argb[at];
                     double m = c != sky.argb[at] ? 1 : 0;
-                    if (plane) {
-                        // An infinite plane covers every ray on its side of the horizon, where the
-                        // bare sky shows the dark ground below it.
+                    if (plane && m == 0) {
+                        // An infinite plane covers every ray on its side of the horizon: where its
+                        // colour happens to be the bare sky's, the sky's dark ground below the
+                        // horizon still tells.
                         const uint32_t s = sky.argb[at];
                         const bool below = (s >> 16 & 0xFF) + (s >> 8 & 0xFF) + (s & 0xFF) < 24;
                         m = below != fromBelow ? 1 : 0;
@@ -161,6 +162,40 @@ SIconPixels Shaded(const SIconPixels& rest, double share, uint32_t target)
         }
         pixel = shaded;
     }
+    return out;
+}
+
+// The object's contour drawn: its edge (the pixels it covers in part) moves towards the ink by the
+// share and the opaque pixels beside the edge by half of it, so that a light object reads on the
+// light palette. The alpha (the hit area) is kept.
+SIconPixels Outlined(const SIconPixels& rest, uint32_t ink, double share)
+{
+    SIconPixels out = rest;
+    auto alpha = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= rest.width || y >= rest.height)
+            return 0u;
+        return rest.argb[size_t(y) * size_t(rest.width) + size_t(x)] >> 24;
+    };
+    for (int32_t y = 0; y < rest.height; ++y)
+        for (int32_t x = 0; x < rest.width; ++x) {
+            const uint32_t own = alpha(x, y);
+            double by = 0;
+            if (own > 0 && own < 250)
+                by = share;
+            else if (own >= 250
+                && std::min({alpha(x - 1, y), alpha(x + 1, y), alpha(x, y - 1), alpha(x, y + 1)}) < 250)
+                by = share / 2;
+            if (by == 0)
+                continue;
+            uint32_t& pixel = out.argb[size_t(y) * size_t(rest.width) + size_t(x)];
+            uint32_t shaded = pixel & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double c = double(pixel >> shift & 0xFF);
+                const double t = double(ink >> shift & 0xFF);
+                shaded |= uint32_t(std::lround(c + (t - c) * by)) << shift;
+            }
+            pixel = shaded;
+        }
     return out;
 }
 
@@ -198,6 +233,17 @@ bool ThemeShade(
             return true;
         }
     why = "the theme has no shade " + name;
+    return false;
+}
+
+// The theme's colour of that role; false with the reason in why.
+bool ThemeColour(
+    const std::vector<STableLine>& theme, const std::string& role, uint32_t& colour, std::string& why)
+{
+    for (const STableLine& line : theme)
+        if (line.keyword == "colour" && line.words.size() == 2 && line.words[0] == role)
+            return TableColour(line, 1, colour, why);
+    why = "the theme has no colour " + role;
     return false;
 }
 
@@ -296,8 +342,11 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
     SIconLook look;
     double lit = 0;
     double pressed = 0;
+    double contour = 0;
+    uint32_t ink = 0;
     if (!ReadTable(table, lines, why) || !ReadLook(lines, look, why) || !ReadTable(theme, themeLines, why)
-        || !ThemeShade(themeLines, "lit", lit, why) || !ThemeShade(themeLines, "pressed", pressed, why)) {
+        || !ThemeShade(themeLines, "lit", lit, why) || !ThemeShade(themeLines, "pressed", pressed, why)
+        || !ThemeShade(themeLines, "contour", contour, why) || !ThemeColour(themeLines, "ink", ink, why)) {
         why = table + ": " + why;
         return false;
     }
@@ -350,7 +399,8 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
             if (!TraceDocument(doc, side, side, bare ? sky : colour, why))
                 return false;
         }
-        const SIconPixels rest = Reduce(colour, sky, look.oversample, plane, fromBelow);
+        const SIconPixels rest
+            = Outlined(Reduce(colour, sky, look.oversample, plane, fromBelow), ink, contour);
         const std::string base = outputFolder + "/" + line.words[0];
         if (!Write(base + "0.png", rest, why) || !Write(base + "1.png", Shaded(rest, lit, 0xFFFFFF), why)
             || !Write(base + "2.png", Shaded(rest, pressed, 0x000000), why))
