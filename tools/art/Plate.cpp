@@ -4,8 +4,10 @@
 // plate). Items are laid side by side, centred: a glyph of the glyph library (a Font Awesome glyph
 // by its code point, or a vector path in a box of its own size) filling the plate's height within
 // the theme's inset, "=Text" (underscores for blanks) set in DejaVu Sans, or "@picture.png" (a path
-// from the output's folder), a picture the build made before, such as a traced object icon. Colours, corner,
-// bevel, stroke and inset come from the theme table; drawn with Cairo, anti-aliased.
+// from the output's folder), a picture the build made before, such as a traced object icon; a row
+// wider than the plate within its inset (or "margin=<pixels>") is drawn smaller. Colours, corner,
+// bevel, stroke and inset come from the theme table; drawn with Cairo, anti-aliased, over the
+// palettes' ground outside the plate's rounded rim.
 #include "tools/art/Art.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/TtfFont.h"
@@ -52,7 +54,7 @@ bool ReadTheme(const std::string& path, STheme& theme, std::string& why)
             return false;
         }
     }
-    for (const char* role : {"face", "rim", "ink", "accent", "mark", "light"})
+    for (const char* role : {"ground", "face", "rim", "ink", "accent", "mark", "light"})
         if (!theme.colours.count(role)) {
             why = path + ": the theme has no colour " + role;
             return false;
@@ -357,6 +359,10 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
             fill = Mix(face, look.colours["mark"], 0.55);
         if (state == "disabled")
             ink = Mix(ink, face, look.shades["disabled"]);
+        // The palettes copy their plates without blending: outside its rounded rim a plate shows
+        // the palettes' ground.
+        Source(cr, look.colours["ground"]);
+        cairo_paint(cr);
         const double r = look.sizes["corner"];
         RoundRect(cr, 0.5, 0.5, w - 1, h - 1, r);
         Source(cr, fill);
@@ -384,55 +390,96 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         ink = look.colours["mark"];
     }
     const double inset = bare ? 0 : look.sizes["inset"];
-    const double glyphHeight = std::max(1.0, std::min(h, w) - 2 * inset);
-    // A traced picture keeps its own margin: it fills the plate but for its rim.
-    const double pictureHeight = std::max(1.0, h - 2);
-    const double textSize = std::max(6.0, std::min(glyphHeight * 0.8, 12.0));
-    const double gap = std::max(2.0, glyphHeight * 0.2);
-    // The items' widths, then each drawn in turn from the left of the centred row.
-    std::vector<double> widths;
-    std::vector<std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>> pictures;
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, textSize);
+    // "margin=<pixels>" keeps the row that far from the plate's sides (clear of buttons laid over
+    // the plate's corners).
+    double margin = inset;
+    std::vector<std::string> items;
     for (size_t i = 4; i < found->words.size(); ++i) {
         const std::string& item = found->words[i];
-        if (item[0] == '=') {
-            std::string text = item.substr(1);
-            std::replace(text.begin(), text.end(), '_', ' ');
-            cairo_text_extents_t extents;
-            cairo_text_extents(cr, text.c_str(), &extents);
-            widths.push_back(extents.x_advance);
-            continue;
-        }
-        if (item[0] == '@') {
-            const std::string file = output.substr(0, output.find_last_of('/') + 1) + item.substr(1);
-            cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
-            if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(picture);
-                why = at + file + ": no picture";
+        if (item.rfind("margin=", 0) == 0) {
+            char* end = nullptr;
+            margin = std::strtod(item.c_str() + 7, &end);
+            if (end == item.c_str() + 7 || *end != '\0' || margin < 0 || 2 * margin >= w) {
+                why = at + "\"margin=<pixels>\" takes less than half the plate's width";
                 return false;
             }
-            pictures.emplace_back(picture, &cairo_surface_destroy);
-            const double side = double(cairo_image_surface_get_height(picture));
-            widths.push_back(double(cairo_image_surface_get_width(picture)) * pictureHeight / side);
-            continue;
+        } else {
+            items.push_back(item);
         }
-        const auto glyph = library.find(item);
-        if (glyph == library.end()) {
-            why = at + "no glyph " + item + " in " + glyphs;
+    }
+    double glyphHeight = std::max(1.0, std::min(h, w) - 2 * inset);
+    // A traced picture keeps its own margin: it fills the plate but for its rim.
+    double pictureHeight = std::max(1.0, h - 2);
+    double textSize = std::max(6.0, std::min(glyphHeight * 0.8, 12.0));
+    double gap = std::max(2.0, glyphHeight * 0.2);
+    std::vector<std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>> pictures;
+    for (const std::string& item : items) {
+        if (item[0] != '@')
+            continue;
+        const std::string file = output.substr(0, output.find_last_of('/') + 1) + item.substr(1);
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(picture);
+            why = at + file + ": no picture";
             return false;
         }
-        widths.push_back(GlyphWidth(glyph->second, glyphHeight));
+        pictures.emplace_back(picture, &cairo_surface_destroy);
     }
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    // The items' widths at the sizes, false for a glyph the library lacks.
+    std::vector<double> widths;
+    auto measure = [&]() {
+        widths.clear();
+        cairo_set_font_size(cr, textSize);
+        size_t pictureAt = 0;
+        for (const std::string& item : items) {
+            if (item[0] == '=') {
+                std::string text = item.substr(1);
+                std::replace(text.begin(), text.end(), '_', ' ');
+                cairo_text_extents_t extents;
+                cairo_text_extents(cr, text.c_str(), &extents);
+                widths.push_back(extents.x_advance);
+            } else if (item[0] == '@') {
+                cairo_surface_t* picture = pictures[pictureAt++].get();
+                const double side = double(cairo_image_surface_get_height(picture));
+                widths.push_back(double(cairo_image_surface_get_width(picture)) * pictureHeight / side);
+            } else {
+                const auto glyph = library.find(item);
+                if (glyph == library.end()) {
+                    why = at + "no glyph " + item + " in " + glyphs;
+                    return false;
+                }
+                widths.push_back(GlyphWidth(glyph->second, glyphHeight));
+            }
+        }
+        return true;
+    };
+    if (!measure())
+        return false;
+    // A row wider than the room between the margins is drawn smaller, all its items alike.
+    const double room = w - 2 * margin;
+    double row = gap * double(widths.size() - 1);
+    for (const double each : widths)
+        row += each;
+    if (row > room && row > 0) {
+        const double scale = room / row;
+        glyphHeight *= scale;
+        pictureHeight *= scale;
+        textSize *= scale;
+        gap *= scale;
+        if (!measure())
+            return false;
+    }
+    cairo_set_font_size(cr, textSize);
     double total = 0;
     for (const double each : widths)
         total += each;
     total += gap * double(widths.size() - 1);
     double x = (w - total) / 2 + shift;
     size_t pictureAt = 0;
-    for (size_t i = 4; i < found->words.size(); ++i) {
-        const std::string& item = found->words[i];
-        const double each = widths[i - 4];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        const double each = widths[i];
         if (item[0] == '=') {
             std::string text = item.substr(1);
             std::replace(text.begin(), text.end(), '_', ' ');
