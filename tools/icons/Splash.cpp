@@ -4,6 +4,7 @@
 // <y> <z>" instead of the scene's camera.
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/render/3dEnvParm.h"
 #include "application/scene/document/DocSettings.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "framework/foundation/ApplCore.h"
@@ -103,6 +104,9 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
         camera.Notify(C3dObject::kNoticePlacement);
         static_cast<void>(camera.AimAt(picture.to, false));
     }
+    // Without the adaptive anti-aliasing the island reads as well at the pictures' size, and the
+    // build traces them in half the time.
+    doc.EnvParms().SetFlagBits(C3dEnvParm::kAntiAlias, false);
     return TraceDocument(doc, picture.width, picture.height, out, why);
 }
 
