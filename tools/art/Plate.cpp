@@ -360,9 +360,12 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         if (state == "disabled")
             ink = Mix(ink, face, look.shades["disabled"]);
         // The palettes copy their plates without blending: outside its rounded rim a plate shows
-        // the palettes' ground.
-        Source(cr, look.colours["ground"]);
-        cairo_paint(cr);
+        // the palettes' ground, unless "corners=clear" leaves it clear for a plate laid over a
+        // picture.
+        if (std::find(found->words.begin() + 4, found->words.end(), "corners=clear") == found->words.end()) {
+            Source(cr, look.colours["ground"]);
+            cairo_paint(cr);
+        }
         const double r = look.sizes["corner"];
         RoundRect(cr, 0.5, 0.5, w - 1, h - 1, r);
         Source(cr, fill);
@@ -396,7 +399,9 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     std::vector<std::string> items;
     for (size_t i = 4; i < found->words.size(); ++i) {
         const std::string& item = found->words[i];
-        if (item.rfind("margin=", 0) == 0) {
+        if (item == "corners=clear") {
+            continue;
+        } else if (item.rfind("margin=", 0) == 0) {
             char* end = nullptr;
             margin = std::strtod(item.c_str() + 7, &end);
             if (end == item.c_str() + 7 || *end != '\0' || margin < 0 || 2 * margin >= w) {
