@@ -176,7 +176,7 @@ Builder PrimitiveIcon(C3dNewProc factory, C3dVector size, bool turned = false, C
     };
 }
 
-Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = false)
+Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = false, double bedDepth = 0.4)
 {
     return [=](CTelmo3dDocument& doc, const std::string& data, SIconScene& scene) {
         C3dObject* plane = Primitive(doc, &C3dPlane::New, C3dVector(side, 0, side));
@@ -190,7 +190,7 @@ Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = f
             if (bed == nullptr)
                 return false;
             bed->SetMaterial(Coloured(0.12f, 0.36f, 0.5f));
-            Place(*bed, C3dVector(0, -0.4, 0));
+            Place(*bed, C3dVector(0, -bedDepth, 0));
             scene.shown.push_back(bed);
         }
         scene.plane = true;
@@ -275,6 +275,8 @@ bool TreeIcon(CTelmo3dDocument& doc, const std::string& data, SIconScene& scene)
     static_cast<void>(tree->BuildCellGrid());
     SizeByShapeBox(*tree);
     scene.shown.push_back(tree);
+    // The crown is thinner than its box: the tree is framed closer, so that it takes a click.
+    scene.frameShare = 0.8;
     return true;
 }
 
@@ -359,7 +361,8 @@ const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders = {
         {"water plane", PlaneIcon("WaterMaterials.dat", 8, false, true)},
-        {"cloud plane", PlaneIcon("CloudMaterials.dat", 8, true)},
+        // The clouds are seen from above, white over the sea far below them.
+        {"cloud plane", PlaneIcon("CloudMaterials.dat", 8, false, true, 3)},
         {"ground plane", PlaneIcon("GroundMaterials.dat", 16, false)},
         {"terrain", HeightFieldIcon(false)},
         {"tree", &TreeIcon},
