@@ -65,7 +65,7 @@ SIconCamera FrameIcon(const SIconScene& scene, const SIconLook& look)
     if (scene.plane) {
         const double flat = std::hypot(side.x, side.z);
         const double distance = scene.planeSide * 0.5 / half;
-        const double y = distance * std::sin(kPlaneElevation) * (scene.fromBelow ? -1 : 1);
+        const double y = distance * std::sin(kPlaneElevation);
         const double across = distance * std::cos(kPlaneElevation);
         return {C3dVector(side.x / flat * across, y, side.z / flat * across), C3dVector(0, 0, 0)};
     }
@@ -107,8 +107,7 @@ uint32_t Byte(double value)
 }
 
 // The icon at rest from the traces of the scene and of the bare sky at factor rays a side.
-SIconPixels Reduce(
-    const SIconPixels& colour, const SIconPixels& sky, int32_t factor, bool plane, bool fromBelow)
+SIconPixels Reduce(const SIconPixels& colour, const SIconPixels& sky, int32_t factor, bool plane)
 {
     SIconPixels out;
     out.width = colour.width / factor;
@@ -133,7 +132,7 @@ SIconPixels Reduce(
                         // horizon still tells.
                         const uint32_t s = sky.argb[at];
                         const bool below = (s >> 16 & 0xFF) + (s >> 8 & 0xFF) + (s & 0xFF) < 24;
-                        m = below != fromBelow ? 1 : 0;
+                        m = below ? 1 : 0;
                     }
                     cover += m;
                     r += m * double(c >> 16 & 0xFF);
@@ -366,7 +365,6 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
         SIconPixels sky;
         SIconCamera camera;
         bool plane = false;
-        bool fromBelow = false;
         for (const bool bare : {false, true}) {
             CTelmo3dDocument doc;
             SIconScene scene;
@@ -386,7 +384,6 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
             if (!bare) {
                 camera = FrameIcon(scene, look);
                 plane = scene.plane;
-                fromBelow = scene.fromBelow;
             } else
                 for (C3dObject* object : scene.shown)
                     doc.RemoveObject(nullptr, object, true, 1);
@@ -399,8 +396,7 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
             if (!TraceDocument(doc, side, side, bare ? sky : colour, why))
                 return false;
         }
-        const SIconPixels rest
-            = Outlined(Reduce(colour, sky, look.oversample, plane, fromBelow), ink, contour);
+        const SIconPixels rest = Outlined(Reduce(colour, sky, look.oversample, plane), ink, contour);
         const std::string base = outputFolder + "/" + line.words[0];
         if (!Write(base + "0.png", rest, why) || !Write(base + "1.png", Shaded(rest, lit, 0xFFFFFF), why)
             || !Write(base + "2.png", Shaded(rest, pressed, 0x000000), why))

@@ -176,7 +176,7 @@ Builder PrimitiveIcon(C3dNewProc factory, C3dVector size, bool turned = false, C
     };
 }
 
-Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = false, double bedDepth = 0.4)
+Builder PlaneIcon(const char* file, double side, bool seabed = false, double bedDepth = 0.4)
 {
     return [=](CTelmo3dDocument& doc, const std::string& data, SIconScene& scene) {
         C3dObject* plane = Primitive(doc, &C3dPlane::New, C3dVector(side, 0, side));
@@ -185,7 +185,7 @@ Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = f
         plane->SetMaterial(PresetMaterial(data, file));
         scene.shown.push_back(plane);
         if (seabed) {
-            // Clear water shows what lies under it: a sandy bed a little below.
+            // Clear water shows what lies under it: a deep blue bed a little below.
             C3dObject* bed = Primitive(doc, &C3dPlane::New, C3dVector(side, 0, side));
             if (bed == nullptr)
                 return false;
@@ -195,7 +195,6 @@ Builder PlaneIcon(const char* file, double side, bool fromBelow, bool seabed = f
         }
         scene.plane = true;
         scene.planeSide = side;
-        scene.fromBelow = fromBelow;
         return true;
     };
 }
@@ -360,10 +359,10 @@ bool LibraryIcon(CTelmo3dDocument& doc, const std::string&, SIconScene& scene)
 const std::map<std::string, Builder>& Builders()
 {
     static const std::map<std::string, Builder> builders = {
-        {"water plane", PlaneIcon("WaterMaterials.dat", 8, false, true)},
+        {"water plane", PlaneIcon("WaterMaterials.dat", 8, true)},
         // The clouds are seen from above, white over the sea far below them.
-        {"cloud plane", PlaneIcon("CloudMaterials.dat", 8, false, true, 3)},
-        {"ground plane", PlaneIcon("GroundMaterials.dat", 16, false)},
+        {"cloud plane", PlaneIcon("CloudMaterials.dat", 8, true, 3)},
+        {"ground plane", PlaneIcon("GroundMaterials.dat", 16)},
         {"terrain", HeightFieldIcon(false)},
         {"tree", &TreeIcon},
         {"stone", &StoneIcon},

@@ -34,10 +34,8 @@ struct SIconLook {
 struct SIconScene {
     std::vector<C3dObject*> shown;
     bool ownLight = false;
-    // Planes reach the horizon: the camera is framed on their size, and the cloud plane is seen from
-    // below.
+    // Planes reach the horizon: the camera is framed on their size.
     bool plane = false;
-    bool fromBelow = false;
     double planeSide = 0;
     // The share of the shown objects' bounds their visible surface fills.
     double frameShare = 1;
