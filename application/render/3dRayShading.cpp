@@ -13,6 +13,7 @@
 #include "application/render/accel/AbstractOptimizer.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Math.h"
@@ -62,6 +63,19 @@ C3dMaterial* MaterialOf(C3dObject* object, C3dObject* member)
 {
     C3dObject* owner = member != nullptr ? member : object;
     return owner != nullptr ? owner->Material() : nullptr;
+}
+
+// The material that shades the ray's hit on the shading object. Metaball and tiny-blob groups all
+// name the shared prototype as their hit: theirs is the one the hit left in the worker's state (the
+// dominant member's or the members' blend), the prototype's own without one.
+C3dMaterial* SurfaceMaterial(const C3dRay& ray, const C3dObject* shading)
+{
+    if (shading == nullptr)
+        return nullptr;
+    if (shading == C3dBlob::Prototype())
+        if (C3dMaterial* blob = C3dBlob::HitMaterial(ray); blob != nullptr)
+            return blob;
+    return shading->Material();
 }
 
 uint32_t EnvFlags(const C3dRaytraceParm* parm)
@@ -255,7 +269,7 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
 
     m_eSegmentLength += m_eHitDistance;
     C3dObject* shading = m_pHitMember != nullptr ? m_pShadingObject : m_pHitObject;
-    C3dMaterial* material = shading != nullptr ? shading->Material() : nullptr;
+    C3dMaterial* material = SurfaceMaterial(*this, shading);
     if (material == nullptr)
         return;
     if (m_bLightRay != 0 && HitStopsLight()) {
@@ -342,7 +356,7 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
 bool C3dRay::HitStopsLight() const
 {
     const C3dObject* shading = m_pHitMember != nullptr ? m_pShadingObject : m_pHitObject;
-    const C3dMaterial* material = shading != nullptr ? shading->Material() : nullptr;
+    const C3dMaterial* material = SurfaceMaterial(*this, shading);
     return material != nullptr && material->StopsLightRays();
 }
 

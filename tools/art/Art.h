@@ -42,6 +42,16 @@ bool MakeButton(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);
 // The colour chart of the size as a PNG.
 bool MakeColourChart(uint32_t width, uint32_t height, const std::string& output, std::string& why);
+// The plate of that name in the table of plates as a PNG: its look and pictogram from the theme, the
+// glyph library and the icon font file.
+bool MakePlate(const std::string& table, const std::string& theme, const std::string& glyphs,
+    const std::string& fontFile, const std::string& name, const std::string& output, std::string& why);
+// Frees what drawing plates keeps for the run (Cairo's and fontconfig's caches), after the last one.
+void EndPlates();
+// The contact sheet of the folders' PNG pictures, each enlarged scale times (1 to 8), over the
+// theme's ground colour, as a PNG.
+bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& output,
+    const std::vector<std::string>& folders, std::string& why);
 // The shaded panel of that name in the table of panels as a PNG.
 bool MakePanel(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);

@@ -6,16 +6,22 @@
 //   t55art shadow <table> <name> <output.png>...   palette drop shadow pictures
 //   t55art panel <table> <name> <output.png>...    shaded panels of a table of panels
 //   t55art cursors <table> <output.cpp>            the program's cursor module from a table of cursors
+//   t55art plate <table> <theme> <glyphs> <font> <name> <output.png>...
+//                                                  plates with pictograms of a table of plates
+//   t55art sheet <theme> <scale> <output.png> <folder>...
+//                                                  the contact sheet of the folders' pictures
 // The table kinds take any number of name and output pairs: the build draws a table's pictures in
 // one run, as each run pays the program's start.
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "tools/art/Art.h"
 #include "tools/restool/ToolMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +31,9 @@ constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>
                                "       t55art button <table> <name> <output.png>...\n"
                                "       t55art chart <width> <height> <output.png>\n"
                                "       t55art panel <table> <name> <output.png>...\n"
-                               "       t55art cursors <table> <output.cpp>\n";
+                               "       t55art cursors <table> <output.cpp>\n"
+                               "       t55art plate <table> <theme> <glyphs> <font> <name> <output.png>...\n"
+                               "       t55art sheet <theme> <scale> <output.png> <folder>...\n";
 
 using TableMaker
     = bool(const std::string& table, const std::string& name, const std::string& output, std::string& why);
@@ -79,6 +87,20 @@ int Run(int argc, char** argv)
             return 2;
         }
         ok = MakeColourChart(uint32_t(width), uint32_t(height), argv[4], why);
+    } else if (argc >= 8 && (argc - 6) % 2 == 0 && std::strcmp(argv[1], "plate") == 0) {
+        ok = true;
+        for (int i = 6; ok && i < argc; i += 2)
+            ok = MakePlate(argv[2], argv[3], argv[4], argv[5], argv[i], argv[i + 1], why);
+        EndPlates();
+    } else if (argc >= 6 && std::strcmp(argv[1], "sheet") == 0) {
+        char* end = nullptr;
+        const long scale = std::strtol(argv[3], &end, 10);
+        if (end == argv[3] || *end != '\0') {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        ok = MakeSheet(argv[2], uint32_t(std::clamp(scale, 0L, 9L)), argv[4],
+            std::vector<std::string>(argv + 5, argv + argc), why);
     } else if (argc == 4 && std::strcmp(argv[1], "cursors") == 0) {
         ok = MakeCursorModule(argv[2], argv[3], why);
     } else {

@@ -7,6 +7,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -129,4 +130,32 @@ bool TtfRead(const std::string& path, SOutlineFontData& out, std::string& why)
     out.box[2] = -float(face->bbox.yMin) / em;
     out.box[3] = float(face->bbox.xMax) / em;
     return true;
+}
+
+bool TtfReadGlyph(const std::string& path, uint32_t code, SOutlineGlyph& glyph, std::string& why)
+{
+    glyph = SOutlineGlyph();
+    CFreeType ft;
+    if (FT_Init_FreeType(&ft.library) != 0) {
+        why = "FreeType does not start";
+        return false;
+    }
+    if (FT_New_Face(ft.library, path.c_str(), 0, &ft.face) != 0) {
+        why = path + ": not a font FreeType reads";
+        return false;
+    }
+    FT_Face face = ft.face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0
+        || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        why = path + ": not a scalable font with a Unicode map";
+        return false;
+    }
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code));
+        why = path + ": no glyph for " + hex;
+        return false;
+    }
+    return Convert(face, index, float(face->units_per_EM), glyph, why);
 }

@@ -35,3 +35,6 @@ struct SOutlineFontData {
 
 // False with the reason in why: a file FreeType cannot open, cubic outlines, no Unicode map.
 bool TtfRead(const std::string& path, SOutlineFontData& out, std::string& why);
+// One glyph of the face by its Unicode code point (a private-use point of an icon font too), in ems
+// as above; false with the reason in why when the face has no glyph there or it is cubic.
+bool TtfReadGlyph(const std::string& path, uint32_t code, SOutlineGlyph& glyph, std::string& why);

@@ -185,6 +185,8 @@ bool C3dTree::Intersect(C3dRay& ray)
         CTinyObjectProbe probe(*m_Data);
         found = WalkTreeCells(m_Data->Grid(), m_Data->Parts().Entries(), m_Data->m_BoundsMin,
             m_Data->m_BoundsMax, ray, probe, hit);
+        // The leaves' own caches may have grown the worker's table under the walk.
+        cache = RayCache(ray);
     }
     if (found && hit.distance > near && hit.distance < far) {
         ReportHit_(ray, hit.part);

@@ -16,7 +16,9 @@
 namespace {
 
 // The view control's picture fill and the view dots' ring, as the art tables draw them.
-constexpr uint32_t kViewFill = 0xFFA8B4C4;
+// The view control's plate face and pictogram ink (data/src/common/theme.txt).
+constexpr uint32_t kViewFill = 0xFFBCC5D2;
+constexpr uint32_t kViewInk = 0xFF1C2430;
 constexpr uint32_t kDotRing = 0xFF404A58;
 
 class ControlPaletteScreenshot : public ControlPaletteTest {
@@ -75,10 +77,15 @@ TEST_F(ControlPaletteScreenshot, ThePaletteWithTheNanoPreviewOfTheDefaultScene)
         for (int32_t x = nano.left; x < nano.right; x += 3)
             colours.insert(shot.Pixel(x, y));
     EXPECT_GT(colours.size(), 3u);
-    // The view control shows its director picture; the view dots their rings.
+    // The view control shows its plate with the director's cube and name; the view dots their rings.
     const CiRect view = palette->ViewControl()->LocalToPelixDesktop(palette->ViewControl()->LocalLocation());
     EXPECT_EQ(shot.Pixel(view.left + 6, view.top + 6), kViewFill)
         << std::hex << shot.Pixel(view.left + 6, view.top + 6);
+    int32_t ink = 0;
+    for (int32_t y = view.top; y < view.bottom; ++y)
+        for (int32_t x = view.left; x < view.right; ++x)
+            ink += shot.Pixel(x, y) == kViewInk ? 1 : 0;
+    EXPECT_GT(ink, 20);
     int32_t rings = 0;
     for (uint32_t i = 0; i < CControlPalette::kViewDots; ++i) {
         const CiRect dot = palette->ViewDot(i)->LocalToPelixDesktop(palette->ViewDot(i)->LocalLocation());

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The icons' rim and the palette's ground, as the art tables and the manifest draw them.
-constexpr uint32_t kIconRim = 0xFF303844;
+// The palette's ground, as the manifest paints it.
 constexpr uint32_t kGround = 0xFFD4D8DE;
 
 uint32_t gNow = 0;
@@ -68,12 +68,21 @@ TEST_F(CreatePaletteScreenshot, TheStripOfIconsAboveTheDocumentWindowWithOneIcon
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    // Every icon shows its rim on the middle row; the corners show the palette's ground.
-    int32_t rims = 0;
-    for (const char* icon : {"water plane", "terrain", "cube", "cone", "radial light", "vok object"}) {
+    // Every icon shows its picture over the palette's ground, and no two icons show the same pixels.
+    std::vector<std::vector<uint32_t>> shown;
+    for (const char* icon : {"water plane", "cloud plane", "terrain", "tree", "metaball", "sphere", "cube",
+             "cone", "radial light", "spotlight", "parallel light", "vok object"}) {
         const CiRect r = Find(icon)->LocalToPelixDesktop(Find(icon)->LocalLocation());
-        rims += shot.Pixel(r.right - 1, r.top + 12) == kIconRim;
-        EXPECT_EQ(shot.Pixel(r.left, r.top), kGround) << icon;
+        std::vector<uint32_t> pixels;
+        int32_t drawn = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) {
+                pixels.push_back(shot.Pixel(x, y));
+                drawn += pixels.back() != kGround ? 1 : 0;
+            }
+        EXPECT_GT(drawn, r.Width() * r.Height() / 5) << icon;
+        for (const std::vector<uint32_t>& other : shown)
+            EXPECT_NE(pixels, other) << icon;
+        shown.push_back(pixels);
     }
-    EXPECT_EQ(rims, 6);
 }

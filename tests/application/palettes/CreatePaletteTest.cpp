@@ -2,16 +2,19 @@
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/IxImage.h"
 #include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
-// Points of the icon pictures: the middle row's alpha 249 and 250 pixels, the centre, a corner.
-const C2iVector kAlpha249(0, 12);
-const C2iVector kAlpha250(1, 12);
+// Points of the icon pictures: the centre, a corner.
 const C2iVector kCentre(12, 12);
 const C2iVector kCorner(0, 0);
 
@@ -25,6 +28,25 @@ protected:
     {
         SetUpPalette("createpalette.dat");
         ShowPalette();
+    }
+    // The opaque pixel of the icon's picture nearest its centre (the torus's centre is its hole).
+    C2iVector Solid(const char* name) const
+    {
+        C2iVector best = kCentre;
+        int32_t bestDistance = -1;
+        CImage* picture = Image(name)->IxImage()->Image(0);
+        CImNavigator nav(picture, nullptr, false, false);
+        const CiRect& area = picture->ActiveArea();
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x) {
+                const int32_t d = (x - kCentre.x) * (x - kCentre.x) + (y - kCentre.y) * (y - kCentre.y);
+                if (uint32_t(nav.Row(uint32_t(y))[x]) >> 24 >= CIconPalette::kOpaque
+                    && (bestDistance < 0 || d < bestDistance)) {
+                    best = C2iVector(x, y);
+                    bestDistance = d;
+                }
+            }
+        return best;
     }
     // The scripted clock, in ticks from now.
     static void Advance(uint32_t ticks) { gNow += ticks * 50 / 3 + 1; }
@@ -45,11 +67,164 @@ TEST_F(CreatePaletteTest, TheTreeHasItsIconsTabsAndTexts)
     EXPECT_EQ(CreatePalettePointer(), palette.get());
 }
 
+// What an icon's traced object looks like: the default material's grey, the preset materials of the
+// planes and the tree, a glowing lamp over each light's pool, the picture's sky and land, the library
+// object's coloured parts.
+enum class EIconLook { kGrey, kWater, kCloud, kGround, kTree, kLamp, kPicture, kParts };
+
+TEST_F(CreatePaletteTest, EveryIconIsItsOwnObjectAtRestLitAndPressed)
+{
+    using L = EIconLook;
+    const struct {
+        const char* name;
+        EIconLook look;
+    } kIcons[] = {{"water plane", L::kWater}, {"cloud plane", L::kCloud}, {"ground plane", L::kGround},
+        {"terrain", L::kGrey}, {"tree", L::kTree}, {"stone", L::kGrey}, {"sym lattice", L::kGrey},
+        {"metaball", L::kGrey}, {"sphere", L::kGrey}, {"ellipsoid", L::kGrey}, {"squashed sphere", L::kGrey},
+        {"torus", L::kGrey}, {"tuboid", L::kGrey}, {"cylinder", L::kGrey}, {"squashed cylinder", L::kGrey},
+        {"stretched cylinder", L::kGrey}, {"cube", L::kGrey}, {"brickoid", L::kGrey},
+        {"stretched cube", L::kGrey}, {"pyramid", L::kGrey}, {"squashed pyramid", L::kGrey},
+        {"stretched pyramid", L::kGrey}, {"cone", L::kGrey}, {"squashed cone", L::kGrey},
+        {"stretched cone", L::kGrey}, {"2d Hdisk", L::kGrey}, {"2d Vdisk", L::kGrey},
+        {"2d pict", L::kPicture}, {"2d Hface", L::kGrey}, {"2d Vface", L::kGrey}, {"radial light", L::kLamp},
+        {"spotlight", L::kLamp}, {"square spotlight", L::kLamp}, {"parallel light", L::kLamp},
+        {"round parallel light", L::kLamp}, {"vok object", L::kParts}};
+    // Each icon's opaque pixels (the others clear), to compare them pairwise.
+    std::vector<std::vector<uint32_t>> seen;
+    for (const auto& icon : kIcons) {
+        SCOPED_TRACE(icon.name);
+        CImElement* element = Image(icon.name);
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->IxImage(), nullptr);
+        std::vector<uint32_t> states[3];
+        for (uint32_t state = 0; state < 3; ++state) {
+            CImage* picture = element->IxImage()->Image(state);
+            ASSERT_NE(picture, nullptr);
+            CImNavigator nav(picture, nullptr, false, false);
+            ASSERT_TRUE(nav.IsValid());
+            const CiRect& area = picture->ActiveArea();
+            for (int32_t y = 0; y < area.Height(); ++y)
+                for (int32_t x = 0; x < area.Width(); ++x)
+                    states[state].push_back(uint32_t(nav.Row(uint32_t(y))[x]));
+        }
+        std::vector<uint32_t> opaque;
+        int32_t count = 0;
+        int32_t edge = 0;
+        int32_t lamp = 0;
+        int32_t sky = 0;
+        int32_t land = 0;
+        double mean[3] = {};
+        int64_t brightness[3] = {};
+        for (size_t i = 0; i < states[0].size(); ++i) {
+            const uint32_t pixel = states[0][i];
+            const uint32_t alpha = pixel >> 24;
+            const int32_t r = int32_t(pixel >> 16 & 0xFF);
+            const int32_t g = int32_t(pixel >> 8 & 0xFF);
+            const int32_t b = int32_t(pixel & 0xFF);
+            edge += alpha > 0 && alpha < CIconPalette::kOpaque ? 1 : 0;
+            for (uint32_t state = 0; state < 3; ++state) {
+                // The lit and pressed pictures are the same shape.
+                EXPECT_EQ(states[state][i] >> 24, alpha);
+                const uint32_t p = states[state][i];
+                brightness[state] += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+            }
+            if (alpha < CIconPalette::kOpaque) {
+                opaque.push_back(0);
+                continue;
+            }
+            opaque.push_back(pixel);
+            ++count;
+            mean[0] += r;
+            mean[1] += g;
+            mean[2] += b;
+            lamp += r > 120 && r - b > 60 ? 1 : 0;
+            sky += b > r + 60 ? 1 : 0;
+            land += g > r + 20 && g > b + 30 ? 1 : 0;
+        }
+        // Enough of it takes a click; the lit picture is lighter, the pressed one darker.
+        ASSERT_GE(count, 20);
+        EXPECT_GT(brightness[1], brightness[0]);
+        EXPECT_LT(brightness[2], brightness[0]);
+        for (double& channel : mean)
+            channel /= count;
+        const bool plane = icon.look == L::kWater || icon.look == L::kCloud || icon.look == L::kGround;
+        if (!plane) {
+            // Objects stand clear of the picture's corner and fade out at their edge.
+            EXPECT_EQ(states[0][0] >> 24, 0u);
+            EXPECT_GT(edge, 10);
+        }
+        switch (icon.look) {
+        case L::kGrey:
+            EXPECT_LE(std::fabs(mean[0] - mean[2]), 16.0);
+            EXPECT_LE(std::fabs(mean[0] - mean[1]), 16.0);
+            EXPECT_GT(mean[0] + mean[1] + mean[2], 240.0);
+            EXPECT_LT(mean[0] + mean[1] + mean[2], 640.0);
+            break;
+        case L::kWater:
+            EXPECT_GT(mean[2], mean[0] + 60);
+            break;
+        case L::kCloud:
+            EXPECT_GT(mean[0] + mean[1] + mean[2], 600.0);
+            EXPECT_GE(mean[2], mean[0]);
+            break;
+        case L::kGround:
+            EXPECT_GT(mean[1], mean[0] + 25);
+            EXPECT_GT(mean[1], mean[2] + 25);
+            break;
+        case L::kTree:
+            EXPECT_GT(mean[1], mean[0]);
+            EXPECT_GT(mean[1], mean[2]);
+            break;
+        case L::kLamp:
+            EXPECT_GE(lamp, 5);
+            break;
+        case L::kPicture:
+            EXPECT_GE(sky, 10);
+            EXPECT_GE(land, 10);
+            break;
+        case L::kParts:
+            EXPECT_GE(lamp, 20);
+            EXPECT_GE(sky, 5);
+            break;
+        }
+        for (size_t other = 0; other < seen.size(); ++other)
+            EXPECT_NE(opaque, seen[other]) << "the same as " << kIcons[other].name;
+        seen.push_back(opaque);
+    }
+}
+
 TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
 {
     CElement* sphere = Find("sphere");
     ASSERT_NE(sphere, nullptr);
-    for (const C2iVector& miss : {kCorner, kAlpha249}) {
+    // The traced sphere's edge: its most opaque pixel below the hit test's threshold and its least
+    // opaque pixel at or above it.
+    C2iVector below(-1, -1);
+    C2iVector above(-1, -1);
+    uint32_t belowAlpha = 0;
+    uint32_t aboveAlpha = 256;
+    {
+        CImage* picture = Image("sphere")->IxImage()->Image(0);
+        ASSERT_NE(picture, nullptr);
+        CImNavigator nav(picture, nullptr, false, false);
+        ASSERT_TRUE(nav.IsValid());
+        const CiRect& area = picture->ActiveArea();
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x) {
+                const uint32_t alpha = uint32_t(nav.Row(uint32_t(y))[x]) >> 24;
+                if (alpha < CIconPalette::kOpaque && alpha > belowAlpha) {
+                    belowAlpha = alpha;
+                    below = C2iVector(x, y);
+                }
+                if (alpha >= CIconPalette::kOpaque && alpha < aboveAlpha) {
+                    aboveAlpha = alpha;
+                    above = C2iVector(x, y);
+                }
+            }
+    }
+    ASSERT_GT(belowAlpha, 0u);
+    ASSERT_LT(aboveAlpha, 256u);
+    for (const C2iVector& miss : {kCorner, below}) {
         const C2iVector at = Desktop(sphere, miss);
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
@@ -59,11 +234,11 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
         EXPECT_TRUE(Heard("sphere").empty());
         EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
     }
-    const C2iVector at = Desktop(sphere, kAlpha250);
+    const C2iVector at = Desktop(sphere, above);
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(sphere, kAlpha250));
+        static_cast<void>(PressAt(sphere, above));
     }
     const auto got = Heard("sphere");
     ASSERT_EQ(got.size(), 1u);
@@ -108,7 +283,7 @@ TEST_F(CreatePaletteTest, ThePulseStartsAt140AndOnlyAfterASecondOfRestRestarting
 TEST_F(CreatePaletteTest, TheHelpLineFollowsTheIconButNotWhileSpaceIsHeld)
 {
     OwnClock();
-    RestAt(Find("torus"), kCentre);
+    RestAt(Find("torus"), Solid("torus"));
     auto help = Heard(CUIMessage::kStatusText);
     ASSERT_EQ(help.size(), 1u);
     EXPECT_EQ(help[0].name, "14Torus");
@@ -138,7 +313,7 @@ TEST_F(CreatePaletteTest, WhereAnotherWindowLiesOverThePaletteThePointerIsOutsid
 {
     OwnClock();
     ASSERT_TRUE(px::IsWin(palette->DestWindow()));
-    RestAt(Find("torus"), kCentre);
+    RestAt(Find("torus"), Solid("torus"));
     ASSERT_EQ(Heard(CUIMessage::kStatusText).size(), 1u);
     // The help line's title after a rest on the cylinder.
     const auto helpOnCylinder = [this] {

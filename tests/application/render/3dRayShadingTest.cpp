@@ -1,6 +1,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/sky/3dAerialPerspective.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "tests/application/render/ShadingFixture.h"
 
 #include <cmath>
@@ -191,6 +192,33 @@ TEST_F(RayShading, LightThroughAWall)
         EXPECT_DOUBLE_EQ(trace.transmission, row.transmission);
         EXPECT_EQ(trace.filter, row.filter);
         EXPECT_EQ(trace.blocker, &wall);
+    }
+}
+
+TEST_F(RayShading, MetaballsAreShadedWithTheirMembersMaterials)
+{
+    // Two metaballs far apart, a red and a green one, the prototype they share without a material:
+    // each shows its own colour.
+    const struct {
+        double x;
+        float r;
+        float g;
+    } balls[] = {{-3, 1, 0}, {3, 0, 1}};
+    for (const auto& ball : balls)
+        Paint(Add<C3dBlob>(ScaledAt(ball.x, 0, 5, 1, 1, 1)))
+            .SetColor(C3dMaterial::kDiffuseColor, ball.r, ball.g, 0);
+    ASSERT_EQ(C3dBlob::Prototype()->Material(), nullptr);
+    Sun({0, 0, -1});
+    Build();
+    for (const auto& ball : balls) {
+        SCOPED_TRACE(ball.x);
+        auto ray = Camera({ball.x, 0, 0}, {0, 0, 1});
+        ray->Trace(0, nullptr);
+        EXPECT_EQ(ray->m_pHitObject, C3dBlob::Prototype());
+        EXPECT_GT(ray->m_color.x + ray->m_color.y, 0.5f);
+        EXPECT_FLOAT_EQ(ray->m_color.x * ball.g, 0.0f);
+        EXPECT_FLOAT_EQ(ray->m_color.y * ball.r, 0.0f);
+        EXPECT_FLOAT_EQ(ray->m_color.z, 0.0f);
     }
 }
 

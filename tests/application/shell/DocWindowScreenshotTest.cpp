@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr uint32_t kChicletBorder = 0xFF4A5260u;
+// The chiclets' plate rim (the theme's rim colour), on the straight runs of their sides (the column
+// overlaps their tops and bottoms).
+constexpr uint32_t kChicletBorder = 0xFF6C7888u;
 constexpr uint32_t kTabFill = 0xFFD8DCE2u;
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -123,7 +125,7 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
         for (int32_t y = view.top; y < view.bottom; ++y)
             for (int32_t x = view.left; x < view.right; ++x)
                 borders += shot.Pixel(x, y) == kChicletBorder;
-        EXPECT_GT(borders, shown * 40);
+        EXPECT_GT(borders, shown * 16);
     }
 
     // 2. The rendered image, one step in, with the patch frame on part of it.

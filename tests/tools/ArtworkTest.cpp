@@ -1,0 +1,142 @@
+// The palettes' artwork as the build draws it: every picture an interface file of a palette names is
+// drawn from a source that gives it a pictogram or a traced object (a word only where the palette
+// shows a tab or a text), and the drawn plates carry their pictogram.
+#include "tools/restool/Png.h"
+#include "tools/skydata/TableReader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kSources = std::string(T55_TEST_SOURCE_DIR) + "/../data/src/";
+const std::string kBuilt = std::string(T55_BINARY_DIR) + "/data/";
+// A plate's rim and bevel.
+constexpr uint32_t kRim = 3;
+// How far (the sum of the channels' differences) a pictogram's pixel lies from the plate's face.
+constexpr int32_t kInk = 80;
+
+// The pictures the palettes' tabs and texts show: words, as the palettes place them.
+const std::set<std::string> kWords
+    = {"createtab", "edittab", "skytab", "createtext", "edittext", "skytext", "talktext", "convertopen"};
+
+// The picture names of a table's lines of that keyword.
+std::set<std::string> Names(const std::string& table, const std::string& keyword)
+{
+    std::set<std::string> names;
+    std::vector<STableLine> lines;
+    std::string why;
+    if (!ReadTable(table, lines, why))
+        return names;
+    for (const STableLine& line : lines)
+        if (line.keyword == keyword && !line.words.empty())
+            names.insert(line.words[0]);
+    return names;
+}
+
+// The PNG files an interface manifest packs, without their extension.
+std::vector<std::string> PackedPictures(const std::string& manifest)
+{
+    std::vector<std::string> pictures;
+    std::ifstream in(manifest);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        std::string file;
+        if (words >> keyword >> file && keyword == "png" && file.size() > 4
+            && file.compare(file.size() - 4, 4, ".png") == 0)
+            pictures.push_back(file.substr(0, file.size() - 4));
+    }
+    return pictures;
+}
+
+struct SPalette {
+    const char* folder;
+    const char* manifest;
+};
+
+constexpr SPalette kPalettes[] = {
+    {"controlpalette", "controlpalette.manifest"},
+    {"displaypalette", "displaypalette.manifest"},
+    {"timepalette", "timepalette.manifest"},
+    {"editpalette", "editpalette.manifest"},
+    {"createpalette", "createpalette.manifest"},
+};
+
+} // namespace
+
+TEST(PaletteArtwork, EveryPictureOfAPaletteComesFromAPictogramOrATracedObject)
+{
+    for (const SPalette& palette : kPalettes) {
+        SCOPED_TRACE(palette.folder);
+        const std::string folder = kSources + palette.folder + "/";
+        const std::set<std::string> plates = Names(folder + "plates.txt", "plate");
+        const std::set<std::string> pictures = Names(folder + "pictures.txt", "picture");
+        const std::set<std::string> buttons = Names(folder + "buttons.txt", "button");
+        std::set<std::string> icons;
+        for (const std::string& icon : Names(folder + "icons.txt", "icon"))
+            for (const char* state : {"0", "1", "2"})
+                icons.insert(icon + state);
+        const std::vector<std::string> packed = PackedPictures(folder + palette.manifest);
+        ASSERT_FALSE(packed.empty());
+        for (const std::string& name : packed) {
+            const bool drawn = plates.count(name) || pictures.count(name) || icons.count(name);
+            EXPECT_TRUE(drawn || (buttons.count(name) && kWords.count(name)))
+                << name << (buttons.count(name) ? " is lettered" : " has no source");
+        }
+    }
+}
+
+TEST(PaletteArtwork, EveryPlateCarriesItsPictogram)
+{
+    for (const SPalette& palette : kPalettes) {
+        SCOPED_TRACE(palette.folder);
+        std::vector<STableLine> lines;
+        std::string why;
+        const std::string table = kSources + palette.folder + "/plates.txt";
+        if (!std::ifstream(table))
+            continue;
+        ASSERT_TRUE(ReadTable(table, lines, why)) << why;
+        for (const STableLine& line : lines) {
+            if (line.keyword != "plate")
+                continue;
+            ASSERT_GE(line.words.size(), 5u) << "line " << line.number;
+            const std::string& name = line.words[0];
+            // A word alone is no pictogram: some item is a glyph or a traced picture.
+            bool pictogram = false;
+            for (size_t i = 4; i < line.words.size(); ++i)
+                pictogram = pictogram || line.words[i][0] != '=';
+            EXPECT_TRUE(pictogram) << name;
+            // Within its rim and bevel the drawn plate shows its pictogram over its face (the colour
+            // most of it has): pixels far from that colour.
+            SPixels drawn;
+            ASSERT_TRUE(PngRead(kBuilt + palette.folder + "/" + name + ".png", drawn, why)) << why;
+            std::map<uint32_t, int32_t> counts;
+            for (uint32_t y = kRim; y + kRim < drawn.height; ++y)
+                for (uint32_t x = kRim; x + kRim < drawn.width; ++x)
+                    ++counts[drawn.argb[size_t(y) * drawn.width + x]];
+            uint32_t face = 0;
+            int32_t most = 0;
+            for (const auto& [colour, count] : counts)
+                if (count > most) {
+                    face = colour;
+                    most = count;
+                }
+            int32_t ink = 0;
+            for (const auto& [colour, count] : counts) {
+                int32_t distance = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    distance += std::abs(int32_t(colour >> shift & 0xFF) - int32_t(face >> shift & 0xFF));
+                ink += distance > kInk ? count : 0;
+            }
+            EXPECT_GE(ink, 4) << name;
+        }
+    }
+}
