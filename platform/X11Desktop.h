@@ -1,0 +1,12 @@
+// What the window layer asks of the X server beside SDL: whether a window manager runs and raising
+// a window without activating it. Both do nothing (false) for a window of another SDL driver.
+#pragma once
+
+struct SDL_Window;
+
+namespace px {
+
+bool X11ManagerRunning(SDL_Window* window);
+void X11Raise(SDL_Window* window);
+
+} // namespace px
