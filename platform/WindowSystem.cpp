@@ -501,6 +501,21 @@ void RestackAbove(const WinRec& raised)
     }
 }
 
+// Without a window manager the keyboard focus of a menu or dialog that goes away would go nowhere:
+// it goes back to the topmost window left (as a manager gives it back).
+void RefocusAfter(const WinRec& gone)
+{
+    if (gone.layer < Layer::kDialog || !gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl
+        || WindowManagerRunning())
+        return;
+    WinRec* next = nullptr;
+    for (auto& [handle, w] : S().windows)
+        if (&w != &gone && w.visible && w.sdl && w.layer < Layer::kMenu && (!next || w.order > next->order))
+            next = &w;
+    if (next)
+        static_cast<void>(SDL_SetWindowInputFocus(next->sdl));
+}
+
 // Whether a Wayland display could answer: its socket is an absolute path or lies in the runtime
 // folder. Without either the Wayland client library reports the missing folder on standard error
 // before SDL moves on to the next driver.
@@ -671,8 +686,11 @@ bool DestroyWin(Window window)
     WinRec* w = Find(window);
     if (!w)
         return true;
-    if (w->sdl)
+    if (w->sdl) {
+        if (w->visible)
+            RefocusAfter(*w);
         SDL_DestroyWindow(w->sdl);
+    }
     s.windows.erase(window);
     std::erase_if(s.queue, [window](const Msg& m) { return m.window == window; });
     std::erase_if(s.timers, [window](const auto& t) { return t.first.first == window; });
@@ -749,6 +767,7 @@ bool ShowWin(Window window, bool show)
             w->everShown = true;
             SDL_ShowWindow(w->sdl);
         } else {
+            RefocusAfter(*w);
             SDL_HideWindow(w->sdl);
         }
     }

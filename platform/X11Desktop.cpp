@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 namespace px {
 
@@ -43,6 +44,20 @@ bool X11ManagerRunning(SDL_Window* window)
     if (data != nullptr)
         XFree(data);
     return running;
+}
+
+bool X11Wait(SDL_Window* window, int wakeFd, int milliseconds)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, display, xwindow))
+        return false;
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return true;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    static_cast<void>(poll(fds, wakeFd >= 0 ? 2 : 1, milliseconds));
+    return true;
 }
 
 void X11Raise(SDL_Window* window)

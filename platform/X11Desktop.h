@@ -8,5 +8,8 @@ namespace px {
 
 bool X11ManagerRunning(SDL_Window* window);
 void X11Raise(SDL_Window* window);
+// Waits until the X connection of the SDL window has input, wakeFd is readable or the time is up;
+// at once when events already wait in Xlib's buffer. False, without waiting, on another driver.
+bool X11Wait(SDL_Window* window, int wakeFd, int milliseconds);
 
 } // namespace px
