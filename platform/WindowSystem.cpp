@@ -848,11 +848,14 @@ void SetWinLayer(Window window, Layer layer)
     if (!w || w->layer == layer)
         return;
     w->layer = layer;
-    // A window manager reads a window's kind when it is first mapped.
+    // A window manager reads a window's kind when it is first mapped; a window shown before it had
+    // its layer (the menu bar) is kept above the others by the manager's own means.
     if (w->sdl && !w->everShown) {
         SDL_DestroyWindow(w->sdl);
         w->sdl = MakeSdlWindow(*w);
         w->transient = false;
+    } else if (w->sdl && layer > Layer::kDocument) {
+        SDL_SetWindowAlwaysOnTop(w->sdl, SDL_TRUE);
     }
 }
 

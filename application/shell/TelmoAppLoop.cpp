@@ -358,6 +358,7 @@ bool CTelmoApp::ShowMenuBar()
         work.Width() + 2 * px::kDialogFrame, int32_t(MenuBarHeight()) + px::kDialogFrame + 2 * px::kBorder,
         true);
     px::ShowWin(AppMenuBar(), true);
+    px::RaiseWin(AppMenuBar());
     return true;
 }
 

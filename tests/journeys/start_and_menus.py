@@ -34,8 +34,9 @@ def start_and_menus(j):
 
     # The menu bar and one click on each of its menus.
     bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
-    j.check(len(titles) == 5, "the menu bar shows five menus (found %d)" % len(titles))
+    found = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
+                       "the menu bar shows its five menus")
+    titles, row = found
     for index, (left, right) in enumerate(titles):
         known = {w.xid for w in j.windows() if w.viewable}
         j.click((left + right) // 2, row)
