@@ -9,30 +9,24 @@ import journey
 import telmo
 
 
-def view_of(j, doc):
-    # The window less its outer rows, where the information and the frame lie.
-    return (doc.x + 8, doc.y + 8, doc.width - 16, doc.height - 16)
-
-
 def create_save_reopen(j):
     shown = telmo.start_desktop(j)
-    doc = shown[telmo.DOCUMENT]
     create = shown["Create"]
-    view = view_of(j, doc)
+    view = telmo.view_rect(shown)
     empty = j.pixels(*view)
 
     # One click on the sphere icon makes a sphere: the view changes.
     j.click(create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
     j.wait_changed(view, empty, 10, "one click on the sphere icon adds an object to the view")
-    with_sphere = telmo.settle(j, doc)
+    with_sphere = j.wait_still(view)
     j.screenshot("sphere-created")
 
     # The new sphere is selected and lies ahead of the camera, in the middle of the view: a drag
     # from there moves it.
-    centre = (doc.x + doc.width // 2, doc.y + doc.height // 2)
+    centre = (view[0] + view[2] // 2, view[1] + view[3] // 2)
     j.drag(centre, (centre[0] + 80, centre[1] + 40))
     j.wait_changed(view, with_sphere, 10, "dragging the sphere moves it")
-    dragged = telmo.settle(j, doc)
+    dragged = j.wait_still(view)
     j.screenshot("sphere-dragged")
 
     # Save As: typed letters and Backspace change the name field and nothing in the document.
@@ -55,7 +49,7 @@ def create_save_reopen(j):
     j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
                "the dialog closes on Return")
     j.wait_for(lambda: os.path.exists(target), 20, "the scene is written under the typed name")
-    after = telmo.settle(j, doc)
+    after = j.wait_still(view)
     j.check(after == dragged, "typing in the dialog changed nothing in the document (objects, camera)")
 
     status = telmo.quit_with_keys(j)
@@ -69,9 +63,8 @@ def create_save_reopen(j):
 
     # Opened again it holds the sphere where it was dragged to.
     shown = telmo.start_desktop(j, target)
-    doc = shown[telmo.DOCUMENT]
     j.screenshot("reopened")
-    reopened = j.pixels(*view_of(j, doc))
+    reopened = j.wait_still(telmo.view_rect(shown))
     j.check(reopened != empty, "the reopened scene is not the scene without the sphere")
     status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits the second run with status 0 (got %d)" % status)

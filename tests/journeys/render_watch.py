@@ -10,7 +10,7 @@ def render_watch(j):
     shown = telmo.start_desktop(j)
     doc = shown[telmo.DOCUMENT]
     control = shown["Control"]
-    whole = (doc.x, doc.y, doc.width, doc.height)
+    whole = telmo.view_rect(shown)
     info = (control.x, control.y, control.width, control.height)
     before = j.pixels(*whole)
     info_before = j.pixels(*info)
@@ -29,7 +29,7 @@ def render_watch(j):
     j.check(j.pixels(*info) != info_before, "the control palette's information shows the progress")
     j.screenshot("rendering")
     j.wait_for(lambda: percent() is None, 600, "the render ends")
-    finished = telmo.settle(j, doc, quiet=1.0)
+    finished = j.wait_still(whole, quiet=1.0)
     j.screenshot("rendered")
     j.check(finished != before, "the finished picture is shown")
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}

@@ -73,6 +73,15 @@ def quit_with_keys(j):
     return j.wait_exit(60)
 
 
+def view_rect(shown):
+    """The part of the document window that no palette covers: its picture."""
+    left = shown["Control"].x + shown["Control"].width
+    top = shown["Create"].y + shown["Create"].height
+    right = shown["Display"].x
+    bottom = shown["Time"].y
+    return (left + 4, top + 4, right - left - 8, bottom - top - 8)
+
+
 def settle(j, window, quiet=0.5):
     return j.wait_still((window.x, window.y, window.width, window.height), quiet=quiet)
 
