@@ -34,8 +34,14 @@ def render_watch(j):
     j.check(finished != before, "the finished picture is shown")
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}
     j.check(len(colours) > 20, "the shown picture has content (%d colours sampled)" % len(colours))
-    status = telmo.quit_with_keys(j)
-    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+    # The finished render is a change to keep: Control+Q asks first, D answers "dont save".
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+q")
+    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
+               "Control+Q asks about the unsaved render")
+    j.key("d")
+    status = j.wait_exit(60)
+    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
 
 
 journey.run(render_watch)
