@@ -1,6 +1,7 @@
 // An editor's interface file built again from its manifest with one text replaced (an element
-// renamed, so that the editor's set-up misses it), in a scratch folder, opened for reading. The
-// manifest and the pictures are those the data build left beside the built file.
+// renamed, so that the editor's set-up misses it, or a list's entry changed), in a scratch folder,
+// opened for reading. The manifest and the pictures are those the data build left beside the built
+// file.
 #pragma once
 
 #include "framework/foundation/FileSp.h"
