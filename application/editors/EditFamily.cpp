@@ -247,6 +247,11 @@ int32_t CEditFamily::Open_()
 {
     if (!m_pDocWindow || m_pDocWindow->Document().Selection().Count() == 0)
         return kErrNone;
+    // Open already: a second level would outlive the one closing.
+    if (Visible()) {
+        ToFront();
+        return kErrNotHandled;
+    }
     m_colourChanged = 0;
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;

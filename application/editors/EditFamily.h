@@ -104,7 +104,8 @@ protected:
     int32_t HandleCommand(const CUIMessage& message) override;
 
 private:
-    // The opening at the pointer; 0 when nothing is selected.
+    // The opening at the pointer; 0 when nothing is selected, 26 (only brought to the front) when
+    // open already.
     int32_t Open_();
     void Choose_(CElement* chiclet);
     void ShowChosen_();

@@ -201,6 +201,9 @@ TEST_F(EditFamilyTest, OpenedAtThePointerTheSelectionsFamilyIsFramedRed)
     EXPECT_EQ(ChicletPixel(0, w / 2, h / 2), 0x555555u);
     EXPECT_EQ(ChicletPixel(24, w - 1, h - 1), F::kPlainFrame);
     EXPECT_EQ(ChicletPixel(24, 2, 2), 0x361500u);
+    // Asked again while it is open, it raises no second level.
+    EXPECT_EQ(dialog->HandleUIMessage(Press()), kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 1);
 
     // Near the desktop's bottom right corner it is pushed back inside.
     EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
