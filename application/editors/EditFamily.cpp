@@ -319,6 +319,9 @@ void CEditFamily::ShowChosen_()
         edit->SetText(m_working.Name(family));
         static_cast<void>(edit->Redraw(true));
     }
+    // A chiclet clicked leaves the name ready to be typed over.
+    if (Visible() && m_nameElement)
+        FocusTextField(m_nameElement);
 }
 
 void CEditFamily::FillWell_(uint32_t colour)

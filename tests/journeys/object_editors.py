@@ -178,8 +178,12 @@ def object_editors(j):
     j.check(any(w.xid == popup.xid and w.viewable for w in j.windows()), "after the click the popup stays open")
     j.click(popup.x + FAMILY_CHICLET_3[0], popup.y + FAMILY_CHICLET_3[1])
     j.wait_changed((popup.x, popup.y, popup.width, popup.height), still, 5, "a click on a chiclet chooses it")
+    chose = telmo.settle(j, popup)
+    # The name field has the chosen family's name, ready to be typed over.
+    j.type("Rocks")
+    j.wait_changed((popup.x, popup.y, popup.width, popup.height), chose, 5, "typing renames the family")
     telmo.settle(j, popup)
-    j.screenshot("family-chose-3")
+    j.screenshot("family-chose-3-renamed")
     j.click(popup.x + FAMILY_OK[0], popup.y + FAMILY_OK[1])
     gone(j, popup, "the popup's OK button closes it")
     j.wait_for(lambda: find_block(j, view, FAMILY_3), 10, "the swatch shows family 3's colour")
@@ -192,7 +196,13 @@ def object_editors(j):
     telmo.settle(j, popup)
     j.key("Escape")
     gone(j, popup, "Escape closes the family popup")
-    j.check(j.wait_still(view) == chosen, "after Escape the view is as it was")
+    after = j.wait_still(view)
+    if after != chosen:
+        diff = [i // 4 for i in range(0, len(after), 4) if after[i:i + 3] != chosen[i:i + 3]]
+        xs = [i % view[2] + view[0] for i in diff]
+        ys = [i // view[2] + view[1] for i in diff]
+        j.log("%d pixels changed, x %d..%d, y %d..%d" % (len(diff), min(xs), max(xs), min(ys), max(ys)))
+    j.check(after == chosen, "after Escape the view is as it was")
 
     # Still answering: the create palette comes back and its sphere icon adds a second sphere.
     j.key("ctrl+1")
