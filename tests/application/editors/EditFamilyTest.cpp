@@ -271,6 +271,8 @@ TEST_F(EditFamilyTest, ARenameIsDroppedByCancelAndKeptByOk)
     ASSERT_NO_FATAL_FAILURE(OpenByClick());
     ASSERT_NO_FATAL_FAILURE(ClickChiclet(3));
     EXPECT_EQ(TextOf(dialog->NameEdit()), "Family 4");
+    EXPECT_TRUE(dialog->NameEdit()->HasFocus());
+    EXPECT_TRUE(AllSelected(dialog->NameEdit()));
     Type("rocks");
     EXPECT_STREQ(dialog->Working().Name(3), "rocks");
     EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
