@@ -66,6 +66,8 @@ int32_t SetUpOpacityButtonDialog(
         = dialog.FindAndBindElement(okName, button, OpacityButtonProc, nullptr, OpacityButtonReturnKeyProc);
         r != kErrNone)
         return r;
+    if (!cancelName)
+        return kErrNone;
     return dialog.FindAndBindElement(
         cancelName, button, OpacityButtonProc, nullptr, OpacityButtonCancelKeyProc);
 }

@@ -41,8 +41,8 @@ void ShowToggle(CImElement* toggle, bool on);
 bool ToggleShowsOn(const CImElement* toggle);
 
 // The dialog's tree (16 without a file), the root its main element, the window centred on the
-// desktop, and two opacity push buttons: ok (a press and Return) and cancel (a press and Escape); the
-// tree's error, or 6 when a button is missing.
+// desktop, and two opacity push buttons: ok (a press and Return) and cancel (a press and Escape;
+// none for a null name); the tree's error, or 6 when a button is missing.
 int32_t SetUpOpacityButtonDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree,
     const char* okName, const char* cancelName);
 // Another window's request to open: the set-up's error, or 26 with the dialog shown at a modality

@@ -42,7 +42,7 @@ constexpr int32_t kAlignCentre = 0;
 struct SShared {
     CExportRender* dialog = nullptr;
     // The number read from a field after its last key.
-    float lastValue = 0.0f;
+    double lastValue = 0.0;
 };
 SShared gShared;
 
@@ -190,7 +190,7 @@ int32_t CExportRender::HandleUIMessage(const CUIMessage& message)
     }
     if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)) {
         if (SameText(message.m_class, kTextEditClass))
-            FieldChanged(message.m_name, gShared.lastValue);
+            FieldChanged(message.m_name, float(gShared.lastValue));
         if (SameText(message.m_name, kAutoRotate)) {
             m_autoRotate = m_autoRotate ? 0 : 1;
             ShowAutoRotate_();

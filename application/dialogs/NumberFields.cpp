@@ -8,6 +8,7 @@
 #include "application/ui/TextField.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/ElSystem.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PlatformData.h"
 
@@ -15,7 +16,11 @@
 
 namespace {
 
-constexpr int32_t kMaxLength = 10;
+// The creation record's text limit and its two further words, as every text field of the program
+// has them; the field's own limit is set after.
+constexpr int32_t kCreationLimit = 32000;
+constexpr int32_t kCreationWord1 = 0;
+constexpr int32_t kCreationWord2 = 8;
 constexpr int32_t kIBeam = 2;
 constexpr uint32_t kTab = 9;
 constexpr uint32_t kReturn = 13;
@@ -79,9 +84,9 @@ CTextEdit* CNumberFields::KeyForField(
     return edit;
 }
 
-int32_t CNumberFields::Report(CElement* self, CTextEdit* edit, float& value, intptr_t par0, intptr_t data0)
+int32_t CNumberFields::Report(CElement* self, CTextEdit* edit, double& value, intptr_t par0, intptr_t data0)
 {
-    value = float(edit->Value());
+    value = edit->Value();
     CUIMessage changed(CUIMessage::kCommand, self, 0);
     changed.m_class = "text edit";
     changed.SetPar0(par0);
@@ -89,35 +94,53 @@ int32_t CNumberFields::Report(CElement* self, CTextEdit* edit, float& value, int
     return self->Notification(changed, self);
 }
 
-CTextEdit* CNumberFields::MakeEdit(
-    CUIHostCanvas& dialog, CTextEditTable& edits, CElement* element, int32_t alignment, CElement::FKey key)
+CTextEdit* CNumberFields::MakeEdit(CUIHostCanvas& dialog, CTextEditTable& edits, CElement* element,
+    int32_t alignment, CElement::FKey key, bool numeric, int32_t maxLength)
 {
     CTextEdit* edit = EditOf(element);
     if (!element || edit)
         return edit;
-    if (edits.CreateEdit(
-            CTextEditCreation(dialog.DestWindow(), element->Location(), kMaxLength, 0, 0, alignment, 0), edit)
-        != kErrNone)
+    const CTextEditCreation creation(dialog.DestWindow(), element->Location(), kCreationLimit, kCreationWord1,
+        kCreationWord2, alignment, 0);
+    if (edits.CreateEdit(creation, edit) != kErrNone)
         return nullptr;
     static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
     edit->m_notify = key;
     edit->m_notifyDatum = element;
-    edit->m_flags |= CTextEdit::kNumeric;
-    edit->SetMaxLength(kMaxLength);
+    if (numeric)
+        edit->m_flags |= CTextEdit::kNumeric;
+    edit->SetMaxLength(maxLength);
     return edit;
 }
 
-void CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names,
+int32_t CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names,
     uint32_t count, int32_t alignment, CElement::FKey key)
+{
+    Clear();
+    int32_t first = kErrNone;
+    for (uint32_t i = 0; i < count; ++i) {
+        CElement* element = nullptr;
+        int32_t r = dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key);
+        if (r == kErrNone && !MakeEdit(dialog, edits, element, alignment, key))
+            r = kErrMemory;
+        if (r == kErrNone)
+            m_fields.push_back(element);
+        else if (first == kErrNone)
+            first = r;
+    }
+    return first;
+}
+
+void CNumberFields::Add(CElement* field)
+{
+    if (EditOf(field) && std::find(m_fields.begin(), m_fields.end(), field) == m_fields.end())
+        m_fields.push_back(field);
+}
+
+void CNumberFields::Clear()
 {
     m_fields.clear();
     m_current = nullptr;
-    for (uint32_t i = 0; i < count; ++i) {
-        CElement* element = nullptr;
-        if (dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key) == kErrNone
-            && MakeEdit(dialog, edits, element, alignment, key))
-            m_fields.push_back(element);
-    }
 }
 
 CTextEdit* CNumberFields::EditOf(const CElement* element)
@@ -153,17 +176,43 @@ void CNumberFields::Focus(CElement* field)
     edit->SetSelection(0, CTextField::kToEnd);
 }
 
+std::vector<CElement*> CNumberFields::TabOrder() const
+{
+    std::vector<CElement*> order;
+    CElement* parent = m_fields.empty() ? nullptr : m_fields.front()->Parent();
+    if (!parent)
+        return m_fields;
+    const auto walk = [&](auto& self, CElement* under) -> void {
+        CElSystem* children = under->Descendency();
+        CElement* child = nullptr;
+        for (uint32_t i = 0; children && children->Element(i, child) == kErrNone; ++i) {
+            if (!child)
+                continue;
+            if (std::find(m_fields.begin(), m_fields.end(), child) != m_fields.end())
+                order.push_back(child);
+            self(self, child);
+        }
+    };
+    walk(walk, parent);
+    // Fields under another parent keep their table order after those.
+    for (CElement* field : m_fields)
+        if (std::find(order.begin(), order.end(), field) == order.end())
+            order.push_back(field);
+    return order;
+}
+
 void CNumberFields::FocusNext(bool backwards)
 {
-    if (m_fields.empty())
+    const std::vector<CElement*> order = TabOrder();
+    if (order.empty())
         return;
-    const auto n = int32_t(m_fields.size());
+    const auto n = int32_t(order.size());
     int32_t focused = -1;
     for (int32_t i = 0; i < n; ++i)
-        if (const CTextEdit* edit = EditOf(m_fields[size_t(i)]); edit && edit->HasFocus())
+        if (const CTextEdit* edit = EditOf(order[size_t(i)]); edit && edit->HasFocus())
             focused = i;
-    const int32_t next = focused < 0 ? 0 : (focused + (backwards ? n - 1 : 1)) % n;
-    Focus(m_fields[size_t(next)]);
+    const int32_t next = focused < 0 ? (backwards ? n - 1 : 0) : (focused + (backwards ? n - 1 : 1)) % n;
+    Focus(order[size_t(next)]);
 }
 
 int32_t CNumberFields::Click(CElement* self, CElement*& hit, const C2iVector& point, bool shift)

@@ -43,7 +43,7 @@ const double kRadiansToDegrees = 180.0 / double(CMath::pir_);
 struct SShared {
     CReplicate* dialog = nullptr;
     // The number read from a field after its last key.
-    float lastValue = 0.0f;
+    double lastValue = 0.0;
 };
 SShared gShared;
 
@@ -166,7 +166,7 @@ int32_t CReplicate::HandleUIMessage(const CUIMessage& message)
     if (!SameText(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
     if (SameText(message.m_class, kTextEditClass))
-        ValidateField(message.m_name, gShared.lastValue);
+        ValidateField(message.m_name, float(gShared.lastValue));
     if (SameText(message.m_name, kScaleCheck))
         m_scaleTranslation = CheckState_();
     if (SameText(message.m_name, kCancel)) {

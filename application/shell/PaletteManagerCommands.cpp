@@ -219,9 +219,11 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
             if (const int32_t r = OpenModal(m_pEditSkyFog); r != kErrNotHandled)
                 return r;
-        } else if (Is(group, "edit palette") && Is(name, "3d transformation")) {
-            if (const int32_t r = OpenModal(m_pEdit3dTrans); r != kErrNotHandled)
+        } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
+            // The first data word is the mode: the field to focus.
+            if (const int32_t r = m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
                 return r;
+            static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
         } else if (Is(group, "picture editor") && Is(name, "new pict")) {
             if (const int32_t r = OpenModal(m_pPictTextDlg); r != kErrNotHandled)
                 return r;

@@ -82,15 +82,17 @@ int32_t CTextEdit::TextEditWndProc(CTextField* field, uint32_t message, uint32_t
     const uint32_t key = wParam & 0xFF;
     if (message == uint32_t(kGetDlgCode))
         return kWantsAllKeys;
-    if (message == px::kWmKeyDown) {
+    // A key held with Option (Alt) comes as a system key; the field takes it as the key itself, so
+    // that Option and an arrow reach the key procedure.
+    if (message == px::kWmKeyDown || message == px::kWmSysKeyDown) {
         if (key == kReturn || key == kEscape)
             return CTextField::kToParent;
         if (key == kTab) {
-            static_cast<void>(edit->Notify(px::kWmKeyDown, key, lParam));
+            static_cast<void>(edit->Notify(message, key, lParam));
             return 1;
         }
-        if (field->DefaultProc(message, wParam, lParam) != 0)
-            static_cast<void>(edit->Notify(px::kWmKeyDown, key, lParam));
+        if (field->DefaultProc(px::kWmKeyDown, wParam, lParam) != 0)
+            static_cast<void>(edit->Notify(message, key, lParam));
         return 0;
     }
     if (message == px::kWmChar) {

@@ -12,6 +12,12 @@ constexpr uint32_t kDefaultColours[CFamilyTable::kFamilies]
         0xA63DA1, 0x4647B5, 0x3EA795, 0x5FB94A, 0xA7733E, 0xFE1779, 0x000BF4, 0x004F86, 0x4CFF27, 0xFC8807,
         0x7E0039, 0x000866, 0x006653, 0x035E00, 0x361500};
 
+CFamilyTable& BuiltInTable()
+{
+    static CFamilyTable table;
+    return table;
+}
+
 } // namespace
 
 CFamilyTable::CFamilyTable()
@@ -33,8 +39,12 @@ CFamilyTable& CFamilyTable::Current()
 
 const CFamilyTable& CFamilyTable::BuiltIn()
 {
-    static const CFamilyTable table;
-    return table;
+    return BuiltInTable();
+}
+
+void CFamilyTable::SetBuiltIn(const CFamilyTable& table)
+{
+    BuiltInTable() = table;
 }
 
 void CFamilyTable::ResetDefaults()

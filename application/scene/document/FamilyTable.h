@@ -26,6 +26,9 @@ public:
     static const CFamilyTable& BuiltIn();
     // The current table becomes the built-in one.
     static void ResetDefaults();
+    // The built-in table's names and colours from now on (the family editor reads its names from its
+    // interface file).
+    static void SetBuiltIn(const CFamilyTable& table);
 
     // A family outside 0-24 reads as family 0 and is not written.
     uint32_t Colour(int32_t family) const { return m_families[Index_(family)].colour; }

@@ -1,0 +1,83 @@
+// An editor dialog on its built interface file over a document window with a new document, and a
+// user's keys: each pushed to the dialog's window as SDL delivers it and dispatched, with the
+// modifiers held through the layer's key state.
+#pragma once
+
+#include "application/ui/TextEdit.h"
+#include "application/ui/TextField.h"
+#include "application/ui/UIMessage.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
+#include "tests/application/shell/NewDocumentFixture.h"
+#include "tests/support/SdlEvents.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+template<typename D> class EditorOnDocumentTest : public NewDocumentTest {
+protected:
+    explicit EditorOnDocumentTest(const char* fileName)
+        : m_fileName(fileName)
+    {
+    }
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        sdltest::ResetLayer();
+        ASSERT_EQ(CResourceEnv::CreateData(file, m_fileName, CFile::kPermRead), 0);
+        dialog = std::make_unique<D>(&cf, file);
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->Visible())
+            static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+        dialog.reset();
+        delete file;
+        file = nullptr;
+        px::HeadlessResetInput();
+        sdltest::ResetLayer();
+        NewDocumentTest::TearDown();
+    }
+    static CUIMessage Own(const char* name)
+    {
+        return CUIMessage(CUIMessage::kCommand, name, "", D::kTree, CUIMessage::kBroadcast);
+    }
+    // One key, with the modifiers of the mask held: 1 Shift, 2 Control (Command), 4 Alt (Option).
+    void Key(SDL_Keycode key, const char* text = nullptr, uint32_t held = 0)
+    {
+        px::HeadlessSetKeyDown(px::kKeyShift, (held & 1) != 0);
+        px::HeadlessSetKeyDown(px::kKeyControl, (held & 2) != 0);
+        px::HeadlessSetKeyDown(px::kKeyAlt, (held & 4) != 0);
+        sdltest::PushKeyText(dialog->DestWindow(), key, text);
+        sdltest::PushKey(dialog->DestWindow(), key, false);
+        CPlatform::Appl()->Dispatch();
+        px::HeadlessSetKeyDown(px::kKeyShift, false);
+        px::HeadlessSetKeyDown(px::kKeyControl, false);
+        px::HeadlessSetKeyDown(px::kKeyAlt, false);
+    }
+    // Characters typed one key each: digits, '.', '-', blanks and small letters.
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) {
+            const char one[2] = {*c, 0};
+            const SDL_Keycode key = *c == '.' ? SDLK_PERIOD : *c == '-' ? SDLK_MINUS : SDL_Keycode(*c);
+            Key(key, one);
+        }
+    }
+    // The field's whole text is selected.
+    static bool AllSelected(CTextEdit* edit)
+    {
+        const CTextField* field = edit ? edit->Field() : nullptr;
+        return field && field->SelStart() == 0 && field->SelEnd() == int32_t(field->Text().size());
+    }
+    static std::string TextOf(CTextEdit* edit) { return edit ? edit->Text() : "-"; }
+
+    CResourceEnv* file = nullptr;
+    std::unique_ptr<D> dialog;
+
+private:
+    const char* m_fileName;
+};

@@ -1,0 +1,155 @@
+// The object editors on a real (virtual) display over a shown document window: the 3D transformation
+// dialog after 1200 was typed into "rotate y", and the family popup at the pointer over a sphere of
+// family 5. The captures land in screenshots/ of the build folder; without a display the tests skip.
+#include "application/editors/Edit3dTrans.h"
+#include "application/editors/EditFamily.h"
+
+#include "application/shell/DocWindow.h"
+#include "application/ui/TextEdit.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "tests/application/editors/EditorOnDocumentFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+bool Dark(uint32_t p)
+{
+    return (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+}
+
+CiRect OnDesktop(CElement* element)
+{
+    return element->LocalToPelixDesktop(element->LocalLocation());
+}
+
+// Lets the windows take their messages and draw, then captures the screen under the test's name.
+template<class... Windows> shottest::CCapture Capture(Windows&... windows)
+{
+    for (int i = 0; i < 5; ++i) {
+        SDL_PumpEvents();
+        CPlatform::Appl()->Dispatch();
+    }
+    (windows.Repaint(nullptr), ...);
+    SDL_PumpEvents();
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (shot.Ok())
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+    return shot;
+}
+
+template<typename D> class EditorsScreenshot : public EditorOnDocumentTest<D> {
+protected:
+    explicit EditorsScreenshot(const char* fileName)
+        : EditorOnDocumentTest<D>(fileName)
+    {
+    }
+    void SetUp() override
+    {
+        if (!shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        EditorOnDocumentTest<D>::SetUp();
+        CDocWindow& window = *this->window;
+        ASSERT_EQ(window.EnsureSetUp(), 0);
+        const C2iVector view(600, 440);
+        ASSERT_EQ(window.NewDocument(&view, &view, false), 0);
+        ASSERT_TRUE(window.MoveTo(C2iVector(20, 20)));
+        ASSERT_TRUE(window.Resize(C2iVector(640, 480), false));
+        window.SetImageRect(CiRect(20, 20, 460, 620));
+        ASSERT_EQ(window.LayoutImageElement(false), 0);
+        window.Show(true);
+        window.SetViewState(CDocWindow::kViewShown);
+        static_cast<void>(window.Invalidate(nullptr));
+        this->dialog->SetDocWindow(&window);
+    }
+    void TearDown() override
+    {
+        if (this->window)
+            this->window->Hide();
+        EditorOnDocumentTest<D>::TearDown();
+    }
+};
+
+class TransformationScreenshot : public EditorsScreenshot<CEdit3dTrans> {
+protected:
+    TransformationScreenshot()
+        : EditorsScreenshot("edit3dtrans.dat")
+    {
+    }
+};
+
+class FamilyScreenshot : public EditorsScreenshot<CEditFamily> {
+protected:
+    FamilyScreenshot()
+        : EditorsScreenshot("editfamily.dat")
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(TransformationScreenshot, RotateYHeldTo999)
+{
+    Select({AddSphere(C3dVector(0, 0, 0), 1)});
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->Open(CEdit3dTrans::kModeRotate), 0);
+    CElement* field = dialog->Fields().Field(CEdit3dTrans::kRotateY);
+    CElement* hit = nullptr;
+    CPlatformData data;
+    ASSERT_EQ(field->TButton()(field, hit, C2iVector(3, 3), data), kErrNone);
+    dialog->Edit(CEdit3dTrans::kRotateY)->SetSelection(0, 32000);
+    Type("1200");
+    ASSERT_EQ(TextOf(dialog->Edit(CEdit3dTrans::kRotateY)), "999");
+    const shottest::CCapture shot = Capture(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    // The dialog's face, and ink in the field that shows 999 and in its neighbour's 0.
+    const CiRect face = dialog->Destination();
+    EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu)
+        << std::hex << shot.Pixel(face.left + 4, face.top + 4);
+    for (const uint32_t index : {uint32_t(CEdit3dTrans::kRotateY), uint32_t(CEdit3dTrans::kRotateZ)}) {
+        const CiRect at = OnDesktop(dialog->Fields().Field(index));
+        int32_t ink = 0;
+        for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
+            for (int32_t x = at.left + 2; x < at.right - 2; ++x)
+                ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
+        EXPECT_GT(ink, index == CEdit3dTrans::kRotateY ? 20 : 5) << index;
+    }
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(FamilyScreenshot, ThePopupAtThePointerFramesFamily5)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1);
+    ball->SetFamily(5);
+    Select({ball});
+    px::HeadlessSetCursor(200, 120);
+    ASSERT_EQ(
+        dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CEditFamily::kOpenName, "", "doc image", 1)),
+        kErrNotHandled);
+    ASSERT_TRUE(dialog->Visible());
+    const shottest::CCapture shot = Capture(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    const CiRect five = OnDesktop(dialog->Chiclet(5));
+    const CiRect zero = OnDesktop(dialog->Chiclet(0));
+    EXPECT_EQ(shot.Pixel(five.left, five.top), 0xFFFF0000u) << std::hex << shot.Pixel(five.left, five.top);
+    EXPECT_EQ(shot.Pixel(five.right - 1, five.bottom - 1), 0xFFFF0000u);
+    EXPECT_EQ(shot.Pixel(five.left + 8, five.top + 8), 0xFFDCA2D0u)
+        << std::hex << shot.Pixel(five.left + 8, five.top + 8);
+    EXPECT_EQ(shot.Pixel(zero.left, zero.top), 0xFF000000u) << std::hex << shot.Pixel(zero.left, zero.top);
+    EXPECT_EQ(shot.Pixel(zero.left + 8, zero.top + 8), 0xFF555555u);
+    // The colour well shows family 5's colour.
+    const CiRect well = OnDesktop(dialog->ColourWell());
+    EXPECT_EQ(shot.Pixel(well.left + well.Width() / 2, well.top + well.Height() / 2), 0xFFDCA2D0u);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
