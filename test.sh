@@ -21,6 +21,12 @@ shots=build/asan/screenshot-run.log
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L screenshot \
     >"$shots" 2>&1 &
 screenshots=$!
+# The journeys: the program itself on virtual X servers of their own (with and without a window
+# manager), driven through their input; beside the checks too. Evidence of a failure lands in
+# build/asan/journeys/.
+journeys=build/asan/journey-run.log
+T55_JOURNEYS=1 ctest --test-dir build/asan --output-on-failure -L journey -j2 >"$journeys" 2>&1 &
+journeyrun=$!
 status=0
 tools/format --check || status=1
 tools/lint || status=1
@@ -28,4 +34,6 @@ tools/lint || status=1
 tools/clangcheck || status=1
 wait "$screenshots" || status=1
 cat "$shots"
+wait "$journeyrun" || status=1
+cat "$journeys"
 exit "$status"

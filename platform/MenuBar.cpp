@@ -156,6 +156,7 @@ void Open(Menu menu, int32_t position, tagPOINT at, const tagRECT* beside)
         = CreateWin(kPopupClass, "", at.x, at.y, level.layout.width, level.layout.height, false, true, t.bar);
     if (level.window == kNoWindow)
         return;
+    SetWinLayer(level.window, Layer::kMenu);
     t.levels.push_back(level);
     ShowWin(level.window, true);
     RaiseWin(level.window);

@@ -5,11 +5,13 @@
 #include "platform/ArgbSurface.h"
 #include "platform/FixedText.h"
 #include "platform/HeadlessInput.h"
+#include "platform/InputWait.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuPainter.h"
 #include "platform/NativeMenu.h"
 #include "platform/PointerMapping.h"
 #include "platform/SysClock.h"
+#include "platform/X11Desktop.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -41,6 +43,11 @@ struct WinRec {
     void* data = nullptr;
     // Place in the stacking order: higher lies above.
     uint64_t order = 0;
+    Layer layer = Layer::kDocument;
+    // Whether the SDL window was ever shown (its kind can no longer change), and whether it was
+    // made transient for a document window.
+    bool everShown = false;
+    bool transient = false;
 };
 
 struct State {
@@ -270,6 +277,7 @@ void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Ms
     msg.lParam = int32_t(lParam);
     if (down)
         msg.character = ControlCharacter(vk);
+    NoteActivity();
     S().queue.push_back(msg);
     if (down) {
         // The text input that follows belongs to this key-down.
@@ -367,6 +375,17 @@ void TakeMouse(const SDL_Event& e)
     }
     SetCursorFrom(*w, e.button.x, e.button.y);
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down) {
+        // A press on one of our windows brings the program to the front at once, so that the
+        // press that activates it also acts. Without a window manager nobody moves the keyboard
+        // focus to the window pressed: it is given here.
+        if (!S().active) {
+            S().active = true;
+            PostMsg(S().appWindow, kWmActivateApp, 1, 0);
+        }
+        if (RealDisplay() && SDL_GetKeyboardFocus() != w->sdl && !WindowManagerRunning())
+            static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
+    }
     uint32_t message = 0;
     uint32_t key = 0;
     switch (e.button.button) {
@@ -406,6 +425,7 @@ void TakeWheel(const SDL_MouseWheelEvent& e)
 // Copies the surface into the SDL window's own surface and shows it.
 void PresentRec(WinRec& w)
 {
+    NoteActivity();
     if (!w.sdl || !w.surface || w.surface->Width() == 0 || w.surface->Height() == 0)
         return;
     SDL_Surface* target = SDL_GetWindowSurface(w.sdl);
@@ -418,6 +438,82 @@ void PresentRec(WinRec& w)
                int(w.surface->Stride()), target->format->format, target->pixels, target->pitch)
             == 0)
         SDL_UpdateWindowSurface(w.sdl);
+}
+
+uint32_t LayerFlags(Layer layer)
+{
+    switch (layer) {
+    case Layer::kPalette:
+    case Layer::kDialog:
+        return SDL_WINDOW_UTILITY;
+    case Layer::kMenu:
+        return SDL_WINDOW_POPUP_MENU;
+    case Layer::kDocument:
+        break;
+    }
+    return 0;
+}
+
+SDL_Window* MakeSdlWindow(const WinRec& w)
+{
+    return SDL_CreateWindow(w.title.c_str(), w.rect.left, w.rect.top, std::max(w.rect.right - w.rect.left, 1),
+        std::max(w.rect.bottom - w.rect.top, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
+}
+
+// The newest window of the document layer that has an SDL window.
+WinRec* DocumentOwner()
+{
+    WinRec* owner = nullptr;
+    for (auto& [handle, w] : S().windows)
+        if (w.layer == Layer::kDocument && w.sdl && (!owner || w.order > owner->order))
+            owner = &w;
+    return owner;
+}
+
+// A window above the document layer, as it is first shown: transient for the document window, so
+// that a window manager keeps it above that window and with it.
+void MakeTransient(WinRec& w)
+{
+    if (w.transient || !w.sdl || w.layer == Layer::kDocument || w.layer == Layer::kMenu)
+        return;
+    if (WinRec* owner = DocumentOwner()) {
+        static_cast<void>(SDL_SetWindowModalFor(w.sdl, owner->sdl));
+        w.transient = true;
+    }
+}
+
+// Without a window manager nothing keeps the layers: the windows of the layers above the raised
+// one are raised again, in their order.
+void RestackAbove(const WinRec& raised)
+{
+    std::vector<WinRec*> above;
+    for (auto& [handle, w] : S().windows)
+        if (&w != &raised && w.visible && w.layer > raised.layer)
+            above.push_back(&w);
+    std::sort(above.begin(), above.end(), [](const WinRec* a, const WinRec* b) {
+        return a->layer != b->layer ? a->layer < b->layer : a->order < b->order;
+    });
+    const bool manager = WindowManagerRunning();
+    for (WinRec* w : above) {
+        w->order = ++S().top;
+        if (!manager)
+            X11Raise(w->sdl);
+    }
+}
+
+// Without a window manager the keyboard focus of a menu or dialog that goes away would go nowhere:
+// it goes back to the topmost window left (as a manager gives it back).
+void RefocusAfter(const WinRec& gone)
+{
+    if (gone.layer < Layer::kDialog || !gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl
+        || WindowManagerRunning())
+        return;
+    WinRec* next = nullptr;
+    for (auto& [handle, w] : S().windows)
+        if (&w != &gone && w.visible && w.sdl && w.layer < Layer::kMenu && (!next || w.order > next->order))
+            next = &w;
+    if (next)
+        static_cast<void>(SDL_SetWindowInputFocus(next->sdl));
 }
 
 // Whether a Wayland display could answer: its socket is an absolute path or lies in the runtime
@@ -570,10 +666,8 @@ Window CreateWin(const char* className, const char* title, int32_t x, int32_t y,
     w.surface.reset(CArgbSurface::Create(width, height));
     if (!w.surface)
         return kNoWindow;
-    if (sdlWindow && s.video) {
-        w.sdl = SDL_CreateWindow(w.title.c_str(), x, y, std::max(width, 1), std::max(height, 1),
-            SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    }
+    if (sdlWindow && s.video)
+        w.sdl = MakeSdlWindow(w);
     const Window handle = s.next++;
     s.windows.emplace(handle, std::move(w));
     SendMsg(handle, kWmCreate, 0, createParam ? 1 : 0);
@@ -592,8 +686,11 @@ bool DestroyWin(Window window)
     WinRec* w = Find(window);
     if (!w)
         return true;
-    if (w->sdl)
+    if (w->sdl) {
+        if (w->visible)
+            RefocusAfter(*w);
         SDL_DestroyWindow(w->sdl);
+    }
     s.windows.erase(window);
     std::erase_if(s.queue, [window](const Msg& m) { return m.window == window; });
     std::erase_if(s.timers, [window](const auto& t) { return t.first.first == window; });
@@ -665,13 +762,19 @@ bool ShowWin(Window window, bool show)
     if (show)
         w->order = ++S().top;
     if (w->sdl) {
-        if (show)
+        if (show) {
+            MakeTransient(*w);
+            w->everShown = true;
             SDL_ShowWindow(w->sdl);
-        else
+        } else {
+            RefocusAfter(*w);
             SDL_HideWindow(w->sdl);
+        }
     }
-    if (show)
+    if (show) {
         InvalidateWin(window, nullptr);
+        RestackAbove(*w);
+    }
     return true;
 }
 
@@ -735,7 +838,48 @@ bool RaiseWin(Window window)
     w->order = ++S().top;
     if (w->sdl && w->visible)
         SDL_RaiseWindow(w->sdl);
+    RestackAbove(*w);
     return true;
+}
+
+void SetWinLayer(Window window, Layer layer)
+{
+    WinRec* w = Find(window);
+    if (!w || w->layer == layer)
+        return;
+    w->layer = layer;
+    // A window manager reads a window's kind when it is first mapped; a window shown before it had
+    // its layer (the menu bar) is kept above the others by the manager's own means.
+    if (w->sdl && !w->everShown) {
+        SDL_DestroyWindow(w->sdl);
+        w->sdl = MakeSdlWindow(*w);
+        w->transient = false;
+    } else if (w->sdl && layer > Layer::kDocument) {
+        SDL_SetWindowAlwaysOnTop(w->sdl, SDL_TRUE);
+    }
+}
+
+Layer WinLayer(Window window)
+{
+    const WinRec* w = Find(window);
+    return w ? w->layer : Layer::kDocument;
+}
+
+bool WindowManagerRunning()
+{
+    if (!RealDisplay())
+        return false;
+    for (auto& [handle, w] : S().windows)
+        if (w.sdl)
+            return X11ManagerRunning(w.sdl);
+    return false;
+}
+
+void FocusWinInput(Window window)
+{
+    WinRec* w = Find(window);
+    if (w && w->sdl && w->visible && RealDisplay())
+        static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
 }
 
 bool MinimizeWin(Window window, bool minimize)
@@ -837,6 +981,7 @@ void UpdateWin(Window window)
 
 void PostMsg(Window window, uint32_t message, uint32_t wParam, int32_t lParam)
 {
+    NoteActivity();
     S().queue.push_back(Msg {window, message, wParam, lParam, 0});
 }
 
@@ -888,6 +1033,7 @@ void TranslateMsg(const Msg& msg)
 
 int32_t DispatchMsg(const Msg& msg)
 {
+    NoteActivity();
     WinRec* w = Find(msg.window);
     if (!w || MenuTrackMsg(msg))
         return 0;
@@ -1025,6 +1171,11 @@ void PumpSdl()
         }
     }
     // Focus moving between two of our windows loses and gains in one batch: only the last counts.
+    // On a real display SDL tells the loss and the gain of a move apart in time: the program stays
+    // in front while one of its windows has the keyboard focus.
+    if (focus < 0 && RealDisplay() && SDL_GetKeyboardFocus() != nullptr
+        && WindowOfSdlId(SDL_GetWindowID(SDL_GetKeyboardFocus())) != kNoWindow)
+        focus = 1;
     if (focus != 0 && (focus > 0) != s.active) {
         s.active = focus > 0;
         PostMsg(s.appWindow, kWmActivateApp, s.active ? 1 : 0, 0);
@@ -1138,6 +1289,18 @@ bool SetTimer(Window window, uint32_t id, uint32_t milliseconds)
         return false;
     S().timers[{window, id}] = {milliseconds, TimerNow()};
     return true;
+}
+
+uint32_t NextTimerDue()
+{
+    uint32_t next = ~0u;
+    const uint32_t now = TimerNow();
+    for (const auto& [key, timer] : S().timers) {
+        const auto& [period, last] = timer;
+        const uint32_t passed = now - last;
+        next = std::min(next, passed >= period ? 0u : period - passed);
+    }
+    return next;
 }
 
 bool KillTimer(Window window, uint32_t id)

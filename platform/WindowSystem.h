@@ -161,8 +161,21 @@ bool WinVisible(Window window);
 bool SetWinPos(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool redraw);
 // The window's rectangle on the desktop.
 bool WinRect(Window window, tagRECT& rect);
-// Raises the window (and gives it the input focus when video runs).
+// Raises the window (and gives it the input focus when video runs). Windows of a higher layer stay
+// above it.
 bool RaiseWin(Window window);
+// Stacking layers, lowest first: a window of a higher layer stays above every window of a lower one.
+// Under a window manager palettes and dialogs are utility windows transient for the document window
+// (the newest window of the document layer) and menus are not managed; without one the layer keeps
+// the order itself. A window is of the document layer until told otherwise; its kind of SDL window
+// follows the layer when it has never been shown.
+enum class Layer : uint8_t { kDocument, kPalette, kDialog, kMenu };
+void SetWinLayer(Window window, Layer layer);
+Layer WinLayer(Window window);
+// Whether a window manager runs on the display (false without a real display).
+bool WindowManagerRunning();
+// Gives the window the keyboard focus of the display (nothing without a real display).
+void FocusWinInput(Window window);
 // Minimises or restores a window, sending kWmSize with its size type.
 bool MinimizeWin(Window window, bool minimize);
 bool WinMinimized(Window window);
@@ -252,6 +265,8 @@ using ClockProc = uint32_t (*)();
 void SetTimerClock(ClockProc clock);
 bool SetTimer(Window window, uint32_t id, uint32_t milliseconds);
 bool KillTimer(Window window, uint32_t id);
+// Milliseconds until the next timer falls due (0 when one is due, ~0 without timers).
+uint32_t NextTimerDue();
 
 // The desktop picture, what stands for the screen: a neutral backdrop with every visible, not
 // minimised window of ours composed over it, the lowest in the stacking order first. Windows that

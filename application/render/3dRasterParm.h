@@ -9,6 +9,7 @@
 
 class CCanvas;
 class CImage;
+class CRenderView;
 class CiRect;
 
 class C3dRasterParm : public CBaseObject {
@@ -29,5 +30,7 @@ public:
 
     uint8_t m_fValid = 1;
     CCanvas* m_pCanvas = nullptr; // null: no display while rendering
+    // Takes the finished rows in place of the canvas when set.
+    CRenderView* m_pView = nullptr;
     CImage* m_pImage = nullptr; // not owned
 };

@@ -35,6 +35,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/DynLibrary.h"
+#include "platform/WindowSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -182,6 +183,7 @@ int32_t ResolveCloudFile(const char* name, CFileSp& spec)
 CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
     : CUIHostCanvas(fn, env, kStylePopup)
 {
+    px::SetWinLayer(DestWindow(), px::Layer::kDocument);
     m_viewRect = CiRect();
     m_savedMatrix = C34Matrix {};
     m_imageShownSize = C2iVector(0, 0);

@@ -8,6 +8,7 @@
 #include "application/editing/ManipulatorHost.h"
 #include "application/math/34Matrix.h"
 #include "application/plugins/abi/QVPluginABI.h"
+#include "application/render/passes/RenderView.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
@@ -21,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class C3dAnimBase;
@@ -56,7 +58,7 @@ class CUndoableAction;
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
-class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost {
+class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost, public CRenderView {
 public:
     // Bits of m_flags.
     static constexpr uint32_t kFlagChanged = 0x1;
@@ -945,6 +947,9 @@ public:
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
     // or the render's error. Then copies the image to the window when asked.
     int32_t Render();
+    // The render's finished rows: copied into what the window shows, which is painted again with
+    // the percentage in the information lines.
+    void ShowRenderedRows(CImage& image, const CiRect& rows) override;
     // The set-up of the document before a render; 0 or its error.
     int32_t BeginRender();
     // Puts the document's render set-up back and clears the information-shown byte; 0.
@@ -1205,6 +1210,11 @@ private:
     int32_t m_imageZoom = 0;
     C2iVector m_imageShownSize;
     CiRect m_imageSourceRect;
+    // While a render runs: what the window shows of the render image, the rows the render handed
+    // over copied in, so that painting never reads a pixel a worker writes. Null outside a render
+    // (the render image is shown then) and when no copy could be made (nothing of it is painted).
+    std::unique_ptr<CImage> m_pShownImage;
+    uint8_t m_bRendering = 0;
     CImage* m_pViewImage = nullptr; // owned
     C3dDraw m_draw {&m_document};
     CElement* m_chiclets[kChiclets] = {};

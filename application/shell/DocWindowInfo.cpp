@@ -220,7 +220,8 @@ int32_t CDocWindow::ImageHoverFeedback()
     char converted[kLineSize - 2] = {};
     CIntlSupport::CharMacToWin(converted, m_document.Title() != nullptr ? m_document.Title() : "");
     std::snprintf(name, sizeof name, "12%s", converted);
-    const C2iVector size = ImageSize();
+    // The size of the picture shown, the rendered image.
+    const C2iVector size = DocumentImageSize();
     char line[kLineSize] = {};
     FormatChecked(line, sizeof line, texts.Format(kImageSize), long(size.x), long(size.y));
     static_cast<void>(ShowHelp(name, line));

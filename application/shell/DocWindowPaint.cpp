@@ -144,7 +144,10 @@ bool CDocWindow::Repaint(const CiRect*)
     // 1. What is shown where.
     const CiRect target = InWindow(*m_pDocImage);
     const bool view = (m_viewState & kViewShown) != 0;
-    CImage* picture = view ? m_pViewImage : m_document.RenderImage();
+    // During a render only what the render handed over is painted.
+    CImage* picture = view ? m_pViewImage
+        : m_bRendering != 0 ? m_pShownImage.get()
+                            : m_document.RenderImage();
     const CiRect source = view ? CiRect(0, 0, target.Height(), target.Width()) : m_imageSourceRect;
 
     // 2. The background between the view's frame and the element, and the grey frame.

@@ -6,6 +6,7 @@
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/passes/RenderDriver.h"
+#include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/UICmFunction.h"
@@ -13,6 +14,9 @@
 #include "framework/elements/Element.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
@@ -24,13 +28,42 @@
 
 namespace {
 
+constexpr size_t kRenderLineSize = 256;
+
 // The image area of the document settings: (0, 0) to the settings' image size.
 CiRect SettingsImageArea(const SDocSettingsData& data)
 {
     return CiRect(0, 0, data.renderSize[1], data.renderSize[0]);
 }
 
+// A copy of the image, or null when none can be made.
+std::unique_ptr<CImage> CopyOfImage(CImage& image)
+{
+    std::unique_ptr<CImage> copy(
+        new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
+    if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
+        return nullptr;
+    return copy;
+}
+
 } // namespace
+
+void CDocWindow::ShowRenderedRows(CImage& image, const CiRect& rows)
+{
+    if (m_pShownImage) {
+        const CImAcSaver from(&image, rows);
+        const CImAcSaver to(m_pShownImage.get(), rows);
+        static_cast<void>(m_pShownImage->CopyIVs(&image));
+    }
+    static_cast<void>(Repaint(nullptr));
+    // The percentage where the user looks.
+    char name[kRenderLineSize] = {};
+    char line[kRenderLineSize] = {};
+    std::snprintf(name, sizeof name, "12%s", m_document.Title() != nullptr ? m_document.Title() : "");
+    std::snprintf(line, sizeof line, "12Rendering %d%%", int(RenderPercent));
+    static_cast<void>(ShowHelp(name, line));
+    m_bImageInfoShown = 0;
+}
 
 CiRect CDocWindow::InWindow(const CElement& element)
 {
@@ -91,6 +124,10 @@ int32_t CDocWindow::Render()
         const CiRect whole = image != nullptr ? image->TotalArea() : CiRect();
         C3dRasterParm raster(image, whole);
         raster.m_pCanvas = this;
+        raster.m_pView = this;
+        // What the window shows while the workers write the render image; made before they start.
+        m_pShownImage = image != nullptr ? CopyOfImage(*image) : nullptr;
+        m_bRendering = 1;
         const C3dEnv env;
         C3dRasterParm* const previousRaster = parm.m_pRaster;
         parm.m_pRaster = &raster;
@@ -144,6 +181,8 @@ int32_t CDocWindow::Render()
             m_bEnableSaveOnChange = 0;
         }
         SetMenusDuringRender_(false);
+        m_bRendering = 0;
+        m_pShownImage.reset();
         if (dc != nullptr)
             dc->SetClip(nullptr);
         seconds = progress.ElapsedSeconds();
@@ -156,19 +195,8 @@ int32_t CDocWindow::Render()
         static_cast<void>(ReleaseDrawingDest(dc));
     }
     if ((m_renderFlags & kRenderPatchPending) != 0) {
-        CImage* image = m_document.RenderImage();
-        if (image != nullptr && m_pDocImage != nullptr) {
-            const CiRect place = InWindow(*m_pDocImage);
-            CiRect source = image->ActiveArea();
-            source.bottom = std::min(source.bottom, source.top + place.Height());
-            source.right = std::min(source.right, source.left + place.Width());
-            CiRect to = source;
-            to.Offset(place.left, place.top);
-            if (CArgbSurface* dc = DrawingDest()) {
-                static_cast<void>(image->Blit(dc, source, to));
-                static_cast<void>(ReleaseDrawingDest(dc));
-            }
-        }
+        // The picture as the image view shows it: fitted to the view when larger.
+        static_cast<void>(Repaint(nullptr));
         m_renderFlags &= ~kRenderPatchPending;
     }
     if (rendered) {

@@ -14,6 +14,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 
@@ -207,6 +208,13 @@ int32_t CPaletteManager::ShowStartPalettes()
         m_pDocWindow->Show(true);
         return kErrNone;
     }
+    // The windows' names, as the desktop lists them.
+    px::SetWinTitle(m_pDocWindow->DestWindow(), "Telmo55");
+    static constexpr const char* kTitles[CPrefsBlock::kPalettes]
+        = {"Control", "Create", "Edit", "Sky and Fog", "Display", "Time"};
+    for (uint32_t i = 0; i < CPrefsBlock::kPalettes; ++i)
+        if (CUIHostCanvas* palette = MainPalette(i))
+            px::SetWinTitle(palette->DestWindow(), kTitles[i]);
     LayoutPalettes(false, false);
     SyncPalettePositions(true);
     static_cast<void>(DrawFirstView());

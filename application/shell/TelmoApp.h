@@ -206,6 +206,9 @@ private:
     // shown or hidden (its start in milliseconds).
     uint32_t m_pulse = 0;
     bool m_menuBarPending = false;
+    // The window layer's activity count at the end of the last pass: a pass that leaves it so did
+    // nothing, and the loop then waits for events.
+    uint64_t m_idleActivity = 0;
     uint32_t m_menuBarPendingSince = 0;
 };
 

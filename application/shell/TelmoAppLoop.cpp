@@ -15,6 +15,7 @@
 #include "framework/windowing/application/Modality.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/FloatEnv.h"
+#include "platform/InputWait.h"
 #include "platform/WindowSystem.h"
 
 #include <cctype>
@@ -26,6 +27,9 @@ namespace {
 
 // The pointer waits this long at a screen edge before the menu bar follows it.
 constexpr uint32_t kMenuBarDelayMs = 250;
+// The longest wait of an idle pass: what the heartbeat watches without events (the pointer resting
+// at an edge, a file handed over) is looked at again after it.
+constexpr uint32_t kIdleWaitMs = 100;
 // System commands (the low four bits belong to the system).
 constexpr uint32_t kScMinimize = 0xF020;
 constexpr uint32_t kScClose = 0xF060;
@@ -196,12 +200,23 @@ void CTelmoApp::Process()
         Tell(r);
     if (const int32_t r = PaletteManager().Process(); r != 0)
         Tell(r);
+    // With nothing done in a whole pass the loop waits for events instead of polling: the next
+    // event, a window timer, another thread's work or, at the latest, the longest wait wakes it,
+    // and what the heartbeat watches is looked at again then.
+    if (!s_inRenderHeartbeat && px::Activity() == m_idleActivity
+        && PaletteManager().CmdFunction().PostedCount() == 0 && AsySysQCount() == 0
+        && CMainThreadQueue::Program().Waiting() == 0)
+        px::WaitForEvents(kIdleWaitMs);
+    m_idleActivity = px::Activity();
 }
 
 void CTelmoApp::PointerHeart(bool) { }
 
 int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
 {
+    // A drawn dialog that runs its own loop takes every key, as the system's would.
+    if (int32_t r = 0; DispatchToModalCanvas(data, r))
+        return r;
     const uint32_t key = data.WParam();
     if (!(ControlDown() && key < 32 && key != 17)) {
         data.SetMessage0(key);
@@ -243,13 +258,11 @@ int32_t CTelmoApp::HandleQuit(CPlatformData*)
 
 int32_t CTelmoApp::HandleMouseActivate(CPlatformData* data)
 {
-    if (IsFrontProcess()) {
-        if (data->GetWindow() != AppMenuBar())
-            data->SetResult(px::kMaNoActivate);
-        return 1;
-    }
-    px::RaiseWin(AppMenuBar());
-    data->SetResult(px::kMaNoActivateAndEat);
+    // The press that brings the program to the front also acts.
+    if (!IsFrontProcess())
+        px::RaiseWin(AppMenuBar());
+    if (data->GetWindow() != AppMenuBar() || !IsFrontProcess())
+        data->SetResult(px::kMaNoActivate);
     return 1;
 }
 
@@ -345,6 +358,7 @@ bool CTelmoApp::ShowMenuBar()
         work.Width() + 2 * px::kDialogFrame, int32_t(MenuBarHeight()) + px::kDialogFrame + 2 * px::kBorder,
         true);
     px::ShowWin(AppMenuBar(), true);
+    px::RaiseWin(AppMenuBar());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "application/ui/MainThreadQueue.h"
 
+#include "platform/InputWait.h"
+
 #include <utility>
 
 CMainThreadQueue& CMainThreadQueue::Program()
@@ -10,8 +12,11 @@ CMainThreadQueue& CMainThreadQueue::Program()
 
 void CMainThreadQueue::Enqueue(std::function<void()> work)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_work.push_back(std::move(work));
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_work.push_back(std::move(work));
+    }
+    px::WakeMainLoop();
 }
 
 uint32_t CMainThreadQueue::Deliver()

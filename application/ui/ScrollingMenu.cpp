@@ -354,6 +354,7 @@ bool CScrollingMenu::RunWindow_()
     m_window = px::CreateWin(kMenuClass, "", m_opening.x, m_opening.y, 1, 1, false, true, hiddenOwner_);
     if (m_window == px::kNoWindow)
         return false;
+    px::SetWinLayer(m_window, px::Layer::kMenu);
     m_ended = false;
     int32_t slot = 0;
     while (slot < kMaxOpenWindows && g_menus[slot])

@@ -48,6 +48,8 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
         return;
     m_cmdFunction = cmdFunction;
     m_level = CurrentLevel_();
+    // Palettes, labs and dialogs stay above the document window.
+    px::SetWinLayer(DestWindow(), px::Layer::kPalette);
     CHoElement* old = HoElement();
     auto* root = new CUIHostElement(this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName()));
     if (root && root->IsValid()) {
@@ -237,6 +239,7 @@ void CUIHostCanvas::EnterModality(uint8_t erase)
         m_cmdFunction->SetModalityLevel(m_cmdFunction->ModalityLevel() + 1);
         m_level = m_cmdFunction->ModalityLevel();
     }
+    px::SetWinLayer(DestWindow(), px::Layer::kDialog);
     Show(true);
     ToFront();
     if (erase)

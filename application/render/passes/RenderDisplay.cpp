@@ -1,6 +1,7 @@
 #include "application/render/passes/RenderDisplay.h"
 
 #include "application/render/3dRasterParm.h"
+#include "application/render/passes/RenderView.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/canvas/Canvas.h"
 
@@ -22,7 +23,13 @@ void CRenderDisplay::Show(const CiRect& rows) const
 {
     CCanvas* canvas = m_raster.m_pCanvas;
     CImage* image = m_raster.m_pImage;
-    if (!m_enabled || canvas == nullptr || image == nullptr)
+    if (!m_enabled || image == nullptr)
+        return;
+    if (m_raster.m_pView != nullptr) {
+        m_raster.m_pView->ShowRenderedRows(*image, rows);
+        return;
+    }
+    if (canvas == nullptr)
         return;
     CArgbSurface* dc = canvas->DrawingDest();
     if (dc == nullptr)

@@ -14,6 +14,8 @@
 #include "framework/spool/IxString.h"
 #include "framework/windowing/application/Modality.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/WindowFocus.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,6 +192,7 @@ CFileDialog::CFileDialog(const CPlatform::SFileAsk& ask, const std::string& star
     : CHoCanvas(Centred(kWidth, kHeight), &kBlittingRoot, 0, kStylePopup, nullptr, kResPriority)
     , m_ask(ask)
 {
+    px::SetWinLayer(DestWindow(), px::Layer::kDialog);
     // Pairs of description and patterns, each zero-terminated, ended by an empty description.
     for (const char* at = ask.filter; at && *at;) {
         SFilter f;
@@ -268,6 +271,8 @@ int32_t CFileDialog::Run_()
     HoElement()->SetMustRender(1);
     Show(true);
     Repaint(nullptr);
+    CCanvas* const outer = CPlatform::SetModalCanvas(this);
+    px::FocusWinInput(DestWindow());
     {
         const CModality modal(true, true, true, false);
         CAppl* appl = CAppl::Appl();
@@ -280,6 +285,8 @@ int32_t CFileDialog::Run_()
                 TurnHook()(*this);
         }
     }
+    CPlatform::SetModalCanvas(outer);
+    px::FocusWinInput(px::ActiveWin());
     delete m_confirm;
     m_confirm = nullptr;
     gRunning = nullptr;
@@ -646,6 +653,7 @@ void CFileDialog::Confirm_(const std::string& path)
         m_confirm = nullptr;
         return;
     }
+    px::SetWinLayer(m_confirm->DestWindow(), px::Layer::kDialog);
     CHoElement* root = m_confirm->HoElement();
     root->SetKey(&CFileDialog::ConfirmKey_);
     root->SetWanted(CElement::kWantsKey, 1);
@@ -667,6 +675,8 @@ void CFileDialog::Confirm_(const std::string& path)
     root->SetMustRender(1);
     m_confirm->Show(true);
     m_confirm->Repaint(nullptr);
+    CPlatform::SetModalCanvas(m_confirm);
+    px::FocusWinInput(m_confirm->DestWindow());
 }
 
 void CFileDialog::EndConfirm_(bool replace)
@@ -674,6 +684,7 @@ void CFileDialog::EndConfirm_(bool replace)
     if (!m_confirm)
         return;
     // The canvas goes after the press that ended it has been handled.
+    CPlatform::SetModalCanvas(this);
     m_confirm->Show(false);
     m_confirmButtons.clear();
     CHoCanvas* gone = m_confirm;

@@ -47,6 +47,7 @@ std::deque<std::optional<std::string>>& FileAnswers()
 }
 
 CPlatform::FileDialogProvider gFileDialog = nullptr;
+CCanvas* gModalCanvas = nullptr;
 uint32_t gFileType = 0;
 
 std::optional<std::string> NextFileAnswer()
@@ -182,6 +183,8 @@ bool CPlatform::Initialize(const CApplParms& parms)
         return false;
     }
     m_canvasRegistered = true;
+    // The menu bar stays above the document window.
+    px::SetWinLayer(m_menuBarWindow, px::Layer::kPalette);
     // The window owns its menu and destroys it with itself.
     if (installMenu) {
         const px::Menu menu = px::CreateMenu();
@@ -338,10 +341,43 @@ bool CPlatform::KeyPath_(CPlatformData& data)
     return false;
 }
 
+CCanvas* CPlatform::SetModalCanvas(CCanvas* canvas)
+{
+    CCanvas* previous = gModalCanvas;
+    gModalCanvas = canvas;
+    return previous;
+}
+
+CCanvas* CPlatform::ModalCanvas()
+{
+    return gModalCanvas;
+}
+
+bool CPlatform::DispatchToModalCanvas(CPlatformData& data, int32_t& result)
+{
+    CCanvas* modal = gModalCanvas;
+    if (modal == nullptr)
+        return false;
+    if (data.IsKeyEvent()) {
+        data.SetMessage0(data.WParam());
+        data.SetMessage1(data.WParam());
+        result = modal->HandleKeyDown(&data);
+        return true;
+    }
+    if (data.GetWindow() == modal->DestWindow())
+        return false;
+    // A press beneath the dialog.
+    px::Beep();
+    result = 1;
+    return true;
+}
+
 int32_t CPlatform::DispatchButtonDown(CPlatformData& data)
 {
     if (OsModality() != 0)
         return 0;
+    if (int32_t r = 0; DispatchToModalCanvas(data, r))
+        return r;
     if (m_skipNextButtonDown) {
         m_skipNextButtonDown = false;
         return 0;
@@ -356,6 +392,8 @@ int32_t CPlatform::DispatchKeyDown(CPlatformData& data)
 {
     if (OsModality() != 0)
         return 0;
+    if (int32_t r = 0; DispatchToModalCanvas(data, r))
+        return r;
     data.SetMessage0(data.WParam());
     data.SetMessage1(data.WParam());
     int32_t r = Send(kRcvKey, data, 0);
@@ -405,12 +443,10 @@ int32_t CPlatform::HandleQuit(CPlatformData*)
 
 int32_t CPlatform::HandleMouseActivate(CPlatformData* data)
 {
-    if (m_frontProcess) {
-        data->SetResult(px::kMaNoActivate);
-        return 1;
-    }
-    px::RaiseWin(m_menuBarWindow);
-    data->SetResult(px::kMaNoActivateAndEat);
+    // The press that brings the program to the front also acts.
+    if (!m_frontProcess)
+        px::RaiseWin(m_menuBarWindow);
+    data->SetResult(px::kMaNoActivate);
     return 1;
 }
 

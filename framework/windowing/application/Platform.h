@@ -77,6 +77,15 @@ public:
     static void SetFileType(uint32_t index);
     static uint32_t FileType();
 
+    // The drawn dialog whose own loop runs (the file dialog and its confirmation), as the system's
+    // dialog would take the input: while one is set, keys and typed text go to it alone and presses
+    // on other windows are refused. The previous one is handed back, to be set again at the end.
+    static CCanvas* SetModalCanvas(CCanvas* canvas);
+    static CCanvas* ModalCanvas();
+    // A key or a press while a modal canvas is set: true when it was dealt with (result the
+    // answer), false when it goes the usual way.
+    static bool DispatchToModalCanvas(CPlatformData& data, int32_t& result);
+
     // Message handling; true or non-zero when taken.
     virtual bool Dispatcher(CPlatformData& data);
     virtual int32_t DispatchButtonDown(CPlatformData& data);

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""A new scene kept: a sphere made with one click on its icon and dragged, Save As under a typed
+name in a fresh folder (typing reaches the name field and nothing else), Control+Q, the file renders
+from the command line and opened again it holds the sphere."""
+
+import os
+
+import journey
+import telmo
+
+
+def create_save_reopen(j):
+    shown = telmo.start_desktop(j)
+    create = shown["Create"]
+    view = telmo.view_rect(shown)
+    empty = j.pixels(*view)
+
+    # One click on the sphere icon makes a sphere: the view changes.
+    j.click(create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
+    j.wait_changed(view, empty, 10, "one click on the sphere icon adds an object to the view")
+    with_sphere = j.wait_still(view)
+    j.screenshot("sphere-created")
+
+    # The new sphere is selected and lies ahead of the camera, in the middle of the view: a drag
+    # from there moves it.
+    centre = (view[0] + view[2] // 2, view[1] + view[3] // 2)
+    j.drag(centre, (centre[0] + 80, centre[1] + 40))
+    j.wait_changed(view, with_sphere, 10, "dragging the sphere moves it")
+    dragged = j.wait_still(view)
+    j.screenshot("sphere-dragged")
+
+    # Save As: typed letters and Backspace change the name field and nothing in the document.
+    folder = os.path.join(j.work, "fresh folder")
+    os.makedirs(folder)
+    target = os.path.join(folder, "ball.qv5")
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+shift+s")
+    dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width > 300), None), 10, "Save As opens its dialog")
+    field = telmo.settle(j, dialog)
+    j.key("ctrl+a")
+    j.type(target + "x")
+    j.wait_changed((dialog.x, dialog.y, dialog.width, dialog.height), field, 5, "typing fills the name field")
+    typed = telmo.settle(j, dialog)
+    j.key("BackSpace")
+    j.wait_changed((dialog.x, dialog.y, dialog.width, dialog.height), typed, 5, "Backspace edits the name field")
+    j.screenshot("save-as-typed")
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
+               "the dialog closes on Return")
+    j.wait_for(lambda: os.path.exists(target), 20, "the scene is written under the typed name")
+    after = j.wait_still(view)
+    j.check(after == dragged, "typing in the dialog changed nothing in the document (objects, camera)")
+
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+    j.check(not os.path.exists(os.path.join(folder, "ball.qv5x")), "no file under the name before Backspace")
+
+    # The file renders without a display.
+    status = j.run_headless(target, timeout=600)
+    j.check(status == 0, "the saved scene renders from the command line (status %d)" % status)
+    j.check(os.path.getsize(os.path.join(folder, "ball.bmp")) > 54, "its picture is written")
+
+    # Opened again it holds the sphere where it was dragged to.
+    shown = telmo.start_desktop(j, target)
+    j.screenshot("reopened")
+    reopened = j.wait_still(telmo.view_rect(shown))
+    j.check(reopened != empty, "the reopened scene is not the scene without the sphere")
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits the second run with status 0 (got %d)" % status)
+
+
+journey.run(create_save_reopen)

@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""A first start: the document window and the six palettes show, the program idles without
+spending the processor, every menu opens with one click, a click into the document window leaves
+the palettes in front, Control+Tab hides and shows them, Control+Q quits."""
+
+import time
+
+import journey
+import telmo
+
+
+def start_and_menus(j):
+    shown = telmo.start_desktop(j)
+    j.screenshot("started")
+    doc = shown[telmo.DOCUMENT]
+
+    # Idle: nothing to do, so the program waits for events.
+    before = j.cpu_seconds()
+    began = time.monotonic()
+    j.wait_for(lambda: time.monotonic() - began >= 10, 12, "ten seconds pass")
+    share = (j.cpu_seconds() - before) / (time.monotonic() - began)
+    j.check(share < 0.02, "idle for 10 s the program takes %.1f%% of a core (under 2%%)" % (share * 100))
+
+    # A click into the document window's empty space keeps every palette in front.
+    palettes = telmo.palette_pixels(j, shown)
+    x, y = doc.x + doc.width // 2, doc.y + 12
+    j.click(x, y)
+    telmo.settle(j, doc)
+    after = telmo.palette_pixels(j, shown)
+    covered = [t for t in telmo.PALETTES if after[t] != palettes[t]]
+    j.check(not covered, "after a click into the document window every palette still shows (changed: %s)"
+            % ", ".join(covered))
+    j.check(all(w.viewable for w in j.windows() if w.title in telmo.PALETTES), "the palettes stay mapped")
+
+    # The menu bar and one click on each of its menus.
+    bar = telmo.menu_bar(j)
+    found = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
+                       "the menu bar shows its five menus")
+    titles, row = found
+    for index, (left, right) in enumerate(titles):
+        known = {w.xid for w in j.windows() if w.viewable}
+        j.click((left + right) // 2, row)
+        menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                          "menu %d opens with one click" % (index + 1))
+        j.check(menu.y > row, "menu %d opens below its title" % (index + 1))
+        if index == 1:
+            j.screenshot("edit-menu")
+        j.key("Escape")
+        j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5,
+                   "menu %d closes on Escape" % (index + 1))
+    j.move(doc.x + doc.width // 2, doc.y + doc.height // 2)
+
+    # Control+Tab hides the palettes and shows them again.
+    j.key("ctrl+Tab")
+    j.wait_for(lambda: not any(w.viewable for w in j.windows() if w.title in telmo.PALETTES), 5,
+               "Control+Tab hides the palettes")
+    j.key("ctrl+Tab")
+    j.wait_for(lambda: all(j.window(t) for t in telmo.PALETTES), 5, "Control+Tab shows them again")
+    # Control+2 brings the create palette forward; it stays shown.
+    j.key("ctrl+2")
+    j.check(j.window("Create") is not None, "Control+2 leaves the create palette shown")
+
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+
+
+journey.run(start_and_menus)

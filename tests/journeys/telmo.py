@@ -1,0 +1,87 @@
+"""What the journeys know of Telmo55's desktop: its windows' titles and the steps every journey
+starts with."""
+
+DOCUMENT = "Telmo55"
+PALETTES = ("Control", "Create", "Edit", "Sky and Fog", "Display", "Time")
+# The create palette's sphere icon, in the palette's own pixels (its resource's location).
+SPHERE_ICON = (236, 40)
+
+
+def start_desktop(j, *args):
+    """Starts the program and waits until the document window and the six palettes show (the
+    splash ends by itself after five seconds); the windows by title."""
+    j.start(*args)
+
+    def all_shown():
+        shown = {w.title: w for w in j.windows() if w.viewable}
+        return shown if DOCUMENT in shown and all(p in shown for p in PALETTES) else None
+
+    shown = j.wait_for(all_shown, 15, "the document window and the six palettes are shown")
+    j.log("windows: %s" % sorted(shown.values(), key=lambda w: w.title))
+    # The first drawing ends when the document window's pixels stay the same for a moment.
+    doc = shown[DOCUMENT]
+    j.wait_still((doc.x, doc.y, doc.width, doc.height), quiet=1.0, what="the document window is drawn")
+    return shown
+
+
+def palette_pixels(j, shown):
+    return {title: j.region(shown[title]) for title in PALETTES}
+
+
+def menu_bar(j):
+    """Reaches the menu bar as a user does: the pointer rests on the screen's top edge."""
+    j.move(j.size[0] // 2, 0)
+    bar = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.y <= 0 and w.width >= j.size[0] - 20
+                                   and w.height < 60), None), 5, "the menu bar shows at the top edge")
+    return bar
+
+
+def menu_titles(j, bar):
+    """The x ranges of the titles on the menu bar, found from the dark text pixels of its light
+    rows (the caption strip above them is dark)."""
+    y0 = max(bar.y, 0)
+    height = bar.y + bar.height - y0
+    width = j.size[0]
+    data = j.pixels(0, y0, width, height)
+
+    def dark(x, y):
+        i = (y * width + x) * 4
+        return data[i] + data[i + 1] + data[i + 2] < 300
+
+    rows = [y for y in range(height) if sum(dark(x, y) for x in range(0, width, 7)) < width // 7 // 4]
+    columns = [any(dark(x, y) for y in rows) for x in range(width)]
+    titles = []
+    start = None
+    gap = 0
+    last = 0
+    for x, is_dark in enumerate(columns + [False] * 20):
+        if is_dark:
+            if start is None:
+                start = x
+            gap = 0
+            last = x
+        elif start is not None:
+            gap += 1
+            if gap > 10:
+                titles.append((start, last))
+                start = None
+    return titles, (y0 + min(rows) + y0 + max(rows)) // 2 if rows else y0 + height // 2
+
+
+def quit_with_keys(j):
+    j.key("ctrl+q")
+    return j.wait_exit(60)
+
+
+def view_rect(shown):
+    """The part of the document window that no palette covers: its picture."""
+    left = shown["Control"].x + shown["Control"].width
+    top = shown["Create"].y + shown["Create"].height
+    right = shown["Display"].x
+    bottom = shown["Time"].y
+    return (left + 4, top + 4, right - left - 8, bottom - top - 8)
+
+
+def settle(j, window, quiet=0.5):
+    return j.wait_still((window.x, window.y, window.width, window.height), quiet=quiet)
+
