@@ -537,9 +537,16 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("emat"):
         return OpenModal(m_pMaterialComposer);
     case Code("e2dP"):
-        return OpenModal(shift ? static_cast<CUIHostCanvas*>(m_pDTE2) : m_pPictTextures);
+        if (!shift)
+            return OpenModal(m_pPictTextures);
+        [[fallthrough]];
     case Code("e3dT"):
-        return OpenModal(m_pDTE2);
+        // The deep texture editor without an opener: "ok" puts its texture into the selection.
+        if (m_pDTE2 == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pDTE2->Open(nullptr, 0); r != kErrNone)
+            return r;
+        return kErrNotHandled;
     case Code("skyl"):
         return OpenModal(m_pEditSkyFog);
     case Code("time"):

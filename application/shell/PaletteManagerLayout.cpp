@@ -1,4 +1,5 @@
 #include "application/editors/EditFamily.h"
+#include "application/materiallab/DTE2.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/CreatePalette.h"
 #include "application/palettes/DisplayPalette.h"
@@ -70,6 +71,10 @@ void CPaletteManager::RefreshPaletteLinks()
     }
     if (m_pObjMatPresets != nullptr)
         m_pObjMatPresets->SetDocWindow(CurrentDocWindow());
+    if (m_pDTE2 != nullptr) {
+        m_pDTE2->SetDocWindow(CurrentDocWindow());
+        m_pDTE2->SetPresetLibrary(m_pObjMatPresets);
+    }
     if (m_pEditFamily != nullptr)
         m_pEditFamily->SetDocWindow(CurrentDocWindow());
     if (m_pEditPalette != nullptr)

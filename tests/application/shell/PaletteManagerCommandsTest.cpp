@@ -3,6 +3,7 @@
 #include "application/dialogs/SaveChanges.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
+#include "application/materiallab/DTE2.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
@@ -469,3 +470,24 @@ TEST_F(PaletteCommandsTest, TheWindowShowsTheRenderReportItWasGiven)
 }
 
 } // namespace
+
+TEST_F(PaletteCommandsTest, TheDeepTextureEditorOpensFromItsCommandAndFromShiftPictureLibrary)
+{
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        EXPECT_EQ(Run(Code(shift ? "e2dP" : "e3dT")), kErrNotHandled);
+        px::HeadlessSetKeyDown(px::kKeyShift, false);
+        CDTE2* editor = CDTE2::Instance();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->Visible());
+        EXPECT_EQ(Level(), 1);
+        // Without an opener: "ok" would go to the selection of the current document window.
+        EXPECT_EQ(editor->TargetTexture(), nullptr);
+        EXPECT_EQ(editor->m_openerName, nullptr);
+        EXPECT_EQ(editor->DocWindow(), &Window());
+        EXPECT_EQ(editor->HandleUIMessage(Command("cancel", "dte")), kErrNotHandled);
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(Level(), 0);
+    }
+}
