@@ -76,6 +76,8 @@ CNetSocket& CNetSocket::operator=(CNetSocket&& other) noexcept
         m_stop = other.m_stop;
         std::memcpy(m_peerHandshake, other.m_peerHandshake, sizeof m_peerHandshake);
         m_peerHandshakeBytes = other.m_peerHandshakeBytes;
+        // A block's pace belongs to the transfer going on, never to a socket moved.
+        m_block = nullptr;
         other.m_handle = -1;
     }
     return *this;
