@@ -309,6 +309,13 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // A finished scene stores nothing: the paging file's failed write alone fails the run.
+    Scene("finished.qv5");
+    ASSERT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}), 0);
+    const std::string picture = FileBytes(Path("finished.bmp"));
+    EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
+    EXPECT_NE(FileBytes(Path("errors.log")).find("(disk full)"), std::string::npos);
+    EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
 }
 
 // Temporary files an ended save left beside a scene go at the next start; one changed since the start
