@@ -18,6 +18,39 @@ namespace px {
 
 namespace {
 
+const timespec gLoaded = [] {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+// The process's file mode mask, read without changing it (umask() would, for every thread); 022 when
+// the system does not tell.
+mode_t CurrentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = mode_t(value) & 0777;
+                break;
+            }
+        std::fclose(status);
+    }
+    return mask;
+}
+
+// A name MakeTempFile makes: "pel", the six characters mkstemp puts in place of its X's, ".tmp".
+bool IsTempFileName(const std::string& name)
+{
+    if (name.size() != 13 || name.compare(0, 3, "pel") != 0 || name.compare(9, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(name.begin() + 3, name.begin() + 9,
+        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 int SyncPath(const char* path, int flags)
 {
     const int fd = open(path, flags | O_CLOEXEC);
@@ -200,6 +233,52 @@ int MakeTempFile(const std::string& folder, std::string& outPath)
         return errno;
     close(fd);
     outPath = std::move(name);
+    return 0;
+}
+
+timespec ProcessStartTime()
+{
+    return gLoaded;
+}
+
+int RemoveTemporaryFilesLeft(const std::string& folder, const timespec& before)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name(entry->d_name);
+        struct stat st { };
+        if (!IsTempFileName(name) || ::lstat((base + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        const bool older = st.st_mtim.tv_sec < before.tv_sec
+            || (st.st_mtim.tv_sec == before.tv_sec && st.st_mtim.tv_nsec < before.tv_nsec);
+        if (older && ::unlink((base + name).c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+int PlaceNewFile(const char* from, const char* to)
+{
+    if (::chmod(from, 0666 & ~CurrentUmask()) != 0)
+        return errno;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        SyncFolder(to);
+        return 0;
+    }
+    const int e = errno;
+    if (e != EINVAL && e != ENOSYS && e != ENOTSUP)
+        return e;
+    // A file system without the flag: a second name made exclusively, then the first one removed.
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
+    SyncFolder(to);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ std::string FolderOf(const std::string& path);
 
 // Creates a new empty file "pelXXXXXX.tmp" in folder exclusively with mode 0600 and returns its path.
 int MakeTempFile(const std::string& folder, std::string& outPath);
+
+// The moment this process's program was loaded, on the real-time clock.
+timespec ProcessStartTime();
+
+// Removes the files of folder that MakeTempFile names ("pel", six letters or digits, ".tmp") which a
+// run ended in the middle of a save left: plain files of this user (not links) last changed before
+// the moment given (normally ProcessStartTime, so that no file of a run going on now is touched).
+// The number removed.
+int RemoveTemporaryFilesLeft(const std::string& folder, const timespec& before);
+
+// Gives the complete file at from (a temporary file of the same folder) the name to, which must not
+// exist yet (EEXIST then), with the permission bits a file newly created there gets (0666 less the
+// process's umask): the name appears only with the whole file.
+int PlaceNewFile(const char* from, const char* to);
 
 // Creates a new empty folder "pelXXXXXX" in folder with mode 0700 (its name unique, never an existing
 // entry or link) and returns its path without a trailing "/".

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace px {
@@ -53,6 +54,8 @@ struct WinRec {
 struct State {
     bool video = false;
     uint32_t videoUsers = 0;
+    // The thread that started video: SDL's video calls are made from it alone.
+    std::thread::id videoThread;
     std::string driver;
     // Each class with its procedure and how many registered it.
     std::map<std::string, std::pair<WindowProc, uint32_t>> classes;
@@ -84,6 +87,14 @@ State& S()
 {
     static State state;
     return state;
+}
+
+// The pointer is the video thread's: a worker thread's change of it (a render preparing its scene
+// there) is left out rather than made through SDL from the wrong thread.
+bool OffVideoThread()
+{
+    const State& s = S();
+    return s.video && std::this_thread::get_id() != s.videoThread;
 }
 
 uint32_t TimerNow()
@@ -572,6 +583,7 @@ bool VideoStart()
         return false;
     s.video = true;
     s.videoUsers = 1;
+    s.videoThread = std::this_thread::get_id();
     const char* name = SDL_GetCurrentVideoDriver();
     s.driver = name ? name : "";
     if (s.driver == "x11")
@@ -1316,7 +1328,7 @@ bool KillTimer(Window window, uint32_t id)
 void SetCursorShape(Cursor cursor)
 {
     State& s = S();
-    if (cursor == Cursor::kColour)
+    if (cursor == Cursor::kColour || OffVideoThread())
         return;
     s.cursor = cursor;
     s.colour = nullptr;
@@ -1372,6 +1384,8 @@ void WarpPointer(int32_t x, int32_t y)
 
 void ShowCursor(bool show)
 {
+    if (OffVideoThread())
+        return;
     S().cursorShown = show;
     if (S().video)
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

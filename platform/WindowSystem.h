@@ -284,7 +284,8 @@ void InvalidateDesktop(const tagRECT& area);
 // The window whose device context the surface is, or kNoWindow.
 Window WindowOfSurface(const CArgbSurface* surface);
 
-// Cursors: the arrow, the busy shape or the I-beam, or a colour cursor, shown or hidden.
+// Cursors: the arrow, the busy shape or the I-beam, or a colour cursor, shown or hidden. Once video
+// has started, only its thread changes the shape or shows and hides it; other threads change nothing.
 enum class Cursor { kArrow, kBusy, kIBeam, kColour };
 // kColour is set only through SetColourCursor (nothing changes here).
 void SetCursorShape(Cursor cursor);

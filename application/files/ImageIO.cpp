@@ -17,9 +17,11 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/PosixFiles.h"
 #include "platform/WinBitmap.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -193,16 +195,12 @@ int32_t CImageIO::WriteBmp(CImage* image, bool replace)
         return kErrMemory;
     CFile target(m_spec);
     const bool exists = target.Exists() == kErrNone;
-    if (!replace || !exists) {
-        if (const int32_t code = target.Create("8BIM", "PICT"))
-            return code;
-        const int32_t code
-            = WriteBmpFile(target, nav, row, width, height, uint32_t(rowBytes), uint32_t(fileSize));
-        if (code != kErrNone)
-            static_cast<void>(target.Delete());
-        return code;
-    }
-    // Replacing: the new picture is completed beside the old one before the two change places.
+    // A picture that is there stays unless it is to be replaced: 17, as for a name already taken.
+    if (exists && !replace)
+        return kErrInUse;
+    // The new picture is completed beside the target under a temporary name and only then takes the
+    // target's place, so that neither a failed write nor a run ended in the middle of one leaves a
+    // part of a picture under the target's name.
     CFileSp scratchSpec;
     if (const int32_t code = CFileSp::MakeTemporarySpecSimilarTo(m_spec, scratchSpec))
         return code;
@@ -210,8 +208,13 @@ int32_t CImageIO::WriteBmp(CImage* image, bool replace)
     int32_t code = scratch.Create("8BIM", "PICT");
     if (code == kErrNone)
         code = WriteBmpFile(scratch, nav, row, width, height, uint32_t(rowBytes), uint32_t(fileSize));
-    if (code == kErrNone)
+    if (code == kErrNone && exists) {
         code = CFile::Exchange(scratchSpec, m_spec);
+    } else if (code == kErrNone) {
+        const int e = px::PlaceNewFile(scratchSpec.Name(), m_spec.Name());
+        code = e == 0 ? kErrNone : e == EEXIST ? kErrInUse : PelixWinE_(e);
+    }
+    // After an exchange the temporary name holds the former picture; after a placing it is gone.
     static_cast<void>(scratch.Delete());
     return code;
 }

@@ -48,7 +48,9 @@ public:
     // then not the whole picture.
     [[nodiscard]] int32_t ReadImage(CImage*& image);
     // Writes the image as a 24-bit ".bmp" file. Without replace an existing file is refused with
-    // CFile::Create's code; with it the file is replaced only once the new one is complete.
+    // CFile::Create's code (17). The file is written whole under a temporary name beside it and only
+    // then takes its name (replacing the old one with replace): a failure or an ended run leaves the
+    // name as it was.
     // 9 when the pixels or a row buffer cannot be had, 22 for an image too large for the format.
     [[nodiscard]] int32_t WriteBmp(CImage* image, bool replace);
 

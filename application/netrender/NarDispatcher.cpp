@@ -40,6 +40,12 @@ CPxSemaphore gMovieLock {1};
     throw netfragprocjob_runtime_error(text);
 }
 
+// What a client sent does not fit its step.
+[[noreturn]] void Refuse()
+{
+    throw netfragprocjob_data_error("invalid step size");
+}
+
 void PutU32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -378,9 +384,11 @@ void CNarDispatcher::HandleStepResultData(CNetStep& step, const void* data, uint
         throw std::invalid_argument("HandleStepResultData : pData == NULL");
     const CNarStepData tile = StepOf_(step);
     const CNarStepData frame {tile.frame, 0, 0, m_height, m_width};
-    if (!FrameInJob_(tile.frame) || !tile.LiesIn(frame) || size < kStatsBytes || (size - kStatsBytes) % 4 != 0
-        || (size - kStatsBytes) / 4 != uint64_t(Area(tile)))
+    if (!FrameInJob_(tile.frame) || !tile.LiesIn(frame))
         Fail("invalid step size");
+    if (size < kStatsBytes || (size - kStatsBytes) % 4 != 0
+        || (size - kStatsBytes) / 4 != uint64_t(Area(tile)))
+        Refuse();
     const auto* in = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> converted(size);
     std::memcpy(converted.data(), in, kStatsBytes);
@@ -435,12 +443,21 @@ void CNarDispatcher::CopyTileData(const CNetStep& step, const uint8_t* tileData)
     m_stats.Add(result);
 }
 
+uint32_t CNarDispatcher::ResultBytesAtMost(const CNetStep& step)
+{
+    const CNarStepData tile = StepOf_(step);
+    const CNarStepData frame {tile.frame, 0, 0, m_height, m_width};
+    if (!tile.LiesIn(frame))
+        Fail("invalid step size");
+    return uint32_t(std::min<uint64_t>(kStatsBytes + 4 * uint64_t(Area(tile)), UINT32_MAX));
+}
+
 void CNarDispatcher::HandleStepProgressData(CNetStep& step, const void* data, uint32_t size)
 {
     if (step.Size() == 0)
         throw std::invalid_argument("HandleStepProgressData : pStepData == NULL");
     if (data == nullptr || size < kStatsBytes)
-        Fail("invalid step size");
+        Refuse();
     CNarStepData params = StepOf_(step);
     uint32_t word;
     std::memcpy(&word, data, 4);
@@ -461,13 +478,13 @@ void CNarDispatcher::HandleStepSplittedData(
         throw std::invalid_argument("HandleStepSplittedData : pStepToAddData == NULL");
     const CNarStepData original = StepOf_(step);
     if (stepSize != CNarStepData::kBytes || addSize != CNarStepData::kBytes)
-        Fail("invalid step size");
+        Refuse();
     const CNarStepData kept = CNarStepData::LoadWire(static_cast<const uint8_t*>(stepData));
     const CNarStepData added = CNarStepData::LoadWire(static_cast<const uint8_t*>(addData));
     // The two parts must cover the step exactly, or pixels would be lost or written twice.
     if (!kept.LiesIn(original) || !added.LiesIn(original) || Overlap(kept, added)
         || Area(kept) + Area(added) != Area(original))
-        Fail("invalid step size");
+        Refuse();
     uint8_t bytes[CNarStepData::kBytes];
     added.StoreHost(bytes);
     CNetStep addition(bytes, CNarStepData::kBytes);

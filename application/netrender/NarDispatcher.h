@@ -125,6 +125,8 @@ public:
     void OnStepDone(const CNetStep& step) override;
     void OnSplitBegin() override;
     void OnSplitEnd() override;
+    // The statistics and the tile's pixels, exactly.
+    uint32_t ResultBytesAtMost(const CNetStep& step) override;
     void Run() override;
 
 protected:

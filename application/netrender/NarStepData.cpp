@@ -38,6 +38,11 @@ bool CNarStepData::LiesIn(const CNarStepData& outer) const
         && right <= outer.right && top < bottom && left < right;
 }
 
+bool CNarStepData::Within(int32_t width, int32_t height) const
+{
+    return top >= 0 && left >= 0 && top < bottom && left < right && bottom <= height && right <= width;
+}
+
 void CNarStepData::StoreHost(uint8_t (&out)[kBytes]) const
 {
     Store(*this, out, false);

@@ -1,7 +1,8 @@
 // The parameters of one step of a render job: a frame number and the tile's rows and columns (top and
 // left from 0, bottom and right one past the end), the progress its client last reported and a word
 // that is always 1. 28 bytes of host-order words in the step table and the journal; on the wire every
-// word but the progress is big-endian.
+// word but the progress is big-endian. Any words may come from the network: sizes are taken in 64
+// bits, and a rectangle is checked against its picture (Within, LiesIn) before other arithmetic.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,12 @@ struct CNarStepData {
     int32_t progress = 0;
     int32_t one = 1;
 
-    int32_t Width() const { return right - left; }
-    int32_t Height() const { return bottom - top; }
+    int64_t Width() const { return int64_t(right) - left; }
+    int64_t Height() const { return int64_t(bottom) - top; }
     // Non-empty and inside the other's rectangle, on the same frame.
     bool LiesIn(const CNarStepData& outer) const;
+    // Non-empty and inside a picture of that size.
+    bool Within(int32_t width, int32_t height) const;
 
     void StoreHost(uint8_t (&out)[kBytes]) const;
     static CNarStepData LoadHost(const uint8_t* in);

@@ -358,20 +358,31 @@ void CNetJobDispatcher::PlayUpdateStep(const CNetStep& stored)
 
 namespace {
 
-// The largest block a client may announce; a larger one is taken as a broken connection.
-constexpr uint32_t kMaxBlockBytes = 256u << 20;
-
-std::vector<uint8_t> ReadSizedBlock(CNetSocket& socket)
+// A size word and the block it announces; a larger size than the block can have is taken as a broken
+// connection. The room grows as the bytes come.
+std::vector<uint8_t> ReadSizedBlock(CNetSocket& socket, uint32_t atMost)
 {
     const uint32_t size = socket.ReadU32();
-    if (size > kMaxBlockBytes)
+    if (size > atMost)
         throw netsocket_runtime_error("CNetJobDispatcher : block too large");
-    std::vector<uint8_t> block(size);
-    socket.ReadBlock(block.data(), size);
+    std::vector<uint8_t> block;
+    socket.ReadBlock(block, size);
     return block;
 }
 
+// A block's bytes, never null: an empty block a client sent is data to check, not a missing one.
+const void* BytesOf(const std::vector<uint8_t>& block)
+{
+    static const uint8_t kNothing = 0;
+    return block.empty() ? &kNothing : block.data();
+}
+
 } // namespace
+
+uint32_t CNetJobDispatcher::ResultBytesAtMost(const CNetStep&)
+{
+    return kResultBytesAtMost;
+}
 
 void CNetJobDispatcher::Run()
 {
@@ -641,6 +652,10 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
     } catch (const netsocket_runtime_error&) {
         DropClient(client);
         changed = true;
+    } catch (const netfragprocjob_data_error&) {
+        // What the client sent was refused: its step goes to another, the job goes on.
+        DropClient(client);
+        changed = true;
     }
 }
 
@@ -710,8 +725,6 @@ void CNetJobDispatcher::SendSource(CClient& client)
 
 void CNetJobDispatcher::OnClientStepDone(CClient& client)
 {
-    client.SendCommand(net::kGsrt);
-    const std::vector<uint8_t> result = ReadSizedBlock(client.CommandSocket());
     CNetStep step;
     {
         CPxSemaphoreSoftHolder hold(m_stepHold);
@@ -720,7 +733,9 @@ void CNetJobDispatcher::OnClientStepDone(CClient& client)
             throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
         step = it->second;
     }
-    HandleStepResultData(step, result.data(), uint32_t(result.size()));
+    client.SendCommand(net::kGsrt);
+    const std::vector<uint8_t> result = ReadSizedBlock(client.CommandSocket(), ResultBytesAtMost(step));
+    HandleStepResultData(step, BytesOf(result), uint32_t(result.size()));
     LogClient("Client did step                 ", client, false);
     {
         CPxSemaphoreHolder hold(m_stepHold);
@@ -739,7 +754,7 @@ void CNetJobDispatcher::OnClientStepDone(CClient& client)
 void CNetJobDispatcher::OnClientProgress(CClient& client)
 {
     const uint32_t progress = client.NotificationSocket().ReadU32();
-    const std::vector<uint8_t> data = ReadSizedBlock(client.NotificationSocket());
+    const std::vector<uint8_t> data = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
     CNetStep step;
     {
         CPxSemaphoreHolder hold(m_stepHold);
@@ -749,14 +764,22 @@ void CNetJobDispatcher::OnClientProgress(CClient& client)
         it->second.SetProgress(progress);
         step = it->second;
     }
-    HandleStepProgressData(step, data.data(), uint32_t(data.size()));
+    HandleStepProgressData(step, BytesOf(data), uint32_t(data.size()));
 }
 
 void CNetJobDispatcher::OnClientSplit(CClient& client)
 {
     Quietly([&] { OnSplitBegin(); });
-    const std::vector<uint8_t> kept = ReadSizedBlock(client.NotificationSocket());
-    const std::vector<uint8_t> added = ReadSizedBlock(client.NotificationSocket());
+    // The group a split makes in the subclass's records ends however the split does.
+    struct SEnd {
+        CNetJobDispatcher& job;
+        ~SEnd()
+        {
+            Quietly([&] { job.OnSplitEnd(); });
+        }
+    } end {*this};
+    const std::vector<uint8_t> kept = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
+    const std::vector<uint8_t> added = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
     CNetStep step;
     {
         CPxSemaphoreSoftHolder hold(m_stepHold);
@@ -767,14 +790,14 @@ void CNetJobDispatcher::OnClientSplit(CClient& client)
     }
     // The subclass changes its copy and adds the new step; the copy's parameters go back into the
     // table under the exclusive hold.
-    HandleStepSplittedData(step, kept.data(), uint32_t(kept.size()), added.data(), uint32_t(added.size()));
+    HandleStepSplittedData(
+        step, BytesOf(kept), uint32_t(kept.size()), BytesOf(added), uint32_t(added.size()));
     {
         CPxSemaphoreHolder hold(m_stepHold);
         m_steps.at(step.Id()).SetData(step.Data(), step.Size());
     }
     OnSplitRetry(client);
     Quietly([&] { OnStepDone(step); });
-    Quietly([&] { OnSplitEnd(); });
 }
 
 void CNetJobDispatcher::OnSplitRefused(CClient& client)

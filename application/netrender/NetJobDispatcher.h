@@ -42,6 +42,10 @@ public:
     static constexpr size_t kNameBytes = 256;
     // Seconds between the retry passes that connect unreachable clients again.
     static constexpr uint32_t kRetrySeconds = 300;
+    // The largest result a client may announce unless the subclass knows better, and the largest
+    // progress or split block.
+    static constexpr uint32_t kResultBytesAtMost = 256u << 20;
+    static constexpr uint32_t kNotificationBytesAtMost = 64u << 10;
 
     // The availability a client not connected answers when asked; null (the default) for no answer.
     using ClientQuery = int32_t (*)(uint32_t address);
@@ -77,6 +81,9 @@ public:
     virtual void OnStepDone(const CNetStep& step) = 0;
     virtual void OnSplitBegin() = 0;
     virtual void OnSplitEnd() = 0;
+    // The most bytes a result of the step can have; a client announcing more is dropped before
+    // anything is read. Base: kResultBytesAtMost.
+    virtual uint32_t ResultBytesAtMost(const CNetStep& step);
     // Runs the job on the calling thread until every step is done or the job is stopped; nothing for
     // a job that runs or is done.
     virtual void Run();

@@ -74,6 +74,10 @@ CNetSocket& CNetSocket::operator=(CNetSocket&& other) noexcept
         std::memcpy(m_hostName, other.m_hostName, sizeof m_hostName);
         m_handle = other.m_handle;
         m_stop = other.m_stop;
+        std::memcpy(m_peerHandshake, other.m_peerHandshake, sizeof m_peerHandshake);
+        m_peerHandshakeBytes = other.m_peerHandshakeBytes;
+        // A block's pace belongs to the transfer going on, never to a socket moved.
+        m_block = nullptr;
         other.m_handle = -1;
     }
     return *this;
@@ -111,7 +115,7 @@ void CNetSocket::Bind(uint16_t port, bool datagram, uint32_t address)
     if (bind(m_handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         fail();
     if (!datagram)
-        static_cast<void>(listen(m_handle, 3));
+        static_cast<void>(listen(m_handle, SOMAXCONN));
     m_port = port;
 }
 
@@ -168,6 +172,110 @@ bool CNetSocket::Accept(CNetSocket& into)
     return true;
 }
 
+bool CNetSocket::AcceptWaiting(CNetSocket& into)
+{
+    if (!IsOpen())
+        return false;
+    const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return false;
+    into.Close();
+    into.m_handle = fd;
+    into.m_port = 0;
+    into.m_compression = BlockCompressor() != nullptr ? 1 : 0;
+    into.m_peerProtocol = 0;
+    into.m_peerHandshakeBytes = 0;
+    NoDelay(fd);
+    uint8_t own[4];
+    net::PutBigEndian32(own, net::kProtocol);
+    if (!into.SendNow_(own, sizeof own))
+        into.Close();
+    return true;
+}
+
+CNetSocket::EHandshake CNetSocket::ContinueHandshake()
+{
+    constexpr uint32_t kFlagEnd = 8;
+    constexpr uint32_t kAll = sizeof m_peerHandshake;
+    if (!IsOpen())
+        return EHandshake::kFailed;
+    const auto fail = [this] {
+        Close();
+        return EHandshake::kFailed;
+    };
+    while (m_peerHandshakeBytes < kAll) {
+        // The peer's words are read one at a time, so that each of ours answers the one before it, in
+        // the order of the waiting handshake.
+        const uint32_t before = m_peerHandshakeBytes;
+        const uint32_t end = before < 4 ? 4 : before < kFlagEnd ? kFlagEnd : kAll;
+        const ssize_t got = recv(m_handle, m_peerHandshake + before, end - before, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return EHandshake::kWaiting;
+        if (got <= 0)
+            return fail();
+        m_peerHandshakeBytes += uint32_t(got);
+        if (m_peerHandshakeBytes == 4) {
+            m_peerProtocol = net::GetBigEndian32(m_peerHandshake);
+            uint8_t flag[4];
+            net::PutBigEndian32(flag, m_compression);
+            if (m_peerProtocol != net::kProtocol || !SendNow_(flag, sizeof flag))
+                return fail();
+        } else if (m_peerHandshakeBytes == kFlagEnd) {
+            const uint32_t peerCompression = net::GetBigEndian32(m_peerHandshake + 4);
+            m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
+            char own[net::kHostNameBytes] = {};
+            if (m_hostName[0] != '\0')
+                std::memcpy(own, m_hostName, sizeof own - 1);
+            else
+                LocalHostName(own, sizeof own);
+            if (!SendNow_(own, sizeof own))
+                return fail();
+        } else if (m_peerHandshakeBytes == kAll) {
+            std::memcpy(m_hostName, m_peerHandshake + kFlagEnd, sizeof m_hostName);
+            m_hostName[sizeof m_hostName - 1] = '\0';
+        }
+    }
+    return EHandshake::kDone;
+}
+
+bool CNetSocket::MakePair(CNetSocket& a, CNetSocket& b)
+{
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    a.Close();
+    b.Close();
+    a.m_handle = fds[0];
+    b.m_handle = fds[1];
+    const uint32_t both = a.m_compression != 0 && b.m_compression != 0 ? 1 : 0;
+    char name[net::kHostNameBytes];
+    std::memcpy(name, a.m_hostName, sizeof name);
+    std::memcpy(a.m_hostName, b.m_hostName, sizeof name);
+    std::memcpy(b.m_hostName, name, sizeof name);
+    for (CNetSocket* end : {&a, &b}) {
+        end->m_port = 0;
+        end->m_compression = both;
+        end->m_peerProtocol = net::kProtocol;
+        end->m_peerHandshakeBytes = sizeof end->m_peerHandshake;
+    }
+    return true;
+}
+
+uint32_t CNetSocket::PeerAddress() const
+{
+    sockaddr_in peer {};
+    socklen_t size = sizeof peer;
+    if (!IsOpen() || getpeername(m_handle, reinterpret_cast<sockaddr*>(&peer), &size) != 0
+        || peer.sin_family != AF_INET)
+        return 0;
+    return peer.sin_addr.s_addr;
+}
+
+bool CNetSocket::SendNow_(const void* data, uint32_t count)
+{
+    return send(m_handle, data, count, MSG_NOSIGNAL | MSG_DONTWAIT) == ssize_t(count);
+}
+
 void CNetSocket::Close()
 {
     if (m_handle >= 0)
@@ -204,12 +312,15 @@ void CNetSocket::Transfer_(void* data, uint32_t count, bool writing)
     auto* bytes = static_cast<uint8_t*>(data);
     uint32_t done = 0;
     uint32_t last = CTimer::MilliSeconds();
+    SPace own {last, 0};
+    SPace& pace = m_block != nullptr ? *m_block : own;
     while (done < count) {
         const size_t piece = std::min<uint32_t>(count - done, kPieceBytes);
         const ssize_t moved = writing ? send(m_handle, bytes + done, piece, MSG_NOSIGNAL | MSG_DONTWAIT)
                                       : recv(m_handle, bytes + done, piece, MSG_DONTWAIT);
         if (moved > 0) {
             done += uint32_t(moved);
+            pace.moved += uint64_t(moved);
             last = CTimer::MilliSeconds();
             continue;
         }
@@ -221,8 +332,12 @@ void CNetSocket::Transfer_(void* data, uint32_t count, bool writing)
             throw netsocket_runtime_error(std::string(what) + " : connection closed");
         if (Stopped_())
             throw netsocket_runtime_error(std::string(what) + " : stopped");
-        const uint32_t waited = CTimer::MilliSeconds() - last;
-        if (waited > kTimeoutMilliSeconds)
+        const uint32_t now = CTimer::MilliSeconds();
+        const uint32_t waited = now - last;
+        const uint32_t running = now - pace.start;
+        const bool trickling = running > kTimeoutMilliSeconds
+            && pace.moved < uint64_t(running) * kMinimumBytesPerSecond / 1000;
+        if (waited > kTimeoutMilliSeconds || trickling)
             throw netsocket_timeout_error(std::string(what) + " timed out");
         const int wait = int(std::min<uint32_t>(kTimeoutMilliSeconds - waited, kPassMilliSeconds)) + 1;
         pollfd p {m_handle, short(writing ? POLLOUT : POLLIN), 0};
@@ -256,6 +371,8 @@ void CNetSocket::WriteU32(uint32_t value)
 
 void CNetSocket::SendBlock(const void* data, uint32_t count)
 {
+    SPace pace {CTimer::MilliSeconds(), 0};
+    const SBlockScope block(*this, pace);
     CNetBlockCompressor* compressor = BlockCompressor();
     if (m_compression == 0 || compressor == nullptr || count < net::kCompressFrom) {
         WriteU32(0);
@@ -267,24 +384,52 @@ void CNetSocket::SendBlock(const void* data, uint32_t count)
     const auto* bytes = static_cast<const uint8_t*>(data);
     for (uint32_t done = 0; done < count;) {
         const uint32_t piece = std::min(count - done, net::kChunkInput);
-        uint8_t* block = nullptr;
+        uint8_t* packed = nullptr;
         uint32_t length = 0;
-        if (compressor->Compress(bytes + done, piece, block, length) != 0)
+        if (compressor->Compress(bytes + done, piece, packed, length) != 0)
             throw netsocket_runtime_error("CNetSocket::SendBlock : compression failed");
-        const std::unique_ptr<uint8_t[]> owned(block);
+        const std::unique_ptr<uint8_t[]> owned(packed);
         WriteU32(length);
-        write_data(block, length);
+        write_data(packed, length);
         done += piece;
     }
 }
 
 void CNetSocket::ReadBlock(void* data, uint32_t count)
 {
+    SPace pace {CTimer::MilliSeconds(), 0};
+    const SBlockScope block(*this, pace);
     const uint32_t type = ReadU32();
     if (type == 0) {
         read_data(data, count);
         return;
     }
+    ReadPacked_(type, static_cast<uint8_t*>(data), nullptr, count);
+}
+
+void CNetSocket::ReadBlock(std::vector<uint8_t>& out, uint32_t count)
+{
+    // Room for a piece at a time: a peer that announces more than it sends is given no more memory
+    // than it has sent.
+    constexpr uint32_t kGrowth = 1u << 20;
+    out.clear();
+    SPace pace {CTimer::MilliSeconds(), 0};
+    const SBlockScope block(*this, pace);
+    const uint32_t type = ReadU32();
+    if (type != 0) {
+        ReadPacked_(type, nullptr, &out, count);
+        return;
+    }
+    while (out.size() < count) {
+        const size_t at = out.size();
+        const uint32_t piece = std::min<uint32_t>(count - uint32_t(at), kGrowth);
+        out.resize(at + piece);
+        read_data(out.data() + at, piece);
+    }
+}
+
+void CNetSocket::ReadPacked_(uint32_t type, uint8_t* into, std::vector<uint8_t>* grown, uint32_t count)
+{
     if (type != 1)
         throw netsocket_runtime_error("CNetSocket::read_data : unCompressType unsuported");
     CNetBlockCompressor* compressor = BlockCompressor();
@@ -293,7 +438,6 @@ void CNetSocket::ReadBlock(void* data, uint32_t count)
     const uint32_t total = ReadU32();
     if (total != count)
         Broken();
-    auto* out = static_cast<uint8_t*>(data);
     uint8_t chunk[net::kChunkMax];
     for (uint32_t got = 0; got < total;) {
         const uint32_t length = ReadU32();
@@ -306,8 +450,11 @@ void CNetSocket::ReadBlock(void* data, uint32_t count)
                 chunk, length, std::min(total - got, net::kChunkInput), unpacked, unpackedLength)
             != 0)
             Broken();
-        std::memcpy(out + got, unpacked, unpackedLength);
-        delete[] unpacked;
+        const std::unique_ptr<uint8_t[]> owned(unpacked);
+        if (grown != nullptr)
+            grown->insert(grown->end(), unpacked, unpacked + unpackedLength);
+        else
+            std::memcpy(into + got, unpacked, unpackedLength);
         got += unpackedLength;
     }
 }

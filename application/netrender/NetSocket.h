@@ -1,9 +1,11 @@
 // One socket of network rendering, TCP or UDP, non-blocking. A connected TCP socket has run the
 // handshake: both ends know each other's protocol number, compression flag (the AND of both) and host
 // name. Transfers move exactly the bytes asked for and fail with netsocket_timeout_error after 20
-// seconds on the application's clock without progress; every other failure is a
-// netsocket_runtime_error. A socket given a stop flag also gives up a wait as soon as the flag is set,
-// whatever the clock says. No lock: one thread uses a socket at a time.
+// seconds on the application's clock without progress, or once a transfer (a whole data block counts
+// as one) has run 20 seconds without keeping up a minimum rate, so that a peer trickling bytes is
+// given up like a silent one; every other failure is a netsocket_runtime_error. A socket given a stop
+// flag also gives up a wait as soon as the flag is set, whatever the clock says. No lock: one thread
+// uses a socket at a time.
 #pragma once
 
 #include "application/netrender/NetProtocol.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CNetSocket {
 public:
@@ -20,6 +23,11 @@ public:
     static constexpr uint32_t kTimeoutMilliSeconds = 20000;
     // Bytes per system call of a transfer.
     static constexpr uint32_t kPieceBytes = 64000;
+    // The average a transfer or a data block must have kept up once it has run kTimeoutMilliSeconds.
+    static constexpr uint32_t kMinimumBytesPerSecond = 64 * 1024;
+
+    // How far a handshake carried on without waiting has come.
+    enum class EHandshake { kDone, kWaiting, kFailed };
 
     CNetSocket();
     CNetSocket(const CNetSocket&) = delete;
@@ -30,7 +38,8 @@ public:
     ~CNetSocket();
 
     // A UDP (datagram set) or listening TCP socket on the port of the configured bind address, or of
-    // the local address given (network order).
+    // the local address given (network order). A listening socket's backlog is the system's largest,
+    // so that a flood of connections waiting to be taken does not keep the next one out.
     void Bind(uint16_t port, bool datagram);
     void Bind(uint16_t port, bool datagram, uint32_t address);
     // Connects to the IPv4 address (network order) and runs the handshake. False, with the socket
@@ -39,6 +48,16 @@ public:
     // A waiting connection of this listening socket into into, with the handshake run; false when none
     // is waiting or the handshake fails (into is closed then).
     bool Accept(CNetSocket& into);
+    // A waiting connection of this listening socket into into, its handshake begun without waiting
+    // for the peer (ContinueHandshake carries it on); false when none is waiting.
+    bool AcceptWaiting(CNetSocket& into);
+    // Carries the handshake of a connection taken by AcceptWaiting as far as the peer's bytes allow,
+    // never waiting. kFailed for a peer that closed, broke the connection or presented another
+    // protocol number.
+    EHandshake ContinueHandshake();
+    // Two ends of one connection inside this process, each taken as having run the handshake with the
+    // other (each end keeps its own compression flag and name); false when none can be made.
+    static bool MakePair(CNetSocket& a, CNetSocket& b);
     void Close();
     bool IsOpen() const { return m_handle >= 0; }
     bool IsAlive() const;
@@ -53,6 +72,8 @@ public:
     void SendBlock(const void* data, uint32_t count);
     // A data block of exactly count bytes, as the message announced.
     void ReadBlock(void* data, uint32_t count);
+    // The same into out, which grows as the bytes arrive rather than by count at once.
+    void ReadBlock(std::vector<uint8_t>& out, uint32_t count);
 
     // The whole 255-byte datagram to address at this socket's own port.
     bool SendDatagram(const net::SDatagram& datagram, uint32_t address);
@@ -62,6 +83,8 @@ public:
     uint16_t Port() const { return m_port; }
     bool Compression() const { return m_compression != 0; }
     uint32_t PeerProtocol() const { return m_peerProtocol; }
+    // The connected peer's IPv4 address (network order); 0 when there is none.
+    uint32_t PeerAddress() const;
     // This side's name before the handshake, the peer's after it.
     const char* HostName() const { return m_hostName; }
     // The name this side presents in the next handshake; the machine's own name when empty.
@@ -76,8 +99,31 @@ public:
     void Load(const uint8_t* in);
 
 private:
+    // The clock and the bytes moved since a transfer, or the data block it is part of, began.
+    struct SPace {
+        uint32_t start = 0;
+        uint64_t moved = 0;
+    };
+
+    // Points the socket's transfers at the pace of one data block while it lives.
+    struct SBlockScope {
+        SBlockScope(CNetSocket& socket, SPace& pace)
+            : m_socket(socket)
+        {
+            m_socket.m_block = &pace;
+        }
+        ~SBlockScope() { m_socket.m_block = nullptr; }
+        SBlockScope(const SBlockScope&) = delete;
+        SBlockScope& operator=(const SBlockScope&) = delete;
+        CNetSocket& m_socket;
+    };
+
     bool Handshake_();
+    // Sends all of a few bytes without waiting; false when they do not all go at once.
+    bool SendNow_(const void* data, uint32_t count);
     void Transfer_(void* data, uint32_t count, bool writing);
+    // The compressed form of a block of count bytes, into into or appended to grown.
+    void ReadPacked_(uint32_t type, uint8_t* into, std::vector<uint8_t>* grown, uint32_t count);
     bool Stopped_() const { return m_stop != nullptr && m_stop->load(); }
 
     uint16_t m_port = 0;
@@ -86,4 +132,9 @@ private:
     char m_hostName[net::kHostNameBytes] = {};
     int m_handle = -1;
     const std::atomic<bool>* m_stop = nullptr;
+    // The pace of the data block being moved; null between blocks.
+    SPace* m_block = nullptr;
+    // A handshake carried on without waiting: the peer's number, flag and name as they arrive.
+    uint8_t m_peerHandshake[8 + net::kHostNameBytes] = {};
+    uint32_t m_peerHandshakeBytes = 0;
 };

@@ -72,11 +72,20 @@ CQVPlugin* PluginOf_(const void* handle)
     return nullptr;
 }
 
-// Selector 2 in a zeroed header: the plug-in's format count, or -1 when it fails.
+// Selector 2 in a zeroed header: the plug-in's format count, or -1 when it fails or answers a count
+// no plug-in has (each format is asked for in turn).
 int32_t FormatCount_(const CQVPlugin& plugin)
 {
     QVIOHeader header {};
-    return plugin.Call(QV_SEL_FORMAT_COUNT, &header) == QV_RESULT_OK ? header.formatIndex : -1;
+    if (plugin.Call(QV_SEL_FORMAT_COUNT, &header) != QV_RESULT_OK
+        || header.formatIndex > kPluginFormatsAtMost)
+        return -1;
+    return header.formatIndex;
+}
+
+bool AppendFormat_(const QVFormatItem& item)
+{
+    return formats_->Count() < kFormatTableAtMost && formats_->Append(&item);
 }
 
 // Selector 3 for format j into a zeroed header; false when it fails or names no format.
@@ -241,7 +250,7 @@ int32_t InitPluginFormats(bool freeAfter)
             if (!FormatInfo_(plugin, j, header))
                 continue;
             const QVFormatItem item = ItemOf_(header, plugin.Handle(), j);
-            if (!formats_->Append(&item))
+            if (!AppendFormat_(item))
                 return kErrMemory;
         }
         if (freeAfter)
@@ -311,7 +320,7 @@ int32_t CollectPluginFormats(QVIOHeader* record, int32_t selector)
                 item.secondHandle = plugin.Handle();
                 item.secondIndex = j;
             }
-            if (!formats_->Append(&item))
+            if (!AppendFormat_(item))
                 return kErrMemory;
         }
     }
@@ -452,7 +461,7 @@ int32_t ListPlugins(std::string& text)
         CopyCut_(item.name, sizeof item.name, label.c_str(), label.size());
         std::memcpy(item.description, item.name, sizeof item.name);
         item.handle = plugin.Handle();
-        if (!formats_->Append(&item))
+        if (!AppendFormat_(item))
             return kErrMemory;
     }
     SortByName_();

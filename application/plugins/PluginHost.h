@@ -16,6 +16,10 @@ class CQVPlugin;
 
 // Growth step of the plug-in and format tables.
 inline constexpr uint32_t kPluginTableStep = 8;
+// A plug-in answering a larger format count is taken as broken and gets no formats.
+inline constexpr int32_t kPluginFormatsAtMost = 256;
+// The format table holds no more entries than this; adding past it fails as an allocation does (9).
+inline constexpr uint32_t kFormatTableAtMost = 4096;
 
 // Makes the tables and loads every library of folder (resolved against the program's folder) whose
 // name ends in extension, then reads their formats, leaving the libraries loaded. 9 when the tables

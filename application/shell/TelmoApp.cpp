@@ -8,6 +8,7 @@
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
+#include "application/shell/RecentFiles.h"
 #include "application/ui/MainThreadQueue.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/ProgramCursors.h"
@@ -29,12 +30,16 @@
 #include "platform/StopSignal.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,42 @@ constexpr int kHandOversPerPass = 4;
 void Join(char* out, size_t size, const char* a, const char* b)
 {
     std::snprintf(out, size, "%s%s", a, b);
+}
+
+// Temporary copies that a run ended in the middle of a save left behind, where saves write them:
+// beside the files named to the run and the recent files, and in the per-user store. Only files of
+// the temporary files' naming last changed before this run began go.
+void RemoveTemporaryFilesLeft(CApplCore& appl, const CPaletteManager& palettes)
+{
+    constexpr int kStoreDepth = 4;
+    const timespec began = px::ProcessStartTime();
+    std::vector<std::string> folders;
+    const auto add = [&folders](const char* path) {
+        if (path[0] == '/')
+            folders.push_back(px::FolderOf(path));
+    };
+    for (uint32_t i = 0; i < palettes.QueuedFileCount(); ++i)
+        add(palettes.QueuedFile(i).name);
+    if (const CRecentFiles* recent = palettes.RecentFiles())
+        for (uint32_t i = 0; i < recent->Count(); ++i)
+            add(recent->Entry(i).name);
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders)
+        static_cast<void>(px::RemoveTemporaryFilesLeft(folder, began));
+    CFileSp inStore;
+    if (appl.ResolvePersRelative("x", inStore) != kErrNone)
+        return;
+    const std::string store = px::FolderOf(inStore.Name());
+    static_cast<void>(px::RemoveTemporaryFilesLeft(store, began));
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(store, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it.depth() >= kStoreDepth)
+            it.disable_recursion_pending();
+        else if (it->is_directory(error) && !it->is_symlink(error))
+            static_cast<void>(px::RemoveTemporaryFilesLeft(it->path().string(), began));
+    }
 }
 
 } // namespace
@@ -330,6 +371,8 @@ int32_t CTelmoApp::StartUp(CSplashscreen* splash)
         return r;
     if (const int32_t r = PaletteManager().CreatePalettes(m_members.dataFolder); r != kErrNone)
         return r;
+    // The recent files are known from here on.
+    RemoveTemporaryFilesLeft(*this, PaletteManager());
     if (const int32_t r = FailStartupStep(EStartupStep::kPalettes); r != kErrNone)
         return r;
     // Handed-over files and requests to end arrive between the passes of the loop.

@@ -3,6 +3,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
 #include "framework/foundation/ApplParms.h"
+#include "framework/foundation/DiskErrors.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/windowing/application/PlatformParms.h"
@@ -10,6 +11,7 @@
 #include "platform/PosixFiles.h"
 #include "platform/StopSignal.h"
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -69,6 +71,8 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
         handOver.reset();
     }
     px::InstallStopSignals();
+    // A file-size limit makes a write fail (and be reported) instead of ending the run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     PelixSysInitialize_(0, 0, 0);
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
@@ -82,8 +86,11 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
             static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
             appl->Run();
             // A run that never got through its start-up, whichever step stopped it, is a failure;
-            // otherwise the file queue tells whether every file named was rendered and stored.
+            // otherwise the file queue tells whether every file named was rendered and stored, and
+            // any disk error reported (a paging file that could not be written) fails it too.
             result = appl->StartedUp() ? appl->PaletteManager().ExitStatus() : 1;
+            if (DiskErrorsTold() != 0)
+                result = 1;
         }
         delete appl;
     }

@@ -11,7 +11,8 @@ class CTelmoApp;
 using TelmoAppMaker = CTelmoApp* (*)(const CPlatformParms& parms);
 
 // 0 after a run or a hand-over to the running copy; 1 when the pool, the application object or its
-// start-up failed. make null makes a plain CTelmoApp.
+// start-up failed, a file was not rendered and stored, or a disk error was reported. A file-size
+// limit fails writes instead of ending the process. make null makes a plain CTelmoApp.
 int TelmoMain(int argc, char** argv, TelmoAppMaker make = nullptr);
 
 // The command line of the arguments after the program's name: each name made absolute against the

@@ -1,6 +1,7 @@
 #include "framework/foundation/ApplCore.h"
 
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/DiskErrors.h"
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Math.h"
@@ -86,6 +87,7 @@ void CApplCore::Tell(const char* selector, intptr_t value, intptr_t par0)
 
 void CApplCore::Tell(int32_t code)
 {
+    NoteDiskError(code);
     Tell(errors_, code, 0);
 }
 

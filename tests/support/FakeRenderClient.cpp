@@ -411,11 +411,10 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
                 notify(Code("SSRR"));
             else {
                 notify(Code("SSPL"));
-                const std::vector<uint8_t> kept(8, 1), rest(8, 2);
-                notification.WriteU32(uint32_t(kept.size()));
-                notification.WriteBlock(kept, m_script.compress);
-                notification.WriteU32(uint32_t(rest.size()));
-                notification.WriteBlock(rest, m_script.compress);
+                notification.WriteU32(uint32_t(m_script.splitKept.size()));
+                notification.WriteBlock(m_script.splitKept, m_script.compress);
+                notification.WriteU32(uint32_t(m_script.splitAdded.size()));
+                notification.WriteBlock(m_script.splitAdded, m_script.compress);
             }
             if (stepHeld) {
                 stepHeld = false;

@@ -41,6 +41,9 @@ public:
         // the caller's own.
         std::string netNamespace;
         std::vector<uint8_t> result = std::vector<uint8_t>(40, 7);
+        // The two blocks of its 'SSPL' answers: the part it keeps and the part it hands back.
+        std::vector<uint8_t> splitKept = std::vector<uint8_t>(8, 1);
+        std::vector<uint8_t> splitAdded = std::vector<uint8_t>(8, 2);
     };
 
     // address: IPv4 in network order.

@@ -2,6 +2,7 @@
 
 #include "application/netrender/NarTileRenderer.h"
 #include "application/netrender/NetProtocol.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ CClientStep::CClientStep(CNarTileRenderer& renderer, const CNarStepData& step, b
     , m_next(step.top)
     , m_held(held)
 {
+    T55_ASSERT(step.Within(renderer.Width(), renderer.Height()));
     m_thread = std::thread([this] { Main_(); });
 }
 
@@ -29,7 +31,14 @@ CClientStep::~CClientStep()
 
 void CClientStep::Main_()
 {
-    bool ok = m_step.Width() > 0 && m_step.Height() > 0 && m_renderer.BeginFrame(m_step.frame) == kErrNone;
+    // The frame and the columns stay; only the bottom moves.
+    CNarStepData fixed;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        fixed = m_step;
+    }
+    const size_t width = size_t(fixed.Width());
+    bool ok = m_renderer.BeginFrame(fixed.frame) == kErrNone;
     while (ok && !m_stop) {
         int32_t top = 0;
         int32_t bottom = 0;
@@ -43,8 +52,8 @@ void CClientStep::Main_()
         }
         std::vector<uint32_t> band;
         CRenderStats stats;
-        ok = m_renderer.RenderRows(top, bottom, m_step.left, m_step.right, band, stats) == kErrNone
-            && band.size() == size_t(bottom - top) * size_t(m_step.Width());
+        ok = m_renderer.RenderRows(top, bottom, fixed.left, fixed.right, band, stats) == kErrNone
+            && band.size() == size_t(bottom - top) * width;
         std::unique_lock<std::mutex> hold(m_lock);
         m_pixels.insert(m_pixels.end(), band.begin(), band.end());
         m_stats.Add(stats);
@@ -63,8 +72,8 @@ void CClientStep::Main_()
 int32_t CClientStep::Progress() const
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    const int32_t rows = m_step.Height();
-    return rows > 0 ? m_rowsDone * 100 / rows : 0;
+    const int64_t rows = m_step.Height();
+    return rows > 0 ? int32_t(int64_t(m_rowsDone) * 100 / rows) : 0;
 }
 
 bool CClientStep::Split(CNarStepData& kept, CNarStepData& added)

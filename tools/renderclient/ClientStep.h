@@ -21,9 +21,10 @@ public:
     static constexpr int32_t kBandRows = 8;
     static constexpr int kHoldSeconds = 30;
 
-    // Starts the step; the renderer is used by the step's thread alone until the step ends. A held
-    // step pauses after its first band until a split is asked for (at most kHoldSeconds), as on a
-    // machine slow enough that the server always finds rows to hand on.
+    // Starts the step, whose rectangle lies inside the renderer's picture; the renderer is used by the
+    // step's thread alone until the step ends. A held step pauses after its first band until a split
+    // is asked for (at most kHoldSeconds), as on a machine slow enough that the server always finds
+    // rows to hand on.
     CClientStep(CNarTileRenderer& renderer, const CNarStepData& step, bool held = false);
     CClientStep(const CClientStep&) = delete;
     CClientStep& operator=(const CClientStep&) = delete;
@@ -46,6 +47,7 @@ private:
 
     CNarTileRenderer& m_renderer;
     mutable std::mutex m_lock;
+    // A split moves the bottom: the rows are read and changed under the lock only.
     CNarStepData m_step;
     int32_t m_next = 0;
     int32_t m_rowsDone = 0;

@@ -2,8 +2,9 @@
 // and command ports (28257 and 28258), renders the steps of its jobs with the program's own ray tracer
 // and answers discovery on UDP 28258; it announces itself on UDP 28259 when it starts. It prints
 // "ready" on standard output once it listens and runs until it is ended (SIGTERM or SIGINT).
-//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step n] [--hold-first-step
-//   0|1]
+//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--max-source-mb n] [--exit-at-step n]
+//   [--hold-first-step 0|1]
+// A server announcing a source larger than --max-source-mb megabytes (default 1024) is not served.
 // Exit status 0 when ended, 1 on a failure to start (its message on standard error), 2 on wrong
 // arguments.
 #include "application/materials/picture/PictTexture.h"
@@ -14,8 +15,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
-#include "framework/windowing/application/Platform.h"
 #include "platform/PosixFiles.h"
+#include "tools/renderclient/ClientPlatform.h"
 #include "tools/renderclient/RenderClient.h"
 
 #include <atomic>
@@ -32,20 +33,12 @@ namespace {
 
 std::atomic<bool> gStop {false};
 
-// The client has no pointer of its own: the render's busy pointer, asked for on the step's thread,
-// changes nothing.
-class CClientPlatform : public CPlatform {
-protected:
-    int32_t setready_p() override { return 0; }
-    int32_t setbusy_p() override { return 0; }
-};
-
 void OnSignal(int)
 {
     gStop = true;
 }
 
-bool ParseArguments(int argc, char** argv, CRenderClient::SOptions& options)
+bool ParseArguments(int argc, char** argv, SClientOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -59,6 +52,12 @@ bool ParseArguments(int argc, char** argv, CRenderClient::SOptions& options)
             options.name = value;
         } else if (option == "--work") {
             options.workFolder = value;
+        } else if (option == "--max-source-mb") {
+            char* end = nullptr;
+            const unsigned long megabytes = std::strtoul(value, &end, 10);
+            if (end == value || *end != '\0' || megabytes == 0 || megabytes > 4095)
+                return false;
+            options.sourceBytesAtMost = uint32_t(megabytes) << 20;
         } else if (option == "--exit-at-step") {
             options.exitAtStep = std::atoi(value);
         } else if (option == "--hold-first-step") {
@@ -70,7 +69,7 @@ bool ParseArguments(int argc, char** argv, CRenderClient::SOptions& options)
     return true;
 }
 
-int Serve(CRenderClient::SOptions options)
+int Serve(SClientOptions options)
 {
     std::error_code error;
     if (options.workFolder.empty()) {
@@ -132,10 +131,11 @@ int Serve(CRenderClient::SOptions options)
 
 int main(int argc, char** argv)
 {
-    CRenderClient::SOptions options;
+    SClientOptions options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fputs("usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--exit-at-step "
-                   "n] [--hold-first-step 0|1]\n",
+        std::fputs(
+            "usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--max-source-mb n] "
+            "[--exit-at-step n] [--hold-first-step 0|1]\n",
             stderr);
         return 2;
     }

@@ -3,14 +3,12 @@
 #include "application/netrender/NetConfig.h"
 #include "application/netrender/NetErrors.h"
 #include "application/netrender/NetHost.h"
-#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -21,16 +19,15 @@ namespace {
 
 constexpr uint32_t kServing = 1;
 constexpr uint32_t kFree = 2;
-constexpr uint32_t kProgressBytes = 56;
-// How long the command connection may follow the notification connection.
-constexpr uint32_t kSecondConnectionMs = 5000;
 
 } // namespace
 
-CRenderClient::CRenderClient(SOptions options)
+CRenderClient::CRenderClient(SClientOptions options)
     : m_options(std::move(options))
 {
 }
+
+CRenderClient::~CRenderClient() = default;
 
 bool CRenderClient::Start(std::string& why)
 {
@@ -93,28 +90,72 @@ void CRenderClient::AnswerDatagrams_()
             continue;
         net::SDatagram here;
         here.code = net::kImhr;
-        here.value = Serving_() ? kServing : kFree;
+        here.value = m_session ? kServing : kFree;
         here.SetText(m_hostName.c_str());
         static_cast<void>(m_datagrams.SendDatagram(here, from));
     }
 }
 
-bool CRenderClient::Connect_()
+bool CRenderClient::Take_(CNetSocket& listener, std::vector<SWaiting>& waiting, const std::atomic<bool>& stop)
 {
-    m_notification.SetHostName(m_hostName.c_str());
-    if (!m_notifyListen.Accept(m_notification))
-        return false;
-    m_command.SetHostName(m_hostName.c_str());
-    const uint32_t start = CTimer::MilliSeconds();
-    while (!m_commandListen.Accept(m_command)) {
-        if (CTimer::MilliSeconds() - start > kSecondConnectionMs || !m_notification.IsAlive()) {
-            m_notification.Close();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool taken = false;
+    for (;;) {
+        SWaiting next;
+        next.socket.SetHostName(m_hostName.c_str());
+        next.socket.SetStopFlag(&stop);
+        if (!listener.AcceptWaiting(next.socket))
+            return taken;
+        taken = true;
+        next.since = CTimer::MilliSeconds();
+        waiting.push_back(std::move(next));
+        if (waiting.size() > kWaitingAtMost)
+            waiting.erase(waiting.begin());
     }
-    m_progressTold = -1;
-    return true;
+}
+
+bool CRenderClient::Carry_(std::vector<SWaiting>& waiting)
+{
+    const uint32_t now = CTimer::MilliSeconds();
+    bool closed = false;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        it->handshake = it->socket.ContinueHandshake();
+        const bool gone = it->handshake == CNetSocket::EHandshake::kFailed
+            || now - it->since > kWaitingMilliSeconds
+            || (it->handshake == CNetSocket::EHandshake::kDone && !it->socket.IsAlive());
+        if (gone) {
+            it = waiting.erase(it);
+            closed = true;
+        } else {
+            ++it;
+        }
+    }
+    return closed;
+}
+
+bool CRenderClient::Pair_(const std::atomic<bool>& stop)
+{
+    bool changed = Take_(m_notifyListen, m_notifications, stop);
+    changed = Take_(m_commandListen, m_commands, stop) || changed;
+    changed = Carry_(m_notifications) || changed;
+    changed = Carry_(m_commands) || changed;
+    for (SWaiting& notification : m_notifications) {
+        if (notification.handshake != CNetSocket::EHandshake::kDone)
+            continue;
+        for (SWaiting& command : m_commands) {
+            if (command.handshake != CNetSocket::EHandshake::kDone
+                || command.socket.PeerAddress() != notification.socket.PeerAddress()
+                || std::strcmp(command.socket.HostName(), notification.socket.HostName()) != 0)
+                continue;
+            m_session = std::make_unique<CClientSession>(m_options, m_renderer, m_stepsReceived,
+                std::move(notification.socket), std::move(command.socket));
+            // One server at a time: the others' connections are closed at once, and those that come
+            // while this one is served wait on the ports until it is done.
+            m_notifications.clear();
+            m_commands.clear();
+            return true;
+        }
+    }
+    return changed;
 }
 
 void CRenderClient::Run(const std::atomic<bool>& stop)
@@ -122,155 +163,17 @@ void CRenderClient::Run(const std::atomic<bool>& stop)
     while (!stop) {
         AnswerDatagrams_();
         bool busy = false;
-        try {
-            if (Serving_()) {
-                busy = m_command.HasData();
-                Serve_();
-            } else {
-                busy = Connect_();
-            }
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "t55renderclient: %s\n", error.what());
-            EndSession_();
+        if (m_session) {
+            busy = m_session->CommandWaiting();
+            if (!m_session->Serve())
+                m_session.reset();
+        } else {
+            busy = Pair_(stop);
         }
         if (!busy)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EndSession_();
-}
-
-void CRenderClient::Serve_()
-{
-    if (!m_notification.IsAlive() || !m_command.IsAlive()) {
-        EndSession_();
-        return;
-    }
-    if (m_step && m_step->Finished() && !m_stepTold) {
-        m_stepTold = true;
-        m_result = m_step->Result();
-        Notify_(m_step->Failed() ? net::kStcl : net::kStdn);
-    } else if (m_step && !m_step->Finished()) {
-        const int32_t progress = m_step->Progress();
-        if (progress != m_progressTold) {
-            m_progressTold = progress;
-            Notify_(net::kStpg);
-            m_notification.WriteU32(uint32_t(progress));
-            m_notification.WriteU32(kProgressBytes);
-            uint8_t block[kProgressBytes] = {};
-            net::PutBigEndian32(block, uint32_t(progress));
-            m_notification.SendBlock(block, sizeof block);
-        }
-    }
-    if (!m_command.HasData())
-        return;
-    const uint32_t code = m_command.ReadU32();
-    if (m_command.ReadU32() != net::kProtocol) {
-        m_command.WriteU32(net::kBadc);
-        EndSession_();
-        return;
-    }
-    Command_(code);
-}
-
-void CRenderClient::Command_(uint32_t code)
-{
-    switch (code) {
-    case net::kGodi:
-        m_command.SendBlock(m_sourceId, sizeof m_sourceId);
-        return;
-    case net::kSoda:
-        ReceiveSource_();
-        return;
-    case net::kSstd:
-        StartStep_();
-        return;
-    case net::kGsrt:
-        m_command.WriteU32(uint32_t(m_result.size()));
-        m_command.SendBlock(m_result.data(), uint32_t(m_result.size()));
-        return;
-    case net::kRess:
-        AnswerSplit_();
-        return;
-    default:
-        // 'CLCL' and anything unknown end the session.
-        EndSession_();
-        return;
-    }
-}
-
-void CRenderClient::ReceiveSource_()
-{
-    m_step.reset();
-    uint8_t identifier[16];
-    m_command.ReadBlock(identifier, sizeof identifier);
-    std::memset(m_sourceId, 0, sizeof m_sourceId);
-    const uint32_t size = m_command.ReadU32();
-    std::vector<uint8_t> source(size);
-    m_command.ReadBlock(source.data(), size);
-    const std::string path = m_options.workFolder + "/source.qv5";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(source.data()), std::streamsize(source.size()));
-        if (!out.good())
-            return;
-    }
-    if (m_renderer.Open(path.c_str()) == kErrNone)
-        std::memcpy(m_sourceId, identifier, sizeof m_sourceId);
-    else
-        std::fprintf(stderr, "t55renderclient: the source scene cannot be read\n");
-}
-
-void CRenderClient::StartStep_()
-{
-    const uint32_t size = m_command.ReadU32();
-    if (size != CNarStepData::kBytes) {
-        EndSession_();
-        return;
-    }
-    uint8_t bytes[CNarStepData::kBytes];
-    m_command.ReadBlock(bytes, sizeof bytes);
-    if (++m_stepsReceived == m_options.exitAtStep)
-        _exit(9);
-    m_step.reset();
-    m_result.clear();
-    m_stepTold = false;
-    m_progressTold = -1;
-    m_step = std::make_unique<CClientStep>(
-        m_renderer, CNarStepData::LoadWire(bytes), m_options.holdFirstStep && m_stepsReceived == 1);
-}
-
-void CRenderClient::AnswerSplit_()
-{
-    CNarStepData kept;
-    CNarStepData added;
-    if (!m_step || m_step->Finished()) {
-        Notify_(net::kSsrt);
-    } else if (!m_step->Split(kept, added)) {
-        Notify_(net::kSsrr);
-    } else {
-        Notify_(net::kSspl);
-        uint8_t bytes[CNarStepData::kBytes];
-        kept.StoreWire(bytes);
-        m_notification.WriteU32(sizeof bytes);
-        m_notification.SendBlock(bytes, sizeof bytes);
-        added.StoreWire(bytes);
-        m_notification.WriteU32(sizeof bytes);
-        m_notification.SendBlock(bytes, sizeof bytes);
-    }
-}
-
-void CRenderClient::Notify_(uint32_t code)
-{
-    m_notification.WriteU32(code);
-    m_notification.WriteU32(net::kProtocol);
-}
-
-void CRenderClient::EndSession_()
-{
-    m_step.reset();
-    m_result.clear();
-    m_stepTold = false;
-    m_notification.Close();
-    m_command.Close();
-    std::memset(m_sourceId, 0, sizeof m_sourceId);
+    m_session.reset();
+    m_notifications.clear();
+    m_commands.clear();
 }

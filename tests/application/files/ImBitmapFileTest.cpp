@@ -5,15 +5,24 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
+#include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"
 #include "tests/framework/imaging/BmpBytes.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using bmptest::SBmp;
@@ -278,6 +287,81 @@ TEST_F(ImageFileTest, WriteBmpOfUnreachablePixelsWritesNothing)
     CImageIO missingFolder(SpecOf("no/such/folder.bmp"));
     auto image = imagetest::MakeImage(1, 1);
     EXPECT_NE(missingFolder.WriteBmp(image.get(), true), kErrNone);
+}
+
+// A write that fails (here at a file-size limit) leaves the name as it was, a picture there or none,
+// and no file beside it.
+TEST_F(ImageFileTest, WriteBmpThatFailsLeavesTheNameAsItWas)
+{
+    ScratchFolder::Write(PathOf("old.bmp"), "old contents");
+    auto image = imagetest::MakeImage(64, 64);
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    CImageIO fresh(SpecOf("new.bmp"));
+    const int32_t freshCode = fresh.WriteBmp(image.get(), false);
+    CImageIO old(SpecOf("old.bmp"));
+    const int32_t oldCode = old.WriteBmp(image.get(), true);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(freshCode, kErrDiskFull);
+    EXPECT_EQ(oldCode, kErrDiskFull);
+    EXPECT_EQ(Read("old.bmp"), "old contents");
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"old.bmp"});
+}
+
+// A process killed while it writes a picture leaves the whole picture or none under its name, never a
+// part of one; what it left beside it goes at the next start.
+TEST_F(ImageFileTest, WriteBmpKilledInTheMiddleLeavesAWholePictureOrNone)
+{
+    auto image = imagetest::MakeImage(1200, 1000);
+    imagetest::Fill(*image, imagetest::Pattern(1200 * 1000, 3));
+    {
+        CImageIO reference(SpecOf("reference.bmp"));
+        ASSERT_EQ(reference.WriteBmp(image.get(), false), kErrNone);
+    }
+    const std::string whole = Read("reference.bmp");
+    int cut = 0;
+    for (const int delayMs : {0, 1, 2, 4, 8, 16, 32, 64}) {
+        SCOPED_TRACE(delayMs);
+        std::filesystem::remove(PathOf("killed.bmp"));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            static_cast<void>(::write(ready[1], "go", 2));
+            CImageIO io(SpecOf("killed.bmp"));
+            static_cast<void>(io.WriteBmp(image.get(), false));
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char said[2];
+        ASSERT_EQ(::read(ready[0], said, 2), 2);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (Exists("killed.bmp"))
+            EXPECT_TRUE(Read("killed.bmp") == whole);
+        else
+            ++cut;
+    }
+    // Some kills came before the picture was complete; whatever they left is of the temporary naming,
+    // older than a run that starts now.
+    EXPECT_GT(cut, 0);
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ++now.tv_sec;
+    static_cast<void>(px::RemoveTemporaryFilesLeft(folder.Path(), now));
+    std::vector<std::string> names = folder.Names();
+    std::erase(names, "killed.bmp");
+    EXPECT_EQ(names, std::vector<std::string> {"reference.bmp"});
 }
 
 TEST_F(ImageFileTest, BmpFilesOfTheImageToolsReadAsTheirPixels)

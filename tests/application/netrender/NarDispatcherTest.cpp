@@ -1,10 +1,13 @@
 #include "application/netrender/NarDispatcher.h"
 
+#include "application/netrender/Client.h"
 #include "application/netrender/NarMovieOutput.h"
+#include "application/netrender/NarStepData.h"
 #include "application/netrender/NarTileRenderer.h"
 #include "application/netrender/NetErrors.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderStats.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
@@ -858,5 +861,63 @@ TEST_F(NarRenderClients, TilesPutTogetherGiveTheWholeFrame)
             }
         }
         EXPECT_TRUE(tiled == whole);
+    }
+}
+
+// Clients that send what their step cannot have (a result of the wrong size, one larger than the
+// tile, split halves that overlap or leave the step) are dropped one by one and their steps handed
+// to the good client, which renders the movie as one machine does.
+TEST_F(NarRenderClients, MisbehavingClientsAreDroppedAndTheGoodOneFinishesTheJob)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    const auto wire = [](const CNarStepData& step) {
+        uint8_t bytes[CNarStepData::kBytes];
+        step.StoreWire(bytes);
+        return std::vector<uint8_t>(bytes, bytes + sizeof bytes);
+    };
+    CFakeRenderClient::SScript shortResult;
+    CFakeRenderClient::SScript longResult;
+    longResult.result.assign(CRenderStats::kStoredSize + 4 * 64 * 48 + 4, 0);
+    CFakeRenderClient::SScript overlapping;
+    overlapping.heldSteps = {1};
+    overlapping.splitKept = wire({0, 0, 0, 30, 64, 0, 1});
+    overlapping.splitAdded = wire({0, 20, 0, 48, 64, 0, 1});
+    CFakeRenderClient::SScript outside = overlapping;
+    outside.splitKept = wire({0, 0, 0, 24, 64, 0, 1});
+    outside.splitAdded = wire({0, 24, 0, 49, 64, 0, 1});
+    const std::vector<std::vector<CFakeRenderClient::SScript>> cases {
+        {shortResult, longResult, shortResult}, {overlapping, outside}};
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        output->frames.clear();
+        JobPtr job = SceneJob();
+        std::vector<std::unique_ptr<CFakeRenderClient>> hostile;
+        for (const CFakeRenderClient::SScript& script : cases[c]) {
+            const uint32_t address = Loopback(int(hostile.size()) + 3);
+            hostile.push_back(std::make_unique<CFakeRenderClient>(address, script));
+            ASSERT_TRUE(hostile.back()->Start());
+            job->AddClient(address, 3, nullptr);
+        }
+        CClientProcess good(2, folder.Path() + "/good" + std::to_string(c));
+        ASSERT_TRUE(good.Ready());
+        job->AddClient(Loopback(2), 3, nullptr);
+        job->Run();
+        EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+        ExpectTheReferenceMovie();
+        // Every hostile client that was given a step was dropped for what it sent.
+        int dropped = 0;
+        for (uint32_t i = 0; i < job->ClientCount(); ++i) {
+            CClient client;
+            job->GetClient(i, client, false);
+            if (client.Address() != Loopback(2))
+                dropped += client.State() == CClient::kUnreachable ? 1 : 0;
+        }
+        int given = 0;
+        for (const auto& fake : hostile)
+            given += fake->Steps().empty() ? 0 : 1;
+        EXPECT_GT(given, 0);
+        EXPECT_EQ(dropped, given);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/DynLibrary.h"
 #include "platform/PosixFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,7 @@ constexpr uint32_t kDefaultVersion[4] = {1, 0, 1, 0};
 constexpr uint32_t kDefaultMinHost[4] = {5, 5, 12, 35};
 uint32_t tunedVersion[4] = {1, 0, 1, 0};
 uint32_t tunedMinHost[4] = {5, 5, 12, 35};
+std::atomic<int32_t> tunedFormats {1};
 
 std::string CurrentFolder()
 {
@@ -70,6 +72,12 @@ extern "C" __attribute__((visibility("default"))) void QVTestVersions(
 {
     std::memcpy(version, tunedVersion, sizeof tunedVersion);
     std::memcpy(minHost, tunedMinHost, sizeof tunedMinHost);
+}
+
+// The number of formats the tunable test plug-in claims.
+extern "C" __attribute__((visibility("default"))) int32_t QVTestFormatCount()
+{
+    return tunedFormats;
 }
 
 namespace {
@@ -288,6 +296,36 @@ TEST_F(PluginHost, VersionsAreComparedPartByPart)
     }
     std::memcpy(tunedVersion, kDefaultVersion, sizeof tunedVersion);
     std::memcpy(tunedMinHost, kDefaultMinHost, sizeof tunedMinHost);
+}
+
+// A plug-in claiming more formats than any has is not asked for one of them, and gets none; the
+// largest count a plug-in may have is read whole; collecting again and again stops at the table's
+// bound.
+TEST_F(PluginHost, FormatCountsAndTheFormatTableAreBounded)
+{
+    Add("tunable.qvo");
+    for (const int32_t count : {INT32_MAX, kPluginFormatsAtMost + 1, -5}) {
+        SCOPED_TRACE(count);
+        tunedFormats = count;
+        EXPECT_EQ(LoadPlugins(folder.c_str(), ".qvo"), kErrFileNotFound);
+        EXPECT_EQ(PluginFormatTable()->Count(), 0u);
+        const std::vector<int32_t> asked = Selectors("tunable");
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), QV_SEL_FORMAT_INFO), 0);
+        EXPECT_EQ(UnloadPlugins(), kErrNone);
+        std::lock_guard<std::mutex> lock(callsMutex);
+        calls.clear();
+    }
+    tunedFormats = kPluginFormatsAtMost;
+    ASSERT_EQ(LoadPlugins(folder.c_str(), ".qvo"), kErrNone);
+    EXPECT_EQ(PluginFormatTable()->Count(), uint32_t(kPluginFormatsAtMost));
+    QVObjectExportRecord record {};
+    int32_t result = kErrNone;
+    for (uint32_t round = 0; round < kFormatTableAtMost / kPluginFormatsAtMost + 1 && result == kErrNone;
+         ++round)
+        result = CollectPluginFormats(&record.header, QV_SEL_CAN_EXPORT);
+    EXPECT_EQ(result, kErrMemory);
+    EXPECT_EQ(PluginFormatTable()->Count(), kFormatTableAtMost);
+    tunedFormats = 1;
 }
 
 TEST_F(PluginHost, FormatsOfThreePluginsAreSortedByName)

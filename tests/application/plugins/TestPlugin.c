@@ -5,8 +5,10 @@
 #include <string.h>
 
 extern void QVTestHook(const char* plugin, int32_t selector, void* record, void* self);
-/* The versions the tunable plug-in reports, asked from the test program at every open. */
+/* The versions the tunable plug-in reports, asked from the test program at every open, and the
+ * number of formats it claims, asked at every count; it describes each one and exports them all. */
 extern void QVTestVersions(uint32_t version[4], uint32_t minHost[4]);
+extern int32_t QVTestFormatCount(void);
 
 typedef struct {
     const char* description;
@@ -17,7 +19,7 @@ typedef struct {
 static uint32_t version_[4] = {1, 0, 1, 0};
 static uint32_t minHost_[4] = {5, 5, 12, 35};
 static int32_t openResult_ = 0;
-/* Bit j: format j answers yes to selector 6. */
+/* Bit j: format j answers yes to selector 6; all bits set, every format does. */
 static int32_t accept_ = 0;
 
 #if QV_SET == 1
@@ -47,6 +49,7 @@ static const Format formats_[] = {{"delta image", "cherry", ".OBJ"}, {"Charlie i
 #elif QV_SET == 9
 #define QV_NAME "tunable"
 #define QV_TUNABLE 1
+#define QV_ACCEPT -1
 #elif QV_SET == 8
 #define QV_NAME "movie"
 #define QV_ENTRY QVMOVIEPLUGINENTRY
@@ -61,9 +64,16 @@ static int32_t Count(void)
 {
 #if QV_SET == 1 || QV_SET == 2 || QV_SET == 3 || QV_SET == 8
     return (int32_t)(sizeof formats_ / sizeof formats_[0]);
+#elif defined(QV_TUNABLE)
+    return QVTestFormatCount();
 #else
     return 1;
 #endif
+}
+
+static int Accepts(int32_t index)
+{
+    return index >= 0 && index < 31 ? (accept_ >> index) & 1 : accept_ == -1;
 }
 
 static void Copy(char* out, size_t size, const char* text)
@@ -110,7 +120,7 @@ static int32_t Entry(int32_t selector, const QVHostCallbacks* callbacks, void* r
         Describe(header);
         return QV_RESULT_OK;
     case QV_SEL_PLUGIN_NAME: Copy(header->text1, sizeof header->text1, QV_NAME); return QV_RESULT_OK;
-    case QV_SEL_CAN_EXPORT: return (accept_ >> header->formatIndex) & 1 ? QV_RESULT_YES : QV_RESULT_NO;
+    case QV_SEL_CAN_EXPORT: return Accepts(header->formatIndex) ? QV_RESULT_YES : QV_RESULT_NO;
     default: return QV_RESULT_OK;
     }
 }

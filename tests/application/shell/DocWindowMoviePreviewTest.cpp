@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <set>
 #include <vector>
 
 namespace {
@@ -34,6 +33,20 @@ std::vector<uint32_t> Pixels(CImage* image)
         for (uint32_t x = 0; x < image->UnitsPerRow(); ++x)
             out.push_back(nav.Row(y)[x].Get());
     return out;
+}
+
+// Marks put into frames' first pixels: words no rendered frame holds.
+constexpr uint32_t kFrameMark = 0x13572400u;
+
+// Sets an image's first pixel word, kept as a change of the image.
+bool SetFirstPixel(CImage* image, uint32_t word)
+{
+    const CiRect all = image->TotalArea();
+    const CImNavigator nav(image, &all, true, true);
+    if (!nav.IsValid())
+        return false;
+    nav.Row(0)[0].Set(word);
+    return true;
 }
 
 // The pointer's path of a drag: the desktop points it visits, one at each reading of the button or
@@ -116,15 +129,16 @@ TEST_F(MoviePreviewTest, FramesStillValidAreReusedAndShiftBuildsThemAgain)
 {
     window->SetMoviePreviewFlags(kStory);
     ASSERT_EQ(window->StartMoviePreview(), kErrNone);
-    std::set<const CImage*> built;
+    // Each frame built is marked in its pixels: a frame built again may take a freed one's address,
+    // never its mark.
     for (uint32_t i = 0; i < window->NanoMovie().Count(); ++i)
-        built.insert(window->NanoMovie()[i]);
+        ASSERT_TRUE(SetFirstPixel(window->NanoMovie()[i], kFrameMark + i));
     ASSERT_EQ(window->EndMoviePreview(), kErrNone);
     // Reused: the same frames.
     ASSERT_EQ(window->StartMoviePreview(), kErrNone);
     ASSERT_EQ(window->NanoMovie().Count(), RangeFrames());
     for (uint32_t i = 0; i < window->NanoMovie().Count(); ++i)
-        EXPECT_EQ(built.count(window->NanoMovie()[i]), 1u);
+        EXPECT_EQ(Pixels(window->NanoMovie()[i]).front(), kFrameMark + i);
     ASSERT_EQ(window->EndMoviePreview(), kErrNone);
     // With Shift every frame is made again.
     px::HeadlessSetKeyDown(px::kKeyShift, true);
@@ -132,7 +146,7 @@ TEST_F(MoviePreviewTest, FramesStillValidAreReusedAndShiftBuildsThemAgain)
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     ASSERT_EQ(window->NanoMovie().Count(), RangeFrames());
     for (uint32_t i = 0; i < window->NanoMovie().Count(); ++i)
-        EXPECT_EQ(built.count(window->NanoMovie()[i]), 0u);
+        EXPECT_NE(Pixels(window->NanoMovie()[i]).front(), kFrameMark + i);
     ASSERT_EQ(window->EndMoviePreview(), kErrNone);
     // An edit makes the frames stale: the next start builds them again.
     window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);

@@ -291,4 +291,52 @@ TEST_F(CommandLine, APictureThatCannotBeWrittenFailsTheRunAndLeavesTheScene)
     }
 }
 
+// Under a file-size limit the program is not ended by the signal: the failed write is reported, the
+// run fails, and the scene is left as its old bytes or its complete new ones with nothing beside it.
+TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
+{
+    Scene("limited.qv5");
+    const std::string scene = FileBytes(Path("limited.qv5"));
+    // The limit in kilobytes, below the paging file's first growth.
+    const std::vector<std::string> limited {"bash", "-c", "ulimit -f 64 && exec \"$0\" \"$@\" 2>errors.log"};
+    EXPECT_EQ(RunTelmo(folder.Path(), {"limited.qv5"}, limited), 1);
+    const std::string errors = FileBytes(Path("errors.log"));
+    EXPECT_NE(errors.find("A disk error has occurred (disk full)."), std::string::npos) << errors;
+    // The old bytes, or a whole scene that reads.
+    if (FileBytes(Path("limited.qv5")) != scene) {
+        int32_t state = 0;
+        EXPECT_EQ(StoredRenderState(Path("limited.qv5"), state), 0);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // A finished scene stores nothing: the paging file's failed write alone fails the run.
+    Scene("finished.qv5");
+    ASSERT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}), 0);
+    const std::string picture = FileBytes(Path("finished.bmp"));
+    EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
+    EXPECT_NE(FileBytes(Path("errors.log")).find("(disk full)"), std::string::npos);
+    EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
+}
+
+// Temporary files an ended save left beside a scene go at the next start; one changed since the start
+// (a save going on) and files of other names stay.
+TEST_F(CommandLine, TemporaryFilesLeftBesideASceneGoAtTheNextStart)
+{
+    Scene("left/a.qv5");
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto future = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    for (const char* name :
+        {"left/pelAb12Cd.tmp", "left/pel000000.tmp", "left/pelAb12Ce.tmp", "left/notes.tmp"}) {
+        ScratchFolder::Write(Path(name), "part of a scene");
+        std::filesystem::last_write_time(
+            Path(name), std::string(name) == "left/pelAb12Ce.tmp" ? future : past);
+    }
+    EXPECT_EQ(RunTelmo(folder.Path(), {"left/a.qv5"}), 0);
+    ExpectRendered("left/a.qv5");
+    EXPECT_FALSE(std::filesystem::exists(Path("left/pelAb12Cd.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(Path("left/pel000000.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(Path("left/pelAb12Ce.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(Path("left/notes.tmp")));
+}
+
 } // namespace
