@@ -327,6 +327,8 @@ public:
     // What a worker's ray queries keep between tests of one ray; written by every query, so each
     // worker's memo has cache lines of its own.
     struct alignas(64) SRayMemo {
+        // The identity of the worker whose serials the two below are (0: a ray without worker).
+        uint64_t worker = 0;
         uint64_t missSerial = 0;
         uint64_t hitSerial = 0;
         uint8_t hasHit = 0;
