@@ -25,10 +25,6 @@ std::string FolderOf(const std::string& path);
 // Creates a new empty file "pelXXXXXX.tmp" in folder exclusively with mode 0600 and returns its path.
 int MakeTempFile(const std::string& folder, std::string& outPath);
 
-// Creates a new empty folder "pelXXXXXX" in folder with mode 0700 (its name unique, never an existing
-// entry or link) and returns its path without a trailing "/".
-int MakeTempFolder(const std::string& folder, std::string& outPath);
-
 // Swaps the contents of two existing files; each name keeps its own permission bits. Both files are
 // flushed to disk first. On failure neither file has changed and no temporary file is left.
 int ExchangeFiles(const char* a, const char* b);
