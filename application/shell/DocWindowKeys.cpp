@@ -341,9 +341,15 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     // 1. Control zooms.
     if (control && keyMessage && (key == kKeyPlusEquals || key == kKeyMinus))
         return Zoom(key == kKeyPlusEquals, alt, true);
-    // 2. Control and Alt dolly and pan the view camera.
+    // 2. Control and Alt dolly and pan the view camera; with P they make a path, with O paths from
+    // the selected objects' motion.
     if (control && alt && !shift && keyMessage && IsArrow(key))
         return MoveViewCamera_(key, false);
+    if (const uint32_t letter = Upper(CAppl::VirtualKeyToAscii(key));
+        control && alt && !shift && keyMessage && (letter == 'P' || letter == 'O')) {
+        const int32_t code = letter == 'P' ? CreatePath() : CreatePathsFromMotion();
+        return code == kErrNone ? kTaken : code;
+    }
     // 3. Control alone turns it and brings the palettes forward.
     if (control && !alt && !shift) {
         if (keyMessage && IsArrow(key))

@@ -10,6 +10,7 @@
 #include "application/palettes/TimePalette.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/RecentFiles.h"
@@ -469,3 +470,32 @@ TEST_F(PaletteCommandsTest, TheWindowShowsTheRenderReportItWasGiven)
 }
 
 } // namespace
+
+TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedObject)
+{
+    CTelmo3dDocument& doc = Window().Document();
+    const auto paths = [&] {
+        uint32_t count = 0;
+        C3dObjectSpoolTable& table = doc.ObjectTable();
+        for (uint32_t i = 0; i < table.Count(); ++i)
+            if (C3dObject* object = TableObjectAt(table, i);
+                object != nullptr && object->ClassTag() == Code("path"))
+                ++count;
+        return count;
+    };
+    Select({});
+    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(paths(), 1u);
+    std::vector<C3dObject*> moving;
+    for (int i = 0; i < 2; ++i) {
+        C3dObject* ball = AddSphere();
+        bool changed = false;
+        ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+        ball->SetLinkPosition(C3dVector(i + 3, 2, 1), false);
+        ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+        moving.push_back(ball);
+    }
+    Select(moving);
+    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(paths(), 3u);
+}
