@@ -8,6 +8,7 @@
 #include "application/editing/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/PaletteManager.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -387,8 +388,13 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     }
     if (c == px::kKeyEscape && !shift) {
         if (MoviePreviewShown()) {
-            if (IsPreviewScreenVisible())
+            // The real-time screen the preview put away comes back, with the palettes over it.
+            if (IsPreviewScreenActive()) {
+                static_cast<void>(ShowPreviewScreen());
+                CPaletteManager::ShowTimePalette();
+                CPaletteManager::ShowDisplayPalette();
                 static_cast<void>(SetPreviewScreenActive(false));
+            }
             UpdateRenderModeIcon();
             return kErrNone;
         }
