@@ -381,6 +381,16 @@ public:
     // Moves the shown part of the rendered image against the pointer, kept inside the image; the
     // patch frame follows.
     void DragImagePan();
+    // The display palette's pan button, while the button is held: the view pans as with a Space
+    // drag (PanView), or the rendered image scrolls (PanImage). PanView answers as DragViewPan, 9
+    // when the object table cannot be held.
+    int32_t PanView();
+    void PanImage() { DragImagePan(); }
+    // Whether the window shows the rendered image rather than the scene drawing.
+    bool ShowsRenderedImage() const
+    {
+        return (m_viewState & kViewImage) != 0 && (m_viewState & kViewShown) == 0;
+    }
     // A dotted rectangle from start (window coordinates) to the pointer while the button is held,
     // on the preview screen when it is shown; rect is what it covers of "doc image", relative to
     // it. True when that has an area.
