@@ -9,6 +9,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
@@ -369,7 +370,8 @@ TEST_F(DocWindowKeyCommandsTest, ControlAltPMakesAPathAndControlAltOPathsFromThe
     const auto paths = [&] {
         uint32_t count = 0;
         C3dObjectSpoolTable& table = Doc().ObjectTable();
-        for (uint32_t i = 0; i < table.Count(); ++i)
+        const CHolder hold(&table);
+        for (uint32_t i = 0; hold.IsHeld() && i < table.Count(); ++i)
             if (C3dObject* object = TableObjectAt(table, i);
                 object != nullptr && object->ClassTag() == FourCharCode("path"))
                 ++count;

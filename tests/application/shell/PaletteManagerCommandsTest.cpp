@@ -20,6 +20,7 @@
 #include "application/ui/Menu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -477,7 +478,8 @@ TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedOb
     const auto paths = [&] {
         uint32_t count = 0;
         C3dObjectSpoolTable& table = doc.ObjectTable();
-        for (uint32_t i = 0; i < table.Count(); ++i)
+        const CHolder hold(&table);
+        for (uint32_t i = 0; hold.IsHeld() && i < table.Count(); ++i)
             if (C3dObject* object = TableObjectAt(table, i);
                 object != nullptr && object->ClassTag() == Code("path"))
                 ++count;
