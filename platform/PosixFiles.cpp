@@ -282,18 +282,6 @@ int PlaceNewFile(const char* from, const char* to)
     return 0;
 }
 
-int MakeTempFolder(const std::string& folder, std::string& outPath)
-{
-    std::string name = folder;
-    if (name.empty() || name.back() != '/')
-        name += '/';
-    name += "pelXXXXXX";
-    if (!mkdtemp(name.data()))
-        return errno;
-    outPath = std::move(name);
-    return 0;
-}
-
 int ExchangeFiles(const char* a, const char* b)
 {
     struct stat sa { };

@@ -40,10 +40,6 @@ int RemoveTemporaryFilesLeft(const std::string& folder, const timespec& before);
 // process's umask): the name appears only with the whole file.
 int PlaceNewFile(const char* from, const char* to);
 
-// Creates a new empty folder "pelXXXXXX" in folder with mode 0700 (its name unique, never an existing
-// entry or link) and returns its path without a trailing "/".
-int MakeTempFolder(const std::string& folder, std::string& outPath);
-
 // Swaps the contents of two existing files; each name keeps its own permission bits. Both files are
 // flushed to disk first. On failure neither file has changed and no temporary file is left.
 int ExchangeFiles(const char* a, const char* b);

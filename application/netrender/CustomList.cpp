@@ -19,24 +19,6 @@ namespace {
 constexpr uint32_t kStateTableGrowth = 32;
 constexpr uint32_t kOtherState = 4;
 
-// Whether the one integer conversion of a format that FormatTakes accepted reads a long.
-bool ReadsLong(const char* format)
-{
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%')
-            continue;
-        if (p[1] == '%') {
-            ++p;
-            continue;
-        }
-        ++p;
-        while (*p != '\0' && std::strchr("-+ #.0123456789", *p) != nullptr)
-            ++p;
-        return *p == 'l';
-    }
-    return false;
-}
-
 } // namespace
 
 CCustomList::CCustomList(CNetRenderManager* owner)
@@ -136,12 +118,11 @@ void CCustomList::ProgressText(const char* format, uint32_t done, uint32_t pixel
         return;
     }
     const long percent = long(std::min<uint64_t>(uint64_t(done) * 100u / pixels, 100u));
-    if (format == nullptr || !FormatTakes(format, "d"))
-        format = kProgressFallback;
-    if (ReadsLong(format))
-        FormatChecked(out, size, format, percent);
-    else
+    if (format != nullptr && FormatTakes(format, "d"))
         FormatChecked(out, size, format, int(percent));
+    else
+        FormatChecked(
+            out, size, format != nullptr && FormatTakes(format, "l") ? format : kProgressFallback, percent);
 }
 
 int32_t CCustomList::Draw(CImage* grid)

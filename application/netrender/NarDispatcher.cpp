@@ -354,6 +354,8 @@ void CNarDispatcher::CreateSteps()
 
 void CNarDispatcher::Run()
 {
+    // Asked for before the steps are made, so that a stop while they are made counts.
+    MarkStarting(true);
     if (StepCount() == 0)
         CreateSteps();
     CNetJobDispatcher::Run();

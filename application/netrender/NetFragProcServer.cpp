@@ -305,9 +305,12 @@ void CNetFragProcServer::RunJob(CNetJobDispatcher* job)
         const std::lock_guard<std::mutex> hold(m_runningLock);
         m_runningJobs.push_back(job);
     }
+    // From here a stop counts for this run, however soon the thread reaches it.
+    job->MarkStarting(true);
     auto* run = new std::pair<CNetFragProcServer*, CNetJobDispatcher*>(this, job);
     CPxThread thread(&JobThread_);
     if (thread.run(run, CPxThread::kBelowNormal) != 0) {
+        job->MarkStarting(false);
         delete run;
         Unlist_(job);
         job->ReleaseRef();
@@ -344,7 +347,7 @@ void CNetFragProcServer::WaitForJobThreads()
             const std::lock_guard<std::mutex> hold(m_runningLock);
             if (m_runningJobs.empty())
                 return;
-            // Stopped at every pass: a thread that has not reached its run yet would start it afresh.
+            // Stopped at every pass: a job may have been handed to a thread since the last one.
             for (CNetJobDispatcher* job : m_runningJobs)
                 job->Stop();
         }

@@ -118,6 +118,14 @@ void CNetJobDispatcher::Stop()
     SetRunning(false);
 }
 
+void CNetJobDispatcher::MarkStarting(bool starting)
+{
+    if (!starting)
+        m_starting = false;
+    else if (!m_starting.exchange(true))
+        m_stopping = false;
+}
+
 void CNetJobDispatcher::GetInfo(CNetJobInfo& info)
 {
     info.state = m_state;
@@ -386,12 +394,19 @@ uint32_t CNetJobDispatcher::ResultBytesAtMost(const CNetStep&)
 
 void CNetJobDispatcher::Run()
 {
-    if (m_running || m_state == kJobDone)
+    // A run called without being asked for first forgets any earlier stop; one asked for does not
+    // begin when a stop came since.
+    if (!m_starting.exchange(false))
+        m_stopping = false;
+    if (m_running || m_state == kJobDone || m_stopping)
         return;
     try {
-        m_stopping = false;
         m_state = kJobRunning;
         SetRunning(true);
+        // A stop between the test above and the running flag: the flag goes down again, so the
+        // loops below end at once.
+        if (m_stopping)
+            SetRunning(false);
         NotifyChanged(false);
         AddRef();
         if (m_thread.run(this, CPxThread::kBelowNormal) != 0) {

@@ -88,8 +88,13 @@ public:
     // a job that runs or is done.
     virtual void Run();
     // Ends the run soon: the threads' loops end, and so does every wait of the clients' connections
-    // (connecting, sending, receiving), whatever the clock says.
+    // (connecting, sending, receiving), whatever the clock says. A stop asked after a run was asked
+    // for (MarkStarting) and before it began keeps that run from beginning.
     virtual void Stop();
+    // With starting, marks the job as asked to run, before whatever runs it has reached Run: a stop
+    // asked from then on counts for that run, and one asked before it does not. Without starting,
+    // forgets the mark (the run will not come).
+    void MarkStarting(bool starting);
 
     // New identifier, state 3, no steps done, not running, next step id 1, counters 0; opens the log
     // when "enable.log" exists and none is open.
@@ -185,8 +190,10 @@ protected:
     std::atomic<uint32_t> m_splitsWorthwhile {0};
     bool m_useHost = false;
     std::atomic<bool> m_running {false};
-    // Set by Stop, cleared when a run begins; the clients' sockets give up their waits on it.
+    // Set by Stop, cleared when a run is asked for; the clients' sockets give up their waits on it.
     std::atomic<bool> m_stopping {false};
+    // A run has been asked for and has not begun.
+    std::atomic<bool> m_starting {false};
     CXPUUID m_identifier;
     CPxSemaphore m_semaphore {5};
     FILE* m_log = nullptr;

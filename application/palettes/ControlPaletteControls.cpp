@@ -170,6 +170,9 @@ int32_t CControlPalette::OnCameraControlPress(
         static_cast<void>(palette->Send_(begin));
         const intptr_t taker = begin.m_data[0];
         CDocWindow* window = palette->Window_();
+        // 3. The live preview: the nano edit mode is on and the window has its nano editor.
+        const bool live = window != nullptr && window->NanoLivePreview();
+        bool popped = false;
         // 7. The drag loop.
         bool first = true;
         bool hidden = false;
@@ -204,6 +207,12 @@ int32_t CControlPalette::OnCameraControlPress(
                     dx = -dy;
                     dy = -oldDx;
                 }
+                // The first step of the live preview centres the nano editor on the pointer.
+                const bool popNow = live && !popped;
+                if (popNow) {
+                    window->BeginNanoPopup();
+                    popped = true;
+                }
                 CUIMessage step(CUIMessage::kDragStep, self, at, C2iVector(dx, dy), CUIMessage::kBroadcast);
                 step.m_data[0] = turnButton && alt ? 1 : 0;
                 if (window != nullptr && taker == intptr_t(window)) {
@@ -212,16 +221,20 @@ int32_t CControlPalette::OnCameraControlPress(
                 } else {
                     static_cast<void>(palette->Send_(step));
                 }
+                if (popNow)
+                    static_cast<void>(window->RaiseNanoPopup());
                 MovePointerTo(press.x, press.y);
                 at = press;
             }
             RunHeartbeatOf(taker);
         }
-        // 8. The end: the pointer back at the press point and shown.
+        // 8. The end: the pointer back at the press point and shown, the nano editor gone.
         MovePointerTo(press.x, press.y);
         if (hidden)
             appl->ShowPointer();
         palette->m_rollOver = nullptr;
+        if (popped)
+            window->EndNanoPopup();
         const CUIMessage end(CUIMessage::kDragEnd, self, press, C2iVector(), CUIMessage::kBroadcast);
         result = palette->Send_(end);
     }

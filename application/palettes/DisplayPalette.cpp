@@ -402,7 +402,13 @@ int32_t CDisplayPalette::PanPress(CElement* self, CElement*& hit, const C2iVecto
     const float old = OpacityOf(self);
     ShowImage(button, 1);
     DrawAtOpacity(self, 1);
-    WaitForRelease();
+    // Both pan while the button is held.
+    if (CDocWindow* window = CurrentDocWindow(); window == nullptr)
+        WaitForRelease();
+    else if (window->ShowsRenderedImage())
+        window->PanImage();
+    else
+        static_cast<void>(window->PanView());
     ShowImage(button, 0);
     DrawAtOpacity(self, old);
     return kTaken;

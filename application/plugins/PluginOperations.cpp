@@ -471,7 +471,7 @@ int32_t ExportImageWithPlugins(
         constexpr const char* kBuiltIn = "%ld%% complete (row:%ld)";
         char format[256];
         LoadPrintText(4, kBuiltIn, format, sizeof format);
-        if (!FormatTakes(format, "dd"))
+        if (!FormatTakes(format, "ll"))
             std::snprintf(format, sizeof format, "%s", kBuiltIn);
         char text[512];
         CTimer reported;

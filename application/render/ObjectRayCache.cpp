@@ -1,5 +1,6 @@
 #include "application/render/ObjectRayCache.h"
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -28,6 +29,12 @@ uint32_t CObjectRayCache::AcquireSlot()
         return slot;
     }
     return pool.next++;
+}
+
+uint64_t CObjectRayCache::NewIdentity()
+{
+    static std::atomic<uint64_t> last {0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 uint32_t CObjectRayCache::SlotLimit()

@@ -3,8 +3,8 @@
 // hit, and how often the worker's current ray tree has passed into the object. Accelerators ask an object for
 // the same ray once per cell they walk; the cache lets the object solve the ray once. Each worker keeps its
 // own caches (CRenderWorker::RayCache), indexed by the object's slot number, so that workers never share one.
-// A cache belongs to one object: a slot number given back and drawn again by another object finds its cache
-// reset.
+// A cache belongs to one owner, named by an identity that no other owner of the process ever has: a slot
+// number given back and drawn again by another object finds its cache reset, wherever the new object lies.
 #pragma once
 
 #include "application/math/3dVector.h"
@@ -21,6 +21,9 @@ public:
     static void ReleaseSlot(uint32_t slot);
     // One past the highest slot number drawn so far (main thread).
     static uint32_t SlotLimit();
+    // A number never drawn before in this process (never 0), from any thread: the identity of a
+    // cache's owner or of a render worker.
+    static uint64_t NewIdentity();
 
     bool HoldsMiss(uint64_t serial) const { return m_bMiss != 0 && m_nMissSerial == serial; }
     bool HoldsHit(uint64_t serial) const { return m_bHit != 0 && m_nHitSerial == serial; }
@@ -35,7 +38,7 @@ public:
         m_bHit = 1;
     }
 
-    const void* m_pOwner = nullptr; // the object the entries were made for
+    uint64_t m_nOwner = 0; // the identity of the owner the entries were made for
     // The worker's crossing count of the object (C3dObject::RayCrossings).
     int32_t m_nCrossings = 0;
     uint64_t m_nMissSerial = 0;

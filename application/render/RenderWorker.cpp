@@ -9,7 +9,13 @@
 #include <new>
 
 CRenderWorker::CRenderWorker(uint32_t index)
+    : CRenderWorker(index, CObjectRayCache::NewIdentity())
+{
+}
+
+CRenderWorker::CRenderWorker(uint32_t index, uint64_t identity)
     : m_nIndex(index)
+    , m_nIdentity(identity)
 {
     T55_ASSERT(index < kMaxWorkers);
     for (int32_t i = 0; i < 256; ++i)
@@ -29,7 +35,7 @@ void CRenderWorker::SetSerialCount(uint64_t count)
     m_nCount = count & kCountMask;
 }
 
-CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, const void* owner)
+CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, uint64_t owner)
 {
     if (slot >= m_caches.size()) {
         try {
@@ -39,9 +45,9 @@ CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, const void* owner)
         }
     }
     CObjectRayCache& cache = m_caches[slot];
-    if (cache.m_pOwner != owner) {
+    if (cache.m_nOwner != owner) {
         cache = CObjectRayCache();
-        cache.m_pOwner = owner;
+        cache.m_nOwner = owner;
     }
     return &cache;
 }

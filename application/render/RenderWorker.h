@@ -1,6 +1,8 @@
 // What one render worker keeps for itself while it traces, so that several workers can trace at once
 // without sharing mutable state. Serials number the worker's rays: the worker index sits in the top
-// bits, so serials of different workers never meet. A worker belongs to one thread at a time.
+// bits, so serials of different workers never meet. Serials start again with every worker: what objects
+// keep per worker index beside a serial is kept under the worker's identity too, which no other worker
+// of the process has. A worker belongs to one thread at a time.
 #pragma once
 
 #include "application/render/BooleanResolver.h"
@@ -23,8 +25,15 @@ public:
     static constexpr uint32_t kMaxWorkers = 1u << (64 - kCountBits);
 
     explicit CRenderWorker(uint32_t index = 0);
+    // A worker that traces part of one of outer's rays under that ray's serial: outer's index and
+    // identity, caches of its own.
+    static CRenderWorker StandInFor(const CRenderWorker& outer)
+    {
+        return CRenderWorker(outer.m_nIndex, outer.m_nIdentity);
+    }
 
     uint32_t Index() const { return m_nIndex; }
+    uint64_t Identity() const { return m_nIdentity; }
 
     // The next serial, as its high and low words. The count runs on from the last one drawn and wraps
     // within the worker's range.
@@ -32,12 +41,12 @@ public:
     // Where the count continues: the next serial drawn is count + 1 under the worker index.
     void SetSerialCount(uint64_t count);
 
-    // This worker's cache for the object with ray-cache slot slot, reset when it was last used for
-    // another owner. Null when the worker's table cannot grow to the slot: the object then solves
-    // every ray afresh.
-    CObjectRayCache* RayCache(uint32_t slot, const void* owner)
+    // This worker's cache for the owner (its identity, CObjectRayCache::NewIdentity) with ray-cache
+    // slot slot, reset when it was last used for another owner. Null when the worker's table cannot
+    // grow to the slot: the object then solves every ray afresh.
+    CObjectRayCache* RayCache(uint32_t slot, uint64_t owner)
     {
-        if (slot < m_caches.size() && m_caches[slot].m_pOwner == owner)
+        if (slot < m_caches.size() && m_caches[slot].m_nOwner == owner)
             return &m_caches[slot];
         return OwnRayCache_(slot, owner);
     }
@@ -81,9 +90,11 @@ private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
 
     // RayCache for a slot past the table or last used for another owner.
-    CObjectRayCache* OwnRayCache_(uint32_t slot, const void* owner);
+    CObjectRayCache* OwnRayCache_(uint32_t slot, uint64_t owner);
+    CRenderWorker(uint32_t index, uint64_t identity);
 
     uint32_t m_nIndex = 0;
+    uint64_t m_nIdentity = 0;
     uint64_t m_nCount = 0;
     std::vector<CObjectRayCache, CCacheLineAllocator<CObjectRayCache>> m_caches;
     std::vector<std::unique_ptr<CBooleanResolver>> m_resolvers;

@@ -192,6 +192,18 @@ public:
     // one is set.
     void SetNanoEditor(CNanoEditor* editor) { m_pNanoEditor = editor; }
     CNanoEditor* NanoEditor() const { return m_pNanoEditor; }
+    // A camera drag shows the view in the nano editor: the nano edit mode is on (kFlagNanoShown)
+    // and the window has a nano editor with its image.
+    bool NanoLivePreview() const;
+    bool NanoPopped() const { return (m_flags & kFlagNanoPopped) != 0; }
+    // The camera drag's live preview, in three steps: at the first step the window draws into the
+    // nano editor (kFlagNanoPopped), which is centred on the pointer; once the step is taken the
+    // editor shows the view in front, one modal level up so that other palettes refuse input; at
+    // the end the editor goes, the level comes down and the window's own view is drawn again.
+    // Nothing without the live preview.
+    void BeginNanoPopup();
+    int32_t RaiseNanoPopup();
+    void EndNanoPopup();
 
 protected:
     // Enables the 'save' command of the menu bar; nothing while the window has none.
@@ -259,10 +271,16 @@ public:
     // the whole image as render area. 0 or the menu's error.
     int32_t ShowImageMenu();
     // Redraws the 3D view into the view image by the marks of m_redrawFlags and copies it to the
-    // window (forced: the drawing for another window's view, which this window does not make). 0,
-    // 9 when the image cannot be bound, or the error of the view set-up, the geometry or the
-    // drawing (its mark stays set).
+    // window. With the nano edit mode on (kFlagNanoShown) and forced or during a camera drag's live
+    // preview (kFlagNanoPopped), the view goes into the nano editor's image instead, in its size,
+    // and the window's own view is drawn again the next time. 0, 9 when the image cannot be bound,
+    // or the error of the view set-up, the geometry or the drawing (its mark stays set).
     int32_t RedrawView(bool forced);
+    // RedrawView's road into the nano editor's image.
+    int32_t RedrawIntoNano_();
+    // The heartbeat's test of its entry: the framework's, except that the window takes beats at the
+    // nano editor's level while its live preview is up.
+    bool HeartbeatBlocked_(const CCFEntryParms& parms);
 
     C3dDraw& Draw() { return m_draw; }
     // An element's location in the window's coordinates.
@@ -383,6 +401,16 @@ public:
     // Moves the shown part of the rendered image against the pointer, kept inside the image; the
     // patch frame follows.
     void DragImagePan();
+    // The display palette's pan button, while the button is held: the view pans as with a Space
+    // drag (PanView), or the rendered image scrolls (PanImage). PanView answers as DragViewPan, 9
+    // when the object table cannot be held.
+    int32_t PanView();
+    void PanImage() { DragImagePan(); }
+    // Whether the window shows the rendered image rather than the scene drawing.
+    bool ShowsRenderedImage() const
+    {
+        return (m_viewState & kViewImage) != 0 && (m_viewState & kViewShown) == 0;
+    }
     // A dotted rectangle from start (window coordinates) to the pointer while the button is held,
     // on the preview screen when it is shown; rect is what it covers of "doc image", relative to
     // it. True when that has an area.
@@ -1146,6 +1174,9 @@ private:
     CRotationManipObj* m_pRotationManip = nullptr; // owned
     CManipulationObject* m_pCurrentManip = nullptr;
     uint8_t m_bDragging = 0;
+    // The view was drawn into the nano editor: the drawing's projection is the editor's, and the
+    // window's own view image has not seen the changes since.
+    uint8_t m_bViewBehindNano = 0;
     // The common end of undo and redo.
     int32_t AfterUndo_();
     int32_t PastePlacement_();

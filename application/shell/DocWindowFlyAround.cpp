@@ -2,6 +2,7 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/palettes/ControlPalette.h"
+#include "application/scene/document/EvaluationMode.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -69,6 +70,9 @@ struct SFlight {
     bool looking = false;
     bool playback = true;
     bool frameSync = false;
+    // With the live wireframe (or F5 held) the playback evaluates fully, so that the nano preview
+    // follows every part of the scene.
+    bool fullEvaluation = false;
     bool keepView = false;
     bool stop = false;
     double playTime = 0;
@@ -101,6 +105,10 @@ void FlyKey(SFlight& flight, uint32_t key)
     case 'Q':
     case 'q':
         flight.frameSync = !flight.frameSync;
+        break;
+    case 'S':
+    case 's':
+        flight.fullEvaluation = !flight.fullEvaluation;
         break;
     default:
         break;
@@ -211,6 +219,7 @@ int32_t CDocWindow::FlyAround()
     const double startTime = clock.CurrentTime();
     const double endTime = clock.Duration();
     SFlight flight;
+    const uint32_t evaluation = EvaluationMode & kEvaluateFast;
     int32_t result = kErrNone;
     uint32_t stamp = CTimer::MilliSeconds();
     do {
@@ -220,6 +229,8 @@ int32_t CDocWindow::FlyAround()
         const uint32_t elapsed = now - stamp;
         stamp = now;
         if (flight.playback && endTime > 0) {
+            const bool full = flight.fullEvaluation && ((m_flags & kFlagLiveNotices) != 0 || Held(kKeyF5));
+            EvaluationMode = full ? EvaluationMode & ~kEvaluateFast : EvaluationMode | kEvaluateFast;
             clock.SetCurrentTime(&flight.playTime, false);
             bool changed = false;
             if (result = m_document.EvaluateAt(changed); result != kErrNone)
@@ -281,6 +292,7 @@ int32_t CDocWindow::FlyAround()
     if (scene != nullptr)
         static_cast<void>(scene->SetFlags(kServesAsView, sceneMarked));
     m_document.SetActiveCamera(remembered);
+    EvaluationMode = (EvaluationMode & ~kEvaluateFast) | evaluation;
     clock.SetCurrentTime(&startTime, false);
     bool changed = false;
     static_cast<void>(m_document.EvaluateAt(changed));

@@ -29,10 +29,10 @@ struct SInfoText {
     const char* kinds;
     const char* text;
 };
-constexpr SInfoText kImageSize {1, "dd", "12%ld x %ld pixels"};
-constexpr SInfoText kOneObject {2, "d", "12%ld object"};
-constexpr SInfoText kObjects {3, "d", "12%ld objects"};
-constexpr SInfoText kTriangles {4, "d", "12%ld triangles"};
+constexpr SInfoText kImageSize {1, "ll", "12%ld x %ld pixels"};
+constexpr SInfoText kOneObject {2, "l", "12%ld object"};
+constexpr SInfoText kObjects {3, "l", "12%ld objects"};
+constexpr SInfoText kTriangles {4, "l", "12%ld triangles"};
 constexpr SInfoText kOneTriangle {7, "", "121 triangle"};
 constexpr SInfoText kNoTriangles {8, "", "12No triangles"};
 constexpr SInfoText kNoObjects {9, "", "12No objects"};

@@ -8,6 +8,7 @@
 #include "application/editing/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/PaletteManager.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -341,9 +342,15 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     // 1. Control zooms.
     if (control && keyMessage && (key == kKeyPlusEquals || key == kKeyMinus))
         return Zoom(key == kKeyPlusEquals, alt, true);
-    // 2. Control and Alt dolly and pan the view camera.
+    // 2. Control and Alt dolly and pan the view camera; with P they make a path, with O paths from
+    // the selected objects' motion.
     if (control && alt && !shift && keyMessage && IsArrow(key))
         return MoveViewCamera_(key, false);
+    if (const uint32_t letter = Upper(CAppl::VirtualKeyToAscii(key));
+        control && alt && !shift && keyMessage && (letter == 'P' || letter == 'O')) {
+        const int32_t code = letter == 'P' ? CreatePath() : CreatePathsFromMotion();
+        return code == kErrNone ? kTaken : code;
+    }
     // 3. Control alone turns it and brings the palettes forward.
     if (control && !alt && !shift) {
         if (keyMessage && IsArrow(key))
@@ -381,8 +388,13 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     }
     if (c == px::kKeyEscape && !shift) {
         if (MoviePreviewShown()) {
-            if (IsPreviewScreenVisible())
+            // The real-time screen the preview put away comes back, with the palettes over it.
+            if (IsPreviewScreenActive()) {
+                static_cast<void>(ShowPreviewScreen());
+                CPaletteManager::ShowTimePalette();
+                CPaletteManager::ShowDisplayPalette();
                 static_cast<void>(SetPreviewScreenActive(false));
+            }
             UpdateRenderModeIcon();
             return kErrNone;
         }

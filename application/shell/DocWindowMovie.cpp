@@ -40,7 +40,7 @@ namespace {
 // The movie text list of the window's interface file; entry 0 formats the progress line from the
 // elapsed and remaining time texts, the frames done, the frame count and the percentage.
 constexpr int32_t kMovieTexts = 1000;
-constexpr const char* kProgressKinds = "ssddd";
+constexpr const char* kProgressKinds = "sslll";
 constexpr const char* kProgressFormat = "Elapsed %s, remaining %s: frame %ld of %ld (%ld%%)";
 // Item of "special text" while too few frames are done to estimate what remains.
 constexpr uint32_t kCalculating = 3;

@@ -515,7 +515,7 @@ void CDocWindow::LoadPreviewInfo_()
             std::memcpy(out, cut, sizeof cut);
     };
     take(5, "", m_previewTitle);
-    take(6, "d", m_previewFrameFormat);
+    take(6, "l", m_previewFrameFormat);
 }
 
 int32_t CDocWindow::MoviePreviewHover(const C2iVector* point)

@@ -6,6 +6,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/NanoEditor.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/PaletteShadows.h"
@@ -13,6 +14,7 @@
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -598,8 +600,106 @@ int32_t CDocWindow::ToggleImageView(bool force)
     return kErrNotHandled;
 }
 
-int32_t CDocWindow::RedrawView(bool)
+bool CDocWindow::NanoLivePreview() const
 {
+    return (m_flags & kFlagNanoShown) != 0 && m_pNanoEditor != nullptr && m_pNanoEditor->Image() != nullptr
+        && m_pNanoEditor->ImageElement() != nullptr;
+}
+
+void CDocWindow::BeginNanoPopup()
+{
+    if (!NanoLivePreview() || NanoPopped())
+        return;
+    m_flags |= kFlagNanoPopped;
+    m_pNanoEditor->ShowAtPointer(false);
+}
+
+int32_t CDocWindow::RaiseNanoPopup()
+{
+    if (!NanoPopped() || !NanoLivePreview())
+        return kErrNone;
+    // Drawn before it shows, so that it never shows an older view.
+    const int32_t drawn = RedrawView(true);
+    m_pNanoEditor->EnterModality(0);
+    return drawn;
+}
+
+void CDocWindow::EndNanoPopup()
+{
+    if (!NanoPopped())
+        return;
+    m_flags &= ~kFlagNanoPopped;
+    if (m_pNanoEditor != nullptr && m_pNanoEditor->Visible()) {
+        static_cast<void>(m_pNanoEditor->LeaveModality());
+        static_cast<void>(m_pNanoEditor->Hide());
+    }
+    SetChanged(true, true);
+}
+
+int32_t CDocWindow::RedrawIntoNano_()
+{
+    static_cast<void>(EndMoviePreview());
+    CImage* image = m_pNanoEditor->Image();
+    CHolder hold(image, true);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    const CiRect all = image->TotalArea();
+    CImNavigator navigator(image, &all, true, true);
+    if (!navigator.IsValid())
+        return kErrMemory;
+    m_draw.m_pObjects = &m_document.ObjectTable();
+    m_draw.m_pCamera = m_document.ActiveCamera();
+    m_draw.SetTarget(&navigator);
+    const auto unbind = [this](int32_t code) {
+        m_draw.m_pNavigator = nullptr;
+        return code;
+    };
+    // The projection is the editor's from here on.
+    m_bViewBehindNano = 1;
+    if (const int32_t code = m_draw.SetupView(); code != kErrNone)
+        return unbind(code);
+    if ((m_redrawFlags & kRedrawGeometry) != 0) {
+        m_redrawFlags &= ~kRedrawGeometry;
+        if (const int32_t code
+            = BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
+            code != kErrNone)
+            return unbind(code);
+    }
+    if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
+        return unbind(kErrNone);
+    CHolder objects(&m_document.ObjectTable());
+    if (!objects.IsHeld())
+        return unbind(kErrMemory);
+    m_draw.ClearBackground();
+    const bool fast = m_bFastDrawing != 0;
+    if (!fast)
+        SetPointerKind(kBusyPointer, 1);
+    const int32_t code = m_draw.DrawScene(fast);
+    if (!fast)
+        SetPointerKind(0, 1);
+    if (code != kErrNone)
+        return unbind(code);
+    if (!fast && m_pCurrentManip != nullptr && m_document.ObjectTable().Count() != 0) {
+        m_pCurrentManip->m_box = m_document.m_selectionBounds;
+        if (const int32_t drawn = m_pCurrentManip->Draw(m_draw); drawn != kErrNone)
+            return unbind(drawn);
+    }
+    m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
+    // Into the editor's window at once, shown or not, so that it shows this view when it comes.
+    CImElement* element = m_pNanoEditor->ImageElement();
+    if (CArgbSurface* dc = m_pNanoEditor->DrawingDest()) {
+        const CiRect target = InWindow(*element);
+        static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
+        static_cast<void>(m_pNanoEditor->ReleaseDrawingDest(dc));
+    }
+    m_bDragging = 0;
+    return unbind(kErrNone);
+}
+
+int32_t CDocWindow::RedrawView(bool forced)
+{
+    if ((forced || NanoPopped()) && NanoLivePreview())
+        return RedrawIntoNano_();
     static_cast<void>(EndMoviePreview());
     CImage* image = m_pViewImage;
     if (image == nullptr || image->TotalArea().Width() == 0)
@@ -618,6 +718,10 @@ int32_t CDocWindow::RedrawView(bool)
         m_draw.m_pNavigator = nullptr;
         return code;
     };
+    if (m_bViewBehindNano != 0) {
+        m_redrawFlags |= kRedrawViewSetup | kRedrawScene | kRedrawCopy;
+        m_bViewBehindNano = 0;
+    }
     if ((m_redrawFlags & kRedrawViewSetup) != 0) {
         if (const int32_t code = m_draw.SetupView(); code != kErrNone)
             return unbind(code);

@@ -167,9 +167,17 @@ int32_t CDocWindow::HandleButtonDown(CPlatformData* data)
         const int32_t result = MoviePreviewPress(data, point);
         return result == kErrNone ? kTaken : result;
     }
-    if ((m_viewState & kViewImage) == 0 || (m_viewState & kViewShown) != 0)
+    if (!ShowsRenderedImage())
         return ViewButtonDown(data, point);
     return ImageButtonDown(data, point);
+}
+
+int32_t CDocWindow::PanView()
+{
+    CHolder hold(&m_document.ObjectTable());
+    if (!hold.IsHeld())
+        return kErrMemory;
+    return DragViewPan();
 }
 
 // ---------------------------------------------------------------------------------------------

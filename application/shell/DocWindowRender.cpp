@@ -9,6 +9,7 @@
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/NanoEditor.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
@@ -76,10 +77,11 @@ CiRect CDocWindow::InWindow(const CElement& element)
 int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
 {
     auto* window = reinterpret_cast<CDocWindow*>(canvas);
-    if (window == nullptr || parms == nullptr || window->IsInputBlocked(*parms))
+    if (window == nullptr || parms == nullptr || window->HeartbeatBlocked_(*parms))
         return kErrNone;
     if ((window->m_viewState & (kViewShown | kViewPictureBehind)) != 0) {
-        if ((window->m_redrawFlags & kRedrawAll) != 0)
+        if ((window->m_redrawFlags & kRedrawAll) != 0
+            || (window->m_bViewBehindNano != 0 && !window->NanoPopped()))
             return window->RedrawView(false);
         static_cast<void>(window->SceneHoverFeedback(nullptr));
     }
@@ -105,6 +107,14 @@ int32_t CDocWindow::OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCF
         }
     }
     return kErrNone;
+}
+
+bool CDocWindow::HeartbeatBlocked_(const CCFEntryParms& parms)
+{
+    if (!IsInputBlocked(parms))
+        return false;
+    return !(NanoPopped() && NanoLivePreview() && parms.Value() == 0 && CmdFunction() != nullptr
+        && CmdFunction()->ModalityLevel() == m_pNanoEditor->Level());
 }
 
 int32_t CDocWindow::Render()

@@ -157,7 +157,7 @@ public:
     {
         constexpr const char* kBuiltIn = "%ld%% complete (row:%ld, col:%ld)";
         LoadPrintText(7, kBuiltIn, m_format, sizeof m_format);
-        if (!FormatTakes(m_format, "ddd"))
+        if (!FormatTakes(m_format, "lll"))
             std::snprintf(m_format, sizeof m_format, "%s", kBuiltIn);
         m_timer.RememberTicks();
     }

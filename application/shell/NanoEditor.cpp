@@ -1,8 +1,10 @@
 #include "application/shell/NanoEditor.h"
 
+#include "application/shell/DocWindow.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -11,6 +13,13 @@
 CNanoEditor::CNanoEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
+}
+
+CNanoEditor::~CNanoEditor()
+{
+    if (m_pImage != nullptr)
+        static_cast<void>(m_pImage->SetImage(nullptr, 1, 0, 1, 1, 0));
+    delete m_pPicture;
 }
 
 int32_t CNanoEditor::SetupElements(CResourceEnv* resEnv)
@@ -26,7 +35,16 @@ int32_t CNanoEditor::SetupElements(CResourceEnv* resEnv)
         r != kErrNone)
         return r;
     m_pImage = dynamic_cast<CImElement*>(image);
-    return m_pImage != nullptr ? kErrNone : kErrNotFound;
+    if (m_pImage == nullptr)
+        return kErrNotFound;
+    const CiRect place = m_pImage->Location();
+    delete m_pPicture;
+    m_pPicture = CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height()));
+    if (m_pPicture == nullptr)
+        return kErrMemory;
+    static_cast<void>(m_pImage->SetImage(m_pPicture, 1, 0, 1, 1, 0));
+    static_cast<void>(m_pImage->SetImUseAlpha(0, 0));
+    return kErrNone;
 }
 
 void CNanoEditor::ShowAtPointer(bool show)

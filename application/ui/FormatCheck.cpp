@@ -38,8 +38,11 @@ bool FormatTakes(const char* format, const char* kinds)
         const bool isLong = *p == 'l';
         if (isLong)
             ++p;
-        const char kind = *p == '\0' ? '\0' : KindOf(*p);
-        if (kind == '\0' || *want != kind || (isLong && (kind == 's' || kind == 'c')))
+        char kind = *p == '\0' ? '\0' : KindOf(*p);
+        // An l makes an integer conversion read a long and leaves a double one as it is.
+        if (isLong && kind != 'f')
+            kind = kind == 'd' ? 'l' : '\0';
+        if (kind == '\0' || *want != kind)
             return false;
         ++want;
     }

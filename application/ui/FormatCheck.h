@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// kinds lists the conversions in order: 'f' a double (f, F, e, E, g, G), 'd' an integer (d, i, u,
-// x, X, with an optional l), 's' a string, 'c' a character. Flags, width and precision are digits and
-// "-+ #.0"; a '*' or any other conversion refuses the format; "%%" stands for itself.
+// kinds lists the conversions in order: 'f' a double (f, F, e, E, g, G, also after an l), 'd' an int
+// (d, i, u, x, X), 'l' a long (the same with an l before it), 's' a string, 'c' a character. Flags,
+// width and precision are digits and "-+ #.0"; a '*' or any other conversion refuses the format;
+// "%%" stands for itself.
 bool FormatTakes(const char* format, const char* kinds);
 
 // Item of the application's text list "special text" into out when FormatTakes accepts it for kinds

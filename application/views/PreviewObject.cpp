@@ -927,31 +927,6 @@ int32_t CPreviewObject::UseLabObject(uint32_t command)
     return SetupForObject(shape, dynamic_cast<C3dObject*>(selected));
 }
 
-int32_t CPreviewObject::RefreshObject()
-{
-    if ((m_nShape != kCurrentObject && m_nShape != kLabObject) || m_fLabObjectAvailable == 0) {
-        C3dDocument* document = Document_();
-        C3dBase* selected = nullptr;
-        if (m_pShown == nullptr && document != nullptr && document->ObjectTable().FirstSelected(selected) == 0
-            && selected != nullptr && selected->ClassTag() == C3dObject::kClassTree) {
-            if (const int32_t r = MakeShape_(kCylinder); r != 0)
-                return r;
-            m_nShape = kCylinder;
-        }
-        if (const int32_t r = SetupForObject(m_nShape); r != 0)
-            return r;
-        if (m_pShown == nullptr) {
-            if (const int32_t r = MakeShape_(kSphere); r != 0)
-                return r;
-            FrameObject(false);
-        }
-        SetObject(m_pShown, false);
-    } else if (const int32_t r = UseLabObject(m_nShape); r != 0) {
-        return r;
-    }
-    return SetupForObject(kNeutralSky);
-}
-
 int32_t CPreviewObject::RunPreviewMenu(
     CResourceEnv* env, int32_t number, intptr_t window, const C2iVector& at)
 {

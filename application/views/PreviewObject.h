@@ -95,7 +95,6 @@ public:
     // 0, 26 when the duplicate is already shown, 1 when it cannot be made, 9.
     [[nodiscard]] int32_t UseObjectCopy(C3dObject* object, bool reframe);
     [[nodiscard]] int32_t UseLabObject(uint32_t command);
-    [[nodiscard]] int32_t RefreshObject();
     // 1 with nothing shown.
     int32_t PlaceForSkyPreview();
     void FrameObject(bool sceneCamera);

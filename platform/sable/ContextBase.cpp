@@ -242,8 +242,12 @@ void CContextBase::LoadModel(const CMatrix& model)
 
 void CContextBase::LoadDirect()
 {
-    if (m_compiling)
+    // A display list takes the placement it is called in, and records the switches, so that it
+    // applies its own when it is called.
+    if (m_compiling) {
+        ApplySwitches();
         return;
+    }
     LoadModel(m_world * m_stacks[1].back());
 }
 
@@ -497,6 +501,8 @@ void CContextBase::CallList(uint32_t id)
         return;
     LoadDirect();
     glCallList(id);
+    // What the list switched was its own: the caller's switches hold again.
+    ApplySwitches();
 }
 
 void CContextBase::DeleteLists(uint32_t id, int32_t count)

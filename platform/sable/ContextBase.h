@@ -150,7 +150,9 @@ public:
 
     // Display lists: GenLists gives the first of count consecutive ids (0 when none can be made).
     // While a list is made direct drawing loads no placement, so that what it draws is placed by the
-    // list's call; a node drawn into a list keeps its own placement.
+    // list's call; a node drawn into a list keeps its own placement. The switches (pass, state,
+    // test, write, shade) that direct drawing has inside a list are recorded and apply while the
+    // list runs; the caller's hold again after it.
     virtual uint32_t GenLists(int32_t count);
     virtual void BeginList(uint32_t id);
     virtual void EndList();

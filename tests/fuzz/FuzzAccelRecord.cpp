@@ -4,6 +4,7 @@
 // and bytes.
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "application/animation/presets/AccelRecord.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -54,6 +55,7 @@ void ReadAndWriteBack(const uint8_t* bytes, size_t size, bool exact)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzAccelRecord");
     if (!started)
         return 0;

@@ -5,6 +5,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ void ReadAt(CMemBlock& block, uint32_t start)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzBaseRecord");
     if (!started)
         return 0;

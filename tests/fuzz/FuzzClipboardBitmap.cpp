@@ -5,6 +5,7 @@
 #include "application/ui/Clipboard.h"
 #include "framework/imaging/Image.h"
 #include "platform/ClipboardImage.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ void ReadBitmap(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzClipboardBitmap") != nullptr;
     if (!ready)
         return 0;

@@ -10,6 +10,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/spool/SuCreation.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ bool ReadBack(Record& record, CSpoolMem::StorageProc storage, fuzz::CInputBlock&
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static CSpoolEnv* const spool = fuzz::StartInFolder("FuzzDocumentSettings");
     if (!spool || size < 1 || size > 0x10000)
         return 0;

@@ -28,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = format.substr(0, format.find('\0'));
     // A text without conversions is given one argument too many, which it leaves alone.
     Offer(text, "", 0);
-    Offer(text, "d", 7L);
-    Offer(text, "dd", 640L, 480L);
-    Offer(text, "ddd", 50L, 12L, 34L);
+    Offer(text, "d", 7);
+    Offer(text, "l", 7L);
+    Offer(text, "ll", 640L, 480L);
+    Offer(text, "lll", 50L, 12L, 34L);
     Offer(text, "f", 2.5);
-    Offer(text, "ssddd", "0:01", "Calculating...", 1L, 10L, 10L);
+    Offer(text, "sslll", "0:01", "Calculating...", 1L, 10L, 10L);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "application/materials/gradient/3dGradient.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ template<typename Entry> bool Sorted(const CDynTable<Entry>& stops)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzGradientFile");
     if (!started)
         return 0;

@@ -4,6 +4,7 @@
 #include "application/materials/gradient/3dGradient.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@ template<typename Entry> bool SameStops(const CDynTable<Entry>& a, const CDynTab
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzGradientRecord");
     if (!started)
         return 0;

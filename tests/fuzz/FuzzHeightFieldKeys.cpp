@@ -6,6 +6,7 @@
 #include "application/animation/spool/z3dCIVLerpEval.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
 #include "application/terrain/heightfield/HeightFieldKeyData.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     const CResRef input("HF_eHFMem", 1);
     const CResRef output("HF_eHFMem", 2);
     static const fuzz::CScratchScene file("FuzzHeightFieldKeys", {input});

@@ -14,6 +14,7 @@
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ std::unique_ptr<C3dLight> MakeLight(uint8_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzLightRecord") != nullptr;
     if (!ready || size < 1 || size > 0x100000)
         return 0;

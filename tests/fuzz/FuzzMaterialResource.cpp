@@ -5,6 +5,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dShadingHit.h"
 #include "application/scene/geometry/3dBox.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const fuzz::CScratchScene file("FuzzMaterialResource",
         fuzz::ElementWithTracks(C3dMaterial::kResTypeName, C3dMaterial::kTrackResTypes));
     if (size > 0x100000)

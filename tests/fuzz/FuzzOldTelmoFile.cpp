@@ -7,6 +7,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/FileSp.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready
         = fuzz::StartInFolder("FuzzOldTelmoFile") != nullptr && CPictTexture::CImageList::Create() == 0;
     if (!ready)

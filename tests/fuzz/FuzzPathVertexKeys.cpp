@@ -4,6 +4,7 @@
 #include "application/animation/paths/z3dCPathVtxEval.h"
 #include "application/animation/paths/z3dCPathVtxTimeline.h"
 #include "application/scene/storage/PathVertexKeys.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     const CResRef input("Obj_eUnused", 1);
     const CResRef output("Obj_eUnused", 2);
     static const fuzz::CScratchScene file("FuzzPathVertexKeys", {input});

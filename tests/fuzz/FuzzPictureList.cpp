@@ -4,6 +4,7 @@
 #include "application/materials/picture/PictureListFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzPictureList") != nullptr
         && CPictTexture::CImageList::Create() == 0 && CPictTexture::CImageList::Global() != nullptr;
     if (!ready)

@@ -5,6 +5,7 @@
 #include "application/presets/PresetFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ std::vector<int32_t> Types(CPresetFile& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzPresetFile");
     if (!started)
         return 0;

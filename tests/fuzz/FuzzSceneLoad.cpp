@@ -5,6 +5,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/application/scene/StoreTestObjects.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ std::unique_ptr<CResourceEnv> Open(const std::string& path, CFile::EPermission p
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzSceneLoad") != nullptr;
     if (!ready)
         return 0;

@@ -4,12 +4,14 @@
 #include "application/render/sky/3dSky.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzSkyRecord") != nullptr;
     if (!ready || size > 0x100000)
         return 0;

@@ -6,6 +6,7 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Navigator.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzTextureRecord");
     if (!started)
         return 0;

@@ -6,6 +6,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ constexpr int32_t kKeysId = 1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     const CResRef textureRef(C3dTexture::kResTypeName, kTextureId);
     const CResRef keysRef("3dTxt_TxtData", kKeysId);
     static const fuzz::CScratchScene file("FuzzTextureSettingsKeys", {textureRef, keysRef});

@@ -3,6 +3,7 @@
 // tracks under number 7. A texture that reads is evaluated across its keys and written back. Every
 // step must end in a result code.
 #include "application/materials/texture/3dTexture.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzScene.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const fuzz::CScratchScene file(
         "FuzzTextureTracks", fuzz::ElementWithTracks(C3dTexture::kResTypeName, CBaseTexture::kTrackResTypes));
     if (size > 0x100000)

@@ -6,6 +6,7 @@
 #include "application/terrain/tree/TreeRayWalk.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::StartInFolder("FuzzTreeData") != nullptr;
     if (!ready || size > 0x100000)
         return 0;

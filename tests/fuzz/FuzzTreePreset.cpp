@@ -11,6 +11,7 @@
 #include "application/terrain/tree/3dTreeParms.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileImage.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdint>
@@ -69,6 +70,7 @@ void CheckWhole(const C3dTree& tree)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool started = fuzz::Start("FuzzTreePreset");
     if (!started)
         return 0;

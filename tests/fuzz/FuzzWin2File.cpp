@@ -10,12 +10,14 @@
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzWin2.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     static const bool ready = fuzz::win2::Start("FuzzWin2File");
     if (!ready || size == 0 || size > 0x40000)
         return 0;

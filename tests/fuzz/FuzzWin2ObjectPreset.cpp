@@ -4,12 +4,14 @@
 #include "application/files/Win2File.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzWin2.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     fuzz::win2::ConvertPreset("FuzzWin2ObjectPreset", data, size, true, "objpreset", 7,
         [](CResourceEnv& env, CResourceEnv& presets) {
             C3dBaseSys objects {C3dBaseSysCreation(fuzz::win2::Spool())};

@@ -3,12 +3,14 @@
 #include "application/files/Win2File.h"
 #include "application/render/sky/3dSky.h"
 #include "framework/spool/ResourceEnv.h"
+#include "tests/fuzz/FuzzElements.h"
 #include "tests/fuzz/FuzzWin2.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::FreshElementCounter();
     fuzz::win2::ConvertPreset("FuzzWin2SkyPreset", data, size, true, "C3dSunLight", 1,
         [](CResourceEnv& env, CResourceEnv& presets) {
             // A sky living for the run (reachable until the process ends): the first sky of a run

@@ -122,8 +122,9 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
     C3dObject& object = *record.object;
     const uint64_t serial = ray.Serial();
     // C3dObject::RayCache, with the worker's look-up inlined.
-    CObjectRayCache* cache
-        = ray.m_pWorker != nullptr ? ray.m_pWorker->RayCache(object.RayCacheSlot(), &object) : nullptr;
+    CObjectRayCache* cache = ray.m_pWorker != nullptr
+        ? ray.m_pWorker->RayCache(object.RayCacheSlot(), object.RayCacheOwner())
+        : nullptr;
     const auto missed = [&] { return cache != nullptr && cache->HoldsMiss(serial); };
     const auto stamp = [&] {
         if (cache != nullptr)

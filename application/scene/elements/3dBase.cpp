@@ -247,6 +247,11 @@ int32_t C3dBase::CountedIdentity()
     return id;
 }
 
+void C3dBase::RestartCounterForTests()
+{
+    s_lastCounted = 0;
+}
+
 bool C3dBase::IsSwappedRecord(const CMemBlock& block)
 {
     return block.Get() && block.Size() >= 4 && LoadWord(block.Get()) != kOrderMark;

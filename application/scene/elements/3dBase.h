@@ -111,6 +111,10 @@ public:
     // A number from the process-wide counter that no living element holds, for entries an element
     // owns (its tracks); not reserved.
     static int32_t CountedIdentity();
+    // For tests and fuzz targets that take inputs one after another in one process: the counter
+    // starts again at 1, so that each input draws the identifiers it would draw in a process of its
+    // own. Identifiers living elements hold are still skipped.
+    static void RestartCounterForTests();
     C3dBaseSys* System() const { return m_system; }
     int32_t RefCount() const { return m_refCount; }
     // Users of a shared element (a material) count themselves; both answer the new count.

@@ -78,7 +78,7 @@ bool C3dGroup::Intersect(C3dRay& ray)
 {
     if ((Flags2() & kBooleanGroup) == 0 || ray.m_pWorker == nullptr)
         return false;
-    CObjectRayCache* cache = ray.m_pWorker->RayCache(RayCacheSlot(), this);
+    CObjectRayCache* cache = ray.m_pWorker->RayCache(RayCacheSlot(), RayCacheOwner());
     const uint64_t serial = ray.Serial();
     const auto miss = [&] {
         if (ray.m_pStats != nullptr)

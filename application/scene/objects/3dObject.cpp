@@ -77,6 +77,7 @@ uint32_t C3dObject::ChangeCounter()
 C3dObject::C3dObject(C3dObjectUICreator creator)
     : m_changeStamp(NewChangeStamp())
     , m_rayCacheSlot(CObjectRayCache::AcquireSlot())
+    , m_rayCacheOwner(CObjectRayCache::NewIdentity())
     , m_uiCreator(creator)
 {
     m_ui = C3dObject::NewObjectUI();
@@ -120,7 +121,7 @@ C3dObject::~C3dObject()
 
 CObjectRayCache* C3dObject::RayCache(const C3dRay& ray) const
 {
-    return ray.m_pWorker ? ray.m_pWorker->RayCache(m_rayCacheSlot, this) : nullptr;
+    return ray.m_pWorker ? ray.m_pWorker->RayCache(m_rayCacheSlot, m_rayCacheOwner) : nullptr;
 }
 
 int32_t C3dObject::RayCrossings(const C3dRay& ray) const

@@ -489,8 +489,11 @@ public:
     // continuations of the worker's ray trees, so that workers tracing at once never share it.
     int32_t RayCrossings(const C3dRay& ray) const;
     void SetRayCrossings(const C3dRay& ray, int32_t count);
-    // The object's number among the render workers' ray caches (CRenderWorker::RayCache).
+    // The object's number among the render workers' ray caches (CRenderWorker::RayCache), and the
+    // identity its caches are kept under: no other object of the process has it, so an object made
+    // where a deleted one was never finds that one's caches.
     uint32_t RayCacheSlot() const { return m_rayCacheSlot; }
+    uint64_t RayCacheOwner() const { return m_rayCacheOwner; }
     // The cache of the ray's worker for this object (its miss and hit marks and deferred hit); null
     // for a ray without worker or when the worker has no room for it: the ray is then solved afresh.
     CObjectRayCache* RayCache(const C3dRay& ray) const;
@@ -570,6 +573,7 @@ private:
     int32_t m_familyExtra = 0;
     int32_t m_rayCrossings = 0;
     uint32_t m_rayCacheSlot = 0;
+    uint64_t m_rayCacheOwner = 0;
     C3dBox m_worldBox;
     C3dBox m_secondBox;
     C3dBox m_frameBox;

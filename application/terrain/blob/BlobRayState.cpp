@@ -2,7 +2,6 @@
 
 #include "application/materials/material/3dBlobMaterial.h"
 #include "application/render/3dRay.h"
-#include "application/render/ObjectRayCache.h"
 #include "application/render/RenderWorker.h"
 
 #include <algorithm>
@@ -17,8 +16,6 @@ namespace {
 // that runs its worker, and all of them are freed at program exit.
 struct SStates {
     std::mutex lock;
-    uint32_t workerSlot = 0;
-    bool slotTaken = false;
     std::array<std::atomic<CBlobRayState*>, CRenderWorker::kMaxWorkers> states {};
     std::array<std::unique_ptr<CBlobRayState>, CRenderWorker::kMaxWorkers> owned;
 };
@@ -37,10 +34,9 @@ CBlobRayState* CBlobRayState::For(const C3dRay& ray)
     CBlobRayState* state = ForWorker(worker ? worker->Index() : 0);
     if (!state || !worker)
         return state;
-    CObjectRayCache* seen = worker->RayCache(States().workerSlot, &States());
-    if (seen && !seen->m_bHit) {
+    if (state->m_nWorker != worker->Identity()) {
         state->Reset();
-        seen->m_bHit = 1;
+        state->m_nWorker = worker->Identity();
     }
     return state;
 }
@@ -71,10 +67,6 @@ CBlobRayState* CBlobRayState::ForWorker(uint32_t index)
     if (CBlobRayState* state = all.states[index].load(std::memory_order_acquire))
         return state;
     const std::lock_guard<std::mutex> hold(all.lock);
-    if (!all.slotTaken) {
-        all.workerSlot = CObjectRayCache::AcquireSlot();
-        all.slotTaken = true;
-    }
     if (!all.owned[index]) {
         try {
             all.owned[index] = std::make_unique<CBlobRayState>();

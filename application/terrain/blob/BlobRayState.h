@@ -54,9 +54,8 @@ public:
     };
 
     // The state of the ray's worker (worker 0 for a ray without one); null when it cannot be made.
-    // A worker object the state has not served before (serials start again with a new worker)
-    // finds it reset: the worker's own ray cache under the state's slot, empty in a new worker,
-    // tells them apart.
+    // A worker the state has not served last (serials start again with every worker) finds it
+    // reset: the worker's identity tells them apart.
     static CBlobRayState* For(const C3dRay& ray);
     static CBlobRayState* ForWorker(uint32_t index);
 
@@ -118,6 +117,8 @@ private:
     static uint32_t SlotOf_(const void* owner, uint32_t size);
 
     C3dBlobMaterial* m_pBlobMaterial = nullptr;
+    // The identity of the worker the marks were made for.
+    uint64_t m_nWorker = 0;
 
     std::vector<SMarks> m_marks = std::vector<SMarks>(kMarkSlots);
     std::vector<SLeafHit> m_leafHits = std::vector<SLeafHit>(kLeafSlots);

@@ -215,6 +215,7 @@ public:
     // The same around a range of tracks, without the cell grid.
     [[nodiscard]] int32_t EvaluateRangeAt(double time, bool& changed, int32_t first, int32_t last) override;
     // Min/max levels for the current map: 0, 9 when the level table is unusable, or the block's error.
+    // Left for later (0) under the fast evaluation; the first evaluation without it rebuilds them.
     [[nodiscard]] int32_t RebuildCellGridNow();
 
     // Stored form: the object part, the 260-byte terrain part and the elevations, raw or run-pair
@@ -327,6 +328,8 @@ public:
     // What a worker's ray queries keep between tests of one ray; written by every query, so each
     // worker's memo has cache lines of its own.
     struct alignas(64) SRayMemo {
+        // The identity of the worker whose serials the two below are (0: a ray without worker).
+        uint64_t worker = 0;
         uint64_t missSerial = 0;
         uint64_t hitSerial = 0;
         uint8_t hasHit = 0;
@@ -391,6 +394,8 @@ private:
     mutable CHFTracer m_Tracer;
     C3dBox m_WorldBox;
     uint8_t m_WorldBoxValid = 0;
+    // A morph changed the elevations under the fast evaluation and the levels were not rebuilt.
+    uint8_t m_LevelsStale = 0;
     bool m_shapeHeld = false;
     // The colour table held with the shape data, and its words (null when too short).
     bool m_colorsHeld = false;

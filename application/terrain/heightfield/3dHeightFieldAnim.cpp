@@ -9,6 +9,7 @@
 #include "application/animation/spool/z3dCIVLerpEval.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/scene/document/EvaluationMode.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/terrain/heightfield/3dHeightField.h"
@@ -145,7 +146,7 @@ int32_t C3dHeightField::EvaluateWith_(double time, bool& changed, int32_t first,
         }
     }
     if (range || Timelines().TimelineAt(kTrackElevations) == nullptr
-        || Timelines().WasChanged(kTrackElevations) == 0)
+        || (Timelines().WasChanged(kTrackElevations) == 0 && (m_LevelsStale == 0 || FastEvaluation())))
         return kErrNone;
     if (const int32_t rebuilt = RebuildCellGridNow(); rebuilt != kErrNone)
         return rebuilt;
@@ -168,6 +169,11 @@ int32_t C3dHeightField::EvaluateRangeAt(double time, bool& changed, int32_t firs
 
 int32_t C3dHeightField::RebuildCellGridNow()
 {
+    if (FastEvaluation()) {
+        m_LevelsStale = 1;
+        return kErrNone;
+    }
+    m_LevelsStale = 0;
     CMemHolder hold(*this);
     if (!hold.IsHeld())
         return hold.Error();

@@ -50,6 +50,11 @@ uint32_t WorkerSlot(const C3dRay& ray)
     return ray.m_pWorker != nullptr ? ray.m_pWorker->Index() : 0;
 }
 
+uint64_t WorkerIdentity(const C3dRay& ray)
+{
+    return ray.m_pWorker != nullptr ? ray.m_pWorker->Identity() : 0;
+}
+
 } // namespace
 
 // Inline: only this file's ray tests ask, once for every ray.
@@ -58,12 +63,20 @@ inline C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
     SRayMemo*& memo = m_memos[WorkerSlot(ray)];
     if (memo == nullptr)
         memo = new (std::nothrow) SRayMemo;
+    // Another worker of the same index numbers its rays afresh: its marks say nothing of this one's.
+    const uint64_t worker = WorkerIdentity(ray);
+    if (memo != nullptr && memo->worker != worker) {
+        memo->worker = worker;
+        memo->hasHit = 0;
+        memo->hasMiss = 0;
+    }
     return memo;
 }
 
 const C3dHeightField::SRayMemo* C3dHeightField::FindMemo_(const C3dRay& ray) const
 {
-    return m_memos[WorkerSlot(ray)];
+    const SRayMemo* memo = m_memos[WorkerSlot(ray)];
+    return memo != nullptr && memo->worker == WorkerIdentity(ray) ? memo : nullptr;
 }
 
 bool C3dHeightField::MissedRay(const C3dRay& ray) const

@@ -108,10 +108,10 @@ bool C3dLeaf::Intersect(C3dRay& ray)
         return false;
     }
     // The whole line ahead in leaf space, under the ray's own serial and counters. The stand-in
-    // worker has the ray worker's index (the mesh keeps its walk state per index) and leaves that
-    // worker's serials alone.
+    // worker has the ray worker's index and identity (the mesh keeps its walk state per index, under
+    // the identity) and leaves that worker's serials alone.
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    CRenderWorker worker(ray.m_pWorker ? ray.m_pWorker->Index() : 0);
+    CRenderWorker worker = ray.m_pWorker ? CRenderWorker::StandInFor(*ray.m_pWorker) : CRenderWorker(0);
     C3dRay copy(worker, ray.m_objOrigin, ray.m_objDirection, ray.m_weight, ray.m_pathWeight, 0, kInfinity,
         ray.m_pMedium, ray.m_pMediumMember, ray.m_nSample);
     copy.m_nSerialHigh = ray.m_nSerialHigh;

@@ -257,6 +257,8 @@ private:
 
     // The worker's slot, made on first use; null when it cannot be made.
     SWorkerSlot* Slot_(uint32_t worker);
+    // The slot of the ray's worker, its marks dropped when another worker made them.
+    SWorkerSlot* SlotFor_(const C3dRay& ray);
     const SWorkerSlot* FindSlot_(uint32_t worker) const;
     void FreeSlots_();
     void RefreshLocators_();

@@ -17,6 +17,8 @@
 // What one render worker's walks change: the ray counter and the face marks, the missed-ray serial
 // and the hit kept beyond a far limit.
 struct C3dTriangleMesh::SWorkerSlot {
+    // The identity of the worker whose serials the marks below are.
+    uint64_t worker = 0;
     uint32_t rayCounter = 0;
     uint32_t* marks = nullptr; // one per face record; null walks without marks
     uint8_t missed = 0;
@@ -130,6 +132,19 @@ C3dTriangleMesh::SWorkerSlot* C3dTriangleMesh::Slot_(uint32_t worker)
         m_slots[worker] = slot;
     }
     return m_slots[worker];
+}
+
+C3dTriangleMesh::SWorkerSlot* C3dTriangleMesh::SlotFor_(const C3dRay& ray)
+{
+    SWorkerSlot* slot = Slot_(ray.m_pWorker ? ray.m_pWorker->Index() : 0);
+    // Another worker of the same index numbers its rays afresh: its marks say nothing of this one's.
+    const uint64_t worker = ray.m_pWorker ? ray.m_pWorker->Identity() : 0;
+    if (slot && slot->worker != worker) {
+        slot->worker = worker;
+        slot->missed = 0;
+        slot->cached = 0;
+    }
+    return slot;
 }
 
 const C3dTriangleMesh::SWorkerSlot* C3dTriangleMesh::FindSlot_(uint32_t worker) const
@@ -415,7 +430,7 @@ void C3dTriangleMesh::FillHit_(C3dRay& ray, const SFaceHit& hit)
 
 bool C3dTriangleMesh::Intersect(C3dRay& ray)
 {
-    SWorkerSlot* slot = Slot_(ray.m_pWorker ? ray.m_pWorker->Index() : 0);
+    SWorkerSlot* slot = SlotFor_(ray);
     const uint64_t serial = ray.Serial();
     if (slot && slot->cached && slot->cacheSerial == serial) {
         const double t = slot->cache.distance;
@@ -561,7 +576,7 @@ bool C3dTriangleMesh::AllCrossings(C3dRay& ray, CHitTable& hits, bool exitRecord
             static_cast<void>(hits.Insert(hits.Count(), &exit));
         }
     };
-    SWorkerSlot* slot = Slot_(ray.m_pWorker ? ray.m_pWorker->Index() : 0);
+    SWorkerSlot* slot = SlotFor_(ray);
     if (slot && slot->marks) {
         if (++slot->rayCounter == 0) {
             std::memset(slot->marks, 0, size_t(m_projectionCount) * 4);

@@ -2,6 +2,7 @@
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/RenderMode.h"
+#include "application/scene/document/EvaluationMode.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -348,7 +349,7 @@ int32_t C3dTree::EvaluateAt(double time, bool& changed, int32_t track)
 {
     if (const int32_t code = C3dObject::EvaluateAt(time, changed, track); code != kErrNone)
         return code;
-    if ((RenderModeWord & kRenderModeMovie) != 0 || m_LeafMaterial == nullptr
+    if ((RenderModeWord & kRenderModeMovie) != 0 || FastEvaluation() || m_LeafMaterial == nullptr
         || m_LeafMaterial->Timelines().Length() == 0)
         return kErrNone;
     return m_LeafMaterial->EvaluateAt(time, changed, -1);

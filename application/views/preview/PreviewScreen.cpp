@@ -55,13 +55,18 @@ CPreviewScreen::CPreviewScreen(CPreviewHost* host)
 
 CPreviewScreen::~CPreviewScreen()
 {
+    DeleteRenderer();
+    if (m_bSubscribed && CAppl::Appl() != nullptr)
+        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
+}
+
+void CPreviewScreen::DeleteRenderer()
+{
     delete m_pCamera;
     m_pCamera = nullptr;
     m_pRender = nullptr;
     DeleteScene();
     TearDownContext();
-    if (m_bSubscribed && CAppl::Appl() != nullptr)
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
 }
 
 void CPreviewScreen::SetContextMaker(ContextMaker maker)

@@ -90,6 +90,9 @@ public:
     // Renderer and scene.
     int32_t SelectRenderer(int32_t kind);
     int32_t CreateContext(int32_t kind);
+    // The camera, the scene and the context go while the window stays (a context that a maker other
+    // than the screen's own gave is only forgotten: its maker deletes it, before the window goes).
+    void DeleteRenderer();
     // Materials, proxies, sky light, bounds array and callbacks: 0, or 9.
     int32_t BuildScene();
     // The scene's nodes, display data, bounds array and strip buffer go; the context and camera stay.

@@ -86,6 +86,38 @@ TEST_F(NetJobRun, AJobWithoutStepsEndsAtOnce)
     job->ReleaseRef();
 }
 
+TEST_F(NetJobRun, AStopAskedWhileTheRunIsBeingStartedKeepsItFromBeginning)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CRunJob* job = CRunJob::Make(2);
+    CFakeRenderClient& client = Fake(job, Script({}, false));
+    // Asked for, stopped before the thread reached the run: nothing runs.
+    job->MarkStarting(true);
+    job->Stop();
+    job->Run();
+    EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobNew);
+    EXPECT_FALSE(job->IsRunning());
+    EXPECT_EQ(client.Sessions(), 0);
+    EXPECT_EQ(job->DoneSteps(), 0u);
+    // A stop from before the next request does not count for it; neither does one before a run
+    // called without a request.
+    for (const bool requested : {true, false}) {
+        SCOPED_TRACE(requested ? "asked for" : "called directly");
+        CRunJob* next = requested ? job : CRunJob::Make(2);
+        if (!requested)
+            static_cast<void>(Fake(next, Script({}, false)));
+        next->Stop();
+        if (requested)
+            next->MarkStarting(true);
+        next->Run();
+        EXPECT_EQ(next->JobState(), CNetJobDispatcher::kJobDone);
+        EXPECT_EQ(next->Results(), OncePerStep(2));
+        if (!requested)
+            next->ReleaseRef();
+    }
+    job->ReleaseRef();
+}
+
 TEST_F(NetJobRun, TwoClientsRunAJobAndARefusedSplitReleasesTheIdleOne)
 {
     T55_ENTER_NET_NAMESPACE();

@@ -4,6 +4,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/NanoEditor.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/TxElement.h"
@@ -23,6 +24,7 @@
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -838,4 +840,102 @@ TEST_F(ControlPaletteTest, TheElementUnderThePointerFadesTowardsItsLitPicture)
     EXPECT_EQ(palette->FadeLevel(), 0);
     EXPECT_NE(render->Image(), palette->FadeImage());
     EXPECT_EQ(CControlPalette::ImageIndex(render), 0u);
+}
+
+// --- The nano editor during a camera drag ---
+
+// With the nano edit mode on, a camera drag draws the view into the nano editor, which comes up
+// centred on the pointer one modal level up; at the end it goes, the level comes down, and the
+// window draws its own view again.
+TEST_F(ControlPaletteTest, ACameraDragInTheNanoEditModeShowsTheViewInTheNanoEditorAtThePointer)
+{
+    ASSERT_EQ(manager->OpenDefaultDocument(), 0);
+    CDocWindow* window = manager->DocWindow();
+    CResourceEnv* file = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(file, "docwindow.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> owned(file);
+    auto editor = std::make_unique<CNanoEditor>(&manager->CmdFunction(), file);
+    ASSERT_EQ(editor->EnsureSetUp(), 0);
+    struct SGiveBack {
+        CDocWindow* window;
+        ~SGiveBack()
+        {
+            window->SetNanoEditor(nullptr);
+            window->SetStateBits(CDocWindow::kFlagNanoShown, false);
+        }
+    } giveBack {window};
+    window->SetNanoEditor(editor.get());
+    window->SetStateBits(CDocWindow::kFlagNanoShown, true);
+    ASSERT_TRUE(window->NanoLivePreview());
+    ASSERT_NE(editor->Image(), nullptr);
+    const auto pixels = [](CImage* image) {
+        std::vector<uint32_t> out;
+        const CHolder hold(image);
+        const CiRect all = image->TotalArea();
+        for (int32_t y = 0; y < all.Height(); ++y)
+            for (int32_t x = 0; x < all.Width(); ++x)
+                out.push_back(uint32_t(*image->At(uint32_t(x), uint32_t(y))) & 0xFFFFFF);
+        return out;
+    };
+    const auto colours = [](const std::vector<uint32_t>& image) {
+        return std::set<uint32_t>(image.begin(), image.end()).size();
+    };
+    // Forced, a redraw goes into the editor's image and leaves the window's view image alone.
+    window->SetChanged(true, true);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    const std::vector<uint32_t> own = pixels(window->ViewImage());
+    window->Document().ActiveCamera()->AddHeadingAngle(0.3);
+    window->SetChanged(true, true);
+    ASSERT_EQ(window->RedrawView(true), 0);
+    const std::vector<uint32_t> forced = pixels(editor->Image());
+    EXPECT_GT(colours(forced), 2u);
+    EXPECT_EQ(pixels(window->ViewImage()), own);
+    window->Document().ActiveCamera()->AddHeadingAngle(-0.3);
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    C3dVector start;
+    window->Document().ActiveCamera()->WorldPosition(start);
+
+    CElement* xy = Find("camera XY control");
+    ASSERT_NE(xy, nullptr);
+    const C2iVector at = Desktop(xy, C2iVector(20, 20));
+    const C2iVector moved(at.x + 6, at.y + 4);
+    bool visible = false;
+    bool popped = false;
+    int32_t raised = 0;
+    C2iVector centre;
+    sdltest::CScriptedInput input;
+    input.Press(at.x, at.y)
+        .Move(moved.x, moved.y)
+        .Hold(12)
+        .Run([&] {
+            visible = editor->Visible() != 0;
+            popped = window->NanoPopped();
+            raised = manager->CmdFunction().ModalityLevel() - level;
+            const CiRect place = editor->Destination();
+            centre = C2iVector(place.left + place.Width() / 2, place.top + place.Height() / 2);
+        })
+        .Move(moved.x + 3, moved.y)
+        .Hold(3)
+        .Release()
+        .Begin();
+    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(raised, 1);
+    // Centred on the pointer as far as the desktop lets it.
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    const CiRect place = editor->Destination();
+    const C2iVector half(place.Width() / 2, place.Height() / 2);
+    EXPECT_EQ(centre.x, std::clamp(moved.x, desktop.left + half.x, desktop.right - place.Width() + half.x));
+    EXPECT_EQ(centre.y, std::clamp(moved.y, desktop.top + half.y, desktop.bottom - place.Height() + half.y));
+    // The drag moved the camera, and the editor's image holds a drawing of the view.
+    C3dVector end;
+    window->Document().ActiveCamera()->WorldPosition(end);
+    EXPECT_FALSE(end == start);
+    EXPECT_NE(pixels(editor->Image()), forced);
+    EXPECT_EQ(editor->Visible(), 0);
+    EXPECT_FALSE(window->NanoPopped());
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
+    // The window's own view is drawn again at the next beat.
+    EXPECT_NE(window->RedrawFlags() & CDocWindow::kRedrawAll, 0u);
 }

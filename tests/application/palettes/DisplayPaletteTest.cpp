@@ -1,4 +1,5 @@
 #include "application/palettes/DisplayPalette.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/MagicMarker.h"
 #include "framework/foundation/FourCharCode.h"
@@ -500,4 +501,42 @@ TEST_F(DisplayPaletteTest, ShiftEscapeStartsTheRenderBrushWhichPressingTheSprayC
     EXPECT_FLOAT_EQ(Image("spray can")->ImOpacity(), 0.35f);
     // Escape alone is not the palette's.
     EXPECT_EQ(Key(CPlatformData::kKeyDown, 0x1B, {}), 0);
+}
+
+// The pan button pans the view while it is held, as a Space drag does, or scrolls the rendered
+// image when that is shown; then it shows its rest look again.
+TEST_F(DisplayPaletteTest, ThePanButtonPansTheViewOrScrollsTheRenderedImageWhileHeld)
+{
+    CElement* pan = Find("pan");
+    const C2iVector at = Desktop(pan, C2iVector(6, 6));
+    C3dCamera& camera = *Window().Document().ActiveCamera();
+    camera.SetPan(0.3, -0.2);
+    {
+        sdltest::CScriptedInput input;
+        input.Press(at.x, at.y).Hold(6).Move(at.x + 10, at.y + 5).Hold(8).Release().Begin();
+        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kTaken);
+    }
+    EXPECT_NEAR(camera.PanX(), 0.3 + 0.1, 1e-12);
+    EXPECT_NEAR(camera.PanY(), -0.2 + 0.05, 1e-12);
+    EXPECT_EQ(Image("pan")->IxImage()->Index(), 0u);
+    EXPECT_FALSE(Window().Dragging());
+
+    // Over the rendered image, larger than the part shown, the shown part moves against the
+    // pointer and the camera stays.
+    const C2iVector view(300, 200);
+    const C2iVector large(600, 400);
+    ASSERT_EQ(Window().SetImageSizes(&view, &large), 0);
+    Window().SetViewState(CDocWindow::kViewImage);
+    Window().SetImageRect(CiRect(0, 0, view.y, view.x));
+    ASSERT_TRUE(Window().ShowsRenderedImage());
+    const CiRect before = Window().ImageSourceRect();
+    {
+        sdltest::CScriptedInput input;
+        input.Press(at.x, at.y).Hold(6).Move(at.x - 30, at.y - 20).Hold(8).Release().Begin();
+        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kTaken);
+    }
+    const CiRect after = Window().ImageSourceRect();
+    EXPECT_EQ(after.left - before.left, 30);
+    EXPECT_EQ(after.top - before.top, 20);
+    EXPECT_NEAR(camera.PanX(), 0.4, 1e-12);
 }

@@ -2,6 +2,7 @@
 // its camera, which never stays in the document.
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/scene/document/EvaluationMode.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
@@ -225,3 +226,39 @@ TEST_F(DocWindowFlyAroundTest, AClickEndsItWithTheViewGivenBack)
 }
 
 } // namespace
+
+// While the animation plays the scene is evaluated fast; S asks for the full evaluation, which
+// comes only with the live wireframe; the switch is as before once the fly-around ends.
+TEST_F(DocWindowFlyAroundTest, ThePlaybackEvaluatesFastUnlessSAsksForTheLiveWireframesFullEvaluation)
+{
+    const double duration = 2;
+    Doc().Clock().SetDuration(&duration);
+    std::vector<bool> fast;
+    gScript = [&](int frame) {
+        fast.push_back(FastEvaluation());
+        if (frame == 1)
+            px::PostMsg(window->DestWindow(), px::kWmKeyDown, 'S', 1);
+        if (frame == 2)
+            window->SetStateBits(CDocWindow::kFlagLiveNotices, true);
+        if (frame == 3)
+            px::PostMsg(window->DestWindow(), px::kWmKeyDown, 'A', 1);
+        if (frame == 4)
+            Key(kKeyEscape);
+    };
+    ASSERT_FALSE(FastEvaluation());
+    EXPECT_EQ(window->FlyAround(), 0);
+    window->SetStateBits(CDocWindow::kFlagLiveNotices, false);
+    // Frame 0 is seen before its evaluation; the S of frame 1 waits for the live wireframe, set
+    // in frame 2; A in frame 3 stops the playback, which leaves the switch alone.
+    EXPECT_EQ(fast, (std::vector<bool> {false, true, true, false, false}));
+    EXPECT_FALSE(FastEvaluation());
+    EvaluationMode = kEvaluateFast;
+    gFrame = 0;
+    gScript = [&](int frame) {
+        if (frame == 1)
+            Key(kKeyEscape);
+    };
+    EXPECT_EQ(window->FlyAround(), 0);
+    EXPECT_TRUE(FastEvaluation());
+    EvaluationMode = 0;
+}

@@ -3,10 +3,13 @@
 #include "application/editing/DragTranslation.h"
 #include "application/editing/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/scene/document/TableObjects.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/shell/DocWindow.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
@@ -361,3 +364,28 @@ TEST_F(DocWindowKeyCommandsTest, ControlDigitsBringThePalettesForward)
 }
 
 } // namespace
+
+TEST_F(DocWindowKeyCommandsTest, ControlAltPMakesAPathAndControlAltOPathsFromTheMotion)
+{
+    const auto paths = [&] {
+        uint32_t count = 0;
+        C3dObjectSpoolTable& table = Doc().ObjectTable();
+        const CHolder hold(&table);
+        for (uint32_t i = 0; hold.IsHeld() && i < table.Count(); ++i)
+            if (C3dObject* object = TableObjectAt(table, i);
+                object != nullptr && object->ClassTag() == FourCharCode("path"))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(Press('P', {px::kKeyControl, px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(paths(), 1u);
+    // A ball that moves from one key to the next gives its path.
+    C3dObject* ball = AddSphere(C3dVector(0, 1, 0), 1);
+    bool changed = false;
+    ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    ball->SetLinkPosition(C3dVector(4, 1, 2), false);
+    ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+    Select({ball});
+    EXPECT_EQ(Press('O', {px::kKeyControl, px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(paths(), 2u);
+}

@@ -1,12 +1,16 @@
 #include "application/palettes/TimePalette.h"
 #include "application/render/RenderMode.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "platform/sable/Sable.h"
 #include "tests/application/shell/MoviePreviewFixture.h"
 #include "tests/support/SdlEvents.h"
 
@@ -345,4 +349,37 @@ TEST_F(MoviePreviewTest, OpeningASceneEndsThePreviewFirst)
     EXPECT_FALSE(window->MoviePreviewShown());
     // The old scene's frames are stale: the next start builds them again.
     EXPECT_FALSE(window->MoviePreview());
+}
+
+// The story preview puts the real-time preview screen away; Escape while it is shown brings the
+// screen back with the two palettes over it, and leaves ending the preview to the time palette.
+TEST_F(MoviePreviewTest, EscapeBringsBackTheRealTimeScreenThePreviewPutAway)
+{
+    SetPreviewScreenHost(window);
+    ASSERT_EQ(CreatePreviewScreen(), kErrNone);
+    struct SScreenGone {
+        ~SScreenGone()
+        {
+            static_cast<void>(DeletePreviewScreen());
+            SetPreviewScreenHost(nullptr);
+            CPreviewScreen::SetPlayback(false);
+            CSable::DestroyDefaultContext();
+        }
+    } gone;
+    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
+    ASSERT_EQ(SelectPreviewRenderer(0), kErrNone);
+    ASSERT_EQ(ShowPreviewScreen(), kErrNone);
+    window->SetMoviePreviewFlags(kStory);
+    ASSERT_EQ(window->StartMoviePreview(), kErrNone);
+    ASSERT_TRUE(window->MoviePreviewShown());
+    EXPECT_FALSE(IsPreviewScreenVisible());
+    ASSERT_TRUE(IsPreviewScreenActive());
+    time->Hide();
+    CPlatformData escape(window->DestWindow(), CPlatformData::kKeyDown, px::kKeyEscape, 1);
+    escape.SetMessage0(px::kKeyEscape);
+    EXPECT_EQ(window->HandleKeyDown(&escape), kErrNone);
+    EXPECT_TRUE(IsPreviewScreenVisible());
+    EXPECT_FALSE(IsPreviewScreenActive());
+    EXPECT_NE(time->Visible(), 0);
+    EXPECT_TRUE(window->MoviePreviewShown());
 }

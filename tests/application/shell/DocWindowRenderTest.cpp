@@ -543,3 +543,76 @@ TEST_F(DocWindowRenderTest, ARenderReachesTheWindowSurfaceWithItsBandsOnTheWay)
     }
     EXPECT_TRUE(marker);
 }
+
+// Objects deleted and made between renders and while a render is interrupted, many of them and of
+// one kind so that new ones may take the places of the old: the picture is the one a fresh
+// document of the same objects renders.
+TEST_F(DocWindowRenderTest, ObjectsDeletedAndMadeAroundRendersGiveTheFreshDocumentsPicture)
+{
+    CTelmo3dDocument& doc = win->Document();
+    std::vector<C3dObject*> made;
+    const auto balls = [&](int32_t count, double x) {
+        for (int32_t i = 0; i < count; ++i) {
+            auto* ball = static_cast<C3dObject*>(C3dSphere::New());
+            Add(ball, Placed(x + 1.5 * i, 0.6, 4 - 1.5 * i, 0.5), 0.2f + 0.1f * float(i), 0.3f, 0.8f);
+            made.push_back(ball);
+        }
+    };
+    const auto deleteBalls = [&] {
+        ASSERT_EQ(doc.Selection().Clear(), 0);
+        for (C3dObject* ball : made)
+            ASSERT_EQ(doc.Selection().Add(ball, false), 0);
+        made.clear();
+        ASSERT_EQ(win->DeleteSelection(), 0);
+        // The undo ring lets them go, so their storage is free for the next ones.
+        ASSERT_EQ(doc.UndoRing().Clear(), 0);
+    };
+    const auto changed = [&] {
+        ASSERT_EQ(win->RebuildDocumentTables(false), 0);
+        win->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
+    };
+    balls(6, -8);
+    changed();
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+
+    // Between renders.
+    deleteBalls();
+    balls(6, -6);
+    changed();
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+
+    // While a render is interrupted, twice: each time the render stopped part way goes on over the
+    // new objects.
+    CTimer::SetClock(&StepClock);
+    for (const double x : {-7.0, -5.0}) {
+        deleteBalls();
+        balls(6, x + 0.5);
+        changed();
+        gPollsLeft = 2;
+        AskForRender();
+        ASSERT_EQ(Beat(), kErrCancelled);
+        deleteBalls();
+        balls(6, x);
+        changed();
+    }
+    gPollsLeft = -1;
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    CTimer::SetClock(nullptr);
+    const std::vector<uint32_t> edited = Pixels();
+
+    // A fresh document of the plane, the red sphere and the last six balls.
+    made.clear();
+    win.reset();
+    win = std::make_unique<CDocWindow>(&cf, nullptr);
+    win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+    win->Show(false);
+    Scene();
+    balls(6, -5);
+    ASSERT_EQ(win->RebuildDocumentTables(false), 0);
+    AskForRender();
+    ASSERT_EQ(Beat(), kErrNone);
+    EXPECT_TRUE(Pixels() == edited);
+}

@@ -11,6 +11,7 @@
 #include "application/palettes/TimePalette.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/RecentFiles.h"
@@ -20,6 +21,7 @@
 #include "application/ui/Menu.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -490,4 +492,34 @@ TEST_F(PaletteCommandsTest, TheDeepTextureEditorOpensFromItsCommandAndFromShiftP
         EXPECT_FALSE(editor->Visible());
         EXPECT_EQ(Level(), 0);
     }
+}
+
+TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedObject)
+{
+    CTelmo3dDocument& doc = Window().Document();
+    const auto paths = [&] {
+        uint32_t count = 0;
+        C3dObjectSpoolTable& table = doc.ObjectTable();
+        const CHolder hold(&table);
+        for (uint32_t i = 0; hold.IsHeld() && i < table.Count(); ++i)
+            if (C3dObject* object = TableObjectAt(table, i);
+                object != nullptr && object->ClassTag() == Code("path"))
+                ++count;
+        return count;
+    };
+    Select({});
+    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(paths(), 1u);
+    std::vector<C3dObject*> moving;
+    for (int i = 0; i < 2; ++i) {
+        C3dObject* ball = AddSphere();
+        bool changed = false;
+        ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+        ball->SetLinkPosition(C3dVector(i + 3, 2, 1), false);
+        ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
+        moving.push_back(ball);
+    }
+    Select(moving);
+    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(paths(), 3u);
 }

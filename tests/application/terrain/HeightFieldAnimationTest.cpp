@@ -1,6 +1,7 @@
 #include "application/animation/spool/z3dCHFLerpEval.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/scene/document/EvaluationMode.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
@@ -129,6 +130,46 @@ TEST_F(HeightFieldAnimation, EqualSizedKeysBlendFromKeyAExactly)
     EXPECT_EQ(At(*terrain, 5, 9), 4005);
     // The walker follows the morphed map.
     EXPECT_EQ(terrain->Tracer().GridSize(), 64);
+}
+
+TEST_F(HeightFieldAnimation, TheFastEvaluationLeavesTheLevelsToTheNextFullOne)
+{
+    // A morph from 2000 to 10000: one terrain evaluated fully at the end, one fast and then fully.
+    const auto morphing = [&] {
+        auto terrain = MakeTerrain(64, false, [](int32_t, int32_t) { return uint16_t(0); });
+        Fill(*terrain, 64, 2000);
+        Key(*terrain, C3dHeightField::kTrackElevations, 0);
+        Fill(*terrain, 64, 10000);
+        Key(*terrain, C3dHeightField::kTrackElevations, 8);
+        bool changed = false;
+        EXPECT_EQ(terrain->EvaluateAt(0, changed, -1), 0);
+        return terrain;
+    };
+    const auto surface = [&](C3dHeightField& terrain) {
+        auto ray = MakeRay({5.5, 30000 - 32767.5, 9.5}, {0, -1, 0});
+        return terrain.Intersect(*ray) ? ray->m_eHitDistance : -1.0;
+    };
+    bool changed = false;
+    auto full = morphing();
+    ASSERT_EQ(full->EvaluateAt(8, changed, -1), 0);
+    const double expected = surface(*full);
+    ASSERT_GT(expected, 0);
+
+    auto fast = morphing();
+    EvaluationMode = kEvaluateFast;
+    ASSERT_EQ(fast->EvaluateAt(8, changed, -1), 0);
+    EvaluationMode = 0;
+    // The elevations follow at once; the levels of the rays' cell pyramid stay those of the start.
+    const auto top = [](const C3dHeightField& terrain) {
+        const CHFTracer& tracer = terrain.Tracer();
+        return tracer.LevelCount() > 0 ? tracer.Level(tracer.LevelCount() - 1).cells[0].high : 0;
+    };
+    EXPECT_EQ(At(*fast, 5, 9), 10005);
+    EXPECT_LT(top(*fast), top(*full));
+    // The next evaluation at the same time changes no value, and still rebuilds the levels.
+    ASSERT_EQ(fast->EvaluateAt(8, changed, -1), 0);
+    EXPECT_EQ(top(*fast), top(*full));
+    EXPECT_EQ(surface(*fast), expected);
 }
 
 TEST_F(HeightFieldAnimation, TheLargestGridsSampleTheirColumnsExactly)

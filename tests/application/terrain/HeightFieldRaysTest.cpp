@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,31 @@ TEST_F(HeightFieldRaysTest, ClosedTerrainContainsPointsBelowItsSurface)
     ASSERT_TRUE(terrain->Intersect(*up));
     EXPECT_NEAR(up->m_objPoint.y, 0 - 32767.5, 1e-9);
     EXPECT_TRUE(VectorNear(up->m_geomNormal, {0, -1, 0}));
+}
+
+TEST_F(HeightFieldRaysTest, AWorkerOfTheSameIndexFindsNoMarksOfTheOneBefore)
+{
+    // Every render makes its workers afresh and their serials start again: the first ray of the
+    // next worker 0 has the serial that the last one's first ray had.
+    auto terrain = MakeTerrain(32, false, Level30000);
+    const auto first = [&](CRenderWorker& worker, const C3dVector& origin) {
+        return std::make_unique<C3dRay>(worker, origin, C3dVector {0, -1, 0}, C3dColor {1, 1, 1},
+            C3dColor {1, 1, 1}, 0, 1e30, nullptr, nullptr, -1);
+    };
+    for (const bool missFirst : {true, false}) {
+        SCOPED_TRACE(missFirst ? "a miss kept" : "a hit kept beyond the far limit");
+        std::optional<CRenderWorker> before(std::in_place, 0);
+        auto old = first(*before, missFirst ? C3dVector {100, 0, 0.5} : C3dVector {0.5, 0, 0.5});
+        if (!missFirst)
+            old->m_eFar = 1;
+        EXPECT_FALSE(terrain->Intersect(*old));
+        before.reset();
+        CRenderWorker after(0);
+        auto ray = first(after, {0.5, kSurface + 10, 0.5});
+        ASSERT_EQ(ray->Serial(), old->Serial());
+        ASSERT_TRUE(terrain->Intersect(*ray));
+        EXPECT_DOUBLE_EQ(ray->m_eHitDistance, 10);
+    }
 }
 
 TEST_F(HeightFieldRaysTest, OpenTerrainListsWallsBelowItsSurfaceAsNotBlocking)

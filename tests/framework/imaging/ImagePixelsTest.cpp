@@ -305,12 +305,27 @@ const OpCase kOps[] = {
         }},
 };
 
+// The operations of two source images, in both forms, for the test of a target that is also a source.
+class ImageTwoSourceOps : public ImagePixelOps { };
+
+std::vector<OpCase> TwoSourceOps()
+{
+    std::vector<OpCase> ops;
+    for (const OpCase& c : kOps)
+        if (c.images == 3)
+            ops.push_back(c);
+    return ops;
+}
+
+std::string OpCaseName(const testing::TestParamInfo<ImagePixelOps::ParamType>& info)
+{
+    return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_Mmx" : "_Plain");
+}
+
 // The target may be either operand: the result is the one a separate target gets.
-TEST_P(ImagePixelOps, TargetAsAnOperandGivesTheSameResult)
+TEST_P(ImageTwoSourceOps, TargetAsAnOperandGivesTheSameResult)
 {
     const OpCase& c = std::get<0>(GetParam());
-    if (c.images != 3)
-        GTEST_SKIP() << "two-image operation";
     const auto ap = Pattern(6 * 5, 21);
     const auto bp = Pattern(6 * 5, 22);
     auto a = MakeImage(6, 5);
@@ -333,10 +348,10 @@ TEST_P(ImagePixelOps, TargetAsAnOperandGivesTheSameResult)
     EXPECT_EQ(Pixels(*b), bp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, ImagePixelOps, testing::Combine(testing::ValuesIn(kOps), testing::Bool()),
-    [](const testing::TestParamInfo<ImagePixelOps::ParamType>& info) {
-        return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_Mmx" : "_Plain");
-    });
+INSTANTIATE_TEST_SUITE_P(
+    Ops, ImagePixelOps, testing::Combine(testing::ValuesIn(kOps), testing::Bool()), OpCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Ops, ImageTwoSourceOps, testing::Combine(testing::ValuesIn(TwoSourceOps()), testing::Bool()), OpCaseName);
 
 TEST(ImagePixels, EmptyActiveAreaChangesNothing)
 {

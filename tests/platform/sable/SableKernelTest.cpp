@@ -345,6 +345,43 @@ TEST_F(SableKernel, ClippedStripLeavesNothingAboveItsHighLevel)
     EXPECT_EQ(At(32, 24), 0xFF0000FFu);
 }
 
+// A list made with the state switch turned off inside it (as the height fields' open surfaces are)
+// draws opaquely when called with the switch on.
+TEST_F(SableKernel, ADisplayListAppliesTheSwitchesItRecorded)
+{
+    context->SetShadeSwitch(false);
+    material.diffuse = CRGBAColor(0.0f, 0.0f, 1.0f, 0.5f);
+    const std::vector<CSVertex> wall = Wall(-1.0f, 1.0f);
+    const auto strip = [&] { DrawClippedTriStrip(context, wall.data(), 4, 10.0f, -10.0f); };
+    const auto drawn = [&](bool blend) {
+        context->SetStateSwitch(blend);
+        Begin();
+        strip();
+        End();
+        return At(32, 32);
+    };
+    const uint32_t blended = drawn(true);
+    const uint32_t opaque = drawn(false);
+    ASSERT_NE(blended, opaque);
+
+    context->SetStateSwitch(true);
+    Begin();
+    const uint32_t list = context->GenLists(1);
+    ASSERT_NE(list, 0u);
+    context->BeginList(list);
+    context->SetStateSwitch(false);
+    strip();
+    context->SetStateSwitch(true);
+    context->EndList();
+    context->CallList(list);
+    End();
+    EXPECT_EQ(At(32, 32), opaque);
+    EXPECT_TRUE(context->StateSwitch());
+    EXPECT_EQ(drawn(true), blended);
+    context->DeleteLists(list, 1);
+    context->SetStateSwitch(false);
+}
+
 // A context that records what the using code asks of it, as tests of the previews do.
 class RecordingContext : public CContextBase {
 public:

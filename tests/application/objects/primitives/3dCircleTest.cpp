@@ -31,7 +31,8 @@ TEST_F(Disc, HitFromEitherSideWithTheUpwardNormal)
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(disc->Intersect(*ray), row.hit);
         if (!row.hit) {
-            EXPECT_TRUE(bench.worker.RayCache(disc->RayCacheSlot(), disc.get())->HoldsMiss(ray->Serial()));
+            EXPECT_TRUE(
+                bench.worker.RayCache(disc->RayCacheSlot(), disc->RayCacheOwner())->HoldsMiss(ray->Serial()));
             continue;
         }
         EXPECT_DOUBLE_EQ(ray->m_eHitDistance, 5);

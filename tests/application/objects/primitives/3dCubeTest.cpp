@@ -59,7 +59,7 @@ TEST_F(Cube, HitParametersAndTheDeferredHit)
     EXPECT_FALSE(cube->Intersect(*walked));
     EXPECT_EQ(walked->m_eNearest, 4.5);
     EXPECT_EQ(bench.stats.m_nRayMisses, misses + 1);
-    CObjectRayCache* cache = bench.worker.RayCache(cube->RayCacheSlot(), cube.get());
+    CObjectRayCache* cache = bench.worker.RayCache(cube->RayCacheSlot(), cube->RayCacheOwner());
     EXPECT_TRUE(cache->HoldsHit(walked->Serial()));
     EXPECT_EQ(cache->m_eDistance, 4.5);
     EXPECT_EQ(cache->m_nPart, 2);

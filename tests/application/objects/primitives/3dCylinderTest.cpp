@@ -38,8 +38,8 @@ TEST_F(Cylinder, NearestHitsOfCapsAndMantle)
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(cylinder->Intersect(*ray), row.hit);
         if (!row.hit) {
-            EXPECT_TRUE(
-                bench.worker.RayCache(cylinder->RayCacheSlot(), cylinder.get())->HoldsMiss(ray->Serial()));
+            EXPECT_TRUE(bench.worker.RayCache(cylinder->RayCacheSlot(), cylinder->RayCacheOwner())
+                            ->HoldsMiss(ray->Serial()));
             continue;
         }
         EXPECT_NEAR(ray->m_eHitDistance, row.t, 1e-9);

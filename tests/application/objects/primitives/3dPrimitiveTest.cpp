@@ -3,6 +3,7 @@
 #include "application/render/ObjectRayCache.h"
 #include "tests/application/objects/primitives/PrimitiveTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,7 +12,10 @@ struct PrimitiveFamily : testing::Test {
     SRayBench bench;
     std::unique_ptr<C3dSphere> sphere = MakePrimitive<C3dSphere>();
 
-    CObjectRayCache& Cache() { return *bench.worker.RayCache(sphere->RayCacheSlot(), sphere.get()); }
+    CObjectRayCache& Cache()
+    {
+        return *bench.worker.RayCache(sphere->RayCacheSlot(), sphere->RayCacheOwner());
+    }
 };
 
 TEST_F(PrimitiveFamily, HitBeyondTheStepIsDeferredThenReportedWithoutSolvingAgain)
@@ -84,13 +88,29 @@ TEST_F(PrimitiveFamily, CachesOfWorkersAndObjectsAreApart)
     CRenderWorker other(1);
     auto first = bench.Ray({0, 0, -5}, {0, 0, 1}, 0, 3);
     EXPECT_FALSE(sphere->Intersect(*first));
-    EXPECT_FALSE(other.RayCache(sphere->RayCacheSlot(), sphere.get())->HoldsHit(first->Serial()));
-    // A slot handed on to a new object starts with an empty cache.
-    const uint32_t slot = sphere->RayCacheSlot();
-    sphere.reset();
-    auto next = MakePrimitive<C3dSphere>();
+    EXPECT_FALSE(other.RayCache(sphere->RayCacheSlot(), sphere->RayCacheOwner())->HoldsHit(first->Serial()));
+    // A slot handed on to a new object made where the old one lay starts with an empty cache: the
+    // object is made twice in the same storage, so the address is reused in every build.
+    // Zero-filled each time, as the framework's allocation gives objects.
+    alignas(C3dSphere) unsigned char storage[sizeof(C3dSphere)] = {};
+    auto* old = ::new (storage) C3dSphere;
+    auto ray = bench.Ray({0, 0, -5}, {0, 0, 1}, 0, 3);
+    EXPECT_FALSE(old->Intersect(*ray));
+    const uint32_t slot = old->RayCacheSlot();
+    const uint64_t owner = old->RayCacheOwner();
+    ASSERT_TRUE(bench.worker.RayCache(slot, owner)->HoldsHit(ray->Serial()));
+    old->~C3dSphere();
+    std::memset(storage, 0, sizeof storage);
+    auto* next = ::new (storage) C3dSphere;
     ASSERT_EQ(next->RayCacheSlot(), slot);
-    EXPECT_FALSE(bench.worker.RayCache(slot, next.get())->HoldsHit(first->Serial()));
+    EXPECT_NE(next->RayCacheOwner(), owner);
+    EXPECT_FALSE(bench.worker.RayCache(slot, next->RayCacheOwner())->HoldsHit(ray->Serial()));
+    // The new object solves the same ray afresh: moved to meet it at 2, it reports that hit.
+    Place(*next, Translation(0, 0, -2));
+    ray->m_eFar = 10;
+    ASSERT_TRUE(next->Intersect(*ray));
+    EXPECT_EQ(ray->m_eHitDistance, 2);
+    next->~C3dSphere();
 }
 
 TEST_F(PrimitiveFamily, CrossingsOfAMissOrIntoAFullTableAddNothing)

@@ -38,8 +38,8 @@ TEST_F(Pyramid, IntersectTable)
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(pyramid->Intersect(*ray), row.hit);
         if (!row.hit) {
-            EXPECT_TRUE(
-                bench.worker.RayCache(pyramid->RayCacheSlot(), pyramid.get())->HoldsMiss(ray->Serial()));
+            EXPECT_TRUE(bench.worker.RayCache(pyramid->RayCacheSlot(), pyramid->RayCacheOwner())
+                            ->HoldsMiss(ray->Serial()));
             continue;
         }
         EXPECT_NEAR(ray->m_eHitDistance, row.t, 1e-4);

@@ -32,7 +32,7 @@ TEST_F(Sphere, IntersectTable)
         SCOPED_TRACE(row.what);
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(sphere->Intersect(*ray), row.hit);
-        CObjectRayCache* cache = bench.worker.RayCache(sphere->RayCacheSlot(), sphere.get());
+        CObjectRayCache* cache = bench.worker.RayCache(sphere->RayCacheSlot(), sphere->RayCacheOwner());
         if (row.hit) {
             EXPECT_DOUBLE_EQ(ray->m_eHitDistance, row.t);
         } else {

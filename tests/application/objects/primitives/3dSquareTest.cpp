@@ -33,8 +33,8 @@ TEST_F(Square, IntersectTable)
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(square->Intersect(*ray), row.hit);
         if (!row.hit) {
-            EXPECT_TRUE(
-                bench.worker.RayCache(square->RayCacheSlot(), square.get())->HoldsMiss(ray->Serial()));
+            EXPECT_TRUE(bench.worker.RayCache(square->RayCacheSlot(), square->RayCacheOwner())
+                            ->HoldsMiss(ray->Serial()));
             continue;
         }
         EXPECT_DOUBLE_EQ(ray->m_eHitDistance, row.t);

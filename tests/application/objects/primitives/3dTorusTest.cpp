@@ -67,7 +67,8 @@ TEST_F(Torus, RaysThroughTheHoleMissAndAcrossTheRingHitTheNearSide)
         auto ray = bench.Ray(row.origin, row.direction);
         ASSERT_EQ(torus->Intersect(*ray), row.hit);
         if (!row.hit) {
-            EXPECT_TRUE(bench.worker.RayCache(torus->RayCacheSlot(), torus.get())->HoldsMiss(ray->Serial()));
+            EXPECT_TRUE(bench.worker.RayCache(torus->RayCacheSlot(), torus->RayCacheOwner())
+                            ->HoldsMiss(ray->Serial()));
             continue;
         }
         EXPECT_NEAR(ray->m_eHitDistance, row.t, 1e-9);

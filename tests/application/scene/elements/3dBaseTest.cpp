@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,33 @@ TEST(C3dBase, AttachDrawsACountedIdentityThatStaysUniqueWhileAlive)
     given.SetResourceId(77);
     EXPECT_EQ(given.Attach(nullptr), 0);
     EXPECT_EQ(given.ResourceId(), 77);
+}
+
+TEST(C3dBase, TheCounterStartsAgainForTheNextInputAndStillSkipsLiveIdentifiers)
+{
+    // Two runs of the same steps draw the same identifiers once the counter starts again, as long
+    // as nothing of the first run lives.
+    const auto run = [] {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < 3; ++i) {
+            TestElement element;
+            EXPECT_EQ(element.Attach(nullptr), 0);
+            ids.push_back(element.ResourceId());
+        }
+        return ids;
+    };
+    C3dBase::RestartCounterForTests();
+    const std::vector<int32_t> first = run();
+    C3dBase::RestartCounterForTests();
+    EXPECT_EQ(run(), first);
+    // An element that lives on keeps its identifier to itself.
+    C3dBase::RestartCounterForTests();
+    TestElement kept;
+    ASSERT_EQ(kept.Attach(nullptr), 0);
+    C3dBase::RestartCounterForTests();
+    TestElement next;
+    ASSERT_EQ(next.Attach(nullptr), 0);
+    EXPECT_NE(next.ResourceId(), kept.ResourceId());
 }
 
 TEST(C3dBase, DisposeSceneObjectDeletesThroughTheSystemOrDirectly)

@@ -146,12 +146,16 @@ void PreviewFixture::SetUp()
 
 void PreviewFixture::TearDown()
 {
+    // As the screen does with the context it makes: its camera and scene go while the contexts
+    // live, and they go before the window whose pixels they draw into.
+    if (CPreviewScreen* screen = ThePreviewScreen())
+        screen->DeleteRenderer();
+    made.clear();
+    CSable::DestroyDefaultContext();
     static_cast<void>(DeletePreviewScreen());
     SetPreviewScreenHost(nullptr);
     CPreviewScreen::SetContextMaker(nullptr);
     CPreviewScreen::SetPlayback(false);
-    made.clear();
-    CSable::DestroyDefaultContext();
     draw.reset();
     camera.reset();
     doc.reset();

@@ -16,8 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,6 +30,34 @@ using dialogtest::CSession;
 namespace {
 
 const char kScenes[] = "Scenes\0*.qv5;*.qvc\0All\0*.*\0";
+
+// While it lives, the calling thread's file access is checked by the permission bits even for root:
+// the capabilities that pass them by leave its effective set (they stay permitted, and come back at
+// the end). Capabilities belong to a thread, so other threads keep theirs.
+class CFolderChecksApply {
+public:
+    CFolderChecksApply()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~CFolderChecksApply()
+    {
+        if (m_lowered)
+            static_cast<void>(syscall(SYS_capset, &m_header, m_saved));
+    }
+    CFolderChecksApply(const CFolderChecksApply&) = delete;
+    CFolderChecksApply& operator=(const CFolderChecksApply&) = delete;
+
+private:
+    __user_cap_header_struct m_header {};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_lowered = false;
+};
 
 class FileDialog : public sdltest::LayerTest {
 protected:
@@ -281,12 +313,13 @@ TEST_F(FileDialog, AnUnreadableFolderShowsAnEmptyListAndAMessage)
 {
     const std::string locked = folderPath + "/sub";
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    // Root (as in CI) reads every folder through its capabilities: this thread, which runs the
+    // dialog, puts them down meanwhile.
+    std::optional<CFolderChecksApply> checks;
+    checks.emplace();
     std::error_code error;
     fs::directory_iterator probe(locked, error);
-    if (!error) {
-        ::chmod(locked.c_str(), 0755);
-        GTEST_SKIP() << "this user reads every folder";
-    }
+    EXPECT_TRUE(error) << "the folder can still be read";
     folder.Set((locked + "/").c_str());
     std::string message;
     size_t count = 1;
@@ -298,6 +331,7 @@ TEST_F(FileDialog, AnUnreadableFolderShowsAnEmptyListAndAMessage)
         })
         .Key(SDLK_ESCAPE);
     EXPECT_EQ(Open(session), kErrCancelled);
+    checks.reset();
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(message, "The folder \"" + locked + "\" cannot be read.");

@@ -1,0 +1,3 @@
+#include "application/scene/document/EvaluationMode.h"
+
+uint32_t EvaluationMode = 0;
