@@ -2,27 +2,32 @@
 // with anti-aliasing on 1 and 8 workers: a 513 x 513 terrain read from its terrain.pgm (coloured by
 // altitude), water, two spheres, a box, the sun, a sky with ground fog and the low camera, 640 x 480.
 // The harder variant resamples the terrain to 1025 x 1025, lowers the sun to 10 degrees, lets the
-// water reflect 30% and renders 1280 x 960. When povray is on the path, each iteration of the
-// side-by-side benchmarks also runs it on landscape.pov with the same size, anti-aliasing and
-// threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our
-// time over each. AnchorTerrainRays casts the rays of the peer's ray-kernel comparison at the
-// terrain alone, for its rays per second beside the peer's. The anchor folder is T55_ANCHOR_DIR (environment,
-// else the build's setting); terrain.pgm is made there by its generator, or beside the benchmark when the
-// folder is read-only. When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file
-// (the command-level test's reference scene is made so). When T55_ANCHOR_PICTURES names a folder, the last
-// picture of each render benchmark is written there as raw pixel words (anchor-1.raw, harder-8.raw, ...), so
-// that two builds can be shown to render the same bytes.
+// water reflect 30% and renders 1280 x 960. The lakeside (lakeside.pov beside this file for the peer) keeps
+// the terrain and puts a chrome ball, a glass ball and a torus in a lake that reflects half, under a sun 12
+// degrees up and a point light close above the water, 800 x 600. When povray is on the path, each iteration
+// of the side-by-side benchmarks also runs it on the variant's scene file with the same size, anti-aliasing
+// and threads, interleaved with ours, and the counters give POV-Ray's trace and process times and our time
+// over each. AnchorTerrainRays casts the rays of the peer's ray-kernel comparison at the terrain alone, for
+// its rays per second beside the peer's. The anchor folder is T55_ANCHOR_DIR (environment, else the build's
+// setting); terrain.pgm is made there by its generator, or beside the benchmark when the folder is read-only.
+// When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the command-level
+// test's reference scene is made so). When T55_ANCHOR_PICTURES names a folder, the last picture of each
+// render benchmark is written there as raw pixel words (anchor-1.raw, harder-8.raw, ...), so that two builds
+// can be shown to render the same bytes.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dTorus.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderCounters.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
 #include "application/render/threads/RenderImageThreaded.h"
@@ -66,23 +71,37 @@ extern char** environ;
 #ifndef T55_ANCHOR_DIR
 #define T55_ANCHOR_DIR ""
 #endif
+#ifndef T55_BENCH_DIR
+#define T55_BENCH_DIR "."
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kLightShades = 0x100; // a light that lights surfaces
 
 struct SVariant {
+    const char* name; // of its pictures
     int32_t width;
     int32_t height;
     int32_t gridSize; // the terrain resampled to this size (the file's when 0)
     double sunDegrees; // the sun's height (the anchor's direction when 0)
     float waterReflect;
+    bool
+        lakeside; // the chrome and glass balls, the torus and the point light instead of the anchor's objects
 };
 
-constexpr SVariant kAnchor {640, 480, 0, 0, 0};
-constexpr SVariant kHarder {1280, 960, 1025, 10, 0.3f};
+constexpr SVariant kAnchor {"anchor", 640, 480, 0, 0, 0, false};
+constexpr SVariant kHarder {"harder", 1280, 960, 1025, 10, 0.3f, false};
+constexpr SVariant kLakeside {"lakeside", 800, 600, 0, 12, 0.5f, true};
+
+// POV-Ray's version of a variant: the anchor folder's scene, or the lakeside's beside this benchmark.
+std::string PeerSceneFile(const SVariant& variant)
+{
+    return variant.lakeside ? std::string(T55_BENCH_DIR) + "/lakeside.pov" : std::string("landscape.pov");
+}
 
 fs::path AnchorFolder()
 {
@@ -299,6 +318,62 @@ int32_t AddTerrain(CTelmo3dDocument& doc, const fs::path& pgm, int32_t gridSize,
     return added;
 }
 
+// The anchor's two balls and box.
+int32_t AddAnchorObjects(CTelmo3dDocument& doc)
+{
+    int32_t code = AddObject(doc, C3dSphere::New(), "red ball", Placed(-6, 4, -16, 3, 3, 3),
+        Material(0.85f, 0.12f, 0.10f, 0, 0.4f));
+    if (code == kErrNone)
+        code = AddObject(doc, C3dSphere::New(), "white ball", Placed(9, 5.5, -30, 2.2, 2.2, 2.2),
+            Material(0.95f, 0.95f, 0.92f, 0, 0.4f));
+    if (code == kErrNone)
+        code = AddObject(doc, C3dCube::New(), "box", Placed(-14, 7, -32, 2.5, 2.5, 2.5, 20),
+            Material(0.90f, 0.75f, 0.20f, 0, 0));
+    return code;
+}
+
+// The lakeside's objects (as lakeside.pov places them): a chrome ball standing in the lake, a glass
+// ball beside it, a gold torus lying on the water and a warm point light 3.5 units above it.
+int32_t AddLakesideObjects(CTelmo3dDocument& doc)
+{
+    int32_t code = AddObject(doc, C3dSphere::New(), "chrome ball", Placed(-6, 4, -16, 3, 3, 3),
+        Material(0.08f, 0.08f, 0.09f, 0.85f, 0.8f));
+    C3dMaterial* glass = Material(0.02f, 0.02f, 0.02f, 0.05f, 0.6f);
+    if (glass != nullptr) {
+        glass->ValueComponent(C3dMaterial::kTrans).a = 0.9f;
+        const double shading[5]
+            = {1.5, glass->Edge(), glass->Sharpness(), glass->Quality(), glass->DerivedTerms()[0]};
+        glass->SetShadingParameters(shading);
+    }
+    if (code == kErrNone)
+        code = AddObject(doc, C3dSphere::New(), "glass ball", Placed(3, 4.3, -24, 1.8, 1.8, 1.8), glass);
+    else
+        delete glass;
+    auto* torus = static_cast<C3dTorus*>(C3dTorus::New());
+    if (torus != nullptr)
+        torus->SetRadii(0.6, 2.2);
+    if (code == kErrNone)
+        code = AddObject(
+            doc, torus, "torus", Placed(1.5, 2.9, -12, 1, 1, 1), Material(0.85f, 0.65f, 0.25f, 0.2f, 0.5f));
+    else
+        delete torus;
+    if (code != kErrNone)
+        return code;
+    auto* lamp = static_cast<C3dSphereLight*>(C3dSphereLight::New());
+    if (lamp == nullptr)
+        return kErrMemory;
+    lamp->SetName("lamp");
+    lamp->SetLinkMatrix(Placed(0, 6, -20, 1, 1, 1));
+    lamp->m_Color = {1.0f, 0.8f, 0.6f};
+    lamp->m_Intensity = 0.6;
+    lamp->SetFlags2(kLightShades | C3dLight::kFalloffNone, true);
+    if (const int32_t added = doc.ObjectSystem()->Register(lamp); added != kErrNone) {
+        delete lamp;
+        return added;
+    }
+    return kErrNone;
+}
+
 int32_t BuildScene(
     CTelmo3dDocument& doc, const SVariant& variant, const fs::path& folder, C3dHeightField*& terrain)
 {
@@ -313,14 +388,7 @@ int32_t BuildScene(
         code = AddObject(doc, C3dPlane::New(), "water", Placed(0, 2.5, 0, 1, 1, 1),
             Material(0.16f, 0.30f, 0.42f, variant.waterReflect, 0));
     if (code == kErrNone)
-        code = AddObject(doc, C3dSphere::New(), "red ball", Placed(-6, 4, -16, 3, 3, 3),
-            Material(0.85f, 0.12f, 0.10f, 0, 0.4f));
-    if (code == kErrNone)
-        code = AddObject(doc, C3dSphere::New(), "white ball", Placed(9, 5.5, -30, 2.2, 2.2, 2.2),
-            Material(0.95f, 0.95f, 0.92f, 0, 0.4f));
-    if (code == kErrNone)
-        code = AddObject(doc, C3dCube::New(), "box", Placed(-14, 7, -32, 2.5, 2.5, 2.5, 20),
-            Material(0.90f, 0.75f, 0.20f, 0, 0));
+        code = variant.lakeside ? AddLakesideObjects(doc) : AddAnchorObjects(doc);
     if (code != kErrNone)
         return code;
 
@@ -388,6 +456,7 @@ struct SAnchorScene : BenchDocument {
         static_cast<void>(doc->RenderImage()->SetIVs(uint32_t(0)));
         parm.MarkChanged();
         parm.m_stats.Clear();
+        parm.m_counters.Clear();
         const CiRect whole(
             0, 0, int32_t(doc->RenderImage()->TotalRows()), int32_t(doc->RenderImage()->UnitsPerRow()));
         const double cpuStart = ProcessSeconds();
@@ -429,7 +498,7 @@ SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t thr
     const auto start = std::chrono::steady_clock::now();
     // At the niceness of our render workers (below normal, 5): on a shared machine the scheduler
     // then gives both renders the same share.
-    const int status = Spawn({"nice", "-n", "5", "povray", "+Ilandscape.pov", "+FN", "-D", "-V",
+    const int status = Spawn({"nice", "-n", "5", "povray", "+I" + PeerSceneFile(variant), "+FN", "-D", "-V",
                                  "+W" + std::to_string(variant.width), "+H" + std::to_string(variant.height),
                                  "+A0.3", "+AM1", "+R3", "+WT" + std::to_string(threads), "+O" + out},
         folder, errors);
@@ -454,6 +523,30 @@ SPeerRun RunPovRay(const fs::path& folder, const SVariant& variant, uint32_t thr
 bool HasPovRay()
 {
     return Spawn({"povray", "--version"}, fs::current_path(), "") >= 0;
+}
+
+// The last render's counters: rays by kind, light rays by light and how they ended, the terrain walks'
+// steps and quad tests by the kind of ray.
+void ReportCounters(benchmark::State& state, const CRenderCounters& c)
+{
+    using EKind = CRenderCounters::EKind;
+    for (size_t i = 0; i < CRenderCounters::kKinds; ++i) {
+        const std::string kind = CRenderCounters::KindName(EKind(i));
+        if (c.m_rays[i] != 0)
+            state.counters["count/rays " + kind] = double(c.m_rays[i]);
+        if (c.m_terrainSteps[i] != 0) {
+            state.counters["count/terrain steps " + kind] = double(c.m_terrainSteps[i]);
+            state.counters["count/terrain quads " + kind] = double(c.m_terrainQuads[i]);
+        }
+    }
+    for (size_t i = 0; i < CRenderCounters::kLights; ++i)
+        if (c.m_lightRays[i] != 0)
+            state.counters["count/light rays " + std::to_string(i)] = double(c.m_lightRays[i]);
+    state.counters["count/light cached"] = double(c.m_lightCached);
+    state.counters["count/light blocked"] = double(c.m_lightBlocked);
+    state.counters["count/light facing away"] = double(c.m_lightFacingAway);
+    state.counters["count/light off surface"] = double(c.m_lightOffSurface);
+    state.counters["count/light cleared"] = double(c.m_lightCleared);
 }
 
 void Render(benchmark::State& state, const SVariant& variant)
@@ -483,8 +576,7 @@ void Render(benchmark::State& state, const SVariant& variant)
         cpu += cpuSeconds;
     }
     if (const char* folder = std::getenv("T55_ANCHOR_PICTURES"); folder != nullptr && *folder != '\0') {
-        const std::string name
-            = std::string(&variant == &kAnchor ? "anchor-" : "harder-") + std::to_string(workers) + ".raw";
+        const std::string name = std::string(variant.name) + "-" + std::to_string(workers) + ".raw";
         if (!scene.WritePicture(fs::path(folder) / name)) {
             state.SkipWithError("the picture could not be written");
             return;
@@ -494,6 +586,7 @@ void Render(benchmark::State& state, const SVariant& variant)
     state.counters["AA/anti-aliased pixels"] = double(stats.m_nAntiAliased);
     state.counters["rays/primary"] = double(stats.m_nPrimaryRays);
     state.counters["rays/shadow"] = double(stats.m_nShadowRays);
+    ReportCounters(state, scene.doc->RaytraceParms()->m_counters);
     // The processor time of a render and the workers it kept busy on average: on a loaded machine the
     // first, beside the one-worker render's, shows what the parallel render costs, the second how
     // much of the processors the render got.
@@ -644,6 +737,10 @@ void Harder(benchmark::State& state)
 {
     Render(state, kHarder);
 }
+void Lakeside(benchmark::State& state)
+{
+    Render(state, kLakeside);
+}
 void AnchorBesidePovRay(benchmark::State& state)
 {
     SideBySide(state, kAnchor);
@@ -651,6 +748,10 @@ void AnchorBesidePovRay(benchmark::State& state)
 void HarderBesidePovRay(benchmark::State& state)
 {
     SideBySide(state, kHarder);
+}
+void LakesideBesidePovRay(benchmark::State& state)
+{
+    SideBySide(state, kLakeside);
 }
 
 BENCHMARK(AnchorTerrainRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
@@ -662,6 +763,19 @@ BENCHMARK(Harder)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(Lakeside)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(LakesideBesidePovRay)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(AnchorBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(HarderBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -27,6 +27,7 @@ C3dRay::C3dRay(C3dRay* parent, CRenderWorker& worker, const C3dVector& origin, c
     worker.NextSerial(m_nSerialHigh, m_nSerialLow);
     if (!parent) {
         m_bCameraRay = 1;
+        m_eKind = CRenderCounters::EKind::kCamera;
         m_nTreeSerial = Serial();
         return;
     }

@@ -9,6 +9,7 @@
 #include "application/math/3dColor.h"
 #include "application/math/3dVector.h"
 #include "application/render/Forward.h"
+#include "application/render/RenderCounters.h"
 #include "application/scene/Forward.h"
 #include "framework/foundation/2Vector.h"
 
@@ -184,6 +185,9 @@ public:
     uint8_t m_bAnyHit = 0;
     // Light rays toward a parallel light along its own direction, which all its rays share.
     uint8_t m_bParallelLight = 0;
+    // What made the ray, for the render's counters: a root is a camera ray, a child a continuation
+    // unless its maker says otherwise.
+    CRenderCounters::EKind m_eKind = CRenderCounters::EKind::kContinued;
     C3dRay* m_pParent = nullptr;
     C3dColor m_behindColor; // seen straight through the surface, when the shading asks for it
     C3dColor m_weight; // the ray's colour enters its parent's by this factor

@@ -162,6 +162,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         child.m_bAnyHit
             = parm != nullptr && parm->m_bLightRaysStopAtFirstHit != 0 && medium == nullptr ? 1 : 0;
         child.m_bParallelLight = 0;
+        child.m_eKind = CRenderCounters::EKind::kLight;
         bool traced = true;
         if (n > 1) {
             const double j1 = m_pWorker->m_random.Next() / 32767.0 - 0.5;
@@ -179,13 +180,24 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         } else {
             child.m_bParallelLight = sun ? 1 : 0;
         }
-        if (traced && cache && LightCacheBlocks(child, lightIndex)) {
-            blockerOut = child.m_pHitObject;
-            traced = false;
+        if (traced) {
+            CRenderCounters& counted = m_pWorker->m_counters;
+            ++counted.m_lightRays[std::min(size_t(std::max(lightIndex, 0)), CRenderCounters::kLights - 1)];
+            if (!hasHit)
+                ++counted.m_lightOffSurface;
+            else if (DotProduct(m_normal, l) < 0)
+                ++counted.m_lightFacingAway;
+            if (cache && LightCacheBlocks(child, lightIndex)) {
+                ++counted.m_lightCached;
+                blockerOut = child.m_pHitObject;
+                traced = false;
+            }
         }
         if (traced) {
             child.Trace(cacheState, cacheObject);
             blockerOut = child.m_pHitObject;
+            if (child.m_pBlocker != nullptr)
+                ++m_pWorker->m_counters.m_lightBlocked;
             tSum += child.m_eTransmission;
             cSum = AddFloat3(cSum, child.m_filter);
             // The opaque object found is tried first by the next light ray of this tree from here.
@@ -277,6 +289,7 @@ void C3dRay::TraceSecondary(C3dColor& out)
     const C3dVector direction = TurnToFrame(m_geomNormal, v);
     C3dRay child(*this, m_hitPoint, direction, {1, 1, 1}, {1, 1, 1}, kNear, LREAL_INF, m_pMedium,
         m_pMediumMember, m_nSample);
+    child.m_eKind = CRenderCounters::EKind::kAmbient;
     child.m_pShadowNode = m_pShadowNode;
     child.Trace(0, nullptr);
     out = child.m_color;
@@ -345,6 +358,7 @@ void C3dRay::AddSecondaryRays(const C3dIllumModel& model, C3dMaterial::SShadePar
     if (Average(w2) <= kPathCutoff)
         return;
     C3dRay child(*this, m_hitPoint, dir, w, w2, kNear, LREAL_INF, m_pMedium, m_pMediumMember, m_nSample);
+    child.m_eKind = CRenderCounters::EKind::kReflected;
     child.m_nBounces = m_nBounces + 1;
     if ((env & kEnvBlurReflection) != 0 && m_nSample >= 0)
         child.PerturbDirection(m_nSample, 100, gloss);
@@ -410,6 +424,7 @@ void C3dRay::AddRefraction(const C3dIllumModel& model, C3dMaterial::SShadeParms&
         farMember = m_pMediumMember;
     }
     C3dRay child(*this, m_hitPoint, dir, w, w2, kNear, LREAL_INF, farMedium, farMember, m_nSample);
+    child.m_eKind = CRenderCounters::EKind::kRefracted;
     child.m_nBounces = m_nBounces + 1;
     if ((env & kEnvBlurRefraction) != 0 && m_nSample >= 0)
         child.PerturbDirection(m_nSample, 100, gloss);

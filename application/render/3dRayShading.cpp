@@ -160,6 +160,8 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
         else if (m_bLightRay != 0)
             ++m_pStats->m_nShadowRays;
     }
+    if (m_pWorker != nullptr)
+        ++m_pWorker->m_counters.m_rays[size_t(m_eKind)];
     C3dRaytraceParm* parm = m_pParm;
     bool hit = false;
     if (!(m_bLightRay != 0 && cacheState == 2) && parm != nullptr && parm->m_pAccel != nullptr) {

@@ -11,6 +11,7 @@
 #include "application/math/3dVector.h"
 #include "application/render/3dRenderParm.h"
 #include "application/render/Forward.h"
+#include "application/render/RenderCounters.h"
 #include "application/render/RenderStats.h"
 #include "application/render/accel/3dObjectStack.h"
 #include "application/scene/geometry/3dBox.h"
@@ -121,6 +122,8 @@ public:
     static bool NeedsSupersampling(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, int32_t threshold);
 
     CRenderStats m_stats;
+    // What the render's rays did, added in by its workers; cleared by whoever reads it.
+    CRenderCounters m_counters;
     uint8_t m_fReady = 0;
     uint8_t m_bLightRaysStopAtFirstHit = 0;
     int32_t m_nSamplingMode = 0;

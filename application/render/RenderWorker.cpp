@@ -33,6 +33,8 @@ void CRenderWorker::NextSerial(uint32_t& high, uint32_t& low)
 void CRenderWorker::SetSerialCount(uint64_t count)
 {
     m_nCount = count & kCountMask;
+    // Serials may repeat from here, so the shadow cache's entries could name a later ray tree.
+    m_shadowCache.Clear();
 }
 
 CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, uint64_t owner)
@@ -91,7 +93,8 @@ void CRenderWorker::BeginPixel(const C3dRaytraceParm& parm, int32_t column, int3
     const int32_t cells
         = std::clamp(parm.m_nSampleCount * parm.m_nSampleCount, 0, C3dRaytraceParm::kMaxCells);
     std::copy(parm.m_sampleOrder, parm.m_sampleOrder + cells, m_sampleOrder);
-    m_shadowCache.Clear();
+    // The shadow cache needs no clearing: its entries name the ray tree that made them, and a
+    // worker's serials never repeat.
 }
 
 CBooleanResolver* CRenderWorker::AcquireResolver()

@@ -9,6 +9,7 @@
 #include "application/render/CacheLineAllocator.h"
 #include "application/render/Forward.h"
 #include "application/render/ObjectRayCache.h"
+#include "application/render/RenderCounters.h"
 #include "application/render/ShadowCacheTree.h"
 #include "application/render/accel/3dObjectStack.h"
 #include "application/render/sky/3dAerialPerspective.h"
@@ -85,6 +86,8 @@ public:
     // Rays whose colour came from the sky, and the stars tested for them.
     uint64_t m_nSkyMisses = 0;
     uint64_t m_nStarTests = 0;
+    // What the worker's rays did, added into the set-up's counters when the worker's part of a pass ends.
+    CRenderCounters m_counters;
 
 private:
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;

@@ -161,8 +161,19 @@ void C3dPhongExt::Shade(C3dRay& ray, const C3dMaterial::SShadeParms& s, C3dColor
                 double metal = 0;
                 if (s.metallic != 0)
                     metal = std::pow(std::fabs(nv), s.metallicExp) * s.metallic;
+                // The highlight's power per channel; a channel of the same exponent as one before it
+                // takes that one's.
+                double powers[3] = {0, 0, 0};
+                if (rv > 0) {
+                    const auto power
+                        = [&](int k) { return std::pow(rv, 255 - 255 * double(s.specExpColor[k])); };
+                    const auto& e = s.specExpColor;
+                    powers[0] = power(0);
+                    powers[1] = e[1] == e[0] ? powers[0] : power(1);
+                    powers[2] = e[2] == e[0] ? powers[0] : e[2] == e[1] ? powers[1] : power(2);
+                }
                 for (int k = 0; k < 3; ++k) {
-                    const double p = rv > 0 ? std::pow(rv, 255 - 255 * double(s.specExpColor[k])) : 0;
+                    const double p = powers[k];
                     const double tint
                         = s.metallic != 0 ? (1 - metal * (1 - s.diffuseColor[k])) * s.specular : s.specular;
                     Channel(spec, k) = float(tint * s.specularColor[k] * p * Channel(c, k));

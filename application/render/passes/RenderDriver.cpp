@@ -4,6 +4,7 @@
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/CountersHandIn.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/passes/AntiAlias.h"
 #include "application/render/passes/RenderDisplay.h"
@@ -228,6 +229,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     std::unique_ptr<CRenderWorker> worker(new (std::nothrow) CRenderWorker(0));
     if (!worker || !worker->Prepare(parm, parm.m_pLights != nullptr ? parm.m_pLights->Count() : 0))
         return kErrMemory;
+    const CCountersHandIn counted(worker->m_counters, parm.m_counters);
     const CRenderDisplay display(*raster, source, destination, true);
     CTimer displayTimer;
     CTimer poll;

@@ -6,6 +6,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/3dViewgrid.h"
+#include "application/render/CountersHandIn.h"
 #include "application/render/RenderStats.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/passes/AntiAlias.h"
@@ -286,6 +287,7 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     const CiRect& clipped = call.Area();
     CImNavigator& nav = call.Nav();
     CRenderWorker worker;
+    const CCountersHandIn counted(worker.m_counters, parm.m_counters);
     // The shape data and the moon picture are held for the whole render, as the threaded render
     // holds them.
     const CShapeHold shapes(parm.m_pObjects);

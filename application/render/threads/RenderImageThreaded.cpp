@@ -331,6 +331,8 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
     {
         const std::lock_guard<std::mutex> hold(s->lock);
         s->parm.m_stats.Add(slot->stats);
+        s->parm.m_counters.Add(slot->worker->m_counters);
+        slot->worker->m_counters.Clear();
         s->pendingPixels.fetch_sub(slot->stats.m_nPixels, std::memory_order_relaxed);
         slot->stats.Clear();
     }

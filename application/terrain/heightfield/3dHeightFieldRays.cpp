@@ -7,6 +7,7 @@
 #include "application/render/HitTable.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
+#include "application/render/RenderWorker.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/spool/SpoolMem.h"
@@ -353,8 +354,16 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.parallelLight = ray.m_bParallelLight;
     const double nearDistance = std::max(entry, ray.m_eNear);
+    state.cellsVisited = 0;
+    state.quadsTested = 0;
     bool hit
         = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
+    if (ray.m_pWorker != nullptr) {
+        CRenderCounters& counted = ray.m_pWorker->m_counters;
+        counted.m_terrainSteps[size_t(ray.m_eKind)] += state.cellsVisited;
+        counted.m_terrainQuads[size_t(ray.m_eKind)] += state.quadsTested;
+        counted.m_lightCleared += state.cleared;
+    }
     if (!hit)
         state.nearest = std::numeric_limits<double>::infinity();
     hit = TraceSides(ray.m_objOrigin, ray.m_objDirection, ray.m_eNear, hit, state) || hit;

@@ -200,10 +200,12 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     // Where the ray clears every quad ahead, the walk may end: no crossing lies beyond. The few
     // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
     bool pyramid = useLevels && m_levelCount > 0;
+    s.cleared = 0;
     if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
         if (const CHFHorizon* horizon = Horizon_(d)) {
             const double clear = horizon->ClearFrom(o, nearDistance, farDistance);
             pyramid = !(clear < farDistance);
+            s.cleared = pyramid ? 0 : 1;
             farDistance = clear;
         }
     s.nearDistance = nearDistance;

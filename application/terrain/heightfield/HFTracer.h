@@ -68,9 +68,11 @@ struct SHFTraceState {
     double u = 0, v = 0;
     CHitRecord record; // the crossing record being built in all-crossings mode
 
-    // Work done, for measurements.
+    // Work done, for measurements: added up over walks; cleared tells whether the last walk was ended
+    // by a parallel light's table before the terrain's far side.
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
+    uint8_t cleared = 0;
 };
 
 class CHFTracer {

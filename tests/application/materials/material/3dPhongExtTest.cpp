@@ -118,6 +118,40 @@ TEST_F(PhongTest, SpecularExponentColourOneGivesAFlatHighlight)
     }
 }
 
+TEST_F(PhongTest, EachChannelsHighlightFollowsItsOwnExponentWhicheverChannelsShareIt)
+{
+    PointLight(10, 10, 0);
+    Build();
+    SShadeParms s = Matte();
+    s.diffuse = 0;
+    s.specular = 0.5;
+    const auto shade = [&](float e0, float e1, float e2) {
+        s.specExpColor[0] = e0;
+        s.specExpColor[1] = e1;
+        s.specExpColor[2] = e2;
+        auto ray = Point(0.8);
+        return Shade(*ray, s);
+    };
+    const float a = 0.97f;
+    const float b = 0.985f;
+    const float c = 0.995f;
+    struct Row {
+        float e[3];
+    };
+    for (const Row row :
+        {Row {{a, a, a}}, Row {{a, b, a}}, Row {{a, b, b}}, Row {{b, a, a}}, Row {{a, b, c}}}) {
+        SCOPED_TRACE(testing::Message() << row.e[0] << " " << row.e[1] << " " << row.e[2]);
+        const C3dColor mixed = shade(row.e[0], row.e[1], row.e[2]);
+        const float channels[3] = {mixed.x, mixed.y, mixed.z};
+        for (int k = 0; k < 3; ++k) {
+            const C3dColor alone = shade(row.e[k], row.e[k], row.e[k]);
+            EXPECT_EQ(channels[k], alone.x) << k;
+        }
+    }
+    // The exponents differ enough to tell the channels apart.
+    EXPECT_GT(shade(c, c, c).x, shade(a, a, a).x);
+}
+
 TEST_F(PhongTest, WithoutGrazingAndFacingTermsTheWeightsAreTheRecords)
 {
     SShadeParms s = Matte();

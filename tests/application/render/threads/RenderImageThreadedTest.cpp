@@ -1,12 +1,15 @@
 #include "application/render/threads/RenderImageThreaded.h"
 
+#include "application/render/RenderCounters.h"
 #include "application/render/threads/RenderPause.h"
 #include "framework/foundation/PxThread.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/render/threads/ThreadedRenderFixture.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,66 @@ TEST_F(RenderImageThreaded_, EveryWorkerCountGivesTheBytesOfTheMainThreadPass)
                 EXPECT_EQ(m_parm.m_nRenderState, C3dRaytraceParm::kStateFinished);
             }
         }
+}
+
+TEST_F(RenderImageThreaded_, TheCountersAddUpAndAgreeOnEveryWorkerCount)
+{
+    // A point light beside the sun: every light ray is counted once, by its light, traced or answered
+    // by the light cache, and the totals do not depend on how the pixels were shared out.
+    PointLight(2, 3, 2);
+    Build();
+    using EKind = CRenderCounters::EKind;
+    const auto all = [](const CRenderCounters& c) {
+        std::vector<uint64_t> words;
+        for (size_t i = 0; i < CRenderCounters::kKinds; ++i)
+            words.insert(words.end(), {c.m_rays[i], c.m_terrainSteps[i], c.m_terrainQuads[i]});
+        words.insert(words.end(), std::begin(c.m_lightRays), std::end(c.m_lightRays));
+        words.insert(words.end(),
+            {c.m_lightCached, c.m_lightFacingAway, c.m_lightOffSurface, c.m_lightBlocked, c.m_lightCleared});
+        return words;
+    };
+    std::vector<uint64_t> reference;
+    for (const uint32_t workers : {0u, 1u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        Fresh();
+        m_parm.m_counters.Clear();
+        ASSERT_EQ(Render(true, Whole(), workers), kErrNone);
+        const CRenderCounters& c = m_parm.m_counters;
+        const CRenderStats& stats = m_parm.m_stats;
+        // The statistics count the camera's ray trees (camera rays and their children) and the light
+        // rays with what goes on from them: every traced ray is in one of the two.
+        uint64_t traced = 0;
+        for (const uint64_t n : c.m_rays)
+            traced += n;
+        EXPECT_EQ(traced, uint64_t(stats.m_nPrimaryRays) + stats.m_nShadowRays);
+        EXPECT_LT(c.m_rays[size_t(EKind::kCamera)], stats.m_nPrimaryRays);
+        uint64_t cast = 0;
+        for (const uint64_t n : c.m_lightRays)
+            cast += n;
+        EXPECT_EQ(cast, c.m_rays[size_t(EKind::kLight)] + c.m_lightCached);
+        EXPECT_GT(c.m_lightRays[0], 0u);
+        EXPECT_GT(c.m_lightRays[1], 0u);
+        for (size_t i = 2; i < CRenderCounters::kLights; ++i)
+            EXPECT_EQ(c.m_lightRays[i], 0u);
+        // Light rays going on through the see-through ball are shadow rays of the statistics too.
+        EXPECT_GE(stats.m_nShadowRays, c.m_rays[size_t(EKind::kLight)]);
+        EXPECT_LE(c.m_lightBlocked + c.m_lightCached + c.m_lightFacingAway + c.m_lightOffSurface, cast);
+        EXPECT_GT(c.m_rays[size_t(EKind::kReflected)], 0u);
+        EXPECT_GT(c.m_terrainSteps[size_t(EKind::kCamera)], 0u);
+        EXPECT_GT(c.m_terrainSteps[size_t(EKind::kLight)], 0u);
+        EXPECT_GT(c.m_terrainQuads[size_t(EKind::kCamera)], 0u);
+        if (workers == 0)
+            reference = all(c);
+        else
+            EXPECT_EQ(all(c), reference);
+    }
+    // A sum of two records is each word added.
+    CRenderCounters twice = m_parm.m_counters;
+    twice.Add(m_parm.m_counters);
+    std::vector<uint64_t> doubled = reference;
+    for (uint64_t& word : doubled)
+        word *= 2;
+    EXPECT_EQ(all(twice), doubled);
 }
 
 TEST_F(RenderImageThreaded_, InterruptedOnEightAndResumedOnThreeEndsWithTheSameBytes)
