@@ -457,7 +457,8 @@ uint32_t LayerFlags(Layer layer)
 SDL_Window* MakeSdlWindow(const WinRec& w)
 {
     return SDL_CreateWindow(w.title.c_str(), w.rect.left, w.rect.top, std::max(w.rect.right - w.rect.left, 1),
-        std::max(w.rect.bottom - w.rect.top, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
+        std::max(w.rect.bottom - w.rect.top, 1),
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
 }
 
 // The newest window of the document layer that has an SDL window.
