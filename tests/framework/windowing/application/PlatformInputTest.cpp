@@ -261,7 +261,7 @@ TEST_F(PlatformInput, TheActivatingPressAlsoActs)
 
 namespace {
 
-// A drawn dialog that runs its own loop: it takes every key it is given and lets characters through.
+// A drawn dialog that runs its own loop: it takes every key it is given, as its element tree does.
 class CModalDialog : public CCanvas {
 public:
     CModalDialog()
@@ -271,7 +271,6 @@ public:
     int32_t HandleKeyDown(CPlatformData* data) override
     {
         keys.push_back(data->Message());
-        data->SetRemoveWmChar(0);
         return 26;
     }
     std::vector<uint32_t> keys;
