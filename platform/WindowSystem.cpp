@@ -483,8 +483,9 @@ void MakeTransient(WinRec& w)
     }
 }
 
-// Without a window manager nothing keeps the layers: the windows of the layers above the raised
-// one are raised again, in their order.
+// The windows of the layers above the raised one are raised again, in their order: without a window
+// manager nothing else keeps the layers, and a manager that raises a window with the windows
+// transient for it may change their order among themselves (the palettes that share a place).
 void RestackAbove(const WinRec& raised)
 {
     std::vector<WinRec*> above;
@@ -494,11 +495,9 @@ void RestackAbove(const WinRec& raised)
     std::sort(above.begin(), above.end(), [](const WinRec* a, const WinRec* b) {
         return a->layer != b->layer ? a->layer < b->layer : a->order < b->order;
     });
-    const bool manager = WindowManagerRunning();
     for (WinRec* w : above) {
         w->order = ++S().top;
-        if (!manager)
-            X11Raise(w->sdl);
+        X11Raise(w->sdl);
     }
 }
 
@@ -562,6 +561,9 @@ bool VideoStart()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Window surfaces are plain memory, never a renderer's texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that gives a window the focus also acts: SDL would drop a press that follows a
+    // window manager's focus change closely.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     bool ok = InitVideo();
     for (const char* fallback : {"offscreen", "dummy"}) {
         if (ok)
@@ -831,14 +833,18 @@ bool WinRect(Window window, tagRECT& rect)
     return true;
 }
 
-bool RaiseWin(Window window)
+bool RaiseWin(Window window, bool focus)
 {
     WinRec* w = Find(window);
     if (!w)
         return false;
     w->order = ++S().top;
-    if (w->sdl && w->visible)
-        SDL_RaiseWindow(w->sdl);
+    if (w->sdl && w->visible) {
+        if (focus)
+            SDL_RaiseWindow(w->sdl);
+        else
+            X11Raise(w->sdl);
+    }
     RestackAbove(*w);
     return true;
 }

@@ -161,9 +161,10 @@ bool WinVisible(Window window);
 bool SetWinPos(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool redraw);
 // The window's rectangle on the desktop.
 bool WinRect(Window window, tagRECT& rect);
-// Raises the window (and gives it the input focus when video runs). Windows of a higher layer stay
-// above it.
-bool RaiseWin(Window window);
+// Raises the window, and with focus gives it the input focus when video runs. Windows of a higher
+// layer stay above it. The menu bar is raised without the focus: under a window manager the
+// document window keeps the place it has while the focus stays with it and its palettes.
+bool RaiseWin(Window window, bool focus = true);
 // Stacking layers, lowest first: a window of a higher layer stays above every window of a lower one.
 // Under a window manager palettes and dialogs are utility windows transient for the document window
 // (the newest window of the document layer) and menus are not managed; without one the layer keeps
