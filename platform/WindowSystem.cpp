@@ -48,6 +48,8 @@ struct WinRec {
     // made transient for a document window.
     bool everShown = false;
     bool transient = false;
+    // Put in the document layer by name (a document window), not by default.
+    bool document = false;
 };
 
 struct State {
@@ -277,6 +279,8 @@ void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Ms
     msg.lParam = int32_t(lParam);
     if (down)
         msg.character = ControlCharacter(vk);
+    msg.modifiers = (HeadlessKeyDown(kKeyShift) ? kModShift : 0)
+        | (HeadlessKeyDown(kKeyControl) ? kModControl : 0) | (HeadlessKeyDown(kKeyAlt) ? kModAlt : 0);
     NoteActivity();
     S().queue.push_back(msg);
     if (down) {
@@ -461,12 +465,12 @@ SDL_Window* MakeSdlWindow(const WinRec& w)
         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
 }
 
-// The newest window of the document layer that has an SDL window.
+// The newest document window (put in the document layer by name) that has an SDL window.
 WinRec* DocumentOwner()
 {
     WinRec* owner = nullptr;
     for (auto& [handle, w] : S().windows)
-        if (w.layer == Layer::kDocument && w.sdl && (!owner || w.order > owner->order))
+        if (w.document && w.layer == Layer::kDocument && w.sdl && (!owner || w.order > owner->order))
             owner = &w;
     return owner;
 }
@@ -769,6 +773,13 @@ bool ShowWin(Window window, bool show)
             MakeTransient(*w);
             w->everShown = true;
             SDL_ShowWindow(w->sdl);
+            // Windows above the document layer shown before any document window (the menu bar)
+            // become transient for it now: a manager keeps them with it in whatever layer it
+            // gives the document window (a screen-sized one may go above every other window).
+            if (w->document)
+                for (auto& [handle, other] : S().windows)
+                    if (other.everShown)
+                        MakeTransient(other);
         } else {
             RefocusAfter(*w);
             SDL_HideWindow(w->sdl);
@@ -852,7 +863,10 @@ bool RaiseWin(Window window, bool focus)
 void SetWinLayer(Window window, Layer layer)
 {
     WinRec* w = Find(window);
-    if (!w || w->layer == layer)
+    if (!w)
+        return;
+    w->document = layer == Layer::kDocument;
+    if (w->layer == layer)
         return;
     w->layer = layer;
     // A window manager reads a window's kind when it is first mapped; a window shown before it had
@@ -1034,13 +1048,47 @@ void TranslateMsg(const Msg& msg)
 {
     if (msg.character == 0 || (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown))
         return;
-    S().queue.push_front(
-        Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character, msg.lParam, 0});
+    S().queue.push_front(Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character,
+        msg.lParam, 0, msg.modifiers});
+}
+
+namespace {
+
+int32_t gKeyModifiers = -1;
+
+bool IsKeyMessage(uint32_t message)
+{
+    return message == kWmKeyDown || message == kWmKeyUp || message == kWmChar || message == kWmSysKeyDown
+        || message == kWmSysKeyUp || message == kWmSysChar;
+}
+
+// The modifiers of the message for as long as it is dispatched.
+class CKeyModifiersScope {
+public:
+    explicit CKeyModifiersScope(const Msg& msg)
+        : m_outer(gKeyModifiers)
+    {
+        gKeyModifiers = IsKeyMessage(msg.message) ? msg.modifiers : -1;
+    }
+    ~CKeyModifiersScope() { gKeyModifiers = m_outer; }
+    CKeyModifiersScope(const CKeyModifiersScope&) = delete;
+    CKeyModifiersScope& operator=(const CKeyModifiersScope&) = delete;
+
+private:
+    int32_t m_outer;
+};
+
+} // namespace
+
+int32_t DispatchedKeyModifiers()
+{
+    return gKeyModifiers;
 }
 
 int32_t DispatchMsg(const Msg& msg)
 {
     NoteActivity();
+    const CKeyModifiersScope modifiers(msg);
     WinRec* w = Find(msg.window);
     if (!w || MenuTrackMsg(msg))
         return 0;

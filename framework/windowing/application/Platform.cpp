@@ -635,6 +635,15 @@ uint8_t CPlatform::IsKeyDown(uint32_t key)
     px::PumpSdl();
     if (!IsFrontProcess() || !px::AppActive())
         return false;
+    // During a key's handling its modifiers are those held when it was typed.
+    if (const int32_t typed = px::DispatchedKeyModifiers(); typed >= 0) {
+        if (key == px::kKeyShift)
+            return (typed & px::kModShift) != 0;
+        if (key == px::kKeyControl)
+            return (typed & px::kModControl) != 0;
+        if (key == px::kKeyAlt)
+            return (typed & px::kModAlt) != 0;
+    }
     return key == px::kKeyCapsLock ? px::HeadlessCapsLock() : px::HeadlessKeyDown(key);
 }
 uint8_t CPlatform::ShiftDown()

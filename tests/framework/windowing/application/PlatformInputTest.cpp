@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +114,28 @@ TEST_F(PlatformInput, ATakenKeyDownDropsItsCharacterUnlessTheRemoveFlagIsCleared
     appl->Dispatch();
     ASSERT_EQ(Keys(px::kWmChar).size(), 1u);
     EXPECT_EQ(Keys(px::kWmChar)[0].wParam, uint32_t('x'));
+}
+
+// A quick chord: Control is down and up again before the key is handled. The key's handling learns
+// that Control was held when it was typed; after it the state is what is held now.
+TEST_F(PlatformInput, AKeyIsHandledWithTheModifiersHeldWhenItWasTyped)
+{
+    std::vector<std::pair<uint32_t, bool>> seen;
+    CRecorder watcher(log);
+    watcher.answer = [&](int32_t kind, CPlatformData& data) {
+        if (kind == CAppl::kRcvKey && data.Message() == px::kWmKeyDown)
+            seen.emplace_back(data.WParam(), appl->ControlDown() != 0);
+        return 0;
+    };
+    sdltest::PushKey(bar, SDLK_LCTRL, true);
+    sdltest::PushKey(bar, SDLK_2, true);
+    sdltest::PushKey(bar, SDLK_2, false);
+    sdltest::PushKey(bar, SDLK_LCTRL, false);
+    sdltest::PushKey(bar, SDLK_3, true);
+    sdltest::PushKey(bar, SDLK_3, false);
+    appl->Dispatch();
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>> {{0x11, true}, {'2', true}, {'3', false}}));
+    EXPECT_FALSE(appl->ControlDown());
 }
 
 TEST_F(PlatformInput, ALoneAltIsSwallowedOnlyWhileInterceptAltIsSet)
