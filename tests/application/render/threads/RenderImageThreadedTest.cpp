@@ -88,7 +88,7 @@ public:
         , m_caller(std::this_thread::get_id())
     {
     }
-    void ShowRenderedRows(CImage& image, const CiRect& rows) override
+    bool ShowRenderedRows(CImage& image, const CiRect& rows) override
     {
         ++handOvers;
         onCaller = onCaller && std::this_thread::get_id() == m_caller;
@@ -97,6 +97,7 @@ public:
             for (int32_t x = rows.left; x < rows.right; ++x)
                 pixels[size_t(y) * size_t(m_width) + size_t(x)]
                     = uint32_t(*image.At(uint32_t(x), uint32_t(y)));
+        return true;
     }
 
     std::vector<uint32_t> pixels;
