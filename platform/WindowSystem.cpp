@@ -49,6 +49,8 @@ struct WinRec {
     // made transient for a document window.
     bool everShown = false;
     bool transient = false;
+    // Put in the document layer by name (a document window), not by default.
+    bool document = false;
 };
 
 struct State {
@@ -288,6 +290,8 @@ void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Ms
     msg.lParam = int32_t(lParam);
     if (down)
         msg.character = ControlCharacter(vk);
+    msg.modifiers = (HeadlessKeyDown(kKeyShift) ? kModShift : 0)
+        | (HeadlessKeyDown(kKeyControl) ? kModControl : 0) | (HeadlessKeyDown(kKeyAlt) ? kModAlt : 0);
     NoteActivity();
     S().queue.push_back(msg);
     if (down) {
@@ -468,15 +472,16 @@ uint32_t LayerFlags(Layer layer)
 SDL_Window* MakeSdlWindow(const WinRec& w)
 {
     return SDL_CreateWindow(w.title.c_str(), w.rect.left, w.rect.top, std::max(w.rect.right - w.rect.left, 1),
-        std::max(w.rect.bottom - w.rect.top, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
+        std::max(w.rect.bottom - w.rect.top, 1),
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | LayerFlags(w.layer));
 }
 
-// The newest window of the document layer that has an SDL window.
+// The newest document window (put in the document layer by name) that has an SDL window.
 WinRec* DocumentOwner()
 {
     WinRec* owner = nullptr;
     for (auto& [handle, w] : S().windows)
-        if (w.layer == Layer::kDocument && w.sdl && (!owner || w.order > owner->order))
+        if (w.document && w.layer == Layer::kDocument && w.sdl && (!owner || w.order > owner->order))
             owner = &w;
     return owner;
 }
@@ -493,8 +498,9 @@ void MakeTransient(WinRec& w)
     }
 }
 
-// Without a window manager nothing keeps the layers: the windows of the layers above the raised
-// one are raised again, in their order.
+// The windows of the layers above the raised one are raised again, in their order: without a window
+// manager nothing else keeps the layers, and a manager that raises a window with the windows
+// transient for it may change their order among themselves (the palettes that share a place).
 void RestackAbove(const WinRec& raised)
 {
     std::vector<WinRec*> above;
@@ -504,11 +510,9 @@ void RestackAbove(const WinRec& raised)
     std::sort(above.begin(), above.end(), [](const WinRec* a, const WinRec* b) {
         return a->layer != b->layer ? a->layer < b->layer : a->order < b->order;
     });
-    const bool manager = WindowManagerRunning();
     for (WinRec* w : above) {
         w->order = ++S().top;
-        if (!manager)
-            X11Raise(w->sdl);
+        X11Raise(w->sdl);
     }
 }
 
@@ -572,6 +576,9 @@ bool VideoStart()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Window surfaces are plain memory, never a renderer's texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that gives a window the focus also acts: SDL would drop a press that follows a
+    // window manager's focus change closely.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     bool ok = InitVideo();
     for (const char* fallback : {"offscreen", "dummy"}) {
         if (ok)
@@ -778,6 +785,13 @@ bool ShowWin(Window window, bool show)
             MakeTransient(*w);
             w->everShown = true;
             SDL_ShowWindow(w->sdl);
+            // Windows above the document layer shown before any document window (the menu bar)
+            // become transient for it now: a manager keeps them with it in whatever layer it
+            // gives the document window (a screen-sized one may go above every other window).
+            if (w->document)
+                for (auto& [handle, other] : S().windows)
+                    if (other.everShown)
+                        MakeTransient(other);
         } else {
             RefocusAfter(*w);
             SDL_HideWindow(w->sdl);
@@ -842,14 +856,18 @@ bool WinRect(Window window, tagRECT& rect)
     return true;
 }
 
-bool RaiseWin(Window window)
+bool RaiseWin(Window window, bool focus)
 {
     WinRec* w = Find(window);
     if (!w)
         return false;
     w->order = ++S().top;
-    if (w->sdl && w->visible)
-        SDL_RaiseWindow(w->sdl);
+    if (w->sdl && w->visible) {
+        if (focus)
+            SDL_RaiseWindow(w->sdl);
+        else
+            X11Raise(w->sdl);
+    }
     RestackAbove(*w);
     return true;
 }
@@ -857,7 +875,10 @@ bool RaiseWin(Window window)
 void SetWinLayer(Window window, Layer layer)
 {
     WinRec* w = Find(window);
-    if (!w || w->layer == layer)
+    if (!w)
+        return;
+    w->document = layer == Layer::kDocument;
+    if (w->layer == layer)
         return;
     w->layer = layer;
     // A window manager reads a window's kind when it is first mapped; a window shown before it had
@@ -1039,13 +1060,47 @@ void TranslateMsg(const Msg& msg)
 {
     if (msg.character == 0 || (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown))
         return;
-    S().queue.push_front(
-        Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character, msg.lParam, 0});
+    S().queue.push_front(Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character,
+        msg.lParam, 0, msg.modifiers});
+}
+
+namespace {
+
+int32_t gKeyModifiers = -1;
+
+bool IsKeyMessage(uint32_t message)
+{
+    return message == kWmKeyDown || message == kWmKeyUp || message == kWmChar || message == kWmSysKeyDown
+        || message == kWmSysKeyUp || message == kWmSysChar;
+}
+
+// The modifiers of the message for as long as it is dispatched.
+class CKeyModifiersScope {
+public:
+    explicit CKeyModifiersScope(const Msg& msg)
+        : m_outer(gKeyModifiers)
+    {
+        gKeyModifiers = IsKeyMessage(msg.message) ? msg.modifiers : -1;
+    }
+    ~CKeyModifiersScope() { gKeyModifiers = m_outer; }
+    CKeyModifiersScope(const CKeyModifiersScope&) = delete;
+    CKeyModifiersScope& operator=(const CKeyModifiersScope&) = delete;
+
+private:
+    int32_t m_outer;
+};
+
+} // namespace
+
+int32_t DispatchedKeyModifiers()
+{
+    return gKeyModifiers;
 }
 
 int32_t DispatchMsg(const Msg& msg)
 {
     NoteActivity();
+    const CKeyModifiersScope modifiers(msg);
     WinRec* w = Find(msg.window);
     if (!w || MenuTrackMsg(msg))
         return 0;

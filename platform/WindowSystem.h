@@ -98,7 +98,18 @@ struct Msg {
     uint32_t wParam = 0;
     int32_t lParam = 0;
     uint32_t character = 0;
+    // For a key message taken from SDL: the modifier keys held when it was typed (kMod... bits);
+    // -1 for every other message.
+    int32_t modifiers = -1;
 };
+inline constexpr int32_t kModShift = 0x1;
+inline constexpr int32_t kModControl = 0x2;
+inline constexpr int32_t kModAlt = 0x4;
+// While a key message that carries its modifiers is dispatched: those modifiers, so that a handler
+// asking for Shift, Control or Alt learns what was held when the key was typed, not what is held
+// now (the keys of a quick chord may all have been taken before its key is handled). -1 otherwise,
+// and while a message of another kind is dispatched inside the key's handling.
+int32_t DispatchedKeyModifiers();
 
 // Points travel in lParam as two signed 16-bit halves: x low, y high.
 constexpr int32_t PackPoint(int32_t x, int32_t y)
@@ -161,14 +172,16 @@ bool WinVisible(Window window);
 bool SetWinPos(Window window, int32_t x, int32_t y, int32_t width, int32_t height, bool redraw);
 // The window's rectangle on the desktop.
 bool WinRect(Window window, tagRECT& rect);
-// Raises the window (and gives it the input focus when video runs). Windows of a higher layer stay
-// above it.
-bool RaiseWin(Window window);
+// Raises the window, and with focus gives it the input focus when video runs. Windows of a higher
+// layer stay above it. The menu bar is raised without the focus: under a window manager the
+// document window keeps the place it has while the focus stays with it and its palettes.
+bool RaiseWin(Window window, bool focus = true);
 // Stacking layers, lowest first: a window of a higher layer stays above every window of a lower one.
 // Under a window manager palettes and dialogs are utility windows transient for the document window
-// (the newest window of the document layer) and menus are not managed; without one the layer keeps
-// the order itself. A window is of the document layer until told otherwise; its kind of SDL window
-// follows the layer when it has never been shown.
+// (the newest window put in the document layer by SetWinLayer; those shown before it become
+// transient when it shows) and menus are not managed; without one the layer keeps the order
+// itself. A window is of the document layer until told otherwise; its kind of SDL window follows
+// the layer when it has never been shown.
 enum class Layer : uint8_t { kDocument, kPalette, kDialog, kMenu };
 void SetWinLayer(Window window, Layer layer);
 Layer WinLayer(Window window);

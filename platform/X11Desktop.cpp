@@ -14,7 +14,8 @@ bool X11Of(SDL_Window* window, Display*& display, ::Window& xwindow)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE
+        || info.subsystem != SDL_SYSWM_X11)
         return false;
     display = info.info.x11.display;
     xwindow = info.info.x11.window;

@@ -976,8 +976,10 @@ public:
     // or the render's error. Then copies the image to the window when asked.
     int32_t Render();
     // The render's finished rows: copied into what the window shows, which is painted again with
-    // the percentage in the information lines.
-    void ShowRenderedRows(CImage& image, const CiRect& rows) override;
+    // the percentage in the information lines; false while the view is shown in place of the image
+    // or the window has no picture area shown (the rows are then drawn where the render's display
+    // puts them).
+    bool ShowRenderedRows(CImage& image, const CiRect& rows) override;
     // The set-up of the document before a render; 0 or its error.
     int32_t BeginRender();
     // Puts the document's render set-up back and clears the information-shown byte; 0.

@@ -147,7 +147,7 @@ bool CDocWindow::Repaint(const CiRect*)
     const CiRect target = InWindow(*m_pDocImage);
     const bool view = (m_viewState & kViewShown) != 0;
     // During a render only what the render handed over is painted.
-    CImage* picture = view ? m_pViewImage
+    CImage* picture = view  ? m_pViewImage
         : m_bRendering != 0 ? m_pShownImage.get()
                             : m_document.RenderImage();
     const CiRect source = view ? CiRect(0, 0, target.Height(), target.Width()) : m_imageSourceRect;

@@ -49,14 +49,16 @@ std::unique_ptr<CImage> CopyOfImage(CImage& image)
 
 } // namespace
 
-void CDocWindow::ShowRenderedRows(CImage& image, const CiRect& rows)
+bool CDocWindow::ShowRenderedRows(CImage& image, const CiRect& rows)
 {
     if (m_pShownImage) {
         const CImAcSaver from(&image, rows);
         const CImAcSaver to(m_pShownImage.get(), rows);
         static_cast<void>(m_pShownImage->CopyIVs(&image));
     }
-    static_cast<void>(Repaint(nullptr));
+    const bool imageShown = (m_viewState & kViewShown) == 0 && Visible() && m_pDocImage != nullptr;
+    if (imageShown)
+        static_cast<void>(Repaint(nullptr));
     // The percentage where the user looks.
     char name[kRenderLineSize] = {};
     char line[kRenderLineSize] = {};
@@ -64,6 +66,7 @@ void CDocWindow::ShowRenderedRows(CImage& image, const CiRect& rows)
     std::snprintf(line, sizeof line, "12Rendering %d%%", int(RenderPercent));
     static_cast<void>(ShowHelp(name, line));
     m_bImageInfoShown = 0;
+    return imageShown;
 }
 
 CiRect CDocWindow::InWindow(const CElement& element)

@@ -500,7 +500,7 @@ void CTelmoApp::PollHandOver()
         // brings the program forward.
         if (r != 0)
             continue;
-        px::RaiseWin(AppMenuBar());
+        px::RaiseWin(AppMenuBar(), false);
         if (!text.empty())
             static_cast<void>(PaletteManager().QueueCommandLineFiles(text.c_str()));
     }

@@ -183,6 +183,8 @@ private:
     // The first error of the start-up, noted and the run stopped; true for an error.
     bool StopOn_(int32_t code);
     static int32_t HandOverHeartbeat_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // The document window brings the menu items' enabled states up to date.
+    void UpdateDocMenuStates_();
 
     CTelmoAppMembers m_members;
     // Last highlighted menu, handed to menu command handling.

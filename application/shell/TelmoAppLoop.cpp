@@ -260,7 +260,7 @@ int32_t CTelmoApp::HandleMouseActivate(CPlatformData* data)
 {
     // The press that brings the program to the front also acts.
     if (!IsFrontProcess())
-        px::RaiseWin(AppMenuBar());
+        px::RaiseWin(AppMenuBar(), false);
     if (data->GetWindow() != AppMenuBar() || !IsFrontProcess())
         data->SetResult(px::kMaNoActivate);
     return 1;
@@ -326,6 +326,10 @@ bool CTelmoApp::MenuBarDispatcher(CPlatformData& data)
         default:
             return SystemCommandDefault(data);
         }
+    case px::kWmInitMenu:
+        // The menus open showing what can act now.
+        UpdateDocMenuStates_();
+        return true;
     default:
         return CPlatform::MenuBarDispatcher(data);
     }
@@ -338,7 +342,14 @@ bool CTelmoApp::SystemCommandDefault(CPlatformData&)
     const bool alt = OptionDown() != 0;
     if (!alt && MenuBarHidden())
         ShowMenuBar();
+    UpdateDocMenuStates_();
     return alt;
+}
+
+void CTelmoApp::UpdateDocMenuStates_()
+{
+    if (CDocWindow* window = PaletteManager().DocWindow())
+        static_cast<void>(window->UpdateMenuStates());
 }
 
 bool CTelmoApp::HideMenuBar()
@@ -358,7 +369,7 @@ bool CTelmoApp::ShowMenuBar()
         work.Width() + 2 * px::kDialogFrame, int32_t(MenuBarHeight()) + px::kDialogFrame + 2 * px::kBorder,
         true);
     px::ShowWin(AppMenuBar(), true);
-    px::RaiseWin(AppMenuBar());
+    px::RaiseWin(AppMenuBar(), false);
     return true;
 }
 

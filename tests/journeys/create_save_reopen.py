@@ -21,10 +21,11 @@ def create_save_reopen(j):
     with_sphere = j.wait_still(view)
     j.screenshot("sphere-created")
 
-    # The new sphere is selected and lies ahead of the camera, in the middle of the view: a drag
-    # from there moves it.
-    centre = (view[0] + view[2] // 2, view[1] + view[3] // 2)
-    j.drag(centre, (centre[0] + 80, centre[1] + 40))
+    # The new sphere is selected (drawn red) and lies ahead of the camera, in the middle of the view:
+    # a drag from one of its lines moves it.
+    grab = telmo.selected_point(j, view)
+    j.check(grab is not None, "the new sphere shows selected")
+    j.drag(grab, (grab[0] + 80, grab[1] + 40))
     j.wait_changed(view, with_sphere, 10, "dragging the sphere moves it")
     dragged = j.wait_still(view)
     j.screenshot("sphere-dragged")
@@ -38,7 +39,8 @@ def create_save_reopen(j):
     dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
                                       and w.width > 300), None), 10, "Save As opens its dialog")
     field = telmo.settle(j, dialog)
-    j.key("ctrl+a")
+    # The proposed name goes with Backspace (the caret stands at its end), then the path is typed.
+    j.key(*["BackSpace"] * 40)
     j.type(target + "x")
     j.wait_changed((dialog.x, dialog.y, dialog.width, dialog.height), field, 5, "typing fills the name field")
     typed = telmo.settle(j, dialog)

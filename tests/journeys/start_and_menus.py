@@ -21,10 +21,11 @@ def start_and_menus(j):
     share = (j.cpu_seconds() - before) / (time.monotonic() - began)
     j.check(share < 0.02, "idle for 10 s the program takes %.1f%% of a core (under 2%%)" % (share * 100))
 
-    # A click into the document window's empty space keeps every palette in front.
+    # A click into the document window's empty space (the sky of the view, between the palettes)
+    # keeps every palette in front.
     palettes = telmo.palette_pixels(j, shown)
-    x, y = doc.x + doc.width // 2, doc.y + 12
-    j.click(x, y)
+    view = telmo.view_rect(shown)
+    j.click(view[0] + 20, view[1] + 20)
     telmo.settle(j, doc)
     after = telmo.palette_pixels(j, shown)
     covered = [t for t in telmo.PALETTES if after[t] != palettes[t]]
@@ -60,8 +61,14 @@ def start_and_menus(j):
     j.key("ctrl+2")
     j.check(j.window("Create") is not None, "Control+2 leaves the create palette shown")
 
-    status = telmo.quit_with_keys(j)
-    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+    # The click into the view counts as a change of the scene: Control+Q asks, D answers "dont save".
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+q")
+    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
+               "Control+Q asks about the changed scene")
+    j.key("d")
+    status = j.wait_exit(60)
+    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
 
 
 journey.run(start_and_menus)

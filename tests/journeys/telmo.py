@@ -85,3 +85,22 @@ def view_rect(shown):
 def settle(j, window, quiet=0.5):
     return j.wait_still((window.x, window.y, window.width, window.height), quiet=quiet)
 
+
+
+def selected_point(j, rect):
+    """The point of the selection's wireframe (drawn red) nearest the middle of the rectangle, in
+    screen co-ordinates; None when nothing red shows. A person grabs the object where it is drawn on
+    top, not where another object's lines cross it."""
+    x0, y0, width, height = rect
+    data = j.pixels(x0, y0, width, height)
+    cx, cy = width // 2, height // 2
+    best = None
+    for y in range(0, height, 2):
+        for x in range(0, width, 2):
+            i = (y * width + x) * 4
+            b, g, r = data[i], data[i + 1], data[i + 2]
+            if r > 170 and r - g > 70 and r - b > 70:
+                d = (x - cx) ** 2 + (y - cy) ** 2
+                if best is None or d < best[0]:
+                    best = (d, x0 + x, y0 + y)
+    return (best[1], best[2]) if best else None

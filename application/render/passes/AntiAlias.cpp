@@ -194,6 +194,9 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
         }
         displayTimer.RememberTicks();
     }
+    // The rows after the last display, the one shown with the marker among them.
+    if (display && shownRow < r.bottom)
+        show.Show(CiRect(shownRow, r.left, r.bottom, r.right));
     RenderNotifyEnd();
     return kErrNone;
 }

@@ -25,10 +25,8 @@ void CRenderDisplay::Show(const CiRect& rows) const
     CImage* image = m_raster.m_pImage;
     if (!m_enabled || image == nullptr)
         return;
-    if (m_raster.m_pView != nullptr) {
-        m_raster.m_pView->ShowRenderedRows(*image, rows);
+    if (m_raster.m_pView != nullptr && m_raster.m_pView->ShowRenderedRows(*image, rows))
         return;
-    }
     if (canvas == nullptr)
         return;
     CArgbSurface* dc = canvas->DrawingDest();

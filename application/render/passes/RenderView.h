@@ -8,6 +8,7 @@ class CiRect;
 class CRenderView {
 public:
     virtual ~CRenderView() = default;
-    // rows: the part of the image that is final until the next pass begins.
-    virtual void ShowRenderedRows(CImage& image, const CiRect& rows) = 0;
+    // rows: the part of the image that is final until the next pass begins. False when they are to
+    // be drawn on the raster's canvas as well (what shows the render does not show the image now).
+    virtual bool ShowRenderedRows(CImage& image, const CiRect& rows) = 0;
 };

@@ -236,6 +236,23 @@ int32_t CPlatform::WindowProc(intptr_t window, uint32_t message, uint32_t wParam
 
 bool CPlatform::Dispatcher(CPlatformData& data)
 {
+    switch (data.Message()) {
+    case px::kWmLButtonDown:
+    case px::kWmLButtonUp:
+    case px::kWmRButtonDown:
+    case px::kWmRButtonUp:
+    case px::kWmMButtonDown:
+    case px::kWmMButtonUp: {
+        // A press or release is where it happened: the pointer may have moved on before it is
+        // handled, and what lay under the press is what acts.
+        tagPOINT at {px::PointX(data.LParam()), px::PointY(data.LParam())};
+        px::ClientToScreen(data.GetWindow(), at);
+        data.SetPointerLoc(C2iVector(at.x, at.y));
+        break;
+    }
+    default:
+        break;
+    }
     if (SendOS(data) != 0)
         return true;
     if (data.GetWindow() == m_appWindow && AppDispatcher(data))
@@ -362,6 +379,10 @@ bool CPlatform::DispatchToModalCanvas(CPlatformData& data, int32_t& result)
         data.SetMessage0(data.WParam());
         data.SetMessage1(data.WParam());
         result = modal->HandleKeyDown(&data);
+        // The character a key-down types follows it to the dialog, whatever the dialog made of the
+        // key-down itself (a drawn dialog takes its text from the characters).
+        if (data.IsKeyMsg())
+            data.SetRemoveWmChar(0);
         return true;
     }
     if (data.GetWindow() == modal->DestWindow())
@@ -445,7 +466,7 @@ int32_t CPlatform::HandleMouseActivate(CPlatformData* data)
 {
     // The press that brings the program to the front also acts.
     if (!m_frontProcess)
-        px::RaiseWin(m_menuBarWindow);
+        px::RaiseWin(m_menuBarWindow, false);
     data->SetResult(px::kMaNoActivate);
     return 1;
 }
@@ -614,6 +635,15 @@ uint8_t CPlatform::IsKeyDown(uint32_t key)
     px::PumpSdl();
     if (!IsFrontProcess() || !px::AppActive())
         return false;
+    // During a key's handling its modifiers are those held when it was typed.
+    if (const int32_t typed = px::DispatchedKeyModifiers(); typed >= 0) {
+        if (key == px::kKeyShift)
+            return (typed & px::kModShift) != 0;
+        if (key == px::kKeyControl)
+            return (typed & px::kModControl) != 0;
+        if (key == px::kKeyAlt)
+            return (typed & px::kModAlt) != 0;
+    }
     return key == px::kKeyCapsLock ? px::HeadlessCapsLock() : px::HeadlessKeyDown(key);
 }
 uint8_t CPlatform::ShiftDown()

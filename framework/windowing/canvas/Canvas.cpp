@@ -486,7 +486,7 @@ bool CCanvas::ToFront()
 {
     px::RaiseWin(m_window);
     if (const CPlatform* appl = CPlatform::Appl())
-        px::RaiseWin(appl->AppMenuBar());
+        px::RaiseWin(appl->AppMenuBar(), false);
     return true;
 }
 

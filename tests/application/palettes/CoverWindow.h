@@ -11,8 +11,11 @@ public:
     CCoverWindow(int32_t x, int32_t y, int32_t width, int32_t height)
     {
         EXPECT_TRUE(px::RegisterWindowClass(kClass, &px::DefWindowProc));
-        m_window = px::CreateWin(kClass, "cover", x, y, width, height, true, true, px::kNoWindow);
+        m_window = px::CreateWin(kClass, "cover", x, y, width, height, false, true, px::kNoWindow);
         EXPECT_NE(m_window, px::kNoWindow);
+        // Of the top layer, as a menu would be, so that it lies above the palettes too.
+        px::SetWinLayer(m_window, px::Layer::kMenu);
+        px::ShowWin(m_window, true);
     }
     ~CCoverWindow()
     {

@@ -4,6 +4,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/IxImage.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/palettes/CoverWindow.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
@@ -245,6 +247,31 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
     EXPECT_EQ(got[0].kind, CUIMessage::kCommand);
     EXPECT_EQ(got[0].group, "create palette");
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
+}
+
+// A quick click: the pointer is on the next icon before the press is handled. The icon under the
+// press acts, not the one under the pointer.
+TEST_F(CreatePaletteTest, TheIconUnderThePressActsWhereverThePointerIsWhenItIsHandled)
+{
+    CElement* sphere = Find("sphere");
+    CElement* torus = Find("torus");
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_NE(torus, nullptr);
+    const C2iVector pressed = Desktop(sphere, kCentre);
+    const C2iVector later = Desktop(torus, kCentre);
+    tagPOINT client {pressed.x, pressed.y};
+    px::ScreenToClient(palette->DestWindow(), client);
+    px::HeadlessSetCursor(later.x, later.y);
+    {
+        sdltest::CScriptedInput input;
+        input.Move(later.x, later.y).Hold(3).Begin();
+        px::PostMsg(palette->DestWindow(), px::kWmLButtonDown, 1, px::PackPoint(client.x, client.y));
+        px::Msg msg;
+        while (px::PeekMsg(msg, palette->DestWindow(), px::kWmLButtonDown, px::kWmLButtonDown, true))
+            static_cast<void>(px::DispatchMsg(msg));
+    }
+    EXPECT_EQ(Heard("sphere").size(), 1u);
+    EXPECT_TRUE(Heard("torus").empty());
 }
 
 TEST_F(CreatePaletteTest, ThePulseStartsAt140AndOnlyAfterASecondOfRestRestartingOnAnotherIcon)

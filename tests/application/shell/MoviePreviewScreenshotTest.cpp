@@ -50,7 +50,8 @@ TEST_F(MoviePreviewScreenshot, TheGridOfFramesOverTheViewWithTheCurrentFrameFram
     window->SetImageRect(CiRect(0, 0, view.y, view.x));
     ASSERT_EQ(window->LayoutImageElement(false), 0);
     ASSERT_TRUE(window->Resize(view, false));
-    ASSERT_TRUE(window->MoveTo(C2iVector(10, 10)));
+    // Beside and below the palettes, which stay above the document window.
+    ASSERT_TRUE(window->MoveTo(C2iVector(220, 70)));
     window->Show(true);
     window->SetRedrawFlags(CDocWindow::kRedrawAll);
     ASSERT_EQ(window->RedrawView(false), kErrNone);

@@ -5,10 +5,13 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/ShellRenderHooks.h"
+#include "application/ui/Menu.h"
+#include "application/ui/MenuBar.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -176,6 +179,33 @@ TEST_F(TelmoAppWithPalettes, TheCloseBoxOverAChangedDocumentAsksOnceAndDontSaveE
     EXPECT_EQ(question->Answer(), CSaveChanges::kDontSave);
     EXPECT_FALSE(m_app->IsRunning());
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
+}
+
+// The menus open showing what can act: the tracking of the bar's menus starts with kWmInitMenu,
+// which brings the items up to date for the fresh document (no selection, nothing to undo).
+TEST_F(TelmoAppWithPalettes, TheMenusOfAFreshDocumentOpenWithOnlyWhatCanActEnabled)
+{
+    CMenuBar& bar = Manager().MenuBar();
+    ASSERT_GT(bar.Count(), 0u);
+    static_cast<void>(bar.EnableAllItems(true));
+    const auto enabled = [&](const char* code) {
+        const uint32_t wanted = uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16
+            | uint32_t(uint8_t(code[2])) << 8 | uint8_t(code[3]);
+        for (uint32_t m = 0; m < bar.Count(); ++m) {
+            CMenu& menu = *bar.Entries()[m];
+            const CHolder hold(&menu);
+            for (uint32_t i = 0; i < menu.Count(); ++i)
+                if (menu.Entries()[i].m_command == wanted)
+                    return (menu.Entries()[i].m_flags & CMenuItem::kItemDisabled) == 0 ? 1 : 0;
+        }
+        return -1;
+    };
+    px::PostMsg(m_bar, px::kWmInitMenu, 0, 0);
+    m_app->Dispatch();
+    for (const char* code : {"undo", "redo", "cut ", "copy", "cler", "dupl", "grup", "ugrp", "edit", "pste"})
+        EXPECT_EQ(enabled(code), 0) << code;
+    for (const char* code : {"open", "ndoc", "rndr", "crep"})
+        EXPECT_EQ(enabled(code), 1) << code;
 }
 
 TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)

@@ -1,9 +1,11 @@
 #include "application/render/threads/RenderImageThreaded.h"
 
 #include "application/render/RenderCounters.h"
+#include "application/render/passes/RenderView.h"
 #include "application/render/threads/RenderPause.h"
 #include "framework/foundation/PxThread.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "tests/application/render/threads/ThreadedRenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,59 @@ TEST_F(RenderImageThreaded_, InterruptedOnEightAndResumedOnThreeEndsWithTheSameB
             ASSERT_EQ(code, kErrNone);
             EXPECT_EQ(Pixels(), uninterrupted.pixels);
         }
+    }
+}
+
+namespace {
+
+// What shows the render: it copies every pixel of the rows it is handed, which no worker may
+// still write (ThreadSanitizer sees it otherwise), and checks that it is called on the render's
+// calling thread.
+class CRowCopy : public CRenderView {
+public:
+    CRowCopy(int32_t width, int32_t height)
+        : pixels(size_t(width) * size_t(height), 0)
+        , m_width(width)
+        , m_caller(std::this_thread::get_id())
+    {
+    }
+    bool ShowRenderedRows(CImage& image, const CiRect& rows) override
+    {
+        ++handOvers;
+        onCaller = onCaller && std::this_thread::get_id() == m_caller;
+        CHolder hold(&image);
+        for (int32_t y = rows.top; y < rows.bottom; ++y)
+            for (int32_t x = rows.left; x < rows.right; ++x)
+                pixels[size_t(y) * size_t(m_width) + size_t(x)]
+                    = uint32_t(*image.At(uint32_t(x), uint32_t(y)));
+        return true;
+    }
+
+    std::vector<uint32_t> pixels;
+    uint32_t handOvers = 0;
+    bool onCaller = true;
+
+private:
+    int32_t m_width;
+    std::thread::id m_caller;
+};
+
+} // namespace
+
+// The render hands its display the rows as they are finished, on the calling thread, and the rows
+// handed over make up the finished picture, whatever the number of workers.
+TEST_F(RenderImageThreaded_, TheDisplayIsHandedFinishedRowsOnTheCallingThread)
+{
+    for (const uint32_t workers : {0u, 3u, 8u}) {
+        SCOPED_TRACE(testing::Message() << "workers " << workers);
+        Fresh();
+        CRowCopy view(kWidth, kHeight);
+        m_raster.m_pView = &view;
+        EXPECT_EQ(Render(true, Whole(), workers), kErrNone);
+        m_raster.m_pView = nullptr;
+        EXPECT_TRUE(view.onCaller);
+        EXPECT_GT(view.handOvers, 2u);
+        EXPECT_EQ(view.pixels, Pixels());
     }
 }
 

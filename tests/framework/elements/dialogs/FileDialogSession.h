@@ -7,6 +7,7 @@
 #include "framework/elements/dialogs/FileDialog.h"
 #include "tests/support/SdlEvents.h"
 
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,12 +32,15 @@ public:
         m_steps.push_back(std::move(step));
         return *this;
     }
+    // Each character as a keyboard types it: its key down with the text, then up.
     CSession& Type(const std::string& text)
     {
         return Then([text](CFileDialog& d) {
             for (char c : text) {
                 const char one[2] = {c, '\0'};
-                sdltest::PushText(px::Window(d.DestWindow()), one);
+                const auto key = SDL_Keycode(std::tolower(static_cast<unsigned char>(c)));
+                sdltest::PushKeyText(px::Window(d.DestWindow()), key, one);
+                sdltest::PushKey(px::Window(d.DestWindow()), key, false);
             }
         });
     }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +114,28 @@ TEST_F(PlatformInput, ATakenKeyDownDropsItsCharacterUnlessTheRemoveFlagIsCleared
     appl->Dispatch();
     ASSERT_EQ(Keys(px::kWmChar).size(), 1u);
     EXPECT_EQ(Keys(px::kWmChar)[0].wParam, uint32_t('x'));
+}
+
+// A quick chord: Control is down and up again before the key is handled. The key's handling learns
+// that Control was held when it was typed; after it the state is what is held now.
+TEST_F(PlatformInput, AKeyIsHandledWithTheModifiersHeldWhenItWasTyped)
+{
+    std::vector<std::pair<uint32_t, bool>> seen;
+    CRecorder watcher(log);
+    watcher.answer = [&](int32_t kind, CPlatformData& data) {
+        if (kind == CAppl::kRcvKey && data.Message() == px::kWmKeyDown)
+            seen.emplace_back(data.WParam(), appl->ControlDown() != 0);
+        return 0;
+    };
+    sdltest::PushKey(bar, SDLK_LCTRL, true);
+    sdltest::PushKey(bar, SDLK_2, true);
+    sdltest::PushKey(bar, SDLK_2, false);
+    sdltest::PushKey(bar, SDLK_LCTRL, false);
+    sdltest::PushKey(bar, SDLK_3, true);
+    sdltest::PushKey(bar, SDLK_3, false);
+    appl->Dispatch();
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>> {{0x11, true}, {'2', true}, {'3', false}}));
+    EXPECT_FALSE(appl->ControlDown());
 }
 
 TEST_F(PlatformInput, ALoneAltIsSwallowedOnlyWhileInterceptAltIsSet)
@@ -224,15 +247,11 @@ TEST_F(PlatformInput, FocusToAnotherProgramSuspendsOnceAndResumesBackwards)
     appl->Dispatch();
     EXPECT_TRUE(switches().empty());
 
-    // In the background keys and buttons answer false and a press is eaten.
+    // In the background keys and buttons answer false.
     sdltest::PushKey(bar, SDLK_ESCAPE, true);
-    sdltest::PushButton(bar, SDL_BUTTON_LEFT, true, 3, 4);
     EXPECT_FALSE(appl->EscapeDown());
-    EXPECT_FALSE(appl->ButtonDown());
     EXPECT_TRUE(px::HeadlessKeyDown(px::kKeyEscape));
     appl->Dispatch();
-    for (const Seen& s : all)
-        EXPECT_NE(s.kind, CAppl::kRcvButtonDown);
     all.clear();
 
     sdltest::PushWindowEvent(bar, SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -240,6 +259,75 @@ TEST_F(PlatformInput, FocusToAnotherProgramSuspendsOnceAndResumesBackwards)
     EXPECT_EQ(switches(), (Switches {{4, &second}, {4, &first}}));
     EXPECT_TRUE(appl->IsFrontProcess());
     EXPECT_TRUE(appl->EscapeDown());
+}
+
+// The press that brings the program to the front also acts: it resumes the program first and then
+// reaches the receivers, once.
+TEST_F(PlatformInput, TheActivatingPressAlsoActs)
+{
+    std::vector<Seen> all;
+    CRecorder first(all, 100);
+    sdltest::PushWindowEvent(bar, SDL_WINDOWEVENT_FOCUS_LOST);
+    appl->Dispatch();
+    ASSERT_FALSE(appl->IsFrontProcess());
+    all.clear();
+    sdltest::PushButton(bar, SDL_BUTTON_LEFT, true, 3, 4);
+    sdltest::PushButton(bar, SDL_BUTTON_LEFT, false, 3, 4);
+    appl->Dispatch();
+    std::vector<int32_t> kinds;
+    for (const Seen& s : all)
+        if (s.kind == CAppl::kRcvResume || s.kind == CAppl::kRcvButtonDown)
+            kinds.push_back(s.kind);
+    EXPECT_EQ(kinds, (std::vector<int32_t> {CAppl::kRcvResume, CAppl::kRcvButtonDown}));
+    EXPECT_TRUE(appl->IsFrontProcess());
+}
+
+namespace {
+
+// A drawn dialog that runs its own loop: it takes every key it is given, as its element tree does.
+class CModalDialog : public CCanvas {
+public:
+    CModalDialog()
+        : CCanvas(CiRect(10, 10, 50, 60), 1, kStylePopup, nullptr, 0)
+    {
+    }
+    int32_t HandleKeyDown(CPlatformData* data) override
+    {
+        keys.push_back(data->Message());
+        return 26;
+    }
+    std::vector<uint32_t> keys;
+};
+
+} // namespace
+
+// While a drawn modal dialog runs, its keys and typed text reach it alone, presses on the windows
+// beneath it are refused with a beep, and presses on its own window go the usual way.
+TEST_F(PlatformInput, ADrawnModalDialogTakesEveryKeyAndRefusesPressesBeneathIt)
+{
+    CRecorder watcher(log);
+    CModalDialog dialog;
+    ASSERT_TRUE(dialog.IsValid());
+    CCanvas* const outer = CPlatform::SetModalCanvas(&dialog);
+    const uint32_t beeps = px::BeepCount();
+    sdltest::PushKeyText(bar, SDLK_a, "a");
+    sdltest::PushButton(bar, SDL_BUTTON_LEFT, true, 3, 4);
+    sdltest::PushButton(bar, SDL_BUTTON_LEFT, false, 3, 4);
+    appl->Dispatch();
+    EXPECT_EQ(dialog.keys, (std::vector<uint32_t> {px::kWmKeyDown, px::kWmChar}));
+    EXPECT_TRUE(Keys(px::kWmKeyDown).empty());
+    EXPECT_TRUE(Keys(px::kWmChar).empty());
+    for (const Seen& s : log)
+        EXPECT_NE(s.kind, CAppl::kRcvButtonDown);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+
+    px::PostMsg(dialog.DestWindow(), px::kWmLButtonDown, 0, px::PackPoint(5, 5));
+    appl->Dispatch();
+    size_t presses = 0;
+    for (const Seen& s : log)
+        presses += s.kind == CAppl::kRcvButtonDown ? 1 : 0;
+    EXPECT_EQ(presses, 1u);
+    EXPECT_EQ(CPlatform::SetModalCanvas(outer), &dialog);
 }
 
 TEST_F(PlatformInput, APressReachesTheReceiversWithItsSignedDesktopPoint)
