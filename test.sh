@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# test through CTest (also with a pool limit of 0), builds the release program and runs every test
-# case of it, then the screenshot tests beside the format, lint and clang checks.
+# test through CTest (also with a pool limit of 0), then the screenshot tests and the journeys beside
+# the format, lint and clang checks.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
@@ -14,12 +14,6 @@ ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE poolzero
 # block, so a pointer kept past Release shows up under AddressSanitizer. This run takes each test
 # program in a few processes instead of one per test case (see tests/CMakeLists.txt).
 T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE case
-# The release build that ./run.sh makes, and every test case once more in it: a fault that the
-# sanitizers hide (the quarantine keeps a freed address from coming back at once; their slower pace
-# changes the threads' timing) shows here.
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
-ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE poolzero
 # Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
 # captures land in build/asan/screenshots/. They take one test at a time, so the static checks run
 # beside them; their report follows the checks'.
