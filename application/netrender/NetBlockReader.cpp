@@ -141,7 +141,8 @@ bool CNetBlockReader::TakeWord_(CNetSocket& socket, uint32_t& budget)
     return true;
 }
 
-bool CNetBlockReader::TakeBytes_(CNetSocket& socket, std::vector<uint8_t>& into, uint32_t count, uint32_t& budget)
+bool CNetBlockReader::TakeBytes_(
+    CNetSocket& socket, std::vector<uint8_t>& into, uint32_t count, uint32_t& budget)
 {
     const size_t at = into.size();
     const uint32_t want = std::min({count, budget, CNetSocket::kPieceBytes});

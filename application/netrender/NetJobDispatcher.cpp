@@ -646,7 +646,8 @@ bool CNetJobDispatcher::OnMessage_(CClient& client)
         // The message is taken out first: once its step is done the client may be another thread's.
         const uint32_t word = incoming.Word(0);
         const std::vector<uint8_t> first = incoming.TakeBlock(0);
-        const std::vector<uint8_t> second = tag == net::kSspl ? incoming.TakeBlock(1) : std::vector<uint8_t>();
+        const std::vector<uint8_t> second
+            = tag == net::kSspl ? incoming.TakeBlock(1) : std::vector<uint8_t>();
         incoming.Reset();
         if (tag == net::kStdn)
             OnClientStepDone(client, first);
