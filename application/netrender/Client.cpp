@@ -17,6 +17,7 @@ CClient& CClient::operator=(const CClient& other)
     if (this != &other) {
         m_notification.Close();
         m_command.Close();
+        m_incoming.Reset();
         CopyRecord_(other);
     }
     return *this;
@@ -32,6 +33,8 @@ CClient& CClient::operator=(CClient&& other) noexcept
     if (this != &other) {
         m_notification = std::move(other.m_notification);
         m_command = std::move(other.m_command);
+        m_incoming = std::move(other.m_incoming);
+        other.m_incoming.Reset();
         CopyRecord_(other);
     }
     return *this;
@@ -49,6 +52,7 @@ void CClient::CopyRecord_(const CClient& other)
 
 bool CClient::Connect(const std::atomic<bool>* stop)
 {
+    m_incoming.Reset();
     m_notification.SetStopFlag(stop);
     m_command.SetStopFlag(stop);
     const CNetConfig& config = CNetConfig::Current();

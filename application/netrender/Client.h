@@ -4,6 +4,7 @@
 // step and pending flag are atomic: a running job's threads read them during each other's passes.
 #pragma once
 
+#include "application/netrender/NetBlockReader.h"
 #include "application/netrender/NetSocket.h"
 
 #include <atomic>
@@ -27,10 +28,10 @@ public:
     };
 
     CClient() = default;
-    // Copies carry the record, not the connections: a copy's sockets are closed.
+    // Copies carry the record, not the connections: a copy's sockets are closed and it reads nothing.
     CClient(const CClient& other);
     CClient& operator=(const CClient& other);
-    // Moves take the connections along.
+    // Moves take the connections along, with the message being read from them.
     CClient(CClient&& other) noexcept;
     CClient& operator=(CClient&& other) noexcept;
     ~CClient() = default;
@@ -65,6 +66,10 @@ public:
     void SetStepId(uint32_t id) { m_stepId = id; }
     bool PendingReply() const { return m_pendingReply; }
     void SetPendingReply(bool pending) { m_pendingReply = pending; }
+    // The message a job's polling thread is reading from the client over its passes. Kept in memory
+    // only.
+    CNetBlockReader& Incoming() { return m_incoming; }
+    const CNetBlockReader& Incoming() const { return m_incoming; }
 
 private:
     void CopyRecord_(const CClient& other);
@@ -77,6 +82,7 @@ private:
     char m_name[kNameBytes] = {};
     std::atomic<uint32_t> m_stepId {0};
     std::atomic<bool> m_pendingReply {false};
+    CNetBlockReader m_incoming;
 };
 
 // The 820-byte record: both socket images (handles as -1), state at 544, availability at 548, the

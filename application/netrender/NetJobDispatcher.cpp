@@ -366,17 +366,9 @@ void CNetJobDispatcher::PlayUpdateStep(const CNetStep& stored)
 
 namespace {
 
-// A size word and the block it announces; a larger size than the block can have is taken as a broken
-// connection. The room grows as the bytes come.
-std::vector<uint8_t> ReadSizedBlock(CNetSocket& socket, uint32_t atMost)
-{
-    const uint32_t size = socket.ReadU32();
-    if (size > atMost)
-        throw netsocket_runtime_error("CNetJobDispatcher : block too large");
-    std::vector<uint8_t> block;
-    socket.ReadBlock(block, size);
-    return block;
-}
+// The tag of a notification's header being read (its code and the protocol number); the messages
+// that follow a header are tagged with its code.
+constexpr uint32_t kHeaderTag = 0;
 
 // A block's bytes, never null: an empty block a client sent is data to check, not a missing one.
 const void* BytesOf(const std::vector<uint8_t>& block)
@@ -638,31 +630,18 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
             changed = true;
             return;
         }
-        if (!client.NotificationSocket().HasData())
-            return;
-        const uint32_t code = client.RecvCommand();
-        changed = true;
-        switch (code) {
-        case net::kStdn:
-            OnClientStepDone(client);
-            break;
-        case net::kStpg:
-            OnClientProgress(client);
-            break;
-        case net::kStcl:
-            DropClient(client);
-            break;
-        case net::kSspl:
-            OnClientSplit(client);
-            break;
-        case net::kSsrr:
-            OnSplitRefused(client);
-            break;
-        case net::kSsrt:
-            OnSplitRetry(client);
-            break;
-        default:
-            break;
+        CNetBlockReader& incoming = client.Incoming();
+        if (!incoming.Reading()) {
+            if (!client.NotificationSocket().HasData())
+                return;
+            incoming.Begin(kHeaderTag, 2, 0, 0);
+        }
+        // A result comes on the command connection, everything else on the notification one.
+        while (incoming.Continue(
+            incoming.Tag() == net::kStdn ? client.CommandSocket() : client.NotificationSocket())) {
+            changed = true;
+            if (!OnMessage_(client))
+                break;
         }
     } catch (const netsocket_runtime_error&) {
         DropClient(client);
@@ -672,6 +651,68 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
         DropClient(client);
         changed = true;
     }
+}
+
+bool CNetJobDispatcher::OnMessage_(CClient& client)
+{
+    CNetBlockReader& incoming = client.Incoming();
+    const uint32_t tag = incoming.Tag();
+    if (tag != kHeaderTag) {
+        // The message is taken out first: once its step is done the client may be another thread's.
+        const uint32_t word = incoming.Word(0);
+        const std::vector<uint8_t> first = incoming.TakeBlock(0);
+        const std::vector<uint8_t> second
+            = tag == net::kSspl ? incoming.TakeBlock(1) : std::vector<uint8_t>();
+        incoming.Reset();
+        if (tag == net::kStdn)
+            OnClientStepDone(client, first);
+        else if (tag == net::kStpg)
+            OnClientProgress(client, word, first);
+        else
+            OnClientSplit(client, first, second);
+        return false;
+    }
+    const uint32_t code = incoming.Word(0);
+    const uint32_t protocol = incoming.Word(1);
+    incoming.Reset();
+    if (protocol != net::kProtocol) {
+        client.NotificationSocket().WriteU32(net::kBadc);
+        throw netsocket_runtime_error("CNetJobDispatcher::RecvCommand failed");
+    }
+    switch (code) {
+    case net::kStdn: {
+        CNetStep step;
+        {
+            CPxSemaphoreSoftHolder hold(m_stepHold);
+            const auto it = m_steps.find(client.StepId());
+            if (it == m_steps.end())
+                throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
+            step = it->second;
+        }
+        const uint32_t atMost = ResultBytesAtMost(step);
+        client.SendCommand(net::kGsrt);
+        incoming.Begin(net::kStdn, 0, 1, atMost);
+        return true;
+    }
+    case net::kStpg:
+        incoming.Begin(net::kStpg, 1, 1, kNotificationBytesAtMost);
+        return true;
+    case net::kSspl:
+        incoming.Begin(net::kSspl, 0, 2, kNotificationBytesAtMost);
+        return true;
+    case net::kStcl:
+        DropClient(client);
+        break;
+    case net::kSsrr:
+        OnSplitRefused(client);
+        break;
+    case net::kSsrt:
+        OnSplitRetry(client);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void CNetJobDispatcher::ConnectionThread_(void* job)
@@ -738,7 +779,7 @@ void CNetJobDispatcher::SendSource(CClient& client)
     client.CommandSocket().SendBlock(data, size);
 }
 
-void CNetJobDispatcher::OnClientStepDone(CClient& client)
+void CNetJobDispatcher::OnClientStepDone(CClient& client, const std::vector<uint8_t>& result)
 {
     CNetStep step;
     {
@@ -748,8 +789,6 @@ void CNetJobDispatcher::OnClientStepDone(CClient& client)
             throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
         step = it->second;
     }
-    client.SendCommand(net::kGsrt);
-    const std::vector<uint8_t> result = ReadSizedBlock(client.CommandSocket(), ResultBytesAtMost(step));
     HandleStepResultData(step, BytesOf(result), uint32_t(result.size()));
     LogClient("Client did step                 ", client, false);
     {
@@ -766,10 +805,8 @@ void CNetJobDispatcher::OnClientStepDone(CClient& client)
     AppendIdle(client);
 }
 
-void CNetJobDispatcher::OnClientProgress(CClient& client)
+void CNetJobDispatcher::OnClientProgress(CClient& client, uint32_t progress, const std::vector<uint8_t>& data)
 {
-    const uint32_t progress = client.NotificationSocket().ReadU32();
-    const std::vector<uint8_t> data = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
     CNetStep step;
     {
         CPxSemaphoreHolder hold(m_stepHold);
@@ -782,7 +819,8 @@ void CNetJobDispatcher::OnClientProgress(CClient& client)
     HandleStepProgressData(step, BytesOf(data), uint32_t(data.size()));
 }
 
-void CNetJobDispatcher::OnClientSplit(CClient& client)
+void CNetJobDispatcher::OnClientSplit(
+    CClient& client, const std::vector<uint8_t>& kept, const std::vector<uint8_t>& added)
 {
     Quietly([&] { OnSplitBegin(); });
     // The group a split makes in the subclass's records ends however the split does.
@@ -793,8 +831,6 @@ void CNetJobDispatcher::OnClientSplit(CClient& client)
             Quietly([&] { job.OnSplitEnd(); });
         }
     } end {*this};
-    const std::vector<uint8_t> kept = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
-    const std::vector<uint8_t> added = ReadSizedBlock(client.NotificationSocket(), kNotificationBytesAtMost);
     CNetStep step;
     {
         CPxSemaphoreSoftHolder hold(m_stepHold);
@@ -841,7 +877,8 @@ void CNetJobDispatcher::RequestSplits()
     // Only working clients: one whose step is still being sent is the run thread's.
     for (auto& entry : m_clients) {
         CClient& client = entry.second;
-        if (client.State() != CClient::kWorking || client.StepId() == 0)
+        // Nor one whose message is being read: its step may be over already.
+        if (client.State() != CClient::kWorking || client.StepId() == 0 || client.Incoming().Reading())
             continue;
         try {
             client.SendCommand(net::kRess);
@@ -891,6 +928,7 @@ void CNetJobDispatcher::DropClient(CClient& client)
         LogClient("Client canceled step     ", client);
     ReturnStep_(client);
     OnSplitRetry(client);
+    client.Incoming().Reset();
     client.NotificationSocket().Close();
     client.CommandSocket().Close();
     if (client.State() != CClient::kDisabled)
@@ -911,6 +949,7 @@ void CNetJobDispatcher::DisconnectClient(CClient& client)
     if (connected)
         LogClient("Client disconnected      ", client);
     ReturnStep_(client);
+    client.Incoming().Reset();
     client.NotificationSocket().Close();
     client.CommandSocket().Close();
     client.SetPendingReply(false);

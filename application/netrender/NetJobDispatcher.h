@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <vector>
 
 class CNetJobDispatcher {
 public:
@@ -148,9 +149,10 @@ protected:
     void SendSource(CClient& client);
     // False when the step is no longer to do or the send failed (the client is dropped then).
     bool SendStep(uint32_t stepId, CClient& client);
-    void OnClientStepDone(CClient& client);
-    void OnClientProgress(CClient& client);
-    void OnClientSplit(CClient& client);
+    // The messages of a client once read whole.
+    void OnClientStepDone(CClient& client, const std::vector<uint8_t>& result);
+    void OnClientProgress(CClient& client, uint32_t progress, const std::vector<uint8_t>& data);
+    void OnClientSplit(CClient& client, const std::vector<uint8_t>& kept, const std::vector<uint8_t>& added);
     void OnSplitRefused(CClient& client);
     void OnSplitRetry(CClient& client);
     void RequestSplits();
@@ -205,7 +207,11 @@ private:
     void RefuseWhileRunning_() const;
     void LogSteps_();
     void HandOut_(uint32_t stepId);
+    // A working client's messages are read as far as their bytes have come, never waiting, so that
+    // every pass serves every client; one that sends too slowly is dropped.
     void PollClient_(CClient& client, bool retryPass, bool& changed);
+    // A message read whole from the client is handled; true when it began the next one to read.
+    bool OnMessage_(CClient& client);
     // The client's step back to to-do with no progress; the client has none any more.
     void ReturnStep_(CClient& client);
 };

@@ -356,6 +356,22 @@ void CNetSocket::write_data(const void* data, uint32_t count)
     Transfer_(const_cast<void*>(data), count, true);
 }
 
+uint32_t CNetSocket::ReadAvailable(void* data, uint32_t count)
+{
+    if (!IsOpen())
+        throw netsocket_runtime_error("CNetSocket::read_data : recv returned < 0");
+    if (count == 0)
+        return 0;
+    const ssize_t got = recv(m_handle, data, count, MSG_DONTWAIT);
+    if (got > 0)
+        return uint32_t(got);
+    if (got == 0)
+        throw netsocket_runtime_error("CNetSocket::read_data : connection closed");
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    throw netsocket_runtime_error("CNetSocket::read_data : recv returned < 0");
+}
+
 uint32_t CNetSocket::ReadU32()
 {
     uint8_t b[4];

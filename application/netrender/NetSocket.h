@@ -74,6 +74,9 @@ public:
     void ReadBlock(void* data, uint32_t count);
     // The same into out, which grows as the bytes arrive rather than by count at once.
     void ReadBlock(std::vector<uint8_t>& out, uint32_t count);
+    // Up to count bytes of those that have arrived, never waiting: how many were read, 0 when none
+    // are there. A closed or broken connection fails.
+    uint32_t ReadAvailable(void* data, uint32_t count);
 
     // The whole 255-byte datagram to address at this socket's own port.
     bool SendDatagram(const net::SDatagram& datagram, uint32_t address);

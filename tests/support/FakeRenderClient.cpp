@@ -138,6 +138,13 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
+// Waits that long, or less once stopping.
+void Pause(int ms, const std::atomic<bool>& stop)
+{
+    for (int waited = 0; waited < ms && !stop; waited += 10)
+        poll(nullptr, 0, 10);
+}
+
 int Listen(uint32_t address, uint16_t port, bool datagram)
 {
     const int fd = socket(AF_INET, (datagram ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
@@ -402,7 +409,16 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
                     poll(nullptr, 0, 20);
                 throw SClosed();
             }
-            command.WriteBlock(m_script.result, m_script.compress);
+            if (m_script.trickleResult) {
+                command.WriteU32(0);
+                for (size_t i = 0; i < m_script.result.size(); ++i) {
+                    command.Write(&m_script.result[i], 1);
+                    ++m_trickled;
+                    Pause(50, m_stop);
+                }
+            } else {
+                command.WriteBlock(m_script.result, m_script.compress);
+            }
             stepRunning = false;
         } else if (code == Code("RESS")) {
             if (!stepRunning)

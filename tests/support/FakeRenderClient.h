@@ -24,6 +24,8 @@ public:
         bool compress = true;
         // The 'GSRT' result stops after half its bytes and the client goes silent.
         bool stallInResult = false;
+        // The 'GSRT' result goes plain, one byte every 50 milliseconds.
+        bool trickleResult = false;
         // A step ends with 'STCL' instead of 'STDN'.
         bool giveUpStep = false;
         // 'RESS' is answered 'SSRR' while a step runs.
@@ -68,6 +70,8 @@ public:
     std::string ServerName() const;
     // Connections served so far.
     int Sessions() const { return m_sessions; }
+    // Bytes of results trickled so far.
+    int TrickledBytes() const { return m_trickled; }
 
 private:
     void Main_();
@@ -86,6 +90,7 @@ private:
     uint16_t m_commandPort = 0;
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_sessions {0};
+    std::atomic<int> m_trickled {0};
     int m_stepsReceived = 0;
     std::thread m_thread;
     mutable std::mutex m_lock;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -304,4 +305,41 @@ TEST_F(NetJobRun, AClientWithAWrongNumberIsDroppedAndProgressReachesTheJob)
              "Step id 2 has state 0 - "})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     job->ReleaseRef();
+}
+
+// A client that trickles its result holds up nobody: while it sends, on a clock standing still, a
+// client that came later does every other step. Once 20 seconds pass with a few bytes of it, the slow
+// one is dropped and its step done by the other.
+TEST_F(NetJobRun, AClientTricklingItsResultHoldsUpNoOtherAndIsDroppedForItsPace)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CRunJob* job = CRunJob::Make(4);
+    CFakeRenderClient::SScript trickling;
+    trickling.trickleResult = true;
+    trickling.result.assign(2000, 9);
+    CFakeRenderClient& slow = Fake(job, trickling);
+    // The run is stopped if the test ends before the job does.
+    struct SRun {
+        CRunJob* job;
+        std::thread thread;
+        ~SRun()
+        {
+            job->Stop();
+            thread.join();
+            job->ReleaseRef();
+        }
+    } run {job, std::thread([job] { job->Run(); })};
+    ASSERT_TRUE(Eventually([&] { return slow.TrickledBytes() > 0; }));
+    CFakeRenderClient& good = Fake(job, {});
+    ASSERT_TRUE(Eventually([&] { return job->DoneSteps() == 3; }));
+    EXPECT_EQ(good.Steps().size(), 3u);
+    EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kWorking);
+    EXPECT_LT(slow.TrickledBytes(), 2000);
+    gTestNow += CNetSocket::kTimeoutMilliSeconds + 1000;
+    ASSERT_TRUE(Eventually([&] { return job->JobState() == CNetJobDispatcher::kJobDone; }));
+    EXPECT_EQ(job->Results(), OncePerStep(4));
+    EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kUnreachable);
+    ASSERT_EQ(slow.Steps().size(), 1u);
+    ASSERT_EQ(good.Steps().size(), 4u);
+    EXPECT_EQ(StepBytes(good).back(), StepBytes(slow)[0]);
 }
