@@ -140,3 +140,29 @@ TEST(PaletteArtwork, EveryPlateCarriesItsPictogram)
         }
     }
 }
+
+// The six views along the axes are told apart by the cube's face each lights in the accent: every
+// plate shows some of it, and no two light the same set of pixels.
+TEST(PaletteArtwork, EveryAxisViewLightsItsOwnFace)
+{
+    constexpr uint32_t kAccent = 0xFFD23A2E;
+    std::vector<std::set<size_t>> faces;
+    for (const char* view : {"view2", "view3", "view4", "view5", "view6", "view7"}) {
+        SCOPED_TRACE(view);
+        SPixels drawn;
+        std::string why;
+        ASSERT_TRUE(PngRead(kBuilt + "controlpalette/" + view + ".png", drawn, why)) << why;
+        std::set<size_t> face;
+        for (size_t i = 0; i < drawn.argb.size(); ++i) {
+            int32_t distance = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                distance += std::abs(int32_t(drawn.argb[i] >> shift & 0xFF) - int32_t(kAccent >> shift & 0xFF));
+            if (distance < 24)
+                face.insert(i);
+        }
+        EXPECT_GE(face.size(), 12u);
+        for (const std::set<size_t>& other : faces)
+            EXPECT_NE(face, other);
+        faces.push_back(face);
+    }
+}
