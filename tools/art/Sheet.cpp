@@ -29,7 +29,7 @@ struct SPlaced {
     bool zoned = false;
 };
 
-constexpr uint32_t kLastZone = 5;
+constexpr uint32_t kLastZone = 15;
 
 uint32_t Over(uint32_t top, uint32_t under)
 {
