@@ -167,44 +167,47 @@ TEST(PaletteArtwork, EveryAxisViewLightsItsOwnFace)
     }
 }
 
-// The camera controls are drawn plates that keep their drag zones: a rest plate's alpha is its zone
-// picture's, byte for byte, while its colours are the drawing's; the three moving controls look
-// unlike each other at rest and pressed.
-TEST(PaletteArtwork, TheCameraControlsKeepTheirDragZonesUnderTheirDrawing)
+// The camera controls and the edit palette's drag controls are drawn plates that keep their drag
+// zones: a rest plate's alpha is its zone picture's, byte for byte, while its colours are the
+// drawing's; the controls of a palette look unlike each other at rest and pressed.
+TEST(PaletteArtwork, TheDragControlsKeepTheirZonesUnderTheirDrawing)
 {
-    const std::string folder = kBuilt + "controlpalette/";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> kControls = {
+        {"controlpalette", {"xy", "xz", "yz", "trackball"}},
+        {"editpalette", {"resize", "rotate", "reposition"}},
+    };
     std::string why;
-    std::map<std::string, std::vector<uint32_t>> colours;
-    for (const char* control : {"xy", "xz", "yz", "trackball"}) {
-        SCOPED_TRACE(control);
-        SPixels rest;
-        SPixels pressed;
-        SPixels zones;
-        ASSERT_TRUE(PngRead(folder + control + "0.png", rest, why)) << why;
-        ASSERT_TRUE(PngRead(folder + control + "1.png", pressed, why)) << why;
-        ASSERT_TRUE(PngRead(folder + control + "zones.png", zones, why)) << why;
-        ASSERT_EQ(rest.width, zones.width);
-        ASSERT_EQ(rest.height, zones.height);
-        ASSERT_EQ(pressed.width, zones.width);
-        ASSERT_EQ(pressed.height, zones.height);
-        size_t drawn = 0;
-        std::vector<uint32_t> rgb;
-        for (size_t i = 0; i < rest.argb.size(); ++i) {
-            ASSERT_EQ(rest.argb[i] >> 24, zones.argb[i] >> 24) << "pixel " << i;
-            drawn += (rest.argb[i] & 0xFFFFFF) != (zones.argb[i] & 0xFFFFFF) ? 1 : 0;
-            rgb.push_back(rest.argb[i] & 0xFFFFFF);
-        }
-        EXPECT_GT(drawn, rest.argb.size() / 4);
-        EXPECT_NE(rest.argb, pressed.argb);
-        colours[control] = rgb;
-        for (uint32_t& p : pressed.argb)
-            p &= 0xFFFFFF;
-        colours[std::string(control) + " pressed"] = pressed.argb;
-    }
-    for (const char* a : {"xy", "xz", "yz"})
-        for (const char* b : {"xy", "xz", "yz"})
-            if (std::string(a) < b) {
-                EXPECT_NE(colours[a], colours[b]) << a << " " << b;
-                EXPECT_NE(colours[std::string(a) + " pressed"], colours[std::string(b) + " pressed"]) << a << " " << b;
+    for (const auto& [palette, controls] : kControls) {
+        const std::string folder = kBuilt + palette + "/";
+        std::vector<std::vector<uint32_t>> rests;
+        std::vector<std::vector<uint32_t>> presses;
+        for (const std::string& control : controls) {
+            SCOPED_TRACE(control);
+            SPixels rest;
+            SPixels pressed;
+            SPixels zones;
+            ASSERT_TRUE(PngRead(folder + control + "0.png", rest, why)) << why;
+            ASSERT_TRUE(PngRead(folder + control + "1.png", pressed, why)) << why;
+            ASSERT_TRUE(PngRead(folder + control + "zones.png", zones, why)) << why;
+            ASSERT_EQ(rest.width, zones.width);
+            ASSERT_EQ(rest.height, zones.height);
+            ASSERT_EQ(pressed.width, zones.width);
+            ASSERT_EQ(pressed.height, zones.height);
+            size_t drawn = 0;
+            for (size_t i = 0; i < rest.argb.size(); ++i) {
+                ASSERT_EQ(rest.argb[i] >> 24, zones.argb[i] >> 24) << "pixel " << i;
+                drawn += (rest.argb[i] & 0xFFFFFF) != (zones.argb[i] & 0xFFFFFF) ? 1 : 0;
+                rest.argb[i] &= 0xFFFFFF;
+                pressed.argb[i] &= 0xFFFFFF;
             }
+            EXPECT_GT(drawn, rest.argb.size() / 4);
+            EXPECT_NE(rest.argb, pressed.argb);
+            for (size_t k = 0; k < rests.size(); ++k) {
+                EXPECT_NE(rest.argb, rests[k]) << "like " << controls[k];
+                EXPECT_NE(pressed.argb, presses[k]) << "like " << controls[k];
+            }
+            rests.push_back(rest.argb);
+            presses.push_back(pressed.argb);
+        }
+    }
 }
