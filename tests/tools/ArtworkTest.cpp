@@ -24,7 +24,7 @@ constexpr int32_t kInk = 80;
 
 // The pictures the palettes' tabs and texts show: words, as the palettes place them.
 const std::set<std::string> kWords
-    = {"createtab", "edittab", "skytab", "createtext", "edittext", "skytext", "talktext", "convertopen"};
+    = {"createtab", "edittab", "skytab", "createtext", "edittext", "skytext", "talktext"};
 
 // The picture names of a table's lines of that keyword.
 std::set<std::string> Names(const std::string& table, const std::string& keyword)
