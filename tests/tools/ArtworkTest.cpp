@@ -211,3 +211,25 @@ TEST(PaletteArtwork, TheDragControlsKeepTheirZonesUnderTheirDrawing)
         }
     }
 }
+
+// The eight randomize modes show which ingredients each holds: no two alike, every one with the
+// region of the whole control in its alpha.
+TEST(PaletteArtwork, EveryRandomizeModeHasAPictureOfItsOwn)
+{
+    const std::string folder = kBuilt + "editpalette/";
+    std::string why;
+    SPixels zones;
+    ASSERT_TRUE(PngRead(folder + "modezones.png", zones, why)) << why;
+    std::vector<std::vector<uint32_t>> modes;
+    for (int32_t mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        SPixels drawn;
+        ASSERT_TRUE(PngRead(folder + "mode" + std::to_string(mode) + ".png", drawn, why)) << why;
+        ASSERT_EQ(drawn.argb.size(), zones.argb.size());
+        for (size_t i = 0; i < drawn.argb.size(); ++i)
+            ASSERT_EQ(drawn.argb[i] >> 24, zones.argb[i] >> 24) << "pixel " << i;
+        for (size_t other = 0; other < modes.size(); ++other)
+            EXPECT_NE(drawn.argb, modes[other]) << "like mode " << other;
+        modes.push_back(drawn.argb);
+    }
+}
