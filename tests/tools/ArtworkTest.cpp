@@ -156,7 +156,8 @@ TEST(PaletteArtwork, EveryAxisViewLightsItsOwnFace)
         for (size_t i = 0; i < drawn.argb.size(); ++i) {
             int32_t distance = 0;
             for (int shift = 0; shift < 24; shift += 8)
-                distance += std::abs(int32_t(drawn.argb[i] >> shift & 0xFF) - int32_t(kAccent >> shift & 0xFF));
+                distance
+                    += std::abs(int32_t(drawn.argb[i] >> shift & 0xFF) - int32_t(kAccent >> shift & 0xFF));
             if (distance < 24)
                 face.insert(i);
         }

@@ -283,8 +283,8 @@ bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double heig
             const double r = std::max(x1 - x0, y1 - y0) / 2;
             const double cx = (x0 + x1) / 2;
             const double cy = (y0 + y1) / 2;
-            cairo_pattern_t* shade
-                = cairo_pattern_create_radial(cx - r / 3, cy - r / 3, r / 10, cx - r / 6, cy - r / 6, r * 1.2);
+            cairo_pattern_t* shade = cairo_pattern_create_radial(
+                cx - r / 3, cy - r / 3, r / 10, cx - r / 6, cy - r / 6, r * 1.2);
             auto stop = [&](double at, uint32_t argb) {
                 cairo_pattern_add_color_stop_rgb(shade, at, double(argb >> 16 & 0xFF) / 255,
                     double(argb >> 8 & 0xFF) / 255, double(argb & 0xFF) / 255);
@@ -571,7 +571,8 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         // The palette copies such a picture unblended: its colours are laid over the ground first.
         const uint32_t ground = look.colours["ground"];
         for (size_t i = 0; i < pixels.argb.size(); ++i) {
-            const uint32_t over = Mix(ground, pixels.argb[i] | 0xFF000000u, double(pixels.argb[i] >> 24) / 255);
+            const uint32_t over
+                = Mix(ground, pixels.argb[i] | 0xFF000000u, double(pixels.argb[i] >> 24) / 255);
             pixels.argb[i] = (over & 0x00FFFFFFu) | (zoned.argb[i] & 0xFF000000u);
         }
     }

@@ -92,10 +92,11 @@ bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& outp
                 why = file + ": " + why;
                 return false;
             }
-            one.zoned = std::all_of(one.picture.argb.begin(), one.picture.argb.end(),
-                            [](uint32_t p) { return p >> 24 == 255 || p >> 24 <= kLastZone; })
-                && std::any_of(one.picture.argb.begin(), one.picture.argb.end(),
-                    [](uint32_t p) { return p >> 24 > 0 && p >> 24 <= kLastZone; });
+            one.zoned = std::all_of(one.picture.argb.begin(), one.picture.argb.end(), [](uint32_t p) {
+                return p >> 24 == 255 || p >> 24 <= kLastZone;
+            }) && std::any_of(one.picture.argb.begin(), one.picture.argb.end(), [](uint32_t p) {
+                return p >> 24 > 0 && p >> 24 <= kLastZone;
+            });
             const uint32_t side = std::max({one.picture.width, one.picture.height, 1u});
             one.scale = std::clamp(kLargestSide / side, 1u, scale);
             const uint32_t w = one.picture.width * one.scale;
@@ -130,7 +131,8 @@ bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& outp
         for (uint32_t py = 0; py < one.picture.height * one.scale; ++py)
             for (uint32_t px = 0; px < one.picture.width * one.scale; ++px) {
                 uint32_t& pixel = sheet.argb[size_t(one.y + py) * sheet.width + one.x + px];
-                const uint32_t top = one.picture.argb[size_t(py / one.scale) * one.picture.width + px / one.scale];
+                const uint32_t top
+                    = one.picture.argb[size_t(py / one.scale) * one.picture.width + px / one.scale];
                 pixel = Over(one.zoned ? top | 0xFF000000u : top, pixel);
             }
     return PngWrite(output, sheet, why);
