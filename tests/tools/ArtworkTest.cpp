@@ -24,7 +24,7 @@ constexpr int32_t kInk = 80;
 
 // The pictures the palettes' tabs and texts show: words, as the palettes place them.
 const std::set<std::string> kWords
-    = {"createtab", "edittab", "skytab", "createtext", "edittext", "skytext", "talktext", "convertopen"};
+    = {"createtab", "edittab", "skytab", "createtext", "edittext", "skytext", "talktext"};
 
 // The picture names of a table's lines of that keyword.
 std::set<std::string> Names(const std::string& table, const std::string& keyword)
@@ -138,5 +138,99 @@ TEST(PaletteArtwork, EveryPlateCarriesItsPictogram)
             }
             EXPECT_GE(ink, 4) << name;
         }
+    }
+}
+
+// The six views along the axes are told apart by the cube's face each lights in the accent: every
+// plate shows some of it, and no two light the same set of pixels.
+TEST(PaletteArtwork, EveryAxisViewLightsItsOwnFace)
+{
+    constexpr uint32_t kAccent = 0xFFD23A2E;
+    std::vector<std::set<size_t>> faces;
+    for (const char* view : {"view2", "view3", "view4", "view5", "view6", "view7"}) {
+        SCOPED_TRACE(view);
+        SPixels drawn;
+        std::string why;
+        ASSERT_TRUE(PngRead(kBuilt + "controlpalette/" + view + ".png", drawn, why)) << why;
+        std::set<size_t> face;
+        for (size_t i = 0; i < drawn.argb.size(); ++i) {
+            int32_t distance = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                distance
+                    += std::abs(int32_t(drawn.argb[i] >> shift & 0xFF) - int32_t(kAccent >> shift & 0xFF));
+            if (distance < 24)
+                face.insert(i);
+        }
+        EXPECT_GE(face.size(), 12u);
+        for (const std::set<size_t>& other : faces)
+            EXPECT_NE(face, other);
+        faces.push_back(face);
+    }
+}
+
+// The camera controls and the edit palette's drag controls are drawn plates that keep their drag
+// zones: a rest plate's alpha is its zone picture's, byte for byte, while its colours are the
+// drawing's; the controls of a palette look unlike each other at rest and pressed.
+TEST(PaletteArtwork, TheDragControlsKeepTheirZonesUnderTheirDrawing)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> kControls = {
+        {"controlpalette", {"xy", "xz", "yz", "trackball"}},
+        {"editpalette", {"resize", "rotate", "reposition"}},
+    };
+    std::string why;
+    for (const auto& [palette, controls] : kControls) {
+        const std::string folder = kBuilt + palette + "/";
+        std::vector<std::vector<uint32_t>> rests;
+        std::vector<std::vector<uint32_t>> presses;
+        for (const std::string& control : controls) {
+            SCOPED_TRACE(control);
+            SPixels rest;
+            SPixels pressed;
+            SPixels zones;
+            ASSERT_TRUE(PngRead(folder + control + "0.png", rest, why)) << why;
+            ASSERT_TRUE(PngRead(folder + control + "1.png", pressed, why)) << why;
+            ASSERT_TRUE(PngRead(folder + control + "zones.png", zones, why)) << why;
+            ASSERT_EQ(rest.width, zones.width);
+            ASSERT_EQ(rest.height, zones.height);
+            ASSERT_EQ(pressed.width, zones.width);
+            ASSERT_EQ(pressed.height, zones.height);
+            size_t drawn = 0;
+            for (size_t i = 0; i < rest.argb.size(); ++i) {
+                ASSERT_EQ(rest.argb[i] >> 24, zones.argb[i] >> 24) << "pixel " << i;
+                drawn += (rest.argb[i] & 0xFFFFFF) != (zones.argb[i] & 0xFFFFFF) ? 1 : 0;
+                rest.argb[i] &= 0xFFFFFF;
+                pressed.argb[i] &= 0xFFFFFF;
+            }
+            EXPECT_GT(drawn, rest.argb.size() / 4);
+            EXPECT_NE(rest.argb, pressed.argb);
+            for (size_t k = 0; k < rests.size(); ++k) {
+                EXPECT_NE(rest.argb, rests[k]) << "like " << controls[k];
+                EXPECT_NE(pressed.argb, presses[k]) << "like " << controls[k];
+            }
+            rests.push_back(rest.argb);
+            presses.push_back(pressed.argb);
+        }
+    }
+}
+
+// The eight randomize modes show which ingredients each holds: no two alike, every one with the
+// region of the whole control in its alpha.
+TEST(PaletteArtwork, EveryRandomizeModeHasAPictureOfItsOwn)
+{
+    const std::string folder = kBuilt + "editpalette/";
+    std::string why;
+    SPixels zones;
+    ASSERT_TRUE(PngRead(folder + "modezones.png", zones, why)) << why;
+    std::vector<std::vector<uint32_t>> modes;
+    for (int32_t mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        SPixels drawn;
+        ASSERT_TRUE(PngRead(folder + "mode" + std::to_string(mode) + ".png", drawn, why)) << why;
+        ASSERT_EQ(drawn.argb.size(), zones.argb.size());
+        for (size_t i = 0; i < drawn.argb.size(); ++i)
+            ASSERT_EQ(drawn.argb[i] >> 24, zones.argb[i] >> 24) << "pixel " << i;
+        for (size_t other = 0; other < modes.size(); ++other)
+            EXPECT_NE(drawn.argb, modes[other]) << "like mode " << other;
+        modes.push_back(drawn.argb);
     }
 }

@@ -7,7 +7,8 @@
 // from the output's folder), a picture the build made before, such as a traced object icon; a row
 // wider than the plate within its inset (or "margin=<pixels>") is drawn smaller. Colours, corner,
 // bevel, stroke and inset come from the theme table; drawn with Cairo, anti-aliased, over the
-// palettes' ground outside the plate's rounded rim.
+// palettes' ground outside the plate's rounded rim; "zones=@picture.png" takes every pixel's alpha
+// from a picture drawn before.
 #include "tools/art/Art.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/TtfFont.h"
@@ -94,7 +95,7 @@ struct SGlyph {
     bool font = false;
     SOutlineGlyph outline;
     double box = 16;
-    // "fill", "stroke" or "accent" and the path's words.
+    // "fill", "stroke", "accent" or "ball" and the path's words.
     std::vector<std::pair<std::string, std::vector<std::string>>> paths;
 };
 
@@ -123,12 +124,14 @@ bool ReadGlyphs(const std::string& path, const std::string& fontFile, std::map<s
                 why = at + "a box of more than 0 units expected";
                 return false;
             }
-        } else if ((line.keyword == "fill" || line.keyword == "stroke" || line.keyword == "accent") && open) {
+        } else if ((line.keyword == "fill" || line.keyword == "stroke" || line.keyword == "accent"
+                       || line.keyword == "ball")
+            && open) {
             open->paths.emplace_back(line.keyword, line.words);
         } else {
             why = at
-                + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke and "
-                  "accent lines expected";
+                + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke, accent "
+                  "and ball lines expected";
             return false;
         }
     }
@@ -246,7 +249,7 @@ double GlyphWidth(const SGlyph& glyph, double height)
 
 // Draws the glyph with its top-left corner at x, y, height pixels tall.
 bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double height, uint32_t ink,
-    uint32_t accent, double stroke, std::string& why)
+    uint32_t accent, uint32_t face, uint32_t light, double stroke, std::string& why)
 {
     cairo_save(cr);
     if (glyph.font) {
@@ -270,7 +273,29 @@ bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double heig
             return false;
         }
         Source(cr, kind == "accent" ? accent : ink);
-        if (kind == "stroke") {
+        if (kind == "ball") {
+            // A ball lit from the left and above: the light's white over the face to the ink.
+            double x0 = 0;
+            double y0 = 0;
+            double x1 = 0;
+            double y1 = 0;
+            cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+            const double r = std::max(x1 - x0, y1 - y0) / 2;
+            const double cx = (x0 + x1) / 2;
+            const double cy = (y0 + y1) / 2;
+            cairo_pattern_t* shade = cairo_pattern_create_radial(
+                cx - r / 3, cy - r / 3, r / 10, cx - r / 6, cy - r / 6, r * 1.2);
+            auto stop = [&](double at, uint32_t argb) {
+                cairo_pattern_add_color_stop_rgb(shade, at, double(argb >> 16 & 0xFF) / 255,
+                    double(argb >> 8 & 0xFF) / 255, double(argb & 0xFF) / 255);
+            };
+            stop(0, light);
+            stop(0.45, face);
+            stop(1, ink);
+            cairo_set_source(cr, shade);
+            cairo_pattern_destroy(shade);
+            cairo_fill(cr);
+        } else if (kind == "stroke") {
             cairo_set_line_width(cr, stroke / scale);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -396,11 +421,16 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     // "margin=<pixels>" keeps the row that far from the plate's sides (clear of buttons laid over
     // the plate's corners).
     double margin = inset;
+    // "zones=@<picture.png>": the alpha of every pixel taken from a picture of the plate's size drawn
+    // before (the drag zones of a control the palette draws without alpha).
+    std::string zones;
     std::vector<std::string> items;
     for (size_t i = 4; i < found->words.size(); ++i) {
         const std::string& item = found->words[i];
         if (item == "corners=clear") {
             continue;
+        } else if (item.rfind("zones=@", 0) == 0) {
+            zones = output.substr(0, output.find_last_of('/') + 1) + item.substr(7);
         } else if (item.rfind("margin=", 0) == 0) {
             char* end = nullptr;
             margin = std::strtod(item.c_str() + 7, &end);
@@ -504,7 +534,7 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
             cairo_paint(cr);
             cairo_restore(cr);
         } else if (!DrawGlyph(cr, library.at(item), x, (h - glyphHeight) / 2 + shift, glyphHeight, ink,
-                       look.colours["accent"], look.sizes["stroke"], why)) {
+                       look.colours["accent"], face, look.colours["light"], look.sizes["stroke"], why)) {
             why = at + why;
             return false;
         }
@@ -528,6 +558,24 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
                     straight |= std::min(255u, ((p >> shift8 & 0xFF) * 255 + a / 2) / a) << shift8;
             pixels.argb.push_back(straight);
         }
+    if (!zones.empty()) {
+        SPixels zoned;
+        if (!PngRead(zones, zoned, why)) {
+            why = at + why;
+            return false;
+        }
+        if (zoned.width != pixels.width || zoned.height != pixels.height) {
+            why = at + zones + ": a picture of the plate's size expected";
+            return false;
+        }
+        // The palette copies such a picture unblended: its colours are laid over the ground first.
+        const uint32_t ground = look.colours["ground"];
+        for (size_t i = 0; i < pixels.argb.size(); ++i) {
+            const uint32_t over
+                = Mix(ground, pixels.argb[i] | 0xFF000000u, double(pixels.argb[i] >> 24) / 255);
+            pixels.argb[i] = (over & 0x00FFFFFFu) | (zoned.argb[i] & 0xFF000000u);
+        }
+    }
     return PngWrite(output, pixels, why);
 }
 

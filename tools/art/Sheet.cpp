@@ -24,7 +24,12 @@ struct SPlaced {
     uint32_t scale = 1;
     uint32_t x = 0;
     uint32_t y = 0;
+    // Drag zones in the alpha byte (every pixel's alpha 255 or a zone of at most kLastZone): the
+    // palette draws such a picture opaque, and so does the sheet.
+    bool zoned = false;
 };
+
+constexpr uint32_t kLastZone = 15;
 
 uint32_t Over(uint32_t top, uint32_t under)
 {
@@ -87,6 +92,11 @@ bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& outp
                 why = file + ": " + why;
                 return false;
             }
+            one.zoned = std::all_of(one.picture.argb.begin(), one.picture.argb.end(), [](uint32_t p) {
+                return p >> 24 == 255 || p >> 24 <= kLastZone;
+            }) && std::any_of(one.picture.argb.begin(), one.picture.argb.end(), [](uint32_t p) {
+                return p >> 24 > 0 && p >> 24 <= kLastZone;
+            });
             const uint32_t side = std::max({one.picture.width, one.picture.height, 1u});
             one.scale = std::clamp(kLargestSide / side, 1u, scale);
             const uint32_t w = one.picture.width * one.scale;
@@ -121,8 +131,9 @@ bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& outp
         for (uint32_t py = 0; py < one.picture.height * one.scale; ++py)
             for (uint32_t px = 0; px < one.picture.width * one.scale; ++px) {
                 uint32_t& pixel = sheet.argb[size_t(one.y + py) * sheet.width + one.x + px];
-                pixel = Over(
-                    one.picture.argb[size_t(py / one.scale) * one.picture.width + px / one.scale], pixel);
+                const uint32_t top
+                    = one.picture.argb[size_t(py / one.scale) * one.picture.width + px / one.scale];
+                pixel = Over(one.zoned ? top | 0xFF000000u : top, pixel);
             }
     return PngWrite(output, sheet, why);
 }

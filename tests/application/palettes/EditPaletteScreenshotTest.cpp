@@ -15,8 +15,8 @@
 
 namespace {
 
-// The open convert popup's fill, as the button table draws it.
-constexpr uint32_t kPopupFill = 0xFFC4CCD8;
+// The open convert popup's fill: the face of the theme's plates.
+constexpr uint32_t kPopupFill = 0xFFBCC5D2;
 
 class EditPaletteScreenshot : public IconPaletteTest<CEditPalette> {
 protected:
@@ -70,7 +70,7 @@ TEST_F(EditPaletteScreenshot, TheDragControlsAndTheOpenConvertPopup)
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    // The drag controls show their region pictures: several greys each.
+    // The drag controls show their drawings: several colours each.
     for (const char* control : {"resize", "rotate", "reposition"}) {
         const CiRect r = Find(control)->LocalToPelixDesktop(Find(control)->LocalLocation());
         std::set<uint32_t> colours;
