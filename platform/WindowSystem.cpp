@@ -313,8 +313,14 @@ void TakeWindowEvent(const SDL_WindowEvent& e, int& focus)
         InvalidateWin(window, nullptr);
         break;
     case SDL_WINDOWEVENT_MOVED: {
-        const int32_t dx = e.data1 - w->rect.left;
-        const int32_t dy = e.data2 - w->rect.top;
+        // Under a window manager that puts the window into a frame of its own, SDL can report a
+        // move it worked out from the frame after a reparenting it had not seen yet (the frame's
+        // place added twice): the server is asked where the window really is.
+        int x = e.data1;
+        int y = e.data2;
+        static_cast<void>(X11Origin(w->sdl, x, y));
+        const int32_t dx = x - w->rect.left;
+        const int32_t dy = y - w->rect.top;
         if (dx == 0 && dy == 0)
             break;
         w->rect.left += dx;

@@ -71,4 +71,14 @@ void X11Raise(SDL_Window* window)
     XFlush(display);
 }
 
+bool X11Origin(SDL_Window* window, int& x, int& y)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, display, xwindow))
+        return false;
+    ::Window child = 0;
+    return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+}
+
 } // namespace px

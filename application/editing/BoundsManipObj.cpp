@@ -638,8 +638,11 @@ bool CBoundsManipObj::ShowIconLabel(C3dDraw&, const C2iVector& point)
         static_cast<void>(m_pHost->ShowHelp(first, comma != nullptr ? comma + 1 : ""));
         return true;
     }
+    // Leaving an icon clears its label; away from the icons the lines shown there stay.
+    const bool labelled = !m_framedIcon.Empty();
     EraseIconFrame_();
-    static_cast<void>(m_pHost->ShowHelp("", ""));
+    if (labelled)
+        static_cast<void>(m_pHost->ShowHelp("", ""));
     return false;
 }
 

@@ -29,6 +29,14 @@ def create_save_reopen(j):
     j.wait_changed(view, with_sphere, 10, "dragging the sphere moves it")
     dragged = j.wait_still(view)
     j.screenshot("sphere-dragged")
+    # With the pointer resting on it, the information lines name the sphere and count its
+    # triangles above the timecode, and they stay drawn.
+    lines = j.wait_for(lambda: (lambda found: found if len(found) == 3 else None)(telmo.info_lines(j, shown)), 5,
+                       "the name and triangle lines show above the timecode")
+    control = shown["Control"]
+    foot = (control.x, lines[0][0] - 4, control.width, lines[-1][1] - lines[0][0] + 8)
+    j.wait_still(foot, quiet=1.0, what="the information lines stay drawn")
+    j.check(len(telmo.info_lines(j, shown)) == 3, "the name line and the triangle line still show: %s" % lines)
 
     # Save As: typed letters and Backspace change the name field and nothing in the document.
     folder = os.path.join(j.work, "fresh folder")
@@ -57,6 +65,10 @@ def create_save_reopen(j):
     status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
     j.check(not os.path.exists(os.path.join(folder, "ball.qv5x")), "no file under the name before Backspace")
+    # The object the click made is told by its name in the file.
+    with open(target, "rb") as saved:
+        names = [name for name in (b"Sphere 1", b"Cube 1") if name in saved.read()]
+    j.check(names == [b"Sphere 1"], "the click on the sphere icon made \"Sphere 1\" (the file holds %s)" % names)
 
     # The file renders without a display.
     status = j.run_headless(target, timeout=600)

@@ -104,3 +104,35 @@ def selected_point(j, rect):
                 if best is None or d < best[0]:
                     best = (d, x0 + x, y0 + y)
     return (best[1], best[2]) if best else None
+
+
+def info_lines(j, shown):
+    """The lines of text at the foot of the control palette, top to bottom, as (top, bottom) rows on
+    the screen: the information lines above the timecode, the timecode last. Found from the dark
+    text pixels, going up from the palette's bottom edge until a gap wider than a line."""
+    control = shown["Control"]
+    x0, width = control.x + 4, control.width - 8
+    data = j.pixels(x0, control.y, width, control.height)
+
+    def inked(y):
+        row = y * width * 4
+        return any(data[row + x * 4] + data[row + x * 4 + 1] + data[row + x * 4 + 2] < 300 for x in range(width))
+
+    lines = []
+    bottom = None
+    gap = 0
+    for y in range(control.height - 1, -1, -1):
+        if inked(y):
+            if bottom is None:
+                bottom = y
+            gap = 0
+            top = y
+        elif bottom is not None:
+            lines.insert(0, (control.y + top, control.y + bottom + 1))
+            bottom = None
+        elif lines:
+            gap += 1
+            if gap > 30:
+                break
+    return lines
+

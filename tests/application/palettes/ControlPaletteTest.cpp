@@ -1,12 +1,16 @@
 #include "application/palettes/ControlPalette.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/NanoEditor.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "framework/elements/HoCanvas.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Progress.h"
@@ -29,6 +33,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -762,6 +767,63 @@ TEST_F(ControlPaletteTest, TwoEmptyTextsHideTheBottomLineAndRaiseTheTopOne)
     EXPECT_EQ(palette->BottomText()->Visible(), 0);
     EXPECT_STREQ(palette->TopText()->TxString(), "");
     EXPECT_EQ(palette->TopText()->Location().top, smpte.top - (smpte.Height() + 4));
+}
+
+// A selected object's name and triangle lines stay drawn on the palette while the pointer rests in
+// the view clear of the object icons: beat after beat, whenever help is broadcast, the name line
+// shows exactly the pixels it settles to.
+TEST_F(ControlPaletteTest, TheSelectionsNameLineStaysDrawnWhileThePointerRestsInTheView)
+{
+    CDocWindow* window = manager->DocWindow();
+    auto* sphere = static_cast<C3dObject*>(C3dSphere::New());
+    ASSERT_NE(sphere, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(sphere), 0);
+    sphere->SetDefaults();
+    sphere->SetName("Sphere 1");
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    ASSERT_EQ(Doc().Selection().Add(sphere, false), 0);
+    window->SetViewState(CDocWindow::kViewShown);
+    window->SetRedrawFlags(CDocWindow::kRedrawAll);
+    ASSERT_EQ(window->RedrawView(false), 0);
+
+    // The name line's pixels on the palette's window, read after the palette took each help text.
+    struct SProbe {
+        CControlPalette* palette;
+        std::vector<std::vector<uint32_t>> seen;
+        std::vector<uint32_t> Line() const
+        {
+            const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
+            const CiRect r = CDocWindow::InWindow(*palette->TopText());
+            std::vector<uint32_t> pixels;
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    pixels.push_back(surface->Pixel(x, y) & 0xFFFFFFu);
+            return pixels;
+        }
+        static int32_t Heard(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
+        {
+            auto* probe = reinterpret_cast<SProbe*>(self);
+            if (static_cast<const CUIMessage&>(*parms).m_kind == CUIMessage::kStatusText)
+                probe->seen.push_back(probe->Line());
+            return 0;
+        }
+    } probe {palette.get(), {}};
+    ASSERT_TRUE(manager->CmdFunction().AddTarget(intptr_t(&probe), &SProbe::Heard));
+    const CiRect view = window->PreviewViewRect();
+    const C2iVector inside(view.left + 3, view.top + 3);
+    for (int beat = 0; beat < 3; ++beat)
+        EXPECT_EQ(window->SceneHoverFeedback(&inside), 0);
+    manager->CmdFunction().RemoveTarget(intptr_t(&probe));
+    EXPECT_STREQ(palette->TopText()->TxString(), "Sphere 1");
+    EXPECT_STREQ(palette->BottomText()->TxString(), "256 triangles");
+    ASSERT_FALSE(probe.seen.empty());
+    ASSERT_TRUE(palette->HoElement()->Canvas()->Repaint(nullptr));
+    const std::vector<uint32_t> settled = probe.Line();
+    ASSERT_FALSE(settled.empty());
+    EXPECT_GT(std::set<uint32_t>(settled.begin(), settled.end()).size(), 2u) << "the name is drawn";
+    for (size_t i = 0; i < probe.seen.size(); ++i)
+        EXPECT_TRUE(probe.seen[i] == settled) << "help text " << i << " of " << probe.seen.size();
 }
 
 TEST_F(ControlPaletteTest, AProgressEndingAt57PercentShowsAHundredOnceAndClears)

@@ -335,7 +335,7 @@ TEST_F(BoundsManipulatorTest, TheIconMaskFollowsTheSelection)
 }
 
 // Hovering an icon frames it in white on the window and shows its two-line label; leaving all
-// icons erases the frame and clears the label.
+// icons erases the frame and clears the label, once.
 TEST_F(BoundsManipulatorTest, HoveringAnIconFramesItAndShowsItsLabel)
 {
     C3dObject* ball = AddSphere({0, 1.5, 0}, 2);
@@ -363,6 +363,9 @@ TEST_F(BoundsManipulatorTest, HoveringAnIconFramesItAndShowsItsLabel)
     EXPECT_NE(Screen(frame.left, frame.top), 0xFFFFFFu);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back(), "");
+    heard.clear();
+    EXPECT_FALSE(manip->ShowIconLabel(View(), {2, 2}));
+    EXPECT_TRUE(heard.empty()) << "no label to clear";
 }
 
 // The read-outs of a turn: the frame's name and axis, the angle in degrees; a longer translated
