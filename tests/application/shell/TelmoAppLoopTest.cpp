@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using appltest::CApplScope;
@@ -143,6 +144,7 @@ protected:
     }
     CPaletteManager& Manager() { return m_app->PaletteManager(); }
     int32_t Level() { return Manager().CmdFunction().ModalityLevel(); }
+    void Chord(SDL_Keycode key);
 
 private:
     CSpoolEnv* m_previousSpool = nullptr;
@@ -206,6 +208,67 @@ TEST_F(TelmoAppWithPalettes, TheMenusOfAFreshDocumentOpenWithOnlyWhatCanActEnabl
         EXPECT_EQ(enabled(code), 0) << code;
     for (const char* code : {"open", "ndoc", "rndr", "crep"})
         EXPECT_EQ(enabled(code), 1) << code;
+}
+
+// A chord typed into the document window as the server sends it: Control down, the key down and up,
+// Control up, all handled in one reading of the queue.
+void TelmoAppWithPalettes::Chord(SDL_Keycode key)
+{
+    const auto window = px::Window(Manager().DocWindow()->DestWindow());
+    sdltest::PushKey(window, SDLK_LCTRL, true);
+    sdltest::PushKey(window, key, true);
+    sdltest::PushKey(window, key, false);
+    sdltest::PushKey(window, SDLK_LCTRL, false);
+    m_app->Dispatch();
+}
+
+// Control+1 to 6 bring the create, edit, sky and fog, control, time and display palettes forward,
+// shown and on top where they lie; Control+Tab hides all six and shows them again. The document is
+// left as it was (Tab alone would step the selection).
+TEST_F(TelmoAppWithPalettes, ControlDigitsBringAPaletteForwardAndControlTabHidesAndShowsThemAll)
+{
+    CDocWindow& doc = *Manager().DocWindow();
+    static_cast<void>(doc.Show(false));
+    for (uint32_t i = 0; i < 6; ++i)
+        static_cast<void>(Manager().MainPalette(i)->Show(true));
+    const auto middle = [](const CUIHostCanvas& palette) {
+        tagRECT r {};
+        EXPECT_TRUE(px::WinRect(px::Window(palette.DestWindow()), r));
+        return std::pair<int32_t, int32_t>((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    struct Row {
+        SDL_Keycode key;
+        uint32_t palette; // its place among the main palettes
+    };
+    for (const Row row : {Row {SDLK_1, 1}, Row {SDLK_2, 2}, Row {SDLK_3, 3}, Row {SDLK_4, 0}, Row {SDLK_5, 5},
+             Row {SDLK_6, 4}}) {
+        CUIHostCanvas* palette = Manager().MainPalette(row.palette);
+        ASSERT_NE(palette, nullptr);
+        // Every other palette is raised over it first, then the document window.
+        for (uint32_t i = 0; i < 6; ++i)
+            if (i != row.palette)
+                static_cast<void>(Manager().MainPalette(i)->Show(true));
+        static_cast<void>(doc.Show(true));
+        Chord(row.key);
+        EXPECT_TRUE(palette->Visible()) << "key " << row.key;
+        const auto [x, y] = middle(*palette);
+        EXPECT_EQ(px::WindowFromPoint(x, y), px::Window(palette->DestWindow())) << "key " << row.key;
+    }
+    const uint32_t view = doc.ViewState();
+    Chord(SDLK_TAB);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(Manager().MainPalette(i)->Visible()) << "palette " << i;
+    EXPECT_TRUE(Manager().PalettesHidden());
+    EXPECT_TRUE(doc.Visible());
+    Chord(SDLK_TAB);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(Manager().MainPalette(i)->Visible()) << "palette " << i;
+    EXPECT_FALSE(Manager().PalettesHidden());
+    EXPECT_EQ(doc.ViewState(), view);
+    // A palette closed alone comes back with its chord.
+    static_cast<void>(Manager().MainPalette(1)->Hide());
+    Chord(SDLK_1);
+    EXPECT_TRUE(Manager().MainPalette(1)->Visible());
 }
 
 TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
