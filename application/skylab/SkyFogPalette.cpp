@@ -3,11 +3,13 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/skyeditor/SkySession.h"
+#include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 
 #include <cstdio>
+#include <cstring>
 
 CSkyFogPalette::CSkyFogPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
@@ -22,6 +24,18 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
         return r;
     m_mainElement = HoElement();
     return kErrNone;
+}
+
+int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
+{
+    if (message.m_kind == CUIMessage::kCommand && message.m_name != nullptr
+        && std::strcmp(message.m_name, "sky&fog text") == 0) {
+        static_cast<void>(ToFront());
+        static_cast<void>(Show(true));
+        UpdateNow();
+        return kErrNotHandled;
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
 }
 
 void CSkyFogPalette::SetDataFolder(const char* folder)

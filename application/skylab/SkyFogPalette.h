@@ -16,6 +16,8 @@ public:
 
     // The tree's error; the main element is its root.
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    // "sky&fog text" (Control+3) brings the palette forward, shown.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The data folder's name, kept for the palette's files.
     void SetDataFolder(const char* folder);

@@ -1,7 +1,12 @@
 #include "application/shell/TelmoApp.h"
 
 #include "application/dialogs/SaveChanges.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "application/render/passes/RenderHooks.h"
+#include "application/scene/document/Selection.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/ShellRenderHooks.h"
@@ -18,9 +23,11 @@
 #include "framework/windowing/application/PlatformParms.h"
 #include "framework/windowing/application/ReceiverData.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
+#include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -31,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using appltest::CApplScope;
@@ -143,6 +151,7 @@ protected:
     }
     CPaletteManager& Manager() { return m_app->PaletteManager(); }
     int32_t Level() { return Manager().CmdFunction().ModalityLevel(); }
+    void Chord(SDL_Keycode key);
 
 private:
     CSpoolEnv* m_previousSpool = nullptr;
@@ -206,6 +215,123 @@ TEST_F(TelmoAppWithPalettes, TheMenusOfAFreshDocumentOpenWithOnlyWhatCanActEnabl
         EXPECT_EQ(enabled(code), 0) << code;
     for (const char* code : {"open", "ndoc", "rndr", "crep"})
         EXPECT_EQ(enabled(code), 1) << code;
+}
+
+// A chord typed into the document window as the server sends it: Control down, the key down and up,
+// Control up, all handled in one reading of the queue.
+void TelmoAppWithPalettes::Chord(SDL_Keycode key)
+{
+    const auto window = px::Window(Manager().DocWindow()->DestWindow());
+    sdltest::PushKey(window, SDLK_LCTRL, true);
+    sdltest::PushKey(window, key, true);
+    sdltest::PushKey(window, key, false);
+    sdltest::PushKey(window, SDLK_LCTRL, false);
+    m_app->Dispatch();
+}
+
+// Control+1 to 6 bring the create, edit, sky and fog, control, time and display palettes forward,
+// shown and on top where they lie; Control+Tab hides all six and shows them again. The document is
+// left as it was (Tab alone would step the selection).
+TEST_F(TelmoAppWithPalettes, ControlDigitsBringAPaletteForwardAndControlTabHidesAndShowsThemAll)
+{
+    CDocWindow& doc = *Manager().DocWindow();
+    static_cast<void>(doc.Show(false));
+    for (uint32_t i = 0; i < 6; ++i)
+        static_cast<void>(Manager().MainPalette(i)->Show(true));
+    const auto middle = [](const CUIHostCanvas& palette) {
+        tagRECT r {};
+        EXPECT_TRUE(px::WinRect(px::Window(palette.DestWindow()), r));
+        return std::pair<int32_t, int32_t>((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    struct Row {
+        SDL_Keycode key;
+        uint32_t palette; // its place among the main palettes
+    };
+    for (const Row row : {Row {SDLK_1, 1}, Row {SDLK_2, 2}, Row {SDLK_3, 3}, Row {SDLK_4, 0}, Row {SDLK_5, 5},
+             Row {SDLK_6, 4}}) {
+        CUIHostCanvas* palette = Manager().MainPalette(row.palette);
+        ASSERT_NE(palette, nullptr);
+        // Every other palette is raised over it first, then the document window.
+        for (uint32_t i = 0; i < 6; ++i)
+            if (i != row.palette)
+                static_cast<void>(Manager().MainPalette(i)->Show(true));
+        static_cast<void>(doc.Show(true));
+        Chord(row.key);
+        EXPECT_TRUE(palette->Visible()) << "key " << row.key;
+        const auto [x, y] = middle(*palette);
+        EXPECT_EQ(px::WindowFromPoint(x, y), px::Window(palette->DestWindow())) << "key " << row.key;
+    }
+    const uint32_t view = doc.ViewState();
+    Chord(SDLK_TAB);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(Manager().MainPalette(i)->Visible()) << "palette " << i;
+    EXPECT_TRUE(Manager().PalettesHidden());
+    EXPECT_TRUE(doc.Visible());
+    Chord(SDLK_TAB);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(Manager().MainPalette(i)->Visible()) << "palette " << i;
+    EXPECT_FALSE(Manager().PalettesHidden());
+    EXPECT_EQ(doc.ViewState(), view);
+    // A palette closed alone comes back with its chord.
+    static_cast<void>(Manager().MainPalette(1)->Hide());
+    Chord(SDLK_1);
+    EXPECT_TRUE(Manager().MainPalette(1)->Visible());
+}
+
+// While a palette has the focus, a press on a selected object of the document window and a move
+// with the button down drag the object: the press that activates the window acts as well.
+TEST_F(TelmoAppWithPalettes, ADragStartedInTheDocumentWindowWhileAPaletteIsActiveMovesTheSelection)
+{
+    CDocWindow& doc = *Manager().DocWindow();
+    static_cast<void>(doc.Show(false));
+    doc.SetViewState(CDocWindow::kViewShown);
+    CUIHostCanvas* palette = Manager().MainPalette(1);
+    ASSERT_NE(palette, nullptr);
+    static_cast<void>(palette->Show(true));
+    CTelmo3dDocument& document = doc.Document();
+    auto* ball = static_cast<C3dObject*>(C3dSphere::New());
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(document.ObjectSystem()->Register(ball), 0);
+    ball->SetDefaults();
+    ball->SetSize(C3dVector(2, 2, 2));
+    ball->SetLinkPosition(C3dVector(0, 1, 0), false);
+    ASSERT_EQ(doc.RebuildDocumentTables(true), 0);
+    ASSERT_EQ(document.Selection().Clear(), 0);
+    ASSERT_EQ(document.Selection().Add(ball, false), 0);
+    doc.SetRedrawFlags(CDocWindow::kRedrawAll);
+    ASSERT_EQ(doc.RedrawView(false), 0);
+
+    // The palette is the active window.
+    px::SetFocusWin(palette->DestWindow());
+    sdltest::PushWindowEvent(px::Window(palette->DestWindow()), SDL_WINDOWEVENT_FOCUS_GAINED);
+    m_app->Dispatch();
+    ASSERT_EQ(px::FocusWin(), palette->DestWindow());
+
+    // Above the centre, clear of the handles of the faces seen end-on.
+    C2iVector view;
+    doc.Draw().ProjectPoint(C3dVector(0, 1.6, 0), view);
+    const C2iVector local = view + CDocWindow::InWindow(*doc.DocImage()).TopLeft();
+    const C2iVector desk = doc.LocalToPelixDesktop(local);
+    C3dVector before;
+    ball->WorldPosition(before);
+    {
+        sdltest::CScriptedInput script;
+        script.Press(desk.x, desk.y)
+            .Hold(2)
+            .Move(desk.x + 30, desk.y)
+            .Hold(4)
+            .Move(desk.x + 40, desk.y)
+            .Hold(4);
+        script.Release().Hold(2).Begin();
+        sdltest::PushButton(px::Window(doc.DestWindow()), SDL_BUTTON_LEFT, true, local.x, local.y);
+        m_app->Dispatch();
+        EXPECT_EQ(script.Remaining(), 0u);
+    }
+    C3dVector after;
+    ball->WorldPosition(after);
+    EXPECT_GT(after.x, before.x + 0.1);
+    EXPECT_TRUE(ball->IsSelected());
+    EXPECT_FALSE(doc.Dragging());
 }
 
 TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)
