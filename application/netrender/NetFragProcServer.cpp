@@ -263,6 +263,9 @@ void CNetFragProcServer::CancelJob(CNetJobDispatcher* job)
             return;
     }
     job->Stop();
+    // A thread of RunJob may still be making the job's steps or writing its files, which
+    // OnJobRemoved frees: they go only once that thread has ended.
+    WaitForJobThread_(job);
     {
         CPxSemaphoreHolder hold(m_semaphore);
         bool found = false;
@@ -338,6 +341,20 @@ void CNetFragProcServer::Unlist_(CNetJobDispatcher* job)
     assert(it != m_runningJobs.end());
     m_runningJobs.erase(it);
     job->ReleaseRef();
+}
+
+void CNetFragProcServer::WaitForJobThread_(CNetJobDispatcher* job)
+{
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> hold(m_runningLock);
+            if (std::find(m_runningJobs.begin(), m_runningJobs.end(), job) == m_runningJobs.end())
+                return;
+            // Stopped at every pass: the run may have begun after the caller's stop.
+            job->Stop();
+        }
+        CPxThread::doEvents();
+    }
 }
 
 void CNetFragProcServer::WaitForJobThreads()

@@ -60,8 +60,8 @@ public:
     // Takes a reference and appends the job; a new job (state 3) is told OnJobAdded, and removed
     // again when that fails.
     void AddJob(CNetJobDispatcher* job);
-    // Stops the job, removes it from the list, frees its index record, tells it OnJobRemoved and
-    // drops the list's reference. An index failure goes to the caller afterwards.
+    // Stops the job, waits for a thread of RunJob running it to end, removes it from the list, frees
+    // its index record, tells it OnJobRemoved and drops the list's reference. An index failure goes to the caller afterwards.
     void CancelJob(CNetJobDispatcher* job);
     // The job's Run on a thread of its own; returns at once.
     void RunJob(CNetJobDispatcher* job);
@@ -108,6 +108,8 @@ private:
     static void ListenerThread_(void* server);
     static void JobThread_(void* run);
     void Unlist_(CNetJobDispatcher* job);
+    // Returns once no thread of RunJob runs the job, stopping it meanwhile.
+    void WaitForJobThread_(CNetJobDispatcher* job);
     void ListenForNewClients();
     void OnAnnouncement_(uint32_t address, int32_t availability, const char* name);
     static int32_t QueryAvailability_(uint32_t address);
