@@ -145,9 +145,18 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
         Close();
         return false;
     }
+    return Adopt_(m_handle, true);
+}
+
+bool CNetSocket::Adopt_(int fd, bool handshake)
+{
+    if (fd != m_handle) {
+        Close();
+        m_handle = fd;
+    }
     m_port = 0;
-    NoDelay(m_handle);
-    if (!Handshake_()) {
+    NoDelay(fd);
+    if (handshake && !Handshake_()) {
         Close();
         return false;
     }
@@ -159,17 +168,7 @@ bool CNetSocket::Accept(CNetSocket& into)
     if (!IsOpen())
         return false;
     const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
-        return false;
-    into.Close();
-    into.m_handle = fd;
-    into.m_port = 0;
-    NoDelay(fd);
-    if (!into.Handshake_()) {
-        into.Close();
-        return false;
-    }
-    return true;
+    return fd >= 0 && into.Adopt_(fd, true);
 }
 
 bool CNetSocket::AcceptWaiting(CNetSocket& into)
@@ -179,13 +178,10 @@ bool CNetSocket::AcceptWaiting(CNetSocket& into)
     const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return false;
-    into.Close();
-    into.m_handle = fd;
-    into.m_port = 0;
+    static_cast<void>(into.Adopt_(fd, false));
     into.m_compression = BlockCompressor() != nullptr ? 1 : 0;
     into.m_peerProtocol = 0;
     into.m_peerHandshakeBytes = 0;
-    NoDelay(fd);
     uint8_t own[4];
     net::PutBigEndian32(own, net::kProtocol);
     if (!into.SendNow_(own, sizeof own))

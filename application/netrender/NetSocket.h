@@ -121,6 +121,9 @@ private:
         CNetSocket& m_socket;
     };
 
+    // fd becomes this socket's connection, unlistened and sending at once; with handshake, false and
+    // closed when the peer's protocol does not answer.
+    bool Adopt_(int fd, bool handshake);
     bool Handshake_();
     // Sends all of a few bytes without waiting; false when they do not all go at once.
     bool SendNow_(const void* data, uint32_t count);
