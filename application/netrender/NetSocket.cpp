@@ -189,6 +189,14 @@ bool CNetSocket::AcceptWaiting(CNetSocket& into)
     return true;
 }
 
+void CNetSocket::OwnHostName_(char (&own)[net::kHostNameBytes]) const
+{
+    if (m_hostName[0] != '\0')
+        std::memcpy(own, m_hostName, sizeof own - 1);
+    else
+        LocalHostName(own, sizeof own);
+}
+
 CNetSocket::EHandshake CNetSocket::ContinueHandshake()
 {
     constexpr uint32_t kFlagEnd = 8;
@@ -220,10 +228,7 @@ CNetSocket::EHandshake CNetSocket::ContinueHandshake()
             const uint32_t peerCompression = net::GetBigEndian32(m_peerHandshake + 4);
             m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
             char own[net::kHostNameBytes] = {};
-            if (m_hostName[0] != '\0')
-                std::memcpy(own, m_hostName, sizeof own - 1);
-            else
-                LocalHostName(own, sizeof own);
+            OwnHostName_(own);
             if (!SendNow_(own, sizeof own))
                 return fail();
         } else if (m_peerHandshakeBytes == kAll) {
@@ -506,10 +511,7 @@ bool CNetSocket::Handshake_()
     const uint32_t peerCompression = ReadU32();
     m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
     char own[net::kHostNameBytes] = {};
-    if (m_hostName[0] != '\0')
-        std::memcpy(own, m_hostName, sizeof own - 1);
-    else
-        LocalHostName(own, sizeof own);
+    OwnHostName_(own);
     write_data(own, sizeof own);
     read_data(m_hostName, sizeof m_hostName);
     m_hostName[sizeof m_hostName - 1] = '\0';
