@@ -754,29 +754,18 @@ void LakesideBesidePovRay(benchmark::State& state)
     SideBySide(state, kLakeside);
 }
 
-BENCHMARK(AnchorTerrainRays)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
-BENCHMARK(Anchor)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
-BENCHMARK(Harder)
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(Lakeside)
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(LakesideBesidePovRay)
-    ->Arg(1)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK(AnchorBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(HarderBesidePovRay)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Each scene on one thread and on eight, each run timing itself.
+void OnOneAndEightThreads(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK(AnchorTerrainRays)->Apply(OnOneAndEightThreads)->Repetitions(3);
+BENCHMARK(Anchor)->Apply(OnOneAndEightThreads)->Repetitions(3);
+BENCHMARK(Harder)->Apply(OnOneAndEightThreads)->Iterations(1)->Repetitions(3);
+BENCHMARK(Lakeside)->Apply(OnOneAndEightThreads)->Iterations(1)->Repetitions(3);
+BENCHMARK(LakesideBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(3);
+BENCHMARK(AnchorBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(3);
+BENCHMARK(HarderBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(1);
 
 } // namespace

@@ -681,14 +681,7 @@ bool CNetJobDispatcher::OnMessage_(CClient& client)
     }
     switch (code) {
     case net::kStdn: {
-        CNetStep step;
-        {
-            CPxSemaphoreSoftHolder hold(m_stepHold);
-            const auto it = m_steps.find(client.StepId());
-            if (it == m_steps.end())
-                throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
-            step = it->second;
-        }
+        CNetStep step = StepOf_(client, "CNetJobDispatcher : a result without a step");
         const uint32_t atMost = ResultBytesAtMost(step);
         client.SendCommand(net::kGsrt);
         incoming.Begin(net::kStdn, 0, 1, atMost);
@@ -713,6 +706,15 @@ bool CNetJobDispatcher::OnMessage_(CClient& client)
         break;
     }
     return false;
+}
+
+CNetStep CNetJobDispatcher::StepOf_(const CClient& client, const char* missing)
+{
+    CPxSemaphoreSoftHolder hold(m_stepHold);
+    const auto it = m_steps.find(client.StepId());
+    if (it == m_steps.end())
+        throw netsocket_runtime_error(missing);
+    return it->second;
 }
 
 void CNetJobDispatcher::ConnectionThread_(void* job)
@@ -781,14 +783,7 @@ void CNetJobDispatcher::SendSource(CClient& client)
 
 void CNetJobDispatcher::OnClientStepDone(CClient& client, const std::vector<uint8_t>& result)
 {
-    CNetStep step;
-    {
-        CPxSemaphoreSoftHolder hold(m_stepHold);
-        const auto it = m_steps.find(client.StepId());
-        if (it == m_steps.end())
-            throw netsocket_runtime_error("CNetJobDispatcher : a result without a step");
-        step = it->second;
-    }
+    CNetStep step = StepOf_(client, "CNetJobDispatcher : a result without a step");
     HandleStepResultData(step, BytesOf(result), uint32_t(result.size()));
     LogClient("Client did step                 ", client, false);
     {
@@ -831,14 +826,7 @@ void CNetJobDispatcher::OnClientSplit(
             Quietly([&] { job.OnSplitEnd(); });
         }
     } end {*this};
-    CNetStep step;
-    {
-        CPxSemaphoreSoftHolder hold(m_stepHold);
-        const auto it = m_steps.find(client.StepId());
-        if (it == m_steps.end())
-            throw netsocket_runtime_error("CNetJobDispatcher : a split without a step");
-        step = it->second;
-    }
+    CNetStep step = StepOf_(client, "CNetJobDispatcher : a split without a step");
     // The subclass changes its copy and adds the new step; the copy's parameters go back into the
     // table under the exclusive hold.
     HandleStepSplittedData(

@@ -207,6 +207,8 @@ private:
     void RefuseWhileRunning_() const;
     void LogSteps_();
     void HandOut_(uint32_t stepId);
+    // A copy of the client's step, read under the shared hold; missing is thrown when it has none.
+    CNetStep StepOf_(const CClient& client, const char* missing);
     // A working client's messages are read as far as their bytes have come, never waiting, so that
     // every pass serves every client; one that sends too slowly is dropped.
     void PollClient_(CClient& client, bool retryPass, bool& changed);

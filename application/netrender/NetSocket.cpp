@@ -145,9 +145,18 @@ bool CNetSocket::Connect(uint32_t address, uint16_t port)
         Close();
         return false;
     }
+    return Adopt_(m_handle, true);
+}
+
+bool CNetSocket::Adopt_(int fd, bool handshake)
+{
+    if (fd != m_handle) {
+        Close();
+        m_handle = fd;
+    }
     m_port = 0;
-    NoDelay(m_handle);
-    if (!Handshake_()) {
+    NoDelay(fd);
+    if (handshake && !Handshake_()) {
         Close();
         return false;
     }
@@ -159,17 +168,7 @@ bool CNetSocket::Accept(CNetSocket& into)
     if (!IsOpen())
         return false;
     const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0)
-        return false;
-    into.Close();
-    into.m_handle = fd;
-    into.m_port = 0;
-    NoDelay(fd);
-    if (!into.Handshake_()) {
-        into.Close();
-        return false;
-    }
-    return true;
+    return fd >= 0 && into.Adopt_(fd, true);
 }
 
 bool CNetSocket::AcceptWaiting(CNetSocket& into)
@@ -179,18 +178,23 @@ bool CNetSocket::AcceptWaiting(CNetSocket& into)
     const int fd = accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return false;
-    into.Close();
-    into.m_handle = fd;
-    into.m_port = 0;
+    static_cast<void>(into.Adopt_(fd, false));
     into.m_compression = BlockCompressor() != nullptr ? 1 : 0;
     into.m_peerProtocol = 0;
     into.m_peerHandshakeBytes = 0;
-    NoDelay(fd);
     uint8_t own[4];
     net::PutBigEndian32(own, net::kProtocol);
     if (!into.SendNow_(own, sizeof own))
         into.Close();
     return true;
+}
+
+void CNetSocket::OwnHostName_(char (&own)[net::kHostNameBytes]) const
+{
+    if (m_hostName[0] != '\0')
+        std::memcpy(own, m_hostName, sizeof own - 1);
+    else
+        LocalHostName(own, sizeof own);
 }
 
 CNetSocket::EHandshake CNetSocket::ContinueHandshake()
@@ -224,10 +228,7 @@ CNetSocket::EHandshake CNetSocket::ContinueHandshake()
             const uint32_t peerCompression = net::GetBigEndian32(m_peerHandshake + 4);
             m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
             char own[net::kHostNameBytes] = {};
-            if (m_hostName[0] != '\0')
-                std::memcpy(own, m_hostName, sizeof own - 1);
-            else
-                LocalHostName(own, sizeof own);
+            OwnHostName_(own);
             if (!SendNow_(own, sizeof own))
                 return fail();
         } else if (m_peerHandshakeBytes == kAll) {
@@ -510,10 +511,7 @@ bool CNetSocket::Handshake_()
     const uint32_t peerCompression = ReadU32();
     m_compression = m_compression != 0 && peerCompression != 0 ? 1 : 0;
     char own[net::kHostNameBytes] = {};
-    if (m_hostName[0] != '\0')
-        std::memcpy(own, m_hostName, sizeof own - 1);
-    else
-        LocalHostName(own, sizeof own);
+    OwnHostName_(own);
     write_data(own, sizeof own);
     read_data(m_hostName, sizeof m_hostName);
     m_hostName[sizeof m_hostName - 1] = '\0';

@@ -121,7 +121,12 @@ private:
         CNetSocket& m_socket;
     };
 
+    // fd becomes this socket's connection, unlistened and sending at once; with handshake, false and
+    // closed when the peer's protocol does not answer.
+    bool Adopt_(int fd, bool handshake);
     bool Handshake_();
+    // The name this end sends in the handshake: the one set, else the machine's; own starts zeroed.
+    void OwnHostName_(char (&own)[net::kHostNameBytes]) const;
     // Sends all of a few bytes without waiting; false when they do not all go at once.
     bool SendNow_(const void* data, uint32_t count);
     void Transfer_(void* data, uint32_t count, bool writing);

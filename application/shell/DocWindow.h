@@ -278,6 +278,13 @@ public:
     int32_t RedrawView(bool forced);
     // RedrawView's road into the nano editor's image.
     int32_t RedrawIntoNano_();
+    // The drawing of the document's objects bound to the held image while draw runs; its result, or
+    // 9 when the image cannot be bound.
+    int32_t DrawIntoImage_(CImage* image, const std::function<int32_t(const CiRect&)>& draw);
+    // The objects' geometry built again when it is marked so; 0 or the build's error.
+    int32_t BuildMarkedGeometry_();
+    // work under the busy pointer unless the view moves fast; work's result.
+    int32_t WhileBusy_(bool fast, const std::function<int32_t()>& work);
     // The heartbeat's test of its entry: the framework's, except that the window takes beats at the
     // nano editor's level while its live preview is up.
     bool HeartbeatBlocked_(const CCFEntryParms& parms);

@@ -10,6 +10,7 @@
 #include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSphereLight.h"
+#include "application/objects/lights/NewLight.h"
 #include "application/objects/primitives/3dCircle.h"
 #include "application/objects/primitives/3dCone.h"
 #include "application/objects/primitives/3dCube.h"
@@ -52,13 +53,7 @@ constexpr double kQuarterTurn = 1.570796326795;
 constexpr double kRandScale = 3.051850947599719e-05;
 constexpr double kJitter = 0.001;
 
-// Light particulars: first flag word bits cleared and set, second word bits set and cleared.
-constexpr uint32_t kLightClear1 = 0x2000000 | 0x8000000;
-constexpr uint32_t kLightSet1 = 0x4000000 | 0x10000000;
-constexpr uint32_t kLightSet2 = 0x100;
-constexpr uint32_t kLightClear2 = C3dLight::kLightGel;
 constexpr int32_t kLightFamily = 3;
-constexpr double kLightTransparency = 0.5;
 constexpr double kLightGradientRange = 10;
 
 constexpr uint32_t kNameSphereLight = 17;
@@ -601,28 +596,7 @@ int32_t CDocWindow::CreateLight_(C3dNewProc factory, uint32_t name, bool spot, b
     spec.family = kLightFamily;
     spec.prepare = [this, spot, gradient](C3dObject& object) {
         auto& light = static_cast<C3dLight&>(object);
-        static_cast<void>(light.SetLightDefaults());
-        if (spot) {
-            // The spot classes' own fall-off goes to 0.
-            if (auto* cone = dynamic_cast<C3dConeLight*>(&light); cone != nullptr)
-                cone->m_EdgeFalloff = 0;
-            else if (auto* cylinder = dynamic_cast<C3dCylinderLight*>(&light); cylinder != nullptr)
-                cylinder->m_EdgeFalloff = 0;
-            else if (auto* pyramid = dynamic_cast<C3dPyramidLight*>(&light); pyramid != nullptr)
-                pyramid->m_FalloffX = pyramid->m_FalloffY = 0;
-            else if (auto* cube = dynamic_cast<C3dCubeLight*>(&light); cube != nullptr)
-                cube->m_FalloffX = cube->m_FalloffY = 0;
-            light.SetFlags(kLightClear1, false);
-            light.SetFlags(kLightSet1, true);
-        }
-        light.SetFlags2(kLightSet2, true);
-        light.SetFlags2(kLightClear2, false);
-        if (C3dMaterial* material = light.Material(); material != nullptr) {
-            material->SetFlags(C3dMaterial::kFlagTracerEvaluated, true);
-            material->ValueComponent(C3dMaterial::kTrans).a = float(kLightTransparency);
-            float* colour = material->ColorComponent(C3dMaterial::kDiffuseColor).a;
-            colour[0] = colour[1] = colour[2] = 1;
-        }
+        CNewLight::Prepare(light, spot);
         if (gradient && ShiftHeld_())
             static_cast<void>(LoadLightGradient(&light));
     };

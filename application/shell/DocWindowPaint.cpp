@@ -636,10 +636,8 @@ void CDocWindow::EndNanoPopup()
     SetChanged(true, true);
 }
 
-int32_t CDocWindow::RedrawIntoNano_()
+int32_t CDocWindow::DrawIntoImage_(CImage* image, const std::function<int32_t(const CiRect&)>& draw)
 {
-    static_cast<void>(EndMoviePreview());
-    CImage* image = m_pNanoEditor->Image();
     CHolder hold(image, true);
     if (!hold.IsHeld())
         return kErrMemory;
@@ -650,50 +648,66 @@ int32_t CDocWindow::RedrawIntoNano_()
     m_draw.m_pObjects = &m_document.ObjectTable();
     m_draw.m_pCamera = m_document.ActiveCamera();
     m_draw.SetTarget(&navigator);
-    const auto unbind = [this](int32_t code) {
-        m_draw.m_pNavigator = nullptr;
-        return code;
-    };
-    // The projection is the editor's from here on.
-    m_bViewBehindNano = 1;
-    if (const int32_t code = m_draw.SetupView(); code != kErrNone)
-        return unbind(code);
-    if ((m_redrawFlags & kRedrawGeometry) != 0) {
-        m_redrawFlags &= ~kRedrawGeometry;
-        if (const int32_t code
-            = BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
-            code != kErrNone)
-            return unbind(code);
-    }
-    if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
-        return unbind(kErrNone);
-    CHolder objects(&m_document.ObjectTable());
-    if (!objects.IsHeld())
-        return unbind(kErrMemory);
-    m_draw.ClearBackground();
-    const bool fast = m_bFastDrawing != 0;
+    const int32_t code = draw(all);
+    m_draw.m_pNavigator = nullptr;
+    return code;
+}
+
+int32_t CDocWindow::BuildMarkedGeometry_()
+{
+    if ((m_redrawFlags & kRedrawGeometry) == 0)
+        return kErrNone;
+    m_redrawFlags &= ~kRedrawGeometry;
+    return BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
+}
+
+int32_t CDocWindow::WhileBusy_(bool fast, const std::function<int32_t()>& work)
+{
     if (!fast)
         SetPointerKind(kBusyPointer, 1);
-    const int32_t code = m_draw.DrawScene(fast);
+    const int32_t code = work();
     if (!fast)
         SetPointerKind(0, 1);
-    if (code != kErrNone)
-        return unbind(code);
-    if (!fast && m_pCurrentManip != nullptr && m_document.ObjectTable().Count() != 0) {
-        m_pCurrentManip->m_box = m_document.m_selectionBounds;
-        if (const int32_t drawn = m_pCurrentManip->Draw(m_draw); drawn != kErrNone)
-            return unbind(drawn);
-    }
-    m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
-    // Into the editor's window at once, shown or not, so that it shows this view when it comes.
-    CImElement* element = m_pNanoEditor->ImageElement();
-    if (CArgbSurface* dc = m_pNanoEditor->DrawingDest()) {
-        const CiRect target = InWindow(*element);
-        static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
-        static_cast<void>(m_pNanoEditor->ReleaseDrawingDest(dc));
-    }
-    m_bDragging = 0;
-    return unbind(kErrNone);
+    return code;
+}
+
+int32_t CDocWindow::RedrawIntoNano_()
+{
+    static_cast<void>(EndMoviePreview());
+    CImage* image = m_pNanoEditor->Image();
+    return DrawIntoImage_(image, [this, image](const CiRect& all) {
+        // The projection is the editor's from here on.
+        m_bViewBehindNano = 1;
+        if (const int32_t code = m_draw.SetupView(); code != kErrNone)
+            return code;
+        if (const int32_t code = BuildMarkedGeometry_(); code != kErrNone)
+            return code;
+        if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
+            return kErrNone;
+        CHolder objects(&m_document.ObjectTable());
+        if (!objects.IsHeld())
+            return kErrMemory;
+        m_draw.ClearBackground();
+        const bool fast = m_bFastDrawing != 0;
+        if (const int32_t code = WhileBusy_(fast, [this, fast] { return m_draw.DrawScene(fast); });
+            code != kErrNone)
+            return code;
+        if (!fast && m_pCurrentManip != nullptr && m_document.ObjectTable().Count() != 0) {
+            m_pCurrentManip->m_box = m_document.m_selectionBounds;
+            if (const int32_t drawn = m_pCurrentManip->Draw(m_draw); drawn != kErrNone)
+                return drawn;
+        }
+        m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
+        // Into the editor's window at once, shown or not, so that it shows this view when it comes.
+        CImElement* element = m_pNanoEditor->ImageElement();
+        if (CArgbSurface* dc = m_pNanoEditor->DrawingDest()) {
+            const CiRect target = InWindow(*element);
+            static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
+            static_cast<void>(m_pNanoEditor->ReleaseDrawingDest(dc));
+        }
+        m_bDragging = 0;
+        return kErrNone;
+    });
 }
 
 int32_t CDocWindow::RedrawView(bool forced)
@@ -704,96 +718,71 @@ int32_t CDocWindow::RedrawView(bool forced)
     CImage* image = m_pViewImage;
     if (image == nullptr || image->TotalArea().Width() == 0)
         return kErrNone;
-    CHolder hold(image, true);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    const CiRect all = image->TotalArea();
-    CImNavigator navigator(image, &all, true, true);
-    if (!navigator.IsValid())
-        return kErrMemory;
-    m_draw.m_pObjects = &m_document.ObjectTable();
-    m_draw.m_pCamera = m_document.ActiveCamera();
-    m_draw.SetTarget(&navigator);
-    const auto unbind = [this](int32_t code) {
-        m_draw.m_pNavigator = nullptr;
-        return code;
-    };
-    if (m_bViewBehindNano != 0) {
-        m_redrawFlags |= kRedrawViewSetup | kRedrawScene | kRedrawCopy;
-        m_bViewBehindNano = 0;
-    }
-    if ((m_redrawFlags & kRedrawViewSetup) != 0) {
-        if (const int32_t code = m_draw.SetupView(); code != kErrNone)
-            return unbind(code);
-        m_redrawFlags &= ~kRedrawViewSetup;
-    }
-    if ((m_redrawFlags & kRedrawGeometry) != 0) {
-        m_redrawFlags &= ~kRedrawGeometry;
-        if (const int32_t code
-            = BuildObjectGeometry(m_draw.m_nSegments, m_draw.m_nDragSegments, m_draw.m_nSelectedSegments);
-            code != kErrNone)
-            return unbind(code);
-    }
-    if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
-        return unbind(kErrNone);
-    // While the view moves fast the pointer stays ready and the manipulator is left out.
-    const bool fast = m_bFastDrawing != 0;
-    if ((m_redrawFlags & kRedrawScene) != 0) {
-        if (IsPreviewScreenVisible() && m_bMovieOnPreview == 0) {
-            if (!fast)
-                SetPointerKind(kBusyPointer, 1);
-            static_cast<void>(RenderPreviewScreen(fast));
-            if (!fast)
-                SetPointerKind(0, 1);
-            m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
-            return unbind(kErrNone);
+    return DrawIntoImage_(image, [this, image](const CiRect& all) {
+        if (m_bViewBehindNano != 0) {
+            m_redrawFlags |= kRedrawViewSetup | kRedrawScene | kRedrawCopy;
+            m_bViewBehindNano = 0;
         }
-        CHolder objects(&m_document.ObjectTable());
-        if (!objects.IsHeld())
-            return unbind(kErrMemory);
-        if ((m_viewState & kViewPictureBehind) != 0 && m_document.RenderImage() != nullptr) {
-            if (const std::unique_ptr<CImage> behind(NewSpoolImage(C2iVector(all.Width(), all.Height())));
-                behind && behind->Resample(m_document.RenderImage(), CImage::kBilinear))
-                m_draw.CopyBackground(*behind);
-            else
-                m_draw.ClearBackground();
-        } else {
-            m_draw.ClearBackground();
+        if ((m_redrawFlags & kRedrawViewSetup) != 0) {
+            if (const int32_t code = m_draw.SetupView(); code != kErrNone)
+                return code;
+            m_redrawFlags &= ~kRedrawViewSetup;
         }
-        if (!fast)
-            SetPointerKind(kBusyPointer, 1);
-        const int32_t code = m_draw.DrawScene(fast);
-        if (!fast)
-            SetPointerKind(0, 1);
-        if (code != kErrNone)
-            return unbind(code);
-        m_redrawFlags &= ~kRedrawScene;
-        if (!fast && m_document.ObjectTable().Count() == 0) {
-            HideChiclets();
-        } else if (!fast) {
-            // The manipulator lies on top of the scene, its icons on top of it; it starts from
-            // the selection's bounds the drawing found.
-            if (m_pCurrentManip != nullptr) {
-                m_pCurrentManip->m_box = m_document.m_selectionBounds;
-                if (const int32_t code = m_pCurrentManip->Draw(m_draw); code != kErrNone)
-                    return unbind(code);
+        if (const int32_t code = BuildMarkedGeometry_(); code != kErrNone)
+            return code;
+        if (all.Width() <= kSmallestView || all.Height() <= kSmallestView)
+            return kErrNone;
+        // While the view moves fast the pointer stays ready and the manipulator is left out.
+        const bool fast = m_bFastDrawing != 0;
+        if ((m_redrawFlags & kRedrawScene) != 0) {
+            if (IsPreviewScreenVisible() && m_bMovieOnPreview == 0) {
+                static_cast<void>(WhileBusy_(fast, [this, fast] { return RenderPreviewScreen(fast); }));
+                m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
+                return kErrNone;
             }
-            CompositeChiclets();
+            CHolder objects(&m_document.ObjectTable());
+            if (!objects.IsHeld())
+                return kErrMemory;
+            if ((m_viewState & kViewPictureBehind) != 0 && m_document.RenderImage() != nullptr) {
+                if (const std::unique_ptr<CImage> behind(NewSpoolImage(C2iVector(all.Width(), all.Height())));
+                    behind && behind->Resample(m_document.RenderImage(), CImage::kBilinear))
+                    m_draw.CopyBackground(*behind);
+                else
+                    m_draw.ClearBackground();
+            } else {
+                m_draw.ClearBackground();
+            }
+            if (const int32_t code = WhileBusy_(fast, [this, fast] { return m_draw.DrawScene(fast); });
+                code != kErrNone)
+                return code;
+            m_redrawFlags &= ~kRedrawScene;
+            if (!fast && m_document.ObjectTable().Count() == 0) {
+                HideChiclets();
+            } else if (!fast) {
+                // The manipulator lies on top of the scene, its icons on top of it; it starts from
+                // the selection's bounds the drawing found.
+                if (m_pCurrentManip != nullptr) {
+                    m_pCurrentManip->m_box = m_document.m_selectionBounds;
+                    if (const int32_t code = m_pCurrentManip->Draw(m_draw); code != kErrNone)
+                        return code;
+                }
+                CompositeChiclets();
+            }
         }
-    }
-    if ((m_redrawFlags & kRedrawCopy) != 0 && Visible() && m_pDocImage != nullptr
-        && (m_viewState & kViewShown) != 0) {
-        if (CArgbSurface* dc = DrawingDest()) {
-            const CiRect target = InWindow(*m_pDocImage);
-            static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
-            static_cast<void>(ReleaseDrawingDest(dc));
+        if ((m_redrawFlags & kRedrawCopy) != 0 && Visible() && m_pDocImage != nullptr
+            && (m_viewState & kViewShown) != 0) {
+            if (CArgbSurface* dc = DrawingDest()) {
+                const CiRect target = InWindow(*m_pDocImage);
+                static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
+                static_cast<void>(ReleaseDrawingDest(dc));
+            }
+            m_redrawFlags &= ~kRedrawCopy;
         }
-        m_redrawFlags &= ~kRedrawCopy;
-    }
-    if (m_pBoundsManip != nullptr)
-        m_pBoundsManip->ForgetIconFrame();
-    m_bDragging = 0;
-    return unbind(kErrNone);
+        if (m_pBoundsManip != nullptr)
+            m_pBoundsManip->ForgetIconFrame();
+        m_bDragging = 0;
+        return kErrNone;
+    });
 }
 
 CiRect CDocWindow::PreviewViewRect()

@@ -55,12 +55,7 @@ def render(j, view, keys="ctrl+r"):
     """A render (Control+R, or Control+Alt+R to clear first): the view's picture once it ended."""
     before = j.pixels(*view)
     j.key(keys)
-    bar = next(w for w in j.windows() if w.title.startswith("Telmo") and w.title != telmo.DOCUMENT)
-
-    def percent():
-        b = next((w for w in j.windows() if w.xid == bar.xid), None)
-        return b.title if b and "%" in b.title else None
-
+    percent = telmo.render_percent(j)
     j.wait_for(percent, 20, "the render starts")
     j.wait_changed(view, before, 20, "the render shows in the document window")
     j.wait_for(lambda: percent() is None, 600, "the render ends")
@@ -134,13 +129,7 @@ def deep_texture_editor(j):
     j.key("Escape")
     j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
 
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.key("ctrl+q")
-    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
-               "Control+Q asks about the unsaved render")
-    j.key("d")
-    status = j.wait_exit(60)
-    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
+    telmo.quit_without_saving(j, "the unsaved render")
 
 
 journey.run(deep_texture_editor)

@@ -16,12 +16,7 @@ def render_watch(j):
     info_before = j.pixels(*info)
 
     j.key("ctrl+r")
-    bar = next(w for w in j.windows() if w.title.startswith("Telmo") and w.title != telmo.DOCUMENT)
-
-    def percent():
-        b = next((w for w in j.windows() if w.xid == bar.xid), None)
-        return b.title if b and "%" in b.title else None
-
+    percent = telmo.render_percent(j)
     j.wait_for(percent, 20, "the render starts (its percentage is kept)")
     j.wait_changed(whole, before, 20, "the document window shows the picture as it is rendered")
     early = percent()
@@ -35,13 +30,7 @@ def render_watch(j):
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}
     j.check(len(colours) > 20, "the shown picture has content (%d colours sampled)" % len(colours))
     # The finished render is a change to keep: Control+Q asks first, D answers "dont save".
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.key("ctrl+q")
-    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
-               "Control+Q asks about the unsaved render")
-    j.key("d")
-    status = j.wait_exit(60)
-    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
+    telmo.quit_without_saving(j, "the unsaved render")
 
 
 journey.run(render_watch)

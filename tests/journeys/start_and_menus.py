@@ -62,13 +62,7 @@ def start_and_menus(j):
     j.check(j.window("Create") is not None, "Control+2 leaves the create palette shown")
 
     # The click into the view counts as a change of the scene: Control+Q asks, D answers "dont save".
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.key("ctrl+q")
-    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
-               "Control+Q asks about the changed scene")
-    j.key("d")
-    status = j.wait_exit(60)
-    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
+    telmo.quit_without_saving(j, "the changed scene")
 
 
 journey.run(start_and_menus)

@@ -73,6 +73,30 @@ def quit_with_keys(j):
     return j.wait_exit(60)
 
 
+def quit_without_saving(j, what):
+    """Control+Q on a changed scene: it asks (what: about what), D answers "dont save", the program
+    ends with status 0."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+q")
+    j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
+               "Control+Q asks about " + what)
+    j.key("d")
+    status = j.wait_exit(60)
+    j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
+
+
+def render_percent(j):
+    """Just after a render began: a reading of its percentage from the title of its progress
+    window, None once the render ended."""
+    bar = next(w for w in j.windows() if w.title.startswith("Telmo") and w.title != DOCUMENT)
+
+    def percent():
+        b = next((w for w in j.windows() if w.xid == bar.xid), None)
+        return b.title if b and "%" in b.title else None
+
+    return percent
+
+
 def view_rect(shown):
     """The part of the document window that no palette covers: its picture."""
     left = shown["Control"].x + shown["Control"].width

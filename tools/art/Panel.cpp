@@ -43,25 +43,17 @@ uint32_t Mix(uint32_t a, uint32_t b, double t)
 
 bool MakePanel(const std::string& table, const std::string& name, const std::string& output, std::string& why)
 {
-    std::vector<STableLine> lines;
-    if (!ReadTable(table, lines, why))
+    STableLine found;
+    if (!ReadNamedLine(table, "panel", name, found, why))
         return false;
-    const STableLine* found = nullptr;
-    for (const STableLine& line : lines)
-        if (line.keyword == "panel" && !line.words.empty() && line.words[0] == name)
-            found = &line;
-    if (found == nullptr) {
-        why = table + ": no panel " + name;
-        return false;
-    }
-    const std::string at = table + ": line " + std::to_string(found->number) + ": ";
-    if (found->words.size() != 6) {
+    const std::string at = table + ": line " + std::to_string(found.number) + ": ";
+    if (found.words.size() != 6) {
         why = at + "panel <name> <width> <height> <shape> <from> <to> expected";
         return false;
     }
-    const long width = std::strtol(found->words[1].c_str(), nullptr, 10);
-    const long height = std::strtol(found->words[2].c_str(), nullptr, 10);
-    const std::string& shape = found->words[3];
+    const long width = std::strtol(found.words[1].c_str(), nullptr, 10);
+    const long height = std::strtol(found.words[2].c_str(), nullptr, 10);
+    const std::string& shape = found.words[3];
     uint32_t from = 0;
     uint32_t to = 0;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
@@ -72,7 +64,7 @@ bool MakePanel(const std::string& table, const std::string& name, const std::str
         why = at + "unknown shape " + shape;
         return false;
     }
-    if (!Colour(found->words[4], from) || !Colour(found->words[5], to)) {
+    if (!Colour(found.words[4], from) || !Colour(found.words[5], to)) {
         why = at + "colours are AARRGGBB";
         return false;
     }

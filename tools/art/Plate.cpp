@@ -336,31 +336,23 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
             return false;
         readFrom = theme + "\n" + glyphs + "\n" + fontFile;
     }
-    std::vector<STableLine> lines;
-    if (!ReadTable(table, lines, why))
+    STableLine found;
+    if (!ReadNamedLine(table, "plate", name, found, why))
         return false;
-    const STableLine* found = nullptr;
-    for (const STableLine& line : lines)
-        if (line.keyword == "plate" && !line.words.empty() && line.words[0] == name)
-            found = &line;
-    if (found == nullptr) {
-        why = table + ": no plate " + name;
-        return false;
-    }
-    const std::string at = table + ": line " + std::to_string(found->number) + ": ";
+    const std::string at = table + ": line " + std::to_string(found.number) + ": ";
     static const char* const kLooks[]
         = {"raised", "lit", "pressed", "disabled", "on", "bare", "bareaccent", "baremark"};
     double w = 0;
     double h = 0;
-    if (found->words.size() < 5 || !TableNumber(*found, 1, w, why) || !TableNumber(*found, 2, h, why) || w < 1
+    if (found.words.size() < 5 || !TableNumber(found, 1, w, why) || !TableNumber(found, 2, h, why) || w < 1
         || h < 1 || w > kMaxSide || h > kMaxSide
-        || std::find(std::begin(kLooks), std::end(kLooks), found->words[3]) == std::end(kLooks)) {
+        || std::find(std::begin(kLooks), std::end(kLooks), found.words[3]) == std::end(kLooks)) {
         why = at
             + "\"plate <name> <width> <height> <raised|lit|pressed|disabled|on|bare|bareaccent|baremark> "
               "<item>...\" expected";
         return false;
     }
-    const std::string& state = found->words[3];
+    const std::string& state = found.words[3];
     const int32_t width = int32_t(w);
     const int32_t height = int32_t(h);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -387,7 +379,7 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         // The palettes copy their plates without blending: outside its rounded rim a plate shows
         // the palettes' ground, unless "corners=clear" leaves it clear for a plate laid over a
         // picture.
-        if (std::find(found->words.begin() + 4, found->words.end(), "corners=clear") == found->words.end()) {
+        if (std::find(found.words.begin() + 4, found.words.end(), "corners=clear") == found.words.end()) {
             Source(cr, look.colours["ground"]);
             cairo_paint(cr);
         }
@@ -425,8 +417,8 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     // before (the drag zones of a control the palette draws without alpha).
     std::string zones;
     std::vector<std::string> items;
-    for (size_t i = 4; i < found->words.size(); ++i) {
-        const std::string& item = found->words[i];
+    for (size_t i = 4; i < found.words.size(); ++i) {
+        const std::string& item = found.words[i];
         if (item == "corners=clear") {
             continue;
         } else if (item.rfind("zones=@", 0) == 0) {

@@ -28,26 +28,18 @@ double Fall(double distance, double ramp)
 bool MakeShadow(
     const std::string& table, const std::string& name, const std::string& output, std::string& why)
 {
-    std::vector<STableLine> lines;
-    if (!ReadTable(table, lines, why))
+    STableLine found;
+    if (!ReadNamedLine(table, "shadow", name, found, why))
         return false;
-    const STableLine* found = nullptr;
-    for (const STableLine& line : lines)
-        if (line.keyword == "shadow" && !line.words.empty() && line.words[0] == name)
-            found = &line;
-    if (found == nullptr) {
-        why = table + ": no shadow " + name;
-        return false;
-    }
-    const std::string at = table + ": line " + std::to_string(found->number) + ": ";
-    if (found->words.size() != 5) {
+    const std::string at = table + ": line " + std::to_string(found.number) + ": ";
+    if (found.words.size() != 5) {
         why = at + "shadow <name> <width> <height> <shape> <ramp> expected";
         return false;
     }
-    const long width = std::strtol(found->words[1].c_str(), nullptr, 10);
-    const long height = std::strtol(found->words[2].c_str(), nullptr, 10);
-    const std::string& shape = found->words[3];
-    const long ramp = std::strtol(found->words[4].c_str(), nullptr, 10);
+    const long width = std::strtol(found.words[1].c_str(), nullptr, 10);
+    const long height = std::strtol(found.words[2].c_str(), nullptr, 10);
+    const std::string& shape = found.words[3];
+    const long ramp = std::strtol(found.words[4].c_str(), nullptr, 10);
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || ramp < 1 || ramp > kMaxSide) {
         why = at + "sizes must lie in 1 .. " + std::to_string(kMaxSide);
         return false;

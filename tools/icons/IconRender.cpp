@@ -148,19 +148,24 @@ SIconPixels Reduce(const SIconPixels& colour, const SIconPixels& sky, int32_t fa
     return out;
 }
 
+// One pixel's colour moved towards the target colour by the share, its alpha kept.
+uint32_t Towards(uint32_t pixel, uint32_t target, double share)
+{
+    uint32_t shaded = pixel & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double c = double(pixel >> shift & 0xFF);
+        const double t = double(target >> shift & 0xFF);
+        shaded |= uint32_t(std::lround(c + (t - c) * share)) << shift;
+    }
+    return shaded;
+}
+
 // The picture's colours moved towards the target colour by the share, its alpha kept.
 SIconPixels Shaded(const SIconPixels& rest, double share, uint32_t target)
 {
     SIconPixels out = rest;
-    for (uint32_t& pixel : out.argb) {
-        uint32_t shaded = pixel & 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const double c = double(pixel >> shift & 0xFF);
-            const double t = double(target >> shift & 0xFF);
-            shaded |= uint32_t(std::lround(c + (t - c) * share)) << shift;
-        }
-        pixel = shaded;
-    }
+    for (uint32_t& pixel : out.argb)
+        pixel = Towards(pixel, target, share);
     return out;
 }
 
@@ -187,13 +192,7 @@ SIconPixels Outlined(const SIconPixels& rest, uint32_t ink, double share)
             if (by == 0)
                 continue;
             uint32_t& pixel = out.argb[size_t(y) * size_t(rest.width) + size_t(x)];
-            uint32_t shaded = pixel & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const double c = double(pixel >> shift & 0xFF);
-                const double t = double(ink >> shift & 0xFF);
-                shaded |= uint32_t(std::lround(c + (t - c) * by)) << shift;
-            }
-            pixel = shaded;
+            pixel = Towards(pixel, ink, by);
         }
     return out;
 }

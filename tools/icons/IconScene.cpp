@@ -7,6 +7,7 @@
 #include "application/objects/lights/3dCylinderLight.h"
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSphereLight.h"
+#include "application/objects/lights/NewLight.h"
 #include "application/objects/primitives/3dCircle.h"
 #include "application/objects/primitives/3dCone.h"
 #include "application/objects/primitives/3dCube.h"
@@ -43,12 +44,6 @@ const C3dVector kOnItsSide(0, 0, kQuarterTurn);
 constexpr uint32_t kStoneMesh = 0x40000;
 constexpr uint32_t kGeneratedSeed = 5501;
 constexpr double kLatticeLowLimit = 0.03;
-// The light particulars of the light commands: first flag word bits cleared and set, second word
-// bits set and cleared, the light's own transparency.
-constexpr uint32_t kLightClear1 = 0x2000000 | 0x8000000;
-constexpr uint32_t kLightSet1 = 0x4000000 | 0x10000000;
-constexpr uint32_t kLightSet2 = 0x100;
-constexpr double kLightTransparency = 0.5;
 
 // The first material of a preset file of the data folder, or a default material.
 C3dMaterial* PresetMaterial(const std::string& dataFolder, const char* file)
@@ -138,27 +133,7 @@ C3dLight* Light(CTelmo3dDocument& doc, C3dNewProc factory, bool spot)
     if (object == nullptr)
         return nullptr;
     auto& light = static_cast<C3dLight&>(*object);
-    static_cast<void>(light.SetLightDefaults());
-    if (spot) {
-        if (auto* cone = dynamic_cast<C3dConeLight*>(&light); cone != nullptr)
-            cone->m_EdgeFalloff = 0;
-        else if (auto* cylinder = dynamic_cast<C3dCylinderLight*>(&light); cylinder != nullptr)
-            cylinder->m_EdgeFalloff = 0;
-        else if (auto* pyramid = dynamic_cast<C3dPyramidLight*>(&light); pyramid != nullptr)
-            pyramid->m_FalloffX = pyramid->m_FalloffY = 0;
-        else if (auto* cube = dynamic_cast<C3dCubeLight*>(&light); cube != nullptr)
-            cube->m_FalloffX = cube->m_FalloffY = 0;
-        light.SetFlags(kLightClear1, false);
-        light.SetFlags(kLightSet1, true);
-    }
-    light.SetFlags2(kLightSet2, true);
-    light.SetFlags2(C3dLight::kLightGel, false);
-    if (C3dMaterial* material = light.Material(); material != nullptr) {
-        material->SetFlags(C3dMaterial::kFlagTracerEvaluated, true);
-        material->ValueComponent(C3dMaterial::kTrans).a = float(kLightTransparency);
-        float* colour = material->ColorComponent(C3dMaterial::kDiffuseColor).a;
-        colour[0] = colour[1] = colour[2] = 1;
-    }
+    CNewLight::Prepare(light, spot);
     Shape(light, C3dVector(2, 2, 2), nullptr);
     return &light;
 }

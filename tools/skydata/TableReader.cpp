@@ -31,6 +31,24 @@ bool ReadTable(const std::string& path, std::vector<STableLine>& lines, std::str
     return true;
 }
 
+bool ReadNamedLine(const std::string& path, const std::string& keyword, const std::string& name,
+    STableLine& line, std::string& why)
+{
+    std::vector<STableLine> lines;
+    if (!ReadTable(path, lines, why))
+        return false;
+    const STableLine* found = nullptr;
+    for (const STableLine& each : lines)
+        if (each.keyword == keyword && !each.words.empty() && each.words[0] == name)
+            found = &each;
+    if (found == nullptr) {
+        why = path + ": no " + keyword + " " + name;
+        return false;
+    }
+    line = *found;
+    return true;
+}
+
 bool TableNumber(const STableLine& line, size_t i, double& value, std::string& why)
 {
     if (i < line.words.size()) {

@@ -14,6 +14,9 @@ struct STableLine {
 
 // The lines of the file that hold anything; false with the reason in why.
 bool ReadTable(const std::string& path, std::vector<STableLine>& lines, std::string& why);
+// The file's last line of the keyword whose first word is name; false with the reason in why.
+bool ReadNamedLine(const std::string& path, const std::string& keyword, const std::string& name,
+    STableLine& line, std::string& why);
 // Word i of line as a number; false with the reason (naming the line) in why.
 bool TableNumber(const STableLine& line, size_t i, double& value, std::string& why);
 // Word i of line as a colour AARRGGBB (eight hexadecimal digits); false with the reason in why.

@@ -10,8 +10,8 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
-#include "platform/sable/Sable.h"
 #include "tests/application/shell/MoviePreviewFixture.h"
+#include "tests/application/shell/ShownPreviewScreen.h"
 #include "tests/support/SdlEvents.h"
 
 #include <algorithm>
@@ -355,20 +355,8 @@ TEST_F(MoviePreviewTest, OpeningASceneEndsThePreviewFirst)
 // screen back with the two palettes over it, and leaves ending the preview to the time palette.
 TEST_F(MoviePreviewTest, EscapeBringsBackTheRealTimeScreenThePreviewPutAway)
 {
-    SetPreviewScreenHost(window);
-    ASSERT_EQ(CreatePreviewScreen(), kErrNone);
-    struct SScreenGone {
-        ~SScreenGone()
-        {
-            static_cast<void>(DeletePreviewScreen());
-            SetPreviewScreenHost(nullptr);
-            CPreviewScreen::SetPlayback(false);
-            CSable::DestroyDefaultContext();
-        }
-    } gone;
-    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
-    ASSERT_EQ(SelectPreviewRenderer(0), kErrNone);
-    ASSERT_EQ(ShowPreviewScreen(), kErrNone);
+    const CShownPreviewScreen screen(window);
+    ASSERT_EQ(screen.Shown(), kErrNone);
     window->SetMoviePreviewFlags(kStory);
     ASSERT_EQ(window->StartMoviePreview(), kErrNone);
     ASSERT_TRUE(window->MoviePreviewShown());

@@ -17,8 +17,8 @@
 #include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
-#include "platform/sable/Sable.h"
 #include "tests/application/shell/MoviePreviewFixture.h"
+#include "tests/application/shell/ShownPreviewScreen.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -293,20 +293,8 @@ TEST_F(MovieTest, AWireframeMovieWithThePreviewScreenShownDrawsEachFrameIntoIt)
 {
     SetFrames(10);
     Range(2, 4);
-    SetPreviewScreenHost(window);
-    ASSERT_EQ(CreatePreviewScreen(), kErrNone);
-    struct SScreenGone {
-        ~SScreenGone()
-        {
-            static_cast<void>(DeletePreviewScreen());
-            SetPreviewScreenHost(nullptr);
-            CPreviewScreen::SetPlayback(false);
-            CSable::DestroyDefaultContext();
-        }
-    } gone;
-    ASSERT_EQ(LayoutPreviewScreen(), kErrNone);
-    ASSERT_EQ(SelectPreviewRenderer(0), kErrNone);
-    ASSERT_EQ(ShowPreviewScreen(), kErrNone);
+    const CShownPreviewScreen screen(window);
+    ASSERT_EQ(screen.Shown(), kErrNone);
     ASSERT_TRUE(IsPreviewScreenVisible());
     // What the view image held before the movie is not a frame of it.
     CImage* view = window->ViewImage();

@@ -11,6 +11,7 @@
 #include "framework/spool/SpoolMem.h"
 #include "tests/application/terrain/TerrainFixture.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -42,6 +43,18 @@ struct HeightFieldAnimation : TerrainTest {
         uint16_t v = 0;
         EXPECT_EQ(terrain.GetElevation(c, r, v), 0);
         return v;
+    }
+    // A 64 grid keyed at 2000 + column at time 0 and 10000 + column at time 8, evaluated at 0.
+    std::unique_ptr<C3dHeightField> Morphing()
+    {
+        auto terrain = MakeTerrain(64, false, [](int32_t, int32_t) { return uint16_t(0); });
+        Fill(*terrain, 64, 2000);
+        Key(*terrain, C3dHeightField::kTrackElevations, 0);
+        Fill(*terrain, 64, 10000);
+        Key(*terrain, C3dHeightField::kTrackElevations, 8);
+        bool changed = false;
+        EXPECT_EQ(terrain->EvaluateAt(0, changed, -1), 0);
+        return terrain;
     }
 };
 
@@ -118,14 +131,9 @@ TEST_F(HeightFieldAnimation, MapsOfTwoSizesMorphOnTheLargerGridKeepingTheWorldSi
 
 TEST_F(HeightFieldAnimation, EqualSizedKeysBlendFromKeyAExactly)
 {
-    auto terrain = MakeTerrain(64, false, [](int32_t, int32_t) { return uint16_t(0); });
-    Fill(*terrain, 64, 2000);
-    Key(*terrain, C3dHeightField::kTrackElevations, 0);
-    Fill(*terrain, 64, 10000);
-    Key(*terrain, C3dHeightField::kTrackElevations, 8);
-    bool changed = false;
-    ASSERT_EQ(terrain->EvaluateAt(0, changed, -1), 0);
+    auto terrain = Morphing();
     EXPECT_EQ(At(*terrain, 5, 9), 2005);
+    bool changed = false;
     ASSERT_EQ(terrain->EvaluateAt(2, changed, -1), 0);
     EXPECT_EQ(At(*terrain, 5, 9), 4005);
     // The walker follows the morphed map.
@@ -135,27 +143,17 @@ TEST_F(HeightFieldAnimation, EqualSizedKeysBlendFromKeyAExactly)
 TEST_F(HeightFieldAnimation, TheFastEvaluationLeavesTheLevelsToTheNextFullOne)
 {
     // A morph from 2000 to 10000: one terrain evaluated fully at the end, one fast and then fully.
-    const auto morphing = [&] {
-        auto terrain = MakeTerrain(64, false, [](int32_t, int32_t) { return uint16_t(0); });
-        Fill(*terrain, 64, 2000);
-        Key(*terrain, C3dHeightField::kTrackElevations, 0);
-        Fill(*terrain, 64, 10000);
-        Key(*terrain, C3dHeightField::kTrackElevations, 8);
-        bool changed = false;
-        EXPECT_EQ(terrain->EvaluateAt(0, changed, -1), 0);
-        return terrain;
-    };
     const auto surface = [&](C3dHeightField& terrain) {
         auto ray = MakeRay({5.5, 30000 - 32767.5, 9.5}, {0, -1, 0});
         return terrain.Intersect(*ray) ? ray->m_eHitDistance : -1.0;
     };
     bool changed = false;
-    auto full = morphing();
+    auto full = Morphing();
     ASSERT_EQ(full->EvaluateAt(8, changed, -1), 0);
     const double expected = surface(*full);
     ASSERT_GT(expected, 0);
 
-    auto fast = morphing();
+    auto fast = Morphing();
     EvaluationMode = kEvaluateFast;
     ASSERT_EQ(fast->EvaluateAt(8, changed, -1), 0);
     EvaluationMode = 0;
