@@ -17,6 +17,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
@@ -63,24 +64,6 @@ CImElement* AsImage(CElement* element)
 uint32_t PressedImage(const CImElement* element)
 {
     return CControlPalette::ImageCount(element) >= 3 ? 2 : 1;
-}
-
-bool OptionHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->OptionDown() != 0;
-}
-
-bool ControlHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ControlDown() != 0;
-}
-
-bool ShiftHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ShiftDown() != 0;
 }
 
 // The heartbeat entry of the handler that took a drag, run so that it can redraw after a step.
@@ -155,7 +138,7 @@ int32_t CControlPalette::OnCameraControlPress(
     bool down = true;
     bool moved = false;
     while (CTimer::Ticks() - start < holdOff) {
-        if (turnButton && OptionHeld())
+        if (turnButton && CHeldKeys::Option())
             break;
         down = appl->TrackMouseDown(at) != 0;
         moved = at.x != press.x || at.y != press.y;
@@ -185,8 +168,8 @@ int32_t CControlPalette::OnCameraControlPress(
             int32_t dx = at.x - press.x;
             int32_t dy = at.y - press.y;
             if (first) {
-                alt = OptionHeld();
-                control = ControlHeld();
+                alt = CHeldKeys::Option();
+                control = CHeldKeys::Control();
                 first = false;
             }
             if (dx != 0 || dy != 0) {
@@ -194,8 +177,8 @@ int32_t CControlPalette::OnCameraControlPress(
                     appl->HidePointer();
                     hidden = true;
                 } else {
-                    alt = OptionHeld();
-                    control = ControlHeld();
+                    alt = CHeldKeys::Option();
+                    control = CHeldKeys::Control();
                 }
                 palette->DeselectViewDot();
                 if ((alt && !horizontalOnly) || verticalOnly)
@@ -253,7 +236,7 @@ int32_t CControlPalette::OnViewControlPress(
     if (palette == nullptr || appl == nullptr)
         return 0;
     SSettings& s = palette->m_settings;
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         s.viewImage = 0;
         palette->RefreshViewControl(true);
         palette->DeselectViewDot();
@@ -290,7 +273,7 @@ int32_t CControlPalette::OnViewControlPress(
         if (stepped) {
             changed = true;
             ShowImage(palette->m_viewControl, image);
-            if (ShiftHeld()) {
+            if (CHeldKeys::Shift()) {
                 CUIMessage now(CUIMessage::kDragStep, self, 0);
                 now.m_data[0] = int32_t(image);
                 static_cast<void>(palette->HandleUIMessage(now));
@@ -336,7 +319,7 @@ int32_t CControlPalette::OnViewDotPress(CElement* self, CElement*& hit, const C2
         return 0;
     const int32_t number = int32_t(self->UserData(CExObject::kUser3));
     const int32_t before = int32_t(ImageIndex(dot));
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         if (self->UserData(CExObject::kUser2) != 0) {
             PelixBeep_();
             return 0;
@@ -412,7 +395,7 @@ int32_t CControlPalette::OnRenderButtonPress(CElement* self, CElement*& hit, con
     CImElement* button = AsImage(self);
     if (palette == nullptr || button == nullptr)
         return 0;
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         const CUIMessage movie(
             CUIMessage::kCommand, "make movie", nullptr, "make movie", CUIMessage::kBroadcast);
         return palette->Send_(movie);
@@ -691,7 +674,9 @@ int32_t CControlPalette::OnCameraControlRollOver(CElement* self, const C2iVector
         cursor = kCursorZ;
         break;
     case kZoneFree:
-        cursor = OptionHeld() ? kCursorVertical : ControlHeld() ? kCursorHorizontal : kCursorTrackball;
+        cursor = CHeldKeys::Option() ? kCursorVertical
+            : CHeldKeys::Control()   ? kCursorHorizontal
+                                     : kCursorTrackball;
         break;
     case kZoneVerticalToo:
         cursor = kCursorY;
