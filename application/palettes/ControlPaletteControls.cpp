@@ -53,13 +53,6 @@ bool Named(const CElement* element, const char* name)
     return element != nullptr && std::strcmp(element->Name(), name) == 0;
 }
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 // The pressed look: image 2 when the element has three or more images, else 1.
 uint32_t PressedImage(const CImElement* element)
 {
@@ -108,7 +101,7 @@ int32_t CControlPalette::OnCameraControlPress(
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* element = AsImage(self);
+    CImElement* element = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     if (palette == nullptr || element == nullptr || appl == nullptr || self->Active() == 0)
         return 0;
@@ -314,7 +307,7 @@ int32_t CControlPalette::OnViewDotPress(CElement* self, CElement*& hit, const C2
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* dot = AsImage(self);
+    CImElement* dot = CImElement::Cast(self);
     if (palette == nullptr || dot == nullptr)
         return 0;
     const int32_t number = int32_t(self->UserData(CExObject::kUser3));
@@ -374,7 +367,7 @@ int32_t CControlPalette::OnToggleButtonPress(CElement* self, CElement*& hit, con
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     if (palette == nullptr || button == nullptr)
         return 0;
     const uint32_t image = ImageIndex(button) == 2 ? 0 : 2;
@@ -392,7 +385,7 @@ int32_t CControlPalette::OnRenderButtonPress(CElement* self, CElement*& hit, con
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     if (palette == nullptr || button == nullptr)
         return 0;
     if (CHeldKeys::Option()) {
@@ -415,7 +408,7 @@ int32_t CControlPalette::OnPushButtonPress(CElement* self, CElement*& hit, const
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     if (palette == nullptr)
         return 0;
@@ -550,13 +543,13 @@ int32_t CControlPalette::OnRollOver(CElement* self, const C2iVector& point)
         if (palette->m_rollOver != nullptr)
             static_cast<void>(palette->m_rollOver->Invalidated(1));
         palette->m_rollOver = self;
-        palette->RestartFade_(AsImage(self));
+        palette->RestartFade_(CImElement::Cast(self));
         self->SetUserData(CExObject::kUser0, 0);
         SetPointerKind(int32_t(self->UserData(CExObject::kUser1)), 1);
     } else {
         const uint32_t now = CTimer::Ticks();
         if (now - palette->m_fade.start > 60 && now - palette->m_fade.last > 2)
-            palette->FadeStep_(AsImage(self));
+            palette->FadeStep_(CImElement::Cast(self));
     }
     return kErrNotHandled;
 }
@@ -656,7 +649,7 @@ void CControlPalette::FadeStep_(CImElement* element)
 int32_t CControlPalette::OnCameraControlRollOver(CElement* self, const C2iVector& point)
 {
     CControlPalette* palette = PaletteOf(self);
-    CImElement* element = AsImage(self);
+    CImElement* element = CImElement::Cast(self);
     if (palette == nullptr || element == nullptr || self->Active() == 0)
         return 0;
     const CiRect place = self->LocalLocation();
