@@ -12,6 +12,16 @@
 
 namespace shottest {
 
+// The screen captured under the running test's name; its path is printed when it worked.
+inline CCapture CaptureForTest()
+{
+    CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (shot.Ok())
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+    return shot;
+}
+
 template<class... Windows> CCapture CaptureDrawn(Windows&... windows)
 {
     for (int i = 0; i < 5; ++i) {
@@ -20,11 +30,7 @@ template<class... Windows> CCapture CaptureDrawn(Windows&... windows)
     }
     (windows.Repaint(nullptr), ...);
     SDL_PumpEvents();
-    CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
-    if (shot.Ok())
-        std::printf("screenshot: %s\n", shot.Path().c_str());
-    return shot;
+    return CaptureForTest();
 }
 
 } // namespace shottest

@@ -16,7 +16,6 @@
 
 #include <SDL.h>
 #include <cstdint>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
