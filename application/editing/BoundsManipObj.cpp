@@ -35,6 +35,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,24 +72,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 // A group whose members may be picked one by one (first flag word); a linked child (second word).
 constexpr uint32_t kOpenGroup = 0x10;
 constexpr uint32_t kLinkedChild = 0x4;
-
-bool ShiftHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ShiftDown() != 0;
-}
-
-bool OptionHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->OptionDown() != 0;
-}
-
-bool ControlHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ControlDown() != 0;
-}
 
 bool HangsOnPath(C3dObject& object)
 {
@@ -319,9 +302,9 @@ int32_t CBoundsManipObj::ButtonDown(C3dDraw& view, const C2iVector& point)
         C3dDocument* document = m_pHost != nullptr ? m_pHost->HostDocument() : nullptr;
         if (document == nullptr || m_pRaytraceParms == nullptr)
             return kNotTaken;
-        const bool shift = ShiftHeld();
-        if (ControlHeld()) {
-            if (OptionHeld() && m_pHost->SunMode())
+        const bool shift = CHeldKeys::Shift();
+        if (CHeldKeys::Control()) {
+            if (CHeldKeys::Option() && m_pHost->SunMode())
                 return PlaceSun_(view, point, shift);
             return ObjectMenu_(view, point, shift);
         }
@@ -336,7 +319,7 @@ int32_t CBoundsManipObj::ButtonDown(C3dDraw& view, const C2iVector& point)
             if (picked == nullptr)
                 return kNotTaken;
             if (picked->IsSelected()) {
-                if (OptionHeld() && picked->ClassTag() == C3dObject::kClassPath) {
+                if (CHeldKeys::Option() && picked->ClassTag() == C3dObject::kClassPath) {
                     if (const int32_t code = static_cast<C3dPath*>(picked)->InsertVertexAtPick();
                         code != kErrNone)
                         return code;
@@ -743,7 +726,7 @@ int32_t CBoundsManipObj::Translate(C3dDraw& view, int32_t frame, int32_t axis, f
         m_pSmartTranslation->SetList(&m_origInfo);
     }
     if (!keepStep)
-        m_pSmartTranslation->m_bSnapToSize = ShiftHeld() ? 1 : 0;
+        m_pSmartTranslation->m_bSnapToSize = CHeldKeys::Shift() ? 1 : 0;
     if (const int32_t code = m_pSmartTranslation->ApplyToAll(false); code != kErrNone)
         return code;
     m_bChanged = 1;
@@ -801,7 +784,7 @@ int32_t CBoundsManipObj::Align(C3dDraw&, int32_t mode)
     CAlign align;
     align.m_nMode = mode;
     const bool toFirst = m_pHost != nullptr && m_pHost->AlignToFirst();
-    align.m_bToFirst = toFirst != OptionHeld() ? 1 : 0;
+    align.m_bToFirst = toFirst != CHeldKeys::Option() ? 1 : 0;
     return ChangeAtOnce_(align);
 }
 

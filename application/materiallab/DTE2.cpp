@@ -20,6 +20,7 @@
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
@@ -66,18 +67,6 @@ int32_t HighlightOf(const char* name)
         || std::strcmp(name + 5, " hilite") != 0)
         return 0;
     return name[4] - '0';
-}
-
-bool OptionHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->OptionDown() != 0;
-}
-
-bool ControlHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ControlDown() != 0;
 }
 
 } // namespace
@@ -159,7 +148,7 @@ int32_t CDTE2::Finish_(bool cancelled)
 void CDTE2::Close(bool cancelled)
 {
     if (cancelled) {
-        if (OptionHeld() && m_targetTexture != nullptr)
+        if (CHeldKeys::Option() && m_targetTexture != nullptr)
             static_cast<void>(m_targetTexture->Timelines().DeleteAllTimelines());
     } else if (m_targetTexture != nullptr) {
         SendToOpener_(kRecordUndo, m_openerName, 1);
@@ -179,7 +168,7 @@ void CDTE2::Close(bool cancelled)
             SendToOpener_(kRecordUndo, m_openerName, 1);
             static_cast<void>(PaintInto_(m_targetPicture));
         }
-    } else if (OptionHeld() && ControlHeld()) {
+    } else if (CHeldKeys::Option() && CHeldKeys::Control()) {
         static_cast<void>(PaintIntoRenderImage());
     }
     if (m_openerName != nullptr)
@@ -540,7 +529,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         return kErrNone;
     }
     if (Is(group, "dte nfp")) {
-        const bool option = OptionHeld();
+        const bool option = CHeldKeys::Option();
         for (int32_t kind = 0; kind < 3; ++kind) {
             static const char* const kKinds[3] = {" filter", " noise", " phase"};
             const int32_t target = TargetOf(name, kKinds[kind]);

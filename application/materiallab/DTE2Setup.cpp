@@ -26,13 +26,6 @@ constexpr uint32_t kPressTicks = 2;
 constexpr uint32_t kReturnKey = 13;
 constexpr uint32_t kEscapeKey = 27;
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 CTxElement* AsText(CElement* element)
 {
     return element != nullptr && element->Identity() == CTxElement::kTxelCode
@@ -55,13 +48,13 @@ void SetOpacity(CElement* element, float opacity, uint8_t update)
 
 uint32_t ImageIndexOf(CElement* element)
 {
-    CImElement* image = AsImage(element);
+    CImElement* image = CImElement::Cast(element);
     return image != nullptr && image->IxImage() != nullptr ? image->IxImage()->Index() : 0;
 }
 
 void ShowImage(CElement* element, uint32_t index)
 {
-    CImElement* image = AsImage(element);
+    CImElement* image = CImElement::Cast(element);
     if (image != nullptr && image->IxImage() != nullptr && index < image->IxImage()->Entries())
         static_cast<void>(SetElementImageIndex(image, index, 1));
 }
@@ -264,7 +257,7 @@ struct SDTE2Procs {
     // the window, which covers the desktop.
     static int32_t PanelDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
     {
-        CImElement* panel = AsImage(self);
+        CImElement* panel = CImElement::Cast(self);
         CAppl* appl = CAppl::Appl();
         if (panel == nullptr || appl == nullptr || !panel->TestOpacity(point, panel->ImOpacityTest()))
             return kErrNone;
@@ -369,7 +362,7 @@ struct SDTE2Procs {
         CDTE2* editor = CDTE2::Instance();
         if (editor == nullptr || editor->m_hoverTaken || self->Active() == 0)
             return kErrNone;
-        CImElement* image = AsImage(self);
+        CImElement* image = CImElement::Cast(self);
         const bool inside = kind == EHover::kPlain && image != nullptr
             ? image->TestOpacity(point, image->ImOpacityTest())
             : self->LocalLocation().InOpenR(point);
@@ -513,8 +506,9 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
     }
 
     // The references the editor keeps.
-    const auto image
-        = [&](const std::string& name) { return AsImage(FindChildElement(m_background, name.c_str())); };
+    const auto image = [&](const std::string& name) {
+        return CImElement::Cast(FindChildElement(m_background, name.c_str()));
+    };
     for (int32_t slot = 0; slot <= kTextureTarget; ++slot) {
         const int32_t k = slot == kTextureTarget ? 0 : slot + 1;
         SSlot& s = m_slots[slot];

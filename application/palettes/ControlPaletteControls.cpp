@@ -17,6 +17,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
@@ -52,35 +53,10 @@ bool Named(const CElement* element, const char* name)
     return element != nullptr && std::strcmp(element->Name(), name) == 0;
 }
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 // The pressed look: image 2 when the element has three or more images, else 1.
 uint32_t PressedImage(const CImElement* element)
 {
     return CControlPalette::ImageCount(element) >= 3 ? 2 : 1;
-}
-
-bool OptionHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->OptionDown() != 0;
-}
-
-bool ControlHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ControlDown() != 0;
-}
-
-bool ShiftHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ShiftDown() != 0;
 }
 
 // The heartbeat entry of the handler that took a drag, run so that it can redraw after a step.
@@ -125,7 +101,7 @@ int32_t CControlPalette::OnCameraControlPress(
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* element = AsImage(self);
+    CImElement* element = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     if (palette == nullptr || element == nullptr || appl == nullptr || self->Active() == 0)
         return 0;
@@ -155,7 +131,7 @@ int32_t CControlPalette::OnCameraControlPress(
     bool down = true;
     bool moved = false;
     while (CTimer::Ticks() - start < holdOff) {
-        if (turnButton && OptionHeld())
+        if (turnButton && CHeldKeys::Option())
             break;
         down = appl->TrackMouseDown(at) != 0;
         moved = at.x != press.x || at.y != press.y;
@@ -185,8 +161,8 @@ int32_t CControlPalette::OnCameraControlPress(
             int32_t dx = at.x - press.x;
             int32_t dy = at.y - press.y;
             if (first) {
-                alt = OptionHeld();
-                control = ControlHeld();
+                alt = CHeldKeys::Option();
+                control = CHeldKeys::Control();
                 first = false;
             }
             if (dx != 0 || dy != 0) {
@@ -194,8 +170,8 @@ int32_t CControlPalette::OnCameraControlPress(
                     appl->HidePointer();
                     hidden = true;
                 } else {
-                    alt = OptionHeld();
-                    control = ControlHeld();
+                    alt = CHeldKeys::Option();
+                    control = CHeldKeys::Control();
                 }
                 palette->DeselectViewDot();
                 if ((alt && !horizontalOnly) || verticalOnly)
@@ -253,7 +229,7 @@ int32_t CControlPalette::OnViewControlPress(
     if (palette == nullptr || appl == nullptr)
         return 0;
     SSettings& s = palette->m_settings;
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         s.viewImage = 0;
         palette->RefreshViewControl(true);
         palette->DeselectViewDot();
@@ -290,7 +266,7 @@ int32_t CControlPalette::OnViewControlPress(
         if (stepped) {
             changed = true;
             ShowImage(palette->m_viewControl, image);
-            if (ShiftHeld()) {
+            if (CHeldKeys::Shift()) {
                 CUIMessage now(CUIMessage::kDragStep, self, 0);
                 now.m_data[0] = int32_t(image);
                 static_cast<void>(palette->HandleUIMessage(now));
@@ -331,12 +307,12 @@ int32_t CControlPalette::OnViewDotPress(CElement* self, CElement*& hit, const C2
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* dot = AsImage(self);
+    CImElement* dot = CImElement::Cast(self);
     if (palette == nullptr || dot == nullptr)
         return 0;
     const int32_t number = int32_t(self->UserData(CExObject::kUser3));
     const int32_t before = int32_t(ImageIndex(dot));
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         if (self->UserData(CExObject::kUser2) != 0) {
             PelixBeep_();
             return 0;
@@ -391,7 +367,7 @@ int32_t CControlPalette::OnToggleButtonPress(CElement* self, CElement*& hit, con
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     if (palette == nullptr || button == nullptr)
         return 0;
     const uint32_t image = ImageIndex(button) == 2 ? 0 : 2;
@@ -409,10 +385,10 @@ int32_t CControlPalette::OnRenderButtonPress(CElement* self, CElement*& hit, con
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     if (palette == nullptr || button == nullptr)
         return 0;
-    if (OptionHeld()) {
+    if (CHeldKeys::Option()) {
         const CUIMessage movie(
             CUIMessage::kCommand, "make movie", nullptr, "make movie", CUIMessage::kBroadcast);
         return palette->Send_(movie);
@@ -432,7 +408,7 @@ int32_t CControlPalette::OnPushButtonPress(CElement* self, CElement*& hit, const
 {
     hit = self;
     CControlPalette* palette = PaletteOf(self);
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     if (palette == nullptr)
         return 0;
@@ -567,13 +543,13 @@ int32_t CControlPalette::OnRollOver(CElement* self, const C2iVector& point)
         if (palette->m_rollOver != nullptr)
             static_cast<void>(palette->m_rollOver->Invalidated(1));
         palette->m_rollOver = self;
-        palette->RestartFade_(AsImage(self));
+        palette->RestartFade_(CImElement::Cast(self));
         self->SetUserData(CExObject::kUser0, 0);
         SetPointerKind(int32_t(self->UserData(CExObject::kUser1)), 1);
     } else {
         const uint32_t now = CTimer::Ticks();
         if (now - palette->m_fade.start > 60 && now - palette->m_fade.last > 2)
-            palette->FadeStep_(AsImage(self));
+            palette->FadeStep_(CImElement::Cast(self));
     }
     return kErrNotHandled;
 }
@@ -673,7 +649,7 @@ void CControlPalette::FadeStep_(CImElement* element)
 int32_t CControlPalette::OnCameraControlRollOver(CElement* self, const C2iVector& point)
 {
     CControlPalette* palette = PaletteOf(self);
-    CImElement* element = AsImage(self);
+    CImElement* element = CImElement::Cast(self);
     if (palette == nullptr || element == nullptr || self->Active() == 0)
         return 0;
     const CiRect place = self->LocalLocation();
@@ -691,7 +667,9 @@ int32_t CControlPalette::OnCameraControlRollOver(CElement* self, const C2iVector
         cursor = kCursorZ;
         break;
     case kZoneFree:
-        cursor = OptionHeld() ? kCursorVertical : ControlHeld() ? kCursorHorizontal : kCursorTrackball;
+        cursor = CHeldKeys::Option() ? kCursorVertical
+            : CHeldKeys::Control()   ? kCursorHorizontal
+                                     : kCursorTrackball;
         break;
     case kZoneVerticalToo:
         cursor = kCursorY;

@@ -35,13 +35,6 @@ bool Is(const char* text, const char* name)
     return text != nullptr && std::strcmp(text, name) == 0;
 }
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 // The background of Control+Alt and a digit key: kind and colour.
 struct SKeyBackground {
     int32_t kind;
@@ -100,7 +93,7 @@ CDisplayPalette::~CDisplayPalette()
 
 float CDisplayPalette::OpacityOf(const CElement* element)
 {
-    const CImElement* image = AsImage(const_cast<CElement*>(element));
+    const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
     return image != nullptr ? image->ImOpacity() : 1.0f;
 }
 
@@ -167,13 +160,13 @@ int32_t CDisplayPalette::SetupElements(CResourceEnv* resEnv)
     SetState_(m_pPlopRender, 1);
     m_pZoomIn->SetUserData3(1);
     m_pZoomOut->SetUserData3(1);
-    gRenderModeIcon = AsImage(renderMode);
+    gRenderModeIcon = CImElement::Cast(renderMode);
     ShowImage(gRenderModeIcon, 2);
     if (const int32_t code = SubscribeHeartbeat_(&DisplayHeartbeat); code != kErrNone)
         return code;
     static_cast<void>(SaveOrRestoreState(true));
     for (CElement* toggle : {m_pPlopRender, m_pHideUnderground, m_pWireShadows})
-        if (CImElement* image = AsImage(toggle))
+        if (CImElement* image = CImElement::Cast(toggle))
             static_cast<void>(image->SetImOpacity(State_(toggle) == 1 ? 1.0f : 0.0f, 0));
     if (CurrentDocWindow() != nullptr)
         if (const int32_t code = SyncFromView(false); code != kErrNone)
@@ -369,7 +362,7 @@ int32_t CDisplayPalette::ToolPress(CElement* self, CElement*& hit, const C2iVect
 int32_t CDisplayPalette::ZoomPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     const float old = OpacityOf(self);
     ShowImage(button, 1);
     DrawAtOpacity(self, 1);
@@ -398,7 +391,7 @@ int32_t CDisplayPalette::TogglePress(CElement* self, CElement*& hit, const C2iVe
 int32_t CDisplayPalette::PanPress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
-    CImElement* button = AsImage(self);
+    CImElement* button = CImElement::Cast(self);
     const float old = OpacityOf(self);
     ShowImage(button, 1);
     DrawAtOpacity(self, 1);
@@ -488,7 +481,7 @@ int32_t CDisplayPalette::Hover_(CElement* self, const C2iVector& point, float le
     if (palette->Hot() != self) {
         palette->SetHot_(self);
         const float old = OpacityOf(self);
-        if (CImElement* image = AsImage(self)) {
+        if (CImElement* image = CImElement::Cast(self)) {
             static_cast<void>(image->SetImOpacity(std::max(old, least), 1));
             static_cast<void>(image->SetImOpacity(old, 0));
         }
@@ -545,7 +538,7 @@ void CDisplayPalette::DisplayBeat()
         }
         if (shown) {
             if (State_(m_pPlopRender) == 1)
-                if (CImElement* image = AsImage(m_pPlopRender))
+                if (CImElement* image = CImElement::Cast(m_pPlopRender))
                     static_cast<void>(image->SetImOpacity(1, 0));
             if (gRenderModeIcon != nullptr)
                 static_cast<void>(gRenderModeIcon->SetImOpacity(1, 0));

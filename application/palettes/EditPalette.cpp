@@ -23,6 +23,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <cstdio>
@@ -42,18 +43,6 @@ constexpr int32_t kInfoConverted = 4;
 bool Is(const char* text, const char* name)
 {
     return std::strcmp(text, name) == 0;
-}
-
-bool AltHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->OptionDown() != 0;
-}
-
-bool ControlHeld()
-{
-    CAppl* appl = CAppl::Appl();
-    return appl != nullptr && appl->ControlDown() != 0;
 }
 
 } // namespace
@@ -446,12 +435,12 @@ int32_t CEditPalette::ConvertObjects(const char* name)
     auto action = std::make_unique<CConvertAction>(document.ObjectSystem());
     if (!action->IsValid())
         return kErrMemory;
-    const bool alt = AltHeld();
+    const bool alt = CHeldKeys::Option();
     m_bConvertToPlane = alt ? 0 : 1;
     CObjectConverter::SSettings settings;
     settings.byMatrix = alt;
     settings.planes = !alt;
-    settings.newHeightMap = ControlHeld();
+    settings.newHeightMap = CHeldKeys::Control();
     CObjectConverter converter(*window, m_pHolding, action.get(), settings);
 
     // The selection changes while objects are replaced: the walk goes over the list as it stood.

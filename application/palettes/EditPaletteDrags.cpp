@@ -57,13 +57,6 @@ constexpr int32_t kModeStepRight = 5;
 constexpr int32_t kModeStepLeft = 4;
 constexpr uint32_t kModes = 8;
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 bool Held(uint8_t (CAppl::*down)())
 {
     CAppl* appl = CAppl::Appl();
@@ -137,7 +130,7 @@ int32_t RepositionCursor(int32_t region)
 
 int32_t CEditPalette::RegionAt(CElement* element, const C2iVector& local)
 {
-    CImElement* control = AsImage(element);
+    CImElement* control = CImElement::Cast(element);
     CIxImage* list = control != nullptr ? control->IxImage() : nullptr;
     CImage* image = list != nullptr ? list->Image(0) : nullptr;
     if (image == nullptr)
@@ -158,7 +151,7 @@ int32_t CEditPalette::RegionAt(CElement* element, const C2iVector& local)
 int32_t CEditPalette::HoverRegion_(CElement* self, const C2iVector& point, int32_t maxRegion,
     uint32_t (*image)(int32_t region, bool alt), int32_t (*cursor)(int32_t region))
 {
-    CImElement* control = AsImage(self);
+    CImElement* control = CImElement::Cast(self);
     if (control == nullptr)
         return 0;
     if (!Inside(self, point)) {
@@ -273,7 +266,7 @@ int32_t CEditPalette::ResizeDrag(CElement* self, CElement*& hit, const C2iVector
 {
     hit = self;
     auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
-    CImElement* control = AsImage(self);
+    CImElement* control = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     CDocWindow* window = palette != nullptr ? palette->m_pDocWindow : nullptr;
     CBoundsManipObj* manipulator = window != nullptr ? window->BoundsManipulator() : nullptr;
@@ -324,7 +317,7 @@ int32_t CEditPalette::RotateDrag(CElement* self, CElement*& hit, const C2iVector
 {
     hit = self;
     auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
-    CImElement* control = AsImage(self);
+    CImElement* control = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     CDocWindow* window = palette != nullptr ? palette->m_pDocWindow : nullptr;
     CBoundsManipObj* manipulator = window != nullptr ? window->BoundsManipulator() : nullptr;
@@ -404,7 +397,7 @@ int32_t CEditPalette::RepositionDrag(
 {
     hit = self;
     auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
-    CImElement* control = AsImage(self);
+    CImElement* control = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     CDocWindow* window = palette != nullptr ? palette->m_pDocWindow : nullptr;
     CBoundsManipObj* manipulator = window != nullptr ? window->BoundsManipulator() : nullptr;
@@ -443,7 +436,7 @@ int32_t CEditPalette::RandomizeModePress(
     CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = self;
-    CImElement* mode = AsImage(self);
+    CImElement* mode = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     if (mode == nullptr || appl == nullptr || RegionAt(self, point) == 0)
         return 0;
@@ -478,7 +471,7 @@ int32_t CEditPalette::RandomizeDrag(CElement* self, CElement*& hit, const C2iVec
 {
     hit = self;
     auto* palette = dynamic_cast<CEditPalette*>(PaletteOf(self));
-    CImElement* control = AsImage(self);
+    CImElement* control = CImElement::Cast(self);
     CAppl* appl = CAppl::Appl();
     CDocWindow* window = palette != nullptr ? palette->m_pDocWindow : nullptr;
     CBoundsManipObj* manipulator = window != nullptr ? window->BoundsManipulator() : nullptr;

@@ -28,13 +28,6 @@ constexpr int32_t kTaken = kErrNotHandled;
 constexpr float kFlashOpacity = 0.5f;
 constexpr size_t kHelpSize = 256;
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 // The hover point in the element's image.
 C2iVector InImage(CElement* element, const C2iVector& point)
 {
@@ -99,7 +92,7 @@ void CIconPalette::WaitForRelease()
 
 void CIconPalette::DrawAtOpacity(CElement* element, float opacity)
 {
-    if (CImElement* image = AsImage(element))
+    if (CImElement* image = CImElement::Cast(element))
         static_cast<void>(image->SetImOpacity(opacity, 1));
 }
 
@@ -171,7 +164,7 @@ uint32_t CIconPalette::PressedImage(const CImElement* element)
 
 bool CIconPalette::IsOpaqueAt(CElement* element, const C2iVector& local)
 {
-    CImElement* icon = AsImage(element);
+    CImElement* icon = CImElement::Cast(element);
     CIxImage* list = icon != nullptr ? icon->IxImage() : nullptr;
     CImage* image = list != nullptr ? list->Image(0) : nullptr;
     if (image == nullptr)
@@ -241,7 +234,7 @@ void CIconPalette::PulseStep_(CElement* element, uint32_t n)
         m_step = kPulseStep;
     }
     m_stepStart = CTimer::Ticks();
-    CImElement* icon = AsImage(element);
+    CImElement* icon = CImElement::Cast(element);
     CIxImage* list = icon != nullptr ? icon->IxImage() : nullptr;
     if (list == nullptr || n >= list->Entries())
         return;
@@ -289,7 +282,7 @@ int32_t CIconPalette::IconPress(CElement* self, CElement*& hit, const C2iVector&
 {
     hit = self;
     CIconPalette* palette = PaletteOf(self);
-    CImElement* icon = AsImage(self);
+    CImElement* icon = CImElement::Cast(self);
     if (palette == nullptr || icon == nullptr || !IsOpaqueAt(self, point))
         return 0;
     palette->ResetPulse();

@@ -84,13 +84,6 @@ void WantHeartbeats(CElement* element)
         static_cast<void>(element->SetWanted(CElement::kWantsHeartbeat, 1));
 }
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 } // namespace
 
 CTimePalette* TimePalettePointer()
@@ -180,7 +173,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     m_pGuideBackFill = bind(m_pTimeGuide, "guide back fill", nullptr, nullptr);
     m_pGuideBackRight = bind(m_pTimeGuide, "guide back right", nullptr, nullptr);
     m_pScaleRight = bind(m_pTimeGuide, "scale right", &ScrubXProc, &HoverFade);
-    m_pScrubber = AsImage(bind(m_pTimeGuide, "scrubber", &ScrubberPress, &HoverRollOver));
+    m_pScrubber = CImElement::Cast(bind(m_pTimeGuide, "scrubber", &ScrubberPress, &HoverRollOver));
     m_pGuideLine = bind(m_pTimeGuide, "guide line", &ClickProc, nullptr);
     if (code != kErrNone)
         return code;
@@ -190,7 +183,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     m_pGuideWorkingCapRight = bind(m_pGuideLine, "guide working cap right", &ScrubXProc, &HoverTrack);
     m_pGuideWorking = bind(m_pGuideLine, "guide working", nullptr, &HoverTrack);
     m_pGuideRecorded = bind(m_pGuideLine, "guide recorded", nullptr, &HoverTrack);
-    m_pTickerMark = AsImage(bind(m_pGuideLine, "ticker mark", nullptr, nullptr));
+    m_pTickerMark = CImElement::Cast(bind(m_pGuideLine, "ticker mark", nullptr, nullptr));
     if (code != kErrNone)
         return code;
     if (m_pTickerMark == nullptr)
@@ -222,14 +215,14 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(bind(m_pTimeControls, "end", &TrackTimeButton, &HoverFade));
     m_pPrev = bind(m_pTimeControls, "prev", &ClickProc, &HoverFade);
     m_pNext = bind(m_pTimeControls, "next", &ClickProc, &HoverFade);
-    m_pPlay = AsImage(bind(m_pTimeControls, "play", &TrackTimeButton, &HoverFade));
-    m_pAutoKey = AsImage(bind(m_pTimeControls, "auto key", &TrackTimeButton, &HoverOverlay));
+    m_pPlay = CImElement::Cast(bind(m_pTimeControls, "play", &TrackTimeButton, &HoverFade));
+    m_pAutoKey = CImElement::Cast(bind(m_pTimeControls, "auto key", &TrackTimeButton, &HoverOverlay));
     m_pPreviewButton = bind(m_pTimeControls, "preview button", &ClickProc, &HoverFade);
     // 7. The memory dots, user word 2 their index.
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", n);
-        m_apMemoryDots[n - 1] = AsImage(bind(m_pTimeControls, name, &MemoryDotPress, &HoverTrack));
+        m_apMemoryDots[n - 1] = CImElement::Cast(bind(m_pTimeControls, name, &MemoryDotPress, &HoverTrack));
         if (m_apMemoryDots[n - 1] != nullptr)
             m_apMemoryDots[n - 1]->SetUserData(CExObject::kUser2, intptr_t(n - 1));
     }
@@ -284,7 +277,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     }
     // 12. The key controls.
     m_pKeyControls = bind(m_pPaletteContainer, "key controls", nullptr, nullptr);
-    m_pKey = AsImage(bind(m_pKeyControls, "key", nullptr, nullptr));
+    m_pKey = CImElement::Cast(bind(m_pKeyControls, "key", nullptr, nullptr));
     static_cast<void>(bind(m_pKeyControls, "del key", &ClickProc, &HoverFade));
     static_cast<void>(bind(m_pKeyControls, "add key", &ClickProc, &HoverFade));
     static_cast<void>(bind(m_pKeyControls, "time room button", &TrackTimeButton, &HoverFade));

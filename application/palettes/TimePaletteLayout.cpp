@@ -37,13 +37,6 @@ constexpr uint32_t kRefreshAll = 0xffff;
 CElement* gHovered = nullptr;
 CElement* gLitMemoryDot = nullptr;
 
-CImElement* AsImage(CElement* element)
-{
-    return element != nullptr && element->Identity() == CImElement::kImelCode
-        ? static_cast<CImElement*>(element)
-        : nullptr;
-}
-
 bool Inside(const CElement* element, const C2iVector& point)
 {
     const CiRect r = element->LocalLocation();
@@ -115,13 +108,13 @@ void SetLitMemoryDot(CElement* element)
 
 float CTimePalette::Overlay(const CElement* element)
 {
-    const CImElement* image = AsImage(const_cast<CElement*>(element));
+    const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
     return image != nullptr ? image->ImOpacity() : 0.0f;
 }
 
 void CTimePalette::SetOverlay(CElement* element, float opacity, bool redraw)
 {
-    if (CImElement* image = AsImage(element)) {
+    if (CImElement* image = CImElement::Cast(element)) {
         static_cast<void>(image->SetImOpacity(opacity, 0));
         if (redraw)
             Redraw(image);
@@ -130,14 +123,14 @@ void CTimePalette::SetOverlay(CElement* element, float opacity, bool redraw)
 
 uint32_t CTimePalette::ImageIndex(const CElement* element)
 {
-    const CImElement* image = AsImage(const_cast<CElement*>(element));
+    const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
     const CIxImage* list = image != nullptr ? image->IxImage() : nullptr;
     return list != nullptr && list->Index() != CIxImage::kNoIndex ? list->Index() : 0;
 }
 
 void CTimePalette::ShowImage(CElement* element, uint32_t index, bool redraw)
 {
-    CImElement* image = AsImage(element);
+    CImElement* image = CImElement::Cast(element);
     CIxImage* list = image != nullptr ? image->IxImage() : nullptr;
     if (list == nullptr || index >= list->Entries() || list->SetIndex(index) != kErrNone)
         return;
@@ -620,7 +613,7 @@ int32_t CTimePalette::HoverTrack(CElement* self, const C2iVector& point)
 
 int32_t CTimePalette::HoverRollOver(CElement* self, const C2iVector& point)
 {
-    CImElement* image = AsImage(self);
+    CImElement* image = CImElement::Cast(self);
     if (image != nullptr && Inside(self, point) && image->TestOpacity(point, 250)) {
         if (gHovered != self) {
             Hover(self);

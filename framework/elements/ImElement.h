@@ -193,6 +193,8 @@ public:
     static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, int32_t number);
     static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, const char* name);
     static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // The element when it is an image element; null for another kind or for null.
+    static CImElement* Cast(CElement* element);
     // Each kind's own registrar, by the kinds' common name.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;

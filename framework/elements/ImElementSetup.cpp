@@ -153,6 +153,12 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
     return result;
 }
 
+CImElement* CImElement::Cast(CElement* element)
+{
+    return element != nullptr && element->Identity() == kImelCode ? static_cast<CImElement*>(element)
+                                                                  : nullptr;
+}
+
 int32_t CImElement::CreateFromRes(CImElement*& element, CResourceEnv* env, int32_t number)
 {
     element = new CImElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));

@@ -4,53 +4,36 @@
 #pragma once
 
 #include "application/ui/TextEdit.h"
-#include "application/ui/UIMessage.h"
-#include "framework/windowing/application/Platform.h"
-#include "platform/HeadlessInput.h"
-#include "tests/application/shell/NewDocumentFixture.h"
-#include "tests/support/SdlEvents.h"
+#include "tests/application/shell/WindowOnDocumentFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-template<typename D> class DialogOnDocumentTest : public NewDocumentTest {
+template<typename D> class DialogOnDocumentTest : public WindowOnDocumentTest<D> {
 protected:
+    using Base = WindowOnDocumentTest<D>;
+    using Base::dialog;
+    using Base::Key;
+
     explicit DialogOnDocumentTest(const char* fileName)
-        : m_fileName(fileName)
+        : Base(fileName)
     {
     }
     void SetUp() override
     {
-        NewDocumentTest::SetUp();
-        sdltest::ResetLayer();
-        ASSERT_EQ(CResourceEnv::CreateData(file, m_fileName, CFile::kPermRead), 0);
-        dialog = std::make_unique<D>(&cf, file);
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
         ASSERT_EQ(D::Instance(), dialog.get());
         ASSERT_EQ(dialog->EnsureSetUp(), 0);
     }
     void TearDown() override
     {
-        if (dialog && dialog->Visible())
-            static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
-        dialog.reset();
+        Base::CloseDialog();
         EXPECT_EQ(D::Instance(), nullptr);
-        delete file;
-        file = nullptr;
-        px::HeadlessResetInput();
-        sdltest::ResetLayer();
-        NewDocumentTest::TearDown();
-    }
-    static CUIMessage Own(const char* name)
-    {
-        return CUIMessage(CUIMessage::kCommand, name, "", D::kTree, CUIMessage::kBroadcast);
-    }
-    void Key(SDL_Keycode key, const char* text = nullptr)
-    {
-        sdltest::PushKeyText(dialog->DestWindow(), key, text);
-        sdltest::PushKey(dialog->DestWindow(), key, false);
-        CPlatform::Appl()->Dispatch();
+        Base::TearDown();
     }
     // Tab from the current field to the field, then the characters (digits, '.' and '-').
     void Type(uint32_t field, const char* text)
@@ -75,10 +58,4 @@ protected:
             texts.emplace_back(dialog->Edit(i) ? dialog->Edit(i)->Text() : "-");
         return texts;
     }
-
-    CResourceEnv* file = nullptr;
-    std::unique_ptr<D> dialog;
-
-private:
-    const char* m_fileName;
 };

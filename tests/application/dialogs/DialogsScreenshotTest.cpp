@@ -23,12 +23,12 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
+#include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <cstdint>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -46,22 +46,6 @@ C2iVector LeftMiddle(CElement* e, int32_t dx)
 {
     const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
     return C2iVector(r.left + dx, r.top + r.Height() / 2);
-}
-
-// Lets the windows take their messages and draw, then captures the screen under the test's name.
-template<class... Windows> shottest::CCapture Capture(Windows&... windows)
-{
-    for (int i = 0; i < 5; ++i) {
-        SDL_PumpEvents();
-        CPlatform::Appl()->Dispatch();
-    }
-    (windows.Repaint(nullptr), ...);
-    SDL_PumpEvents();
-    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
-    if (shot.Ok())
-        std::printf("screenshot: %s\n", shot.Path().c_str());
-    return shot;
 }
 
 } // namespace
@@ -96,7 +80,7 @@ TEST_F(DialogsScreenshot, PreferencesBesideARenderReport)
         stats.SetElapsed(3723);
         ASSERT_EQ(report.SetReport("Island at Noon", &stats), 0);
         report.Show(true);
-        const shottest::CCapture shot = Capture(prefs, report);
+        const shottest::CCapture shot = shottest::CaptureDrawn(prefs, report);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
 
         // A lit choice shows its blue look, a dark one its plain grey; the report's title has ink.
@@ -160,7 +144,7 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         ASSERT_EQ(
             doc.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "render res 4", "", CDocSetup::kTree, 0)),
             kErrNotHandled);
-        const shottest::CCapture shot = Capture(render, doc);
+        const shottest::CCapture shot = shottest::CaptureDrawn(render, doc);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
 
         // "quality 3" lit, "quality 0" plain; the chosen resolution filled, another not.
@@ -216,7 +200,7 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
         ASSERT_EQ(replace.EnsureSetUp(), 0);
         replace.MoveTo(C2iVector(500, 40));
         replace.Show(true);
-        const shottest::CCapture shot = Capture(movie, replace);
+        const shottest::CCapture shot = shottest::CaptureDrawn(movie, replace);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
 
         // The whole animation lit, the working range plain; the format's text has ink.

@@ -4,9 +4,9 @@
 // file.
 #pragma once
 
-#include "framework/foundation/FileSp.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/framework/spool/BuiltResourceFile.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
 
@@ -40,11 +40,7 @@ public:
             ADD_FAILURE() << error;
             return nullptr;
         }
-        auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
-            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
-            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
-        EXPECT_TRUE(env->IsValid());
-        return env;
+        return CBuiltResourceFile::Open(path);
     }
 
 private:

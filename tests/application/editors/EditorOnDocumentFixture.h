@@ -5,45 +5,22 @@
 
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
-#include "application/ui/UIMessage.h"
-#include "framework/spool/ResourceEnv.h"
-#include "framework/windowing/application/Platform.h"
 #include "platform/HeadlessInput.h"
-#include "tests/application/shell/NewDocumentFixture.h"
-#include "tests/support/SdlEvents.h"
+#include "tests/application/shell/WindowOnDocumentFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-template<typename D> class EditorOnDocumentTest : public NewDocumentTest {
+template<typename D> class EditorOnDocumentTest : public WindowOnDocumentTest<D> {
 protected:
+    using Base = WindowOnDocumentTest<D>;
+    using Base::dialog;
+
     explicit EditorOnDocumentTest(const char* fileName)
-        : m_fileName(fileName)
+        : Base(fileName)
     {
-    }
-    void SetUp() override
-    {
-        NewDocumentTest::SetUp();
-        sdltest::ResetLayer();
-        ASSERT_EQ(CResourceEnv::CreateData(file, m_fileName, CFile::kPermRead), 0);
-        dialog = std::make_unique<D>(&cf, file);
-    }
-    void TearDown() override
-    {
-        if (dialog && dialog->Visible())
-            static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
-        dialog.reset();
-        delete file;
-        file = nullptr;
-        px::HeadlessResetInput();
-        sdltest::ResetLayer();
-        NewDocumentTest::TearDown();
-    }
-    static CUIMessage Own(const char* name)
-    {
-        return CUIMessage(CUIMessage::kCommand, name, "", D::kTree, CUIMessage::kBroadcast);
     }
     // One key, with the modifiers of the mask held: 1 Shift, 2 Control (Command), 4 Alt (Option).
     void Key(SDL_Keycode key, const char* text = nullptr, uint32_t held = 0)
@@ -51,9 +28,7 @@ protected:
         px::HeadlessSetKeyDown(px::kKeyShift, (held & 1) != 0);
         px::HeadlessSetKeyDown(px::kKeyControl, (held & 2) != 0);
         px::HeadlessSetKeyDown(px::kKeyAlt, (held & 4) != 0);
-        sdltest::PushKeyText(dialog->DestWindow(), key, text);
-        sdltest::PushKey(dialog->DestWindow(), key, false);
-        CPlatform::Appl()->Dispatch();
+        Base::Key(key, text);
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         px::HeadlessSetKeyDown(px::kKeyControl, false);
         px::HeadlessSetKeyDown(px::kKeyAlt, false);
@@ -74,10 +49,4 @@ protected:
         return field && field->SelStart() == 0 && field->SelEnd() == int32_t(field->Text().size());
     }
     static std::string TextOf(CTextEdit* edit) { return edit ? edit->Text() : "-"; }
-
-    CResourceEnv* file = nullptr;
-    std::unique_ptr<D> dialog;
-
-private:
-    const char* m_fileName;
 };

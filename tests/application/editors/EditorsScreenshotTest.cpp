@@ -11,11 +11,11 @@
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
+#include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
 #include <cstdint>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -29,22 +29,6 @@ bool Dark(uint32_t p)
 CiRect OnDesktop(CElement* element)
 {
     return element->LocalToPelixDesktop(element->LocalLocation());
-}
-
-// Lets the windows take their messages and draw, then captures the screen under the test's name.
-template<class... Windows> shottest::CCapture Capture(Windows&... windows)
-{
-    for (int i = 0; i < 5; ++i) {
-        SDL_PumpEvents();
-        CPlatform::Appl()->Dispatch();
-    }
-    (windows.Repaint(nullptr), ...);
-    SDL_PumpEvents();
-    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
-    if (shot.Ok())
-        std::printf("screenshot: %s\n", shot.Path().c_str());
-    return shot;
 }
 
 template<typename D> class EditorsScreenshot : public EditorOnDocumentTest<D> {
@@ -109,7 +93,7 @@ TEST_F(TransformationScreenshot, RotateYHeldTo999)
     dialog->Edit(CEdit3dTrans::kRotateY)->SetSelection(0, 32000);
     Type("1200");
     ASSERT_EQ(TextOf(dialog->Edit(CEdit3dTrans::kRotateY)), "999");
-    const shottest::CCapture shot = Capture(*window, *dialog);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();
 
     // The dialog's face, and ink in the field that shows 999 and in its neighbour's 0.
@@ -137,7 +121,7 @@ TEST_F(FamilyScreenshot, ThePopupAtThePointerFramesFamily5)
         dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CEditFamily::kOpenName, "", "doc image", 1)),
         kErrNotHandled);
     ASSERT_TRUE(dialog->Visible());
-    const shottest::CCapture shot = Capture(*window, *dialog);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();
 
     const CiRect five = OnDesktop(dialog->Chiclet(5));

@@ -3,9 +3,9 @@
 // capture lands in screenshots/ of the build folder; without a display the test skips.
 #include "tests/application/materiallab/DTE2Fixture.h"
 #include "tests/application/presets/PresetPaletteChecks.h"
+#include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
 
-#include <cstdio>
 #include <set>
 #include <utility>
 #include <vector>
@@ -28,10 +28,8 @@ TEST_F(DTE2Screenshot, TheEditorOnATwoComponentTexture)
     ASSERT_EQ(editor->Open(&target, 0), 0);
     presettest::Settle({editor.get()});
 
-    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
+    const shottest::CCapture shot = shottest::CaptureForTest();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    std::printf("screenshot: %s\n", shot.Path().c_str());
 
     const auto middle = [&](const CElement* e) {
         const CiRect at = e->LocalToPelixDesktop(e->LocalLocation());

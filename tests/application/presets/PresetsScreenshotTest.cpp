@@ -9,10 +9,10 @@
 #include "framework/windowing/application/Platform.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
-#include <cstdio>
 #include <set>
 
 namespace {
@@ -52,10 +52,8 @@ TEST_F(PresetsScreenshot, ALibraryOfEightPresetsAndTheAddDialog)
     add->Open(palette.get());
     presettest::Settle({palette.get(), add.get()});
 
-    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
+    const shottest::CCapture shot = shottest::CaptureForTest();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    std::printf("screenshot: %s\n", shot.Path().c_str());
 
     // The category texts have ink, the grid shows its thumbnails, and the dialog's "ok" has blue ink.
     const auto ink = [&](const CElement* e) {
@@ -107,10 +105,8 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
     presettest::Settle({palette.get()});
 
-    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-        testing::UnitTest::GetInstance()->current_test_info()->name());
+    const shottest::CCapture shot = shottest::CaptureForTest();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    std::printf("screenshot: %s\n", shot.Path().c_str());
     // The marked cells' frames are red on the screen, and the scroll bar is shown.
     int32_t red = 0;
     const CElement* grid = palette->Cell(0)->Parent();

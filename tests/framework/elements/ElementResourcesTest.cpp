@@ -11,12 +11,12 @@
 #include "framework/elements/PoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CFEntryParms.h"
-#include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/framework/spool/BuiltResourceFile.h"
 #include "tests/framework/spool/ResListSupport.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
@@ -40,11 +40,7 @@ protected:
         EXPECT_TRUE(parsed.Parse(manifest, "m.manifest", folder.Path(), error)) << error;
         const std::string path = folder.Path() + "/r" + std::to_string(++m_files) + ".dat";
         EXPECT_TRUE(BuildResourceFile(parsed, path, error)) << error;
-        auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
-            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
-            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
-        EXPECT_TRUE(env->IsValid());
-        return env;
+        return CBuiltResourceFile::Open(path);
     }
 
     static std::string Names(CElement* parent)

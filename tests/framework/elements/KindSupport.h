@@ -12,6 +12,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/framework/spool/BuiltResourceFile.h"
 #include "tools/restool/Manifest.h"
 #include "tools/restool/ResBuild.h"
 
@@ -37,11 +38,7 @@ public:
         EXPECT_TRUE(parsed.Parse(manifest, "m.manifest", m_folder.Path(), error)) << error;
         const std::string path = m_folder.Path() + "/k" + std::to_string(++m_files) + ".dat";
         EXPECT_TRUE(BuildResourceFile(parsed, path, error)) << error;
-        auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermRead,
-            CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
-            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
-        EXPECT_TRUE(env->IsValid());
-        return env;
+        return CBuiltResourceFile::Open(path);
     }
 
 private:
