@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# test through CTest (also with a pool limit of 0), then the screenshot tests and the journeys beside
-# the format, lint and clang checks.
+# test through CTest (also with a pool limit of 0), then the screenshot tests beside the format, lint
+# and clang checks, and the journeys after them.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
@@ -21,12 +21,6 @@ shots=build/asan/screenshot-run.log
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L screenshot \
     >"$shots" 2>&1 &
 screenshots=$!
-# The journeys: the program itself on virtual X servers of their own (with and without a window
-# manager), driven through their input; beside the checks too. Evidence of a failure lands in
-# build/asan/journeys/.
-journeys=build/asan/journey-run.log
-T55_JOURNEYS=1 ctest --test-dir build/asan --output-on-failure -L journey -j2 >"$journeys" 2>&1 &
-journeyrun=$!
 status=0
 tools/format --check || status=1
 tools/lint || status=1
@@ -34,6 +28,8 @@ tools/lint || status=1
 tools/clangcheck || status=1
 wait "$screenshots" || status=1
 cat "$shots"
-wait "$journeyrun" || status=1
-cat "$journeys"
+# The journeys: the program itself on virtual X servers of their own (with and without a window
+# manager), driven through their input. They run after the checks, so that a loaded machine does
+# not stretch their bounded waits. Evidence of a failure lands in build/asan/journeys/.
+T55_JOURNEYS=1 ctest --test-dir build/asan --output-on-failure -L journey -j2 || status=1
 exit "$status"
