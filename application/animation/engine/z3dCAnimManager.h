@@ -118,6 +118,8 @@ public:
 
     int32_t DefaultStepUnit() const { return m_defaultStepUnit; }
     void SetDefaultStepUnit(int32_t unit) { m_defaultStepUnit = unit; }
+    // Frames in a step unit (1, 2, 5 frames; 1, 2, 5 seconds at the rate); 0 for an unknown unit.
+    static int32_t StepUnitFrames(int32_t unit, double rate);
     int32_t PlayMode() const { return m_playMode; }
     void SetPlayMode(int32_t mode) { m_playMode = mode; }
     int32_t DisplayMode() const { return m_displayMode; }
