@@ -527,3 +527,22 @@ int32_t z3dCAnimManager::StepUnitFrames(int32_t unit, double rate)
         return 0;
     }
 }
+
+bool z3dCAnimManager::FitRangeToDuration()
+{
+    if (!RangeSet()) {
+        SetRangeStartTime(0);
+        SetRangeEndTime(Duration());
+        return false;
+    }
+    bool moved = false;
+    if (Duration() < RangeEndTime()) {
+        SetRangeEndTime(Duration());
+        moved = true;
+    }
+    if (RangeEndTime() < RangeStartTime()) {
+        SetRangeStartTime(RangeEndTime());
+        moved = true;
+    }
+    return moved;
+}

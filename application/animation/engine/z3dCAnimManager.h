@@ -129,6 +129,9 @@ public:
     void SetPlaysBackward(bool backward) { m_backward = backward; }
     bool RangeSet() const { return m_rangeSet; }
     void SetRangeSet(bool set) { m_rangeSet = set; }
+    // Keeps a set working range inside the animation, or makes an unset one the whole animation;
+    // true when a set range had to move.
+    bool FitRangeToDuration();
     // The stretch switch: whether a change of duration in the time interface rescales the animation.
     bool SecondSwitch() const { return m_secondSwitch; }
     void SetSecondSwitch(bool on) { m_secondSwitch = on; }
