@@ -250,13 +250,10 @@ int32_t CTimeControls::Stop(uint8_t tellLab)
     return kErrNone;
 }
 
-int32_t CTimeControls::GoToStart(uint8_t range)
+int32_t CTimeControls::JumpTo_(double target)
 {
     z3dCAnimManager* clock = Clock_();
-    if (clock == nullptr)
-        return kTaken;
     const CAutoKeyOn hold(clock);
-    const double target = range != 0 ? clock->RangeStartTime() : 0;
     static_cast<void>(clock->SetCurrentTime(&target, false));
     ShowTime_();
     if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
@@ -268,22 +265,16 @@ int32_t CTimeControls::GoToStart(uint8_t range)
     return kTaken;
 }
 
+int32_t CTimeControls::GoToStart(uint8_t range)
+{
+    const z3dCAnimManager* clock = Clock_();
+    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeStartTime() : 0);
+}
+
 int32_t CTimeControls::GoToEnd(uint8_t range)
 {
-    z3dCAnimManager* clock = Clock_();
-    if (clock == nullptr)
-        return kTaken;
-    const CAutoKeyOn hold(clock);
-    const double target = range != 0 ? clock->RangeEndTime() : clock->Duration();
-    static_cast<void>(clock->SetCurrentTime(&target, false));
-    ShowTime_();
-    if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
-        return code;
-    if (const int32_t code = Query_(kQueryJumped); code != kErrNone)
-        return code;
-    DeselectMemoryDot();
-    UpdateKeyLight_();
-    return kTaken;
+    const z3dCAnimManager* clock = Clock_();
+    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeEndTime() : clock->Duration());
 }
 
 // ---- Step repeats ----
