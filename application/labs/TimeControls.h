@@ -251,6 +251,11 @@ private:
     int32_t PlayClick_();
     // The repeat of a step button: steps at once, then every 11 ticks while the button is held.
     int32_t StepRepeat_(CImElement* button, int32_t (CTimeControls::*step)(), bool lightFromIndicator);
+    // One frame back or on, or to the key the host finds (kQueryPreviousKey, kQueryNextKey).
+    int32_t StepFrame_(bool forward);
+    // To a time on a clock there is, as the start and end buttons do.
+    int32_t JumpTo_(double target);
+    int32_t GoToKey_(int32_t query);
     int32_t StepBack_();
     int32_t StepForward_();
     int32_t PreviousKey_();

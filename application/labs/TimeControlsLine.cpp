@@ -146,19 +146,8 @@ int32_t CTimeControls::UpdateRange()
     if (clock == nullptr)
         return kErrNone;
     // 2. The working range inside the animation, also for a strip without bars.
-    if (clock->RangeSet()) {
-        if (clock->Duration() < clock->RangeEndTime()) {
-            clock->SetRangeEndTime(clock->Duration());
-            m_bMovieValid = 0;
-        }
-        if (clock->RangeEndTime() < clock->RangeStartTime()) {
-            clock->SetRangeStartTime(clock->RangeEndTime());
-            m_bMovieValid = 0;
-        }
-    } else {
-        clock->SetRangeStartTime(0);
-        clock->SetRangeEndTime(clock->Duration());
-    }
+    if (clock->FitRangeToDuration())
+        m_bMovieValid = 0;
     if (m_pGuideline == nullptr || m_pRecordedBar == nullptr || m_pWorkingBar == nullptr)
         return kErrNone;
     // 1.

@@ -250,13 +250,10 @@ int32_t CTimeControls::Stop(uint8_t tellLab)
     return kErrNone;
 }
 
-int32_t CTimeControls::GoToStart(uint8_t range)
+int32_t CTimeControls::JumpTo_(double target)
 {
     z3dCAnimManager* clock = Clock_();
-    if (clock == nullptr)
-        return kTaken;
     const CAutoKeyOn hold(clock);
-    const double target = range != 0 ? clock->RangeStartTime() : 0;
     static_cast<void>(clock->SetCurrentTime(&target, false));
     ShowTime_();
     if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
@@ -268,22 +265,16 @@ int32_t CTimeControls::GoToStart(uint8_t range)
     return kTaken;
 }
 
+int32_t CTimeControls::GoToStart(uint8_t range)
+{
+    const z3dCAnimManager* clock = Clock_();
+    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeStartTime() : 0);
+}
+
 int32_t CTimeControls::GoToEnd(uint8_t range)
 {
-    z3dCAnimManager* clock = Clock_();
-    if (clock == nullptr)
-        return kTaken;
-    const CAutoKeyOn hold(clock);
-    const double target = range != 0 ? clock->RangeEndTime() : clock->Duration();
-    static_cast<void>(clock->SetCurrentTime(&target, false));
-    ShowTime_();
-    if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
-        return code;
-    if (const int32_t code = Query_(kQueryJumped); code != kErrNone)
-        return code;
-    DeselectMemoryDot();
-    UpdateKeyLight_();
-    return kTaken;
+    const z3dCAnimManager* clock = Clock_();
+    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeEndTime() : clock->Duration());
 }
 
 // ---- Step repeats ----
@@ -326,44 +317,44 @@ int32_t CTimeControls::StepRepeat_(
     return kTaken;
 }
 
-int32_t CTimeControls::StepBack_()
+int32_t CTimeControls::StepFrame_(bool forward)
 {
     z3dCAnimManager* clock = Clock_();
-    if (clock->CurrentFrame() > 0)
-        clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) - 1);
+    if (forward ? clock->CurrentFrame() < clock->DurationFrame() : clock->CurrentFrame() > 0)
+        clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + (forward ? 1 : -1));
     ShowTime_();
     const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 0);
     UpdateKeyLight_();
     return code;
+}
+
+int32_t CTimeControls::GoToKey_(int32_t query)
+{
+    static_cast<void>(Query_(query));
+    const int32_t code = ShowLabTime(Clock_()->CurrentScaledTime(), 0);
+    ShowTime_();
+    UpdateKeyLight_();
+    return code;
+}
+
+int32_t CTimeControls::StepBack_()
+{
+    return StepFrame_(false);
 }
 
 int32_t CTimeControls::StepForward_()
 {
-    z3dCAnimManager* clock = Clock_();
-    if (clock->CurrentFrame() < clock->DurationFrame())
-        clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + 1);
-    ShowTime_();
-    const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 0);
-    UpdateKeyLight_();
-    return code;
+    return StepFrame_(true);
 }
 
 int32_t CTimeControls::PreviousKey_()
 {
-    static_cast<void>(Query_(kQueryPreviousKey));
-    const int32_t code = ShowLabTime(Clock_()->CurrentScaledTime(), 0);
-    ShowTime_();
-    UpdateKeyLight_();
-    return code;
+    return GoToKey_(kQueryPreviousKey);
 }
 
 int32_t CTimeControls::NextKey_()
 {
-    static_cast<void>(Query_(kQueryNextKey));
-    const int32_t code = ShowLabTime(Clock_()->CurrentScaledTime(), 0);
-    ShowTime_();
-    UpdateKeyLight_();
-    return code;
+    return GoToKey_(kQueryNextKey);
 }
 
 int32_t CTimeControls::StepBackRepeat()
@@ -393,23 +384,7 @@ int32_t CTimeControls::UnitFrames_() const
     const z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
         return 0;
-    const double rate = FrameRate_();
-    switch (clock->DefaultStepUnit()) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 3:
-        return 5;
-    case 4:
-        return int32_t(rate);
-    case 5:
-        return int32_t(2 * rate);
-    case 6:
-        return int32_t(5 * rate);
-    default:
-        return 0;
-    }
+    return z3dCAnimManager::StepUnitFrames(clock->DefaultStepUnit(), FrameRate_());
 }
 
 int32_t CTimeControls::StepByUnit_(int32_t direction)

@@ -571,23 +571,7 @@ int32_t CTimePalette::StepFrames_() const
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
         return 0;
-    const double rate = clock->FrameRate();
-    switch (clock->DefaultStepUnit()) {
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    case 3:
-        return 5;
-    case 4:
-        return int32_t(rate);
-    case 5:
-        return int32_t(2 * rate);
-    case 6:
-        return int32_t(5 * rate);
-    default:
-        return 0;
-    }
+    return z3dCAnimManager::StepUnitFrames(clock->DefaultStepUnit(), clock->FrameRate());
 }
 
 int32_t CTimePalette::StepBy_(int32_t frames)

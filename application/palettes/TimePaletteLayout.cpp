@@ -149,25 +149,10 @@ int32_t CTimePalette::ArrangeElements(bool redraw)
     const CiRect line = m_pGuideLine->Location();
     const CiRect guide(0, 0, line.Height(), line.Width());
     // 2. The working range inside the animation.
-    const auto stale = [&] {
-        if (window == nullptr)
-            return;
+    if (clock->FitRangeToDuration() && window != nullptr) {
         window->SetMoviePreview(false);
         if (window->MoviePreviewShown())
             window->SetChanged(true, true);
-    };
-    if (clock->RangeSet()) {
-        if (clock->Duration() < clock->RangeEndTime()) {
-            clock->SetRangeEndTime(clock->Duration());
-            stale();
-        }
-        if (clock->RangeEndTime() < clock->RangeStartTime()) {
-            clock->SetRangeStartTime(clock->RangeEndTime());
-            stale();
-        }
-    } else {
-        clock->SetRangeStartTime(0);
-        clock->SetRangeEndTime(clock->Duration());
     }
     CElement* cap = m_pGuideWorkingCapRight;
     const CiRect capAt = cap->Location();

@@ -507,3 +507,42 @@ void z3dCAnimManager::FormatMinutes_(double seconds)
     std::snprintf(m_timeText.data(), m_timeText.size(), "%02d:%02d.%03d", int(Saturated(millis / 60000)),
         int(Saturated(millis / 1000 % 60)), int(Saturated(millis % 1000)));
 }
+
+int32_t z3dCAnimManager::StepUnitFrames(int32_t unit, double rate)
+{
+    switch (unit) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 5;
+    case 4:
+        return int32_t(rate);
+    case 5:
+        return int32_t(2 * rate);
+    case 6:
+        return int32_t(5 * rate);
+    default:
+        return 0;
+    }
+}
+
+bool z3dCAnimManager::FitRangeToDuration()
+{
+    if (!RangeSet()) {
+        SetRangeStartTime(0);
+        SetRangeEndTime(Duration());
+        return false;
+    }
+    bool moved = false;
+    if (Duration() < RangeEndTime()) {
+        SetRangeEndTime(Duration());
+        moved = true;
+    }
+    if (RangeEndTime() < RangeStartTime()) {
+        SetRangeStartTime(RangeEndTime());
+        moved = true;
+    }
+    return moved;
+}

@@ -118,6 +118,8 @@ public:
 
     int32_t DefaultStepUnit() const { return m_defaultStepUnit; }
     void SetDefaultStepUnit(int32_t unit) { m_defaultStepUnit = unit; }
+    // Frames in a step unit (1, 2, 5 frames; 1, 2, 5 seconds at the rate); 0 for an unknown unit.
+    static int32_t StepUnitFrames(int32_t unit, double rate);
     int32_t PlayMode() const { return m_playMode; }
     void SetPlayMode(int32_t mode) { m_playMode = mode; }
     int32_t DisplayMode() const { return m_displayMode; }
@@ -127,6 +129,9 @@ public:
     void SetPlaysBackward(bool backward) { m_backward = backward; }
     bool RangeSet() const { return m_rangeSet; }
     void SetRangeSet(bool set) { m_rangeSet = set; }
+    // Keeps a set working range inside the animation, or makes an unset one the whole animation;
+    // true when a set range had to move.
+    bool FitRangeToDuration();
     // The stretch switch: whether a change of duration in the time interface rescales the animation.
     bool SecondSwitch() const { return m_secondSwitch; }
     void SetSecondSwitch(bool on) { m_secondSwitch = on; }
