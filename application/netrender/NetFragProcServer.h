@@ -61,7 +61,8 @@ public:
     // again when that fails.
     void AddJob(CNetJobDispatcher* job);
     // Stops the job, waits for a thread of RunJob running it to end, removes it from the list, frees
-    // its index record, tells it OnJobRemoved and drops the list's reference. An index failure goes to the caller afterwards.
+    // its index record, tells it OnJobRemoved and drops the list's reference. An index failure goes
+    // to the caller afterwards.
     void CancelJob(CNetJobDispatcher* job);
     // The job's Run on a thread of its own; returns at once.
     void RunJob(CNetJobDispatcher* job);
