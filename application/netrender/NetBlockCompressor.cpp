@@ -3,6 +3,7 @@
 #include "application/netrender/NetHost.h"
 #include "application/netrender/NetProtocol.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -87,4 +88,20 @@ CNetBlockCompressor* LoadBlockCompressor()
 void SetBlockCompressorAvailable(bool available)
 {
     gAvailable = available;
+}
+
+bool ChunkLengthAccepted(uint32_t length)
+{
+    return length >= CNetBlockCompressor::kHeaderBytes && length <= net::kChunkMax;
+}
+
+std::unique_ptr<uint8_t[]> UnpackBlockChunk(CNetBlockCompressor& compressor, const uint8_t* chunk,
+    uint32_t length, uint32_t missing, uint32_t& unpackedLength)
+{
+    uint8_t* unpacked = nullptr;
+    unpackedLength = 0;
+    if (compressor.Decompress(chunk, length, std::min(missing, net::kChunkInput), unpacked, unpackedLength)
+        != 0)
+        return nullptr;
+    return std::unique_ptr<uint8_t[]>(unpacked);
 }

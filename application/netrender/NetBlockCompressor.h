@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CNetBlockCompressor {
 public:
@@ -39,3 +40,12 @@ CNetBlockCompressor* LoadBlockCompressor();
 void SetBlockCompressorAvailable(bool available);
 // The instance of the running networking, or null.
 CNetBlockCompressor* BlockCompressor();
+
+// The receiving side of a packed block, shared by the waiting and the non-waiting reader. A chunk
+// length is taken only from a header's size up to the longest chunk a sender makes, before any byte
+// of the chunk is read.
+bool ChunkLengthAccepted(uint32_t length);
+// One chunk of a packed block that still misses `missing` bytes, unpacked by compressor; null for a
+// chunk that does not decompress within that room.
+std::unique_ptr<uint8_t[]> UnpackBlockChunk(CNetBlockCompressor& compressor, const uint8_t* chunk,
+    uint32_t length, uint32_t missing, uint32_t& unpackedLength);

@@ -109,7 +109,7 @@ bool CNetBlockReader::Continue(CNetSocket& socket)
         case EStage::kChunkLength:
             if (TakeWord_(socket, budget)) {
                 m_chunkLength = net::GetBigEndian32(m_word);
-                if (m_chunkLength < CNetBlockCompressor::kHeaderBytes || m_chunkLength > net::kChunkMax)
+                if (!ChunkLengthAccepted(m_chunkLength))
                     Broken();
                 m_chunk.clear();
                 m_stage = EStage::kChunk;
@@ -166,14 +166,12 @@ void CNetBlockReader::Unpack_()
     CNetBlockCompressor* compressor = BlockCompressor();
     if (compressor == nullptr)
         throw netsocket_runtime_error("CNetBlockReader : no codec for a packed block");
-    uint8_t* unpacked = nullptr;
     uint32_t length = 0;
-    if (compressor->Decompress(
-            m_chunk.data(), m_chunkLength, std::min(m_size - got, net::kChunkInput), unpacked, length)
-        != 0)
+    const std::unique_ptr<uint8_t[]> unpacked
+        = UnpackBlockChunk(*compressor, m_chunk.data(), m_chunkLength, m_size - got, length);
+    if (unpacked == nullptr)
         Broken();
-    const std::unique_ptr<uint8_t[]> owned(unpacked);
-    block.insert(block.end(), unpacked, unpacked + length);
+    block.insert(block.end(), unpacked.get(), unpacked.get() + length);
     if (block.size() == m_size)
         NextPart_();
     else

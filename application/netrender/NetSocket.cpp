@@ -458,20 +458,18 @@ void CNetSocket::ReadPacked_(uint32_t type, uint8_t* into, std::vector<uint8_t>*
     uint8_t chunk[net::kChunkMax];
     for (uint32_t got = 0; got < total;) {
         const uint32_t length = ReadU32();
-        if (length < CNetBlockCompressor::kHeaderBytes || length > net::kChunkMax)
+        if (!ChunkLengthAccepted(length))
             Broken();
         read_data(chunk, length);
-        uint8_t* unpacked = nullptr;
         uint32_t unpackedLength = 0;
-        if (compressor->Decompress(
-                chunk, length, std::min(total - got, net::kChunkInput), unpacked, unpackedLength)
-            != 0)
+        const std::unique_ptr<uint8_t[]> unpacked
+            = UnpackBlockChunk(*compressor, chunk, length, total - got, unpackedLength);
+        if (unpacked == nullptr)
             Broken();
-        const std::unique_ptr<uint8_t[]> owned(unpacked);
         if (grown != nullptr)
-            grown->insert(grown->end(), unpacked, unpacked + unpackedLength);
+            grown->insert(grown->end(), unpacked.get(), unpacked.get() + unpackedLength);
         else
-            std::memcpy(into + got, unpacked, unpackedLength);
+            std::memcpy(into + got, unpacked.get(), unpackedLength);
         got += unpackedLength;
     }
 }
