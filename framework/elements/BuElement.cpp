@@ -3,6 +3,7 @@
 #include "framework/elements/ConstructR.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/RoundRectPainter.h"
 #include "framework/foundation/22Matrix.h"
@@ -262,62 +263,20 @@ int32_t CBuElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
 
 int32_t CBuElement::CreateFromRes(CBuElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CBuElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CBuElement::CreateFromRes(CBuElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CBuElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CBuElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || strnlen(record->Entry(), CElSetRecord::kKindBytes) != 4
-        || std::memcmp(record->Entry(), kCBuElementResType, 4) != 0)
-        return 0;
-    CBuElement* made = nullptr;
-    const int32_t r = record->ByName() ? CreateFromRes(made, record->Env(), record->Name())
-                                       : CreateFromRes(made, record->Env(), record->Number());
-    record->Element() = made;
-    record->SetResult(r);
-    return 1;
+    return elementkind::RegistryP<CBuElement>(parms, kCBuElementResType);
 }
 
 int32_t CBuElement::FindByPathName(const char* path, CBuElement*& found)
 {
-    found = nullptr;
-    CElement* element = nullptr;
-    if (const int32_t r = CElement::FindByPathName(path, element); r != kErrNone)
-        return r;
-    found = dynamic_cast<CBuElement*>(element);
-    return found ? kErrNone : kErrType;
+    return elementkind::FindByPathName(*this, path, found);
 }

@@ -3,6 +3,7 @@
 #include "framework/elements/ConstructR.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
@@ -537,64 +538,20 @@ int32_t CCoElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
 
 int32_t CCoElement::CreateFromRes(CCoElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CCoElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CCoElement::CreateFromRes(CCoElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CCoElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CCoElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || strnlen(record->Entry(), CElSetRecord::kKindBytes) != 4
-        || std::memcmp(record->Entry(), kCCoElementResType, 4) != 0)
-        return 0;
-    CCoElement* made = nullptr;
-    const int32_t r = record->ByName() ? CreateFromRes(made, record->Env(), record->Name())
-                                       : CreateFromRes(made, record->Env(), record->Number());
-    record->Element() = made;
-    record->SetResult(r);
-    return 1;
+    return elementkind::RegistryP<CCoElement>(parms, kCCoElementResType);
 }
 
 int32_t CCoElement::FindByPathName(const char* path, CCoElement*& found)
 {
-    found = nullptr;
-    CElement* element = nullptr;
-    if (const int32_t r = CElement::FindByPathName(path, element); r != kErrNone)
-        return r;
-    if (!element)
-        return kErrType;
-    found = dynamic_cast<CCoElement*>(element);
-    return found ? kErrNone : kErrType;
+    return elementkind::FindByPathName(*this, path, found);
 }

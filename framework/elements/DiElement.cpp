@@ -5,6 +5,7 @@
 #include "framework/elements/ConstructR.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
@@ -753,62 +754,20 @@ int32_t CDiElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
 
 int32_t CDiElement::CreateFromRes(CDiElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CDiElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CDiElement::CreateFromRes(CDiElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CDiElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CDiElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || strnlen(record->Entry(), CElSetRecord::kKindBytes) != 4
-        || std::memcmp(record->Entry(), kCDiElementResType, 4) != 0)
-        return 0;
-    CDiElement* made = nullptr;
-    const int32_t r = record->ByName() ? CreateFromRes(made, record->Env(), record->Name())
-                                       : CreateFromRes(made, record->Env(), record->Number());
-    record->Element() = made;
-    record->SetResult(r);
-    return 1;
+    return elementkind::RegistryP<CDiElement>(parms, kCDiElementResType);
 }
 
 int32_t CDiElement::FindByPathName(const char* path, CDiElement*& found)
 {
-    found = nullptr;
-    CElement* element = nullptr;
-    if (const int32_t r = CElement::FindByPathName(path, element); r != kErrNone)
-        return r;
-    found = dynamic_cast<CDiElement*>(element);
-    return found ? kErrNone : kErrType;
+    return elementkind::FindByPathName(*this, path, found);
 }

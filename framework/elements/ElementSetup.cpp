@@ -6,6 +6,7 @@
 #include "framework/elements/ElRegistry.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/Element.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CFEntryParms.h"
@@ -230,38 +231,12 @@ int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* na
 
 int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CElement::ConstructDescendents(uint8_t destroyFirst, uint8_t resize)
@@ -368,15 +343,7 @@ int32_t CElement::LinkSymbolReferenceTable(CResourceEnv* env, int32_t number, co
 
 int32_t CElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || strnlen(record->Entry(), CElSetRecord::kKindBytes) != 4
-        || std::memcmp(record->Entry(), kCElementResType, 4) != 0)
-        return 0;
-    record->SetResult(record->ByName() ? CreateFromRes(record->Element(), record->Env(), record->Name())
-                                       : CreateFromRes(record->Element(), record->Env(), record->Number()));
-    return 1;
+    return elementkind::RegistryP<CElement>(parms, kCElementResType);
 }
 
 int32_t CElRegistry::ConstructFromRes(CElement* parent, CResourceEnv* env, int32_t number, const char* name)

@@ -1,5 +1,6 @@
 #include "framework/elements/ImElement.h"
 
+#include "framework/elements/ElementKind.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -92,12 +93,7 @@ bool CImElement::IsValid() const
 
 int32_t CImElement::FindByPathName(const char* path, CImElement*& found)
 {
-    found = nullptr;
-    CElement* element = nullptr;
-    if (const int32_t r = CElement::FindByPathName(path, element); r != kErrNone)
-        return r;
-    found = dynamic_cast<CImElement*>(element);
-    return found ? kErrNone : kErrType;
+    return elementkind::FindByPathName(*this, path, found);
 }
 
 void CImElement::Dispose_(CImage*& image, uint8_t shared)

@@ -3,6 +3,7 @@
 #include "framework/elements/ConstructR.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/ImElRecord.h"
 #include "framework/elements/ImElement.h"
@@ -161,51 +162,15 @@ CImElement* CImElement::Cast(CElement* element)
 
 int32_t CImElement::CreateFromRes(CImElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CImElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CImElement::CreateFromRes(CImElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CImElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CImElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || std::strncmp(record->Entry(), kCImElementResType, 15) != 0)
-        return 0;
-    CImElement* made = nullptr;
-    const int32_t r = record->ByName() ? CreateFromRes(made, record->Env(), record->Name())
-                                       : CreateFromRes(made, record->Env(), record->Number());
-    record->Element() = made;
-    record->SetResult(r);
-    return 1;
+    return elementkind::RegistryP<CImElement>(parms, kCImElementResType);
 }

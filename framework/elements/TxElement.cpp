@@ -1,5 +1,6 @@
 #include "framework/elements/TxElement.h"
 
+#include "framework/elements/ElementKind.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -109,12 +110,7 @@ bool CTxElement::IsValid() const
 
 int32_t CTxElement::FindByPathName(const char* path, CTxElement*& found)
 {
-    found = nullptr;
-    CElement* element = nullptr;
-    if (const int32_t r = CElement::FindByPathName(path, element); r != kErrNone)
-        return r;
-    found = dynamic_cast<CTxElement*>(element);
-    return found ? kErrNone : kErrType;
+    return elementkind::FindByPathName(*this, path, found);
 }
 
 template<typename F> int32_t CTxElement::WithCharacters_(F draw)

@@ -3,6 +3,7 @@
 #include "framework/elements/ConstructR.h"
 #include "framework/elements/ElRegistrar.h"
 #include "framework/elements/ElemCreate.h"
+#include "framework/elements/ElementKind.h"
 #include "framework/elements/ElementRecord.h"
 #include "framework/elements/TxElRecord.h"
 #include "framework/elements/TxElement.h"
@@ -118,51 +119,15 @@ int32_t CTxElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
 
 int32_t CTxElement::CreateFromRes(CTxElement*& element, CResourceEnv* env, int32_t number)
 {
-    element = new CTxElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, number, nullptr); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, number);
 }
 
 int32_t CTxElement::CreateFromRes(CTxElement*& element, CResourceEnv* env, const char* name)
 {
-    element = new CTxElement(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
-    if (!element)
-        return kErrMemory;
-    if (!element->IsValid()) {
-        delete element;
-        element = nullptr;
-        return kErrCreation;
-    }
-    if (const int32_t r = element->SetupFromRes(env, name); r != kErrNone) {
-        delete element;
-        element = nullptr;
-        return r;
-    }
-    return kErrNone;
+    return elementkind::CreateFromRes(element, env, name);
 }
 
 int32_t CTxElement::RegistryP(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
-    if (!parms || parms->Class() != 0 || parms->Value() != 0)
-        return 0;
-    auto* record = reinterpret_cast<CConstructR*>(parms->Par0());
-    if (!record || !record->Entry() || std::strncmp(record->Entry(), kCTxElementResType, 15) != 0)
-        return 0;
-    CTxElement* made = nullptr;
-    const int32_t r = record->ByName() ? CreateFromRes(made, record->Env(), record->Name())
-                                       : CreateFromRes(made, record->Env(), record->Number());
-    record->Element() = made;
-    record->SetResult(r);
-    return 1;
+    return elementkind::RegistryP<CTxElement>(parms, kCTxElementResType);
 }
