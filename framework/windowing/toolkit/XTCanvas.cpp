@@ -220,27 +220,12 @@ int32_t CXTCanvas::OnBkgndPaint(CXTBkgndPaintMsg& msg)
 
 int32_t CXTCanvas::CreateCtrlMgr(CXTCtrlMgr*& mgr)
 {
-    if (mgr)
-        return kErrNone;
-    mgr = new (std::nothrow) CXTCtrlMgr;
-    if (!mgr)
-        return kErrGeneric;
-    if (mgr->Create() != kErrNone) {
-        delete mgr;
-        mgr = nullptr;
-        return kErrGeneric;
-    }
-    return kErrNone;
+    return CXTCtrlMgr::Make(mgr);
 }
 
 int32_t CXTCanvas::DestroyCtrlMgr(CXTCtrlMgr*& mgr)
 {
-    if (!mgr)
-        return kErrNone;
-    mgr->Destroy();
-    delete mgr;
-    mgr = nullptr;
-    return kErrNone;
+    return CXTCtrlMgr::Unmake(mgr);
 }
 
 int32_t CXTCanvas::AddControl(CXTControl* control)

@@ -56,6 +56,31 @@ int32_t CXTCtrlMgr::Release()
     return count;
 }
 
+int32_t CXTCtrlMgr::Make(CXTCtrlMgr*& mgr)
+{
+    if (mgr)
+        return kErrNone;
+    mgr = new (std::nothrow) CXTCtrlMgr;
+    if (!mgr)
+        return kErrGeneric;
+    if (mgr->Create() != kErrNone) {
+        delete mgr;
+        mgr = nullptr;
+        return kErrGeneric;
+    }
+    return kErrNone;
+}
+
+int32_t CXTCtrlMgr::Unmake(CXTCtrlMgr*& mgr)
+{
+    if (!mgr)
+        return kErrNone;
+    mgr->Destroy();
+    delete mgr;
+    mgr = nullptr;
+    return kErrNone;
+}
+
 int32_t CXTCtrlMgr::Create()
 {
     return CreateCtrlList();

@@ -23,6 +23,11 @@ public:
     // Frees whatever list Destroy left.
     virtual ~CXTCtrlMgr();
 
+    // A created manager into mgr unless it holds one (kErrGeneric when it cannot be made, mgr null);
+    // and one destroyed and freed, mgr null. The canvas and the control keep theirs this way.
+    static int32_t Make(CXTCtrlMgr*& mgr);
+    static int32_t Unmake(CXTCtrlMgr*& mgr);
+
     int32_t AddRef() { return ++m_refCount; }
     int32_t Release();
 
