@@ -2,12 +2,9 @@
 // resource writer under the table's number and found by its name, into a file that replaces the
 // output only once every texture reads back.
 #include "application/materials/texture/3dTexture.h"
-#include "framework/foundation/FileSp.h"
-#include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/Subscriber.h"
 #include "tools/docdata/DocData.h"
+#include "tools/docdata/ResourceEntries.h"
 #include "tools/skydata/TableReader.h"
 
 #include <cstdint>
@@ -17,11 +14,7 @@
 
 namespace {
 
-struct STextureEntry {
-    int32_t number = 0;
-    std::string name;
-    std::unique_ptr<C3dTexture> texture;
-};
+using STextureEntry = SResourceEntry<C3dTexture>;
 
 bool Numbers(const STableLine& line, size_t count, std::vector<double>& values, std::string& why)
 {
@@ -119,18 +112,18 @@ bool ReadTextures(const std::string& table, std::vector<STextureEntry>& entries,
             entry.number = int32_t(number);
             for (size_t i = 1; i < line.words.size(); ++i)
                 entry.name += (i > 1 ? " " : "") + line.words[i];
-            entry.texture.reset(C3dTexture::CreateDefault());
-            if (!entry.texture) {
+            entry.object.reset(C3dTexture::CreateDefault());
+            if (!entry.object) {
                 why = "a texture could not be made";
                 return false;
             }
-            entry.texture->SetName(entry.name.c_str());
-            entry.texture->SetResourceId(entry.number);
+            entry.object->SetName(entry.name.c_str());
+            entry.object->SetResourceId(entry.number);
             entries.push_back(std::move(entry));
         } else if (entries.empty()) {
             why = table + ": line " + std::to_string(line.number) + ": settings before the first \"texture\"";
             return false;
-        } else if (!ApplyLine(line, *entries.back().texture, why)) {
+        } else if (!ApplyLine(line, *entries.back().object, why)) {
             why = table + ": " + why;
             return false;
         }
@@ -140,29 +133,7 @@ bool ReadTextures(const std::string& table, std::vector<STextureEntry>& entries,
         return false;
     }
     for (STextureEntry& entry : entries)
-        entry.texture->UpdateComponents(false);
-    return true;
-}
-
-bool WriteTextures(const std::string& path, std::vector<STextureEntry>& entries, std::string& why)
-{
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
-    if (!env.IsValid()) {
-        why = path + ": cannot be made (code " + std::to_string(env.ResResult()) + ")";
-        return false;
-    }
-    for (STextureEntry& entry : entries) {
-        CSubscriber block(CSuCreation(&env, 0));
-        if (const int32_t code = entry.texture->WriteResource(&env, block); code != 0) {
-            why = entry.name + ": cannot be written (code " + std::to_string(code) + ")";
-            return false;
-        }
-        CResRef reference(C3dTexture::kResTypeName, entry.number);
-        if (reference.SetName(entry.name.c_str()) != 0 || !env.SetResEntryName(reference)) {
-            why = entry.name + ": cannot be named";
-            return false;
-        }
-    }
+        entry.object->UpdateComponents(false);
     return true;
 }
 
@@ -177,7 +148,7 @@ bool Verify(const std::string& path, const std::vector<STextureEntry>& entries, 
         CBaseTexture* read = nullptr;
         const int32_t code = ReadTextureByKind(C3dTexture::kClassTag, entry.name.c_str(), &env, read);
         const std::unique_ptr<CBaseTexture> owned(read);
-        if (code != 0 || !read->Equals(*entry.texture)) {
+        if (code != 0 || !read->Equals(*entry.object)) {
             why = entry.name + ": does not read back (code " + std::to_string(code) + ")";
             return false;
         }
@@ -192,13 +163,5 @@ bool MakeCloudTextures(const std::string& table, const std::string& output, std:
     std::vector<STextureEntry> entries;
     if (!ReadTextures(table, entries, why))
         return false;
-    const std::string temporary = output + ".part";
-    std::remove(temporary.c_str());
-    const bool done = WriteTextures(temporary, entries, why) && Verify(temporary, entries, why);
-    if (done && std::rename(temporary.c_str(), output.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    if (done)
-        why = output + ": cannot be replaced";
-    return false;
+    return ReplaceWithResourceEntries(output, entries, Verify, why);
 }

@@ -3,12 +3,9 @@
 // replaces its output only once every material of it reads back.
 #include "application/materials/material/3dMaterial.h"
 #include "application/scene/elements/3dBaseSys.h"
-#include "framework/foundation/FileSp.h"
-#include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
-#include "framework/spool/SuCreation.h"
-#include "framework/spool/Subscriber.h"
 #include "tools/docdata/DocData.h"
+#include "tools/docdata/ResourceEntries.h"
 #include "tools/skydata/TableReader.h"
 
 #include <cstdint>
@@ -18,11 +15,7 @@
 
 namespace {
 
-struct SMaterialEntry {
-    int32_t number = 0;
-    std::string name;
-    std::unique_ptr<C3dMaterial> material;
-};
+using SMaterialEntry = SResourceEntry<C3dMaterial>;
 
 struct SMaterialFile {
     std::string name;
@@ -106,18 +99,18 @@ bool ReadMaterials(const std::string& table, std::vector<SMaterialFile>& files, 
             SMaterialEntry entry;
             entry.number = int32_t(number);
             entry.name = NameFrom(line, 1);
-            entry.material.reset(C3dMaterial::CreateDefault());
-            if (!entry.material) {
+            entry.object.reset(C3dMaterial::CreateDefault());
+            if (!entry.object) {
                 why = "a material could not be made";
                 return false;
             }
-            entry.material->SetName(entry.name.c_str());
-            entry.material->SetResourceId(entry.number);
+            entry.object->SetName(entry.name.c_str());
+            entry.object->SetResourceId(entry.number);
             files.back().entries.push_back(std::move(entry));
         } else if (files.back().entries.empty()) {
             why = table + ": " + LineText(line) + ": settings before the first \"material\"";
             return false;
-        } else if (!ApplyLine(line, *files.back().entries.back().material, why)) {
+        } else if (!ApplyLine(line, *files.back().entries.back().object, why)) {
             why = table + ": " + why;
             return false;
         }
@@ -131,28 +124,6 @@ bool ReadMaterials(const std::string& table, std::vector<SMaterialFile>& files, 
             why = table + ": " + file.name + " has no material";
             return false;
         }
-    return true;
-}
-
-bool WriteMaterials(const std::string& path, std::vector<SMaterialEntry>& entries, std::string& why)
-{
-    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite);
-    if (!env.IsValid()) {
-        why = path + ": cannot be made (code " + std::to_string(env.ResResult()) + ")";
-        return false;
-    }
-    for (SMaterialEntry& entry : entries) {
-        CSubscriber block(CSuCreation(&env, 0));
-        if (const int32_t code = entry.material->WriteResource(&env, block); code != 0) {
-            why = entry.name + ": cannot be written (code " + std::to_string(code) + ")";
-            return false;
-        }
-        CResRef reference(C3dMaterial::kResTypeName, entry.number);
-        if (reference.SetName(entry.name.c_str()) != 0 || !env.SetResEntryName(reference)) {
-            why = entry.name + ": cannot be named";
-            return false;
-        }
-    }
     return true;
 }
 
@@ -179,7 +150,7 @@ bool Verify(const std::string& path, const std::vector<SMaterialEntry>& entries,
         C3dBase* read = nullptr;
         const int32_t code = C3dBaseSys::ReadNewObject(&env, entry.number, read, &C3dMaterial::Create);
         const std::unique_ptr<C3dBase> owned(read);
-        if (code != 0 || !SameConstants(*static_cast<C3dMaterial*>(read), *entry.material)) {
+        if (code != 0 || !SameConstants(*static_cast<C3dMaterial*>(read), *entry.object)) {
             why = entry.name + ": does not read back (code " + std::to_string(code) + ")";
             return false;
         }
@@ -189,16 +160,7 @@ bool Verify(const std::string& path, const std::vector<SMaterialEntry>& entries,
 
 bool MakeFile(const std::string& folder, SMaterialFile& file, std::string& why)
 {
-    const std::string output = folder + "/" + file.name;
-    const std::string temporary = output + ".part";
-    std::remove(temporary.c_str());
-    const bool done = WriteMaterials(temporary, file.entries, why) && Verify(temporary, file.entries, why);
-    if (done && std::rename(temporary.c_str(), output.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    if (done)
-        why = output + ": cannot be replaced";
-    return false;
+    return ReplaceWithResourceEntries(folder + "/" + file.name, file.entries, Verify, why);
 }
 
 } // namespace
