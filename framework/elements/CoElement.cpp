@@ -460,26 +460,7 @@ void CCoElement::Flip(char* record)
 
 bool CCoElement::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost:
-        if (!block)
-            return false;
-        if (block->CMemBlock::Size() != kRecordSize || std::memcmp(block->Get(), kCCoElementResType, 4) != 0
-            || std::memcmp(block->Get() + 4, CElementRecord::kVersion, 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        Flip(block->Get());
-        return true;
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        if (!block || block->CMemBlock::Size() != kRecordSize)
-            return false;
-        Flip(block->Get());
-        return true;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    return CElementRecord::KindStorageP(block, message, arg, kCCoElementResType, kRecordSize, &Flip);
 }
 
 int32_t CCoElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* name)

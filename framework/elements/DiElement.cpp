@@ -652,26 +652,7 @@ void CDiElement::Flip(char* record)
 
 bool CDiElement::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
-    switch (message) {
-    case CSpoolMem::kStReadPost:
-        if (!block)
-            return false;
-        if (block->CMemBlock::Size() != kRecordSize || std::memcmp(block->Get(), kCDiElementResType, 4) != 0
-            || std::memcmp(block->Get() + 4, CElementRecord::kVersion, 4) != 0) {
-            block->SetSmResult(kErrInvalidFormat);
-            return false;
-        }
-        Flip(block->Get());
-        return true;
-    case CSpoolMem::kStWritePre:
-    case CSpoolMem::kStWritePost:
-        if (!block || block->CMemBlock::Size() != kRecordSize)
-            return false;
-        Flip(block->Get());
-        return true;
-    default:
-        return CSpoolMem::StorageP(block, message, arg);
-    }
+    return CElementRecord::KindStorageP(block, message, arg, kCDiElementResType, kRecordSize, &Flip);
 }
 
 int32_t CDiElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* name)

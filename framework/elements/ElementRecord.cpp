@@ -47,21 +47,27 @@ void CElementRecord::Flip(char* record)
 
 bool CElementRecord::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
 {
+    return KindStorageP(block, message, arg, kType, kSize, &Flip);
+}
+
+bool CElementRecord::KindStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg,
+    const char* type, uint32_t size, void (*flip)(char*))
+{
     switch (message) {
     case CSpoolMem::kStReadPost:
         if (!block)
             return false;
-        if (block->CMemBlock::Size() != kSize || !Tagged(block->Get(), kType)) {
+        if (block->CMemBlock::Size() != size || !Tagged(block->Get(), type)) {
             block->SetSmResult(kErrInvalidFormat);
             return false;
         }
-        Flip(block->Get());
+        flip(block->Get());
         return true;
     case CSpoolMem::kStWritePre:
     case CSpoolMem::kStWritePost:
-        if (!block || block->CMemBlock::Size() != kSize)
+        if (!block || block->CMemBlock::Size() != size)
             return false;
-        Flip(block->Get());
+        flip(block->Get());
         return true;
     default:
         return CSpoolMem::StorageP(block, message, arg);

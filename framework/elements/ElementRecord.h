@@ -94,6 +94,9 @@ public:
     // After reading: size, numbers, type and version (2 on a mismatch); before and after writing the
     // numbers.
     static bool StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
+    // The same for a kind's own record of that type and size, its numbers converted by flip.
+    static bool KindStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg, const char* type,
+        uint32_t size, void (*flip)(char*));
 
     // The fixed text field of width bytes at at, up to its first NUL and never past the field.
     static std::string Text(const char* record, uint32_t at, uint32_t width);
