@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""A first start: the document window and the six palettes show, the program idles without
-spending the processor, every menu opens with one click, a click into the document window leaves
-the palettes in front, Control+Tab hides and shows them, Control+Q quits."""
+"""A first start: the document window and the six palettes show, each palette's buttons with
+pictures of their own, the program idles without spending the processor, every menu opens with one
+click, a click into the document window leaves the palettes in front, Control+Tab hides and shows
+them, Control+Q quits."""
 
 import time
 
@@ -13,6 +14,23 @@ def start_and_menus(j):
     shown = telmo.start_desktop(j)
     j.screenshot("started")
     doc = shown[telmo.DOCUMENT]
+
+    # Every button a palette shows has a picture of its own: no two look alike.
+    seen = []
+    places = set()
+    for title in telmo.PALETTES:
+        # The create, edit and sky and fog palettes share one place as tabs: the front one shows.
+        w = shown[title]
+        if (w.x, w.y, w.width, w.height) in places:
+            continue
+        places.add((w.x, w.y, w.width, w.height))
+        found = telmo.buttons(j, w)
+        j.log("%s: %d buttons" % (title, len(found)))
+        seen += [(title, b) for b in found]
+    twins = ["%s at %d,%d and %s at %d,%d" % (t, a[0], a[1], u, b[0], b[1])
+             for i, (t, a) in enumerate(seen) for u, b in seen[i + 1:] if telmo.alike(a, b)]
+    j.check(len(seen) >= 60 and not twins, "%d palette buttons, none like another (alike: %s)"
+            % (len(seen), "; ".join(twins[:8]) or "none"))
 
     # Idle: nothing to do, so the program waits for events.
     before = j.cpu_seconds()

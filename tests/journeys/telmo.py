@@ -110,6 +110,66 @@ def settle(j, window, quiet=0.5):
     return j.wait_still((window.x, window.y, window.width, window.height), quiet=quiet)
 
 
+def buttons(j, window, smallest=14):
+    """The pictures a person tells apart in a palette, as (left, top, width, height, pixels) on the
+    screen: the patches that stand out from the ground around them (the colour most of the palette
+    shows), and inside a patch as large as a panel again the patches that stand out from its own
+    ground, three levels deep. Patches smaller than the side given (dots, corner buttons) are left out: those are meant
+    to look alike."""
+    width, height = window.width, window.height
+    data = j.pixels(window.x, window.y, width, height)
+    colour = [data[i:i + 3] for i in range(0, width * height * 4, 4)]
+    found = []
+
+    def patches(cells, depth):
+        counts = {}
+        for c in cells:
+            counts[colour[c]] = counts.get(colour[c], 0) + 1
+        ground = max(counts, key=counts.get)
+        left = {c for c in cells if colour[c] != ground}
+        while left:
+            first = left.pop()
+            patch, todo = [first], [first]
+            while todo:
+                c = todo.pop()
+                x, y = c % width, c // width
+                for n in ((c - 1) if x > 0 else -1, (c + 1) if x + 1 < width else -1,
+                          (c - width) if y > 0 else -1, (c + width) if y + 1 < height else -1):
+                    if n in left:
+                        left.remove(n)
+                        patch.append(n)
+                        todo.append(n)
+            xs = [c % width for c in patch]
+            ys = [c // width for c in patch]
+            box = (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+            if box[2] < smallest or box[3] < smallest:
+                continue
+            if depth < 3 and (box[2] > 100 or box[3] > 100):
+                patches(patch, depth + 1)
+                continue
+            pixels = b"".join(colour[(box[1] + y) * width + box[0] + x] for y in range(box[3])
+                              for x in range(box[2]))
+            found.append((window.x + box[0], window.y + box[1], box[2], box[3], pixels))
+
+    patches(range(width * height), 0)
+    return found
+
+
+def alike(a, b):
+    """Two pictures of one size that differ in fewer pixels than a person tells apart at a glance (a
+    dozen pixels whose channels differ by more than 60 together)."""
+    if a[2:4] != b[2:4]:
+        return False
+    pa, pb = a[4], b[4]
+    differ = 0
+    for i in range(0, len(pa), 3):
+        if abs(pa[i] - pb[i]) + abs(pa[i + 1] - pb[i + 1]) + abs(pa[i + 2] - pb[i + 2]) > 60:
+            differ += 1
+            if differ >= 12:
+                return False
+    return True
+
+
 
 def selected_point(j, rect):
     """The point of the selection's wireframe (drawn red) nearest the middle of the rectangle, in

@@ -3,12 +3,13 @@
 // is on), or bare, bareaccent, baremark (the pictogram alone in ink, accent or mark colour, no
 // plate). Items are laid side by side, centred: a glyph of the glyph library (a Font Awesome glyph
 // by its code point, or a vector path in a box of its own size) filling the plate's height within
-// the theme's inset, "=Text" (underscores for blanks) set in DejaVu Sans, or "@picture.png" (a path
-// from the output's folder), a picture the build made before, such as a traced object icon; a row
-// wider than the plate within its inset (or "margin=<pixels>") is drawn smaller. Colours, corner,
-// bevel, stroke and inset come from the theme table; drawn with Cairo, anti-aliased, over the
-// palettes' ground outside the plate's rounded rim; "zones=@picture.png" takes every pixel's alpha
-// from a picture drawn before.
+// the theme's inset, "=Text" (underscores for blanks, "/" between rows, the first bold) set in
+// DejaVu Sans, or "@picture.png" (a path from the output's folder), a picture the build made before,
+// such as a traced object icon; a row wider than the plate within its inset (or "margin=<pixels>")
+// is drawn smaller. Colours, corner, bevel, stroke and inset come from the theme table; drawn with
+// Cairo, anti-aliased, over the palettes' ground outside the plate's rounded rim ("ground" lays a
+// bare pictogram over it too, "ground=<AARRGGBB>" over that colour); "zones=@picture.png" takes
+// every pixel's alpha from a picture drawn before.
 #include "tools/art/Art.h"
 #include "tools/restool/Png.h"
 #include "tools/restool/TtfFont.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -125,13 +127,13 @@ bool ReadGlyphs(const std::string& path, const std::string& fontFile, std::map<s
                 return false;
             }
         } else if ((line.keyword == "fill" || line.keyword == "stroke" || line.keyword == "accent"
-                       || line.keyword == "ball")
+                       || line.keyword == "ball" || line.keyword == "clear")
             && open) {
             open->paths.emplace_back(line.keyword, line.words);
         } else {
             why = at
-                + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke, accent "
-                  "and ball lines expected";
+                + "\"glyph <name> font <hex>\", \"glyph <name> box <units>\" or its fill, stroke, accent, "
+                  "ball and clear lines expected";
             return false;
         }
     }
@@ -266,9 +268,16 @@ bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double heig
     const double scale = height / glyph.box;
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);
+    // A glyph with cut-outs is drawn apart, so that they show the plate beneath it.
+    const bool apart = std::any_of(
+        glyph.paths.begin(), glyph.paths.end(), [](const auto& path) { return path.first == "clear"; });
+    if (apart)
+        cairo_push_group(cr);
     for (const auto& [kind, words] : glyph.paths) {
         cairo_new_path(cr);
         if (!WordsPath(cr, words, why)) {
+            if (apart)
+                cairo_pattern_destroy(cairo_pop_group(cr));
             cairo_restore(cr);
             return false;
         }
@@ -295,6 +304,10 @@ bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double heig
             cairo_set_source(cr, shade);
             cairo_pattern_destroy(shade);
             cairo_fill(cr);
+        } else if (kind == "clear") {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         } else if (kind == "stroke") {
             cairo_set_line_width(cr, stroke / scale);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -304,8 +317,32 @@ bool DrawGlyph(cairo_t* cr, const SGlyph& glyph, double x, double y, double heig
             cairo_fill(cr);
         }
     }
+    if (apart) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
     return true;
+}
+
+// The rows of a "=Text" item: "/" breaks them, underscores stand for blanks.
+std::vector<std::string> TextRows(const std::string& item)
+{
+    std::vector<std::string> rows(1);
+    for (size_t i = 1; i < item.size(); ++i) {
+        if (item[i] == '/')
+            rows.emplace_back();
+        else
+            rows.back() += item[i] == '_' ? ' ' : item[i];
+    }
+    return rows;
+}
+
+// A text's first row is set bold, the rows under it (a question's explanation) regular.
+void RowFace(cairo_t* cr, size_t row)
+{
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+        row == 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r)
@@ -404,10 +441,11 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
             cairo_stroke(cr);
             shift = sunken ? 1 : 0;
         }
-    } else if (state == "bareaccent") {
-        ink = look.colours["accent"];
-    } else if (state == "baremark") {
-        ink = look.colours["mark"];
+    } else {
+        if (state == "bareaccent")
+            ink = look.colours["accent"];
+        else if (state == "baremark")
+            ink = look.colours["mark"];
     }
     const double inset = bare ? 0 : look.sizes["inset"];
     // "margin=<pixels>" keeps the row that far from the plate's sides (clear of buttons laid over
@@ -416,11 +454,23 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
     // "zones=@<picture.png>": the alpha of every pixel taken from a picture of the plate's size drawn
     // before (the drag zones of a control the palette draws without alpha).
     std::string zones;
+    // "ground" or "ground=<AARRGGBB>": a bare pictogram laid over the palettes' ground or that colour,
+    // for an element that copies it unblended.
+    std::optional<uint32_t> under;
     std::vector<std::string> items;
     for (size_t i = 4; i < found.words.size(); ++i) {
         const std::string& item = found.words[i];
         if (item == "corners=clear") {
             continue;
+        } else if (item == "ground") {
+            under = look.colours["ground"];
+        } else if (item.rfind("ground=", 0) == 0) {
+            char* end = nullptr;
+            under = uint32_t(std::strtoul(item.c_str() + 7, &end, 16));
+            if (item.size() != 15 || *end != '\0') {
+                why = at + "\"ground=<AARRGGBB>\" expected";
+                return false;
+            }
         } else if (item.rfind("zones=@", 0) == 0) {
             zones = output.substr(0, output.find_last_of('/') + 1) + item.substr(7);
         } else if (item.rfind("margin=", 0) == 0) {
@@ -433,6 +483,10 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         } else {
             items.push_back(item);
         }
+    }
+    if (bare && under) {
+        Source(cr, *under);
+        cairo_paint(cr);
     }
     double glyphHeight = std::max(1.0, std::min(h, w) - 2 * inset);
     // A traced picture keeps its own margin: it fills the plate but for its rim.
@@ -452,7 +506,6 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         }
         pictures.emplace_back(picture, &cairo_surface_destroy);
     }
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     // The items' widths at the sizes, false for a glyph the library lacks.
     std::vector<double> widths;
     auto measure = [&]() {
@@ -461,11 +514,15 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         size_t pictureAt = 0;
         for (const std::string& item : items) {
             if (item[0] == '=') {
-                std::string text = item.substr(1);
-                std::replace(text.begin(), text.end(), '_', ' ');
-                cairo_text_extents_t extents;
-                cairo_text_extents(cr, text.c_str(), &extents);
-                widths.push_back(extents.x_advance);
+                double widest = 0;
+                const std::vector<std::string> rows = TextRows(item);
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    RowFace(cr, r);
+                    cairo_text_extents_t extents;
+                    cairo_text_extents(cr, rows[r].c_str(), &extents);
+                    widest = std::max(widest, extents.x_advance);
+                }
+                widths.push_back(widest);
             } else if (item[0] == '@') {
                 cairo_surface_t* picture = pictures[pictureAt++].get();
                 const double side = double(cairo_image_surface_get_height(picture));
@@ -508,13 +565,18 @@ bool MakePlate(const std::string& table, const std::string& theme, const std::st
         const std::string& item = items[i];
         const double each = widths[i];
         if (item[0] == '=') {
-            std::string text = item.substr(1);
-            std::replace(text.begin(), text.end(), '_', ' ');
-            cairo_text_extents_t extents;
-            cairo_text_extents(cr, text.c_str(), &extents);
+            // Rows one and a half sizes apart about the middle, each centred in the item's width.
+            const std::vector<std::string> rows = TextRows(item);
             Source(cr, ink);
-            cairo_move_to(cr, x, h / 2 - extents.y_bearing - extents.height / 2 + shift);
-            cairo_show_text(cr, text.c_str());
+            for (size_t r = 0; r < rows.size(); ++r) {
+                RowFace(cr, r);
+                cairo_text_extents_t extents;
+                cairo_text_extents(cr, rows[r].c_str(), &extents);
+                const double middle = h / 2 + (double(r) - double(rows.size() - 1) / 2) * textSize * 1.5;
+                cairo_move_to(cr, x + (each - extents.x_advance) / 2,
+                    middle - extents.y_bearing - extents.height / 2 + shift);
+                cairo_show_text(cr, rows[r].c_str());
+            }
         } else if (item[0] == '@') {
             cairo_surface_t* picture = pictures[pictureAt++].get();
             const double scale = pictureHeight / double(cairo_image_surface_get_height(picture));

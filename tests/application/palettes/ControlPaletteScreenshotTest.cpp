@@ -19,7 +19,7 @@ namespace {
 // The view control's plate face and pictogram ink (data/src/common/theme.txt).
 constexpr uint32_t kViewFill = 0xFFBCC5D2;
 constexpr uint32_t kViewInk = 0xFF1C2430;
-constexpr uint32_t kDotRing = 0xFF404A58;
+constexpr uint32_t kGround = 0xFFD4D8DE;
 
 class ControlPaletteScreenshot : public ControlPaletteTest {
 protected:
@@ -77,7 +77,7 @@ TEST_F(ControlPaletteScreenshot, ThePaletteWithTheNanoPreviewOfTheDefaultScene)
         for (int32_t x = nano.left; x < nano.right; x += 3)
             colours.insert(shot.Pixel(x, y));
     EXPECT_GT(colours.size(), 3u);
-    // The view control shows its plate with the director's cube and name; the view dots their rings.
+    // The view control shows its plate with the director's cube and name.
     const CiRect view = palette->ViewControl()->LocalToPelixDesktop(palette->ViewControl()->LocalLocation());
     EXPECT_EQ(shot.Pixel(view.left + 6, view.top + 6), kViewFill)
         << std::hex << shot.Pixel(view.left + 6, view.top + 6);
@@ -86,11 +86,19 @@ TEST_F(ControlPaletteScreenshot, ThePaletteWithTheNanoPreviewOfTheDefaultScene)
         for (int32_t x = view.left; x < view.right; ++x)
             ink += shot.Pixel(x, y) == kViewInk ? 1 : 0;
     EXPECT_GT(ink, 20);
-    int32_t rings = 0;
+    // Every view dot shows its eye, in ink or in the accent: pixels far from the palette's ground.
     for (uint32_t i = 0; i < CControlPalette::kViewDots; ++i) {
+        SCOPED_TRACE(i);
         const CiRect dot = palette->ViewDot(i)->LocalToPelixDesktop(palette->ViewDot(i)->LocalLocation());
-        for (int32_t x = dot.left; x < dot.right; ++x)
-            rings += shot.Pixel(x, dot.top + 1) == kDotRing;
+        int32_t drawn = 0;
+        for (int32_t y = dot.top; y < dot.bottom; ++y)
+            for (int32_t x = dot.left; x < dot.right; ++x) {
+                const uint32_t p = shot.Pixel(x, y);
+                int32_t distance = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    distance += std::abs(int32_t(p >> shift & 0xFF) - int32_t(kGround >> shift & 0xFF));
+                drawn += distance > 150 ? 1 : 0;
+            }
+        EXPECT_GE(drawn, 10);
     }
-    EXPECT_GT(rings, 8);
 }

@@ -23,8 +23,9 @@ namespace {
 // The bars' fills and the lit memory dot, as the manifest and the art tables give them.
 constexpr uint32_t kRecorded = 0xFF6E7C90;
 constexpr uint32_t kWorking = 0xFFE0A030;
-constexpr uint32_t kDotLit = 0xFF6CD06C;
-constexpr uint32_t kDotDark = 0xFF505A68;
+// The memory dots' clock faces: the theme's mark for a stored time, its ink for an empty dot.
+constexpr uint32_t kDotLit = 0xFFF0B030;
+constexpr uint32_t kDotDark = 0xFF1C2430;
 
 // The menus' clock: a millisecond a reading, 50 more a turn of the menu loop, where the script runs.
 uint32_t gNow = 100000;
@@ -155,9 +156,9 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithTheGuideTicksRangeScrubberAndMemory
     };
     EXPECT_EQ(pixel(0.2), kRecorded) << std::hex << pixel(0.2);
     EXPECT_EQ(pixel(0.8), kWorking) << std::hex << pixel(0.8);
-    // The memory dots: the stored ones lit, the others dark.
+    // The memory dots: the stored ones lit, the others dark (read left of the clock's hands).
     const auto dot = [&](uint32_t i) {
-        const C2iVector p = At(palette->MemoryDot(i), 5, 5);
+        const C2iVector p = At(palette->MemoryDot(i), 2, 5);
         return shot.Pixel(p.x, p.y);
     };
     EXPECT_EQ(dot(0), kDotLit) << std::hex << dot(0);
