@@ -318,6 +318,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         } else if (Is(name, "zoom area") && m_pZoomArea != nullptr && m_pZoomArea->IxImage() != nullptr) {
             const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
             static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
+            static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
             static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
             s_b3dRefreshPending = 1;
         }
@@ -385,14 +386,12 @@ void CTerrainEditor::ShowTabPanel_(CElement* shown)
 {
     for (CElement* panel : {m_pElevationPanel, m_pFilteringPanel, m_pPicturesPanel})
         if (panel != shown)
-            static_cast<void>(panel->Hide(0));
-    static_cast<void>(shown->Show(0));
-    const CiRect before = m_pElevationBox->Location();
-    CiRect after = before;
-    after.bottom = before.top + PanelHeight(shown);
-    static_cast<void>(m_pElevationBox->SetLocation(after, 0));
-    const CiRect both = CiRect::Union(before, after);
-    static_cast<void>(Invalidate(&both));
+            static_cast<void>(panel->Hide(1));
+    static_cast<void>(shown->Show(1));
+    // The box takes the panel's height; the old and the new box are redrawn.
+    CiRect box = m_pElevationBox->Location();
+    box.bottom = box.top + PanelHeight(shown);
+    static_cast<void>(m_pElevationBox->SetLocation(box, 1));
 }
 
 int32_t CTerrainEditor::ShowElevationTab()
@@ -560,8 +559,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     DeleteTerrain_(m_pPreviewTerrain);
     delete m_pFilteredImage;
     m_pFilteredImage = nullptr;
-    delete s_pPaintedPicture;
-    s_pPaintedPicture = nullptr;
+    SetPaintedPicture(nullptr);
     if (m_pWorkTerrain != nullptr)
         m_pWorkTerrain->SetMaterial(nullptr);
 
@@ -609,6 +607,13 @@ int32_t CTerrainEditor::BeginUndoableStep()
     if (const int32_t code = m_pWorkTerrain->MakeElevationsPrivate(); code != kErrNone)
         return code;
     return m_pBeforeTerrain->CopyFrom(*m_pWorkTerrain, false);
+}
+
+void CTerrainEditor::SetPaintedPicture(CImage* picture)
+{
+    if (picture != s_pPaintedPicture)
+        delete s_pPaintedPicture;
+    s_pPaintedPicture = picture;
 }
 
 int32_t CTerrainEditor::ReturnFromTextureEditor()

@@ -97,9 +97,10 @@ public:
     // Before a tool changes the working terrain: the change counted and noted, the working terrain's
     // elevations its own and copied into the before terrain. 0 or the error.
     int32_t BeginUndoableStep();
-    // The picture handed to the deep texture editor (owned by the editor from then on).
+    // The picture handed to the deep texture editor, owned by the editor from then on (a picture
+    // handed before is deleted).
     static CImage* PaintedPicture() { return s_pPaintedPicture; }
-    static void SetPaintedPicture(CImage* picture) { s_pPaintedPicture = picture; }
+    static void SetPaintedPicture(CImage* picture);
     static uint32_t EditCounter() { return s_editCounter; }
 
     // --- Later steps of the editor, kept minimal until their tools are built ---

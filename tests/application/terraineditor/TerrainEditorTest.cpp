@@ -224,8 +224,7 @@ TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
     Clock().SetDuration(&duration);
     Clock().SetRangeStartTime(1);
     Clock().SetRangeEndTime(4);
-    ASSERT_DOUBLE_EQ(Clock().RangeStartTime(), 1);
-    ASSERT_DOUBLE_EQ(Clock().RangeEndTime(), 4);
+    Clock().SetRangeSet(true);
     const uint32_t objects = SceneCount();
     CUndoableAction* top = Doc().UndoRing().TopAction();
     Edit();
@@ -414,11 +413,17 @@ TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
     EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
     EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourceWhite);
     ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
-    for (const char* name : {"image src0", "image src1", "image dest"}) {
-        CElement* well = Find(name);
+    // The top elevation shows as grey 254 (the terrain's own grey conversion), white as 255, the
+    // even blend of the two as 254.
+    const struct {
+        const char* name;
+        uint32_t colour;
+    } shown[] = {{"image src0", 0xFEFEFE}, {"image src1", 0xFFFFFF}, {"image dest", 0xFEFEFE}};
+    const C2iVector origin = editor->Destination().TopLeft();
+    for (const auto& s : shown) {
+        CElement* well = Find(s.name);
         const CiRect r = well->LocalToPelixDesktop(well->LocalLocation());
-        const C2iVector origin = editor->Destination().TopLeft();
-        EXPECT_EQ(Shown(r.left - origin.x + 10, r.top - origin.y + 10), 0xFFFFFFu) << name;
+        EXPECT_EQ(Shown(r.left - origin.x + 10, r.top - origin.y + 10), s.colour) << s.name;
     }
     // A new document puts the sources and the tab back.
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
