@@ -151,7 +151,8 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     m_pFilterDestImage = grey(m_pFilterDest);
     m_pFilterSrcImage = grey(m_pFilterSrc);
     const CiRect r3 = m_p3dPreview->Location();
-    m_p3dBuffer = new CImage(CImCreation(spool, uint32_t(2 * r3.Width()), uint32_t(2 * r3.Height())), CImParms());
+    m_p3dBuffer
+        = new CImage(CImCreation(spool, uint32_t(2 * r3.Width()), uint32_t(2 * r3.Height())), CImParms());
     m_pBracketImage = new CImage(CImCreation(spool, 12, kColorMapEntries), CImParms());
     for (const CSpoolGrid* image : {static_cast<const CSpoolGrid*>(m_p2dImage),
              static_cast<const CSpoolGrid*>(m_p3dImage), static_cast<const CSpoolGrid*>(m_pFilterDestImage),
@@ -264,7 +265,7 @@ int32_t CTerrainEditor::SetupTimeline_(CResourceEnv* resEnv)
     if (const int32_t code = m_timeControls.SetupFromResource(this, strip, resEnv, 1); code != kErrNone)
         return code;
     // The strip's own "ok" and "cancel" give way to the editor's.
-    for (const char* name : {"tc ok", "tc cancel"})
+    for (const char* name : {"ok", "cancel"})
         if (CElement* button = FindChildElement(strip, name))
             static_cast<void>(button->Hide(0));
     return kErrNone;
