@@ -17,8 +17,11 @@ PICTURES_FILTERING_TAB = (500, 428)
 FILTER_ELEVATION_TAB = (396, 428)
 CANCEL = (850, 726)
 OK = (954, 726)
-# The elevation box with room for its tallest panel, and a patch of background beside the panels.
+# The elevation box with room for its tallest panel, the box at the elevation panel's height (the
+# background's dither differs at each drawing, so only the box itself is compared), and a patch of
+# background beside the panels.
 ELEVATION_BOX = (340, 412, 400, 172)
+ELEVATION_PANEL = (340, 412, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
 
 
@@ -54,16 +57,7 @@ def undo(j, view, what):
 
 
 def add_terrain(j, create, view, empty):
-    icon = (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1])
-    j.click(*icon)
-    try:
-        j.wait_changed(view, empty, 10, "one click on the terrain icon adds a terrain")
-    except journey.JourneyFailure:
-        # Under a window manager the first click on a palette may only reach the window manager.
-        j.log("the first click on the terrain icon made no terrain; clicking again")
-        j.click(*icon)
-        j.wait_changed(view, empty, 10, "a second click on the terrain icon adds a terrain")
-    return j.wait_still(view, quiet=1.0)
+    return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
 
 def terrain_editor(j):
@@ -82,7 +76,9 @@ def terrain_editor(j):
 
     # The tab buttons: pictures, then filtering, then elevation again.
     box = rect(editor, ELEVATION_BOX)
+    panel = rect(editor, ELEVATION_PANEL)
     elevation = j.wait_still(box, quiet=0.3)
+    elevation_panel = j.pixels(*panel)
     j.click(*at(editor, ELEV_PICTURES_TAB))
     j.wait_changed(box, elevation, 5, "the pictures tab button shows the pictures panel")
     pictures = j.wait_still(box, quiet=0.3)
@@ -93,7 +89,8 @@ def terrain_editor(j):
     j.screenshot("filtering-tab")
     j.click(*at(editor, FILTER_ELEVATION_TAB))
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
-    j.check(j.wait_still(box, quiet=0.3) == elevation, "the elevation panel looks as it did at the start")
+    j.wait_still(box, quiet=0.3)
+    j.check(j.pixels(*panel) == elevation_panel, "the elevation panel looks as it did at the start")
 
     # Escape, then the cancel button: the editor closes and pushes nothing.
     j.key("Escape")
@@ -120,7 +117,8 @@ def terrain_editor(j):
 
     # The program still answers: its first menu opens and Escape closes it.
     bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
+    titles, row = j.wait_for(lambda: (lambda t: t if t[0] else None)(telmo.menu_titles(j, bar)), 5,
+                             "the menu bar shows its menus")
     known = {w.xid for w in j.windows() if w.viewable}
     j.click((titles[0][0] + titles[0][1]) // 2, row)
     menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
