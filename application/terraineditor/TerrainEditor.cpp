@@ -27,6 +27,7 @@
 #include "framework/spool/SgStSaver.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
@@ -50,6 +51,15 @@ CImage* ElementImage(CElement* element)
 {
     CImElement* image = AsImage(element);
     return image != nullptr ? image->Image() : nullptr;
+}
+
+// "cancel" answers Escape, and Control with the letter N beside it.
+int32_t CancelKey(CElement* self, CElement*& hit, CPlatformData& data)
+{
+    const uint32_t key = uint32_t(data.Message0());
+    if ((key == 'N' || key == 'n') && data.CommandWasDown())
+        return PressImageButton(self, hit);
+    return ImageButtonCancelKeyProc(self, hit, data);
 }
 
 // The height a panel of the elevation box gives the box, its user value 0.
@@ -123,8 +133,7 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
         = FindAndBindElement("ok", ok, &ImageButtonProc, nullptr, &ImageButtonReturnKeyProc);
         code != kErrNone)
         return code;
-    if (const int32_t code
-        = FindAndBindElement("cancel", cancel, &ImageButtonProc, nullptr, &ImageButtonCancelKeyProc);
+    if (const int32_t code = FindAndBindElement("cancel", cancel, &ImageButtonProc, nullptr, &CancelKey);
         code != kErrNone)
         return code;
     for (CElement* button : {ok, cancel})

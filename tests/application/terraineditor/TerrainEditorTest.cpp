@@ -2,6 +2,8 @@
 // against the undo ring and the clock, the dispatch, the picture sources and the window background.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "framework/windowing/application/PlatformData.h"
+
 #include <vector>
 
 // ---- Data ----
@@ -243,6 +245,35 @@ TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
     EXPECT_DOUBLE_EQ(Clock().Duration(), 10);
     EXPECT_DOUBLE_EQ(Clock().RangeStartTime(), 1);
     EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), 4);
+}
+
+TEST_F(TerrainEditorTest, ReturnOkaysEscapeAndControlNCancel)
+{
+    const struct {
+        uint32_t key;
+        bool control;
+        bool accepted;
+    } keys[] = {{13, false, true}, {27, false, false}, {'N', true, false}};
+    for (const auto& k : keys) {
+        NewTerrain();
+        Edit();
+        CUndoableAction* top = Doc().UndoRing().TopAction();
+        px::HeadlessSetKeyDown(px::kKeyControl, k.control);
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+        data.SetMessage0(k.key);
+        data.SetMessage1(k.key);
+        static_cast<void>(editor->HandleKeyDown(&data));
+        px::HeadlessSetKeyDown(px::kKeyControl, false);
+        EXPECT_FALSE(editor->Visible()) << k.key;
+        EXPECT_EQ(Doc().UndoRing().TopAction() != top, k.accepted) << k.key;
+    }
+    // N alone is no key of the editor's.
+    NewTerrain();
+    Edit();
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+    data.SetMessage0('N');
+    static_cast<void>(editor->HandleKeyDown(&data));
+    EXPECT_TRUE(editor->Visible());
 }
 
 TEST_F(TerrainEditorTest, OkKeepsADurationTheStripLengthened)
