@@ -424,8 +424,10 @@ int32_t CPaletteManager::CreateAll_()
     m_pObjMatPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
     m_pSkyFogPresets->SetDialogs(m_pAddPreset, m_pDeletePreset);
     m_pPictTextures->SetDeletePreset(m_pDeletePreset);
+    if (!ok(Make_(m_pTerrainEditor, kTerrainEditorFile, kNoSetUp)))
+        return r;
     HandToWindow_(*m_pDocWindow);
-    return Make_(m_pTerrainEditor, kTerrainEditorFile, kNoSetUp);
+    return r;
 }
 
 int32_t CPaletteManager::CreateMainPalettes_()
@@ -456,6 +458,7 @@ int32_t CPaletteManager::CreateMainPalettes_()
 void CPaletteManager::HandToWindow_(CDocWindow& window)
 {
     window.SetObjectEditor(CDocWindow::kMeshEditor, m_pEditPoly);
+    window.SetObjectEditor(CDocWindow::kTerrainEditor, m_pTerrainEditor);
     window.SetRenderReport(m_pReportRender);
     window.SetNanoEditor(m_pNanoEditor);
     window.SetMenuBar(&m_menuBar);
@@ -538,11 +541,10 @@ int32_t CPaletteManager::NewDocumentWindow(
         m_pTimePalette->UpdateVisibleSpan();
         static_cast<void>(m_pTimePalette->DrawTickMarks(false));
     }
-    // The other time controls start at the same scale; the terrain editor forgets its work.
+    // The other time controls start at the same scale; the terrain editor forgets its picture sources.
     if (m_pTerrainEditor != nullptr) {
-        m_pTerrainEditor->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
-        if (const int32_t reset = m_pTerrainEditor->ResetWorkingState(); reset != kErrNone && r == kErrNone)
-            r = reset;
+        static_cast<void>(m_pTerrainEditor->ResetTimeScale());
+        m_pTerrainEditor->ResetPictureSources();
     }
     if (m_pMaterialComposer != nullptr)
         m_pMaterialComposer->SetSecondsPerPixel(kNewDocumentSecondsPerPixel);
@@ -752,6 +754,7 @@ int32_t CPaletteManager::DestroyPalettes()
     if (m_pDocWindow != nullptr) {
         m_pDocWindow->SetMenuBar(nullptr);
         m_pDocWindow->SetObjectEditor(CDocWindow::kMeshEditor, nullptr);
+        m_pDocWindow->SetObjectEditor(CDocWindow::kTerrainEditor, nullptr);
         m_pDocWindow->SetRenderReport(nullptr);
         m_pDocWindow->SetNanoEditor(nullptr);
     }

@@ -1,19 +1,720 @@
+// The terrain editor's window: construction, the set-up from "terrain editor", the dispatch of its
+// messages, the elevation box's tabs, the pictures tab's sources and closing.
 #include "application/terraineditor/TerrainEditor.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/TerrainAction.h"
+#include "application/palettes/TimePalette.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terraineditor/Im8Creation.h"
+#include "application/terraineditor/Im8Parms.h"
+#include "application/terraineditor/Image8.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/SgStSaver.h"
+#include "framework/spool/SpoolEnv.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PointerGuards.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool Is(const char* a, const char* b)
+{
+    return a != nullptr && std::strcmp(a, b) == 0;
+}
+
+CImElement* AsImage(CElement* element)
+{
+    return CImElement::Cast(element);
+}
+
+// The image an element shows through its list, or its own image.
+CImage* ElementImage(CElement* element)
+{
+    CImElement* image = AsImage(element);
+    return image != nullptr ? image->Image() : nullptr;
+}
+
+// "cancel" answers Escape, and Control with the letter N beside it.
+int32_t CancelKey(CElement* self, CElement*& hit, CPlatformData& data)
+{
+    const uint32_t key = uint32_t(data.Message0());
+    if ((key == 'N' || key == 'n') && data.CommandWasDown())
+        return PressImageButton(self, hit);
+    return ImageButtonCancelKeyProc(self, hit, data);
+}
+
+// The height a panel of the elevation box gives the box, its user value 0.
+int32_t PanelHeight(const CElement* panel)
+{
+    return int32_t(panel->UserData(CExObject::kUser0));
+}
+
+} // namespace
 
 CTerrainEditor::CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+    , m_brackets(*resEnv, "brackets", CIxImage::kNoIndex)
+    , m_ramps(*resEnv, "ramps", CIxImage::kNoIndex)
 {
+    s_colorOffset = 0;
+    s_pInstance = this;
 }
 
-int32_t CTerrainEditor::SetupElements(CResourceEnv*)
+CTerrainEditor::~CTerrainEditor()
+{
+    KeepSettings(0);
+    for (C3dHeightField** terrain : {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain,
+             &m_pPreviewTerrain, &m_pSource0Terrain, &m_pSource1Terrain})
+        DeleteTerrain_(*terrain);
+    delete m_p2dImage;
+    delete m_p3dImage;
+    delete m_pFilterDestImage;
+    delete m_pFilterSrcImage;
+    delete m_p3dBuffer;
+    delete m_pBracketImage;
+    delete m_pFilteredImage;
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void CTerrainEditor::DeleteTerrain_(C3dHeightField*& terrain)
+{
+    if (terrain != nullptr)
+        DisposeSceneObject(terrain);
+    terrain = nullptr;
+}
+
+CElement* CTerrainEditor::Find_(const char* name) const
+{
+    return FindChildElement(HoElement(), name);
+}
+
+void CTerrainEditor::ReportError_(int32_t code) const
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr || code == kErrNone)
+        return;
+    char text[256] = {};
+    appl->NotifyError(PelixErrorDesc_(code, text, sizeof text));
+}
+
+// ---- Set-up ----
+
+int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
+{
+    const CPointerBusy busy;
+    // Without its band handles and filter curves the window never counts as set up.
+    if (resEnv == nullptr || !m_brackets.IsValid() || !m_ramps.IsValid())
+        return kErrNotFound;
+    if (const int32_t code = SetupFromRes(*resEnv, "terrain editor"); code != kErrNone)
+        return code;
+    CElement* ok = nullptr;
+    CElement* cancel = nullptr;
+    if (const int32_t code
+        = FindAndBindElement("ok", ok, &ImageButtonProc, nullptr, &ImageButtonReturnKeyProc);
+        code != kErrNone)
+        return code;
+    if (const int32_t code = FindAndBindElement("cancel", cancel, &ImageButtonProc, nullptr, &CancelKey);
+        code != kErrNone)
+        return code;
+    for (CElement* button : {ok, cancel})
+        static_cast<void>(button->SetWanted(CElement::kWantsKey, 1));
+    KeepSettings(1);
+    SetupBackground();
+    if (const int32_t code = SetupPanels_(); code != kErrNone)
+        return code;
+    if (const int32_t code = SetupTimeline_(resEnv); code != kErrNone)
+        return code;
+    static_cast<void>(m_p2dPanel->SetHighestPriority(0));
+
+    // The images of the previews and the filter panel, sized by their elements.
+    CAppl* appl = CAppl::Appl();
+    CSpoolSys* spool = appl != nullptr ? appl->SpoolEnv() : nullptr;
+    if (spool == nullptr)
+        return kErrCreation;
+    const auto grey = [spool](CElement* element) {
+        const CiRect r = element->Location();
+        return new CImage8(CIm8Creation(spool, uint32_t(r.Width()), uint32_t(r.Height())), CIm8Parms());
+    };
+    m_p2dImage = grey(m_p2dPreview);
+    m_p3dImage = grey(m_p3dPreview);
+    m_pFilterDestImage = grey(m_pFilterDest);
+    m_pFilterSrcImage = grey(m_pFilterSrc);
+    const CiRect r3 = m_p3dPreview->Location();
+    m_p3dBuffer
+        = new CImage(CImCreation(spool, uint32_t(2 * r3.Width()), uint32_t(2 * r3.Height())), CImParms());
+    m_pBracketImage = new CImage(CImCreation(spool, 12, kColorMapEntries), CImParms());
+    for (const CSpoolGrid* image : {static_cast<const CSpoolGrid*>(m_p2dImage),
+             static_cast<const CSpoolGrid*>(m_p3dImage), static_cast<const CSpoolGrid*>(m_pFilterDestImage),
+             static_cast<const CSpoolGrid*>(m_pFilterSrcImage), static_cast<const CSpoolGrid*>(m_p3dBuffer),
+             static_cast<const CSpoolGrid*>(m_pBracketImage)})
+        if (!image->IsValid())
+            return kErrCreation;
+    m_p2dPreview->SetUserData(CExObject::kUser0, intptr_t(m_p2dImage));
+    m_p3dPreview->SetUserData(CExObject::kUser0, intptr_t(m_p3dImage));
+
+    m_bandLow = 0.0;
+    m_bandHigh = 1.0;
+    m_bHeartbeatSeen = 0;
+    m_undoAvailable = 0;
+    m_colorMapChoice = kDefaultColorMap;
+    if (const int32_t code = LoadColorMap(m_colorMapChoice); code != kErrNone)
+        return code;
+    m_blendMode = 1;
+    if (LoadUserLayout() == kErrNotFound)
+        return LoadLayoutPreset();
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::SetupPanels_()
+{
+    const auto need = [](CElement* element, CElement*& into) {
+        into = element;
+        return element != nullptr;
+    };
+    CElement* brushPanel = Find_("Pnel Brush Controls");
+    CElement* elevationContainer = nullptr;
+    CElement* backPanel = nullptr;
+    if (brushPanel == nullptr || !need(Find_("Pnel 3d preview"), m_p3dPanel)
+        || !need(Find_("Pnel 2d preview"), m_p2dPanel) || !need(Find_("Pnel Elevation"), m_pElevationBox)
+        || !need(FindChildElement(m_pElevationBox, "elevation container"), elevationContainer)
+        || !need(FindChildElement(m_p2dPanel, "Pnel 2d back panel"), backPanel))
+        return kErrNotFound;
+    m_pBrushSize = AsImage(FindChildElement(brushPanel, "brush size"));
+    m_pLevelControl = FindChildElement(brushPanel, "level control");
+    m_p3dPreview = FindChildElement(m_p3dPanel, "3d preview");
+    m_p2dPreview = FindChildElement(m_p2dPanel, "2d preview");
+    m_pCropItem = FindChildElement(m_p2dPanel, "crop item");
+    m_pZoomArea = AsImage(FindChildElement(backPanel, "zoom area"));
+    m_pElevationPanel = FindChildElement(elevationContainer, "elevation panel");
+    m_pFilteringPanel = FindChildElement(elevationContainer, "filtering panel");
+    m_pPicturesPanel = FindChildElement(elevationContainer, "pictures panel");
+    if (m_pBrushSize == nullptr || m_pLevelControl == nullptr || m_p3dPreview == nullptr
+        || m_p2dPreview == nullptr || m_pCropItem == nullptr || m_pZoomArea == nullptr
+        || m_pElevationPanel == nullptr || m_pFilteringPanel == nullptr || m_pPicturesPanel == nullptr)
+        return kErrNotFound;
+    m_pFilterSrc = FindChildElement(m_pFilteringPanel, "filter src image");
+    m_pFilterDest = FindChildElement(m_pFilteringPanel, "filter dest image");
+    m_pSource0 = FindChildElement(m_pPicturesPanel, "image src0");
+    m_pSource1 = FindChildElement(m_pPicturesPanel, "image src1");
+    m_pPictureDest = FindChildElement(m_pPicturesPanel, "image dest");
+    if (m_pFilterSrc == nullptr || m_pFilterDest == nullptr || m_pSource0 == nullptr || m_pSource1 == nullptr
+        || m_pPictureDest == nullptr)
+        return kErrNotFound;
+
+    // The buttons that report to the dispatch table, by the press point they hand on.
+    struct SBinding {
+        CElement* parent;
+        const char* name;
+        CElement::FButton press;
+    };
+    const SBinding bindings[] = {
+        {brushPanel, "resolution popup", &PanelPressDesktopCallback},
+        {m_p3dPanel, "panel popup menu", &PanelPressDesktopCallback},
+        {m_p3dPanel, "3d preview", &PanelPressCallback},
+        {m_p2dPanel, "panel popup menu", &PanelPressDesktopCallback},
+        {m_p2dPanel, "panel state icon", &PanelPressCallback},
+        {m_p2dPanel, "2d preview", &PanelPressCallback},
+        {backPanel, "brush behavior", &PanelPressDesktopCallback},
+        {backPanel, "zoom area", &PanelPressCallback},
+        {backPanel, "crop", &ImageButtonProc},
+        {backPanel, "fit", &ImageButtonProc},
+        {backPanel, "color map icon", &PanelPressCallback},
+        {m_pElevationPanel, "elev filtering tab", &ImageButtonProc},
+        {m_pElevationPanel, "elev pictures tab", &ImageButtonProc},
+        {m_pElevationPanel, "elev new options", &PanelPressDesktopCallback},
+        {m_pFilteringPanel, "filter elevation tab", &ImageButtonProc},
+        {m_pFilteringPanel, "filter pictures tab", &ImageButtonProc},
+        {m_pFilteringPanel, "filter dest image", &PanelPressCallback},
+        {m_pFilteringPanel, "filter src image", &PanelPressCallback},
+        {m_pPicturesPanel, "pictures elevation tab", &ImageButtonProc},
+        {m_pPicturesPanel, "pictures filtering tab", &ImageButtonProc},
+        {m_pPicturesPanel, "pictures load src0", &PanelPressDesktopCallback},
+        {m_pPicturesPanel, "pictures load src1", &PanelPressDesktopCallback},
+        {m_pPicturesPanel, "image src0", &PanelPressCallback},
+        {m_pPicturesPanel, "image src1", &PanelPressCallback},
+        {m_pPicturesPanel, "image dest", &PanelPressCallback},
+    };
+    for (const SBinding& binding : bindings)
+        if (const int32_t code
+            = BindChildElement(binding.parent, binding.name, binding.press, nullptr, nullptr);
+            code != kErrNone)
+            return code;
+    m_p3dPreview->Show(0);
+    m_p2dPreview->SetRender(&Draw2dPreview_);
+    static_cast<void>(m_pCropItem->Hide(0));
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::SetupTimeline_(CResourceEnv* resEnv)
+{
+    CElement* panel = Find_("Pnel Timeline");
+    CElement* strip = panel != nullptr ? FindChildElement(panel, "time controls") : nullptr;
+    if (strip == nullptr)
+        return kErrNotFound;
+    if (const int32_t code = m_timeControls.SetupFromResource(this, strip, resEnv, 1); code != kErrNone)
+        return code;
+    // The strip's own "ok" and "cancel" give way to the editor's.
+    for (const char* name : {"ok", "cancel"})
+        if (CElement* button = FindChildElement(strip, name))
+            static_cast<void>(button->Hide(0));
+    return kErrNone;
+}
+
+// ---- Object editor ----
+
+CTelmo3dDocument* CTerrainEditor::Document()
+{
+    CDocWindow* window = CurrentDocWindow();
+    return window != nullptr ? &window->Document() : nullptr;
+}
+
+int32_t CTerrainEditor::SetUp()
+{
+    return EnsureSetUp();
+}
+
+bool CTerrainEditor::Take(C3dObject& object, CTelmo3dDocument&)
+{
+    return Open(dynamic_cast<C3dHeightField*>(&object)) == kErrNone;
+}
+
+void CTerrainEditor::Open()
+{
+    ReportError_(ShowEditor(false));
+}
+
+// ---- Dispatch ----
+
+int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
+{
+    if (!Visible())
+        return kErrNone;
+    if (const int32_t code = m_timeControls.HandleMessage(message); code != kErrNone)
+        return code;
+    if (message.m_kind != CUIMessage::kCommand)
+        return CUIHostCanvas::HandleUIMessage(message);
+    const char* group = message.m_group;
+    const char* name = message.m_name;
+    if (Is(group, "dte") && Is(name, "terrain editor") && message.m_data[2] == 0)
+        return ReturnFromTextureEditor();
+    if (Is(group, "terrain editor")) {
+        if (Is(name, "ok") || Is(name, "cancel")) {
+            if (const int32_t code = CloseEditor(message); code != kErrNone)
+                return code;
+        } else if (Is(name, "export")) {
+            CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
+            posted.m_data[0] = 1;
+            static_cast<void>(CmdFunction()->Post(posted));
+        } else if (Is(name, "zoom area") && m_pZoomArea != nullptr && m_pZoomArea->IxImage() != nullptr) {
+            const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
+            static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
+            static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
+            static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
+            s_b3dRefreshPending = 1;
+        }
+    } else if (Is(group, "Pnel 2d preview")) {
+        return kErrNotHandled;
+    } else if (Is(group, "Pnel 3d preview")) {
+        return kErrNotHandled;
+    } else if (Is(group, "elevation panel")) {
+        if (Is(name, "elev filtering tab"))
+            return ShowFilteringTab();
+        if (Is(name, "elev pictures tab"))
+            return ShowPicturesTab();
+    } else if (Is(group, "filtering panel")) {
+        if (Is(name, "filter elevation tab"))
+            return ShowElevationTab();
+        if (Is(name, "filter pictures tab"))
+            return ShowPicturesTab();
+    } else if (Is(group, "pictures panel")) {
+        if (Is(name, "pictures elevation tab"))
+            return ShowElevationTab();
+        if (Is(name, "pictures filtering tab"))
+            return ShowFilteringTab();
+    }
+    // The crop square cuts the terrain only while it is shown; both answer 26 either way.
+    if (Is(name, "crop") || Is(name, "fit"))
+        return kErrNotHandled;
+    if (Is(name, "TerrainExport")) {
+        if (const int32_t code = ExportObject(); code != kErrNone)
+            return code;
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTerrainEditor::HandleButtonDown(CPlatformData* data)
+{
+    const int32_t result = CUIHostCanvas::HandleButtonDown(data);
+    // The 2D preview stays in front of the panels it overlaps.
+    int32_t own = 0;
+    int32_t highest = 0;
+    if (m_p2dPanel != nullptr && m_p2dPanel->Priority(own) == kErrNone
+        && m_p2dPanel->HighestPriority(highest) == kErrNone && own < highest)
+        static_cast<void>(m_p2dPanel->SetHighestPriority(1));
+    return result;
+}
+
+int32_t CTerrainEditor::PanelPressCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    return self->Notification(
+        CUIMessage(CUIMessage::kCommand, self, point, self->LocalToPelixDesktop(point), 0), self);
+}
+
+int32_t CTerrainEditor::PanelPressDesktopCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    return self->Notification(
+        CUIMessage(CUIMessage::kCommand, self, self->LocalToPelixDesktop(point), C2iVector(0, 0), 0), self);
+}
+
+// ---- Tabs ----
+
+void CTerrainEditor::ShowTabPanel_(CElement* shown)
+{
+    for (CElement* panel : {m_pElevationPanel, m_pFilteringPanel, m_pPicturesPanel})
+        if (panel != shown)
+            static_cast<void>(panel->Hide(1));
+    static_cast<void>(shown->Show(1));
+    // The box takes the panel's height; the old and the new box are redrawn.
+    CiRect box = m_pElevationBox->Location();
+    box.bottom = box.top + PanelHeight(shown);
+    static_cast<void>(m_pElevationBox->SetLocation(box, 1));
+}
+
+int32_t CTerrainEditor::ShowElevationTab()
+{
+    m_tab = 0;
+    ShowTabPanel_(m_pElevationPanel);
+    delete m_pFilteredImage;
+    m_pFilteredImage = nullptr;
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::ShowFilteringTab()
+{
+    m_tab = 1;
+    ShowTabPanel_(m_pFilteringPanel);
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::ShowPicturesTab()
+{
+    m_tab = 2;
+    delete m_pFilteredImage;
+    m_pFilteredImage = nullptr;
+    const int32_t code = UpdatePictureSources(2, 0);
+    ShowTabPanel_(m_pPicturesPanel);
+    return code != kErrNone ? code : kErrNotHandled;
+}
+
+// ---- Picture sources ----
+
+int32_t CTerrainEditor::CopyTerrainToSource_(C3dHeightField* terrain, CElement* element)
+{
+    CImage* image = ElementImage(element);
+    if (image == nullptr)
+        return kErrNotFound;
+    return terrain->CopyToImage(image, true);
+}
+
+int32_t CTerrainEditor::UpdateSource_(int32_t source)
+{
+    int32_t& kind = source == 0 ? m_source0Kind : m_source1Kind;
+    C3dHeightField*& kept = source == 0 ? m_pSource0Terrain : m_pSource1Terrain;
+    CElement* element = source == 0 ? m_pSource0 : m_pSource1;
+    CImElement* shown = AsImage(element);
+    const int32_t fallback = source == 0 ? kSourceEditedTerrain : kSourceWhite;
+    switch (kind) {
+    case kSourcePicture:
+        // Pictures loaded into a source come with the pictures tab; without one it falls back.
+        kind = fallback;
+        return UpdateSource_(source);
+    case kSourceKeptTerrain:
+        if (kept == nullptr) {
+            kind = fallback;
+            return UpdateSource_(source);
+        }
+        return CopyTerrainToSource_(kept, element);
+    case kSourceEditedTerrain:
+        if (m_pEditedTerrain == nullptr) {
+            kind = source == 0 ? 0 : kSourceWhite;
+            return UpdateSource_(source);
+        }
+        DeleteTerrain_(kept);
+        return CopyTerrainToSource_(m_pEditedTerrain, element);
+    default: {
+        DeleteTerrain_(kept);
+        CImage* image = shown != nullptr ? shown->Image() : nullptr;
+        const uint32_t grey = uint32_t(kind) & 0xFF;
+        if (image == nullptr || !image->SetIVsRGB((grey << 16) | (grey << 8) | grey))
+            return kErrMemory;
+        return kErrNone;
+    }
+    }
+}
+
+int32_t CTerrainEditor::UpdatePictureSources(int32_t which, uint8_t redraw)
+{
+    for (int32_t source = 0; source < 2; ++source) {
+        if (which != 2 && which != source)
+            continue;
+        if (const int32_t code = UpdateSource_(source); code != kErrNone)
+            return code;
+        if (redraw)
+            static_cast<void>((source == 0 ? m_pSource0 : m_pSource1)->Invalidated(0));
+    }
+    if (which != 2 && !redraw)
+        return kErrNone;
+    CImage* dest = ElementImage(m_pPictureDest);
+    CImage* first = ElementImage(m_pSource0);
+    CImage* second = ElementImage(m_pSource1);
+    if (dest == nullptr || first == nullptr || second == nullptr)
+        return kErrNotFound;
+    if (!dest->BlendIVsRGB(uint32_t(m_pictureBlend), first, second))
+        return kErrMemory;
+    if (redraw)
+        static_cast<void>(m_pPictureDest->Invalidated(0));
+    return kErrNone;
+}
+
+void CTerrainEditor::ResetPictureSources()
+{
+    DeleteTerrain_(m_pSource0Terrain);
+    DeleteTerrain_(m_pSource1Terrain);
+    delete m_pFilteredImage;
+    m_pFilteredImage = nullptr;
+    m_tab = 0;
+    m_newMode = 0;
+    m_source0Kind = kSourceEditedTerrain;
+    m_source1Kind = kSourceWhite;
+    m_newKind = 0;
+    m_pictureBlend = 128;
+    for (uint8_t& option : m_newOptions)
+        option = 1;
+}
+
+// ---- Closing ----
+
+void CTerrainEditor::RestoreClock_(bool cancelled)
+{
+    CDocWindow* window = CurrentDocWindow();
+    CTelmo3dDocument* document = Document();
+    if (document == nullptr)
+        return;
+    z3dCAnimManager& clock = document->Clock();
+    bool changed = false;
+    if (cancelled) {
+        if (clock.Duration() != m_savedDuration) {
+            clock.ChangeDuration(&m_savedDuration, false);
+            changed = true;
+        }
+        if (clock.RangeStartTime() != m_savedRangeStart || clock.RangeEndTime() != m_savedRangeEnd) {
+            clock.SetRangeStartTime(m_savedRangeStart);
+            clock.SetRangeEndTime(m_savedRangeEnd);
+            changed = true;
+        }
+    }
+    if (clock.CurrentTime() != m_savedTime) {
+        bool evaluated = false;
+        static_cast<void>(document->EvaluateAt(evaluated));
+        if (window != nullptr)
+            window->PostObjInfoChanged(4, true);
+        changed = true;
+    }
+    if (changed && window != nullptr)
+        static_cast<void>(window->PostRefreshTimePalette());
+}
+
+int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
+{
+    const bool accepted = Is(message.m_name, "ok");
+    if (!accepted && !Is(message.m_name, "cancel"))
+        return kErrNone;
+    const CPointerBusy busy;
+    CDocWindow* window = CurrentDocWindow();
+    // The write-back comes first: when it fails nothing is closed, so that the work is not lost.
+    if (accepted) {
+        if (const int32_t code = Commit(); code != kErrNone) {
+            ReportError_(code);
+            return kErrNotHandled;
+        }
+    }
+    SaveUserLayout();
+    m_bHeartbeatSeen = 0;
+    DeleteTerrain_(m_pBeforeTerrain);
+    DeleteTerrain_(m_pResultTerrain);
+    DeleteTerrain_(m_pPreviewTerrain);
+    delete m_pFilteredImage;
+    m_pFilteredImage = nullptr;
+    SetPaintedPicture(nullptr);
+    if (m_pWorkTerrain != nullptr)
+        m_pWorkTerrain->SetMaterial(nullptr);
+
+    CTerrainAction* action = s_pPendingAction;
+    s_pPendingAction = nullptr;
+    CTelmo3dDocument* document = Document();
+    if (accepted) {
+        if (window != nullptr)
+            window->SetChanged(true, true);
+        if (action != nullptr && document != nullptr) {
+            static_cast<void>(action->Accept(*document));
+            document->RebuildSelectionFromFlags();
+            if (window != nullptr)
+                window->PostObjInfoChanged(4, true);
+            static_cast<void>(document->UndoRing().Push(action));
+            action = nullptr;
+        }
+    } else if (action != nullptr && document != nullptr) {
+        action->Drop(*document);
+    }
+    delete action;
+    m_pEditedTerrain = nullptr;
+    RestoreClock_(!accepted);
+
+    static_cast<void>(m_timeControls.ClearAnimated());
+    DeleteTerrain_(m_pWorkTerrain);
+    static_cast<void>(Hide());
+    static_cast<void>(LeaveModality());
+    const CUIMessage update(
+        CUIMessage::kCommand, "update palettes", nullptr, "CTerrainEditor", CUIMessage::kBroadcast);
+    static_cast<void>(CmdFunction()->Broadcast(update));
+    return kErrNotHandled;
+}
+
+// ---- The deep texture editor's return ----
+
+int32_t CTerrainEditor::BeginUndoableStep()
+{
+    if (m_pWorkTerrain == nullptr || m_pBeforeTerrain == nullptr)
+        return kErrStatus;
+    m_undoAvailable = 1;
+    CTelmo3dDocument* document = Document();
+    m_undoTime = document != nullptr ? document->Clock().CurrentTime() : 0.0;
+    ++s_editCounter;
+    if (const int32_t code = m_pWorkTerrain->MakeElevationsPrivate(); code != kErrNone)
+        return code;
+    return m_pBeforeTerrain->CopyFrom(*m_pWorkTerrain, false);
+}
+
+void CTerrainEditor::SetPaintedPicture(CImage* picture)
+{
+    if (picture != s_pPaintedPicture)
+        delete s_pPaintedPicture;
+    s_pPaintedPicture = picture;
+}
+
+int32_t CTerrainEditor::ReturnFromTextureEditor()
+{
+    if (s_pPaintedPicture == nullptr) {
+        if (const int32_t code = Commit(); code != kErrNone)
+            return code;
+        for (C3dHeightField** terrain :
+            {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain, &m_pPreviewTerrain})
+            DeleteTerrain_(*terrain);
+        const int32_t code = Open(m_pEditedTerrain);
+        return code != kErrNone ? code : kErrNotHandled;
+    }
+    // The picture is the editor's whatever happens to it.
+    const std::unique_ptr<CImage> picture(s_pPaintedPicture);
+    s_pPaintedPicture = nullptr;
+    int32_t code = BeginUndoableStep();
+    if (code == kErrNone) {
+        code = picture->DesaturateIVs() ? m_pWorkTerrain->SetFromImage(picture.get(), 0) : kErrMemory;
+        if (code == kErrNone && m_p2dImage != nullptr && m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
+            code = RefreshPreviews();
+    }
+    if (code != kErrNone)
+        return code;
+    CTelmo3dDocument* document = Document();
+    z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
+    if (clock == nullptr || !clock->AutoKey())
+        return kErrNotHandled;
+    clock->ExtendDurationToCurrentTime();
+    bool changed = false;
+    if (const int32_t keyed
+        = m_pWorkTerrain->AddKey(clock->CurrentScaledTime(), changed, C3dHeightField::kTrackElevations);
+        keyed != kErrNone)
+        return keyed;
+    const int32_t refreshed = m_timeControls.Refresh();
+    return refreshed != kErrNone ? refreshed : kErrNotHandled;
+}
+
+// ---- Later steps, kept minimal ----
+
+int32_t CTerrainEditor::RefreshPreviews()
+{
+    if (m_p2dPreview != nullptr)
+        static_cast<void>(m_p2dPreview->Invalidated(0));
+    s_b3dRefreshPending = 1;
+    return kErrNone;
+}
+
+void CTerrainEditor::KeepSettings(uint8_t) { }
+
+void CTerrainEditor::SaveUserLayout() { }
+
+int32_t CTerrainEditor::LoadUserLayout()
+{
+    return kErrNotFound;
+}
+
+int32_t CTerrainEditor::LoadLayoutPreset()
 {
     return kErrNone;
 }
 
-int32_t CTerrainEditor::ResetWorkingState()
+void CTerrainEditor::KeepPanelsOnCanvas() { }
+
+int32_t CTerrainEditor::LoadColorMap(int32_t)
 {
-    // No working objects or settings are kept yet.
+    // Until the built-in maps come, every choice shows the elevations as greys.
+    for (uint32_t i = 0; i < kColorMapEntries; ++i) {
+        const uint32_t grey = uint32_t(std::clamp(int32_t(i) - 1, 0, 255));
+        s_colorTable[i] = CImVector(0xFF000000u | (grey << 16) | (grey << 8) | grey);
+    }
     return kErrNone;
+}
+
+int32_t CTerrainEditor::ExportObject()
+{
+    return kErrNone;
+}
+
+// ---- The 2D preview ----
+
+int32_t CTerrainEditor::Draw2dPreview_(CElement* self, uint32_t layer, CImage* image)
+{
+    auto* grey = reinterpret_cast<CImage8*>(self->UserData(CExObject::kUser0));
+    const auto* coloured = dynamic_cast<const CCoElement*>(self);
+    if (grey == nullptr || image == nullptr || layer != (coloured != nullptr ? coloured->FillLayer() : 1))
+        return kErrNone;
+    const CiRect area = CiRect::Intersection(self->LocalLocation(), image->LogicalActiveArea());
+    if (area.Empty())
+        return kErrNone;
+    const CImAcSaver active(image, area);
+    const CSgStSaver place(grey, self->LocalLocation().TopLeft(), false);
+    return grey->CopyToImage(image) ? kErrNone : kErrMemory;
 }

@@ -1,24 +1,278 @@
-// The terrain editor, made by the palette manager at start and set up on first use. Its window stays
-// hidden: nothing here opens it yet.
+// The terrain editor: a full-screen window over the work area in which one terrain of the document
+// is edited as a grey image. It never touches the document's terrain while it is open: Open copies
+// the terrain into private terrains, ShowEditor makes the undo step (whose duplicate of the
+// terrain is edited from then on) and enters the modal level; "ok" writes the working copy back as
+// one step of the document's undo ring, "cancel" leaves document, ring and clock as they were.
+//
+// The palette manager makes the one instance at start; it is set up from the tree "terrain editor"
+// of "terraineditor.dat" on first use. Between uses the window is hidden and holds no terrains.
+// From Open to the close all five private terrain pointers are set. Main thread only.
 #pragma once
 
+#include "application/labs/TimeControls.h"
+#include "application/shell/ObjectEditor.h"
+#include "application/terraineditor/TerrainBrush.h"
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImVector.h"
+#include "framework/imaging/IxImage.h"
 
 #include <cstdint>
 
-class CTerrainEditor : public CUIHostCanvas {
-public:
-    CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+class C3dHeightField;
+class CImage;
+class CImage8;
+class CImElement;
+class CRand15;
+class CTelmo3dDocument;
+class CTerrainAction;
+class CUIMessage;
 
-    // Nothing to build yet; 0.
+class CTerrainEditor : public CUIHostCanvas, public CObjectEditor {
+public:
+    // The colour-map choices: the terrain's own table, the default built-in map.
+    static constexpr int32_t kOwnColorTable = 15;
+    static constexpr int32_t kDefaultColorMap = 14;
+    // Picture-source kinds beside the flat greys 0, 64, 128, 192 and 255.
+    static constexpr int32_t kSourcePicture = 1;
+    static constexpr int32_t kSourceKeptTerrain = 2;
+    static constexpr int32_t kSourceEditedTerrain = 3;
+    static constexpr int32_t kSourceWhite = 255;
+    // The colour map: 256 colours between two guard entries.
+    static constexpr uint32_t kColorMapEntries = 258;
+    // The margin of the background picture, cut half on each side.
+    static constexpr int32_t kBackgroundMargin = 50;
+    static constexpr int32_t kBackgroundPicture = 1000;
+
+    // Loads the image lists "brackets" and "ramps"; without either the set-up fails.
+    CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    ~CTerrainEditor() override;
+
+    int32_t HandleButtonDown(CPlatformData* data) override;
+    // Visible only: the strip first, then the dispatch table; 26 when taken.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    // The tree, the buttons and keys of "ok" and "cancel", the background, the panels, the strip
+    // and the images; the tree's error, 13 for an image, or a panel's error.
     int32_t SetupElements(CResourceEnv* resEnv) override;
-    // The time scale of its time controls, in seconds per pixel.
-    void SetSecondsPerPixel(float seconds) { m_fSecondsPerPixel = seconds; }
-    float SecondsPerPixel() const { return m_fSecondsPerPixel; }
-    // Its working objects deleted and its settings back to their start values (a new document
-    // came); 0.
-    int32_t ResetWorkingState();
+
+    // --- The document window's object editor ---
+    int32_t SetUp() override;
+    // Opens the editor on the terrain (Open); false when that fails.
+    bool Take(C3dObject& object, CTelmo3dDocument& document) override;
+    // ShowEditor(false); its error is reported to the user.
+    void Open() override;
+
+    // --- Opening, showing, committing ---
+    // The private terrains made from the terrain and the per-terrain settings filled from it. 0;
+    // 1 without terrain (nothing changed); 9 when a private terrain cannot be made; a step's error.
+    [[nodiscard]] int32_t Open(C3dHeightField* terrain);
+    // The working copy written into the edited terrain and into the other selected terrains. 0 or
+    // the first error; the edited terrain keeps its maps when a later step fails.
+    [[nodiscard]] int32_t Commit();
+    // The undo step made, the window over the work area, the controls brought in line and the
+    // modal level entered. 9 when the undo step or its duplicate cannot be made: nothing is shown
+    // and the document is as it was.
+    [[nodiscard]] int32_t ShowEditor(bool erase);
+    // The strip's scale back to its start value, open or not; 0.
+    int32_t ResetTimeScale();
+    float SecondsPerPixel() const { return m_timeControls.SecondsPerPixel(); }
+    // A new document: the kept source terrains and the filtered picture go, the tab and the
+    // pictures tab's settings are back at their start values.
+    void ResetPictureSources();
+    // "ok" and "cancel"; 0 for other names. "ok" whose write-back fails reports the error and keeps
+    // the editor open on its working copy.
+    int32_t CloseEditor(const CUIMessage& message);
+
+    // --- The elevation box's tabs and the picture sources ---
+    int32_t ShowElevationTab();
+    int32_t ShowFilteringTab();
+    int32_t ShowPicturesTab();
+    // which 0 source 0, 1 source 1, 2 both; without redraw the elements are not redrawn.
+    int32_t UpdatePictureSources(int32_t which, uint8_t redraw);
+
+    // The deep texture editor came back accepted: a picture painted for the terrain becomes its
+    // elevations as one undoable step; after the terrain's texture was edited the edit is written back
+    // and the editor opens again on the same terrain. 26 or the first error.
+    int32_t ReturnFromTextureEditor();
+    // Before a tool changes the working terrain: the change counted and noted, the working terrain's
+    // elevations its own and copied into the before terrain. 0 or the error.
+    int32_t BeginUndoableStep();
+    // The picture handed to the deep texture editor, owned by the editor from then on (a picture
+    // handed before is deleted).
+    static CImage* PaintedPicture() { return s_pPaintedPicture; }
+    static void SetPaintedPicture(CImage* picture);
+    static uint32_t EditCounter() { return s_editCounter; }
+
+    // --- Later steps of the editor, kept minimal until their tools are built ---
+    // The previews brought up to the working terrain; 0 or an error.
+    int32_t RefreshPreviews();
+    // The kept settings read (restore 1) or stored (0).
+    void KeepSettings(uint8_t restore);
+    // The user's panel layout: stored, restored (6 when there is none), or the preset for the screen.
+    void SaveUserLayout();
+    int32_t LoadUserLayout();
+    int32_t LoadLayoutPreset();
+    // Panels that stick out of the window put back inside.
+    void KeepPanelsOnCanvas();
+    // The colour map of a choice into the editor-wide table; 0 or an error.
+    int32_t LoadColorMap(int32_t choice);
+    // The terrain exported as an object through the export plug-ins; the plug-in's result.
+    int32_t ExportObject();
+
+    // --- The window background ---
+    // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
+    void SetupBackground();
+    // The render procedures of "bk": the tinted picture with its dither, or the plain colour.
+    static int32_t DrawTintedBackground(CElement* self, uint32_t layer, CImage* image);
+    static int32_t DrawPlainBackground(CElement* self, uint32_t layer, CImage* image);
+    // The background's dither generator started from the runtime generator's stream; the program
+    // does so once at start.
+    static void InitR250(CRand15& rand);
+    static uint32_t NextR250();
+    // The ramp built from a tint: entry i the tint scaled so that its largest component is i.
+    static void BuildTintRamp(CImVector tint);
+    static CImVector TintRampEntry(uint8_t index);
+
+    // --- Element procedures of the panels ---
+    // Kind 1 named by the element, with the press point and the tracker's desktop press position.
+    static int32_t PanelPressCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // The same with the press point in desktop coordinates and (0, 0).
+    static int32_t PanelPressDesktopCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+
+    // --- State the tools and the tests read ---
+    static CTerrainEditor* Instance() { return s_pInstance; }
+    static CTerrainAction* PendingAction() { return s_pPendingAction; }
+    static int32_t ColorOffset() { return s_colorOffset; }
+    static void SetColorOffset(int32_t offset) { s_colorOffset = offset; }
+    static const CiRect& Preview2dRect() { return s_preview2dRect; }
+    static const CiRect& Preview3dRect() { return s_preview3dRect; }
+    C3dHeightField* EditedTerrain() const { return m_pEditedTerrain; }
+    C3dHeightField* WorkTerrain() const { return m_pWorkTerrain; }
+    C3dHeightField* BeforeTerrain() const { return m_pBeforeTerrain; }
+    C3dHeightField* ResultTerrain() const { return m_pResultTerrain; }
+    C3dHeightField* PreviewTerrain() const { return m_pPreviewTerrain; }
+    // The document of the document window the editor edits for; null without one.
+    static CTelmo3dDocument* Document();
+    CTimeControls& TimeControls() { return m_timeControls; }
+    CTerrainBrush& Brush() { return m_brush; }
+    CImage8* Image2d() const { return m_p2dImage; }
+    uint8_t Tab() const { return m_tab; }
+    double BandLow() const { return m_bandLow; }
+    double BandHigh() const { return m_bandHigh; }
+    void SetBand(double low, double high)
+    {
+        m_bandLow = low;
+        m_bandHigh = high;
+    }
+    bool HasColorTable() const { return m_hasColorTable != 0; }
+    void SetHasColorTable(bool has) { m_hasColorTable = has ? 1 : 0; }
+    int32_t ColorMapChoice() const { return m_colorMapChoice; }
+    int32_t Source0Kind() const { return m_source0Kind; }
+    int32_t Source1Kind() const { return m_source1Kind; }
+    void SetSourceKinds(int32_t source0, int32_t source1)
+    {
+        m_source0Kind = source0;
+        m_source1Kind = source1;
+    }
+    int32_t BrushRadius() const { return m_brushRadius; }
+    bool PlainBackground() const { return m_bPlainBackground != 0; }
+    void SetPlainBackground(bool plain) { m_bPlainBackground = plain ? 1 : 0; }
 
 private:
-    float m_fSecondsPerPixel = 0.0045f;
+    // Deletes a private terrain and clears its pointer.
+    static void DeleteTerrain_(C3dHeightField*& terrain);
+    // The private terrains made at the sizes Open gives them; 9 when one cannot be.
+    int32_t MakePrivateTerrains_();
+    // Commit's last step: the other selected terrains reshaped (replaced by reshaped copies while an
+    // undo step is pending). 0 or 9.
+    int32_t ReshapeOtherTerrains_();
+    // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
+    int32_t SetupPanels_();
+    int32_t SetupTimeline_(CResourceEnv* resEnv);
+    // The box "Pnel Elevation" shows one of its three panels at that panel's height.
+    void ShowTabPanel_(CElement* shown);
+    // One source of the pictures tab, by its kind.
+    int32_t UpdateSource_(int32_t source);
+    // The terrain's elevations as greys into a source element's image.
+    int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
+    void RestoreClock_(bool cancelled);
+    void ReportError_(int32_t code) const;
+    CElement* Find_(const char* name) const;
+    // The 2D preview draws the grey image through its palette.
+    static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
+
+    static inline CTerrainEditor* s_pInstance = nullptr;
+    static inline CTerrainAction* s_pPendingAction = nullptr;
+    static inline int32_t s_colorOffset = 0;
+    static inline CiRect s_preview2dRect;
+    static inline CiRect s_preview3dRect;
+    static inline uint8_t s_b3dRefreshPending = 0;
+    static inline CImage* s_pPaintedPicture = nullptr;
+    static inline uint32_t s_editCounter = 0;
+    // The current colour map; entries 1 .. 256 are the table a terrain is given.
+    static inline CImVector s_colorTable[kColorMapEntries] = {};
+
+    C3dHeightField* m_pEditedTerrain = nullptr; // not owned
+    C3dHeightField* m_pBeforeTerrain = nullptr;
+    C3dHeightField* m_pResultTerrain = nullptr;
+    C3dHeightField* m_pWorkTerrain = nullptr;
+    C3dHeightField* m_pPreviewTerrain = nullptr;
+    C3dHeightField* m_pSource0Terrain = nullptr;
+    C3dHeightField* m_pSource1Terrain = nullptr;
+    CTerrainBrush m_brush;
+    uint32_t m_newKind = 0;
+    uint8_t m_newOptions[3] = {1, 1, 1};
+    uint32_t m_newMode = 0;
+    uint8_t m_bHeartbeatSeen = 0;
+    uint8_t m_tab = 0;
+    uint8_t m_undoAvailable = 0;
+    int32_t m_pictureBlend = 128;
+    double m_bandLow = 0.0;
+    double m_bandHigh = 1.0;
+    double m_bandLowCommitted = 0.0;
+    double m_bandHighCommitted = 1.0;
+    int32_t m_colorMapChoice = kDefaultColorMap;
+    int32_t m_blendMode = 1;
+    uint8_t m_bandOn = 1;
+    uint8_t m_bPlainBackground = 0;
+    int32_t m_source0Kind = kSourceEditedTerrain;
+    int32_t m_source1Kind = kSourceWhite;
+    uint8_t m_hasColorTable = 0;
+    uint8_t m_bShowBrush = 1;
+    uint8_t m_brushWraps = 0;
+    double m_undoTime = 0;
+    double m_savedTime = 0;
+    double m_savedDuration = 0;
+    double m_savedRangeStart = 0;
+    double m_savedRangeEnd = 0;
+    int32_t m_brushRadius = 0;
+    CTimeControls m_timeControls;
+    CElement* m_pElevationPanel = nullptr;
+    CElement* m_pFilteringPanel = nullptr;
+    CElement* m_pPicturesPanel = nullptr;
+    CElement* m_pFilterSrc = nullptr;
+    CElement* m_pFilterDest = nullptr;
+    CImage* m_pFilteredImage = nullptr;
+    CElement* m_pSource0 = nullptr;
+    CElement* m_pSource1 = nullptr;
+    CElement* m_pPictureDest = nullptr;
+    CElement* m_pLevelControl = nullptr;
+    CIxImage m_brackets;
+    CIxImage m_ramps;
+    CElement* m_p2dPanel = nullptr;
+    CElement* m_p3dPanel = nullptr;
+    CElement* m_pElevationBox = nullptr;
+    CElement* m_p2dPreview = nullptr;
+    CImage8* m_p2dImage = nullptr;
+    CElement* m_p3dPreview = nullptr;
+    CImage8* m_p3dImage = nullptr;
+    CImage8* m_pFilterSrcImage = nullptr;
+    CImage* m_p3dBuffer = nullptr;
+    CImage8* m_pFilterDestImage = nullptr;
+    CImage* m_pBracketImage = nullptr;
+    CImElement* m_pBrushSize = nullptr;
+    CImElement* m_pZoomArea = nullptr;
+    CElement* m_pCropItem = nullptr;
 };

@@ -67,17 +67,8 @@ def deep_texture_editor(j):
     create = shown["Create"]
     view = telmo.view_rect(shown)
     empty = j.pixels(*view)
-    icon = (create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
-    j.click(*icon)
-    try:
-        j.wait_changed(view, empty, 5, "one click on the sphere icon adds a sphere")
-    except journey.JourneyFailure:
-        # Under a window manager the first click on the palette may only reach the window manager
-        # (the start journey checks that); the sphere is what this journey needs.
-        j.log("the first click on the sphere icon made no sphere; clicking again")
-        j.click(*icon)
-        j.wait_changed(view, empty, 10, "a second click on the sphere icon adds a sphere")
-    plain = j.wait_still(view, quiet=1.0)
+    plain = telmo.add_from_icon(j, (create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1]), view, empty,
+                                "sphere")
 
     editor, _ = open_from_scene_menu(j)
     j.screenshot("editor-opened")

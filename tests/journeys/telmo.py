@@ -1,6 +1,8 @@
 """What the journeys know of Telmo55's desktop: its windows' titles and the steps every journey
 starts with."""
 
+import journey
+
 DOCUMENT = "Telmo55"
 PALETTES = ("Control", "Create", "Edit", "Sky and Fog", "Display", "Time")
 # The create palette's sphere icon, in the palette's own pixels (its resource's location).
@@ -22,6 +24,20 @@ def start_desktop(j, *args):
     doc = shown[DOCUMENT]
     j.wait_still((doc.x, doc.y, doc.width, doc.height), quiet=1.0, what="the document window is drawn")
     return shown
+
+
+def add_from_icon(j, icon, view, before, what):
+    """One click on a create palette icon (a screen point) adds an object: the view changes from
+    before. Under a window manager the first click on a palette may only reach the window manager, so
+    a second click follows when the view stays. The settled view."""
+    j.click(*icon)
+    try:
+        j.wait_changed(view, before, 5, "one click on the %s icon adds a %s" % (what, what))
+    except journey.JourneyFailure:
+        j.log("the first click on the %s icon made no %s; clicking again" % (what, what))
+        j.click(*icon)
+        j.wait_changed(view, before, 10, "a second click on the %s icon adds a %s" % (what, what))
+    return j.wait_still(view, quiet=1.0)
 
 
 def palette_pixels(j, shown):

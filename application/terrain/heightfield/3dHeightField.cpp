@@ -1,5 +1,7 @@
 #include "application/terrain/heightfield/3dHeightField.h"
 
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/render/HitTable.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -496,6 +498,19 @@ int32_t C3dHeightField::SetColorTable(const CImVector* colors)
     for (uint32_t i = 0; i < kColorCount; ++i)
         words[i] = colors[i].Get();
     return m_GradientMem.SetData(words, sizeof(words));
+}
+
+void C3dHeightField::DropColorTable()
+{
+    z3dCTimelineList& timelines = Timelines();
+    if (int32_t(timelines.Length()) > kTrackGradient) {
+        if (z3dCTimelineBase* timeline = timelines.TimelineAt(kTrackGradient); timeline != nullptr) {
+            static_cast<void>(timelines.SetEntry(kTrackGradient, nullptr));
+            if (timelines.OwnsTimelines())
+                delete timeline;
+        }
+    }
+    m_GradientMem.Release();
 }
 
 int32_t C3dHeightField::ColorTable(CImVector* colors) const

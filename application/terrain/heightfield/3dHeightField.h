@@ -304,6 +304,8 @@ public:
     [[nodiscard]] int32_t SetColorTable(const CImVector* colors);
     [[nodiscard]] int32_t ColorTable(CImVector* colors) const;
     bool HasColorTable() const { return m_GradientMem.Block() != nullptr; }
+    // The terrain without its own colours: the colour-table timeline deleted, the table released.
+    void DropColorTable();
     // value in 0..1; the zero colour when the table cannot be held. While the shape data is held
     // (HoldShapeData holds the table too) it reads the table without holding it, from any worker.
     CImVector ColorAt(double value) const;

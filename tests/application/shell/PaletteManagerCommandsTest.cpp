@@ -225,7 +225,8 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     old->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, true);
     old->Document().Clock().SetAutoKey(true);
     time->SetSecondsPerPixel(0.02f);
-    manager->TerrainEditor()->SetSecondsPerPixel(0.02f);
+    static_cast<void>(manager->TerrainEditor()->TimeControls().DragTimeScale(1));
+    ASSERT_NE(manager->TerrainEditor()->SecondsPerPixel(), 0.0045f);
     manager->MaterialComposer()->SetSecondsPerPixel(0.02f);
     manager->TimeRoom()->SetSecondsPerPixel(0.02f);
     ASSERT_EQ(time->SetSoloMode(true, false), 0);

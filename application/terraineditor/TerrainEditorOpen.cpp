@@ -1,0 +1,283 @@
+// Opening the terrain editor on a terrain, showing it over the work area and writing the edit back.
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/TerrainAction.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terraineditor/Image8.h"
+#include "application/terraineditor/TerrainEditor.h"
+#include "application/ui/ElementHelpers.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kPrivateGridSize = 8;
+constexpr int32_t kPreviewGridSize = 128;
+// Bands that reach the ends are committed just past them, so that no elevation is clipped.
+constexpr double kBandTolerance = 1e-10;
+constexpr int32_t kColorOffsetModulus = 256;
+// The strip shows a terrain's own tracks, from the colour offset to the band's high limit.
+constexpr int32_t kStripFirstTrack = C3dHeightField::kTrackGradientShift;
+constexpr int32_t kStripLastTrack = C3dHeightField::kTrackClipMax;
+constexpr double kBrushSizeSteps = 10.0;
+constexpr uint32_t kModalLocation = CCanvas::kLocCentreH | CCanvas::kLocCentreV;
+
+bool IsTerrain(const C3dObject* object)
+{
+    const uint32_t kind = object->ClassTag();
+    return kind == C3dHeightField::kClassPlain || kind == C3dHeightField::kClassSymmetric;
+}
+
+// The element's rectangle in the window's coordinates.
+CiRect InWindow(const CCanvas& window, const CElement* element)
+{
+    return window.PelixDesktopToLocal(element->LocalToPelixDesktop(element->LocalLocation()));
+}
+
+} // namespace
+
+int32_t CTerrainEditor::MakePrivateTerrains_()
+{
+    const struct {
+        C3dHeightField*& terrain;
+        int32_t size;
+    } made[] = {{m_pWorkTerrain, kPrivateGridSize}, {m_pBeforeTerrain, kPrivateGridSize},
+        {m_pResultTerrain, kPrivateGridSize}, {m_pPreviewTerrain, kPreviewGridSize}};
+    // A set left from an opening that was not shown goes first.
+    for (const auto& entry : made)
+        DeleteTerrain_(entry.terrain);
+    for (const auto& entry : made)
+        if (C3dHeightField::CreateWithSize(entry.terrain, entry.size) != kErrNone || entry.terrain == nullptr)
+            return kErrMemory;
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Open(C3dHeightField* terrain)
+{
+    if (terrain == nullptr)
+        return kErrGeneric;
+    const CPointerBusy busy;
+    m_pEditedTerrain = terrain;
+    if (const int32_t code = MakePrivateTerrains_(); code != kErrNone)
+        return code;
+    m_pWorkTerrain->SetMaterial(terrain->Material());
+    if (const int32_t code = terrain->CopyTimelinesTo(*m_pWorkTerrain); code != kErrNone)
+        return code;
+    for (C3dHeightField* copy : {m_pWorkTerrain, m_pBeforeTerrain})
+        if (const int32_t code = copy->CopyFrom(*terrain, false); code != kErrNone)
+            return code;
+
+    m_hasColorTable = terrain->HasColorTable() ? 1 : 0;
+    s_colorOffset = m_hasColorTable != 0 ? terrain->m_GradientShift : 0;
+    m_colorMapChoice = m_hasColorTable != 0 ? kOwnColorTable : kDefaultColorMap;
+    m_bandLow = std::clamp(terrain->m_ClipMin, 0.0, 1.0);
+    m_bandHigh = std::clamp(terrain->m_ClipMax, 0.0, 1.0);
+    if (const int32_t code = LoadColorMap(m_colorMapChoice); code != kErrNone)
+        return code;
+    if (m_p2dImage != nullptr) {
+        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+        static_cast<void>(m_pWorkTerrain->CopyToGreyImage(m_p2dImage));
+    }
+
+    const char* name = m_pWorkTerrain->Name();
+    if (name == nullptr || name[0] == '\0') {
+        const char* given = "Terrain";
+        CResourceEnv* env = ResEnv();
+        if (env != nullptr) {
+            const CIxText texts(*env, "time controls menu name", 0);
+            if (texts.IsValid() && texts.Text(0) != nullptr && texts.Text(0)[0] != '\0') {
+                m_pWorkTerrain->SetName(texts.Text(0));
+                given = nullptr;
+            }
+        }
+        if (given != nullptr)
+            m_pWorkTerrain->SetName(given);
+    }
+
+    if (const int32_t code = m_timeControls.AddAnimated(m_pWorkTerrain, kStripFirstTrack, kStripLastTrack, 1);
+        code != kErrNone)
+        return code;
+    return m_timeControls.UpdateTimeDisplay(0, 0);
+}
+
+int32_t CTerrainEditor::ReshapeOtherTerrains_()
+{
+    CTelmo3dDocument* document = Document();
+    if (document == nullptr)
+        return kErrNone;
+    CSelection& selection = document->Selection();
+    uint32_t index = 0;
+    if (selection.Next(index) == nullptr)
+        return kErrNone;
+    CTerrainAction* action = s_pPendingAction;
+    while (C3dObject* object = selection.Next(index)) {
+        if (!IsTerrain(object))
+            break;
+        auto* terrain = static_cast<C3dHeightField*>(object);
+        // While an edit is pending the terrain itself stays as it is: a reshaped copy replaces it
+        // when the edit is accepted, so that undo brings it back.
+        if (action != nullptr) {
+            terrain = action->AddCopyOf(*terrain);
+            if (terrain == nullptr)
+                return kErrMemory;
+        }
+        const C34Matrix offset = terrain->Placement().OffsetMatrix();
+        terrain->Placement().Invalidate();
+        if (const int32_t code = terrain->CopyFrom(*m_pEditedTerrain, true); code != kErrNone)
+            return code;
+        terrain->Placement().OffsetMatrix() = offset;
+        terrain->Placement().UpdateOffsetComps();
+        terrain->Placement().Invalidate();
+    }
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Commit()
+{
+    if (m_pWorkTerrain == nullptr || m_pEditedTerrain == nullptr)
+        return kErrStatus;
+    C3dHeightField& work = *m_pWorkTerrain;
+    C3dHeightField& edited = *m_pEditedTerrain;
+    if (m_bandLow > -kBandTolerance && m_bandLow < kBandTolerance)
+        work.m_ClipMin = C3dHeightField::kClipLow;
+    if (m_bandHigh > 1.0 - kBandTolerance && m_bandHigh < 1.0 + kBandTolerance)
+        work.m_ClipMax = C3dHeightField::kClipHigh;
+    edited.Placement().Invalidate();
+
+    if (m_hasColorTable != 0) {
+        work.m_GradientShift = -(s_colorOffset % kColorOffsetModulus);
+        if (!work.HasColorTable()) {
+            if (const int32_t code = work.SetColorTable(&s_colorTable[1]); code != kErrNone)
+                return code;
+            CTelmo3dDocument* document = Document();
+            z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
+            if (clock != nullptr && clock->AutoKey()) {
+                clock->ExtendDurationToCurrentTime();
+                for (const int32_t track :
+                    {C3dHeightField::kTrackGradient, C3dHeightField::kTrackGradientShift}) {
+                    bool changed = false;
+                    if (const int32_t code = work.AddKey(clock->CurrentTime(), changed, track);
+                        code != kErrNone)
+                        return code;
+                    if (const int32_t code = m_timeControls.Refresh(); code != kErrNone)
+                        return code;
+                }
+            }
+        }
+    } else {
+        work.DropColorTable();
+    }
+
+    if (const int32_t code = edited.SwapMaps(work, true, false); code != kErrNone)
+        return code;
+    // The colour offset belongs to the colour table.
+    std::swap(edited.m_GradientShift, work.m_GradientShift);
+    // Past the exchange a failure puts the maps back, so that the working copy keeps the edit.
+    const auto undoSwap = [&](int32_t code) {
+        static_cast<void>(edited.SwapMaps(work, true, false));
+        std::swap(edited.m_GradientShift, work.m_GradientShift);
+        return code;
+    };
+    if (const int32_t code = work.CopyTimelinesTo(edited); code != kErrNone)
+        return undoSwap(code);
+    static_cast<void>(edited.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    edited.UpdateBounds();
+    return ReshapeOtherTerrains_();
+}
+
+int32_t CTerrainEditor::ShowEditor(bool erase)
+{
+    if (m_pEditedTerrain == nullptr)
+        return kErrStatus;
+    auto* action = new CTerrainAction(m_pEditedTerrain);
+    if (!action->IsValid()) {
+        delete action;
+        for (C3dHeightField** terrain :
+            {&m_pWorkTerrain, &m_pBeforeTerrain, &m_pResultTerrain, &m_pPreviewTerrain})
+            DeleteTerrain_(*terrain);
+        static_cast<void>(m_timeControls.ClearAnimated());
+        m_pEditedTerrain = nullptr;
+        return kErrMemory;
+    }
+    s_pPendingAction = action;
+    m_pEditedTerrain = action->Duplicate();
+
+    const tagRECT area = px::WorkArea();
+    CiRect fill(area.top, area.left, area.bottom, area.right);
+    CAppl* appl = CAppl::Appl();
+    if (appl != nullptr && !appl->MenuBarAuto())
+        fill.top += int32_t(appl->MenuBarHeight());
+    static_cast<void>(SetLocation(Destination(), kModalLocation, nullptr, C2Vector(), C2Vector()));
+    static_cast<void>(MoveTo(fill.TopLeft()));
+    static_cast<void>(Resize(C2iVector(fill.Width(), fill.Height()), true));
+    // The background has no layout of its own: it covers the window.
+    if (CElement* background = Find_("bk"))
+        static_cast<void>(background->SetLocation(CiRect(0, 0, fill.Height(), fill.Width()), 0));
+    KeepPanelsOnCanvas();
+
+    if (m_p2dImage != nullptr)
+        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+    if (m_pBrushSize != nullptr && m_pBrushSize->IxImage() != nullptr) {
+        CIxImage& list = *m_pBrushSize->IxImage();
+        const int32_t count = int32_t(list.Entries());
+        int32_t k = std::clamp(int32_t(double(m_brush.Size()) * kBrushSizeSteps), 0, count);
+        if (k != 0)
+            --k;
+        if (uint32_t(k) != list.Index()) {
+            static_cast<void>(SetElementImageIndex(m_pBrushSize, uint32_t(k), 1));
+            static_cast<void>(list.SetIndex(uint32_t(k)));
+        }
+    }
+    if (m_p2dPreview != nullptr)
+        s_preview2dRect = InWindow(*this, m_p2dPreview);
+    if (m_p3dPreview != nullptr)
+        s_preview3dRect = InWindow(*this, m_p3dPreview);
+    g_pStripHost = this;
+
+    static_cast<void>(m_pLevelControl->Hide(0));
+    const bool cropShown = m_pCropItem->Visible() != 0;
+    static_cast<void>(m_pCropItem->Hide(0));
+    m_source0Kind = kSourceEditedTerrain;
+    static_cast<void>(UpdatePictureSources(0, 0));
+    static_cast<void>(UpdatePictureSources(1, 0));
+    switch (m_tab) {
+    case 1:
+        static_cast<void>(ShowFilteringTab());
+        break;
+    case 2:
+        static_cast<void>(ShowPicturesTab());
+        break;
+    default:
+        static_cast<void>(ShowElevationTab());
+        break;
+    }
+    EnterModality(erase ? 1 : 0);
+    if (cropShown)
+        static_cast<void>(m_pCropItem->Show(1));
+    s_b3dRefreshPending = 0;
+    m_pFilteredImage = nullptr;
+    static_cast<void>(m_pLevelControl->Show(1));
+
+    if (CTelmo3dDocument* document = Document(); document != nullptr) {
+        z3dCAnimManager& clock = document->Clock();
+        m_savedTime = clock.CurrentTime();
+        m_savedRangeStart = clock.RangeStartTime();
+        m_savedRangeEnd = clock.RangeEndTime();
+        m_savedDuration = clock.Duration();
+    }
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ResetTimeScale()
+{
+    return m_timeControls.ResetTimeScale();
+}

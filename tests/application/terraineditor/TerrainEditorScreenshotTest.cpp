@@ -1,0 +1,54 @@
+// The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
+// relief: its panels on the tinted background with the elevation tab and the time strip, then with
+// the plain background. The captures land in screenshots/ of the build folder; without a display the
+// test skips.
+#include "tests/application/presets/PresetPaletteChecks.h"
+#include "tests/application/terraineditor/TerrainEditorFixture.h"
+#include "tests/support/DrawnCapture.h"
+#include "tests/support/Screenshot.h"
+
+#include <set>
+
+class TerrainEditorScreenshot : public TerrainEditorTest { };
+
+TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    ASSERT_EQ(Window().CreateTerrain(), 0);
+    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(terrain->Resample(128), 0);
+    Edit();
+    presettest::Settle({editor});
+    const shottest::CCapture tinted = shottest::CaptureForTest();
+    ASSERT_TRUE(tinted.Ok()) << tinted.Why();
+    const CiRect at = editor->Destination();
+    // The background beside the panels is shaded; the 2D preview shows the relief in greys.
+    std::set<uint32_t> shades;
+    for (int32_t y = 120; y < 320; y += 4)
+        for (int32_t x = 760; x < 960; x += 4)
+            shades.insert(tinted.Pixel(at.left + x, at.top + y));
+    EXPECT_GT(shades.size(), 4u);
+    CElement* preview = Find("2d preview");
+    const CiRect p = preview->LocalToPelixDesktop(preview->LocalLocation());
+    std::set<uint32_t> greys;
+    for (int32_t y = p.top; y < p.bottom; y += 8)
+        for (int32_t x = p.left; x < p.right; x += 8) {
+            const uint32_t c = tinted.Pixel(x, y);
+            EXPECT_EQ(c >> 16 & 0xFF, c & 0xFF);
+            greys.insert(c);
+        }
+    EXPECT_GT(greys.size(), 8u);
+
+    editor->SetPlainBackground(true);
+    editor->SetupBackground();
+    presettest::Settle({editor});
+    const shottest::CCapture flat
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorOnAReliefPlain");
+    ASSERT_TRUE(flat.Ok()) << flat.Why();
+    const CIxColor colour(*env, 0, 0);
+    EXPECT_EQ(flat.Pixel(at.left + 800, at.top + 200) & 0xFFFFFFu, colour.Color(0).Get() & 0xFFFFFFu);
+    editor->SetPlainBackground(false);
+    editor->SetupBackground();
+}

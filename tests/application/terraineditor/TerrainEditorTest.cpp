@@ -1,0 +1,541 @@
+// Opening and committing a terrain, showing the editor over the work area, "ok" and "cancel"
+// against the undo ring and the clock, the dispatch, the picture sources and the window background.
+#include "tests/application/terraineditor/TerrainEditorFixture.h"
+
+#include "framework/windowing/application/PlatformData.h"
+
+#include <vector>
+
+// ---- Data ----
+
+TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
+{
+    for (const char* name :
+        {"bk", "ok", "cancel", "Pnel Brush Controls", "brush size", "brush hard", "brush flow",
+            "level control", "resolution popup", "Pnel 3d preview", "3d preview", "Pnel 2d preview",
+            "panel popup menu", "panel state icon", "2d preview", "crop item", "Pnel 2d back panel",
+            "brush behavior", "zoom area", "crop", "fit", "bracket area", "gradients panel", "gradients",
+            "color map icon", "Pnel Elevation", "elevation container", "elevation panel", "elev background",
+            "elev filtering tab", "elev pictures tab", "elev new options", "filtering panel",
+            "filter elevation tab", "filter pictures tab", "filter src image", "filter dest image",
+            "filter smooth", "filter plugins", "filter options", "pictures panel", "pictures elevation tab",
+            "pictures filtering tab", "pictures load src0", "pictures load src1", "image src0", "image src1",
+            "image dest", "pictures blend", "Pnel Timeline", "panel time controls", "time controls"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    CResourceEnv& env = *this->env;
+    const CIxImage brackets(env, "brackets", CIxImage::kNoIndex);
+    const CIxImage ramps(env, "ramps", CIxImage::kNoIndex);
+    EXPECT_TRUE(brackets.IsValid());
+    ASSERT_TRUE(ramps.IsValid());
+    EXPECT_EQ(ramps.Entries(), 9u);
+    EXPECT_TRUE(CIxColor(env, "background tint", 0).IsValid());
+    EXPECT_TRUE(CIxColor(env, 0, 0).IsValid());
+    const CIxText name(env, "time controls menu name", 0);
+    ASSERT_TRUE(name.IsValid());
+    EXPECT_STREQ(name.Text(0), "Terrain");
+    EXPECT_TRUE(CIxText(env, "errors and warning", 0).IsValid());
+}
+
+// ---- Open ----
+
+TEST_F(TerrainEditorTest, OpenWithoutTerrainAnswersOneAndLeavesTheEditorAlone)
+{
+    EXPECT_EQ(editor->Open(nullptr), kErrGeneric);
+    EXPECT_EQ(editor->WorkTerrain(), nullptr);
+    EXPECT_EQ(editor->EditedTerrain(), nullptr);
+    EXPECT_FALSE(editor->Visible());
+}
+
+TEST_F(TerrainEditorTest, OpenFillsThePrivateTerrainsAndTheTerrainsSettings)
+{
+    struct SCase {
+        bool colours;
+        int32_t shift;
+        double low, high;
+        int32_t choice, offset;
+        double bandLow, bandHigh;
+    };
+    const SCase cases[] = {
+        {true, 37, 0.3, 0.9, CTerrainEditor::kOwnColorTable, 37, 0.3, 0.9},
+        {false, 37, -0.2, 1.3, CTerrainEditor::kDefaultColorMap, 0, 0.0, 1.0},
+    };
+    for (const SCase& c : cases) {
+        C3dHeightField* terrain = NewTerrain(2000);
+        if (c.colours) {
+            CImVector colours[C3dHeightField::kColorCount];
+            ASSERT_EQ(terrain->SetColorTable(colours), 0);
+        }
+        terrain->m_GradientShift = c.shift;
+        terrain->m_ClipMin = c.low;
+        terrain->m_ClipMax = c.high;
+        ASSERT_EQ(editor->Open(terrain), 0);
+        EXPECT_EQ(editor->EditedTerrain(), terrain);
+        for (C3dHeightField* made : {editor->WorkTerrain(), editor->BeforeTerrain()}) {
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->GridSize(), kGrid);
+            EXPECT_EQ(Level(*made), 2000);
+        }
+        ASSERT_NE(editor->ResultTerrain(), nullptr);
+        ASSERT_NE(editor->PreviewTerrain(), nullptr);
+        EXPECT_EQ(editor->PreviewTerrain()->GridSize(), 128);
+        EXPECT_EQ(editor->ColorMapChoice(), c.choice);
+        EXPECT_EQ(CTerrainEditor::ColorOffset(), c.offset);
+        EXPECT_DOUBLE_EQ(editor->BandLow(), c.bandLow);
+        EXPECT_DOUBLE_EQ(editor->BandHigh(), c.bandHigh);
+        EXPECT_EQ(editor->TimeControls().AnimatedCount(), 1u);
+        // Nothing of the document changed.
+        EXPECT_EQ(Level(*terrain), 2000);
+        Edit();
+        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    }
+}
+
+TEST_F(TerrainEditorTest, AnUnnamedTerrainIsNamedFromTheInterfaceFile)
+{
+    C3dHeightField* terrain = NewTerrain();
+    terrain->SetName("");
+    ASSERT_EQ(editor->Open(terrain), 0);
+    EXPECT_STREQ(editor->WorkTerrain()->Name(), "Terrain");
+    Edit();
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+// ---- Commit ----
+
+TEST_F(TerrainEditorTest, CommitWritesTheBandAndTheColourOffset)
+{
+    struct SCase {
+        double low, high;
+        double storedLow, storedHigh;
+    };
+    const SCase cases[] = {
+        {0.0, 1.0, C3dHeightField::kClipLow, C3dHeightField::kClipHigh},
+        {0.3, 0.9, 0.3, 0.9},
+    };
+    for (const SCase& c : cases) {
+        C3dHeightField* terrain = NewTerrain();
+        ASSERT_EQ(editor->Open(terrain), 0);
+        editor->SetBand(c.low, c.high);
+        editor->WorkTerrain()->m_ClipMin = c.low;
+        editor->WorkTerrain()->m_ClipMax = c.high;
+        editor->SetHasColorTable(true);
+        CTerrainEditor::SetColorOffset(300);
+        ASSERT_EQ(editor->Commit(), 0);
+        EXPECT_DOUBLE_EQ(terrain->m_ClipMin, c.storedLow);
+        EXPECT_DOUBLE_EQ(terrain->m_ClipMax, c.storedHigh);
+        EXPECT_EQ(terrain->m_GradientShift, -44);
+        EXPECT_TRUE(terrain->HasColorTable());
+        Edit();
+        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    }
+}
+
+TEST_F(TerrainEditorTest, CommitReshapesTheSelectedTerrainsUpToTheFirstOtherObject)
+{
+    C3dHeightField* first = NewTerrain(100);
+    C3dHeightField* second = NewTerrain(200);
+    ASSERT_EQ(Window().CreateCube(), 0);
+    C3dObject* cube = Doc().Selection().First();
+    C3dHeightField* last = NewTerrain(300);
+    second->Placement().OffsetMatrix().m[9] = 7.5;
+    ASSERT_EQ(Doc().Selection().Add(first, true), 0);
+    for (C3dObject* object : {static_cast<C3dObject*>(second), cube, static_cast<C3dObject*>(last)})
+        ASSERT_EQ(Doc().Selection().Add(object, false), 0);
+    ASSERT_EQ(editor->Open(first), 0);
+    Fill(*editor->WorkTerrain(), 4000);
+    ASSERT_EQ(editor->Commit(), 0);
+    EXPECT_EQ(Level(*first), 4000);
+    EXPECT_EQ(Level(*second), 4000);
+    EXPECT_EQ(Level(*last), 300);
+    EXPECT_DOUBLE_EQ(second->Placement().OffsetMatrix().m[9], 7.5);
+    Edit();
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorTest, AColourTableGivenInTheEditorIsKeyedInAutoKeyMode)
+{
+    C3dHeightField* terrain = NewTerrain();
+    Clock().SetAutoKey(true);
+    ASSERT_EQ(editor->Open(terrain), 0);
+    editor->SetHasColorTable(true);
+    ASSERT_EQ(editor->Commit(), 0);
+    EXPECT_TRUE(terrain->HasColorTable());
+    EXPECT_NE(terrain->Timelines().TimelineAt(C3dHeightField::kTrackGradient), nullptr);
+    EXPECT_NE(terrain->Timelines().TimelineAt(C3dHeightField::kTrackGradientShift), nullptr);
+    Clock().SetAutoKey(false);
+    Edit();
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+// ---- Ok and cancel ----
+
+TEST_F(TerrainEditorTest, OkIsOneUndoStepThatSwapsTheTerrains)
+{
+    C3dHeightField* terrain = NewTerrain(1000);
+    Edit();
+    C3dHeightField* duplicate = editor->EditedTerrain();
+    ASSERT_NE(duplicate, terrain);
+    ASSERT_NE(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(CTerrainEditor::PendingAction()->OldTerrain(), terrain);
+    // The document's terrain is left alone while the editor is open.
+    Fill(*editor->WorkTerrain(), 5000);
+    EXPECT_EQ(Level(*terrain), 1000);
+    CUndoableAction* before = Doc().UndoRing().TopAction();
+    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(editor->WorkTerrain(), nullptr);
+    ASSERT_NE(Doc().UndoRing().TopAction(), before);
+    EXPECT_NE(dynamic_cast<CTerrainAction*>(Doc().UndoRing().TopAction()), nullptr);
+    EXPECT_NE(Window().Flags() & CDocWindow::kFlagChanged, 0u);
+    EXPECT_FALSE(InScene(terrain));
+    ASSERT_TRUE(InScene(duplicate));
+    EXPECT_EQ(Level(*duplicate), 5000);
+
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_TRUE(InScene(terrain));
+    EXPECT_FALSE(InScene(duplicate));
+    EXPECT_EQ(Level(*terrain), 1000);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_FALSE(InScene(terrain));
+    EXPECT_TRUE(InScene(duplicate));
+}
+
+TEST_F(TerrainEditorTest, OneUndoBringsBackEveryTerrainTheEditReshaped)
+{
+    C3dHeightField* first = NewTerrain(100);
+    C3dHeightField* second = NewTerrain(200);
+    ASSERT_EQ(Doc().Selection().Add(first, true), 0);
+    ASSERT_EQ(Doc().Selection().Add(second, false), 0);
+    Edit();
+    Fill(*editor->WorkTerrain(), 6000);
+    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_FALSE(InScene(first));
+    EXPECT_FALSE(InScene(second));
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_TRUE(InScene(first));
+    EXPECT_TRUE(InScene(second));
+    EXPECT_EQ(Level(*first), 100);
+    EXPECT_EQ(Level(*second), 200);
+}
+
+TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
+{
+    C3dHeightField* terrain = NewTerrain(1000);
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    Clock().SetRangeStartTime(1);
+    Clock().SetRangeEndTime(4);
+    Clock().SetRangeSet(true);
+    const uint32_t objects = SceneCount();
+    CUndoableAction* top = Doc().UndoRing().TopAction();
+    Edit();
+    EXPECT_EQ(SceneCount(), objects + 1);
+    // The strip lengthens the animation and moves the range.
+    double longer = 20;
+    Clock().ChangeDuration(&longer, false);
+    Clock().SetRangeEndTime(15);
+    Fill(*editor->WorkTerrain(), 5000);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    EXPECT_EQ(SceneCount(), objects);
+    EXPECT_TRUE(InScene(terrain));
+    EXPECT_EQ(Level(*terrain), 1000);
+    EXPECT_DOUBLE_EQ(Clock().Duration(), 10);
+    EXPECT_DOUBLE_EQ(Clock().RangeStartTime(), 1);
+    EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), 4);
+}
+
+TEST_F(TerrainEditorTest, ReturnOkaysEscapeAndControlNCancel)
+{
+    const struct {
+        uint32_t key;
+        bool control;
+        bool accepted;
+    } keys[] = {{13, false, true}, {27, false, false}, {'N', true, false}};
+    for (const auto& k : keys) {
+        NewTerrain();
+        Edit();
+        CUndoableAction* top = Doc().UndoRing().TopAction();
+        px::HeadlessSetKeyDown(px::kKeyControl, k.control);
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+        data.SetMessage0(k.key);
+        data.SetMessage1(k.key);
+        static_cast<void>(editor->HandleKeyDown(&data));
+        px::HeadlessSetKeyDown(px::kKeyControl, false);
+        EXPECT_FALSE(editor->Visible()) << k.key;
+        EXPECT_EQ(Doc().UndoRing().TopAction() != top, k.accepted) << k.key;
+    }
+    // N alone is no key of the editor's.
+    NewTerrain();
+    Edit();
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+    data.SetMessage0('N');
+    static_cast<void>(editor->HandleKeyDown(&data));
+    EXPECT_TRUE(editor->Visible());
+}
+
+TEST_F(TerrainEditorTest, OkKeepsADurationTheStripLengthened)
+{
+    NewTerrain();
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    Edit();
+    double longer = 20;
+    Clock().ChangeDuration(&longer, false);
+    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_DOUBLE_EQ(Clock().Duration(), 20);
+}
+
+TEST_F(TerrainEditorTest, EditingSomethingElseOpensNothing)
+{
+    ASSERT_EQ(Window().CreateCube(), 0);
+    C3dObject* cube = Doc().Selection().First();
+    EXPECT_FALSE(editor->Take(*cube, Doc()));
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
+}
+
+// ---- Showing ----
+
+TEST_F(TerrainEditorTest, TheWindowFillsTheWorkAreaBelowAnAlwaysShownMenuBar)
+{
+    CAppl* appl = CAppl::Appl();
+    ASSERT_NE(appl, nullptr);
+    const uint32_t height = appl->MenuBarHeight();
+    for (const bool autoBar : {true, false}) {
+        appl->SetAutoMenuBar(autoBar);
+        NewTerrain();
+        Edit();
+        const CiRect r = editor->Destination();
+        const int32_t top = autoBar ? 0 : int32_t(height);
+        EXPECT_EQ(r.top, top);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.Width(), 1024);
+        EXPECT_EQ(r.Height(), 768 - top);
+        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    }
+    appl->SetAutoMenuBar(true);
+}
+
+TEST_F(TerrainEditorTest, TheBrushSizeShowsItsPictureAndTheCropSquareComesBack)
+{
+    const struct {
+        float size;
+        uint32_t picture;
+    } cases[] = {{0.5f, 4}, {0.15f, 0}};
+    auto* brushSize = dynamic_cast<CImElement*>(Find("brush size"));
+    ASSERT_NE(brushSize, nullptr);
+    for (const auto& c : cases) {
+        editor->Brush().SetSize(c.size);
+        NewTerrain();
+        Edit();
+        EXPECT_EQ(brushSize->IxImage()->Index(), c.picture) << c.size;
+        EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
+        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    }
+    // The zoom button shows the crop square; it is shown again at the next opening.
+    NewTerrain();
+    Edit();
+    ASSERT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_TRUE(Find("crop item")->Visible());
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    Edit();
+    EXPECT_TRUE(Find("crop item")->Visible());
+    ASSERT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_FALSE(Find("crop item")->Visible());
+}
+
+// ---- Dispatch ----
+
+TEST_F(TerrainEditorTest, TheDispatchTable)
+{
+    NewTerrain();
+    // Hidden, the editor takes nothing.
+    EXPECT_EQ(Send("crop"), kErrNone);
+    Edit();
+    const uint16_t level = Level(*editor->WorkTerrain());
+    for (const char* name : {"crop", "fit"})
+        EXPECT_EQ(Send(name), kErrNotHandled) << name;
+    EXPECT_EQ(Level(*editor->WorkTerrain()), level);
+    // A deep texture editor's message for another opener goes to the base handler, which leaves it.
+    EXPECT_EQ(Send("material lab", "dte"), kErrNone);
+    const uint32_t posted = manager->CmdFunction().PostedCount();
+    EXPECT_EQ(Send("export"), kErrNone);
+    EXPECT_EQ(manager->CmdFunction().PostedCount(), posted + 1);
+    // The tabs.
+    EXPECT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    EXPECT_EQ(editor->Tab(), 2);
+    EXPECT_TRUE(Find("pictures panel")->Visible());
+    EXPECT_FALSE(Find("elevation panel")->Visible());
+    EXPECT_EQ(
+        Find("Pnel Elevation")->Location().Height(), Find("pictures panel")->UserData(CExObject::kUser0));
+    EXPECT_EQ(Send("pictures filtering tab", "pictures panel"), kErrNotHandled);
+    EXPECT_EQ(editor->Tab(), 1);
+    EXPECT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
+    EXPECT_EQ(editor->Tab(), 0);
+    EXPECT_TRUE(Find("elevation panel")->Visible());
+}
+
+// ---- The deep texture editor's return ----
+
+TEST_F(TerrainEditorTest, APaintedPictureBecomesTheElevationsAsOneStep)
+{
+    NewTerrain(1000);
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    double now = 12;
+    static_cast<void>(Clock().SetCurrentTime(&now, false));
+    Clock().SetAutoKey(true);
+    Edit();
+    for (const bool accepted : {false, true}) {
+        auto* picture = new CImage(CImCreation(CAppl::Appl()->SpoolEnv(), 64, 64), CImParms());
+        ASSERT_TRUE(picture->IsValid());
+        ASSERT_TRUE(picture->SetIVsRGB(0x808080));
+        CTerrainEditor::SetPaintedPicture(picture);
+        const uint32_t edits = CTerrainEditor::EditCounter();
+        CUIMessage message(CUIMessage::kCommand, "terrain editor", "", "dte", 0);
+        message.m_data[2] = accepted ? 0 : 1;
+        const int32_t answer = editor->HandleUIMessage(message);
+        if (!accepted) {
+            // A cancelled return is the base handler's: nothing changes and the picture waits.
+            EXPECT_EQ(answer, kErrNone);
+            EXPECT_EQ(CTerrainEditor::PaintedPicture(), picture);
+            EXPECT_EQ(Level(*editor->WorkTerrain()), 1000);
+            continue;
+        }
+        EXPECT_EQ(answer, kErrNotHandled);
+        EXPECT_EQ(CTerrainEditor::PaintedPicture(), nullptr);
+        EXPECT_EQ(CTerrainEditor::EditCounter(), edits + 1);
+        EXPECT_EQ(editor->WorkTerrain()->GridSize(), 64);
+        EXPECT_EQ(Level(*editor->WorkTerrain()), 0x8000);
+        EXPECT_EQ(editor->BeforeTerrain()->GridSize(), kGrid);
+        EXPECT_EQ(Level(*editor->BeforeTerrain()), 1000);
+        // Keyed at the current time: the animation now reaches it.
+        EXPECT_GE(Clock().Duration(), 12);
+    }
+    Clock().SetAutoKey(false);
+}
+
+TEST_F(TerrainEditorTest, AfterATextureEditTheEditorCommitsAndOpensAgain)
+{
+    C3dHeightField* terrain = NewTerrain(1000);
+    Edit();
+    C3dHeightField* edited = editor->EditedTerrain();
+    Fill(*editor->WorkTerrain(), 3000);
+    CUIMessage message(CUIMessage::kCommand, "terrain editor", "", "dte", 0);
+    EXPECT_EQ(editor->HandleUIMessage(message), kErrNotHandled);
+    EXPECT_EQ(editor->EditedTerrain(), edited);
+    EXPECT_EQ(Level(*edited), 3000);
+    ASSERT_NE(editor->WorkTerrain(), nullptr);
+    EXPECT_EQ(Level(*editor->WorkTerrain()), 3000);
+    EXPECT_EQ(Level(*terrain), 1000);
+}
+
+// ---- Picture sources ----
+
+TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
+{
+    NewTerrain(0xFFFF);
+    Edit();
+    editor->SetSourceKinds(CTerrainEditor::kSourceKeptTerrain, CTerrainEditor::kSourceKeptTerrain);
+    ASSERT_EQ(editor->UpdatePictureSources(2, 1), 0);
+    EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
+    EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourceWhite);
+    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    // The top elevation shows as grey 254 (the terrain's own grey conversion), white as 255, the
+    // even blend of the two as 254.
+    const struct {
+        const char* name;
+        uint32_t colour;
+    } shown[] = {{"image src0", 0xFEFEFE}, {"image src1", 0xFFFFFF}, {"image dest", 0xFEFEFE}};
+    const C2iVector origin = editor->Destination().TopLeft();
+    for (const auto& s : shown) {
+        CElement* well = Find(s.name);
+        const CiRect r = well->LocalToPelixDesktop(well->LocalLocation());
+        EXPECT_EQ(Shown(r.left - origin.x + 10, r.top - origin.y + 10), s.colour) << s.name;
+    }
+    // A new document puts the sources and the tab back.
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    editor->SetSourceKinds(128, 64);
+    editor->ResetPictureSources();
+    EXPECT_EQ(editor->Tab(), 0);
+    EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
+    EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourceWhite);
+}
+
+// ---- Background ----
+
+TEST_F(TerrainEditorTest, TheTintRamp)
+{
+    const struct {
+        uint32_t tint;
+        uint8_t index;
+        uint32_t expected;
+    } cases[] = {
+        {0xFF718074, 255, 0xFFE1FFE7},
+        {0xFF718074, 64, 0xFF38403A},
+        {0xFF000000, 255, 0xFF000000},
+        {0xFF000000, 0, 0xFF000000},
+    };
+    for (const auto& c : cases) {
+        CTerrainEditor::BuildTintRamp(CImVector(c.tint));
+        EXPECT_EQ(CTerrainEditor::TintRampEntry(c.index).Get(), c.expected) << std::hex << c.tint;
+    }
+}
+
+TEST_F(TerrainEditorTest, TheDitherGeneratorIsRepeatableFromItsSeed)
+{
+    CRand15 a(7);
+    CTerrainEditor::InitR250(a);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 300; ++i)
+        first.push_back(CTerrainEditor::NextR250());
+    CRand15 b(7);
+    CTerrainEditor::InitR250(b);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(CTerrainEditor::NextR250(), first[size_t(i)]);
+    // x(n) = x(n - 250) xor x(n - 147).
+    for (size_t n = 250; n < first.size(); ++n)
+        EXPECT_EQ(first[n], first[n - 250] ^ first[n - 147]) << n;
+}
+
+TEST_F(TerrainEditorTest, TheBackgroundIsTintedOrPlain)
+{
+    NewTerrain();
+    Edit();
+    // Beside the panels: between the brush controls and the 2D preview's panel.
+    const int32_t x = 200;
+    const int32_t y = 100;
+    const CiRect brush = Find("Pnel Brush Controls")->Location();
+    const CiRect preview = Find("Pnel 2d preview")->Location();
+    ASSERT_TRUE(y >= brush.bottom && y < preview.top);
+    const uint32_t tinted = Shown(x, y);
+    bool onRamp = false;
+    CTerrainEditor::BuildTintRamp(CImVector(0xFF718074u));
+    for (uint32_t i = 0; i < 256; ++i)
+        onRamp = onRamp || (CTerrainEditor::TintRampEntry(uint8_t(i)).Get() & 0xFFFFFFu) == tinted;
+    EXPECT_TRUE(onRamp) << std::hex << tinted;
+    EXPECT_NE(tinted, 0u);
+
+    editor->SetPlainBackground(true);
+    editor->SetupBackground();
+    const CIxColor plain(*env, 0, 0);
+    ASSERT_TRUE(plain.IsValid());
+    EXPECT_EQ(Shown(x, y), plain.Color(0).Get() & 0xFFFFFFu);
+    editor->SetPlainBackground(false);
+    editor->SetupBackground();
+    EXPECT_EQ(Shown(x, y) != (plain.Color(0).Get() & 0xFFFFFFu), true);
+}
+
+// ---- New documents ----
+
+TEST_F(TerrainEditorTest, ResetTimeScaleChangesOnlyTheScale)
+{
+    static_cast<void>(editor->TimeControls().DragTimeScale(1));
+    ASSERT_NE(editor->SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);
+    EXPECT_EQ(editor->ResetTimeScale(), 0);
+    EXPECT_EQ(editor->SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);
+    EXPECT_FALSE(editor->Visible());
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
+with its panels on the tinted background; its tab buttons switch the elevation box between the
+elevation, pictures and filtering panels; Escape and its cancel button close it leaving the undo
+ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
+(one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
+and quits."""
+
+import journey
+import telmo
+
+# The create palette's terrain icon, in the palette's own pixels (its resource's location).
+TERRAIN_ICON = (101, 40)
+# Controls of the editor, in its window's pixels (its resource's locations).
+ELEV_PICTURES_TAB = (604, 428)
+PICTURES_FILTERING_TAB = (500, 428)
+FILTER_ELEVATION_TAB = (396, 428)
+CANCEL = (850, 726)
+OK = (954, 726)
+# The elevation box with room for its tallest panel, the box at the elevation panel's height (the
+# background's dither differs at each drawing, so only the box itself is compared), and a patch of
+# background beside the panels.
+ELEVATION_BOX = (340, 412, 400, 172)
+ELEVATION_PANEL = (340, 412, 400, 140)
+BACKGROUND = (760, 120, 200, 200)
+
+
+def open_editor(j, view):
+    """Control+T: the editor's window covers the work area."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+t")
+    editor = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width >= j.size[0] - 4
+                                      and w.height >= j.size[1] - 60), None), 15,
+                        "Control+T opens the terrain editor over the work area")
+    telmo.settle(j, editor, quiet=0.5)
+    return editor
+
+
+def at(editor, point):
+    return editor.x + point[0], editor.y + point[1]
+
+
+def rect(editor, r):
+    return (editor.x + r[0], editor.y + r[1], r[2], r[3])
+
+
+def closed(j, editor, what):
+    j.wait_for(lambda: not any(w.xid == editor.xid and w.viewable for w in j.windows()), 10, what)
+
+
+def undo(j, view, what):
+    before = j.wait_still(view, quiet=0.5)
+    j.key("ctrl+z")
+    j.wait_changed(view, before, 10, what)
+    return j.wait_still(view, quiet=0.5)
+
+
+def add_terrain(j, create, view, empty):
+    return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
+
+
+def terrain_editor(j):
+    shown = telmo.start_desktop(j)
+    create = shown["Create"]
+    view = telmo.view_rect(shown)
+    empty = j.wait_still(view, quiet=0.5)
+    add_terrain(j, create, view, empty)
+
+    # Opened, it shows the tinted background (not one flat colour) behind its panels.
+    editor = open_editor(j, view)
+    j.screenshot("editor-open")
+    background = j.pixels(*rect(editor, BACKGROUND))
+    colours = {background[i:i + 3] for i in range(0, len(background), 4)}
+    j.check(len(colours) > 4, "the background is the tinted picture, not a flat colour (%d colours)" % len(colours))
+
+    # The tab buttons: pictures, then filtering, then elevation again.
+    box = rect(editor, ELEVATION_BOX)
+    panel = rect(editor, ELEVATION_PANEL)
+    elevation = j.wait_still(box, quiet=0.3)
+    elevation_panel = j.pixels(*panel)
+    j.click(*at(editor, ELEV_PICTURES_TAB))
+    j.wait_changed(box, elevation, 5, "the pictures tab button shows the pictures panel")
+    pictures = j.wait_still(box, quiet=0.3)
+    j.screenshot("pictures-tab")
+    j.click(*at(editor, PICTURES_FILTERING_TAB))
+    j.wait_changed(box, pictures, 5, "the filtering tab button shows the filtering panel")
+    filtering = j.wait_still(box, quiet=0.3)
+    j.screenshot("filtering-tab")
+    j.click(*at(editor, FILTER_ELEVATION_TAB))
+    j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
+    j.wait_still(box, quiet=0.3)
+    j.check(j.pixels(*panel) == elevation_panel, "the elevation panel looks as it did at the start")
+
+    # Escape, then the cancel button: the editor closes and pushes nothing.
+    j.key("Escape")
+    closed(j, editor, "Escape closes the editor")
+    editor = open_editor(j, view)
+    j.click(*at(editor, CANCEL))
+    closed(j, editor, "the cancel button closes the editor")
+    j.screenshot("after-cancel")
+    after = undo(j, view, "after cancel one undo takes the new terrain away")
+    j.check(after == empty, "the view is empty again: cancel added no undo step")
+
+    # The ok button: one undo step of its own.
+    add_terrain(j, create, view, empty)
+    editor = open_editor(j, view)
+    j.screenshot("editor-reopened")
+    j.click(*at(editor, OK))
+    closed(j, editor, "the ok button closes the editor")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=1.0)
+    j.screenshot("after-ok")
+    j.key("ctrl+z")
+    j.check(j.wait_still(view, quiet=1.0) != empty, "one undo after ok undoes the edit and the terrain stays")
+    undo(j, view, "a second undo takes the terrain away")
+    j.check(j.wait_still(view, quiet=0.5) == empty, "the view is empty after the second undo")
+
+    # The program still answers: its first menu opens and Escape closes it.
+    bar = telmo.menu_bar(j)
+    titles, row = j.wait_for(lambda: (lambda t: t if t[0] else None)(telmo.menu_titles(j, bar)), 5,
+                             "the menu bar shows its menus")
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click((titles[0][0] + titles[0][1]) // 2, row)
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                      "the first menu opens after the editor closed")
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+    telmo.quit_without_saving(j, "the changed scene")
+
+
+journey.run(terrain_editor)
