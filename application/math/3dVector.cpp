@@ -1,12 +1,6 @@
 #include "application/math/3dVector.h"
 
 #include "framework/foundation/ByteFlip.h"
-#include "framework/foundation/Math.h"
-
-void C3dVector::Normalize()
-{
-    Scale(CMath::sqrtinv_(SquaredLength()));
-}
 
 void C3dVector::SwapBytes()
 {

@@ -2,6 +2,8 @@
 // points, directions and per-axis factors; it has no invariant.
 #pragma once
 
+#include "framework/foundation/Math.h"
+
 struct C3dVector {
     double x = 0;
     double y = 0;
@@ -42,8 +44,8 @@ struct C3dVector {
     static C3dVector Add(const C3dVector& a, const C3dVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     double SquaredLength() const { return x * x + y * y + z * z; }
     // Scales by the framework's inverse square root with no zero test: a zero vector becomes
-    // non-finite.
-    void Normalize();
+    // non-finite. Inline: the renderer normalises most vectors it makes.
+    void Normalize() { Scale(CMath::sqrtinv_(SquaredLength())); }
     // Reverses the eight bytes of each component; its own inverse. Readers call it on vectors of a
     // record written in the other byte order.
     void SwapBytes();

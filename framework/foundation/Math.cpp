@@ -387,17 +387,9 @@ float CMath::sqrt_(float x)
 {
     return float(std::sqrt(double(x)));
 }
-double CMath::sqrt_(double x)
-{
-    return std::sqrt(x);
-}
 float CMath::sqrtinv_(float x)
 {
     return float(1.0 / std::sqrt(double(x)));
-}
-double CMath::sqrtinv_(double x)
-{
-    return 1.0 / std::sqrt(x);
 }
 
 float CMath::sqrt_(float a, float b)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 class C2Vector;
@@ -45,9 +46,11 @@ public:
 
     // Roots and reciprocals.
     static float sqrt_(float x);
-    static double sqrt_(double x);
+    // Inline: the renderer normalises every normal and direction it makes, and a call into the
+    // framework's library costs as much as the root.
+    static double sqrt_(double x) { return std::sqrt(x); }
     static float sqrtinv_(float x);
-    static double sqrtinv_(double x);
+    static double sqrtinv_(double x) { return 1.0 / std::sqrt(x); }
     // a·(1/√(a·b)) from a bit estimate and Newton steps; 0 when a·b is not positive.
     static float sqrt_(float a, float b);
     static double sqrt_(double a, double b);
