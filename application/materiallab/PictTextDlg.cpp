@@ -97,10 +97,12 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
     if (CHoElement* root = HoElement())
         static_cast<void>(root->SetUserData(CExObject::kUser0, intptr_t(this)));
     CElement* element = nullptr;
-    static_cast<void>(FindAndBindElement("cancel", element, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
+    static_cast<void>(
+        FindAndBindElement("cancel", element, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
     static_cast<void>(FindAndBindElement("arrow", element, ImageButtonProc, nullptr, nullptr));
     CElement* swatch = nullptr;
-    if (HoElement() == nullptr || HoElement()->FindByPathName("color", swatch) != kErrNone || swatch == nullptr)
+    if (HoElement() == nullptr || HoElement()->FindByPathName("color", swatch) != kErrNone
+        || swatch == nullptr)
         return kErrType;
     m_swatch = dynamic_cast<CCoElement*>(swatch);
     if (m_swatch == nullptr)
@@ -110,8 +112,8 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
         return OpenColourPicker(self, self->LocalToPelixDesktop(point));
     });
     for (int32_t i = 0; i < 3; ++i) {
-        if (const int32_t r = FindAndBindElement(kFieldNames[i], element, FieldClickProc, FieldPointerProc,
-                FieldKeyProc);
+        if (const int32_t r
+            = FindAndBindElement(kFieldNames[i], element, FieldClickProc, FieldPointerProc, FieldKeyProc);
             r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData(CExObject::kUser0, intptr_t(this)));

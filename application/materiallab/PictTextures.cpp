@@ -28,8 +28,8 @@
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/spool/IntlSupport.h"
-#include "framework/spool/SpoolEnv.h"
 #include "framework/spool/IxText.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 
@@ -59,12 +59,13 @@ int32_t HoverProc(CElement* self, const C2iVector& point)
     return kErrNone;
 }
 
-constexpr const char* kButtons[] = {"delete pict", "delete all pict", "open list", "save list", "rename pict",
-    "pict load", "pict copy", "pict paste", "pict white", "pict black", "alpha load", "alpha copy",
-    "alpha paste", "alpha invert", "alpha white", "alpha black", "total load", "total copy", "total paste",
-    "total new"};
+constexpr const char* kButtons[]
+    = {"delete pict", "delete all pict", "open list", "save list", "rename pict", "pict load", "pict copy",
+        "pict paste", "pict white", "pict black", "alpha load", "alpha copy", "alpha paste", "alpha invert",
+        "alpha white", "alpha black", "total load", "total copy", "total paste", "total new"};
 // The diffuse colour, ambient colour and transparency channels show the picture.
-constexpr int32_t kPictureChannels[] = {C3dMaterial::kDiffuseColor, C3dMaterial::kAmbientColor, C3dMaterial::kTrans};
+constexpr int32_t kPictureChannels[]
+    = {C3dMaterial::kDiffuseColor, C3dMaterial::kAmbientColor, C3dMaterial::kTrans};
 constexpr const char* kPreviewNames[] = {"pict preview", "alpha preview", "total preview"};
 constexpr const char* kPluginNames[] = {"pict plugin", "alpha plugin", "total plugin"};
 
@@ -163,7 +164,8 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "ok", true); r != kErrNone)
         return r;
     CElement* element = nullptr;
-    static_cast<void>(FindAndBindElement("ok", element, ImageButtonProc, HoverProc, ImageButtonReturnKeyProc));
+    static_cast<void>(
+        FindAndBindElement("ok", element, ImageButtonProc, HoverProc, ImageButtonReturnKeyProc));
     static_cast<void>(
         FindAndBindElement("cancel", element, ImageButtonProc, HoverProc, ImageButtonCancelKeyProc));
     for (const char* name : kButtons)
@@ -215,7 +217,8 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
                     s_instance->PressCell(self);
                 return kErrNotHandled;
             });
-            cell->SetHeartbeat([](CImElement* self, const C2iVector& point) { return HoverProc(self, point); });
+            cell->SetHeartbeat(
+                [](CImElement* self, const C2iVector& point) { return HoverProc(self, point); });
             static_cast<void>(cell->Hide(0));
             static_cast<void>(cell->SetUserData(CExObject::kUser0, 0));
             static_cast<void>(cell->SetUserData(CExObject::kUser2, i));
@@ -473,7 +476,8 @@ int32_t CPictTextures::ApplyToSelection_()
     if (m_pendingAction->Count() > 0) {
         CMaterialAction* action = m_pendingAction;
         m_pendingAction = nullptr;
-        if (const int32_t r = m_docWindow->Document().UndoRing().Push(action); r != kErrNone && result == kErrNone)
+        if (const int32_t r = m_docWindow->Document().UndoRing().Push(action);
+            r != kErrNone && result == kErrNone)
             result = r;
     }
     delete m_pendingAction;

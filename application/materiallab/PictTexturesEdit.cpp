@@ -329,7 +329,8 @@ int32_t CPictTextures::LoadPicture(int32_t plane)
         result = plane == kColour ? ReplaceColour(image) : ReplaceAlpha(image);
         delete image;
     } else {
-        const std::string base = std::filesystem::path(file.Name() != nullptr ? file.Name() : "").stem().string();
+        const std::string base
+            = std::filesystem::path(file.Name() != nullptr ? file.Name() : "").stem().string();
         char name[CSaveNewTexture::kNameLimit] = {};
         CIntlSupport::ConvertFromSys(name, sizeof name, base.c_str(), CIntlSupport::kSystem8Bit);
         static_cast<void>(made->SetPictureName(name));
@@ -516,7 +517,8 @@ int32_t CPictTextures::Undo()
     if (!swap.IsValid())
         return kErrMemory;
     // A second undo gives the filter's result back.
-    if (!swap.CopyIVs(m_undoPicture) || !m_undoPicture->CopyIVs(m_undoSnapshot) || !m_undoSnapshot->CopyIVs(&swap))
+    if (!swap.CopyIVs(m_undoPicture) || !m_undoPicture->CopyIVs(m_undoSnapshot)
+        || !m_undoSnapshot->CopyIVs(&swap))
         return kErrMemory;
     for (CImElement* cell : m_cells)
         if (RefreshCell(cell, true) != kErrNone)

@@ -342,7 +342,8 @@ int32_t CPictTextures::RefreshPreviews()
         if (!c.IsValid() || !a.IsValid() || !t.IsValid())
             return kErrMemory;
         const uint32_t rows = std::min({colour->TotalRows(), alpha->TotalRows(), total->TotalRows()});
-        const uint32_t columns = std::min({colour->UnitsPerRow(), alpha->UnitsPerRow(), total->UnitsPerRow()});
+        const uint32_t columns
+            = std::min({colour->UnitsPerRow(), alpha->UnitsPerRow(), total->UnitsPerRow()});
         for (uint32_t y = 0; y < rows; ++y) {
             const CImVector* cr = c.Row(y);
             const CImVector* ar = a.Row(y);
@@ -533,8 +534,8 @@ void CPictTextures::DragKnob()
         if (y == lastY)
             continue;
         const CiRect knob = m_scrollKnob->Location();
-        const int32_t top = std::clamp(
-            knob.top + y - lastY, track.top, std::max(track.top, track.bottom - knob.Height()));
+        const int32_t top
+            = std::clamp(knob.top + y - lastY, track.top, std::max(track.top, track.bottom - knob.Height()));
         lastY = y;
         static_cast<void>(m_scrollKnob->SetLocation(C2iVector(knob.left, top), 1));
         if (perRow > 0)

@@ -3,8 +3,8 @@
 // preset materials and light gradients they pick.
 #include "application/dialogs/PersisFile.h"
 #include "application/editing/CreateAction.h"
-#include "application/materials/gradient/3dGradient.h"
 #include "application/materiallab/PictTextures.h"
+#include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/objects/lights/3dConeLight.h"

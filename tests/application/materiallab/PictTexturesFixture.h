@@ -60,9 +60,9 @@ protected:
     }
     void TearDown() override
     {
-        for (CUIHostCanvas* open : {static_cast<CUIHostCanvas*>(dialog.get()),
-                 static_cast<CUIHostCanvas*>(names.get()), static_cast<CUIHostCanvas*>(remove.get()),
-                 static_cast<CUIHostCanvas*>(library.get())})
+        for (CUIHostCanvas* open :
+            {static_cast<CUIHostCanvas*>(dialog.get()), static_cast<CUIHostCanvas*>(names.get()),
+                static_cast<CUIHostCanvas*>(remove.get()), static_cast<CUIHostCanvas*>(library.get())})
             if (open != nullptr && open->Visible()) {
                 static_cast<void>(open->LeaveModality());
                 open->Hide();
@@ -142,7 +142,8 @@ protected:
     int32_t Click(CElement* element)
     {
         const CiRect r = element->LocalLocation();
-        const C2iVector at = element->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        const C2iVector at
+            = element->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(4).Release().Begin();
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);

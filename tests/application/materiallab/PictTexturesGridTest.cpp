@@ -13,8 +13,8 @@ struct SFitCase {
 
 void PrintTo(const SFitCase& c, std::ostream* os)
 {
-    *os << "picture " << c.picture.Width() << " x " << c.picture.Height() << " into " << c.cell.Width() << " x "
-        << c.cell.Height();
+    *os << "picture " << c.picture.Width() << " x " << c.picture.Height() << " into " << c.cell.Width()
+        << " x " << c.cell.Height();
 }
 
 } // namespace
@@ -187,8 +187,9 @@ TEST_F(PictTexturesTest, PressingACellChoosesItsPictureAndAnEmptyPlaceLoadsANewO
     // An empty cell's place reaches the grid, which asks for a file: cancelled, nothing changes.
     answers = {""};
     const CiRect empty = library->Cell(7)->Location();
-    const C2iVector at = Find("pict grid")->LocalToPelixDesktop(
-        C2iVector((empty.left + empty.right) / 2, (empty.top + empty.bottom) / 2));
+    const C2iVector at = Find("pict grid")
+                             ->LocalToPelixDesktop(
+                                 C2iVector((empty.left + empty.right) / 2, (empty.top + empty.bottom) / 2));
     EXPECT_EQ(Send("pict grid", CPictTextures::kGroup, at), kErrCancelled);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(List().Count(), 3u);
