@@ -135,8 +135,13 @@ TEST_F(PictTextDlgTest, TabWalksTheFieldsAndWraps)
 
 TEST_F(PictTextDlgTest, ATreeWithoutTheSwatchFailsSetUp)
 {
-    // The library's file has no "pict dlg" tree; a dialog tree without "color" answers 14.
-    CPictTextDlg other(&cf, m_libraryFile);
-    EXPECT_NE(other.EnsureSetUp(), 0);
+    const std::string path = std::string(T55_BINARY_DIR) + "/materiallab_data/noswatch.dat";
+    CResourceEnv file(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+    CPictTextDlg other(&cf, &file);
+    EXPECT_EQ(other.EnsureSetUp(), kErrType);
     EXPECT_FALSE(other.IsSetUp());
+    // A second try fails the same way and leaves nothing half made.
+    EXPECT_EQ(other.EnsureSetUp(), kErrType);
 }
