@@ -218,7 +218,9 @@ int32_t CPictTextures::DeletePictures(bool all)
         static_cast<void>(cell->Hide(1));
     }
     ForgetCurrent_();
-    return Prepare(nullptr);
+    const int32_t r = Prepare(nullptr);
+    UpdateStatusText(nullptr);
+    return r;
 }
 
 int32_t CPictTextures::TransferClipboard(bool copy, int32_t plane)

@@ -259,6 +259,8 @@ int32_t CPictTextures::Prepare(CPictTexture* target)
             static_cast<void>(cell->Hide(0));
         }
     const int32_t count = Count();
+    if (m_scrollBar != nullptr)
+        static_cast<void>(count < kCells ? m_scrollBar->Hide(1) : m_scrollBar->Show(1));
     if (count == 0) {
         for (CImElement* preview : m_previews)
             if (preview != nullptr)
@@ -269,8 +271,6 @@ int32_t CPictTextures::Prepare(CPictTexture* target)
             static_cast<void>(RefreshCell(cell, true));
         return kErrNone;
     }
-    if (m_scrollBar != nullptr)
-        static_cast<void>(count < kCells ? m_scrollBar->Hide(1) : m_scrollBar->Show(1));
     const C3dCImage* wanted = target != nullptr ? target->Picture() : nullptr;
     for (int32_t i = 0; i < std::min(count, kCells); ++i) {
         CImElement* cell = m_cells[i];
