@@ -182,6 +182,11 @@ void CPictTextDlg::ExchangeValues(bool toFields)
         m_colour = m_swatch->FillColor().Get();
     if (!toFields)
         return;
+    ShowValues_();
+}
+
+void CPictTextDlg::ShowValues_()
+{
     if (CTextEdit* name = Field(kNameField))
         name->SetText(m_name.c_str());
     if (CTextEdit* width = Field(kWidthField))
@@ -224,13 +229,7 @@ void CPictTextDlg::ChooseSize(const C2iVector& at)
         return;
     if (position <= int32_t(std::size(kSizes)))
         m_width = m_height = kSizes[position - 1];
-    if (CTextEdit* name = Field(kNameField))
-        name->SetText(m_name.c_str());
-    if (CTextEdit* width = Field(kWidthField))
-        width->SetInteger(m_width);
-    if (CTextEdit* height = Field(kHeightField))
-        height->SetInteger(m_height);
-    static_cast<void>(m_edits.Redraw(nullptr));
+    ShowValues_();
     CUIMessage message(CUIMessage::kDragEnd, "arrow", "", kTree, 0);
     message.SetValue(1);
     if (CHoElement* root = HoElement())

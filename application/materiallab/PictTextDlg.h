@@ -66,6 +66,9 @@ public:
     static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
 
 private:
+    // The name, width and height written into their fields.
+    void ShowValues_();
+
     CTextEditTable m_edits {32};
     CPictTextures* m_target = nullptr;
     CCoElement* m_swatch = nullptr;

@@ -2,11 +2,10 @@
 // closing that hands the chosen picture on.
 #include "application/materiallab/PictTextures.h"
 
-#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/dialogs/SaveNewTexture.h"
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/materiallab/SelectionMaterials.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
@@ -464,67 +463,20 @@ int32_t CPictTextures::ApplyToSelection_()
     // Without a picture there is nothing to put into the materials: they stay as they are.
     if (CurrentPicture() == nullptr || m_docWindow == nullptr)
         return kErrNone;
-    delete m_pendingAction;
-    m_pendingAction = new CMaterialAction();
-    int32_t result = kErrNone;
-    C3dObjectSpoolTable& table = m_docWindow->Document().ObjectTable();
-    uint32_t index = 0;
-    C3dBase* element = nullptr;
-    while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
-        result = ApplyToObject_(dynamic_cast<C3dObject*>(element));
-    // Only an action that recorded a material becomes an undo step, also when the walk stopped early.
-    if (m_pendingAction->Count() > 0) {
-        CMaterialAction* action = m_pendingAction;
-        m_pendingAction = nullptr;
-        if (const int32_t r = m_docWindow->Document().UndoRing().Push(action);
-            r != kErrNone && result == kErrNone)
-            result = r;
-    }
-    delete m_pendingAction;
-    m_pendingAction = nullptr;
-    if (result != kErrNone)
-        return result;
+    if (const int32_t r = PutIntoSelectedMaterials(*m_docWindow, m_pendingAction,
+            [this](C3dMaterial& material, C3dAnimBase*& keyed) {
+                CPictTexture* texture = nullptr;
+                const int32_t put = ApplyToMaterial_(material, &texture);
+                keyed = texture;
+                return put;
+            });
+        r != kErrNone)
+        return r;
     if (C3dMaterial* material = m_docWindow->DefaultMaterial()) {
         material->SetDefaults();
         if (ApplyToMaterial_(*material, nullptr) == kErrNone)
             m_docWindow->PostObjInfoChanged(0xFFFF, true);
     }
-    return kErrNone;
-}
-
-int32_t CPictTextures::ApplyToObject_(C3dObject* object)
-{
-    if (object == nullptr || !object->IsValid())
-        return kErrNone;
-    if (object->IsGroup()) {
-        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
-            C3dObject* member = object->ChildAt(i);
-            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
-                continue;
-            if (const int32_t r = ApplyToObject_(member); r != kErrNone)
-                return r;
-        }
-        return kErrNone;
-    }
-    C3dMaterial* material = object->Material();
-    if (material == nullptr)
-        return kErrNone;
-    if (m_pendingAction->SaveMaterial(object, true) == kErrMemory)
-        return kErrMemory;
-    material->ResetChannels();
-    CPictTexture* texture = nullptr;
-    if (const int32_t r = ApplyToMaterial_(*material, &texture); r != kErrNone)
-        return r;
-    z3dCAnimManager& clock = m_docWindow->Document().Clock();
-    if (!clock.AutoKey())
-        return kErrNone;
-    clock.ExtendDurationToCurrentTime();
-    bool changed = false;
-    if (const int32_t r = material->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
-        return r;
-    if (const int32_t r = texture->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
-        return r;
-    static_cast<void>(m_docWindow->PostAddedKey());
     return kErrNone;
 }
 

@@ -19,7 +19,6 @@
 
 class C3dCImage;
 class C3dMaterial;
-class C3dObject;
 class CDeletePreset;
 class CDocWindow;
 class CImage;
@@ -152,7 +151,6 @@ private:
     // "ok": the choice confirmed to the opener or put into the selection.
     int32_t Confirm_();
     int32_t ApplyToSelection_();
-    int32_t ApplyToObject_(C3dObject* object);
     // The current picture as a new picture texture in the material's channels 0, 1 and 8; nothing
     // without a current picture.
     int32_t ApplyToMaterial_(C3dMaterial& material, CPictTexture** made);

@@ -71,6 +71,27 @@ void OpaqueInside(CImage* image, const CiRect& inside)
     static_cast<void>(image->SetActiveArea(saved));
 }
 
+// Each pixel of the target (where both images reach) set from the source's pixel of the same place;
+// 0, or the error of the image that cannot be held. Source and target may be the same image.
+template<typename F> int32_t MapPixels(CImage* source, CImage* target, F map)
+{
+    CImNavigator from(source);
+    CImNavigator to(target, nullptr, true, true);
+    if (!from.IsValid())
+        return PelixError_(source->SmResult());
+    if (!to.IsValid())
+        return PelixError_(target->SmResult());
+    const uint32_t rows = std::min(source->TotalRows(), target->TotalRows());
+    const uint32_t columns = std::min(source->UnitsPerRow(), target->UnitsPerRow());
+    for (uint32_t y = 0; y < rows; ++y) {
+        const CImVector* in = from.Row(y);
+        CImVector* out = to.Row(y);
+        for (uint32_t x = 0; x < columns; ++x)
+            map(in[x], out[x]);
+    }
+    return kErrNone;
+}
+
 void Select(C3dCImage* picture, uint8_t selected)
 {
     if (picture == nullptr)
@@ -147,40 +168,14 @@ void CPictTextures::TileCheckerboard(CImage* pattern, CImage* target)
 
 int32_t CPictTextures::AlphaToGrey(CImage* source, CImage* target)
 {
-    CImNavigator from(source);
-    CImNavigator to(target, nullptr, true, true);
-    if (!from.IsValid())
-        return PelixError_(source->SmResult());
-    if (!to.IsValid())
-        return PelixError_(target->SmResult());
-    const uint32_t rows = std::min(source->TotalRows(), target->TotalRows());
-    const uint32_t columns = std::min(source->UnitsPerRow(), target->UnitsPerRow());
-    for (uint32_t y = 0; y < rows; ++y) {
-        const CImVector* in = from.Row(y);
-        CImVector* out = to.Row(y);
-        for (uint32_t x = 0; x < columns; ++x)
-            out[x].Set(CImVector::A_(in[x].Get()) * 0x010101u);
-    }
-    return kErrNone;
+    return MapPixels(source, target,
+        [](const CImVector& in, CImVector& out) { out.Set(CImVector::A_(in.Get()) * 0x010101u); });
 }
 
 int32_t CPictTextures::GreyToAlpha(CImage* source, CImage* target)
 {
-    CImNavigator from(source);
-    CImNavigator to(target, nullptr, true, true);
-    if (!from.IsValid())
-        return PelixError_(source->SmResult());
-    if (!to.IsValid())
-        return PelixError_(target->SmResult());
-    const uint32_t rows = std::min(source->TotalRows(), target->TotalRows());
-    const uint32_t columns = std::min(source->UnitsPerRow(), target->UnitsPerRow());
-    for (uint32_t y = 0; y < rows; ++y) {
-        const CImVector* in = from.Row(y);
-        CImVector* out = to.Row(y);
-        for (uint32_t x = 0; x < columns; ++x)
-            out[x].SetA(CImVector::R_(in[x].Get()));
-    }
-    return kErrNone;
+    return MapPixels(source, target,
+        [](const CImVector& in, CImVector& out) { out.SetA(uint8_t(CImVector::R_(in.Get()))); });
 }
 
 void CPictTextures::DrawCellFrame(CImage* image, uint32_t colour)

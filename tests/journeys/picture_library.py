@@ -79,15 +79,7 @@ def text_rows(j, menu):
 
 def open_library(j):
     """The Scene menu's item before the last, "Picture Library...": the library's window opens."""
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
-    known = {w.xid for w in j.windows() if w.viewable}
-    left, right = titles[SCENE_MENU]
-    j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens")
-    telmo.settle(j, menu, quiet=0.3)
+    menu = telmo.open_menu(j, SCENE_MENU)
     lines = text_rows(j, menu)
     j.check(len(lines) >= 2, "the Scene menu shows its items (%d lines of text)" % len(lines))
     known = {w.xid for w in j.windows() if w.viewable}
@@ -164,22 +156,20 @@ def picture_library(j):
     j.screenshot("renamed")
 
     # DELETE asks; Cancel keeps the picture, Delete removes it.
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(*at(library, DELETE))
-    confirm = new_window(j, known, CONFIRM, "DELETE asks for confirmation")
-    telmo.settle(j, confirm)
-    j.screenshot("delete-asked")
-    j.click(*at(confirm, CONFIRM_CANCEL))
-    gone(j, confirm, "Cancel closes the confirmation")
-    telmo.settle(j, library)
+    def ask_delete(answer, what):
+        known = {w.xid for w in j.windows() if w.viewable}
+        j.click(*at(library, DELETE))
+        confirm = new_window(j, known, CONFIRM, "DELETE asks for confirmation")
+        telmo.settle(j, confirm)
+        j.screenshot("delete-asked")
+        j.click(*at(confirm, answer))
+        gone(j, confirm, what)
+        telmo.settle(j, library)
+
+    ask_delete(CONFIRM_CANCEL, "Cancel closes the confirmation")
     j.check(j.pixels(*cell_rect(library, 0)) == chosen, "after Cancel the picture is still there")
     j.check(j.pixels(*cell_rect(library, 1)) != grid_colour, "and so is the second one")
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(*at(library, DELETE))
-    confirm = new_window(j, known, CONFIRM, "DELETE asks again")
-    telmo.settle(j, confirm)
-    j.click(*at(confirm, CONFIRM_DELETE))
-    gone(j, confirm, "Delete closes the confirmation")
+    ask_delete(CONFIRM_DELETE, "Delete closes the confirmation")
     j.wait_for(lambda: j.pixels(*cell_rect(library, 1)) == grid_colour, 5,
                "after Delete one picture is left: the second cell is empty")
     telmo.settle(j, library)
@@ -196,15 +186,7 @@ def picture_library(j):
     gone(j, library, "OK closes the library")
     telmo.settle(j, shown[telmo.DOCUMENT])
 
-    # The program still answers: the Scene menu opens again, Escape closes it.
-    bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click((titles[SCENE_MENU][0] + titles[SCENE_MENU][1]) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens after the library closed")
-    j.key("Escape")
-    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+    telmo.menu_still_answers(j, SCENE_MENU, "the library closed")
 
     telmo.quit_without_saving(j, "the document")
 

@@ -3,6 +3,7 @@
 #include "application/editing/MaterialAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/objects/primitives/3dSquare.h"
+#include "tests/support/ListenFirst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,7 @@ protected:
     {
         PictTexturesTest::SetUp();
         gHeard = &heard;
-        std::vector<CCFEntry> before;
-        for (uint32_t i = 0; i < cf.Count(); ++i)
-            before.push_back(cf[i]);
-        ASSERT_TRUE(cf.RemoveAllMembers());
-        ASSERT_TRUE(cf.AddTarget(intptr_t(this), &Listen));
-        for (const CCFEntry& entry : before)
-            ASSERT_TRUE(cf.AddMember(&entry));
+        ASSERT_TRUE(sdltest::ListenFirst(cf, intptr_t(this), &Listen));
     }
     void TearDown() override
     {
