@@ -14,6 +14,7 @@
 #include "application/presets/DeletePreset.h"
 #include "application/ui/Clipboard.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/ModalInterface.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -74,27 +75,6 @@ bool Available(const CImage* picture)
 {
     return picture != nullptr && picture->IsValid();
 }
-
-// The raised modality level of a file dialog, lowered again when it closes.
-class CDialogLevel {
-public:
-    explicit CDialogLevel(CUICmFunction* commands)
-        : m_commands(commands)
-    {
-        if (m_commands != nullptr)
-            m_commands->SetModalityLevel(m_commands->ModalityLevel() + 1);
-    }
-    CDialogLevel(const CDialogLevel&) = delete;
-    CDialogLevel& operator=(const CDialogLevel&) = delete;
-    ~CDialogLevel()
-    {
-        if (m_commands != nullptr)
-            m_commands->SetModalityLevel(m_commands->ModalityLevel() - 1);
-    }
-
-private:
-    CUICmFunction* m_commands;
-};
 
 // The picture as the clipboard's bitmap: 32 bits as it is (blue, green, red, alpha), or its alpha
 // as 24-bit grey; rows bottom up, each padded to four bytes.
@@ -296,7 +276,7 @@ int32_t CPictTextures::LoadPicture(int32_t plane)
     CFileSp folder = CPersisFile::RememberedFolder(kSlots[plane]);
     int32_t result = kErrNone;
     {
-        const CDialogLevel level(CmdFunction());
+        const CModalInterface modal(CmdFunction());
         if (made != nullptr)
             DropNavigator_(made);
         result = imIO::Get(image, file, &folder);
