@@ -199,5 +199,7 @@ private:
     // The command the confirmation dialog was asked for; empty when none waits.
     std::string m_pendingCommand;
     uint32_t m_lastBeat = 0;
+    // An unwritable preferences file is told once, not at every load.
+    bool m_toldPrefs = false;
     CElement* m_statusOf = nullptr;
 };

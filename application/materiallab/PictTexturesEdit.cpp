@@ -65,9 +65,6 @@ int32_t RunHostFilter(CImage* source, CImage* result)
 
 CPictTextures::FFilter s_filter = &RunHostFilter;
 
-// An unwritable preferences file is told once a run, not at every load.
-bool s_toldPrefs = false;
-
 constexpr const char* kPictureButtons[] = {"pict load", "pict copy", "pict paste", "pict white", "pict black",
     "alpha load", "alpha copy", "alpha paste", "alpha invert", "alpha white", "alpha black"};
 
@@ -289,8 +286,8 @@ int32_t CPictTextures::LoadPicture(int32_t plane)
         int32_t kept = CPersisFile::RememberFolder(kSlots[kWhole], file);
         if (plane != kWhole && kept == kErrNone)
             kept = CPersisFile::RememberFolder(kSlots[plane], file);
-        if (kept != kErrNone && !s_toldPrefs && CApplCore::appl_ != nullptr) {
-            s_toldPrefs = true;
+        if (kept != kErrNone && !m_toldPrefs && CApplCore::appl_ != nullptr) {
+            m_toldPrefs = true;
             CApplCore::appl_->Tell(kErrGeneric);
         }
     }

@@ -129,6 +129,31 @@ TEST_F(PictTexturesTest, LoadingKeepsAnAlphaOfItsOwnAndCompletesAnEmptyOne)
     EXPECT_EQ(Pixel(second, 3, 1), 0xFF00FF00u);
 }
 
+TEST_F(PictTexturesTest, AnUnwritablePreferencesFileIsToldOnceAndTheLoadedPictureKept)
+{
+    const std::string folder = m_scratch / "pictures";
+    std::filesystem::create_directories(folder);
+    WritePng(folder + "/first.png", 2, 2, std::vector<uint32_t>(4, 0xFF0000FFu));
+    WritePng(folder + "/grey.png", 2, 2, std::vector<uint32_t>(4, 0xFF404040u));
+    // The per-user store below a plain file: the preferences cannot be written.
+    {
+        std::ofstream blocker(m_scratch / "blocked");
+    }
+    setenv("XDG_DATA_HOME", (m_scratch / "blocked").c_str(), 1);
+    OpenLibrary();
+    answers = {folder + "/first.png", folder + "/first.png"};
+    EXPECT_EQ(Send("total load"), kErrNone);
+    EXPECT_EQ(Send("total load"), kErrNone);
+    ASSERT_EQ(List().Count(), 2u);
+    EXPECT_STREQ(List()[1].picture->PictureName(), "first");
+    EXPECT_EQ(Pixel(List()[1].picture, 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(std::count(told.begin(), told.end(), kErrGeneric), 1);
+    // Into the alpha plane: the file's grey becomes the alpha, the colour stays.
+    answers = {folder + "/grey.png"};
+    EXPECT_EQ(Send("alpha load"), kErrNone);
+    EXPECT_EQ(Pixel(List()[1].picture, 0, 0), 0x400000FFu);
+}
+
 TEST_F(PictTexturesTest, ACancelledOrFailedLoadChangesNothing)
 {
     const std::string folder = m_scratch / "pictures";

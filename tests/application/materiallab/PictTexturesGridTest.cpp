@@ -208,3 +208,26 @@ TEST_F(PictTexturesTest, AnEmptyListHidesThePreviewsAndThePictureButtons)
     EXPECT_TRUE(Find("pict preview")->Visible());
     EXPECT_TRUE(Find("alpha invert")->Visible());
 }
+
+TEST_F(PictTexturesTest, AClickOnTheScrollBarJumpsByWholeRows)
+{
+    AddPictures(45);
+    OpenLibrary();
+    CElement* bar = Find("scroll bar");
+    CElement* knob = FindChildElement(bar, "scroll knob");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_EQ(knob->Location().top, 24);
+    // Outside the track (too near the side) nothing happens.
+    library->ScrollBarClick(bar->LocalToPelixDesktop(C2iVector(2, 100)));
+    EXPECT_EQ(library->ScrollOffset(), 0);
+    // Below the knob: it jumps down and the grid follows by a row.
+    library->ScrollBarClick(bar->LocalToPelixDesktop(C2iVector(12, 100)));
+    EXPECT_EQ(knob->Location().top, 64);
+    EXPECT_EQ(library->ScrollOffset(), 10);
+    EXPECT_EQ(Shown()[0], "p10");
+    // Above it: back to the start.
+    library->ScrollBarClick(bar->LocalToPelixDesktop(C2iVector(12, 30)));
+    EXPECT_EQ(knob->Location().top, 30);
+    EXPECT_EQ(library->ScrollOffset(), 0);
+    EXPECT_EQ(Shown()[0], "p0");
+}
