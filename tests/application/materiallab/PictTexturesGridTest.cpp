@@ -231,3 +231,24 @@ TEST_F(PictTexturesTest, AClickOnTheScrollBarJumpsByWholeRows)
     EXPECT_EQ(library->ScrollOffset(), 0);
     EXPECT_EQ(Shown()[0], "p0");
 }
+
+TEST_F(PictTexturesTest, TheKnobDraggedByARowScrollsByARow)
+{
+    AddPictures(45);
+    OpenLibrary();
+    CElement* bar = Find("scroll bar");
+    CElement* knob = FindChildElement(bar, "scroll knob");
+    // The arrows move the knob by a row's pixels: (159 - 24 - 65) / 2 = 35.
+    EXPECT_EQ(Send("scroll down arrow"), kErrNotHandled);
+    EXPECT_EQ(knob->Location().top, 59);
+    EXPECT_EQ(Send("scroll up arrow"), kErrNotHandled);
+    EXPECT_EQ(knob->Location().top, 24);
+    // Dragged down by 35 pixels the grid follows by one row; the knob stays where it was let go.
+    const C2iVector from = bar->LocalToPelixDesktop(C2iVector(12, 45));
+    sdltest::CScriptedInput input;
+    input.Press(from.x, from.y).Hold(2).Move(from.x, from.y + 35).Hold(4).Release().Begin();
+    EXPECT_EQ(Send("scroll knob"), kErrNotHandled);
+    EXPECT_EQ(knob->Location().top, 59);
+    EXPECT_EQ(library->ScrollOffset(), 10);
+    EXPECT_EQ(Shown()[0], "p10");
+}
