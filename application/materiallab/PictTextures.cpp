@@ -425,6 +425,9 @@ int32_t CPictTextures::Rename_()
 
 void CPictTextures::Close_(bool ok)
 {
+    // The confirmation dialog's "cancel" may stop its broadcast before it reaches the library: a
+    // command still waiting is forgotten with the window.
+    m_pendingCommand.clear();
     if (!ok) {
         static_cast<void>(LeaveModality());
         Hide();
