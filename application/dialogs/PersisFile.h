@@ -39,8 +39,8 @@ public:
         kSlotLoadPictureList = 17,
         kSlotSavePictureList = 18,
         kSlotPictureLibraryImage = 19,
-        kSlotUnused20 = 20,
-        kSlotUnused21 = 21,
+        kSlotPictureLibraryColour = 20,
+        kSlotPictureLibraryAlpha = 21,
         kSlotTerrainPgmExport = 22,
         // Also the terrain editor's first image import.
         kSlotTerrainRawExport = 23,

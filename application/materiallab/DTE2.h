@@ -27,7 +27,6 @@ class CMenu;
 class CObjMatPresets;
 class CTxElement;
 class C3dMaterial;
-class C3dObject;
 class CUIMessage;
 
 class CDTE2 : public CUIHostCanvas {
@@ -163,8 +162,6 @@ public:
     // under one material undo action; then the document window's current material, reset, gets
     // one too. 0 or the first error; what was changed before an error is still one undo step.
     int32_t ApplyToSelection();
-    // One object; a group passes it on to its members that are not linked children. 0 or an error.
-    int32_t ApplyToObject(C3dObject* object);
     // A new texture made from the working texture into the first slot of the material's first
     // colour channel, and of its bump channel when an active component gives bump; 0, 9 when no
     // texture can be made (the material then stays as it was). out, when given, gets the texture.

@@ -3,12 +3,8 @@
 // bump channel; the selection's old materials are kept in one material undo action.
 #include "application/materiallab/DTE2.h"
 
-#include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/materiallab/SelectionMaterials.h"
 #include "application/materials/material/3dMaterial.h"
-#include "application/scene/document/Telmo3dDocument.h"
-#include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -33,28 +29,18 @@ void CDTE2::SetTextureMaker(FTextureMaker maker)
 
 int32_t CDTE2::ApplyToSelection()
 {
-    delete m_pendingAction;
-    m_pendingAction = new CMaterialAction();
-    int32_t result = kErrNone;
-    if (m_docWindow != nullptr) {
-        C3dObjectSpoolTable& table = m_docWindow->Document().ObjectTable();
-        uint32_t index = 0;
-        C3dBase* element = nullptr;
-        while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
-            result = ApplyToObject(dynamic_cast<C3dObject*>(element));
-        // What was changed before an error is undone as one step all the same.
-        if (m_pendingAction->Count() > 0) {
-            CMaterialAction* action = m_pendingAction;
-            m_pendingAction = nullptr;
-            if (const int32_t r = m_docWindow->Document().UndoRing().Push(action);
-                r != kErrNone && result == kErrNone)
-                result = r;
-        }
-    }
-    delete m_pendingAction;
-    m_pendingAction = nullptr;
-    if (result != kErrNone || m_docWindow == nullptr)
-        return result;
+    if (m_docWindow == nullptr)
+        return kErrNone;
+    // A texture that cannot be made leaves that material as it was and the walk goes on.
+    if (const int32_t r = PutIntoSelectedMaterials(*m_docWindow, m_pendingAction,
+            [this](C3dMaterial& material, C3dAnimBase*& keyed) {
+                C3dTexture* texture = nullptr;
+                if (PutIntoMaterial(material, &texture) == kErrNone)
+                    keyed = texture;
+                return kErrNone;
+            });
+        r != kErrNone)
+        return r;
     C3dMaterial* current = m_docWindow->DefaultMaterial();
     if (current == nullptr)
         return kErrNone;
@@ -63,43 +49,6 @@ int32_t CDTE2::ApplyToSelection()
     if (r == kErrNone)
         m_docWindow->PostObjInfoChanged(0xFFFF, true);
     return r;
-}
-
-int32_t CDTE2::ApplyToObject(C3dObject* object)
-{
-    if (object == nullptr || !object->IsValid())
-        return kErrNone;
-    if (object->IsGroup()) {
-        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
-            C3dObject* member = object->ChildAt(i);
-            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
-                continue;
-            if (const int32_t r = ApplyToObject(member); r != kErrNone)
-                return r;
-        }
-        return kErrNone;
-    }
-    C3dMaterial* material = object->Material();
-    if (material == nullptr)
-        return kErrNone;
-    // Every object whose material changes is recorded, so that one undo gives every old material back.
-    if (m_pendingAction != nullptr && m_pendingAction->SaveMaterial(object, true) == kErrMemory)
-        return kErrMemory;
-    C3dTexture* texture = nullptr;
-    if (PutIntoMaterial(*material, &texture) != kErrNone || m_docWindow == nullptr)
-        return kErrNone;
-    // Automatic keys: the material and its new texture keyed at the current time.
-    z3dCAnimManager& clock = m_docWindow->Document().Clock();
-    if (!clock.AutoKey())
-        return kErrNone;
-    clock.ExtendDurationToCurrentTime();
-    bool changed = false;
-    if (const int32_t r = material->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
-        return r;
-    if (const int32_t r = texture->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
-        return r;
-    static_cast<void>(m_docWindow->PostAddedKey());
-    return kErrNone;
 }
 
 int32_t CDTE2::PutIntoMaterial(C3dMaterial& material, C3dTexture** out)

@@ -3,8 +3,10 @@
 // preset materials and light gradients they pick.
 #include "application/dialogs/PersisFile.h"
 #include "application/editing/CreateAction.h"
+#include "application/materiallab/PictTextures.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/3dCImage.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"
@@ -114,6 +116,23 @@ bool CDocWindow::OptionHeld_()
 // ---------------------------------------------------------------------------------------------
 // The create palette's names.
 
+namespace {
+
+// "2d pict" asks the picture library for a picture; the square is made when it answers. 1 when
+// the library cannot be set up, else 26.
+int32_t OpenPictureLibrary()
+{
+    CPictTextures* library = CPictTextures::Instance();
+    if (library == nullptr || library->EnsureSetUp() != kErrNone)
+        return kErrGeneric;
+    static_cast<void>(library->SetTitle("doc window", 0));
+    static_cast<void>(library->Prepare(nullptr));
+    library->EnterModality(0);
+    return kErrNotHandled;
+}
+
+} // namespace
+
 bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
 {
     using Command = int32_t (CDocWindow::*)();
@@ -191,6 +210,21 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     planeOrSlab("water plane", &CDocWindow::CreateWaterPlane, &CDocWindow::CreateWaterSlab);
     planeOrSlab("cloud plane", &CDocWindow::CreateCloudPlane, &CDocWindow::CreateCloudSlab);
     planeOrSlab("ground plane", &CDocWindow::CreateGroundPlane, &CDocWindow::CreateGroundSlab);
+    if (!found && std::strcmp(name, "2d pict") == 0) {
+        result = OpenPictureLibrary();
+        return true;
+    }
+    // The library's answer to "2d pict": a standing square of the chosen picture's aspect.
+    if (!found && message.m_group != nullptr && std::strcmp(message.m_group, CPictTextures::kGroup) == 0
+        && std::strcmp(name, "doc window") == 0) {
+        const C3dCImage* picture = CPictTextures::CurrentPicture();
+        if (picture == nullptr || !picture->IsValid() || message.m_point1.x <= 0 || message.m_point1.y <= 0) {
+            result = 0;
+            return true;
+        }
+        found = true;
+        code = CreateVerticalSquare(double(message.m_point1.x) / double(message.m_point1.y), true);
+    }
     for (const SRow& row : kRows) {
         if (found)
             break;

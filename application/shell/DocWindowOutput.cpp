@@ -16,6 +16,7 @@
 #include "application/shell/TelmoApp.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "application/ui/ModalInterface.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
@@ -44,27 +45,6 @@ constexpr uint32_t kImportedObject = 0x800000;
 constexpr const char* kPrepareFallback = "14Preparing Objects";
 
 std::string s_pluginFolder;
-
-// The interface's commands are ignored while an outside dialog is up.
-class CModalInterface {
-public:
-    explicit CModalInterface(CUICmFunction* cf)
-        : m_cf(cf)
-    {
-        if (m_cf != nullptr)
-            m_cf->SetModalityLevel(m_cf->ModalityLevel() + 1);
-    }
-    ~CModalInterface()
-    {
-        if (m_cf != nullptr)
-            m_cf->SetModalityLevel(m_cf->ModalityLevel() - 1);
-    }
-    CModalInterface(const CModalInterface&) = delete;
-    CModalInterface& operator=(const CModalInterface&) = delete;
-
-private:
-    CUICmFunction* m_cf;
-};
 
 // Entry index of the application's text list, or the fallback.
 std::string ApplicationText(const char* list, uint32_t index, const char* fallback)

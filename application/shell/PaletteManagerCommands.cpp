@@ -224,9 +224,11 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             if (const int32_t r = m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
                 return r;
             static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
-        } else if (Is(group, "picture editor") && Is(name, "new pict")) {
-            if (const int32_t r = OpenModal(m_pPictTextDlg); r != kErrNotHandled)
+        } else if (Is(group, "picture editor") && Is(name, "new pict") && m_pPictTextDlg != nullptr) {
+            // The first data word is the library the new picture goes into.
+            if (const int32_t r = m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
                 return r;
+            static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
         }
         if (Is(group, "control palette") && Is(name, "edit camera")) {
             const int32_t r = OpenModal(m_pEditCamera);
@@ -537,8 +539,17 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("emat"):
         return OpenModal(m_pMaterialComposer);
     case Code("e2dP"):
-        if (!shift)
-            return OpenModal(m_pPictTextures);
+        if (!shift) {
+            // Without an opener "ok" puts the picture into the selection.
+            if (m_pPictTextures == nullptr)
+                return kErrNotHandled;
+            if (const int32_t r = m_pPictTextures->EnsureSetUp(); r != kErrNone)
+                return r;
+            static_cast<void>(m_pPictTextures->SetTitle(nullptr, 0));
+            static_cast<void>(m_pPictTextures->Prepare(nullptr));
+            m_pPictTextures->EnterModality(0);
+            return kErrNotHandled;
+        }
         [[fallthrough]];
     case Code("e3dT"):
         // The deep texture editor without an opener: "ok" puts its texture into the selection.

@@ -1,5 +1,6 @@
 #include "application/editors/EditFamily.h"
 #include "application/materiallab/DTE2.h"
+#include "application/materiallab/PictTextures.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/CreatePalette.h"
 #include "application/palettes/DisplayPalette.h"
@@ -75,6 +76,8 @@ void CPaletteManager::RefreshPaletteLinks()
         m_pDTE2->SetDocWindow(CurrentDocWindow());
         m_pDTE2->SetPresetLibrary(m_pObjMatPresets);
     }
+    if (m_pPictTextures != nullptr)
+        m_pPictTextures->SetDocWindow(CurrentDocWindow());
     if (m_pEditFamily != nullptr)
         m_pEditFamily->SetDocWindow(CurrentDocWindow());
     if (m_pEditPalette != nullptr)

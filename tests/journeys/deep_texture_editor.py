@@ -31,15 +31,7 @@ def editor_rect(j, rect):
 
 def open_from_scene_menu(j):
     """The Scene menu's last item, "Deep Texture Editor...": the editor's window covers the screen."""
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
-    known = {w.xid for w in j.windows() if w.viewable}
-    left, right = titles[SCENE_MENU]
-    j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens")
-    telmo.settle(j, menu, quiet=0.3)
+    menu = telmo.open_menu(j, SCENE_MENU)
     j.screenshot("scene-menu")
     known = {w.xid for w in j.windows() if w.viewable}
     j.click(menu.x + menu.width // 2, menu.y + menu.height - 12)
@@ -110,15 +102,7 @@ def deep_texture_editor(j):
     j.screenshot("rendered-after-ok")
     j.check(textured != red, "rendered after ok the sphere shows the texture (its pixels differ from the render after cancel)")
 
-    # The program still answers: the Scene menu opens again, Escape closes it.
-    bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click((titles[SCENE_MENU][0] + titles[SCENE_MENU][1]) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens after the editor closed")
-    j.key("Escape")
-    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+    telmo.menu_still_answers(j, SCENE_MENU, "the editor closed")
 
     telmo.quit_without_saving(j, "the unsaved render")
 

@@ -236,3 +236,25 @@ def info_lines(j, shown):
                 break
     return lines
 
+
+
+def open_menu(j, index):
+    """The menu bar's menu of that index opened with a click on its title; its window, drawn."""
+    bar = menu_bar(j)
+    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(menu_titles(j, bar)), 5,
+                             "the menu bar shows its five menus")
+    known = {w.xid for w in j.windows() if w.viewable}
+    left, right = titles[index]
+    j.click((left + right) // 2, row)
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                      "the menu opens")
+    settle(j, menu, quiet=0.3)
+    return menu
+
+
+def menu_still_answers(j, index, after):
+    """The program still answers: the menu of that index opens again and closes on Escape."""
+    menu = open_menu(j, index)
+    j.log("the menu opens after " + after)
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")

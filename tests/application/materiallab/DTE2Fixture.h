@@ -16,6 +16,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/presets/ObjMatPresetsDocumentFixture.h"
+#include "tests/support/ListenFirst.h"
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/SdlEvents.h"
 
@@ -48,13 +49,7 @@ protected:
         editor->SetPresetLibrary(palette.get());
         CDTE2::SetMenuTracker(&Answer);
         // The listener goes first, so it hears what the windows take.
-        std::vector<CCFEntry> before;
-        for (uint32_t i = 0; i < cf.Count(); ++i)
-            before.push_back(cf[i]);
-        ASSERT_TRUE(cf.RemoveAllMembers());
-        ASSERT_TRUE(cf.AddTarget(intptr_t(this), &Listen));
-        for (const CCFEntry& entry : before)
-            ASSERT_TRUE(cf.AddMember(&entry));
+        ASSERT_TRUE(sdltest::ListenFirst(cf, intptr_t(this), &Listen));
         ASSERT_EQ(editor->EnsureSetUp(), 0);
     }
     void TearDown() override

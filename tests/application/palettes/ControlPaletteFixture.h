@@ -15,6 +15,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
+#include "tests/support/ListenFirst.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ protected:
         ASSERT_EQ(CResourceEnv::CreateData(env, "controlpalette.dat", CFile::kPermRead), 0);
         // The listener goes first, so it hears what the document window takes.
         CUICmFunction& targets = manager->CmdFunction();
-        std::vector<CCFEntry> before;
-        for (uint32_t i = 0; i < targets.Count(); ++i)
-            before.push_back(targets[i]);
-        ASSERT_TRUE(targets.RemoveAllMembers());
-        ASSERT_TRUE(targets.AddTarget(intptr_t(this), &Listen));
-        for (const CCFEntry& entry : before)
-            ASSERT_TRUE(targets.AddMember(&entry));
+        ASSERT_TRUE(sdltest::ListenFirst(targets, intptr_t(this), &Listen));
         palette = std::make_unique<CControlPalette>(&manager->CmdFunction(), env);
         ASSERT_TRUE(palette->IsValid());
         ASSERT_EQ(palette->EnsureSetUp(), 0);

@@ -1,0 +1,72 @@
+#include "application/materiallab/SelectionMaterials.h"
+
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/MaterialAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "framework/foundation/ResultCodes.h"
+
+namespace {
+
+int32_t PutIntoObject(
+    CDocWindow& window, CMaterialAction& action, C3dObject* object, const FPutIntoMaterial& put)
+{
+    if (object == nullptr || !object->IsValid())
+        return kErrNone;
+    if (object->IsGroup()) {
+        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+            C3dObject* member = object->ChildAt(i);
+            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
+                continue;
+            if (const int32_t r = PutIntoObject(window, action, member, put); r != kErrNone)
+                return r;
+        }
+        return kErrNone;
+    }
+    C3dMaterial* material = object->Material();
+    if (material == nullptr)
+        return kErrNone;
+    // Every object whose material changes is recorded, so that one undo gives every old material back.
+    if (action.SaveMaterial(object, true) == kErrMemory)
+        return kErrMemory;
+    C3dAnimBase* keyed = nullptr;
+    if (const int32_t r = put(*material, keyed); r != kErrNone)
+        return r;
+    z3dCAnimManager& clock = window.Document().Clock();
+    if (keyed == nullptr || !clock.AutoKey())
+        return kErrNone;
+    clock.ExtendDurationToCurrentTime();
+    bool changed = false;
+    if (const int32_t r = material->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
+        return r;
+    if (const int32_t r = keyed->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
+        return r;
+    static_cast<void>(window.PostAddedKey());
+    return kErrNone;
+}
+
+} // namespace
+
+int32_t PutIntoSelectedMaterials(CDocWindow& window, CMaterialAction*& pending, const FPutIntoMaterial& put)
+{
+    delete pending;
+    pending = new CMaterialAction();
+    int32_t result = kErrNone;
+    C3dObjectSpoolTable& table = window.Document().ObjectTable();
+    uint32_t index = 0;
+    C3dBase* element = nullptr;
+    while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
+        result = PutIntoObject(window, *pending, dynamic_cast<C3dObject*>(element), put);
+    if (pending->Count() > 0) {
+        CMaterialAction* action = pending;
+        pending = nullptr;
+        if (const int32_t r = window.Document().UndoRing().Push(action); r != kErrNone && result == kErrNone)
+            result = r;
+    }
+    delete pending;
+    pending = nullptr;
+    return result;
+}
