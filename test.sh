@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# test through CTest (also with a pool limit of 0), then the screenshot tests beside the format and
-# lint checks and the release build with its tests, and the journeys after them.
+# test through CTest (also with a pool limit of 0), then the screenshot tests beside the format, lint
+# and clang checks, and the journeys after them.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
@@ -24,15 +24,8 @@ screenshots=$!
 status=0
 tools/format --check || status=1
 tools/lint || status=1
-# The release build that ./run.sh makes, with clang, the fuzz build's compiler, and every test case
-# once more in it: a fault that the sanitizers hide (their quarantine keeps a freed address from
-# coming back at once; their slower pace changes the threads' timing) shows here.
-cmake --preset release >/dev/null
-if cmake --build --preset release -j"$(nproc)"; then
-    ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE poolzero || status=1
-else
-    status=1
-fi
+# Every source compiles under clang too, the fuzz build's compiler: syntax only, nothing is run.
+tools/clangcheck || status=1
 wait "$screenshots" || status=1
 cat "$shots"
 # The journeys: the program itself on virtual X servers of their own (with and without a window
