@@ -324,6 +324,8 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     m_document.SetRenderImage(docImage);
     m_document.PublishCurrent();
     m_imageSourceRect = WholeImage(image);
+    m_bImageFitted = 1;
+    FitShownImage_();
 
     // 8. The step-through selector walks the object table.
     C3dBaseSys* system = m_document.ObjectSystem();
@@ -553,8 +555,10 @@ int32_t CDocWindow::SetImageSizes(const C2iVector* viewSize, const C2iVector* im
         m_document.PublishCurrent();
     }
     m_document.RaytraceParms()->MarkChanged();
-    m_imageShownSize = image;
+    // A picture of a new size is shown whole again.
+    m_bImageFitted = 1;
     m_imageSourceRect = WholeImage(image);
+    FitShownImage_();
     if (const int32_t code = UpdateCameraView(); code != kErrNone)
         return code;
     m_redrawFlags |= 0x14;

@@ -1248,6 +1248,9 @@ private:
     int32_t MovieFrames_(bool wireframe, uint32_t formatIndex, void* record, bool previewScreen);
     uint8_t m_bObjInfoHold = 0;
     int32_t m_imageZoom = 0;
+    // Set while the image display follows the picture's size, until the user zooms it: the step
+    // is then the one at which the whole picture fits the view.
+    uint8_t m_bImageFitted = 1;
     C2iVector m_imageShownSize;
     CiRect m_imageSourceRect;
     // While a render runs: what the window shows of the render image, the rows the render handed
@@ -1352,9 +1355,11 @@ private:
     static double SizeByShapeBox_(C3dObject& object);
     // A registered path through the scene's factory, with the bit of the paths the commands make.
     int32_t CreatePathObject_(C3dObject** out);
-    // Painting: the source rectangle of the image at the shown size; the image display re-fitted
-    // at the current step; the drawing context bound to the view image.
+    // Painting: the source rectangle of the image at the shown size; the step, shown size and
+    // source of the image display for the picture's size; the image display re-fitted at the
+    // current step; the drawing context bound to the view image.
     void FitSourceRect_(const C2iVector& shown, bool keepCentre);
+    void FitShownImage_();
     void RefitImage_();
     int32_t ZoomCamera_(bool in, bool reset);
     void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);

@@ -32,6 +32,7 @@ void CDocWindow::TakeDocumentImage()
     if (whole.Empty())
         return;
     m_imageZoom = 0;
+    m_bImageFitted = 1;
     m_viewState &= ~kViewImageZoomed;
     m_imageShownSize = size;
     m_imageSourceRect = whole;
@@ -39,6 +40,8 @@ void CDocWindow::TakeDocumentImage()
 
 void CDocWindow::FollowDocumentSettings()
 {
+    // The render image has the settings' size now.
+    FitShownImage_();
     static_cast<void>(UpdateCameraView());
     if (CTimePalette* palette = TimePalettePointer())
         static_cast<void>(palette->Refresh(false, true, false, false));

@@ -313,9 +313,10 @@ void CDocWindow::FitSourceRect_(const C2iVector& shown, bool keepCentre)
 {
     const C2iVector image = DocumentImageSize();
     const C2iVector view(m_viewRect.Width(), m_viewRect.Height());
-    // The part of the image that fills the view at the shown size; the whole image where it fits.
+    // The part of the image that fills the view at the shown size; the whole image where it fits
+    // and while the view is not laid out.
     const auto part = [](int32_t imageSize, int32_t shownSize, int32_t viewSize) {
-        if (shownSize <= viewSize || shownSize <= 0)
+        if (shownSize <= viewSize || shownSize <= 0 || viewSize < kSmallestView)
             return imageSize;
         return std::clamp(int32_t(int64_t(viewSize) * imageSize / shownSize), 1, imageSize);
     };
@@ -344,17 +345,41 @@ bool ShownSizeAt(const C2iVector& image, int32_t step, C2iVector& shown)
     return step == 0 || (shown.x >= CDocWindow::kMinShownSize && shown.y >= CDocWindow::kMinShownSize);
 }
 
+// The first step out from actual size at which the whole image fits the view, or the farthest
+// step allowed when none does; actual size while the view is not laid out yet.
+int32_t FittingStep(const C2iVector& image, const C2iVector& view)
+{
+    if (view.x < kSmallestView || view.y < kSmallestView)
+        return 0;
+    int32_t fitting = 0;
+    C2iVector shown;
+    for (int32_t step = 0; step <= CDocWindow::kImageZoomOut && ShownSizeAt(image, step, shown); ++step) {
+        fitting = step;
+        if (shown.x <= view.x && shown.y <= view.y)
+            break;
+    }
+    return fitting;
+}
+
 } // namespace
 
-void CDocWindow::RefitImage_()
+void CDocWindow::FitShownImage_()
 {
+    const C2iVector image = DocumentImageSize();
+    if (m_bImageFitted != 0)
+        m_imageZoom = FittingStep(image, C2iVector(m_viewRect.Width(), m_viewRect.Height()));
     C2iVector shown;
-    if (!ShownSizeAt(DocumentImageSize(), m_imageZoom, shown)) {
+    if (!ShownSizeAt(image, m_imageZoom, shown)) {
         m_imageZoom = 0;
-        shown = DocumentImageSize();
+        shown = image;
     }
     m_imageShownSize = shown;
     FitSourceRect_(shown, true);
+}
+
+void CDocWindow::RefitImage_()
+{
+    FitShownImage_();
     if (m_pPatchFrame != nullptr)
         static_cast<void>(m_pPatchFrame->Hide(0));
     static_cast<void>(Invalidate(nullptr));
@@ -372,6 +397,7 @@ int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
     m_imageShownSize = shown;
     FitSourceRect_(shown, keepCentre);
     m_imageZoom = step;
+    m_bImageFitted = 0;
     if (m_pPatchFrame != nullptr)
         static_cast<void>(m_pPatchFrame->Hide(0));
     static_cast<void>(Invalidate(nullptr));

@@ -177,6 +177,10 @@ int32_t CDocWindow::Render()
             raster.ClearAlphaBits(area, 0xFF);
 
         CProgress progress(1);
+        // The margins and the frame around the picture lie outside the clip of the render's
+        // displays, and the paint that switching to the image asked for may not have come yet.
+        if ((m_viewState & kViewShown) == 0)
+            static_cast<void>(Repaint(nullptr));
         if (dc != nullptr) {
             const tagRECT clip = screen;
             dc->SetClip(&clip);

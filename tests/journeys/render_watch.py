@@ -1,9 +1,89 @@
 #!/usr/bin/python3
 """A render a person watches: Control+R, the picture grows in the document window before the
-render ends, the percentage shows in the information line, and the finished picture stays shown."""
+render ends, the percentage shows in the information line, and the finished picture stays shown.
+Then a picture larger than the view: Document Setup with a typed width (the document window takes
+that size) and the render resolution one and a half; the render is shown whole at half size in its
+grey frame inside the view, the display palette's zoom in shows it at actual size filling the view,
+its pan button scrolls it and zoom out shows it whole again."""
 
 import journey
 import telmo
+
+# In the document set-up dialog's own pixels (its resources' locations): the render resolution
+# "One and a half" and the OK button.
+SETUP_ONE_AND_A_HALF = (365, 134)
+SETUP_OK = (398, 407)
+# The Scene menu's item Document Setup, in the menu's own pixels.
+DOCUMENT_SETUP_ITEM = (80, 200)
+# The display palette's zoom in, zoom out and pan buttons, in the palette's own pixels.
+ZOOM_IN = (17, 298)
+ZOOM_OUT = (47, 298)
+PAN = (32, 326)
+FRAME_GREY = (128, 128, 128)
+
+
+def frame(j, rect):
+    """The grey frame around the shown picture, as (left, top, right, bottom) of the picture inside
+    it, found on the middle row and column of the rectangle; None when a side shows no frame."""
+    x0, y0, width, height = rect
+    row = j.pixels(x0, y0 + height // 2, width, 1)
+    column = j.pixels(x0 + width // 2, y0, 1, height)
+    grey = bytes((FRAME_GREY[2], FRAME_GREY[1], FRAME_GREY[0]))
+    xs = [x for x in range(width) if row[x * 4:x * 4 + 3] == grey]
+    ys = [y for y in range(height) if column[y * 4:y * 4 + 3] == grey]
+    if len(xs) < 2 or len(ys) < 2:
+        return None
+    return x0 + xs[0] + 1, y0 + ys[0] + 1, x0 + xs[-1], y0 + ys[-1]
+
+
+def render_and_wait(j, whole, what):
+    j.key("ctrl+r")
+    percent = telmo.render_percent(j)
+    j.wait_for(percent, 20, "the render of %s starts" % what)
+    j.wait_for(lambda: percent() is None, 600, "the render of %s ends" % what)
+    return j.wait_still(whole, quiet=1.0)
+
+
+def larger_picture(j, shown, whole):
+    """Document Setup: width 720 typed (the height follows the proportions, 421), the render
+    resolution one and a half: a picture of 1080 x 631, larger than the view. The palettes stand
+    around the smaller document window then: their windows as shown afterwards."""
+    bar = telmo.menu_bar(j)
+    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
+                             "the menu bar shows its five menus")
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click((titles[2][0] + titles[2][1]) // 2, row)
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                      "the Scene menu opens")
+    telmo.settle(j, menu, quiet=0.3)
+    known.add(menu.xid)
+    j.click(menu.x + DOCUMENT_SETUP_ITEM[0], menu.y + DOCUMENT_SETUP_ITEM[1])
+    dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width > 400), None), 10, "Document Setup opens")
+    telmo.settle(j, dialog)
+    area = (dialog.x, dialog.y, dialog.width, dialog.height)
+    before = j.pixels(*area)
+    # The width field opens with the caret and its number selected: typing replaces it.
+    j.type("720")
+    j.key("Tab")
+    j.wait_changed(area, before, 5, "the typed width reaches the dialog")
+    typed = telmo.settle(j, dialog)
+    j.click(dialog.x + SETUP_ONE_AND_A_HALF[0], dialog.y + SETUP_ONE_AND_A_HALF[1])
+    j.wait_changed(area, typed, 5, "the render resolution one and a half is chosen")
+    telmo.settle(j, dialog)
+    j.screenshot("document-setup")
+    j.click(dialog.x + SETUP_OK[0], dialog.y + SETUP_OK[1])
+    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
+               "OK closes Document Setup")
+    j.wait_still((0, 0) + j.size, quiet=1.0)
+    return {w.title: w for w in j.windows() if w.viewable}
+
+
+def press_button(j, palette, at, whole, what):
+    before = j.wait_still(whole, quiet=0.5)
+    j.click(palette.x + at[0], palette.y + at[1])
+    j.wait_changed(whole, before, 10, what)
+    return j.wait_still(whole, quiet=1.0)
 
 
 def render_watch(j):
@@ -29,6 +109,59 @@ def render_watch(j):
     j.check(finished != before, "the finished picture is shown")
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}
     j.check(len(colours) > 20, "the shown picture has content (%d colours sampled)" % len(colours))
+
+    # A picture larger than the view is shown whole, at half size, inside its frame.
+    shown = larger_picture(j, shown, whole)
+    whole = telmo.view_rect(shown)
+    j.log("the view after Document Setup: %s" % (whole,))
+    render_and_wait(j, whole, "the larger picture")
+    j.screenshot("larger-rendered")
+    fitted = frame(j, whole)
+    j.check(fitted is not None, "the larger picture is shown whole inside its grey frame")
+    left, top, right, bottom = fitted
+    j.check(whole[0] < left and right < whole[0] + whole[2] and whole[1] < top and bottom < whole[1] + whole[3],
+            "the frame lies inside the view (picture at %s, view %s)" % (fitted, whole))
+    j.check((right - left, bottom - top) == (540, 315),
+            "the 1080 x 631 picture is shown at half size (%d x %d)" % (right - left, bottom - top))
+    corner = (whole[0], whole[1], 20, 20)
+    background = j.pixels(*corner)
+
+    # Zoom in: actual size, larger than the view, so it fills the view and no frame shows.
+    display = shown["Display"]
+    actual = press_button(j, display, ZOOM_IN, whole, "zoom in shows the picture at actual size")
+    j.screenshot("larger-actual-size")
+    j.check(frame(j, whole) != fitted and j.pixels(*corner) != background,
+            "at actual size the picture fills the view, cut at its edges")
+
+    # The pan button held and moved 40 pixels left and 6 up: the picture follows the pointer.
+    start = (display.x + PAN[0], display.y + PAN[1])
+    j.move(*start)
+    j.xdotool("mousedown", 1)
+    for i in range(1, 9):
+        j.move(start[0] - 5 * i, start[1] - (6 * i) // 8)
+    j.xdotool("mouseup", 1)
+    panned = j.wait_still(whole, quiet=1.0)
+    j.screenshot("larger-panned")
+    j.check(panned != actual, "the pan button scrolls the picture")
+    x0, y0, width, _ = whole
+    cx, cy = width // 2, whole[3] // 2
+
+    def block(data, x, y):
+        return b"".join(data[((y + dy) * width + x) * 4:((y + dy) * width + x + 40) * 4] for dy in range(40))
+
+    # The window system may merge the first moves into the press: the shift is found, at most the
+    # pointer's.
+    wanted = block(actual, cx, cy)
+    shift = next(((dx, dy) for dy in range(0, -7, -1) for dx in range(0, -41, -1)
+                  if block(panned, cx + dx, cy + dy) == wanted), None)
+    j.check(shift is not None and shift[0] < -20,
+            "the picture moved with the pointer, left and up (by %s)" % (shift,))
+
+    # Zoom out: the whole picture in its frame again.
+    press_button(j, display, ZOOM_OUT, whole, "zoom out shows the picture whole again")
+    j.check(frame(j, whole) == fitted, "zoomed out, the picture is shown whole where it was")
+    j.screenshot("larger-whole-again")
+
     # The finished render is a change to keep: Control+Q asks first, D answers "dont save".
     telmo.quit_without_saving(j, "the unsaved render")
 

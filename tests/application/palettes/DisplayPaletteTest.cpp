@@ -521,14 +521,15 @@ TEST_F(DisplayPaletteTest, ThePanButtonPansTheViewOrScrollsTheRenderedImageWhile
     EXPECT_EQ(Image("pan")->IxImage()->Index(), 0u);
     EXPECT_FALSE(Window().Dragging());
 
-    // Over the rendered image, larger than the part shown, the shown part moves against the
-    // pointer and the camera stays.
+    // Over the rendered image at actual size, larger than the part shown, the shown part moves
+    // against the pointer and the camera stays.
     const C2iVector view(300, 200);
     const C2iVector large(600, 400);
     ASSERT_EQ(Window().SetImageSizes(&view, &large), 0);
     Window().SetViewState(CDocWindow::kViewImage);
     Window().SetImageRect(CiRect(0, 0, view.y, view.x));
     ASSERT_TRUE(Window().ShowsRenderedImage());
+    ASSERT_EQ(Window().Zoom(false, true, true), kErrNotHandled);
     const CiRect before = Window().ImageSourceRect();
     {
         sdltest::CScriptedInput input;

@@ -25,6 +25,7 @@
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/support/ScriptedInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
@@ -144,6 +145,8 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
 {
     ImageOf(C2iVector(480, 480));
     ShowImage();
+    // Shown whole at first; from actual size on.
+    ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(window->Zoom(true, false, false), kErrNotHandled);
     EXPECT_EQ(window->ImageZoom(), CDocWindow::kImageZoomIn);
@@ -177,11 +180,109 @@ TEST_F(DocWindowPaintTest, AZoomKeepsTheSourceCentreInsideTheImage)
 {
     ImageOf(C2iVector(480, 480));
     ShowImage();
+    ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
     ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
     // 960 x 960 shown in 300 x 200: 150 x 100 of the image around its centre.
     EXPECT_EQ(window->ImageSourceRect(), CiRect(190, 165, 290, 315));
     ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
     EXPECT_EQ(window->ImageSourceRect(), CiRect(215, 203, 265, 278));
+}
+
+namespace {
+
+// The colour of each quarter of a picture, left to right and top to bottom.
+constexpr uint32_t kQuarters[4] = {0xC02010, 0x10C020, 0x2010C0, 0xC0C010};
+
+uint32_t QuarterAt(const C2iVector& size, int32_t x, int32_t y)
+{
+    return kQuarters[(x < size.x / 2 ? 0 : 1) + (y < size.y / 2 ? 0 : 2)];
+}
+
+} // namespace
+
+// A picture larger than the view is shown whole, at the first step out at which it fits, centred in
+// a grey frame; where no allowed step fits it, the farthest one shows the middle of it, to be
+// scrolled. A zoom by the user holds over a new view and a switch back from the 3D view; a picture
+// of a new size is fitted again.
+TEST_F(DocWindowPaintTest, APictureLargerThanTheViewIsShownWholeUntilTheUserZooms)
+{
+    struct Row {
+        C2iVector image;
+        int32_t step;
+        C2iVector shown;
+        CiRect source;
+    };
+    // The view is 300 x 200.
+    const Row rows[] = {
+        {{300, 200}, 0, {300, 200}, {0, 0, 200, 300}},
+        {{600, 400}, 1, {300, 200}, {0, 0, 400, 600}},
+        {{1000, 700}, 2, {250, 175}, {0, 0, 700, 1000}},
+        // 600 x 75 at step 2 would be lower than 80 pixels.
+        {{2400, 300}, 1, {1200, 150}, {0, 900, 300, 1500}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.image.x << " x " << row.image.y);
+        ImageOf(row.image);
+        CImage* image = Doc().RenderImage();
+        {
+            CHolder hold(image, true);
+            for (int32_t y = 0; y < row.image.y; ++y)
+                for (int32_t x = 0; x < row.image.x; ++x)
+                    *image->At(uint32_t(x), uint32_t(y))
+                        = CImVector(0xFF000000u | QuarterAt(row.image, x, y));
+        }
+        ShowImage();
+        EXPECT_EQ(window->ImageZoom(), row.step);
+        EXPECT_EQ(window->ImageShownSize(), row.shown);
+        ASSERT_EQ(window->ImageSourceRect(), row.source);
+        Paint();
+        const CiRect at = CDocWindow::InWindow(*window->DocImage());
+        const C2iVector size(std::min(row.shown.x, kView.Width()), std::min(row.shown.y, kView.Height()));
+        EXPECT_EQ(C2iVector(at.Width(), at.Height()), size);
+        // Each picture pixel the corners of the picture area show, ten pixels in.
+        for (const C2iVector& in : {C2iVector(10, 10), C2iVector(size.x - 11, 10), C2iVector(10, size.y - 11),
+                 C2iVector(size.x - 11, size.y - 11)}) {
+            const int32_t x = row.source.left + in.x * row.source.Width() / size.x;
+            const int32_t y = row.source.top + in.y * row.source.Height() / size.y;
+            EXPECT_EQ(At(at.left + in.x, at.top + in.y), QuarterAt(row.image, x, y)) << in.x << "," << in.y;
+        }
+        if (row.shown.x < kView.Width()) {
+            EXPECT_EQ(at.left - kView.left, (kView.Width() - row.shown.x) / 2);
+            EXPECT_EQ(At(at.left - 1, at.top + 10), kGrey);
+            EXPECT_EQ(At(at.right, at.top + 10), kGrey);
+        }
+        if (row.shown.y < kView.Height()) {
+            EXPECT_EQ(at.top - kView.top, kView.Height() / 2 - row.shown.y / 2);
+            EXPECT_EQ(At(at.left + 10, at.top - 1), kGrey);
+            EXPECT_EQ(At(at.left + 10, at.bottom), kGrey);
+        }
+    }
+
+    // Zoomed in by the user to actual size: the middle of the picture, pixel for pixel.
+    ImageOf(C2iVector(600, 400));
+    ShowImage();
+    ASSERT_EQ(window->ImageZoom(), 1);
+    ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
+    EXPECT_EQ(window->ImageZoom(), 0);
+    EXPECT_EQ(window->ImageSourceRect(), CiRect(100, 150, 300, 450));
+    window->SetImageRect(CiRect(0, 0, 300, 500));
+    EXPECT_EQ(window->ImageZoom(), 0);
+    window->SetViewState(CDocWindow::kViewShown | 0x10000);
+    ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+    ASSERT_TRUE(window->ShowsRenderedImage());
+    EXPECT_EQ(window->ImageZoom(), 0);
+    EXPECT_EQ(window->ImageShownSize(), C2iVector(600, 400));
+    Paint();
+    const CiRect at = CDocWindow::InWindow(*window->DocImage());
+    EXPECT_EQ(at, CiRect(0, 0, 300, 500));
+    const CiRect source = window->ImageSourceRect();
+    EXPECT_EQ(At(at.left + 5, at.top + 7), Pattern(source.left + 5, source.top + 7) & 0xFFFFFFu);
+
+    // A picture of another size is shown whole again.
+    ImageOf(C2iVector(1200, 600));
+    EXPECT_EQ(window->ImageZoom(), 2);
+    EXPECT_EQ(window->ImageShownSize(), C2iVector(300, 150));
+    EXPECT_EQ(window->ImageSourceRect(), CiRect(0, 0, 600, 1200));
 }
 
 namespace {

@@ -634,6 +634,8 @@ protected:
         ASSERT_EQ(window->SetImageSizes(&viewSize, &size), 0);
         window->SetViewState(CDocWindow::kViewImage);
         window->SetImageRect(kView);
+        // Shown whole at first: at actual size the view shows a part of it.
+        ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
     }
     void Marquee(const C2iVector& from, const C2iVector& to)
     {
