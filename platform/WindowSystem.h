@@ -10,6 +10,7 @@
 #include "platform/WinGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CArgbSurface;
@@ -323,9 +324,14 @@ void ShowCursor(bool show);
 Cursor CursorShape();
 bool CursorShown();
 
-// The error message box: the text on standard error, one line, answered at once (the caption is
-// not written).
+// The error message box: on a real display a window with the caption and the text (both in the
+// system encoding) that waits until the person answers it; without one the text on standard error,
+// one line, answered at once (the caption is not written). A test answerer, when set, takes every
+// box instead.
 void MessageBox(const char* caption, const char* text);
+using MessageAnswerer = std::function<void(const std::string& caption, const std::string& text)>;
+// Sets the answerer (an empty one takes it away again).
+void SetMessageAnswerer(MessageAnswerer answerer);
 // The system beep: silent, counted.
 void Beep();
 uint32_t BeepCount();

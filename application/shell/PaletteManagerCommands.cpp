@@ -28,6 +28,7 @@
 #include "application/plugins/PluginResults.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
@@ -81,11 +82,11 @@ int32_t Done(int32_t result)
     return result == kErrNone ? kErrNotHandled : result;
 }
 
-// A dialog set up and shown as the next modal level; its set-up error, else 26. Nothing (26)
-// without the dialog.
-int32_t OpenModal(CUIHostCanvas* dialog)
+// The dialog of the command set up and shown as the next modal level; its set-up error, else 26.
+// Nothing (26) without the dialog or while the command's window is not built.
+int32_t OpenModal(CUIHostCanvas* dialog, uint32_t code)
 {
-    if (dialog == nullptr)
+    if (dialog == nullptr || CommandWithoutWindow(code))
         return kErrNotHandled;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
@@ -217,7 +218,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             return command(Code("time"));
         // These three open their dialog and let the message go on.
         if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
-            if (const int32_t r = OpenModal(m_pEditSkyFog); r != kErrNotHandled)
+            if (const int32_t r = OpenModal(m_pEditSkyFog, Code("skyl")); r != kErrNotHandled)
                 return r;
         } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
             // The first data word is the mode: the field to focus.
@@ -225,12 +226,11 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
                 return r;
             static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
         } else if (Is(group, "picture editor") && Is(name, "new pict")) {
-            if (const int32_t r = OpenModal(m_pPictTextDlg); r != kErrNotHandled)
+            if (const int32_t r = OpenModal(m_pPictTextDlg, Code("npic")); r != kErrNotHandled)
                 return r;
         }
         if (Is(group, "control palette") && Is(name, "edit camera")) {
-            const int32_t r = OpenModal(m_pEditCamera);
-            return r;
+            return OpenModal(m_pEditCamera, Code("ecam"));
         }
         if (Is(group, "control palette") && Is(name, "render setup")) {
             if (m_pRenderSetup == nullptr)
@@ -421,7 +421,7 @@ int32_t CPaletteManager::Revert_()
     if (m_pDocWindow == nullptr)
         return kErrNotHandled;
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
-        return OpenModal(m_pRevertChanges);
+        return OpenModal(m_pRevertChanges, Code("rvrt"));
     CFileSp file;
     const int32_t r = m_pDocWindow->OpenDocument(m_pDocWindow->DocumentFile(file));
     RefreshPaletteLinks();
@@ -435,6 +435,9 @@ int32_t CPaletteManager::Revert_()
 
 int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
 {
+    // Its menu item is disabled; its key and its palette button do nothing either.
+    if (CommandWithoutWindow(code))
+        return kErrNotHandled;
     int32_t link = -1;
     if (IsLinkCode(code)) {
         link = int32_t(((code >> 8) & 0xFF) - '0') * 10 + int32_t((code & 0xFF) - '0');
@@ -485,7 +488,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         if (const int32_t r = m_pPrefs->EnsureSetUp(); r != kErrNone)
             return r;
         m_pPrefs->Open();
-        return kErrNotHandled;
+        return OpenModal(m_pPrefs, code);
     case Code("dset"):
         if (m_pDocSetup == nullptr || window == nullptr)
             return kErrNotHandled;
@@ -512,8 +515,8 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("attr"):
         if (window != nullptr && window->Document().SelectedList().Count() != 0
             && window->Document().SelectedList()[0]->IsCamera())
-            return OpenModal(m_pEditCamera);
-        return OpenModal(m_pEditObjAttrs);
+            return OpenModal(m_pEditCamera, Code("ecam"));
+        return OpenModal(m_pEditObjAttrs, code);
     case Code("aset"):
         // The time editor is a working copy without a window of its own yet.
         if (m_pEditTime == nullptr)
@@ -535,10 +538,10 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return Done(m_pReplicate->Open(window));
     case Code("emat"):
-        return OpenModal(m_pMaterialComposer);
+        return OpenModal(m_pMaterialComposer, code);
     case Code("e2dP"):
         if (!shift)
-            return OpenModal(m_pPictTextures);
+            return OpenModal(m_pPictTextures, code);
         [[fallthrough]];
     case Code("e3dT"):
         // The deep texture editor without an opener: "ok" puts its texture into the selection.
@@ -548,9 +551,9 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return kErrNotHandled;
     case Code("skyl"):
-        return OpenModal(m_pEditSkyFog);
+        return OpenModal(m_pEditSkyFog, code);
     case Code("time"):
-        return OpenModal(m_pTimeRoom);
+        return OpenModal(m_pTimeRoom, code);
     case Code("narm"):
         if (m_pNetRenderManager == nullptr)
             return kErrNotHandled;

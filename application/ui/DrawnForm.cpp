@@ -10,6 +10,8 @@
 #include "platform/DialogText.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
+#include "platform/InputWait.h"
+#include "platform/StopSignal.h"
 #include "platform/WindowFocus.h"
 
 #include <cstring>
@@ -27,6 +29,8 @@ constexpr double kTextSize = 12;
 constexpr int32_t kBox = 13;
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
+// The longest wait of an idle turn; a timer that falls due sooner ends it earlier.
+constexpr uint32_t kIdleWaitMs = 100;
 
 std::function<void(CDrawnForm&)>& TurnHook_()
 {
@@ -310,6 +314,7 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
             hook(*this);
         px::PumpSdl();
         px::Msg msg;
+        const uint64_t activity = px::Activity();
         while (!m_ended && px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
             if (msg.message == px::kWmQuit) {
                 px::PostMsg(msg.window, msg.message, msg.wParam, msg.lParam);
@@ -320,6 +325,15 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
             px::TranslateMsg(msg);
             px::DispatchMsg(msg);
         }
+        // A signal to end the program ends the form as its cancel button does; the program's own
+        // loop then quits.
+        if (!m_ended && px::StopRequested()) {
+            Press(kCancelId);
+            m_ended = true;
+        }
+        // Nothing happened in this turn: the form waits for the next event instead of polling.
+        if (!m_ended && px::Activity() == activity)
+            px::WaitForEvents(kIdleWaitMs);
     }
     for (SControl& c : m_controls) {
         if (c.field) {

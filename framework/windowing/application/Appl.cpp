@@ -13,6 +13,7 @@
 #include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
+#include "platform/StopSignal.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ bool CAppl::RunNested()
 {
     ++m_nesting;
     m_nestedRun = true;
-    while (m_nestedRun)
+    while (m_nestedRun && !EndRequested())
         RunningLoop();
     // An enclosing nested run goes on.
     m_nestedRun = true;
@@ -150,6 +151,11 @@ bool CAppl::StopNested()
 {
     m_nestedRun = false;
     return true;
+}
+
+bool CAppl::EndRequested() const
+{
+    return !IsRunning() || px::StopRequested();
 }
 
 bool CAppl::RunModal(bool showPointer, bool systemPointer)
