@@ -1490,10 +1490,6 @@ void MessageBox(const char* caption, const char* text)
         Answerer()(title, message);
         return;
     }
-    // SDL's box runs its own loop until the person answers; it fails only when it cannot show.
-    if (RealDisplay()
-        && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0)
-        return;
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 

@@ -324,10 +324,10 @@ void ShowCursor(bool show);
 Cursor CursorShape();
 bool CursorShown();
 
-// The error message box: on a real display a window with the caption and the text (both in the
-// system encoding) that waits until the person answers it; without one the text on standard error,
-// one line, answered at once (the caption is not written). A test answerer, when set, takes every
-// box instead.
+// The error message box, caption and text in the system encoding: the answerer, when one is set (the
+// program's drawn message window on a real display, or a test's), shows it and waits for the
+// answer; without one the text goes to standard error, one line, answered at once (the caption is
+// not written).
 void MessageBox(const char* caption, const char* text);
 using MessageAnswerer = std::function<void(const std::string& caption, const std::string& text)>;
 // Sets the answerer (an empty one takes it away again).

@@ -308,6 +308,9 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
     const intptr_t previousActive = px::ActiveWin();
     px::SetActiveWin(m_window);
     px::SetFocusWin(m_window);
+    // The display's keyboard goes to the form, and back to the window before it at the end, also
+    // where no window manager moves it.
+    px::FocusWinInput(m_window);
     Paint();
     while (!m_ended) {
         if (const auto& hook = TurnHook_())
@@ -344,8 +347,10 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
     px::DestroyWin(m_window);
     m_window = px::kNoWindow;
     px::UnregisterWindowClass(kClassName);
-    if (px::IsWin(previousActive))
+    if (px::IsWin(previousActive)) {
         px::SetActiveWin(previousActive);
+        px::FocusWinInput(previousActive);
+    }
     return true;
 }
 

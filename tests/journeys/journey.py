@@ -207,11 +207,7 @@ class Journey:
             seen.add(w.id)
             try:
                 pid = self.atom_value(w, "_NET_WM_PID")
-                # SDL's message box comes from a connection of its own and names no process: on
-                # this server of our own a dialog without one is the program's.
-                if not pid and not self.is_dialog(w):
-                    continue
-                if pid and pid[0] != self.proc.pid:
+                if not pid or pid[0] != self.proc.pid:
                     continue
                 attrs = w.get_attributes()
                 geometry = w.get_geometry()
@@ -223,15 +219,6 @@ class Journey:
             except xerror.XError:
                 continue
         return found
-
-    def is_dialog(self, window):
-        kind = self.atom_value(window, "_NET_WM_WINDOW_TYPE")
-        return bool(kind) and self.dpy.intern_atom("_NET_WM_WINDOW_TYPE_DIALOG") in kind
-
-    def is_message_box(self, w):
-        """Whether one of windows() is a message box (SDL's, which names no process)."""
-        window = self.dpy.create_resource_object("window", w.xid)
-        return not self.atom_value(window, "_NET_WM_PID") and self.is_dialog(window)
 
     def window(self, title):
         for w in self.windows():
