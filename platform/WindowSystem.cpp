@@ -523,12 +523,12 @@ void RestackAbove(const WinRec& raised)
     }
 }
 
-// Without a window manager the keyboard focus of a menu or dialog that goes away would go nowhere:
+// Without a window manager the keyboard focus of a window that goes away (a menu, a dialog, the
+// about picture) would go nowhere, and the program would take itself for one in the background:
 // it goes back to the topmost window left (as a manager gives it back).
 void RefocusAfter(const WinRec& gone)
 {
-    if (gone.layer < Layer::kDialog || !gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl
-        || WindowManagerRunning())
+    if (!gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl || WindowManagerRunning())
         return;
     WinRec* next = nullptr;
     for (auto& [handle, w] : S().windows)

@@ -60,8 +60,8 @@ void CMessageForm::Show(const std::string& caption, const std::string& text)
     CDrawnForm form(caption.c_str(), width, buttonTop + kButtonHeight + kMargin);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t top = textTop + int32_t(i) * kLineHeight;
-        form.Add(int32_t(100 + i), CDrawnForm::kLabel, tagRECT {kMargin, top, width - kMargin, top + kLineHeight},
-            lines[i].c_str());
+        form.Add(int32_t(100 + i), CDrawnForm::kLabel,
+            tagRECT {kMargin, top, width - kMargin, top + kLineHeight}, lines[i].c_str());
     }
     // The one button is the default (Return) and has the cancel id (Escape).
     const int32_t left = (width - kButtonWidth) / 2;

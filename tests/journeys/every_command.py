@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Every command a person can reach, one after the other, on a scene with a new sphere: each
-enabled item of each menu chosen with a click (disabled items are passed over), every window it
-opens closed with Escape, and the menu bar opens again after each; then the palette buttons that
-open windows or have none yet (the scene-library icon shows its message and leaves every window
-mapped); last Control+Q asks about the changed scene."""
+"""Every command a person can reach, one after the other, on a scene with a new sphere: first the
+palette buttons that open a window or have none yet (the scene-library icon shows its message and
+leaves every window mapped), then each enabled item of each menu chosen with a click (disabled
+items are passed over), every window it opens closed with Escape, the menu bar opening again after
+each; last Control+Q asks about the changed scene, and the installed default scene the program
+started on is unchanged: Save asked for a name."""
 
 import os
 import stat
@@ -66,6 +67,11 @@ def every_command(j):
         f.write("#!/bin/sh\nexit 0\n")
     os.chmod(opener, stat.S_IRWXU)
     os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
+
+    # With no file named the program starts on its installed default scene, as a new document.
+    installed = os.path.join(os.path.dirname(j.program), "data", "Default.qv5")
+    with open(installed, "rb") as f:
+        default_scene = f.read()
 
     shown = telmo.start_desktop(j)
     create = shown["Create"]
@@ -135,6 +141,8 @@ def every_command(j):
     j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5,
                "the File menu still opens and closes")
     telmo.quit_without_saving(j, "the changed scene")
+    with open(installed, "rb") as f:
+        j.check(f.read() == default_scene, "the installed default scene is unchanged (Save asked for a name)")
 
 
 journey.run(every_command)

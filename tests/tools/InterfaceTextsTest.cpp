@@ -13,9 +13,9 @@ namespace {
 const std::filesystem::path kSources = std::filesystem::path(T55_TEST_SOURCE_DIR) / ".." / "data" / "src";
 
 // The characters Windows-1252 puts at 0x80 .. 0x9F; the rest of its range is Latin-1's.
-constexpr char32_t kHighPunctuation[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-    0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-    0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+constexpr char32_t kHighPunctuation[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
+    0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+    0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
 
 bool InWindows1252(char32_t c)
 {
@@ -32,7 +32,11 @@ bool ShowsInProgramEncoding(const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {
         const auto lead = uint8_t(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6          ? 2
+            : (lead >> 4) == 0xE          ? 3
+            : (lead >> 3) == 0x1E         ? 4
+                                          : 0;
         if (length == 0 || i + length > text.size())
             return false;
         char32_t c = length == 1 ? lead : char32_t(lead & (0x7F >> length));
@@ -79,9 +83,9 @@ TEST(InterfaceTexts, TheCheckRefusesWhatTheEncodingCannotShow)
     const struct {
         const char* text;
         bool shown;
-    } cases[] = {{"Page Setup", true}, {"Rotation (\xC2\xB0)", true}, {"\xE2\x80\x9Cquoted\xE2\x80\x9D", true},
-        {"\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0", false}, {"\xE2\x86\x92", false}, {"\xC3", false},
-        {"\xFF", false}};
+    } cases[] = {{"Page Setup", true}, {"Rotation (\xC2\xB0)", true},
+        {"\xE2\x80\x9Cquoted\xE2\x80\x9D", true}, {"\xD0\x9E\xD1\x82\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0", false},
+        {"\xE2\x86\x92", false}, {"\xC3", false}, {"\xFF", false}};
     for (const auto& c : cases)
         EXPECT_EQ(ShowsInProgramEncoding(c.text), c.shown) << c.text;
 }
