@@ -73,12 +73,7 @@ def every_command(j):
     with open(installed, "rb") as f:
         default_scene = f.read()
 
-    shown = telmo.start_desktop(j)
-    create = shown["Create"]
-    view = telmo.view_rect(shown)
-    empty = j.pixels(*view)
-    j.click(create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
-    j.wait_changed(view, empty, 10, "one click on the sphere icon adds a sphere")
+    shown, _ = telmo.start_with_sphere(j)
     telmo.settle(j, shown[telmo.DOCUMENT])
 
     # The palette buttons: the time room button has no window yet and does nothing; the scene

@@ -24,6 +24,18 @@ def start_desktop(j, *args):
     return shown
 
 
+def start_with_sphere(j):
+    """start_desktop, then one click on the create palette's sphere icon: the windows by title
+    and the view's pixels once the new sphere is drawn."""
+    shown = start_desktop(j)
+    create = shown["Create"]
+    view = view_rect(shown)
+    empty = j.pixels(*view)
+    j.click(create.x + SPHERE_ICON[0], create.y + SPHERE_ICON[1])
+    j.wait_changed(view, empty, 10, "one click on the sphere icon adds a sphere")
+    return shown, j.wait_still(view)
+
+
 def palette_pixels(j, shown):
     return {title: j.region(shown[title]) for title in PALETTES}
 
