@@ -435,9 +435,6 @@ int32_t CPaletteManager::Revert_()
 
 int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
 {
-    // Its menu item is disabled; its key and its palette button do nothing either.
-    if (CommandWithoutWindow(code))
-        return kErrNotHandled;
     int32_t link = -1;
     if (IsLinkCode(code)) {
         link = int32_t(((code >> 8) & 0xFF) - '0') * 10 + int32_t((code & 0xFF) - '0');
@@ -447,6 +444,10 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     const bool control = appl != nullptr && appl->ControlDown() != 0;
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const bool alt = appl != nullptr && appl->OptionDown() != 0;
+    // Its menu item is disabled; its key and its palette button do nothing either. Shift turns the
+    // picture library's command into the deep texture editor's.
+    if (CommandWithoutWindow(code == Code("e2dP") && shift ? Code("e3dT") : code))
+        return kErrNotHandled;
     CDocWindow* const window = m_pDocWindow;
     switch (code) {
     case Code("quit"):

@@ -479,8 +479,9 @@ TEST_F(PlatformInput, NotifyErrorCutsLongTextsTo255Characters)
 TEST_F(PlatformInput, AnAnswererTakesEveryMessageBoxWithItsCaptionAndText)
 {
     std::vector<std::pair<std::string, std::string>> told;
-    px::SetMessageAnswerer([&told](const std::string& caption, const std::string& text) {
-        EXPECT_EQ(appl->OsModality(), 1u) << "the program waits modally for the answer";
+    std::vector<uint32_t> modality;
+    px::SetMessageAnswerer([this, &told, &modality](const std::string& caption, const std::string& text) {
+        modality.push_back(appl->OsModality());
         told.emplace_back(caption, text);
     });
     testing::internal::CaptureStderr();
@@ -494,6 +495,8 @@ TEST_F(PlatformInput, AnAnswererTakesEveryMessageBoxWithItsCaptionAndText)
     EXPECT_EQ(told[0].first, appl->Name());
     EXPECT_EQ(told[0].second, "Caf\xC3\xA9 closed");
     EXPECT_EQ(told[1], std::make_pair(std::string(), std::string()));
+    // The program's error box waits modally for the answer.
+    EXPECT_EQ(modality[0], 1u);
     EXPECT_EQ(appl->OsModality(), 0u);
 }
 
