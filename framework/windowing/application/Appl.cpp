@@ -139,7 +139,7 @@ bool CAppl::RunNested()
 {
     ++m_nesting;
     m_nestedRun = true;
-    while (m_nestedRun && !EndRequested())
+    while (m_nestedRun)
         RunningLoop();
     // An enclosing nested run goes on.
     m_nestedRun = true;
