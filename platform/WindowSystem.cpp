@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace px {
@@ -522,12 +523,12 @@ void RestackAbove(const WinRec& raised)
     }
 }
 
-// Without a window manager the keyboard focus of a menu or dialog that goes away would go nowhere:
+// Without a window manager the keyboard focus of a window that goes away (a menu, a dialog, the
+// about picture) would go nowhere, and the program would take itself for one in the background:
 // it goes back to the topmost window left (as a manager gives it back).
 void RefocusAfter(const WinRec& gone)
 {
-    if (gone.layer < Layer::kDialog || !gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl
-        || WindowManagerRunning())
+    if (!gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl || WindowManagerRunning())
         return;
     WinRec* next = nullptr;
     for (auto& [handle, w] : S().windows)
@@ -791,6 +792,10 @@ bool ShowWin(Window window, bool show)
             MakeTransient(*w);
             w->everShown = true;
             SDL_ShowWindow(w->sdl);
+            // Without a window manager nobody gives a dialog that appears the keyboard focus, so
+            // that its Escape and Return would go to the window under the pointer: it takes it.
+            if (w->layer == Layer::kDialog && RealDisplay() && !WindowManagerRunning())
+                static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
             // Windows above the document layer shown before any document window (the menu bar)
             // become transient for it now: a manager keeps them with it in whatever layer it
             // gives the document window (a screen-sized one may go above every other window).
@@ -1462,10 +1467,30 @@ bool CursorShown()
     return S().cursorShown;
 }
 
+namespace {
+
+MessageAnswerer& Answerer()
+{
+    static MessageAnswerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+void SetMessageAnswerer(MessageAnswerer answerer)
+{
+    Answerer() = std::move(answerer);
+}
+
 void MessageBox(const char* caption, const char* text)
 {
-    static_cast<void>(caption);
-    std::fprintf(stderr, "%s\n", SystemToUtf8(text).c_str());
+    const std::string title = SystemToUtf8(caption ? caption : "");
+    const std::string message = SystemToUtf8(text ? text : "");
+    if (Answerer()) {
+        Answerer()(title, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 void Beep()

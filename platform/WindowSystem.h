@@ -10,6 +10,7 @@
 #include "platform/WinGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CArgbSurface;
@@ -323,9 +324,14 @@ void ShowCursor(bool show);
 Cursor CursorShape();
 bool CursorShown();
 
-// The error message box: the text on standard error, one line, answered at once (the caption is
+// The error message box, caption and text in the system encoding: the answerer, when one is set (the
+// program's drawn message window on a real display, or a test's), shows it and waits for the
+// answer; without one the text goes to standard error, one line, answered at once (the caption is
 // not written).
 void MessageBox(const char* caption, const char* text);
+using MessageAnswerer = std::function<void(const std::string& caption, const std::string& text)>;
+// Sets the answerer (an empty one takes it away again).
+void SetMessageAnswerer(MessageAnswerer answerer);
 // The system beep: silent, counted.
 void Beep();
 uint32_t BeepCount();

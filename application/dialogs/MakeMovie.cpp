@@ -37,6 +37,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <spawn.h>
@@ -794,6 +795,18 @@ void CMakeMovie::SetDestinationPath(const char* path)
     CopyText(header.path, sizeof header.path, path);
 }
 
+std::string CMakeMovie::OfferedFolder_() const
+{
+    CDocWindow* window = Window_();
+    if (window && (window->Flags() & CDocWindow::kFlagUntitled) == 0) {
+        const std::string folder = FolderOf(window->Document().FileSpec().Name());
+        if (!folder.empty())
+            return folder;
+    }
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? home : "/tmp";
+}
+
 void CMakeMovie::SetOutputName_(const std::string& name)
 {
     CopyText(m_movieRecord.image.header.text1, sizeof m_movieRecord.image.header.text1, name.c_str());
@@ -802,12 +815,10 @@ void CMakeMovie::SetOutputName_(const std::string& name)
 void CMakeMovie::ShowDestination()
 {
     QVIOHeader& header = m_movieRecord.image.header;
-    // 1.
-    if (header.path[0] == '\0' && CApplCore::appl_) {
-        CFileSp resolved;
-        if (CApplCore::appl_->ResolveApplRelative(header.text1, resolved) == kErrNone)
-            SetDestinationPath(resolved.Name());
-    }
+    // 1. A movie is offered beside its document; a document never saved (the default scene is
+    // one) has no folder of the user's, so the user's home stands in.
+    if (header.path[0] == '\0')
+        SetDestinationPath((OfferedFolder_() + "/" + header.text1).c_str());
     // 2.
     if (header.text3[0])
         SetOutputName_(ApplyExtensionPattern(header.text1, header.text3));

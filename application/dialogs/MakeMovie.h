@@ -180,6 +180,9 @@ private:
     int32_t FrameLimit_() const;
     void ShowField_(uint32_t field);
     void SetOutputName_(const std::string& name);
+    // The folder a new movie is offered in: its document's, or the user's home for a document
+    // that has none of the user's.
+    std::string OfferedFolder_() const;
     void SetNetwork_(bool on);
     void ToggleRange_(CImElement* toggle, CImElement* other, int32_t type);
     int32_t Ok_(const CUIMessage& message);

@@ -144,13 +144,7 @@ int32_t CEditorFrame::SetUpFrame(CResourceEnv* resEnv, EButtonLook look, bool ha
     else
         result = hasCancel ? SetUpOkCancelDialog(*this, resEnv, m_root)
                            : SetUpDialogTree(*this, resEnv, m_root, kOk, true);
-    if (result != kErrNone)
-        return result;
-    // The buttons take Return and Escape from the tree's keys.
-    for (const char* name : {kOk, hasCancel ? kCancel : nullptr})
-        if (CElement* button = name ? FindChildElement(HoElement(), name) : nullptr)
-            static_cast<void>(button->SetWanted(CElement::kWantsKey, 1));
-    return kErrNone;
+    return result;
 }
 
 int32_t CEditorFrame::SetUpTextFields(const char* const* names, uint32_t count)

@@ -14,6 +14,7 @@
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
+#include "platform/StopSignal.h"
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
@@ -131,6 +132,9 @@ void TakeMessages(SFlight& flight)
         if (!key && !mouse)
             static_cast<void>(px::DispatchMsg(msg));
     }
+    // A signal to end the program ends the flight too; the program's loop then quits.
+    if (px::StopRequested())
+        flight.stop = true;
 }
 
 } // namespace

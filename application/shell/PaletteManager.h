@@ -230,6 +230,7 @@ public:
     CDocSetup* DocSetup() const { return m_pDocSetup; }
     CRenderSetup* RenderSetup() const { return m_pRenderSetup; }
     CEditObjAttrs* EditObjAttrs() const { return m_pEditObjAttrs; }
+    CPrefs* Prefs() const { return m_pPrefs; }
     CMaterialComposer* MaterialComposer() const { return m_pMaterialComposer; }
     CSkyFogPresets* SkyFogPresets() const { return m_pSkyFogPresets; }
     CNetRender* NetRender() const { return m_pNetRender; }

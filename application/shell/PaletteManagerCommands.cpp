@@ -28,6 +28,7 @@
 #include "application/plugins/PluginResults.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
@@ -81,11 +82,11 @@ int32_t Done(int32_t result)
     return result == kErrNone ? kErrNotHandled : result;
 }
 
-// A dialog set up and shown as the next modal level; its set-up error, else 26. Nothing (26)
-// without the dialog.
-int32_t OpenModal(CUIHostCanvas* dialog)
+// The dialog of the command set up and shown as the next modal level; its set-up error, else 26.
+// Nothing (26) without the dialog or while the command's window is not built.
+int32_t OpenModal(CUIHostCanvas* dialog, uint32_t code)
 {
-    if (dialog == nullptr)
+    if (dialog == nullptr || CommandWithoutWindow(code))
         return kErrNotHandled;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
@@ -217,7 +218,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             return command(Code("time"));
         // These three open their dialog and let the message go on.
         if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
-            if (const int32_t r = OpenModal(m_pEditSkyFog); r != kErrNotHandled)
+            if (const int32_t r = OpenModal(m_pEditSkyFog, Code("skyl")); r != kErrNotHandled)
                 return r;
         } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
             // The first data word is the mode: the field to focus.
@@ -231,8 +232,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
         }
         if (Is(group, "control palette") && Is(name, "edit camera")) {
-            const int32_t r = OpenModal(m_pEditCamera);
-            return r;
+            return OpenModal(m_pEditCamera, Code("ecam"));
         }
         if (Is(group, "control palette") && Is(name, "render setup")) {
             if (m_pRenderSetup == nullptr)
@@ -423,7 +423,7 @@ int32_t CPaletteManager::Revert_()
     if (m_pDocWindow == nullptr)
         return kErrNotHandled;
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
-        return OpenModal(m_pRevertChanges);
+        return OpenModal(m_pRevertChanges, Code("rvrt"));
     CFileSp file;
     const int32_t r = m_pDocWindow->OpenDocument(m_pDocWindow->DocumentFile(file));
     RefreshPaletteLinks();
@@ -446,6 +446,10 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     const bool control = appl != nullptr && appl->ControlDown() != 0;
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const bool alt = appl != nullptr && appl->OptionDown() != 0;
+    // Its menu item is disabled; its key and its palette button do nothing either. Shift turns the
+    // picture library's command into the deep texture editor's.
+    if (CommandWithoutWindow(code == Code("e2dP") && shift ? Code("e3dT") : code))
+        return kErrNotHandled;
     CDocWindow* const window = m_pDocWindow;
     switch (code) {
     case Code("quit"):
@@ -487,7 +491,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         if (const int32_t r = m_pPrefs->EnsureSetUp(); r != kErrNone)
             return r;
         m_pPrefs->Open();
-        return kErrNotHandled;
+        return OpenModal(m_pPrefs, code);
     case Code("dset"):
         if (m_pDocSetup == nullptr || window == nullptr)
             return kErrNotHandled;
@@ -514,8 +518,8 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("attr"):
         if (window != nullptr && window->Document().SelectedList().Count() != 0
             && window->Document().SelectedList()[0]->IsCamera())
-            return OpenModal(m_pEditCamera);
-        return OpenModal(m_pEditObjAttrs);
+            return OpenModal(m_pEditCamera, Code("ecam"));
+        return OpenModal(m_pEditObjAttrs, code);
     case Code("aset"):
         // The time editor is a working copy without a window of its own yet.
         if (m_pEditTime == nullptr)
@@ -537,7 +541,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return Done(m_pReplicate->Open(window));
     case Code("emat"):
-        return OpenModal(m_pMaterialComposer);
+        return OpenModal(m_pMaterialComposer, code);
     case Code("e2dP"):
         if (!shift) {
             // Without an opener "ok" puts the picture into the selection.
@@ -559,9 +563,9 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return kErrNotHandled;
     case Code("skyl"):
-        return OpenModal(m_pEditSkyFog);
+        return OpenModal(m_pEditSkyFog, code);
     case Code("time"):
-        return OpenModal(m_pTimeRoom);
+        return OpenModal(m_pTimeRoom, code);
     case Code("narm"):
         if (m_pNetRenderManager == nullptr)
             return kErrNotHandled;

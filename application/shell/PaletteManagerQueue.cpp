@@ -266,10 +266,12 @@ int32_t CPaletteManager::Process()
         m_fileQueue.RemoveAll();
         return kErrNone;
     }
+    // The batch reports each failure itself, with the file's name: its code is not told a second
+    // time in a message that names nothing.
     m_bProcessing = true;
-    const int32_t result = ProcessQueuedFiles();
+    static_cast<void>(ProcessQueuedFiles());
     m_bProcessing = false;
-    return result;
+    return kErrNone;
 }
 
 int32_t CPaletteManager::ProcessQueuedFiles()

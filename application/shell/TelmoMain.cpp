@@ -1,7 +1,10 @@
 #include "application/shell/TelmoMain.h"
 
+#include "application/ui/MessageForm.h"
+
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
+#include "application/ui/MessageForm.h"
 #include "framework/foundation/ApplParms.h"
 #include "framework/foundation/DiskErrors.h"
 #include "framework/foundation/MemPool.h"
@@ -10,6 +13,7 @@
 #include "platform/HandOver.h"
 #include "platform/PosixFiles.h"
 #include "platform/StopSignal.h"
+#include "platform/WindowSystem.h"
 
 #include <csignal>
 #include <memory>
@@ -83,8 +87,12 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
         CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
         if (appl && CApplCore::IsValid()) {
             appl->AdoptHandOver(handOver.release());
+            // On a real display a message is a window the person answers.
+            if (px::RealDisplay())
+                CMessageForm::Install();
             static_cast<void>(appl->OpenCommandLineFiles(line.c_str()));
             appl->Run();
+            px::SetMessageAnswerer({});
             // A run that never got through its start-up, whichever step stopped it, is a failure;
             // otherwise the file queue tells whether every file named was rendered and stored, and
             // any disk error reported (a paging file that could not be written) fails it too.

@@ -141,7 +141,7 @@ bool CColourDialog::Ask(uint32_t initial, uint32_t& chosen)
     {
         const CModality modal(true, true, true, false);
         CAppl* appl = CAppl::Appl();
-        while (!dialog->m_done && appl) {
+        while (!dialog->m_done && appl && !appl->EndRequested()) {
             appl->RunningLoop();
             if (TurnHook())
                 TurnHook()(*dialog);

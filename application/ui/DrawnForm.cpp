@@ -10,6 +10,8 @@
 #include "platform/DialogText.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
+#include "platform/InputWait.h"
+#include "platform/StopSignal.h"
 #include "platform/WindowFocus.h"
 
 #include <cstring>
@@ -27,6 +29,8 @@ constexpr double kTextSize = 12;
 constexpr int32_t kBox = 13;
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
+// The longest wait of an idle turn; a timer that falls due sooner ends it earlier.
+constexpr uint32_t kIdleWaitMs = 100;
 
 std::function<void(CDrawnForm&)>& TurnHook_()
 {
@@ -304,12 +308,16 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
     const intptr_t previousActive = px::ActiveWin();
     px::SetActiveWin(m_window);
     px::SetFocusWin(m_window);
+    // The display's keyboard goes to the form, and back to the window before it at the end, also
+    // where no window manager moves it.
+    px::FocusWinInput(m_window);
     Paint();
     while (!m_ended) {
         if (const auto& hook = TurnHook_())
             hook(*this);
         px::PumpSdl();
         px::Msg msg;
+        const uint64_t activity = px::Activity();
         while (!m_ended && px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
             if (msg.message == px::kWmQuit) {
                 px::PostMsg(msg.window, msg.message, msg.wParam, msg.lParam);
@@ -320,6 +328,15 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
             px::TranslateMsg(msg);
             px::DispatchMsg(msg);
         }
+        // A signal to end the program ends the form as its cancel button does; the program's own
+        // loop then quits.
+        if (!m_ended && px::StopRequested()) {
+            Press(kCancelId);
+            m_ended = true;
+        }
+        // Nothing happened in this turn: the form waits for the next event instead of polling.
+        if (!m_ended && px::Activity() == activity)
+            px::WaitForEvents(kIdleWaitMs);
     }
     for (SControl& c : m_controls) {
         if (c.field) {
@@ -330,8 +347,10 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
     px::DestroyWin(m_window);
     m_window = px::kNoWindow;
     px::UnregisterWindowClass(kClassName);
-    if (px::IsWin(previousActive))
+    if (px::IsWin(previousActive)) {
         px::SetActiveWin(previousActive);
+        px::FocusWinInput(previousActive);
+    }
     return true;
 }
 

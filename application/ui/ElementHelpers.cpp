@@ -141,6 +141,10 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
     element->SetButton(button);
     element->SetHeartbeat(heartbeat);
     element->SetKey(key);
+    // An element given a key procedure is offered the keys: the resources of the dialogs' buttons
+    // leave that bit clear, and Return and Escape would reach nobody.
+    if (key != nullptr)
+        static_cast<void>(element->SetWanted(CElement::kWantsKey, 1));
     return kErrNone;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/GdiDC.h"
 #include "platform/GdiPolygon.h"
 #include "platform/HeadlessInput.h"
+#include "platform/InputWait.h"
+#include "platform/StopSignal.h"
 #include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 
@@ -31,6 +33,8 @@ CResourceEnv* CScrollingMenu::textEnv_ = nullptr;
 namespace {
 
 constexpr const char* kMenuClass = "T55ScrollingMenu";
+// The longest wait of a turn of the menu loop.
+constexpr uint32_t kHoverWaitMs = 10;
 constexpr const char* kOwnerClass = "T55ScrollingMenuOwner";
 constexpr const char* kFace = "DejaVu Sans";
 constexpr uint32_t kKeyReturn = 0x0D;
@@ -408,6 +412,12 @@ bool CScrollingMenu::RunWindow_()
             else if (px::HeadlessKeyDown(px::kKeyEscape))
                 CloseAll_();
         }
+        // A signal to end the program closes the menus; the program's own loop then quits.
+        if (!m_ended && px::StopRequested())
+            CloseAll_();
+        // The hover pass follows the pointer, whose moves wake the wait.
+        if (!m_ended)
+            px::WaitForInput(kHoverWaitMs);
     }
     px::DestroyWin(m_window);
     m_window = px::kNoWindow;

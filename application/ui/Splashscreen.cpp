@@ -143,8 +143,17 @@ int32_t CSplashscreen::ShowAbout()
         ShowListImage(m_aboutPict, space ? 1 : 0, 0);
         static_cast<void>(FadeElement(m_aboutPict, kAboutSeconds, true));
     }
+    // The name, the version and the line the resource gives stand around the picture, as on the
+    // splash: the picture alone would not say which program and which version this is.
+    const std::initializer_list<CElement*> texts {m_topLeft, m_topRight, m_bottomLeft};
+    for (CElement* text : texts)
+        if (text)
+            static_cast<void>(text->Show(1));
+    UpdateNow();
     WaitForAboutEnd_(space);
     HideQuietly(m_aboutPict);
+    for (CElement* text : texts)
+        HideQuietly(text);
     if (appl)
         appl->FlushQueue();
     return kErrNone;
@@ -158,6 +167,8 @@ void CSplashscreen::WaitForAboutEnd_(bool spaceHeld)
     CTimer timer;
     for (;;) {
         if (spaceHeld ? appl->SpaceDown() == 0 : OtherProgramInFront(*appl) || appl->InterruptionInQueue())
+            return;
+        if (appl->EndRequested())
             return;
         timer.DelayMilliSeconds(kPollMilliseconds);
     }

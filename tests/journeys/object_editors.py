@@ -68,13 +68,9 @@ def open_transformation(j, edit):
 
 
 def object_editors(j):
-    shown = telmo.start_desktop(j)
+    shown, sphere = telmo.start_with_sphere(j)
     create = shown["Create"]
     view = telmo.view_rect(shown)
-    empty = j.pixels(*view)
-    j.click(create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
-    j.wait_changed(view, empty, 10, "one click on the sphere icon adds a sphere")
-    sphere = j.wait_still(view)
 
     # The edit palette in front, then the 3D transformation dialog: the scale fields take 50.
     before = j.pixels(create.x, create.y, create.width, create.height)

@@ -40,6 +40,16 @@ def add_from_icon(j, icon, view, before, what):
     return j.wait_still(view, quiet=1.0)
 
 
+def start_with_sphere(j):
+    """start_desktop, then one click on the create palette's sphere icon: the windows by title
+    and the view's pixels once the new sphere is drawn."""
+    shown = start_desktop(j)
+    create = shown["Create"]
+    view = view_rect(shown)
+    empty = j.pixels(*view)
+    return shown, add_from_icon(j, (create.x + SPHERE_ICON[0], create.y + SPHERE_ICON[1]), view, empty, "sphere")
+
+
 def palette_pixels(j, shown):
     return {title: j.region(shown[title]) for title in PALETTES}
 
@@ -82,6 +92,57 @@ def menu_titles(j, bar):
                 titles.append((start, last))
                 start = None
     return titles, (y0 + min(rows) + y0 + max(rows)) // 2 if rows else y0 + height // 2
+
+
+# A light text row of a menu is a disabled item; an enabled item's text is nearly black.
+ENABLED_INK = 60
+
+
+def item_rows(j, menu):
+    """The text rows of an open menu, top to bottom, as (centre y, enabled)."""
+    x0, width = menu.x + 12, min(150, menu.width - 24)
+    data = j.pixels(x0, menu.y, width, menu.height)
+    rows = []
+    start = None
+    ink = 255
+    for y in range(menu.height + 1):
+        darkest = min(data[(y * width + x) * 4 + 1] for x in range(width)) if y < menu.height else 255
+        if darkest < 200:
+            if start is None:
+                start, ink = y, darkest
+            ink = min(ink, darkest)
+        elif start is not None:
+            # Separators are single lines; a row of text is several pixels high.
+            if y - start >= 5:
+                rows.append((menu.y + (start + y) // 2, ink < ENABLED_INK))
+            start = None
+    return rows
+
+
+def open_menu(j, index):
+    """Opens menu index of the menu bar with one click; the menu's window once it is drawn."""
+    def five_titles():
+        found = menu_titles(j, menu_bar(j))
+        return found if len(found[0]) == 5 else None
+
+    titles, row = j.wait_for(five_titles, 5, "the menu bar shows its five menus")
+    known = {w.xid for w in j.windows() if w.viewable}
+    left, right = titles[index]
+    j.click((left + right) // 2, row)
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                      "menu %d opens with one click" % (index + 1))
+    settle(j, menu, quiet=0.3)
+    return menu
+
+
+def open_menu_after_work(j, index):
+    """open_menu after a long piece of work (a render): the first click may come while the program
+    still finishes it, so a second one is allowed, and logged."""
+    try:
+        return open_menu(j, index)
+    except Exception as first:  # the journey's failure type lives in journey.py
+        j.log("a second click on menu %d (%s)" % (index + 1, first))
+        return open_menu(j, index)
 
 
 def quit_with_keys(j):
@@ -236,20 +297,6 @@ def info_lines(j, shown):
                 break
     return lines
 
-
-
-def open_menu(j, index):
-    """The menu bar's menu of that index opened with a click on its title; its window, drawn."""
-    bar = menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
-    known = {w.xid for w in j.windows() if w.viewable}
-    left, right = titles[index]
-    j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the menu opens")
-    settle(j, menu, quiet=0.3)
-    return menu
 
 
 def menu_still_answers(j, index, after):

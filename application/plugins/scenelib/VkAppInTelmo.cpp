@@ -61,13 +61,14 @@ int32_t VkAppInTelmo::RunSceneLibrary(CDocWindow& window)
 {
     const int32_t result = EnsureApplication(window.SceneExportPath(), window.SceneExportPending());
     window.ClearSceneExportPending();
+    // Without the library nothing runs, so every window of the program stays as it is.
+    if (result != kErrNone)
+        return result;
     Minimise(true);
-    if (result == kErrNone) {
-        m_scene.PrepareRun(window, Scene());
-        s_running = true;
-        m_app->Run(true);
-        s_running = false;
-    }
+    m_scene.PrepareRun(window, Scene());
+    s_running = true;
+    m_app->Run(true);
+    s_running = false;
     Minimise(false);
     return result;
 }

@@ -277,6 +277,10 @@ int32_t CFileDialog::Run_()
         const CModality modal(true, true, true, false);
         CAppl* appl = CAppl::Appl();
         while (!m_done && appl) {
+            if (appl->EndRequested()) {
+                Finish_(kErrCancelled, std::string());
+                break;
+            }
             appl->RunningLoop();
             for (CHoCanvas* gone : m_retired)
                 delete gone;

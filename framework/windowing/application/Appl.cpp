@@ -13,6 +13,7 @@
 #include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
+#include "platform/StopSignal.h"
 
 namespace {
 
@@ -150,6 +151,11 @@ bool CAppl::StopNested()
 {
     m_nestedRun = false;
     return true;
+}
+
+bool CAppl::EndRequested() const
+{
+    return !IsRunning() || px::StopRequested();
 }
 
 bool CAppl::RunModal(bool showPointer, bool systemPointer)

@@ -95,6 +95,9 @@ public:
     virtual bool RunNested();
     virtual bool StopNested();
     virtual bool RunModal(bool showPointer = true, bool systemPointer = true);
+    // The program stops, or was asked from outside to end (a signal): a modal loop then ends as its
+    // cancel does, so that the quit goes on.
+    bool EndRequested() const;
     virtual uint32_t Nesting() const { return m_nesting; }
     virtual bool InRunningLoop() const { return IsRunning() && m_inRunningLoop; }
     virtual bool UseRunningLoop() const { return m_useRunningLoop; }

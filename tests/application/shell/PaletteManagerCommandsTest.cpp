@@ -1,4 +1,5 @@
 #include "application/dialogs/MakeMovie.h"
+#include "application/dialogs/Prefs.h"
 #include "application/dialogs/ReportRender.h"
 #include "application/dialogs/SaveChanges.h"
 #include "application/editors/EditFamily.h"
@@ -14,6 +15,7 @@
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/ShellOpen.h"
 #include "application/terraineditor/TerrainEditor.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,10 +123,35 @@ TEST_F(PaletteCommandsTest, MenuBarMessages)
     // A name the table does not know is not taken: nothing failed.
     EXPECT_EQ(manager->HandleUIMessage(Command("no such item", "menu bar")), kErrNone);
     EXPECT_EQ(Level(), 0);
+    // The object attributes editor has no window yet: nothing opens and nothing waits modally.
     EXPECT_EQ(manager->HandleUIMessage(Command("attibutes", "menu bar")), kErrNotHandled);
-    EXPECT_TRUE(manager->EditObjAttrs()->IsSetUp());
+    EXPECT_FALSE(manager->EditObjAttrs()->Visible());
+    EXPECT_EQ(Level(), 0);
+    // The preferences open modally; Escape presses their cancel button and the level falls again.
+    EXPECT_EQ(manager->HandleUIMessage(Command("preferences", "menu bar")), kErrNotHandled);
+    ASSERT_TRUE(manager->Prefs()->Visible());
     EXPECT_EQ(Level(), 1);
-    EXPECT_EQ(manager->EditObjAttrs()->Level(), 1);
+    CPlatformData escape(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 27, 0);
+    escape.SetMessage0(27);
+    static_cast<void>(manager->Prefs()->HandleKeyDown(&escape));
+    static_cast<void>(manager->CmdFunction().DispatchPosted());
+    EXPECT_FALSE(manager->Prefs()->Visible());
+    EXPECT_EQ(Level(), 0);
+}
+
+TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemKeyOrButton)
+{
+    for (const uint32_t code : CommandsWithoutWindow()) {
+        EXPECT_EQ(Run(code), kErrNotHandled);
+        EXPECT_EQ(Level(), 0);
+    }
+    const std::pair<const char*, const char*> buttons[] = {{"edit sky&fog", "sky&fog palette"},
+        {"edit camera", "control palette"}, {"time room button", "time palette"},
+        {"edit material", "edit palette"}, {"mat chiclet", "doc image"}, {"new pict", "picture editor"}};
+    for (const auto& [name, group] : buttons) {
+        static_cast<void>(manager->HandleUIMessage(Command(name, group)));
+        EXPECT_EQ(Level(), 0) << name;
+    }
 }
 
 TEST_F(PaletteCommandsTest, SaveChangesAnswersAreTakenOnlyWhileFilesWait)

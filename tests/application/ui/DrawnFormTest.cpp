@@ -50,7 +50,7 @@ TEST_F(DrawnForm, ThePrintDialogsComeFromTheirTrees)
     ASSERT_TRUE(system->IsValid()) << system->ResResult();
     CDrawnForm options;
     ASSERT_EQ(options.Load(*system, "print options"), kErrNone);
-    EXPECT_EQ(options.Caption(), "Параметры страницы");
+    EXPECT_EQ(options.Caption(), "Page Setup");
     EXPECT_EQ(options.Width(), 300);
     EXPECT_EQ(options.Height(), 222);
     EXPECT_EQ(options.Controls(), 9u);
@@ -59,8 +59,8 @@ TEST_F(DrawnForm, ThePrintDialogsComeFromTheirTrees)
         const char* text;
     };
     for (const SRow& row :
-        {SRow {1, "OK"}, SRow {2, "Отмена"}, SRow {1004, "Центрировать"}, SRow {1000, "Стандарт (72 DPI)"},
-            SRow {1001, "Свой DPI:"}, SRow {1003, "Разрешение"}, SRow {1002, ""}, SRow {1005, ""}}) {
+        {SRow {1, "OK"}, SRow {2, "Cancel"}, SRow {1004, "Centre on page"}, SRow {1000, "Standard (72 DPI)"},
+            SRow {1001, "Custom DPI:"}, SRow {1003, "Resolution"}, SRow {1002, ""}, SRow {1005, ""}}) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(options.Text(row.id), row.text);
     }

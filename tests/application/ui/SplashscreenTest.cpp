@@ -176,12 +176,16 @@ TEST_F(SplashscreenTest, WithSpaceHeldTheAboutPictureShowsItsSecondImageUntilSpa
         EXPECT_TRUE(splash->AboutPict()->Visible());
         EXPECT_EQ(ImageIndex(splash->AboutPict()), 1u);
         EXPECT_FALSE(splash->SplashPict()->Visible());
-        EXPECT_FALSE(splash->TopLeft()->Visible());
+        // The program's name, its version and the resource's line stand around the picture.
+        EXPECT_TRUE(splash->TopLeft()->Visible());
+        EXPECT_TRUE(splash->TopRight()->Visible());
+        EXPECT_TRUE(splash->BottomLeft()->Visible());
         px::HeadlessSetKeyDown(px::kKeySpace, false);
     };
     EXPECT_EQ(splash->ShowAbout(), kErrNone);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(splash->AboutPict()->Visible());
+    EXPECT_FALSE(splash->TopLeft()->Visible());
     ASSERT_FALSE(splash->fades.empty());
     EXPECT_EQ(splash->fades.back(), (SFade {"about pict", 0.5f, true}));
 }

@@ -476,6 +476,30 @@ TEST_F(PlatformInput, NotifyErrorCutsLongTextsTo255Characters)
     EXPECT_EQ(appl->OsModality(), 0u);
 }
 
+TEST_F(PlatformInput, AnAnswererTakesEveryMessageBoxWithItsCaptionAndText)
+{
+    std::vector<std::pair<std::string, std::string>> told;
+    std::vector<uint32_t> modality;
+    px::SetMessageAnswerer([this, &told, &modality](const std::string& caption, const std::string& text) {
+        modality.push_back(appl->OsModality());
+        told.emplace_back(caption, text);
+    });
+    testing::internal::CaptureStderr();
+    appl->NotifyError("Caf\xE9 closed");
+    px::MessageBox(nullptr, nullptr);
+    px::SetMessageAnswerer({});
+    appl->NotifyError("to standard error");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "to standard error\n");
+    ASSERT_EQ(told.size(), 2u);
+    // The system encoding's text reaches the answerer as UTF-8.
+    EXPECT_EQ(told[0].first, appl->Name());
+    EXPECT_EQ(told[0].second, "Caf\xC3\xA9 closed");
+    EXPECT_EQ(told[1], std::make_pair(std::string(), std::string()));
+    // The program's error box waits modally for the answer.
+    EXPECT_EQ(modality[0], 1u);
+    EXPECT_EQ(appl->OsModality(), 0u);
+}
+
 TEST_F(PlatformInput, TheBeepIsSilentAndCounted)
 {
     const uint32_t before = px::BeepCount();

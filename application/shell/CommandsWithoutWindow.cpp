@@ -1,0 +1,28 @@
+#include "application/shell/CommandsWithoutWindow.h"
+
+#include "framework/foundation/FourCharCode.h"
+
+#include <algorithm>
+
+namespace {
+
+const uint32_t kCommands[] = {
+    FourCharCode("attr"), // Edit > Object Attributes: the object attributes editor
+    FourCharCode("ecam"), // the control palette's camera button: the camera editor
+    FourCharCode("aset"), // Scene > Animation Setup
+    FourCharCode("time"), // Scene > Time Room, and the time palette's time room button
+    FourCharCode("emat"), // Scene > Material Lab, the material chiclet and the edit palette's button
+    FourCharCode("skyl"), // Scene > Sky Lab, and the sky and fog palette's sky lab button
+};
+
+} // namespace
+
+std::span<const uint32_t> CommandsWithoutWindow()
+{
+    return kCommands;
+}
+
+bool CommandWithoutWindow(uint32_t code)
+{
+    return std::find(std::begin(kCommands), std::end(kCommands), code) != std::end(kCommands);
+}

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Every command a person can reach, one after the other, on a scene with a new sphere: first the
+palette buttons that open a window or have none yet (the scene-library icon shows its message and
+leaves every window mapped), then each enabled item of each menu chosen with a click (disabled
+items are passed over), every window it opens closed with Escape, the menu bar opening again after
+each; last Control+Q asks about the changed scene, and the installed default scene the program
+started on is unchanged: Save asked for a name."""
+
+import os
+import stat
+
+import journey
+import telmo
+
+# Items the walk does not choose: Quit ends the walk itself (Control+Q does at the end).
+SKIPPED = {"Quit"}
+# Renders: the walk waits for their end.
+RENDERS = {"Render", "Clear And Render"}
+# Modes without a window of their own that a click into the view ends.
+ENDED_BY_CLICK = {"Fly Around"}
+# Palette buttons, in their palettes' own pixels (their resources' locations): the create palette's
+# scene-library icon and the time palette's time room button.
+SCENE_LIBRARY_ICON = ("Create", (479, 68))
+TIME_ROOM_BUTTON = ("Time", (96, 16))
+
+
+def menu_items():
+    """The menus' item names in bar order, separators left out, from the menu bar's source."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "data", "src", "menus.manifest")
+    menus = []
+    with open(path) as f:
+        for line in f:
+            words = line.split('"')
+            if line.startswith("menu "):
+                menus.append([])
+            elif line.strip().startswith("item ") and words[1] != "-":
+                menus[-1].append(words[1])
+    return menus
+
+
+def close_new_windows(j, known, what):
+    """Every window that appeared since known is closed with Escape, the pointer resting on it."""
+    whole = (0, 0, j.size[0], j.size[1])
+    j.wait_still(whole, quiet=0.7, timeout=120, what="the screen settles after " + what)
+    for attempt in range(4):
+        new = [w for w in j.windows() if w.viewable and w.xid not in known]
+        if not new:
+            return
+        j.log("%s shows %s" % (what, new))
+        if attempt == 0:
+            j.screenshot(what.replace(" ", "-").replace(".", "").replace("'", "").lower())
+        top = new[-1]
+        j.move(*top.centre)
+        j.key("Escape")
+        j.wait_for(lambda: not any(w.viewable and w.xid == top.xid for w in j.windows()), 10,
+                   "Escape closes the window of " + what)
+        j.wait_still(whole, quiet=0.5, timeout=60, what="the screen settles after Escape")
+    raise journey.JourneyFailure("windows of %s are left open" % what)
+
+
+def every_command(j):
+    # A stand-in for the desktop's opener, so that the web links and the guides open nothing here.
+    tools = os.path.join(j.base, "tools")
+    os.makedirs(tools)
+    opener = os.path.join(tools, "xdg-open")
+    with open(opener, "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(opener, stat.S_IRWXU)
+    os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
+
+    # With no file named the program starts on its installed default scene, as a new document.
+    installed = os.path.join(os.path.dirname(j.program), "data", "Default.qv5")
+    with open(installed, "rb") as f:
+        default_scene = f.read()
+
+    shown, _ = telmo.start_with_sphere(j)
+    telmo.settle(j, shown[telmo.DOCUMENT])
+
+    # The palette buttons: the time room button has no window yet and does nothing; the scene
+    # library is not installed here, which its icon says in a message window, leaving every other
+    # window of the program mapped.
+    for title, (x, y) in (TIME_ROOM_BUTTON, SCENE_LIBRARY_ICON):
+        palette = j.window(title)
+        known = {w.xid for w in j.windows() if w.viewable}
+        j.click(palette.x + x, palette.y + y)
+        j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.7, timeout=30)
+        new = [w for w in j.windows() if w.viewable and w.xid not in known]
+        lost = [w for w in j.windows() if w.xid in known and not w.viewable]
+        j.check(not lost, "after the %s button every window stays mapped (lost: %s)" % (title, lost))
+        if title == "Create":
+            j.check(len(new) == 1, "the scene-library icon shows one message window (%s)" % new)
+            j.screenshot("scene-library-message")
+        close_new_windows(j, known, "the %s palette's button" % title)
+    j.check(all(j.window(t) for t in telmo.PALETTES + (telmo.DOCUMENT,)),
+            "the document window and the six palettes still show")
+
+    chosen = []
+    passed = []
+    after_work = False
+    for index, names in enumerate(menu_items()):
+        menu = telmo.open_menu(j, index)
+        rows = telmo.item_rows(j, menu)
+        j.check(len(rows) >= len(names), "menu %d shows its %d items (rows found: %d)"
+                % (index + 1, len(names), len(rows)))
+        j.key("Escape")
+        for position, name in enumerate(names):
+            if name in SKIPPED:
+                continue
+            menu = (telmo.open_menu_after_work if after_work else telmo.open_menu)(j, index)
+            after_work = False
+            y, enabled = telmo.item_rows(j, menu)[position]
+            if not enabled:
+                passed.append(name)
+                j.key("Escape")
+                j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5,
+                           "the menu closes on Escape")
+                continue
+            known = {w.xid for w in j.windows() if w.viewable}
+            known.discard(menu.xid)
+            j.click(menu.x + 40, y)
+            if name in RENDERS:
+                percent = telmo.render_percent(j)
+                j.wait_for(percent, 20, name + " starts a render")
+                j.wait_for(lambda: percent() is None, 600, "the render ends")
+                after_work = True
+            close_new_windows(j, known, name)
+            if name in ENDED_BY_CLICK:
+                j.click(*telmo.view_rect(shown)[:2])
+                telmo.settle(j, shown[telmo.DOCUMENT])
+            chosen.append(name)
+    j.log("chosen: %s" % ", ".join(chosen))
+    j.log("disabled, passed over: %s" % ", ".join(passed))
+
+    menu = telmo.open_menu_after_work(j, 0) if after_work else telmo.open_menu(j, 0)
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5,
+               "the File menu still opens and closes")
+    telmo.quit_without_saving(j, "the changed scene")
+    with open(installed, "rb") as f:
+        j.check(f.read() == default_scene, "the installed default scene is unchanged (Save asked for a name)")
+
+
+journey.run(every_command)
