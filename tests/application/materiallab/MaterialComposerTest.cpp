@@ -1,0 +1,336 @@
+// The material lab on the built "materialcomposer.dat", made and set up by the palette manager
+// beside its document window: the number format, the value sliders typed and dragged, the grid's
+// modes, opening on the selection, "ok" as one undo step and "cancel" putting the clock back.
+#include "application/materiallab/MaterialComposer.h"
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/MaterialAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/editing/UndoableAction.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/windowing/application/HeldKeys.h"
+#include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/labs/TestLabFixture.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+class MaterialComposerTest : public PaletteManagerTest {
+protected:
+    void SetUp() override
+    {
+        PaletteManagerTest::SetUp();
+        gLabNow = 100000;
+        CTimer::SetClock(&LabClock);
+        ASSERT_EQ(CResourceEnv::CreateData(m_file, "materialcomposer.dat", CFile::kPermRead), 0);
+        m_lab = std::make_unique<CMaterialComposer>(&manager->CmdFunction(), m_file);
+        lab = m_lab.get();
+        ASSERT_EQ(CMaterialComposer::Instance(), lab);
+        ASSERT_EQ(lab->EnsureSetUp(), 0);
+        double ten = 10;
+        Doc().Clock().SetDuration(&ten);
+    }
+    void TearDown() override
+    {
+        if (lab != nullptr && lab->Visible())
+            static_cast<void>(lab->Close(false));
+        m_lab.reset();
+        delete m_file;
+        m_file = nullptr;
+        CIntlSupport::SetRadix('.');
+        CTimer::SetClock(nullptr);
+        px::HeadlessResetInput();
+        PaletteManagerTest::TearDown();
+    }
+    C3dObject* Sphere(const char* name)
+    {
+        auto* object = dynamic_cast<C3dObject*>(C3dSphere::New());
+        EXPECT_NE(object, nullptr);
+        EXPECT_EQ(Doc().ObjectSystem()->Register(object), 0);
+        object->SetDefaults();
+        object->SetName(name);
+        if (object->Material() == nullptr)
+            object->SetMaterial(C3dMaterial::CreateDefault());
+        return object;
+    }
+    void Select(std::initializer_list<C3dObject*> objects)
+    {
+        ASSERT_EQ(manager->DocWindow()->RebuildDocumentTables(true), 0);
+        ASSERT_EQ(Doc().Selection().Clear(), 0);
+        for (C3dObject* object : objects)
+            ASSERT_EQ(Doc().Selection().Add(object, false), 0);
+    }
+    int32_t Click(const char* name, const char* group)
+    {
+        CUIMessage message(CUIMessage::kCommand, name, "", group, 0);
+        return lab->HandleUIMessage(message);
+    }
+    std::string Text(int32_t slider) const
+    {
+        CTxElement* text = lab->SliderText(slider);
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
+    }
+    // The lab window's pixel at a point of an element (0x00RRGGBB).
+    uint32_t Pixel(const CElement* element, int32_t x, int32_t y) const
+    {
+        CArgbSurface* surface = px::WinSurface(lab->DestWindow());
+        EXPECT_NE(surface, nullptr);
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        const C2iVector origin = lab->Destination().TopLeft();
+        return surface ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu : 0;
+    }
+    // The entry of its image list the slider's bar shows.
+    uint32_t BarImage(int32_t slider) const
+    {
+        const CImElement* bar = lab->SliderBar(slider);
+        for (uint32_t n = 0; n < bar->IxImage()->Entries(); ++n)
+            if (bar->Image() == bar->IxImage()->Image(n))
+                return n;
+        return UINT32_MAX;
+    }
+    const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
+
+    CMaterialComposer* lab = nullptr;
+
+private:
+    CResourceEnv* m_file = nullptr;
+    std::unique_ptr<CMaterialComposer> m_lab;
+};
+
+TEST(MaterialComposerFormat, NumbersAreWholeOrCarryOneDecimalInTheUsersRadix)
+{
+    const struct {
+        double value;
+        char radix;
+        const char* text;
+    } cases[] = {
+        {7.0, '.', "7"},
+        {3.25, '.', "3.2"},
+        {3.25, ',', "3,2"},
+        {-0.5, '.', "-0.5"},
+        {99.99999999, '.', "100"},
+        {12.0, '.', "12"},
+        {12.34, '.', "12.3"},
+    };
+    for (const auto& c : cases) {
+        CIntlSupport::SetRadix(c.radix);
+        EXPECT_EQ(CMaterialComposer::FormatLabNumber(c.value), c.text) << c.value;
+    }
+    CIntlSupport::SetRadix('.');
+}
+
+TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const struct {
+        int32_t slider;
+        double typed;
+        int32_t channel; // -1: the refraction
+        double stored;
+        const char* text;
+        uint32_t image;
+    } cases[] = {
+        {4, 150, C3dMaterial::kBump, 1.5, "150", 0},
+        {4, -20, C3dMaterial::kBump, -0.2, "-20", 2},
+        {8, 100, C3dMaterial::kDensity, 0.0, "100", 1},
+        {0, 42, C3dMaterial::kDiffuse, 0.42, "42", 0},
+        {7, 133, -1, 1.33, "133", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "slider " + std::to_string(c.slider);
+        EXPECT_EQ(lab->TypedSliderValue(name.c_str(), c.typed), kErrNotHandled);
+        const double stored
+            = c.channel < 0 ? lab->Material().Refraction() : lab->Material().ValueComponent(c.channel).a;
+        EXPECT_NEAR(stored, c.stored, 1e-5) << name << " " << c.typed;
+        EXPECT_EQ(Text(c.slider), c.text) << name;
+        EXPECT_EQ(BarImage(c.slider), c.image) << name;
+    }
+    // The bump bar shows the clamped value: full at 1.5.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 150), kErrNotHandled);
+    EXPECT_EQ(lab->SliderBar(4)->ImLogicalOrigin().x, 0);
+    // The refraction names: 133 water (1), 100 air (0), 120 none.
+    const struct {
+        double typed;
+        bool shown;
+        const char* name;
+    } names[] = {{133, true, "Water"}, {100, true, "Air"}, {120, false, ""}};
+    for (const auto& n : names) {
+        ASSERT_EQ(lab->TypedSliderValue("slider 7", n.typed), kErrNotHandled);
+        EXPECT_EQ(lab->RefractionText()->Visible() != 0, n.shown) << n.typed;
+        if (n.shown) {
+            const CIxText* names = lab->RefractionText()->TxText();
+            ASSERT_NE(names, nullptr);
+            EXPECT_STREQ(names->Text(names->Index()), n.name);
+        }
+    }
+    EXPECT_EQ(lab->TypedSliderValue("no slider", 5), kErrNone);
+}
+
+TEST_F(MaterialComposerTest, DraggingASliderSetsItFromThePointerAndKeepsTheSign)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    CImElement* bar = lab->SliderBar(0);
+    const int32_t right = bar->Location().right;
+    const C2iVector quarter = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right / 4, 10));
+    ASSERT_EQ(lab->TrackValueSliders(quarter), kErrNotHandled);
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.75, 0.01);
+    // A negative bump keeps its sign while dragged.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", -50), kErrNotHandled);
+    const C2iVector at = lab->Slider(4)->LocalToPelixDesktop(C2iVector(right / 2, 10));
+    ASSERT_EQ(lab->TrackValueSliders(at), kErrNotHandled);
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kBump).a, -0.5, 0.01);
+    EXPECT_EQ(BarImage(4), 2u);
+}
+
+TEST_F(MaterialComposerTest, TheGridSetsModesAndFillsSlotsFromTheTrays)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    // Tray A for row 6 (channel 6): cell A shown, tray A opened with a texture in slot 0.
+    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
+    const auto& ambient = lab->Material().Component(C3dMaterial::kAmbient);
+    EXPECT_EQ(ambient.mode, CMaterialComposer::kModeTrayA);
+    EXPECT_NE(ambient.textures[0], nullptr);
+    EXPECT_EQ(ambient.textures[0], lab->TrayTexture(0));
+    EXPECT_NE(lab->Tray(0)->Visible(), 0);
+    EXPECT_NE(lab->Cell(6, 1)->Visible(), 0);
+    EXPECT_EQ(lab->Cell(6, 0)->Visible(), 0);
+    // The blend of A and B on row 3 shares tray A's texture and opens B.
+    lab->ShowRowCells(3, CMaterialComposer::kModeBlendAB, true);
+    lab->SetChannelMode(3, CMaterialComposer::kModeBlendAB);
+    const auto& row3 = lab->Material().Component(3);
+    EXPECT_EQ(row3.mode, CMaterialComposer::kModeBlendAB);
+    EXPECT_EQ(row3.textures[0], lab->TrayTexture(0));
+    EXPECT_EQ(row3.textures[1], lab->TrayTexture(1));
+    // Back to plain: the slots emptied.
+    lab->ShowRowCells(6, 0, true);
+    lab->SetChannelMode(6, 0);
+    EXPECT_EQ(ambient.mode, 0u);
+    EXPECT_EQ(ambient.textures[0], nullptr);
+    // Row 10 drives channel 8, row 12 channel 12 on slider 8.
+    EXPECT_EQ(CMaterialComposer::RowToChannel(10), 8);
+    EXPECT_EQ(CMaterialComposer::RowToChannel(12), 12);
+    EXPECT_EQ(CMaterialComposer::RowToSlider(12), 8);
+}
+
+TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
+{
+    C3dObject* a = Sphere("a");
+    C3dObject* b = Sphere("b");
+    C3dObject* c = Sphere("c");
+    Select({a, b, c});
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0xFF0000, true);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_FALSE(lab->Visible());
+    const auto* step = dynamic_cast<const CMaterialAction*>(Top());
+    ASSERT_NE(step, nullptr);
+    EXPECT_NE(Top(), before);
+    EXPECT_EQ(step->Count(), 3u);
+    for (C3dObject* object : {a, b, c}) {
+        EXPECT_FLOAT_EQ(object->Material()->ColorComponent(0).a[0], 1.0f) << object->Name();
+        EXPECT_FLOAT_EQ(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
+    }
+    EXPECT_FLOAT_EQ(manager->DocWindow()->DefaultMaterial()->ColorComponent(0).a[0], 1.0f);
+    EXPECT_NE(manager->DocWindow()->RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+    EXPECT_EQ(Doc().UndoRing().Undo(), 0);
+    for (C3dObject* object : {a, b, c})
+        EXPECT_NE(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
+}
+
+TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
+{
+    Select({});
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_EQ(Top(), before);
+}
+
+TEST_F(MaterialComposerTest, CancelDropsTheChangeAndPutsTheClockBack)
+{
+    C3dObject* a = Sphere("a");
+    Select({a});
+    const float red = a->Material()->ColorComponent(0).a[0];
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    EXPECT_STREQ(lab->Material().Name()[0] != 0 ? "named" : "", "named");
+    lab->SetChannelColor(0, 0x00FF00, true);
+    // The strip lengthens the duration: a key beyond the end.
+    double later = 15;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    EXPECT_GT(Doc().Clock().Duration(), 10.0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_DOUBLE_EQ(Doc().Clock().Duration(), 10.0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 15.0);
+    EXPECT_FLOAT_EQ(a->Material()->ColorComponent(0).a[0], red);
+    EXPECT_EQ(Top(), before);
+}
+
+TEST_F(MaterialComposerTest, TimeQueriesFindKeysAndMoveBetweenThem)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    double two = 2;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNotHandled);
+    double five = 5;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&five, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryNextKey), 0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 10.0);
+    double one = 1;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&one, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryPreviousKey), 0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 0.0);
+    // The time palette's delete-all empties the lab's materials' timelines.
+    ASSERT_EQ(lab->DeleteAllAnimation(), 0);
+    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
+}
+
+TEST_F(MaterialComposerTest, TheColourCellShowsItsColourOnTheWindowSurface)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0xFF0000, true);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_EQ(Pixel(lab->Cell(0, 0), 10, 10), 0xFF0000u);
+    // The bump bar: full at 1 (its plain picture from the left edge), shifted at 0.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 100), kErrNotHandled);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    const uint32_t full = Pixel(lab->SliderBar(4), 2, 8);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 0), kErrNotHandled);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_NE(Pixel(lab->SliderBar(4), 2, 8), full);
+}
+
+} // namespace
