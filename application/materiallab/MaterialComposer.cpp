@@ -30,6 +30,7 @@
 #include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -566,6 +567,14 @@ void CMaterialComposer::PlaceOnDesktop_()
         static_cast<void>(Resize(C2iVector(desktop.Width(), desktop.Height()), false));
         static_cast<void>(MoveTo(C2iVector(0, 0)));
         static_cast<void>(Invalidate(nullptr));
+    }
+    // The lab's panels lie centred on the desktop.
+    if (m_pContainer != nullptr) {
+        const CiRect place = m_pContainer->Location();
+        static_cast<void>(
+            m_pContainer->SetLocation(C2iVector(std::max(0, (desktop.Width() - place.Width()) / 2),
+                                          std::max(0, (desktop.Height() - place.Height()) / 2)),
+                0));
     }
 }
 
