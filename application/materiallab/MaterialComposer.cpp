@@ -195,8 +195,10 @@ int32_t CMaterialComposer::BindElements_()
     for (int32_t slider = 0; slider < kSliders; ++slider) {
         const std::string name = "slider " + std::to_string(slider);
         m_sliders[slider] = find(m_pValueSliders, name);
-        m_sliderBars[slider] = CImElement::Cast(find(m_pValueSliders, name + " bar"));
-        m_sliderTexts[slider] = dynamic_cast<CTxElement*>(find(m_pValueSliders, name + " text"));
+        if (m_sliders[slider] == nullptr)
+            return kErrNotFound;
+        m_sliderBars[slider] = CImElement::Cast(find(m_sliders[slider], name + " bar"));
+        m_sliderTexts[slider] = dynamic_cast<CTxElement*>(find(m_sliders[slider], "slider text"));
         if (m_sliders[slider] == nullptr || m_sliderBars[slider] == nullptr
             || m_sliderTexts[slider] == nullptr)
             return kErrNotFound;

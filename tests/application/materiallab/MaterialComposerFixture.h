@@ -10,6 +10,7 @@
 #include "application/materiallab/MaterialComposer.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/shell/DocWindow.h"
+#include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/ImElement.h"
@@ -79,6 +80,13 @@ protected:
         CUIMessage message(CUIMessage::kCommand, name, "", group, 0);
         return lab->HandleUIMessage(message);
     }
+    // A press through the lab's window at a desktop point, as the event loop hands it on.
+    int32_t PressAt(const C2iVector& at)
+    {
+        CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        press.SetPointerLoc(at);
+        return lab->HandleButtonDown(&press);
+    }
     std::string Text(int32_t slider) const
     {
         CTxElement* text = lab->SliderText(slider);
@@ -105,6 +113,8 @@ protected:
     const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
 
     CMaterialComposer* lab = nullptr;
+
+    CResourceEnv* File() const { return m_file; }
 
 private:
     CResourceEnv* m_file = nullptr;

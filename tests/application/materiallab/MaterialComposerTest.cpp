@@ -2,6 +2,11 @@
 // on the selection, "ok" as one undo step and "cancel" putting the clock back.
 #include "tests/application/materiallab/MaterialComposerFixture.h"
 
+#include "framework/windowing/application/Platform.h"
+
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(MaterialComposerFormat, NumbersAreWholeOrCarryOneDecimalInTheUsersRadix)
@@ -75,6 +80,36 @@ TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
     EXPECT_EQ(lab->TypedSliderValue("no slider", 5), kErrNone);
 }
 
+TEST_F(MaterialComposerTest, APressOnASlidersNumberOpensTheValuePopupAndReturnStoresIt)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect text = lab->SliderText(1)->LocalToPelixDesktop(lab->SliderText(1)->LocalLocation());
+    const C2iVector number((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+    {
+        CLabScript input;
+        input->Press(number.x, number.y).Hold(2).Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(number), kErrNotHandled);
+    }
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 1");
+    for (const auto& [key, text] :
+        std::vector<std::pair<SDL_Keycode, const char*>> {{SDLK_5, "5"}, {SDLK_5, "5"}}) {
+        sdltest::PushKeyText(popup.DestWindow(), key, text);
+        sdltest::PushKey(popup.DestWindow(), key, false);
+        CPlatform::Appl()->Dispatch();
+    }
+    sdltest::PushKeyText(popup.DestWindow(), SDLK_RETURN, nullptr);
+    sdltest::PushKey(popup.DestWindow(), SDLK_RETURN, false);
+    CPlatform::Appl()->Dispatch();
+    EXPECT_FALSE(popup.Visible());
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kAmbient).a, 0.55, 1e-6);
+    EXPECT_EQ(Text(1), "55");
+}
+
 TEST_F(MaterialComposerTest, DraggingASliderSetsItFromThePointerAndKeepsTheSign)
 {
     Select({});
@@ -91,6 +126,58 @@ TEST_F(MaterialComposerTest, DraggingASliderSetsItFromThePointerAndKeepsTheSign)
     ASSERT_EQ(lab->TrackValueSliders(at), kErrNotHandled);
     EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kBump).a, -0.5, 0.01);
     EXPECT_EQ(BarImage(4), 2u);
+}
+
+TEST_F(MaterialComposerTest, PressesThroughTheWindowDragASliderAndCrossTheGridRows)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    // A drag on the diffuse bar from three quarters to a fifth of its width.
+    const int32_t right = lab->SliderBar(0)->Location().right;
+    const C2iVector from = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right * 3 / 4, 10));
+    const C2iVector to = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right / 5, 10));
+    {
+        CLabScript input;
+        input->Press(from.x, from.y).Hold(2).Move(to.x, to.y).Hold(2).Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(from), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.8, 0.02);
+    // Shift on the number: each step of the pointer to the left adds 0.001, the pointer put back.
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 50), kErrNotHandled);
+    const float before = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    const CiRect text = lab->SliderText(0)->LocalToPelixDesktop(lab->SliderText(0)->LocalLocation());
+    const C2iVector number((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+    {
+        CLabScript input;
+        // Each reading polls twice: every move is given for both polls.
+        input->Key(px::kKeyShift, true).Press(number.x, number.y).Hold(2);
+        input->Move(number.x - 5, number.y).Move(number.x - 5, number.y).Hold(2);
+        input->Move(number.x - 9, number.y).Move(number.x - 9, number.y).Hold(2);
+        input->Release().Key(px::kKeyShift, false);
+        input->Begin();
+        EXPECT_EQ(PressAt(number), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, before + 0.002, 1e-6);
+    // A drag down the grid's plain cells of rows 5 to 8 over cell A: each row crossed takes tray A.
+    const CiRect a5 = lab->Cell(5, 1)->LocalToPelixDesktop(lab->Cell(5, 1)->LocalLocation());
+    const CiRect a8 = lab->Cell(8, 1)->LocalToPelixDesktop(lab->Cell(8, 1)->LocalLocation());
+    const int32_t x = (a5.left + a5.right) / 2;
+    {
+        CLabScript input;
+        input->Press(x, a5.top + 5);
+        for (int32_t y = a5.top + 5; y <= a8.top + 5; y += 7)
+            input->Move(x, y).Hold(1);
+        input->Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(C2iVector(x, a5.top + 5)), kErrNotHandled);
+    }
+    for (int32_t row = 5; row <= 8; ++row)
+        EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(row)).mode,
+            CMaterialComposer::kModeTrayA)
+            << row;
+    EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(9)).mode, 0u);
 }
 
 TEST_F(MaterialComposerTest, TheGridSetsModesAndFillsSlotsFromTheTrays)
@@ -136,8 +223,10 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     lab->SetChannelColor(0, 0xFF0000, true);
+    ASSERT_EQ(lab->TypedSliderValue("slider 1", 55), kErrNotHandled);
     ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
     EXPECT_FALSE(lab->Visible());
+    EXPECT_FLOAT_EQ(a->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f);
     const auto* step = dynamic_cast<const CMaterialAction*>(Top());
     ASSERT_NE(step, nullptr);
     EXPECT_NE(Top(), before);
@@ -148,9 +237,13 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
     }
     EXPECT_FLOAT_EQ(manager->DocWindow()->DefaultMaterial()->ColorComponent(0).a[0], 1.0f);
     EXPECT_NE(manager->DocWindow()->RedrawFlags() & CDocWindow::kRedrawScene, 0u);
-    EXPECT_EQ(Doc().UndoRing().Undo(), 0);
-    for (C3dObject* object : {a, b, c})
+    // The Edit menu's Undo, as Control+Z gives it.
+    uint32_t undo = FourCharCode("undo");
+    EXPECT_EQ(manager->HandleMenuCommand(undo), kErrNotHandled);
+    for (C3dObject* object : {a, b, c}) {
         EXPECT_NE(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
+        EXPECT_NE(object->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f) << object->Name();
+    }
 }
 
 TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
