@@ -43,13 +43,10 @@ int32_t CDTE2::ApplyToSelection()
         while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
             result = ApplyToObject(dynamic_cast<C3dObject*>(element));
         // What was changed before an error is undone as one step all the same.
-        if (m_pendingAction->Count() > 0) {
-            CMaterialAction* action = m_pendingAction;
-            m_pendingAction = nullptr;
-            if (const int32_t r = m_docWindow->Document().UndoRing().Push(action);
-                r != kErrNone && result == kErrNone)
-                result = r;
-        }
+        if (const int32_t r
+            = CMaterialAction::PushRecorded(m_pendingAction, m_docWindow->Document().UndoRing());
+            r != kErrNone && result == kErrNone)
+            result = r;
     }
     delete m_pendingAction;
     m_pendingAction = nullptr;

@@ -13,6 +13,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/ui/ColorPicker.h"
+#include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
@@ -382,13 +383,9 @@ int32_t CMaterialComposer::Commit()
             result = ApplyToObject(selection[i]);
         // What was written before an error is undone as one step all the same; nothing changed
         // pushes nothing.
-        if (m_pPendingAction->Count() > 0) {
-            CMaterialAction* action = m_pPendingAction;
-            m_pPendingAction = nullptr;
-            if (const int32_t r = window->Document().UndoRing().Push(action);
-                r != kErrNone && result == kErrNone)
-                result = r;
-        }
+        if (const int32_t r = CMaterialAction::PushRecorded(m_pPendingAction, window->Document().UndoRing());
+            r != kErrNone && result == kErrNone)
+            result = r;
     }
     delete m_pPendingAction;
     m_pPendingAction = nullptr;
@@ -560,24 +557,16 @@ int32_t CMaterialComposer::HandleButtonDown(CPlatformData* data)
 
 void CMaterialComposer::PlaceOnDesktop_()
 {
+    static_cast<void>(CoverDesktop(*this));
+    // The lab's panels lie centred on the desktop.
     CAppl* appl = CAppl::Appl();
-    if (appl == nullptr)
+    if (appl == nullptr || m_pContainer == nullptr)
         return;
     const CiRect desktop = appl->PelixDesktop();
-    const CiRect here = Destination();
-    if (here.Width() != desktop.Width() || here.Height() != desktop.Height()) {
-        static_cast<void>(Resize(C2iVector(desktop.Width(), desktop.Height()), false));
-        static_cast<void>(MoveTo(C2iVector(0, 0)));
-        static_cast<void>(Invalidate(nullptr));
-    }
-    // The lab's panels lie centred on the desktop.
-    if (m_pContainer != nullptr) {
-        const CiRect place = m_pContainer->Location();
-        static_cast<void>(
-            m_pContainer->SetLocation(C2iVector(std::max(0, (desktop.Width() - place.Width()) / 2),
-                                          std::max(0, (desktop.Height() - place.Height()) / 2)),
-                0));
-    }
+    const CiRect place = m_pContainer->Location();
+    static_cast<void>(m_pContainer->SetLocation(C2iVector(std::max(0, (desktop.Width() - place.Width()) / 2),
+                                                    std::max(0, (desktop.Height() - place.Height()) / 2)),
+        0));
 }
 
 int32_t CMaterialComposer::HandleResume(CPlatformData* data)

@@ -31,14 +31,7 @@ def editor_rect(j, rect):
 
 def open_from_scene_menu(j):
     """The Scene menu's last item, "Deep Texture Editor...": the editor's window covers the screen."""
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
-    known = {w.xid for w in j.windows() if w.viewable}
-    left, right = titles[SCENE_MENU]
-    j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens")
+    menu = telmo.open_menu(j, SCENE_MENU, "the Scene menu opens")
     telmo.settle(j, menu, quiet=0.3)
     j.screenshot("scene-menu")
     known = {w.xid for w in j.windows() if w.viewable}
@@ -64,20 +57,8 @@ def render(j, view, keys="ctrl+r"):
 
 def deep_texture_editor(j):
     shown = telmo.start_desktop(j)
-    create = shown["Create"]
     view = telmo.view_rect(shown)
-    empty = j.pixels(*view)
-    icon = (create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
-    j.click(*icon)
-    try:
-        j.wait_changed(view, empty, 5, "one click on the sphere icon adds a sphere")
-    except journey.JourneyFailure:
-        # Under a window manager the first click on the palette may only reach the window manager
-        # (the start journey checks that); the sphere is what this journey needs.
-        j.log("the first click on the sphere icon made no sphere; clicking again")
-        j.click(*icon)
-        j.wait_changed(view, empty, 10, "a second click on the sphere icon adds a sphere")
-    plain = j.wait_still(view, quiet=1.0)
+    plain = telmo.add_sphere(j, shown)
 
     editor, _ = open_from_scene_menu(j)
     j.screenshot("editor-opened")
@@ -120,14 +101,7 @@ def deep_texture_editor(j):
     j.check(textured != red, "rendered after ok the sphere shows the texture (its pixels differ from the render after cancel)")
 
     # The program still answers: the Scene menu opens again, Escape closes it.
-    bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click((titles[SCENE_MENU][0] + titles[SCENE_MENU][1]) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens after the editor closed")
-    j.key("Escape")
-    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+    telmo.menu_still_answers(j, SCENE_MENU)
 
     telmo.quit_without_saving(j, "the unsaved render")
 

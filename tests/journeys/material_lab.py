@@ -48,14 +48,7 @@ def slider_text(j, slider):
 
 def open_from_scene_menu(j):
     """"Material Lab..." of the Scene menu: the lab's window covers the screen."""
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
-    known = {w.xid for w in j.windows() if w.viewable}
-    left, right = titles[SCENE_MENU]
-    j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens")
+    menu = telmo.open_menu(j, SCENE_MENU, "the Scene menu opens")
     telmo.settle(j, menu, quiet=0.3)
     j.screenshot("scene-menu")
     item = (menu.height - 4 - 9 * MENU_SEPARATORS) / MENU_ITEMS
@@ -121,18 +114,7 @@ def count(data, value):
 
 def material_lab(j):
     shown = telmo.start_desktop(j)
-    create = shown["Create"]
-    view = telmo.view_rect(shown)
-    empty = j.pixels(*view)
-    icon = (create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1])
-    j.click(*icon)
-    try:
-        j.wait_changed(view, empty, 5, "one click on the sphere icon adds a sphere")
-    except journey.JourneyFailure:
-        j.log("the first click on the sphere icon made no sphere; clicking again")
-        j.click(*icon)
-        j.wait_changed(view, empty, 10, "a second click on the sphere icon adds a sphere")
-    j.wait_still(view, quiet=1.0)
+    telmo.add_sphere(j, shown)
     folder = os.path.join(j.work, "scenes")
     os.makedirs(folder)
 
@@ -178,14 +160,7 @@ def material_lab(j):
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     # The program still answers: the Scene menu opens again, Escape closes it.
-    bar = telmo.menu_bar(j)
-    titles, row = telmo.menu_titles(j, bar)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click((titles[SCENE_MENU][0] + titles[SCENE_MENU][1]) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                      "the Scene menu opens after the lab closed")
-    j.key("Escape")
-    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+    telmo.menu_still_answers(j, SCENE_MENU)
     status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
 

@@ -1,6 +1,8 @@
 """What the journeys know of Telmo55's desktop: its windows' titles and the steps every journey
 starts with."""
 
+import journey
+
 DOCUMENT = "Telmo55"
 PALETTES = ("Control", "Create", "Edit", "Sky and Fog", "Display", "Time")
 # The create palette's sphere icon, in the palette's own pixels (its resource's location).
@@ -108,6 +110,43 @@ def view_rect(shown):
 
 def settle(j, window, quiet=0.5):
     return j.wait_still((window.x, window.y, window.width, window.height), quiet=quiet)
+
+
+def add_sphere(j, shown):
+    """One click on the create palette's sphere icon (a second one when the first reached only the
+    window manager): the view's picture once it settled with the sphere."""
+    create = shown["Create"]
+    view = view_rect(shown)
+    empty = j.pixels(*view)
+    icon = (create.x + SPHERE_ICON[0], create.y + SPHERE_ICON[1])
+    j.click(*icon)
+    try:
+        j.wait_changed(view, empty, 5, "one click on the sphere icon adds a sphere")
+    except journey.JourneyFailure:
+        # Under a window manager the first click on the palette may only reach the window manager
+        # (the start journey checks that); the sphere is what the journey needs.
+        j.log("the first click on the sphere icon made no sphere; clicking again")
+        j.click(*icon)
+        j.wait_changed(view, empty, 10, "a second click on the sphere icon adds a sphere")
+    return j.wait_still(view, quiet=1.0)
+
+
+def open_menu(j, index, what):
+    """The menu bar's menu of that index opened with a click on its title: its window."""
+    bar = menu_bar(j)
+    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(menu_titles(j, bar)), 5,
+                             "the menu bar shows its five menus")
+    known = {w.xid for w in j.windows() if w.viewable}
+    left, right = titles[index]
+    j.click((left + right) // 2, row)
+    return j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5, what)
+
+
+def menu_still_answers(j, index):
+    """The program still answers: the menu opens, Escape closes it."""
+    menu = open_menu(j, index, "the menu opens again")
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
 
 
 

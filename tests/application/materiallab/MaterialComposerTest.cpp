@@ -2,6 +2,7 @@
 // on the selection, "ok" as one undo step and "cancel" putting the clock back.
 #include "tests/application/materiallab/MaterialComposerFixture.h"
 
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <utility>
@@ -317,6 +318,98 @@ TEST_F(MaterialComposerTest, TheColourCellShowsItsColourOnTheWindowSurface)
     ASSERT_EQ(lab->TypedSliderValue("slider 4", 0), kErrNotHandled);
     ASSERT_TRUE(lab->Repaint(nullptr));
     EXPECT_NE(Pixel(lab->SliderBar(4), 2, 8), full);
+}
+
+} // namespace
+
+namespace {
+
+// A key-down as the program hands it to its windows: the key in the first message word.
+CPlatformData KeyDown(uint32_t key)
+{
+    CPlatformData data(CPlatformData::kNoWindow, px::kWmKeyDown, 0, 0);
+    data.SetMessage0(key);
+    return data;
+}
+
+TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnUndoState)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    const float opened = lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a;
+    ASSERT_NE(typed, opened);
+    {
+        CLabScript input;
+        input->Key(px::kKeyControl, true).Begin();
+        CPlatformData z = KeyDown('Z');
+        EXPECT_EQ(lab->HandleKeyDown(&z), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
+        CPlatformData again = KeyDown('z');
+        EXPECT_EQ(lab->HandleKeyDown(&again), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, typed);
+        // Control+V: the working material kept as the undo state, then the copy pasted.
+        ASSERT_EQ(lab->Clipboard().CopyFrom(lab->UndoMaterial()), 0);
+        CPlatformData v = KeyDown('V');
+        EXPECT_EQ(lab->HandleKeyDown(&v), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, typed);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
+        input->Key(px::kKeyControl, false);
+    }
+    // Below the current modality level the lab answers no key.
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    ASSERT_EQ(lab->OpenSliderPopup(0), kErrNotHandled);
+    CPlatformData tab = KeyDown(9);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNone);
+    ASSERT_EQ(popup.Close(false), 0);
+}
+
+TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
+{
+    C3dObject* ball = Sphere("ball");
+    ball->Material()->SetName("");
+    Select({ball});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    EXPECT_STREQ(lab->Material().Name(), "Material");
+    EXPECT_FALSE(lab->ForLight());
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTest, AutoKeyAtOpeningKeysAnUnanimatedMaterialOnce)
+{
+    for (const bool autoKey : {false, true}) {
+        C3dObject* ball = Sphere("ball");
+        Select({ball});
+        Doc().Clock().SetAutoKey(autoKey);
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        EXPECT_EQ(lab->Material().Timelines().HasKeyAt(Doc().Clock().CurrentTime()), autoKey) << autoKey;
+        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    }
+    Doc().Clock().SetAutoKey(false);
+}
+
+TEST_F(MaterialComposerTest, HoverHelpChangesOnlyOnAThreeTickBoundary)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect bar = lab->Slider(0)->LocalToPelixDesktop(lab->Slider(0)->LocalLocation());
+    px::HeadlessSetCursor(bar.left + 5, bar.top + 5);
+    const uint32_t start = CTimer::Ticks();
+    while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
+        static_cast<void>(CTimer::Ticks());
+    lab->Beat();
+    EXPECT_EQ(lab->Hovered(), lab->Slider(0));
+    EXPECT_STREQ(lab->StatusText()->TxString(), "Diffuse: drag the bar, press the number to type it.");
+    // Moved at once to another slider, the help waits for the next boundary.
+    const CiRect other = lab->Slider(1)->LocalToPelixDesktop(lab->Slider(1)->LocalLocation());
+    px::HeadlessSetCursor(other.left + 5, other.top + 5);
+    lab->Beat();
+    EXPECT_EQ(lab->Hovered(), lab->Slider(0));
 }
 
 } // namespace
