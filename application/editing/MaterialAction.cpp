@@ -1,5 +1,6 @@
 #include "application/editing/MaterialAction.h"
 
+#include "application/editing/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"
@@ -10,6 +11,19 @@ CMaterialAction::~CMaterialAction()
     delete m_pRedoMaterial;
     for (uint32_t i = 0; i < m_materials.Count(); ++i)
         delete m_materials[i];
+}
+
+int32_t CMaterialAction::PushRecorded(CMaterialAction*& action, CUndoManager& ring)
+{
+    CMaterialAction* recorded = action;
+    action = nullptr;
+    if (recorded == nullptr)
+        return kErrNone;
+    if (recorded->Count() == 0) {
+        delete recorded;
+        return kErrNone;
+    }
+    return ring.Push(recorded);
 }
 
 uint8_t CMaterialAction::SaveMaterial(C3dObject* object, bool add)

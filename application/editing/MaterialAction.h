@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class C3dMaterial;
+class CUndoManager;
 
 class CMaterialAction : public CUndoableAction {
 public:
@@ -24,6 +25,9 @@ public:
     [[nodiscard]] int32_t Redo() override;
 
     uint32_t Count() const { return m_objects.Count(); }
+    // An action that recorded an object goes to the ring, one that recorded none is deleted, so that
+    // no empty undo step is left; the pointer is null afterwards. The push's error, else 0.
+    static int32_t PushRecorded(CMaterialAction*& action, CUndoManager& ring);
 
 private:
     C3dObjectTable m_objects {CDynParms(0, 4)};

@@ -6,6 +6,7 @@
 #include "application/editing/MaterialAction.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
+#include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/UICmFunction.h"
@@ -109,7 +110,7 @@ int32_t CDTE2::Open(C3dTexture* target, uint8_t erase)
 {
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;
-    CoverDesktop_();
+    static_cast<void>(CoverDesktop(*this));
     m_targetTexture = target;
     if (target != nullptr) {
         static_cast<void>(target->CopyTo(m_texture));
@@ -214,31 +215,9 @@ int32_t CDTE2::PaintIntoRenderImage()
     return kErrNone;
 }
 
-void CDTE2::CoverDesktop_()
-{
-    CAppl* appl = CAppl::Appl();
-    if (appl == nullptr)
-        return;
-    const CiRect desktop = appl->PelixDesktop();
-    const CiRect here = Destination();
-    if (here.Width() != desktop.Width() || here.Height() != desktop.Height())
-        static_cast<void>(Resize(C2iVector(desktop.Width(), desktop.Height()), false));
-    if (here.left != desktop.left || here.top != desktop.top)
-        static_cast<void>(MoveTo(C2iVector(desktop.left, desktop.top)));
-}
-
 int32_t CDTE2::HandleResume(CPlatformData* data)
 {
-    CAppl* appl = CAppl::Appl();
-    if (appl != nullptr) {
-        const CiRect desktop = appl->PelixDesktop();
-        const CiRect here = Destination();
-        if (here.Width() != desktop.Width() || here.Height() != desktop.Height()) {
-            static_cast<void>(Resize(C2iVector(desktop.Width(), desktop.Height()), false));
-            static_cast<void>(MoveTo(C2iVector(0, 0)));
-            static_cast<void>(Invalidate(nullptr));
-        }
-    }
+    static_cast<void>(CoverDesktop(*this));
     return CUIHostCanvas::HandleResume(data);
 }
 

@@ -272,8 +272,6 @@ private:
     void SendToOpener_(const char* name, const char* group, int32_t answer);
     // The working texture painted into the image, combined, row by row; false when it cannot be held.
     bool PaintInto_(CImage* image);
-    // The window covers the desktop, with the editor centred in it.
-    void CoverDesktop_();
     // Command+N: the component data cleared.
     void ClearTexture_();
     // The controls of component 2 (1) or 3 (2) shown or hidden, the activate area over the slot

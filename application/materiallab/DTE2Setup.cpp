@@ -3,6 +3,7 @@
 #include "application/materiallab/DTE2.h"
 
 #include "application/ui/ColorPicker.h"
+#include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
@@ -545,7 +546,7 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
         return kErrNotFound;
 
     // The floating panels: their places in the file are relative to the editor's top-left corner.
-    CoverDesktop_();
+    static_cast<void>(CoverDesktop(*this));
     const CiRect editor = m_background->Location();
     for (CElement* panel : m_panels) {
         if (panel == nullptr)

@@ -1,13 +1,671 @@
+// The material lab's window: construction, set-up from "materialcomposer.dat", opening on the
+// selection, accepting and cancelling, the messages, keys and the heartbeat.
 #include "application/materiallab/MaterialComposer.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/MaterialAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/materials/procedural/TextureEvalContext.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/objects/3dGroup.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/terrain/tree/3dTree.h"
+#include "application/ui/ColorPicker.h"
+#include "application/ui/DesktopCover.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEditPopup.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/spool/IxText.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PlatformData.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+CMaterialComposer* gLab = nullptr;
+constexpr const char* kUnnamed = "Material";
+constexpr uint32_t kTabKey = 9;
+
+bool Is(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+// Presses on the preview go to its notification with the press point.
+int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    CUIMessage message(CUIMessage::kCommand, self, 0);
+    message.m_point1 = self->LocalToPelixDesktop(point);
+    message.m_point2 = point;
+    return self->Notification(message, self);
+}
+
+} // namespace
 
 CMaterialComposer::CMaterialComposer(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
+    for (C3dMaterial* material : {&m_material, &m_clipboard, &m_undoMaterial})
+        material->AddReference();
+    InitNoiseTables();
+    gLab = this;
+    m_bPreviewReady = IsValid() && m_preview.IsValid() ? 1 : 0;
 }
 
-int32_t CMaterialComposer::SetupElements(CResourceEnv*)
+CMaterialComposer::~CMaterialComposer()
 {
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    // The preview's image is its own: the element only lends it.
+    if (m_pPreviewElement != nullptr)
+        static_cast<void>(m_pPreviewElement->SetImage(nullptr, 1, 0, 1, 1, 0));
+    m_preview.FreeObjects();
+    EmptyTrays();
+    for (C3dMaterial* material : {&m_material, &m_clipboard, &m_undoMaterial})
+        material->DropReference();
+    delete m_pPendingAction;
+    if (gLab == this)
+        gLab = nullptr;
+}
+
+CMaterialComposer* CMaterialComposer::Instance()
+{
+    return gLab;
+}
+
+CDocWindow* CMaterialComposer::Window_()
+{
+    return CurrentDocWindow();
+}
+
+z3dCAnimManager* CMaterialComposer::Clock_()
+{
+    CDocWindow* window = Window_();
+    return window != nullptr ? &window->Document().Clock() : nullptr;
+}
+
+// ---- Set-up ----
+
+int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
+{
+    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+        return r;
+    m_pContainer = FindChildElement(HoElement(), "mat comp container");
+    if (m_pContainer == nullptr)
+        return kErrNotFound;
+    m_pMiddle = FindChildElement(m_pContainer, "mat comp middle");
+    CElement* strip = FindChildElement(m_pContainer, "time controls");
+    m_pStatusText = dynamic_cast<CTxElement*>(FindChildElement(m_pContainer, "statustext"));
+    if (m_pMiddle == nullptr || strip == nullptr || m_pStatusText == nullptr)
+        return kErrNotFound;
+    // The strip lies under the middle, centred.
+    const CiRect middle = m_pMiddle->Location();
+    const CiRect place = strip->Location();
+    static_cast<void>(strip->SetLocation(
+        C2iVector(middle.left + (middle.Width() - place.Width()) / 2, middle.bottom + 228), 0));
+    if (const int32_t r = m_timeControls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
+        return r;
+    for (const char* name : {"shading mode", "down arrow"})
+        if (const int32_t r = BindChildElement(m_pMiddle, name, ClickProc, nullptr, nullptr); r != kErrNone)
+            return r;
+    CElement* preview = nullptr;
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "preview", preview, PreviewPressCallback, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pPreviewElement = CImElement::Cast(preview);
+    m_pDownArrow = CImElement::Cast(FindChildElement(m_pMiddle, "down arrow"));
+    if (m_pPreviewElement == nullptr)
+        return kErrNotFound;
+    m_previewRect = PreviewRectInWindow_();
+    if (m_preview.m_pImage == nullptr)
+        if (const int32_t r
+            = m_preview.Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
+            r != kErrNone)
+            return r;
+    if (m_bPreviewReady != 0) {
+        m_preview.m_preview.m_fAntialias = 1;
+        m_preview.m_preview.m_fShowScanLine = 1;
+        m_preview.m_preview.m_nStartStep = 4;
+        m_preview.m_fRayTraced = 1;
+    }
+    static_cast<void>(m_pPreviewElement->SetImage(m_preview.m_pImage, 1, 0, 1, 1, 0));
+    if (CAppl* appl = CAppl::Appl()) {
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        if (!appl->SubscribeToHCF(intptr_t(this), &Heartbeat))
+            return kErrCreation;
+    }
+    return BindElements_();
+}
+
+int32_t CMaterialComposer::BindElements_()
+{
+    const auto find
+        = [](CElement* parent, const std::string& name) { return FindChildElement(parent, name.c_str()); };
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "grid top", m_pGridTop, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    for (int32_t row = 0; row < kRows; ++row) {
+        const bool colour = row < kColorRows;
+        const std::string name = (colour ? "color row " : "value row ") + std::to_string(row);
+        m_rows[row] = find(colour ? m_pGridTop : m_pMiddle, name);
+        m_labels[row] = find(m_pMiddle, "row label " + std::to_string(row));
+        if (m_rows[row] == nullptr)
+            return kErrNotFound;
+        for (int32_t cell = 0; cell < kCells; ++cell) {
+            m_cells[row][cell] = find(m_rows[row], name + " cell " + std::to_string(cell));
+            if (m_cells[row][cell] == nullptr)
+                return kErrNotFound;
+        }
+        if (colour) {
+            // The colour wells tell their row by the first byte of their class.
+            CElement* well = m_cells[row][0];
+            const char cls[2] = {char(row), 0};
+            static_cast<void>(well->SetName("color dot"));
+            static_cast<void>(well->SetClass(cls));
+            static_cast<void>(well->SetGroup(kGroup));
+            static_cast<void>(well->SetButton(ColourPickProc));
+        }
+    }
+    CElement* volume = find(m_pGridTop, "volume color");
+    m_pVolumeSwatch = dynamic_cast<CCoElement*>(volume);
+    if (m_pVolumeSwatch == nullptr)
+        return kErrNotFound;
+    static_cast<void>(volume->SetButton(ColourPickProc));
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "value sliders", m_pValueSliders, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    for (int32_t slider = 0; slider < kSliders; ++slider) {
+        const std::string name = "slider " + std::to_string(slider);
+        m_sliders[slider] = find(m_pValueSliders, name);
+        if (m_sliders[slider] == nullptr)
+            return kErrNotFound;
+        m_sliderBars[slider] = CImElement::Cast(find(m_sliders[slider], name + " bar"));
+        m_sliderTexts[slider] = dynamic_cast<CTxElement*>(find(m_sliders[slider], "slider text"));
+        if (m_sliders[slider] == nullptr || m_sliderBars[slider] == nullptr
+            || m_sliderTexts[slider] == nullptr)
+            return kErrNotFound;
+        if (slider >= 5)
+            static_cast<void>(SetElementImageIndex(m_sliderBars[slider], 1, 0));
+    }
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "grid bottom", m_pGridBottom, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pGridBottomImage = CImElement::Cast(m_pGridBottom);
+    m_pQualityGauge = CImElement::Cast(find(m_pGridBottom, "quality gauge"));
+    m_pRefractionText = dynamic_cast<CTxElement*>(find(m_pGridBottom, "refraction text"));
+    if (m_pQualityGauge == nullptr || m_pRefractionText == nullptr)
+        return kErrNotFound;
+    for (const char* name : {"copy", "paste", "right arrow", "reset", "randomize"})
+        if (const int32_t r = BindChildElement(m_pMiddle, name, OpacityButtonProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "standard mat", m_pStandardMat, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pVolumeText = find(m_pMiddle, "volume text");
+    for (int32_t tray = 0; tray < kTrays; ++tray) {
+        m_trays[tray] = find(m_pContainer, "tray " + std::to_string(tray));
+        if (m_trays[tray] == nullptr
+            || find(m_pContainer, "scale slider" + std::to_string(tray + 1)) == nullptr)
+            return kErrNotFound;
+    }
+    m_pTransformPanel = find(HoElement(), "proc edit");
+    if (m_pTransformPanel == nullptr)
+        return kErrNotFound;
+    if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    for (const char* name : {"scale control", "rotate control", "offset control"})
+        if (const int32_t r = BindChildElement(m_pTransformPanel, name, ClickProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
     return kErrNone;
+}
+
+// ---- Opening and closing ----
+
+int32_t CMaterialComposer::Open()
+{
+    PlaceOnDesktop_();
+    m_previewRect = PreviewRectInWindow_();
+    z3dCAnimManager* clock = Clock_();
+    CDocWindow* window = Window_();
+    if (clock != nullptr) {
+        m_openTime = clock->CurrentTime();
+        m_openDuration = clock->Duration();
+        m_openRangeStart = clock->RangeStartTime();
+        m_openRangeEnd = clock->RangeEndTime();
+    }
+    m_bForLight = 0;
+    C3dMaterial* source = window != nullptr ? window->DefaultMaterial() : nullptr;
+    C3dObject* object = nullptr;
+    if (window != nullptr && window->Document().SelectedList().Count() != 0) {
+        object = window->Document().SelectedList()[0];
+        if (object != nullptr && object->IsGroup())
+            if (C3dObject* leaf = static_cast<C3dGroup*>(object)->FirstLeafMember(); leaf != nullptr)
+                object = leaf;
+    }
+    if (object != nullptr && object->Material() != nullptr) {
+        if (object->ClassTag() == C3dObject::kClassTree) {
+            if (m_treePart == 0)
+                source = object->Material();
+            else if (m_treePart == 1)
+                if (auto* tree = dynamic_cast<C3dTree*>(object);
+                    tree != nullptr && tree->LeafMaterial() != nullptr)
+                    source = tree->LeafMaterial();
+        } else {
+            source = object->Material();
+        }
+    }
+    if (object != nullptr && object->FamilyTag() == C3dBase::kFamLight)
+        m_bForLight = 1;
+    if (source != nullptr)
+        if (const int32_t r = m_material.CopyFrom(*source); r != kErrNone)
+            return r;
+    const C3dMaterial* clipboard = window != nullptr ? window->MaterialClipboard() : nullptr;
+    if (const int32_t r = m_clipboard.CopyFrom(clipboard != nullptr ? *clipboard : m_material); r != kErrNone)
+        return r;
+    if (m_material.Name() == nullptr || m_material.Name()[0] == 0) {
+        std::string name = kUnnamed;
+        if (ResEnv() != nullptr) {
+            CIxText texts(*ResEnv(), "time controls menu name", CIxText::kNoIndex);
+            const CIxTxHolder hold(&texts, true);
+            if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0
+                && texts.Text(0) != nullptr)
+                name = texts.Text(0);
+        }
+        m_material.SetName(name.c_str());
+    }
+    m_preview.FreeObjects();
+    if (m_preview.SetupForObject(CPreviewObject::kSphere) == kErrNone)
+        m_preview.ForEachObject(&m_material);
+    static_cast<void>(m_preview.UpdateView(C2iVector(m_previewRect.Width(), m_previewRect.Height())));
+    EmptyTrays();
+    m_timeControls.SetCallbacks(&TimeQueryCallback, &TimeChangedCallback);
+    static_cast<void>(m_timeControls.AddAnimated(&m_material, 0, m_material.TimelineCount() - 1, 1));
+    g_pStripHost = this;
+    static_cast<void>(m_timeControls.UpdateTimeDisplay(1, 0));
+    m_timeControls.SetNanoPreview(1, m_previewRect, m_preview.m_pImage, nullptr);
+    m_timeControls.SetMovieValid(false);
+    static_cast<void>(m_timeControls.UpdateRange());
+    if (clock != nullptr && clock->AutoKey() && m_material.Timelines().Length() == 0) {
+        m_bChanged = false;
+        clock->ExtendDurationToCurrentTime();
+        static_cast<void>(m_timeControls.UpdateRange());
+        bool changed = false;
+        if (m_material.AddKey(clock->CurrentTime(), changed, kKeyAll) == kErrNone)
+            static_cast<void>(m_timeControls.UpdateIndicator(1));
+    }
+    if (const int32_t r = m_undoMaterial.CopyFrom(m_material); r != kErrNone)
+        return r;
+    RefreshAll();
+    static_cast<void>(Show(true));
+    RestartPreview();
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::Close(bool accepted)
+{
+    if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0)
+        static_cast<void>(m_pTransformPanel->Hide(1));
+    m_preview.FreeObjects();
+    EmptyTrays();
+    CDocWindow* window = Window_();
+    z3dCAnimManager* clock = Clock_();
+    int32_t result = kErrNone;
+    if (!accepted && clock != nullptr) {
+        if (clock->Duration() != m_openDuration)
+            clock->ChangeDuration(&m_openDuration, false);
+        if (clock->RangeStartTime() != m_openRangeStart)
+            clock->SetRangeStartTime(m_openRangeStart);
+        if (clock->RangeEndTime() != m_openRangeEnd)
+            clock->SetRangeEndTime(m_openRangeEnd);
+    } else if (accepted) {
+        result = Commit();
+    }
+    m_material.SetDefaults();
+    m_undoMaterial.SetDefaults();
+    static_cast<void>(m_timeControls.ClearAnimated());
+    if (window != nullptr && clock != nullptr) {
+        if (clock->CurrentTime() != m_openTime) {
+            bool changed = false;
+            static_cast<void>(window->Document().EvaluateAt(changed));
+            window->PostObjInfoChanged(4, true);
+        }
+        static_cast<void>(window->PostRefreshTimePalette());
+        static_cast<void>(UpdateTimePalette());
+        if (accepted) {
+            // The view shows the new material at its next drawing.
+            window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawScene);
+            window->PostObjInfoChanged(4, true);
+            static_cast<void>(window->PostRefreshTimePalette());
+        }
+    }
+    static_cast<void>(LeaveModality());
+    static_cast<void>(Hide());
+    if (CmdFunction() != nullptr)
+        static_cast<void>(CmdFunction()->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CMaterialComposer", 0)));
+    return result != kErrNone ? result : kErrNotHandled;
+}
+
+int32_t CMaterialComposer::Commit()
+{
+    delete m_pPendingAction;
+    m_pPendingAction = new CMaterialAction();
+    m_material.RefreshTextures();
+    CDocWindow* window = Window_();
+    int32_t result = kErrNone;
+    if (window != nullptr) {
+        const C3dObjectTable& selection = window->Document().SelectedList();
+        for (uint32_t i = 0; i < selection.Count() && result == kErrNone; ++i)
+            result = ApplyToObject(selection[i]);
+        // What was written before an error is undone as one step all the same; nothing changed
+        // pushes nothing.
+        if (const int32_t r = CMaterialAction::PushRecorded(m_pPendingAction, window->Document().UndoRing());
+            r != kErrNone && result == kErrNone)
+            result = r;
+    }
+    delete m_pPendingAction;
+    m_pPendingAction = nullptr;
+    if (result != kErrNone || window == nullptr)
+        return result;
+    if (m_bForLight == 0)
+        if (C3dMaterial* current = window->DefaultMaterial(); current != nullptr) {
+            if (const int32_t r = current->CopyFrom(m_material); r != kErrNone)
+                return r;
+            static_cast<void>(current->Timelines().DeleteAllTimelines());
+        }
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::ApplyToObject(C3dObject* object)
+{
+    if (object == nullptr || !object->IsValid() || object->IsCamera())
+        return kErrNone;
+    if (object->IsGroup()) {
+        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+            C3dObject* member = object->ChildAt(i);
+            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
+                continue;
+            if (const int32_t r = ApplyToObject(member); r != kErrNone)
+                return r;
+        }
+        return kErrNone;
+    }
+    C3dMaterial* target = object->Material();
+    if (object->ClassTag() == C3dObject::kClassTree && m_treePart == 1)
+        if (auto* tree = dynamic_cast<C3dTree*>(object); tree != nullptr)
+            target = tree->LeafMaterial();
+    if (target == nullptr)
+        return kErrNone;
+    if (m_pPendingAction != nullptr && m_pPendingAction->SaveMaterial(object, true) == kErrMemory)
+        return kErrMemory;
+    if (const int32_t r = target->CopyFrom(m_material); r != kErrNone)
+        return r;
+    target->SetPreviewStale(1);
+    target->SetFlags(kFlagClearedOnWrite, false);
+    return kErrNone;
+}
+
+// ---- Messages ----
+
+int32_t CMaterialComposer::HandleUIMessage(const CUIMessage& message)
+{
+    if (Visible() == 0)
+        return kErrNone;
+    if (const int32_t r = m_timeControls.HandleMessage(message); r != kErrNone)
+        return r;
+    switch (message.m_kind) {
+    case CUIMessage::kCommand:
+        return HandleClick_(message);
+    case CUIMessage::kDragBegin:
+    case CUIMessage::kDragStep:
+    case CUIMessage::kDragEnd:
+        return HandleColorWell_(message);
+    default:
+        return CUIHostCanvas::HandleUIMessage(message);
+    }
+}
+
+int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
+{
+    const char* group = message.m_group;
+    const char* name = message.m_name;
+    if (Is(group, "text edit popup")) {
+        if (Is(name, "activate next te"))
+            return OpenNextSliderPopup(message.m_class);
+        if (Is(name, "slider text"))
+            return TypedSliderValue(message.m_class, TextEditPopupLastValue());
+        return kErrNone;
+    }
+    if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
+        return Close(Is(name, "ok"));
+    if (Is(group, "proc edit") && Is(name, "ok")) {
+        if (m_pTransformPanel != nullptr)
+            static_cast<void>(m_pTransformPanel->Hide(1));
+        return kErrNotHandled;
+    }
+    if (!Is(group, kGroup))
+        return kErrNone;
+    if (Is(name, "preview"))
+        return DragPreviewCamera(message.m_point1);
+    if (Is(name, "grid top") || Is(name, "grid bottom"))
+        return TrackGrid(message.m_point1);
+    if (Is(name, "value sliders"))
+        return TrackValueSliders(message.m_point1);
+    if (Is(name, "down arrow"))
+        return PreviewMenu(message.m_point1);
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
+{
+    const bool dot = Is(message.m_name, "color dot");
+    const bool volume = Is(message.m_name, "volume color");
+    if (!dot && !volume)
+        return kErrNone;
+    const int32_t row = uint8_t(message.m_class[0]);
+    const auto colour = uint32_t(message.m_data[0]) & 0xFFFFFFu;
+    if (message.m_kind == CUIMessage::kDragBegin) {
+        const int32_t r = m_undoMaterial.CopyFrom(m_material);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    if (dot)
+        SetChannelColor(row, colour, true);
+    else
+        SetVolumeColor(colour, true);
+    RestartPreview();
+    if (message.m_kind == CUIMessage::kDragEnd) {
+        const int32_t r = RecordKey(&m_material, dot ? row : kKeyVolumeColor);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    return kErrNotHandled;
+}
+
+int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
+{
+    if (data == nullptr || Visible() == 0 || CmdFunction() == nullptr
+        || CmdFunction()->ModalityLevel() != Level())
+        return kErrNone;
+    const uint32_t key = data->Message0();
+    if (CHeldKeys::Control()) {
+        if (key == 'Z' || key == 'z') {
+            // The working and the undo materials exchanged: a second undo redoes.
+            C3dMaterial held;
+            held.AddReference();
+            int32_t r = held.CopyFrom(m_material);
+            if (r == kErrNone)
+                r = m_material.CopyFrom(m_undoMaterial);
+            if (r == kErrNone)
+                r = m_undoMaterial.CopyFrom(held);
+            held.DropReference();
+            RefreshAll();
+            RestartPreview();
+            return r != kErrNone ? r : kErrNotHandled;
+        }
+        if (key == 'C' || key == 'c') {
+            const int32_t r = m_clipboard.CopyFrom(m_material);
+            return r != kErrNone ? r : kErrNotHandled;
+        }
+        if (key == 'V' || key == 'v') {
+            int32_t r = m_undoMaterial.CopyFrom(m_material);
+            if (r == kErrNone)
+                r = m_material.CopyFrom(m_clipboard);
+            RefreshAll();
+            RestartPreview();
+            return r != kErrNone ? r : kErrNotHandled;
+        }
+    }
+    if (key == kTabKey
+        && (CTextEditPopup::Instance() == nullptr || CTextEditPopup::Instance()->Visible() == 0)) {
+        static_cast<void>(OpenSliderPopup(0));
+        return kErrNotHandled;
+    }
+    if (const int32_t r = m_timeControls.HandleKey(data); r != kErrNone)
+        return r;
+    return CUIHostCanvas::HandleKeyDown(data);
+}
+
+int32_t CMaterialComposer::HandleButtonDown(CPlatformData* data)
+{
+    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
+        static_cast<void>(popup->Close(true));
+    return CUIHostCanvas::HandleButtonDown(data);
+}
+
+void CMaterialComposer::PlaceOnDesktop_()
+{
+    static_cast<void>(CoverDesktop(*this));
+    // The lab's panels lie centred on the desktop.
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr || m_pContainer == nullptr)
+        return;
+    const CiRect desktop = appl->PelixDesktop();
+    const CiRect place = m_pContainer->Location();
+    static_cast<void>(m_pContainer->SetLocation(C2iVector(std::max(0, (desktop.Width() - place.Width()) / 2),
+                                                    std::max(0, (desktop.Height() - place.Height()) / 2)),
+        0));
+}
+
+int32_t CMaterialComposer::HandleResume(CPlatformData* data)
+{
+    PlaceOnDesktop_();
+    return CUIHostCanvas::HandleResume(data);
+}
+
+CiRect CMaterialComposer::PreviewRectInWindow_() const
+{
+    if (m_pPreviewElement == nullptr)
+        return CiRect();
+    const CiRect r = m_pPreviewElement->LocalToPelixDesktop(m_pPreviewElement->LocalLocation());
+    const C2iVector origin = Destination().TopLeft();
+    return CiRect(r.top - origin.y, r.left - origin.x, r.bottom - origin.y, r.right - origin.x);
+}
+
+bool CMaterialComposer::ToFront()
+{
+    m_previewRect = PreviewRectInWindow_();
+    return CUIHostCanvas::ToFront();
+}
+
+// ---- The heartbeat ----
+
+int32_t CMaterialComposer::Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* lab = reinterpret_cast<CMaterialComposer*>(identity);
+    if (lab == nullptr || lab != gLab || lab->Visible() == 0)
+        return kErrNone;
+    const CCFEntryParms none;
+    if (lab->IsInputBlocked(parms != nullptr ? *parms : none))
+        return kErrNone;
+    lab->Beat();
+    return kErrNone;
+}
+
+void CMaterialComposer::Beat()
+{
+    const uint32_t now = CTimer::Ticks();
+    if (now - m_lastHoverTick >= kHoverTicks) {
+        m_lastHoverTick = now;
+        UpdateHoverHelp_();
+    }
+    CAppl* appl = CAppl::Appl();
+    while (RenderTrayPreviews())
+        if (appl != nullptr && appl->InterruptionInQueue())
+            return;
+    DrawPreviewPass();
+}
+
+CElement* CMaterialComposer::Hovered() const
+{
+    return m_pHovered;
+}
+
+namespace {
+
+// The deepest visible element with a help number under the desktop point, depth first.
+CElement* HelpElementAt(CElement* element, const C2iVector& at, const CElement* skip)
+{
+    if (element == nullptr || element == skip || element->Visible() == 0)
+        return nullptr;
+    const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+    if (at.x < r.left || at.x >= r.right || at.y < r.top || at.y >= r.bottom)
+        return nullptr;
+    if (CElSystem* children = element->Descendency()) {
+        CElement* child = nullptr;
+        for (uint32_t i = 0; children->Element(i, child) == kErrNone; ++i)
+            if (CElement* found = HelpElementAt(child, at, skip))
+                return found;
+    }
+    return element->Positioning().x != 0 ? element : nullptr;
+}
+
+} // namespace
+
+void CMaterialComposer::UpdateHoverHelp_()
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr || HoElement() == nullptr)
+        return;
+    const C2iVector at = appl->PointerLoc();
+    CElement* found = nullptr;
+    if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0)
+        found = HelpElementAt(m_pTransformPanel, at, nullptr);
+    if (found == nullptr)
+        found = HelpElementAt(HoElement(), at, m_pTransformPanel);
+    if (found == m_pHovered || m_pStatusText == nullptr)
+        return;
+    m_pHovered = found;
+    std::string line = " ";
+    if (found != nullptr && ResEnv() != nullptr) {
+        CIxText texts(*ResEnv(), kHelpList, CIxText::kNoIndex);
+        const CIxTxHolder hold(&texts, true);
+        const auto index = uint32_t(found->Positioning().x);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && index < texts.Entries())
+            if (const char* text = texts.Text(index); text != nullptr && text[0] != 0)
+                line = text;
+    }
+    static_cast<void>(SetElementLocalText(m_pStatusText, line.c_str(), 1, -1));
 }

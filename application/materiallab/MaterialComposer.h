@@ -1,21 +1,235 @@
-// The material lab, made by the palette manager at start and set up early. Its window stays
-// hidden: nothing here opens it yet.
+// The material lab: a full-screen modal window in which one material is composed channel by
+// channel. It edits a private working copy; "ok" on its time strip writes the copy into the
+// materials of the selected objects as one undo step, "cancel" drops it and gives the clock its
+// duration and working range back. One instance, made by the palette manager at start from the tree
+// "mat comp" of "materialcomposer.dat", reached through Instance(). Openers call EnsureSetUp, Open,
+// then EnterModality. Main thread only.
+//
+// The window, its messages, keys and writing back live in MaterialComposer.cpp, the channel grid
+// and value sliders in MaterialComposerGrid.cpp, the lab preview and the time strip's callbacks in
+// MaterialComposerPreview.cpp. The texture trays keep their least behaviour for now: a tray holds
+// the texture it is given.
 #pragma once
 
+#include "application/labs/TimeControls.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/PreviewObject.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <string>
+
+class CBaseTexture;
+class CCoElement;
+class CDocWindow;
+class CImElement;
+class CMaterialAction;
+class CTxElement;
+class C3dObject;
+class CUIMessage;
 
 class CMaterialComposer : public CUIHostCanvas {
 public:
-    CMaterialComposer(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    static constexpr const char* kTree = "mat comp";
+    static constexpr const char* kGroup = "mat comp";
+    static constexpr int32_t kRows = 13;
+    static constexpr int32_t kColorRows = 5;
+    static constexpr int32_t kSliders = 12;
+    static constexpr int32_t kTrays = 4;
+    static constexpr int32_t kCells = 5;
+    static constexpr int32_t kHelpList = 100;
+    static constexpr int32_t kPreviewMenu = 800;
+    // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
+    static constexpr uint32_t kModeTrayA = 0x10000000;
+    static constexpr uint32_t kModeBlendAB = 2;
+    static constexpr uint32_t kModeBlendABC = 4;
+    // Key codes beyond the channels.
+    static constexpr int32_t kKeyAll = -1;
+    static constexpr int32_t kKeyVolumeColor = 14;
+    static constexpr int32_t kKeyRefraction = 15;
+    static constexpr int32_t kKeyEdge = 16;
+    static constexpr int32_t kKeySharpness = 17;
+    static constexpr int32_t kKeyQuality = 18;
+    // Sliders with their own quantities: refraction, density, the standard parameters, quality.
+    static constexpr int32_t kRefractionSlider = 7;
+    static constexpr int32_t kDensitySlider = 8;
+    static constexpr int32_t kEdgeSlider = 9;
+    static constexpr int32_t kSharpnessSlider = 10;
+    static constexpr int32_t kQualitySlider = 11;
+    static constexpr int32_t kBumpSlider = 4;
+    // The hover help is looked up every this many ticks at most.
+    static constexpr uint32_t kHoverTicks = 3;
+    // Bit of an object's material flags cleared by a write-back.
+    static constexpr uint32_t kFlagClearedOnWrite = 0x4000000;
 
-    // Nothing to build yet; 0.
+    CMaterialComposer(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    CMaterialComposer(const CMaterialComposer&) = delete;
+    CMaterialComposer& operator=(const CMaterialComposer&) = delete;
+    ~CMaterialComposer() override;
+
+    // The lab, or null before one is made and after it is gone.
+    static CMaterialComposer* Instance();
+
+    // ---- The window (MaterialComposer.cpp) ----
+    // The tree bound, the strip built, the preview set up, the heartbeat subscribed; the first
+    // error, 13 when the heartbeat cannot be subscribed.
     int32_t SetupElements(CResourceEnv* resEnv) override;
-    // The time scale of its time controls, in seconds per pixel.
-    void SetSecondsPerPixel(float seconds) { m_fSecondsPerPixel = seconds; }
+    // Prepares the lab for the first selected object's material (or the window's current one); the
+    // opener then enters modality. 0 or the material copy's error.
+    int32_t Open();
+    // "ok" (accepted) or "cancel": the lab closed as the strip's buttons close it; 26 or an error.
+    int32_t Close(bool accepted);
+    // The working material into every selected object as one material undo step, then into the
+    // window's current material (not for a light), pictures of its picture textures added to the
+    // document's list; what was recorded before an error is pushed all the same.
+    int32_t Commit();
+    int32_t ApplyToObject(C3dObject* object);
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    int32_t HandleButtonDown(CPlatformData* data) override;
+    int32_t HandleResume(CPlatformData* data) override;
+    bool ToFront() override;
+    static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    // One heartbeat's work: hover help on a 3-tick boundary, tray slices, one preview pass.
+    void Beat();
+
+    // ---- The grid and the sliders (MaterialComposerGrid.cpp) ----
+    // Every control from the working material.
+    void RefreshAll();
+    int32_t TrackGrid(const C2iVector& point);
+    int32_t TrackValueSliders(const C2iVector& point);
+    // value is a slider fraction, step a relative change used instead when not 0.
+    int32_t SetSliderValue(int32_t slider, double value, double step, bool record, bool extended);
+    void SetSliderDisplay(int32_t slider, double fraction, bool invalidate);
+    double SliderValue(int32_t slider) const;
+    // The slider's current quantity as a signed number (its sign decides a drag's direction).
+    double SliderQuantity(int32_t slider) const;
+    void SetChannelColor(int32_t row, uint32_t rgb, bool invalidate);
+    void SetVolumeColor(uint32_t rgb, bool invalidate);
+    void SetChannelMode(int32_t row, uint32_t mode);
+    void ShowRowCells(int32_t row, uint32_t mode, bool invalidate);
+    void ShowStandardMode(bool standard);
+    void UpdateRefractionText();
+    void UpdateQualityGauge();
+    // A typed value for the slider of that name; 26, or 0 for another name.
+    int32_t TypedSliderValue(const char* name, double typed);
+    // The value popup on the text of the slider after the one named (none: slider 0).
+    int32_t OpenNextSliderPopup(const char* name);
+    int32_t OpenSliderPopup(int32_t slider);
+    static int32_t RowToChannel(int32_t row);
+    static int32_t RowToSlider(int32_t row);
+    static int32_t SliderToChannel(int32_t slider);
+    // Every number the lab shows: whole, or one decimal after the user's radix character.
+    static std::string FormatLabNumber(double value);
+
+    // ---- The trays (least behaviour) ----
+    void SetTrayOpen(int32_t tray, bool open, bool animate);
+    CBaseTexture* NewChannelTexture(int32_t tray);
+    void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
+    CBaseTexture* TrayTexture(int32_t tray) const { return m_trayTextures[tray]; }
+    void RefreshTrays();
+    // true while a tray has preview work left.
+    bool RenderTrayPreviews();
+    void EmptyTrays();
+
+    // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
+    void RestartPreview();
+    int32_t RenderPreviewNow();
+    // In automatic key mode: a key of the code on element at the current time; 0 or an error.
+    int32_t RecordKey(C3dAnimBase* element, int32_t code);
+    int32_t AnswerTimeQuery(int32_t query);
+    int32_t TimeChanged(double scaledTime, bool restart);
+    static int32_t TimeQueryCallback(int32_t query);
+    static int32_t TimeChangedCallback(const double* scaledTime, uint8_t restart);
+    void ResetTimeScale();
+    // The whole animation of the lab's three materials deleted; the first error.
+    int32_t DeleteAllAnimation();
+    // The scale a new document window gives the strip, in seconds per pixel; the strip starts
+    // again from its start scale.
+    void SetSecondsPerPixel(float seconds);
     float SecondsPerPixel() const { return m_fSecondsPerPixel; }
+    int32_t PreviewMenu(const C2iVector& at);
+    int32_t DragPreviewCamera(const C2iVector& at);
+    void DrawPreviewPass();
+
+    // ---- State ----
+    C3dMaterial& Material() { return m_material; }
+    C3dMaterial& UndoMaterial() { return m_undoMaterial; }
+    C3dMaterial& Clipboard() { return m_clipboard; }
+    CTimeControls& TimeControls() { return m_timeControls; }
+    CPreviewObject& Preview() { return m_preview; }
+    const CiRect& PreviewRect() const { return m_previewRect; }
+    bool StandardMode() const { return m_bStandardMode != 0; }
+    bool ForLight() const { return m_bForLight != 0; }
+    void SetTreePart(int32_t part) { m_treePart = part; }
+    CElement* Row(int32_t row) const { return m_rows[row]; }
+    CElement* Cell(int32_t row, int32_t cell) const { return m_cells[row][cell]; }
+    CElement* Slider(int32_t slider) const { return m_sliders[slider]; }
+    CImElement* SliderBar(int32_t slider) const { return m_sliderBars[slider]; }
+    CTxElement* SliderText(int32_t slider) const { return m_sliderTexts[slider]; }
+    CTxElement* RefractionText() const { return m_pRefractionText; }
+    CTxElement* StatusText() const { return m_pStatusText; }
+    CElement* GridTop() const { return m_pGridTop; }
+    CElement* GridBottom() const { return m_pGridBottom; }
+    CElement* ValueSliders() const { return m_pValueSliders; }
+    CElement* Tray(int32_t tray) const { return m_trays[tray]; }
+    CElement* Hovered() const;
 
 private:
-    float m_fSecondsPerPixel = 0.0045f;
+    int32_t BindElements_();
+    int32_t HandleClick_(const CUIMessage& message);
+    int32_t HandleColorWell_(const CUIMessage& message);
+    void UpdateHoverHelp_();
+    void PlaceOnDesktop_();
+    // The preview element's place in the lab's window.
+    CiRect PreviewRectInWindow_() const;
+    // The document window whose selection, clock and undo ring the lab uses; null without one.
+    static CDocWindow* Window_();
+    static z3dCAnimManager* Clock_();
+    // Stores a slider's quantity (the volume values through the material's volume settings).
+    void StoreQuantity_(int32_t slider, double value);
+
+    uint8_t m_bPreviewReady = 0;
+    uint8_t m_bForLight = 0;
+    C3dMaterial m_material;
+    C3dMaterial m_clipboard;
+    C3dMaterial m_undoMaterial;
+    CMaterialAction* m_pPendingAction = nullptr; // owned, only while writing back
+    CElement* m_pContainer = nullptr;
+    CElement* m_pMiddle = nullptr;
+    CElement* m_pGridTop = nullptr;
+    CElement* m_pGridBottom = nullptr;
+    CElement* m_pValueSliders = nullptr;
+    bool m_bChanged = false;
+    double m_openTime = 0;
+    double m_openDuration = 0;
+    double m_openRangeStart = 0;
+    double m_openRangeEnd = 0;
+    CTxElement* m_pStatusText = nullptr;
+    CElement* m_pStandardMat = nullptr;
+    CElement* m_pVolumeText = nullptr;
+    CElement* m_trays[kTrays] = {};
+    CBaseTexture* m_trayTextures[kTrays] = {}; // one reference each
+    CElement* m_rows[kRows] = {};
+    CElement* m_cells[kRows][kCells] = {};
+    CElement* m_labels[kRows] = {};
+    CElement* m_sliders[kSliders] = {};
+    CImElement* m_sliderBars[kSliders] = {};
+    CTxElement* m_sliderTexts[kSliders] = {};
+    CCoElement* m_pVolumeSwatch = nullptr;
+    CImElement* m_pQualityGauge = nullptr;
+    CTxElement* m_pRefractionText = nullptr;
+    CImElement* m_pGridBottomImage = nullptr;
+    int32_t m_bStandardMode = 0;
+    CImElement* m_pPreviewElement = nullptr;
+    CImElement* m_pDownArrow = nullptr;
+    CiRect m_previewRect;
+    CPreviewObject m_preview;
+    CTimeControls m_timeControls;
+    CElement* m_pTransformPanel = nullptr;
+    int32_t m_treePart = 0;
+    uint32_t m_lastHoverTick = 0;
+    float m_fSecondsPerPixel = CTimeControls::kStartSecondsPerPixel;
+    CElement* m_pHovered = nullptr;
 };

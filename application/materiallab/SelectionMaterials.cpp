@@ -60,13 +60,8 @@ int32_t PutIntoSelectedMaterials(CDocWindow& window, CMaterialAction*& pending, 
     C3dBase* element = nullptr;
     while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
         result = PutIntoObject(window, *pending, dynamic_cast<C3dObject*>(element), put);
-    if (pending->Count() > 0) {
-        CMaterialAction* action = pending;
-        pending = nullptr;
-        if (const int32_t r = window.Document().UndoRing().Push(action); r != kErrNone && result == kErrNone)
-            result = r;
-    }
-    delete pending;
-    pending = nullptr;
+    if (const int32_t r = CMaterialAction::PushRecorded(pending, window.Document().UndoRing());
+        r != kErrNone && result == kErrNone)
+        result = r;
     return result;
 }

@@ -8,6 +8,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/materiallab/MaterialComposer.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
@@ -432,6 +433,9 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
         }
         if (C3dSky* sky = document.Sky())
             if (const int32_t code = sky->DeleteAnimation(true); code != kErrNone)
+                return code;
+        if (CMaterialComposer* lab = CMaterialComposer::Instance())
+            if (const int32_t code = lab->DeleteAllAnimation(); code != kErrNone)
                 return code;
         static_cast<void>(document.UndoRing().Clear());
         if (CAppl* appl = CAppl::Appl())

@@ -11,7 +11,6 @@ const uint32_t kCommands[] = {
     FourCharCode("ecam"), // the control palette's camera button: the camera editor
     FourCharCode("aset"), // Scene > Animation Setup
     FourCharCode("time"), // Scene > Time Room, and the time palette's time room button
-    FourCharCode("emat"), // Scene > Material Lab, the material chiclet and the edit palette's button
     FourCharCode("skyl"), // Scene > Sky Lab, and the sky and fog palette's sky lab button
 };
 

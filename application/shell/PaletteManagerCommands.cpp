@@ -541,7 +541,15 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return Done(m_pReplicate->Open(window));
     case Code("emat"):
-        return OpenModal(m_pMaterialComposer, code);
+        // The lab opens on the selection's material and then turns modal; an error ends it.
+        if (m_pMaterialComposer == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pMaterialComposer->EnsureSetUp(); r != kErrNone)
+            return r;
+        if (const int32_t r = m_pMaterialComposer->Open(); r != kErrNone)
+            return r;
+        m_pMaterialComposer->EnterModality(0);
+        return kErrNotHandled;
     case Code("e2dP"):
         if (!shift) {
             // Without an opener "ok" puts the picture into the selection.

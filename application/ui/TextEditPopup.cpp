@@ -116,7 +116,8 @@ int32_t CTextEditPopup::HandleKeyDown(CPlatformData* data)
     if (!data || !Visible() || Level() != (CmdFunction() ? CmdFunction()->ModalityLevel() : 0))
         return kErrNone;
     if (data->IsKeyMsg()) {
-        const uint32_t key = data->KeyCode();
+        // The program hands its windows the key in the first message word (the second is 0).
+        const uint32_t key = uint32_t(data->Message0());
         CPlatform* platform = CPlatform::Appl();
         if (key == kReturn) {
             static_cast<void>(Close(true));

@@ -56,11 +56,8 @@ def render(j, view, keys="ctrl+r"):
 
 def deep_texture_editor(j):
     shown = telmo.start_desktop(j)
-    create = shown["Create"]
     view = telmo.view_rect(shown)
-    empty = j.pixels(*view)
-    plain = telmo.add_from_icon(j, (create.x + telmo.SPHERE_ICON[0], create.y + telmo.SPHERE_ICON[1]), view, empty,
-                                "sphere")
+    plain = telmo.add_sphere(j, shown)
 
     editor, _ = open_from_scene_menu(j)
     j.screenshot("editor-opened")

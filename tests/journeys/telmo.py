@@ -40,14 +40,18 @@ def add_from_icon(j, icon, view, before, what):
     return j.wait_still(view, quiet=1.0)
 
 
-def start_with_sphere(j):
-    """start_desktop, then one click on the create palette's sphere icon: the windows by title
-    and the view's pixels once the new sphere is drawn."""
-    shown = start_desktop(j)
+def add_sphere(j, shown):
+    """One click on the create palette's sphere icon (see add_from_icon): the view's picture once it
+    settled with the sphere."""
     create = shown["Create"]
     view = view_rect(shown)
-    empty = j.pixels(*view)
-    return shown, add_from_icon(j, (create.x + SPHERE_ICON[0], create.y + SPHERE_ICON[1]), view, empty, "sphere")
+    return add_from_icon(j, (create.x + SPHERE_ICON[0], create.y + SPHERE_ICON[1]), view, j.pixels(*view), "sphere")
+
+
+def start_with_sphere(j):
+    """start_desktop, then add_sphere: the windows by title and the view's pixels with the sphere."""
+    shown = start_desktop(j)
+    return shown, add_sphere(j, shown)
 
 
 def palette_pixels(j, shown):

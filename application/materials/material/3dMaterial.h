@@ -320,11 +320,13 @@ public:
     void DeleteOptTexture();
     uint32_t TrackNumber(int32_t track) const { return m_trackNumbers[track]; }
 
-protected:
-    // The live values the metaball blend writes.
-    void SetFlagWord(uint32_t flags) { m_flags = flags; }
+    // The volume colour and the four volume values, as the material lab and the metaball blend set them.
     void SetVolumeSettings(
         const float* volumeColor, double refraction, double edge, double sharpness, double quality);
+
+protected:
+    // The live flags the metaball blend writes.
+    void SetFlagWord(uint32_t flags) { m_flags = flags; }
     void SetMetallicExponent(double exponent) { m_derived[0] = exponent; }
     // The four grazing and facing terms into parms.
     void CopyDerivedTerms(SShadeParms& parms) const;

@@ -6,6 +6,7 @@
 #include "application/editors/EditObjAttrs.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materiallab/MaterialComposer.h"
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/EditPalette.h"
@@ -151,6 +152,29 @@ TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemK
     for (const auto& [name, group] : buttons) {
         static_cast<void>(manager->HandleUIMessage(Command(name, group)));
         EXPECT_EQ(Level(), 0) << name;
+    }
+}
+
+TEST_F(PaletteCommandsTest, MaterialLabOpensModalOnTheSelectionFromTheMenuAndTheChiclet)
+{
+    C3dObject* sphere = AddSphere();
+    if (sphere->Material() == nullptr)
+        sphere->SetMaterial(C3dMaterial::CreateDefault());
+    sphere->Material()->ValueComponent(C3dMaterial::kDiffuse).a = 0.25f;
+    Select({sphere});
+    CMaterialComposer* lab = manager->MaterialComposer();
+    ASSERT_NE(lab, nullptr);
+    for (const bool fromChiclet : {false, true}) {
+        EXPECT_EQ(
+            fromChiclet ? manager->HandleUIMessage(Command("mat chiclet", "doc image")) : Run(Code("emat")),
+            kErrNotHandled);
+        EXPECT_TRUE(lab->Visible()) << fromChiclet;
+        EXPECT_EQ(Level(), 1);
+        EXPECT_EQ(lab->Level(), 1);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.25f);
+        EXPECT_EQ(lab->HandleUIMessage(Command("cancel", "time controls")), kErrNotHandled);
+        EXPECT_FALSE(lab->Visible());
+        EXPECT_EQ(Level(), 0);
     }
 }
 

@@ -1,0 +1,122 @@
+// The material lab on the built "materialcomposer.dat" beside the palette manager's document
+// window, whose clock, selection and undo ring it uses; helpers that make and select spheres, click
+// the lab's buttons and read its sliders and its window's pixels.
+#pragma once
+
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/MaterialAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/editing/UndoableAction.h"
+#include "application/materiallab/MaterialComposer.h"
+#include "application/objects/primitives/3dSphere.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/TextEditPopup.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/spool/IntlSupport.h"
+#include "framework/spool/IxText.h"
+#include "framework/windowing/application/HeldKeys.h"
+#include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/labs/TestLabFixture.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class MaterialComposerTest : public PaletteManagerTest {
+protected:
+    void SetUp() override
+    {
+        PaletteManagerTest::SetUp();
+        gLabNow = 100000;
+        CTimer::SetClock(&LabClock);
+        ASSERT_EQ(CResourceEnv::CreateData(m_file, "materialcomposer.dat", CFile::kPermRead), 0);
+        m_lab = std::make_unique<CMaterialComposer>(&manager->CmdFunction(), m_file);
+        lab = m_lab.get();
+        ASSERT_EQ(CMaterialComposer::Instance(), lab);
+        ASSERT_EQ(lab->EnsureSetUp(), 0);
+        double ten = 10;
+        Doc().Clock().SetDuration(&ten);
+    }
+    void TearDown() override
+    {
+        if (lab != nullptr && lab->Visible())
+            static_cast<void>(lab->Close(false));
+        m_lab.reset();
+        delete m_file;
+        m_file = nullptr;
+        CIntlSupport::SetRadix('.');
+        CTimer::SetClock(nullptr);
+        px::HeadlessResetInput();
+        PaletteManagerTest::TearDown();
+    }
+    C3dObject* Sphere(const char* name)
+    {
+        auto* object = dynamic_cast<C3dObject*>(C3dSphere::New());
+        EXPECT_NE(object, nullptr);
+        EXPECT_EQ(Doc().ObjectSystem()->Register(object), 0);
+        object->SetDefaults();
+        object->SetName(name);
+        if (object->Material() == nullptr)
+            object->SetMaterial(C3dMaterial::CreateDefault());
+        return object;
+    }
+    void Select(std::initializer_list<C3dObject*> objects)
+    {
+        ASSERT_EQ(manager->DocWindow()->RebuildDocumentTables(true), 0);
+        ASSERT_EQ(Doc().Selection().Clear(), 0);
+        for (C3dObject* object : objects)
+            ASSERT_EQ(Doc().Selection().Add(object, false), 0);
+    }
+    int32_t Click(const char* name, const char* group)
+    {
+        CUIMessage message(CUIMessage::kCommand, name, "", group, 0);
+        return lab->HandleUIMessage(message);
+    }
+    // A press through the lab's window at a desktop point, as the event loop hands it on.
+    int32_t PressAt(const C2iVector& at)
+    {
+        CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        press.SetPointerLoc(at);
+        return lab->HandleButtonDown(&press);
+    }
+    std::string Text(int32_t slider) const
+    {
+        CTxElement* text = lab->SliderText(slider);
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
+    }
+    // The lab window's pixel at a point of an element (0x00RRGGBB).
+    uint32_t Pixel(const CElement* element, int32_t x, int32_t y) const
+    {
+        CArgbSurface* surface = px::WinSurface(lab->DestWindow());
+        EXPECT_NE(surface, nullptr);
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        const C2iVector origin = lab->Destination().TopLeft();
+        return surface ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu : 0;
+    }
+    // The entry of its image list the slider's bar shows.
+    uint32_t BarImage(int32_t slider) const
+    {
+        const CImElement* bar = lab->SliderBar(slider);
+        for (uint32_t n = 0; n < bar->IxImage()->Entries(); ++n)
+            if (bar->Image() == bar->IxImage()->Image(n))
+                return n;
+        return UINT32_MAX;
+    }
+    const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
+
+    CMaterialComposer* lab = nullptr;
+
+    CResourceEnv* File() const { return m_file; }
+
+private:
+    CResourceEnv* m_file = nullptr;
+    std::unique_ptr<CMaterialComposer> m_lab;
+};

@@ -1,0 +1,415 @@
+// The material lab's number format, its value sliders typed and dragged, the grid's modes, opening
+// on the selection, "ok" as one undo step and "cancel" putting the clock back.
+#include "tests/application/materiallab/MaterialComposerFixture.h"
+
+#include "application/animation/engine/z3dCTimelineList.h"
+#include "framework/windowing/application/Platform.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(MaterialComposerFormat, NumbersAreWholeOrCarryOneDecimalInTheUsersRadix)
+{
+    const struct {
+        double value;
+        char radix;
+        const char* text;
+    } cases[] = {
+        {7.0, '.', "7"},
+        {3.25, '.', "3.2"},
+        {3.25, ',', "3,2"},
+        {-0.5, '.', "-0.5"},
+        {99.99999999, '.', "100"},
+        {12.0, '.', "12"},
+        {12.34, '.', "12.3"},
+    };
+    for (const auto& c : cases) {
+        CIntlSupport::SetRadix(c.radix);
+        EXPECT_EQ(CMaterialComposer::FormatLabNumber(c.value), c.text) << c.value;
+    }
+    CIntlSupport::SetRadix('.');
+}
+
+TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const struct {
+        int32_t slider;
+        double typed;
+        int32_t channel; // -1: the refraction
+        double stored;
+        const char* text;
+        uint32_t image;
+    } cases[] = {
+        {4, 150, C3dMaterial::kBump, 1.5, "150", 0},
+        {4, -20, C3dMaterial::kBump, -0.2, "-20", 2},
+        {8, 100, C3dMaterial::kDensity, 0.0, "100", 1},
+        {0, 42, C3dMaterial::kDiffuse, 0.42, "42", 0},
+        {7, 133, -1, 1.33, "133", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "slider " + std::to_string(c.slider);
+        EXPECT_EQ(lab->TypedSliderValue(name.c_str(), c.typed), kErrNotHandled);
+        const double stored
+            = c.channel < 0 ? lab->Material().Refraction() : lab->Material().ValueComponent(c.channel).a;
+        EXPECT_NEAR(stored, c.stored, 1e-5) << name << " " << c.typed;
+        EXPECT_EQ(Text(c.slider), c.text) << name;
+        EXPECT_EQ(BarImage(c.slider), c.image) << name;
+    }
+    // The bump bar shows the clamped value: full at 1.5.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 150), kErrNotHandled);
+    EXPECT_EQ(lab->SliderBar(4)->ImLogicalOrigin().x, 0);
+    // The refraction names: 133 water (1), 100 air (0), 120 none.
+    const struct {
+        double typed;
+        bool shown;
+        const char* name;
+    } names[] = {{133, true, "Water"}, {100, true, "Air"}, {120, false, ""}};
+    for (const auto& n : names) {
+        ASSERT_EQ(lab->TypedSliderValue("slider 7", n.typed), kErrNotHandled);
+        EXPECT_EQ(lab->RefractionText()->Visible() != 0, n.shown) << n.typed;
+        if (n.shown) {
+            const CIxText* names = lab->RefractionText()->TxText();
+            ASSERT_NE(names, nullptr);
+            EXPECT_STREQ(names->Text(names->Index()), n.name);
+        }
+    }
+    EXPECT_EQ(lab->TypedSliderValue("no slider", 5), kErrNone);
+}
+
+TEST_F(MaterialComposerTest, APressOnASlidersNumberOpensTheValuePopupAndReturnStoresIt)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect text = lab->SliderText(1)->LocalToPelixDesktop(lab->SliderText(1)->LocalLocation());
+    const C2iVector number((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+    {
+        CLabScript input;
+        input->Press(number.x, number.y).Hold(2).Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(number), kErrNotHandled);
+    }
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 1");
+    for (const auto& [key, text] :
+        std::vector<std::pair<SDL_Keycode, const char*>> {{SDLK_5, "5"}, {SDLK_5, "5"}}) {
+        sdltest::PushKeyText(popup.DestWindow(), key, text);
+        sdltest::PushKey(popup.DestWindow(), key, false);
+        CPlatform::Appl()->Dispatch();
+    }
+    sdltest::PushKeyText(popup.DestWindow(), SDLK_RETURN, nullptr);
+    sdltest::PushKey(popup.DestWindow(), SDLK_RETURN, false);
+    CPlatform::Appl()->Dispatch();
+    EXPECT_FALSE(popup.Visible());
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kAmbient).a, 0.55, 1e-6);
+    EXPECT_EQ(Text(1), "55");
+}
+
+TEST_F(MaterialComposerTest, DraggingASliderSetsItFromThePointerAndKeepsTheSign)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    CImElement* bar = lab->SliderBar(0);
+    const int32_t right = bar->Location().right;
+    const C2iVector quarter = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right / 4, 10));
+    ASSERT_EQ(lab->TrackValueSliders(quarter), kErrNotHandled);
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.75, 0.01);
+    // A negative bump keeps its sign while dragged.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", -50), kErrNotHandled);
+    const C2iVector at = lab->Slider(4)->LocalToPelixDesktop(C2iVector(right / 2, 10));
+    ASSERT_EQ(lab->TrackValueSliders(at), kErrNotHandled);
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kBump).a, -0.5, 0.01);
+    EXPECT_EQ(BarImage(4), 2u);
+}
+
+TEST_F(MaterialComposerTest, PressesThroughTheWindowDragASliderAndCrossTheGridRows)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    // A drag on the diffuse bar from three quarters to a fifth of its width.
+    const int32_t right = lab->SliderBar(0)->Location().right;
+    const C2iVector from = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right * 3 / 4, 10));
+    const C2iVector to = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right / 5, 10));
+    {
+        CLabScript input;
+        input->Press(from.x, from.y).Hold(2).Move(to.x, to.y).Hold(2).Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(from), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.8, 0.02);
+    // Shift on the number: each step of the pointer to the left adds 0.001, the pointer put back.
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 50), kErrNotHandled);
+    const float before = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    const CiRect text = lab->SliderText(0)->LocalToPelixDesktop(lab->SliderText(0)->LocalLocation());
+    const C2iVector number((text.left + text.right) / 2, (text.top + text.bottom) / 2);
+    {
+        CLabScript input;
+        // Each reading polls twice: every move is given for both polls.
+        input->Key(px::kKeyShift, true).Press(number.x, number.y).Hold(2);
+        input->Move(number.x - 5, number.y).Move(number.x - 5, number.y).Hold(2);
+        input->Move(number.x - 9, number.y).Move(number.x - 9, number.y).Hold(2);
+        input->Release().Key(px::kKeyShift, false);
+        input->Begin();
+        EXPECT_EQ(PressAt(number), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, before + 0.002, 1e-6);
+    // A drag down the grid's plain cells of rows 5 to 8 over cell A: each row crossed takes tray A.
+    const CiRect a5 = lab->Cell(5, 1)->LocalToPelixDesktop(lab->Cell(5, 1)->LocalLocation());
+    const CiRect a8 = lab->Cell(8, 1)->LocalToPelixDesktop(lab->Cell(8, 1)->LocalLocation());
+    const int32_t x = (a5.left + a5.right) / 2;
+    {
+        CLabScript input;
+        input->Press(x, a5.top + 5);
+        for (int32_t y = a5.top + 5; y <= a8.top + 5; y += 7)
+            input->Move(x, y).Hold(1);
+        input->Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(C2iVector(x, a5.top + 5)), kErrNotHandled);
+    }
+    for (int32_t row = 5; row <= 8; ++row)
+        EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(row)).mode,
+            CMaterialComposer::kModeTrayA)
+            << row;
+    EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(9)).mode, 0u);
+}
+
+TEST_F(MaterialComposerTest, TheGridSetsModesAndFillsSlotsFromTheTrays)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    // Tray A for row 6 (channel 6): cell A shown, tray A opened with a texture in slot 0.
+    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
+    const auto& ambient = lab->Material().Component(C3dMaterial::kAmbient);
+    EXPECT_EQ(ambient.mode, CMaterialComposer::kModeTrayA);
+    EXPECT_NE(ambient.textures[0], nullptr);
+    EXPECT_EQ(ambient.textures[0], lab->TrayTexture(0));
+    EXPECT_NE(lab->Tray(0)->Visible(), 0);
+    EXPECT_NE(lab->Cell(6, 1)->Visible(), 0);
+    EXPECT_EQ(lab->Cell(6, 0)->Visible(), 0);
+    // The blend of A and B on row 3 shares tray A's texture and opens B.
+    lab->ShowRowCells(3, CMaterialComposer::kModeBlendAB, true);
+    lab->SetChannelMode(3, CMaterialComposer::kModeBlendAB);
+    const auto& row3 = lab->Material().Component(3);
+    EXPECT_EQ(row3.mode, CMaterialComposer::kModeBlendAB);
+    EXPECT_EQ(row3.textures[0], lab->TrayTexture(0));
+    EXPECT_EQ(row3.textures[1], lab->TrayTexture(1));
+    // Back to plain: the slots emptied.
+    lab->ShowRowCells(6, 0, true);
+    lab->SetChannelMode(6, 0);
+    EXPECT_EQ(ambient.mode, 0u);
+    EXPECT_EQ(ambient.textures[0], nullptr);
+    // Row 10 drives channel 8, row 12 channel 12 on slider 8.
+    EXPECT_EQ(CMaterialComposer::RowToChannel(10), 8);
+    EXPECT_EQ(CMaterialComposer::RowToChannel(12), 12);
+    EXPECT_EQ(CMaterialComposer::RowToSlider(12), 8);
+}
+
+TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
+{
+    C3dObject* a = Sphere("a");
+    C3dObject* b = Sphere("b");
+    C3dObject* c = Sphere("c");
+    Select({a, b, c});
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0xFF0000, true);
+    ASSERT_EQ(lab->TypedSliderValue("slider 1", 55), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_FALSE(lab->Visible());
+    EXPECT_FLOAT_EQ(a->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f);
+    const auto* step = dynamic_cast<const CMaterialAction*>(Top());
+    ASSERT_NE(step, nullptr);
+    EXPECT_NE(Top(), before);
+    EXPECT_EQ(step->Count(), 3u);
+    for (C3dObject* object : {a, b, c}) {
+        EXPECT_FLOAT_EQ(object->Material()->ColorComponent(0).a[0], 1.0f) << object->Name();
+        EXPECT_FLOAT_EQ(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
+    }
+    EXPECT_FLOAT_EQ(manager->DocWindow()->DefaultMaterial()->ColorComponent(0).a[0], 1.0f);
+    EXPECT_NE(manager->DocWindow()->RedrawFlags() & CDocWindow::kRedrawScene, 0u);
+    // The Edit menu's Undo, as Control+Z gives it.
+    uint32_t undo = FourCharCode("undo");
+    EXPECT_EQ(manager->HandleMenuCommand(undo), kErrNotHandled);
+    for (C3dObject* object : {a, b, c}) {
+        EXPECT_NE(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
+        EXPECT_NE(object->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f) << object->Name();
+    }
+}
+
+TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
+{
+    Select({});
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_EQ(Top(), before);
+}
+
+TEST_F(MaterialComposerTest, CancelDropsTheChangeAndPutsTheClockBack)
+{
+    C3dObject* a = Sphere("a");
+    Select({a});
+    const float red = a->Material()->ColorComponent(0).a[0];
+    const CUndoableAction* before = Top();
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    EXPECT_STREQ(lab->Material().Name()[0] != 0 ? "named" : "", "named");
+    lab->SetChannelColor(0, 0x00FF00, true);
+    // The strip lengthens the duration: a key beyond the end.
+    double later = 15;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    EXPECT_GT(Doc().Clock().Duration(), 10.0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_DOUBLE_EQ(Doc().Clock().Duration(), 10.0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 15.0);
+    EXPECT_FLOAT_EQ(a->Material()->ColorComponent(0).a[0], red);
+    EXPECT_EQ(Top(), before);
+}
+
+TEST_F(MaterialComposerTest, TimeQueriesFindKeysAndMoveBetweenThem)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    double two = 2;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNotHandled);
+    double five = 5;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&five, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryNextKey), 0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 10.0);
+    double one = 1;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&one, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryPreviousKey), 0);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 0.0);
+    // The time palette's delete-all empties the lab's materials' timelines.
+    ASSERT_EQ(lab->DeleteAllAnimation(), 0);
+    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
+}
+
+TEST_F(MaterialComposerTest, TheColourCellShowsItsColourOnTheWindowSurface)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0xFF0000, true);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_EQ(Pixel(lab->Cell(0, 0), 10, 10), 0xFF0000u);
+    // The bump bar: full at 1 (its plain picture from the left edge), shifted at 0.
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 100), kErrNotHandled);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    const uint32_t full = Pixel(lab->SliderBar(4), 2, 8);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 0), kErrNotHandled);
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_NE(Pixel(lab->SliderBar(4), 2, 8), full);
+}
+
+} // namespace
+
+namespace {
+
+// A key-down as the program hands it to its windows: the key in the first message word.
+CPlatformData KeyDown(uint32_t key)
+{
+    CPlatformData data(CPlatformData::kNoWindow, px::kWmKeyDown, 0, 0);
+    data.SetMessage0(key);
+    return data;
+}
+
+TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnUndoState)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    const float opened = lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a;
+    ASSERT_NE(typed, opened);
+    {
+        CLabScript input;
+        input->Key(px::kKeyControl, true).Begin();
+        CPlatformData z = KeyDown('Z');
+        EXPECT_EQ(lab->HandleKeyDown(&z), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
+        CPlatformData again = KeyDown('z');
+        EXPECT_EQ(lab->HandleKeyDown(&again), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, typed);
+        // Control+V: the working material kept as the undo state, then the copy pasted.
+        ASSERT_EQ(lab->Clipboard().CopyFrom(lab->UndoMaterial()), 0);
+        CPlatformData v = KeyDown('V');
+        EXPECT_EQ(lab->HandleKeyDown(&v), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, typed);
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
+        input->Key(px::kKeyControl, false);
+    }
+    // Below the current modality level the lab answers no key.
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    ASSERT_EQ(lab->OpenSliderPopup(0), kErrNotHandled);
+    CPlatformData tab = KeyDown(9);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNone);
+    ASSERT_EQ(popup.Close(false), 0);
+}
+
+TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
+{
+    C3dObject* ball = Sphere("ball");
+    ball->Material()->SetName("");
+    Select({ball});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    EXPECT_STREQ(lab->Material().Name(), "Material");
+    EXPECT_FALSE(lab->ForLight());
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTest, AutoKeyAtOpeningKeysAnUnanimatedMaterialOnce)
+{
+    for (const bool autoKey : {false, true}) {
+        C3dObject* ball = Sphere("ball");
+        Select({ball});
+        Doc().Clock().SetAutoKey(autoKey);
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        EXPECT_EQ(lab->Material().Timelines().HasKeyAt(Doc().Clock().CurrentTime()), autoKey) << autoKey;
+        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    }
+    Doc().Clock().SetAutoKey(false);
+}
+
+TEST_F(MaterialComposerTest, HoverHelpChangesOnlyOnAThreeTickBoundary)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect bar = lab->Slider(0)->LocalToPelixDesktop(lab->Slider(0)->LocalLocation());
+    px::HeadlessSetCursor(bar.left + 5, bar.top + 5);
+    const uint32_t start = CTimer::Ticks();
+    while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
+        static_cast<void>(CTimer::Ticks());
+    lab->Beat();
+    EXPECT_EQ(lab->Hovered(), lab->Slider(0));
+    EXPECT_STREQ(lab->StatusText()->TxString(), "Diffuse: drag the bar, press the number to type it.");
+    // Moved at once to another slider, the help waits for the next boundary.
+    const CiRect other = lab->Slider(1)->LocalToPelixDesktop(lab->Slider(1)->LocalLocation());
+    px::HeadlessSetCursor(other.left + 5, other.top + 5);
+    lab->Beat();
+    EXPECT_EQ(lab->Hovered(), lab->Slider(0));
+}
+
+} // namespace

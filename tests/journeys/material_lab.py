@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""The material lab on a new sphere: opened from the Scene menu it covers the screen; a drag on the
+diffuse slider moves its bar and a value typed into the ambient slider's number shows there; "ok"
+closes it and the lab opened again shows the value; after one Control+Z in the document it shows the
+old value, after Control+Y the new one again, which the scene saved then holds; changed again,
+"cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
+before. The program still answers (its menu opens) and quits."""
+
+import os
+import struct
+
+import journey
+import telmo
+
+SCENE_MENU = 2
+# The Scene menu's items from its bottom: "Material Lab..." is the fourth; 16 items and 2 separators
+# (9 pixels each) between a 2-pixel frame.
+MATERIAL_LAB_FROM_BOTTOM = 4
+MENU_ITEMS = 16
+MENU_SEPARATORS = 2
+# The lab's panels (800 x 716) lie centred on the screen; its controls, in the panels' own pixels
+# (the time strip lies at (100, 628) in them).
+LAB = (800, 716)
+SLIDERS_LEFT = 8 + 626
+SLIDERS_TOP = 8 + 130
+SLIDER_ROW = 22
+BAR_LEFT = 2
+BAR_RIGHT = 106
+TEXT_X = 134
+OK = (100 + 511, 628 + 39)
+CANCEL = (100 + 562, 628 + 39)
+
+
+def lab_point(j, at):
+    return ((j.size[0] - LAB[0]) // 2 + at[0], (j.size[1] - LAB[1]) // 2 + at[1])
+
+
+def slider_bar(j, slider):
+    """The bar of a value slider as a rectangle of the screen."""
+    x, y = lab_point(j, (SLIDERS_LEFT + BAR_LEFT, SLIDERS_TOP + 1 + slider * SLIDER_ROW + 2))
+    return (x, y, BAR_RIGHT - BAR_LEFT, 16)
+
+
+def slider_text(j, slider):
+    x, y = lab_point(j, (SLIDERS_LEFT + TEXT_X - 24, SLIDERS_TOP + 1 + slider * SLIDER_ROW + 2))
+    return (x, y, 48, 16)
+
+
+def open_from_scene_menu(j):
+    """"Material Lab..." of the Scene menu: the lab's window covers the screen."""
+    menu = telmo.open_menu(j, SCENE_MENU)
+    j.screenshot("scene-menu")
+    item = (menu.height - 4 - 9 * MENU_SEPARATORS) / MENU_ITEMS
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(menu.x + menu.width // 2, int(menu.y + menu.height - 2 - (MATERIAL_LAB_FROM_BOTTOM - 0.5) * item))
+    lab = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                   and w.width >= j.size[0] - 4 and w.height >= j.size[1] - 4), None), 10,
+                     "Material Lab... opens a window over the whole screen")
+    telmo.settle(j, lab, quiet=0.5)
+    return lab
+
+
+def close_with(j, lab, button, what):
+    j.click(*lab_point(j, button))
+    j.wait_for(lambda: not any(w.xid == lab.xid and w.viewable for w in j.windows()), 5, what)
+    # The windows under the lab draw themselves again.
+    j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.5, what="the screen settles after the lab closed")
+
+
+def change_sliders(j, typed, drag):
+    """A drag along the diffuse slider's bar (between two x of it) and a value typed into the
+    ambient slider's number."""
+    diffuse = slider_bar(j, 0)
+    before = j.pixels(*diffuse)
+    y = diffuse[1] + diffuse[3] // 2
+    j.drag((diffuse[0] + drag[0], y), (diffuse[0] + drag[1], y))
+    j.wait_changed(diffuse, before, 5, "dragging along the diffuse slider moves its bar")
+    ambient = slider_text(j, 1)
+    shown = j.pixels(*ambient)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(ambient[0] + ambient[2] // 2, ambient[1] + ambient[3] // 2)
+    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                       "a press on the ambient slider's number opens the value field")
+    telmo.settle(j, popup, quiet=0.3)
+    j.key(*["BackSpace"] * 8)
+    j.type(typed)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
+               "Return closes the value field")
+    j.wait_changed(ambient, shown, 5, "the typed value shows in the ambient slider's number")
+
+
+def save_as(j, target):
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+shift+s")
+    dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width > 300), None), 10, "Save As opens its dialog")
+    telmo.settle(j, dialog)
+    j.key(*["BackSpace"] * 40)
+    j.type(target)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
+               "the dialog closes on Return")
+    j.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 20, "the scene is written")
+    with open(target, "rb") as saved:
+        return saved.read()
+
+
+def count(data, value):
+    """How often the file holds the value as a 32-bit float, in either byte order."""
+    return data.count(struct.pack(">f", value)) + data.count(struct.pack("<f", value))
+
+
+def material_lab(j):
+    shown = telmo.start_desktop(j)
+    telmo.add_sphere(j, shown)
+    folder = os.path.join(j.work, "scenes")
+    os.makedirs(folder)
+
+    # "ok": the typed ambient value lands in the sphere's material, as the lab opened again shows.
+    lab = open_from_scene_menu(j)
+    j.screenshot("lab-opened")
+    ambient = slider_text(j, 1)
+    original = j.pixels(*ambient)
+    change_sliders(j, "55", (80, 20))
+    typed = j.wait_still(ambient, quiet=0.3)
+    j.screenshot("lab-changed")
+    close_with(j, lab, OK, "ok closes the lab")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened again the lab shows the ambient value typed before ok")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+
+    # One undo step gives the sphere its old material back, redo the new one (saving empties the
+    # undo ring, so both come before the save).
+    j.key("ctrl+z")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == original,
+            "after one Control+Z the lab shows the sphere's ambient value from before the lab")
+    j.screenshot("lab-after-undo")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+    j.key("ctrl+y")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    accepted = count(save_as(j, os.path.join(folder, "accepted.qv5")), 0.55)
+    j.check(accepted >= 1, "the scene saved after ok (undone and redone) holds the typed ambient value 0.55")
+
+    # "cancel" drops a change.
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "after Control+Y the lab shows the typed value again")
+    change_sliders(j, "33", (20, 60))
+    j.screenshot("lab-before-cancel")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    cancelled = save_as(j, os.path.join(folder, "cancelled.qv5"))
+    j.check(count(cancelled, 0.33) == 0, "the scene saved after cancel does not hold the value typed before it")
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened after cancel the lab shows the value from before it")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+
+    telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+
+
+journey.run(material_lab)
