@@ -78,7 +78,8 @@ void SSphereShading::BuildSunRamps(uint32_t sunColour, uint32_t* lit, uint32_t* 
     const int32_t b = clamp(sunColour);
     for (int32_t i = 0; i < 256; ++i) {
         const int32_t grade = Grade(i);
-        lit[i] = CImVector::MakeRGB(uint8_t((r * grade) >> 8), uint8_t((g * grade) >> 8), uint8_t((b * grade) >> 8));
+        lit[i] = CImVector::MakeRGB(
+            uint8_t((r * grade) >> 8), uint8_t((g * grade) >> 8), uint8_t((b * grade) >> 8));
         shade[i] = Grey((64 * grade) >> 8);
     }
     for (uint32_t k = 0; k < 16; ++k)
@@ -143,8 +144,7 @@ SSphereShading::SLight SSphereShading::LightVector(double a, double b, bool nega
     return light;
 }
 
-template <typename FPixel>
-bool SSphereShading::Walk_(CImage& image, const SLight& light, FPixel pixel) const
+template<typename FPixel> bool SSphereShading::Walk_(CImage& image, const SLight& light, FPixel pixel) const
 {
     const CiRect all = image.TotalArea();
     const int32_t width = all.right - all.left;
@@ -179,7 +179,8 @@ bool SSphereShading::Walk_(CImage& image, const SLight& light, FPixel pixel) con
     return true;
 }
 
-bool SSphereShading::DrawLit(CImage& image, const SLight& light, const uint32_t* lit, const uint32_t* shade) const
+bool SSphereShading::DrawLit(
+    CImage& image, const SLight& light, const uint32_t* lit, const uint32_t* shade) const
 {
     return Walk_(image, light, [&](int32_t d, int32_t r2) {
         uint32_t colour = d >= 0 ? lit[std::min(270, d >> 12)] : shade[std::min(270, (-d) >> 12)];
@@ -198,7 +199,8 @@ bool SSphereShading::DrawPhaseMask(CImage& image, const SLight& light, const uin
         [&](int32_t d, int32_t) { return d >= 0 ? 0xFF000000u : alpha[std::min(255, (-d) >> 12)]; });
 }
 
-void SSphereShading::MoveDirectionByStep(double& a, double& b, double& c, int32_t dx, int32_t dy, bool farSideBelow)
+void SSphereShading::MoveDirectionByStep(
+    double& a, double& b, double& c, int32_t dx, int32_t dy, bool farSideBelow)
 {
     constexpr double kPerPixel = double(0.005f);
     double ha = kPerPixel * dx;

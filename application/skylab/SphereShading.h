@@ -58,9 +58,9 @@ struct SSphereShading {
     // Rolls a unit direction by a pointer step of 0.005 per pixel; crossing the rim carries it to the
     // other hemisphere. farSideBelow: the step runs reversed while c < 0 (sun, celestial), otherwise
     // while c > 0 (moon). The disc part never leaves the unit disc.
-    static void MoveDirectionByStep(double& a, double& b, double& c, int32_t dx, int32_t dy, bool farSideBelow);
+    static void MoveDirectionByStep(
+        double& a, double& b, double& c, int32_t dx, int32_t dy, bool farSideBelow);
 
 private:
-    template <typename FPixel>
-    bool Walk_(CImage& image, const SLight& light, FPixel pixel) const;
+    template<typename FPixel> bool Walk_(CImage& image, const SLight& light, FPixel pixel) const;
 };

@@ -135,7 +135,7 @@ TEST(SphereShading, SunBallPixels)
     // 1022 x 1023 + the bias, >> 12.
     EXPECT_EQ(PixelAt(*image, 49, 49), ramps.lit[263]);
     // The corners and the last column and row lie outside the ball.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{99, 49}, std::pair{49, 99}, std::pair{99, 99}})
+    for (const auto& [x, y] : {std::pair {0, 0}, std::pair {99, 49}, std::pair {49, 99}, std::pair {99, 99}})
         EXPECT_EQ(PixelAt(*image, x, y), kUntouched) << x << ", " << y;
     // The rim fades toward black and is written without alpha.
     const uint32_t rim = PixelAt(*image, 0, 49);
@@ -174,8 +174,8 @@ TEST(SphereShading, EveryPickerSizeReadsTheDepthTableInside)
         SSphereShading shading;
         shading.Setup(width, width);
         auto image = Picture(width, width);
-        EXPECT_TRUE(shading.DrawLit(*image, shading.LightVector(0.3, -0.4, false, SSphereShading::EKnob::kSun),
-            ramps.lit, ramps.shade))
+        EXPECT_TRUE(shading.DrawLit(*image,
+            shading.LightVector(0.3, -0.4, false, SSphereShading::EKnob::kSun), ramps.lit, ramps.shade))
             << width;
     }
 }
