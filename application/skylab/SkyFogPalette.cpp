@@ -184,7 +184,9 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
 
 int32_t CSkyFogPalette::Send_(const char* name, intptr_t value)
 {
-    CUIMessage message(CUIMessage::kCommand, name, nullptr, kTree, 0);
+    // The sky lab's opening goes on to the command function; the palette's own messages stay here.
+    const bool out = std::strcmp(name, "edit sky&fog") == 0;
+    CUIMessage message(CUIMessage::kCommand, name, nullptr, kTree, out ? CUIMessage::kBroadcast : 0);
     message.SetValue(value);
     CHoElement* root = HoElement();
     if (root != nullptr)
@@ -453,7 +455,7 @@ int32_t CSkyFogPalette::SetDotImage(int32_t i, uint32_t picture)
     CImElement* dot = Find_(name);
     if (dot == nullptr)
         return kErrStatus;
-    static_cast<void>(SetElementImageIndex(dot, picture, Visible() ? 1 : 0));
+    ShowImage(dot, picture);
     if (picture == 2)
         m_pSelectedDot = dot;
     return kErrNone;
@@ -470,7 +472,7 @@ int32_t CSkyFogPalette::DotImage(int32_t i) const
 void CSkyFogPalette::ClearSelectedDot()
 {
     if (m_pSelectedDot != nullptr)
-        static_cast<void>(SetElementImageIndex(m_pSelectedDot, 1, 1));
+        ShowImage(m_pSelectedDot, 1);
     m_pSelectedDot = nullptr;
 }
 
@@ -501,7 +503,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         if (command != s.m_skyMode) {
             s.m_skyMode = command;
             if (m_pSkyMode != nullptr)
-                static_cast<void>(SetElementImageIndex(m_pSkyMode, uint32_t(position - 1), 1));
+                ShowImage(m_pSkyMode, uint32_t(position - 1));
             DrawSkyModePicker(true);
             Refresh(false, true, true, true, true);
         }

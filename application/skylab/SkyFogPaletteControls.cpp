@@ -228,7 +228,8 @@ int32_t CSkyFogPalette::ControlButtonProc(
 {
     hit = self;
     CSkyFogPalette* palette = PaletteOf_(self);
-    if (palette == nullptr)
+    // A covered control takes no press.
+    if (palette == nullptr || self->Active() == 0)
         return 0;
     if (IsDoubleClick(self)) {
         return palette->Send_("edit sky&fog", 1);
@@ -445,7 +446,7 @@ int32_t CSkyFogPalette::SunControlDrag(const C2iVector& press)
                     s.m_sunDirection.x, s.m_sunDirection.z, s.m_sunDirection.y, step.x, step.y, true);
                 s.m_sunUp = s.m_sunDirection.y > 0 ? 1 : 0;
                 if (CImElement* toggle = Find_("sun / moon"))
-                    static_cast<void>(SetElementImageIndex(toggle, s.m_sunUp != 0 ? 0 : 1, 1));
+                    ShowImage(toggle, s.m_sunUp != 0 ? 0 : 1);
                 DrawSunLightControl(true);
                 moved = true;
             }
@@ -696,7 +697,7 @@ void CSkyFogPalette::Redraw()
     DrawSunLightControl(Visible() != 0);
     s.m_sunUp = s.m_sunDirection.y > 0 ? 1 : 0;
     if (CImElement* toggle = Find_("sun / moon"))
-        static_cast<void>(SetElementImageIndex(toggle, s.m_sunUp != 0 ? 0 : 1, 0));
+        ShowImage(toggle, s.m_sunUp != 0 ? 0 : 1);
     if (Visible() != 0 && HoElement() != nullptr)
         static_cast<void>(HoElement()->Invalidated(0));
 }
