@@ -134,7 +134,7 @@ private:
     // The band (0..2) of the sky mode picker under a local point; -1 on a border or outside.
     int32_t BandAt_(const C2iVector& local) const;
     CImElement* Find_(const char* name) const;
-    // The element given an image of its own, of its size.
+    // The element given an image of its own, of its size, black until drawn.
     static void OwnImage_(CImElement* element);
     void ShowScrubber_(const char* name, bool on, uint32_t picture);
     void SendReadout_(CElement* from, const char* text);

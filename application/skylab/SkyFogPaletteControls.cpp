@@ -1,7 +1,11 @@
 // The sky and fog palette's element procs and drags, its drawing and the greying cover.
 #include "application/skylab/SkyFogPalette.h"
 
+#include "application/materials/procedural/TextureEvalContext.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/render/sky/3dSky.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/scene/elements/CurrentDocument.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
@@ -533,10 +537,14 @@ void CSkyFogPalette::OwnImage_(CImElement* element)
     auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.right - area.left),
                                  uint32_t(area.bottom - area.top)),
         CImParms());
-    if (image->IsValid() && image->SetIVs(0xFF000000u) && element->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
+    if (image->IsValid() && image->SetIVs(0xFF000000u)
+        && element->SetImage(image, 0, 1, 1, 1, 0) == kErrNone) {
         static_cast<void>(element->SetImAutoDestroy(1));
-    else
+        // The ball and the profile write their pixels without alpha: the picture is shown opaque.
+        static_cast<void>(element->SetImUseAlpha(0, 0));
+    } else {
         delete image;
+    }
 }
 
 int32_t CSkyFogPalette::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
@@ -638,12 +646,22 @@ void CSkyFogPalette::DrawCloudProfile(bool redraw)
         const int32_t W = 2 * (width / 2);
         const int32_t H = height;
         const double h = s.m_cloudHeight * 0.01 * 160000 + 30000;
-        const auto& stratus = s.m_stratusTexture;
+        C3dDocument* document = dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document());
+        const C3dTexture* stratus
+            = document != nullptr && document->Sky() != nullptr ? document->Sky()->CloudTexture(0) : nullptr;
+        // The inputs the sky samples its clouds with.
+        STextureEvalContext& context = TextureEvalContext();
+        context.m_TextureSlope = 1.0;
+        context.m_TextureHeight = 10.0;
+        context.m_TextureSide = 0.0;
         for (int32_t t = -W, column = 0; t <= W && column < 2 * width; ++t, ++column) {
-            STextureResult sample;
-            C3dTexture::SData::EvaluateAt(
-                s.m_cloudFrequency * 0.005 * 2 * t / (W != 0 ? W : 1), h, 107, stratus, sample);
-            const double v = sample.value;
+            double v = 0.5;
+            if (stratus != nullptr) {
+                STextureResult sample = stratus->Data().result;
+                C3dTexture::SData::EvaluateAt(
+                    s.m_cloudFrequency * 0.005 * 2 * t / (W != 0 ? W : 1), h, 107, stratus->Data(), sample);
+                v = sample.value;
+            }
             const double w = std::clamp(((2 * v - 1) * (s.m_cloudAmplitude * 0.002 * 5) + 1) * 0.5, 0.0, 1.0);
             const int32_t r = std::min(2 * H - 1, int32_t(2 * H - w * 2 * H));
             if (r > 0)
@@ -734,7 +752,10 @@ int32_t CSkyFogPalette::SetCoverState(CElement* element, bool enabled, bool redr
 
 int32_t CSkyFogPalette::CoverFilter(CElement* cover, uint32_t layer, CImage* image)
 {
-    if (cover == nullptr || image == nullptr || cover->Active() != 0 || layer != 0)
+    // Applied in the layer its picker is drawn in, after the picker.
+    const CImElement* picker = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
+    if (cover == nullptr || image == nullptr || cover->Active() != 0 || picker == nullptr
+        || layer != picker->ImLayer())
         return kErrNone;
     const CiRect area = CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea());
     if (area.Empty())

@@ -15,7 +15,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
-#include "tests/application/palettes/IconPaletteFixture.h"
+#include "tests/application/skylab/SkyFogPaletteFixture.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <cmath>
@@ -34,41 +34,7 @@ uint32_t PixelAt(CImage* image, int32_t x, int32_t y)
 
 } // namespace
 
-class SkyFogPaletteTest : public IconPaletteTest<CSkyFogPalette> {
-protected:
-    void SetUp() override
-    {
-        SetUpPalette("skyfogpalette.dat");
-        manager->CreateSkySession();
-        ShowPalette();
-        static_cast<void>(palette->ToFront());
-        static_cast<void>(palette->Update(true));
-    }
-    CSkySettings& S() { return manager->SkySession()->CurrentSkySettings(); }
-    // A kind-1 message of the palette's group.
-    int32_t Command(const char* name, intptr_t value, intptr_t data = 0)
-    {
-        CUIMessage message(CUIMessage::kCommand, name, nullptr, CSkyFogPalette::kTree, 0);
-        message.SetValue(value);
-        message.m_data[0] = data;
-        return palette->HandleUIMessage(message);
-    }
-    // A drag from the element's local point by (dx, dy) in one step.
-    int32_t Drag(const char* name, const C2iVector& local, int32_t dx, int32_t dy)
-    {
-        CElement* element = Find(name);
-        EXPECT_NE(element, nullptr) << name;
-        const C2iVector at = Desktop(element, local);
-        // Each drag a second after the last, so that none completes a double click.
-        m_clock += 1000;
-        sdltest::CScriptedInput input(m_clock);
-        input.Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y + dy).Hold(4).Release().Begin();
-        return PressAt(element, local);
-    }
-    CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
-
-    uint32_t m_clock = 1000;
-};
+class SkyFogPaletteTest : public SkyFogPaletteFixture { };
 
 TEST_F(SkyFogPaletteTest, SetUpBindsEveryElementAndTheMenusLoad)
 {
@@ -339,7 +305,7 @@ TEST_F(SkyFogPaletteTest, CoverGreysThePixelsUnderIt)
     CElement* cover = FindChildElement(Find("cloud freq & amp"), "cover");
     ASSERT_NE(cover, nullptr);
     ASSERT_EQ(cover->Active(), 0);
-    ASSERT_EQ(CSkyFogPalette::CoverFilter(cover, 0, image.get()), 0);
+    ASSERT_EQ(CSkyFogPalette::CoverFilter(cover, Image("cloud freq & amp")->ImLayer(), image.get()), 0);
     EXPECT_EQ(PixelAt(image.get(), 0, 0), 0x00BFBFBFu);
     EXPECT_EQ(PixelAt(image.get(), 1, 0), 0u);
 }
