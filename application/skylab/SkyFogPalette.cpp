@@ -162,8 +162,12 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(AddCover(m_pCloudFreqAmp));
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
     OwnImage_(m_pSunControl);
-    for (const char* name : {"sky lab button", "randomize button"})
-        static_cast<void>(bind(name, &IconPress, &GlowHoverProc));
+    static_cast<void>(bind("randomize button", &IconPress, &GlowHoverProc));
+    // The sky lab cannot open yet: its button stays dimmed and takes no press.
+    if (CImElement* lab = bind("sky lab button", nullptr, nullptr)) {
+        static_cast<void>(lab->SetImOpacity(0.5f, 0));
+        static_cast<void>(lab->Deactivate(0));
+    }
     static_cast<void>(bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc));
     static_cast<void>(bind("sky mode menu", &MenuButtonProc, &HoverPointerProc));
     static_cast<void>(bind("sky&fog menu", &MenuButtonProc, &GlowHoverProc));
@@ -184,9 +188,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
 
 int32_t CSkyFogPalette::Send_(const char* name, intptr_t value)
 {
-    // The sky lab's opening goes on to the command function; the palette's own messages stay here.
-    const bool out = std::strcmp(name, "edit sky&fog") == 0;
-    CUIMessage message(CUIMessage::kCommand, name, nullptr, kTree, out ? CUIMessage::kBroadcast : 0);
+    CUIMessage message(CUIMessage::kCommand, name, nullptr, kTree, 0);
     message.SetValue(value);
     CHoElement* root = HoElement();
     if (root != nullptr)
@@ -225,10 +227,6 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
             return ShowSkyModeMenu(message);
         if (Is(name, "sky&fog menu"))
             return ShowSkyFogMenu(message);
-        if (Is(name, "sky lab button")) {
-            static_cast<void>(Send_("edit sky&fog", 1));
-            return kTaken;
-        }
         if (Is(name, "randomize button")) {
             if (CSkySession* session = CSkySession::Current())
                 session->RandomSky();
@@ -535,14 +533,14 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
     for (const auto& item : kItems)
         if (const int32_t position = menu->ItemPosition(item.code); position > 0)
             static_cast<void>(menu->CheckItem(position, *item.on != 0, nullptr, false));
+    // The sky lab cannot open yet.
+    static_cast<void>(menu->EnableItem(FourCharCode("es&f"), false));
     int32_t position = 0;
     const uint32_t command
         = TrackMenu_(*menu, message.m_point1, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
     delete menu;
     if (command == FourCharCode("rsky")) {
         ResetSky();
-    } else if (command == FourCharCode("es&f")) {
-        static_cast<void>(Send_("edit sky&fog", 1));
     } else if (command == FourCharCode("auto")) {
         m_autoRender = !m_autoRender;
     } else {

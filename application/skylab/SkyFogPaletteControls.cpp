@@ -235,9 +235,9 @@ int32_t CSkyFogPalette::ControlButtonProc(
     // A covered control takes no press.
     if (palette == nullptr || self->Active() == 0)
         return 0;
-    if (IsDoubleClick(self)) {
-        return palette->Send_("edit sky&fog", 1);
-    }
+    // A double click would open the sky lab, which cannot open yet: it is taken and does nothing.
+    if (IsDoubleClick(self))
+        return kTaken;
     if (self == palette->m_pCloudFreqAmp) {
         const bool option = OptionHeld();
         static_cast<void>(palette->Send_("update clouds", option ? 1 : 0));

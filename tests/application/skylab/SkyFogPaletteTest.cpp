@@ -12,6 +12,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -34,7 +35,10 @@ uint32_t PixelAt(CImage* image, int32_t x, int32_t y)
 
 } // namespace
 
-class SkyFogPaletteTest : public SkyFogPaletteFixture { };
+class SkyFogPaletteTest : public SkyFogPaletteFixture {
+protected:
+    static inline bool gDisabled = false;
+};
 
 TEST_F(SkyFogPaletteTest, SetUpBindsEveryElementAndTheMenusLoad)
 {
@@ -124,7 +128,11 @@ TEST_F(SkyFogPaletteTest, SunBallTakesNoPressOutsideTheBall)
     EXPECT_EQ(palette->SunControlDrag(C2iVector(1, 1)), 1);
     S().m_sunDirection = C3dVector(0, 1, 0);
     palette->Redraw();
+    CImage* ball = Image("sun light control")->Image();
+    const uint32_t lit = PixelAt(ball, 50, 37);
     static_cast<void>(Drag("sun light control", C2iVector(38, 38), 20, 0));
+    // The ball is drawn again for the new sun.
+    EXPECT_NE(PixelAt(ball, 50, 37), lit);
     EXPECT_NEAR(S().m_sunDirection.x, 20 * double(0.005f), 1e-12);
     EXPECT_GT(S().m_sunDirection.y, 0);
     EXPECT_EQ(S().m_sunUp, 1);
@@ -350,13 +358,26 @@ TEST_F(SkyFogPaletteTest, SunOnTheHorizonShowsTheMoonPicture)
     EXPECT_EQ(PixelAt(ball, 37, 37), palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
 }
 
-TEST_F(SkyFogPaletteTest, DoubleClickOnTheSunBallAsksForTheSkyLab)
+TEST_F(SkyFogPaletteTest, TheSkyLabCannotOpenYet)
 {
+    // Its button is dimmed and takes no press, its menu item is disabled, a double click on the
+    // ball asks for nothing.
+    EXPECT_EQ(Find("sky lab button")->TButton(), nullptr);
+    EXPECT_EQ(Find("sky lab button")->Active(), 0);
     CElement* ball = Find("sun light control");
     const C2iVector at = Desktop(ball, C2iVector(38, 38));
     sdltest::CScriptedInput input(5000);
     input.Press(at.x, at.y).Hold(2).Release().Press(at.x, at.y).Hold(2).Release().Begin();
     static_cast<void>(PressAt(ball, C2iVector(38, 38)));
     static_cast<void>(PressAt(ball, C2iVector(38, 38)));
-    EXPECT_FALSE(Heard("edit sky&fog").empty());
+    EXPECT_TRUE(Heard("edit sky&fog").empty());
+    gInspect = [](CMenu& menu) {
+        const CHolder hold(&menu);
+        const int32_t at = menu.ItemPosition(FourCharCode("es&f"));
+        gDisabled = at > 0 && (menu.Entries()[uint32_t(at - 1)].m_flags & CMenuItem::kItemDisabled) != 0;
+    };
+    const CUIMessage at2(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at2), kTaken);
+    gInspect = nullptr;
+    EXPECT_TRUE(gDisabled);
 }
