@@ -162,7 +162,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(AddCover(m_pCloudFreqAmp));
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
     OwnImage_(m_pSunControl);
-    static_cast<void>(bind("randomize button", &IconPress, &GlowHoverProc));
+    static_cast<void>(bind("randomize button", &IconPress, &IconHover));
     // The sky lab cannot open yet: its button stays dimmed and takes no press.
     if (CImElement* lab = bind("sky lab button", nullptr, nullptr)) {
         static_cast<void>(lab->SetImOpacity(0.5f, 0));
@@ -170,7 +170,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     }
     static_cast<void>(bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc));
     static_cast<void>(bind("sky mode menu", &MenuButtonProc, &HoverPointerProc));
-    static_cast<void>(bind("sky&fog menu", &MenuButtonProc, &GlowHoverProc));
+    static_cast<void>(bind("sky&fog menu", &MenuButtonProc, &IconHover));
     for (int32_t n = 5; n >= 0; --n) {
         char name[16];
         std::snprintf(name, sizeof name, "sky %d dot", n);

@@ -101,7 +101,6 @@ public:
 
     // Element procs.
     static int32_t HoverPointerProc(CElement* self, const C2iVector& point);
-    static int32_t GlowHoverProc(CElement* self, const C2iVector& point);
     static int32_t SunControlHoverProc(CElement* self, const C2iVector& point);
     static int32_t MenuButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
@@ -129,6 +128,8 @@ protected:
 
 private:
     CSkySettings& Settings_() const;
+    // The hover of an element whose pointer shape is its user datum 1.
+    static int32_t Hover_(CElement* self, bool inside);
     // A kind-1 message of the palette through its element tree.
     int32_t Send_(const char* name, intptr_t value);
     // The band (0..2) of the sky mode picker under a local point; -1 on a border or outside.

@@ -120,12 +120,11 @@ uint32_t CSkyFogPalette::FogPicture(float d, float t, uint32_t n)
 // ---------------------------------------------------------------------------------------------
 // Heartbeat procs.
 
-int32_t CSkyFogPalette::HoverPointerProc(CElement* self, const C2iVector& point)
+int32_t CSkyFogPalette::Hover_(CElement* self, bool inside)
 {
     CSkyFogPalette* palette = PaletteOf_(self);
     if (palette == nullptr)
         return 0;
-    const bool inside = Inside(self, point) && (self != palette->m_pSunControl || InsideBall(self, point));
     if (inside) {
         if (palette->Hot() != self) {
             palette->SetHot_(self);
@@ -143,26 +142,14 @@ int32_t CSkyFogPalette::HoverPointerProc(CElement* self, const C2iVector& point)
     return 0;
 }
 
-int32_t CSkyFogPalette::SunControlHoverProc(CElement* self, const C2iVector& point)
+int32_t CSkyFogPalette::HoverPointerProc(CElement* self, const C2iVector& point)
 {
-    return HoverPointerProc(self, point);
+    return Hover_(self, Inside(self, point));
 }
 
-int32_t CSkyFogPalette::GlowHoverProc(CElement* self, const C2iVector& point)
+int32_t CSkyFogPalette::SunControlHoverProc(CElement* self, const C2iVector& point)
 {
-    CSkyFogPalette* palette = PaletteOf_(self);
-    if (palette == nullptr)
-        return 0;
-    if (!Inside(self, point)) {
-        if (palette->Hot() == self)
-            palette->ForgetHot();
-        return 0;
-    }
-    if (palette->Hot() != self)
-        palette->EnterHot(self);
-    else
-        palette->PulseIfDue(self, 1);
-    return kTaken;
+    return Hover_(self, InsideBall(self, point));
 }
 
 // ---------------------------------------------------------------------------------------------

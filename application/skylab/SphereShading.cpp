@@ -61,12 +61,15 @@ void SSphereShading::Setup(int32_t width, int32_t height)
     const int32_t q = 1024 - (Radius >> 10);
     const int32_t q2 = (q * q) >> 10;
     const int32_t e = int32_t((int64_t(q2) * q2) >> 10);
-    Bias = (1536 - DepthAt(uint32_t(1024 - e))) << 6;
+    // e is 1024 below a radius of 1024 pixels; the index stays inside the table for any radius.
+    Bias = (1536 - DepthAt(uint32_t(std::clamp(1024 - e, 0, int32_t(kDepthEntries) - 1)))) << 6;
 }
 
 int32_t SSphereShading::DepthAt(uint32_t k) const
 {
     T55_ASSERT(k < kDepthEntries);
+    // The assertion holds the index inside the table.
+    // cppcheck-suppress arrayIndexOutOfBoundsCond
     return Depth[k];
 }
 

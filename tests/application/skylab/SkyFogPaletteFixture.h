@@ -6,17 +6,26 @@
 
 #include "application/skyeditor/SkySession.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedInput.h"
 
 class SkyFogPaletteFixture : public IconPaletteTest<CSkyFogPalette> {
 protected:
     void SetUp() override
     {
+        if (m_onScreen && !shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        m_setUp = true;
         SetUpPalette("skyfogpalette.dat");
         manager->CreateSkySession();
         ShowPalette();
         static_cast<void>(palette->ToFront());
         static_cast<void>(palette->Update(true));
+    }
+    void TearDown() override
+    {
+        if (m_setUp)
+            IconPaletteTest<CSkyFogPalette>::TearDown();
     }
     CSkySettings& S() { return manager->SkySession()->CurrentSkySettings(); }
     // A kind-1 message of the palette's group.
@@ -42,4 +51,7 @@ protected:
     CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
 
     uint32_t m_clock = 1000;
+    // Set by the screenshot tests: without a display they skip before anything is made.
+    bool m_onScreen = false;
+    bool m_setUp = false;
 };

@@ -1,11 +1,10 @@
 #include "application/skylab/SkyFogPalette.h"
 
 #include "framework/foundation/FourCharCode.h"
-#include "framework/windowing/application/Platform.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/application/skylab/SkyFogPaletteFixture.h"
 #include "tests/support/Screenshot.h"
 
-#include <SDL.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,31 +15,8 @@
 namespace {
 
 class SkyFogPaletteScreenshot : public SkyFogPaletteFixture {
-protected:
-    void SetUp() override
-    {
-        if (!shottest::Available())
-            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
-        SkyFogPaletteFixture::SetUp();
-        m_setUp = true;
-    }
-    void TearDown() override
-    {
-        if (m_setUp)
-            SkyFogPaletteFixture::TearDown();
-    }
-    void Settle()
-    {
-        static_cast<void>(palette->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        palette->HoElement()->SetMustRender(1);
-        palette->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
-    bool m_setUp = false;
+public:
+    SkyFogPaletteScreenshot() { m_onScreen = true; }
 };
 
 } // namespace
@@ -63,7 +39,7 @@ TEST_F(SkyFogPaletteScreenshot, CustomSkySunBallDotsAndCloudProfile)
     manager->SkySession()->Dots()[1].m_Filled = 1;
     ASSERT_EQ(palette->SetDotImage(1, 1), 0);
     ASSERT_EQ(palette->SetDotImage(2, 2), 0);
-    Settle();
+    SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());
