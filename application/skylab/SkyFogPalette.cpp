@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -485,37 +486,47 @@ void CSkyFogPalette::SyncSkyDomeBit()
     sky->SetFlags(on ? sky->Flags() | kSkyDome : sky->Flags() & ~kSkyDome);
 }
 
+uint32_t CSkyFogPalette::ChooseFromMenu_(int32_t number, const CUIMessage& message,
+    const std::function<void(CMenu&)>& mark, int32_t& position, int32_t& code)
+{
+    code = kErrNone;
+    position = 0;
+    CMenu* menu = LoadMenu_(number, code);
+    if (menu == nullptr)
+        return 0;
+    mark(*menu);
+    const uint32_t command
+        = TrackMenu_(*menu, message.m_point1, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
+    delete menu;
+    return command;
+}
+
 int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
 {
-    int32_t code = kErrNone;
-    CMenu* menu = LoadMenu_(kSkyModeMenu, code);
-    if (menu == nullptr)
-        return code;
     CSkySettings& s = Settings_();
-    const int32_t marked = menu->ItemPosition(s.m_skyMode);
-    if (marked > 0)
-        static_cast<void>(menu->CheckItem(marked, true, nullptr, false));
     int32_t position = 0;
-    if (TrackMenu_(*menu, message.m_point1, position)) {
-        const uint32_t command = menu->ItemCommand(uint32_t(position - 1));
-        if (command != s.m_skyMode) {
-            s.m_skyMode = command;
-            if (m_pSkyMode != nullptr)
-                ShowImage(m_pSkyMode, uint32_t(position - 1));
-            DrawSkyModePicker(true);
-            Refresh(false, true, true, true, true);
-        }
+    int32_t code = kErrNone;
+    const uint32_t command = ChooseFromMenu_(
+        kSkyModeMenu, message,
+        [&s](CMenu& menu) {
+            if (const int32_t marked = menu.ItemPosition(s.m_skyMode); marked > 0)
+                static_cast<void>(menu.CheckItem(marked, true, nullptr, false));
+        },
+        position, code);
+    if (code != kErrNone)
+        return code;
+    if (command != 0 && command != s.m_skyMode) {
+        s.m_skyMode = command;
+        if (m_pSkyMode != nullptr)
+            ShowImage(m_pSkyMode, uint32_t(position - 1));
+        DrawSkyModePicker(true);
+        Refresh(false, true, true, true, true);
     }
-    delete menu;
     return kTaken;
 }
 
 int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
 {
-    int32_t code = kErrNone;
-    CMenu* menu = LoadMenu_(kSkyFogMenu, code);
-    if (menu == nullptr)
-        return code;
     CSkySettings& s = Settings_();
     uint8_t autoRender = m_autoRender ? 1 : 0;
     const struct {
@@ -530,15 +541,20 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
         {FourCharCode("mill"), &s.m_illusionOn}, {FourCharCode("mimg"), &s.m_moonImageOn},
         {FourCharCode("mpha"), &s.m_moonPhaseOn}, {FourCharCode("strt"), &s.m_stratusOn},
         {FourCharCode("cuml"), &s.m_cumulusOn}, {FourCharCode("sphc"), &s.m_cloudSphereOn}};
-    for (const auto& item : kItems)
-        if (const int32_t position = menu->ItemPosition(item.code); position > 0)
-            static_cast<void>(menu->CheckItem(position, *item.on != 0, nullptr, false));
-    // The sky lab cannot open yet.
-    static_cast<void>(menu->EnableItem(FourCharCode("es&f"), false));
     int32_t position = 0;
-    const uint32_t command
-        = TrackMenu_(*menu, message.m_point1, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
-    delete menu;
+    int32_t code = kErrNone;
+    const uint32_t command = ChooseFromMenu_(
+        kSkyFogMenu, message,
+        [&kItems](CMenu& menu) {
+            for (const auto& item : kItems)
+                if (const int32_t at = menu.ItemPosition(item.code); at > 0)
+                    static_cast<void>(menu.CheckItem(at, *item.on != 0, nullptr, false));
+            // The sky lab cannot open yet.
+            static_cast<void>(menu.EnableItem(FourCharCode("es&f"), false));
+        },
+        position, code);
+    if (code != kErrNone)
+        return code;
     if (command == FourCharCode("rsky")) {
         ResetSky();
     } else if (command == FourCharCode("auto")) {

@@ -10,6 +10,7 @@
 #include "application/skylab/SphereShading.h"
 
 #include <cstdint>
+#include <functional>
 
 class C3dLight;
 class C3dSky;
@@ -130,6 +131,11 @@ private:
     CSkySettings& Settings_() const;
     // The hover of an element whose pointer shape is its user datum 1.
     static int32_t Hover_(CElement* self, bool inside);
+    // The menu of that number shown at the message's first point after mark has set its marks: the
+    // chosen command and its 1-based position, 0 when dismissed; code the error of a menu that
+    // cannot be built.
+    uint32_t ChooseFromMenu_(int32_t number, const CUIMessage& message,
+        const std::function<void(CMenu&)>& mark, int32_t& position, int32_t& code);
     // A kind-1 message of the palette through its element tree.
     int32_t Send_(const char* name, intptr_t value);
     // The band (0..2) of the sky mode picker under a local point; -1 on a border or outside.
@@ -139,8 +145,6 @@ private:
     static void OwnImage_(CImElement* element);
     void ShowScrubber_(const char* name, bool on, uint32_t picture);
     void SendReadout_(CElement* from, const char* text);
-    // A drag's end: glow reset.
-    void EndGlow_();
 
     char m_dataFolder[kFolderSize] = {};
     CImElement* m_pSkyMode = nullptr;

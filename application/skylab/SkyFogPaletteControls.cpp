@@ -55,6 +55,23 @@ CSkyFogPalette* PaletteOf_(CElement* element)
     return dynamic_cast<CSkyFogPalette*>(CIconPalette::PaletteOf(element));
 }
 
+// What a scrubber's press works on.
+struct SScrub {
+    CSkyFogPalette* palette = nullptr;
+    CImElement* element = nullptr;
+    CAppl* appl = nullptr;
+};
+
+// The press is the element's; false when its palette, its pictures or the application are missing.
+bool BeginScrub(CElement* self, CElement*& hit, SScrub& scrub)
+{
+    hit = self;
+    scrub.palette = PaletteOf_(self);
+    scrub.element = CImElement::Cast(self);
+    scrub.appl = CAppl::Appl();
+    return scrub.palette != nullptr && scrub.element != nullptr && scrub.appl != nullptr;
+}
+
 CSkySettings& Settings()
 {
     static CSkySettings none;
@@ -69,6 +86,13 @@ int32_t Notify(CElement* element, int32_t kind, intptr_t value, intptr_t data = 
     message.SetValue(value);
     message.m_data[0] = data;
     return element->Notification(message, element);
+}
+
+// A scrubber's release: the glow starts over and the palette gives the settings to the sky.
+int32_t EndScrub(const SScrub& scrub, CElement* self)
+{
+    scrub.palette->ResetPulse();
+    return Notify(self, CUIMessage::kDragStep, 0);
 }
 
 uint32_t ModeIndex(uint32_t mode)
@@ -231,7 +255,7 @@ int32_t CSkyFogPalette::ControlButtonProc(
         if (option)
             return Notify(self, CUIMessage::kDragStep, 1);
     }
-    palette->EndGlow_();
+    palette->ResetPulse();
     return Notify(self, CUIMessage::kDragStep, 0, 0, point);
 }
 
@@ -253,12 +277,10 @@ int32_t CSkyFogPalette::SkyModePickerButtonProc(
 int32_t CSkyFogPalette::ScrubberButtonProc(
     CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
-    hit = self;
-    CSkyFogPalette* palette = PaletteOf_(self);
-    CImElement* scrubber = CImElement::Cast(self);
-    CAppl* appl = CAppl::Appl();
-    if (palette == nullptr || scrubber == nullptr || appl == nullptr)
+    SScrub scrub;
+    if (!BeginScrub(self, hit, scrub))
         return 1;
+    CSkyFogPalette* palette = scrub.palette;
     const bool option = OptionHeld();
     CSkySettings& s = Settings();
     float* field = nullptr;
@@ -286,29 +308,26 @@ int32_t CSkyFogPalette::ScrubberButtonProc(
     const C2iVector press = data.PointerLoc();
     int32_t lastX = point.x;
     C2iVector at = press;
-    while (appl->TrackMouseDown(at) != 0) {
+    while (scrub.appl->TrackMouseDown(at) != 0) {
         const int32_t x = point.x + (at.x - press.x);
         if (x != lastX) {
             value = Clamp100(value + (x - lastX));
             lastX = x;
-            ShowImage(scrubber, SinglePicture(float(value), ImageCount(scrubber)));
+            ShowImage(scrub.element, SinglePicture(float(value), ImageCount(scrub.element)));
         }
         readout();
     }
     *field = float(value);
-    palette->EndGlow_();
-    return Notify(self, CUIMessage::kDragStep, 0);
+    return EndScrub(scrub, self);
 }
 
 int32_t CSkyFogPalette::SkyModeButtonProc(
     CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
-    hit = self;
-    CSkyFogPalette* palette = PaletteOf_(self);
-    CImElement* mode = CImElement::Cast(self);
-    CAppl* appl = CAppl::Appl();
-    if (palette == nullptr || mode == nullptr || appl == nullptr)
+    SScrub scrub;
+    if (!BeginScrub(self, hit, scrub))
         return 0;
+    CImElement* mode = scrub.element;
     const CiRect area = self->LocalLocation();
     if (!(area.left < point.x && point.x < area.right && area.top < point.y && point.y < area.bottom - 8))
         return 0;
@@ -321,7 +340,7 @@ int32_t CSkyFogPalette::SkyModeButtonProc(
     int32_t lastX = point.x;
     bool moved = false;
     C2iVector at = press;
-    while (appl->TrackMouseDown(at) != 0) {
+    while (scrub.appl->TrackMouseDown(at) != 0) {
         SetPointerKind(kScrubCursor, 1);
         const int32_t x = point.x + (at.x - press.x);
         if (x != lastX) {
@@ -336,19 +355,16 @@ int32_t CSkyFogPalette::SkyModeButtonProc(
         ShowImage(mode, (ImageIndex(mode) + 1) % n);
     if (const uint32_t shown = ImageIndex(mode); shown < 4)
         s.m_skyMode = kModes[shown];
-    palette->EndGlow_();
-    return Notify(self, CUIMessage::kDragStep, 0);
+    return EndScrub(scrub, self);
 }
 
 int32_t CSkyFogPalette::FogScrubberButtonProc(
     CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
-    hit = self;
-    CSkyFogPalette* palette = PaletteOf_(self);
-    CImElement* fog = CImElement::Cast(self);
-    CAppl* appl = CAppl::Appl();
-    if (palette == nullptr || fog == nullptr || appl == nullptr)
+    SScrub scrub;
+    if (!BeginScrub(self, hit, scrub))
         return 0;
+    CSkyFogPalette* palette = scrub.palette;
     const bool option = OptionHeld();
     CSkySettings& s = Settings();
     static_cast<void>(SetCoverState(self, !option, true));
@@ -367,7 +383,7 @@ int32_t CSkyFogPalette::FogScrubberButtonProc(
     const C2iVector press = data.PointerLoc();
     C2iVector last = point;
     C2iVector at = press;
-    while (appl->TrackMouseDown(at) != 0) {
+    while (scrub.appl->TrackMouseDown(at) != 0) {
         const C2iVector local = point + (at - press);
         if (local.x != last.x || local.y != last.y) {
             density = Clamp100(density + (local.x - last.x));
@@ -375,12 +391,11 @@ int32_t CSkyFogPalette::FogScrubberButtonProc(
             last = local;
             s.m_fogDensity = float(density);
             s.m_fogThickness = float(thickness);
-            ShowImage(fog, FogPicture(s.m_fogDensity, s.m_fogThickness, ImageCount(fog)));
+            ShowImage(scrub.element, FogPicture(s.m_fogDensity, s.m_fogThickness, ImageCount(scrub.element)));
         }
         readout();
     }
-    palette->EndGlow_();
-    return Notify(self, CUIMessage::kDragStep, 0);
+    return EndScrub(scrub, self);
 }
 
 int32_t CSkyFogPalette::CloudFreqAmpDrag(const C2iVector& press)
@@ -410,7 +425,7 @@ int32_t CSkyFogPalette::CloudFreqAmpDrag(const C2iVector& press)
         }
         readout();
     }
-    EndGlow_();
+    ResetPulse();
     Refresh(false, true, true, true, true);
     SetHot_(nullptr);
     return 0;
@@ -445,15 +460,10 @@ int32_t CSkyFogPalette::SunControlDrag(const C2iVector& press)
         }
         MovePointerTo(pressDesktop.x, pressDesktop.y);
     }
-    EndGlow_();
+    ResetPulse();
     if (moved)
         Refresh(false, true, true, true, true);
     return 0;
-}
-
-void CSkyFogPalette::EndGlow_()
-{
-    ResetPulse();
 }
 
 void CSkyFogPalette::SendReadout_(CElement*, const char* text)

@@ -381,3 +381,27 @@ TEST_F(SkyFogPaletteTest, TheSkyLabCannotOpenYet)
     gInspect = nullptr;
     EXPECT_TRUE(gDisabled);
 }
+
+TEST_F(SkyFogPaletteTest, QuietUpdateAsksForNoRender)
+{
+    CDocWindow* window = manager->DocWindow();
+    ASSERT_EQ(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    palette->SetAutoRender(true);
+    EXPECT_EQ(palette->Update(true), 0);
+    EXPECT_EQ(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    EXPECT_TRUE(palette->AutoRender());
+    EXPECT_EQ(palette->Update(false), 0);
+    EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+}
+
+TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
+{
+    S().m_shadowIntensity = 7;
+    palette->Refresh(false, true, true, true, true);
+    CUndoableAction* top = TopUndo();
+    ASSERT_EQ(Command("sky 0 dot", 0), kTaken);
+    EXPECT_NE(TopUndo(), top);
+    EXPECT_NE(S().m_shadowIntensity, 7);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(S().m_shadowIntensity, 7);
+}
