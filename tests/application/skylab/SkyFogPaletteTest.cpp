@@ -405,3 +405,14 @@ TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_EQ(S().m_shadowIntensity, 7);
 }
+
+TEST_F(SkyFogPaletteTest, SkyDomeBitFollowsTheDomeColour)
+{
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    for (const uint32_t colour : {0x00102030u, 0u}) {
+        S().m_skyDomeColor = colour;
+        palette->SyncSkyDomeBit();
+        EXPECT_EQ((sky->Flags() & 0x100) != 0, colour != 0) << std::hex << colour;
+    }
+}
