@@ -157,6 +157,8 @@ private:
     bool m_autoRender = false;
     CSkyAction* m_pending = nullptr; // owned
     CImElement* m_pSelectedDot = nullptr;
+    // The desktop point of the press that started the frequency or sun drag.
+    C2iVector m_pressDesktop;
 };
 
 // The palette while it lives, else null.

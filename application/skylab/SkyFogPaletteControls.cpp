@@ -239,7 +239,7 @@ int32_t CSkyFogPalette::DotButtonProc(CElement* self, CElement*& hit, const C2iV
 }
 
 int32_t CSkyFogPalette::ControlButtonProc(
-    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = self;
     CSkyFogPalette* palette = PaletteOf_(self);
@@ -256,6 +256,8 @@ int32_t CSkyFogPalette::ControlButtonProc(
             return Notify(self, CUIMessage::kDragStep, 1);
     }
     palette->ResetPulse();
+    // The drags measure their steps from the press, not from where the pointer is when they start.
+    palette->m_pressDesktop = data.PointerLoc();
     return Notify(self, CUIMessage::kDragStep, 0, 0, point);
 }
 
@@ -411,7 +413,7 @@ int32_t CSkyFogPalette::CloudFreqAmpDrag(const C2iVector& press)
         SendReadout_(m_pCloudFreqAmp, text);
     };
     readout();
-    const C2iVector pressDesktop = appl->PointerLoc();
+    const C2iVector pressDesktop = m_pressDesktop;
     C2iVector last = press;
     C2iVector at = pressDesktop;
     while (appl->TrackMouseDown(at) != 0) {
@@ -437,7 +439,7 @@ int32_t CSkyFogPalette::SunControlDrag(const C2iVector& press)
     if (appl == nullptr || m_pSunControl == nullptr || !InsideBall(m_pSunControl, press))
         return 1;
     CSkySettings& s = Settings();
-    const C2iVector pressDesktop = appl->PointerLoc();
+    const C2iVector pressDesktop = m_pressDesktop;
     bool moved = false;
     C2iVector at = pressDesktop;
     {

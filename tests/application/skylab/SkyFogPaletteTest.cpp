@@ -130,7 +130,14 @@ TEST_F(SkyFogPaletteTest, SunBallTakesNoPressOutsideTheBall)
     palette->Redraw();
     CImage* ball = Image("sun light control")->Image();
     const uint32_t lit = PixelAt(ball, 50, 37);
-    static_cast<void>(Drag("sun light control", C2iVector(38, 38), 20, 0));
+    CElement* control = Find("sun light control");
+    const C2iVector at = Desktop(control, C2iVector(38, 38));
+    {
+        // The drag reads the pointer, then the button, each poll.
+        sdltest::CScriptedInput input(9000);
+        input.Press(at.x, at.y).Hold(1).Move(at.x + 20, at.y).Hold(1).Hold(4).Release().Begin();
+        static_cast<void>(PressAt(control, C2iVector(38, 38)));
+    }
     // The ball is drawn again for the new sun.
     EXPECT_NE(PixelAt(ball, 50, 37), lit);
     EXPECT_NEAR(S().m_sunDirection.x, 20 * double(0.005f), 1e-12);
