@@ -3,6 +3,7 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/skyeditor/SkySession.h"
+#include "application/skylab/SkyFogPalette.h"
 #include "framework/foundation/ResultCodes.h"
 
 CSkyAction::CSkyAction(CSkyFogPalette* palette)
@@ -27,7 +28,12 @@ int32_t CSkyAction::Undo()
         return kErrStatus;
     const CSkySettings old = session->CurrentSkySettings();
     session->SetCurrentSkySettings(m_settings);
-    const int32_t given = session->UpdateFromSky(dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()));
+    // The palette gives through its own Refresh, so that it is redrawn and its pending step follows.
+    int32_t given = kErrNone;
+    if (m_pSkyFogPalette != nullptr)
+        m_pSkyFogPalette->UpdateFromSky(false);
+    else
+        given = session->UpdateFromSky(dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()));
     m_settings.Assign(old);
     if (given != kErrNone)
         return given;

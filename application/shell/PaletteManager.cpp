@@ -611,8 +611,15 @@ void CPaletteManager::UpdateDocumentDependants()
 {
     if (!m_pSkySession || !m_pDocWindow)
         return;
-    m_pSkySession->Update(&m_pDocWindow->Document());
+    if (m_pSkyFogPalette != nullptr)
+        static_cast<void>(m_pSkyFogPalette->Update(true));
+    else
+        m_pSkySession->Update(&m_pDocWindow->Document());
     m_pSkySession->LoadStoredSkies();
+    // The dots show whether their stored skies hold settings.
+    for (int32_t i = 0; m_pSkyFogPalette != nullptr && i < int32_t(CViewDotTable::kDots); ++i)
+        static_cast<void>(
+            m_pSkyFogPalette->SetDotImage(i, m_pSkySession->Dots()[uint32_t(i)].m_Filled != 0 ? 1u : 0u));
 }
 
 namespace {

@@ -28,6 +28,8 @@ public:
     CSkySettings& CurrentSkySettings() { return m_current; }
     const CSkySettings& PreviousSkySettings() const { return m_previous; }
     void SetCurrentSkySettings(const CSkySettings& settings) { m_current = settings; }
+    // The settings a give compares against, so that only what differs from them is written.
+    void SetPreviousSkySettings(const CSkySettings& settings) { m_previous = settings; }
     CViewDotTable& Dots() { return m_dots; }
     // Null until a load succeeds.
     CImage* MoonPicture() const { return m_moonPicture; }

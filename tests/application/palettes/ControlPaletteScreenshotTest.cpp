@@ -4,6 +4,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/palettes/ControlPaletteFixture.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
@@ -37,18 +38,6 @@ protected:
             ControlPaletteTest::TearDown();
     }
     bool m_setUp = false;
-
-    void Settle()
-    {
-        static_cast<void>(palette->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        palette->HoElement()->SetMustRender(1);
-        palette->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
 };
 
 } // namespace
@@ -65,7 +54,7 @@ TEST_F(ControlPaletteScreenshot, ThePaletteWithTheNanoPreviewOfTheDefaultScene)
         CUIMessage(CUIMessage::kStatusText, "14Trackball", "11Drag to turn the camera", nullptr, 1));
     palette->RestartNanoProgress(true);
     ASSERT_EQ(palette->RenderNanoPreviewNow(), 0);
-    Settle();
+    SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());

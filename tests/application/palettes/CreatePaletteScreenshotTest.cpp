@@ -2,6 +2,7 @@
 #include "application/shell/DocWindow.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
@@ -33,17 +34,6 @@ protected:
         if (m_setUp)
             IconPaletteTest<CCreatePalette>::TearDown();
     }
-    void Settle()
-    {
-        static_cast<void>(palette->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        palette->HoElement()->SetMustRender(1);
-        palette->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
     bool m_setUp = false;
 };
 
@@ -63,7 +53,7 @@ TEST_F(CreatePaletteScreenshot, TheStripOfIconsAboveTheDocumentWindowWithOneIcon
         RestAt(sphere, C2iVector(12, 12));
     }
     EXPECT_LT(palette->PulseLevel(), 140);
-    Settle();
+    SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());

@@ -4,6 +4,7 @@
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/palettes/IconPaletteFixture.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
@@ -34,17 +35,6 @@ protected:
         if (m_setUp)
             IconPaletteTest<CEditPalette>::TearDown();
     }
-    void Settle()
-    {
-        static_cast<void>(palette->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        palette->HoElement()->SetMustRender(1);
-        palette->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
     bool m_setUp = false;
 };
 
@@ -65,7 +55,7 @@ TEST_F(EditPaletteScreenshot, TheDragControlsAndTheOpenConvertPopup)
         0);
     CIconPalette::ShowImage(popup, 2);
     static_cast<void>(Find("convert to sphere")->Show(1));
-    Settle();
+    SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());

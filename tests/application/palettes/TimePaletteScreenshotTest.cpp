@@ -7,6 +7,7 @@
 #include "framework/windowing/application/Platform.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/application/palettes/TimePaletteFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -88,7 +89,7 @@ protected:
             if (turns < 4)
                 return;
             captured = true;
-            Settle();
+            SettleOnScreen(*palette);
             const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
             const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
             std::printf("screenshot: %s\n", shot.Path().c_str());
@@ -109,17 +110,6 @@ protected:
     }
     bool m_setUp = false;
 
-    void Settle() const
-    {
-        static_cast<void>(palette->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        palette->HoElement()->SetMustRender(1);
-        palette->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
     C2iVector At(const CElement* element, int32_t x, int32_t y) const
     {
         return element->LocalToPelixDesktop(C2iVector(x, y));
@@ -142,7 +132,7 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithTheGuideTicksRangeScrubberAndMemory
     Clock().SetMark(3, 2.0);
     ASSERT_EQ(palette->TogglePage(), 0);
     ASSERT_EQ(palette->Refresh(false, true, false, false), 0);
-    Settle();
+    SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
     std::printf("screenshot: %s\n", shot.Path().c_str());
@@ -184,7 +174,7 @@ TEST_F(TimePaletteScreenshot, TheSelectionPageWithAnOpenObjectPopupAndItsCheckMa
     Rebuild();
     ASSERT_EQ(Doc().Selection().Add(cubes[1], true), 0);
     ASSERT_EQ(Doc().Selection().Add(cubes[3], false), 0);
-    Settle();
+    SettleOnScreen(*palette);
     PressAndCapture("sel cubes", 0, [&](const shottest::CCapture& shot) {
         tagRECT r;
         ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), r));
@@ -212,7 +202,7 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithAnAddKeyPopupAndATrackSubmenu)
 {
     ASSERT_TRUE(palette->MoveTo(C2iVector(40, 400)));
     ASSERT_EQ(palette->TogglePage(), 0);
-    Settle();
+    SettleOnScreen(*palette);
     // The sky's row opens its tracks.
     PressAndCapture("add key", 2, [&](const shottest::CCapture& shot) {
         const intptr_t submenu = CScrollingMenu::OpenWindow(1);

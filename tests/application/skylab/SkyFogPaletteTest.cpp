@@ -1,0 +1,425 @@
+#include "application/skylab/SkyFogPalette.h"
+
+#include "application/editing/SkyAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/render/sky/3dSky.h"
+#include "application/skyeditor/SkySession.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/SpoolEnv.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/skylab/SkyFogPaletteFixture.h"
+#include "tests/support/ScriptedInput.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kTaken = kErrNotHandled;
+
+uint32_t PixelAt(CImage* image, int32_t x, int32_t y)
+{
+    const CImNavigator nav(image);
+    return nav.IsValid() ? nav.Row(uint32_t(y))[x].Get() : 0;
+}
+
+} // namespace
+
+class SkyFogPaletteTest : public SkyFogPaletteFixture {
+protected:
+    static inline bool gDisabled = false;
+};
+
+TEST_F(SkyFogPaletteTest, SetUpBindsEveryElementAndTheMenusLoad)
+{
+    for (const char* name : {"create text", "edit text", "talk text", "create plopup", "edit plopup",
+             "sky&fog plopup", "sky&fog text", "sky mode", "shadow intensity", "haze intensity",
+             "cloud height", "cloud cover", "fog height & intensity", "sky mode picker",
+             "shadow intensity picker", "fog height & intensity picker", "haze intensity picker",
+             "cloud height picker", "cloud cover picker", "sun picker", "cloud freq & amp",
+             "sun light control", "sky lab button", "randomize button", "sun / moon", "sky mode menu",
+             "sky&fog menu", "sky 0 dot", "sky 1 dot", "sky 2 dot", "sky 3 dot", "sky 4 dot", "sky 5 dot"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    EXPECT_NE(Find("sky mode")->TButton(), nullptr);
+    EXPECT_NE(Find("sky 3 dot")->TButton(), nullptr);
+    EXPECT_EQ(Find("sky 3 dot")->UserData(CExObject::kUser0), 3);
+    EXPECT_EQ(Find("cloud cover")->UserData(CExObject::kUser1), CSkyFogPalette::kScrubCursor);
+    EXPECT_EQ(Find("fog height & intensity")->UserData(CExObject::kUser1), CSkyFogPalette::kTwoWayCursor);
+    // Menus 200 and 201: the sky modes and the options.
+    gChoice = 0;
+    const CUIMessage at(CUIMessage::kCommand, "sky mode menu", nullptr, CSkyFogPalette::kTree, 0);
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    ASSERT_EQ(gMenus, 1);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(gMenus, 2);
+}
+
+TEST_F(SkyFogPaletteTest, PictureIndexRules)
+{
+    EXPECT_EQ(CSkyFogPalette::SinglePicture(50, 11), 5u);
+    EXPECT_EQ(CSkyFogPalette::SinglePicture(0.9f, 11), 0u);
+    EXPECT_EQ(CSkyFogPalette::SinglePicture(100, 11), 10u);
+    EXPECT_EQ(CSkyFogPalette::SinglePicture(1, 11), 1u);
+    EXPECT_EQ(CSkyFogPalette::FogPicture(50, 0, 72), 3u);
+    EXPECT_EQ(CSkyFogPalette::FogPicture(0, 100, 72), 66u);
+    EXPECT_EQ(CSkyFogPalette::FogPicture(100, 100, 72), 71u);
+    EXPECT_EQ(CSkyFogPalette::FogPicture(100, 100, 40), 39u);
+}
+
+// --- Scrubbers ---
+
+TEST_F(SkyFogPaletteTest, ShadowIntensityDragStopsAtTheEnds)
+{
+    S().m_shadowsOn = 1;
+    S().m_shadowIntensity = 80;
+    palette->Redraw();
+    static_cast<void>(Drag("shadow intensity", C2iVector(30, 12), 30, 0));
+    EXPECT_EQ(S().m_shadowIntensity, 100);
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("shadow intensity")), 10u);
+    static_cast<void>(Drag("shadow intensity", C2iVector(30, 12), -130, 0));
+    EXPECT_EQ(S().m_shadowIntensity, 0);
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("shadow intensity")), 0u);
+    // The read-outs went to the help line as the drag went.
+    bool readout = false;
+    for (const SIconHeard& h : Heard(CUIMessage::kStatusText))
+        readout = readout || (h.name == "220" && h.cls == "02 ");
+    EXPECT_TRUE(readout);
+}
+
+TEST_F(SkyFogPaletteTest, CloudFrequencyAndAmplitudeDragStaysInRange)
+{
+    S().m_stratusOn = 1;
+    S().m_cloudAmplitude = 0;
+    S().m_cloudFrequency = 190;
+    palette->Redraw();
+    static_cast<void>(Drag("cloud freq & amp", C2iVector(30, 16), 40, -300));
+    EXPECT_EQ(S().m_cloudAmplitude, 500);
+    EXPECT_EQ(S().m_cloudFrequency, 200);
+    static_cast<void>(Drag("cloud freq & amp", C2iVector(30, 16), -300, 0));
+    EXPECT_EQ(S().m_cloudFrequency, 0);
+}
+
+TEST_F(SkyFogPaletteTest, SkyModeClickAdvancesAndWrapsButNotOnItsLowestRows)
+{
+    S().m_skyMode = FourCharCode("aoff");
+    palette->Redraw();
+    static_cast<void>(Drag("sky mode", C2iVector(30, 10), 0, 0));
+    EXPECT_EQ(S().m_skyMode, FourCharCode("soft"));
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("sky mode")), 0u);
+    static_cast<void>(Drag("sky mode", C2iVector(30, 10), 0, 0));
+    EXPECT_EQ(S().m_skyMode, FourCharCode("dark"));
+    // The element is 28 rows high: rows 20 and below leave the mode.
+    static_cast<void>(Drag("sky mode", C2iVector(30, 22), 0, 0));
+    EXPECT_EQ(S().m_skyMode, FourCharCode("dark"));
+}
+
+TEST_F(SkyFogPaletteTest, SunBallTakesNoPressOutsideTheBall)
+{
+    EXPECT_EQ(palette->SunControlDrag(C2iVector(1, 1)), 1);
+    S().m_sunDirection = C3dVector(0, 1, 0);
+    palette->Redraw();
+    CImage* ball = Image("sun light control")->Image();
+    const uint32_t lit = PixelAt(ball, 50, 37);
+    CElement* control = Find("sun light control");
+    const C2iVector at = Desktop(control, C2iVector(38, 38));
+    {
+        // The drag reads the pointer, then the button, each poll.
+        sdltest::CScriptedInput input(9000);
+        input.Press(at.x, at.y).Hold(1).Move(at.x + 20, at.y).Hold(1).Hold(4).Release().Begin();
+        static_cast<void>(PressAt(control, C2iVector(38, 38)));
+    }
+    // The ball is drawn again for the new sun.
+    EXPECT_NE(PixelAt(ball, 50, 37), lit);
+    EXPECT_NEAR(S().m_sunDirection.x, 20 * double(0.005f), 1e-12);
+    EXPECT_GT(S().m_sunDirection.y, 0);
+    EXPECT_EQ(S().m_sunUp, 1);
+}
+
+// --- Clouds ---
+
+TEST_F(SkyFogPaletteTest, UpdateCloudsRemembersAndRestoresTheLayers)
+{
+    S().m_stratusOn = 0;
+    S().m_cumulusOn = 1;
+    ASSERT_EQ(Command("update clouds", 1), kTaken);
+    EXPECT_EQ(palette->RememberedClouds(), 2u);
+    EXPECT_EQ(S().m_cumulusOn, 0);
+    EXPECT_EQ(Find("cloud cover")->Active(), 0);
+    ASSERT_EQ(Command("update clouds", 0), kTaken);
+    EXPECT_EQ(S().m_cumulusOn, 1);
+    EXPECT_EQ(S().m_stratusOn, 0);
+    EXPECT_NE(Find("cloud cover")->Active(), 0);
+    // With one layer on, 0 changes none; -1 changes none but covers by the layers.
+    ASSERT_EQ(Command("update clouds", 0), kTaken);
+    EXPECT_EQ(S().m_cumulusOn, 1);
+    S().m_cumulusOn = 0;
+    ASSERT_EQ(Command("update clouds", -1), kTaken);
+    EXPECT_EQ(S().m_cumulusOn, 0);
+    EXPECT_EQ(S().m_stratusOn, 0);
+    EXPECT_EQ(Find("cloud height")->Active(), 0);
+    EXPECT_EQ(Find("cloud freq & amp")->Active(), 0);
+}
+
+TEST_F(SkyFogPaletteTest, OptionPressOnCloudCoverTurnsTheCloudsOffWithoutADrag)
+{
+    S().m_stratusOn = 1;
+    S().m_cumulusOn = 1;
+    S().m_cloudCover = 20;
+    palette->Refresh(false, true, false, false, false);
+    palette->Redraw();
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    static_cast<void>(Drag("cloud cover", C2iVector(30, 12), 25, 0));
+    px::HeadlessSetKeyDown(px::kKeyAlt, false);
+    EXPECT_EQ(S().m_stratusOn, 0);
+    EXPECT_EQ(S().m_cumulusOn, 0);
+    EXPECT_EQ(S().m_cloudCover, 20);
+    EXPECT_EQ(palette->RememberedClouds(), 3u);
+}
+
+// --- Undo and dots ---
+
+TEST_F(SkyFogPaletteTest, RecallingADotIsOneUndoStepThatRedrawsThePalette)
+{
+    CSkySession& session = *manager->SkySession();
+    const CSkySettings before = S();
+    CViewDotItem& item = session.Dots()[1];
+    item.m_Settings = before;
+    item.m_Settings.m_shadowIntensity = 100;
+    item.m_Settings.m_shadowsOn = 1;
+    item.m_Settings.m_skyMode = FourCharCode("dark");
+    item.m_Filled = 1;
+    ASSERT_EQ(Command("sky 2 dot", 2), kTaken);
+    EXPECT_EQ(S().m_shadowIntensity, 100);
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("sky mode")), 1u);
+    ASSERT_NE(TopUndo(), nullptr);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(S().m_shadowIntensity, before.m_shadowIntensity);
+    EXPECT_EQ(S().m_skyMode, before.m_skyMode);
+    // The palette shows the settings before the recall.
+    EXPECT_EQ(
+        CIconPalette::ImageIndex(Image("sky mode")), 0u + [&] {
+            for (uint32_t i = 0; i < 4; ++i)
+                if (FourCharCode(i == 0 ? "soft"
+                            : i == 1    ? "dark"
+                            : i == 2    ? "cust"
+                                        : "aoff")
+                    == before.m_skyMode)
+                    return i;
+            return 0u;
+        }());
+}
+
+TEST_F(SkyFogPaletteTest, StoringIntoAnEmptyDotChangesNeitherSkyNorRing)
+{
+    CSkySession& session = *manager->SkySession();
+    CUndoableAction* top = TopUndo();
+    const float intensity = S().m_shadowIntensity;
+    ASSERT_EQ(Command("sky 4 dot", 4), kTaken);
+    EXPECT_EQ(session.Dots()[3].m_Filled, 1);
+    EXPECT_EQ(TopUndo(), top);
+    EXPECT_EQ(S().m_shadowIntensity, intensity);
+}
+
+TEST_F(SkyFogPaletteTest, OptionOnTheDefaultDotBeepsAndOnAFilledDotEmptiesIt)
+{
+    CSkySession& session = *manager->SkySession();
+    session.Dots()[0].m_Filled = 1;
+    ASSERT_EQ(palette->SetDotImage(0, 1), 0);
+    const uint32_t beeps = px::BeepCount();
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    static_cast<void>(Drag("sky 0 dot", C2iVector(5, 5), 0, 0));
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    static_cast<void>(Drag("sky 1 dot", C2iVector(5, 5), 0, 0));
+    px::HeadlessSetKeyDown(px::kKeyAlt, false);
+    EXPECT_EQ(session.Dots()[0].m_Filled, 0);
+    EXPECT_EQ(palette->DotImage(0), 0);
+    EXPECT_EQ(palette->SetDotImage(7, 1), kErrStatus);
+    EXPECT_EQ(palette->DotImage(7), -1);
+}
+
+// --- Menus ---
+
+TEST_F(SkyFogPaletteTest, SkyModeMenuChoosesAModeAndTheMarkedOneDoesNothing)
+{
+    S().m_skyMode = FourCharCode("soft");
+    palette->Redraw();
+    CSkyAction* pending = palette->PendingAction();
+    CUndoableAction* top = TopUndo();
+    const CUIMessage at(CUIMessage::kCommand, "sky mode menu", nullptr, CSkyFogPalette::kTree, 0);
+    gChoice = FourCharCode("soft");
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    EXPECT_EQ(TopUndo(), top);
+    EXPECT_EQ(palette->PendingAction(), pending);
+    gChoice = FourCharCode("cust");
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    EXPECT_EQ(S().m_skyMode, FourCharCode("cust"));
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("sky mode")), 2u);
+    EXPECT_NE(TopUndo(), top);
+    EXPECT_NE(Find("sky mode picker")->Visible(), 0);
+}
+
+TEST_F(SkyFogPaletteTest, SkyFogMenuTogglesAndKeepsAirModesApart)
+{
+    const CUIMessage at(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
+    S().m_volumetricOn = 1;
+    S().m_airFogOn = 0;
+    gChoice = FourCharCode("airf");
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(S().m_airFogOn, 1);
+    EXPECT_EQ(S().m_volumetricOn, 0);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(S().m_airFogOn, 0);
+    EXPECT_EQ(S().m_volumetricOn, 0);
+    gChoice = FourCharCode("auto");
+    EXPECT_FALSE(palette->AutoRender());
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_TRUE(palette->AutoRender());
+    S().m_starsOn = 0;
+    gChoice = FourCharCode("star");
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(S().m_starsOn, 1);
+}
+
+TEST_F(SkyFogPaletteTest, AColourDroppedOnTheModePickerInSoftSetsNothingButRefreshes)
+{
+    S().m_skyMode = FourCharCode("soft");
+    const CImVector plain = S().m_plainColor;
+    CUndoableAction* top = TopUndo();
+    CUIMessage drop(CUIMessage::kDragEnd, "sky mode picker", nullptr, CSkyFogPalette::kTree, 0);
+    drop.m_data[0] = 0x00123456;
+    EXPECT_EQ(palette->HandleUIMessage(drop), kTaken);
+    EXPECT_EQ(S().m_plainColor.Get(), plain.Get());
+    EXPECT_NE(TopUndo(), top);
+    // In 'aoff' the colour becomes the plain colour, read from the first data word.
+    S().m_skyMode = FourCharCode("aoff");
+    EXPECT_EQ(palette->HandleUIMessage(drop), kTaken);
+    EXPECT_EQ(S().m_plainColor.Get(), 0x00123456u);
+}
+
+// --- Cover and drawing ---
+
+TEST_F(SkyFogPaletteTest, CoverGreysThePixelsUnderIt)
+{
+    auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), 2, 1), CImParms());
+    {
+        CImNavigator nav(image.get(), nullptr, true, true);
+        ASSERT_TRUE(nav.IsValid());
+        nav.Row(0)[0] = 0x00FFFFFFu;
+        nav.Row(0)[1] = 0x0000FF00u;
+    }
+    CElement* cover = FindChildElement(Find("cloud freq & amp"), "cover");
+    ASSERT_NE(cover, nullptr);
+    ASSERT_EQ(cover->Active(), 0);
+    ASSERT_EQ(CSkyFogPalette::CoverFilter(cover, Image("cloud freq & amp")->ImLayer(), image.get()), 0);
+    EXPECT_EQ(PixelAt(image.get(), 0, 0), 0x00BFBFBFu);
+    EXPECT_EQ(PixelAt(image.get(), 1, 0), 0u);
+}
+
+TEST_F(SkyFogPaletteTest, CoveredPickerTakesNoPress)
+{
+    S().m_stratusOn = 0;
+    S().m_cumulusOn = 0;
+    S().m_cloudFrequency = 50;
+    palette->Redraw();
+    EXPECT_EQ(Find("cloud freq & amp")->Active(), 0);
+    static_cast<void>(Drag("cloud freq & amp", C2iVector(30, 16), 40, 0));
+    EXPECT_EQ(S().m_cloudFrequency, 50);
+}
+
+TEST_F(SkyFogPaletteTest, FlatCloudProfileLiesAtHalfHeight)
+{
+    S().m_stratusOn = 1;
+    S().m_cloudAmplitude = 0;
+    palette->DrawCloudProfile(false);
+    CImage* image = Image("cloud freq & amp")->Image();
+    ASSERT_NE(image, nullptr);
+    const CiRect all = image->TotalArea();
+    const int32_t h = all.bottom - all.top;
+    for (int32_t x = 0; x < all.right - all.left; ++x) {
+        EXPECT_EQ(PixelAt(image, x, h / 2 + 1) & 0xFFFFFF, 0xCBCBCBu) << x;
+        EXPECT_EQ(PixelAt(image, x, h / 2 - 2), 0x000000A0u) << x;
+    }
+}
+
+TEST_F(SkyFogPaletteTest, SunOnTheHorizonShowsTheMoonPicture)
+{
+    S().m_sunDirection = C3dVector(1, 0, 0);
+    palette->Redraw();
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("sun / moon")), 1u);
+    EXPECT_EQ(S().m_sunUp, 0);
+    S().m_sunDirection = C3dVector(0, 1, 0);
+    palette->Redraw();
+    EXPECT_EQ(CIconPalette::ImageIndex(Image("sun / moon")), 0u);
+    // The ball's centre is lit from straight above.
+    CImage* ball = Image("sun light control")->Image();
+    EXPECT_EQ(PixelAt(ball, 37, 37), palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
+}
+
+TEST_F(SkyFogPaletteTest, TheSkyLabCannotOpenYet)
+{
+    // Its button is dimmed and takes no press, its menu item is disabled, a double click on the
+    // ball asks for nothing.
+    EXPECT_EQ(Find("sky lab button")->TButton(), nullptr);
+    EXPECT_EQ(Find("sky lab button")->Active(), 0);
+    CElement* ball = Find("sun light control");
+    const C2iVector at = Desktop(ball, C2iVector(38, 38));
+    sdltest::CScriptedInput input(5000);
+    input.Press(at.x, at.y).Hold(2).Release().Press(at.x, at.y).Hold(2).Release().Begin();
+    static_cast<void>(PressAt(ball, C2iVector(38, 38)));
+    static_cast<void>(PressAt(ball, C2iVector(38, 38)));
+    EXPECT_TRUE(Heard("edit sky&fog").empty());
+    gInspect = [](CMenu& menu) {
+        const CHolder hold(&menu);
+        const int32_t at = menu.ItemPosition(FourCharCode("es&f"));
+        gDisabled = at > 0 && (menu.Entries()[uint32_t(at - 1)].m_flags & CMenuItem::kItemDisabled) != 0;
+    };
+    const CUIMessage at2(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at2), kTaken);
+    gInspect = nullptr;
+    EXPECT_TRUE(gDisabled);
+}
+
+TEST_F(SkyFogPaletteTest, QuietUpdateAsksForNoRender)
+{
+    CDocWindow* window = manager->DocWindow();
+    ASSERT_EQ(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    palette->SetAutoRender(true);
+    EXPECT_EQ(palette->Update(true), 0);
+    EXPECT_EQ(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+    EXPECT_TRUE(palette->AutoRender());
+    EXPECT_EQ(palette->Update(false), 0);
+    EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
+}
+
+TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
+{
+    S().m_shadowIntensity = 7;
+    palette->Refresh(false, true, true, true, true);
+    CUndoableAction* top = TopUndo();
+    ASSERT_EQ(Command("sky 0 dot", 0), kTaken);
+    EXPECT_NE(TopUndo(), top);
+    EXPECT_NE(S().m_shadowIntensity, 7);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(S().m_shadowIntensity, 7);
+}
+
+TEST_F(SkyFogPaletteTest, SkyDomeBitFollowsTheDomeColour)
+{
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    for (const uint32_t colour : {0x00102030u, 0u}) {
+        S().m_skyDomeColor = colour;
+        palette->SyncSkyDomeBit();
+        EXPECT_EQ((sky->Flags() & 0x100) != 0, colour != 0) << std::hex << colour;
+    }
+}
