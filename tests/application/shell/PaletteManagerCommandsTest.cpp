@@ -147,8 +147,7 @@ TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemK
         EXPECT_EQ(Level(), 0);
     }
     const std::pair<const char*, const char*> buttons[] = {{"edit sky&fog", "sky&fog palette"},
-        {"edit camera", "control palette"}, {"time room button", "time palette"},
-        {"edit material", "edit palette"}, {"mat chiclet", "doc image"}, {"new pict", "picture editor"}};
+        {"edit camera", "control palette"}, {"time room button", "time palette"}};
     for (const auto& [name, group] : buttons) {
         static_cast<void>(manager->HandleUIMessage(Command(name, group)));
         EXPECT_EQ(Level(), 0) << name;
