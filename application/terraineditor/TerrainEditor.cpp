@@ -46,11 +46,15 @@ CImElement* AsImage(CElement* element)
     return CImElement::Cast(element);
 }
 
-// The image an element shows through its list, or its own image.
+// The image an element shows through its list, or its own image. The editor draws into it, so its
+// pixels are kept from memory recovery, which would bring back the resource's picture.
 CImage* ElementImage(CElement* element)
 {
-    CImElement* image = AsImage(element);
-    return image != nullptr ? image->Image() : nullptr;
+    CImElement* shown = AsImage(element);
+    CImage* image = shown != nullptr ? shown->Image() : nullptr;
+    if (image != nullptr)
+        image->SetPurgeDisabled(true);
+    return image;
 }
 
 // "cancel" answers Escape, and Control with the letter N beside it.
@@ -92,6 +96,7 @@ CTerrainEditor::~CTerrainEditor()
     delete m_p3dBuffer;
     delete m_pBracketImage;
     delete m_pFilteredImage;
+    ReleaseBackground();
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -467,7 +472,7 @@ int32_t CTerrainEditor::UpdateSource_(int32_t source)
         return CopyTerrainToSource_(m_pEditedTerrain, element);
     default: {
         DeleteTerrain_(kept);
-        CImage* image = shown != nullptr ? shown->Image() : nullptr;
+        CImage* image = ElementImage(shown);
         const uint32_t grey = uint32_t(kind) & 0xFF;
         if (image == nullptr || !image->SetIVsRGB((grey << 16) | (grey << 8) | grey))
             return kErrMemory;

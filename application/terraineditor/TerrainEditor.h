@@ -122,6 +122,8 @@ public:
     // --- The window background ---
     // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
     void SetupBackground();
+    // The background picture goes with the editor: it holds on to the editor's resources.
+    static void ReleaseBackground();
     // The render procedures of "bk": the tinted picture with its dither, or the plain colour.
     static int32_t DrawTintedBackground(CElement* self, uint32_t layer, CImage* image);
     static int32_t DrawPlainBackground(CElement* self, uint32_t layer, CImage* image);

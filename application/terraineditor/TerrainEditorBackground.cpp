@@ -113,6 +113,12 @@ CImVector CTerrainEditor::TintRampEntry(uint8_t index)
     return g_tintRamp[index];
 }
 
+void CTerrainEditor::ReleaseBackground()
+{
+    delete g_pBackground;
+    g_pBackground = nullptr;
+}
+
 void CTerrainEditor::SetupBackground()
 {
     CResourceEnv* env = ResEnv();
@@ -129,8 +135,7 @@ void CTerrainEditor::SetupBackground()
         static_cast<void>(background->Invalidated(0));
         return;
     }
-    delete g_pBackground;
-    g_pBackground = nullptr;
+    ReleaseBackground();
     const CImParms parms(true, CImResRef(kBackgroundPicture, false));
     if (LoadImageFromResource(g_pBackground, CImCreation(env), parms) == kErrNone) {
         if (const CIxColor tint(*env, "background tint", 0); tint.IsValid())
