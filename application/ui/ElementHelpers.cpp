@@ -141,10 +141,12 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
     element->SetButton(button);
     element->SetHeartbeat(heartbeat);
     element->SetKey(key);
-    // An element given a key procedure is offered the keys: the resources of the dialogs' buttons
-    // leave that bit clear, and Return and Escape would reach nobody.
+    // An element given a key procedure is offered the keys, and so are the elements it lies in, which
+    // pass them down: the resources of the dialogs' buttons and of the panels around them leave that
+    // bit clear, and Return and Escape would reach nobody.
     if (key != nullptr)
-        static_cast<void>(element->SetWanted(CElement::kWantsKey, 1));
+        for (CElement* taking = element; taking != nullptr; taking = taking->Parent())
+            static_cast<void>(taking->SetWanted(CElement::kWantsKey, 1));
     return kErrNone;
 }
 

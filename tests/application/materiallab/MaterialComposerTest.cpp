@@ -413,3 +413,23 @@ TEST_F(MaterialComposerTest, HoverHelpChangesOnlyOnAThreeTickBoundary)
 }
 
 } // namespace
+
+TEST_F(MaterialComposerTest, EscapeCancelsTheLabAndReturnAcceptsIt)
+{
+    C3dObject* a = Sphere("a");
+    Select({a});
+    const float red = a->Material()->ColorComponent(0).a[0];
+    for (const uint32_t key : {27u, 13u}) {
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        lab->SetChannelColor(0, 0x00FF00, true);
+        CPlatformData down = KeyDown(key);
+        static_cast<void>(lab->HandleKeyDown(&down));
+        static_cast<void>(lab->CmdFunction()->DispatchPosted());
+        EXPECT_FALSE(lab->Visible()) << key;
+        if (key == 27)
+            EXPECT_FLOAT_EQ(a->Material()->ColorComponent(0).a[0], red);
+        else
+            EXPECT_NE(a->Material()->ColorComponent(0).a[0], red);
+    }
+}
