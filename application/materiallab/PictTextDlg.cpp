@@ -31,6 +31,7 @@ constexpr int32_t kNameCharacters = 32;
 constexpr int32_t kNumberCharacters = 5;
 constexpr uint32_t kKeyUp = 38;
 constexpr uint32_t kKeyDown = 40;
+constexpr uint32_t kKeyTab = 9;
 constexpr int32_t kSizes[] = {128, 256, 512, 1024};
 
 // The field the pointer or Tab reached last, focused again at the next opening.
@@ -303,7 +304,13 @@ int32_t CPictTextDlg::FieldKeyProc(CElement* self, CElement*& hit, CPlatformData
             return kErrNone;
         static_cast<void>(edit->StepValue(key == kKeyUp, 1.0f));
     }
-    return ::FieldKeyProc(self, hit, data);
+    const int32_t r = ::FieldKeyProc(self, hit, data);
+    // The field Tab moved the focus to is the last focused one, as if the pointer had reached it.
+    if (CPictTextDlg* dialog = DialogOf(self); key == kKeyTab && dialog != nullptr)
+        for (CElement* field : dialog->m_fields)
+            if (CTextEdit* focused = FieldEditOf(field); focused != nullptr && focused->HasFocus())
+                s_lastFocused = field;
+    return r;
 }
 
 int32_t CPictTextDlg::FieldPointerProc(CElement* self, const C2iVector& point)

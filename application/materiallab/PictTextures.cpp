@@ -26,6 +26,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/SpoolEnv.h"
@@ -56,6 +57,38 @@ int32_t HoverProc(CElement* self, const C2iVector& point)
     else if (s_hover == self)
         s_hover = nullptr;
     return kErrNone;
+}
+
+// A button marked 1 in its user datum 0 lights only over its parts at least this opaque.
+constexpr uint8_t kLitOpacity = 200;
+
+// "ok" and "cancel" show their next image while the pointer is over them, their first otherwise.
+int32_t LitButtonHoverProc(CElement* self, const C2iVector& point)
+{
+    static_cast<void>(HoverProc(self, point));
+    CImElement* button = CImElement::Cast(self);
+    if (button == nullptr || button->IxImage() == nullptr)
+        return kErrNone;
+    bool over = s_hover == self;
+    if (over && self->UserData(CExObject::kUser0) == 1)
+        over = button->TestOpacity(point, kLitOpacity);
+    const uint32_t wanted = over ? 1 : 0;
+    if (button->Image() == button->IxImage()->Image(wanted))
+        return kErrNone;
+    return SetElementImageIndex(button, wanted, 1);
+}
+
+// A scroll arrow shows half opacity while its user datum 1 is set.
+int32_t ArrowHoverProc(CElement* self, const C2iVector& point)
+{
+    static_cast<void>(HoverProc(self, point));
+    CImElement* arrow = CImElement::Cast(self);
+    if (arrow == nullptr)
+        return kErrNone;
+    const float wanted = self->UserData(CExObject::kUser1) != 0 ? 0.5f : 1.0f;
+    if (arrow->ImOpacity() == wanted)
+        return kErrNone;
+    return arrow->SetImOpacity(wanted, 1);
 }
 
 constexpr const char* kButtons[]
@@ -164,9 +197,9 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* element = nullptr;
     static_cast<void>(
-        FindAndBindElement("ok", element, ImageButtonProc, HoverProc, ImageButtonReturnKeyProc));
+        FindAndBindElement("ok", element, ImageButtonProc, LitButtonHoverProc, ImageButtonReturnKeyProc));
     static_cast<void>(
-        FindAndBindElement("cancel", element, ImageButtonProc, HoverProc, ImageButtonCancelKeyProc));
+        FindAndBindElement("cancel", element, ImageButtonProc, LitButtonHoverProc, ImageButtonCancelKeyProc));
     for (const char* name : kButtons)
         static_cast<void>(FindAndBindElement(name, element, ImageButtonProc, HoverProc, nullptr));
     for (int32_t i = 0; i < 3; ++i) {
@@ -184,7 +217,7 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
         for (CElement* part : {static_cast<CElement*>(m_scrollUp), static_cast<CElement*>(m_scrollDown)})
             if (part != nullptr) {
                 part->SetButton(ClickProc);
-                part->SetHeartbeat(HoverProc);
+                part->SetHeartbeat(ArrowHoverProc);
             }
         if (m_scrollKnob != nullptr) {
             m_scrollKnob->SetButton(reinterpret_cast<CImElement::FButton>(ClickProc));

@@ -6,6 +6,7 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
@@ -528,13 +529,22 @@ void CPictTextures::DragKnob()
         const int32_t y = m_scrollBar->PelixDesktopToLocal(appl->PointerLoc()).y;
         if (y == lastY)
             continue;
+        const int32_t dy = y - lastY;
+        lastY = y;
         const CiRect knob = m_scrollKnob->Location();
         const int32_t top
-            = std::clamp(knob.top + y - lastY, track.top, std::max(track.top, track.bottom - knob.Height()));
-        lastY = y;
+            = std::clamp(knob.top + dy, track.top, std::max(track.top, track.bottom - knob.Height()));
         static_cast<void>(m_scrollKnob->SetLocation(C2iVector(knob.left, top), 1));
-        if (perRow > 0)
+        // With Space held the grid itself slides by the pointer's movement instead of scrolling.
+        if (appl->SpaceDown() != 0) {
+            if (m_grid != nullptr) {
+                C2iVector origin = m_grid->Origin();
+                origin += C2iVector(0, dy);
+                static_cast<void>(m_grid->SetOrigin(origin, 1));
+            }
+        } else if (perRow > 0) {
             ScrollTowards_((top - track.top) / perRow * kRow);
+        }
         UpdateNow();
     }
 }
@@ -558,4 +568,7 @@ void CPictTextures::PressCell(CImElement* cell)
         static_cast<void>(ShowPicture(picture));
         s_currentCell = cell;
     }
+    CUIMessage message(CUIMessage::kCommand, cell, 0);
+    message.SetValue(1);
+    static_cast<void>(cell->Notification(message, cell));
 }

@@ -131,6 +131,16 @@ TEST_F(PictTextDlgTest, TabWalksTheFieldsAndWraps)
     static_cast<void>(CPictTextDlg::FieldKeyProc(FindChildElement(dialog->HoElement(), "name"), hit, tab));
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_TRUE(dialog->Field(CPictTextDlg::kHeightField)->HasFocus());
+    // The field Tab reached last takes the focus at the next opening.
+    static_cast<void>(CPictTextDlg::FieldKeyProc(FindChildElement(dialog->HoElement(), "height"), hit, tab));
+    EXPECT_TRUE(dialog->Field(CPictTextDlg::kNameField)->HasFocus());
+    static_cast<void>(CPictTextDlg::FieldKeyProc(FindChildElement(dialog->HoElement(), "name"), hit, tab));
+    ASSERT_TRUE(dialog->Field(CPictTextDlg::kWidthField)->HasFocus());
+    EXPECT_EQ(Dialog("cancel"), kErrNotHandled);
+    FocusField(CPictTextDlg::kHeightField);
+    ASSERT_EQ(dialog->Open(library.get()), 0);
+    EXPECT_TRUE(dialog->Field(CPictTextDlg::kWidthField)->HasFocus());
+    EXPECT_FALSE(dialog->Field(CPictTextDlg::kHeightField)->HasFocus());
 }
 
 TEST_F(PictTextDlgTest, ATreeWithoutTheSwatchFailsSetUp)

@@ -1,6 +1,7 @@
 #include "tests/application/materiallab/PictTexturesFixture.h"
 
 #include "framework/imaging/ImCreation.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/spool/SpoolEnv.h"
 
 namespace {
@@ -251,4 +252,90 @@ TEST_F(PictTexturesTest, TheKnobDraggedByARowScrollsByARow)
     EXPECT_EQ(knob->Location().top, 59);
     EXPECT_EQ(library->ScrollOffset(), 10);
     EXPECT_EQ(Shown()[0], "p10");
+}
+
+TEST_F(PictTexturesTest, TheKnobDraggedWithSpaceHeldMovesTheGridInstead)
+{
+    AddPictures(45);
+    OpenLibrary();
+    CElement* bar = Find("scroll bar");
+    CElement* knob = FindChildElement(bar, "scroll knob");
+    CElement* grid = Find("pict grid");
+    const C2iVector origin = grid->Origin();
+    const C2iVector from = bar->LocalToPelixDesktop(C2iVector(12, 30));
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    sdltest::CScriptedInput input;
+    input.Press(from.x, from.y).Hold(2).Move(from.x, from.y + 35).Hold(4).Release().Begin();
+    EXPECT_EQ(Send("scroll knob"), kErrNotHandled);
+    px::HeadlessSetKeyDown(px::kKeySpace, false);
+    // The knob follows the pointer, the grid slides by the same amount and the rows stay.
+    EXPECT_EQ(knob->Location().top, 59);
+    EXPECT_EQ(grid->Origin().x, origin.x);
+    EXPECT_EQ(grid->Origin().y, origin.y + 35);
+    EXPECT_EQ(library->ScrollOffset(), 0);
+    EXPECT_EQ(Shown()[0], "p0");
+}
+
+namespace {
+
+// The messages the window's tree heard, by name and value.
+std::vector<std::pair<std::string, intptr_t>>* gTreeHeard = nullptr;
+
+int32_t HearTree(CElement*, CElement*&, const C2iVector&, const CCFEntryParms& parms)
+{
+    const auto* message = dynamic_cast<const CUIMessage*>(&parms);
+    if (gTreeHeard != nullptr && message != nullptr)
+        gTreeHeard->emplace_back(message->m_name, message->Value());
+    return kErrNone;
+}
+
+} // namespace
+
+TEST_F(PictTexturesTest, APressedCellSendsItsOwnMessageToTheTreeAfterChoosing)
+{
+    AddPictures(3);
+    OpenLibrary();
+    std::vector<std::pair<std::string, intptr_t>> heard;
+    gTreeHeard = &heard;
+    CHoElement* root = library->HoElement();
+    static_cast<void>(root->SetWanted(CElement::kWantsCustom | CElement::kStopsCustom, 1));
+    root->SetCustom(&HearTree);
+    EXPECT_EQ(Click(library->Cell(1)), kErrNotHandled);
+    root->SetCustom(nullptr);
+    static_cast<void>(root->SetWanted(CElement::kWantsCustom | CElement::kStopsCustom, 0));
+    gTreeHeard = nullptr;
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, "grid 1");
+    EXPECT_EQ(heard[0].second, 1);
+    // The cell was chosen before its message went out.
+    EXPECT_EQ(CPictTextures::CurrentPicture(), List()[1].picture);
+}
+
+TEST_F(PictTexturesTest, OkAndCancelLightUnderThePointerAndMarkedArrowsShowHalf)
+{
+    AddPictures(31);
+    OpenLibrary();
+    for (const char* name : {"ok", "cancel"}) {
+        SCOPED_TRACE(name);
+        CImElement* button = CImElement::Cast(Find(name));
+        ASSERT_NE(button, nullptr);
+        const CiRect r = button->LocalLocation();
+        const C2iVector inside(r.Width() / 2, r.Height() / 2);
+        ASSERT_EQ(button->THeartbeat()(button, inside), kErrNone);
+        EXPECT_EQ(button->Image(), button->IxImage()->Image(1));
+        ASSERT_EQ(button->THeartbeat()(button, C2iVector(-4, -4)), kErrNone);
+        EXPECT_EQ(button->Image(), button->IxImage()->Image(0));
+    }
+    CElement* bar = Find("scroll bar");
+    for (const char* name : {"scroll up arrow", "scroll down arrow"}) {
+        SCOPED_TRACE(name);
+        CImElement* arrow = CImElement::Cast(FindChildElement(bar, name));
+        ASSERT_NE(arrow, nullptr);
+        static_cast<void>(arrow->SetUserData(CExObject::kUser1, 1));
+        ASSERT_EQ(arrow->THeartbeat()(arrow, C2iVector(-4, -4)), kErrNone);
+        EXPECT_EQ(arrow->ImOpacity(), 0.5f);
+        static_cast<void>(arrow->SetUserData(CExObject::kUser1, 0));
+        ASSERT_EQ(arrow->THeartbeat()(arrow, C2iVector(2, 2)), kErrNone);
+        EXPECT_EQ(arrow->ImOpacity(), 1.0f);
+    }
 }
