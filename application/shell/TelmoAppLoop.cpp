@@ -217,10 +217,11 @@ int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
     // A drawn dialog that runs its own loop takes every key, as the system's would.
     if (int32_t r = 0; DispatchToModalCanvas(data, r))
         return r;
+    // Both words carry the key code: the receivers' key commands match a key-down by the second.
     const uint32_t key = data.WParam();
     if (!(ControlDown() && key < 32 && key != 17)) {
         data.SetMessage0(key);
-        data.SetMessage1(0);
+        data.SetMessage1(key);
     }
     if (const int32_t used = PaletteManager().HandleKeyDown(data); used != 0) {
         if (used != kErrNotHandled)

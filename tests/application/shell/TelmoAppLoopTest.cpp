@@ -1,5 +1,6 @@
 #include "application/shell/TelmoApp.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/SaveChanges.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/passes/RenderHooks.h"
@@ -278,6 +279,32 @@ TEST_F(TelmoAppWithPalettes, ControlDigitsBringAPaletteForwardAndControlTabHides
     EXPECT_TRUE(Manager().MainPalette(1)->Visible());
 }
 
+// End and Home, which type no character, reach the time palette from the system's key events: the
+// current time goes to the working range's end and back to its start.
+TEST_F(TelmoAppWithPalettes, EndAndHomeFromTheSystemMoveTheCurrentTimeToTheRangeEnds)
+{
+    CDocWindow& doc = *Manager().DocWindow();
+    static_cast<void>(doc.Show(true));
+    for (uint32_t i = 0; i < 6; ++i)
+        static_cast<void>(Manager().MainPalette(i)->Show(true));
+    z3dCAnimManager& clock = doc.Document().Clock();
+    const double duration = 4.0;
+    clock.SetDuration(&duration);
+    clock.SetRangeStartTime(1.0);
+    clock.SetRangeEndTime(3.0);
+    const auto window = px::Window(doc.DestWindow());
+    struct Row {
+        SDL_Keycode key;
+        double time;
+    };
+    for (const Row row : {Row {SDLK_END, 3.0}, Row {SDLK_HOME, 1.0}}) {
+        sdltest::PushKey(window, row.key, true);
+        sdltest::PushKey(window, row.key, false);
+        m_app->Dispatch();
+        EXPECT_DOUBLE_EQ(clock.CurrentTime(), row.time) << "key " << row.key;
+    }
+}
+
 // While a palette has the focus, a press on a selected object of the document window and a move
 // with the button down drag the object: the press that activates the window acts as well.
 TEST_F(TelmoAppWithPalettes, ADragStartedInTheDocumentWindowWhileAPaletteIsActiveMovesTheSelection)
@@ -417,7 +444,7 @@ int32_t TakeKey(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
     return s_keyAnswer;
 }
 
-TEST_F(TelmoAppLoop, KeysReachTheReceiversWithTheKeyCodeAsFirstWord)
+TEST_F(TelmoAppLoop, KeysReachTheReceiversWithTheKeyCodeInBothWords)
 {
     ASSERT_TRUE(m_app->SubscribeToRCF(intptr_t(&s_words), &TakeKey, 0));
     struct Case {
@@ -427,8 +454,9 @@ TEST_F(TelmoAppLoop, KeysReachTheReceiversWithTheKeyCodeAsFirstWord)
         uintptr_t second;
     };
     // Control with a code below 32 keeps the words the dispatcher set.
-    for (const Case c : {Case {'A', false, 'A', 0}, Case {0x08, false, 0x08, 0}, Case {'A', true, 'A', 0},
-             Case {0x08, true, 7, 9}, Case {px::kKeyControl, true, px::kKeyControl, 0}}) {
+    for (const Case c :
+        {Case {'A', false, 'A', 'A'}, Case {0x08, false, 0x08, 0x08}, Case {'A', true, 'A', 'A'},
+            Case {0x08, true, 7, 9}, Case {px::kKeyControl, true, px::kKeyControl, px::kKeyControl}}) {
         px::HeadlessSetKeyDown(px::kKeyControl, c.control);
         CPlatformData data(m_bar, px::kWmKeyDown, c.key, 1);
         data.SetMessage0(7);
