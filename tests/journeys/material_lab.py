@@ -90,22 +90,6 @@ def change_sliders(j, typed, drag):
     j.wait_changed(ambient, shown, 5, "the typed value shows in the ambient slider's number")
 
 
-def save_as(j, target):
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.key("ctrl+shift+s")
-    dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
-                                      and w.width > 300), None), 10, "Save As opens its dialog")
-    telmo.settle(j, dialog)
-    j.key(*["BackSpace"] * 40)
-    j.type(target)
-    j.key("Return")
-    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
-               "the dialog closes on Return")
-    j.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 20, "the scene is written")
-    with open(target, "rb") as saved:
-        return saved.read()
-
-
 def count(data, value):
     """How often the file holds the value as a 32-bit float, in either byte order."""
     return data.count(struct.pack(">f", value)) + data.count(struct.pack("<f", value))
@@ -142,7 +126,7 @@ def material_lab(j):
     close_with(j, lab, CANCEL, "cancel closes the lab")
     j.key("ctrl+y")
     telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    accepted = count(save_as(j, os.path.join(folder, "accepted.qv5")), 0.55)
+    accepted = count(telmo.save_as(j, os.path.join(folder, "accepted.qv5")), 0.55)
     j.check(accepted >= 1, "the scene saved after ok (undone and redone) holds the typed ambient value 0.55")
 
     # "cancel" drops a change.
@@ -152,7 +136,7 @@ def material_lab(j):
     j.screenshot("lab-before-cancel")
     close_with(j, lab, CANCEL, "cancel closes the lab")
     telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    cancelled = save_as(j, os.path.join(folder, "cancelled.qv5"))
+    cancelled = telmo.save_as(j, os.path.join(folder, "cancelled.qv5"))
     j.check(count(cancelled, 0.33) == 0, "the scene saved after cancel does not hold the value typed before it")
     lab = open_from_scene_menu(j)
     j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened after cancel the lab shows the value from before it")

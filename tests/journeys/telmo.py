@@ -1,6 +1,8 @@
 """What the journeys know of Telmo55's desktop: its windows' titles and the steps every journey
 starts with."""
 
+import os
+
 import journey
 
 DOCUMENT = "Telmo55"
@@ -309,3 +311,22 @@ def menu_still_answers(j, index, after):
     j.log("the menu opens after " + after)
     j.key("Escape")
     j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
+
+
+def save_as(j, target):
+    """Save As (Control+Shift+S) with the name typed over the dialog's and Return: the bytes of the
+    file once the scene is written."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+shift+s")
+    dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width > 300), None), 10, "Save As opens its dialog")
+    settle(j, dialog)
+    j.key(*["BackSpace"] * 40)
+    j.type(target)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
+               "the dialog closes on Return")
+    j.wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 20,
+               "the scene is written as " + os.path.basename(target))
+    with open(target, "rb") as saved:
+        return saved.read()
