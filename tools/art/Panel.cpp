@@ -63,13 +63,14 @@ double Smooth(double t)
 }
 
 // Smooth noise in -1 .. 1 over a lattice of cells that wraps at the picture's sides.
-void Grain(std::vector<uint32_t>& pixels, long width, long height, double share, long cell, CRand15& rand)
+void Grain(
+    std::vector<uint32_t>& pixels, long width, long height, double share, long cell, CRand15& generator)
 {
     const long across = width / cell;
     const long down = height / cell;
     std::vector<double> lattice(size_t(across * down));
     for (double& value : lattice)
-        value = double(rand.Next()) / CRand15::kMax * 2 - 1;
+        value = double(generator.Next()) / CRand15::kMax * 2 - 1;
     auto at = [&](long i, long j) { return lattice[size_t((j % down) * across + i % across)]; };
     for (long y = 0; y < height; ++y)
         for (long x = 0; x < width; ++x) {
@@ -118,7 +119,7 @@ void Sprinkle(std::vector<uint32_t>& pixels, long width, long height, double cx,
 bool Texture(std::vector<uint32_t>& pixels, long width, long height, const std::vector<std::string>& words,
     size_t first, std::string& why)
 {
-    CRand15 rand(kSeed);
+    CRand15 generator(kSeed);
     size_t i = first;
     auto number = [&](double& value) {
         char* end = nullptr;
@@ -138,7 +139,7 @@ bool Texture(std::vector<uint32_t>& pixels, long width, long height, const std::
                 why = "grain <share 0 .. 1> <cell> expected, the cell dividing the sides";
                 return false;
             }
-            Grain(pixels, width, height, a, cell, rand);
+            Grain(pixels, width, height, a, cell, generator);
         } else if (kind == "rules") {
             const long spacing = number(a) ? long(a) : 0;
             if (spacing < 1 || double(spacing) != a || height % spacing != 0 || i >= words.size()
@@ -163,9 +164,9 @@ bool Texture(std::vector<uint32_t>& pixels, long width, long height, const std::
                 return false;
             }
             for (long k = 0; k < long(a); ++k) {
-                const double x = double(rand.Next()) / CRand15::kMax * double(width);
-                const double y = double(rand.Next()) / CRand15::kMax * double(height);
-                const double angle = double(rand.Next()) / CRand15::kMax * M_PI;
+                const double x = double(generator.Next()) / CRand15::kMax * double(width);
+                const double y = double(generator.Next()) / CRand15::kMax * double(height);
+                const double angle = double(generator.Next()) / CRand15::kMax * M_PI;
                 Sprinkle(pixels, width, height, x, y, angle, b, colours[size_t(k) % colours.size()]);
             }
         } else {
