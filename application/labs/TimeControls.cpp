@@ -46,7 +46,7 @@ CTimeControls::CTimeControls() = default;
 
 CTimeControls::~CTimeControls()
 {
-    ClearKeyMenus_();
+    ClearKeyMenus();
     m_menuObjects.RemoveAll();
     m_animated.RemoveAll();
     delete m_pKeyMenuHead;
@@ -352,7 +352,7 @@ int32_t CTimeControls::ShowLabTime(double scaledTime, uint8_t redraw)
         if (const z3dCAnimManager* clock = Clock_(); clock != nullptr && m_movie.Count() > 0) {
             int64_t frame = int64_t(clock->CurrentFrame()) - int64_t(clock->RangeStartFrame());
             frame = std::clamp<int64_t>(frame, 0, int64_t(m_movie.Count()) - 1);
-            static_cast<void>(m_movie.BlitFrame(uint32_t(frame)));
+            static_cast<void>(BlitMovieFrame_(uint32_t(frame)));
             static_cast<void>(m_movie.ShowFrame(uint32_t(frame)));
         }
         UpdateKeyLight_();

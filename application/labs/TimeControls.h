@@ -141,7 +141,8 @@ public:
     bool MovieValid() const { return m_bMovieValid != 0; }
     void SetMovieValid(bool valid) { m_bMovieValid = valid ? 1 : 0; }
     // A preview area for the movie: its rectangle in the lab's window, the lab's preview image and
-    // the lab window's drawing surface. Without enable only the image is forgotten.
+    // the surface the frames are drawn on (null: the lab window's, shown after each frame).
+    // Without enable only the image is forgotten.
     void SetNanoPreview(uint8_t enable, const CiRect& frame, CImage* image, CArgbSurface* destination);
 
     // --- The time line ---
@@ -198,13 +199,61 @@ public:
     int32_t EndScrub();
 
     // --- Key menus, time options and the preview movie ---
-    // A short click hands the job to the lab (query 0 or 1); the answer of that query.
+    // Shows a menu at a desktop point: the menu the choice was made in and the 1-based position;
+    // false when nothing was chosen. Tests answer menus through their own tracker (null: the
+    // scrolling menu's own tracking).
+    using FMenuTracker = bool (*)(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount,
+        const C2iVector& at, intptr_t window, CMenu*& chosen, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
+    // A press on "add key" ("del key") at a desktop point: released within 11 ticks it hands the job
+    // to the lab (query 0 or 1) and answers that; held, the menu of the lab's objects and tracks
+    // (24 when nothing is done). 1 when the menu cannot be made, or the answer of query 2 (3).
     int32_t AddKeyClick(const C2iVector& point);
     int32_t DeleteKeyClick(const C2iVector& point);
-    // The time-options menu; 0.
+    // The add menu: nothing without an object with tracks, one object's head and track items in the
+    // top menu itself, else an item per object carrying its submenu. 0 or 9.
+    int32_t BuildAddKeyMenu(CMenu* top);
+    // The same for the objects with a key at the current time on their registered tracks.
+    int32_t BuildDeleteKeyMenu(CMenu* top);
+    // One object's items: in menu itself when single is set, else in its own submenu k + 1 kept in
+    // the key menus and attached to the top item k + 1. The object joins the menu objects.
+    int32_t AddTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
+    // The same with only the tracks that have a key at the current time.
+    int32_t AddKeyedTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
+    // Shows a built menu and carries out the choice: 24 when nothing is done, an error of keying
+    // (evaluating), else the lab's answer to query 13 (14). Shift at the choice deletes every key.
+    int32_t TrackAddKeyMenu(CMenu* top, const C2iVector& point);
+    int32_t TrackDeleteKeyMenu(CMenu* top, const C2iVector& point);
+    // The command of item index (from 0) of a key submenu, and in object that submenu's index; 0
+    // when the menu is not one of the key menus.
+    uint32_t MenuChoice(CMenu* chosen, uint32_t index, int32_t& object) const;
+    // Deletes the key submenus, empties them and the menu objects.
+    void ClearKeyMenus();
+    uint32_t KeyMenuCount() const { return m_keyMenus.Count(); }
+    uint32_t MenuObjectCount() const { return m_menuObjects.Count(); }
+    // The time-options menu at a desktop point: step unit, play mode and time display, and the
+    // "edit time" broadcast. 0, or the error of making one of its menus.
     int32_t ShowTimeOptions(const C2iVector& point);
-    // The play command of a lab with a preview area; Play's answer.
+
+    // One play of the movie: first to last frame, at fps frames a second.
+    using SPlayParms = CNanoMovie::SPlayParms;
+    // The play command of a lab with a preview area: records the movie when needed and plays it.
+    // 26 when the pointer is over "play" afterwards, else 0.
     int32_t PlayWithMovie();
+    // Records unless the movie is valid and Shift is up, then plays it once, looped or back and
+    // forth; the movie's images released. 0, an error, or the lab's answer to query 11.
+    int32_t PlayNanoMovie();
+    // Every frame of the working range through query 11 into the movie, unless skip is set or the
+    // lab gave no preview area. 0, 27 (input ended it: frame 0 shown), 9 (a frame not kept, told)
+    // or the lab's answer; the play mode and the working range as before.
+    int32_t RecordNanoMovie(uint8_t skip);
+    // The frames at the play rate, the clock following them; the working range as before. 0, 27
+    // (input or the loss of the front) or the movie's error.
+    int32_t PlayMovieFrames(const SPlayParms& parms, uint8_t showTime);
+    // The movie's images released after a recording, and the lab shown the current time; 0 or
+    // the release's error.
+    int32_t ReleaseNanoMovie();
+    const CNanoMovie& Movie() const { return m_movie; }
 
     // --- State ---
     bool IsSetUp() const { return m_bSetUp != 0; }
@@ -249,6 +298,22 @@ private:
     int32_t EndScaleDrag_();
     // The play click and key: query 6 may cancel, the scrubber lit while it plays, then query 7.
     int32_t PlayClick_();
+    // Both plays: the start, the buttons' looks and automatic keys around run, then the click that
+    // stopped it over "stop"; run's answer, in hover the play button's pointer answer.
+    int32_t Playback_(int32_t (CTimeControls::*run)(), int32_t& hover);
+    int32_t PlayFrames_();
+    int32_t RunMovie_();
+    int32_t ReleaseMovieImages_();
+    // A movie frame into the preview area of the lab's window.
+    int32_t BlitMovieFrame_(uint32_t index);
+    // The key clicks and their menus.
+    int32_t KeyClick_(const C2iVector& point, bool deleting);
+    int32_t AddItems_(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single, bool keyed);
+    // The chosen object (null when none or not valid), the position and its item's command.
+    C3dAnimBase* TrackKeyMenu_(CMenu* top, const C2iVector& point, int32_t& position, uint32_t& command);
+    // The end of a carried-out choice: the lab's answer to the query, the key light, the bars.
+    int32_t KeyMenuDone_(int32_t answerQuery);
+    int32_t NothingChosen_();
     // The repeat of a step button: steps at once, then every 11 ticks while the button is held.
     int32_t StepRepeat_(CImElement* button, int32_t (CTimeControls::*step)(), bool lightFromIndicator);
     // One frame back or on, or to the key the host finds (kQueryPreviousKey, kQueryNextKey).
@@ -280,13 +345,14 @@ private:
     double FrameRate_() const;
     // The x of a time on the line, untruncated.
     double Pixel_(double seconds) const { return (seconds - m_viewStart) / double(m_secondsPerPixel); }
-    void ClearKeyMenus_();
     // Drops the program-wide values that point at the strip's lab.
     void ForgetLab_();
 
     // The document's clock, null without a document window.
     static z3dCAnimManager* Clock_();
     static CImElement* AsImage_(CElement* element);
+    // The pointer in the element's coordinates.
+    static C2iVector PointerIn_(const CElement* element);
     // Null elements and elements without pictures are left alone.
     static void SetOpacity_(CElement* element, float opacity, bool redraw);
     static void ShowImage_(CElement* element, uint32_t index, bool redraw);
@@ -300,6 +366,7 @@ private:
     CDynTable<C3dAnimBase*> m_menuObjects {CDynParms(0, 32)};
     CMenu* m_pKeyMenuHead = nullptr; // owned
     CNanoMovie m_movie;
+    CArgbSurface* m_pBlitDestination = nullptr; // the lab's, else null
     uint8_t m_bMovieValid = 0;
     uint8_t m_bMovieOpen = 0;
     CImage* m_pFrameImage = nullptr;

@@ -69,13 +69,6 @@ bool StrictlyInside(const CElement* element, const C2iVector& point)
     return point.x > 0 && point.x < r.Width() && point.y > 0 && point.y < r.Height();
 }
 
-C2iVector PointerIn(const CElement* element)
-{
-    CAppl* appl = CAppl::Appl();
-    return element != nullptr && appl != nullptr ? element->PelixDesktopToLocal(appl->PointerLoc())
-                                                 : C2iVector();
-}
-
 // The common road of the pointer procedures: inside, the element becomes g_pStripHover with its
 // hover look (the previous one redrawn plain); leaving it, the look is taken back.
 template<typename Enter, typename Leave> int32_t Hover(CElement* self, bool inside, Enter enter, Leave leave)
@@ -103,6 +96,13 @@ bool KeepsLook(const CElement* self)
 }
 
 } // namespace
+
+C2iVector CTimeControls::PointerIn_(const CElement* element)
+{
+    CAppl* appl = CAppl::Appl();
+    return element != nullptr && appl != nullptr ? element->PelixDesktopToLocal(appl->PointerLoc())
+                                                 : C2iVector();
+}
 
 // ---- Clicks ----
 
@@ -168,8 +168,15 @@ int32_t CTimeControls::PlayClick_()
 
 int32_t CTimeControls::Play()
 {
+    int32_t hover = kErrNone;
+    return Playback_(&CTimeControls::PlayFrames_, hover);
+}
+
+int32_t CTimeControls::Playback_(int32_t (CTimeControls::*run)(), int32_t& hover)
+{
     z3dCAnimManager* clock = Clock_();
     CAppl* appl = CAppl::Appl();
+    hover = kErrNone;
     if (clock == nullptr || appl == nullptr)
         return kErrNone;
     // 1.
@@ -188,46 +195,54 @@ int32_t CTimeControls::Play()
     SetOpacity_(m_pStop, 0, true);
     SetOpacity_(m_pPlay, 1, false);
     ShowImage_(m_pPlay, 1, true);
-    {
-        const CAutoKeyOn hold(clock);
-        // 4. A frame at most every frame period, until the range ends or input arrives.
-        const uint32_t period = 1000u / uint32_t(FrameRate_());
-        for (;;) {
-            CTimer frame;
-            frame.RememberMilliSeconds();
-            ShowTime_();
-            if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
-                return code;
-            UpdateKeyLight_();
-            if (m_pStop != nullptr)
-                static_cast<void>(HoverSwapProc(m_pStop, PointerIn(m_pStop)));
-            bool go = true;
-            do
-                go = appl->IsFrontProcess() && !appl->InterruptionInQueue();
-            while (go && frame.DeltaMilliSeconds() < period);
-            if (!go || !clock->StepFrame())
-                break;
+    const CAutoKeyOn hold(clock);
+    // 4.
+    const int32_t result = (this->*run)();
+    // 5.
+    ShowImage_(m_pPlay, 0, false);
+    g_pStripHover = nullptr;
+    if (m_pPlay != nullptr)
+        hover = HoverGlowProc(m_pPlay, PointerIn_(m_pPlay));
+    if (hover != kTaken)
+        SetOpacity_(m_pPlay, 0, true);
+    // 6. A click that stopped playback over "stop" is given to it.
+    if (m_pStop != nullptr && appl->ButtonDownsInQueue()) {
+        const C2iVector at = m_pStop->Parent() != nullptr
+            ? m_pStop->Parent()->PelixDesktopToLocal(appl->PointerLoc())
+            : appl->PointerLoc();
+        if (m_pStop->Location().Contains(at)) {
+            CPlatformData empty;
+            CElement* hit = nullptr;
+            static_cast<void>(m_pStop->Button(hit, m_pStop->LocalLocation().Center(), empty));
         }
-        // 5.
-        ShowImage_(m_pPlay, 0, false);
-        g_pStripHover = nullptr;
-        if (m_pPlay != nullptr && HoverGlowProc(m_pPlay, PointerIn(m_pPlay)) != kTaken)
-            SetOpacity_(m_pPlay, 0, true);
-        // 6. A click that stopped playback over "stop" is given to it.
-        if (m_pStop != nullptr && appl->ButtonDownsInQueue()) {
-            const C2iVector at = m_pStop->Parent() != nullptr
-                ? m_pStop->Parent()->PelixDesktopToLocal(appl->PointerLoc())
-                : appl->PointerLoc();
-            if (m_pStop->Location().Contains(at)) {
-                CPlatformData empty;
-                CElement* hit = nullptr;
-                static_cast<void>(m_pStop->Button(hit, m_pStop->LocalLocation().Center(), empty));
-            }
-        }
-        // 7.
-        appl->FlushQueue();
     }
-    return kErrNone;
+    // 7.
+    appl->FlushQueue();
+    return result;
+}
+
+int32_t CTimeControls::PlayFrames_()
+{
+    z3dCAnimManager* clock = Clock_();
+    CAppl* appl = CAppl::Appl();
+    // A frame at most every frame period, until the range ends or input arrives.
+    const uint32_t period = 1000u / uint32_t(FrameRate_());
+    for (;;) {
+        CTimer frame;
+        frame.RememberMilliSeconds();
+        ShowTime_();
+        if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
+            return code;
+        UpdateKeyLight_();
+        if (m_pStop != nullptr)
+            static_cast<void>(HoverSwapProc(m_pStop, PointerIn_(m_pStop)));
+        bool go = true;
+        do
+            go = appl->IsFrontProcess() && !appl->InterruptionInQueue();
+        while (go && frame.DeltaMilliSeconds() < period);
+        if (!go || !clock->StepFrame())
+            return kErrNone;
+    }
 }
 
 int32_t CTimeControls::Stop(uint8_t tellLab)

@@ -8,6 +8,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/labs/TrackMenus.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
@@ -224,20 +225,10 @@ int32_t CTimePalette::AttachTracks_(
     if (popup == nullptr || item == nullptr || clock == nullptr || CApplCore::appl_ == nullptr)
         return kErrParam;
     // 1 and 2. An empty scrolling menu of its own.
-    auto* submenu = new CMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
+    int32_t code = kErrNone;
+    CMenu* submenu = NewScrollingMenu(index + 1, DestWindow(), code);
     if (submenu == nullptr)
-        return kErrMemory;
-    if (!submenu->IsValid()) {
-        delete submenu;
-        return kErrMemory;
-    }
-    submenu->m_tag = index + 1;
-    submenu->m_menuFlags = CMenu::kMenuScrollingOnly;
-    if (const int32_t code = submenu->Build(); code != kErrNone) {
-        delete submenu;
         return code;
-    }
-    static_cast<void>(submenu->AttachToMenuBar(DestWindow()));
     // 3. The tables own the submenu from here on.
     if (!m_keyMenus.Append(&submenu)) {
         delete submenu;
@@ -248,24 +239,12 @@ int32_t CTimePalette::AttachTracks_(
         delete submenu;
         return kErrMemory;
     }
-    if (m_pOptionsMenu != nullptr) {
-        const CHolder hold(m_pOptionsMenu);
-        for (uint32_t i = 0; hold.IsHeld() && i < m_pOptionsMenu->Count(); ++i)
-            static_cast<void>(submenu->AppendItem(m_pOptionsMenu->Entries()[i]));
-    }
+    static_cast<void>(AppendHeadItems(*submenu, m_pOptionsMenu));
     // 4. The tracks.
-    const double t = clock->CurrentScaledTime();
-    CMemBlock name(4, CMemPool::Objects());
-    for (int32_t track = std::max(first, 0); track <= last; ++track) {
-        if (keyed) {
-            z3dCTimelineBase* timeline = item->Timelines().TimelineAt(track);
-            if (timeline == nullptr || !timeline->IsValid() || (!all && !timeline->HasKeyAt(t)))
-                continue;
-        }
-        if (item->TimelineName(track, name) != kErrNone || name.Get() == nullptr)
-            continue;
-        static_cast<void>(submenu->AppendItem(CMenuItem(name.Get(), uint32_t(track), 0, 0)));
-    }
+    const ETrackItems which = !keyed ? ETrackItems::kNamed
+        : all                        ? ETrackItems::kTimeline
+                                     : ETrackItems::kKeyAt;
+    static_cast<void>(AppendTrackItems(*submenu, *item, first, last, which, clock->CurrentScaledTime()));
     // 5.
     static_cast<void>(popup->ScrollingMenu().AttachSubmenu(index + 1, &submenu->ScrollingMenu()));
     return kErrNone;
