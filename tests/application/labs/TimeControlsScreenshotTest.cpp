@@ -1,11 +1,16 @@
 // The test lab's time strip on a real display, saved for a person to look at.
 #include "application/labs/TimeControls.h"
+#include "application/objects/primitives/3dCube.h"
+#include "application/ui/ScrollingMenu.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/labs/TestLabFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +24,22 @@ constexpr uint32_t kDotCurrent = 0xFFF0C040;
 constexpr uint32_t kDotEmpty = 0xFF2A313B;
 constexpr uint32_t kKeyLit = 0xFFF05050;
 
+// The menus' clock: a millisecond a reading, 50 more a turn of the menu loop, where the script runs.
+uint32_t gMenuNow = 100000;
+std::function<void()> gTurn;
+
+uint32_t MenuClock()
+{
+    return ++gMenuNow;
+}
+
+void MenuTurn()
+{
+    gMenuNow += 50;
+    if (gTurn)
+        gTurn();
+}
+
 class TimeControlsScreenshot : public TestLabTest {
 protected:
     void SetUp() override
@@ -30,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        gTurn = nullptr;
+        CScrollingMenu::SetTurnHook(nullptr);
         if (m_setUp)
             TestLabTest::TearDown();
     }
@@ -111,4 +134,71 @@ TEST_F(TimeControlsScreenshot, TheStripAtTwoAndAHalfSecondsOfATenSecondAnimation
     CElement* scrubber = lab->Find("scrubber");
     const int32_t needle = scrubber->Location().left + 5;
     EXPECT_EQ(needle, Strip().GuideRect().left + int32_t(2.5 / spp));
+}
+
+TEST_F(TimeControlsScreenshot, TheDeleteKeyMenuOfTwoObjectsWithTheFirstObjectsTracksOpen)
+{
+    ASSERT_TRUE(lab->MoveTo(C2iVector(60, 80)));
+    std::unique_ptr<C3dCube> cubes[2] = {std::unique_ptr<C3dCube>(static_cast<C3dCube*>(C3dCube::New())),
+        std::unique_ptr<C3dCube>(static_cast<C3dCube*>(C3dCube::New()))};
+    const char* names[2] = {"Front rock", "Back rock"};
+    for (int i = 0; i < 2; ++i) {
+        cubes[i]->SetName(names[i]);
+        bool changed = false;
+        for (const int32_t track : {2, 3})
+            ASSERT_EQ(cubes[i]->AddKey(2, changed, track), 0);
+        ASSERT_EQ(Strip().AddAnimated(cubes[i].get(), 2, 4, 0), 0);
+    }
+    SetTime(2);
+    ASSERT_EQ(Strip().UpdateTimeDisplay(0, 1), 0);
+    Settle();
+    // Held on the real menus: the capture once the popup and the first object's tracks are open.
+    CTimeControls::SetMenuTracker(nullptr);
+    CTimer::SetClock(&MenuClock);
+    CScrollingMenu::SetTurnHook(&MenuTurn);
+    bool captured = false;
+    int32_t turns = 0;
+    gTurn = [&] {
+        ++turns;
+        const intptr_t popup = CScrollingMenu::OpenWindow(0);
+        if (popup == -1 || captured)
+            return;
+        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        tagRECT r;
+        px::WinRect(popup, r);
+        if (CScrollingMenu::OpenWindow(1) == -1) {
+            px::HeadlessSetCursor(r.left + 30, r.top + 1 + 9);
+            if (turns < 200)
+                return;
+        }
+        if (turns < 4)
+            return;
+        captured = true;
+        Settle();
+        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+        EXPECT_TRUE(shot.Ok()) << shot.Why();
+        // Two rows of objects; the submenu beside them holds the head, its separator and two tracks.
+        tagRECT tracks;
+        ASSERT_NE(CScrollingMenu::OpenWindow(1), -1);
+        ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(1), tracks));
+        EXPECT_EQ(r.bottom - r.top, 2 * CScrollingMenu::kMenuRowHeight + 2);
+        EXPECT_GE(tracks.left, r.right - 8);
+        EXPECT_EQ(shot.Pixel(tracks.right - 4, tracks.top + 4), CScrollingMenu::kMenuColour);
+        px::HeadlessSetKeyDown(px::kKeyEscape, true);
+        SDL_PumpEvents();
+    };
+    px::HeadlessSetKeyDown(px::kKeyLButton, true);
+    const C2iVector at = Centre(lab->Find("del key"));
+    px::HeadlessSetCursor(at.x, at.y);
+    CUIMessage press(CUIMessage::kCommand, "del key", nullptr, "time controls", 0);
+    press.m_point1 = C2iVector(at.x, at.y + 20);
+    EXPECT_EQ(lab->HandleUIMessage(press), kErrCancelled);
+    px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    px::HeadlessSetKeyDown(px::kKeyLButton, false);
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(Strip().KeyMenuCount(), 0u);
+    for (auto& cube : cubes)
+        EXPECT_EQ(cube->Timelines().TimelineAt(2)->KeyCount(), 1u);
 }
