@@ -309,11 +309,13 @@ private:
     // The key clicks and their menus.
     int32_t KeyClick_(const C2iVector& point, bool deleting);
     int32_t AddItems_(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single, bool keyed);
-    // The chosen object (null when none or not valid), the position and its item's command.
+    // The chosen object (null when none or not valid), the position (-1: an empty menu, not shown)
+    // and its item's command.
     C3dAnimBase* TrackKeyMenu_(CMenu* top, const C2iVector& point, int32_t& position, uint32_t& command);
     // The end of a carried-out choice: the lab's answer to the query, the key light, the bars.
     int32_t KeyMenuDone_(int32_t answerQuery);
-    int32_t NothingChosen_();
+    // 24; after a menu that was shown the lab comes to the front.
+    int32_t NothingChosen_(int32_t position);
     // The repeat of a step button: steps at once, then every 11 ticks while the button is held.
     int32_t StepRepeat_(CImElement* button, int32_t (CTimeControls::*step)(), bool lightFromIndicator);
     // One frame back or on, or to the key the host finds (kQueryPreviousKey, kQueryNextKey).

@@ -277,6 +277,12 @@ C3dAnimBase* CTimeControls::TrackKeyMenu_(
 {
     position = 0;
     command = 0;
+    // An empty menu is not shown.
+    if (top == nullptr || Clock_() == nullptr || top->Count() == 0) {
+        position = -1;
+        LabToFront();
+        return nullptr;
+    }
     CMenu* chosen = nullptr;
     if (!gTracker(*top, m_keyMenus.Entries(), m_keyMenus.Count(), point, LabWindow(), chosen, position)
         || chosen == nullptr || position < 1)
@@ -304,32 +310,29 @@ int32_t CTimeControls::KeyMenuDone_(int32_t answerQuery)
     return result;
 }
 
-int32_t CTimeControls::NothingChosen_()
+int32_t CTimeControls::NothingChosen_(int32_t position)
 {
-    ClearMoviePreview();
-    LabToFront();
+    if (position >= 0) {
+        ClearMoviePreview();
+        LabToFront();
+    }
     return kErrCancelled;
 }
 
 int32_t CTimeControls::TrackAddKeyMenu(CMenu* top, const C2iVector& point)
 {
-    z3dCAnimManager* clock = Clock_();
-    // 1.
-    if (top == nullptr || clock == nullptr || top->Count() == 0) {
-        LabToFront();
-        return kErrCancelled;
-    }
-    // 2 and 3.
+    // 1 to 3.
     int32_t position = 0;
     uint32_t command = 0;
     C3dAnimBase* object = TrackKeyMenu_(top, point, position, command);
     if (object == nullptr || position == 2)
-        return NothingChosen_();
+        return NothingChosen_(position);
+    z3dCAnimManager* clock = Clock_();
     // 4 to 6.
     const double t = clock->CurrentScaledTime();
     clock->ExtendDurationToCurrentTime();
     if (position != 1 && int32_t(command) >= object->TimelineCount())
-        return NothingChosen_();
+        return NothingChosen_(position);
     bool changed = false;
     if (const int32_t code = object->AddKey(t, changed, position == 1 ? -1 : int32_t(command));
         code != kErrNone)
@@ -340,18 +343,14 @@ int32_t CTimeControls::TrackAddKeyMenu(CMenu* top, const C2iVector& point)
 
 int32_t CTimeControls::TrackDeleteKeyMenu(CMenu* top, const C2iVector& point)
 {
-    z3dCAnimManager* clock = Clock_();
     // 1 to 3.
-    if (top == nullptr || clock == nullptr || top->Count() == 0) {
-        LabToFront();
-        return kErrCancelled;
-    }
     int32_t position = 0;
     uint32_t command = 0;
     C3dAnimBase* object = TrackKeyMenu_(top, point, position, command);
     const bool all = ShiftHeld();
     if (object == nullptr || position == 2)
-        return NothingChosen_();
+        return NothingChosen_(position);
+    z3dCAnimManager* clock = Clock_();
     // 4 to 7.
     const double t = clock->CurrentScaledTime();
     z3dCTimelineList& list = object->Timelines();
@@ -361,10 +360,10 @@ int32_t CTimeControls::TrackDeleteKeyMenu(CMenu* top, const C2iVector& point)
     } else {
         z3dCTimelineBase* timeline = list.TimelineAt(int32_t(command));
         if (timeline == nullptr || !timeline->IsValid() || timeline->KeyCount() == 0)
-            return NothingChosen_();
+            return NothingChosen_(position);
         const int32_t k = timeline->KeyIndexAt(t, false);
         if (k < 0 || !(std::fabs(timeline->Key(uint32_t(k)).time - t) < kKeyTolerance))
-            return NothingChosen_();
+            return NothingChosen_(position);
         if (const int32_t code = all ? timeline->RemoveAllKeys() : timeline->RemoveKey(uint32_t(k));
             code != kErrNone)
             return code;

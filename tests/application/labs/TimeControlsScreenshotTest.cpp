@@ -5,6 +5,7 @@
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/labs/TestLabFixture.h"
+#include "tests/support/MenuTurns.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
@@ -24,22 +25,6 @@ constexpr uint32_t kDotCurrent = 0xFFF0C040;
 constexpr uint32_t kDotEmpty = 0xFF2A313B;
 constexpr uint32_t kKeyLit = 0xFFF05050;
 
-// The menus' clock: a millisecond a reading, 50 more a turn of the menu loop, where the script runs.
-uint32_t gMenuNow = 100000;
-std::function<void()> gTurn;
-
-uint32_t MenuClock()
-{
-    return ++gMenuNow;
-}
-
-void MenuTurn()
-{
-    gMenuNow += 50;
-    if (gTurn)
-        gTurn();
-}
-
 class TimeControlsScreenshot : public TestLabTest {
 protected:
     void SetUp() override
@@ -51,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        gTurn = nullptr;
+        menutest::gTurn = nullptr;
         CScrollingMenu::SetTurnHook(nullptr);
         if (m_setUp)
             TestLabTest::TearDown();
@@ -154,11 +139,11 @@ TEST_F(TimeControlsScreenshot, TheDeleteKeyMenuOfTwoObjectsWithTheFirstObjectsTr
     Settle();
     // Held on the real menus: the capture once the popup and the first object's tracks are open.
     CTimeControls::SetMenuTracker(nullptr);
-    CTimer::SetClock(&MenuClock);
-    CScrollingMenu::SetTurnHook(&MenuTurn);
+    CTimer::SetClock(&menutest::MenuClock);
+    CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
     bool captured = false;
     int32_t turns = 0;
-    gTurn = [&] {
+    menutest::gTurn = [&] {
         ++turns;
         const intptr_t popup = CScrollingMenu::OpenWindow(0);
         if (popup == -1 || captured)
