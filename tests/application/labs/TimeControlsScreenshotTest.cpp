@@ -36,8 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        menutest::gTurn = nullptr;
-        CScrollingMenu::SetTurnHook(nullptr);
         if (m_setUp)
             TestLabTest::TearDown();
     }
@@ -139,49 +137,23 @@ TEST_F(TimeControlsScreenshot, TheDeleteKeyMenuOfTwoObjectsWithTheFirstObjectsTr
     Settle();
     // Held on the real menus: the capture once the popup and the first object's tracks are open.
     CTimeControls::SetMenuTracker(nullptr);
-    CTimer::SetClock(&menutest::MenuClock);
-    CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
-    bool captured = false;
-    int32_t turns = 0;
-    menutest::gTurn = [&] {
-        ++turns;
-        const intptr_t popup = CScrollingMenu::OpenWindow(0);
-        if (popup == -1 || captured)
-            return;
-        px::HeadlessSetKeyDown(px::kKeyLButton, false);
-        tagRECT r;
-        px::WinRect(popup, r);
-        if (CScrollingMenu::OpenWindow(1) == -1) {
-            px::HeadlessSetCursor(r.left + 30, r.top + 1 + 9);
-            if (turns < 200)
-                return;
-        }
-        if (turns < 4)
-            return;
-        captured = true;
-        Settle();
-        const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::printf("screenshot: %s\n", shot.Path().c_str());
-        EXPECT_TRUE(shot.Ok()) << shot.Why();
-        // Two rows of objects; the submenu beside them holds the head, its separator and two tracks.
-        tagRECT tracks;
-        ASSERT_NE(CScrollingMenu::OpenWindow(1), -1);
-        ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(1), tracks));
-        EXPECT_EQ(r.bottom - r.top, 2 * CScrollingMenu::kMenuRowHeight + 2);
-        EXPECT_GE(tracks.left, r.right - 8);
-        EXPECT_EQ(shot.Pixel(tracks.right - 4, tracks.top + 4), CScrollingMenu::kMenuColour);
-        px::HeadlessSetKeyDown(px::kKeyEscape, true);
-        SDL_PumpEvents();
-    };
-    px::HeadlessSetKeyDown(px::kKeyLButton, true);
     const C2iVector at = Centre(lab->Find("del key"));
-    px::HeadlessSetCursor(at.x, at.y);
-    CUIMessage press(CUIMessage::kCommand, "del key", nullptr, "time controls", 0);
-    press.m_point1 = C2iVector(at.x, at.y + 20);
-    EXPECT_EQ(lab->HandleUIMessage(press), kErrCancelled);
-    px::HeadlessSetKeyDown(px::kKeyEscape, false);
-    px::HeadlessSetKeyDown(px::kKeyLButton, false);
+    const bool captured = menutest::CaptureHeldMenu(
+        at, 1, [&] { Settle(); },
+        [&](const shottest::CCapture& shot, const tagRECT& r) {
+            // Two rows of objects; the submenu beside them holds the head, its separator and two tracks.
+            tagRECT tracks;
+            ASSERT_NE(CScrollingMenu::OpenWindow(1), -1);
+            ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(1), tracks));
+            EXPECT_EQ(r.bottom - r.top, 2 * CScrollingMenu::kMenuRowHeight + 2);
+            EXPECT_GE(tracks.left, r.right - 8);
+            EXPECT_EQ(shot.Pixel(tracks.right - 4, tracks.top + 4), CScrollingMenu::kMenuColour);
+        },
+        [&] {
+            CUIMessage press(CUIMessage::kCommand, "del key", nullptr, "time controls", 0);
+            press.m_point1 = C2iVector(at.x, at.y + 20);
+            EXPECT_EQ(lab->HandleUIMessage(press), kErrCancelled);
+        });
     EXPECT_TRUE(captured);
     EXPECT_EQ(Strip().KeyMenuCount(), 0u);
     for (auto& cube : cubes)

@@ -53,44 +53,15 @@ protected:
     {
         CTimePalette::SetMenuTracker(nullptr);
         CScrollingMenu::SetTextEnv(system);
-        CTimer::SetClock(&menutest::MenuClock);
-        CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
-        bool captured = false;
-        int32_t turns = 0;
-        menutest::gTurn = [&] {
-            ++turns;
-            const intptr_t popup = CScrollingMenu::OpenWindow(0);
-            if (popup == -1 || captured)
-                return;
-            px::HeadlessSetKeyDown(px::kKeyLButton, false);
-            tagRECT r;
-            px::WinRect(popup, r);
-            if (submenuRow > 0 && CScrollingMenu::OpenWindow(1) == -1) {
-                px::HeadlessSetCursor(
-                    r.left + 30, r.top + 1 + (submenuRow - 1) * CScrollingMenu::kMenuRowHeight + 9);
-                if (turns < 200)
-                    return;
-            }
-            if (turns < 4)
-                return;
-            captured = true;
-            SettleOnScreen(*palette);
-            const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-            const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
-            std::printf("screenshot: %s\n", shot.Path().c_str());
-            EXPECT_TRUE(shot.Ok()) << shot.Why();
-            check(shot);
-            px::HeadlessSetKeyDown(px::kKeyEscape, true);
-            SDL_PumpEvents();
-        };
-        px::HeadlessSetKeyDown(px::kKeyLButton, true);
         const C2iVector at = Centre(Find(element));
-        px::HeadlessSetCursor(at.x, at.y);
-        CUIMessage press(CUIMessage::kCommand, element, nullptr, "time palette", 0);
-        press.m_point1 = C2iVector(at.x, at.y + 20);
-        static_cast<void>(palette->HandleUIMessage(press));
-        px::HeadlessSetKeyDown(px::kKeyEscape, false);
-        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        const bool captured = menutest::CaptureHeldMenu(
+            at, submenuRow, [&] { SettleOnScreen(*palette); },
+            [&](const shottest::CCapture& shot, const tagRECT&) { check(shot); },
+            [&] {
+                CUIMessage press(CUIMessage::kCommand, element, nullptr, "time palette", 0);
+                press.m_point1 = C2iVector(at.x, at.y + 20);
+                static_cast<void>(palette->HandleUIMessage(press));
+            });
         EXPECT_TRUE(captured);
     }
     bool m_setUp = false;
