@@ -22,6 +22,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SgStSaver.h"
@@ -81,11 +82,26 @@ CTerrainEditor::CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 {
     s_colorOffset = 0;
     s_pInstance = this;
+    if (!Usable_())
+        return;
+    C3dRaytracePreview& rendered = m_preview.m_preview;
+    rendered.m_fAntialias = 0;
+    rendered.m_fShowScanLine = 0;
+    rendered.m_nBlockSize = kRenderedStep;
+    rendered.m_nStartStep = kRenderedStep;
+}
+
+bool CTerrainEditor::Usable_() const
+{
+    return m_brackets.IsValid() && m_ramps.IsValid() && m_preview.IsValid();
 }
 
 CTerrainEditor::~CTerrainEditor()
 {
     KeepSettings(0);
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    m_preview.FreeObjects();
     for (C3dHeightField** terrain : {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain,
              &m_pPreviewTerrain, &m_pSource0Terrain, &m_pSource1Terrain})
         DeleteTerrain_(*terrain);
@@ -127,8 +143,7 @@ void CTerrainEditor::ReportError_(int32_t code) const
 int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
 {
     const CPointerBusy busy;
-    // Without its band handles and filter curves the window never counts as set up.
-    if (resEnv == nullptr || !m_brackets.IsValid() || !m_ramps.IsValid())
+    if (resEnv == nullptr || !Usable_())
         return kErrNotFound;
     if (const int32_t code = SetupFromRes(*resEnv, "terrain editor"); code != kErrNone)
         return code;
@@ -150,10 +165,15 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     if (const int32_t code = SetupTimeline_(resEnv); code != kErrNone)
         return code;
     static_cast<void>(m_p2dPanel->SetHighestPriority(0));
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return kErrCreation;
+    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    if (!appl->SubscribeToHCF(intptr_t(this), &Heartbeat))
+        return kErrCreation;
 
     // The images of the previews and the filter panel, sized by their elements.
-    CAppl* appl = CAppl::Appl();
-    CSpoolSys* spool = appl != nullptr ? appl->SpoolEnv() : nullptr;
+    CSpoolSys* spool = appl->SpoolEnv();
     if (spool == nullptr)
         return kErrCreation;
     const auto grey = [spool](CElement* element) {
@@ -184,7 +204,18 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     m_colorMapChoice = kDefaultColorMap;
     if (const int32_t code = LoadColorMap(m_colorMapChoice); code != kErrNone)
         return code;
+    // The preset curves are read from the ramps' greys; their pictures stay as drawn.
+    for (uint32_t i = 0; i < kRampCount; ++i) {
+        CImage* ramp = m_ramps.Image(i);
+        if (ramp == nullptr || !ramp->DesaturateIVs())
+            return kErrCreation;
+        ramp->SetPurgeDisabled(true);
+    }
     m_blendMode = 1;
+    const CiRect r3d = m_p3dPreview->Location();
+    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
+        code != kErrNone)
+        return code;
     if (LoadUserLayout() == kErrNotFound)
         return LoadLayoutPreset();
     return kErrNone;
@@ -265,6 +296,7 @@ int32_t CTerrainEditor::SetupPanels_()
             code != kErrNone)
             return code;
     m_p3dPreview->Show(0);
+    m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
     return kErrNone;
@@ -421,8 +453,35 @@ int32_t CTerrainEditor::ShowElevationTab()
 int32_t CTerrainEditor::ShowFilteringTab()
 {
     m_tab = 1;
+    for (CElement* panel : {m_pElevationPanel, m_pPicturesPanel})
+        static_cast<void>(panel->Hide(1));
+    if (!DrawFilterPreviews_())
+        return kErrGeneric;
     ShowTabPanel_(m_pFilteringPanel);
     return kErrNotHandled;
+}
+
+bool CTerrainEditor::DrawFilterPreviews_()
+{
+    CImage* curve = ElementImage(m_pFilterSrc);
+    CImage* shown = ElementImage(m_pFilterDest);
+    if (curve == nullptr || shown == nullptr || m_p2dImage == nullptr || m_pFilterDestImage == nullptr
+        || !m_lut.DrawCurve(curve, s_colorTable, m_colorMapChoice)
+        || !m_pFilterDestImage->Resample(m_p2dImage, 1))
+        return false;
+    // Each grey shows the colour of the curve's value for it: two greys to a curve entry.
+    for (int32_t i = 0; i < CTerrainLUT::kEntries; ++i) {
+        const CImVector& colour = s_colorTable[1 + m_lut.Entry(i) / 256];
+        for (const int32_t grey : {2 * i, 2 * i + 1})
+            if (m_pFilterDestImage->SetPaletteEntry(grey, colour, false) != kErrNone)
+                return false;
+    }
+    if ((m_pFilterDestImage->PlatformReady() && !m_pFilterDestImage->UpdatePlatformColors())
+        || !m_pFilterDestImage->CopyToImage(shown))
+        return false;
+    static_cast<void>(m_pFilterSrc->Invalidated(0));
+    static_cast<void>(m_pFilterDest->Invalidated(0));
+    return true;
 }
 
 int32_t CTerrainEditor::ShowPicturesTab()
@@ -523,6 +582,12 @@ void CTerrainEditor::ResetPictureSources()
 
 // ---- Closing ----
 
+void CTerrainEditor::EmptyLabPreview_()
+{
+    static_cast<void>(m_preview.SetObject(nullptr, false));
+    m_p3dTargetImage = nullptr;
+}
+
 void CTerrainEditor::RestoreClock_(bool cancelled)
 {
     CDocWindow* window = CurrentDocWindow();
@@ -549,8 +614,16 @@ void CTerrainEditor::RestoreClock_(bool cancelled)
             window->PostObjInfoChanged(4, true);
         changed = true;
     }
-    if (changed && window != nullptr)
+    if (changed)
+        RefreshTimePalette_();
+}
+
+void CTerrainEditor::RefreshTimePalette_()
+{
+    if (CDocWindow* window = CurrentDocWindow())
         static_cast<void>(window->PostRefreshTimePalette());
+    if (CTimePalette* palette = TimePalettePointer())
+        static_cast<void>(palette->Refresh(true, true, false, false));
 }
 
 int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
@@ -577,6 +650,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     SetPaintedPicture(nullptr);
     if (m_pWorkTerrain != nullptr)
         m_pWorkTerrain->SetMaterial(nullptr);
+    EmptyLabPreview_();
 
     CTerrainAction* action = s_pPendingAction;
     s_pPendingAction = nullptr;
@@ -584,6 +658,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     if (accepted) {
         if (window != nullptr)
             window->SetChanged(true, true);
+        RefreshTimePalette_();
         if (action != nullptr && document != nullptr) {
             static_cast<void>(action->Accept(*document));
             document->RebuildSelectionFromFlags();
@@ -636,6 +711,7 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     if (s_pPaintedPicture == nullptr) {
         if (const int32_t code = Commit(); code != kErrNone)
             return code;
+        EmptyLabPreview_();
         for (C3dHeightField** terrain :
             {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain, &m_pPreviewTerrain})
             DeleteTerrain_(*terrain);
@@ -671,8 +747,9 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
 
 int32_t CTerrainEditor::RefreshPreviews()
 {
-    if (m_p2dPreview != nullptr)
-        static_cast<void>(m_p2dPreview->Invalidated(0));
+    for (CElement* preview : {m_p2dPreview, m_p3dPreview})
+        if (preview != nullptr)
+            static_cast<void>(preview->Invalidated(0));
     s_b3dRefreshPending = 1;
     return kErrNone;
 }
@@ -708,18 +785,63 @@ int32_t CTerrainEditor::ExportObject()
     return kErrNone;
 }
 
-// ---- The 2D preview ----
+// ---- The previews ----
+
+bool CTerrainEditor::PreviewArea_(CElement* self, uint32_t layer, CImage* image, CiRect& area)
+{
+    const auto* coloured = dynamic_cast<const CCoElement*>(self);
+    if (image == nullptr || layer != (coloured != nullptr ? coloured->FillLayer() : 1))
+        return false;
+    area = CiRect::Intersection(self->LocalLocation(), image->LogicalActiveArea());
+    return !area.Empty();
+}
 
 int32_t CTerrainEditor::Draw2dPreview_(CElement* self, uint32_t layer, CImage* image)
 {
     auto* grey = reinterpret_cast<CImage8*>(self->UserData(CExObject::kUser0));
-    const auto* coloured = dynamic_cast<const CCoElement*>(self);
-    if (grey == nullptr || image == nullptr || layer != (coloured != nullptr ? coloured->FillLayer() : 1))
-        return kErrNone;
-    const CiRect area = CiRect::Intersection(self->LocalLocation(), image->LogicalActiveArea());
-    if (area.Empty())
+    CiRect area;
+    if (grey == nullptr || !PreviewArea_(self, layer, image, area))
         return kErrNone;
     const CImAcSaver active(image, area);
     const CSgStSaver place(grey, self->LocalLocation().TopLeft(), false);
     return grey->CopyToImage(image) ? kErrNone : kErrMemory;
+}
+
+bool CTerrainEditor::DrawSoftware3d_()
+{
+    if (m_pWorkTerrain == nullptr || m_p3dBuffer == nullptr || m_p3dPreview == nullptr)
+        return false;
+    const CiRect r = m_p3dPreview->LocalLocation();
+    const CiRect viewport(0, 0, r.Height(), r.Width());
+    if (!m_p3dBuffer->SetIVsRGB(kPreview3dGround))
+        return false;
+    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    CImNavigator pixels(m_p3dBuffer, nullptr, true);
+    if (!hold.IsHeld() || pixels.Row(0) == nullptr)
+        return false;
+    return m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
+        int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport, m_pWorkTerrain->Elevations(),
+        m_pWorkTerrain->GridSize(), 0, 0xFFFF, false, false, false);
+}
+
+int32_t CTerrainEditor::Draw3dPreview_(CElement* self, uint32_t layer, CImage* image)
+{
+    CTerrainEditor* editor = s_pInstance;
+    CiRect area;
+    if (editor == nullptr || !PreviewArea_(self, layer, image, area))
+        return kErrNone;
+    CImage* shown = editor->m_bRendered3d != 0 ? editor->m_p3dTargetImage : editor->m_p3dBuffer;
+    if (shown == nullptr || (editor->m_bRendered3d == 0 && !editor->DrawSoftware3d_()))
+        return kErrNone;
+    const CImAcSaver active(image, area);
+    const CSgStSaver place(shown, self->LocalLocation().TopLeft(), false);
+    return image->CopyIVsRGB(shown) ? kErrNone : kErrMemory;
+}
+
+int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
+{
+    auto* editor = reinterpret_cast<CTerrainEditor*>(identity);
+    if (editor != nullptr && editor == s_pInstance && editor->Visible())
+        editor->m_bHeartbeatSeen = 1;
+    return kErrNone;
 }

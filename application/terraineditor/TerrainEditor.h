@@ -11,8 +11,11 @@
 
 #include "application/labs/TimeControls.h"
 #include "application/shell/ObjectEditor.h"
+#include "application/terraineditor/Terrain3dPreview.h"
 #include "application/terraineditor/TerrainBrush.h"
+#include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/PreviewObject.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/IxImage.h"
@@ -20,6 +23,8 @@
 #include <cstdint>
 
 class C3dHeightField;
+class CCFEntryData;
+class CCFEntryParms;
 class CImage;
 class CImage8;
 class CImElement;
@@ -43,6 +48,12 @@ public:
     // The margin of the background picture, cut half on each side.
     static constexpr int32_t kBackgroundMargin = 50;
     static constexpr int32_t kBackgroundPicture = 1000;
+    // The preset filter curves of "ramps".
+    static constexpr uint32_t kRampCount = 9;
+    // The ray-traced preview's first-pass and block steps.
+    static constexpr int32_t kRenderedStep = 4;
+    // The ground the software 3D preview draws over.
+    static constexpr uint32_t kPreview3dGround = 0x14181C;
 
     // Loads the image lists "brackets" and "ramps"; without either the set-up fails.
     CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
@@ -183,6 +194,8 @@ public:
     void SetPlainBackground(bool plain) { m_bPlainBackground = plain ? 1 : 0; }
 
 private:
+    // Without its band handles, its filter curves or its lab preview the window never counts as set up.
+    bool Usable_() const;
     // Deletes a private terrain and clears its pointer.
     static void DeleteTerrain_(C3dHeightField*& terrain);
     // The private terrains made at the sizes Open gives them; 9 when one cannot be.
@@ -190,20 +203,37 @@ private:
     // Commit's last step: the other selected terrains reshaped (replaced by reshaped copies while an
     // undo step is pending). 0 or 9.
     int32_t ReshapeOtherTerrains_();
+    // The lab preview shows the working terrain alone, framed; ray-traced, it is readied to render.
+    // 0, the preview's error, or 10002 when the terrain cannot be held or indexed.
+    int32_t ShowInLabPreview_();
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
     int32_t SetupPanels_();
     int32_t SetupTimeline_(CResourceEnv* resEnv);
     // The box "Pnel Elevation" shows one of its three panels at that panel's height.
     void ShowTabPanel_(CElement* shown);
+    // The filtering tab's curve and its destination: the 2D image seen through the curve.
+    bool DrawFilterPreviews_();
     // One source of the pictures tab, by its kind.
     int32_t UpdateSource_(int32_t source);
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
+    // Posted to the document window and refreshed at once.
+    static void RefreshTimePalette_();
+    // The lab preview lets go of the working terrain.
+    void EmptyLabPreview_();
     void ReportError_(int32_t code) const;
     CElement* Find_(const char* name) const;
+    // Where a preview element draws into the image on its fill layer; false when nowhere.
+    static bool PreviewArea_(CElement* self, uint32_t layer, CImage* image, CiRect& area);
     // The 2D preview draws the grey image through its palette.
     static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
+    // The 3D preview shows the lab preview's picture when ray-traced, else the working terrain drawn
+    // by the software preview into the 3D buffer.
+    static int32_t Draw3dPreview_(CElement* self, uint32_t layer, CImage* image);
+    bool DrawSoftware3d_();
+    // Marks that the main loop reached the editor.
+    static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     static inline CTerrainEditor* s_pInstance = nullptr;
     static inline CTerrainAction* s_pPendingAction = nullptr;
@@ -223,7 +253,11 @@ private:
     C3dHeightField* m_pPreviewTerrain = nullptr;
     C3dHeightField* m_pSource0Terrain = nullptr;
     C3dHeightField* m_pSource1Terrain = nullptr;
+    int32_t m_bRendered3d = 0;
+    CPreviewObject m_preview;
+    CTerrain3dPreview m_3dPreview;
     CTerrainBrush m_brush;
+    CTerrainLUT m_lut;
     uint32_t m_newKind = 0;
     uint8_t m_newOptions[3] = {1, 1, 1};
     uint32_t m_newMode = 0;
@@ -270,6 +304,7 @@ private:
     CImage8* m_p2dImage = nullptr;
     CElement* m_p3dPreview = nullptr;
     CImage8* m_p3dImage = nullptr;
+    CImage* m_p3dTargetImage = nullptr; // not owned
     CImage8* m_pFilterSrcImage = nullptr;
     CImage* m_p3dBuffer = nullptr;
     CImage8* m_pFilterDestImage = nullptr;

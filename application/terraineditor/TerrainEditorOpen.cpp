@@ -30,6 +30,8 @@ constexpr int32_t kStripFirstTrack = C3dHeightField::kTrackGradientShift;
 constexpr int32_t kStripLastTrack = C3dHeightField::kTrackClipMax;
 constexpr double kBrushSizeSteps = 10.0;
 constexpr uint32_t kModalLocation = CCanvas::kLocCentreH | CCanvas::kLocCentreV;
+// The ray-traced preview cannot hold or index the working terrain.
+constexpr int32_t kErrCannotTrace = 10002;
 
 bool IsTerrain(const C3dObject* object)
 {
@@ -103,10 +105,39 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
             m_pWorkTerrain->SetName(given);
     }
 
+    if (const int32_t code = ShowInLabPreview_(); code != kErrNone)
+        return code;
+
     if (const int32_t code = m_timeControls.AddAnimated(m_pWorkTerrain, kStripFirstTrack, kStripLastTrack, 1);
         code != kErrNone)
         return code;
     return m_timeControls.UpdateTimeDisplay(0, 0);
+}
+
+int32_t CTerrainEditor::ShowInLabPreview_()
+{
+    if (m_p3dPreview == nullptr)
+        return kErrNone;
+    const CiRect r = m_p3dPreview->Location();
+    const C2iVector size(r.Width(), r.Height());
+    if (const int32_t code = m_preview.Resize(size); code != kErrNone)
+        return code;
+    if (!m_preview.SetObject(m_pWorkTerrain, false))
+        return kErrMemory;
+    m_preview.FrameObject(false);
+    m_p3dTargetImage = m_preview.m_pImage;
+    if (m_bRendered3d == 0)
+        return kErrNone;
+    if (m_preview.m_preview.ResetShadowCache())
+        m_preview.m_preview.Restart(1);
+    s_preview3dRect = InWindow(*this, m_p3dPreview);
+    // The ray tracer walks the terrain's cell grid, built for its elevation limits.
+    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    if (!hold.IsHeld()
+        || m_pWorkTerrain->RebuildCellGrid(true, m_pWorkTerrain->m_ClipMin, m_pWorkTerrain->m_ClipMax)
+            != kErrNone)
+        return kErrCannotTrace;
+    return m_preview.m_preview.Prepare(size);
 }
 
 int32_t CTerrainEditor::ReshapeOtherTerrains_()
