@@ -21,6 +21,7 @@
 #include "framework/imaging/IxImage.h"
 
 #include <cstdint>
+#include <string>
 
 class C3dHeightField;
 class CCFEntryData;
@@ -80,6 +81,9 @@ public:
     // The working copy written into the edited terrain and into the other selected terrains. 0 or
     // the first error; the edited terrain keeps its maps when a later step fails.
     [[nodiscard]] int32_t Commit();
+    // The name an unnamed terrain is given: the first text of "time controls menu name" in the
+    // interface file, or "Terrain" without one.
+    static std::string NewTerrainName(CResourceEnv* env);
     // The undo step made, the window over the work area, the controls brought in line and the
     // modal level entered. 9 when the undo step or its duplicate cannot be made: nothing is shown
     // and the document is as it was.

@@ -91,19 +91,8 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
     }
 
     const char* name = m_pWorkTerrain->Name();
-    if (name == nullptr || name[0] == '\0') {
-        const char* given = "Terrain";
-        CResourceEnv* env = ResEnv();
-        if (env != nullptr) {
-            const CIxText texts(*env, "time controls menu name", 0);
-            if (texts.IsValid() && texts.Text(0) != nullptr && texts.Text(0)[0] != '\0') {
-                m_pWorkTerrain->SetName(texts.Text(0));
-                given = nullptr;
-            }
-        }
-        if (given != nullptr)
-            m_pWorkTerrain->SetName(given);
-    }
+    if (name == nullptr || name[0] == '\0')
+        m_pWorkTerrain->SetName(NewTerrainName(ResEnv()).c_str());
 
     if (const int32_t code = ShowInLabPreview_(); code != kErrNone)
         return code;
@@ -112,6 +101,16 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
         code != kErrNone)
         return code;
     return m_timeControls.UpdateTimeDisplay(0, 0);
+}
+
+std::string CTerrainEditor::NewTerrainName(CResourceEnv* env)
+{
+    if (env != nullptr) {
+        const CIxText texts(*env, "time controls menu name", 0);
+        if (texts.IsValid() && texts.Text(0) != nullptr && texts.Text(0)[0] != '\0')
+            return texts.Text(0);
+    }
+    return "Terrain";
 }
 
 int32_t CTerrainEditor::ShowInLabPreview_()

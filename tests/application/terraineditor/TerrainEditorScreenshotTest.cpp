@@ -1,5 +1,6 @@
 // The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
-// relief: its panels on the tinted background with the elevation tab and the time strip, then with
+// relief: its panels on the tinted background with both previews, the elevation tab and the time
+// strip, then with
 // the plain background. The captures land in screenshots/ of the build folder; without a display the
 // test skips.
 #include "tests/application/presets/PresetPaletteChecks.h"
@@ -40,6 +41,14 @@ TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
             greys.insert(c);
         }
     EXPECT_GT(greys.size(), 8u);
+    // The 3D preview shows the relief lit in many shades.
+    CElement* view = Find("3d preview");
+    const CiRect v = view->LocalToPelixDesktop(view->LocalLocation());
+    std::set<uint32_t> lit;
+    for (int32_t y = v.top; y < v.bottom; y += 8)
+        for (int32_t x = v.left; x < v.right; x += 8)
+            lit.insert(tinted.Pixel(x, y));
+    EXPECT_GT(lit.size(), 16u);
 
     editor->SetPlainBackground(true);
     editor->SetupBackground();
