@@ -1,8 +1,7 @@
 // The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
 // relief: its panels on the tinted background with both previews, the elevation tab and the time
-// strip, then with
-// the plain background. The captures land in screenshots/ of the build folder; without a display the
-// test skips.
+// strip, then with the plain background. The captures land in screenshots/ of the build folder;
+// without a display the test skips.
 #include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 #include "tests/support/DrawnCapture.h"
