@@ -5,6 +5,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
 #include "application/palettes/TimePalette.h"
+#include "application/plugins/PluginResults.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -57,6 +58,9 @@ CImage* ElementImage(CElement* element)
         image->SetPurgeDisabled(true);
     return image;
 }
+
+// The brush controls' pictures: ten steps over each value.
+constexpr double kBrushSteps = 10.0;
 
 // "cancel" answers Escape, and Control with the letter N beside it.
 int32_t CancelKey(CElement* self, CElement*& hit, CPlatformData& data)
@@ -248,6 +252,13 @@ int32_t CTerrainEditor::SetupPanels_()
         || m_p2dPreview == nullptr || m_pCropItem == nullptr || m_pZoomArea == nullptr
         || m_pElevationPanel == nullptr || m_pFilteringPanel == nullptr || m_pPicturesPanel == nullptr)
         return kErrNotFound;
+    m_pElevNewOptions = AsImage(FindChildElement(m_pElevationPanel, "elev new options"));
+    m_pColorMapIcon = AsImage(FindChildElement(backPanel, "color map icon"));
+    m_pFilterPlugins = AsImage(FindChildElement(m_pFilteringPanel, "filter plugins"));
+    CElement* gradientsPanel = FindChildElement(backPanel, "gradients panel");
+    if (m_pElevNewOptions == nullptr || m_pColorMapIcon == nullptr || m_pFilterPlugins == nullptr
+        || gradientsPanel == nullptr)
+        return kErrNotFound;
     m_pFilterSrc = FindChildElement(m_pFilteringPanel, "filter src image");
     m_pFilterDest = FindChildElement(m_pFilteringPanel, "filter dest image");
     m_pSource0 = FindChildElement(m_pPicturesPanel, "image src0");
@@ -275,6 +286,7 @@ int32_t CTerrainEditor::SetupPanels_()
         {backPanel, "crop", &ImageButtonProc},
         {backPanel, "fit", &ImageButtonProc},
         {backPanel, "color map icon", &PanelPressCallback},
+        {gradientsPanel, "gradients", &PanelPressCallback},
         {m_pElevationPanel, "elev filtering tab", &ImageButtonProc},
         {m_pElevationPanel, "elev pictures tab", &ImageButtonProc},
         {m_pElevationPanel, "elev new options", &PanelPressDesktopCallback},
@@ -282,6 +294,9 @@ int32_t CTerrainEditor::SetupPanels_()
         {m_pFilteringPanel, "filter pictures tab", &ImageButtonProc},
         {m_pFilteringPanel, "filter dest image", &PanelPressCallback},
         {m_pFilteringPanel, "filter src image", &PanelPressCallback},
+        {m_pFilteringPanel, "filter smooth", &PanelPressCallback},
+        {m_pFilteringPanel, "filter plugins", &PanelPressCallback},
+        {m_pFilteringPanel, "filter options", &PanelPressDesktopCallback},
         {m_pPicturesPanel, "pictures elevation tab", &ImageButtonProc},
         {m_pPicturesPanel, "pictures filtering tab", &ImageButtonProc},
         {m_pPicturesPanel, "pictures load src0", &PanelPressDesktopCallback},
@@ -289,6 +304,8 @@ int32_t CTerrainEditor::SetupPanels_()
         {m_pPicturesPanel, "image src0", &PanelPressCallback},
         {m_pPicturesPanel, "image src1", &PanelPressCallback},
         {m_pPicturesPanel, "image dest", &PanelPressCallback},
+        {m_pPicturesPanel, "pictures blend", &PanelPressCallback},
+        {m_pPicturesPanel, "pictures apply", &ImageButtonProc},
     };
     for (const SBinding& binding : bindings)
         if (const int32_t code
@@ -299,6 +316,24 @@ int32_t CTerrainEditor::SetupPanels_()
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
+    // The brush controls show their current values.
+    const auto showValue = [](CElement* element, double steps, bool less) {
+        CImElement* shown = AsImage(element);
+        if (shown == nullptr || shown->IxImage() == nullptr || shown->IxImage()->Entries() == 0)
+            return;
+        int32_t k = int32_t(steps);
+        if (less && k > 0)
+            --k;
+        k = std::clamp(k, 0, int32_t(shown->IxImage()->Entries()) - 1);
+        static_cast<void>(SetElementImageIndex(shown, uint32_t(k), 0));
+        static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
+    };
+    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true);
+    showValue(
+        FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness() * kBrushSteps, false);
+    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true);
+    static_cast<void>(gradientsPanel->Hide(0));
+    static_cast<void>(m_pFilterPlugins->Show(0));
     return kErrNone;
 }
 
@@ -355,6 +390,8 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
     if (Is(group, "dte") && Is(name, "terrain editor") && message.m_data[2] == 0)
         return ReturnFromTextureEditor();
     if (Is(group, "terrain editor")) {
+        if (Is(name, "2d preview"))
+            return PaintOn2dPreview(message);
         if (Is(name, "ok") || Is(name, "cancel")) {
             if (const int32_t code = CloseEditor(message); code != kErrNone)
                 return code;
@@ -362,41 +399,106 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
             CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
             posted.m_data[0] = 1;
             static_cast<void>(CmdFunction()->Post(posted));
-        } else if (Is(name, "zoom area") && m_pZoomArea != nullptr && m_pZoomArea->IxImage() != nullptr) {
-            const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
-            static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
-            static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
-            static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
-            s_b3dRefreshPending = 1;
+        } else if (Is(name, "zoom area")) {
+            ToggleCropSquare_();
+        } else if (Is(name, "color map icon")) {
+            return WithNextImage_(m_pColorMapIcon, [&] { return ColorMapChooser(message.m_point1); });
+        } else if (Is(name, "3d preview")) {
+            if (m_bRendered3d != 0)
+                return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
+            return Drag3DPreview(message.m_point1);
         }
     } else if (Is(group, "Pnel 2d preview")) {
+        if (Is(name, "panel popup menu"))
+            return Taken_(Do2dPanelMenu(message.m_point1));
+        if (Is(name, "panel state icon"))
+            return Taken_(ToggleBackPanel());
         return kErrNotHandled;
     } else if (Is(group, "Pnel 3d preview")) {
-        return kErrNotHandled;
+        return Is(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kErrNotHandled;
     } else if (Is(group, "elevation panel")) {
         if (Is(name, "elev filtering tab"))
             return ShowFilteringTab();
         if (Is(name, "elev pictures tab"))
             return ShowPicturesTab();
+        if (Is(name, "elev new options")) {
+            const int32_t code
+                = WithNextImage_(m_pElevNewOptions, [&] { return NewOptionsMenu(message.m_point1); });
+            return code == kErrCancelled ? kErrNotHandled : Taken_(code);
+        }
+        return Taken_(HandleEffect(message));
     } else if (Is(group, "filtering panel")) {
         if (Is(name, "filter elevation tab"))
             return ShowElevationTab();
         if (Is(name, "filter pictures tab"))
             return ShowPicturesTab();
+        if (Is(name, "filter plugins"))
+            return Taken_(RunFilterPluginShown_());
+        const int32_t code = HandleFilterMessage(message);
+        static_cast<void>(m_pFilterDest->Invalidated(0));
+        return Taken_(code);
     } else if (Is(group, "pictures panel")) {
         if (Is(name, "pictures elevation tab"))
             return ShowElevationTab();
         if (Is(name, "pictures filtering tab"))
             return ShowFilteringTab();
+        return Taken_(HandlePicturesTab(message));
     }
+    if (Is(name, "resolution popup"))
+        return Taken_(ResolutionMenu(message.m_point1));
+    if (Is(name, "brush behavior"))
+        return Taken_(BrushBehaviorMenu(message.m_point1));
+    if (Is(name, "hf options"))
+        return Taken_(TerrainOptionsMenu(message.m_point1));
     // The crop square cuts the terrain only while it is shown; both answer 26 either way.
-    if (Is(name, "crop") || Is(name, "fit"))
+    if (Is(name, "crop") || Is(name, "fit")) {
+        if (m_pCropItem->Visible())
+            static_cast<void>(ApplyCrop(Is(name, "fit")));
         return kErrNotHandled;
+    }
     if (Is(name, "TerrainExport")) {
-        if (const int32_t code = ExportObject(); code != kErrNone)
+        static_cast<void>(m_p2dPreview->Invalidated(0));
+        if (const int32_t code = PluginResultToError(ExportObject()); code != kErrNone)
             return code;
     }
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTerrainEditor::Taken_(int32_t code)
+{
+    return code != kErrNone ? code : kErrNotHandled;
+}
+
+template<typename FRun> int32_t CTerrainEditor::WithNextImage_(CImElement* button, FRun run)
+{
+    CIxImage* list = button != nullptr ? button->IxImage() : nullptr;
+    const uint32_t own = list != nullptr ? list->Index() : 0;
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own + 1, 1));
+    const int32_t code = run();
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own, 1));
+    return code;
+}
+
+void CTerrainEditor::ToggleCropSquare_()
+{
+    if (m_pZoomArea == nullptr || m_pZoomArea->IxImage() == nullptr)
+        return;
+    const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
+    static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
+    static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
+    static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
+    static_cast<void>(RefreshPreviews());
+}
+
+int32_t CTerrainEditor::RunFilterPluginShown_()
+{
+    const float opacity = m_pFilterPlugins->ImOpacity();
+    static_cast<void>(m_pFilterPlugins->SetImOpacity(1.0f, 1));
+    const int32_t code = RunFilterPlugin();
+    static_cast<void>(m_pFilterPlugins->SetImOpacity(opacity, 1));
+    return code;
 }
 
 int32_t CTerrainEditor::HandleButtonDown(CPlatformData* data)
@@ -755,6 +857,81 @@ int32_t CTerrainEditor::RefreshPreviews()
 }
 
 void CTerrainEditor::KeepSettings(uint8_t) { }
+
+int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage&)
+{
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::Drag3DPreview(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ToggleBackPanel()
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ApplyCrop(bool)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
+{
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::NewOptionsMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandleEffect(const CUIMessage&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ResolutionMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::RunFilterPlugin()
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage&)
+{
+    return kErrNone;
+}
 
 void CTerrainEditor::SaveUserLayout() { }
 

@@ -133,6 +133,30 @@ public:
     int32_t LoadColorMap(int32_t choice);
     // The terrain exported as an object through the export plug-ins; the plug-in's result.
     int32_t ExportObject();
+    // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
+    // A press on the 2D preview: a brush stroke, or a drag of the crop square.
+    int32_t PaintOn2dPreview(const CUIMessage& press);
+    // The software 3D preview turned and tilted by a drag from the press point.
+    int32_t Drag3DPreview(const C2iVector& press);
+    // The menus of the 2D and 3D panels at a desktop point, and the 2D panel's back panel.
+    int32_t Do2dPanelMenu(const C2iVector& at);
+    int32_t Do3dPanelMenu(const C2iVector& at);
+    int32_t ToggleBackPanel();
+    // The terrain cut down to the crop square, or fitted into it.
+    int32_t ApplyCrop(bool fit);
+    // The colour map chosen by a drag from the icon.
+    int32_t ColorMapChooser(const C2iVector& at);
+    // The elevation panel's new-terrain options, and its effect buttons.
+    int32_t NewOptionsMenu(const C2iVector& at);
+    int32_t HandleEffect(const CUIMessage& message);
+    // The resolution, brush behaviour and terrain option menus at a desktop point.
+    int32_t ResolutionMenu(const C2iVector& at);
+    int32_t BrushBehaviorMenu(const C2iVector& at);
+    int32_t TerrainOptionsMenu(const C2iVector& at);
+    // The filtering tab's controls and its filter plug-ins; the pictures tab's controls.
+    int32_t HandleFilterMessage(const CUIMessage& message);
+    int32_t RunFilterPlugin();
+    int32_t HandlePicturesTab(const CUIMessage& message);
 
     // --- The window background ---
     // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
@@ -213,6 +237,14 @@ private:
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
     int32_t SetupPanels_();
     int32_t SetupTimeline_(CResourceEnv* resEnv);
+    // A tool's 0 read as taken.
+    static int32_t Taken_(int32_t code);
+    // The button shows its next picture while run runs; run's result.
+    template<typename FRun> int32_t WithNextImage_(CImElement* button, FRun run);
+    // "zoom area": the crop square shown or hidden, the previews refreshed.
+    void ToggleCropSquare_();
+    // The plug-ins button fully opaque while a filter plug-in runs.
+    int32_t RunFilterPluginShown_();
     // The box "Pnel Elevation" shows one of its three panels at that panel's height.
     void ShowTabPanel_(CElement* shown);
     // The filtering tab's curve and its destination: the 2D image seen through the curve.
@@ -294,6 +326,7 @@ private:
     CElement* m_pPicturesPanel = nullptr;
     CElement* m_pFilterSrc = nullptr;
     CElement* m_pFilterDest = nullptr;
+    CImElement* m_pFilterPlugins = nullptr;
     CImage* m_pFilteredImage = nullptr;
     CElement* m_pSource0 = nullptr;
     CElement* m_pSource1 = nullptr;
@@ -315,5 +348,7 @@ private:
     CImage* m_pBracketImage = nullptr;
     CImElement* m_pBrushSize = nullptr;
     CImElement* m_pZoomArea = nullptr;
+    CImElement* m_pElevNewOptions = nullptr;
+    CImElement* m_pColorMapIcon = nullptr;
     CElement* m_pCropItem = nullptr;
 };

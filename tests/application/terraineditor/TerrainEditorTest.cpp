@@ -383,6 +383,28 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     EXPECT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
     EXPECT_EQ(editor->Tab(), 0);
     EXPECT_TRUE(Find("elevation panel")->Visible());
+    // The tools' rows take their messages; the buttons they light show their own picture after.
+    const struct {
+        const char* name;
+        const char* group;
+    } taken[] = {{"color map icon", "terrain editor"}, {"panel popup menu", "Pnel 2d preview"},
+        {"panel state icon", "Pnel 2d preview"}, {"elsewhere", "Pnel 2d preview"},
+        {"panel popup menu", "Pnel 3d preview"}, {"elev new options", "elevation panel"},
+        {"an effect", "elevation panel"}, {"filter smooth", "filtering panel"},
+        {"filter plugins", "filtering panel"}, {"pictures apply", "pictures panel"},
+        {"resolution popup", "Pnel Brush Controls"}, {"brush behavior", "Pnel 2d back panel"},
+        {"hf options", "terrain editor"}, {"2d preview", "terrain editor"}};
+    for (const auto& t : taken)
+        EXPECT_EQ(Send(t.name, t.group), kErrNotHandled) << t.group << " / " << t.name;
+    for (const char* name : {"color map icon", "elev new options"})
+        EXPECT_EQ(dynamic_cast<CImElement*>(Find(name))->IxImage()->Index(), 0u) << name;
+    EXPECT_EQ(dynamic_cast<CImElement*>(Find("filter plugins"))->ImOpacity(), 1.0f);
+    // "zoom area" shows the crop square and hides it again.
+    EXPECT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_TRUE(Find("crop item")->Visible());
+    EXPECT_EQ(Send("crop"), kErrNotHandled);
+    EXPECT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_FALSE(Find("crop item")->Visible());
 }
 
 // ---- The deep texture editor's return ----
