@@ -30,24 +30,22 @@ TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
         for (int32_t x = 760; x < 960; x += 4)
             shades.insert(tinted.Pixel(at.left + x, at.top + y));
     EXPECT_GT(shades.size(), 4u);
-    CElement* preview = Find("2d preview");
-    const CiRect p = preview->LocalToPelixDesktop(preview->LocalLocation());
-    std::set<uint32_t> greys;
-    for (int32_t y = p.top; y < p.bottom; y += 8)
-        for (int32_t x = p.left; x < p.right; x += 8) {
-            const uint32_t c = tinted.Pixel(x, y);
-            EXPECT_EQ(c >> 16 & 0xFF, c & 0xFF);
-            greys.insert(c);
-        }
+    // The colours an element shows, every eighth pixel each way.
+    const auto coloursOf = [&](const char* name) {
+        CElement* element = Find(name);
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        std::set<uint32_t> seen;
+        for (int32_t y = r.top; y < r.bottom; y += 8)
+            for (int32_t x = r.left; x < r.right; x += 8)
+                seen.insert(tinted.Pixel(x, y));
+        return seen;
+    };
+    const std::set<uint32_t> greys = coloursOf("2d preview");
+    for (const uint32_t c : greys)
+        EXPECT_EQ(c >> 16 & 0xFF, c & 0xFF);
     EXPECT_GT(greys.size(), 8u);
     // The 3D preview shows the relief lit in many shades.
-    CElement* view = Find("3d preview");
-    const CiRect v = view->LocalToPelixDesktop(view->LocalLocation());
-    std::set<uint32_t> lit;
-    for (int32_t y = v.top; y < v.bottom; y += 8)
-        for (int32_t x = v.left; x < v.right; x += 8)
-            lit.insert(tinted.Pixel(x, y));
-    EXPECT_GT(lit.size(), 16u);
+    EXPECT_GT(coloursOf("3d preview").size(), 16u);
 
     editor->SetPlainBackground(true);
     editor->SetupBackground();
