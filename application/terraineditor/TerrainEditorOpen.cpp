@@ -55,6 +55,7 @@ int32_t CTerrainEditor::MakePrivateTerrains_()
     } made[] = {{m_pWorkTerrain, kPrivateGridSize}, {m_pBeforeTerrain, kPrivateGridSize},
         {m_pResultTerrain, kPrivateGridSize}, {m_pPreviewTerrain, kPreviewGridSize}};
     // A set left from an opening that was not shown goes first.
+    EmptyLabPreview_();
     for (const auto& entry : made)
         DeleteTerrain_(entry.terrain);
     for (const auto& entry : made)
