@@ -5,6 +5,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
 #include "application/palettes/TimePalette.h"
+#include "application/plugins/PluginResults.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -22,6 +23,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SgStSaver.h"
@@ -57,6 +59,9 @@ CImage* ElementImage(CElement* element)
     return image;
 }
 
+// The brush controls' pictures: ten steps over each value.
+constexpr double kBrushSteps = 10.0;
+
 // "cancel" answers Escape, and Control with the letter N beside it.
 int32_t CancelKey(CElement* self, CElement*& hit, CPlatformData& data)
 {
@@ -81,11 +86,26 @@ CTerrainEditor::CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 {
     s_colorOffset = 0;
     s_pInstance = this;
+    if (!Usable_())
+        return;
+    C3dRaytracePreview& rendered = m_preview.m_preview;
+    rendered.m_fAntialias = 0;
+    rendered.m_fShowScanLine = 0;
+    rendered.m_nBlockSize = kRenderedStep;
+    rendered.m_nStartStep = kRenderedStep;
+}
+
+bool CTerrainEditor::Usable_() const
+{
+    return m_brackets.IsValid() && m_ramps.IsValid() && m_preview.IsValid();
 }
 
 CTerrainEditor::~CTerrainEditor()
 {
     KeepSettings(0);
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    m_preview.FreeObjects();
     for (C3dHeightField** terrain : {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain,
              &m_pPreviewTerrain, &m_pSource0Terrain, &m_pSource1Terrain})
         DeleteTerrain_(*terrain);
@@ -127,8 +147,7 @@ void CTerrainEditor::ReportError_(int32_t code) const
 int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
 {
     const CPointerBusy busy;
-    // Without its band handles and filter curves the window never counts as set up.
-    if (resEnv == nullptr || !m_brackets.IsValid() || !m_ramps.IsValid())
+    if (resEnv == nullptr || !Usable_())
         return kErrNotFound;
     if (const int32_t code = SetupFromRes(*resEnv, "terrain editor"); code != kErrNone)
         return code;
@@ -150,10 +169,15 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     if (const int32_t code = SetupTimeline_(resEnv); code != kErrNone)
         return code;
     static_cast<void>(m_p2dPanel->SetHighestPriority(0));
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return kErrCreation;
+    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    if (!appl->SubscribeToHCF(intptr_t(this), &Heartbeat))
+        return kErrCreation;
 
     // The images of the previews and the filter panel, sized by their elements.
-    CAppl* appl = CAppl::Appl();
-    CSpoolSys* spool = appl != nullptr ? appl->SpoolEnv() : nullptr;
+    CSpoolSys* spool = appl->SpoolEnv();
     if (spool == nullptr)
         return kErrCreation;
     const auto grey = [spool](CElement* element) {
@@ -184,7 +208,18 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     m_colorMapChoice = kDefaultColorMap;
     if (const int32_t code = LoadColorMap(m_colorMapChoice); code != kErrNone)
         return code;
+    // The preset curves are read from the ramps' greys; their pictures stay as drawn.
+    for (uint32_t i = 0; i < kRampCount; ++i) {
+        CImage* ramp = m_ramps.Image(i);
+        if (ramp == nullptr || !ramp->DesaturateIVs())
+            return kErrCreation;
+        ramp->SetPurgeDisabled(true);
+    }
     m_blendMode = 1;
+    const CiRect r3d = m_p3dPreview->Location();
+    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
+        code != kErrNone)
+        return code;
     if (LoadUserLayout() == kErrNotFound)
         return LoadLayoutPreset();
     return kErrNone;
@@ -217,6 +252,13 @@ int32_t CTerrainEditor::SetupPanels_()
         || m_p2dPreview == nullptr || m_pCropItem == nullptr || m_pZoomArea == nullptr
         || m_pElevationPanel == nullptr || m_pFilteringPanel == nullptr || m_pPicturesPanel == nullptr)
         return kErrNotFound;
+    m_pElevNewOptions = AsImage(FindChildElement(m_pElevationPanel, "elev new options"));
+    m_pColorMapIcon = AsImage(FindChildElement(backPanel, "color map icon"));
+    m_pFilterPlugins = AsImage(FindChildElement(m_pFilteringPanel, "filter plugins"));
+    CElement* gradientsPanel = FindChildElement(backPanel, "gradients panel");
+    if (m_pElevNewOptions == nullptr || m_pColorMapIcon == nullptr || m_pFilterPlugins == nullptr
+        || gradientsPanel == nullptr)
+        return kErrNotFound;
     m_pFilterSrc = FindChildElement(m_pFilteringPanel, "filter src image");
     m_pFilterDest = FindChildElement(m_pFilteringPanel, "filter dest image");
     m_pSource0 = FindChildElement(m_pPicturesPanel, "image src0");
@@ -244,6 +286,7 @@ int32_t CTerrainEditor::SetupPanels_()
         {backPanel, "crop", &ImageButtonProc},
         {backPanel, "fit", &ImageButtonProc},
         {backPanel, "color map icon", &PanelPressCallback},
+        {gradientsPanel, "gradients", &PanelPressCallback},
         {m_pElevationPanel, "elev filtering tab", &ImageButtonProc},
         {m_pElevationPanel, "elev pictures tab", &ImageButtonProc},
         {m_pElevationPanel, "elev new options", &PanelPressDesktopCallback},
@@ -251,6 +294,9 @@ int32_t CTerrainEditor::SetupPanels_()
         {m_pFilteringPanel, "filter pictures tab", &ImageButtonProc},
         {m_pFilteringPanel, "filter dest image", &PanelPressCallback},
         {m_pFilteringPanel, "filter src image", &PanelPressCallback},
+        {m_pFilteringPanel, "filter smooth", &PanelPressCallback},
+        {m_pFilteringPanel, "filter plugins", &PanelPressCallback},
+        {m_pFilteringPanel, "filter options", &PanelPressDesktopCallback},
         {m_pPicturesPanel, "pictures elevation tab", &ImageButtonProc},
         {m_pPicturesPanel, "pictures filtering tab", &ImageButtonProc},
         {m_pPicturesPanel, "pictures load src0", &PanelPressDesktopCallback},
@@ -258,6 +304,8 @@ int32_t CTerrainEditor::SetupPanels_()
         {m_pPicturesPanel, "image src0", &PanelPressCallback},
         {m_pPicturesPanel, "image src1", &PanelPressCallback},
         {m_pPicturesPanel, "image dest", &PanelPressCallback},
+        {m_pPicturesPanel, "pictures blend", &PanelPressCallback},
+        {m_pPicturesPanel, "pictures apply", &ImageButtonProc},
     };
     for (const SBinding& binding : bindings)
         if (const int32_t code
@@ -265,8 +313,27 @@ int32_t CTerrainEditor::SetupPanels_()
             code != kErrNone)
             return code;
     m_p3dPreview->Show(0);
+    m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
+    // The brush controls show their current values.
+    const auto showValue = [](CElement* element, double steps, bool less) {
+        CImElement* shown = AsImage(element);
+        if (shown == nullptr || shown->IxImage() == nullptr || shown->IxImage()->Entries() == 0)
+            return;
+        int32_t k = int32_t(steps);
+        if (less && k > 0)
+            --k;
+        k = std::clamp(k, 0, int32_t(shown->IxImage()->Entries()) - 1);
+        static_cast<void>(SetElementImageIndex(shown, uint32_t(k), 0));
+        static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
+    };
+    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true);
+    showValue(
+        FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness() * kBrushSteps, false);
+    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true);
+    static_cast<void>(gradientsPanel->Hide(0));
+    static_cast<void>(m_pFilterPlugins->Show(0));
     return kErrNone;
 }
 
@@ -323,6 +390,8 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
     if (Is(group, "dte") && Is(name, "terrain editor") && message.m_data[2] == 0)
         return ReturnFromTextureEditor();
     if (Is(group, "terrain editor")) {
+        if (Is(name, "2d preview"))
+            return PaintOn2dPreview(message);
         if (Is(name, "ok") || Is(name, "cancel")) {
             if (const int32_t code = CloseEditor(message); code != kErrNone)
                 return code;
@@ -330,41 +399,106 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
             CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
             posted.m_data[0] = 1;
             static_cast<void>(CmdFunction()->Post(posted));
-        } else if (Is(name, "zoom area") && m_pZoomArea != nullptr && m_pZoomArea->IxImage() != nullptr) {
-            const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
-            static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
-            static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
-            static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
-            s_b3dRefreshPending = 1;
+        } else if (Is(name, "zoom area")) {
+            ToggleCropSquare_();
+        } else if (Is(name, "color map icon")) {
+            return WithNextImage_(m_pColorMapIcon, [&] { return ColorMapChooser(message.m_point1); });
+        } else if (Is(name, "3d preview")) {
+            if (m_bRendered3d != 0)
+                return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
+            return Drag3DPreview(message.m_point1);
         }
     } else if (Is(group, "Pnel 2d preview")) {
+        if (Is(name, "panel popup menu"))
+            return Taken_(Do2dPanelMenu(message.m_point1));
+        if (Is(name, "panel state icon"))
+            return Taken_(ToggleBackPanel());
         return kErrNotHandled;
     } else if (Is(group, "Pnel 3d preview")) {
-        return kErrNotHandled;
+        return Is(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kErrNotHandled;
     } else if (Is(group, "elevation panel")) {
         if (Is(name, "elev filtering tab"))
             return ShowFilteringTab();
         if (Is(name, "elev pictures tab"))
             return ShowPicturesTab();
+        if (Is(name, "elev new options")) {
+            const int32_t code
+                = WithNextImage_(m_pElevNewOptions, [&] { return NewOptionsMenu(message.m_point1); });
+            return code == kErrCancelled ? kErrNotHandled : Taken_(code);
+        }
+        return Taken_(HandleEffect(message));
     } else if (Is(group, "filtering panel")) {
         if (Is(name, "filter elevation tab"))
             return ShowElevationTab();
         if (Is(name, "filter pictures tab"))
             return ShowPicturesTab();
+        if (Is(name, "filter plugins"))
+            return Taken_(RunFilterPluginShown_());
+        const int32_t code = HandleFilterMessage(message);
+        static_cast<void>(m_pFilterDest->Invalidated(0));
+        return Taken_(code);
     } else if (Is(group, "pictures panel")) {
         if (Is(name, "pictures elevation tab"))
             return ShowElevationTab();
         if (Is(name, "pictures filtering tab"))
             return ShowFilteringTab();
+        return Taken_(HandlePicturesTab(message));
     }
+    if (Is(name, "resolution popup"))
+        return Taken_(ResolutionMenu(message.m_point1));
+    if (Is(name, "brush behavior"))
+        return Taken_(BrushBehaviorMenu(message.m_point1));
+    if (Is(name, "hf options"))
+        return Taken_(TerrainOptionsMenu(message.m_point1));
     // The crop square cuts the terrain only while it is shown; both answer 26 either way.
-    if (Is(name, "crop") || Is(name, "fit"))
+    if (Is(name, "crop") || Is(name, "fit")) {
+        if (m_pCropItem->Visible())
+            static_cast<void>(ApplyCrop(Is(name, "fit")));
         return kErrNotHandled;
+    }
     if (Is(name, "TerrainExport")) {
-        if (const int32_t code = ExportObject(); code != kErrNone)
+        static_cast<void>(m_p2dPreview->Invalidated(0));
+        if (const int32_t code = PluginResultToError(ExportObject()); code != kErrNone)
             return code;
     }
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTerrainEditor::Taken_(int32_t code)
+{
+    return code != kErrNone ? code : kErrNotHandled;
+}
+
+template<typename FRun> int32_t CTerrainEditor::WithNextImage_(CImElement* button, FRun run)
+{
+    CIxImage* list = button != nullptr ? button->IxImage() : nullptr;
+    const uint32_t own = list != nullptr ? list->Index() : 0;
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own + 1, 1));
+    const int32_t code = run();
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own, 1));
+    return code;
+}
+
+void CTerrainEditor::ToggleCropSquare_()
+{
+    if (m_pZoomArea == nullptr || m_pZoomArea->IxImage() == nullptr)
+        return;
+    const uint32_t shown = m_pZoomArea->IxImage()->Index() == 0 ? 1 : 0;
+    static_cast<void>(SetElementImageIndex(m_pZoomArea, shown, 1));
+    static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
+    static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
+    static_cast<void>(RefreshPreviews());
+}
+
+int32_t CTerrainEditor::RunFilterPluginShown_()
+{
+    const float opacity = m_pFilterPlugins->ImOpacity();
+    static_cast<void>(m_pFilterPlugins->SetImOpacity(1.0f, 1));
+    const int32_t code = RunFilterPlugin();
+    static_cast<void>(m_pFilterPlugins->SetImOpacity(opacity, 1));
+    return code;
 }
 
 int32_t CTerrainEditor::HandleButtonDown(CPlatformData* data)
@@ -421,8 +555,35 @@ int32_t CTerrainEditor::ShowElevationTab()
 int32_t CTerrainEditor::ShowFilteringTab()
 {
     m_tab = 1;
+    for (CElement* panel : {m_pElevationPanel, m_pPicturesPanel})
+        static_cast<void>(panel->Hide(1));
+    if (!DrawFilterPreviews_())
+        return kErrGeneric;
     ShowTabPanel_(m_pFilteringPanel);
     return kErrNotHandled;
+}
+
+bool CTerrainEditor::DrawFilterPreviews_()
+{
+    CImage* curve = ElementImage(m_pFilterSrc);
+    CImage* shown = ElementImage(m_pFilterDest);
+    if (curve == nullptr || shown == nullptr || m_p2dImage == nullptr || m_pFilterDestImage == nullptr
+        || !m_lut.DrawCurve(curve, s_colorTable, m_colorMapChoice)
+        || !m_pFilterDestImage->Resample(m_p2dImage, 1))
+        return false;
+    // Each grey shows the colour of the curve's value for it: two greys to a curve entry.
+    for (int32_t i = 0; i < CTerrainLUT::kEntries; ++i) {
+        const CImVector& colour = s_colorTable[1 + m_lut.Entry(i) / 256];
+        for (const int32_t grey : {2 * i, 2 * i + 1})
+            if (m_pFilterDestImage->SetPaletteEntry(grey, colour, false) != kErrNone)
+                return false;
+    }
+    if ((m_pFilterDestImage->PlatformReady() && !m_pFilterDestImage->UpdatePlatformColors())
+        || !m_pFilterDestImage->CopyToImage(shown))
+        return false;
+    static_cast<void>(m_pFilterSrc->Invalidated(0));
+    static_cast<void>(m_pFilterDest->Invalidated(0));
+    return true;
 }
 
 int32_t CTerrainEditor::ShowPicturesTab()
@@ -523,6 +684,12 @@ void CTerrainEditor::ResetPictureSources()
 
 // ---- Closing ----
 
+void CTerrainEditor::EmptyLabPreview_()
+{
+    static_cast<void>(m_preview.SetObject(nullptr, false));
+    m_p3dTargetImage = nullptr;
+}
+
 void CTerrainEditor::RestoreClock_(bool cancelled)
 {
     CDocWindow* window = CurrentDocWindow();
@@ -549,8 +716,16 @@ void CTerrainEditor::RestoreClock_(bool cancelled)
             window->PostObjInfoChanged(4, true);
         changed = true;
     }
-    if (changed && window != nullptr)
+    if (changed)
+        RefreshTimePalette_();
+}
+
+void CTerrainEditor::RefreshTimePalette_()
+{
+    if (CDocWindow* window = CurrentDocWindow())
         static_cast<void>(window->PostRefreshTimePalette());
+    if (CTimePalette* palette = TimePalettePointer())
+        static_cast<void>(palette->Refresh(true, true, false, false));
 }
 
 int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
@@ -577,6 +752,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     SetPaintedPicture(nullptr);
     if (m_pWorkTerrain != nullptr)
         m_pWorkTerrain->SetMaterial(nullptr);
+    EmptyLabPreview_();
 
     CTerrainAction* action = s_pPendingAction;
     s_pPendingAction = nullptr;
@@ -584,6 +760,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     if (accepted) {
         if (window != nullptr)
             window->SetChanged(true, true);
+        RefreshTimePalette_();
         if (action != nullptr && document != nullptr) {
             static_cast<void>(action->Accept(*document));
             document->RebuildSelectionFromFlags();
@@ -636,6 +813,7 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     if (s_pPaintedPicture == nullptr) {
         if (const int32_t code = Commit(); code != kErrNone)
             return code;
+        EmptyLabPreview_();
         for (C3dHeightField** terrain :
             {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain, &m_pPreviewTerrain})
             DeleteTerrain_(*terrain);
@@ -671,13 +849,89 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
 
 int32_t CTerrainEditor::RefreshPreviews()
 {
-    if (m_p2dPreview != nullptr)
-        static_cast<void>(m_p2dPreview->Invalidated(0));
+    for (CElement* preview : {m_p2dPreview, m_p3dPreview})
+        if (preview != nullptr)
+            static_cast<void>(preview->Invalidated(0));
     s_b3dRefreshPending = 1;
     return kErrNone;
 }
 
 void CTerrainEditor::KeepSettings(uint8_t) { }
+
+int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage&)
+{
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::Drag3DPreview(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ToggleBackPanel()
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ApplyCrop(bool)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
+{
+    return kErrNotHandled;
+}
+
+int32_t CTerrainEditor::NewOptionsMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandleEffect(const CUIMessage&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ResolutionMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::RunFilterPlugin()
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage&)
+{
+    return kErrNone;
+}
 
 void CTerrainEditor::SaveUserLayout() { }
 
@@ -708,18 +962,63 @@ int32_t CTerrainEditor::ExportObject()
     return kErrNone;
 }
 
-// ---- The 2D preview ----
+// ---- The previews ----
+
+bool CTerrainEditor::PreviewArea_(CElement* self, uint32_t layer, CImage* image, CiRect& area)
+{
+    const auto* coloured = dynamic_cast<const CCoElement*>(self);
+    if (image == nullptr || layer != (coloured != nullptr ? coloured->FillLayer() : 1))
+        return false;
+    area = CiRect::Intersection(self->LocalLocation(), image->LogicalActiveArea());
+    return !area.Empty();
+}
 
 int32_t CTerrainEditor::Draw2dPreview_(CElement* self, uint32_t layer, CImage* image)
 {
     auto* grey = reinterpret_cast<CImage8*>(self->UserData(CExObject::kUser0));
-    const auto* coloured = dynamic_cast<const CCoElement*>(self);
-    if (grey == nullptr || image == nullptr || layer != (coloured != nullptr ? coloured->FillLayer() : 1))
-        return kErrNone;
-    const CiRect area = CiRect::Intersection(self->LocalLocation(), image->LogicalActiveArea());
-    if (area.Empty())
+    CiRect area;
+    if (grey == nullptr || !PreviewArea_(self, layer, image, area))
         return kErrNone;
     const CImAcSaver active(image, area);
     const CSgStSaver place(grey, self->LocalLocation().TopLeft(), false);
     return grey->CopyToImage(image) ? kErrNone : kErrMemory;
+}
+
+bool CTerrainEditor::DrawSoftware3d_()
+{
+    if (m_pWorkTerrain == nullptr || m_p3dBuffer == nullptr || m_p3dPreview == nullptr)
+        return false;
+    const CiRect r = m_p3dPreview->LocalLocation();
+    const CiRect viewport(0, 0, r.Height(), r.Width());
+    if (!m_p3dBuffer->SetIVsRGB(kPreview3dGround))
+        return false;
+    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    CImNavigator pixels(m_p3dBuffer, nullptr, true);
+    if (!hold.IsHeld() || pixels.Row(0) == nullptr)
+        return false;
+    return m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
+        int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport, m_pWorkTerrain->Elevations(),
+        m_pWorkTerrain->GridSize(), 0, 0xFFFF, false, false, false);
+}
+
+int32_t CTerrainEditor::Draw3dPreview_(CElement* self, uint32_t layer, CImage* image)
+{
+    CTerrainEditor* editor = s_pInstance;
+    CiRect area;
+    if (editor == nullptr || !PreviewArea_(self, layer, image, area))
+        return kErrNone;
+    CImage* shown = editor->m_bRendered3d != 0 ? editor->m_p3dTargetImage : editor->m_p3dBuffer;
+    if (shown == nullptr || (editor->m_bRendered3d == 0 && !editor->DrawSoftware3d_()))
+        return kErrNone;
+    const CImAcSaver active(image, area);
+    const CSgStSaver place(shown, self->LocalLocation().TopLeft(), false);
+    return image->CopyIVsRGB(shown) ? kErrNone : kErrMemory;
+}
+
+int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
+{
+    auto* editor = reinterpret_cast<CTerrainEditor*>(identity);
+    if (editor != nullptr && editor == s_pInstance && editor->Visible())
+        editor->m_bHeartbeatSeen = 1;
+    return kErrNone;
 }

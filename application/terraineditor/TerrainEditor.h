@@ -11,15 +11,21 @@
 
 #include "application/labs/TimeControls.h"
 #include "application/shell/ObjectEditor.h"
+#include "application/terraineditor/Terrain3dPreview.h"
 #include "application/terraineditor/TerrainBrush.h"
+#include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/PreviewObject.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/IxImage.h"
 
 #include <cstdint>
+#include <string>
 
 class C3dHeightField;
+class CCFEntryData;
+class CCFEntryParms;
 class CImage;
 class CImage8;
 class CImElement;
@@ -43,6 +49,12 @@ public:
     // The margin of the background picture, cut half on each side.
     static constexpr int32_t kBackgroundMargin = 50;
     static constexpr int32_t kBackgroundPicture = 1000;
+    // The preset filter curves of "ramps".
+    static constexpr uint32_t kRampCount = 9;
+    // The ray-traced preview's first-pass and block steps.
+    static constexpr int32_t kRenderedStep = 4;
+    // The ground the software 3D preview draws over.
+    static constexpr uint32_t kPreview3dGround = 0x14181C;
 
     // Loads the image lists "brackets" and "ramps"; without either the set-up fails.
     CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
@@ -69,6 +81,9 @@ public:
     // The working copy written into the edited terrain and into the other selected terrains. 0 or
     // the first error; the edited terrain keeps its maps when a later step fails.
     [[nodiscard]] int32_t Commit();
+    // The name an unnamed terrain is given: the first text of "time controls menu name" in the
+    // interface file, or "Terrain" without one.
+    static std::string NewTerrainName(CResourceEnv* env);
     // The undo step made, the window over the work area, the controls brought in line and the
     // modal level entered. 9 when the undo step or its duplicate cannot be made: nothing is shown
     // and the document is as it was.
@@ -118,6 +133,30 @@ public:
     int32_t LoadColorMap(int32_t choice);
     // The terrain exported as an object through the export plug-ins; the plug-in's result.
     int32_t ExportObject();
+    // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
+    // A press on the 2D preview: a brush stroke, or a drag of the crop square.
+    int32_t PaintOn2dPreview(const CUIMessage& press);
+    // The software 3D preview turned and tilted by a drag from the press point.
+    int32_t Drag3DPreview(const C2iVector& press);
+    // The menus of the 2D and 3D panels at a desktop point, and the 2D panel's back panel.
+    int32_t Do2dPanelMenu(const C2iVector& at);
+    int32_t Do3dPanelMenu(const C2iVector& at);
+    int32_t ToggleBackPanel();
+    // The terrain cut down to the crop square, or fitted into it.
+    int32_t ApplyCrop(bool fit);
+    // The colour map chosen by a drag from the icon.
+    int32_t ColorMapChooser(const C2iVector& at);
+    // The elevation panel's new-terrain options, and its effect buttons.
+    int32_t NewOptionsMenu(const C2iVector& at);
+    int32_t HandleEffect(const CUIMessage& message);
+    // The resolution, brush behaviour and terrain option menus at a desktop point.
+    int32_t ResolutionMenu(const C2iVector& at);
+    int32_t BrushBehaviorMenu(const C2iVector& at);
+    int32_t TerrainOptionsMenu(const C2iVector& at);
+    // The filtering tab's controls and its filter plug-ins; the pictures tab's controls.
+    int32_t HandleFilterMessage(const CUIMessage& message);
+    int32_t RunFilterPlugin();
+    int32_t HandlePicturesTab(const CUIMessage& message);
 
     // --- The window background ---
     // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
@@ -183,6 +222,8 @@ public:
     void SetPlainBackground(bool plain) { m_bPlainBackground = plain ? 1 : 0; }
 
 private:
+    // Without its band handles, its filter curves or its lab preview the window never counts as set up.
+    bool Usable_() const;
     // Deletes a private terrain and clears its pointer.
     static void DeleteTerrain_(C3dHeightField*& terrain);
     // The private terrains made at the sizes Open gives them; 9 when one cannot be.
@@ -190,20 +231,45 @@ private:
     // Commit's last step: the other selected terrains reshaped (replaced by reshaped copies while an
     // undo step is pending). 0 or 9.
     int32_t ReshapeOtherTerrains_();
+    // The lab preview shows the working terrain alone, framed; ray-traced, it is readied to render.
+    // 0, the preview's error, or 10002 when the terrain cannot be held or indexed.
+    int32_t ShowInLabPreview_();
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
     int32_t SetupPanels_();
     int32_t SetupTimeline_(CResourceEnv* resEnv);
+    // A tool's 0 read as taken.
+    static int32_t Taken_(int32_t code);
+    // The button shows its next picture while run runs; run's result.
+    template<typename FRun> int32_t WithNextImage_(CImElement* button, FRun run);
+    // "zoom area": the crop square shown or hidden, the previews refreshed.
+    void ToggleCropSquare_();
+    // The plug-ins button fully opaque while a filter plug-in runs.
+    int32_t RunFilterPluginShown_();
     // The box "Pnel Elevation" shows one of its three panels at that panel's height.
     void ShowTabPanel_(CElement* shown);
+    // The filtering tab's curve and its destination: the 2D image seen through the curve.
+    bool DrawFilterPreviews_();
     // One source of the pictures tab, by its kind.
     int32_t UpdateSource_(int32_t source);
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
+    // Posted to the document window and refreshed at once.
+    static void RefreshTimePalette_();
+    // The lab preview lets go of the working terrain.
+    void EmptyLabPreview_();
     void ReportError_(int32_t code) const;
     CElement* Find_(const char* name) const;
+    // Where a preview element draws into the image on its fill layer; false when nowhere.
+    static bool PreviewArea_(CElement* self, uint32_t layer, CImage* image, CiRect& area);
     // The 2D preview draws the grey image through its palette.
     static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
+    // The 3D preview shows the lab preview's picture when ray-traced, else the working terrain drawn
+    // by the software preview into the 3D buffer.
+    static int32_t Draw3dPreview_(CElement* self, uint32_t layer, CImage* image);
+    bool DrawSoftware3d_();
+    // Marks that the main loop reached the editor.
+    static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     static inline CTerrainEditor* s_pInstance = nullptr;
     static inline CTerrainAction* s_pPendingAction = nullptr;
@@ -223,7 +289,11 @@ private:
     C3dHeightField* m_pPreviewTerrain = nullptr;
     C3dHeightField* m_pSource0Terrain = nullptr;
     C3dHeightField* m_pSource1Terrain = nullptr;
+    int32_t m_bRendered3d = 0;
+    CPreviewObject m_preview;
+    CTerrain3dPreview m_3dPreview;
     CTerrainBrush m_brush;
+    CTerrainLUT m_lut;
     uint32_t m_newKind = 0;
     uint8_t m_newOptions[3] = {1, 1, 1};
     uint32_t m_newMode = 0;
@@ -256,6 +326,7 @@ private:
     CElement* m_pPicturesPanel = nullptr;
     CElement* m_pFilterSrc = nullptr;
     CElement* m_pFilterDest = nullptr;
+    CImElement* m_pFilterPlugins = nullptr;
     CImage* m_pFilteredImage = nullptr;
     CElement* m_pSource0 = nullptr;
     CElement* m_pSource1 = nullptr;
@@ -270,11 +341,14 @@ private:
     CImage8* m_p2dImage = nullptr;
     CElement* m_p3dPreview = nullptr;
     CImage8* m_p3dImage = nullptr;
+    CImage* m_p3dTargetImage = nullptr; // not owned
     CImage8* m_pFilterSrcImage = nullptr;
     CImage* m_p3dBuffer = nullptr;
     CImage8* m_pFilterDestImage = nullptr;
     CImage* m_pBracketImage = nullptr;
     CImElement* m_pBrushSize = nullptr;
     CImElement* m_pZoomArea = nullptr;
+    CImElement* m_pElevNewOptions = nullptr;
+    CImElement* m_pColorMapIcon = nullptr;
     CElement* m_pCropItem = nullptr;
 };

@@ -30,6 +30,8 @@ constexpr int32_t kStripFirstTrack = C3dHeightField::kTrackGradientShift;
 constexpr int32_t kStripLastTrack = C3dHeightField::kTrackClipMax;
 constexpr double kBrushSizeSteps = 10.0;
 constexpr uint32_t kModalLocation = CCanvas::kLocCentreH | CCanvas::kLocCentreV;
+// The ray-traced preview cannot hold or index the working terrain.
+constexpr int32_t kErrCannotTrace = 10002;
 
 bool IsTerrain(const C3dObject* object)
 {
@@ -53,6 +55,7 @@ int32_t CTerrainEditor::MakePrivateTerrains_()
     } made[] = {{m_pWorkTerrain, kPrivateGridSize}, {m_pBeforeTerrain, kPrivateGridSize},
         {m_pResultTerrain, kPrivateGridSize}, {m_pPreviewTerrain, kPreviewGridSize}};
     // A set left from an opening that was not shown goes first.
+    EmptyLabPreview_();
     for (const auto& entry : made)
         DeleteTerrain_(entry.terrain);
     for (const auto& entry : made)
@@ -89,24 +92,52 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
     }
 
     const char* name = m_pWorkTerrain->Name();
-    if (name == nullptr || name[0] == '\0') {
-        const char* given = "Terrain";
-        CResourceEnv* env = ResEnv();
-        if (env != nullptr) {
-            const CIxText texts(*env, "time controls menu name", 0);
-            if (texts.IsValid() && texts.Text(0) != nullptr && texts.Text(0)[0] != '\0') {
-                m_pWorkTerrain->SetName(texts.Text(0));
-                given = nullptr;
-            }
-        }
-        if (given != nullptr)
-            m_pWorkTerrain->SetName(given);
-    }
+    if (name == nullptr || name[0] == '\0')
+        m_pWorkTerrain->SetName(NewTerrainName(ResEnv()).c_str());
+
+    if (const int32_t code = ShowInLabPreview_(); code != kErrNone)
+        return code;
 
     if (const int32_t code = m_timeControls.AddAnimated(m_pWorkTerrain, kStripFirstTrack, kStripLastTrack, 1);
         code != kErrNone)
         return code;
     return m_timeControls.UpdateTimeDisplay(0, 0);
+}
+
+std::string CTerrainEditor::NewTerrainName(CResourceEnv* env)
+{
+    if (env != nullptr) {
+        const CIxText texts(*env, "time controls menu name", 0);
+        if (texts.IsValid() && texts.Text(0) != nullptr && texts.Text(0)[0] != '\0')
+            return texts.Text(0);
+    }
+    return "Terrain";
+}
+
+int32_t CTerrainEditor::ShowInLabPreview_()
+{
+    if (m_p3dPreview == nullptr)
+        return kErrNone;
+    const CiRect r = m_p3dPreview->Location();
+    const C2iVector size(r.Width(), r.Height());
+    if (const int32_t code = m_preview.Resize(size); code != kErrNone)
+        return code;
+    if (!m_preview.SetObject(m_pWorkTerrain, false))
+        return kErrMemory;
+    m_preview.FrameObject(false);
+    m_p3dTargetImage = m_preview.m_pImage;
+    if (m_bRendered3d == 0)
+        return kErrNone;
+    if (m_preview.m_preview.ResetShadowCache())
+        m_preview.m_preview.Restart(1);
+    s_preview3dRect = InWindow(*this, m_p3dPreview);
+    // The ray tracer walks the terrain's cell grid, built for its elevation limits.
+    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    if (!hold.IsHeld()
+        || m_pWorkTerrain->RebuildCellGrid(true, m_pWorkTerrain->m_ClipMin, m_pWorkTerrain->m_ClipMax)
+            != kErrNone)
+        return kErrCannotTrace;
+    return m_preview.m_preview.Prepare(size);
 }
 
 int32_t CTerrainEditor::ReshapeOtherTerrains_()

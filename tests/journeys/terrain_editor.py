@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
-with its panels on the tinted background; its tab buttons switch the elevation box between the
-elevation, pictures and filtering panels; Escape and its cancel button close it leaving the undo
+with its panels on the tinted background and the terrain standing in its 3D preview; its tab
+buttons switch the elevation box between the elevation, pictures and filtering panels, whose
+destination preview shows the terrain in greys through the filter curve; Escape and its cancel button close it leaving the undo
 ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
 and quits."""
@@ -23,6 +24,14 @@ OK = (954, 726)
 ELEVATION_BOX = (340, 412, 400, 172)
 ELEVATION_PANEL = (340, 412, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
+# The 3D preview, and the filtering panel's destination preview (inside the elevation box).
+PREVIEW_3D = (348, 34, 384, 360)
+FILTER_DEST = (484, 446, 128, 128)
+
+
+def colours_in(j, r):
+    pixels = j.pixels(*r)
+    return {pixels[i:i + 3] for i in range(0, len(pixels), 4)}
 
 
 def open_editor(j, view):
@@ -73,6 +82,8 @@ def terrain_editor(j):
     background = j.pixels(*rect(editor, BACKGROUND))
     colours = {background[i:i + 3] for i in range(0, len(background), 4)}
     j.check(len(colours) > 4, "the background is the tinted picture, not a flat colour (%d colours)" % len(colours))
+    shades = colours_in(j, rect(editor, PREVIEW_3D))
+    j.check(len(shades) > 16, "the 3D preview shows the terrain lit in many shades (%d colours)" % len(shades))
 
     # The tab buttons: pictures, then filtering, then elevation again.
     box = rect(editor, ELEVATION_BOX)
@@ -87,6 +98,9 @@ def terrain_editor(j):
     j.wait_changed(box, pictures, 5, "the filtering tab button shows the filtering panel")
     filtering = j.wait_still(box, quiet=0.3)
     j.screenshot("filtering-tab")
+    seen = colours_in(j, rect(editor, FILTER_DEST))
+    j.check(len(seen) > 8 and all(c[0] == c[1] == c[2] for c in seen),
+            "the filtering tab's destination shows the terrain in greys (%d greys)" % len(seen))
     j.click(*at(editor, FILTER_ELEVATION_TAB))
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
     j.wait_still(box, quiet=0.3)

@@ -1,7 +1,7 @@
 // The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
-// relief: its panels on the tinted background with the elevation tab and the time strip, then with
-// the plain background. The captures land in screenshots/ of the build folder; without a display the
-// test skips.
+// relief: its panels on the tinted background with both previews, the elevation tab and the time
+// strip, then with the plain background. The captures land in screenshots/ of the build folder;
+// without a display the test skips.
 #include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 #include "tests/support/DrawnCapture.h"
@@ -30,16 +30,22 @@ TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
         for (int32_t x = 760; x < 960; x += 4)
             shades.insert(tinted.Pixel(at.left + x, at.top + y));
     EXPECT_GT(shades.size(), 4u);
-    CElement* preview = Find("2d preview");
-    const CiRect p = preview->LocalToPelixDesktop(preview->LocalLocation());
-    std::set<uint32_t> greys;
-    for (int32_t y = p.top; y < p.bottom; y += 8)
-        for (int32_t x = p.left; x < p.right; x += 8) {
-            const uint32_t c = tinted.Pixel(x, y);
-            EXPECT_EQ(c >> 16 & 0xFF, c & 0xFF);
-            greys.insert(c);
-        }
+    // The colours an element shows, every eighth pixel each way.
+    const auto coloursOf = [&](const char* name) {
+        CElement* element = Find(name);
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        std::set<uint32_t> seen;
+        for (int32_t y = r.top; y < r.bottom; y += 8)
+            for (int32_t x = r.left; x < r.right; x += 8)
+                seen.insert(tinted.Pixel(x, y));
+        return seen;
+    };
+    const std::set<uint32_t> greys = coloursOf("2d preview");
+    for (const uint32_t c : greys)
+        EXPECT_EQ(c >> 16 & 0xFF, c & 0xFF);
     EXPECT_GT(greys.size(), 8u);
+    // The 3D preview shows the relief lit in many shades.
+    EXPECT_GT(coloursOf("3d preview").size(), 16u);
 
     editor->SetPlainBackground(true);
     editor->SetupBackground();

@@ -98,6 +98,13 @@ TEST_F(TerrainEditorTest, AnUnnamedTerrainIsNamedFromTheInterfaceFile)
     EXPECT_STREQ(editor->WorkTerrain()->Name(), "Terrain");
     Edit();
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    // Without the list, or without a file, the name is "Terrain" all the same.
+    CResourceEnv* other = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(other, "editpalette.dat", CFile::kPermRead), 0);
+    ASSERT_FALSE(CIxText(*other, "time controls menu name", 0).IsValid());
+    EXPECT_EQ(CTerrainEditor::NewTerrainName(other), "Terrain");
+    delete other;
+    EXPECT_EQ(CTerrainEditor::NewTerrainName(nullptr), "Terrain");
 }
 
 // ---- Commit ----
@@ -376,6 +383,28 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     EXPECT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
     EXPECT_EQ(editor->Tab(), 0);
     EXPECT_TRUE(Find("elevation panel")->Visible());
+    // The tools' rows take their messages; the buttons they light show their own picture after.
+    const struct {
+        const char* name;
+        const char* group;
+    } taken[] = {{"color map icon", "terrain editor"}, {"panel popup menu", "Pnel 2d preview"},
+        {"panel state icon", "Pnel 2d preview"}, {"elsewhere", "Pnel 2d preview"},
+        {"panel popup menu", "Pnel 3d preview"}, {"elev new options", "elevation panel"},
+        {"an effect", "elevation panel"}, {"filter smooth", "filtering panel"},
+        {"filter plugins", "filtering panel"}, {"pictures apply", "pictures panel"},
+        {"resolution popup", "Pnel Brush Controls"}, {"brush behavior", "Pnel 2d back panel"},
+        {"hf options", "terrain editor"}, {"2d preview", "terrain editor"}};
+    for (const auto& t : taken)
+        EXPECT_EQ(Send(t.name, t.group), kErrNotHandled) << t.group << " / " << t.name;
+    for (const char* name : {"color map icon", "elev new options"})
+        EXPECT_EQ(dynamic_cast<CImElement*>(Find(name))->IxImage()->Index(), 0u) << name;
+    EXPECT_EQ(dynamic_cast<CImElement*>(Find("filter plugins"))->ImOpacity(), 1.0f);
+    // "zoom area" shows the crop square and hides it again.
+    EXPECT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_TRUE(Find("crop item")->Visible());
+    EXPECT_EQ(Send("crop"), kErrNotHandled);
+    EXPECT_EQ(Send("zoom area"), kErrNone);
+    EXPECT_FALSE(Find("crop item")->Visible());
 }
 
 // ---- The deep texture editor's return ----
@@ -463,6 +492,57 @@ TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
     EXPECT_EQ(editor->Tab(), 0);
     EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
     EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourceWhite);
+}
+
+// ---- Previews and the filtering tab ----
+
+TEST_F(TerrainEditorTest, TheThreeDPreviewShowsTheWorkingTerrain)
+{
+    NewTerrain(0);
+    Edit();
+    CElement* preview = Find("3d preview");
+    const C2iVector origin = editor->Destination().TopLeft();
+    const CiRect r = preview->LocalToPelixDesktop(preview->LocalLocation());
+    const auto lit = [&] {
+        uint32_t count = 0;
+        for (int32_t y = r.top + 4; y < r.bottom; y += 6)
+            for (int32_t x = r.left + 4; x < r.right; x += 6)
+                count += Shown(x - origin.x, y - origin.y) != CTerrainEditor::kPreview3dGround ? 1 : 0;
+        return count;
+    };
+    const uint32_t low = lit();
+    // The ground square is drawn over the preview's dark ground.
+    EXPECT_GT(low, 20u);
+    // Raised, the terrain stands out of its square and covers more of the preview.
+    Fill(*editor->WorkTerrain(), 0xFFFF);
+    ASSERT_EQ(editor->RefreshPreviews(), 0);
+    EXPECT_GT(lit(), low);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorTest, TheFilteringTabShowsTheCurveAndTheTerrainThroughIt)
+{
+    // Grey 0x80 in the 2D image: the identity curve shows it through the grey map as itself,
+    // within the rounding of two greys to a curve entry.
+    NewTerrain(0x8000);
+    Edit();
+    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kErrNotHandled);
+    EXPECT_EQ(editor->Tab(), 1);
+    EXPECT_TRUE(Find("filtering panel")->Visible());
+    EXPECT_FALSE(Find("elevation panel")->Visible());
+    const C2iVector origin = editor->Destination().TopLeft();
+    CElement* dest = Find("filter dest image");
+    const CiRect d = dest->LocalToPelixDesktop(dest->LocalLocation());
+    const uint32_t grey = Shown(d.left - origin.x + 20, d.top - origin.y + 20);
+    EXPECT_EQ(grey >> 16 & 0xFF, grey & 0xFF);
+    EXPECT_NEAR(double(grey & 0xFF), 128.0, 2.0);
+    // The curve: mid grey above it (top left, where it starts at 0), the black map below it.
+    CElement* curve = Find("filter src image");
+    const CiRect c = curve->LocalToPelixDesktop(curve->LocalLocation());
+    EXPECT_EQ(Shown(c.left - origin.x + 1, c.top - origin.y + 1), CTerrainLUT::kAboveCurve);
+    EXPECT_EQ(Shown(c.right - origin.x - 2, c.bottom - origin.y - 2), 0u);
+    ASSERT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
 
 // ---- Background ----
