@@ -754,6 +754,28 @@ TEST_F(ControlPaletteTest, HelpTextsTakeTheirSizeFromTheirFirstTwoDigits)
     EXPECT_EQ(palette->TopTextSize(), 9);
 }
 
+TEST_F(ControlPaletteTest, ANewTimeOfTheSameWidthIsDrawnAtOnce)
+{
+    const auto line = [this] {
+        const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
+        const CiRect r = CDocWindow::InWindow(*palette->Timecode());
+        std::vector<uint32_t> pixels;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                pixels.push_back(surface->Pixel(x, y) & 0xFFFFFFu);
+        return pixels;
+    };
+    SetTimecodeText("00:00:00.00", true);
+    const CiRect place = palette->Timecode()->Location();
+    const std::vector<uint32_t> zero = line();
+    SetTimecodeText("00:00:00.26", true);
+    EXPECT_EQ(palette->Timecode()->Location(), place);
+    EXPECT_STREQ(palette->Timecode()->TxString(), "00:00:00.26");
+    EXPECT_NE(line(), zero);
+    SetTimecodeText("00:00:00.00", true);
+    EXPECT_EQ(line(), zero);
+}
+
 TEST_F(ControlPaletteTest, TwoEmptyTextsHideTheBottomLineAndRaiseTheTopOne)
 {
     palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, "14Top", "11Bottom", nullptr, 1));
