@@ -158,9 +158,15 @@ void SetTimecodeText(const char* text, bool redraw)
         return;
     const char* former = element->TxString();
     const bool changed = former == nullptr || std::strcmp(former, text) != 0;
+    const CiRect place = element->Location();
     static_cast<void>(SetElementLocalText(element, text, 0, -1));
-    if (changed)
-        static_cast<void>(element->SetLocation_d(kPlaceLine, redraw ? 1 : 0));
+    if (!changed)
+        return;
+    static_cast<void>(element->SetLocation_d(kPlaceLine, redraw ? 1 : 0));
+    // Placing the line again draws it only when its place moved: a new time of the same width (the
+    // timecode's always is) is drawn here.
+    if (redraw && element->Location() == place)
+        static_cast<void>(element->Invalidated(1));
 }
 
 void SetMultiplexText(CTxElement* element, const char* text)

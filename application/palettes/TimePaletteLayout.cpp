@@ -562,17 +562,21 @@ int32_t CTimePalette::ScrubberPress(
         if (at != press)
             break;
     }
+    // Each step is the pointer's move since it was last seen. Putting the pointer back at the press
+    // point after each step would count twice what a pointer that reports where it is (a tablet, a
+    // remote desktop, synthetic input) moved, and the marker would run ahead of it.
     bool first = true;
+    C2iVector last = press;
     while (appl->TrackMouseDown(at) != 0) {
         if (first) {
             static_cast<void>(send(CUIMessage::kDragBegin, press, point, 0));
             first = false;
         }
-        if (at.x == press.x)
+        if (at.x == last.x)
             static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(), 0));
         else
-            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - press.x, 0), 0));
-        MovePointerTo(press.x, press.y);
+            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - last.x, 0), 0));
+        last = at;
     }
     static_cast<void>(send(CUIMessage::kDragEnd, press, point, 1));
     const C2iVector placed = self->LocalToPelixDesktop(point);

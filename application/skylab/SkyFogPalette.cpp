@@ -5,6 +5,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/skyeditor/SkySession.h"
@@ -164,8 +165,9 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
     OwnImage_(m_pSunControl);
     static_cast<void>(bind("randomize button", &IconPress, &IconHover));
-    // The sky lab cannot open yet: its button stays dimmed and takes no press.
-    if (CImElement* lab = bind("sky lab button", nullptr, nullptr)) {
+    // While the sky lab has no window its button stays dimmed and takes no press.
+    CImElement* lab = bind("sky lab button", &IconPress, &IconHover);
+    if (lab != nullptr && CommandWithoutWindow(FourCharCode("skyl"))) {
         static_cast<void>(lab->SetImOpacity(0.5f, 0));
         static_cast<void>(lab->Deactivate(0));
     }
@@ -185,6 +187,14 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     SetupSunShading();
     RenderWhole();
     return kErrNone;
+}
+
+void CSkyFogPalette::AskForSkyLab_()
+{
+    CUIMessage message(CUIMessage::kCommand, "edit sky&fog", nullptr, kTree, CUIMessage::kBroadcast);
+    message.SetValue(1);
+    if (CHoElement* root = HoElement())
+        static_cast<void>(root->Notification(message, root));
 }
 
 int32_t CSkyFogPalette::Send_(const char* name, intptr_t value)
@@ -228,6 +238,10 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
             return ShowSkyModeMenu(message);
         if (Is(name, "sky&fog menu"))
             return ShowSkyFogMenu(message);
+        if (Is(name, "sky lab button")) {
+            AskForSkyLab_();
+            return kTaken;
+        }
         if (Is(name, "randomize button")) {
             if (CSkySession* session = CSkySession::Current())
                 session->RandomSky();
@@ -549,14 +563,16 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
             for (const auto& item : kItems)
                 if (const int32_t at = menu.ItemPosition(item.code); at > 0)
                     static_cast<void>(menu.CheckItem(at, *item.on != 0, nullptr, false));
-            // The sky lab cannot open yet.
-            static_cast<void>(menu.EnableItem(FourCharCode("es&f"), false));
+            static_cast<void>(
+                menu.EnableItem(FourCharCode("es&f"), !CommandWithoutWindow(FourCharCode("skyl"))));
         },
         position, code);
     if (code != kErrNone)
         return code;
     if (command == FourCharCode("rsky")) {
         ResetSky();
+    } else if (command == FourCharCode("es&f")) {
+        AskForSkyLab_();
     } else if (command == FourCharCode("auto")) {
         m_autoRender = !m_autoRender;
     } else {

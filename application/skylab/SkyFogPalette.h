@@ -138,6 +138,9 @@ private:
         const std::function<void(CMenu&)>& mark, int32_t& position, int32_t& code);
     // A kind-1 message of the palette through its element tree.
     int32_t Send_(const char* name, intptr_t value);
+    // The sky lab asked for through the element tree to the command function: the palette manager
+    // opens it once it has a window.
+    void AskForSkyLab_();
     // The band (0..2) of the sky mode picker under a local point; -1 on a border or outside.
     int32_t BandAt_(const C2iVector& local) const;
     CImElement* Find_(const char* name) const;

@@ -6,6 +6,8 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
@@ -246,9 +248,21 @@ int32_t CSkyFogPalette::ControlButtonProc(
     // A covered control takes no press.
     if (palette == nullptr || self->Active() == 0)
         return 0;
-    // A double click would open the sky lab, which cannot open yet: it is taken and does nothing.
-    if (IsDoubleClick(self))
+    // A double click with Control switches the sun placement in the view; without it, it asks for
+    // the sky lab.
+    if (IsDoubleClick(self)) {
+        CAppl* appl = CAppl::Appl();
+        if (appl == nullptr || appl->ControlDown() == 0) {
+            palette->AskForSkyLab_();
+            return kTaken;
+        }
+        if (CDocWindow* window = CurrentDocWindow()) {
+            window->SetSunMode(!window->SunMode());
+            window->SetChanged(true, true);
+            static_cast<void>(window->RedrawView(false));
+        }
         return kTaken;
+    }
     if (self == palette->m_pCloudFreqAmp) {
         const bool option = OptionHeld();
         static_cast<void>(palette->Send_("update clouds", option ? 1 : 0));

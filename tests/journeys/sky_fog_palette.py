@@ -87,24 +87,29 @@ def sky_fog_palette(j):
     moved = telmo.settle(j, sky)
     choose_item(j, (sky.x + OPTIONS_MENU[0], sky.y + OPTIONS_MENU[1]), "the options menu", 1, 20)
     j.wait_changed(rect, moved, 10, "Default Sky resets the sky")
-    plain_before = telmo.settle(j, sky)
+    # The palette is judged with the pointer away from it: a button glows while the pointer is on it
+    # and fades for a moment after it left (the menu buttons just pressed, here).
+    away = (sky.x + sky.width // 2, sky.y + sky.height + 200)
+    j.move(*away)
+    plain_before = telmo.settle(j, sky, quiet=1.0)
     choose_item(j, (sky.x + SKY_MODE_MENU[0], sky.y + SKY_MODE_MENU[1]), "the sky mode menu", 0, 4)
     j.wait_changed(rect, plain_before, 10, "choosing the plain colour shows its patch")
-    chosen = telmo.settle(j, sky)
+    j.move(*away)
+    chosen = telmo.settle(j, sky, quiet=1.0)
     j.screenshot("plain-colour")
 
-    # Control+Z takes the sky mode back: the palette shows what it showed before the choice.
+    # Control+Z takes the sky mode back: the palette shows exactly what it showed before the choice.
     j.key("ctrl+z")
     j.wait_changed(rect, chosen, 10, "Control+Z takes the sky mode back")
-    undone = telmo.settle(j, sky)
-    # Some of its pixels may still differ: the glowing buttons pulse on their own clock, and under a
-    # window manager part of the palette was seen to keep the choice's look after the undo.
-    def differing(a, b):
-        return sum(1 for i in range(0, len(a), 4) if a[i:i + 3] != b[i:i + 3])
-    back, kept = differing(undone, plain_before), differing(undone, chosen)
-    j.log("after the undo %d pixels differ from before the choice, %d from the choice" % (back, kept))
-    j.check(back < kept, "after the undo the palette shows the sky before the choice")
+    undone = telmo.settle(j, sky, quiet=1.0)
     j.screenshot("undone")
+    where = [((i // 4) % sky.width, (i // 4) // sky.width) for i in range(0, len(undone), 4)
+             if undone[i:i + 3] != plain_before[i:i + 3]]
+    if where:
+        xs, ys = [x for x, _ in where], [y for _, y in where]
+        j.log("%d pixels differ from before the choice, in (%d, %d) to (%d, %d)"
+              % (len(where), min(xs), min(ys), max(xs), max(ys)))
+    j.check(not where, "after the undo the palette shows what it showed before the choice")
 
     after = os.path.join(folder, "after.qv5")
     telmo.save_as(j, after)

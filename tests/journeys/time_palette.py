@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The time palette under the document: the S key and its page button switch its two pages, End
 and Home move its marker to the animation's end and back to its start, a drag on the ruler's marker
-moves the current time (the marker follows the pointer and stays); the program still answers and
+moves the current time (the marker follows the pointer and stays, the control palette's timecode
+shows the new time); with a sphere moved at a later time the scene has an animation, and Space plays
+it (the marker and the timecode move) and Space again stops it; the program still answers and
 quits."""
 
 import journey
@@ -13,6 +15,8 @@ RULER = (4, 4, -48, 24)
 PAGE = (4, 30, -8, 32)
 PAGE_BUTTON = (16, 46)
 MARKER_AT_ZERO = (12, 16)
+# The time snaps to the guide's step (1/15 s, about 15 pixels): the marker lands within half of it.
+SNAP = 8
 
 
 def rect(palette, where):
@@ -28,17 +32,40 @@ def marker_x(j, ruler):
     return x0 + (min(xs) + max(xs)) // 2 if xs else None
 
 
-def drag_marker(j, time, ruler, at_zero):
+def drag_marker(j, time, ruler, at_zero, distance=200):
+    """Drags the marker from time 0 by the distance in steps of 25 pixels: it follows the pointer
+    (within half a step of the time guide, where the time snaps) and stays there."""
     x, y = time.x + MARKER_AT_ZERO[0], time.y + MARKER_AT_ZERO[1]
     j.move(x, y)
     j.xdotool("mousedown", 1)
-    for i in range(1, 9):
+    for i in range(1, distance // 25 + 1):
         j.move(x + 25 * i, y)
-    j.wait_for(lambda: (marker_x(j, ruler) or 0) > at_zero + 20, 10, "the marker follows the drag")
+    j.wait_for(lambda: abs((marker_x(j, ruler) or 0) - at_zero - distance) <= SNAP, 10,
+               "the marker follows the drag")
     j.xdotool("mouseup", 1)
     telmo.settle(j, time)
     dragged = marker_x(j, ruler)
-    j.check(dragged > at_zero + 20, "the marker stays where the drag left it (%d, from %d)" % (dragged, at_zero))
+    j.check(abs(dragged - at_zero - distance) <= SNAP,
+            "the marker stays where the drag left it (%d, from %d, dragged %d)" % (dragged, at_zero, distance))
+
+
+def timecode(j, shown):
+    """The control palette's timecode line, the last of its information lines."""
+    control = shown["Control"]
+    top, bottom = telmo.info_lines(j, shown)[-1]
+    return (control.x + 4, top, control.width - 8, bottom - top)
+
+
+def still(j, ruler):
+    """The marker's place once it stays for half a second."""
+    places = []
+
+    def settled():
+        places.append(marker_x(j, ruler))
+        return len(places) > 5 and len(set(places[-5:])) == 1
+
+    j.wait_for(settled, 10, "the marker stands still")
+    return places[-1]
 
 
 def time_palette(j):
@@ -53,6 +80,8 @@ def time_palette(j):
     start_page = j.pixels(*page)
     at_zero = marker_x(j, ruler)
     j.check(at_zero is not None, "the marker shows on the ruler")
+    code = timecode(j, shown)
+    code_at_zero = j.pixels(*code)
     j.screenshot("start")
 
     # S switches to the other page (the time page), the page button back again, S once more to the
@@ -69,8 +98,10 @@ def time_palette(j):
     j.wait_changed(page, selection_page, 10, "S switches to the time page again")
     telmo.settle(j, time)
 
-    # A drag on the marker moves the current time: the marker follows the pointer and stays there.
+    # A drag on the marker moves the current time: the marker follows the pointer and stays there,
+    # and the control palette's timecode shows the new time.
     drag_marker(j, time, ruler, at_zero)
+    j.wait_changed(code, code_at_zero, 10, "the control palette's timecode shows the dragged time")
     j.screenshot("dragged")
     j.move(*rest)
     # Home brings it back to the start, and the ruler shows as it did.
@@ -82,6 +113,34 @@ def time_palette(j):
     j.move(*rest)
     j.key("End")
     j.wait_for(lambda: marker_x(j, ruler) == at_zero, 10, "End moves the marker to the animation's end")
+
+    # An animation: a sphere moved at a later time is keyed there (keys are made automatically).
+    view = telmo.view_rect(shown)
+    with_sphere = telmo.add_sphere(j, shown)
+    drag_marker(j, time, ruler, at_zero, 600)
+    later = j.wait_still(view)
+    grab = telmo.selected_point(j, view)
+    j.check(grab is not None, "the new sphere shows selected")
+    j.drag(grab, (grab[0] + 120, grab[1]))
+    j.wait_changed(view, later, 10, "dragging the sphere moves it")
+    j.wait_still(view)
+    # Home goes back to the start; Space plays: the marker and the timecode move. Space again stops
+    # the playback before the animation's end.
+    j.move(*rest)
+    j.key("Home")
+    j.wait_for(lambda: marker_x(j, ruler) == at_zero, 10, "Home moves the marker back to the start")
+    code = timecode(j, shown)
+    code_at_start = telmo.settle(j, time) and j.pixels(*code)
+    j.key("space")
+    j.wait_for(lambda: (marker_x(j, ruler) or 0) > at_zero + 20, 10, "Space plays the animation: the marker moves")
+    j.check(j.pixels(*code) != code_at_start, "the timecode moves with the playback")
+    j.wait_for(lambda: (marker_x(j, ruler) or 0) > at_zero + 60, 10, "the playback goes on by itself")
+    j.key("space")
+    stopped = still(j, ruler)
+    j.screenshot("stopped")
+    j.check(stopped < at_zero + 600 - SNAP, "Space again stops the playback before the end (%d)" % stopped)
+    j.key("End")
+    j.wait_for(lambda: abs(marker_x(j, ruler) - at_zero - 600) <= SNAP, 10, "End goes to the animation's end")
 
     telmo.menu_still_answers(j, 0, "the time palette's keys and drags")
     known = {w.xid for w in j.windows() if w.viewable}

@@ -492,6 +492,37 @@ TEST_F(MakeMovieTest, DestinationAndReplacing)
     EXPECT_EQ(opened, target);
 }
 
+TEST_F(MakeMovieTest, TheMovieIsOfferedBesideItsDocumentElseInTheHomeFolder)
+{
+    const char* kept = std::getenv("HOME");
+    const std::string before = kept != nullptr ? kept : "";
+    const std::string home = folder.Path() + "/home";
+    const std::string scenes = folder.Path() + "/scenes";
+    const auto offered = [this] {
+        dialog->SetDestinationPath("");
+        dialog->ShowDestination();
+        const std::string path = dialog->DestinationPath();
+        return path.substr(0, path.rfind('/'));
+    };
+    const uint32_t flags = window->Flags();
+    window->Document().SetFileSpec(CFileSp((scenes + "/Valley.qv5").c_str()));
+    const struct {
+        bool untitled;
+        const char* home;
+        std::string folder;
+    } kCases[] = {{false, home.c_str(), scenes}, {true, home.c_str(), home}, {true, "relative/home", "/tmp"}};
+    for (const auto& c : kCases) {
+        window->SetFlags(c.untitled ? flags | CDocWindow::kFlagUntitled : flags & ~CDocWindow::kFlagUntitled);
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(offered(), c.folder) << c.untitled << " " << c.home;
+    }
+    if (kept != nullptr)
+        setenv("HOME", before.c_str(), 1);
+    else
+        unsetenv("HOME");
+    window->SetFlags(flags);
+}
+
 TEST_F(MakeMovieTest, NetworkToggleWithoutRenderServer)
 {
     ASSERT_EQ(dialog->Open(), 0);

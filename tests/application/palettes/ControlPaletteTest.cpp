@@ -51,6 +51,18 @@ CPlatformData Key(uint32_t key)
     return down;
 }
 
+// The pixels of one of the palette's text lines on its window.
+std::vector<uint32_t> LinePixels(const CControlPalette& palette, const CTxElement& line)
+{
+    const CArgbSurface* surface = px::WinSurface(palette.DestWindow());
+    const CiRect r = CDocWindow::InWindow(line);
+    std::vector<uint32_t> pixels;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            pixels.push_back(surface->Pixel(x, y) & 0xFFFFFFu);
+    return pixels;
+}
+
 } // namespace
 
 // --- Settings ---
@@ -754,6 +766,20 @@ TEST_F(ControlPaletteTest, HelpTextsTakeTheirSizeFromTheirFirstTwoDigits)
     EXPECT_EQ(palette->TopTextSize(), 9);
 }
 
+TEST_F(ControlPaletteTest, ANewTimeOfTheSameWidthIsDrawnAtOnce)
+{
+    const auto line = [this] { return LinePixels(*palette, *palette->Timecode()); };
+    SetTimecodeText("00:00:00.00", true);
+    const CiRect place = palette->Timecode()->Location();
+    const std::vector<uint32_t> zero = line();
+    SetTimecodeText("00:00:00.26", true);
+    EXPECT_EQ(palette->Timecode()->Location(), place);
+    EXPECT_STREQ(palette->Timecode()->TxString(), "00:00:00.26");
+    EXPECT_NE(line(), zero);
+    SetTimecodeText("00:00:00.00", true);
+    EXPECT_EQ(line(), zero);
+}
+
 TEST_F(ControlPaletteTest, TwoEmptyTextsHideTheBottomLineAndRaiseTheTopOne)
 {
     palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, "14Top", "11Bottom", nullptr, 1));
@@ -791,16 +817,7 @@ TEST_F(ControlPaletteTest, TheSelectionsNameLineStaysDrawnWhileThePointerRestsIn
     struct SProbe {
         CControlPalette* palette;
         std::vector<std::vector<uint32_t>> seen;
-        std::vector<uint32_t> Line() const
-        {
-            const CArgbSurface* surface = px::WinSurface(palette->DestWindow());
-            const CiRect r = CDocWindow::InWindow(*palette->TopText());
-            std::vector<uint32_t> pixels;
-            for (int32_t y = r.top; y < r.bottom; ++y)
-                for (int32_t x = r.left; x < r.right; ++x)
-                    pixels.push_back(surface->Pixel(x, y) & 0xFFFFFFu);
-            return pixels;
-        }
+        std::vector<uint32_t> Line() const { return LinePixels(*palette, *palette->TopText()); }
         static int32_t Heard(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
         {
             auto* probe = reinterpret_cast<SProbe*>(self);

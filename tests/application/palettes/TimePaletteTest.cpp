@@ -626,6 +626,39 @@ TEST_F(TimePaletteTest, OneScrubIsOneUndoStepBackToTheTimeBeforeIt)
     EXPECT_NEAR(Clock().CurrentTime(), 1.0, 1e-9);
 }
 
+TEST_F(TimePaletteTest, TheScrubberFollowsThePointer)
+{
+    SetDuration(4);
+    const double pixel = double(palette->SecondsPerPixel());
+    const double step = Clock().TimeStep(0);
+    // With Shift the time is the pointer's: 200 pixels further. Without it, the step nearest to it.
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift);
+        SetTime(0);
+        palette->SnapToStep(-1);
+        const C2iVector at = Centre(palette->Scrubber());
+        const int32_t left = palette->Scrubber()->Location().left;
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        {
+            // Eight moves of 25 pixels, each reported where the pointer then is; the drawing between
+            // the steps reads the pointer too, so the last place is held long enough to be seen.
+            // The drags lie a minute apart: no double click.
+            sdltest::CScriptedInput input(shift ? 1000 : 61000);
+            input.Press(at.x, at.y).Hold(2);
+            for (int32_t i = 1; i <= 8; ++i)
+                input.Move(at.x + 25 * i, at.y).Hold(2);
+            input.Hold(400).Release().Begin();
+            CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+            press.SetPointerLoc(at);
+            static_cast<void>(palette->HandleButtonDown(&press));
+        }
+        px::HeadlessSetKeyDown(px::kKeyShift, false);
+        const double time = shift ? 200 * pixel : std::round(200 * pixel / step) * step;
+        EXPECT_NEAR(Clock().CurrentTime(), time, 1e-6);
+        EXPECT_EQ(palette->Scrubber()->Location().left, left + int32_t(time / pixel + 1e-6));
+    }
+}
+
 TEST_F(TimePaletteTest, AScrubberClickWithoutMotionSendsOnlyTheEndOfTheDrag)
 {
     SetDuration(4);

@@ -48,6 +48,20 @@ protected:
         input.Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y + dy).Hold(4).Release().Begin();
         return PressAt(element, local);
     }
+    // Two presses and releases at the element's middle, quickly enough for a double click.
+    void DoubleClick(const char* name)
+    {
+        CElement* element = Find(name);
+        ASSERT_NE(element, nullptr) << name;
+        const CiRect bounds = element->LocalLocation();
+        const C2iVector local((bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2);
+        const C2iVector at = Desktop(element, local);
+        m_clock += 1000;
+        sdltest::CScriptedInput input(m_clock);
+        input.Press(at.x, at.y).Hold(2).Release().Press(at.x, at.y).Hold(2).Release().Begin();
+        static_cast<void>(PressAt(element, local));
+        static_cast<void>(PressAt(element, local));
+    }
     CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
 
     uint32_t m_clock = 1000;

@@ -1,9 +1,15 @@
 #include "application/skylab/SkyFogPalette.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/render/sky/3dSky.h"
+#include "application/shell/CommandsWithoutWindow.h"
+#include "application/shell/DocWindow.h"
 #include "application/skyeditor/SkySession.h"
+#include "application/ui/ElementHelpers.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
@@ -143,6 +149,60 @@ TEST_F(SkyFogPaletteTest, SunBallTakesNoPressOutsideTheBall)
     EXPECT_NEAR(S().m_sunDirection.x, 20 * double(0.005f), 1e-12);
     EXPECT_GT(S().m_sunDirection.y, 0);
     EXPECT_EQ(S().m_sunUp, 1);
+}
+
+TEST_F(SkyFogPaletteTest, SunMoonTurnsTheSunOverAsOneUndoStep)
+{
+    S().m_sunDirection = C3dVector(0.4, 0.3, -0.2);
+    S().m_sunUp = 1;
+    palette->Refresh(false, true, true, true, false);
+    palette->Redraw();
+    const C3dVector sun = S().m_sunDirection;
+    CImage* ball = Image("sun light control")->Image();
+    std::vector<uint32_t> lit;
+    for (int32_t y = 0; y < 75; y += 5)
+        lit.push_back(PixelAt(ball, 37, y));
+    CUndoableAction* top = TopUndo();
+    ASSERT_EQ(Command("sun / moon", 0), 0);
+    EXPECT_EQ(S().m_sunUp, 0);
+    EXPECT_EQ(S().m_sunDirection, C3dVector(-sun.x, -sun.y, -sun.z));
+    std::vector<uint32_t> turned;
+    for (int32_t y = 0; y < 75; y += 5)
+        turned.push_back(PixelAt(ball, 37, y));
+    EXPECT_NE(turned, lit);
+    EXPECT_NE(TopUndo(), top);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(S().m_sunUp, 1);
+    EXPECT_EQ(S().m_sunDirection, sun);
+}
+
+TEST_F(SkyFogPaletteTest, ModePickerHelpFollowsTheBandAndSpaceShowsTheHand)
+{
+    CElement* picker = Find("sky mode picker");
+    const CiRect bounds = picker->LocalLocation();
+    const int32_t w = bounds.right - bounds.left;
+    const int32_t y = (bounds.bottom - bounds.top) / 2;
+    const auto helpAt = [&](int32_t x) {
+        heard.clear();
+        RestAt(picker, C2iVector(x, y));
+        const auto help = Heard(CUIMessage::kStatusText);
+        return help.empty() ? std::string("none") : help.back().name + "|" + help.back().cls;
+    };
+    S().m_skyMode = FourCharCode("cust");
+    palette->Redraw();
+    EXPECT_EQ(helpAt(w / 6), "14Sky Colours|11Click to pick the left colour");
+    EXPECT_EQ(helpAt(w / 2), "14Sky Colours|11Click to pick the middle colour");
+    EXPECT_EQ(helpAt(w - w / 6), "14Sky Colours|11Click to pick the right colour");
+    S().m_skyMode = FourCharCode("aoff");
+    palette->Redraw();
+    EXPECT_EQ(helpAt(w / 2), "14Sky Colour|11Click to pick the colour of the sky");
+    // With Space held the help line stays and the open hand shows.
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    EXPECT_EQ(helpAt(w / 6), "none");
+    EXPECT_EQ(RememberedPointerKind(), 108);
+    px::HeadlessSetKeyDown(px::kKeySpace, false);
+    EXPECT_EQ(helpAt(w / 6), "14Sky Colour|11Click to pick the colour of the sky");
+    EXPECT_NE(RememberedPointerKind(), 108);
 }
 
 // --- Clouds ---
@@ -365,28 +425,43 @@ TEST_F(SkyFogPaletteTest, SunOnTheHorizonShowsTheMoonPicture)
     EXPECT_EQ(PixelAt(ball, 37, 37), palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
 }
 
-TEST_F(SkyFogPaletteTest, TheSkyLabCannotOpenYet)
+TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabWaitForItsWindow)
 {
-    // Its button is dimmed and takes no press, its menu item is disabled, a double click on the
-    // ball asks for nothing.
-    EXPECT_EQ(Find("sky lab button")->TButton(), nullptr);
+    // While the sky lab has no window its button is dimmed and takes no press and its menu item is
+    // disabled; the double click on the ball and the button's message ask for it, and nothing opens.
+    ASSERT_TRUE(CommandWithoutWindow(FourCharCode("skyl")));
     EXPECT_EQ(Find("sky lab button")->Active(), 0);
-    CElement* ball = Find("sun light control");
-    const C2iVector at = Desktop(ball, C2iVector(38, 38));
-    sdltest::CScriptedInput input(5000);
-    input.Press(at.x, at.y).Hold(2).Release().Press(at.x, at.y).Hold(2).Release().Begin();
-    static_cast<void>(PressAt(ball, C2iVector(38, 38)));
-    static_cast<void>(PressAt(ball, C2iVector(38, 38)));
-    EXPECT_TRUE(Heard("edit sky&fog").empty());
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    DoubleClick("sun light control");
+    EXPECT_EQ(Heard("edit sky&fog").size(), 1u);
+    ASSERT_EQ(Command("sky lab button", 0), kTaken);
+    EXPECT_EQ(Heard("edit sky&fog").size(), 2u);
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
     gInspect = [](CMenu& menu) {
         const CHolder hold(&menu);
         const int32_t at = menu.ItemPosition(FourCharCode("es&f"));
         gDisabled = at > 0 && (menu.Entries()[uint32_t(at - 1)].m_flags & CMenuItem::kItemDisabled) != 0;
     };
-    const CUIMessage at2(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
-    EXPECT_EQ(palette->ShowSkyFogMenu(at2), kTaken);
+    const CUIMessage at(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
     gInspect = nullptr;
     EXPECT_TRUE(gDisabled);
+}
+
+TEST_F(SkyFogPaletteTest, ControlDoubleClickOnTheBallSwitchesTheSunPlacement)
+{
+    CDocWindow* window = manager->DocWindow();
+    const bool before = window->SunMode();
+    const C3dVector sun = S().m_sunDirection;
+    for (const bool expected : {!before, before}) {
+        px::HeadlessSetKeyDown(px::kKeyControl, true);
+        DoubleClick("sun light control");
+        px::HeadlessSetKeyDown(px::kKeyControl, false);
+        EXPECT_EQ(window->SunMode(), expected);
+    }
+    // Neither the sky lab asked for nor the sun moved.
+    EXPECT_TRUE(Heard("edit sky&fog").empty());
+    EXPECT_EQ(S().m_sunDirection, sun);
 }
 
 TEST_F(SkyFogPaletteTest, QuietUpdateAsksForNoRender)
@@ -411,6 +486,44 @@ TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
     EXPECT_NE(S().m_shadowIntensity, 7);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_EQ(S().m_shadowIntensity, 7);
+}
+
+TEST_F(SkyFogPaletteTest, ResetSkyUnderAutoKeyKeysEveryValueThatDiffers)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    clock.SetAutoKey(false);
+    palette->ResetSky();
+    const CSkySettings defaults = S();
+    // Three values moved off the default sky and given to it without keys.
+    S().m_ringA = defaults.m_ringA + 20;
+    S().m_ambientColor = 0x00336699;
+    S().m_moonPhaseAngle = defaults.m_moonPhaseAngle + 30;
+    palette->Refresh(false, true, false, false, false);
+    const struct {
+        int32_t channel;
+        bool differs;
+    } kChannels[]
+        = {{C3dSky::Sky_eRingInt, true}, {C3dSky::Sky_eAmbientC, true}, {C3dSky::Sky_eMoonPhAng, true},
+            {C3dSky::Sky_eCumulusC, false}, {C3dSky::Sky_eDomeC, false}, {C3dSky::Sky_eRBowVisi, false}};
+    const auto keys = [sky](int32_t channel) {
+        const z3dCTimelineBase* timeline = sky->Timelines().TimelineAt(channel);
+        return timeline != nullptr ? timeline->KeyCount() : 0u;
+    };
+    std::vector<uint32_t> before;
+    for (const auto& row : kChannels)
+        before.push_back(keys(row.channel));
+    const double later = 2;
+    static_cast<void>(clock.SetCurrentTime(&later, false));
+    clock.SetAutoKey(true);
+    palette->ResetSky();
+    for (size_t i = 0; i < std::size(kChannels); ++i)
+        EXPECT_EQ(keys(kChannels[i].channel), before[i] + (kChannels[i].differs ? 1u : 0u))
+            << kChannels[i].channel;
+    EXPECT_EQ(S().m_ringA, defaults.m_ringA);
+    EXPECT_EQ(S().m_ambientColor.Get(), defaults.m_ambientColor.Get());
+    EXPECT_EQ(S().m_moonPhaseAngle, defaults.m_moonPhaseAngle);
 }
 
 TEST_F(SkyFogPaletteTest, SkyDomeBitFollowsTheDomeColour)
