@@ -13,8 +13,6 @@ ITEM = "Animation Setup..."
 # The dialog's fields in the order Tab walks them from the first (the current time's hours).
 FPS_TABS = 5
 DURATION_SECONDS_TABS = 3
-# A blank spot of the dialog, in its own pixels, where a click gives it the keys.
-BLANK = (40, 20)
 
 
 def open_editor(j, what):
@@ -27,8 +25,6 @@ def open_editor(j, what):
     j.click(menu.x + 40, y)
     dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
                         ITEM + " opens the time editor " + what)
-    telmo.settle(j, dialog)
-    j.click(dialog.x + BLANK[0], dialog.y + BLANK[1])
     return dialog, telmo.settle(j, dialog) and j.region(dialog)
 
 

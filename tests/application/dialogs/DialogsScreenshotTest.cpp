@@ -31,13 +31,13 @@
 #include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/support/DrawnCapture.h"
+#include "tests/support/MenuLoopClock.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -231,22 +231,6 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
 
 namespace {
 
-// The popup's clock: a millisecond a reading, 50 more a turn of the menu loop, where the capture runs.
-uint32_t gMenuNow = 100000;
-std::function<void()> gMenuTurn;
-
-uint32_t MenuClock()
-{
-    return ++gMenuNow;
-}
-
-void MenuTurn()
-{
-    gMenuNow += 50;
-    if (gMenuTurn)
-        gMenuTurn();
-}
-
 // The time editor over the default document at 25 frames per second, opened and drawn.
 class TimeEditorScreenshot : public InterfaceFilesTest {
 protected:
@@ -268,7 +252,7 @@ protected:
     }
     void TearDown() override
     {
-        gMenuTurn = nullptr;
+        menutest::gMenuTurn = nullptr;
         CScrollingMenu::SetTurnHook(nullptr);
         CScrollingMenu::SetTextEnv(nullptr);
         CTimer::SetClock(nullptr);
@@ -321,12 +305,12 @@ TEST_F(TimeEditorScreenshot, BothRowsFilledWithTheCurrentHourFocused)
 TEST_F(TimeEditorScreenshot, ThePopupOfTheUpperRowOverTheModeText)
 {
     CScrollingMenu::SetTextEnv(system);
-    CTimer::SetClock(&MenuClock);
-    CScrollingMenu::SetTurnHook(&MenuTurn);
+    CTimer::SetClock(&menutest::MenuClock);
+    CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
     SettleOnScreen(*editor);
     bool captured = false;
     int32_t turns = 0;
-    gMenuTurn = [&] {
+    menutest::gMenuTurn = [&] {
         const intptr_t popup = CScrollingMenu::OpenWindow(0);
         if (popup == -1 || captured || ++turns < 4)
             return;

@@ -9,6 +9,7 @@
 #include "platform/WindowSystem.h"
 #include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/application/palettes/TimePaletteFixture.h"
+#include "tests/support/MenuLoopClock.h"
 #include "tests/support/Screenshot.h"
 
 #include <SDL.h>
@@ -28,22 +29,6 @@ constexpr uint32_t kWorking = 0xFFE0A030;
 constexpr uint32_t kDotLit = 0xFFF0B030;
 constexpr uint32_t kDotDark = 0xFF1C2430;
 
-// The menus' clock: a millisecond a reading, 50 more a turn of the menu loop, where the script runs.
-uint32_t gNow = 100000;
-std::function<void()> gTurn;
-
-uint32_t MenuClock()
-{
-    return ++gNow;
-}
-
-void MenuTurn()
-{
-    gNow += 50;
-    if (gTurn)
-        gTurn();
-}
-
 class TimePaletteScreenshot : public TimePaletteTest {
 protected:
     void SetUp() override
@@ -55,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        gTurn = nullptr;
+        menutest::gMenuTurn = nullptr;
         CScrollingMenu::SetTurnHook(nullptr);
         CScrollingMenu::SetTextEnv(nullptr);
         if (m_setUp)
@@ -68,11 +53,11 @@ protected:
     {
         CTimePalette::SetMenuTracker(nullptr);
         CScrollingMenu::SetTextEnv(system);
-        CTimer::SetClock(&MenuClock);
-        CScrollingMenu::SetTurnHook(&MenuTurn);
+        CTimer::SetClock(&menutest::MenuClock);
+        CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
         bool captured = false;
         int32_t turns = 0;
-        gTurn = [&] {
+        menutest::gMenuTurn = [&] {
             ++turns;
             const intptr_t popup = CScrollingMenu::OpenWindow(0);
             if (popup == -1 || captured)
