@@ -1,18 +1,67 @@
 #include "application/dialogs/EditTime.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/DialogFields.h"
+#include "application/dialogs/DialogSupport.h"
+#include "application/palettes/ControlPalette.h"
+#include "application/palettes/TimePalette.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
+#include "application/skylab/SkyFogPalette.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
+#include "application/ui/TextField.h"
+#include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Platform.h"
+#include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+constexpr const char* kOkButton = "ok button";
+constexpr const char* kCancelButton = "cancel button";
+constexpr const char* kModeText = "text mode";
+constexpr const char* kTextEditClass = "text edit";
+constexpr const char* kCheckNames[CEditTimeFields::kCheckCount] = {"check scale", "check crop", "check once",
+    "check repeat", "check pendulum", "check time", "check frames"};
+constexpr int32_t kCentred = 1;
+constexpr uint32_t kUpKey = 0x26;
+constexpr uint32_t kDownKey = 0x28;
+// The numeric keyboard's decimal point as a key; its character is refused by whole-number fields.
+constexpr uint32_t kKeypadPoint = 0x6E;
+// Menu 555's items, from 1.
+constexpr uint32_t kTimeItems = 3;
+
+struct SShared {
+    CEditTime* dialog = nullptr;
+    // The number read from a field after its last key.
+    double lastValue = 0.0;
+    // The field the next opening focuses; null: the first field.
+    CElement* rememberedField = nullptr;
+};
+SShared gShared;
+
+bool TrackWithMenu(CMenu& menu, const C2iVector& at, intptr_t window, uintptr_t& command)
+{
+    int32_t position = 0;
+    bool fromSubmenu = false;
+    return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu);
+}
+
+CEditTime::FMenuTracker gTracker = &TrackWithMenu;
 
 constexpr const char* kFieldNames[CEditTime::kFieldCount]
     = {"text cur hour", "text cur minute", "text cur second", "text cur frame", "text cur number", "text fps",
@@ -395,4 +444,299 @@ int32_t CEditTime::ApplyToDocument()
         if (CDocWindow* window = CurrentDocWindow())
             window->SetMoviePreview(false);
     return kErrNone;
+}
+
+// The dialog ----------------------------------------------------------------------------------------
+
+CEditTime::CEditTime(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+    , m_pFields(this)
+{
+    m_hasShadow = 1;
+    gShared.dialog = this;
+}
+
+CEditTime::~CEditTime()
+{
+    static_cast<void>(m_fields.DeleteAll());
+    if (gShared.dialog == this) {
+        gShared.dialog = nullptr;
+        gShared.rememberedField = nullptr;
+    }
+}
+
+CEditTime* CEditTime::Instance()
+{
+    return gShared.dialog;
+}
+
+CElement* CEditTime::RememberedField()
+{
+    return gShared.rememberedField;
+}
+
+void CEditTime::SetMenuTracker(FMenuTracker tracker)
+{
+    gTracker = tracker ? tracker : &TrackWithMenu;
+}
+
+int32_t CEditTime::SetupElements(CResourceEnv* resEnv)
+{
+    // A failed set-up leaves no edit behind: the dialog counts on all eleven.
+    static_cast<void>(m_fields.DeleteAll());
+    m_fieldSet.Clear();
+    m_pFirstField = nullptr;
+    gShared.rememberedField = nullptr;
+    const auto fail = [this](int32_t r) {
+        for (uint32_t i = 0; i < m_fieldSet.Count(); ++i)
+            static_cast<void>(m_fieldSet.Field(i)->SetUserData(CExObject::kUser3, 0));
+        static_cast<void>(m_fields.DeleteAll());
+        m_fieldSet.Clear();
+        return r;
+    };
+    if (const int32_t r = SetUpOpacityButtonDialog(*this, resEnv, kTree, kOkButton, kCancelButton);
+        r != kErrNone)
+        return r;
+    for (uint32_t i = 0; i < kCheckCount; ++i)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], ClickProc, m_checks[i]); r != kErrNone)
+            return r;
+    if (const int32_t r = FindAndBindAs(*this, kModeText, ClickProc, m_pModeText); r != kErrNone)
+        return r;
+    for (uint32_t i = 0; i < kFieldCount; ++i) {
+        CElement* element = nullptr;
+        if (const int32_t r
+            = FindAndBindElement(kFieldNames[i], element, FieldButtonDown, FieldPointerMove, FieldKeyDown);
+            r != kErrNone)
+            return fail(r);
+        CTextEdit* edit = CNumberFields::MakeEdit(*this, m_fields, element, kCentred, FieldKeyDown);
+        if (!edit)
+            return fail(kErrMemory);
+        edit->m_flags |= CTextEdit::kWholeNumbers;
+        m_fieldSet.Add(element);
+    }
+    m_pFirstField = m_fieldSet.Field(kFieldCurHour);
+    gShared.rememberedField = m_pFirstField;
+    return kErrNone;
+}
+
+int32_t CEditTime::OpenFromDocument()
+{
+    if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        return r;
+    if (const int32_t r = LoadFromDocument(); r != kErrNone)
+        return r;
+    Open();
+    return kErrNone;
+}
+
+void CEditTime::Open()
+{
+    EnterModality(0);
+    if (!gShared.rememberedField)
+        gShared.rememberedField = m_pFirstField;
+    const CTextEdit* edit = CNumberFields::EditOf(gShared.rememberedField);
+    if (edit && edit->m_enabled)
+        m_fieldSet.Focus(gShared.rememberedField);
+    else
+        m_fieldSet.FocusNext(false);
+}
+
+bool CEditTime::Repaint(const CiRect* rect)
+{
+    return RepaintWithFields(*this, m_fields, rect);
+}
+
+void CEditTime::SetFieldText(uint32_t index, const char* text)
+{
+    if (CTextEdit* edit = Edit(index)) {
+        edit->SetText(text);
+        static_cast<void>(edit->Redraw(false));
+    }
+}
+
+void CEditTime::SelectField(uint32_t index)
+{
+    if (CTextEdit* edit = Edit(index))
+        edit->SetSelection(0, CTextField::kToEnd);
+}
+
+void CEditTime::ShowModeText(uint32_t index, bool redraw)
+{
+    static_cast<void>(SetElementTextIndex(m_pModeText, index, redraw ? 1 : 0, 0));
+    if (redraw)
+        UpdateNow();
+}
+
+void CEditTime::ShowCheck(ECheck check, bool on)
+{
+    ShowToggle(Check(check), on);
+}
+
+void CEditTime::InvalidateAll()
+{
+    static_cast<void>(Invalidate(nullptr));
+}
+
+void CEditTime::ShowRadio_(ECheck first, uint32_t count, ECheck on)
+{
+    for (uint32_t i = first; i < first + count; ++i)
+        ShowCheck(ECheck(i), i == on);
+    UpdateNow();
+}
+
+void CEditTime::PickTimeEntry(const C2iVector& at)
+{
+    CMenu* made = nullptr;
+    if (CMenu::CreateMenuFromRes(ResEnv(), kTimeMenu, made, DestWindow()) != kErrNone || !made)
+        return;
+    const std::unique_ptr<CMenu> menu(made);
+    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, nullptr, true));
+    uintptr_t command = 0;
+    if (!gTracker(*menu, at, DestWindow(), command))
+        return;
+    const int32_t item = menu->ItemPosition(uint32_t(command));
+    if (item >= 1 && item <= int32_t(kTimeItems))
+        ShowTimeEntry(uint32_t(item - 1), true);
+}
+
+int32_t CEditTime::HandleUIMessage(const CUIMessage& message)
+{
+    if (message.m_kind != CUIMessage::kCommand)
+        return CUIHostCanvas::HandleUIMessage(message);
+    if (IsOpenRequest(message, kTree)) {
+        const int32_t r = OpenFromDocument();
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    if (!Visible())
+        return kErrNone;
+    if (!SameText(message.m_group, kTree))
+        return CUIHostCanvas::HandleUIMessage(message);
+    if (SameText(message.m_class, kTextEditClass)) {
+        static_cast<void>(CommitField(message, gShared.lastValue));
+        return kErrNotHandled;
+    }
+    const char* name = message.m_name;
+    if (SameText(name, kModeText)) {
+        PickTimeEntry(message.m_point1);
+        return kErrNotHandled;
+    }
+    switch (IndexOfName(kCheckNames, name)) {
+    case kCheckScale:
+    case kCheckCrop:
+        m_stretch = SameText(name, kCheckNames[kCheckScale]) ? 1 : 0;
+        ShowRadio_(kCheckScale, 2, m_stretch ? kCheckScale : kCheckCrop);
+        return kErrNotHandled;
+    case kCheckOnce:
+    case kCheckRepeat:
+    case kCheckPendulum:
+        m_playMode = IndexOfName(kCheckNames, name) - int32_t(kCheckOnce);
+        ShowRadio_(kCheckOnce, 3, ECheck(kCheckOnce + uint32_t(m_playMode)));
+        return kErrNotHandled;
+    case kCheckTime:
+    case kCheckFrames:
+        m_showTime = SameText(name, kCheckNames[kCheckTime]) ? 1 : 0;
+        ShowRadio_(kCheckTime, 2, m_showTime ? kCheckTime : kCheckFrames);
+        return kErrNotHandled;
+    default:
+        break;
+    }
+    if (SameText(name, kCancelButton)) {
+        Cancel_();
+        return kErrNotHandled;
+    }
+    if (SameText(name, kOkButton)) {
+        Ok_();
+        return kErrNotHandled;
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+void CEditTime::Broadcast_(const char* name)
+{
+    if (CElement* root = HoElement())
+        static_cast<void>(root->Notification(
+            CUIMessage(CUIMessage::kCommand, name, "", kTree, CUIMessage::kBroadcast), root));
+}
+
+void CEditTime::Ok_()
+{
+    static_cast<void>(LeaveModality());
+    Hide();
+    static_cast<void>(ApplyToDocument());
+    CDocWindow* window = CurrentDocWindow();
+    if (window)
+        window->SetTimeChanging(false);
+    // The windows told below key what they change while the switch is on.
+    z3dCAnimManager* clock = C3dCurrentDocument::Clock();
+    const bool autoKey = clock && clock->AutoKey();
+    if (clock)
+        clock->SetAutoKey(true);
+    if (CTimePalette* palette = TimePalettePointer())
+        static_cast<void>(palette->Refresh(true, true, true, true));
+    Broadcast_("time room");
+    Broadcast_("time controls");
+    if (CSkyFogPalette* sky = SkyFogPalettePointer())
+        static_cast<void>(sky->Update(true));
+    if (CControlPalette* control = ControlPalettePointer(); control && control->NanoPending())
+        static_cast<void>(control->HandleUIMessage(
+            CUIMessage(CUIMessage::kDragStep, "nano preview", "", "control palette", 0)));
+    if (window)
+        window->SetStateBits(CDocWindow::kFlagChanged, true);
+    if (clock)
+        clock->SetAutoKey(autoKey);
+}
+
+void CEditTime::Cancel_()
+{
+    static_cast<void>(LeaveModality());
+    Hide();
+    Broadcast_("time room");
+}
+
+int32_t CEditTime::FieldButtonDown(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    return CNumberFields::ClickProc(self, hit, point, data);
+}
+
+int32_t CEditTime::FieldPointerMove(CElement* self, const C2iVector& point)
+{
+    CNumberFields* set = CNumberFields::SetOf(self);
+    const CTextEdit* edit = CNumberFields::EditOf(self);
+    if (!set || !edit || !edit->HasFocus())
+        return kErrNone;
+    const int32_t r = set->Pointer(self, point);
+    if (r == kErrNotHandled)
+        gShared.rememberedField = self;
+    else if (gShared.rememberedField == self)
+        gShared.rememberedField = nullptr;
+    return r;
+}
+
+int32_t CEditTime::FieldKeyDown(CElement* self, CElement*& hit, CPlatformData& data)
+{
+    CPlatform* platform = CPlatform::Appl();
+    const bool shift = platform && platform->ShiftDown();
+    const bool option = platform && platform->OptionDown();
+    const uint32_t key = data.CharCode();
+    if (data.IsKeyMsg() && key == kKeypadPoint) {
+        // Acts as Tab.
+        const CTextEdit* focused = CNumberFields::EditOf(self);
+        CNumberFields* set = CNumberFields::SetOf(self);
+        if (!focused || !focused->HasFocus() || !set)
+            return kErrNone;
+        set->FocusNext(shift);
+        hit = self;
+        return kErrNone;
+    }
+    CTextEdit* edit = CNumberFields::KeyForField(self, hit, data, shift);
+    if (!edit)
+        return kErrNone;
+    if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
+        static_cast<void>(edit->StepValue(key == kUpKey, shift ? 10.0f : option ? 0.1f : 1.0f));
+    } else if (!edit->RefusesChar(key)) {
+        static_cast<void>(edit->ClampToRange(key));
+        hit = self;
+    }
+    return CNumberFields::Report(self, edit, gShared.lastValue, 0, edit->TextLength() > 0 ? 1 : 0);
 }

@@ -1,20 +1,39 @@
 // The time editor: a working copy of the document clock's frame rate, current time, working range,
 // duration, stretch switch, play mode and time display, each time held as hours, minutes, seconds,
 // frames and a frame number. Eleven number fields edit the copy (CommitField clamps what they take
-// and beeps once); only ApplyToDocument writes it into the clock. The dialog reaches its fields
-// through CEditTimeFields; without one the copy works unseen. Main thread only.
+// and beeps once); only ApplyToDocument writes it into the clock. The copy shows itself through
+// CEditTimeFields: by default the modal dialog of the tree "edit time" of "edittime.dat" it is
+// itself, with the eleven fields, three radio groups of check images and "text mode" choosing the
+// time of the upper row from menu 555; without resources the copy works unseen. OK writes the copy
+// into the clock and tells the windows that show the time; Cancel changes nothing. There is one: the
+// constructor records it for the field procedures. Main thread only.
 #pragma once
 
 #include "application/dialogs/EditTimeFields.h"
-#include "framework/foundation/BaseObject.h"
+#include "application/dialogs/NumberFields.h"
+#include "application/ui/TextEditTable.h"
+#include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/2iVector.h"
 
 #include <cstdint>
 
+class CImElement;
+class CMenu;
+class CTextEdit;
+class CTxElement;
 class CUIMessage;
 class z3dCAnimManager;
 
-class CEditTime : public CBaseObject {
+class CEditTime : public CUIHostCanvas, public CEditTimeFields {
 public:
+    static constexpr const char* kTree = "edit time";
+    // The popup of the upper row's time: items current time, range start, range end.
+    static constexpr int32_t kTimeMenu = 555;
+    // Tracks the popup at the point of the window; true with the chosen item's command.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, uintptr_t& command);
+    // For tests: who answers the popup (null: the menu itself).
+    static void SetMenuTracker(FMenuTracker tracker);
+
     // One time split into parts.
     struct STimeEntry {
         int32_t m_hours = 0;
@@ -49,13 +68,55 @@ public:
     // Minutes, seconds and frames are written with two digits.
     static bool TakesLeadingZero(uint32_t field);
 
-    CEditTime() = default;
+    // Hidden, with a drop shadow; its own fields show the copy.
+    explicit CEditTime(CUICmFunction* cmdFunction = nullptr, CResourceEnv* resEnv = nullptr);
     CEditTime(const CEditTime&) = delete;
     CEditTime& operator=(const CEditTime&) = delete;
-    ~CEditTime() override = default;
+    ~CEditTime() override;
+    // The editor made last, until it is deleted.
+    static CEditTime* Instance();
 
     // Not owned; null for none.
     void SetFields(CEditTimeFields* fields) { m_pFields = fields; }
+
+    // The tree's error, 6 when an element is missing, 9 when an edit cannot be made; then no edit
+    // is left and the next opening tries again.
+    int32_t SetupElements(CResourceEnv* resEnv) override;
+    // Set up when needed, the copy loaded from the document, then Open; the first error, else 0.
+    int32_t OpenFromDocument();
+    // Shown modally with the remembered field focused and its text selected: the focused field the
+    // pointer rested over at the last closing, else "text cur hour".
+    void Open();
+    // Kind 1 only. "edit time" from another group opens it (26, or the first error); hidden, 0. Then
+    // its own group: a field's number committed, a check image's radio group, "text mode" the
+    // popup, OK and Cancel, each 26.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    // Hidden: nothing. Otherwise the elements, then the edits that meet the rectangle.
+    bool Repaint(const CiRect* rect) override;
+    // The popup of menu 555 at the point with the shown time checked; a choice shows that time in
+    // the upper row. A menu that cannot be made changes nothing.
+    void PickTimeEntry(const C2iVector& at);
+
+    // The dialog's side of the copy.
+    void SetFieldText(uint32_t index, const char* text) override;
+    void SelectField(uint32_t index) override;
+    void ShowModeText(uint32_t index, bool redraw) override;
+    void ShowCheck(ECheck check, bool on) override;
+    void InvalidateAll() override;
+
+    const CNumberFields& Fields() const { return m_fieldSet; }
+    CTextEdit* Edit(uint32_t field) const { return m_fieldSet.Edit(field); }
+    CImElement* Check(ECheck check) const { return check < kCheckCount ? m_checks[check] : nullptr; }
+    CTxElement* ModeText() const { return m_pModeText; }
+    // The field element the next opening focuses; null: "text cur hour".
+    static CElement* RememberedField();
+
+    // The field procedures: a press focuses the field; the pointer over the focused field is the
+    // I-beam and remembers it; keys as the dialog's fields take them.
+    static int32_t FieldButtonDown(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t FieldPointerMove(CElement* self, const C2iVector& point);
+    static int32_t FieldKeyDown(CElement* self, CElement*& hit, CPlatformData& data);
 
     // 3600 h + 60 m + s + frames / m_frameRate.
     double EntrySeconds(const STimeEntry& entry) const;
@@ -108,6 +169,18 @@ private:
     void Load_(const z3dCAnimManager& clock);
     // True when a time or the rate changed.
     bool Apply_(z3dCAnimManager& clock) const;
+    void Ok_();
+    void Cancel_();
+    // A message of kind 1 and value 1 of the group "edit time", offered to every window.
+    void Broadcast_(const char* name);
+    // One check image of its radio group on, the others off, drawn at once.
+    void ShowRadio_(ECheck first, uint32_t count, ECheck on);
 
     CEditTimeFields* m_pFields = nullptr;
+    CElement* m_pFirstField = nullptr;
+    CImElement* m_checks[kCheckCount] = {};
+    CTxElement* m_pModeText = nullptr;
+    CTextEditTable m_fields {32};
+    // The fields in the order of the table and of the tree.
+    CNumberFields m_fieldSet;
 };

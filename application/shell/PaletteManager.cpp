@@ -385,7 +385,6 @@ int32_t CPaletteManager::CreateAll_()
         return r;
     m_pDocWindow->SetNanoEditor(m_pNanoEditor);
     m_pDocWindow->SetMenuBar(&m_menuBar);
-    m_pEditTime = new CEditTime;
     const bool dialogs = ok(Make_(m_pDocSetup, kDocSetupFile, kSetUpEarly))
         && ok(Make_(m_pRenderSetup, kRenderSetupFile, kSetUpEarly))
         && ok(Make_(m_pReplicate, kReplicateFile, kNoSetUp))
@@ -399,7 +398,7 @@ int32_t CPaletteManager::CreateAll_()
         && ok(Make_(m_pPictTextDlg, kPictTextDlgFile, kNoSetUp))
         && ok(Make_(m_pEditPoly, kEditPolyFile, kNoSetUp)) && ok(Make_(m_pEditTori, kEditToriFile, kNoSetUp))
         && ok(Make_(m_pEditHierarchy, kEditHierarchyFile, kNoSetUp))
-        && ok(Counted_(m_pEditTime == nullptr ? kErrMemory : kErrNone))
+        && ok(Make_(m_pEditTime, kEditTimeFile, kNoSetUp))
         && ok(Make_(m_pReportRender, kReportRenderFile, kNoSetUp))
         && ok(Make_(m_pExportRender, kExportRenderFile, kNoSetUp))
         && ok(Make_(m_pDTE2, kDeepTextureFile, kNoSetUp)) && ok(Make_(m_pMakeMovie, kMakeMovieFile, kNoSetUp))

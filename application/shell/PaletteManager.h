@@ -245,6 +245,7 @@ public:
     CEditPoly* EditPoly() const { return m_pEditPoly; }
     CSkyFogPalette* SkyFogPalette() const { return m_pSkyFogPalette; }
     CTimeRoom* TimeRoom() const { return m_pTimeRoom; }
+    CEditTime* EditTime() const { return m_pEditTime; }
 
     // --- Interface-message routing, menu commands and application keys (PaletteManagerCommands.cpp) ---
 

@@ -521,10 +521,9 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return OpenModal(m_pEditCamera, Code("ecam"));
         return OpenModal(m_pEditObjAttrs, code);
     case Code("aset"):
-        // The time editor is a working copy without a window of its own yet.
         if (m_pEditTime == nullptr)
             return kErrNotHandled;
-        return Done(m_pEditTime->LoadFromDocument());
+        return Done(m_pEditTime->OpenFromDocument());
     case Code("drnd"):
         if (m_pExportRender == nullptr)
             return kErrNotHandled;

@@ -21,6 +21,7 @@ constexpr uint32_t kTab = 9;
 constexpr uint32_t kBackspace = 8;
 constexpr uint32_t kReturn = 13;
 constexpr uint32_t kEscape = 27;
+constexpr uint32_t kKeypadPoint = 0x6E;
 // Every selection the fields make is left alone in the double-byte text mode.
 bool SelectionsAllowed()
 {
@@ -87,7 +88,8 @@ int32_t CTextEdit::TextEditWndProc(CTextField* field, uint32_t message, uint32_t
     if (message == px::kWmKeyDown || message == px::kWmSysKeyDown) {
         if (key == kReturn || key == kEscape)
             return CTextField::kToParent;
-        if (key == kTab) {
+        // A field of whole numbers has no use for the numeric keyboard's point: it moves on as Tab.
+        if (key == kTab || (key == kKeypadPoint && (edit->m_flags & kWholeNumbers))) {
             static_cast<void>(edit->Notify(message, key, lParam));
             return 1;
         }

@@ -24,20 +24,6 @@ SCENE_LIBRARY_ICON = ("Create", (479, 68))
 TIME_ROOM_BUTTON = ("Time", (96, 16))
 
 
-def menu_items():
-    """The menus' item names in bar order, separators left out, from the menu bar's source."""
-    path = os.path.join(os.path.dirname(__file__), "..", "..", "data", "src", "menus.manifest")
-    menus = []
-    with open(path) as f:
-        for line in f:
-            words = line.split('"')
-            if line.startswith("menu "):
-                menus.append([])
-            elif line.strip().startswith("item ") and words[1] != "-":
-                menus[-1].append(words[1])
-    return menus
-
-
 def close_new_windows(j, known, what):
     """Every window that appeared since known is closed with Escape, the pointer resting on it."""
     whole = (0, 0, j.size[0], j.size[1])
@@ -97,7 +83,7 @@ def every_command(j):
     chosen = []
     passed = []
     after_work = False
-    for index, names in enumerate(menu_items()):
+    for index, names in enumerate(telmo.menu_items()):
         menu = telmo.open_menu(j, index)
         rows = telmo.item_rows(j, menu)
         j.check(len(rows) >= len(names), "menu %d shows its %d items (rows found: %d)"

@@ -60,6 +60,20 @@ def palette_pixels(j, shown):
     return {title: j.region(shown[title]) for title in PALETTES}
 
 
+def menu_items():
+    """The menus' item names in bar order, separators left out, from the menu bar's source."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "data", "src", "menus.manifest")
+    menus = []
+    with open(path) as f:
+        for line in f:
+            words = line.split('"')
+            if line.startswith("menu "):
+                menus.append([])
+            elif line.strip().startswith("item ") and words[1] != "-":
+                menus[-1].append(words[1])
+    return menus
+
+
 def menu_bar(j):
     """Reaches the menu bar as a user does: the pointer rests on the screen's top edge."""
     j.move(j.size[0] // 2, 0)

@@ -1,9 +1,10 @@
 // The preferences dialog with its reset choices lit beside a filled render report, and the render
 // options beside the document set-up, on a real (virtual) display. The capture lands in screenshots/ of the
 // build folder; without a display the test skips. Last, the make-movie dialog beside the question
-// whether to replace a file.
+// whether to replace a file. Then the time editor, and the time editor with its popup open.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DocSetup.h"
+#include "application/dialogs/EditTime.h"
 #include "application/dialogs/MakeMovie.h"
 #include "application/dialogs/Prefs.h"
 #include "application/dialogs/RenderSetup.h"
@@ -14,23 +15,33 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/ScrollingMenu.h"
+#include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/palettes/SettleOnScreen.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/support/DrawnCapture.h"
+#include "tests/support/MenuTurns.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,4 +227,111 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
     delete replaceFile;
     delete movieFile;
     sdltest::ResetLayer();
+}
+
+namespace {
+
+// The time editor over the default document at 25 frames per second, opened and drawn.
+class TimeEditorScreenshot : public InterfaceFilesTest {
+protected:
+    void SetUp() override
+    {
+        if (!shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        InterfaceFilesTest::SetUp();
+        sdltest::ResetLayer();
+        ASSERT_EQ(CResourceEnv::CreateData(file, "edittime.dat", CFile::kPermRead), 0);
+        window = std::make_unique<CDocWindow>(&cf, interface);
+        ASSERT_TRUE(window->IsValid());
+        const C2iVector size(320, 240);
+        ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
+        ASSERT_EQ(window->Document().Clock().SetFrameRate(25.0), 0);
+        editor = std::make_unique<CEditTime>(&cf, file);
+        ASSERT_EQ(editor->OpenFromDocument(), 0);
+        editor->MoveTo(C2iVector(40, 60));
+    }
+    void TearDown() override
+    {
+        menutest::gTurn = nullptr;
+        CScrollingMenu::SetTurnHook(nullptr);
+        CScrollingMenu::SetTextEnv(nullptr);
+        CTimer::SetClock(nullptr);
+        px::HeadlessResetInput();
+        if (editor)
+            static_cast<void>(editor->LeaveModality());
+        editor.reset();
+        window.reset();
+        delete file;
+        file = nullptr;
+        sdltest::ResetLayer();
+        if (interface)
+            InterfaceFilesTest::TearDown();
+    }
+
+    CResourceEnv* file = nullptr;
+    std::unique_ptr<CDocWindow> window;
+    std::unique_ptr<CEditTime> editor;
+};
+
+} // namespace
+
+TEST_F(TimeEditorScreenshot, BothRowsFilledWithTheCurrentHourFocused)
+{
+    const shottest::CCapture shot = shottest::CaptureDrawn(*editor);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const std::vector<std::string> texts = {"0", "00", "00", "00", "0", "25", "0", "00", "00", "00", "0"};
+    for (uint32_t i = 0; i < CEditTime::kFieldCount; ++i)
+        EXPECT_EQ(std::string(editor->Edit(i)->Text()), texts[i]) << i;
+    EXPECT_TRUE(editor->Edit(CEditTime::kFieldCurHour)->HasFocus());
+    // Scale, once and time lit; crop, repeat, pendulum and frames plain.
+    const bool lit[CEditTime::kCheckCount] = {false, true, true, false, false, true, false};
+    for (uint32_t i = 0; i < CEditTime::kCheckCount; ++i) {
+        const C2iVector at = LeftMiddle(editor->Check(CEditTime::ECheck(i)), 3);
+        EXPECT_EQ(shot.Pixel(at.x, at.y), lit[i] ? 0xFF7FA7D8u : 0xFFB9C2CFu)
+            << i << std::hex << " " << shot.Pixel(at.x, at.y);
+    }
+    // The focused field's whole text is selected: its middle shows the selection's colour, not white.
+    const C2iVector hour = LeftMiddle(editor->Fields().Field(CEditTime::kFieldCurHour), 0);
+    const CiRect field
+        = editor->Fields()
+              .Field(CEditTime::kFieldCurHour)
+              ->LocalToPelixDesktop(editor->Fields().Field(CEditTime::kFieldCurHour)->LocalLocation());
+    int32_t ink = 0;
+    for (int32_t x = field.left; x < field.right; ++x)
+        ink += Dark(shot.Pixel(x, hour.y)) ? 1 : 0;
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(TimeEditorScreenshot, ThePopupOfTheUpperRowOverTheModeText)
+{
+    CScrollingMenu::SetTextEnv(system);
+    CTimer::SetClock(&menutest::MenuClock);
+    CScrollingMenu::SetTurnHook(&menutest::MenuTurn);
+    SettleOnScreen(*editor);
+    bool captured = false;
+    int32_t turns = 0;
+    menutest::gTurn = [&] {
+        const intptr_t popup = CScrollingMenu::OpenWindow(0);
+        if (popup == -1 || captured || ++turns < 4)
+            return;
+        captured = true;
+        SettleOnScreen(*editor);
+        const shottest::CCapture shot = shottest::CaptureForTest();
+        EXPECT_TRUE(shot.Ok()) << shot.Why();
+        tagRECT r;
+        ASSERT_TRUE(px::WinRect(popup, r));
+        // Three rows, the menu's colour inside.
+        EXPECT_EQ(r.bottom - r.top, 3 * CScrollingMenu::kMenuRowHeight + 2);
+        EXPECT_EQ(shot.Pixel(r.right - 4, r.top + 4), CScrollingMenu::kMenuColour);
+        px::HeadlessSetKeyDown(px::kKeyEscape, true);
+        SDL_PumpEvents();
+    };
+    const C2iVector at = LeftMiddle(editor->ModeText(), 10);
+    px::HeadlessSetCursor(at.x, at.y);
+    CUIMessage press(CUIMessage::kCommand, "text mode", "", CEditTime::kTree, 0);
+    press.m_point1 = at;
+    EXPECT_EQ(editor->HandleUIMessage(press), kErrNotHandled);
+    px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(editor->m_shownEntry, CEditTime::kShowCurrent);
 }

@@ -1,3 +1,5 @@
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/EditTime.h"
 #include "application/dialogs/MakeMovie.h"
 #include "application/dialogs/Prefs.h"
 #include "application/dialogs/ReportRender.h"
@@ -22,6 +24,7 @@
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/Menu.h"
+#include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -574,4 +577,56 @@ TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedOb
     Select(moving);
     EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
     EXPECT_EQ(paths(), 3u);
+}
+
+namespace {
+
+// What the windows are told while the time editor closes: name and group of each broadcast.
+std::vector<std::pair<std::string, std::string>> s_told;
+
+int32_t Told(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
+{
+    const auto& m = static_cast<const CUIMessage&>(*parms);
+    s_told.emplace_back(m.m_name ? m.m_name : "", m.m_group ? m.m_group : "");
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PaletteCommandsTest, AnimationSetupOpensTheTimeEditorWhoseOkTellsTheWindowsThatShowTime)
+{
+    CEditTime* editor = manager->EditTime();
+    ASSERT_NE(editor, nullptr);
+    const uint32_t made = manager->Creations();
+    z3dCAnimManager& clock = Window().Document().Clock();
+    ASSERT_EQ(clock.SetFrameRate(25), kErrNone);
+    ASSERT_TRUE(manager->CmdFunction().AddTarget(intptr_t(this), &Told));
+    for (const bool autoKey : {false, true}) {
+        SCOPED_TRACE(autoKey);
+        clock.SetAutoKey(autoKey);
+        Window().SetStateBits(CDocWindow::kFlagChanged, false);
+        EXPECT_EQ(Run(Code("aset")), kErrNotHandled);
+        ASSERT_TRUE(editor->Visible());
+        EXPECT_GT(Level(), 0);
+        EXPECT_EQ(manager->Creations(), made);
+        EXPECT_EQ(std::string(editor->Edit(CEditTime::kFieldFps)->Text()), "25");
+        editor->Edit(CEditTime::kFieldDurSecond)->SetText("4");
+        static_cast<void>(editor->CommitField(
+            CUIMessage(CUIMessage::kCommand, "text dur second", "text edit", CEditTime::kTree, 0), 4));
+        s_told.clear();
+        EXPECT_EQ(
+            editor->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok button", "", CEditTime::kTree, 0)),
+            kErrNotHandled);
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(Level(), 0);
+        EXPECT_EQ(clock.Duration(), 4);
+        EXPECT_EQ(clock.AutoKey(), autoKey);
+        EXPECT_NE(Window().Flags() & CDocWindow::kFlagChanged, 0u);
+        std::vector<std::string> fromEditor;
+        for (const auto& [name, group] : s_told)
+            if (group == CEditTime::kTree)
+                fromEditor.push_back(name);
+        EXPECT_EQ(fromEditor, (std::vector<std::string> {"time room", "time controls"}));
+    }
+    manager->CmdFunction().RemoveTarget(intptr_t(this));
 }
