@@ -40,13 +40,14 @@ int32_t CAttributesAction::Undo()
     CEditObjAttrs* editor = CEditObjAttrs::Current();
     if (editor == nullptr)
         return kErrParam;
+    bool keyAdded = false;
     for (uint32_t i = 0; i < m_records.Count(); ++i) {
         const ActionRecord& record = m_records[i];
         if (IsUndone() && record.m_bAfterValid == 0)
             return kErrNotFound;
         CEditObjAttrs::SAttributes copy = IsUndone() ? record.m_after : record.m_before;
         CEditObjAttrs::ToInternalUnits(copy);
-        if (const int32_t r = editor->WriteAttributes(record.m_pObject, copy); r != kErrNone)
+        if (const int32_t r = editor->WriteAttributes(record.m_pObject, copy, keyAdded); r != kErrNone)
             return r;
     }
     return kErrNone;

@@ -1,9 +1,11 @@
 #include "application/editors/EditObjAttrs.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/editing/AttributesAction.h"
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -178,7 +180,7 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         if (const int32_t r = Open(); r != kErrNone) {
-            Cancel();
+            Drop_();
             CloseDialog();
             return r;
         }
@@ -188,7 +190,7 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         return CEditorFrame::HandleUIMessage(message);
     const char* name = message.m_name;
     if (SameText(name, kCancel)) {
-        Cancel();
+        Drop_();
         return CEditorFrame::HandleUIMessage(message);
     }
     if (SameText(name, kTabNames[0]))
@@ -417,6 +419,11 @@ void CEditObjAttrs::ReadGeometry(C3dObject* object, SGeomData& entry, SAttribute
     entry.m_Offset.Scale(kDisplayUnits);
     entry.m_Size.Scale(kDisplayUnits);
     entry.m_pObject = object;
+    EntryToAttributes(entry, record);
+}
+
+void CEditObjAttrs::EntryToAttributes(const SGeomData& entry, SAttributes& record)
+{
     record.m_Origin = CTEVector(entry.m_Origin);
     record.m_Offset = CTEVector(entry.m_Offset);
     record.m_Rotation = CTEVector(
@@ -444,23 +451,24 @@ int32_t CEditObjAttrs::Apply()
 {
     CDocWindow* window = m_docWindow;
     if (window == nullptr || m_pAction == nullptr) {
-        Cancel();
+        Drop_();
         return kErrNone;
     }
+    if (C3dCurrentDocument::AutoKey())
+        if (z3dCAnimManager* clock = C3dCurrentDocument::Clock())
+            clock->ExtendDurationToCurrentTime();
+    bool keyAdded = false;
     for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
         const SGeomData& entry = m_Geometry[i];
         // The entry holds the object's own value of every component, typed or left mixed.
-        m_Attrs.m_Origin = CTEVector(entry.m_Origin);
-        m_Attrs.m_Offset = CTEVector(entry.m_Offset);
-        m_Attrs.m_Rotation = CTEVector(
-            C3dVector(Degrees(entry.m_Rotation.x), Degrees(entry.m_Rotation.y), Degrees(entry.m_Rotation.z)));
-        m_Attrs.m_Size = CTEVector(entry.m_Size);
-        m_Attrs.m_LinkShear = CTEVector(entry.m_LinkShear);
+        EntryToAttributes(entry, m_Attrs);
         static_cast<void>(m_pAction->SetAfter(i, m_Attrs));
         SAttributes written = m_Attrs;
         ToInternalUnits(written);
-        static_cast<void>(WriteAttributes(entry.m_pObject, written));
+        static_cast<void>(WriteAttributes(entry.m_pObject, written, keyAdded));
     }
+    if (keyAdded)
+        static_cast<void>(window->PostAddedKey());
     // What the gathered after-states left out is read back from the objects.
     if ((m_Flags & kAfterStatesMissing) != 0) {
         m_Flags &= ~kAfterStatesMissing;
@@ -499,7 +507,7 @@ void CEditObjAttrs::ToInternalUnits(SAttributes& record)
         record.m_Rotation[axis] = Radians(record.m_Rotation[axis]);
 }
 
-int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& record)
+int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded)
 {
     if (object == nullptr || !object->IsValid())
         return kErrGeneric;
@@ -534,10 +542,33 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     if (transfer != kMixed)
         static_cast<void>(object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative));
     object->Notify();
+    if (!C3dCurrentDocument::AutoKey())
+        return kErrNone;
+    // Under auto-key what the edit changed is keyed at the current time.
+    const struct {
+        uint32_t changed;
+        int32_t track;
+    } keyed[] = {{kSizeChanged, C3dObject::kTrackScale}, {kPositionChanged, C3dObject::kTrackLocation},
+        {kOriginOffsetChanged, C3dObject::kTrackOrigin}, {kRotationChanged, C3dObject::kTrackRotation}};
+    const double time = C3dCurrentDocument::CurrentTime();
+    for (const auto& key : keyed) {
+        if ((m_Flags & key.changed) == 0)
+            continue;
+        bool added = false;
+        if (const int32_t r = object->AddKey(time, added, key.track); r != kErrNone)
+            return r;
+        keyAdded = keyAdded || added;
+    }
     return kErrNone;
 }
 
 void CEditObjAttrs::Cancel()
+{
+    Drop_();
+    static_cast<void>(LeaveModality());
+}
+
+void CEditObjAttrs::Drop_()
 {
     delete m_pAction;
     m_pAction = nullptr;

@@ -132,7 +132,8 @@ public:
 
     // The selection into the record, the geometry table and a new pending action. 0, or 9.
     int32_t Load();
-    // Drops the pending action and the table; the caller hides the dialog.
+    // Drops the pending action and the table and leaves the dialog's modality level; the caller
+    // hides the dialog.
     void Cancel();
     // Every control and (with fields) every field brought into line with the record.
     void Refresh(bool fields);
@@ -140,8 +141,9 @@ public:
     // The record as the object holds it (placement in display units and degrees).
     void ReadAttributes(SAttributes& record, C3dObject* object);
     // The record (lengths in scene units, rotations in radians) into the object: what is mixed stays.
-    // 1 for no object or an invalid one, else 0.
-    int32_t WriteAttributes(C3dObject* object, const SAttributes& record);
+    // Under auto-key the tracks the flag word names changed are keyed (keyAdded set when a key was
+    // added). 1 for no object or an invalid one, else 0 or the first key's error.
+    int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded);
     // The record's placement taken from display units and degrees into scene units and radians.
     static void ToInternalUnits(SAttributes& record);
 
@@ -172,11 +174,15 @@ private:
     int32_t GatherChildren(C3dObject* object);
     void MergeAttributes(const SAttributes& other);
     void ReadGeometry(C3dObject* object, SGeomData& entry, SAttributes& record);
+    // The entry's placement into the record's vectors (rotations in degrees), every mark set.
+    static void EntryToAttributes(const SGeomData& entry, SAttributes& record);
     void CommitPlacement(uint32_t field, bool hasText);
     void WriteTextFields();
     void ShowTriState(CImElement* check, int32_t state);
     void ShowRole();
     void ShowPage1();
+    // The pending action and the geometry table dropped.
+    void Drop_();
 
     uint32_t m_Flags = kLinkFrame;
     SAttributes m_Attrs;

@@ -63,16 +63,6 @@ protected:
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_TRUE(dialog->Visible());
     }
-    // A press on the field, then its whole text selected as a double click would.
-    void Click(uint32_t field)
-    {
-        CElement* element = dialog->Fields().Field(field);
-        ASSERT_NE(element, nullptr);
-        CElement* hit = nullptr;
-        CPlatformData data;
-        ASSERT_EQ(element->TButton()(element, hit, C2iVector(3, 3), data), kErrNone);
-        dialog->Edit(field)->SetSelection(0, 32000);
-    }
     void TypeInto(uint32_t field, const char* text)
     {
         ASSERT_NO_FATAL_FAILURE(Click(field));
@@ -376,6 +366,29 @@ TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
     ExpectNear(World(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
 }
 
+TEST_F(EditObjAttrsTest, UnderAutoKeyOkKeysWhatChangedAndRedoKeysItAgain)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    Doc().Clock().SetAutoKey(true);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackOrigin), 1u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackRotation), 0u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackScale), 0u);
+    // Undone with the editor's word of a later plain opening, redone with the word of the edit.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_NEAR(Origin(ball).x, 10 * T::kSceneUnits, 1e-9);
+    EXPECT_EQ(dialog->Flags(), T::kLinkFrame);
+    Doc().Clock().SetAutoKey(false);
+}
+
 TEST_F(EditObjAttrsTest, ARotationTurnsTheObjectAboutItsOrigin)
 {
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
@@ -442,6 +455,24 @@ TEST_F(EditObjAttrsTest, OkIsOneUndoStepThatRedoesAndCancelChangesNothing)
     EXPECT_NE(b->Flags() & T::kShownAsBox, 0u);
     EXPECT_EQ(Doc().Clock().CurrentScaledTime(), time);
     ASSERT_EQ(Doc().UndoRing().Clear(), 0);
+}
+
+TEST_F(EditObjAttrsTest, APressInTheDocumentWindowClosesItWithoutKeepingTheChanges)
+{
+    C3dObject* ball = AddSphere(C3dVector(1, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "512"));
+    Press("hidden check");
+    CPlatformData press;
+    EXPECT_EQ(window->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_EQ(dialog->PendingAction(), nullptr);
+    ExpectNear(World(ball), C3dVector(1, 0, 0));
+    EXPECT_EQ(ball->Flags2() & T::kHiddenBit, 0u);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
 }
 
 TEST_F(EditObjAttrsTest, ReturnAndEscapeCloseThroughTheKeyDispatch)
