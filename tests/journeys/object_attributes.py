@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The object attributes editor on a new sphere, from the Edit menu: a name and an x origin typed and
-its OK button (the sphere moves, the saved scene holds the name, one Control+Z takes both back and
-Control+Y brings them again), typing thrown away with its Cancel button and with Escape, then with a
+its OK button (the sphere moves, one Control+Z takes it back and Control+Y brings it again, then the
+saved scene holds the name), typing thrown away with its Cancel button and with Escape, then with a
 second sphere and Select All the name and "origin x" fields empty because the spheres differ there;
 the menus still answer afterwards."""
 
@@ -36,8 +36,13 @@ def gone(j, dialog, what):
     j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10, what)
 
 
+# The caret of a focused empty field is one thin line; text is far more ink.
+CARET_INK = 20
+
+
 def ink(j, dialog, field):
-    """The dark pixels inside a field of the dialog: text shows as ink, an empty field has none."""
+    """The dark pixels inside a field of the dialog: text shows as ink, an empty field at most its
+    caret."""
     x, y, width, height = field
     data = j.pixels(dialog.x + x, dialog.y + y, width, height)
     return sum(1 for i in range(0, len(data), 4) if max(data[i], data[i + 1], data[i + 2]) < 96)
@@ -49,13 +54,12 @@ def object_attributes(j):
     folder = os.path.join(j.work, "attributes")
     os.makedirs(folder)
     first = os.path.join(folder, "ok.qv5")
-    undone = os.path.join(folder, "undone.qv5")
     cancelled = os.path.join(folder, "cancelled.qv5")
 
     # The name field has the focus with its text selected: typing replaces it; Tab goes on to
     # "origin x", whose 200 display units move the sphere with its origin.
     dialog = open_attributes(j)
-    j.check(ink(j, dialog, NAME_FIELD) > 10, "the name field shows the sphere's name")
+    j.check(ink(j, dialog, NAME_FIELD) > 2 * CARET_INK, "the name field shows the sphere's name")
     j.screenshot("attributes-open")
     j.type("Pebble")
     j.key("Tab")
@@ -67,24 +71,24 @@ def object_attributes(j):
     j.wait_changed(view, sphere, 10, "OK moves the sphere")
     moved = j.wait_still(view)
     j.screenshot("attributes-applied")
-    j.check(b"Pebble" in telmo.save_as(j, first), "the saved scene holds the typed name")
-
     j.key("ctrl+z")
     j.wait_changed(view, moved, 10, "one Control+Z takes the change back")
     back = j.wait_still(view)
     j.check(back == sphere, "after Control+Z the view shows the sphere where it was")
-    j.check(b"Pebble" not in telmo.save_as(j, undone), "and the scene saved then has its old name")
     j.key("ctrl+y")
     j.wait_changed(view, back, 10, "Control+Y applies the change again")
     again = j.wait_still(view)
     j.check(again == moved, "after Control+Y the sphere is where OK put it")
+    # Saving empties the undo ring, so the scene is saved once the steps were walked.
+    j.check(b"Pebble" in telmo.save_as(j, first), "the saved scene holds the typed name")
+    again = j.wait_still(view)
 
     # Typing thrown away with the Cancel button and with Escape: the view and the scene stay.
     for close in ("cancel button", "Escape"):
         dialog = open_attributes(j)
         j.type("Stone")
         j.key("Tab")
-        j.type("-900")
+        j.type("7777")
         telmo.settle(j, dialog)
         if close == "Escape":
             j.key("Escape")
@@ -101,7 +105,7 @@ def object_attributes(j):
     j.wait_still(view)
     dialog = open_attributes(j)
     j.screenshot("attributes-two-spheres")
-    j.check(ink(j, dialog, NAME_FIELD) == 0, "with two spheres of different names the name field is empty")
+    j.check(ink(j, dialog, NAME_FIELD) < CARET_INK, "with two spheres of different names the name field is empty")
     j.check(ink(j, dialog, ORIGIN_X_FIELD) == 0, "and so is origin x, where they differ")
     j.key("Escape")
     gone(j, dialog, "Escape closes it")
