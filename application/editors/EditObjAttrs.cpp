@@ -148,6 +148,7 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kTransferLabelName, nullptr, m_transferLabel); r != kErrNone)
         return r;
+    // The frame text names the link frame, the only frame offered so far: it takes no press.
     CElement* frameText = nullptr;
     if (const int32_t r = FindAndBindElement("hierarchy text", frameText, nullptr, nullptr, nullptr);
         r != kErrNone)
@@ -266,12 +267,12 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
                 Axis(moved, axis) += value - Axis(typed, axis);
             }
             other[axis] += shift;
-            WriteFieldValue(Edit((origin ? kOffsetX : kOriginX) + uint32_t(axis)), other[axis]);
-            static_cast<void>(Edit((origin ? kOffsetX : kOriginX) + uint32_t(axis))->Redraw(false));
-        } else {
-            m_Flags |= kAfterStatesMissing;
-            if (changed)
-                m_Flags |= origin ? kPositionChanged | kOriginOffsetChanged : kOriginOffsetChanged;
+            CTextEdit* moved = Edit((origin ? kOffsetX : kOriginX) + uint32_t(axis));
+            if (other.Same(axis))
+                WriteFieldValue(moved, other[axis]);
+            static_cast<void>(moved->Redraw(false));
+        } else if (changed) {
+            m_Flags |= origin ? kPositionChanged | kOriginOffsetChanged : kOriginOffsetChanged;
         }
         for (uint32_t i = 0; i < m_Geometry.Count(); ++i)
             Axis(origin ? m_Geometry[i].m_Origin : m_Geometry[i].m_Offset, axis) = value;
@@ -469,19 +470,6 @@ int32_t CEditObjAttrs::Apply()
     }
     if (keyAdded)
         static_cast<void>(window->PostAddedKey());
-    // What the gathered after-states left out is read back from the objects.
-    if ((m_Flags & kAfterStatesMissing) != 0) {
-        m_Flags &= ~kAfterStatesMissing;
-        for (uint32_t i = 0; i < m_pAction->Count(); ++i) {
-            if (m_pAction->At(i).m_bAfterValid != 0)
-                continue;
-            SAttributes after;
-            ReadAttributes(after, m_pAction->At(i).m_pObject);
-            SGeomData ignored;
-            ReadGeometry(m_pAction->At(i).m_pObject, ignored, after);
-            static_cast<void>(m_pAction->SetAfter(i, after));
-        }
-    }
     m_pAction->SetEditorFlags(m_Flags);
     m_pAction->StoreTime();
     CAttributesAction* action = m_pAction;

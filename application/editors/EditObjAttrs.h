@@ -40,7 +40,6 @@ public:
     static constexpr uint32_t kRotationChanged = 0x4;
     static constexpr uint32_t kSizeChanged = 0x8;
     static constexpr uint32_t kLinkFrame = 0x400;
-    static constexpr uint32_t kAfterStatesMissing = 0x1000;
 
     // Object flag bits the editor reads and writes. First word: locked, box, origin shown; second:
     // hidden, the three roles, transfer off.

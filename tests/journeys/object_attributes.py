@@ -57,13 +57,13 @@ def object_attributes(j):
     cancelled = os.path.join(folder, "cancelled.qv5")
 
     # The name field has the focus with its text selected: typing replaces it; Tab goes on to
-    # "origin x", whose 200 display units move the sphere with its origin.
+    # "origin x", whose 30 display units (about three scene units) move the sphere with its origin.
     dialog = open_attributes(j)
     j.check(ink(j, dialog, NAME_FIELD) > 2 * CARET_INK, "the name field shows the sphere's name")
     j.screenshot("attributes-open")
     j.type("Pebble")
     j.key("Tab")
-    j.type("200")
+    j.type("30")
     telmo.settle(j, dialog)
     j.screenshot("attributes-typed")
     j.click(dialog.x + OK_BUTTON[0], dialog.y + OK_BUTTON[1])

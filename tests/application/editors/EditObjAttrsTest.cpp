@@ -475,6 +475,21 @@ TEST_F(EditObjAttrsTest, APressInTheDocumentWindowClosesItWithoutKeepingTheChang
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
 }
 
+TEST_F(EditObjAttrsTest, TheDocumentWindowsOpenMessageOpensItOnce)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", 1);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    EXPECT_EQ(Text(T::kObjectName), "ball");
+    // Asked again while open: nothing is gathered again and no level added.
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    EXPECT_EQ(dialog->GatheredCount(), 1u);
+}
+
 TEST_F(EditObjAttrsTest, ReturnAndEscapeCloseThroughTheKeyDispatch)
 {
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);

@@ -174,8 +174,9 @@ TEST_F(AttributesScreenshot, TwoSpheresShowTheirMixedNameAndOriginAndNoRole)
 
     const CiRect face = dialog->Destination();
     EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu);
-    // Empty name and "origin x", "origin y" shared (0), every role shown plain, the frame named.
-    EXPECT_EQ(Ink(dialog->Fields().Field(CEditObjAttrs::kObjectName), shot), 0);
+    // Empty name (the focused field shows only its caret) and "origin x", "origin y" shared (0),
+    // every role shown plain, the frame named.
+    EXPECT_LT(Ink(dialog->Fields().Field(CEditObjAttrs::kObjectName), shot), 20);
     EXPECT_EQ(Ink(dialog->Fields().Field(CEditObjAttrs::kOriginX), shot), 0);
     EXPECT_GT(Ink(dialog->Fields().Field(CEditObjAttrs::kOriginY), shot), 5);
     for (int32_t role = 0; role < 4; ++role) {
