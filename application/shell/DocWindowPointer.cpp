@@ -5,6 +5,7 @@
 #include "application/editing/CameraAction.h"
 #include "application/editing/ManipulationObject.h"
 #include "application/editing/NOPAction.h"
+#include "application/editors/EditObjAttrs.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/objects/3dGroup.h"
@@ -158,6 +159,14 @@ int32_t CDocWindow::HandleButtonDown(CPlatformData* data)
 {
     if (data == nullptr)
         return kTaken;
+    // A press beside the open attributes editor closes it without keeping its changes.
+    CEditObjAttrs* editor = CEditObjAttrs::Current();
+    if (editor != nullptr && editor->Visible() && CmdFunction() != nullptr
+        && editor->Level() == CmdFunction()->ModalityLevel()) {
+        editor->Cancel();
+        static_cast<void>(editor->Hide());
+        return kTaken;
+    }
     if (!PreviewAtModality()) {
         PelixBeep_();
         return kTaken;

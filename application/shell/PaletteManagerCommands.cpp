@@ -519,7 +519,11 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         if (window != nullptr && window->Document().SelectedList().Count() != 0
             && window->Document().SelectedList()[0]->IsCamera())
             return OpenModal(m_pEditCamera, Code("ecam"));
-        return OpenModal(m_pEditObjAttrs, code);
+        if (m_pEditObjAttrs == nullptr)
+            return kErrNotHandled;
+        if (const int32_t r = m_pEditObjAttrs->EnsureSetUp(); r != kErrNone)
+            return r;
+        return Done(m_pEditObjAttrs->Open());
     case Code("aset"):
         if (m_pEditTime == nullptr)
             return kErrNotHandled;

@@ -1,11 +1,15 @@
 // The object editors on a real (virtual) display over a shown document window: the 3D transformation
-// dialog after 1200 was typed into "rotate y", and the family popup at the pointer over a sphere of
-// family 5. The captures land in screenshots/ of the build folder; without a display the tests skip.
+// dialog after 1200 was typed into "rotate y", the family popup at the pointer over a sphere of
+// family 5, and the attributes editor over two spheres of different names and x origins. The captures land in
+// screenshots/ of the build folder; without a display the tests skip.
 #include "application/editors/Edit3dTrans.h"
 #include "application/editors/EditFamily.h"
+#include "application/editors/EditObjAttrs.h"
 
 #include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/TextEdit.h"
+#include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
@@ -79,6 +83,23 @@ protected:
     }
 };
 
+class AttributesScreenshot : public EditorsScreenshot<CEditObjAttrs> {
+protected:
+    AttributesScreenshot()
+        : EditorsScreenshot("editobjattrs.dat")
+    {
+    }
+    int32_t Ink(CElement* element, const shottest::CCapture& shot) const
+    {
+        const CiRect at = OnDesktop(element);
+        int32_t ink = 0;
+        for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
+            for (int32_t x = at.left + 2; x < at.right - 2; ++x)
+                ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
+        return ink;
+    }
+};
+
 } // namespace
 
 TEST_F(TransformationScreenshot, RotateYHeldTo999)
@@ -135,5 +156,35 @@ TEST_F(FamilyScreenshot, ThePopupAtThePointerFramesFamily5)
     // The colour well shows family 5's colour.
     const CiRect well = OnDesktop(dialog->ColourWell());
     EXPECT_EQ(shot.Pixel(well.left + well.Width() / 2, well.top + well.Height() / 2), 0xFFDCA2D0u);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(AttributesScreenshot, TwoSpheresShowTheirMixedNameAndOriginAndNoRole)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1);
+    a->SetName("first");
+    b->SetName("second");
+    static_cast<void>(a->SetFlags2(CEditObjAttrs::kPositiveBit, true));
+    Select({a, b});
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->Open(), 0);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    const CiRect face = dialog->Destination();
+    EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu);
+    // Empty name (the focused field shows only its caret) and "origin x", "origin y" shared (0),
+    // every role shown plain, the frame named.
+    EXPECT_LT(Ink(dialog->Fields().Field(CEditObjAttrs::kObjectName), shot), 20);
+    EXPECT_EQ(Ink(dialog->Fields().Field(CEditObjAttrs::kOriginX), shot), 0);
+    EXPECT_GT(Ink(dialog->Fields().Field(CEditObjAttrs::kOriginY), shot), 5);
+    for (int32_t role = 0; role < 4; ++role) {
+        const CiRect at = OnDesktop(dialog->RoleImage(role));
+        EXPECT_EQ(shot.Pixel(at.left + 4, at.top + 10), 0xFFB9C2CFu) << role;
+    }
+    CElement* frame = FindChildElement(dialog->HoElement(), "hierarchy text");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(Ink(frame, shot), 20);
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
 }

@@ -127,8 +127,11 @@ TEST_F(PaletteCommandsTest, MenuBarMessages)
     // A name the table does not know is not taken: nothing failed.
     EXPECT_EQ(manager->HandleUIMessage(Command("no such item", "menu bar")), kErrNone);
     EXPECT_EQ(Level(), 0);
-    // The object attributes editor has no window yet: nothing opens and nothing waits modally.
+    // The attributes row opens the object attributes editor modally; its cancel closes it again.
     EXPECT_EQ(manager->HandleUIMessage(Command("attibutes", "menu bar")), kErrNotHandled);
+    ASSERT_TRUE(manager->EditObjAttrs()->Visible());
+    EXPECT_EQ(Level(), 1);
+    static_cast<void>(manager->EditObjAttrs()->HandleUIMessage(Command("cancel", CEditObjAttrs::kTree)));
     EXPECT_FALSE(manager->EditObjAttrs()->Visible());
     EXPECT_EQ(Level(), 0);
     // The preferences open modally; Escape presses their cancel button and the level falls again.

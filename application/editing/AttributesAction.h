@@ -1,0 +1,46 @@
+// The object attributes editor's undo step: per edited object its attribute record before and after
+// the edit (display units and degrees, as the editor shows them), written back through the editor.
+// The editor's flag word of the edit is set while a redo writes, and the clock does not move.
+#pragma once
+
+#include "application/editing/UndoableAction.h"
+#include "application/editors/EditObjAttrs.h"
+#include "framework/foundation/DynTable.h"
+
+#include <cstdint>
+
+class C3dObject;
+
+class CAttributesAction : public CUndoableAction {
+public:
+    struct ActionRecord {
+        C3dObject* m_pObject = nullptr;
+        CEditObjAttrs::SAttributes m_before;
+        CEditObjAttrs::SAttributes m_after;
+        uint8_t m_bAfterValid = 0;
+    };
+
+    CAttributesAction() = default;
+    ~CAttributesAction() override { m_bValid = 0; }
+
+    // Without after: appended, index not written. With after: inserted after the last entry of
+    // after (first when it holds none); an object already held from there on adds nothing (0, index
+    // not written). 0, or 9.
+    [[nodiscard]] int32_t AddObject(C3dObject* object, const CEditObjAttrs::SAttributes& before,
+        C3dObject* after = nullptr, uint32_t* index = nullptr);
+    // 0; 6 when there is no such entry.
+    [[nodiscard]] int32_t SetAfter(uint32_t index, const CEditObjAttrs::SAttributes& after);
+    void SetEditorFlags(uint32_t flags) { m_nEditorFlags = flags; }
+    uint32_t EditorFlags() const { return m_nEditorFlags; }
+    uint32_t Count() const { return m_records.Count(); }
+    const ActionRecord& At(uint32_t index) const { return m_records[index]; }
+
+    // Every object back to its before-state, or (undone) to its after-state: 6 at the first entry
+    // whose after-state was never set, 16 without the editor, else the first write's error.
+    [[nodiscard]] int32_t Undo() override;
+    [[nodiscard]] int32_t Redo() override;
+
+private:
+    CDynTable<ActionRecord> m_records {CDynParms(0, 32)};
+    uint32_t m_nEditorFlags = 0;
+};

@@ -1,0 +1,568 @@
+// The object attributes editor on its built "editobjattrs.dat" over a document window with spheres:
+// its set-up and menus, mixed values shown and left alone, the placement fields and their ranges and
+// steps, "ok" as one undo step that redoes, "cancel", Return and Escape through the key dispatch, the
+// look of the checks on the window's surface, and the undo action on its own.
+#include "application/editors/EditObjAttrs.h"
+
+#include "application/editing/AttributesAction.h"
+#include "application/scene/document/Selection.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/Math.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/editors/DamagedInterfaceFile.h"
+#include "tests/application/editors/EditorOnDocumentFixture.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = CEditObjAttrs;
+
+C3dVector Origin(C3dObject* object)
+{
+    C3dVector at;
+    object->LinkPosition(at);
+    return at;
+}
+
+C3dVector Angles(C3dObject* object)
+{
+    C3dVector angles;
+    object->LinkRotation(angles);
+    return angles;
+}
+
+class EditObjAttrsTest : public EditorOnDocumentTest<CEditObjAttrs> {
+protected:
+    EditObjAttrsTest()
+        : EditorOnDocumentTest("editobjattrs.dat")
+    {
+    }
+    void SetUp() override
+    {
+        EditorOnDocumentTest::SetUp();
+        dialog->SetDocWindow(window.get());
+    }
+    void Open()
+    {
+        ASSERT_EQ(dialog->EnsureSetUp(), 0);
+        ASSERT_EQ(dialog->Open(), 0);
+        ASSERT_TRUE(dialog->Visible());
+    }
+    void TypeInto(uint32_t field, const char* text)
+    {
+        ASSERT_NO_FATAL_FAILURE(Click(field));
+        Type(text);
+    }
+    // A press on a control of the dialog, through its procedure.
+    void Press(const char* name)
+    {
+        CElement* element = FindChildElement(dialog->HoElement(), name);
+        ASSERT_NE(element, nullptr) << name;
+        ASSERT_NE(element->TButton(), nullptr) << name;
+        CElement* hit = nullptr;
+        CPlatformData data;
+        static_cast<void>(element->TButton()(element, hit, C2iVector(2, 2), data));
+    }
+    std::string Text(uint32_t field) { return TextOf(dialog->Edit(field)); }
+    // 0 off, 1 on, 2 mixed, as the check shows it.
+    static int32_t Shown(const CImElement* check)
+    {
+        if (check->ImOpacity() == 0.0f)
+            return 0;
+        uint8_t shared = 0;
+        uint8_t local = 0;
+        return check->Image() == check->IxImage()->Image(0, shared, local) ? 1 : 2;
+    }
+    int32_t ShownRole() const
+    {
+        int32_t shown = -1;
+        for (int32_t i = 0; i < 4; ++i)
+            if (dialog->RoleImage(i)->ImOpacity() != 0.0f) {
+                EXPECT_EQ(shown, -1) << "two roles shown";
+                shown = i;
+            }
+        return shown;
+    }
+    // The pixel (0xRRGGBB) of the dialog's window at a point of an element.
+    uint32_t PixelOf(CElement* element, int32_t x, int32_t y) const
+    {
+        CArgbSurface* surface = px::WinSurface(dialog->DestWindow());
+        EXPECT_NE(surface, nullptr);
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        const C2iVector origin = dialog->Destination().TopLeft();
+        return surface ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu : 0;
+    }
+    int32_t Ok() { return dialog->HandleUIMessage(Own("ok")); }
+};
+
+} // namespace
+
+TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
+{
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    CElement* root = dialog->HoElement();
+    EXPECT_EQ(FindChildElement(root, "ok")->TButton(), &ImageButtonProc);
+    EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
+    for (const char* name :
+        {"tab 1", "neutral check", "positive check", "negative check", "intersect check", "hidden check",
+            "locked check", "show as box check", "show origin check", "transfer check", "constrain lock"}) {
+        CElement* element = FindChildElement(root, name);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_EQ(element->TButton(), &ClickProc) << name;
+    }
+    for (const char* name : {"tab 2", "tab 3", "transfer negative", "hierarchy text"}) {
+        CElement* element = FindChildElement(root, name);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_EQ(element->TButton(), nullptr) << name;
+    }
+    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount);
+    for (uint32_t i = 0; i < T::kFieldCount; ++i) {
+        SCOPED_TRACE(T::FieldName(i));
+        EXPECT_STREQ(dialog->Fields().Field(i)->Name(), T::FieldName(i));
+        EXPECT_EQ(dialog->Fields().Field(i)->TKey(), &CEditorFrame::TextFieldKey);
+        EXPECT_EQ(dialog->Edit(i)->m_flags, i == T::kObjectName ? 0u : uint32_t(CTextEdit::kNumeric));
+    }
+    EXPECT_EQ(dialog->Edit(T::kObjectName)->m_maxLength, T::kNameLength + 1);
+    // The three popup menus of the file.
+    for (const int32_t number : {1200, 1201, 333}) {
+        CMenu* menu = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(file, number, menu, 0), 0) << number;
+        EXPECT_NE(menu, nullptr) << number;
+        delete menu;
+    }
+}
+
+TEST_F(EditObjAttrsTest, AFieldMissingFromTheFileFailsTheSetUp)
+{
+    CDamagedInterfaceFile files;
+    const std::unique_ptr<CResourceEnv> damaged = files.Build("editobjattrs", "\"size z\"", "\"size q\"");
+    ASSERT_NE(damaged, nullptr);
+    CEditObjAttrs broken(&cf, damaged.get());
+    EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
+    EXPECT_FALSE(broken.IsSetUp());
+}
+
+TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
+{
+    C3dObject* a = AddSphere(C3dVector(1, 2, 3), 1.0);
+    C3dObject* b = AddSphere(C3dVector(1, 5, 3), 1.0);
+    a->SetName("A");
+    b->SetName("B");
+    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
+    static_cast<void>(a->SetFlags2(T::kPositiveBit, true));
+    static_cast<void>(a->SetFlags(C3dObject::kLocked, true));
+    static_cast<void>(b->SetFlags(C3dObject::kLocked, true));
+    ASSERT_NO_FATAL_FAILURE(Select({a}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Text(T::kObjectName), "A");
+    EXPECT_TRUE(dialog->Edit(T::kObjectName)->HasFocus());
+    EXPECT_TRUE(AllSelected(dialog->Edit(T::kObjectName)));
+    EXPECT_EQ(Text(T::kOriginX), "10.24");
+    EXPECT_EQ(Text(T::kOriginY), "20.48");
+    EXPECT_EQ(Text(T::kOffsetY), "20.48");
+    EXPECT_EQ(Text(T::kRotateX), "0");
+    EXPECT_EQ(ShownRole(), int32_t(T::kPositive));
+    EXPECT_EQ(Shown(dialog->Check(T::kHiddenCheck)), 1);
+    EXPECT_EQ(Shown(dialog->Check(T::kBoxCheck)), 0);
+    EXPECT_EQ(Shown(dialog->LockCheck()), 1);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dialog->GatheredCount(), 2u);
+    EXPECT_EQ(Text(T::kObjectName), "");
+    EXPECT_EQ(Text(T::kOriginX), "10.24");
+    EXPECT_EQ(Text(T::kOriginY), "");
+    EXPECT_EQ(Text(T::kOriginZ), "30.72");
+    EXPECT_EQ(ShownRole(), -1);
+    EXPECT_EQ(Shown(dialog->Check(T::kHiddenCheck)), 2);
+    EXPECT_EQ(Shown(dialog->Check(T::kLockedCheck)), 1);
+    // The transfer switch only for a negative object.
+    EXPECT_FALSE(dialog->Check(T::kTransferCheck)->Visible());
+    Press("negative check");
+    EXPECT_EQ(ShownRole(), int32_t(T::kNegative));
+    EXPECT_TRUE(dialog->Check(T::kTransferCheck)->Visible());
+    Press("neutral check");
+    EXPECT_FALSE(dialog->Check(T::kTransferCheck)->Visible());
+}
+
+TEST_F(EditObjAttrsTest, OkKeepsEachMixedValueAndWritesWhatWasSet)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(0, 1, 0), 1.0);
+    C3dObject* c = AddSphere(C3dVector(0, 2, 0), 1.0);
+    a->SetName("A");
+    b->SetName("B");
+    c->SetName("A");
+    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
+    static_cast<void>(b->SetFlags2(T::kNegativeBit, true));
+    ASSERT_NO_FATAL_FAILURE(Select({a, b, c}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Text(T::kObjectName), "");
+    Press("locked check");
+    EXPECT_EQ(Shown(dialog->Check(T::kLockedCheck)), 1);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_STREQ(a->Name(), "A");
+    EXPECT_STREQ(b->Name(), "B");
+    EXPECT_STREQ(c->Name(), "A");
+    // Hidden and the role were mixed: each kept; the lock was set on all.
+    EXPECT_NE(a->Flags2() & T::kHiddenBit, 0u);
+    EXPECT_EQ(b->Flags2() & T::kHiddenBit, 0u);
+    EXPECT_EQ(a->Flags2() & T::kNegativeBit, 0u);
+    EXPECT_NE(b->Flags2() & T::kNegativeBit, 0u);
+    for (C3dObject* o : {a, b, c})
+        EXPECT_NE(o->Flags() & C3dObject::kLocked, 0u);
+    // The y values differed and stayed.
+    EXPECT_NEAR(Origin(b).y, 1, 1e-9);
+    EXPECT_NEAR(Origin(c).y, 2, 1e-9);
+}
+
+TEST_F(EditObjAttrsTest, ARoleChosenIsWrittenToAllAndNegativeWithoutTransferSetsItsBit)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(3, 0, 0), 1.0);
+    static_cast<void>(a->SetFlags2(T::kIntersectBit, true));
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("positive check");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    for (C3dObject* o : {a, b})
+        EXPECT_EQ(o->Flags2() & (T::kPositiveBit | T::kNegativeBit | T::kIntersectBit), T::kPositiveBit);
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("negative check");
+    EXPECT_EQ(Shown(dialog->Check(T::kTransferCheck)), 1);
+    Press("transfer check");
+    EXPECT_EQ(Shown(dialog->Check(T::kTransferCheck)), 0);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    for (C3dObject* o : {a, b}) {
+        EXPECT_NE(o->Flags2() & T::kNegativeBit, 0u);
+        EXPECT_NE(o->Flags2() & T::kNoTransferBit, 0u);
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("positive check");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    for (C3dObject* o : {a, b})
+        EXPECT_EQ(o->Flags2() & (T::kNegativeBit | T::kNoTransferBit), 0u);
+}
+
+TEST_F(EditObjAttrsTest, ASelectedChildComesOnceAfterItsParentAndAnUnselectedOneIsWalkedThrough)
+{
+    C3dObject* parent = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* middle = AddSphere(C3dVector(1, 0, 0), 1.0);
+    C3dObject* grandchild = AddSphere(C3dVector(2, 0, 0), 1.0);
+    C3dObject* other = AddSphere(C3dVector(5, 0, 0), 1.0);
+    ASSERT_EQ(middle->LinkTo(parent, false, false), 0);
+    ASSERT_EQ(grandchild->LinkTo(middle, false, false), 0);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_NO_FATAL_FAILURE(Select({grandchild, other, parent}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(dialog->GatheredCount(), 3u);
+    EXPECT_EQ(dialog->Gathered(0), other);
+    EXPECT_EQ(dialog->Gathered(1), parent);
+    EXPECT_EQ(dialog->Gathered(2), grandchild);
+    ASSERT_NE(dialog->PendingAction(), nullptr);
+    EXPECT_EQ(dialog->PendingAction()->Count(), 3u);
+}
+
+TEST_F(EditObjAttrsTest, NearlyEqualValuesShareAFieldAndFartherOnesAreLeftAlone)
+{
+    const double unit = T::kSceneUnits;
+    C3dObject* a = AddSphere(C3dVector(1 * unit, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(1.000005 * unit, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Text(T::kOriginX), "1");
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    b->SetLinkPosition(C3dVector(1.0001 * unit, 0, 0), false);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Text(T::kOriginX), "");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeY, "20.48"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_NEAR(Origin(a).x, 1 * unit, 1e-12);
+    EXPECT_NEAR(Origin(b).x, 1.0001 * unit, 1e-12);
+    C3dVector size;
+    b->Size(size);
+    EXPECT_NEAR(size.y, 2, 1e-6);
+}
+
+TEST_F(EditObjAttrsTest, TypedValuesAreHeldToTheirRangesAndTheCommandStepsAreDisplayUnits)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const struct {
+        uint32_t field;
+        const char* typed;
+        const char* shown;
+        uint32_t beeps;
+    } typed[] = {{T::kSizeX, "200000", "102400", 1}, {T::kRotateZ, "-1000", "-999", 1},
+        {T::kOriginY, "-102401", "-102400", 1}, {T::kOffsetZ, "512", "512", 0}};
+    for (const auto& row : typed) {
+        SCOPED_TRACE(row.typed);
+        const uint32_t beeps = px::BeepCount();
+        ASSERT_NO_FATAL_FAILURE(TypeInto(row.field, row.typed));
+        EXPECT_EQ(Text(row.field), row.shown);
+        EXPECT_EQ(px::BeepCount(), beeps + row.beeps);
+    }
+    // Command 2, Shift 1, Option 4.
+    const struct {
+        uint32_t field;
+        uint32_t held;
+        const char* shown;
+    } steps[] = {{T::kSizeX, 2 | 1, "10.24"}, {T::kSizeY, 2, "5.12"}, {T::kOffsetX, 2 | 4, "0.08"},
+        {T::kOffsetY, 2 | 4 | 1, "2.56"}, {T::kRotateX, 2 | 1, "10"}, {T::kOriginX, 2 | 1, "10"}};
+    for (const auto& row : steps) {
+        SCOPED_TRACE(row.shown);
+        ASSERT_NO_FATAL_FAILURE(TypeInto(row.field, "0"));
+        Key(SDLK_UP, nullptr, row.held);
+        EXPECT_EQ(Text(row.field), row.shown);
+    }
+    // A name longer than the limit is cut with a beep.
+    const uint32_t beeps = px::BeepCount();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kObjectName, "abcdefghijklmnopqrstuvwxyzabcdefghij"));
+    EXPECT_EQ(Text(T::kObjectName).size(), size_t(T::kNameLength));
+    EXPECT_GT(px::BeepCount(), beeps);
+}
+
+TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "5"));
+    EXPECT_EQ(Text(T::kOffsetX), "5");
+    EXPECT_NE(dialog->Flags() & T::kPositionChanged, 0u);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    ExpectNear(World(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
+    ExpectNear(Origin(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("constrain lock");
+    EXPECT_FALSE(dialog->OriginLock());
+    EXPECT_EQ(Shown(dialog->LockCheck()), 0);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "15"));
+    EXPECT_EQ(Text(T::kOffsetX), "5");
+    EXPECT_EQ(dialog->Flags() & (T::kPositionChanged | T::kOriginOffsetChanged),
+        T::kPositionChanged | T::kOriginOffsetChanged);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    ExpectNear(Origin(ball), C3dVector(15 * T::kSceneUnits, 0, 0));
+    ExpectNear(World(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
+}
+
+TEST_F(EditObjAttrsTest, UnderAutoKeyOkKeysWhatChangedAndRedoKeysItAgain)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    Doc().Clock().SetAutoKey(true);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackOrigin), 1u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackRotation), 0u);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackScale), 0u);
+    // Undone with the editor's word of a later plain opening, redone with the word of the edit.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_NEAR(Origin(ball).x, 10 * T::kSceneUnits, 1e-9);
+    EXPECT_EQ(dialog->Flags(), T::kLinkFrame);
+    Doc().Clock().SetAutoKey(false);
+}
+
+TEST_F(EditObjAttrsTest, ARotationTurnsTheObjectAboutItsOrigin)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("constrain lock");
+    // The origin 10 units beside the object.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "102.4"));
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateY, "90"));
+    EXPECT_EQ(Text(T::kOffsetX), "102.40");
+    EXPECT_EQ(Text(T::kOffsetZ), "102.40");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    const C3dVector at = World(ball);
+    EXPECT_NEAR(at.x, 10, 1e-5);
+    EXPECT_NEAR(at.z, 10, 1e-5);
+    EXPECT_NEAR(Angles(ball).y, double(CMath::pir_) / 2, 1e-6);
+}
+
+TEST_F(EditObjAttrsTest, OkIsOneUndoStepThatRedoesAndCancelChangesNothing)
+{
+    C3dObject* a = AddSphere(C3dVector(1, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
+    a->SetName("first");
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    const double time = Doc().Clock().CurrentScaledTime();
+
+    // Cancel: every value typed and set is dropped.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kObjectName, "renamed"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetY, "1024"));
+    Press("show as box check");
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_EQ(dialog->PendingAction(), nullptr);
+    EXPECT_STREQ(a->Name(), "first");
+    ExpectNear(World(a), C3dVector(1, 0, 0));
+    ExpectNear(World(b), C3dVector(2, 0, 0));
+    EXPECT_EQ(a->Flags() & T::kShownAsBox, 0u);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetY, "1024"));
+    Press("show as box check");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    ExpectNear(World(a), C3dVector(1, 100, 0));
+    ExpectNear(World(b), C3dVector(2, 100, 0));
+    EXPECT_NE(b->Flags() & T::kShownAsBox, 0u);
+    ASSERT_NE(Doc().UndoRing().TopAction(), top);
+    const auto* action = dynamic_cast<const CAttributesAction*>(Doc().UndoRing().TopAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->EditorFlags() & T::kLinkFrame, T::kLinkFrame);
+
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ExpectNear(World(a), C3dVector(1, 0, 0));
+    ExpectNear(World(b), C3dVector(2, 0, 0));
+    EXPECT_EQ(b->Flags() & T::kShownAsBox, 0u);
+    EXPECT_STREQ(a->Name(), "first");
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    ExpectNear(World(a), C3dVector(1, 100, 0));
+    EXPECT_NE(b->Flags() & T::kShownAsBox, 0u);
+    EXPECT_EQ(Doc().Clock().CurrentScaledTime(), time);
+    ASSERT_EQ(Doc().UndoRing().Clear(), 0);
+}
+
+TEST_F(EditObjAttrsTest, APressInTheDocumentWindowClosesItWithoutKeepingTheChanges)
+{
+    C3dObject* ball = AddSphere(C3dVector(1, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "512"));
+    Press("hidden check");
+    CPlatformData press;
+    EXPECT_EQ(window->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_EQ(dialog->PendingAction(), nullptr);
+    ExpectNear(World(ball), C3dVector(1, 0, 0));
+    EXPECT_EQ(ball->Flags2() & T::kHiddenBit, 0u);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+}
+
+TEST_F(EditObjAttrsTest, TheDocumentWindowsOpenMessageOpensItOnce)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", 1);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    EXPECT_EQ(Text(T::kObjectName), "ball");
+    // Asked again while open: nothing is gathered again and no level added.
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    EXPECT_EQ(dialog->GatheredCount(), 1u);
+}
+
+TEST_F(EditObjAttrsTest, ReturnAndEscapeCloseThroughTheKeyDispatch)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const struct {
+        SDL_Keycode key;
+        const char* name;
+    } rows[] = {{SDLK_ESCAPE, "ball"}, {SDLK_RETURN, "kept"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        Key(SDLK_BACKSPACE);
+        Type("kept");
+        Key(row.key);
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_EQ(cf.ModalityLevel(), 0);
+        EXPECT_STREQ(ball->Name(), row.name);
+    }
+}
+
+TEST_F(EditObjAttrsTest, TheChecksShowTheirLooksOnTheSurface)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(1, 0, 0), 1.0);
+    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
+    static_cast<void>(a->SetFlags(C3dObject::kLocked, true));
+    static_cast<void>(b->SetFlags(C3dObject::kLocked, true));
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(dialog->Repaint(nullptr));
+    // Plain, lit and mixed fills of the pictures.
+    EXPECT_EQ(PixelOf(dialog->Check(T::kBoxCheck), 4, 10), 0xB9C2CFu);
+    EXPECT_EQ(PixelOf(dialog->Check(T::kLockedCheck), 4, 10), 0x7FA7D8u);
+    EXPECT_EQ(PixelOf(dialog->Check(T::kHiddenCheck), 4, 10), 0xC9D3DFu);
+    EXPECT_EQ(PixelOf(dialog->RoleImage(T::kNeutral), 4, 10), 0x7FA7D8u);
+}
+
+// The undo action on its own: records, after-states and unit conversion.
+TEST_F(EditObjAttrsTest, TheActionInsertsAfterItsObjectAndConvertsDisplayUnits)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* c = AddSphere(C3dVector(0, 0, 0), 1.0);
+    T::SAttributes record;
+    dialog->ReadAttributes(record, a);
+    record.m_Origin = CTEVector(C3dVector(10.24, 0, 0));
+    record.m_Offset = CTEVector(C3dVector(10.24, 0, 0));
+    record.m_Rotation = CTEVector(C3dVector(0, 90, 0));
+    record.m_Size = CTEVector(C3dVector(10.24, 10.24, 10.24));
+    auto* action = new CAttributesAction;
+    ASSERT_EQ(action->AddObject(a, record), 0);
+    ASSERT_EQ(action->AddObject(b, record), 0);
+    uint32_t index = 99;
+    ASSERT_EQ(action->AddObject(c, record, a, &index), 0);
+    EXPECT_EQ(index, 1u);
+    index = 99;
+    ASSERT_EQ(action->AddObject(b, record, a, &index), 0);
+    EXPECT_EQ(index, 99u);
+    EXPECT_EQ(action->AddObject(c, record, c, &index), 0);
+    EXPECT_EQ(action->Count(), 3u);
+    ASSERT_EQ(action->AddObject(c, record, b, &index), 0);
+    EXPECT_EQ(index, 3u);
+    ASSERT_EQ(action->AddObject(a, record, nullptr, &index), 0);
+    EXPECT_EQ(action->Count(), 5u);
+    EXPECT_EQ(action->SetAfter(5, record), kErrNotFound);
+    ASSERT_EQ(action->SetAfter(0, record), 0);
+    // Undo writes the before-states: 10.24 display units are one scene unit, 90 degrees a quarter.
+    ASSERT_EQ(action->Undo(), 0);
+    ExpectNear(Origin(a), C3dVector(1, 0, 0));
+    EXPECT_NEAR(Angles(a).y, double(CMath::pir_) / 2, 1e-6);
+    ExpectNear(World(a), C3dVector(1, 0, 0));
+    // Redo stops at the first entry whose after-state was never set.
+    action->SetUndone(true);
+    EXPECT_EQ(action->Redo(), kErrNotFound);
+    delete action;
+}
