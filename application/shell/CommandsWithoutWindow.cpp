@@ -8,7 +8,6 @@ namespace {
 
 const uint32_t kCommands[] = {
     FourCharCode("attr"), // Edit > Object Attributes: the object attributes editor
-    FourCharCode("ecam"), // the control palette's camera button: the camera editor
     FourCharCode("aset"), // Scene > Animation Setup
     FourCharCode("time"), // Scene > Time Room, and the time palette's time room button
     FourCharCode("skyl"), // Scene > Sky Lab, and the sky and fog palette's sky lab button
