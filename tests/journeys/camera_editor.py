@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The camera editor on a new sphere: a double-click on the control palette's camera control opens
 it with "origin x" focused; Tab walks to "field of view", a typed 20 and its OK button narrow the
-view, and the scene saved afterwards holds the new field of view; opened again, a typed 90 thrown
-away with its Cancel button and with Escape leaves the view as it was; one undo takes the camera back
-to its first view; the menus still answer, and Control+Q asks about the changed scene."""
+view, and one undo takes the camera back to its first view. Done again and saved, the file holds the
+new field of view; a typed 90 thrown away with the editor's Cancel button and with Escape leaves the
+view as it was and the scene unchanged: the menus still answer and Control+Q ends the program
+without asking."""
 
 import os
 import struct
@@ -23,15 +24,24 @@ PI_SINGLE = struct.unpack("f", struct.pack("f", 3.14159265))[0]
 
 
 def open_editor(j, control):
-    """A double-click on the camera control: the editor's window once it is drawn."""
+    """A double-click on the camera control: the editor's window once it is drawn. Under a window
+    manager the first click on the palette may only reach the window manager (after another window
+    had the focus), so a second double-click follows when nothing opens."""
     known = {w.xid for w in j.windows() if w.viewable}
     j.move(control.x + CAMERA_CONTROL[0], control.y + CAMERA_CONTROL[1])
+
+    def editor():
+        return next((w for w in j.windows() if w.viewable and w.xid not in known and w.width > 200), None)
+
     j.xdotool("click", "--repeat", "2", "--delay", "90", "1")
-    editor = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
-                                      and w.width > 200), None), 10,
-                        "a double-click on the camera control opens the camera editor")
-    telmo.settle(j, editor)
-    return editor
+    try:
+        shown = j.wait_for(editor, 5, "a double-click on the camera control opens the camera editor")
+    except journey.JourneyFailure:
+        j.log("the first double-click opened nothing; double-clicking again")
+        j.xdotool("click", "--repeat", "2", "--delay", "90", "1")
+        shown = j.wait_for(editor, 10, "a second double-click on the camera control opens the camera editor")
+    telmo.settle(j, shown)
+    return shown
 
 
 def type_field_of_view(j, value):
@@ -43,26 +53,39 @@ def gone(j, window, what):
     j.wait_for(lambda: not any(w.xid == window.xid and w.viewable for w in j.windows()), 10, what)
 
 
+def apply_field_of_view(j, control, value, shot=None):
+    """The editor opened, the value typed into "field of view", its OK button pressed."""
+    editor = open_editor(j, control)
+    if shot:
+        # The dialog's 340 x 336 pixels and its shadow.
+        j.check(340 <= editor.width <= 348 and 336 <= editor.height <= 344,
+                "the camera editor is 340 x 336 and its shadow (got %dx%d)" % (editor.width, editor.height))
+        j.screenshot(shot)
+    type_field_of_view(j, value)
+    telmo.settle(j, editor)
+    if shot:
+        j.screenshot(shot + "-typed")
+    j.click(editor.x + EDITOR_OK[0], editor.y + EDITOR_OK[1])
+    gone(j, editor, "OK closes the camera editor")
+
+
 def camera_editor(j):
     shown, _ = telmo.start_with_sphere(j)
     control = shown["Control"]
     view = telmo.view_rect(shown)
     start = j.wait_still(view)
 
-    # OK: the narrower lens shows the sphere larger.
-    editor = open_editor(j, control)
-    j.check(editor.width == 340 and editor.height == 336,
-            "the camera editor is 340 x 336 (got %dx%d)" % (editor.width, editor.height))
-    j.screenshot("camera-editor")
-    type_field_of_view(j, "20")
-    telmo.settle(j, editor)
-    j.screenshot("camera-editor-typed")
-    j.click(editor.x + EDITOR_OK[0], editor.y + EDITOR_OK[1])
-    gone(j, editor, "OK closes the camera editor")
+    # OK: the narrower lens shows the sphere larger; one undo step takes the camera back.
+    apply_field_of_view(j, control, "20", shot="camera-editor")
     j.wait_changed(view, start, 10, "the view changes with the new field of view")
     narrowed = j.wait_still(view)
     j.screenshot("camera-editor-applied")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*view) == start, 10, "one undo brings the first view back")
 
+    # Once more, then saved: the file holds the camera's new field of view.
+    apply_field_of_view(j, control, "20")
+    j.wait_for(lambda: j.pixels(*view) == narrowed, 10, "OK narrows the view again")
     target = os.path.join(j.base, "camera.qv5")
     saved = telmo.save_as(j, target)
     angle = PI_SINGLE * 20 * 0.005555555555555556
@@ -79,13 +102,11 @@ def camera_editor(j):
         else:
             j.key("Escape")
         gone(j, editor, "%s closes the camera editor" % close)
-        j.check(j.wait_still(view) == narrowed, "after %s the view is as OK left it" % close)
+        j.check(j.wait_still(view) == narrowed, "after %s the view is as it was" % close)
 
-    # One undo step takes the camera back.
-    j.key("ctrl+z")
-    j.wait_for(lambda: j.pixels(*view) == start, 10, "one undo brings the first view back")
     telmo.menu_still_answers(j, 0, "the camera editor")
-    telmo.quit_without_saving(j, "the changed scene")
+    # Nothing changed since the save: Control+Q ends the program without asking.
+    j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the program at once")
 
 
 journey.run(camera_editor)
