@@ -83,16 +83,6 @@ protected:
         ASSERT_EQ(dialog->Open(), kErrNotHandled);
         ASSERT_TRUE(dialog->Visible());
     }
-    // A press on the field, then its whole text selected as a double click would.
-    void Click(uint32_t field)
-    {
-        CElement* element = dialog->Fields().Field(field);
-        ASSERT_NE(element, nullptr);
-        CElement* hit = nullptr;
-        CPlatformData data;
-        ASSERT_EQ(element->TButton()(element, hit, C2iVector(3, 3), data), kErrNone);
-        dialog->Edit(field)->SetSelection(0, 32000);
-    }
     void TypeInto(uint32_t field, const char* text)
     {
         ASSERT_NO_FATAL_FAILURE(Click(field));

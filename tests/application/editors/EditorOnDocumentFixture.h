@@ -5,6 +5,8 @@
 
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/WindowOnDocumentFixture.h"
 
@@ -41,6 +43,16 @@ protected:
             const SDL_Keycode key = *c == '.' ? SDLK_PERIOD : *c == '-' ? SDLK_MINUS : SDL_Keycode(*c);
             Key(key, one);
         }
+    }
+    // A press on the field, then its whole text selected as a double click would.
+    void Click(uint32_t field)
+    {
+        CElement* element = dialog->Fields().Field(field);
+        ASSERT_NE(element, nullptr);
+        CElement* hit = nullptr;
+        CPlatformData data;
+        ASSERT_EQ(element->TButton()(element, hit, C2iVector(3, 3), data), kErrNone);
+        dialog->Edit(field)->SetSelection(0, 32000);
     }
     // The field's whole text is selected.
     static bool AllSelected(CTextEdit* edit)
