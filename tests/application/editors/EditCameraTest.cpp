@@ -17,6 +17,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
@@ -349,6 +350,8 @@ TEST_F(EditCameraTest, TheDirectorsModesChooseTheOriginAndOkWritesThemWithoutAnU
     EXPECT_FALSE(dialog->Lock());
     C3dBox scene;
     scene.SetEmpty();
+    CHolder hold(&Doc().ObjectTable());
+    ASSERT_TRUE(hold.IsHeld());
     for (uint32_t i = 0; i < Doc().ObjectTable().Count(); ++i)
         if (C3dObject* object = TableObjectAt(Doc().ObjectTable(), i); object && !object->IsCamera())
             ExtendBoxByBox(scene, object->WorldBounds());
