@@ -168,7 +168,5 @@ float CEdit3dTrans::ArrowStep(const CElement* field, bool shift, bool option, bo
     const int32_t index = field ? IndexOfName(kFieldNames, field->Name()) : -1;
     if (!command || index < int32_t(kOffsetX) || index > int32_t(kOffsetZ))
         return CEditorFrame::ArrowStep(field, shift, option, command);
-    if (shift)
-        return option ? 2.56f : 10.24f;
-    return option ? 0.08f : 5.12f;
+    return DisplayUnitStep(shift, option);
 }

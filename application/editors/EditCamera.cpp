@@ -1,13 +1,624 @@
 #include "application/editors/EditCamera.h"
 
+#include "application/dialogs/DialogSupport.h"
+#include "application/editing/CameraAction.h"
+#include "application/math/34Matrix.h"
+#include "application/math/3dQuaternion.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/scene/document/3dDocument.h"
+#include "application/scene/document/Selection.h"
+#include "application/scene/document/TableObjects.h"
+#include "application/scene/objects/3dPath.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr const char* kFieldNames[CEditCamera::kFieldCount] = {"origin x", "origin y", "origin z", "offset x",
+    "offset y", "offset z", "rotate x", "rotate y", "rotate z", "field of view", "pan v", "pan h", "scale"};
+constexpr const char* kModeNames[CEditCamera::kModeCount]
+    = {"trackball check", "center check", "tripod check", "free check"};
+constexpr const char* kCheckNames[CEditCamera::kCheckCount]
+    = {"hidden check", "locked check", "show origin check"};
+constexpr const char* kLockName = "constrain lock";
+constexpr const char* kObjectName = "object name";
+constexpr const char* kDisabledName = "disabled";
+constexpr const char* kModesGrayedName = "flags grayed 1";
+constexpr const char* kControlPalette = "control palette";
+
+struct SRange {
+    double low;
+    double high;
+};
+constexpr SRange kPlacementRange {-99999, 99999};
+constexpr SRange kRotateRange {-999, 999};
+constexpr SRange kFieldOfViewRange {1, 180};
+constexpr SRange kPanRange {-99999, 99999};
+constexpr SRange kScaleRange {1, 1000};
+
+SRange RangeOf(uint32_t field)
+{
+    if (field <= CEditCamera::kOffsetZ)
+        return kPlacementRange;
+    if (field <= CEditCamera::kRotateZ)
+        return kRotateRange;
+    if (field == CEditCamera::kFieldOfView)
+        return kFieldOfViewRange;
+    return field == CEditCamera::kScale ? kScaleRange : kPanRange;
+}
+
+// Smaller moves are no change: the fields show two decimals at most.
+constexpr double kLeastChange = 0.00001;
+// Position and origin nearer than this in every coordinate leave nothing to orbit.
+constexpr double kSamePoint = 1e-10;
+constexpr double kPercent = 100;
+constexpr double kPercentFactor = 0.01;
+constexpr double kHalfTurnDegrees = 180;
+constexpr double kDegreeFraction = 0.005555555555555556;
+// Lifts a field of view read back through the single-precision pi onto its whole degree.
+constexpr double kFieldOfViewLift = 0.0001;
+
+// The pivot bits of a camera's first flag word, one per mode, and the orbit bit of every mode but
+// free.
+constexpr uint32_t kModeFlags[CEditCamera::kModeCount]
+    = {CDocWindow::kPivotScene, CDocWindow::kPivotSelection, CDocWindow::kPivotOwn, CDocWindow::kPivotFree};
+
+// The camera's pitch, heading and bank in the fields' angles (x, y, z) as a rotation matrix.
+C34Matrix AnglesMatrix(const double* degrees)
+{
+    C34Matrix m;
+    m.SetFromEulerAngles(C3dVector(degrees[0] * CEditCamera::kFromDegrees,
+        degrees[1] * CEditCamera::kFromDegrees, degrees[2] * CEditCamera::kFromDegrees));
+    return m;
+}
+
+C3dVector Scaled(const C3dVector& v, double factor)
+{
+    return C3dVector(v.x * factor, v.y * factor, v.z * factor);
+}
+
+// The centre of a box that grew, else fallback (an empty box has no centre).
+C3dVector CentreOr(const C3dBox& box, const C3dVector& fallback)
+{
+    return box.IsEmpty() ? fallback : Scaled(box.Centre(), CEditCamera::kToDisplay);
+}
+
+} // namespace
+
+const char* CEditCamera::FieldName(uint32_t field)
+{
+    return NameAt(kFieldNames, field);
+}
+
+const char* CEditCamera::ModeName(int32_t mode)
+{
+    return mode >= 0 ? NameAt(kModeNames, uint32_t(mode)) : nullptr;
+}
+
+const char* CEditCamera::CheckName(uint32_t check)
+{
+    return NameAt(kCheckNames, check);
+}
 
 CEditCamera::CEditCamera(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
-    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+    : CEditorFrame(cmdFunction, resEnv, kTree)
 {
 }
 
-int32_t CEditCamera::SetupElements(CResourceEnv*)
+int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
 {
+    if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
+        return r;
+    for (uint32_t i = 0; i < kModeCount; ++i)
+        if (const int32_t r = FindAndBindAs(*this, kModeNames[i], ClickProc, m_modes[i]); r != kErrNone)
+            return r;
+    for (uint32_t i = 0; i < kCheckCount; ++i)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], ClickProc, m_checks[i]); r != kErrNone)
+            return r;
+    if (const int32_t r = FindAndBindAs(*this, kLockName, ClickProc, m_lockElement); r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindAs(*this, kObjectName, nullptr, m_nameElement); r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement(kDisabledName, m_disabled, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement(kModesGrayedName, m_modesGrayed, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement(kFieldNames[kOriginX], m_originX, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    return SetUpTextFields(kFieldNames, kFieldCount);
+}
+
+int32_t CEditCamera::SetSource(bool sceneCamera)
+{
+    m_sourceScene = sceneCamera;
+    return Fill();
+}
+
+int32_t CEditCamera::Open()
+{
+    EnterWithFocus(m_originX);
+    return kErrNotHandled;
+}
+
+int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
+{
+    if (IsOpenMessage(message)) {
+        // Open already: a second level would outlive the one closing.
+        if (Visible()) {
+            ToFront();
+            return kErrNotHandled;
+        }
+        if (const int32_t r = EnsureSetUp(); r != kErrNone)
+            return r;
+        const bool fromControlPalette = SameText(message.m_group, kControlPalette);
+        // A camera that cannot be read still shows what the record holds.
+        static_cast<void>(SetSource(!fromControlPalette));
+        if (!fromControlPalette)
+            MoveNearPointer();
+        EnterByMessage(0);
+        FocusTextField(ActiveField() ? ActiveField() : m_originX);
+        return kErrNotHandled;
+    }
+    return CEditorFrame::HandleUIMessage(message);
+}
+
+int32_t CEditCamera::Fill()
+{
+    m_docWindow = m_givenWindow ? m_givenWindow : CurrentDocWindow();
+    m_changeBits = 0;
+    m_camera = nullptr;
+    if (!m_docWindow)
+        return kErrNotFound;
+    C3dDocument& document = m_docWindow->Document();
+    C3dCamera* scene = document.StandardCamera(C3dDocument::kPerspective);
+    C3dCamera* view = document.ActiveCamera();
+    m_camera = m_sourceScene ? scene : view;
+    if (!m_camera)
+        return kErrNotFound;
+    m_sceneCamera = m_camera == scene;
+    m_director = !m_sceneCamera && m_camera == document.StandardCamera(C3dDocument::kDirector);
+    const int32_t read = ReadCamera(*m_camera);
+
+    char special[256] = {};
+    if (m_docWindow->SpecialObjectNameOf(m_camera, special) == kErrNone) {
+        std::snprintf(m_name, sizeof m_name, "%s", special);
+    } else {
+        if (!m_camera->Name() || !*m_camera->Name())
+            static_cast<void>(m_docWindow->NameNewObject(m_camera));
+        std::snprintf(m_name, sizeof m_name, "%s", m_camera->Name() ? m_camera->Name() : "");
+    }
+    const uint32_t flags = m_camera->Flags();
+    m_record.checks[kHiddenCheck] = m_camera->IsShown() ? 0 : 1;
+    m_record.checks[kLockedCheck] = (flags & C3dObject::kLocked) != 0 ? 1 : 0;
+    m_record.checks[kShowOriginCheck] = (flags & kShowOriginFlag) != 0 ? 1 : 0;
+    m_record.mode = kFree;
+    if (m_director)
+        for (int32_t mode = 0; mode < kModeCount; ++mode)
+            if ((flags & kModeFlags[mode]) != 0) {
+                m_record.mode = mode;
+                break;
+            }
+    m_automaticOrigin = m_record.mode == kTrackball || m_record.mode == kCenter;
+    const C3dVector& origin = m_memories[m_record.mode];
+    m_record.values[kOriginX] = origin.x;
+    m_record.values[kOriginY] = origin.y;
+    m_record.values[kOriginZ] = origin.z;
+    m_snapshot = m_record;
+    RefreshControls(true);
+    return read;
+}
+
+int32_t CEditCamera::ReadCamera(C3dCamera& camera)
+{
+    C3dVector origin;
+    C3dVector position;
+    camera.LinkPosition(origin);
+    camera.WorldPosition(position);
+    origin = Scaled(origin, kToDisplay);
+    position = Scaled(position, kToDisplay);
+    const C3dVector* parts[] = {&origin, &position};
+    for (uint32_t p = 0; p < 2; ++p) {
+        m_record.values[p * 3] = parts[p]->x;
+        m_record.values[p * 3 + 1] = parts[p]->y;
+        m_record.values[p * 3 + 2] = parts[p]->z;
+    }
+    m_record.values[kRotateX] = camera.Pitch() * kToDegrees;
+    m_record.values[kRotateY] = camera.Heading() * kToDegrees;
+    m_record.values[kRotateZ] = camera.Bank() * -kToDegrees;
+    m_record.values[kFieldOfView]
+        = camera.FieldOfView() * kHalfTurnDegrees / double(CMath::pir_) + kFieldOfViewLift;
+    const C2iVector image = m_docWindow->ImageSize();
+    m_record.values[kPanH] = std::trunc(camera.PanX() * image.x);
+    m_record.values[kPanV] = std::trunc(camera.PanY() * image.y);
+    m_record.values[kScale] = kPercent / camera.ZoomX();
+
+    // The scene's centre and the selection's, cameras left out; without either the origin stays.
+    C3dBox all;
+    C3dBox selected;
+    all.SetEmpty();
+    selected.SetEmpty();
+    C3dObjectSpoolTable& table = m_docWindow->Document().ObjectTable();
+    int32_t result = kErrNone;
+    {
+        CHolder hold(&table);
+        if (!hold.IsHeld()) {
+            result = kErrMemory;
+        } else {
+            for (uint32_t i = 0; i < table.Count(); ++i) {
+                C3dObject* object = TableObjectAt(table, i);
+                if (!object || object->IsCamera())
+                    continue;
+                ExtendBoxByBox(all, object->WorldBounds());
+                if (object->IsSelected())
+                    ExtendBoxByBox(selected, object->WorldBounds());
+            }
+        }
+    }
+    m_memories[kTrackball] = CentreOr(all, origin);
+    m_memories[kCenter] = CentreOr(selected, origin);
+    m_memories[kTripod] = position;
+    m_memories[kFree] = origin;
+    return result;
+}
+
+void CEditCamera::RefreshControls(bool refill)
+{
+    static_cast<void>(SetElementText(m_nameElement, m_name, 1, -1));
+    SetCameraMode(m_record.mode, false);
+    for (uint32_t i = 0; i < kCheckCount; ++i)
+        ShowToggle(m_checks[i], m_record.checks[i] != 0);
+    UpdateLock(true);
+    EnableFields(kOffsetX, kOffsetZ, !(m_sceneCamera && Constrained() && m_lock != 0));
+    if (refill)
+        WriteFields(kOriginX, kScale);
+    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !Constrained());
+    EnableFields(kRotateX, kRotateZ, !m_camera || !m_camera->TrackObject());
+    ShowVeil(m_modesGrayed, !m_director);
+    ShowVeil(m_disabled, !m_sceneCamera);
+    if (CHoElement* root = HoElement())
+        static_cast<void>(root->Invalidated(1));
+}
+
+void CEditCamera::SetCameraMode(int32_t mode, bool redraw)
+{
+    if (mode < 0 || mode >= kModeCount)
+        return;
+    for (CImElement* check : m_modes)
+        ShowToggle(check, false);
+    m_memories[m_record.mode]
+        = C3dVector(m_record.values[kOriginX], m_record.values[kOriginY], m_record.values[kOriginZ]);
+    if (!m_sceneCamera) {
+        m_record.mode = mode;
+        ShowToggle(m_modes[mode], true);
+        m_automaticOrigin = mode == kTrackball || mode == kCenter;
+    }
+    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !Constrained());
+    const C3dVector& origin = m_memories[m_record.mode];
+    m_record.values[kOriginX] = origin.x;
+    m_record.values[kOriginY] = origin.y;
+    m_record.values[kOriginZ] = origin.z;
+    WriteFields(kOriginX, kOriginZ);
+    if (!m_sceneCamera)
+        UpdateLock(redraw);
+}
+
+void CEditCamera::UpdateLock(bool redraw)
+{
+    const int32_t mode = m_record.mode;
+    m_lockEditable = mode == kFree && (m_sceneCamera || m_director);
+    m_lock = mode == kTripod || mode == kFree ? 1 : 0;
+    if (redraw)
+        ShowToggle(m_lockElement, m_lock != 0);
+}
+
+int32_t CEditCamera::CommitTextField(const char* name)
+{
+    const int32_t index = IndexOfName(kFieldNames, name);
+    if (index < 0)
+        return kErrGeneric;
+    const uint32_t field = uint32_t(index);
+    CTextEdit* edit = Edit(field);
+    const SRange range = RangeOf(field);
+    const double value = ClampTypedValue(edit, range.low, range.high);
+    if (field <= kOffsetZ) {
+        MovePlacement(field, value);
+    } else if (field <= kRotateZ) {
+        TurnCamera(field, value);
+    } else if (field == kPanV || field == kPanH) {
+        m_record.values[field] = std::trunc(value);
+    } else {
+        m_record.values[field] = value;
+    }
     return kErrNone;
+}
+
+void CEditCamera::MovePlacement(uint32_t field, double value)
+{
+    const bool origin = field <= kOriginZ;
+    const uint32_t axis = field % 3;
+    const uint32_t other = origin ? kOffsetX + axis : kOriginX + axis;
+    const double moved = value - m_record.values[field];
+    const bool changed = std::fabs(moved) >= kLeastChange;
+    m_record.values[field] = value;
+    if (m_lock == 0) {
+        if (changed)
+            m_changeBits |= origin ? kChangedLocation | kChangedOrigin : kChangedOrigin;
+        return;
+    }
+    if (changed)
+        m_changeBits |= kChangedLocation;
+    m_record.values[other] += moved;
+    WriteField(other);
+}
+
+void CEditCamera::TurnCamera(uint32_t field, double value)
+{
+    double* angles = &m_record.values[kRotateX];
+    const uint32_t axis = field - kRotateX;
+    const bool changed = std::fabs(value - angles[axis]) >= kLeastChange;
+    const C3dVector origin(m_record.values[kOriginX], m_record.values[kOriginY], m_record.values[kOriginZ]);
+    const C3dVector position(m_record.values[kOffsetX], m_record.values[kOffsetY], m_record.values[kOffsetZ]);
+    const C3dVector offset(position.x - origin.x, position.y - origin.y, position.z - origin.z);
+    const bool apart = std::fabs(offset.x) > kSamePoint || std::fabs(offset.y) > kSamePoint
+        || std::fabs(offset.z) > kSamePoint;
+    if (m_record.mode == kFree && field != kRotateZ && apart) {
+        // The position orbits the origin: back through the old angles, forward through the new.
+        C3dVector unturned;
+        AnglesMatrix(angles).TransposedTransformVector(unturned, offset);
+        double turned[3] = {angles[0], angles[1], angles[2]};
+        turned[axis] = value;
+        C3dVector moved;
+        AnglesMatrix(turned).TransformPoint(unturned, moved);
+        m_record.values[kOffsetX] = origin.x + moved.x;
+        m_record.values[kOffsetY] = origin.y + moved.y;
+        m_record.values[kOffsetZ] = origin.z + moved.z;
+        angles[axis] = value;
+        if (changed)
+            m_changeBits |= kChangedAngles;
+        WriteFields(kOffsetX, kOffsetZ);
+        return;
+    }
+    angles[axis] = value;
+    if (changed)
+        m_changeBits |= field == kRotateZ ? kChangedBank : kChangedAngles;
+}
+
+int32_t CEditCamera::HandleCommand(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    if (const int32_t mode = IndexOfName(kModeNames, name); mode >= 0) {
+        // The modes are the director's: the other cameras' row lies under its veil.
+        if (m_director)
+            SetCameraMode(mode, true);
+        return kErrNotHandled;
+    }
+    if (const int32_t check = IndexOfName(kCheckNames, name); check >= 0) {
+        if (m_sceneCamera) {
+            uint8_t& value = m_record.checks[check];
+            value = value ? 0 : 1;
+            ShowToggle(m_checks[check], value != 0);
+        }
+        return kErrNotHandled;
+    }
+    if (SameText(name, kLockName)) {
+        if (m_lockEditable) {
+            m_lock = m_lock ? 0 : 1;
+            ShowToggle(m_lockElement, m_lock != 0);
+            EnableFields(kOffsetX, kOffsetZ, !(m_lock != 0 && m_sceneCamera && Constrained()));
+        }
+        return kErrNotHandled;
+    }
+    return kErrNone;
+}
+
+int32_t CEditCamera::Apply()
+{
+    C3dCamera* camera = m_camera;
+    CDocWindow* window = m_docWindow;
+    if (!camera || !window)
+        return kErrNotFound;
+    std::unique_ptr<CCameraAction> action;
+    if (!m_director) {
+        action = std::make_unique<CCameraAction>(camera);
+        if (!action->IsValid())
+            return kErrMemory;
+    }
+    if (m_sceneCamera) {
+        if (const int32_t r = ApplyToSceneCamera(*camera); r != kErrNone)
+            return r;
+        m_camera = nullptr;
+    } else {
+        if (m_director) {
+            camera->SetFlags(CDocWindow::kPivotBits, false);
+            camera->SetFlags(kModeFlags[m_record.mode], true);
+            if (m_record.mode != kFree)
+                camera->SetFlags(CDocWindow::kPivotOrbit, true);
+        }
+        WriteCamera(*camera);
+    }
+    int32_t result = kErrNone;
+    if (action) {
+        static_cast<void>(action->Save());
+        result = window->Document().UndoRing().Push(action.release());
+    }
+    window->SetChanged(true, true);
+    window->PostObjInfoChanged(CDocWindow::kInfoCamera, true);
+    if (IsPreviewScreenVisible())
+        static_cast<void>(UpdatePreviewScreenFrustum());
+    return result;
+}
+
+int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
+{
+    C3dDocument& document = m_docWindow->Document();
+    z3dCAnimManager& clock = document.Clock();
+    const bool autoKey = clock.AutoKey();
+    const double time = clock.CurrentScaledTime();
+    camera.SetPendingChanges(0);
+    if (autoKey)
+        clock.ExtendDurationToCurrentTime();
+
+    camera.SetFlags(C3dObject::kLocked, m_record.checks[kLockedCheck] != 0);
+    camera.SetFlags(kShowOriginFlag, m_record.checks[kShowOriginCheck] != 0);
+    const bool hidden = m_record.checks[kHiddenCheck] != 0;
+    camera.SetShown(!hidden);
+    if (document.ActiveCamera() != &camera) {
+        if (hidden)
+            static_cast<void>(document.Selection().Remove(&camera));
+        camera.SetFlags2(kHiddenMark, hidden);
+        camera.SetFlags(C3dObject::kHidden, hidden);
+    }
+    if (const int32_t r = document.Selection().RebuildFromFlags(); r != kErrNone)
+        return r;
+
+    WriteCamera(camera);
+
+    if (!autoKey)
+        return kErrNone;
+    bool added = false;
+    const auto key = [&](int32_t track) {
+        bool changed = false;
+        const int32_t r = camera.AddKey(time, changed, track);
+        added = added || changed;
+        return r;
+    };
+    if ((m_changeBits & kChangedLocation) != 0 && (camera.Flags() & C3dObject::kFollowPath) == 0) {
+        if (camera.Timelines().TimelineAt(C3dObject::kTrackPathParameter))
+            static_cast<void>(camera.Timelines().DeleteTimeline(C3dObject::kTrackPathParameter));
+        if (const int32_t r = key(C3dObject::kTrackLocation); r != kErrNone)
+            return r;
+    }
+    if ((m_changeBits & kChangedOrigin) != 0)
+        if (const int32_t r = key(C3dObject::kTrackOrigin); r != kErrNone)
+            return r;
+    if ((m_changeBits & (kChangedAngles | kChangedBank)) != 0) {
+        camera.SetPendingChanges(0);
+        if ((m_changeBits & kChangedAngles) != 0)
+            camera.MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackOrientation));
+        if ((m_changeBits & kChangedBank) != 0)
+            camera.MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackBank));
+        bool changed = false;
+        if (const int32_t r = camera.KeyChanges(time, changed, true, false); r != kErrNone)
+            return r;
+        added = added || changed;
+        m_changeBits &= ~(kChangedAngles | kChangedBank);
+    }
+    const struct {
+        uint32_t field;
+        int32_t tracks[2];
+    } lens[] = {{kFieldOfView, {C3dCamera::kTrackFieldOfView, 0}},
+        {kScale, {C3dCamera::kTrackZoomX, C3dCamera::kTrackZoomY}}, {kPanV, {C3dCamera::kTrackPanY, 0}},
+        {kPanH, {C3dCamera::kTrackPanX, 0}}};
+    for (const auto& row : lens) {
+        if (m_record.values[row.field] == m_snapshot.values[row.field])
+            continue;
+        for (const int32_t track : row.tracks)
+            if (track != 0)
+                if (const int32_t r = key(track); r != kErrNone)
+                    return r;
+    }
+    if (added)
+        static_cast<void>(m_docWindow->PostAddedKey());
+    return kErrNone;
+}
+
+void CEditCamera::WriteCamera(C3dCamera& camera)
+{
+    const double* v = m_record.values;
+    CTransformation& placement = camera.Placement();
+    const uint32_t flags = camera.Flags();
+    if ((flags & C3dObject::kTurnWithPath) != 0)
+        placement.UpdateOffsetComps();
+    auto* path = dynamic_cast<C3dPath*>(camera.Parent());
+    if ((flags & C3dObject::kFollowPath) != 0 && path) {
+        // A camera on its path faces along it.
+        m_changeBits &= ~kChangedAngles;
+        C3dQuaternion along;
+        if (path->OrientationAt(camera.PathParameter(), along, false) == kErrNone) {
+            placement.OffsetComps().rotation = along;
+            placement.UpdateOffsetMatrix();
+        }
+    } else {
+        camera.SetOrientationAngles(v[kRotateX] * kFromDegrees, v[kRotateY] * kFromDegrees);
+        camera.UpdateOrientation();
+    }
+    camera.SetLinkPosition(Scaled(C3dVector(v[kOriginX], v[kOriginY], v[kOriginZ]), kFromDisplay), true);
+    camera.SetPosition(Scaled(C3dVector(v[kOffsetX], v[kOffsetY], v[kOffsetZ]), kFromDisplay), true);
+    camera.SetBank(v[kRotateZ] * -kFromDegrees);
+    camera.ApplyBank();
+    camera.SetFlags(C3dObject::kFrameBoxStale, true);
+
+    camera.SetFieldOfView(double(CMath::pir_) * v[kFieldOfView] * kDegreeFraction);
+    const C2iVector image = m_docWindow->ImageSize();
+    camera.SetPan(image.x > 0 ? v[kPanH] / image.x : 0.0, image.y > 0 ? v[kPanV] / image.y : 0.0);
+    const double zoom = 1 / (v[kScale] * kPercentFactor);
+    camera.SetZoom(zoom, zoom);
+    placement.Invalidate();
+    static_cast<void>(camera.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+    if (m_docWindow->Document().ActiveCamera() == &camera)
+        static_cast<void>(m_docWindow->UpdateCameraView());
+}
+
+float CEditCamera::ArrowStep(const CElement* field, bool shift, bool option, bool command) const
+{
+    const int32_t index = field ? IndexOfName(kFieldNames, field->Name()) : -1;
+    if (!command || index < int32_t(kOffsetX) || index > int32_t(kOffsetZ))
+        return CEditorFrame::ArrowStep(field, shift, option, command);
+    return DisplayUnitStep(shift, option);
+}
+
+void CEditCamera::WriteField(uint32_t field)
+{
+    if (CTextEdit* edit = Edit(field)) {
+        WriteFieldValue(edit, m_record.values[field]);
+        static_cast<void>(edit->Redraw(false));
+    }
+}
+
+void CEditCamera::WriteFields(uint32_t first, uint32_t last)
+{
+    for (uint32_t i = first; i <= last; ++i)
+        WriteField(i);
+}
+
+void CEditCamera::EnableFields(uint32_t first, uint32_t last, bool on)
+{
+    for (uint32_t i = first; i <= last; ++i)
+        if (CTextEdit* edit = Edit(i)) {
+            if (!on)
+                edit->Deactivate();
+            edit->Enable(on);
+        }
+}
+
+void CEditCamera::ShowVeil(CElement* veil, bool shown)
+{
+    if (veil)
+        static_cast<void>(shown ? veil->Show(1) : veil->Hide(1));
+}
+
+bool CEditCamera::Constrained() const
+{
+    return m_camera && (m_camera->Flags() & C3dObject::kFollowPath) != 0
+        && dynamic_cast<C3dPath*>(m_camera->Parent()) != nullptr;
 }

@@ -208,26 +208,6 @@ void CEditFamily::SelectCurrentFamily()
     ShowChosen_();
 }
 
-void CEditFamily::MoveNearPointer()
-{
-    CPlatform* platform = Platform();
-    if (!platform)
-        return;
-    const C2iVector pointer = platform->PointerLoc();
-    const CiRect desktop = platform->PelixDesktop();
-    const CiRect size = Destination();
-    C2iVector at(pointer.x + kPointerOffsetX, pointer.y + kPointerOffsetY);
-    if (at.x + size.Width() > desktop.right)
-        at.x = desktop.right - size.Width();
-    if (at.y + size.Height() > desktop.bottom)
-        at.y = desktop.bottom - size.Height();
-    if (at.x < desktop.left)
-        at.x = desktop.left;
-    if (at.y < desktop.top)
-        at.y = desktop.top;
-    MoveTo(at);
-}
-
 int32_t CEditFamily::HandleUIMessage(const CUIMessage& message)
 {
     if (message.m_kind == CUIMessage::kCommand && SameText(message.m_name, kOpenName)

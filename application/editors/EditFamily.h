@@ -34,9 +34,6 @@ public:
     static constexpr CExObject::EUserData kFamilyDatum = CExObject::kUser0;
     static constexpr CExObject::EUserData kColourDatum = CExObject::kUser1;
     static constexpr CExObject::EUserData kSelectedDatum = CExObject::kUser2;
-    // Where the popup's top left corner lies from the pointer.
-    static constexpr int32_t kPointerOffsetX = 15;
-    static constexpr int32_t kPointerOffsetY = 5;
     // The wait after opening before a held button makes the popup a press-drag-release one.
     static constexpr uint32_t kHoldTicks = 10;
     static constexpr uint32_t kWellGrey = 0x00C0C0C0;
@@ -72,8 +69,6 @@ public:
     // The first selected object's family (0 outside 0 to 24) is chosen; the well and the name field
     // show it.
     void SelectCurrentFamily();
-    // The top left corner to the pointer plus (15, 5), kept inside the desktop.
-    void MoveNearPointer();
     // While the button is held, the chiclet under the pointer is chosen; at the release the popup
     // closes and the chosen family goes to the selection. ApplyToSelection's result.
     int32_t TrackChicletDrag();

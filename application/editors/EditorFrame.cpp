@@ -13,6 +13,7 @@
 #include "framework/windowing/application/PlatformData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -200,6 +201,26 @@ void CEditorFrame::CloseDialog()
     Hide();
 }
 
+void CEditorFrame::MoveNearPointer()
+{
+    CPlatform* platform = CPlatform::Appl();
+    if (!platform)
+        return;
+    const C2iVector pointer = platform->PointerLoc();
+    const CiRect desktop = platform->PelixDesktop();
+    const CiRect size = Destination();
+    C2iVector at(pointer.x + kPointerOffsetX, pointer.y + kPointerOffsetY);
+    if (at.x + size.Width() > desktop.right)
+        at.x = desktop.right - size.Width();
+    if (at.y + size.Height() > desktop.bottom)
+        at.y = desktop.bottom - size.Height();
+    if (at.x < desktop.left)
+        at.x = desktop.left;
+    if (at.y < desktop.top)
+        at.y = desktop.top;
+    MoveTo(at);
+}
+
 bool CEditorFrame::IsOpenMessage(const CUIMessage& message) const
 {
     return IsOpenRequest(message, m_root);
@@ -207,7 +228,8 @@ bool CEditorFrame::IsOpenMessage(const CUIMessage& message) const
 
 double CEditorFrame::ClampTypedValue(CTextEdit* edit, double low, double high)
 {
-    const double value = std::clamp(m_typedValue, low, high);
+    // Not a number is held to the low bound.
+    const double value = std::isnan(m_typedValue) ? low : std::clamp(m_typedValue, low, high);
     if (value == m_typedValue)
         return value;
     m_typedValue = value;
@@ -221,6 +243,13 @@ double CEditorFrame::ClampTypedValue(CTextEdit* edit, double low, double high)
 float CEditorFrame::ArrowStep(const CElement*, bool shift, bool option, bool) const
 {
     return shift ? 10.0f : option ? 0.1f : 1.0f;
+}
+
+float CEditorFrame::DisplayUnitStep(bool shift, bool option)
+{
+    if (shift)
+        return option ? 2.56f : 10.24f;
+    return option ? 0.08f : 5.12f;
 }
 
 int32_t CEditorFrame::Apply()

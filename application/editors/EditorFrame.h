@@ -42,6 +42,10 @@ public:
     // has the name, else 0. The frame has no values: 1.
     virtual int32_t CommitTextField(const char* name);
 
+    // Where a dialog opened by a press puts its top left corner from the pointer.
+    static constexpr int32_t kPointerOffsetX = 15;
+    static constexpr int32_t kPointerOffsetY = 5;
+
     const char* Root() const { return m_root; }
     // The field last reached by Tab or by the pointer while its edit had the focus, or null.
     CElement* ActiveField() const { return m_fields.Current(); }
@@ -62,6 +66,8 @@ public:
     static int32_t TextFieldKey(CElement* self, CElement*& hit, CPlatformData& data);
     // The frame whose tree holds the element, or null.
     static CEditorFrame* FrameOf(const CElement* element);
+    // The top left corner to the pointer plus the offset, kept inside the desktop.
+    void MoveNearPointer();
     // Two decimals when the value has a fraction above 0.001 (as a float), else the whole number.
     static void WriteFieldValue(CTextEdit* edit, double value);
 
@@ -100,6 +106,9 @@ protected:
     double ClampTypedValue(CTextEdit* edit, double low, double high);
     // What Up and Down add in the field: Shift 10, else Option 0.1, else 1.
     virtual float ArrowStep(const CElement* field, bool shift, bool option, bool command) const;
+    // The Command steps of a length field in display units: half a scene unit, Shift one, Option a
+    // 128th, Option and Shift a quarter.
+    static float DisplayUnitStep(bool shift, bool option);
     // "ok": the edited values into the document; 0 or an error. The frame writes nothing.
     virtual int32_t Apply();
     // A command of the tree's group other than "ok" and "cancel": 0 when not taken.

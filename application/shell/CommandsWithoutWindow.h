@@ -7,7 +7,7 @@
 #include <span>
 
 // The four-character command codes of the table; also the codes of the palette buttons that open
-// one of these windows without a menu command of their own ('ecam', 'npic').
+// one of these windows without a menu command of their own (such as 'npic').
 std::span<const uint32_t> CommandsWithoutWindow();
 // Whether the command's window is not built yet.
 bool CommandWithoutWindow(uint32_t code);

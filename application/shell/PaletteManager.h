@@ -239,6 +239,7 @@ public:
     CObjMatPresets* ObjMatPresets() const { return m_pObjMatPresets; }
     CPictTextures* PictTextures() const { return m_pPictTextures; }
     CEditFamily* EditFamily() const { return m_pEditFamily; }
+    CEditCamera* EditCamera() const { return m_pEditCamera; }
     CTerrainEditor* TerrainEditor() const { return m_pTerrainEditor; }
     CColorPicker* ColorPicker() const { return m_pColorPicker; }
     CReportRender* ReportRender() const { return m_pReportRender; }
@@ -354,6 +355,9 @@ private:
     void DestroyAll_();
     int32_t OpenFile_(uint32_t file);
     void CloseFile_(uint32_t file);
+    // The camera editor on the scene camera (sceneCamera) or the view camera, shown modally; the
+    // set-up's error, else 26.
+    int32_t OpenCameraEditor_(bool sceneCamera);
     void SetDefaultWebLink_();
     // The links file read into the web links and the links menu filled; 0 or the first error (a
     // file not read leaves the menu as it is).

@@ -231,9 +231,8 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
                 return r;
             static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
         }
-        if (Is(group, "control palette") && Is(name, "edit camera")) {
-            return OpenModal(m_pEditCamera, Code("ecam"));
-        }
+        if (Is(group, "control palette") && Is(name, "edit camera"))
+            return OpenCameraEditor_(false);
         if (Is(group, "control palette") && Is(name, "render setup")) {
             if (m_pRenderSetup == nullptr)
                 return kErrNotHandled;
@@ -418,6 +417,23 @@ int32_t CPaletteManager::Save_(bool saveAs)
     return Done(r);
 }
 
+int32_t CPaletteManager::OpenCameraEditor_(bool sceneCamera)
+{
+    if (m_pEditCamera == nullptr)
+        return kErrNotHandled;
+    // Open already: it only comes to the front.
+    if (m_pEditCamera->Visible()) {
+        m_pEditCamera->ToFront();
+        return kErrNotHandled;
+    }
+    if (const int32_t r = m_pEditCamera->EnsureSetUp(); r != kErrNone)
+        return r;
+    m_pEditCamera->SetDocWindow(m_pDocWindow);
+    // A camera that cannot be read fully still shows what was filled.
+    static_cast<void>(m_pEditCamera->SetSource(sceneCamera));
+    return m_pEditCamera->Open();
+}
+
 int32_t CPaletteManager::Revert_()
 {
     if (m_pDocWindow == nullptr)
@@ -518,7 +534,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("attr"):
         if (window != nullptr && window->Document().SelectedList().Count() != 0
             && window->Document().SelectedList()[0]->IsCamera())
-            return OpenModal(m_pEditCamera, Code("ecam"));
+            return OpenCameraEditor_(true);
         if (m_pEditObjAttrs == nullptr)
             return kErrNotHandled;
         if (const int32_t r = m_pEditObjAttrs->EnsureSetUp(); r != kErrNone)

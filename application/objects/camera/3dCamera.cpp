@@ -187,7 +187,7 @@ void C3dCamera::PointAhead(C3dVector& out)
     m_placement.WorldMatrix().TransformPoint({0, 0, 2 * kBoxMax}, out);
 }
 
-void C3dCamera::ApplyBank_()
+void C3dCamera::ApplyBank()
 {
     m_placement.UpdateOwnComps();
     m_placement.OwnComps().rotation.SetAxisRotation(2, m_bank);
@@ -325,7 +325,7 @@ int32_t C3dCamera::EvaluateAt(double time, bool& changed, int32_t track)
     }
 
     if (evaluated(kTrackBank)) {
-        ApplyBank_();
+        ApplyBank();
         SetFlags(kFrameBoxStale, true);
         NotifyChange(NewChangeStamp(), kNoticePlacement);
     }
@@ -450,7 +450,7 @@ int32_t C3dCamera::ReadRecord(CMemBlock& block, uint32_t& offset)
         m_channelIds[c] = int32_t(Get32(part + kAtChannelIds + 4 * c, swap));
     offset += kCameraPartSize;
 
-    ApplyBank_();
+    ApplyBank();
 
     bool flat = false;
     for (const char* name : kFlatViewNames)

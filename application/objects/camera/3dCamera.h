@@ -244,9 +244,10 @@ public:
     // The stored entry of a channel, 0 when it has none; channel 0 to 6.
     int32_t ChannelId(int32_t channel) const { return m_channelIds[channel]; }
 
-private:
     // The own matrix's rotation becomes the roll by the bank about z.
-    void ApplyBank_();
+    void ApplyBank();
+
+private:
     // The camera's translation in its own matrix is zero.
     bool HasNoOwnOffset_() const;
 

@@ -1,8 +1,10 @@
 // The object editors on a real (virtual) display over a shown document window: the 3D transformation
 // dialog after 1200 was typed into "rotate y", the family popup at the pointer over a sphere of
-// family 5, and the attributes editor over two spheres of different names and x origins. The captures land in
-// screenshots/ of the build folder; without a display the tests skip.
+// family 5, the attributes editor over two spheres of different names and x origins, and the camera
+// editor on the new document's scene camera. The captures land in screenshots/ of the build folder;
+// without a display the tests skip.
 #include "application/editors/Edit3dTrans.h"
+#include "application/editors/EditCamera.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
 
@@ -100,6 +102,14 @@ protected:
     }
 };
 
+class CameraScreenshot : public EditorsScreenshot<CEditCamera> {
+protected:
+    CameraScreenshot()
+        : EditorsScreenshot("editcamera.dat")
+    {
+    }
+};
+
 } // namespace
 
 TEST_F(TransformationScreenshot, RotateYHeldTo999)
@@ -186,5 +196,33 @@ TEST_F(AttributesScreenshot, TwoSpheresShowTheirMixedNameAndOriginAndNoRole)
     CElement* frame = FindChildElement(dialog->HoElement(), "hierarchy text");
     ASSERT_NE(frame, nullptr);
     EXPECT_GT(Ink(frame, shot), 20);
+}
+
+TEST_F(CameraScreenshot, TheSceneCameraOfANewDocument)
+{
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->SetSource(true), 0);
+    ASSERT_EQ(dialog->Open(), kErrNotHandled);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    // The face; ink in the field of view's number and in the name; the lock lit, the hidden
+    // check plain.
+    const CiRect face = dialog->Destination();
+    EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu)
+        << std::hex << shot.Pixel(face.left + 4, face.top + 4);
+    for (const char* name : {"field of view", "object name", "offset y"}) {
+        const CiRect at = OnDesktop(FindChildElement(dialog->HoElement(), name));
+        int32_t ink = 0;
+        for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
+            for (int32_t x = at.left + 2; x < at.right - 2; ++x)
+                ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
+        EXPECT_GT(ink, 10) << name;
+    }
+    const CiRect lock = OnDesktop(FindChildElement(dialog->HoElement(), "constrain lock"));
+    EXPECT_EQ(shot.Pixel(lock.left + 6, lock.top + 11), 0xFF7FA7D8u)
+        << std::hex << shot.Pixel(lock.left + 6, lock.top + 11);
+    const CiRect hidden = OnDesktop(FindChildElement(dialog->HoElement(), "hidden check"));
+    EXPECT_EQ(shot.Pixel(hidden.left + 6, hidden.top + 11), 0xFFB9C2CFu);
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
 }

@@ -4,6 +4,7 @@
 #include "application/dialogs/Prefs.h"
 #include "application/dialogs/ReportRender.h"
 #include "application/dialogs/SaveChanges.h"
+#include "application/editors/EditCamera.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/materiallab/DTE2.h"
@@ -152,12 +153,28 @@ TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemK
         EXPECT_EQ(Run(code), kErrNotHandled);
         EXPECT_EQ(Level(), 0);
     }
-    const std::pair<const char*, const char*> buttons[] = {{"edit sky&fog", "sky&fog palette"},
-        {"edit camera", "control palette"}, {"time room button", "time palette"}};
+    const std::pair<const char*, const char*> buttons[]
+        = {{"edit sky&fog", "sky&fog palette"}, {"time room button", "time palette"}};
     for (const auto& [name, group] : buttons) {
         static_cast<void>(manager->HandleUIMessage(Command(name, group)));
         EXPECT_EQ(Level(), 0) << name;
     }
+}
+
+TEST_F(PaletteCommandsTest, TheControlPalettesCameraButtonOpensTheCameraEditorOnTheViewCamera)
+{
+    CEditCamera* editor = manager->EditCamera();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kErrNotHandled);
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_EQ(Level(), 1);
+    EXPECT_EQ(editor->Camera(), manager->DocWindow()->Document().ActiveCamera());
+    // Asked again while open, it only comes to the front.
+    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kErrNotHandled);
+    EXPECT_EQ(Level(), 1);
+    EXPECT_EQ(editor->HandleUIMessage(Command("cancel", CEditCamera::kTree)), kErrNotHandled);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Level(), 0);
 }
 
 TEST_F(PaletteCommandsTest, MaterialLabOpensModalOnTheSelectionFromTheMenuAndTheChiclet)

@@ -1,0 +1,595 @@
+// The camera editor on its built "editcamera.dat" over a document window with a new document: its
+// set-up, the fields a camera fills, typed values held to their ranges, the lock and the orbit of
+// mode free, the director's modes, "ok" writing the camera as one undo step with the keys of what
+// changed, and "cancel" and Escape writing nothing.
+#include "application/editors/EditCamera.h"
+
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/dialogs/DialogSupport.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/scene/document/TableObjects.h"
+#include "application/scene/geometry/3dBox.h"
+#include "application/shell/DocWindow.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/Math.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
+#include "tests/application/editors/DamagedInterfaceFile.h"
+#include "tests/application/editors/EditorOnDocumentFixture.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using T = CEditCamera;
+
+struct SCameraState {
+    C3dVector origin;
+    C3dVector position;
+    double pitch = 0;
+    double heading = 0;
+    double bank = 0;
+    double fieldOfView = 0;
+    double panX = 0;
+    double panY = 0;
+    double zoomX = 0;
+    double zoomY = 0;
+    uint32_t flags = 0;
+    bool shown = true;
+};
+
+class EditCameraTest : public EditorOnDocumentTest<CEditCamera> {
+protected:
+    EditCameraTest()
+        : EditorOnDocumentTest("editcamera.dat")
+    {
+    }
+    void SetUp() override
+    {
+        EditorOnDocumentTest::SetUp();
+        dialog->SetDocWindow(window.get());
+    }
+    C3dCamera* Scene() { return Doc().StandardCamera(C3dDocument::kPerspective); }
+    C3dCamera* Director() { return Doc().StandardCamera(C3dDocument::kDirector); }
+    // The scene camera placed at a known origin and position, looking with a known lens.
+    void PlaceScene()
+    {
+        C3dCamera* camera = Scene();
+        camera->SetOrientationAngles(0.1, 0.2);
+        camera->UpdateOrientation();
+        camera->SetLinkPosition(C3dVector(4 * T::kFromDisplay, 0, 0), false);
+        camera->SetPosition(C3dVector(30 * T::kFromDisplay, 2, -1), true);
+        ExpectNear(World(camera), C3dVector(30 * T::kFromDisplay, 2, -1));
+        camera->SetFieldOfView(double(CMath::pi_) / 4);
+        camera->SetPan(0.25, -0.5);
+        camera->SetZoom(2, 2);
+    }
+    void OpenOn(bool sceneCamera)
+    {
+        ASSERT_EQ(dialog->EnsureSetUp(), 0);
+        ASSERT_EQ(dialog->SetSource(sceneCamera), 0);
+        ASSERT_EQ(dialog->Open(), kErrNotHandled);
+        ASSERT_TRUE(dialog->Visible());
+    }
+    void TypeInto(uint32_t field, const char* text)
+    {
+        ASSERT_NO_FATAL_FAILURE(Click(field));
+        Type(text);
+    }
+    // A press on a toggle of the dialog, as its procedure reports it.
+    void Press(const char* name)
+    {
+        CElement* element = FindChildElement(dialog->HoElement(), name);
+        ASSERT_NE(element, nullptr) << name;
+        CElement* hit = nullptr;
+        CPlatformData data;
+        static_cast<void>(element->TButton()(element, hit, C2iVector(2, 2), data));
+    }
+    std::string Shown(uint32_t field) const { return TextOf(dialog->Edit(field)); }
+    CImElement* Image(const char* name) const
+    {
+        return dynamic_cast<CImElement*>(FindChildElement(dialog->HoElement(), name));
+    }
+    bool Lit(const char* name) const { return ToggleShowsOn(Image(name)); }
+    bool Veiled(const char* name) const
+    {
+        CElement* veil = FindChildElement(dialog->HoElement(), name);
+        return veil && veil->Visible() != 0;
+    }
+    static SCameraState StateOf(C3dCamera* camera)
+    {
+        SCameraState s;
+        camera->LinkPosition(s.origin);
+        camera->WorldPosition(s.position);
+        s.pitch = camera->Pitch();
+        s.heading = camera->Heading();
+        s.bank = camera->Bank();
+        s.fieldOfView = camera->FieldOfView();
+        s.panX = camera->PanX();
+        s.panY = camera->PanY();
+        s.zoomX = camera->ZoomX();
+        s.zoomY = camera->ZoomY();
+        s.flags = camera->Flags();
+        s.shown = camera->IsShown();
+        return s;
+    }
+    static void ExpectSame(const SCameraState& a, const SCameraState& b)
+    {
+        ExpectNear(a.origin, b.origin);
+        ExpectNear(a.position, b.position);
+        EXPECT_NEAR(a.pitch, b.pitch, 1e-9);
+        EXPECT_NEAR(a.heading, b.heading, 1e-9);
+        EXPECT_NEAR(a.bank, b.bank, 1e-9);
+        EXPECT_NEAR(a.fieldOfView, b.fieldOfView, 1e-9);
+        EXPECT_NEAR(a.panX, b.panX, 1e-9);
+        EXPECT_NEAR(a.panY, b.panY, 1e-9);
+        EXPECT_NEAR(a.zoomX, b.zoomX, 1e-9);
+        EXPECT_NEAR(a.zoomY, b.zoomY, 1e-9);
+        EXPECT_EQ(a.flags, b.flags);
+        EXPECT_EQ(a.shown, b.shown);
+    }
+    uint32_t KeysOn(C3dCamera* camera, int32_t track)
+    {
+        z3dCTimelineBase* timeline = camera->Timelines().TimelineAt(track);
+        return timeline ? timeline->KeyCount() : 0;
+    }
+    std::vector<uint32_t> KeyedTracks(C3dCamera* camera)
+    {
+        std::vector<uint32_t> tracks;
+        for (int32_t t = 0; t < C3dCamera::kCameraTrackCount; ++t)
+            if (KeysOn(camera, t) != 0)
+                tracks.push_back(uint32_t(t));
+        return tracks;
+    }
+    size_t Heard(const char* name) const { return size_t(std::count(heard.begin(), heard.end(), name)); }
+    // The pixel of the dialog's window at a point of an element (0xRRGGBB).
+    uint32_t PixelOf(const char* name, int32_t x, int32_t y) const
+    {
+        CArgbSurface* surface = px::WinSurface(dialog->DestWindow());
+        EXPECT_NE(surface, nullptr);
+        CElement* element = FindChildElement(dialog->HoElement(), name);
+        EXPECT_NE(element, nullptr) << name;
+        if (!surface || !element)
+            return 0;
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        const C2iVector origin = dialog->Destination().TopLeft();
+        return surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu;
+    }
+};
+
+} // namespace
+
+TEST_F(EditCameraTest, TheSetUpBindsTheControlsAndTheThirteenFieldsOnce)
+{
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    CElement* root = dialog->HoElement();
+    EXPECT_EQ(FindChildElement(root, "ok")->TKey(), &ImageButtonReturnKeyProc);
+    EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
+    for (int32_t mode = 0; mode < T::kModeCount; ++mode)
+        EXPECT_EQ(FindChildElement(root, T::ModeName(mode))->TButton(), &ClickProc) << mode;
+    for (uint32_t check = 0; check < T::kCheckCount; ++check)
+        EXPECT_EQ(FindChildElement(root, T::CheckName(check))->TButton(), &ClickProc) << check;
+    EXPECT_EQ(FindChildElement(root, "constrain lock")->TButton(), &ClickProc);
+    for (const char* name : {"object name", "disabled", "flags grayed 1"})
+        EXPECT_NE(FindChildElement(root, name), nullptr) << name;
+    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount);
+    std::vector<CTextEdit*> edits;
+    for (uint32_t i = 0; i < T::kFieldCount; ++i) {
+        SCOPED_TRACE(T::FieldName(i));
+        CElement* field = dialog->Fields().Field(i);
+        EXPECT_STREQ(field->Name(), T::FieldName(i));
+        EXPECT_STREQ(field->Class(), "text edit");
+        EXPECT_EQ(field->TKey(), &CEditorFrame::TextFieldKey);
+        ASSERT_NE(dialog->Edit(i), nullptr);
+        EXPECT_EQ(dialog->Edit(i)->m_flags, CTextEdit::kNumeric);
+        edits.push_back(dialog->Edit(i));
+    }
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    for (uint32_t i = 0; i < T::kFieldCount; ++i)
+        EXPECT_EQ(dialog->Edit(i), edits[i]);
+
+    CDamagedInterfaceFile files;
+    const std::unique_ptr<CResourceEnv> damaged
+        = files.Build("editcamera", "\"tripod check\"", "\"tripod chek\"");
+    ASSERT_NE(damaged, nullptr);
+    CEditCamera broken(&cf, damaged.get());
+    EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
+    EXPECT_FALSE(broken.IsSetUp());
+}
+
+TEST_F(EditCameraTest, TheSceneCameraFillsTheFieldsInDisplayUnitsDegreesPixelsAndPercent)
+{
+    PlaceScene();
+    Scene()->SetBank(-0.5);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_TRUE(dialog->IsSceneCamera());
+    EXPECT_FALSE(dialog->IsDirector());
+    EXPECT_EQ(dialog->Mode(), T::kFree);
+    const C2iVector image = window->ImageSize();
+    const struct {
+        uint32_t field;
+        std::string shown;
+    } rows[] = {
+        {T::kOriginX, "4"},
+        {T::kOffsetX, "30"},
+        {T::kOffsetY, "20.48"},
+        {T::kOffsetZ, "-10.24"},
+        {T::kRotateX, "5.73"},
+        {T::kRotateY, "11.46"},
+        {T::kRotateZ, "28.65"},
+        // A quarter turn of the double-precision pi still shows the whole degrees.
+        {T::kFieldOfView, "45"},
+        {T::kPanH, std::to_string(int32_t(0.25 * image.x))},
+        {T::kPanV, std::to_string(int32_t(-0.5 * image.y))},
+        {T::kScale, "50"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Shown(row.field), row.shown) << T::FieldName(row.field);
+    EXPECT_TRUE(dialog->Edit(T::kOriginX)->HasFocus());
+    EXPECT_TRUE(AllSelected(dialog->Edit(T::kOriginX)));
+    // The scene camera has no modes, but its checks and its lock.
+    EXPECT_TRUE(Veiled("flags grayed 1"));
+    EXPECT_FALSE(Veiled("disabled"));
+    EXPECT_TRUE(dialog->Lock());
+    EXPECT_TRUE(Lit("constrain lock"));
+}
+
+TEST_F(EditCameraTest, TypedLensValuesAreHeldToTheirRangesWithABeep)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    const struct {
+        uint32_t field;
+        const char* typed;
+        const char* shown;
+        double value;
+        uint32_t beeps;
+    } rows[] = {
+        {T::kFieldOfView, "0", "1", 1, 1},
+        {T::kFieldOfView, "200", "180", 180, 1},
+        {T::kFieldOfView, "35.5", "35.5", 35.5, 0},
+        {T::kScale, "50", "50", 50, 0},
+        {T::kScale, "2000", "1000", 1000, 1},
+        {T::kPanH, "12.7", "12.7", 12, 0},
+        {T::kPanV, "-123456", "-99999", -99999, 1},
+        {T::kRotateY, "1000", "999", 999, 1},
+        {T::kOriginZ, "100000", "99999", 99999, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const uint32_t beeps = px::BeepCount();
+        ASSERT_NO_FATAL_FAILURE(TypeInto(row.field, row.typed));
+        EXPECT_EQ(Shown(row.field), row.shown);
+        EXPECT_EQ(dialog->Value(row.field), row.value);
+        EXPECT_EQ(px::BeepCount(), beeps + row.beeps);
+    }
+    EXPECT_EQ(dialog->CommitTextField("ok"), 1);
+}
+
+TEST_F(EditCameraTest, TheLockMovesOriginAndPositionTogetherAndModeFreeOrbitsTheOrigin)
+{
+    Scene()->SetOrientationAngles(0, 0);
+    Scene()->UpdateOrientation();
+    Scene()->SetLinkPosition(C3dVector(4 * T::kFromDisplay, 0, 0), false);
+    Scene()->SetPosition(C3dVector(30 * T::kFromDisplay, 2, -1), true);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_TRUE(dialog->Lock());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
+    EXPECT_EQ(Shown(T::kOffsetX), "36");
+    EXPECT_EQ(dialog->ChangeBits(), T::kChangedLocation);
+
+    // Unlocked, only the origin moves.
+    Press("constrain lock");
+    EXPECT_FALSE(dialog->Lock());
+    EXPECT_FALSE(Lit("constrain lock"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "16"));
+    EXPECT_EQ(Shown(T::kOffsetX), "36");
+    EXPECT_EQ(dialog->Value(T::kOriginX), 16);
+
+    // A quarter turn of the heading carries the position round the origin at the same height: what
+    // lay along x now lies along z and the other way.
+    const double before[3] = {dialog->Value(T::kOffsetX) - 16, dialog->Value(T::kOffsetY),
+        dialog->Value(T::kOffsetZ) - dialog->Value(T::kOriginZ)};
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateY, "90"));
+    const double after[3] = {dialog->Value(T::kOffsetX) - 16, dialog->Value(T::kOffsetY),
+        dialog->Value(T::kOffsetZ) - dialog->Value(T::kOriginZ)};
+    EXPECT_NEAR(std::hypot(after[0], after[2]), std::hypot(before[0], before[2]), 1e-6);
+    EXPECT_NEAR(after[1], before[1], 1e-6);
+    EXPECT_NEAR(std::fabs(after[0]), std::fabs(before[2]), 1e-6);
+    EXPECT_NEAR(std::fabs(after[2]), std::fabs(before[0]), 1e-6);
+
+    // Tripod on the director only turns the camera.
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    Doc().SetActiveCamera(Director());
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    Press("tripod check");
+    const std::string offsets[] = {Shown(T::kOffsetX), Shown(T::kOffsetY), Shown(T::kOffsetZ)};
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateY, "90"));
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Shown(T::kOffsetX + i), offsets[i]) << i;
+    EXPECT_NE(dialog->ChangeBits() & T::kChangedAngles, 0u);
+}
+
+TEST_F(EditCameraTest, TheDirectorsModesChooseTheOriginAndOkWritesThemWithoutAnUndoStep)
+{
+    C3dObject* ball = AddSphere(C3dVector(10, 0, 0), 1);
+    AddSphere(C3dVector(-4, 0, 0), 1);
+    Doc().SetActiveCamera(Director());
+    C3dCamera* director = Director();
+    director->SetPosition(C3dVector(0, 5, -20), false);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    EXPECT_TRUE(dialog->IsDirector());
+    EXPECT_FALSE(Veiled("flags grayed 1"));
+    EXPECT_TRUE(Veiled("disabled"));
+
+    Press("tripod check");
+    EXPECT_EQ(dialog->Mode(), T::kTripod);
+    EXPECT_TRUE(Lit("tripod check"));
+    EXPECT_TRUE(dialog->Lock());
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Shown(T::kOriginX + i), Shown(T::kOffsetX + i)) << i;
+
+    // Trackball: the centre of both spheres, the origin fields closed; tripod lit no longer.
+    Press("trackball check");
+    EXPECT_FALSE(Lit("tripod check"));
+    EXPECT_TRUE(Lit("trackball check"));
+    EXPECT_FALSE(dialog->Lock());
+    C3dBox scene;
+    scene.SetEmpty();
+    CHolder hold(&Doc().ObjectTable());
+    ASSERT_TRUE(hold.IsHeld());
+    for (uint32_t i = 0; i < Doc().ObjectTable().Count(); ++i)
+        if (C3dObject* object = TableObjectAt(Doc().ObjectTable(), i); object && !object->IsCamera())
+            ExtendBoxByBox(scene, object->WorldBounds());
+    EXPECT_NEAR(dialog->Value(T::kOriginX), scene.Centre().x * T::kToDisplay, 1e-9);
+    EXPECT_EQ(dialog->Edit(T::kOriginX)->m_enabled, 0);
+    // Center: the selected sphere.
+    Press("center check");
+    EXPECT_NEAR(dialog->Value(T::kOriginX), 10 * T::kToDisplay, 1e-9);
+
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(
+        director->Flags() & CDocWindow::kPivotBits, CDocWindow::kPivotSelection | CDocWindow::kPivotOrbit);
+    C3dVector origin;
+    director->LinkPosition(origin);
+    ExpectNear(origin, C3dVector(10, 0, 0));
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+
+    // Free: no orbit bit.
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    EXPECT_EQ(dialog->Mode(), T::kCenter);
+    Press("free check");
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(director->Flags() & CDocWindow::kPivotBits, CDocWindow::kPivotFree);
+}
+
+TEST_F(EditCameraTest, CenterWithNothingSelectedKeepsTheOrigin)
+{
+    Doc().SetActiveCamera(Director());
+    Director()->SetLinkPosition(C3dVector(1, 2, 3), true);
+    ASSERT_NO_FATAL_FAILURE(Select({}));
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    Press("center check");
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(std::isnan(dialog->Value(T::kOriginX + i)));
+    EXPECT_NEAR(dialog->Value(T::kOriginY), 2 * T::kToDisplay, 1e-9);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    C3dVector origin;
+    Director()->LinkPosition(origin);
+    ExpectNear(origin, C3dVector(1, 2, 3));
+}
+
+TEST_F(EditCameraTest, AnotherViewCameraHasNeitherModesNorChecks)
+{
+    C3dCamera* top = Doc().StandardCamera(C3dDocument::kTop);
+    Doc().SetActiveCamera(top);
+    const uint32_t flags = top->Flags();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    EXPECT_FALSE(dialog->IsSceneCamera());
+    EXPECT_FALSE(dialog->IsDirector());
+    EXPECT_TRUE(Veiled("disabled"));
+    EXPECT_TRUE(Veiled("flags grayed 1"));
+    Press("tripod check");
+    Press("locked check");
+    EXPECT_EQ(dialog->Mode(), T::kFree);
+    EXPECT_FALSE(dialog->Check(T::kLockedCheck));
+    const CUndoableAction* before = Doc().UndoRing().TopAction();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "30"));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(top->Flags(), flags);
+    EXPECT_NEAR(top->FieldOfView(), double(CMath::pir_) * 30 / 180, 1e-9);
+    // Its change is one undo step.
+    EXPECT_NE(Doc().UndoRing().TopAction(), before);
+}
+
+TEST_F(EditCameraTest, OkWritesTheSceneCameraAsOneUndoStepAndUndoBringsItBack)
+{
+    PlaceScene();
+    const SCameraState before = StateOf(Scene());
+    const std::vector<uint32_t> keyed = KeyedTracks(Scene());
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "1024"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateX, "-10"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateZ, "15"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "30"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kScale, "50"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPanH, "12.7"));
+    Press("show origin check");
+    heard.clear();
+    // Return is "ok".
+    Key(SDLK_RETURN);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    const SCameraState after = StateOf(Scene());
+    ExpectNear(after.origin, before.origin);
+    // Pitch turned the position about the origin (mode free): the camera lies where the fields say.
+    ExpectNear(after.position,
+        C3dVector(dialog->Value(T::kOffsetX) * T::kFromDisplay, dialog->Value(T::kOffsetY) * T::kFromDisplay,
+            dialog->Value(T::kOffsetZ) * T::kFromDisplay));
+    EXPECT_NE(after.position.y, before.position.y);
+    EXPECT_NEAR(after.pitch, -10 * T::kFromDegrees, 1e-12);
+    EXPECT_NEAR(after.heading, before.heading, 1e-9);
+    EXPECT_NEAR(after.bank, -15 * T::kFromDegrees, 1e-12);
+    EXPECT_NEAR(after.fieldOfView, double(CMath::pir_) * 30 * 0.005555555555555556, 1e-12);
+    EXPECT_EQ(after.zoomX, 2);
+    EXPECT_EQ(after.zoomY, 2);
+    EXPECT_NEAR(after.panX, 12.0 / window->ImageSize().x, 1e-12);
+    EXPECT_NE(after.flags & T::kShowOriginFlag, 0u);
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
+    EXPECT_EQ(Heard("objinfochanged"), 1u);
+    // Keys only under auto-key.
+    EXPECT_EQ(Heard("added key"), 0u);
+    EXPECT_EQ(KeyedTracks(Scene()), keyed);
+
+    ASSERT_NE(Doc().UndoRing().TopAction(), top);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    const SCameraState undone = StateOf(Scene());
+    ExpectNear(undone.position, before.position);
+    EXPECT_NEAR(undone.pitch, before.pitch, 1e-9);
+    EXPECT_NEAR(undone.fieldOfView, before.fieldOfView, 1e-9);
+    EXPECT_NEAR(undone.panX, before.panX, 1e-9);
+}
+
+TEST_F(EditCameraTest, UnderAutoKeyOkKeysOnlyWhatChanged)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    const double time = 2;
+    clock.SetAutoKey(true);
+    clock.SetCurrentScaledTime(&time, false);
+    const struct {
+        uint32_t field;
+        const char* typed;
+        std::vector<uint32_t> tracks;
+    } rows[] = {
+        {T::kFieldOfView, "30", {uint32_t(C3dCamera::kTrackFieldOfView)}},
+        {T::kScale, "200", {uint32_t(C3dCamera::kTrackZoomX), uint32_t(C3dCamera::kTrackZoomY)}},
+        {T::kPanV, "8", {uint32_t(C3dCamera::kTrackPanY)}},
+        {T::kRotateZ, "20", {uint32_t(C3dCamera::kTrackBank)}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        static_cast<void>(Scene()->Timelines().DeleteAllTimelines());
+        ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(row.field, row.typed));
+        heard.clear();
+        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        EXPECT_EQ(KeyedTracks(Scene()), row.tracks);
+        for (const uint32_t track : row.tracks)
+            EXPECT_EQ(KeysOn(Scene(), int32_t(track)), 1u) << track;
+        EXPECT_EQ(Heard("added key"), 1u);
+    }
+    EXPECT_GE(clock.ScaledDuration(), time);
+
+    // Auto-key off: no key and the animation keeps its length.
+    clock.SetAutoKey(false);
+    static_cast<void>(Scene()->Timelines().DeleteAllTimelines());
+    const double later = clock.ScaledDuration() + 5;
+    clock.SetCurrentScaledTime(&later, false);
+    const double duration = clock.ScaledDuration();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "20"));
+    heard.clear();
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_TRUE(KeyedTracks(Scene()).empty());
+    EXPECT_EQ(Heard("added key"), 0u);
+    EXPECT_EQ(clock.ScaledDuration(), duration);
+}
+
+TEST_F(EditCameraTest, CancelAndEscapeLeaveTheCameraTheRingAndTheClockAlone)
+{
+    PlaceScene();
+    z3dCAnimManager& clock = Doc().Clock();
+    clock.SetAutoKey(true);
+    const double time = 3;
+    clock.SetCurrentScaledTime(&time, false);
+    window->SetStateBits(CDocWindow::kFlagChanged, false);
+    const SCameraState before = StateOf(Scene());
+    const std::vector<uint32_t> keyed = KeyedTracks(Scene());
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    const double duration = clock.ScaledDuration();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "500"));
+        ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "90"));
+        Press("hidden check");
+        Press("locked check");
+        heard.clear();
+        if (escape)
+            Key(SDLK_ESCAPE);
+        else
+            EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_EQ(cf.ModalityLevel(), 0);
+        ExpectSame(StateOf(Scene()), before);
+        EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+        EXPECT_EQ(KeyedTracks(Scene()), keyed);
+        EXPECT_EQ(clock.ScaledDuration(), duration);
+        EXPECT_EQ(clock.CurrentScaledTime(), time);
+        EXPECT_EQ(window->Flags() & CDocWindow::kFlagChanged, 0u);
+        EXPECT_EQ(Heard("objinfochanged"), 0u);
+    }
+}
+
+TEST_F(EditCameraTest, TheChecksAndTheLockShowTheirStateOnTheDialogsSurface)
+{
+    Scene()->SetFlags(C3dObject::kLocked, true);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_TRUE(dialog->Repaint(nullptr));
+    // The lit look's fill, the plain look's fill; a veil's blend over the plain mode toggles.
+    constexpr uint32_t kLit = 0x7FA7D8;
+    constexpr uint32_t kPlain = 0xB9C2CF;
+    EXPECT_EQ(PixelOf("locked check", 6, 11), kLit);
+    EXPECT_EQ(PixelOf("hidden check", 6, 11), kPlain);
+    EXPECT_EQ(PixelOf("constrain lock", 6, 11), kLit);
+    const uint32_t veiled = PixelOf("free check", 6, 11);
+    EXPECT_NE(veiled, kPlain);
+    EXPECT_NE(veiled, kLit);
+
+    Press("hidden check");
+    Press("locked check");
+    ASSERT_TRUE(dialog->Repaint(nullptr));
+    EXPECT_EQ(PixelOf("locked check", 6, 11), kPlain);
+    EXPECT_EQ(PixelOf("hidden check", 6, 11), kLit);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(Scene()->Flags() & C3dObject::kLocked, 0u);
+    EXPECT_FALSE(Scene()->IsShown());
+}
+
+TEST_F(EditCameraTest, TheOpenMessageFromAnotherWindowOpensTheSceneCameraNearThePointer)
+{
+    Doc().SetActiveCamera(Director());
+    px::HeadlessSetCursor(200, 100);
+    const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", CUIMessage::kBroadcast);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    ASSERT_TRUE(dialog->Visible());
+    EXPECT_TRUE(dialog->IsSceneCamera());
+    EXPECT_EQ(dialog->Destination().TopLeft(), C2iVector(215, 105));
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    // A second request only brings it to the front.
+    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 1);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+
+    const CUIMessage fromPalette(
+        CUIMessage::kCommand, T::kTree, "", "control palette", CUIMessage::kBroadcast);
+    EXPECT_EQ(dialog->HandleUIMessage(fromPalette), kErrNotHandled);
+    EXPECT_TRUE(dialog->IsDirector());
+}
