@@ -21,6 +21,10 @@ EDIT_TAB = (124, 12)
 LIBRARY_CANCEL = (344, 382)
 LIBRARY_OK = (418, 382)
 FIRST_CELL = (129, 152)
+# The inside of the first thumbnail of the grid, and the mean brightness of its pixels for a sky and
+# a lit ground: the ground's dark underside stays below 65, a cell without its picture is white.
+FIRST_THUMBNAIL = (104, 132, 50, 40)
+BRIGHT = (80, 170)
 NANO_SIZE = (136, 104)
 
 
@@ -54,6 +58,11 @@ def quick_drag(j, control):
     start = (control.x + CAMERA_CONTROL[0], control.y + CAMERA_CONTROL[1])
     j.move(*start)
     j.xdotool("mousedown", 1, "mousemove", start[0] + 40, start[1], "mouseup", 1)
+
+
+def brightness(j, rect):
+    shot = j.pixels(*rect)
+    return sum(shot[i] + shot[i + 1] + shot[i + 2] for i in range(0, len(shot), 4)) / (3 * len(shot) // 4)
 
 
 def undo_back_to(j, view, picture, what):
@@ -126,6 +135,10 @@ def camera_and_presets(j):
         cx, cy = library.centre
         j.check(abs(cx - j.size[0] // 2) <= 2 and abs(cy - j.size[1] // 2) <= 2,
                 "a quick click opens them centred (%s)" % library)
+        cell = (library.x + FIRST_THUMBNAIL[0], library.y + FIRST_THUMBNAIL[1]) + FIRST_THUMBNAIL[2:]
+        j.wait_for(lambda: BRIGHT[0] < brightness(j, cell) < BRIGHT[1], 3,
+                   "the grid shows its thumbnails at once and bright")
+        j.log("ok: the first thumbnail's mean brightness is %.0f" % brightness(j, cell))
         telmo.settle(j, library, quiet=1.0)
         if close == "Cancel":
             j.screenshot("object-presets")
