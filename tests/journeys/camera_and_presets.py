@@ -125,10 +125,10 @@ def camera_and_presets(j):
     j.check(moved != start, "the drag with the nano editor moved the camera: the view changed")
 
     # The object presets from the create palette's "CREATE" tab, centred on the screen, closed with
-    # Cancel and with Escape: the scene stays as it was, and the keys reach the document window
-    # again (Control+Z takes back the nano drag after Cancel).
+    # Escape and with Cancel: the scene stays as it was, and the keys reach the document window
+    # again (Control+Z takes back the nano drag after Escape).
     create = shown["Create"]
-    for close, scene in (("Cancel", moved), ("Escape", start)):
+    for close, scene in (("Escape", moved), ("Cancel", start)):
         known = {w.xid for w in j.windows() if w.viewable}
         j.click(create.x + CREATE_TAB[0], create.y + CREATE_TAB[1])
         library = new_window(j, known, "a click on the CREATE tab opens the object presets")
@@ -147,7 +147,7 @@ def camera_and_presets(j):
             j.key("Escape")
         gone(j, library, "%s closes the object presets" % close)
         j.wait_for(lambda: j.pixels(*view) == scene, 10, "after %s the scene is as it was" % close)
-        if close == "Cancel":
+        if close == "Escape":
             undo_back_to(j, view, start, "Control+Z reaches the document window after the presets close")
 
     # A preset chosen in the grid and placed with OK adds its object; one Control+Z takes it out.
