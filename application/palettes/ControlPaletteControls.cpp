@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -59,21 +60,25 @@ uint32_t PressedImage(const CImElement* element)
     return CControlPalette::ImageCount(element) >= 3 ? 2 : 1;
 }
 
-// The heartbeat entry of the handler that took a drag, run so that it can redraw after a step.
+// The heartbeat entries of the handler that took a drag, run so that it can redraw after a step. A
+// window may have more than one under its identity (its canvas's and its own redraw): each runs.
 void RunHeartbeatOf(intptr_t identity)
 {
     CAppl* appl = CAppl::Appl();
     CCmFunction* list = appl != nullptr ? appl->HeartbeatCF() : nullptr;
     if (list == nullptr || identity == 0)
         return;
+    // Taken first: an entry run may change the list.
+    std::vector<CFProcedure> procedures;
     for (uint32_t i = 0; i < list->Count(); ++i) {
         const CCFEntry& entry = (*list)[i];
-        if (entry.Identity() != identity || entry.Procedure() == &CControlPalette::ControlPaletteHeartbeat)
-            continue;
+        if (entry.Identity() == identity && entry.Procedure() != &CControlPalette::ControlPaletteHeartbeat)
+            procedures.push_back(entry.Procedure());
+    }
+    for (const CFProcedure procedure : procedures) {
         const CCFEntryParms parms;
         CCFEntryData data;
-        static_cast<void>(entry.Procedure()(entry.Identity(), &parms, &data));
-        return;
+        static_cast<void>(procedure(identity, &parms, &data));
     }
 }
 
@@ -139,8 +144,9 @@ int32_t CControlPalette::OnCameraControlPress(
             break;
     }
     int32_t result = 0;
-    // 5. Released in time: a click, nothing sent.
-    if (down) {
+    // 5. Released in time without moving: a click, nothing sent. A quick drag may be over before
+    // the first look at the button; its move still counts.
+    if (down || moved) {
         // 6. The drag begins; a handler that takes it leaves its identity in the first data word.
         CUIMessage begin(CUIMessage::kDragBegin, self, press, C2iVector(), CUIMessage::kBroadcast);
         static_cast<void>(palette->Send_(begin));

@@ -1,6 +1,6 @@
 // What the preset palette does to the document: an object preset read into a private system and
-// moved into the scene ahead of the camera, the work material applied to the selection under one
-// undo action, and the starts of the "add" and "delete" commands.
+// moved into the scene ahead of the camera as one undo step, the work material applied to the
+// selection under one undo action, and the starts of the "add" and "delete" commands.
 #include "application/presets/ObjMatPresets.h"
 
 #include "application/editing/MaterialAction.h"
@@ -132,7 +132,10 @@ int32_t CObjMatPresets::ApplyObjectPreset()
     m_docWindow->SetChanged(true, true);
     static_cast<void>(document.Selection().RebuildFromFlags());
     FreeLoadedObject_();
-    return result;
+    if (result != kErrNone)
+        return result;
+    // Placed like an object from the create palette: one undo step takes it out again.
+    return m_docWindow->PushCreationOfSelection(true);
 }
 
 bool CObjMatPresets::ContainsCamera(C3dObject* object)

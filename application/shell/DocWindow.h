@@ -557,6 +557,8 @@ public:
     // Copies of the selection (withTransform: each copy folds in its own transform) become the
     // selection, recorded as one undoable creation. 0 or the first error.
     int32_t DuplicateSelection(bool withTransform);
+    // One undo step that takes the selected objects (with their descendants) out of the scene again.
+    [[nodiscard]] int32_t PushCreationOfSelection(bool descendants);
     // count copies of every selected top-level object, stepped by step (see
     // C3dDocument::ReplicateSelection); the last copy becomes the selector's current object.
     int32_t ReplicateObjects(

@@ -286,6 +286,19 @@ void CDocWindow::CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim
 // ---------------------------------------------------------------------------------------------
 // Duplicate and replicate.
 
+int32_t CDocWindow::PushCreationOfSelection(bool descendants)
+{
+    auto action = std::make_unique<CCreateAction>(m_document.ObjectSystem());
+    if (!action->IsValid())
+        return kErrMemory;
+    CSelection& selection = m_document.Selection();
+    uint32_t index = 0;
+    while (C3dObject* object = selection.Next(index))
+        if (!action->AddObject(object, descendants))
+            return kErrMemory;
+    return m_document.UndoRing().Push(action.release());
+}
+
 int32_t CDocWindow::DuplicateSelection(bool withTransform)
 {
     {
@@ -293,21 +306,9 @@ int32_t CDocWindow::DuplicateSelection(bool withTransform)
         if (const int32_t code = m_document.DuplicateSelection(withTransform); code != kErrNone)
             return code;
     }
-    auto* action = new CCreateAction(m_document.ObjectSystem());
-    if (action->IsValid()) {
-        CSelection& selection = m_document.Selection();
-        uint32_t index = 0;
-        while (C3dObject* object = selection.Next(index)) {
-            if (!action->AddObject(object, true)) {
-                delete action;
-                return kErrMemory;
-            }
-        }
-        static_cast<void>(m_document.UndoRing().Push(action));
-    } else {
-        // The copies stay, without an undo step.
-        delete action;
-    }
+    // Without memory for the undo step the copies stay, without it.
+    if (const int32_t code = PushCreationOfSelection(true); code != kErrNone && code != kErrMemory)
+        return code;
     SetChanged(false, true);
     if (const int32_t code = RebuildDocumentTables(true); code != kErrNone)
         return code;

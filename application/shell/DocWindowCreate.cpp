@@ -2,7 +2,6 @@
 // common finishing steps, the primitive, plane, slab, disc, square and light commands, and the
 // preset materials and light gradients they pick.
 #include "application/dialogs/PersisFile.h"
-#include "application/editing/CreateAction.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"
@@ -259,22 +258,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         result = kErrNotHandled;
         return true;
     }
-    auto* action = new CCreateAction(m_document.ObjectSystem());
-    if (!action->IsValid()) {
-        delete action;
-        result = kErrMemory;
-        return true;
-    }
-    CSelection& selection = m_document.Selection();
-    uint32_t index = 0;
-    while (C3dObject* object = selection.Next(index)) {
-        if (!action->AddObject(object, false)) {
-            delete action;
-            result = kErrMemory;
-            return true;
-        }
-    }
-    if (const int32_t pushed = m_document.UndoRing().Push(action); pushed != kErrNone) {
+    if (const int32_t pushed = PushCreationOfSelection(false); pushed != kErrNone) {
         result = pushed;
         return true;
     }

@@ -291,7 +291,10 @@ class Journey:
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(), check=True)
 
     def move(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        # xdotool's --sync waits for a motion, which never comes when the pointer is there already.
+        at = self.root.query_pointer()
+        if (at.root_x, at.root_y) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
 
     def click(self, x, y, button=1):
         self.move(x, y)

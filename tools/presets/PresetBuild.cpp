@@ -37,6 +37,8 @@ namespace {
 constexpr const char* kKindFolders[kPresetKindCount]
     = {"Presets/Materials", "Presets/Objects", "Presets/Textures"};
 constexpr const char* kSkyFolder = "Presets/Skies";
+// The height of the preview's own camera (its framing of the shown object).
+constexpr double kThumbnailHeight = 1.3;
 // The new document's cloud textures, which every sky preset starts from.
 constexpr const char* kCloudFile = "Clouds.dat";
 constexpr const char* kCloudNames[2] = {"High clouds", "Low clouds"};
@@ -388,8 +390,12 @@ private:
         }
         int32_t code = kErrNone;
         palette.SetTarget(object, false);
+        // Framed by the preview's own camera, at its height, which looks straight at it: without a
+        // document the scene camera would stand under the ground, and the thumbnail would show the
+        // ground's underside.
+        object->SetLinkPosition(C3dVector(0, kThumbnailHeight, 0), false);
         if (preview.SetObject(object, true)) {
-            preview.FrameObject(true);
+            preview.FrameObject(false);
             code = RenderPreview(preview);
         } else {
             code = kErrStatus;

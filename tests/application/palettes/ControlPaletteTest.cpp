@@ -63,6 +63,18 @@ std::vector<uint32_t> LinePixels(const CControlPalette& palette, const CTxElemen
     return pixels;
 }
 
+// The colours of an image's pixels, row by row.
+std::vector<uint32_t> ColoursOf(CImage* image)
+{
+    std::vector<uint32_t> out;
+    const CHolder hold(image);
+    const CiRect all = image->TotalArea();
+    for (int32_t y = 0; y < all.Height(); ++y)
+        for (int32_t x = 0; x < all.Width(); ++x)
+            out.push_back(uint32_t(*image->At(uint32_t(x), uint32_t(y))) & 0xFFFFFF);
+    return out;
+}
+
 } // namespace
 
 // --- Settings ---
@@ -226,6 +238,24 @@ TEST_F(ControlPaletteTest, APressReleasedWithinTheHoldOffSendsNothing)
     input.Press(at.x, at.y).Hold(6).Release().Begin();
     static_cast<void>(PressAt(xy, C2iVector(20, 20)));
     EXPECT_TRUE(Heard("camera XY control").empty());
+}
+
+TEST_F(ControlPaletteTest, ADragOverBeforeTheFirstLookAtTheButtonStillMovesOnce)
+{
+    HearAlone();
+    CElement* xy = Find("camera XY control");
+    ASSERT_NE(xy, nullptr);
+    const C2iVector at = Desktop(xy, C2iVector(20, 20));
+    sdltest::CScriptedInput input;
+    input.Press(at.x, at.y).Move(at.x + 9, at.y + 4).Release().Begin();
+    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    const std::vector<SHeard> got = Heard("camera XY control");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].kind, CUIMessage::kDragBegin);
+    EXPECT_EQ(got[1].kind, CUIMessage::kDragStep);
+    EXPECT_EQ(got[1].delta.x, 9);
+    EXPECT_EQ(got[1].delta.y, 4);
+    EXPECT_EQ(got[2].kind, CUIMessage::kDragEnd);
 }
 
 TEST_F(ControlPaletteTest, AltOnTheFieldOfViewButtonDragsAtOnceVerticallyWithOne)
@@ -926,6 +956,39 @@ TEST_F(ControlPaletteTest, TheElementUnderThePointerFadesTowardsItsLitPicture)
 // With the nano edit mode on, a camera drag draws the view into the nano editor, which comes up
 // centred on the pointer one modal level up; at the end it goes, the level comes down, and the
 // window draws its own view again.
+TEST_F(ControlPaletteTest, ACameraDragRedrawsTheWindowsViewAfterEveryStepWhileTheButtonIsHeld)
+{
+    ASSERT_EQ(manager->OpenDefaultDocument(), 0);
+    CDocWindow* window = manager->DocWindow();
+    ASSERT_TRUE(window->Show(true));
+    window->SetChanged(true, true);
+    ASSERT_EQ(window->RedrawView(false), 0);
+    std::vector<std::vector<uint32_t>> seen {ColoursOf(window->ViewImage())};
+    std::vector<uint32_t> flags;
+    const auto look = [&] {
+        seen.push_back(ColoursOf(window->ViewImage()));
+        flags.push_back(window->RedrawFlags() & CDocWindow::kRedrawAll);
+    };
+    CElement* xy = Find("camera XY control");
+    ASSERT_NE(xy, nullptr);
+    const C2iVector at = Desktop(xy, C2iVector(20, 20));
+    sdltest::CScriptedInput input;
+    input.Press(at.x, at.y)
+        .Move(at.x + 6, at.y + 4)
+        .Hold(6)
+        .Run(look)
+        .Move(at.x + 9, at.y + 4)
+        .Hold(6)
+        .Run(look)
+        .Release()
+        .Begin();
+    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_EQ(flags, (std::vector<uint32_t> {0, 0}));
+}
+
 TEST_F(ControlPaletteTest, ACameraDragInTheNanoEditModeShowsTheViewInTheNanoEditorAtThePointer)
 {
     ASSERT_EQ(manager->OpenDefaultDocument(), 0);
@@ -947,15 +1010,7 @@ TEST_F(ControlPaletteTest, ACameraDragInTheNanoEditModeShowsTheViewInTheNanoEdit
     window->SetStateBits(CDocWindow::kFlagNanoShown, true);
     ASSERT_TRUE(window->NanoLivePreview());
     ASSERT_NE(editor->Image(), nullptr);
-    const auto pixels = [](CImage* image) {
-        std::vector<uint32_t> out;
-        const CHolder hold(image);
-        const CiRect all = image->TotalArea();
-        for (int32_t y = 0; y < all.Height(); ++y)
-            for (int32_t x = 0; x < all.Width(); ++x)
-                out.push_back(uint32_t(*image->At(uint32_t(x), uint32_t(y))) & 0xFFFFFF);
-        return out;
-    };
+    const auto pixels = ColoursOf;
     const auto colours = [](const std::vector<uint32_t>& image) {
         return std::set<uint32_t>(image.begin(), image.end()).size();
     };

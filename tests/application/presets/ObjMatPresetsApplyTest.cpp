@@ -27,7 +27,8 @@ bool Near(const C3dVector& a, const C3dVector& b)
 
 } // namespace
 
-TEST_F(ObjMatPresetsDocumentTest, AnObjectPresetLandsAheadOfTheCameraOrOnTheGroundAndBecomesTheSelection)
+TEST_F(
+    ObjMatPresetsDocumentTest, AnObjectPresetLandsAheadOfTheCameraOrOnTheGroundBecomesTheSelectionAndUndoes)
 {
     palette->SetKind(kObjectPresets);
     OpenUserCollection();
@@ -73,6 +74,15 @@ TEST_F(ObjMatPresetsDocumentTest, AnObjectPresetLandsAheadOfTheCameraOrOnTheGrou
         // The preset's root alone is the selection.
         ASSERT_EQ(Doc().SelectedList().Count(), 1u);
         EXPECT_EQ(Doc().SelectedList()[0], root);
+        // One undo step takes the placed preset out again, its redo puts it back.
+        ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+        EXPECT_EQ(Doc().ObjectSystem()->Count(), before);
+        ASSERT_EQ(Doc().ObjectSystem()->Contains(root, found), 0);
+        EXPECT_FALSE(found);
+        ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+        EXPECT_EQ(Doc().ObjectSystem()->Count(), before + 1);
+        ASSERT_EQ(Doc().ObjectSystem()->Contains(root, found), 0);
+        EXPECT_TRUE(found);
     }
     // Nothing read: nothing to apply.
     EXPECT_EQ(palette->ApplyObjectPreset(), 0);
