@@ -37,6 +37,17 @@ CiRect OnDesktop(CElement* element)
     return element->LocalToPelixDesktop(element->LocalLocation());
 }
 
+// Dark pixels inside the element, two pixels in from its edges.
+int32_t Ink(CElement* element, const shottest::CCapture& shot)
+{
+    const CiRect at = OnDesktop(element);
+    int32_t ink = 0;
+    for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
+        for (int32_t x = at.left + 2; x < at.right - 2; ++x)
+            ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
+    return ink;
+}
+
 template<typename D> class EditorsScreenshot : public EditorOnDocumentTest<D> {
 protected:
     explicit EditorsScreenshot(const char* fileName)
@@ -90,15 +101,6 @@ protected:
     AttributesScreenshot()
         : EditorsScreenshot("editobjattrs.dat")
     {
-    }
-    int32_t Ink(CElement* element, const shottest::CCapture& shot) const
-    {
-        const CiRect at = OnDesktop(element);
-        int32_t ink = 0;
-        for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
-            for (int32_t x = at.left + 2; x < at.right - 2; ++x)
-                ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
-        return ink;
     }
 };
 
@@ -211,14 +213,8 @@ TEST_F(CameraScreenshot, TheSceneCameraOfANewDocument)
     const CiRect face = dialog->Destination();
     EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu)
         << std::hex << shot.Pixel(face.left + 4, face.top + 4);
-    for (const char* name : {"field of view", "object name", "offset y"}) {
-        const CiRect at = OnDesktop(FindChildElement(dialog->HoElement(), name));
-        int32_t ink = 0;
-        for (int32_t y = at.top + 2; y < at.bottom - 2; ++y)
-            for (int32_t x = at.left + 2; x < at.right - 2; ++x)
-                ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
-        EXPECT_GT(ink, 10) << name;
-    }
+    for (const char* name : {"field of view", "object name", "offset y"})
+        EXPECT_GT(Ink(FindChildElement(dialog->HoElement(), name), shot), 10) << name;
     const CiRect lock = OnDesktop(FindChildElement(dialog->HoElement(), "constrain lock"));
     EXPECT_EQ(shot.Pixel(lock.left + 6, lock.top + 11), 0xFF7FA7D8u)
         << std::hex << shot.Pixel(lock.left + 6, lock.top + 11);
