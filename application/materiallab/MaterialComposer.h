@@ -7,8 +7,8 @@
 //
 // The window, its messages, keys and writing back live in MaterialComposer.cpp, the channel grid
 // and value sliders in MaterialComposerGrid.cpp, the lab preview and the time strip's callbacks in
-// MaterialComposerPreview.cpp. The texture trays keep their least behaviour for now: a tray holds
-// the texture it is given.
+// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp. The texture trays
+// keep their least behaviour for now: a tray holds the texture it is given.
 #pragma once
 
 #include "application/labs/TimeControls.h"
@@ -25,6 +25,7 @@ class CCoElement;
 class CDocWindow;
 class CImElement;
 class CMaterialAction;
+class CRndSeed;
 class CTxElement;
 class C3dObject;
 class CUIMessage;
@@ -133,6 +134,21 @@ public:
     bool RenderTrayPreviews();
     void EmptyTrays();
 
+    // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
+    // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
+    int32_t SwapUndo();
+    // Copy: the working material into the lab's clipboard and the document window's; paste: the
+    // clipboard into the working material (keeping no undo state). 26 or a copy's error.
+    int32_t CopyOrPaste(bool copy);
+    // Every channel back to its default, timelines and tray textures kept; keyed in auto-key mode.
+    int32_t ResetMaterial();
+    // New random values, the trays emptied, and each row with odd draws from seed set plain or to a
+    // tray at random; channels of the same tray share its one new texture. 26 or a key's error.
+    int32_t Randomize(CRndSeed& seed);
+    // The standard shading set off (its model kept aside) or on (the kept model back, or the first
+    // model when none was kept); the state before kept for undo. 26 or a copy's error.
+    int32_t ToggleStandardMode();
+
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
     int32_t RenderPreviewNow();
@@ -182,6 +198,9 @@ private:
     int32_t HandleColorWell_(const CUIMessage& message);
     void UpdateHoverHelp_();
     void PlaceOnDesktop_();
+    // Pictures of the working material's picture textures that the document's list lacks (by name)
+    // added to it, each once; 0 or the first error.
+    int32_t AddMissingPictures_();
     // The preview element's place in the lab's window.
     CiRect PreviewRectInWindow_() const;
     // The document window whose selection, clock and undo ring the lab uses; null without one.

@@ -4,7 +4,9 @@ diffuse slider moves its bar and a value typed into the ambient slider's number 
 closes it and the lab opened again shows the value; after one Control+Z in the document it shows the
 old value, after Control+Y the new one again, which the scene saved then holds; changed again,
 "cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
-before. The program still answers (its menu opens) and quits."""
+before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
+sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
+one. The program still answers (its menu opens) and quits."""
 
 import os
 import struct
@@ -29,6 +31,12 @@ BAR_RIGHT = 106
 TEXT_X = 134
 OK = (100 + 511, 628 + 39)
 CANCEL = (100 + 562, 628 + 39)
+# The whole-material buttons under the preview.
+COPY = (8 + 45, 8 + 368)
+PASTE = (8 + 121, 8 + 368)
+RESET = (8 + 197, 8 + 368)
+# The create palette's terrain icon.
+TERRAIN_ICON = (101, 40)
 
 
 def lab_point(j, at):
@@ -140,6 +148,34 @@ def material_lab(j):
     j.check(count(cancelled, 0.33) == 0, "the scene saved after cancel does not hold the value typed before it")
     lab = open_from_scene_menu(j)
     j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened after cancel the lab shows the value from before it")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+
+    # Copied on the sphere, pasted on a new terrain: "ok" gives the terrain the sphere's value, and
+    # "reset" shows the default again until "cancel" drops it.
+    lab = open_from_scene_menu(j)
+    j.click(*lab_point(j, COPY))
+    close_with(j, lab, CANCEL, "cancel closes the lab after copy")
+    view = telmo.view_rect(shown)
+    telmo.add_from_icon(j, (shown["Create"].x + TERRAIN_ICON[0], shown["Create"].y + TERRAIN_ICON[1]), view,
+                        j.pixels(*view), "terrain")
+    lab = open_from_scene_menu(j)
+    fresh = j.wait_still(ambient, quiet=0.3)
+    j.check(fresh != typed, "the lab on the new terrain does not show the sphere's typed value")
+    j.click(*lab_point(j, PASTE))
+    j.wait_changed(ambient, fresh, 5, "paste shows the copied material's ambient value")
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "paste shows the sphere's typed ambient value")
+    j.screenshot("lab-pasted")
+    close_with(j, lab, OK, "ok closes the lab after paste")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened again on the terrain the lab shows the pasted value")
+    j.click(*lab_point(j, RESET))
+    j.wait_changed(ambient, typed, 5, "reset changes the ambient value shown")
+    j.screenshot("lab-reset")
+    close_with(j, lab, CANCEL, "cancel closes the lab after reset")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "after cancel the terrain keeps the pasted value")
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")

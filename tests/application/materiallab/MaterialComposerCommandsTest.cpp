@@ -1,0 +1,293 @@
+// The material lab's writing back into groups and trees, its whole-material commands and its
+// heartbeat, on the built "materialcomposer.dat".
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/scene/objects/3dGroup.h"
+#include "application/terrain/tree/3dTree.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/RndSeed.h"
+#include "tests/application/materiallab/MaterialComposerFixture.h"
+
+#include <cstring>
+
+namespace {
+
+class MaterialComposerCommandsTest : public MaterialComposerTest {
+protected:
+    void Register(C3dObject* object)
+    {
+        ASSERT_EQ(Doc().ObjectSystem()->Register(object), 0);
+        object->SetDefaults();
+    }
+    int32_t Undo()
+    {
+        uint32_t undo = FourCharCode("undo");
+        return manager->HandleMenuCommand(undo);
+    }
+    float Red(const C3dMaterial* material) const { return material->ColorComponent(0).a[0]; }
+};
+
+TEST_F(MaterialComposerCommandsTest, AGroupTakesTheMaterialInEveryMemberButItsLinkedOnes)
+{
+    auto* group = static_cast<C3dObject*>(C3dGroup::Create());
+    Register(group);
+    C3dObject* member = Sphere("member");
+    C3dObject* linked = Sphere("linked");
+    ASSERT_EQ(group->AddChild(member), kErrNone);
+    ASSERT_EQ(group->AddChild(linked), kErrNone);
+    static_cast<void>(linked->SetFlags2(C3dObject::kLinkedChild, true));
+    Select({group});
+    const float red = Red(linked->Material());
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0x0000FF, true);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(member->Material()), 0.0f);
+    EXPECT_FLOAT_EQ(Red(linked->Material()), red);
+    const auto* step = dynamic_cast<const CMaterialAction*>(Top());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->Count(), 1u);
+}
+
+TEST_F(MaterialComposerCommandsTest, ATreeTakesTheMaterialInThePartEditedAndUndoGivesThatPartBack)
+{
+    struct SCase {
+        int32_t part;
+        bool leaf;
+    };
+    for (const SCase c : {SCase {0, false}, SCase {1, true}}) {
+        auto* tree = new C3dTree;
+        Register(tree);
+        tree->SetMaterial(C3dMaterial::CreateDefault());
+        tree->SetLeafMaterial(C3dMaterial::CreateDefault());
+        tree->Material()->ColorComponent(0).a[0] = 0.25f;
+        ASSERT_NE(tree->LeafMaterial(), nullptr);
+        const float trunk = Red(tree->Material());
+        const float leaf = Red(tree->LeafMaterial());
+        tree->LeafMaterial()->SetName("leaf");
+        Select({tree});
+        lab->SetTreePart(c.part);
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        // The lab edits the part's material and offers the object itself only for the leaf.
+        EXPECT_EQ(std::strcmp(lab->Material().Name(), "leaf") == 0, c.leaf) << c.part;
+        EXPECT_EQ(lab->Preview().m_fLabObjectAvailable, c.leaf ? 1 : 0) << c.part;
+        lab->SetChannelColor(0, 0xFF0000, true);
+        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        C3dMaterial* edited = c.leaf ? tree->LeafMaterial() : tree->Material();
+        C3dMaterial* other = c.leaf ? tree->Material() : tree->LeafMaterial();
+        EXPECT_FLOAT_EQ(Red(edited), 1.0f) << c.part;
+        EXPECT_FLOAT_EQ(Red(other), c.leaf ? trunk : leaf) << c.part;
+        EXPECT_EQ(Undo(), kErrNotHandled);
+        EXPECT_FLOAT_EQ(Red(edited), c.leaf ? leaf : trunk) << c.part;
+        EXPECT_FLOAT_EQ(Red(other), c.leaf ? trunk : leaf) << c.part;
+    }
+    lab->SetTreePart(0);
+}
+
+TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedOnce)
+{
+    using CImageList = CPictTexture::CImageList;
+    if (CImageList::Global() == nullptr) {
+        ASSERT_EQ(CImageList::Create(), kErrNone);
+    }
+    CImageList* own = nullptr;
+    ASSERT_EQ(CImageList::CreateFor(own), kErrNone);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(own->AddImage(picture, 4, 4), kErrNone);
+    ASSERT_EQ(picture->SetPictureName("outside"), kErrNone);
+    const auto count = [] {
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < CImageList::Global()->Count(); ++i)
+            if (const C3dCImage* p = CImageList::Global()->Entries()[i].picture;
+                p != nullptr && std::strcmp(p->PictureName(), "outside") == 0)
+                ++n;
+        return n;
+    };
+    const uint32_t before = CImageList::Global()->Count();
+    C3dObject* ball = Sphere("ball");
+    Select({ball});
+    for (int32_t round = 0; round < 2; ++round) {
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        CPictTexture* texture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), kErrNone);
+        lab->Material().SetChannelTexture(texture, 0, 0);
+        lab->Material().Component(0).mode = CMaterialComposer::kModeTrayA;
+        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        EXPECT_EQ(count(), 1u) << round;
+    }
+    EXPECT_EQ(CImageList::Global()->Count(), before + 1);
+    // The ball's material shows the picture still, so the document's list keeps it.
+    ASSERT_EQ(CImageList::Global()->Remove(picture), kErrNone);
+    delete own;
+}
+
+TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsPasteToo)
+{
+    C3dObject* a = Sphere("a");
+    C3dObject* b = Sphere("b");
+    C3dObject* c = Sphere("c");
+    a->Material()->ColorComponent(0).a[0] = 0.0f;
+    Select({a});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(Click("copy", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_NE(manager->DocWindow()->MaterialClipboard(), nullptr);
+    Select({b});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    // The paste button keeps no undo state: the undo material is still the opening's.
+    ASSERT_EQ(Click("paste", "mat comp"), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(&lab->Material()), 0.0f);
+    EXPECT_NE(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, typed);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(b->Material()), 0.0f);
+    Select({c});
+    EXPECT_EQ(manager->DocWindow()->EditCommand(FourCharCode("pamt")), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(c->Material()), 0.0f);
+}
+
+TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUndoGoesToTheLastKeptState)
+{
+    Doc().Clock().SetAutoKey(false);
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
+    CBaseTexture* tray = lab->TrayTexture(0);
+    ASSERT_NE(tray, nullptr);
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    const double now = Doc().Clock().CurrentTime();
+    const uint32_t timelines = lab->Material().Timelines().Length();
+    ASSERT_TRUE(lab->Material().Timelines().HasKeyAt(now));
+    lab->SetChannelColor(0, 0x123456, true);
+    ASSERT_EQ(Click("reset", "mat comp"), kErrNotHandled);
+    EXPECT_EQ(lab->Material().Timelines().Length(), timelines);
+    EXPECT_TRUE(lab->Material().Timelines().HasKeyAt(now));
+    EXPECT_EQ(lab->TrayTexture(0), tray);
+    EXPECT_EQ(lab->Material().Component(6).mode, 0u);
+    EXPECT_NE(Red(&lab->Material()), float(0x12) / 255.0f);
+    // Neither the grid, the colour set in code, the key nor reset kept an undo state: the swap goes
+    // back to the opening, and a second one returns.
+    EXPECT_EQ(lab->SwapUndo(), kErrNotHandled);
+    EXPECT_FALSE(lab->Material().Timelines().HasKeyAt(now));
+    EXPECT_EQ(lab->SwapUndo(), kErrNotHandled);
+    EXPECT_TRUE(lab->Material().Timelines().HasKeyAt(now));
+}
+
+TEST_F(MaterialComposerCommandsTest, RandomizeEmptiesTheTraysAndChannelsOfOneTrayShareItsNewTexture)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
+    CBaseTexture* old = lab->TrayTexture(0);
+    old->AddReference();
+    CRndSeed seed;
+    seed.SetSeed(7);
+    CRndSeed replay = seed;
+    ASSERT_EQ(lab->Randomize(seed), kErrNotHandled);
+    // The same draws, row by row: an odd first draw sets the row plain or to a tray by the second;
+    // the rows so set to one tray share its one new texture.
+    for (int32_t row = 0; row < CMaterialComposer::kRows; ++row) {
+        if ((CRandom::uint32_(replay) & 1) == 0)
+            continue;
+        const auto pick = uint32_t((uint64_t(CRandom::uint32_(replay)) * 5) >> 32);
+        const uint32_t mode = pick == 0 ? 0 : CMaterialComposer::kModeTrayA << (pick - 1);
+        const auto& slots = lab->Material().Component(CMaterialComposer::RowToChannel(row));
+        EXPECT_EQ(slots.mode, mode) << row;
+        if (pick != 0) {
+            EXPECT_EQ(slots.textures[0], lab->TrayTexture(int32_t(pick - 1))) << row;
+            EXPECT_NE(slots.textures[0], old) << row;
+        }
+    }
+    if (old->DropReference() <= 0)
+        delete old;
+}
+
+TEST_F(MaterialComposerCommandsTest, QueryOneWithShiftRemovesAllAnimation)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    for (const double at : {2.0, 4.0}) {
+        double time = at;
+        static_cast<void>(Doc().Clock().SetCurrentTime(&time, false));
+        ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    }
+    CLabScript input;
+    input->Key(px::kKeyShift, true).Begin();
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryDeleteKeys), 0);
+    input->Key(px::kKeyShift, false);
+    for (const double at : {2.0, 4.0}) {
+        double time = at;
+        static_cast<void>(Doc().Clock().SetCurrentTime(&time, false));
+        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone) << at;
+    }
+}
+
+TEST_F(MaterialComposerCommandsTest, TheHeartbeatWaitsWhileAWindowAboveBlocksInput)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect bar = lab->Slider(0)->LocalToPelixDesktop(lab->Slider(0)->LocalLocation());
+    px::HeadlessSetCursor(bar.left + 5, bar.top + 5);
+    const auto beat = [this] {
+        const uint32_t start = CTimer::Ticks();
+        while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
+            static_cast<void>(CTimer::Ticks());
+        const CCFEntryParms parms;
+        static_cast<void>(CMaterialComposer::Heartbeat(intptr_t(lab), &parms, nullptr));
+    };
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    ASSERT_EQ(lab->OpenSliderPopup(1), kErrNotHandled);
+    beat();
+    EXPECT_EQ(lab->Hovered(), nullptr);
+    ASSERT_EQ(popup.Close(false), 0);
+    beat();
+    EXPECT_EQ(lab->Hovered(), lab->Slider(0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaterialComposerCommandsTest, TheStandardSetSwitchedOffAndOnGivesTheModelBack)
+{
+    struct SCase {
+        uint32_t model; // 0: the material never had the standard set
+        uint32_t back;
+    };
+    for (const SCase c :
+        {SCase {0x100, 0x100}, SCase {0x200, 0x200}, SCase {0x400, 0x400}, SCase {0, 0x100}}) {
+        Select({});
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        lab->Material().SetFlags(C3dMaterial::kFlagVolumeKinds | 0x1E0000, false);
+        lab->Material().SetFlags(c.model, true);
+        lab->RefreshAll();
+        if (c.model != 0) {
+            ASSERT_TRUE(lab->StandardMode()) << c.model;
+            ASSERT_EQ(Click("standard mat", "mat comp"), kErrNotHandled);
+            EXPECT_FALSE(lab->StandardMode()) << c.model;
+            EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagVolumeKinds, 0u) << c.model;
+            EXPECT_EQ(lab->UndoMaterial().Flags() & C3dMaterial::kFlagVolumeKinds, c.model) << c.model;
+        }
+        ASSERT_EQ(Click("standard mat", "mat comp"), kErrNotHandled);
+        EXPECT_TRUE(lab->StandardMode()) << c.model;
+        EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagVolumeKinds, c.back) << c.model;
+        EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagValueBAndMix,
+            lab->UndoMaterial().Flags() & C3dMaterial::kFlagValueBAndMix)
+            << c.model;
+        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    }
+}
+
+} // namespace
