@@ -75,6 +75,15 @@ def close_with(j, lab, button, what):
     j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.5, what="the screen settles after the lab closed")
 
 
+def close_and_reopen(j, shown, lab, button, closed, ambient, expected, what):
+    """The lab closed with the button and opened again: its ambient number shows expected."""
+    close_with(j, lab, button, closed)
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == expected, what)
+    return lab
+
+
 def change_sliders(j, typed, drag):
     """A drag along the diffuse slider's bar (between two x of it) and a value typed into the
     ambient slider's number."""
@@ -117,10 +126,8 @@ def material_lab(j):
     change_sliders(j, "55", (80, 20))
     typed = j.wait_still(ambient, quiet=0.3)
     j.screenshot("lab-changed")
-    close_with(j, lab, OK, "ok closes the lab")
-    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    lab = open_from_scene_menu(j)
-    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened again the lab shows the ambient value typed before ok")
+    lab = close_and_reopen(j, shown, lab, OK, "ok closes the lab", ambient, typed,
+                           "opened again the lab shows the ambient value typed before ok")
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     # One undo step gives the sphere its old material back, redo the new one (saving empties the
@@ -165,17 +172,13 @@ def material_lab(j):
     j.wait_changed(ambient, fresh, 5, "paste shows the copied material's ambient value")
     j.check(j.wait_still(ambient, quiet=0.3) == typed, "paste shows the sphere's typed ambient value")
     j.screenshot("lab-pasted")
-    close_with(j, lab, OK, "ok closes the lab after paste")
-    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    lab = open_from_scene_menu(j)
-    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened again on the terrain the lab shows the pasted value")
+    lab = close_and_reopen(j, shown, lab, OK, "ok closes the lab after paste", ambient, typed,
+                           "opened again on the terrain the lab shows the pasted value")
     j.click(*lab_point(j, RESET))
     j.wait_changed(ambient, typed, 5, "reset changes the ambient value shown")
     j.screenshot("lab-reset")
-    close_with(j, lab, CANCEL, "cancel closes the lab after reset")
-    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    lab = open_from_scene_menu(j)
-    j.check(j.wait_still(ambient, quiet=0.3) == typed, "after cancel the terrain keeps the pasted value")
+    lab = close_and_reopen(j, shown, lab, CANCEL, "cancel closes the lab after reset", ambient, typed,
+                           "after cancel the terrain keeps the pasted value")
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")

@@ -25,6 +25,17 @@ protected:
         return manager->HandleMenuCommand(undo);
     }
     float Red(const C3dMaterial* material) const { return material->ColorComponent(0).a[0]; }
+    // The lab opened on nothing with row 6 drawn by tray A: the tray's texture.
+    CBaseTexture* OpenWithTrayA()
+    {
+        Select({});
+        EXPECT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
+        lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
+        EXPECT_NE(lab->TrayTexture(0), nullptr);
+        return lab->TrayTexture(0);
+    }
 };
 
 TEST_F(MaterialComposerCommandsTest, AGroupTakesTheMaterialInEveryMemberButItsLinkedOnes)
@@ -154,12 +165,7 @@ TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsP
 TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUndoGoesToTheLastKeptState)
 {
     Doc().Clock().SetAutoKey(false);
-    Select({});
-    ASSERT_EQ(lab->Open(), 0);
-    lab->EnterModality(0);
-    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
-    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
-    CBaseTexture* tray = lab->TrayTexture(0);
+    CBaseTexture* tray = OpenWithTrayA();
     ASSERT_NE(tray, nullptr);
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     const double now = Doc().Clock().CurrentTime();
@@ -182,12 +188,8 @@ TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUn
 
 TEST_F(MaterialComposerCommandsTest, RandomizeEmptiesTheTraysAndChannelsOfOneTrayShareItsNewTexture)
 {
-    Select({});
-    ASSERT_EQ(lab->Open(), 0);
-    lab->EnterModality(0);
-    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
-    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
-    CBaseTexture* old = lab->TrayTexture(0);
+    CBaseTexture* old = OpenWithTrayA();
+    ASSERT_NE(old, nullptr);
     old->AddReference();
     CRndSeed seed;
     seed.SetSeed(7);
@@ -237,12 +239,9 @@ TEST_F(MaterialComposerCommandsTest, TheHeartbeatWaitsWhileAWindowAboveBlocksInp
     Select({});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    const CiRect bar = lab->Slider(0)->LocalToPelixDesktop(lab->Slider(0)->LocalLocation());
-    px::HeadlessSetCursor(bar.left + 5, bar.top + 5);
+    PointInto(lab->Slider(0));
     const auto beat = [this] {
-        const uint32_t start = CTimer::Ticks();
-        while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
-            static_cast<void>(CTimer::Ticks());
+        WaitForHoverTicks();
         const CCFEntryParms parms;
         static_cast<void>(CMaterialComposer::Heartbeat(intptr_t(lab), &parms, nullptr));
     };
