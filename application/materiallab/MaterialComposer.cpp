@@ -17,6 +17,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
@@ -83,6 +84,7 @@ CMaterialComposer::~CMaterialComposer()
     for (C3dMaterial* material : {&m_material, &m_clipboard, &m_undoMaterial})
         material->DropReference();
     delete m_pPendingAction;
+    delete m_pPictureMenu;
     if (gLab == this)
         gLab = nullptr;
 }
@@ -127,6 +129,11 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
     for (const char* name : {"shading mode", "down arrow"})
         if (const int32_t r = BindChildElement(m_pMiddle, name, ClickProc, nullptr, nullptr); r != kErrNone)
             return r;
+    delete m_pPictureMenu;
+    m_pPictureMenu = nullptr;
+    if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, kPictureMenu, m_pPictureMenu, DestWindow());
+        r != kErrNone)
+        return r;
     CElement* preview = nullptr;
     if (const int32_t r
         = FindAndBindChildElement(m_pMiddle, "preview", preview, PreviewPressCallback, nullptr, nullptr);
@@ -302,6 +309,8 @@ int32_t CMaterialComposer::Open()
         }
         m_material.SetName(name.c_str());
     }
+    if (const int32_t r = FillPictureMenu(); r != kErrNone)
+        return r;
     m_preview.FreeObjects();
     if (m_preview.SetupForObject(CPreviewObject::kSphere) == kErrNone)
         m_preview.ForEachObject(&m_material);

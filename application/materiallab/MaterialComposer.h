@@ -25,6 +25,7 @@ class CCoElement;
 class CDocWindow;
 class CImElement;
 class CMaterialAction;
+class CMenu;
 class CRndSeed;
 class CTxElement;
 class C3dObject;
@@ -41,6 +42,7 @@ public:
     static constexpr int32_t kCells = 5;
     static constexpr int32_t kHelpList = 100;
     static constexpr int32_t kPreviewMenu = 800;
+    static constexpr int32_t kPictureMenu = 103;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -125,6 +127,10 @@ public:
     static std::string FormatLabNumber(double value);
 
     // ---- The trays (least behaviour) ----
+    // The picture menu again: one checkable item per picture of the document's list, in list order,
+    // its name as text and its identity as command. 0, or 9 when an item cannot be added.
+    int32_t FillPictureMenu();
+    CMenu* PictureMenu() const { return m_pPictureMenu; }
     void SetTrayOpen(int32_t tray, bool open, bool animate);
     CBaseTexture* NewChannelTexture(int32_t tray);
     void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
@@ -214,6 +220,7 @@ private:
     C3dMaterial m_material;
     C3dMaterial m_clipboard;
     C3dMaterial m_undoMaterial;
+    CMenu* m_pPictureMenu = nullptr; // owned
     CMaterialAction* m_pPendingAction = nullptr; // owned, only while writing back
     CElement* m_pContainer = nullptr;
     CElement* m_pMiddle = nullptr;

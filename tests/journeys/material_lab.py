@@ -6,7 +6,7 @@ old value, after Control+Y the new one again, which the scene saved then holds; 
 "cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
 before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
-one. The program still answers (its menu opens) and quits."""
+one. The program still answers (its menu opens) and quits without saving the terrain."""
 
 import os
 import struct
@@ -182,8 +182,7 @@ def material_lab(j):
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
-    status = telmo.quit_with_keys(j)
-    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+    telmo.quit_without_saving(j, "the terrain added since the last save")
 
 
 journey.run(material_lab)

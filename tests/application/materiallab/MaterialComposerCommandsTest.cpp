@@ -4,6 +4,7 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/terrain/tree/3dTree.h"
+#include "application/ui/Menu.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "tests/application/materiallab/MaterialComposerFixture.h"
@@ -132,6 +133,39 @@ TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedO
     // The ball's material shows the picture still, so the document's list keeps it.
     ASSERT_EQ(CImageList::Global()->Remove(picture), kErrNone);
     delete own;
+}
+
+TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEveryOpening)
+{
+    using CImageList = CPictTexture::CImageList;
+    if (CImageList::Global() == nullptr) {
+        ASSERT_EQ(CImageList::Create(), kErrNone);
+    }
+    ASSERT_NE(lab->PictureMenu(), nullptr);
+    EXPECT_EQ(lab->PictureMenu()->m_tag, CMaterialComposer::kPictureMenu);
+    const uint32_t before = CImageList::Global()->Count();
+    C3dCImage* pictures[2] = {};
+    for (C3dCImage*& picture : pictures) {
+        ASSERT_EQ(CImageList::Global()->AddImage(picture, 4, 4), kErrNone);
+        ASSERT_EQ(picture->SetPictureName(picture == pictures[0] ? "first" : "second"), kErrNone);
+    }
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    CMenu& menu = *lab->PictureMenu();
+    ASSERT_EQ(menu.Count(), before + 2);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(menu.ItemCommand(before + i), uint32_t(pictures[i]->Identity())) << i;
+    EXPECT_TRUE(menu.CheckItemNamed("second"));
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    // A picture gone from the list is gone from the menu at the next opening.
+    ASSERT_EQ(CImageList::Global()->Remove(pictures[0]), kErrNone);
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(menu.Count(), before + 1);
+    EXPECT_EQ(menu.ItemCommand(before), uint32_t(pictures[1]->Identity()));
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(CImageList::Global()->Remove(pictures[1]), kErrNone);
 }
 
 TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsPasteToo)
