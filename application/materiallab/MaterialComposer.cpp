@@ -126,9 +126,13 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
         C2iVector(middle.left + (middle.Width() - place.Width()) / 2, middle.bottom + 228), 0));
     if (const int32_t r = m_timeControls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
         return r;
-    for (const char* name : {"shading mode", "down arrow"})
-        if (const int32_t r = BindChildElement(m_pMiddle, name, ClickProc, nullptr, nullptr); r != kErrNone)
-            return r;
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "shading mode", m_pShadingMode, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = BindChildElement(m_pMiddle, "down arrow", ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
     delete m_pPictureMenu;
     m_pPictureMenu = nullptr;
     if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, kPictureMenu, m_pPictureMenu, DestWindow());
@@ -519,6 +523,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
         return Randomize(CRandom::gs);
     if (Is(name, "standard mat"))
         return ToggleStandardMode();
+    if (Is(name, "shading mode"))
+        return RunShadingMenu(message.m_point1);
     return kErrNone;
 }
 

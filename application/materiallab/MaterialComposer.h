@@ -43,6 +43,8 @@ public:
     static constexpr int32_t kHelpList = 100;
     static constexpr int32_t kPreviewMenu = 800;
     static constexpr int32_t kPictureMenu = 103;
+    static constexpr int32_t kShadingMenu = 703;
+    static constexpr int32_t kStandardShadingMenu = 704;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -154,6 +156,13 @@ public:
     // The standard shading set off (its model kept aside) or on (the kept model back, or the first
     // model when none was kept); the state before kept for undo. 26 or a copy's error.
     int32_t ToggleStandardMode();
+    // The shading menu of the set shown (the ordinary or the standard one) at a desktop point, its
+    // choice applied; the state before kept for undo. 26 or the menu's error.
+    int32_t RunShadingMenu(const C2iVector& at);
+    // The marks of the shading menu of the set shown from the working material's flags.
+    void CheckShadingMenu(CMenu& menu) const;
+    // A choice of the shading menu of the set shown, by its position: a model, or an option toggled.
+    void ApplyShadingChoice(int32_t position);
 
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
@@ -234,6 +243,7 @@ private:
     double m_openRangeEnd = 0;
     CTxElement* m_pStatusText = nullptr;
     CElement* m_pStandardMat = nullptr;
+    CElement* m_pShadingMode = nullptr;
     CElement* m_pVolumeText = nullptr;
     CElement* m_trays[kTrays] = {};
     CBaseTexture* m_trayTextures[kTrays] = {}; // one reference each

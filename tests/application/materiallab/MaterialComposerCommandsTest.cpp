@@ -324,3 +324,57 @@ TEST_F(MaterialComposerCommandsTest, TheStandardSetSwitchedOffAndOnGivesTheModel
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialComposerCommandsTest, TheShadingMenusMarkAndChangeTheirFlags)
+{
+    // The mark of a position in the menu the lab marked.
+    const auto marked = [this](int32_t number, int32_t position) {
+        CMenu* made = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(File(), number, made, lab->DestWindow()), kErrNone);
+        const std::unique_ptr<CMenu> menu(made);
+        if (menu == nullptr)
+            return false;
+        lab->CheckShadingMenu(*menu);
+        uint8_t value = 0;
+        EXPECT_TRUE(menu->ScrollingMenu().AccessChecked(0, position, value));
+        return value != 0;
+    };
+    struct SCase {
+        uint32_t model; // the standard set when not 0
+        int32_t position;
+        uint32_t before;
+        uint32_t after;
+        bool markedBefore;
+    };
+    const SCase cases[] = {
+        {0, 7, 0, 0x80, true}, // ordinary: casts shadows, marked while 0x80 is clear
+        {0, 7, 0x80, 0, false},
+        {0, 3, 0x8, 0x2, false}, // thick replaces thin
+        {0, 1, 0x4, 0, false},
+        {0x200, 2, 0x200, 0x400100, false}, // standard: the second form of model 0x100
+        {0x100, 2, 0x100, 0x400100, false},
+        {0x100, 1, 0x400100, 0x100, false},
+        {0x400, 6, 0x400, 0x1000400, false},
+    };
+    for (const SCase& c : cases) {
+        Select({});
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        constexpr uint32_t kMenuFlags = 0x400700 | 0xE | 0x80 | 0x1000000;
+        lab->Material().SetFlags(kMenuFlags, false);
+        lab->Material().SetFlags(c.before, true);
+        lab->RefreshAll();
+        ASSERT_EQ(lab->StandardMode(), c.model != 0);
+        const int32_t menu
+            = c.model != 0 ? CMaterialComposer::kStandardShadingMenu : CMaterialComposer::kShadingMenu;
+        EXPECT_EQ(marked(menu, c.position), c.markedBefore) << c.position << " " << c.before;
+        lab->ApplyShadingChoice(c.position);
+        EXPECT_EQ(lab->Material().Flags() & kMenuFlags, c.after) << c.position << " " << c.before;
+        EXPECT_EQ(marked(menu, c.position), !c.markedBefore) << c.position << " " << c.before;
+        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    }
+}
+
+} // namespace
