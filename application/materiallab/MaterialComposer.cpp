@@ -138,6 +138,8 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, kPictureMenu, m_pPictureMenu, DestWindow());
         r != kErrNone)
         return r;
+    // Its items are the lab's own, not the resource's: purging would read the resource's back.
+    m_pPictureMenu->SetPurgeDisabled(true);
     CElement* preview = nullptr;
     if (const int32_t r
         = FindAndBindChildElement(m_pMiddle, "preview", preview, PreviewPressCallback, nullptr, nullptr);

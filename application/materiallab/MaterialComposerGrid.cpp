@@ -573,7 +573,8 @@ int32_t CMaterialComposer::FillPictureMenu()
 {
     if (m_pPictureMenu == nullptr)
         return kErrNone;
-    static_cast<void>(m_pPictureMenu->RemoveAllItems());
+    if (!m_pPictureMenu->RemoveAllItems())
+        return kErrMemory;
     const CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
     for (uint32_t i = 0; list != nullptr && i < list->Count(); ++i) {
         const C3dCImage* picture = list->Entries()[i].picture;

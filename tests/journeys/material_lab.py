@@ -6,7 +6,8 @@ old value, after Control+Y the new one again, which the scene saved then holds; 
 "cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
 before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
-one. The program still answers (its menu opens) and quits without saving the terrain."""
+one. "standard" switches the sliders to the standard set and back. The program still answers (its
+menu opens) and quits without saving the terrain."""
 
 import os
 import struct
@@ -35,6 +36,7 @@ CANCEL = (100 + 562, 628 + 39)
 COPY = (8 + 45, 8 + 368)
 PASTE = (8 + 121, 8 + 368)
 RESET = (8 + 197, 8 + 368)
+STANDARD = (8 + 70, 8 + 297)
 # The create palette's terrain icon.
 TERRAIN_ICON = (101, 40)
 
@@ -180,6 +182,18 @@ def material_lab(j):
     lab = close_and_reopen(j, shown, lab, CANCEL, "cancel closes the lab after reset", ambient, typed,
                            "after cancel the terrain keeps the pasted value")
     close_with(j, lab, CANCEL, "cancel closes the lab")
+
+    # "standard" shows the standard set's sliders instead of the ordinary ones, and pressed again
+    # the ordinary ones.
+    lab = open_from_scene_menu(j)
+    metallic = slider_bar(j, 3)
+    ordinary = j.wait_still(metallic, quiet=0.3)
+    j.click(*lab_point(j, STANDARD))
+    j.wait_changed(metallic, ordinary, 5, "standard shows the standard set's sliders")
+    j.screenshot("lab-standard")
+    j.click(*lab_point(j, STANDARD))
+    j.wait_for(lambda: j.pixels(*metallic) == ordinary, 5, "standard pressed again shows the ordinary sliders")
+    close_with(j, lab, CANCEL, "cancel closes the lab after the standard set")
 
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
     telmo.quit_without_saving(j, "the terrain added since the last save")

@@ -135,37 +135,55 @@ TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedO
     delete own;
 }
 
+// A list of the test's own as the document's picture list while it lives.
+class COwnPictureList {
+public:
+    COwnPictureList()
+    {
+        EXPECT_EQ(CPictTexture::CImageList::CreateFor(m_list), kErrNone);
+        m_saved = CPictTexture::CImageList::ExchangeGlobal(m_list);
+    }
+    ~COwnPictureList()
+    {
+        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
+        delete m_list;
+    }
+    COwnPictureList(const COwnPictureList&) = delete;
+    COwnPictureList& operator=(const COwnPictureList&) = delete;
+    CPictTexture::CImageList& List() { return *m_list; }
+
+private:
+    CPictTexture::CImageList* m_list = nullptr;
+    CPictTexture::CImageList* m_saved = nullptr;
+};
+
 TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEveryOpening)
 {
-    using CImageList = CPictTexture::CImageList;
-    if (CImageList::Global() == nullptr) {
-        ASSERT_EQ(CImageList::Create(), kErrNone);
-    }
     ASSERT_NE(lab->PictureMenu(), nullptr);
     EXPECT_EQ(lab->PictureMenu()->m_tag, CMaterialComposer::kPictureMenu);
-    const uint32_t before = CImageList::Global()->Count();
-    C3dCImage* pictures[2] = {};
-    for (C3dCImage*& picture : pictures) {
-        ASSERT_EQ(CImageList::Global()->AddImage(picture, 4, 4), kErrNone);
-        ASSERT_EQ(picture->SetPictureName(picture == pictures[0] ? "first" : "second"), kErrNone);
+    COwnPictureList pictures;
+    C3dCImage* made[2] = {};
+    for (C3dCImage*& picture : made) {
+        ASSERT_EQ(pictures.List().AddImage(picture, 4, 4), kErrNone);
+        ASSERT_EQ(picture->SetPictureName(picture == made[0] ? "first" : "second"), kErrNone);
     }
     Select({});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     CMenu& menu = *lab->PictureMenu();
-    ASSERT_EQ(menu.Count(), before + 2);
+    ASSERT_EQ(menu.Count(), 2u);
     for (uint32_t i = 0; i < 2; ++i)
-        EXPECT_EQ(menu.ItemCommand(before + i), uint32_t(pictures[i]->Identity())) << i;
+        EXPECT_EQ(menu.ItemCommand(i), uint32_t(made[i]->Identity())) << i;
     EXPECT_TRUE(menu.CheckItemNamed("second"));
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
     // A picture gone from the list is gone from the menu at the next opening.
-    ASSERT_EQ(CImageList::Global()->Remove(pictures[0]), kErrNone);
+    const uint32_t second = uint32_t(made[1]->Identity());
+    ASSERT_EQ(pictures.List().Remove(made[0]), kErrNone);
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    ASSERT_EQ(menu.Count(), before + 1);
-    EXPECT_EQ(menu.ItemCommand(before), uint32_t(pictures[1]->Identity()));
+    ASSERT_EQ(menu.Count(), 1u);
+    EXPECT_EQ(menu.ItemCommand(0), second);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
-    ASSERT_EQ(CImageList::Global()->Remove(pictures[1]), kErrNone);
 }
 
 TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsPasteToo)
