@@ -3,6 +3,7 @@
 #include "application/editing/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/tree/3dTree.h"
 #include "framework/foundation/ResultCodes.h"
 
 CMaterialAction::~CMaterialAction()
@@ -26,15 +27,26 @@ int32_t CMaterialAction::PushRecorded(CMaterialAction*& action, CUndoManager& ri
     return ring.Push(recorded);
 }
 
-uint8_t CMaterialAction::SaveMaterial(C3dObject* object, bool add)
+C3dMaterial* CMaterialAction::PartMaterial(C3dObject* object, int32_t part)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (part == kPartTreeLeaf && object->ClassTag() == C3dObject::kClassTree)
+        if (auto* tree = dynamic_cast<C3dTree*>(object); tree != nullptr)
+            return tree->LeafMaterial();
+    return object->Material();
+}
+
+uint8_t CMaterialAction::SaveMaterial(C3dObject* object, bool add, int32_t part)
 {
     StoreTime();
-    if (object == nullptr || object->Material() == nullptr || !object->Material()->IsValid())
+    C3dMaterial* material = PartMaterial(object, part);
+    if (material == nullptr || !material->IsValid())
         return 1;
     C3dMaterial* copy = C3dMaterial::CreateDefault();
     if (copy == nullptr)
         return kErrMemory;
-    if (copy->CopyFrom(*object->Material()) != kErrNone) {
+    if (copy->CopyFrom(*material) != kErrNone) {
         delete copy;
         return 0;
     }
@@ -43,13 +55,19 @@ uint8_t CMaterialAction::SaveMaterial(C3dObject* object, bool add)
         m_pRedoMaterial = copy;
         return 1;
     }
-    // Both tables grow together or not at all, so that they stay in step index by index.
+    // The three tables grow together or not at all, so that they stay in step index by index.
     if (!m_objects.Append(&object)) {
         delete copy;
         return kErrMemory;
     }
     if (!m_materials.Append(&copy)) {
         m_objects.RemoveAt(m_objects.Count() - 1);
+        delete copy;
+        return kErrMemory;
+    }
+    if (!m_parts.Append(&part)) {
+        m_objects.RemoveAt(m_objects.Count() - 1);
+        m_materials.RemoveAt(m_materials.Count() - 1);
         delete copy;
         return kErrMemory;
     }
@@ -62,18 +80,19 @@ int32_t CMaterialAction::Undo()
         return 0;
     if (const int32_t code = RestoreTime(); code != kErrNone)
         return code;
-    for (uint32_t i = 0; i < m_objects.Count() && i < m_materials.Count(); ++i) {
+    for (uint32_t i = 0; i < m_objects.Count() && i < m_materials.Count() && i < m_parts.Count(); ++i) {
         C3dObject* object = m_objects[i];
         C3dMaterial* saved = m_materials[i];
-        if (object == nullptr || !object->IsValid() || saved == nullptr || !saved->IsValid()
-            || object->Material() == nullptr)
+        C3dMaterial* material
+            = object != nullptr && object->IsValid() ? PartMaterial(object, m_parts[i]) : nullptr;
+        if (material == nullptr || saved == nullptr || !saved->IsValid())
             continue;
-        if (m_pRedoMaterial == nullptr && SaveMaterial(object, false) == kErrMemory)
+        if (m_pRedoMaterial == nullptr && SaveMaterial(object, false, m_parts[i]) == kErrMemory)
             return kErrMemory;
-        if (saved != object->Material())
-            if (const int32_t code = object->Material()->CopyFrom(*saved); code != kErrNone)
+        if (saved != material)
+            if (const int32_t code = material->CopyFrom(*saved); code != kErrNone)
                 return code;
-        object->Material()->SetPreviewStale(1);
+        material->SetPreviewStale(1);
     }
     return SwitchTime();
 }
@@ -84,13 +103,15 @@ int32_t CMaterialAction::Redo()
         return 0;
     if (const int32_t code = RestoreTime(); code != kErrNone)
         return code;
-    for (uint32_t i = 0; i < m_objects.Count(); ++i) {
+    for (uint32_t i = 0; i < m_objects.Count() && i < m_parts.Count(); ++i) {
         C3dObject* object = m_objects[i];
-        if (object == nullptr || !object->IsValid() || object->Material() == nullptr)
+        C3dMaterial* material
+            = object != nullptr && object->IsValid() ? PartMaterial(object, m_parts[i]) : nullptr;
+        if (material == nullptr)
             continue;
-        if (const int32_t code = object->Material()->CopyFrom(*m_pRedoMaterial); code != kErrNone)
+        if (const int32_t code = material->CopyFrom(*m_pRedoMaterial); code != kErrNone)
             return code;
-        object->Material()->SetPreviewStale(1);
+        material->SetPreviewStale(1);
     }
     return SwitchTime();
 }

@@ -5,16 +5,19 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
 #include "application/editing/UndoManager.h"
+#include "application/materiallab/SelectionMaterials.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/materials/procedural/TextureEvalContext.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
-#include "application/terrain/tree/3dTree.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
@@ -24,6 +27,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/IxText.h"
@@ -80,6 +84,7 @@ CMaterialComposer::~CMaterialComposer()
     for (C3dMaterial* material : {&m_material, &m_clipboard, &m_undoMaterial})
         material->DropReference();
     delete m_pPendingAction;
+    delete m_pPictureMenu;
     if (gLab == this)
         gLab = nullptr;
 }
@@ -121,9 +126,20 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
         C2iVector(middle.left + (middle.Width() - place.Width()) / 2, middle.bottom + 228), 0));
     if (const int32_t r = m_timeControls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
         return r;
-    for (const char* name : {"shading mode", "down arrow"})
-        if (const int32_t r = BindChildElement(m_pMiddle, name, ClickProc, nullptr, nullptr); r != kErrNone)
-            return r;
+    if (const int32_t r
+        = FindAndBindChildElement(m_pMiddle, "shading mode", m_pShadingMode, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = BindChildElement(m_pMiddle, "down arrow", ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    delete m_pPictureMenu;
+    m_pPictureMenu = nullptr;
+    if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, kPictureMenu, m_pPictureMenu, DestWindow());
+        r != kErrNone)
+        return r;
+    // Its items are the lab's own, not the resource's: purging would read the resource's back.
+    m_pPictureMenu->SetPurgeDisabled(true);
     CElement* preview = nullptr;
     if (const int32_t r
         = FindAndBindChildElement(m_pMiddle, "preview", preview, PreviewPressCallback, nullptr, nullptr);
@@ -268,18 +284,20 @@ int32_t CMaterialComposer::Open()
     }
     if (object != nullptr && object->Material() != nullptr) {
         if (object->ClassTag() == C3dObject::kClassTree) {
-            if (m_treePart == 0)
-                source = object->Material();
-            else if (m_treePart == 1)
-                if (auto* tree = dynamic_cast<C3dTree*>(object);
-                    tree != nullptr && tree->LeafMaterial() != nullptr)
-                    source = tree->LeafMaterial();
+            if (m_treePart == CMaterialAction::kPartOwn || m_treePart == CMaterialAction::kPartTreeLeaf)
+                if (C3dMaterial* part = CMaterialAction::PartMaterial(object, m_treePart); part != nullptr)
+                    source = part;
         } else {
             source = object->Material();
         }
     }
     if (object != nullptr && object->FamilyTag() == C3dBase::kFamLight)
         m_bForLight = 1;
+    // The preview menu offers the selected object itself, except a tree whose trunk is edited.
+    m_preview.m_fLabObjectAvailable = object != nullptr
+            && !(object->ClassTag() == C3dObject::kClassTree && m_treePart == CMaterialAction::kPartOwn)
+        ? 1
+        : 0;
     if (source != nullptr)
         if (const int32_t r = m_material.CopyFrom(*source); r != kErrNone)
             return r;
@@ -297,6 +315,8 @@ int32_t CMaterialComposer::Open()
         }
         m_material.SetName(name.c_str());
     }
+    if (const int32_t r = FillPictureMenu(); r != kErrNone)
+        return r;
     m_preview.FreeObjects();
     if (m_preview.SetupForObject(CPreviewObject::kSphere) == kErrNone)
         m_preview.ForEachObject(&m_material);
@@ -397,36 +417,56 @@ int32_t CMaterialComposer::Commit()
                 return r;
             static_cast<void>(current->Timelines().DeleteAllTimelines());
         }
+    return AddMissingPictures_();
+}
+
+int32_t CMaterialComposer::AddMissingPictures_()
+{
+    using CImageList = CPictTexture::CImageList;
+    if (CImageList::Global() == nullptr)
+        if (const int32_t r = CImageList::Create(); r != kErrNone)
+            return r;
+    CImageList* list = CImageList::Global();
+    const auto listed = [list](const char* name) {
+        for (uint32_t i = 0; i < list->Count(); ++i)
+            if (const C3dCImage* picture = list->Entries()[i].picture; picture != nullptr
+                && std::strcmp(picture->PictureName() != nullptr ? picture->PictureName() : "", name) == 0)
+                return true;
+        return false;
+    };
+    for (int32_t channel = 0; channel < C3dMaterial::kComponents; ++channel)
+        for (int32_t slot = 0; slot < C3dMaterial::kSlots; ++slot) {
+            CBaseTexture* texture = m_material.ChannelTexture(channel, slot);
+            if (texture == nullptr || texture->ClassTag() != CPictTexture::kClassTag)
+                continue;
+            C3dCImage* picture = static_cast<CPictTexture*>(texture)->Picture();
+            if (picture == nullptr || listed(picture->PictureName() != nullptr ? picture->PictureName() : ""))
+                continue;
+            if (const int32_t r = list->Add(picture); r != kErrNone)
+                return r;
+        }
     return kErrNone;
 }
 
 int32_t CMaterialComposer::ApplyToObject(C3dObject* object)
 {
-    if (object == nullptr || !object->IsValid() || object->IsCamera())
+    return ForEachMaterialObject(object, [this](C3dObject& member) {
+        if (member.IsCamera())
+            return kErrNone;
+        // A tree takes the material of the part the lab edits; other objects their own.
+        const int32_t part
+            = member.ClassTag() == C3dObject::kClassTree ? m_treePart : CMaterialAction::kPartOwn;
+        C3dMaterial* target = CMaterialAction::PartMaterial(&member, part);
+        if (target == nullptr)
+            return kErrNone;
+        if (m_pPendingAction != nullptr && m_pPendingAction->SaveMaterial(&member, true, part) == kErrMemory)
+            return kErrMemory;
+        if (const int32_t r = target->CopyFrom(m_material); r != kErrNone)
+            return r;
+        target->SetPreviewStale(1);
+        target->SetFlags(kFlagClearedOnWrite, false);
         return kErrNone;
-    if (object->IsGroup()) {
-        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
-            C3dObject* member = object->ChildAt(i);
-            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
-                continue;
-            if (const int32_t r = ApplyToObject(member); r != kErrNone)
-                return r;
-        }
-        return kErrNone;
-    }
-    C3dMaterial* target = object->Material();
-    if (object->ClassTag() == C3dObject::kClassTree && m_treePart == 1)
-        if (auto* tree = dynamic_cast<C3dTree*>(object); tree != nullptr)
-            target = tree->LeafMaterial();
-    if (target == nullptr)
-        return kErrNone;
-    if (m_pPendingAction != nullptr && m_pPendingAction->SaveMaterial(object, true) == kErrMemory)
-        return kErrMemory;
-    if (const int32_t r = target->CopyFrom(m_material); r != kErrNone)
-        return r;
-    target->SetPreviewStale(1);
-    target->SetFlags(kFlagClearedOnWrite, false);
-    return kErrNone;
+    });
 }
 
 // ---- Messages ----
@@ -477,6 +517,16 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
         return TrackValueSliders(message.m_point1);
     if (Is(name, "down arrow"))
         return PreviewMenu(message.m_point1);
+    if (Is(name, "copy") || Is(name, "paste"))
+        return CopyOrPaste(Is(name, "copy"));
+    if (Is(name, "reset"))
+        return ResetMaterial();
+    if (Is(name, "randomize"))
+        return Randomize(CRandom::gs);
+    if (Is(name, "standard mat"))
+        return ToggleStandardMode();
+    if (Is(name, "shading mode"))
+        return RunShadingMenu(message.m_point1);
     return kErrNone;
 }
 
@@ -511,31 +561,15 @@ int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
         return kErrNone;
     const uint32_t key = data->Message0();
     if (CHeldKeys::Control()) {
-        if (key == 'Z' || key == 'z') {
-            // The working and the undo materials exchanged: a second undo redoes.
-            C3dMaterial held;
-            held.AddReference();
-            int32_t r = held.CopyFrom(m_material);
-            if (r == kErrNone)
-                r = m_material.CopyFrom(m_undoMaterial);
-            if (r == kErrNone)
-                r = m_undoMaterial.CopyFrom(held);
-            held.DropReference();
-            RefreshAll();
-            RestartPreview();
-            return r != kErrNone ? r : kErrNotHandled;
-        }
-        if (key == 'C' || key == 'c') {
-            const int32_t r = m_clipboard.CopyFrom(m_material);
-            return r != kErrNone ? r : kErrNotHandled;
-        }
+        if (key == 'Z' || key == 'z')
+            return SwapUndo();
+        if (key == 'C' || key == 'c')
+            return CopyOrPaste(true);
         if (key == 'V' || key == 'v') {
-            int32_t r = m_undoMaterial.CopyFrom(m_material);
-            if (r == kErrNone)
-                r = m_material.CopyFrom(m_clipboard);
-            RefreshAll();
-            RestartPreview();
-            return r != kErrNone ? r : kErrNotHandled;
+            // Unlike the paste button, the key keeps the state before the paste for undo.
+            if (const int32_t r = m_undoMaterial.CopyFrom(m_material); r != kErrNone)
+                return r;
+            return CopyOrPaste(false);
         }
     }
     if (key == kTabKey

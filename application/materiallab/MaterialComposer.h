@@ -7,8 +7,8 @@
 //
 // The window, its messages, keys and writing back live in MaterialComposer.cpp, the channel grid
 // and value sliders in MaterialComposerGrid.cpp, the lab preview and the time strip's callbacks in
-// MaterialComposerPreview.cpp. The texture trays keep their least behaviour for now: a tray holds
-// the texture it is given.
+// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp. The texture trays
+// keep their least behaviour for now: a tray holds the texture it is given.
 #pragma once
 
 #include "application/labs/TimeControls.h"
@@ -25,6 +25,8 @@ class CCoElement;
 class CDocWindow;
 class CImElement;
 class CMaterialAction;
+class CMenu;
+class CRndSeed;
 class CTxElement;
 class C3dObject;
 class CUIMessage;
@@ -40,6 +42,9 @@ public:
     static constexpr int32_t kCells = 5;
     static constexpr int32_t kHelpList = 100;
     static constexpr int32_t kPreviewMenu = 800;
+    static constexpr int32_t kPictureMenu = 103;
+    static constexpr int32_t kShadingMenu = 703;
+    static constexpr int32_t kStandardShadingMenu = 704;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -124,6 +129,10 @@ public:
     static std::string FormatLabNumber(double value);
 
     // ---- The trays (least behaviour) ----
+    // The picture menu again: one checkable item per picture of the document's list, in list order,
+    // its name as text and its identity as command. 0, or 9 when an item cannot be added.
+    int32_t FillPictureMenu();
+    CMenu* PictureMenu() const { return m_pPictureMenu; }
     void SetTrayOpen(int32_t tray, bool open, bool animate);
     CBaseTexture* NewChannelTexture(int32_t tray);
     void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
@@ -132,6 +141,28 @@ public:
     // true while a tray has preview work left.
     bool RenderTrayPreviews();
     void EmptyTrays();
+
+    // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
+    // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
+    int32_t SwapUndo();
+    // Copy: the working material into the lab's clipboard and the document window's; paste: the
+    // clipboard into the working material (keeping no undo state). 26 or a copy's error.
+    int32_t CopyOrPaste(bool copy);
+    // Every channel back to its default, timelines and tray textures kept; keyed in auto-key mode.
+    int32_t ResetMaterial();
+    // New random values, the trays emptied, and each row with odd draws from seed set plain or to a
+    // tray at random; channels of the same tray share its one new texture. 26 or a key's error.
+    int32_t Randomize(CRndSeed& seed);
+    // The standard shading set off (its model kept aside) or on (the kept model back, or the first
+    // model when none was kept); the state before kept for undo. 26 or a copy's error.
+    int32_t ToggleStandardMode();
+    // The shading menu of the set shown (the ordinary or the standard one) at a desktop point, its
+    // choice applied; the state before kept for undo. 26 or the menu's error.
+    int32_t RunShadingMenu(const C2iVector& at);
+    // The marks of the shading menu of the set shown from the working material's flags.
+    void CheckShadingMenu(CMenu& menu) const;
+    // A choice of the shading menu of the set shown, by its position: a model, or an option toggled.
+    void ApplyShadingChoice(int32_t position);
 
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
@@ -182,6 +213,9 @@ private:
     int32_t HandleColorWell_(const CUIMessage& message);
     void UpdateHoverHelp_();
     void PlaceOnDesktop_();
+    // Pictures of the working material's picture textures that the document's list lacks (by name)
+    // added to it, each once; 0 or the first error.
+    int32_t AddMissingPictures_();
     // The preview element's place in the lab's window.
     CiRect PreviewRectInWindow_() const;
     // The document window whose selection, clock and undo ring the lab uses; null without one.
@@ -195,6 +229,7 @@ private:
     C3dMaterial m_material;
     C3dMaterial m_clipboard;
     C3dMaterial m_undoMaterial;
+    CMenu* m_pPictureMenu = nullptr; // owned
     CMaterialAction* m_pPendingAction = nullptr; // owned, only while writing back
     CElement* m_pContainer = nullptr;
     CElement* m_pMiddle = nullptr;
@@ -208,6 +243,7 @@ private:
     double m_openRangeEnd = 0;
     CTxElement* m_pStatusText = nullptr;
     CElement* m_pStandardMat = nullptr;
+    CElement* m_pShadingMode = nullptr;
     CElement* m_pVolumeText = nullptr;
     CElement* m_trays[kTrays] = {};
     CBaseTexture* m_trayTextures[kTrays] = {}; // one reference each

@@ -2,8 +2,11 @@
 // every slider, and the view of both brought up to date with the working material.
 #include "application/materiallab/MaterialComposer.h"
 
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/ImElement.h"
@@ -565,6 +568,25 @@ void CMaterialComposer::RefreshAll()
 }
 
 // ---- The trays: a tray holds the texture it is given ----
+
+int32_t CMaterialComposer::FillPictureMenu()
+{
+    if (m_pPictureMenu == nullptr)
+        return kErrNone;
+    if (!m_pPictureMenu->RemoveAllItems())
+        return kErrMemory;
+    const CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
+    for (uint32_t i = 0; list != nullptr && i < list->Count(); ++i) {
+        const C3dCImage* picture = list->Entries()[i].picture;
+        if (picture == nullptr)
+            continue;
+        const CMenuItem item(picture->PictureName() != nullptr ? picture->PictureName() : "",
+            uint32_t(picture->Identity()), CMenuItem::kItemCheckable, 0);
+        if (!m_pPictureMenu->AppendItem(item))
+            return kErrMemory;
+    }
+    return kErrNone;
+}
 
 void CMaterialComposer::SetTrayOpen(int32_t tray, bool open, bool)
 {

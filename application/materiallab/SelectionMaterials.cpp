@@ -9,28 +9,32 @@
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
 
-namespace {
-
-int32_t PutIntoObject(
-    CDocWindow& window, CMaterialAction& action, C3dObject* object, const FPutIntoMaterial& put)
+int32_t ForEachMaterialObject(C3dObject* object, const FVisitMaterialObject& visit)
 {
     if (object == nullptr || !object->IsValid())
         return kErrNone;
-    if (object->IsGroup()) {
-        for (uint32_t i = 0; i < object->ChildCount(); ++i) {
-            C3dObject* member = object->ChildAt(i);
-            if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
-                continue;
-            if (const int32_t r = PutIntoObject(window, action, member, put); r != kErrNone)
-                return r;
-        }
-        return kErrNone;
+    if (!object->IsGroup())
+        return visit(*object);
+    for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+        C3dObject* member = object->ChildAt(i);
+        if (member == nullptr || (member->Flags2() & C3dObject::kLinkedChild) != 0)
+            continue;
+        if (const int32_t r = ForEachMaterialObject(member, visit); r != kErrNone)
+            return r;
     }
-    C3dMaterial* material = object->Material();
+    return kErrNone;
+}
+
+namespace {
+
+int32_t PutIntoObject(
+    CDocWindow& window, CMaterialAction& action, C3dObject& object, const FPutIntoMaterial& put)
+{
+    C3dMaterial* material = object.Material();
     if (material == nullptr)
         return kErrNone;
     // Every object whose material changes is recorded, so that one undo gives every old material back.
-    if (action.SaveMaterial(object, true) == kErrMemory)
+    if (action.SaveMaterial(&object, true) == kErrMemory)
         return kErrMemory;
     C3dAnimBase* keyed = nullptr;
     if (const int32_t r = put(*material, keyed); r != kErrNone)
@@ -59,7 +63,8 @@ int32_t PutIntoSelectedMaterials(CDocWindow& window, CMaterialAction*& pending, 
     uint32_t index = 0;
     C3dBase* element = nullptr;
     while (result == kErrNone && table.NextSelected(element, index) == kErrNone)
-        result = PutIntoObject(window, *pending, dynamic_cast<C3dObject*>(element), put);
+        result = ForEachMaterialObject(dynamic_cast<C3dObject*>(element),
+            [&](C3dObject& object) { return PutIntoObject(window, *pending, object, put); });
     if (const int32_t r = CMaterialAction::PushRecorded(pending, window.Document().UndoRing());
         r != kErrNone && result == kErrNone)
         result = r;

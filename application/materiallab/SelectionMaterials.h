@@ -11,8 +11,16 @@
 
 class C3dAnimBase;
 class C3dMaterial;
+class C3dObject;
 class CDocWindow;
 class CMaterialAction;
+
+// Visits one object a material walk reached; 0 or an error, which ends the walk.
+using FVisitMaterialObject = std::function<int32_t(C3dObject& object)>;
+
+// Visits the object, or for a group each member recursively, linked members passed over; null and
+// invalid objects are passed over. 0 or the first error.
+[[nodiscard]] int32_t ForEachMaterialObject(C3dObject* object, const FVisitMaterialObject& visit);
 
 // Puts the texture into one material; keyed, when set, is keyed with the material. 0 or an error,
 // which ends the walk.

@@ -890,6 +890,9 @@ public:
     CManipulationObject* CurrentManipulator() const { return m_pCurrentManip; }
     bool PlacementCopied() const { return m_bPlacementCopied != 0; }
     C3dMaterial* MaterialClipboard() const { return m_pMaterialClipboard; }
+    // material copied into the material clipboard, made on first use: 0, 9 out of memory, else the
+    // copy's error.
+    [[nodiscard]] int32_t SetMaterialClipboard(const C3dMaterial& material);
     // A material another part of the program offers to paste while the clipboard is empty (not owned).
     void SetOfferedMaterial(C3dMaterial* material) { m_pOfferedMaterial = material; }
     bool ImageInfoShown() const { return m_bImageInfoShown != 0; }

@@ -31,6 +31,14 @@
 namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
+
+// The material clipboard made the first time something is copied into it; false out of memory.
+bool MadeOnFirstUse(C3dMaterial*& clipboard)
+{
+    if (clipboard == nullptr)
+        clipboard = C3dMaterial::CreateDefault();
+    return clipboard != nullptr;
+}
 // The change notice of a placement.
 constexpr int32_t kPlacementNotice = 7;
 // Tracks keyed after a placement paste: position, rotation, scale, shear and origin.
@@ -255,14 +263,18 @@ int32_t CDocWindow::CopyMaterial(C3dMaterial*& clipboard)
         if (object == nullptr || !object->IsValid())
             return kTaken;
     }
-    if (clipboard == nullptr) {
-        clipboard = C3dMaterial::CreateDefault();
-        if (clipboard == nullptr)
-            return kErrMemory;
-    }
+    if (!MadeOnFirstUse(clipboard))
+        return kErrMemory;
     if (C3dMaterial* material = object->Material())
         return clipboard->CopyFrom(*material);
     return kErrNone;
+}
+
+int32_t CDocWindow::SetMaterialClipboard(const C3dMaterial& material)
+{
+    if (!MadeOnFirstUse(m_pMaterialClipboard))
+        return kErrMemory;
+    return m_pMaterialClipboard->CopyFrom(material);
 }
 
 int32_t CDocWindow::PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action)

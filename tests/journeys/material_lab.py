@@ -4,7 +4,10 @@ diffuse slider moves its bar and a value typed into the ambient slider's number 
 closes it and the lab opened again shows the value; after one Control+Z in the document it shows the
 old value, after Control+Y the new one again, which the scene saved then holds; changed again,
 "cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
-before. The program still answers (its menu opens) and quits."""
+before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
+sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
+one. "standard" switches the sliders to the standard set and back. The program still answers (its
+menu opens) and quits without saving the terrain."""
 
 import os
 import struct
@@ -29,6 +32,13 @@ BAR_RIGHT = 106
 TEXT_X = 134
 OK = (100 + 511, 628 + 39)
 CANCEL = (100 + 562, 628 + 39)
+# The whole-material buttons under the preview.
+COPY = (8 + 45, 8 + 368)
+PASTE = (8 + 121, 8 + 368)
+RESET = (8 + 197, 8 + 368)
+STANDARD = (8 + 70, 8 + 297)
+# The create palette's terrain icon.
+TERRAIN_ICON = (101, 40)
 
 
 def lab_point(j, at):
@@ -65,6 +75,15 @@ def close_with(j, lab, button, what):
     j.wait_for(lambda: not any(w.xid == lab.xid and w.viewable for w in j.windows()), 5, what)
     # The windows under the lab draw themselves again.
     j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.5, what="the screen settles after the lab closed")
+
+
+def close_and_reopen(j, shown, lab, button, closed, ambient, expected, what):
+    """The lab closed with the button and opened again: its ambient number shows expected."""
+    close_with(j, lab, button, closed)
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == expected, what)
+    return lab
 
 
 def change_sliders(j, typed, drag):
@@ -109,10 +128,8 @@ def material_lab(j):
     change_sliders(j, "55", (80, 20))
     typed = j.wait_still(ambient, quiet=0.3)
     j.screenshot("lab-changed")
-    close_with(j, lab, OK, "ok closes the lab")
-    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    lab = open_from_scene_menu(j)
-    j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened again the lab shows the ambient value typed before ok")
+    lab = close_and_reopen(j, shown, lab, OK, "ok closes the lab", ambient, typed,
+                           "opened again the lab shows the ambient value typed before ok")
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
     # One undo step gives the sphere its old material back, redo the new one (saving empties the
@@ -142,9 +159,44 @@ def material_lab(j):
     j.check(j.wait_still(ambient, quiet=0.3) == typed, "opened after cancel the lab shows the value from before it")
     close_with(j, lab, CANCEL, "cancel closes the lab")
 
+    # Copied on the sphere, pasted on a new terrain: "ok" gives the terrain the sphere's value, and
+    # "reset" shows the default again until "cancel" drops it.
+    lab = open_from_scene_menu(j)
+    j.click(*lab_point(j, COPY))
+    close_with(j, lab, CANCEL, "cancel closes the lab after copy")
+    view = telmo.view_rect(shown)
+    telmo.add_from_icon(j, (shown["Create"].x + TERRAIN_ICON[0], shown["Create"].y + TERRAIN_ICON[1]), view,
+                        j.pixels(*view), "terrain")
+    lab = open_from_scene_menu(j)
+    fresh = j.wait_still(ambient, quiet=0.3)
+    j.check(fresh != typed, "the lab on the new terrain does not show the sphere's typed value")
+    j.click(*lab_point(j, PASTE))
+    j.wait_changed(ambient, fresh, 5, "paste shows the copied material's ambient value")
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "paste shows the sphere's typed ambient value")
+    j.screenshot("lab-pasted")
+    lab = close_and_reopen(j, shown, lab, OK, "ok closes the lab after paste", ambient, typed,
+                           "opened again on the terrain the lab shows the pasted value")
+    j.click(*lab_point(j, RESET))
+    j.wait_changed(ambient, typed, 5, "reset changes the ambient value shown")
+    j.screenshot("lab-reset")
+    lab = close_and_reopen(j, shown, lab, CANCEL, "cancel closes the lab after reset", ambient, typed,
+                           "after cancel the terrain keeps the pasted value")
+    close_with(j, lab, CANCEL, "cancel closes the lab")
+
+    # "standard" shows the standard set's sliders instead of the ordinary ones, and pressed again
+    # the ordinary ones.
+    lab = open_from_scene_menu(j)
+    metallic = slider_bar(j, 3)
+    ordinary = j.wait_still(metallic, quiet=0.3)
+    j.click(*lab_point(j, STANDARD))
+    j.wait_changed(metallic, ordinary, 5, "standard shows the standard set's sliders")
+    j.screenshot("lab-standard")
+    j.click(*lab_point(j, STANDARD))
+    j.wait_for(lambda: j.pixels(*metallic) == ordinary, 5, "standard pressed again shows the ordinary sliders")
+    close_with(j, lab, CANCEL, "cancel closes the lab after the standard set")
+
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
-    status = telmo.quit_with_keys(j)
-    j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
+    telmo.quit_without_saving(j, "the terrain added since the last save")
 
 
 journey.run(material_lab)

@@ -111,6 +111,19 @@ protected:
         return UINT32_MAX;
     }
     const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
+    // The pointer a few pixels inside an element.
+    static void PointInto(const CElement* element)
+    {
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        px::HeadlessSetCursor(r.left + 5, r.top + 5);
+    }
+    // The application clock moved on until the hover help may be looked up again.
+    static void WaitForHoverTicks()
+    {
+        const uint32_t start = CTimer::Ticks();
+        while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
+            static_cast<void>(CTimer::Ticks());
+    }
 
     CMaterialComposer* lab = nullptr;
 

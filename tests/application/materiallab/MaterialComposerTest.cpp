@@ -397,11 +397,8 @@ TEST_F(MaterialComposerTest, HoverHelpChangesOnlyOnAThreeTickBoundary)
     Select({});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    const CiRect bar = lab->Slider(0)->LocalToPelixDesktop(lab->Slider(0)->LocalLocation());
-    px::HeadlessSetCursor(bar.left + 5, bar.top + 5);
-    const uint32_t start = CTimer::Ticks();
-    while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
-        static_cast<void>(CTimer::Ticks());
+    PointInto(lab->Slider(0));
+    WaitForHoverTicks();
     lab->Beat();
     EXPECT_EQ(lab->Hovered(), lab->Slider(0));
     EXPECT_STREQ(lab->StatusText()->TxString(), "Diffuse: drag the bar, press the number to type it.");
