@@ -7,6 +7,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/spool/Holder.h"
 #include "tests/application/labs/TestLabFixture.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ bool gShiftAtChoice = false;
 
 std::vector<std::string> Texts(CMenu& menu)
 {
+    const CHolder hold(&menu);
     std::vector<std::string> texts;
     for (uint32_t i = 0; i < menu.Count(); ++i)
         texts.emplace_back(menu.Entries()[i].Text());

@@ -893,16 +893,20 @@ TEST_F(NarRenderClients, MisbehavingClientsAreDroppedAndTheGoodOneFinishesTheJob
         SCOPED_TRACE(c);
         output->frames.clear();
         JobPtr job = SceneJob();
+        // The job connects its clients one at a time in the order of their addresses, and the first
+        // one connected takes the first step. The hostile clients come first, so that one of them
+        // has a step however fast the good one renders.
         std::vector<std::unique_ptr<CFakeRenderClient>> hostile;
         for (const CFakeRenderClient::SScript& script : cases[c]) {
-            const uint32_t address = Loopback(int(hostile.size()) + 3);
+            const uint32_t address = Loopback(int(hostile.size()) + 2);
             hostile.push_back(std::make_unique<CFakeRenderClient>(address, script));
             ASSERT_TRUE(hostile.back()->Start());
             job->AddClient(address, 3, nullptr);
         }
-        CClientProcess good(2, folder.Path() + "/good" + std::to_string(c));
+        const int goodLast = int(hostile.size()) + 2;
+        CClientProcess good(goodLast, folder.Path() + "/good" + std::to_string(c));
         ASSERT_TRUE(good.Ready());
-        job->AddClient(Loopback(2), 3, nullptr);
+        job->AddClient(Loopback(goodLast), 3, nullptr);
         job->Run();
         EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
         ExpectTheReferenceMovie();
@@ -911,7 +915,7 @@ TEST_F(NarRenderClients, MisbehavingClientsAreDroppedAndTheGoodOneFinishesTheJob
         for (uint32_t i = 0; i < job->ClientCount(); ++i) {
             CClient client;
             job->GetClient(i, client, false);
-            if (client.Address() != Loopback(2))
+            if (client.Address() != Loopback(goodLast))
                 dropped += client.State() == CClient::kUnreachable ? 1 : 0;
         }
         int given = 0;

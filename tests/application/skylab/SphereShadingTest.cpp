@@ -180,8 +180,18 @@ TEST(SphereShading, EveryPickerSizeReadsTheDepthTableInside)
     }
 }
 
+// The assertion reports and goes on: what ends the read past the table is AddressSanitizer.
 TEST(SphereShadingDeath, DepthPastTheTableIsABrokenInvariant)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool sanitized = true;
+#elif defined(__has_feature)
+    constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+    constexpr bool sanitized = false;
+#endif
+    if (!sanitized)
+        GTEST_SKIP() << "without AddressSanitizer nothing stops the read past the table";
     SSphereShading shading;
     shading.Setup(100, 100);
     EXPECT_DEATH(static_cast<void>(shading.DepthAt(SSphereShading::kDepthEntries)), "");
