@@ -150,6 +150,18 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
     return kErrNone;
 }
 
+void AddCoverElement(CElement* element, const char* name, CElement::FRender render)
+{
+    if (element == nullptr)
+        return;
+    auto* cover = new CElement(CElemCreate(element->LocalLocation(), 1, 1, 0, name));
+    static_cast<void>(cover->Deactivate(0));
+    cover->SetRender(render);
+    static_cast<void>(cover->Hide(0));
+    if (element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation()) != kErrNone)
+        delete cover;
+}
+
 int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,
     CElement::FHeartbeat heartbeat, CElement::FKey key)
 {
