@@ -6,12 +6,14 @@ int32_t CVegTexturePage::InitPage()
 {
     static const char* const kSliderNames[kSliders]
         = {"leaves variation", "leaves variation 2", "branches variation", "branches variation 2"};
-    static const char* const kPushNames[kPushButtons] = {"cloud s plus turbulence", "cloud s minus turbulence",
-        "cloud s plus complexity", "cloud s minus complexity", "cloud c plus turbulence", "cloud c minus turbulence",
-        "cloud c plus complexity", "cloud c minus complexity"};
+    static const char* const kPushNames[kPushButtons]
+        = {"cloud s plus turbulence", "cloud s minus turbulence", "cloud s plus complexity",
+            "cloud s minus complexity", "cloud c plus turbulence", "cloud c minus turbulence",
+            "cloud c plus complexity", "cloud c minus complexity"};
     static const char* const kColorNames[kColorButtons] = {"cloud color 0 stratus", "cloud color 1 stratus",
         "cloud color 2 stratus", "cloud color 0 cumulus", "cloud color 1 cumulus", "cloud color 2 cumulus"};
-    static const char* const kRadioNames[kRadioButtons] = {"leaves randomize texture", "branches randomize texture"};
+    static const char* const kRadioNames[kRadioButtons]
+        = {"leaves randomize texture", "branches randomize texture"};
     CElement* page = PageElement();
     for (int i = 0; i < kSliders; ++i) {
         static_cast<void>(m_sliders[i].Attach(Canvas(), page, kSliderNames[i], &VegetationNoChange));

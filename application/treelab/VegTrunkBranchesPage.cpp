@@ -131,8 +131,8 @@ void CVegTrunkBranchesPage::ResetRecursion()
 void CVegTrunkBranchesPage::WriteBranchAngles()
 {
     if (m_parms != nullptr)
-        m_parms->SetBranchAngles(double(m_angleMin.Value()) * kPi * kPerDegree,
-            double(m_angleMax.Value()) * kPi * kPerDegree);
+        m_parms->SetBranchAngles(
+            double(m_angleMin.Value()) * kPi * kPerDegree, double(m_angleMax.Value()) * kPi * kPerDegree);
 }
 
 void CVegTrunkBranchesPage::WriteBranchesPerSegment()

@@ -16,10 +16,13 @@
 namespace {
 
 constexpr const char* kTabNames[CVegetationLab::kTabs] = {"tab 1", "tab 2", "tab 3"};
-constexpr const char* kContainers[CVegetationLab::kTabs] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+constexpr const char* kContainers[CVegetationLab::kTabs]
+    = {"tab 1 container", "tab 2 container", "tab 3 container"};
 // The lab's heartbeat interval, and the tick of its last beat.
 constexpr uint32_t kBeatMilliseconds = 50;
 uint32_t gLastBeat = 0;
+// Room below the strip.
+constexpr int32_t kStripMargin = 8;
 
 bool Is(const char* text, const char* name)
 {
@@ -48,15 +51,14 @@ int32_t VegetationNoChange(CUIControl::SCallbackParms*)
 int32_t VegetationLabHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
 {
     auto* lab = reinterpret_cast<CVegetationLab*>(canvas);
-    CAppl* appl = CAppl::Appl();
-    if (lab == nullptr || parms == nullptr || appl == nullptr || lab->IsInputBlocked(*parms))
+    if (lab == nullptr || parms == nullptr || lab->IsInputBlocked(*parms))
         return kErrNone;
     const uint32_t now = CTimer::Ticks();
     if (now - gLastBeat < kBeatMilliseconds * 3 / 50)
         return kErrNone;
     gLastBeat = now;
     if (CHoElement* root = lab->HoElement())
-        static_cast<void>(root->Heartbeat(root->PelixDesktopToLocal(appl->PointerLoc())));
+        static_cast<void>(root->Heartbeat(root->PointerLoc()));
     return kErrNone;
 }
 
@@ -90,6 +92,13 @@ int32_t CVegetationLab::SetupElements(CResourceEnv* resEnv)
             return code;
     // 5.
     CElement* strip = FindChildElement(HoElement(), "time controls");
+    if (strip == nullptr)
+        return kErrNotFound;
+    // The strip lies at the foot of the lab, centred.
+    const CiRect area = HoElement()->Location();
+    const CiRect place = strip->Location();
+    static_cast<void>(strip->SetLocation(
+        C2iVector((area.Width() - place.Width()) / 2, area.Height() - place.Height() - kStripMargin), 0));
     if (const int32_t code = m_timeControls.SetupFromResource(this, strip, m_pResEnv, 0); code != kErrNone)
         return code;
     // 6.

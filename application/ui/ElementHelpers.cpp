@@ -1,6 +1,7 @@
 #include "application/ui/ElementHelpers.h"
 
 #include "framework/elements/ElSystem.h"
+#include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
@@ -9,6 +10,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/spool/ExSysCreation.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/canvas/Canvas.h"
 #include "platform/ArgbSurface.h"

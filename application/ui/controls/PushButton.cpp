@@ -4,11 +4,13 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 
-int32_t CPushButton::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CPushButton::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     if (parent != nullptr) {
         CElement* element = nullptr;
-        static_cast<void>(FindAndBindChildElement(parent, name, element, OpacityButtonProc, nullptr, nullptr));
+        static_cast<void>(
+            FindAndBindChildElement(parent, name, element, OpacityButtonProc, nullptr, nullptr));
     }
     Record(canvas, parent, function);
     m_name.Set(name);

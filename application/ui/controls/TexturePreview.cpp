@@ -35,7 +35,8 @@ int32_t CTexturePreview::OnMessage(const CUIMessage&)
     return 1;
 }
 
-int32_t CTexturePreview::Attach(CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+int32_t CTexturePreview::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
 {
     m_element = CImElement::Cast(BindElement(canvas, parent, name, ClickProc));
     Record(canvas, parent, function);

@@ -1,0 +1,97 @@
+// The vegetation lab on a real display, set up from its resource with the first page shown, saved
+// for a person to look at.
+#include "framework/windowing/application/Platform.h"
+#include "tests/application/treelab/VegetationLabFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+// Colours of the lab's source and pictures: the page, the lit and the plain tab, the bar's ends.
+constexpr uint32_t kPage = 0xFF4E5763;
+constexpr uint32_t kTabLit = 0xFF6C7F96;
+constexpr uint32_t kTabPlain = 0xFF4B5561;
+constexpr uint32_t kStrip = 0xFF3A414C;
+
+class VegetationLabScreenshot : public VegetationLabTest {
+protected:
+    void SetUp() override
+    {
+        if (!shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        VegetationLabTest::SetUp();
+        m_setUp = true;
+    }
+    void TearDown() override
+    {
+        if (m_setUp)
+            VegetationLabTest::TearDown();
+    }
+    void Settle() const
+    {
+        static_cast<void>(lab->CUIHostCanvas::Invalidate(nullptr));
+        for (int i = 0; i < 5; ++i) {
+            SDL_PumpEvents();
+            CPlatform::Appl()->Dispatch();
+        }
+        lab->HoElement()->SetMustRender(1);
+        lab->Repaint(nullptr);
+        SDL_PumpEvents();
+    }
+    C2iVector At(const CElement* element, int32_t x, int32_t y) const
+    {
+        return element->LocalToPelixDesktop(C2iVector(x, y));
+    }
+    bool m_setUp = false;
+};
+
+} // namespace
+
+TEST_F(VegetationLabScreenshot, TheFirstPageWithItsSlidersAndTheStripAtItsFoot)
+{
+    VegetationParameters().SetBranchesPerSegment(3, 12);
+    VegetationParameters().SetBranchAngles(0.5235987755982988, 1.3089969389957472);
+    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+    Open();
+    Settle();
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
+        const C2iVector p = At(element, x, y);
+        return shot.Pixel(p.x, p.y);
+    };
+    // The first tab lit, the others plain; the first page shown.
+    EXPECT_EQ(pixel(Find("tab 1"), 4, 12), kTabLit) << std::hex << pixel(Find("tab 1"), 4, 12);
+    EXPECT_EQ(pixel(Find("tab 2"), 4, 12), kTabPlain) << std::hex << pixel(Find("tab 2"), 4, 12);
+    CElement* page = Find("tab 1 container");
+    EXPECT_EQ(pixel(page, 2, 2), kPage) << std::hex << pixel(page, 2, 2);
+    // Each slider shows its value as a bar over its track and as a number; a longer bar for the
+    // larger angle.
+    CElement* angleMin = FindChildElement(page, "branch angle min");
+    CElement* angleMax = FindChildElement(page, "branch angle max");
+    ASSERT_NE(angleMin, nullptr);
+    ASSERT_NE(angleMax, nullptr);
+    const auto barEnd = [&](CElement* slider) {
+        int32_t x = 0;
+        const uint32_t track = pixel(slider, 129, 10);
+        while (x < 130 && pixel(slider, x, 10) != track)
+            ++x;
+        return x;
+    };
+    EXPECT_GT(barEnd(angleMax), barEnd(angleMin));
+    EXPECT_GT(barEnd(angleMin), 10);
+    std::set<uint32_t> text;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 136; x < 180; ++x)
+            text.insert(pixel(angleMax, x, y));
+    EXPECT_GT(text.size(), 2u);
+    // The strip at the lab's foot.
+    CElement* strip = Find("time controls");
+    EXPECT_EQ(pixel(strip, 1, 1), kStrip) << std::hex << pixel(strip, 1, 1);
+}
