@@ -95,3 +95,28 @@ TEST_F(VegetationLabScreenshot, TheFirstPageWithItsSlidersAndTheStripAtItsFoot)
     CElement* strip = Find("time controls");
     EXPECT_EQ(pixel(strip, 1, 1), kStrip) << std::hex << pixel(strip, 1, 1);
 }
+
+TEST_F(VegetationLabScreenshot, TheTexturePageWithItsPreviewDrawnWhole)
+{
+    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+    VegetationRememberedTab() = 2;
+    Open();
+    Settle();
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
+        const C2iVector p = At(element, x, y);
+        return shot.Pixel(p.x, p.y);
+    };
+    EXPECT_EQ(pixel(Find("tab 3"), 4, 12), kTabLit) << std::hex << pixel(Find("tab 3"), 4, 12);
+    EXPECT_EQ(pixel(Find("tab 1"), 4, 12), kTabPlain) << std::hex << pixel(Find("tab 1"), 4, 12);
+    // The lab's texture has no outputs yet: its first pass leaves the preview one even colour.
+    CElement* preview = Find("cloud preview stratus");
+    ASSERT_NE(preview, nullptr);
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < 96; ++y)
+        colours.insert(pixel(preview, 48, y));
+    EXPECT_EQ(colours.size(), 1u);
+}

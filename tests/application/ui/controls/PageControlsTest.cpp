@@ -241,3 +241,18 @@ TEST_F(PageControlsTest, ThePreviewGetsAHiddenCoverAndDrawsItsPassesASliceAtATim
     CTexturePreview lone;
     EXPECT_EQ(lone.RenderSlice(), 1);
 }
+
+TEST_F(PageControlsTest, TheCoarsePassOfATextureWithoutOutputsBlanksEveryRow)
+{
+    CElement* panel = Add<CElement>(root, CiRect(0, 0, 100, 100), "panel");
+    CImElement* element = Add<CImElement>(*panel, CiRect(0, 0, 10, 10), "cloud preview");
+    auto owned = Image(10, 10, 0xFF102030u);
+    ASSERT_EQ(element->SetImage(owned.release(), 0, 1, 0, 0, 0), 0);
+    static_cast<void>(element->SetUserData(CExObject::kUser0, 4));
+    CTexturePreview preview;
+    ASSERT_EQ(preview.Attach(nullptr, panel, "cloud preview", &Hear), 0);
+    ASSERT_EQ(element->UserData(CExObject::kUser0), 1);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(Pixel(element->Image(), x, y), 0u) << x << " " << y;
+}
