@@ -1,11 +1,11 @@
 // The vegetation lab on a real display, set up from its resource with the first page shown, saved
 // for a person to look at.
-#include "framework/windowing/application/Platform.h"
 #include "tests/application/treelab/VegetationLabFixture.h"
+#include "tests/support/CanvasSettle.h"
 #include "tests/support/Screenshot.h"
 
-#include <SDL.h>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -31,20 +31,22 @@ protected:
         if (m_setUp)
             VegetationLabTest::TearDown();
     }
-    void Settle() const
+    // The lab loaded and shown on the remembered tab, captured under the test's name.
+    std::unique_ptr<shottest::CCapture> Capture(int32_t tab)
     {
-        static_cast<void>(lab->CUIHostCanvas::Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        lab->HoElement()->SetMustRender(1);
-        lab->Repaint(nullptr);
-        SDL_PumpEvents();
+        EXPECT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+        VegetationRememberedTab() = tab;
+        Open();
+        shottest::Settle(*lab);
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        auto shot = std::make_unique<shottest::CCapture>(std::string(T55_BINARY_DIR) + "/screenshots", name);
+        std::printf("screenshot: %s\n", shot->Path().c_str());
+        return shot;
     }
-    C2iVector At(const CElement* element, int32_t x, int32_t y) const
+    uint32_t Pixel(const shottest::CCapture& shot, const CElement* element, int32_t x, int32_t y) const
     {
-        return element->LocalToPelixDesktop(C2iVector(x, y));
+        const C2iVector p = element->LocalToPelixDesktop(C2iVector(x, y));
+        return shot.Pixel(p.x, p.y);
     }
     bool m_setUp = false;
 };
@@ -55,17 +57,10 @@ TEST_F(VegetationLabScreenshot, TheFirstPageWithItsSlidersAndTheStripAtItsFoot)
 {
     VegetationParameters().SetBranchesPerSegment(3, 12);
     VegetationParameters().SetBranchAngles(0.5235987755982988, 1.3089969389957472);
-    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
-    Open();
-    Settle();
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
-    std::printf("screenshot: %s\n", shot.Path().c_str());
-    ASSERT_TRUE(shot.Ok()) << shot.Why();
-    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
-        const C2iVector p = At(element, x, y);
-        return shot.Pixel(p.x, p.y);
-    };
+    const auto shot = Capture(0);
+    ASSERT_TRUE(shot->Ok()) << shot->Why();
+    const auto pixel
+        = [&](const CElement* element, int32_t x, int32_t y) { return Pixel(*shot, element, x, y); };
     // The first tab lit, the others plain; the first page shown.
     EXPECT_EQ(pixel(Find("tab 1"), 4, 12), kTabLit) << std::hex << pixel(Find("tab 1"), 4, 12);
     EXPECT_EQ(pixel(Find("tab 2"), 4, 12), kTabPlain) << std::hex << pixel(Find("tab 2"), 4, 12);
@@ -98,18 +93,10 @@ TEST_F(VegetationLabScreenshot, TheFirstPageWithItsSlidersAndTheStripAtItsFoot)
 
 TEST_F(VegetationLabScreenshot, TheTexturePageWithItsPreviewDrawnWhole)
 {
-    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
-    VegetationRememberedTab() = 2;
-    Open();
-    Settle();
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
-    std::printf("screenshot: %s\n", shot.Path().c_str());
-    ASSERT_TRUE(shot.Ok()) << shot.Why();
-    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
-        const C2iVector p = At(element, x, y);
-        return shot.Pixel(p.x, p.y);
-    };
+    const auto shot = Capture(2);
+    ASSERT_TRUE(shot->Ok()) << shot->Why();
+    const auto pixel
+        = [&](const CElement* element, int32_t x, int32_t y) { return Pixel(*shot, element, x, y); };
     EXPECT_EQ(pixel(Find("tab 3"), 4, 12), kTabLit) << std::hex << pixel(Find("tab 3"), 4, 12);
     EXPECT_EQ(pixel(Find("tab 1"), 4, 12), kTabPlain) << std::hex << pixel(Find("tab 1"), 4, 12);
     // The lab's texture has no outputs yet: its first pass leaves the preview one even colour.

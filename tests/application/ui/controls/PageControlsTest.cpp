@@ -83,6 +83,18 @@ protected:
         return image;
     }
 
+    // A preview element "cloud preview" filled with 0xFF102030, at the start of its coarse pass.
+    CImElement* Preview(CElement& parent, const CiRect& at)
+    {
+        CImElement* element = Add<CImElement>(parent, at, "cloud preview");
+        if (element->SetImage(
+                Image(uint32_t(at.Width()), uint32_t(at.Height()), 0xFF102030u).release(), 0, 1, 0, 0, 0)
+            != 0)
+            return nullptr;
+        static_cast<void>(element->SetUserData(CExObject::kUser0, 4));
+        return element;
+    }
+
     probes::CSpoolScope spool;
     CElement root {CElemCreate(CiRect(0, 0, 200, 200), 1, 1, 0, "root")};
 };
@@ -193,10 +205,8 @@ TEST_F(PageControlsTest, TheCoverWashesThePreviewOutOnlyWhileInactive)
 TEST_F(PageControlsTest, ThePreviewGetsAHiddenCoverAndDrawsItsPassesASliceAtATime)
 {
     CElement* panel = Add<CElement>(root, CiRect(0, 0, 100, 100), "panel");
-    CImElement* element = Add<CImElement>(*panel, CiRect(10, 20, 42, 52), "cloud preview");
-    auto owned = Image(32, 32, 0xFF102030u);
-    ASSERT_EQ(element->SetImage(owned.release(), 0, 1, 0, 0, 0), 0);
-    static_cast<void>(element->SetUserData(CExObject::kUser0, 4));
+    CImElement* element = Preview(*panel, CiRect(10, 20, 42, 52));
+    ASSERT_NE(element, nullptr);
 
     // With the clock standing still a slice draws the whole pass: the coarse pass ends at Attach.
     CTexturePreview preview;
@@ -245,10 +255,8 @@ TEST_F(PageControlsTest, ThePreviewGetsAHiddenCoverAndDrawsItsPassesASliceAtATim
 TEST_F(PageControlsTest, TheCoarsePassOfATextureWithoutOutputsBlanksEveryRow)
 {
     CElement* panel = Add<CElement>(root, CiRect(0, 0, 100, 100), "panel");
-    CImElement* element = Add<CImElement>(*panel, CiRect(0, 0, 10, 10), "cloud preview");
-    auto owned = Image(10, 10, 0xFF102030u);
-    ASSERT_EQ(element->SetImage(owned.release(), 0, 1, 0, 0, 0), 0);
-    static_cast<void>(element->SetUserData(CExObject::kUser0, 4));
+    CImElement* element = Preview(*panel, CiRect(0, 0, 10, 10));
+    ASSERT_NE(element, nullptr);
     CTexturePreview preview;
     ASSERT_EQ(preview.Attach(nullptr, panel, "cloud preview", &Hear), 0);
     ASSERT_EQ(element->UserData(CExObject::kUser0), 1);
