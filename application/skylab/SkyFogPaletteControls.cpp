@@ -738,13 +738,7 @@ void CSkyFogPalette::Redraw()
 
 int32_t CSkyFogPalette::AddCover(CElement* element)
 {
-    const CiRect local = element->LocalLocation();
-    auto* cover = new CElement(CElemCreate(local, 1, 1, 0, kCover));
-    static_cast<void>(cover->Deactivate(0));
-    cover->SetRender(&CoverFilter);
-    static_cast<void>(cover->Hide(0));
-    if (element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation()) != kErrNone)
-        delete cover;
+    AddCoverElement(element, kCover, &CoverFilter);
     return kErrNone;
 }
 

@@ -1,6 +1,7 @@
 #include "application/ui/ElementHelpers.h"
 
 #include "framework/elements/ElSystem.h"
+#include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
@@ -9,6 +10,7 @@
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/spool/ExSysCreation.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/canvas/Canvas.h"
 #include "platform/ArgbSurface.h"
@@ -148,6 +150,18 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
         for (CElement* taking = element; taking != nullptr; taking = taking->Parent())
             static_cast<void>(taking->SetWanted(CElement::kWantsKey, 1));
     return kErrNone;
+}
+
+void AddCoverElement(CElement* element, const char* name, CElement::FRender render)
+{
+    if (element == nullptr)
+        return;
+    auto* cover = new CElement(CElemCreate(element->LocalLocation(), 1, 1, 0, name));
+    static_cast<void>(cover->Deactivate(0));
+    cover->SetRender(render);
+    static_cast<void>(cover->Hide(0));
+    if (element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation()) != kErrNone)
+        delete cover;
 }
 
 int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,

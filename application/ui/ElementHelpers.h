@@ -31,6 +31,9 @@ int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton b
     CElement::FHeartbeat heartbeat, CElement::FKey key);
 int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
     CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key);
+// A cover over the element: a hidden, inactive child of that name and the element's size, drawn
+// last with the render procedure (which shows it while it is inactive).
+void AddCoverElement(CElement* element, const char* name, CElement::FRender render);
 
 // ---- Images and texts ----
 int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);

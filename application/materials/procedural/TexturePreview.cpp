@@ -96,6 +96,9 @@ void C3dTexture::DrawPreview(CNavigator& image, int32_t y, int32_t step, int32_t
     if (!value && !colour && !bump) {
         for (int64_t x = 0; x < width; ++x)
             PutPixel(image, x, y, 0);
+        // A block row is blank all the way down, as a drawn one is.
+        if (blocks)
+            CopyRowDown(image, y);
         return;
     }
 

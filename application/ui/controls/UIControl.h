@@ -64,11 +64,12 @@ public:
     virtual int32_t FireCallback(int32_t code, int32_t a, int32_t b, CUIControl* control);
     // 0 taken, 26 taken and stop offering it, 1 not taken.
     virtual int32_t OnMessage(const CUIMessage& message);
-    virtual void SetUserData(int32_t datum) { m_userData = datum; }
+    // Pointer-sized: an owner often keeps itself here for the change function.
+    virtual void SetUserData(intptr_t datum) { m_userData = datum; }
     // Redraws the control from its state.
     virtual void Refresh() { }
 
-    int32_t UserData() const { return m_userData; }
+    intptr_t UserData() const { return m_userData; }
 
 protected:
     // The element of that name with the button procedure: among the parent's descendants, or in
@@ -85,5 +86,5 @@ private:
     CUIHostCanvas* m_canvas = nullptr;
     CElement* m_parent = nullptr;
     ChangeFunction m_callback = nullptr;
-    int32_t m_userData = 0;
+    intptr_t m_userData = 0;
 };

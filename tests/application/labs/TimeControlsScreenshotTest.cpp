@@ -5,6 +5,7 @@
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/labs/TestLabFixture.h"
+#include "tests/support/CanvasSettle.h"
 #include "tests/support/MenuTurns.h"
 #include "tests/support/Screenshot.h"
 
@@ -39,17 +40,7 @@ protected:
         if (m_setUp)
             TestLabTest::TearDown();
     }
-    void Settle() const
-    {
-        static_cast<void>(lab->Invalidate(nullptr));
-        for (int i = 0; i < 5; ++i) {
-            SDL_PumpEvents();
-            CPlatform::Appl()->Dispatch();
-        }
-        lab->HoElement()->SetMustRender(1);
-        lab->Repaint(nullptr);
-        SDL_PumpEvents();
-    }
+    void Settle() const { shottest::Settle(*lab); }
     C2iVector At(const CElement* element, int32_t x, int32_t y) const
     {
         return element->LocalToPelixDesktop(C2iVector(x, y));

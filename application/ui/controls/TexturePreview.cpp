@@ -1,0 +1,102 @@
+#include "application/ui/controls/TexturePreview.h"
+
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kCoarseStep = 4;
+constexpr int32_t kFinePass = 1;
+// The whole texture, on a flat square.
+constexpr int32_t kCombined = 3;
+constexpr int32_t kFlat = 0;
+
+} // namespace
+
+CTexturePreview::CTexturePreview()
+{
+    static_cast<void>(m_texture.AddReference());
+}
+
+CTexturePreview::~CTexturePreview()
+{
+    static_cast<void>(m_texture.DropReference());
+}
+
+int32_t CTexturePreview::OnMessage(const CUIMessage&)
+{
+    return 1;
+}
+
+int32_t CTexturePreview::Attach(
+    CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function)
+{
+    m_element = CImElement::Cast(BindElement(canvas, parent, name, ClickProc));
+    Record(canvas, parent, function);
+    m_name.Set(name);
+    AddCover();
+    static_cast<void>(RenderSlice());
+    return 0;
+}
+
+void CTexturePreview::AddCover()
+{
+    AddCoverElement(m_element, kCoverName, &CoverRenderProc);
+}
+
+int32_t CTexturePreview::RenderSlice()
+{
+    if (m_element == nullptr)
+        return 1;
+    int32_t step = int32_t(m_element->UserData(CExObject::kUser0));
+    if (step == 0 || m_element->Visible() == 0)
+        return kErrNotHandled;
+    CImage* image = m_element->Image();
+    if (image == nullptr)
+        return kErrNotHandled;
+    CImNavigator pixels(image, nullptr, true, true);
+    if (!pixels.IsValid())
+        return kErrMemory;
+    const int32_t rows = image->TotalArea().Height();
+    const int32_t first = int32_t(m_element->UserData(CExObject::kUser1));
+    const uint32_t start = CTimer::Ticks();
+    int32_t y = first;
+    while (y < rows && CTimer::Ticks() - start <= kSliceTicks) {
+        m_texture.DrawPreview(pixels, y, step, kCombined, kFlat);
+        y += step;
+    }
+    const CiRect band(first, 0, std::min(y, rows), image->TotalArea().Width());
+    static_cast<void>(m_element->Invalidated(band, 1));
+    if (y < rows) {
+        static_cast<void>(m_element->SetUserData(CExObject::kUser1, y));
+        return kErrNone;
+    }
+    // The pass is done: a full pass after the coarse one, then finished.
+    static_cast<void>(m_element->SetUserData(CExObject::kUser1, 0));
+    step = step == kCoarseStep ? kFinePass : 0;
+    static_cast<void>(m_element->SetUserData(CExObject::kUser0, step));
+    return kErrNotHandled;
+}
+
+int32_t CTexturePreview::CoverRenderProc(CElement* cover, uint32_t, CImage* image)
+{
+    if (cover == nullptr || image == nullptr || cover->Active() != 0)
+        return kErrNone;
+    CImNavigator nav(image, nullptr, true, true);
+    if (!nav.IsValid())
+        return kErrMemory;
+    const CiRect all = image->TotalArea();
+    for (int32_t y = 0; y < all.Height(); ++y) {
+        CImVector* row = nav.Row(uint32_t(y));
+        for (int32_t x = 0; x < all.Width(); ++x)
+            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
+    }
+    return kErrNone;
+}
