@@ -84,20 +84,6 @@ protected:
         ASSERT_EQ(dialog->Open(), kErrNotHandled);
         ASSERT_TRUE(dialog->Visible());
     }
-    void TypeInto(uint32_t field, const char* text)
-    {
-        ASSERT_NO_FATAL_FAILURE(Click(field));
-        Type(text);
-    }
-    // A press on a toggle of the dialog, as its procedure reports it.
-    void Press(const char* name)
-    {
-        CElement* element = FindChildElement(dialog->HoElement(), name);
-        ASSERT_NE(element, nullptr) << name;
-        CElement* hit = nullptr;
-        CPlatformData data;
-        static_cast<void>(element->TButton()(element, hit, C2iVector(2, 2), data));
-    }
     std::string Shown(uint32_t field) const { return TextOf(dialog->Edit(field)); }
     CImElement* Image(const char* name) const
     {

@@ -63,21 +63,6 @@ protected:
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_TRUE(dialog->Visible());
     }
-    void TypeInto(uint32_t field, const char* text)
-    {
-        ASSERT_NO_FATAL_FAILURE(Click(field));
-        Type(text);
-    }
-    // A press on a control of the dialog, through its procedure.
-    void Press(const char* name)
-    {
-        CElement* element = FindChildElement(dialog->HoElement(), name);
-        ASSERT_NE(element, nullptr) << name;
-        ASSERT_NE(element->TButton(), nullptr) << name;
-        CElement* hit = nullptr;
-        CPlatformData data;
-        static_cast<void>(element->TButton()(element, hit, C2iVector(2, 2), data));
-    }
     std::string Text(uint32_t field) { return TextOf(dialog->Edit(field)); }
     // 0 off, 1 on, 2 mixed, as the check shows it.
     static int32_t Shown(const CImElement* check)

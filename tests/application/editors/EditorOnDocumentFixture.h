@@ -3,6 +3,7 @@
 // modifiers held through the layer's key state.
 #pragma once
 
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
 #include "framework/elements/Element.h"
@@ -55,6 +56,21 @@ protected:
         CPlatformData data;
         ASSERT_EQ(element->TButton()(element, hit, C2iVector(3, 3), data), kErrNone);
         dialog->Edit(field)->SetSelection(0, 32000);
+    }
+    void TypeInto(uint32_t field, const char* text)
+    {
+        ASSERT_NO_FATAL_FAILURE(Click(field));
+        Type(text);
+    }
+    // A press on a control of the dialog, through its procedure.
+    void Press(const char* name)
+    {
+        CElement* element = FindChildElement(dialog->HoElement(), name);
+        ASSERT_NE(element, nullptr) << name;
+        ASSERT_NE(element->TButton(), nullptr) << name;
+        CElement* hit = nullptr;
+        CPlatformData data;
+        static_cast<void>(element->TButton()(element, hit, C2iVector(2, 2), data));
     }
     // The field's whole text is selected.
     static bool AllSelected(CTextEdit* edit)
