@@ -202,6 +202,12 @@ bool SSphereShading::DrawPhaseMask(CImage& image, const SLight& light, const uin
         [&](int32_t d, int32_t) { return d >= 0 ? 0xFF000000u : alpha[std::min(255, (-d) >> 12)]; });
 }
 
+bool SSphereShading::BlendMoon(CImage& image, CImage& moonPicture, CImage& mask, float e)
+{
+    const auto amount = uint32_t(std::trunc(double(100.0f - e) * 2.55));
+    return image.CopyIVs(&moonPicture) && image.BlendScaledAlphaIVsRGB(amount, &mask);
+}
+
 void SSphereShading::MoveDirectionByStep(
     double& a, double& b, double& c, int32_t dx, int32_t dy, bool farSideBelow)
 {

@@ -54,6 +54,10 @@ struct SSphereShading {
     bool DrawLit(CImage& image, const SLight& light, const uint32_t* lit, const uint32_t* shade) const;
     // The moon's phase mask: opaque black on the dark side, the alpha table toward the lit side.
     bool DrawPhaseMask(CImage& image, const SLight& light, const uint32_t* alpha) const;
+    // The moon picture seen through the phase mask: image becomes the picture, each pixel moved
+    // toward the mask's black by mask alpha x trunc((100 - e) x 2.55) / 256, so e = 100 shows the
+    // dark side as the picture is and e = 0 nearly black. False when the copy or the blend fails.
+    static bool BlendMoon(CImage& image, CImage& moonPicture, CImage& mask, float e);
 
     // Rolls a unit direction by a pointer step of 0.005 per pixel; crossing the rim carries it to the
     // other hemisphere. farSideBelow: the step runs reversed while c < 0 (sun, celestial), otherwise

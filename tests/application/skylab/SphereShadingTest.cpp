@@ -4,6 +4,7 @@
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"
+#include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -243,4 +244,39 @@ TEST(SphereShading, AHugeStepLeavesAUnitDirection)
         ASSERT_FALSE(std::isnan(c)) << dx;
         EXPECT_NEAR(a * a + b * b + c * c, 1, 1e-12) << dx;
     }
+}
+
+TEST(SphereShading, TheMoonBlendDarkensThePictureByTheMaskAndTheDarkSidesBrightness)
+{
+    constexpr uint32_t kMoon = 0xFF8090A0u;
+    const std::unique_ptr<CImage> moon = Picture(4, 1);
+    ASSERT_TRUE(moon->SetIVs(kMoon));
+    // Mask pixels: fully opaque black (the dark side), half, and clear (the lit side).
+    const std::unique_ptr<CImage> mask = Picture(4, 1);
+    {
+        CImNavigator nav(mask.get(), nullptr, true, true);
+        ASSERT_TRUE(nav.IsValid());
+        const uint32_t alphas[4] = {0xFF000000u, 0xFF000000u, 0x80000000u, 0x00000000u};
+        for (int32_t x = 0; x < 4; ++x)
+            nav.Row(0)[x] = CImVector(alphas[x]);
+    }
+    const std::unique_ptr<CImage> image = Picture(4, 1);
+    // e = 100: the dark side as bright as the picture.
+    ASSERT_TRUE(SSphereShading::BlendMoon(*image, *moon, *mask, 100.0f));
+    for (int32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(PixelAt(*image, x, 0) & 0xFFFFFFu, kMoon & 0xFFFFFFu) << x;
+    // e = 0: the dark side nearly black, the half-covered pixel between, the lit side untouched.
+    ASSERT_TRUE(SSphereShading::BlendMoon(*image, *moon, *mask, 0.0f));
+    const auto channel = [&](int32_t x, int shift) { return (PixelAt(*image, x, 0) >> shift) & 0xFF; };
+    for (const int shift : {0, 8, 16}) {
+        const uint32_t full = (kMoon >> shift) & 0xFF;
+        EXPECT_LE(channel(0, shift), full / 64 + 1) << shift;
+        EXPECT_GT(channel(2, shift), channel(0, shift)) << shift;
+        EXPECT_LT(channel(2, shift), full) << shift;
+        EXPECT_EQ(channel(3, shift), full) << shift;
+    }
+    // e = 50 lies between.
+    ASSERT_TRUE(SSphereShading::BlendMoon(*image, *moon, *mask, 50.0f));
+    EXPECT_GT(channel(0, 0), (kMoon & 0xFF) / 64 + 1);
+    EXPECT_LT(channel(0, 0), kMoon & 0xFF);
 }
