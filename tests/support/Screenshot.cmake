@@ -6,6 +6,6 @@ function(t55_screenshot_test program filter)
     add_test(NAME ${program}_screenshot_${id} COMMAND ${program} --gtest_filter=${filter})
     set_tests_properties(${program}_screenshot_${id} PROPERTIES
         LABELS screenshot TIMEOUT 300
-        ENVIRONMENT "SDL_VIDEODRIVER=x11;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-x11.supp"
+        ENVIRONMENT "SDL_VIDEODRIVER=x11;LP_NUM_THREADS=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-x11.supp"
         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
