@@ -48,9 +48,7 @@ def larger_picture(j, shown, whole):
     """Document Setup: width 720 typed (the height follows the proportions, 421), the render
     resolution one and a half: a picture of 1080 x 631, larger than the view. The palettes stand
     around the smaller document window then: their windows as shown afterwards."""
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its five menus")
+    titles, row = telmo.five_menu_titles(j)
     known = {w.xid for w in j.windows() if w.viewable}
     j.click((titles[2][0] + titles[2][1]) // 2, row)
     menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,

@@ -52,10 +52,7 @@ def start_and_menus(j):
     j.check(all(w.viewable for w in j.windows() if w.title in telmo.PALETTES), "the palettes stay mapped")
 
     # The menu bar and one click on each of its menus.
-    bar = telmo.menu_bar(j)
-    found = j.wait_for(lambda: (lambda t: t if len(t[0]) == 5 else None)(telmo.menu_titles(j, bar)), 5,
-                       "the menu bar shows its five menus")
-    titles, row = found
+    titles, row = telmo.five_menu_titles(j)
     for index, (left, right) in enumerate(titles):
         known = {w.xid for w in j.windows() if w.viewable}
         j.click((left + right) // 2, row)

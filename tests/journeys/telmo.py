@@ -139,13 +139,19 @@ def item_rows(j, menu):
     return rows
 
 
-def open_menu(j, index):
-    """Opens menu index of the menu bar with one click; the menu's window once it is drawn."""
+def five_menu_titles(j):
+    """Waits until the menu bar shows its five titles; their x ranges and row. The bar is looked up
+    again on every try: while a window manager frames it, its first geometry does not last."""
     def five_titles():
         found = menu_titles(j, menu_bar(j))
         return found if len(found[0]) == 5 else None
 
-    titles, row = j.wait_for(five_titles, 5, "the menu bar shows its five menus")
+    return j.wait_for(five_titles, 5, "the menu bar shows its five menus")
+
+
+def open_menu(j, index):
+    """Opens menu index of the menu bar with one click; the menu's window once it is drawn."""
+    titles, row = five_menu_titles(j)
     known = {w.xid for w in j.windows() if w.viewable}
     left, right = titles[index]
     j.click((left + right) // 2, row)

@@ -130,9 +130,7 @@ def terrain_editor(j):
     j.check(j.wait_still(view, quiet=0.5) == empty, "the view is empty after the second undo")
 
     # The program still answers: its first menu opens and Escape closes it.
-    bar = telmo.menu_bar(j)
-    titles, row = j.wait_for(lambda: (lambda t: t if t[0] else None)(telmo.menu_titles(j, bar)), 5,
-                             "the menu bar shows its menus")
+    titles, row = telmo.five_menu_titles(j)
     known = {w.xid for w in j.windows() if w.viewable}
     j.click((titles[0][0] + titles[0][1]) // 2, row)
     menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
