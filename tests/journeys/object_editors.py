@@ -73,7 +73,9 @@ def object_editors(j):
     view = telmo.view_rect(shown)
 
     # The edit palette in front, then the 3D transformation dialog: the scale fields take 50.
-    before = j.pixels(create.x, create.y, create.width, create.height)
+    # The pointer leaves the sphere icon first, so that its fading glow is not taken for the change.
+    j.move(view[0] + view[2] // 2, view[1] + 20)
+    before = telmo.settle(j, create)
     j.key("ctrl+2")
     j.wait_changed((create.x, create.y, create.width, create.height), before, 5, "Control+2 shows the edit palette")
     edit = j.window("Edit")
