@@ -201,7 +201,10 @@ int32_t CEditCamera::Fill()
 
     char special[256] = {};
     if (m_docWindow->SpecialObjectNameOf(m_camera, special) == kErrNone) {
-        std::snprintf(m_name, sizeof m_name, "%s", special);
+        // The special names are short; a longer one is cut to the field.
+        const size_t length = std::min(std::strlen(special), sizeof m_name - 1);
+        std::memcpy(m_name, special, length);
+        m_name[length] = '\0';
     } else {
         if (!m_camera->Name() || !*m_camera->Name())
             static_cast<void>(m_docWindow->NameNewObject(m_camera));

@@ -25,12 +25,19 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace {
 
 CSkyFogPalette* gPalette = nullptr;
 
 constexpr int32_t kTaken = kErrNotHandled;
+
+// The element of memory dot i (from 0).
+std::string DotName(int32_t i)
+{
+    return "sky " + std::to_string(i + 1) + " dot";
+}
 // The pickers in the order of the palette's table; the sky mode picker first.
 constexpr const char* kPickerNames[]
     = {"sky mode picker", "shadow intensity picker", "fog height & intensity picker", "haze intensity picker",
@@ -463,9 +470,7 @@ void CSkyFogPalette::UseMemoryDot(int32_t n, bool clear)
 
 int32_t CSkyFogPalette::SetDotImage(int32_t i, uint32_t picture)
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "sky %d dot", i + 1);
-    CImElement* dot = Find_(name);
+    CImElement* dot = Find_(DotName(i).c_str());
     if (dot == nullptr)
         return kErrStatus;
     ShowImage(dot, picture);
@@ -476,9 +481,7 @@ int32_t CSkyFogPalette::SetDotImage(int32_t i, uint32_t picture)
 
 int32_t CSkyFogPalette::DotImage(int32_t i) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "sky %d dot", i + 1);
-    CImElement* dot = Find_(name);
+    CImElement* dot = Find_(DotName(i).c_str());
     return dot != nullptr ? int32_t(ImageIndex(dot)) : -1;
 }
 

@@ -88,8 +88,9 @@ protected:
         objects.emplace_back(static_cast<C3dCube*>(C3dCube::New()));
         C3dCube* cube = objects.back().get();
         cube->SetName(name);
-        if (registerIt)
+        if (registerIt) {
             EXPECT_EQ(Strip().AddAnimated(cube, 2, 4, 0), 0);
+        }
         return cube;
     }
     // A press on the button held past the short-click time, or released at once.

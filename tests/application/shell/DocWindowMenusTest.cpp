@@ -98,8 +98,9 @@ TEST_F(DocWindowMenusTest, WithNothingSelectedOnlyThePathCommandOfTheSelectionIs
     for (const uint32_t code : CommandsWithoutWindow()) {
         std::string text;
         bool enabled = true;
-        if (menus.Item(code, text, enabled))
+        if (menus.Item(code, text, enabled)) {
             EXPECT_FALSE(enabled) << text;
+        }
     }
     EXPECT_FALSE(Enabled("crep"));
     EXPECT_FALSE(Enabled("ugrp"));

@@ -49,8 +49,9 @@ TEST_F(ClientSession, CommandsAreAnsweredAndTheSessionEndsOnCloseUnknownCodesAnd
         }
         EXPECT_FALSE(ServeUntil([] { return false; }));
         EXPECT_TRUE(session->Ended());
-        if (last == 0)
+        if (last == 0) {
             EXPECT_EQ(command.ReadU32(), net::kBadc);
+        }
         EXPECT_FALSE(command.IsAlive());
     }
 }
