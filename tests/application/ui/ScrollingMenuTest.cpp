@@ -317,7 +317,8 @@ TEST_F(ScrollingMenuTest, KeysAndTheReleaseGivenToTheOwnerCountWhereThePointerIs
                     px::ScreenToClient(owner, at);
                     px::PostMsg(owner, px::kWmLButtonUp, 0, px::PackPoint(at.x, at.y));
                 } else {
-                    px::PostMsg(owner, px::kWmKeyDown, row.input == EInput::kEscape ? px::kKeyEscape : kKeyReturn, 0);
+                    px::PostMsg(
+                        owner, px::kWmKeyDown, row.input == EInput::kEscape ? px::kKeyEscape : kKeyReturn, 0);
                 }
             } else if (turn == 4) {
                 px::HeadlessSetKeyDown(px::kKeyEscape, true);

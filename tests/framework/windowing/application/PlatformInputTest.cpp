@@ -251,10 +251,12 @@ TEST_F(PlatformInput, AKeyOrButtonReleasedAfterItsWindowIsGoneIsUp)
             }()},
     };
     for (const auto& row : rows) {
-        const px::Window window = px::CreateWin("gone window", "menu", 10, 10, 40, 30, true, true, px::kNoWindow);
+        const px::Window window
+            = px::CreateWin("gone window", "menu", 10, 10, 40, 30, true, true, px::kNoWindow);
         ASSERT_NE(px::SdlWindowId(window), 0u) << row.name;
         SDL_Event release = row.release;
-        (release.type == SDL_KEYUP ? release.key.windowID : release.button.windowID) = px::SdlWindowId(window);
+        (release.type == SDL_KEYUP ? release.key.windowID : release.button.windowID)
+            = px::SdlWindowId(window);
         row.press(window);
         EXPECT_TRUE(appl->IsKeyDown(row.key)) << row.name;
         ASSERT_TRUE(px::DestroyWin(window)) << row.name;
