@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""The time strip of the material lab on a new sphere. "add key" held opens the menu of the
-material's tracks; released on a track the key light comes on and the key shows on the time line.
-Held again and closed with Escape, the next hold opens the menu again, and a release beside it closes
-it choosing nothing. At a later time a short click on "add key" keys every track; "del key" held opens
-its menu, whose "All Tracks" clears that time again. "time options" opens its menu (also after one
-closed with Escape): a step unit chosen redraws the time line's ticks, a play mode chosen is checked
-when the menu opens again. "ok" keeps the keys for the lab opened again, "cancel" closes it, and the
-program still answers."""
+"""The time strip of the material lab on a new sphere, at a time without a key. "add key" held opens
+the menu of the material's tracks; closed with Escape, the next hold opens it again, and a release
+beside it closes it keying nothing. Held once more and released on a track, the key light comes on.
+"del key" held opens the menu of the tracks keyed there, whose "All Tracks" clears them: the light goes
+off; a short click on "add key" keys every track and lights it again. "time options" opens its menu,
+also after one closed with Escape: a step unit chosen redraws the time line's ticks, a play mode
+chosen is checked when the menu opens again. "ok" keeps the keys for the lab opened again, "cancel"
+closes it, and the program still answers."""
 
 import journey
 import material_lab
