@@ -81,6 +81,7 @@ protected:
     void TearDown() override
     {
         CTimeControls::SetMenuTracker(nullptr);
+        CScrollingMenu::SetTurnHook(nullptr);
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         objects.clear();
         TestLabTest::TearDown();
@@ -223,7 +224,10 @@ TEST_F(KeyMenusTest, ChoosingATrackKeysItAndTheAllTracksItemKeysEveryTrack)
     ExpectMenusCleared();
 }
 
-// Each turn of the shown menu's loop, with the number of the turn since the menu opened.
+namespace {
+
+// Each turn of the shown menu's loop, with the number of the turn since the menu opened; a menu
+// that does not close ends the test instead of hanging it.
 std::function<void(int32_t)> gMenuTurn;
 int32_t gMenuTurns = 0;
 void MenuTurn()
@@ -233,6 +237,8 @@ void MenuTurn()
     else if (gMenuTurn)
         gMenuTurn(gMenuTurns);
 }
+
+} // namespace
 
 TEST_F(KeyMenusTest, TheShownMenuClosedWithEscapeOpensAgainAndAReleaseOnATrackKeysItAndLightsTheKey)
 {
@@ -288,8 +294,6 @@ TEST_F(KeyMenusTest, TheShownMenuClosedWithEscapeOpensAgainAndAReleaseOnATrackKe
     EXPECT_EQ(lab->Count(CTimeControls::kQueryKeyAdded), 1);
     EXPECT_FLOAT_EQ(lab->Image("key")->ImOpacity(), 1.0f);
     ExpectMenusCleared();
-    gMenuTurn = nullptr;
-    CScrollingMenu::SetTurnHook(nullptr);
 }
 
 TEST_F(KeyMenusTest, TheDeleteMenuRemovesOneKeyOrWithShiftEveryKeyAndDropsAnEmptiedTrack)
