@@ -270,11 +270,15 @@ void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Ms
     const Window window = WindowOfSdlId(e.windowID);
     const uint32_t vk = VirtualKey(e.keysym.sym);
     const bool down = e.type == SDL_KEYDOWN;
-    if (vk == 0 || window == kNoWindow)
+    if (vk == 0)
         return;
     if (vk == kKeyCapsLock && down && !e.repeat)
         HeadlessSetCapsLock(!HeadlessCapsLock());
+    // The key's state follows the key even when the window it went to is gone: a menu that Escape
+    // closes takes its window with it before the release comes.
     HeadlessSetKeyDown(vk, down);
+    if (window == kNoWindow)
+        return;
     const bool alt = HeadlessKeyDown(kKeyAlt) || vk == kKeyAlt;
     const bool sys = alt || vk == 0x79;
     uint32_t lParam = 1u | (uint32_t(e.keysym.scancode & 0xFF) << 16);
@@ -375,13 +379,36 @@ void TakeWindowEvent(const SDL_WindowEvent& e, int& focus)
     }
 }
 
+// The key state's entry of an SDL button; 0 for a button the layer does not know. SDL reports the
+// buttons as the system maps them (left the primary); the key state keeps the physical button, which
+// is the right one when the system swaps them.
+uint32_t ButtonStateKey(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return ButtonKey(0);
+    case SDL_BUTTON_RIGHT:
+        return ButtonKey(1);
+    case SDL_BUTTON_MIDDLE:
+        return kKeyMButton;
+    default:
+        return 0;
+    }
+}
+
 void TakeMouse(const SDL_Event& e)
 {
     const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
     const Window window = WindowOfSdlId(button ? e.button.windowID : e.motion.windowID);
     WinRec* w = Find(window);
-    if (!w)
+    if (!w) {
+        // A release whose window is gone (a menu closed while the button was held) still lets the
+        // button up.
+        if (e.type == SDL_MOUSEBUTTONUP)
+            if (const uint32_t key = ButtonStateKey(e.button.button); key != 0)
+                HeadlessSetKeyDown(key, false);
         return;
+    }
     if (e.type == SDL_MOUSEMOTION) {
         SetCursorFrom(*w, e.motion.x, e.motion.y);
         const Window capture = S().capture;
@@ -409,26 +436,20 @@ void TakeMouse(const SDL_Event& e)
             static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
     }
     uint32_t message = 0;
-    uint32_t key = 0;
     switch (e.button.button) {
-    // SDL reports the buttons as the system maps them (left the primary); the key state keeps the
-    // physical button, which is the right one when the system swaps them.
     case SDL_BUTTON_LEFT:
         message = down ? kWmLButtonDown : kWmLButtonUp;
-        key = ButtonKey(0);
         break;
     case SDL_BUTTON_RIGHT:
         message = down ? kWmRButtonDown : kWmRButtonUp;
-        key = ButtonKey(1);
         break;
     case SDL_BUTTON_MIDDLE:
         message = down ? kWmMButtonDown : kWmMButtonUp;
-        key = kKeyMButton;
         break;
     default:
         return;
     }
-    HeadlessSetKeyDown(key, down);
+    HeadlessSetKeyDown(ButtonStateKey(e.button.button), down);
     PostMsg(window, message, MouseFlags(), PackPoint(e.button.x, e.button.y));
 }
 

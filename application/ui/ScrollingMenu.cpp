@@ -398,6 +398,25 @@ bool CScrollingMenu::RunWindow_()
                 CloseAll_();
                 break;
             }
+            if (msg.message == px::kWmKeyDown && (msg.wParam == px::kKeyEscape || msg.wParam == kKeyReturn)) {
+                // These keys reach the menus whichever window has the keyboard focus (a window
+                // manager keeps it on the owner), also when the key is up again before the turn's
+                // look at the keyboard.
+                const tagPOINT at = Cursor();
+                if (msg.wParam == px::kKeyEscape)
+                    CloseAll_();
+                else if (CScrollingMenu* under = MenuOf_(MenuWindowAt(at)))
+                    under->Choose_(at);
+                continue;
+            }
+            if (msg.message == px::kWmLButtonUp && !IsMenuWindow(msg.window)) {
+                // The press that opened the menu is released to the window it began in: the release
+                // counts where the pointer is.
+                tagPOINT p {px::PointX(msg.lParam), px::PointY(msg.lParam)};
+                px::ClientToScreen(msg.window, p);
+                ReleaseAt_(p);
+                continue;
+            }
             px::TranslateMsg(msg);
             px::DispatchMsg(msg);
         }
@@ -798,6 +817,16 @@ void CScrollingMenu::Choose_(tagPOINT screen)
         m_choiceMenu = chosen;
         m_chosenKey = key;
         m_choiceInSubmenu = true;
+    }
+}
+
+void CScrollingMenu::ReleaseAt_(tagPOINT screen)
+{
+    if (CScrollingMenu* under = MenuOf_(MenuWindowAt(screen))) {
+        under->Choose_(screen);
+    } else if (drag_) {
+        drag_ = false;
+        CloseAll_();
     }
 }
 

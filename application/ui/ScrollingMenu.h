@@ -134,6 +134,9 @@ private:
     void Hover_(tagPOINT screen);
     void Scroll_(int32_t rows);
     void Choose_(tagPOINT screen);
+    // A release at a desktop point: a choice in the open menu there; away from every menu after a
+    // drag, the menus close.
+    static void ReleaseAt_(tagPOINT screen);
     void Blink_(int32_t row);
     void Close_();
     int32_t Slot_() const;

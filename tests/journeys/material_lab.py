@@ -199,4 +199,5 @@ def material_lab(j):
     telmo.quit_without_saving(j, "the terrain added since the last save")
 
 
-journey.run(material_lab)
+if __name__ == "__main__":
+    journey.run(material_lab)

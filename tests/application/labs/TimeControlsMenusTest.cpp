@@ -4,12 +4,14 @@
 #include "application/labs/TimeControls.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/ui/Menu.h"
+#include "application/ui/ScrollingMenu.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/spool/Holder.h"
 #include "tests/application/labs/TestLabFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,7 @@ protected:
     void TearDown() override
     {
         CTimeControls::SetMenuTracker(nullptr);
+        CScrollingMenu::SetTurnHook(nullptr);
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         objects.clear();
         TestLabTest::TearDown();
@@ -219,6 +222,78 @@ TEST_F(KeyMenusTest, ChoosingATrackKeysItAndTheAllTracksItemKeysEveryTrack)
     gChoosePosition = 2;
     EXPECT_EQ(Click("add key", true), kErrCancelled);
     EXPECT_EQ(lab->Count(CTimeControls::kQueryKeyAdded), 2);
+    ExpectMenusCleared();
+}
+
+namespace {
+
+// Each turn of the shown menu's loop, with the number of the turn since the menu opened; a menu
+// that does not close ends the test instead of hanging it.
+std::function<void(int32_t)> gMenuTurn;
+int32_t gMenuTurns = 0;
+void MenuTurn()
+{
+    if (++gMenuTurns > 1000)
+        px::HeadlessSetKeyDown(px::kKeyEscape, true);
+    else if (gMenuTurn)
+        gMenuTurn(gMenuTurns);
+}
+
+} // namespace
+
+TEST_F(KeyMenusTest, TheShownMenuClosedWithEscapeOpensAgainAndAReleaseOnATrackKeysItAndLightsTheKey)
+{
+    // The real menu: Escape goes down in its window, which is gone when the key comes up; the
+    // release of the next hold reaches the lab's window, as under a window manager.
+    C3dCube* cube = AddCube("one");
+    CTimeControls::SetMenuTracker(nullptr);
+    CScrollingMenu::SetTurnHook(&MenuTurn);
+    SetTime(2);
+    const C2iVector at = Centre(lab->Find("add key"));
+    const auto hold = [&](const std::function<void(int32_t)>& turn) {
+        gMenuTurns = 0;
+        gMenuTurn = turn;
+        CLabScript input;
+        input->Press(at.x, at.y).Begin();
+        return Send(CUIMessage::kCommand, "add key");
+    };
+    px::Window menuWindow = px::kNoWindow;
+    const auto escape = [&](int32_t turn) {
+        if (turn == 1) {
+            menuWindow = CScrollingMenu::OpenWindow(0);
+            sdltest::PushKey(menuWindow, SDLK_ESCAPE, true);
+        }
+    };
+    EXPECT_EQ(hold(escape), kErrCancelled);
+    EXPECT_EQ(gMenuTurns, 1);
+    EXPECT_FALSE(px::IsWin(menuWindow));
+    sdltest::PushKey(menuWindow, SDLK_ESCAPE, false);
+    EXPECT_EQ(Keys(*cube, 2), 0u);
+    ExpectMenusCleared();
+
+    // Held again: the menu stays open until the release on its third row, the first track.
+    EXPECT_FLOAT_EQ(lab->Image("key")->ImOpacity(), 0.0f);
+    lab->answers[CTimeControls::kQueryKeyAtTime] = kErrNotHandled;
+    int32_t shownTurns = 0;
+    const auto releaseOnFirstTrack = [&](int32_t turn) {
+        shownTurns = turn;
+        if (turn != 3)
+            return;
+        tagRECT r;
+        ASSERT_TRUE(px::WinRect(CScrollingMenu::OpenWindow(0), r));
+        tagPOINT point {r.left + 20, r.top + 1 + 2 * CScrollingMenu::kMenuRowHeight + 9};
+        px::HeadlessSetCursor(point.x, point.y);
+        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        const px::Window owner = lab->DestWindow();
+        px::ScreenToClient(owner, point);
+        px::PostMsg(owner, px::kWmLButtonUp, 0, px::PackPoint(point.x, point.y));
+    };
+    EXPECT_EQ(hold(releaseOnFirstTrack), 0);
+    EXPECT_EQ(shownTurns, 3);
+    EXPECT_EQ(Keys(*cube, 2), 1u);
+    EXPECT_EQ(Keys(*cube, 3), 0u);
+    EXPECT_EQ(lab->Count(CTimeControls::kQueryKeyAdded), 1);
+    EXPECT_FLOAT_EQ(lab->Image("key")->ImOpacity(), 1.0f);
     ExpectMenusCleared();
 }
 

@@ -282,6 +282,54 @@ TEST_F(ScrollingMenuTest, EnterChoosesTheEntryUnderThePointerAndEscapeClosesEver
     px::HeadlessSetKeyDown(px::kKeyEscape, false);
 }
 
+TEST_F(ScrollingMenuTest, KeysAndTheReleaseGivenToTheOwnerCountWhereThePointerIs)
+{
+    // Under a window manager the keyboard focus stays with the owner, and the press that opened the
+    // menu is released to the owner; a key can be up again before the turn looks at the keyboard.
+    enum class EInput { kEscape, kReturn, kRelease };
+    const struct {
+        const char* name;
+        bool held;
+        int32_t row; // 0: away from the menu
+        EInput input;
+        int32_t chosen;
+        bool closes; // at once, or only when Escape is held two turns later
+    } rows[] = {
+        {"Escape", false, 3, EInput::kEscape, 0, true},
+        {"Enter on a row", false, 4, EInput::kReturn, 4, true},
+        {"a held press released on a row", true, 2, EInput::kRelease, 2, true},
+        {"a held press released away from the menu", true, 0, EInput::kRelease, 0, true},
+        {"a click's release away from the menu", false, 0, EInput::kRelease, 0, false},
+    };
+    for (const auto& row : rows) {
+        CScrollingMenu menu;
+        Fill(menu, 5);
+        g_turn = 0;
+        g_script = [&](int32_t turn) {
+            if (turn == 1) {
+                px::HeadlessSetKeyDown(px::kKeyLButton, row.held);
+                PointAt(row.row > 0 ? RowPoint(menu, row.row) : tagPOINT {600, 500});
+            } else if (turn == 2) {
+                px::HeadlessSetKeyDown(px::kKeyLButton, false);
+                if (row.input == EInput::kRelease) {
+                    tagPOINT at;
+                    px::HeadlessCursor(at.x, at.y);
+                    px::ScreenToClient(owner, at);
+                    px::PostMsg(owner, px::kWmLButtonUp, 0, px::PackPoint(at.x, at.y));
+                } else {
+                    px::PostMsg(
+                        owner, px::kWmKeyDown, row.input == EInput::kEscape ? px::kKeyEscape : kKeyReturn, 0);
+                }
+            } else if (turn == 4) {
+                px::HeadlessSetKeyDown(px::kKeyEscape, true);
+            }
+        };
+        EXPECT_EQ(Track(menu, 100, 100), row.chosen) << row.name;
+        EXPECT_EQ(g_turn, row.closes ? 2 : 4) << row.name;
+        px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    }
+}
+
 TEST_F(ScrollingMenuTest, RestingOnASubmenuEntryOpensItAfter400MsAndAChoiceThereClosesAll)
 {
     CScrollingMenu menu;

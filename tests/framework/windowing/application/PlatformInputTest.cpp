@@ -222,6 +222,51 @@ TEST_F(PlatformInput, CapsLockReportsItsToggleAndCommandIsControl)
     appl->Dispatch();
 }
 
+TEST_F(PlatformInput, AKeyOrButtonReleasedAfterItsWindowIsGoneIsUp)
+{
+    // A pop-up menu closed by the key going down (Escape) or while the button is held: the release
+    // names a window that no longer exists.
+    static_cast<void>(px::RegisterWindowClass("gone window", &px::DefWindowProc));
+    const struct {
+        const char* name;
+        uint32_t key;
+        std::function<void(px::Window)> press;
+        SDL_Event release;
+    } rows[] = {
+        {"escape", px::kKeyEscape, [](px::Window w) { sdltest::PushKey(w, SDLK_ESCAPE, true); },
+            [] {
+                SDL_Event e {};
+                e.type = SDL_KEYUP;
+                e.key.keysym.sym = SDLK_ESCAPE;
+                return e;
+            }()},
+        {"left button", px::ButtonKey(0),
+            [](px::Window w) { sdltest::PushButton(w, SDL_BUTTON_LEFT, true, 2, 2); },
+            [] {
+                SDL_Event e {};
+                e.type = SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = SDL_RELEASED;
+                return e;
+            }()},
+    };
+    for (const auto& row : rows) {
+        const px::Window window
+            = px::CreateWin("gone window", "menu", 10, 10, 40, 30, true, true, px::kNoWindow);
+        ASSERT_NE(px::SdlWindowId(window), 0u) << row.name;
+        SDL_Event release = row.release;
+        (release.type == SDL_KEYUP ? release.key.windowID : release.button.windowID)
+            = px::SdlWindowId(window);
+        row.press(window);
+        EXPECT_TRUE(appl->IsKeyDown(row.key)) << row.name;
+        ASSERT_TRUE(px::DestroyWin(window)) << row.name;
+        ASSERT_EQ(SDL_PushEvent(&release), 1) << SDL_GetError();
+        EXPECT_FALSE(appl->IsKeyDown(row.key)) << row.name;
+        appl->Dispatch();
+    }
+    static_cast<void>(px::UnregisterWindowClass("gone window"));
+}
+
 TEST_F(PlatformInput, FocusToAnotherProgramSuspendsOnceAndResumesBackwards)
 {
     std::vector<Seen> all;
