@@ -2,8 +2,9 @@
 """The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
 with its panels on the tinted background and the terrain standing in its 3D preview; its tab
 buttons switch the elevation box between the elevation, pictures and filtering panels, whose
-destination preview shows the terrain in greys through the filter curve; Escape and its cancel button close it leaving the undo
-ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
+destination preview shows the terrain in greys through the filter curve; the 3D preview's panel
+is dragged by its border and the elevation box by its frame, each showing what it showed at its
+new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
 and quits."""
 
@@ -26,6 +27,14 @@ ELEVATION_PANEL = (340, 412, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
 # The 3D preview, and the filtering panel's destination preview (inside the elevation box).
 PREVIEW_3D = (348, 34, 384, 360)
+# Points on the frames of the 3D preview's panel and of the elevation box, and how far each is
+# dragged (into free room beside it).
+PANEL_3D_FRAME = (342, 200)
+PANEL_3D_SHIFT = (200, 0)
+ELEVATION_FRAME = (342, 480)
+ELEVATION_SHIFT = (-100, 20)
+# Inside the elevation box's frame, whose rounded corners take on the background's dither.
+ELEVATION_INSIDE = (348, 420, 384, 124)
 FILTER_DEST = (484, 446, 128, 128)
 
 
@@ -105,6 +114,16 @@ def terrain_editor(j):
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
     j.wait_still(box, quiet=0.3)
     j.check(j.pixels(*panel) == elevation_panel, "the elevation panel looks as it did at the start")
+
+    # The panels are dragged by their frames and show the same at their new places.
+    for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),
+                                           (ELEVATION_FRAME, ELEVATION_SHIFT, ELEVATION_INSIDE, "the elevation box")):
+        before = j.wait_still(rect(editor, shown_rect), quiet=0.3)
+        start = at(editor, frame)
+        j.drag(start, (start[0] + shift[0], start[1] + shift[1]))
+        moved = rect(editor, (shown_rect[0] + shift[0], shown_rect[1] + shift[1], shown_rect[2], shown_rect[3]))
+        j.wait_for(lambda: j.pixels(*moved) == before, 10, "%s dragged by its frame shows the same there" % what)
+    j.screenshot("panels-dragged")
 
     # Escape, then the cancel button: the editor closes and pushes nothing.
     j.key("Escape")
