@@ -474,6 +474,7 @@ int32_t CTerrainEditor::SetupTimeline_(CResourceEnv* resEnv)
         return kErrNotFound;
     if (const int32_t code = m_timeControls.SetupFromResource(this, strip, resEnv, 1); code != kErrNone)
         return code;
+    m_timeControls.SetCallbacks(&TimeLineRequestCallback, &TimeEvaluateCallback);
     // The strip's own "ok" and "cancel" give way to the editor's.
     for (const char* name : {"ok", "cancel"})
         if (CElement* button = FindChildElement(strip, name))
@@ -1122,6 +1123,16 @@ int32_t CTerrainEditor::EffectButtonCallback(
 }
 
 int32_t CTerrainEditor::FilterDestDrawCallback(CElement*, uint32_t, CImage*)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TimeLineRequestCallback(int32_t)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TimeEvaluateCallback(const double*, uint8_t)
 {
     return kErrNone;
 }

@@ -206,6 +206,9 @@ public:
     static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FilterDestDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    // The strip's questions about the terrain's keys, and its time changes.
+    static int32_t TimeLineRequestCallback(int32_t request);
+    static int32_t TimeEvaluateCallback(const double* scaledTime, uint8_t redraw);
     // The 3D panel dragged; its preview's window rectangle follows it.
     static int32_t Drag3dPanelCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);

@@ -74,6 +74,18 @@ def undo(j, view, what):
     return j.wait_still(view, quiet=0.5)
 
 
+def drag_panel(j, start, shift, moved, before, what):
+    """A panel dragged as a person does: pressed, held while the editor takes hold of it, moved in
+    steps and released once it shows at its new place what it showed before."""
+    j.move(*start)
+    j.xdotool("mousedown", 1)
+    j.wait_still(moved, quiet=0.3)
+    for i in range(1, 9):
+        j.move(start[0] + shift[0] * i // 8, start[1] + shift[1] * i // 8)
+    j.wait_for(lambda: j.pixels(*moved) == before, 10, what)
+    j.xdotool("mouseup", 1)
+
+
 def add_terrain(j, create, view, empty):
     return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
@@ -119,10 +131,8 @@ def terrain_editor(j):
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),
                                            (ELEVATION_FRAME, ELEVATION_SHIFT, ELEVATION_INSIDE, "the elevation box")):
         before = j.wait_still(rect(editor, shown_rect), quiet=0.3)
-        start = at(editor, frame)
-        j.drag(start, (start[0] + shift[0], start[1] + shift[1]))
         moved = rect(editor, (shown_rect[0] + shift[0], shown_rect[1] + shift[1], shown_rect[2], shown_rect[3]))
-        j.wait_for(lambda: j.pixels(*moved) == before, 10, "%s dragged by its frame shows the same there" % what)
+        drag_panel(j, at(editor, frame), shift, moved, before, "%s dragged by its frame shows the same there" % what)
     j.screenshot("panels-dragged")
 
     # Escape, then the cancel button: the editor closes and pushes nothing.
