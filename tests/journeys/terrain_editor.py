@@ -14,16 +14,16 @@ import telmo
 # The create palette's terrain icon, in the palette's own pixels (its resource's location).
 TERRAIN_ICON = (101, 40)
 # Controls of the editor, in its window's pixels (its resource's locations).
-ELEV_PICTURES_TAB = (604, 428)
-PICTURES_FILTERING_TAB = (500, 428)
-FILTER_ELEVATION_TAB = (396, 428)
+ELEV_PICTURES_TAB = (608, 432)
+PICTURES_FILTERING_TAB = (504, 432)
+FILTER_ELEVATION_TAB = (400, 432)
 CANCEL = (850, 726)
 OK = (954, 726)
-# The elevation box with room for its tallest panel, the box at the elevation panel's height (the
-# background's dither differs at each drawing, so only the box itself is compared), and a patch of
-# background beside the panels.
-ELEVATION_BOX = (340, 412, 400, 172)
-ELEVATION_PANEL = (340, 412, 400, 140)
+# The elevation box with room for its tallest panel, the elevation panel inside the box's frame (the
+# background's dither differs at each drawing and shows through the frame's rounded corners, so only
+# the panel itself is compared), and a patch of background beside the panels.
+ELEVATION_BOX = (340, 412, 408, 180)
+ELEVATION_PANEL = (344, 416, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
 # The 3D preview, and the filtering panel's destination preview (inside the elevation box).
 PREVIEW_3D = (348, 34, 384, 360)
@@ -33,9 +33,7 @@ PANEL_3D_FRAME = (342, 200)
 PANEL_3D_SHIFT = (200, 0)
 ELEVATION_FRAME = (342, 480)
 ELEVATION_SHIFT = (-100, 20)
-# Inside the elevation box's frame, whose rounded corners take on the background's dither.
-ELEVATION_INSIDE = (348, 420, 384, 124)
-FILTER_DEST = (484, 446, 128, 128)
+FILTER_DEST = (488, 450, 128, 128)
 
 
 def colours_in(j, r):
@@ -129,7 +127,7 @@ def terrain_editor(j):
 
     # The panels are dragged by their frames and show the same at their new places.
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),
-                                           (ELEVATION_FRAME, ELEVATION_SHIFT, ELEVATION_INSIDE, "the elevation box")):
+                                           (ELEVATION_FRAME, ELEVATION_SHIFT, ELEVATION_PANEL, "the elevation box")):
         before = j.wait_still(rect(editor, shown_rect), quiet=0.3)
         moved = rect(editor, (shown_rect[0] + shift[0], shown_rect[1] + shift[1], shown_rect[2], shown_rect[3]))
         drag_panel(j, at(editor, frame), shift, moved, before, "%s dragged by its frame shows the same there" % what)
