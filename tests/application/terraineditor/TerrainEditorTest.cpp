@@ -260,6 +260,32 @@ TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
     EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), 4);
 }
 
+TEST_F(TerrainEditorTest, CancelAfterTheStripMovedTheClockShowsTheSceneAtTheNewTime)
+{
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    ASSERT_EQ(Window().CreateCube(), 0);
+    C3dObject* cube = Doc().Selection().First();
+    bool changed = false;
+    cube->SetLinkPosition(C3dVector(0, 0, 0), false);
+    ASSERT_EQ(cube->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    cube->SetLinkPosition(C3dVector(8, 0, 0), false);
+    ASSERT_EQ(cube->AddKey(4, changed, C3dObject::kTrackLocation), 0);
+    cube->SetLinkPosition(C3dVector(0, 0, 0), false);
+    NewTerrain();
+    Edit();
+    // The strip moves the clock; the scene outside the editor is left at the old time meanwhile.
+    double later = 4;
+    static_cast<void>(Clock().SetCurrentTime(&later, false));
+    C3dVector at;
+    cube->LinkPosition(at);
+    ASSERT_NEAR(at.x, 0.0, 1e-6);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    cube->LinkPosition(at);
+    EXPECT_NEAR(at.x, 8.0, 1e-6);
+    EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 4);
+}
+
 TEST_F(TerrainEditorTest, ReturnOkaysEscapeAndControlNCancel)
 {
     const struct {
