@@ -86,13 +86,8 @@ struct SPanelPlace {
     uint32_t place;
     bool byBorder;
 };
-constexpr SPanelPlace kPanelPlaces[] = {
-    {"Pnel 2d preview", 0xC00, false},
-    {"Pnel 3d preview", 0x240, false},
-    {"Pnel Brush Controls", 0xC0, false},
-    {"Pnel Elevation", 0xA00, true},
-    {"Pnel Timeline", 0x500, true},
-};
+constexpr SPanelPlace kPanelPlaces[] = {{"Pnel 2d preview", 0xC00, false}, {"Pnel 3d preview", 0x240, false},
+    {"Pnel Brush Controls", 0xC0, false}, {"Pnel Elevation", 0xA00, true}, {"Pnel Timeline", 0x500, true}};
 constexpr uint32_t kPanelOptions = 0x8000;
 
 // The pointer shapes the program's cursors give the previews and buttons.

@@ -185,7 +185,6 @@ public:
     // Later tools' procedures of the panels' controls, kept minimal until those tools are built:
     // the buttons' rollover, the brush and level controls, the band's bracket area, the pointer
     // shapes over the previews and buttons, the effect buttons and the filter preview's drawing.
-    static int32_t ButtonRolloverHover(CElement* self, const C2iVector& point);
     static int32_t BrushSizeCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t BrushHardnessCallback(
@@ -194,10 +193,12 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t LevelControlCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image);
     static int32_t BracketAreaCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image);
     static int32_t BracketAreaDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    static int32_t FilterDestDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    static int32_t ButtonRolloverHover(CElement* self, const C2iVector& point);
     static int32_t HoverBracketArea(CElement* self, const C2iVector& point);
     static int32_t Hover2dPreview(CElement* self, const C2iVector& point);
     // The pointer shape kept in the element's user value 2 while the pointer is over it.
@@ -205,7 +206,6 @@ public:
     // An effect button pressed: reported to the dispatch as the panel's other buttons are.
     static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t FilterDestDrawCallback(CElement* self, uint32_t layer, CImage* image);
     // The strip's questions about the terrain's keys, and its time changes.
     static int32_t TimeLineRequestCallback(int32_t request);
     static int32_t TimeEvaluateCallback(const double* scaledTime, uint8_t redraw);

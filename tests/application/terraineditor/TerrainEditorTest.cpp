@@ -10,6 +10,7 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Data ----
@@ -471,17 +472,16 @@ TEST_F(TerrainEditorTest, TheTabButtonsAnswerPresses)
 {
     NewTerrain();
     Edit();
-    const struct {
-        const char* button;
-        uint8_t tab;
-    } presses[] = {{"elev pictures tab", 2}, {"pictures filtering tab", 1}, {"filter elevation tab", 0}};
-    for (const auto& p : presses) {
-        CElement* button = Find(p.button);
-        ASSERT_NE(button, nullptr) << p.button;
+    // Pictures, filtering, then elevation again: each press in the middle of the tab's button.
+    const std::pair<const char*, uint8_t> presses[]
+        = {{"elev pictures tab", 2}, {"pictures filtering tab", 1}, {"filter elevation tab", 0}};
+    for (const auto& [name, tab] : presses) {
+        CElement* button = Find(name);
+        ASSERT_NE(button, nullptr) << name;
         const CiRect r = button->LocalLocation();
         static_cast<void>(PressAndDrag(
             *editor, button->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2)), C2iVector()));
-        EXPECT_EQ(editor->Tab(), p.tab) << p.button;
+        EXPECT_EQ(editor->Tab(), tab) << name;
     }
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
