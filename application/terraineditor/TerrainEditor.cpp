@@ -17,8 +17,10 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/elements/PnElement.h"
 #include "framework/foundation/ErrorDesc.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -75,6 +77,37 @@ int32_t CancelKey(CElement* self, CElement*& hit, CPlatformData& data)
 int32_t PanelHeight(const CElement* panel)
 {
     return int32_t(panel->UserData(CExObject::kUser0));
+}
+
+// The five panels with their default places in the window (the placement rules of the element's
+// options) and whether only their borders drag them. Every panel stays inside the window vertically.
+struct SPanelPlace {
+    const char* name;
+    uint32_t place;
+    bool byBorder;
+};
+constexpr SPanelPlace kPanelPlaces[] = {{"Pnel 2d preview", 0xC00, false}, {"Pnel 3d preview", 0x240, false},
+    {"Pnel Brush Controls", 0xC0, false}, {"Pnel Elevation", 0xA00, true}, {"Pnel Timeline", 0x500, true}};
+constexpr uint32_t kPanelOptions = 0x8000;
+
+// The pointer shapes the program's cursors give the previews and buttons.
+constexpr intptr_t kPointerPaint = 118;
+constexpr intptr_t kPointerSource = 107;
+constexpr intptr_t kPointerDrag = 112;
+constexpr intptr_t kPointerPreview = 124;
+
+// Each child element of parent, in the order of its table.
+template<typename FVisit> void ForEachChild(CElement* parent, FVisit visit)
+{
+    CElSystem* children = parent->Descendency();
+    if (children == nullptr)
+        return;
+    CHolder hold(children, true);
+    if (!hold.IsHeld())
+        return;
+    for (uint32_t i = 0; i < children->Count(); ++i)
+        if (auto* child = dynamic_cast<CElement*>(children->Entries()[i].ExObject()))
+            visit(child);
 }
 
 } // namespace
@@ -154,10 +187,11 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
     if (const int32_t code
-        = FindAndBindElement("ok", ok, &ImageButtonProc, nullptr, &ImageButtonReturnKeyProc);
+        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonRolloverHover, &ImageButtonReturnKeyProc);
         code != kErrNone)
         return code;
-    if (const int32_t code = FindAndBindElement("cancel", cancel, &ImageButtonProc, nullptr, &CancelKey);
+    if (const int32_t code
+        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonRolloverHover, &CancelKey);
         code != kErrNone)
         return code;
     for (CElement* button : {ok, cancel})
@@ -168,7 +202,10 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
         return code;
     if (const int32_t code = SetupTimeline_(resEnv); code != kErrNone)
         return code;
-    static_cast<void>(m_p2dPanel->SetHighestPriority(0));
+    if (const int32_t code = SetupPanelDragging_(); code != kErrNone)
+        return code;
+    static_cast<void>(m_p2dPanel->BringToFront());
+    m_p2dPanel->MakeAlwaysFront(1);
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrCreation;
@@ -234,8 +271,9 @@ int32_t CTerrainEditor::SetupPanels_()
     CElement* brushPanel = Find_("Pnel Brush Controls");
     CElement* elevationContainer = nullptr;
     CElement* backPanel = nullptr;
-    if (brushPanel == nullptr || !need(Find_("Pnel 3d preview"), m_p3dPanel)
-        || !need(Find_("Pnel 2d preview"), m_p2dPanel) || !need(Find_("Pnel Elevation"), m_pElevationBox)
+    m_p2dPanel = dynamic_cast<CPnElement*>(Find_("Pnel 2d preview"));
+    if (brushPanel == nullptr || m_p2dPanel == nullptr || !need(Find_("Pnel 3d preview"), m_p3dPanel)
+        || !need(Find_("Pnel Elevation"), m_pElevationBox)
         || !need(FindChildElement(m_pElevationBox, "elevation container"), elevationContainer)
         || !need(FindChildElement(m_p2dPanel, "Pnel 2d back panel"), backPanel))
         return kErrNotFound;
@@ -268,50 +306,45 @@ int32_t CTerrainEditor::SetupPanels_()
         || m_pPictureDest == nullptr)
         return kErrNotFound;
 
-    // The buttons that report to the dispatch table, by the press point they hand on.
+    // The elements the dispatch table and the tools hear from: what a press runs, and what runs
+    // while the pointer rests over them.
     struct SBinding {
         CElement* parent;
         const char* name;
         CElement::FButton press;
+        CElement::FHeartbeat hover;
     };
     const SBinding bindings[] = {
-        {brushPanel, "resolution popup", &PanelPressDesktopCallback},
-        {m_p3dPanel, "panel popup menu", &PanelPressDesktopCallback},
-        {m_p3dPanel, "3d preview", &PanelPressCallback},
-        {m_p2dPanel, "panel popup menu", &PanelPressDesktopCallback},
-        {m_p2dPanel, "panel state icon", &PanelPressCallback},
-        {m_p2dPanel, "2d preview", &PanelPressCallback},
-        {backPanel, "brush behavior", &PanelPressDesktopCallback},
-        {backPanel, "zoom area", &PanelPressCallback},
-        {backPanel, "crop", &ImageButtonProc},
-        {backPanel, "fit", &ImageButtonProc},
-        {backPanel, "color map icon", &PanelPressCallback},
-        {gradientsPanel, "gradients", &PanelPressCallback},
-        {m_pElevationPanel, "elev filtering tab", &ImageButtonProc},
-        {m_pElevationPanel, "elev pictures tab", &ImageButtonProc},
-        {m_pElevationPanel, "elev new options", &PanelPressDesktopCallback},
-        {m_pFilteringPanel, "filter elevation tab", &ImageButtonProc},
-        {m_pFilteringPanel, "filter pictures tab", &ImageButtonProc},
-        {m_pFilteringPanel, "filter dest image", &PanelPressCallback},
-        {m_pFilteringPanel, "filter src image", &PanelPressCallback},
-        {m_pFilteringPanel, "filter smooth", &PanelPressCallback},
-        {m_pFilteringPanel, "filter plugins", &PanelPressCallback},
-        {m_pFilteringPanel, "filter options", &PanelPressDesktopCallback},
-        {m_pPicturesPanel, "pictures elevation tab", &ImageButtonProc},
-        {m_pPicturesPanel, "pictures filtering tab", &ImageButtonProc},
-        {m_pPicturesPanel, "pictures load src0", &PanelPressDesktopCallback},
-        {m_pPicturesPanel, "pictures load src1", &PanelPressDesktopCallback},
-        {m_pPicturesPanel, "image src0", &PanelPressCallback},
-        {m_pPicturesPanel, "image src1", &PanelPressCallback},
-        {m_pPicturesPanel, "image dest", &PanelPressCallback},
-        {m_pPicturesPanel, "pictures blend", &PanelPressCallback},
-        {m_pPicturesPanel, "pictures apply", &ImageButtonProc},
+        {brushPanel, "resolution popup", &PanelPressDesktopCallback, nullptr},
+        {brushPanel, "level control", &LevelControlCallback, nullptr},
+        {brushPanel, "brush size", &BrushSizeCallback, nullptr},
+        {brushPanel, "brush hard", &BrushHardnessCallback, nullptr},
+        {brushPanel, "brush flow", &BrushFlowCallback, nullptr},
+        {m_p3dPanel, "panel popup menu", &PanelPressDesktopCallback, nullptr},
+        {m_p3dPanel, "3d preview", &PanelPressCallback, nullptr},
+        {m_p2dPanel, "panel popup menu", &PanelPressDesktopCallback, nullptr},
+        {m_p2dPanel, "panel state icon", &PanelPressCallback, nullptr},
+        {m_p2dPanel, "2d preview", &PanelPressCallback, &Hover2dPreview},
+        {backPanel, "brush behavior", &PanelPressDesktopCallback, nullptr},
+        {backPanel, "zoom area", &PanelPressCallback, nullptr},
+        {backPanel, "crop", &ImageButtonProc, nullptr},
+        {backPanel, "fit", &ImageButtonProc, nullptr},
+        {backPanel, "bracket area", &BracketAreaCallback, &HoverBracketArea},
+        {backPanel, "color map icon", &PanelPressCallback, nullptr},
+        {gradientsPanel, "gradients", &PanelPressCallback, nullptr},
     };
     for (const SBinding& binding : bindings)
         if (const int32_t code
-            = BindChildElement(binding.parent, binding.name, binding.press, nullptr, nullptr);
+            = BindChildElement(binding.parent, binding.name, binding.press, binding.hover, nullptr);
             code != kErrNone)
             return code;
+    BindTabPanels_();
+    if (CElement* level = FindChildElement(brushPanel, "level control"))
+        level->SetRender(&LevelMarkerDrawCallback);
+    if (CElement* brackets = FindChildElement(backPanel, "bracket area"))
+        brackets->SetRender(&BracketAreaDrawCallback);
+    m_pFilterDest->SetRender(&FilterDestDrawCallback);
+    static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint));
     m_p3dPreview->Show(0);
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
@@ -334,7 +367,98 @@ int32_t CTerrainEditor::SetupPanels_()
     showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true);
     static_cast<void>(gradientsPanel->Hide(0));
     static_cast<void>(m_pFilterPlugins->Show(0));
+    if (m_bBackPanel != 0)
+        static_cast<void>(ToggleBackPanel());
     return kErrNone;
+}
+
+void CTerrainEditor::BindTabPanels_()
+{
+    const auto bind = [](CElement* parent, const char* name, CElement::FButton press,
+                          CElement::FHeartbeat hover, intptr_t pointer) {
+        CElement* element = FindChildElement(parent, name);
+        if (element == nullptr)
+            return;
+        element->SetButton(press);
+        element->SetHeartbeat(hover);
+        if (hover != nullptr)
+            static_cast<void>(element->SetUserData(CExObject::kUser2, pointer));
+    };
+    // Every effect button reports to the effects; those whose user value 2 asks for it show the
+    // drag or the preview pointer over them.
+    ForEachChild(m_pElevationPanel, [](CElement* child) {
+        child->SetButton(&EffectButtonCallback);
+        const intptr_t kind = child->UserData(CExObject::kUser2);
+        if (kind == 1 || kind == 2) {
+            child->SetHeartbeat(&HoverPointerCallback);
+            static_cast<void>(
+                child->SetUserData(CExObject::kUser2, kind == 1 ? kPointerDrag : kPointerPreview));
+        }
+    });
+    bind(m_pElevationPanel, "elev background", nullptr, nullptr, 0);
+    bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc, nullptr, 0);
+    bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc, nullptr, 0);
+    bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback, nullptr, 0);
+    static_cast<void>(m_pElevNewOptions->SetUserData(CExObject::kUser2, 0));
+
+    ForEachChild(m_pFilteringPanel, [](CElement* child) {
+        if (const CImElement* button = AsImage(child))
+            child->SetButton(button->IxImage() != nullptr ? &ImageButtonProc : &OpacityButtonProc);
+    });
+    bind(m_pFilteringPanel, "filter dest image", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
+    bind(m_pFilteringPanel, "filter src image", &PanelPressCallback, &HoverPointerCallback, kPointerSource);
+    bind(m_pFilteringPanel, "filter smooth", &PanelPressCallback, nullptr, 0);
+    bind(m_pFilteringPanel, "filter plugins", &PanelPressCallback, nullptr, 0);
+    bind(m_pFilteringPanel, "filter options", &PanelPressDesktopCallback, nullptr, 0);
+
+    bind(m_pPicturesPanel, "pictures elevation tab", &OpacityButtonProc, nullptr, 0);
+    bind(m_pPicturesPanel, "pictures filtering tab", &OpacityButtonProc, nullptr, 0);
+    for (const char* name : {"pictures load src0", "pictures load src1", "pictures options"})
+        bind(m_pPicturesPanel, name, &PanelPressDesktopCallback, nullptr, 0);
+    for (const char* name : {"pictures copy src0", "pictures copy src1", "pictures paste src0",
+             "pictures paste src1", "pictures apply"})
+        bind(m_pPicturesPanel, name, &ImageButtonProc, nullptr, 0);
+    bind(m_pPicturesPanel, "image src0", &PanelPressCallback, nullptr, 0);
+    bind(m_pPicturesPanel, "image src1", &PanelPressCallback, nullptr, 0);
+    bind(m_pPicturesPanel, "image dest", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
+    bind(m_pPicturesPanel, "pictures blend", &PanelPressCallback, &HoverPointerCallback, kPointerDrag);
+}
+
+int32_t CTerrainEditor::SetupPanelDragging_()
+{
+    for (const SPanelPlace& place : kPanelPlaces) {
+        auto* panel = dynamic_cast<CPnElement*>(Find_(place.name));
+        if (panel == nullptr)
+            return kErrNotFound;
+        if (const int32_t code = panel->SetOptions(kPanelOptions, 0); code != kErrNone)
+            return code;
+        if (place.byBorder)
+            panel->UseDragBoundsButton();
+    }
+    m_p3dPanel->SetButton(&Drag3dPanelCallback);
+    return kErrNone;
+}
+
+void CTerrainEditor::KeepPanelsOnCanvas()
+{
+    const CiRect canvas = HoElement()->LocalLocation();
+    for (const SPanelPlace& place : kPanelPlaces) {
+        CElement* panel = Find_(place.name);
+        if (panel == nullptr)
+            continue;
+        const CiRect at = panel->Location();
+        if (CiRect::Intersection(canvas, at) != at)
+            static_cast<void>(panel->SetLocation_d(place.place, 0));
+    }
+}
+
+int32_t CTerrainEditor::Drag3dPanelCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    const int32_t code = CPnElement::DragButton(self, hit, point, data);
+    if (CTerrainEditor* editor = s_pInstance; editor != nullptr && editor->m_p3dPreview != nullptr)
+        s_preview3dRect = editor->WindowRect_(editor->m_p3dPreview);
+    return code;
 }
 
 int32_t CTerrainEditor::SetupTimeline_(CResourceEnv* resEnv)
@@ -345,6 +469,7 @@ int32_t CTerrainEditor::SetupTimeline_(CResourceEnv* resEnv)
         return kErrNotFound;
     if (const int32_t code = m_timeControls.SetupFromResource(this, strip, resEnv, 1); code != kErrNone)
         return code;
+    m_timeControls.SetCallbacks(&TimeLineRequestCallback, &TimeEvaluateCallback);
     // The strip's own "ok" and "cancel" give way to the editor's.
     for (const char* name : {"ok", "cancel"})
         if (CElement* button = FindChildElement(strip, name))
@@ -505,11 +630,9 @@ int32_t CTerrainEditor::HandleButtonDown(CPlatformData* data)
 {
     const int32_t result = CUIHostCanvas::HandleButtonDown(data);
     // The 2D preview stays in front of the panels it overlaps.
-    int32_t own = 0;
-    int32_t highest = 0;
-    if (m_p2dPanel != nullptr && m_p2dPanel->Priority(own) == kErrNone
-        && m_p2dPanel->HighestPriority(highest) == kErrNone && own < highest)
-        static_cast<void>(m_p2dPanel->SetHighestPriority(1));
+    if (m_p2dPanel != nullptr && !m_p2dPanel->IsFront() && m_p2dPanel->OverlapsSiblings() == kErrNotHandled
+        && m_p2dPanel->BringToFront() == CPnElement::kMovedFront)
+        static_cast<void>(m_p2dPanel->Invalidated(1));
     return result;
 }
 
@@ -933,6 +1056,82 @@ int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage&)
     return kErrNone;
 }
 
+int32_t CTerrainEditor::ButtonRolloverHover(CElement*, const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushSizeCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushHardnessCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushFlowCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::LevelControlCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::LevelMarkerDrawCallback(CElement*, uint32_t, CImage*)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BracketAreaCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BracketAreaDrawCallback(CElement*, uint32_t, CImage*)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HoverBracketArea(CElement*, const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::Hover2dPreview(CElement*, const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::HoverPointerCallback(CElement*, const C2iVector&)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::EffectButtonCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    return PanelPressCallback(self, hit, point, data);
+}
+
+int32_t CTerrainEditor::FilterDestDrawCallback(CElement*, uint32_t, CImage*)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TimeLineRequestCallback(int32_t)
+{
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::TimeEvaluateCallback(const double*, uint8_t)
+{
+    return kErrNone;
+}
+
 void CTerrainEditor::SaveUserLayout() { }
 
 int32_t CTerrainEditor::LoadUserLayout()
@@ -944,8 +1143,6 @@ int32_t CTerrainEditor::LoadLayoutPreset()
 {
     return kErrNone;
 }
-
-void CTerrainEditor::KeepPanelsOnCanvas() { }
 
 int32_t CTerrainEditor::LoadColorMap(int32_t)
 {

@@ -29,6 +29,7 @@ class CCFEntryParms;
 class CImage;
 class CImage8;
 class CImElement;
+class CPnElement;
 class CRand15;
 class CTelmo3dDocument;
 class CTerrainAction;
@@ -127,7 +128,7 @@ public:
     void SaveUserLayout();
     int32_t LoadUserLayout();
     int32_t LoadLayoutPreset();
-    // Panels that stick out of the window put back inside.
+    // Panels that stick out of the window go back to their default places.
     void KeepPanelsOnCanvas();
     // The colour map of a choice into the editor-wide table; 0 or an error.
     int32_t LoadColorMap(int32_t choice);
@@ -180,6 +181,36 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The same with the press point in desktop coordinates and (0, 0).
     static int32_t PanelPressDesktopCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // Later tools' procedures of the panels' controls, kept minimal until those tools are built:
+    // the buttons' rollover, the brush and level controls, the band's bracket area, the pointer
+    // shapes over the previews and buttons, the effect buttons and the filter preview's drawing.
+    static int32_t BrushSizeCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t BrushHardnessCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t BrushFlowCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t LevelControlCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t BracketAreaCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    static int32_t BracketAreaDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    static int32_t FilterDestDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    static int32_t ButtonRolloverHover(CElement* self, const C2iVector& point);
+    static int32_t HoverBracketArea(CElement* self, const C2iVector& point);
+    static int32_t Hover2dPreview(CElement* self, const C2iVector& point);
+    // The pointer shape kept in the element's user value 2 while the pointer is over it.
+    static int32_t HoverPointerCallback(CElement* self, const C2iVector& point);
+    // An effect button pressed: reported to the dispatch as the panel's other buttons are.
+    static int32_t EffectButtonCallback(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // The strip's questions about the terrain's keys, and its time changes.
+    static int32_t TimeLineRequestCallback(int32_t request);
+    static int32_t TimeEvaluateCallback(const double* scaledTime, uint8_t redraw);
+    // The 3D panel dragged; its preview's window rectangle follows it.
+    static int32_t Drag3dPanelCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // --- State the tools and the tests read ---
@@ -236,6 +267,12 @@ private:
     int32_t ShowInLabPreview_();
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
     int32_t SetupPanels_();
+    // The five panels: kept inside the window vertically, dragged whole or by their borders.
+    int32_t SetupPanelDragging_();
+    // The elevation, filtering and pictures panels' buttons, which the dispatch tells apart by name.
+    void BindTabPanels_();
+    // An element's rectangle in the window's coordinates.
+    CiRect WindowRect_(const CElement* element) const;
     int32_t SetupTimeline_(CResourceEnv* resEnv);
     // A tool's 0 read as taken.
     static int32_t Taken_(int32_t code);
@@ -308,6 +345,7 @@ private:
     int32_t m_colorMapChoice = kDefaultColorMap;
     int32_t m_blendMode = 1;
     uint8_t m_bandOn = 1;
+    uint8_t m_bBackPanel = 0;
     uint8_t m_bPlainBackground = 0;
     int32_t m_source0Kind = kSourceEditedTerrain;
     int32_t m_source1Kind = kSourceWhite;
@@ -334,7 +372,7 @@ private:
     CElement* m_pLevelControl = nullptr;
     CIxImage m_brackets;
     CIxImage m_ramps;
-    CElement* m_p2dPanel = nullptr;
+    CPnElement* m_p2dPanel = nullptr;
     CElement* m_p3dPanel = nullptr;
     CElement* m_pElevationBox = nullptr;
     CElement* m_p2dPreview = nullptr;

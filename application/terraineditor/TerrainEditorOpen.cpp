@@ -39,13 +39,12 @@ bool IsTerrain(const C3dObject* object)
     return kind == C3dHeightField::kClassPlain || kind == C3dHeightField::kClassSymmetric;
 }
 
-// The element's rectangle in the window's coordinates.
-CiRect InWindow(const CCanvas& window, const CElement* element)
-{
-    return window.PelixDesktopToLocal(element->LocalToPelixDesktop(element->LocalLocation()));
-}
-
 } // namespace
+
+CiRect CTerrainEditor::WindowRect_(const CElement* element) const
+{
+    return PelixDesktopToLocal(element->LocalToPelixDesktop(element->LocalLocation()));
+}
 
 int32_t CTerrainEditor::MakePrivateTerrains_()
 {
@@ -130,7 +129,7 @@ int32_t CTerrainEditor::ShowInLabPreview_()
         return kErrNone;
     if (m_preview.m_preview.ResetShadowCache())
         m_preview.m_preview.Restart(1);
-    s_preview3dRect = InWindow(*this, m_p3dPreview);
+    s_preview3dRect = WindowRect_(m_p3dPreview);
     // The ray tracer walks the terrain's cell grid, built for its elevation limits.
     const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
     if (!hold.IsHeld()
@@ -269,9 +268,9 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
         }
     }
     if (m_p2dPreview != nullptr)
-        s_preview2dRect = InWindow(*this, m_p2dPreview);
+        s_preview2dRect = WindowRect_(m_p2dPreview);
     if (m_p3dPreview != nullptr)
-        s_preview3dRect = InWindow(*this, m_p3dPreview);
+        s_preview3dRect = WindowRect_(m_p3dPreview);
     g_pStripHost = this;
 
     static_cast<void>(m_pLevelControl->Hide(0));

@@ -2,8 +2,9 @@
 """The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
 with its panels on the tinted background and the terrain standing in its 3D preview; its tab
 buttons switch the elevation box between the elevation, pictures and filtering panels, whose
-destination preview shows the terrain in greys through the filter curve; Escape and its cancel button close it leaving the undo
-ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
+destination preview shows the terrain in greys through the filter curve; the 3D preview's panel
+is dragged by its border and the elevation box by its frame, each showing what it showed at its
+new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
 and quits."""
 
@@ -13,20 +14,26 @@ import telmo
 # The create palette's terrain icon, in the palette's own pixels (its resource's location).
 TERRAIN_ICON = (101, 40)
 # Controls of the editor, in its window's pixels (its resource's locations).
-ELEV_PICTURES_TAB = (604, 428)
-PICTURES_FILTERING_TAB = (500, 428)
-FILTER_ELEVATION_TAB = (396, 428)
+ELEV_PICTURES_TAB = (608, 432)
+PICTURES_FILTERING_TAB = (504, 432)
+FILTER_ELEVATION_TAB = (400, 432)
 CANCEL = (850, 726)
 OK = (954, 726)
-# The elevation box with room for its tallest panel, the box at the elevation panel's height (the
-# background's dither differs at each drawing, so only the box itself is compared), and a patch of
-# background beside the panels.
-ELEVATION_BOX = (340, 412, 400, 172)
-ELEVATION_PANEL = (340, 412, 400, 140)
+# The elevation box with room for its tallest panel, the elevation panel inside the box's frame (the
+# background's dither differs at each drawing and shows through the frame's rounded corners, so only
+# the panel itself is compared), and a patch of background beside the panels.
+ELEVATION_BOX = (340, 412, 408, 180)
+ELEVATION_PANEL = (344, 416, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
 # The 3D preview, and the filtering panel's destination preview (inside the elevation box).
 PREVIEW_3D = (348, 34, 384, 360)
-FILTER_DEST = (484, 446, 128, 128)
+# Points on the frames of the 3D preview's panel and of the elevation box, and how far each is
+# dragged (into free room beside it).
+PANEL_3D_FRAME = (342, 200)
+PANEL_3D_SHIFT = (200, 0)
+ELEVATION_FRAME = (342, 480)
+ELEVATION_SHIFT = (-100, 20)
+FILTER_DEST = (488, 450, 128, 128)
 
 
 def colours_in(j, r):
@@ -63,6 +70,18 @@ def undo(j, view, what):
     j.key("ctrl+z")
     j.wait_changed(view, before, 10, what)
     return j.wait_still(view, quiet=0.5)
+
+
+def drag_panel(j, start, shift, moved, before, what):
+    """A panel dragged as a person does: pressed, held while the editor takes hold of it, moved in
+    steps and released once it shows at its new place what it showed before."""
+    j.move(*start)
+    j.xdotool("mousedown", 1)
+    j.wait_still(moved, quiet=0.3)
+    for i in range(1, 9):
+        j.move(start[0] + shift[0] * i // 8, start[1] + shift[1] * i // 8)
+    j.wait_for(lambda: j.pixels(*moved) == before, 10, what)
+    j.xdotool("mouseup", 1)
 
 
 def add_terrain(j, create, view, empty):
@@ -105,6 +124,14 @@ def terrain_editor(j):
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
     j.wait_still(box, quiet=0.3)
     j.check(j.pixels(*panel) == elevation_panel, "the elevation panel looks as it did at the start")
+
+    # The panels are dragged by their frames and show the same at their new places.
+    for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),
+                                           (ELEVATION_FRAME, ELEVATION_SHIFT, ELEVATION_PANEL, "the elevation box")):
+        before = j.wait_still(rect(editor, shown_rect), quiet=0.3)
+        moved = rect(editor, (shown_rect[0] + shift[0], shown_rect[1] + shift[1], shown_rect[2], shown_rect[3]))
+        drag_panel(j, at(editor, frame), shift, moved, before, "%s dragged by its frame shows the same there" % what)
+    j.screenshot("panels-dragged")
 
     # Escape, then the cancel button: the editor closes and pushes nothing.
     j.key("Escape")

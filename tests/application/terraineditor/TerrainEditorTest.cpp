@@ -1,9 +1,16 @@
 // Opening and committing a terrain, showing the editor over the work area, "ok" and "cancel"
-// against the undo ring and the clock, the dispatch, the picture sources and the window background.
+// against the undo ring and the clock, dragging the panels, the dispatch, the picture sources and the
+// window background.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "framework/elements/CoElement.h"
+#include "framework/elements/PnElement.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "tests/support/ScriptedInput.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 // ---- Data ----
@@ -254,6 +261,32 @@ TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
     EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), 4);
 }
 
+TEST_F(TerrainEditorTest, CancelAfterTheStripMovedTheClockShowsTheSceneAtTheNewTime)
+{
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    ASSERT_EQ(Window().CreateCube(), 0);
+    C3dObject* cube = Doc().Selection().First();
+    bool changed = false;
+    cube->SetLinkPosition(C3dVector(0, 0, 0), false);
+    ASSERT_EQ(cube->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    cube->SetLinkPosition(C3dVector(8, 0, 0), false);
+    ASSERT_EQ(cube->AddKey(4, changed, C3dObject::kTrackLocation), 0);
+    cube->SetLinkPosition(C3dVector(0, 0, 0), false);
+    NewTerrain();
+    Edit();
+    // The strip moves the clock; the scene outside the editor is left at the old time meanwhile.
+    double later = 4;
+    static_cast<void>(Clock().SetCurrentTime(&later, false));
+    C3dVector at;
+    cube->LinkPosition(at);
+    ASSERT_NEAR(at.x, 0.0, 1e-6);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    cube->LinkPosition(at);
+    EXPECT_NEAR(at.x, 8.0, 1e-6);
+    EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 4);
+}
+
 TEST_F(TerrainEditorTest, ReturnOkaysEscapeAndControlNCancel)
 {
     const struct {
@@ -352,6 +385,105 @@ TEST_F(TerrainEditorTest, TheBrushSizeShowsItsPictureAndTheCropSquareComesBack)
     EXPECT_TRUE(Find("crop item")->Visible());
     ASSERT_EQ(Send("zoom area"), kErrNone);
     EXPECT_FALSE(Find("crop item")->Visible());
+}
+
+// ---- Panels ----
+
+namespace {
+
+// A press at a desktop point moved by delta and released, as the window hears it.
+int32_t PressAndDrag(CTerrainEditor& editor, const C2iVector& from, const C2iVector& delta)
+{
+    sdltest::CScriptedInput script;
+    script.Press(from.x, from.y).Move(from.x + delta.x, from.y + delta.y).Hold(2).Release().Begin();
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+    data.SetPointerLoc(from);
+    return editor.HandleButtonDown(&data);
+}
+
+} // namespace
+
+TEST_F(TerrainEditorTest, ThePanelsAreDraggedWholeOrByTheirFrames)
+{
+    NewTerrain();
+    Edit();
+    const struct {
+        const char* panel;
+        C2iVector press;
+        C2iVector delta;
+        bool moves;
+    } cases[] = {
+        {"Pnel 3d preview", {2, 200}, {30, 20}, true},
+        {"Pnel Brush Controls", {2, 40}, {30, 20}, true},
+        {"Pnel Elevation", {2, 60}, {30, 20}, true},
+        // Inside its frame the elevation box does not move: its contents take the press.
+        {"Pnel Elevation", {200, 100}, {30, 20}, false},
+        {"Pnel Timeline", {500, 1}, {30, -20}, true},
+    };
+    for (const auto& c : cases) {
+        CElement* panel = Find(c.panel);
+        ASSERT_NE(panel, nullptr) << c.panel;
+        const C2iVector before = panel->Location().TopLeft();
+        const CiRect preview3d = CTerrainEditor::Preview3dRect();
+        static_cast<void>(PressAndDrag(*editor, panel->LocalToPelixDesktop(c.press), c.delta));
+        const C2iVector expected = c.moves ? before + c.delta : before;
+        EXPECT_EQ(panel->Location().TopLeft(), expected) << c.panel << " " << c.press.x;
+        // The 3D preview's window rectangle goes with its panel.
+        if (std::string(c.panel) == "Pnel 3d preview") {
+            const CiRect moved = CTerrainEditor::Preview3dRect();
+            EXPECT_EQ(moved.TopLeft(), preview3d.TopLeft() + c.delta);
+            EXPECT_EQ(moved.Width(), preview3d.Width());
+        }
+    }
+    // Dragged down past the window's edge, the time strip's panel stays inside it.
+    CElement* timeline = Find("Pnel Timeline");
+    static_cast<void>(
+        PressAndDrag(*editor, timeline->LocalToPelixDesktop(C2iVector(500, 1)), C2iVector(0, 300)));
+    EXPECT_EQ(timeline->Location().bottom, editor->HoElement()->LocalLocation().bottom);
+    // A click on another panel brings that one forward, yet the 2D preview stays in front.
+    auto* preview2d = dynamic_cast<CPnElement*>(Find("Pnel 2d preview"));
+    ASSERT_NE(preview2d, nullptr);
+    static_cast<void>(
+        PressAndDrag(*editor, Find("Pnel 3d preview")->LocalToPelixDesktop(C2iVector(2, 100)), {}));
+    EXPECT_TRUE(preview2d->IsFront());
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorTest, APanelOffTheWindowGoesBackToItsDefaultPlace)
+{
+    NewTerrain();
+    CElement* panel3d = Find("Pnel 3d preview");
+    CElement* brush = Find("Pnel Brush Controls");
+    const CiRect size = panel3d->Location();
+    const CiRect brushAt = brush->Location();
+    ASSERT_EQ(panel3d->SetLocation(C2iVector(900, 100), 0), 0);
+    Edit();
+    // Its default place: on the window's top and right edges.
+    const CiRect placed = panel3d->Location();
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right, editor->HoElement()->LocalLocation().right);
+    EXPECT_EQ(placed.Width(), size.Width());
+    EXPECT_EQ(placed.Height(), size.Height());
+    EXPECT_EQ(brush->Location(), brushAt);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorTest, TheTabButtonsAnswerPresses)
+{
+    NewTerrain();
+    Edit();
+    // Pictures, filtering, then elevation again: each press in the middle of the tab's button.
+    const std::pair<const char*, uint8_t> presses[]
+        = {{"elev pictures tab", 2}, {"pictures filtering tab", 1}, {"filter elevation tab", 0}};
+    for (const auto& [name, tab] : presses) {
+        CElement* button = Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        const CiRect r = button->LocalLocation();
+        static_cast<void>(PressAndDrag(
+            *editor, button->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2)), C2iVector()));
+        EXPECT_EQ(editor->Tab(), tab) << name;
+    }
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
 
 // ---- Dispatch ----
@@ -607,6 +739,30 @@ TEST_F(TerrainEditorTest, TheBackgroundIsTintedOrPlain)
     editor->SetPlainBackground(false);
     editor->SetupBackground();
     EXPECT_EQ(Shown(x, y) != (plain.Color(0).Get() & 0xFFFFFFu), true);
+}
+
+TEST_F(TerrainEditorTest, WithoutItsPictureTheBackgroundDrawsNothing)
+{
+    CElement* background = Find("bk");
+    ASSERT_NE(background, nullptr);
+    CTerrainEditor::ReleaseBackground();
+    CImage target(CImCreation(CAppl::Appl()->SpoolEnv(), 64, 64), CImParms());
+    ASSERT_TRUE(target.IsValid());
+    ASSERT_TRUE(target.SetIVsRGB(0x123456));
+    const auto* coloured = dynamic_cast<const CCoElement*>(background);
+    const uint32_t layer = coloured != nullptr ? coloured->FillLayer() : 1;
+    EXPECT_EQ(CTerrainEditor::DrawTintedBackground(background, layer, &target), 0);
+    CImNavigator pixels(&target, nullptr, true);
+    uint32_t others = 0;
+    for (int32_t y = 0; y < 64; ++y) {
+        const CImVector* row = pixels.Row(uint32_t(y));
+        ASSERT_NE(row, nullptr);
+        for (int32_t x = 0; x < 64; ++x)
+            others += (row[x].Get() & 0xFFFFFFu) != 0x123456u ? 1 : 0;
+    }
+    EXPECT_EQ(others, 0u);
+    // The next set-up of the background loads it again.
+    editor->SetupBackground();
 }
 
 // ---- New documents ----
