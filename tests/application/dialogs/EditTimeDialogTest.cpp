@@ -269,6 +269,34 @@ TEST_F(EditTimeDialogTest, TypedNumbersAreCommittedKeyByKey)
     EXPECT_EQ(Clock().CurrentTime(), 0);
 }
 
+TEST_F(EditTimeDialogTest, APressBesideTheFieldsLeavesTheTypingInTheFocusedField)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    const auto press = [this](int32_t x, int32_t y) {
+        sdltest::PushButton(dialog->DestWindow(), SDL_BUTTON_LEFT, true, x, y);
+        sdltest::PushButton(dialog->DestWindow(), SDL_BUTTON_LEFT, false, x, y);
+        CPlatform::Appl()->Dispatch();
+    };
+    Key(SDLK_TAB);
+    ASSERT_EQ(Focused(), int32_t(E::kFieldCurMinute));
+    // The empty corner right of the frame numbers, then the "check repeat" image.
+    for (const C2iVector at : {C2iVector(432, 20), C2iVector(240, 205)}) {
+        SCOPED_TRACE(at.x);
+        press(at.x, at.y);
+        EXPECT_EQ(Focused(), int32_t(E::kFieldCurMinute));
+    }
+    EXPECT_EQ(dialog->m_playMode, z3dCAnimManager::kPlayWrap);
+    Key(SDLK_4, "4");
+    EXPECT_EQ(Text(E::kFieldCurMinute), "4");
+    EXPECT_EQ(dialog->m_current.m_minutes, 4);
+    // A press on another field takes the typing there.
+    press(140, 136);
+    EXPECT_EQ(Focused(), int32_t(E::kFieldDurHour));
+    Key(SDLK_2, "2");
+    EXPECT_NE(Text(E::kFieldDurHour).find('2'), std::string::npos);
+    EXPECT_EQ(Text(E::kFieldCurMinute), "4");
+}
+
 TEST_F(EditTimeDialogTest, TheCheckImagesAreThreeRadioGroupsDrawnAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
@@ -426,4 +454,47 @@ TEST_F(EditTimeSetUpTest, AMissingFieldFailsTheOpeningLeavesNoEditAndIsTriedAgai
             EXPECT_EQ(CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
                 << i;
     }
+}
+
+TEST_F(EditTimeSetUpTest, EditsThatCannotBeMadeFailTheOpeningWith9AndAreTriedAgain)
+{
+    broken = files.Build("edittime", "\"text dur number\"", "\"text dur number\"");
+    ASSERT_NE(broken, nullptr);
+    dialog = std::make_unique<CEditTime>(&cf, broken.get());
+    // The window system has lost the dialog's window, so no field's edit can be made in it.
+    ASSERT_TRUE(px::DestroyWin(dialog->DestWindow()));
+    const CUIMessage request(CUIMessage::kCommand, E::kTree, "", "time palette", 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(dialog->HandleUIMessage(request), kErrMemory) << attempt;
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_EQ(dialog->IsSetUp(), 0);
+        EXPECT_EQ(cf.ModalityLevel(), 0);
+        EXPECT_EQ(dialog->Fields().Count(), 0u);
+        for (uint32_t i = 0; i < E::kFieldCount; ++i)
+            EXPECT_EQ(CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
+                << i;
+    }
+}
+
+TEST_F(EditTimeSetUpTest, AModeMenuThatCannotBeMadeLeavesTheUpperRowAsItWas)
+{
+    broken = files.Build("edittime", "555", "556");
+    ASSERT_NE(broken, nullptr);
+    dialog = std::make_unique<CEditTime>(&cf, broken.get());
+    ASSERT_EQ(dialog->OpenFromDocument(), kErrNone);
+    // The range start would be chosen if the popup were made.
+    CEditTime::SetMenuTracker(&AnswerMenu);
+    s_menuAnswer = 2;
+    s_menuChecked = -1;
+    const std::string hours = dialog->Edit(E::kFieldCurHour)->Text();
+    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "text mode", "", E::kTree, 0)),
+        kErrNotHandled);
+    EXPECT_EQ(s_menuChecked, -1);
+    EXPECT_EQ(dialog->m_shownEntry, E::kShowCurrent);
+    EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 0u);
+    EXPECT_EQ(dialog->Edit(E::kFieldCurHour)->Text(), hours);
+    CEditTime::SetMenuTracker(nullptr);
+    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel button", "", E::kTree, 0)),
+        kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 0);
 }
