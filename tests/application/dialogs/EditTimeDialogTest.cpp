@@ -438,41 +438,40 @@ protected:
     std::unique_ptr<CEditTime> dialog;
 };
 
-TEST_F(EditTimeSetUpTest, AMissingFieldFailsTheOpeningLeavesNoEditAndIsTriedAgain)
+TEST_F(EditTimeSetUpTest, AFailedSetUpOpensNothingLeavesNoEditAndIsTriedAgain)
 {
-    broken = files.Build("edittime", "\"text dur number\"", "\"text dur numeral\"");
-    ASSERT_NE(broken, nullptr);
-    dialog = std::make_unique<CEditTime>(&cf, broken.get());
+    struct SCase {
+        const char* what;
+        const char* to; // the last field's name in the file
+        bool windowLost;
+        int32_t code;
+    };
+    const SCase cases[] = {
+        {"the last field missing", "\"text dur numeral\"", false, kErrNotFound},
+        // The window system has lost the dialog's window, so no field's edit can be made in it.
+        {"no window for the edits", "\"text dur number\"", true, kErrMemory},
+    };
     const CUIMessage request(CUIMessage::kCommand, E::kTree, "", "time palette", 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(dialog->HandleUIMessage(request), kErrNotFound) << attempt;
-        EXPECT_FALSE(dialog->Visible());
-        EXPECT_EQ(dialog->IsSetUp(), 0);
-        EXPECT_EQ(cf.ModalityLevel(), 0);
-        EXPECT_EQ(dialog->Fields().Count(), 0u);
-        for (uint32_t i = 0; i < E::kFieldCount; ++i)
-            EXPECT_EQ(CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
-                << i;
-    }
-}
-
-TEST_F(EditTimeSetUpTest, EditsThatCannotBeMadeFailTheOpeningWith9AndAreTriedAgain)
-{
-    broken = files.Build("edittime", "\"text dur number\"", "\"text dur number\"");
-    ASSERT_NE(broken, nullptr);
-    dialog = std::make_unique<CEditTime>(&cf, broken.get());
-    // The window system has lost the dialog's window, so no field's edit can be made in it.
-    ASSERT_TRUE(px::DestroyWin(dialog->DestWindow()));
-    const CUIMessage request(CUIMessage::kCommand, E::kTree, "", "time palette", 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(dialog->HandleUIMessage(request), kErrMemory) << attempt;
-        EXPECT_FALSE(dialog->Visible());
-        EXPECT_EQ(dialog->IsSetUp(), 0);
-        EXPECT_EQ(cf.ModalityLevel(), 0);
-        EXPECT_EQ(dialog->Fields().Count(), 0u);
-        for (uint32_t i = 0; i < E::kFieldCount; ++i)
-            EXPECT_EQ(CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
-                << i;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.reset();
+        broken.reset();
+        broken = files.Build("edittime", "\"text dur number\"", c.to);
+        ASSERT_NE(broken, nullptr);
+        dialog = std::make_unique<CEditTime>(&cf, broken.get());
+        if (c.windowLost)
+            ASSERT_TRUE(px::DestroyWin(dialog->DestWindow()));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(dialog->HandleUIMessage(request), c.code) << attempt;
+            EXPECT_FALSE(dialog->Visible());
+            EXPECT_EQ(dialog->IsSetUp(), 0);
+            EXPECT_EQ(cf.ModalityLevel(), 0);
+            EXPECT_EQ(dialog->Fields().Count(), 0u);
+            for (uint32_t i = 0; i < E::kFieldCount; ++i)
+                EXPECT_EQ(
+                    CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
+                    << i;
+        }
     }
 }
 
