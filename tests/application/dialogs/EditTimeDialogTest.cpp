@@ -395,8 +395,10 @@ TEST_F(EditTimeDialogTest, ReturnInAFieldPressesOkAndTheClockTakesTheEdits)
     EXPECT_EQ(Clock().DurationFrame(), 300u);
     std::vector<std::string> names;
     for (const SHeard& h : told)
-        if (h.group == "edit time")
+        if (h.group == "edit time") {
             names.push_back(h.name);
+            EXPECT_EQ(h.flags, CUIMessage::kBroadcast) << h.name;
+        }
     EXPECT_EQ(names, (std::vector<std::string> {"time room", "time controls"}));
     EXPECT_EQ(cf.ModalityLevel(), 0);
 }
