@@ -40,8 +40,6 @@ constexpr const char* kCheckNames[CEditTimeFields::kCheckCount] = {"check scale"
 constexpr int32_t kCentred = 1;
 constexpr uint32_t kUpKey = 0x26;
 constexpr uint32_t kDownKey = 0x28;
-// The numeric keyboard's decimal point as a key; its character is refused by whole-number fields.
-constexpr uint32_t kKeypadPoint = 0x6E;
 // Menu 555's items, from 1.
 constexpr uint32_t kTimeItems = 3;
 
@@ -719,8 +717,8 @@ int32_t CEditTime::FieldKeyDown(CElement* self, CElement*& hit, CPlatformData& d
     const bool shift = platform && platform->ShiftDown();
     const bool option = platform && platform->OptionDown();
     const uint32_t key = data.CharCode();
-    if (data.IsKeyMsg() && key == kKeypadPoint) {
-        // Acts as Tab.
+    if (data.IsKeyMsg() && IsDecimalPointKey(key)) {
+        // Acts as Tab; its character is refused by whole-number fields.
         const CTextEdit* focused = CNumberFields::EditOf(self);
         CNumberFields* set = CNumberFields::SetOf(self);
         if (!focused || !focused->HasFocus() || !set)

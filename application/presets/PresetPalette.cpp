@@ -98,6 +98,9 @@ int32_t CPresetPalette::BindGrid_(CResourceEnv& resEnv, const char* picture, con
         if (const int32_t r = LoadImageFromResource(m_gridImage, CImCreation(&resEnv), parms); r != kErrNone)
             return r;
     }
+    // The thumbnails are drawn into it, so its pixels are kept from memory recovery, which would
+    // bring back the resource's empty picture.
+    m_gridImage->SetPurgeDisabled(true);
     if (const int32_t r = FindAndBindElement(grid, m_grid, ClickProc, nullptr, nullptr); r != kErrNone)
         return r;
     m_grid->SetRender(&CPresetPalette::DrawPicture_);

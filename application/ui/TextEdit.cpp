@@ -279,5 +279,6 @@ bool CTextEdit::Redraw(bool selectAll)
 
 bool IsDecimalPointKey(uint32_t key)
 {
-    return key == 0x2E || key == 0x6E;
+    // Key codes, not characters: '.' as a code (0x2E) is the Delete key.
+    return key == 0x6E;
 }

@@ -92,5 +92,6 @@ private:
     std::unique_ptr<CTextField> m_field;
 };
 
-// True for '.' and the keypad's decimal point key (0x6E).
+// True for the key code of the numeric keyboard's decimal point (0x6E); the main keyboard's point
+// arrives as its character, and its code's value 0x2E is Delete.
 bool IsDecimalPointKey(uint32_t key);

@@ -7,6 +7,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/ScrollingMenu.h"
+#include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIHostElement.h"
@@ -147,7 +148,16 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
                 CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
                 root);
     }
-    return CHoCanvas::HandleButtonDown(data);
+    // A press beside the fields leaves the typing where it was, as beside an edit control; a press
+    // that focuses another field, makes this one inactive or closes the window has its way.
+    CTextEdit* typing = CTextEdit::FocusedIn(DestWindow());
+    const intptr_t handle = typing ? typing->Field()->Handle() : px::kNoWindow;
+    const int32_t result = CHoCanvas::HandleButtonDown(data);
+    // An edit owns its field and handles are never reused: a live handle is still that edit.
+    if (typing && CTextField::FromHandle(handle) && typing->m_active && typing->m_shown
+        && px::FocusWin() == DestWindow())
+        px::SetFocusWin(handle);
+    return result;
 }
 
 int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)

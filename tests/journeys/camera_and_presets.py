@@ -138,16 +138,8 @@ def camera_and_presets(j):
         cell = (library.x + FIRST_THUMBNAIL[0], library.y + FIRST_THUMBNAIL[1]) + FIRST_THUMBNAIL[2:]
         # A person reaches for a cell: the pointer over the grid.
         j.move(cell[0] + cell[2] // 2, cell[1] + cell[3] + 30)
-        if j.wm:
-            # A known fault: under openbox, with two journeys at a time, the grid can stay black for
-            # more than 10 s at its first opening. Told in the log until it is mended.
-            try:
-                j.wait_for(lambda: BRIGHT[0] < brightness(j, cell) < BRIGHT[1], 10, "the grid's thumbnails")
-            except journey.JourneyFailure:
-                j.log("known fault: the object presets' grid is still black after 10 s under openbox")
-        else:
-            j.wait_for(lambda: BRIGHT[0] < brightness(j, cell) < BRIGHT[1], 10,
-                       "the grid shows its thumbnails bright within 10 s of the pointer reaching it")
+        j.wait_for(lambda: BRIGHT[0] < brightness(j, cell) < BRIGHT[1], 10,
+                   "the grid shows its thumbnails bright within 10 s of the pointer reaching it")
         j.log("ok: the first thumbnail's mean brightness is %.0f" % brightness(j, cell))
         telmo.settle(j, library, quiet=1.0)
         if close == "Cancel":

@@ -2,7 +2,7 @@
 """The picture library: opened from the Scene menu it shows an empty grid; "NEW" opens the new
 picture dialog, where a name, width and height are typed and "OK" adds the picture to the grid; a
 second one is made with the proposed values; a click chooses the first cell (framed red); "RENAME"
-renames it through the name dialog; "DELETE" asks first, "Cancel" there keeps the picture and
+renames it through the name dialog, which shows its title line; "DELETE" asks first, "Cancel" there keeps the picture and
 "Delete" removes it. "CANCEL" closes the library, opened again "OK" closes it; the program still
 answers (its menu opens) and quits."""
 
@@ -33,6 +33,7 @@ CONFIRM_DELETE = (268, 81)
 # The name dialog (336 x 112) and its "OK".
 NAMES = (336, 112)
 NAMES_OK = (284, 87)
+NAMES_TITLE = (16, 14, 304, 20)
 
 
 def new_window(j, known, size, what):
@@ -149,6 +150,10 @@ def picture_library(j):
     j.click(*at(library, RENAME))
     names = new_window(j, known, NAMES, "RENAME opens the name dialog")
     telmo.settle(j, names)
+    title = j.pixels(*rect(names, NAMES_TITLE))
+    ink = sum(1 for i in range(0, len(title), 4) if title[i + 2] < 0x80)
+    j.check(ink > 50, "the name dialog shows its title line (%d dark pixels)" % ink)
+    j.screenshot("name-dialog")
     j.type("Renamed")
     j.click(*at(names, NAMES_OK))
     gone(j, names, "its OK closes the name dialog")

@@ -10,10 +10,13 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
 #include "tests/support/SdlEvents.h"
@@ -208,4 +211,35 @@ TEST_F(ConfirmationTest, AThirtySecondCharacterInTheNameIsCutWithABeep)
     name->Hide();
     ASSERT_EQ(name->Open(nullptr), 0);
     EXPECT_STREQ(name->NameEdit()->Text(), "kept");
+}
+
+TEST_F(ConfirmationTest, ThePictureNameDialogShowsTheTitleLineItIsGiven)
+{
+    name = std::make_unique<CSaveNewTexture>(&cf, textures);
+    ASSERT_EQ(name->Open("a picture"), 0);
+    auto* title = dynamic_cast<CTxElement*>(FindChildElement(name->HoElement(), "save info text"));
+    ASSERT_NE(title, nullptr);
+    // The title's text pixels: the dark of the dialog's text style on its grey.
+    const auto inked = [&] {
+        name->UpdateNow();
+        const CArgbSurface* surface = px::WinSurface(name->DestWindow());
+        const CiRect r = title->LocalToPelixDesktop(title->LocalLocation());
+        const C2iVector origin = name->Destination().TopLeft();
+        int32_t count = 0;
+        for (int32_t y = r.top; surface && y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                count += (surface->Pixel(x - origin.x, y - origin.y) & 0xFF) < 0x80;
+        return count;
+    };
+    const struct {
+        uint32_t index;
+        const char* text;
+    } lines[] = {{0, "Name of the new picture:"}, {1, "New name of the picture:"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.text);
+        EXPECT_EQ(name->SetInfoText(line.index), 0);
+        ASSERT_NE(title->TxText(), nullptr);
+        EXPECT_STREQ(title->TxText()->Text(), line.text);
+        EXPECT_GT(inked(), 50);
+    }
 }

@@ -269,6 +269,34 @@ TEST_F(EditTimeDialogTest, TypedNumbersAreCommittedKeyByKey)
     EXPECT_EQ(Clock().CurrentTime(), 0);
 }
 
+TEST_F(EditTimeDialogTest, APressBesideTheFieldsLeavesTheTypingInTheFocusedField)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    const auto press = [this](int32_t x, int32_t y) {
+        sdltest::PushButton(dialog->DestWindow(), SDL_BUTTON_LEFT, true, x, y);
+        sdltest::PushButton(dialog->DestWindow(), SDL_BUTTON_LEFT, false, x, y);
+        CPlatform::Appl()->Dispatch();
+    };
+    Key(SDLK_TAB);
+    ASSERT_EQ(Focused(), int32_t(E::kFieldCurMinute));
+    // The empty corner right of the frame numbers, then the "check repeat" image.
+    for (const C2iVector at : {C2iVector(432, 20), C2iVector(240, 205)}) {
+        SCOPED_TRACE(at.x);
+        press(at.x, at.y);
+        EXPECT_EQ(Focused(), int32_t(E::kFieldCurMinute));
+    }
+    EXPECT_EQ(dialog->m_playMode, z3dCAnimManager::kPlayWrap);
+    Key(SDLK_4, "4");
+    EXPECT_EQ(Text(E::kFieldCurMinute), "4");
+    EXPECT_EQ(dialog->m_current.m_minutes, 4);
+    // A press on another field takes the typing there.
+    press(140, 136);
+    EXPECT_EQ(Focused(), int32_t(E::kFieldDurHour));
+    Key(SDLK_2, "2");
+    EXPECT_NE(Text(E::kFieldDurHour).find('2'), std::string::npos);
+    EXPECT_EQ(Text(E::kFieldCurMinute), "4");
+}
+
 TEST_F(EditTimeDialogTest, TheCheckImagesAreThreeRadioGroupsDrawnAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
@@ -367,8 +395,10 @@ TEST_F(EditTimeDialogTest, ReturnInAFieldPressesOkAndTheClockTakesTheEdits)
     EXPECT_EQ(Clock().DurationFrame(), 300u);
     std::vector<std::string> names;
     for (const SHeard& h : told)
-        if (h.group == "edit time")
+        if (h.group == "edit time") {
             names.push_back(h.name);
+            EXPECT_EQ(h.flags, CUIMessage::kBroadcast) << h.name;
+        }
     EXPECT_EQ(names, (std::vector<std::string> {"time room", "time controls"}));
     EXPECT_EQ(cf.ModalityLevel(), 0);
 }
@@ -410,20 +440,62 @@ protected:
     std::unique_ptr<CEditTime> dialog;
 };
 
-TEST_F(EditTimeSetUpTest, AMissingFieldFailsTheOpeningLeavesNoEditAndIsTriedAgain)
+TEST_F(EditTimeSetUpTest, AFailedSetUpOpensNothingLeavesNoEditAndIsTriedAgain)
 {
-    broken = files.Build("edittime", "\"text dur number\"", "\"text dur numeral\"");
+    struct SCase {
+        const char* what;
+        const char* to; // the last field's name in the file
+        bool windowLost;
+        int32_t code;
+    };
+    const SCase cases[] = {
+        {"the last field missing", "\"text dur numeral\"", false, kErrNotFound},
+        // The window system has lost the dialog's window, so no field's edit can be made in it.
+        {"no window for the edits", "\"text dur number\"", true, kErrMemory},
+    };
+    const CUIMessage request(CUIMessage::kCommand, E::kTree, "", "time palette", 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.reset();
+        broken.reset();
+        broken = files.Build("edittime", "\"text dur number\"", c.to);
+        ASSERT_NE(broken, nullptr);
+        dialog = std::make_unique<CEditTime>(&cf, broken.get());
+        if (c.windowLost)
+            ASSERT_TRUE(px::DestroyWin(dialog->DestWindow()));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(dialog->HandleUIMessage(request), c.code) << attempt;
+            EXPECT_FALSE(dialog->Visible());
+            EXPECT_EQ(dialog->IsSetUp(), 0);
+            EXPECT_EQ(cf.ModalityLevel(), 0);
+            EXPECT_EQ(dialog->Fields().Count(), 0u);
+            for (uint32_t i = 0; i < E::kFieldCount; ++i)
+                EXPECT_EQ(
+                    CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
+                    << i;
+        }
+    }
+}
+
+TEST_F(EditTimeSetUpTest, AModeMenuThatCannotBeMadeLeavesTheUpperRowAsItWas)
+{
+    broken = files.Build("edittime", "555", "556");
     ASSERT_NE(broken, nullptr);
     dialog = std::make_unique<CEditTime>(&cf, broken.get());
-    const CUIMessage request(CUIMessage::kCommand, E::kTree, "", "time palette", 1);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_EQ(dialog->HandleUIMessage(request), kErrNotFound) << attempt;
-        EXPECT_FALSE(dialog->Visible());
-        EXPECT_EQ(dialog->IsSetUp(), 0);
-        EXPECT_EQ(cf.ModalityLevel(), 0);
-        EXPECT_EQ(dialog->Fields().Count(), 0u);
-        for (uint32_t i = 0; i < E::kFieldCount; ++i)
-            EXPECT_EQ(CNumberFields::EditOf(FindChildElement(dialog->HoElement(), E::FieldName(i))), nullptr)
-                << i;
-    }
+    ASSERT_EQ(dialog->OpenFromDocument(), kErrNone);
+    // The range start would be chosen if the popup were made.
+    CEditTime::SetMenuTracker(&AnswerMenu);
+    s_menuAnswer = 2;
+    s_menuChecked = -1;
+    const std::string hours = dialog->Edit(E::kFieldCurHour)->Text();
+    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "text mode", "", E::kTree, 0)),
+        kErrNotHandled);
+    EXPECT_EQ(s_menuChecked, -1);
+    EXPECT_EQ(dialog->m_shownEntry, E::kShowCurrent);
+    EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 0u);
+    EXPECT_EQ(dialog->Edit(E::kFieldCurHour)->Text(), hours);
+    CEditTime::SetMenuTracker(nullptr);
+    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel button", "", E::kTree, 0)),
+        kErrNotHandled);
+    EXPECT_EQ(cf.ModalityLevel(), 0);
 }

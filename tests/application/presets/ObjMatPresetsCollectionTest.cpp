@@ -18,9 +18,11 @@
 #include "platform/HeadlessInput.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,32 @@ TEST_F(ObjMatPresetsTest, MaterialPresetsRoundTripThroughTheFile)
         EXPECT_NE(pixel, 0xFFFFFFFFu) << cell;
         EXPECT_NE(pixel, 0xFF123456u) << cell;
     }
+}
+
+TEST_F(ObjMatPresetsTest, TheDrawnGridKeepsItsPicturesThroughMemoryRecovery)
+{
+    OpenUserCollection();
+    palette->WorkMaterial()->SetName("Basalt");
+    ASSERT_TRUE(add->SetTexts("Basalt", "from the hills"));
+    ASSERT_EQ(palette->AddPreset(), 26);
+    // A fill no resource holds, then the cells over it.
+    ASSERT_TRUE(palette->GridImage()->SetIVs(0xFF123456u));
+    ASSERT_EQ(palette->DrawGrid(), 0);
+    CImage* grid = palette->GridImage();
+    const auto pixels = [grid] {
+        std::vector<uint32_t> all;
+        CImNavigator nav(grid, nullptr, false, false);
+        const CiRect area = grid->TotalArea();
+        for (int32_t y = 0; nav.IsValid() && y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x)
+                all.push_back(nav.Row(uint32_t(y))[x].Get());
+        return all;
+    };
+    const std::vector<uint32_t> drawn = pixels();
+    ASSERT_GT(std::count(drawn.begin(), drawn.end(), 0xFF123456u), 0);
+    // Recovery purges what nobody holds; the picture would come back as the resource's.
+    EXPECT_FALSE(grid->Purge());
+    EXPECT_EQ(pixels(), drawn);
 }
 
 TEST_F(ObjMatPresetsTest, TexturePresetsRoundTripThroughTheFile)

@@ -15,6 +15,7 @@
 #include "application/palettes/EditPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -27,13 +28,17 @@
 #include "application/ui/Menu.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
+#include "tests/support/SdlEvents.h"
 
+#include <SDL.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -649,4 +654,69 @@ TEST_F(PaletteCommandsTest, AnimationSetupOpensTheTimeEditorWhoseOkTellsTheWindo
         EXPECT_EQ(fromEditor, (std::vector<std::string> {"time room", "time controls"}));
     }
     manager->CmdFunction().RemoveTarget(intptr_t(this));
+}
+
+namespace {
+
+// A ball that counts how often the scene is evaluated.
+class CCountingSphere : public C3dSphere {
+public:
+    int32_t EvaluateAt(double time, bool& changed, int32_t track) override
+    {
+        ++evaluations;
+        return C3dSphere::EvaluateAt(time, changed, track);
+    }
+    int evaluations = 0;
+};
+
+} // namespace
+
+TEST_F(PaletteCommandsTest, TheTimeEditorsOkUpdatesTheTimePaletteAndTheSkyOnceAndARunningNanoPreview)
+{
+    CEditTime* editor = manager->EditTime();
+    CControlPalette* control = ControlPalettePointer();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(control, nullptr);
+    // Shown, as after the start-up.
+    static_cast<void>(control->Show(false));
+    ASSERT_TRUE(control->Visible());
+    auto* ball = new CCountingSphere;
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(Window().Document().ObjectSystem()->Register(ball), 0);
+    ball->SetDefaults();
+    ASSERT_EQ(Window().RebuildDocumentTables(true), 0);
+    const C3dRaytracePreview& nano = control->NanoPreview();
+    const auto atStart = [&nano] {
+        return nano.m_nStep == uint32_t(nano.m_nStartStep) && nano.m_nRow == 0 && nano.m_nColumn == 0;
+    };
+    static uint32_t now = 300000;
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "nano preview running" : "nano preview at rest");
+        ASSERT_EQ(Run(Code("aset")), kErrNotHandled);
+        control->RestartNanoProgress(running);
+        if (running) {
+            // One slice of the passes, cut short by a key waiting.
+            CTimer::SetClock([] { return now += 20; });
+            Window().SetRedrawFlags(0);
+            sdltest::PushKey(control->DestWindow(), SDLK_a, true);
+            EXPECT_EQ(control->RenderNanoPreview(), kErrNotHandled);
+            sdltest::ResetLayer();
+            CTimer::SetClock(nullptr);
+            ASSERT_TRUE(control->NanoPending());
+            ASSERT_FALSE(atStart());
+        }
+        C3dSky::SetMoonImagePath("elsewhere.dat");
+        ball->evaluations = 0;
+        ASSERT_EQ(
+            editor->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok button", "", CEditTime::kTree, 0)),
+            kErrNotHandled);
+        // The time palette's forced refresh evaluates the scene once; the sky update points the
+        // sky at its moon picture again.
+        EXPECT_EQ(ball->evaluations, 1);
+        EXPECT_STREQ(C3dSky::MoonImagePath(), C3dSky::kMoonImageFile);
+        // A running nano preview starts its passes again; one at rest is not woken.
+        EXPECT_EQ(control->NanoPending(), running);
+        if (running)
+            EXPECT_TRUE(atStart());
+    }
 }

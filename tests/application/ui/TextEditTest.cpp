@@ -148,8 +148,9 @@ TEST_F(TextEditTest, TheFilterLooksAtCharactersOnly)
             << row.control;
         px::HeadlessSetKeyDown(px::kKeyControl, false);
     }
-    EXPECT_TRUE(IsDecimalPointKey('.'));
+    // Key codes: the keypad's point; Delete shares its code with the character '.'.
     EXPECT_TRUE(IsDecimalPointKey(0x6E));
+    EXPECT_FALSE(IsDecimalPointKey(0x2E));
     EXPECT_FALSE(IsDecimalPointKey(','));
 }
 
