@@ -721,7 +721,7 @@ int32_t CEditObjAttrs::WriteOwnFrame(C3dObject* object, const SAttributes& recor
     const C3dVector offset = setOffset ? record.m_Offset.Vector() : placement.OwnTranslation();
     placement.WritableOwnMatrix() = shape;
     placement.SetOwnTranslation(offset);
-    static_cast<void>(object->SetFlags(C3dObject::kFrameBoxStale, true));
+    static_cast<void>(object->SetFlags(C3dObject::kFrameBoxStale | C3dObject::kWorldBoxStale, true));
     return kErrNone;
 }
 
