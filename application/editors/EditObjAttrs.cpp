@@ -42,6 +42,17 @@ constexpr const char* kCheckNames[CEditObjAttrs::kCheckCount]
     = {"hidden check", "locked check", "show as box check", "show origin check", "transfer check"};
 constexpr const char* kTabNames[] = {"tab 1", "tab 2", "tab 3"};
 constexpr const char* kContainerNames[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+// The linking and animation pages' controls: the set-up finds each under its page's container.
+constexpr const char* kLinkingNames[] = {"link text parent", "link text track", "link parent back",
+    "link check prop offset", "link check prop rotation", "link check prop size", "link check prop distance",
+    "link path back", "link check constrain", "link pos back", "link item pos on path",
+    "link text pos on path", "link track back", "link orient pos x", "link orient pos y", "link orient pos z",
+    "link orient neg x", "link orient neg y", "link orient neg z", "web link name"};
+constexpr const char* kAnimationNames[] = {"anim check traj hide", "anim check traj show select",
+    "anim check traj show always", "anim check show handles", "anim check show tangents",
+    "anim check show as ribbon", "anim check align to none", "anim check align to traj",
+    "anim check align with twist", "anim check auto bank", "anim check one", "anim check repeat",
+    "anim check pendulum", "anim check circular"};
 constexpr const char* kLockName = "constrain lock";
 constexpr const char* kTransferLabelName = "transfer negative";
 constexpr const char* kFrameTextName = "hierarchy text";
@@ -175,6 +186,13 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
             r != kErrNone)
             return r;
     }
+    // The other pages are not offered yet; their controls are only looked for.
+    for (const char* name : kLinkingNames)
+        if (FindChildElement(m_containers[1], name) == nullptr)
+            return kErrNotFound;
+    for (const char* name : kAnimationNames)
+        if (FindChildElement(m_containers[2], name) == nullptr)
+            return kErrNotFound;
     for (uint32_t i = 0; i < 4; ++i)
         if (const int32_t r = FindAndBindAs(*this, kRoleNames[i], ClickProc, m_roles[i]); r != kErrNone)
             return r;

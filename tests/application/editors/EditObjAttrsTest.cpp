@@ -158,6 +158,11 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
         EXPECT_EQ(element->TButton(), &ClickProc) << name;
     }
     EXPECT_EQ(FindChildElement(root, "hierarchy text")->TButton(), &ClickProc);
+    // The other pages' controls lie in their containers.
+    for (const auto& row : {std::pair("tab 2 container", "web link name"),
+             std::pair("tab 2 container", "link pos back"), std::pair("tab 2 container", "link orient neg z"),
+             std::pair("tab 3 container", "anim check circular")})
+        EXPECT_NE(FindChildElement(FindChildElement(root, row.first), row.second), nullptr) << row.second;
     for (const char* name : {"tab 2", "tab 3", "transfer negative"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
@@ -181,14 +186,20 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
     }
 }
 
-TEST_F(EditObjAttrsTest, AFieldMissingFromTheFileFailsTheSetUp)
+TEST_F(EditObjAttrsTest, AnElementMissingFromTheFileFailsTheSetUp)
 {
-    CDamagedInterfaceFile files;
-    const std::unique_ptr<CResourceEnv> damaged = files.Build("editobjattrs", "\"size z\"", "\"size q\"");
-    ASSERT_NE(damaged, nullptr);
-    CEditObjAttrs broken(&cf, damaged.get());
-    EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
-    EXPECT_FALSE(broken.IsSetUp());
+    // A field of page 1, a control of the linking page and one of the animation page renamed.
+    for (const auto& row :
+        {std::pair("\"size z\"", "\"size q\""), std::pair("\"web link name\"", "\"web link\""),
+            std::pair("\"anim check circular\"", "\"anim check round\"")}) {
+        SCOPED_TRACE(row.first);
+        CDamagedInterfaceFile files;
+        const std::unique_ptr<CResourceEnv> damaged = files.Build("editobjattrs", row.first, row.second);
+        ASSERT_NE(damaged, nullptr);
+        CEditObjAttrs broken(&cf, damaged.get());
+        EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
+        EXPECT_FALSE(broken.IsSetUp());
+    }
 }
 
 TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
