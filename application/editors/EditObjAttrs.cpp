@@ -197,9 +197,10 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = FindAndBindAs(*this, kRoleNames[i], ClickProc, m_roles[i]); r != kErrNone)
             return r;
     for (uint32_t i = 0; i < kCheckCount; ++i)
-        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], ClickProc, m_checks[i]); r != kErrNone)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], CheckButtonProc, m_checks[i]);
+            r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindAs(*this, kLockName, ClickProc, m_lock); r != kErrNone)
+    if (const int32_t r = FindAndBindAs(*this, kLockName, CheckButtonProc, m_lock); r != kErrNone)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kTransferLabelName, nullptr, m_transferLabel); r != kErrNone)
         return r;
@@ -282,6 +283,46 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         return kErrNotHandled;
     }
     return CEditorFrame::HandleUIMessage(message);
+}
+
+int32_t CEditObjAttrs::CheckButtonProc(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    auto* check = dynamic_cast<CImElement*>(self);
+    if (check == nullptr || check->UserData0() != 0)
+        return kErrNone;
+    // The look it has, and the one a release inside gives it, shown while the pointer is inside.
+    uint8_t shared = 0;
+    uint8_t local = 0;
+    const bool off = check->ImOpacity() == 0.0f;
+    const uint32_t look = !off && check->IxImage() != nullptr
+            && check->Image() != check->IxImage()->Image(kOnLook, shared, local)
+        ? kMixedLook
+        : kOnLook;
+    const auto show = [&](bool toggled) {
+        const bool on = toggled ? off : !off;
+        if (on)
+            static_cast<void>(check->SetImage(toggled ? kOnLook : look, 0, 1, 1, 0));
+        static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, 1));
+    };
+    show(true);
+    CTimer wait;
+    wait.DelayTicks(kCheckPressTicks);
+    bool inside = true;
+    C2iVector at;
+    CPlatform* platform = CPlatform::Appl();
+    while (platform != nullptr && platform->TrackMouseDown(at)) {
+        const C2iVector local = self->PelixDesktopToLocal(at);
+        const bool now = self->LocalLocation().Contains(local);
+        if (now != inside)
+            show(now);
+        inside = now;
+    }
+    hit = self;
+    if (!inside)
+        return kErrNone;
+    show(false);
+    return ClickProc(self, hit, point, data);
 }
 
 bool CEditObjAttrs::TakeControl_(const char* name)
@@ -615,15 +656,13 @@ void CEditObjAttrs::EntryToAttributes(const SGeomData& entry, SAttributes& recor
 
 void CEditObjAttrs::MergeGeometry(const SAttributes& other)
 {
-    MergeVector(m_Attrs.m_Origin, other.m_Origin);
-    MergeVector(m_Attrs.m_Offset, other.m_Offset);
-    MergeVector(m_Attrs.m_Rotation, other.m_Rotation);
-    MergeVector(m_Attrs.m_Size, other.m_Size);
-    MergeVector(m_Attrs.m_LinkShear, other.m_LinkShear);
-    MergeVector(m_Attrs.m_OwnRotation, other.m_OwnRotation);
-    MergeVector(m_Attrs.m_OwnSize, other.m_OwnSize);
-    MergeVector(m_Attrs.m_OwnShear, other.m_OwnShear);
-    MergeVector(m_Attrs.m_OwnScale, other.m_OwnScale);
+    // The nine placement vectors of both frames.
+    static constexpr CTEVector SAttributes::*kVectors[]
+        = {&SAttributes::m_Origin, &SAttributes::m_Offset, &SAttributes::m_Rotation, &SAttributes::m_Size,
+            &SAttributes::m_LinkShear, &SAttributes::m_OwnRotation, &SAttributes::m_OwnSize,
+            &SAttributes::m_OwnShear, &SAttributes::m_OwnScale};
+    for (CTEVector SAttributes::*vector : kVectors)
+        MergeVector(m_Attrs.*vector, other.*vector);
 }
 
 void CEditObjAttrs::MergeAttributes(const SAttributes& other)
@@ -771,7 +810,11 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     }
     WriteSwitch(box, &C3dObject::SetFlags, object, kShownAsBox);
     WriteSwitch(record.m_Checks[kHiddenCheck], &C3dObject::SetFlags2, object, kHiddenBit);
-    WriteSwitch(record.m_Checks[kOriginCheck], &C3dObject::SetFlags, object, kOriginShown);
+    if (record.m_Checks[kOriginCheck] != kMixed) {
+        WriteSwitch(record.m_Checks[kOriginCheck], &C3dObject::SetFlags, object, kOriginShown);
+        // The origin handle comes and goes with the switch.
+        object->RegisterHandles();
+    }
     if (record.m_Role != kRoleMixed) {
         static_cast<void>(object->SetFlags2(kPositiveBit | kNegativeBit | kIntersectBit, false));
         const uint32_t bits[] = {0, kPositiveBit, kNegativeBit, kIntersectBit};

@@ -169,6 +169,12 @@ public:
     int32_t TrackPressDrag();
     // Ticks the open message waits before it looks whether the button is still held.
     static constexpr uint32_t kHoldTicks = 10;
+    // A check's press: nothing while disabled (user datum 0 set); otherwise its toggled look while
+    // the pointer stays inside, and a release inside reports the press (the handler toggles the
+    // value); a release outside leaves it.
+    static int32_t CheckButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static constexpr uint32_t kCheckPressTicks = 2;
     // The typed value or text into the record and the gathered objects' entries; 1 for another name.
     int32_t CommitTextField(const char* name) override;
 

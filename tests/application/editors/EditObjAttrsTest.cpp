@@ -151,11 +151,16 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
     EXPECT_EQ(FindChildElement(root, "ok")->TButton(), &ImageButtonProc);
     EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
     for (const char* name :
-        {"tab 1", "neutral check", "positive check", "negative check", "intersect check", "hidden check",
-            "locked check", "show as box check", "show origin check", "transfer check", "constrain lock"}) {
+        {"tab 1", "neutral check", "positive check", "negative check", "intersect check"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &ClickProc) << name;
+    }
+    for (const char* name : {"hidden check", "locked check", "show as box check", "show origin check",
+             "transfer check", "constrain lock"}) {
+        CElement* element = FindChildElement(root, name);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_EQ(element->TButton(), &T::CheckButtonProc) << name;
     }
     EXPECT_EQ(FindChildElement(root, "hierarchy text")->TButton(), &ClickProc);
     // The other pages' controls lie in their containers.
@@ -764,4 +769,43 @@ TEST_F(EditObjAttrsTest, APressDragFromTheChicletLocksEveryObjectAndIsOneUndoSte
     EXPECT_EQ(a->Flags() & C3dObject::kLocked, 0u);
     EXPECT_EQ(b->Flags() & C3dObject::kLocked, 0u);
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+}
+
+TEST_F(EditObjAttrsTest, ACheckTakesAPressReleasedOverItAndShowsItsNewLookWhileHeld)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CImElement* box = dialog->Check(T::kBoxCheck);
+    const CiRect r = box->LocalToPelixDesktop(box->LocalLocation());
+    const struct {
+        int32_t releaseX;
+        int32_t after;
+    } rows[] = {{r.left + 10, 1}, {r.right + 40, 1}, {r.left + 10, 0}};
+    for (const auto& row : rows) {
+        bool toggledWhileHeld = false;
+        const int32_t before = Shown(box);
+        {
+            sdltest::CScriptedInput script;
+            script.Press(r.left + 4, r.top + 4)
+                .Hold(2)
+                .Run([&] { toggledWhileHeld = Shown(box) != before; })
+                .Move(row.releaseX, r.top + 4)
+                .Hold(2)
+                .Release()
+                .Hold(1)
+                .Begin();
+            Press("show as box check");
+        }
+        EXPECT_TRUE(toggledWhileHeld);
+        EXPECT_EQ(Shown(box), row.after) << row.releaseX;
+    }
+    // Disabled in the own frame, the origin lock takes no press.
+    gFrameChoice = T::kOwnFrameItem;
+    Press("hierarchy text");
+    gFrameChoice = 0;
+    Press("constrain lock");
+    EXPECT_EQ(Shown(dialog->LockCheck()), 0);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(ball->Flags() & T::kShownAsBox, 0u);
 }
