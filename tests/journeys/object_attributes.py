@@ -22,6 +22,7 @@ CANCEL_BUTTON = (248, 361)
 NAME_FIELD = (88, 76, 276, 16)
 ORIGIN_X_FIELD = (88, 236, 84, 16)
 FRAME_TEXT = (84, 186, 284, 20)
+HIDDEN_CHECK = (84, 130, 68, 20)
 OFFSET_X_FIELD = (88, 262, 84, 16)
 SIZE_X_FIELD = (88, 314, 84, 16)
 # The frame menu's text rows (its separator is no row): link frame, own frame, apply placement,
@@ -131,12 +132,17 @@ def object_attributes(j):
     j.check(b"Pebble" in telmo.save_as(j, first), "the saved scene holds the typed name")
     again = j.wait_still(view)
 
-    # Typing thrown away with the Cancel button and with Escape: the view and the scene stay.
+    # Typing and the hidden switch thrown away with the Cancel button and with Escape: the view and
+    # the scene stay.
     for close in ("cancel button", "Escape"):
         dialog = open_attributes(j)
         j.type("Stone")
         j.key("Tab")
         j.type("7777")
+        check = region(dialog, HIDDEN_CHECK)
+        plain = j.pixels(*check)
+        j.click(check[0] + check[2] // 2, check[1] + check[3] // 2)
+        j.wait_changed(check, plain, 5, "a click on the hidden switch lights it")
         telmo.settle(j, dialog)
         if close == "Escape":
             j.key("Escape")
