@@ -133,6 +133,16 @@ int32_t RoleOf(uint32_t flags2)
     return CEditObjAttrs::kNeutral;
 }
 
+// The switches' bits of the first flag word, and whether the switch is on while its bit is clear.
+constexpr struct {
+    uint32_t bit;
+    bool onWhenClear;
+} kSwitchBits[CEditObjAttrs::kSwitchCount]
+    = {{C3dObject::kLinkUnlinked, true}, {C3dObject::kLinkNoRotation, true}, {C3dObject::kLinkNoScale, true},
+        {C3dObject::kLinkTranslateOnly, true}, {C3dObject::kFollowPath, false}, {0x40000000, true},
+        {0x200, false}, {0x100, false}};
+constexpr uint32_t kAimBits[3] = {C3dObject::kAimX, C3dObject::kAimY, C3dObject::kAimZ};
+
 // A three-valued switch into a flag bit of the object; mixed leaves it.
 void WriteSwitch(
     int32_t value, uint32_t (C3dObject::*set)(uint32_t, bool, uint32_t*), C3dObject* object, uint32_t bit)
@@ -594,6 +604,18 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
     record.m_Checks[kBoxCheck] = (flags & kShownAsBox) != 0 ? kOn : kOff;
     record.m_Checks[kOriginCheck] = (flags & kOriginShown) != 0 ? kOn : kOff;
     record.m_Checks[kTransferCheck] = (flags2 & kNoTransferBit) == 0 ? kOn : kOff;
+    for (uint32_t i = 0; i < kSwitchCount; ++i)
+        record.m_Switches[i] = ((flags & kSwitchBits[i].bit) == 0) == kSwitchBits[i].onWhenClear ? kOn : kOff;
+    // With none of the axis bits the object aims along z; the last one set wins.
+    record.m_AimDir = 2;
+    for (int32_t axis = 0; axis < 3; ++axis)
+        if ((flags & kAimBits[axis]) != 0)
+            record.m_AimDir = axis;
+    record.m_AimNegative = (flags & C3dObject::kAimAway) != 0;
+    record.m_Trajectory = (flags & C3dObject::kShowPathAlways) != 0 ? 2
+        : (flags & C3dObject::kShowPathSelected) != 0               ? 1
+                                                                    : 0;
+    record.m_Alignment = (flags & C3dObject::kTurnWithPath) != 0 ? 1 : 0;
     record.m_IsGroup = object->IsGroup();
     record.m_HiddenFixed = (flags2 & kHiddenFixedBit) != 0;
 }
@@ -673,6 +695,14 @@ void CEditObjAttrs::MergeAttributes(const SAttributes& other)
         m_Attrs.m_Role = kRoleMixed;
     for (uint32_t i = 0; i < kCheckCount; ++i)
         MergeSwitch(m_Attrs.m_Checks[i], other.m_Checks[i]);
+    for (uint32_t i = 0; i < kSwitchCount; ++i)
+        MergeSwitch(m_Attrs.m_Switches[i], other.m_Switches[i]);
+    if (m_Attrs.m_AimDir != other.m_AimDir || m_Attrs.m_AimNegative != other.m_AimNegative)
+        m_Attrs.m_AimDir = -1;
+    if (m_Attrs.m_Trajectory != other.m_Trajectory)
+        m_Attrs.m_Trajectory = -1;
+    if (m_Attrs.m_Alignment != other.m_Alignment)
+        m_Attrs.m_Alignment = -1;
     m_Attrs.m_IsGroup = m_Attrs.m_IsGroup || other.m_IsGroup;
     m_Attrs.m_HiddenFixed = m_Attrs.m_HiddenFixed && other.m_HiddenFixed;
     MergeGeometry(other);
@@ -788,6 +818,7 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
         return kErrGeneric;
     if (record.m_NameSame)
         object->SetName(record.m_Name);
+    WriteLinkSwitches_(object, record);
     if ((m_Flags & kOwnFrame) != 0) {
         static_cast<void>(WriteOwnFrame(object, record, true));
         static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
@@ -825,6 +856,7 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     const int32_t role = record.m_Role == kRoleMixed ? RoleOf(object->Flags2()) : record.m_Role;
     if (transfer != kMixed)
         static_cast<void>(object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative));
+    WriteAiming_(object, record);
     object->Notify();
     if (!C3dCurrentDocument::AutoKey())
         return kErrNone;
@@ -845,6 +877,53 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
         keyAdded = keyAdded || added;
     }
     return kErrNone;
+}
+
+void CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& record)
+{
+    C3dObject* parent = object->Parent();
+    for (uint32_t i = kPropOffset; i <= kPropDistance; ++i) {
+        const int32_t value = record.m_Switches[i];
+        if (parent == nullptr || value == kMixed)
+            continue;
+        // Not scaling with the parent also means not shearing with it.
+        const uint32_t bits
+            = i == kPropSize ? C3dObject::kLinkNoScale | C3dObject::kLinkNoShear : kSwitchBits[i].bit;
+        static_cast<void>(object->SetFlags(bits, value == kOff));
+    }
+    if (parent == nullptr)
+        static_cast<void>(object->SetFlags(C3dObject::kLinkSwitches, false));
+    if (record.m_Switches[kFollowPath] != kMixed)
+        static_cast<void>(object->SetFlags(C3dObject::kFollowPath,
+            record.m_Switches[kFollowPath] == kOn && parent != nullptr
+                && parent->ClassTag() == C3dObject::kClassPath));
+    if (record.m_Alignment >= 0)
+        static_cast<void>(object->SetFlags(C3dObject::kTurnWithPath, record.m_Alignment == 1));
+}
+
+void CEditObjAttrs::WriteAiming_(C3dObject* object, const SAttributes& record)
+{
+    if (record.m_AimDir >= 0 && record.m_AimDir < 3) {
+        const uint32_t flags = object->Flags();
+        const uint32_t axis = kAimBits[record.m_AimDir];
+        const bool changed
+            = (flags & axis) == 0 || ((flags & C3dObject::kAimAway) != 0) != record.m_AimNegative;
+        static_cast<void>(object->SetFlags(C3dObject::kAimX | C3dObject::kAimY | C3dObject::kAimZ, false));
+        static_cast<void>(object->SetFlags(axis, true));
+        static_cast<void>(object->SetFlags(C3dObject::kAimAway, record.m_AimNegative));
+        if (changed) {
+            static_cast<void>(object->UpdateTracking());
+            static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+        }
+    }
+    if (record.m_Trajectory >= 0) {
+        static_cast<void>(object->SetFlags(C3dObject::kShowPathAlways, record.m_Trajectory == 2));
+        static_cast<void>(object->SetFlags(C3dObject::kShowPathSelected, record.m_Trajectory == 1));
+    }
+    for (uint32_t i = kShowHandles; i <= kShowRibbon; ++i)
+        if (record.m_Switches[i] != kMixed)
+            static_cast<void>(object->SetFlags(
+                kSwitchBits[i].bit, (record.m_Switches[i] == kOn) != kSwitchBits[i].onWhenClear));
 }
 
 void CEditObjAttrs::Cancel()

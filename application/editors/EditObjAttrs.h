@@ -94,6 +94,18 @@ public:
         kSizeZ,
         kFieldCount
     };
+    // The link and path display switches (first flag word), three-valued like the checks.
+    enum ESwitch : uint32_t {
+        kPropOffset,
+        kPropRotation,
+        kPropSize,
+        kPropDistance,
+        kFollowPath,
+        kShowHandles,
+        kShowTangents,
+        kShowRibbon,
+        kSwitchCount
+    };
     // The checks, in their order in the record.
     enum ECheck : uint32_t {
         kHiddenCheck,
@@ -120,6 +132,14 @@ public:
         CTEVector m_OwnScale;
         int32_t m_Role = kNeutral;
         int32_t m_Checks[kCheckCount] = {};
+        int32_t m_Switches[kSwitchCount] = {};
+        // The aimed axis (0 x, 1 y, 2 z; -1 mixed, also when the signs differ) and its sign.
+        int32_t m_AimDir = 2;
+        bool m_AimNegative = false;
+        // The motion path: 0 hidden, 1 shown while selected, 2 always; alignment 1 turned with the
+        // path. -1 mixed.
+        int32_t m_Trajectory = 0;
+        int32_t m_Alignment = 0;
         bool m_IsGroup = false;
         // The hidden switch cannot be changed (every object's, once merged).
         bool m_HiddenFixed = false;
@@ -270,6 +290,10 @@ private:
     void ShowTriState(CImElement* check, int32_t state);
     void ShowRole();
     void ShowPage1();
+    // The link switches (with a parent), following the parent path and the alignment to it.
+    static void WriteLinkSwitches_(C3dObject* object, const SAttributes& record);
+    // The aimed axis and its sign, the motion path's display and its switches.
+    static void WriteAiming_(C3dObject* object, const SAttributes& record);
     // A role image or check named: its choice taken as a click; false for another name.
     bool TakeControl_(const char* name);
     // The press-drag control under a desktop point, or null.

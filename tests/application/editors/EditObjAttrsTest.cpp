@@ -809,3 +809,39 @@ TEST_F(EditObjAttrsTest, ACheckTakesAPressReleasedOverItAndShowsItsNewLookWhileH
     EXPECT_EQ(Ok(), kErrNotHandled);
     EXPECT_EQ(ball->Flags() & T::kShownAsBox, 0u);
 }
+
+TEST_F(EditObjAttrsTest, TheLinkingAndAnimationValuesAreGatheredMergedAndKept)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
+    // Both aim along z, b away from it; a shows its path always and its tangents.
+    static_cast<void>(b->SetFlags(C3dObject::kAimAway, true));
+    static_cast<void>(a->SetFlags(C3dObject::kShowPathAlways | 0x200, true));
+    const uint32_t flagsA = a->Flags();
+    const uint32_t flagsB = b->Flags();
+    T::SAttributes one;
+    dialog->ReadAttributes(one, a);
+    EXPECT_EQ(one.m_AimDir, 2);
+    EXPECT_FALSE(one.m_AimNegative);
+    EXPECT_EQ(one.m_Trajectory, 2);
+    EXPECT_EQ(one.m_Alignment, 0);
+    EXPECT_EQ(one.m_Switches[T::kShowTangents], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kShowHandles], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kPropOffset], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kFollowPath], T::kOff);
+
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dialog->Attributes().m_AimDir, -1);
+    EXPECT_EQ(dialog->Attributes().m_Trajectory, -1);
+    EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowTangents], T::kMixed);
+    EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowRibbon], T::kOff);
+    Press("locked check");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    // Each keeps its own aim and path display; only the lock was set (besides selection and boxes).
+    const uint32_t kept = ~(
+        C3dObject::kLocked | C3dObject::kSelected | C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale);
+    EXPECT_EQ(a->Flags() & kept, flagsA & kept);
+    EXPECT_EQ(b->Flags() & kept, flagsB & kept);
+    EXPECT_NE(a->Flags() & C3dObject::kLocked, 0u);
+}
