@@ -2,28 +2,54 @@
 
 #include "framework/foundation/ResultCodes.h"
 
+CAttributesAction::~CAttributesAction()
+{
+    for (uint32_t i = 0; i < m_records.Count(); ++i)
+        delete m_records[i].m_pTransforms;
+    m_bValid = 0;
+}
+
 int32_t CAttributesAction::AddObject(
     C3dObject* object, const CEditObjAttrs::SAttributes& before, C3dObject* after, uint32_t* index)
 {
     ActionRecord record;
     record.m_pObject = object;
     record.m_before = before;
-    if (after == nullptr)
-        return m_records.Append(&record) ? kErrNone : kErrMemory;
-    uint32_t at = 0;
-    for (uint32_t i = m_records.Count(); i-- > 0;) {
-        if (m_records[i].m_pObject == object)
-            return kErrNone;
-        if (m_records[i].m_pObject == after) {
-            at = i + 1;
-            break;
+    uint32_t at = m_records.Count();
+    if (after != nullptr) {
+        at = 0;
+        for (uint32_t i = m_records.Count(); i-- > 0;) {
+            if (m_records[i].m_pObject == object)
+                return kErrNone;
+            if (m_records[i].m_pObject == after) {
+                at = i + 1;
+                break;
+            }
         }
     }
     if (!m_records.InsertAt(at, &record))
         return kErrMemory;
-    if (index != nullptr)
+    if (after != nullptr && index != nullptr)
         *index = at;
+    auto* transforms = new CDynTable<Transform4D>(CDynParms(0, 32));
+    if (!transforms->IsValid()) {
+        delete transforms;
+        return kErrMemory;
+    }
+    if (const int32_t r = object->KeyTransforms(*transforms); r != kErrNone) {
+        delete transforms;
+        return r;
+    }
+    m_records[at].m_pTransforms = transforms;
     return kErrNone;
+}
+
+const CDynTable<Transform4D>* CAttributesAction::TransformsOf(const C3dObject* object) const
+{
+    for (uint32_t i = 0; i < m_records.Count(); ++i)
+        if (m_records[i].m_pObject == object)
+            return m_records[i].m_pTransforms;
+    return nullptr;
 }
 
 int32_t CAttributesAction::SetAfter(uint32_t index, const CEditObjAttrs::SAttributes& after)
@@ -47,6 +73,9 @@ int32_t CAttributesAction::Undo()
             return kErrNotFound;
         CEditObjAttrs::SAttributes copy = IsUndone() ? record.m_after : record.m_before;
         CEditObjAttrs::ToInternalUnits(copy);
+        // The records hold both frames: the shape first, then the placement in the link frame.
+        static_cast<void>(editor->WriteOwnFrame(record.m_pObject, copy, false));
+        editor->SetFlags((editor->Flags() & ~CEditObjAttrs::kOwnFrame) | CEditObjAttrs::kLinkFrame);
         if (const int32_t r = editor->WriteAttributes(record.m_pObject, copy, keyAdded); r != kErrNone)
             return r;
     }

@@ -6,18 +6,26 @@
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/elements/CurrentDocument.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/objects/Transformation.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
+#include "application/ui/MenuTracking.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +42,24 @@ constexpr const char* kCheckNames[CEditObjAttrs::kCheckCount]
     = {"hidden check", "locked check", "show as box check", "show origin check", "transfer check"};
 constexpr const char* kTabNames[] = {"tab 1", "tab 2", "tab 3"};
 constexpr const char* kContainerNames[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+// The linking and animation pages' controls: the set-up finds each under its page's container.
+constexpr const char* kLinkingNames[] = {"link text parent", "link text track", "link parent back",
+    "link check prop offset", "link check prop rotation", "link check prop size", "link check prop distance",
+    "link path back", "link check constrain", "link pos back", "link item pos on path",
+    "link text pos on path", "link track back", "link orient pos x", "link orient pos y", "link orient pos z",
+    "link orient neg x", "link orient neg y", "link orient neg z", "web link name"};
+constexpr const char* kAnimationNames[] = {"anim check traj hide", "anim check traj show select",
+    "anim check traj show always", "anim check show handles", "anim check show tangents",
+    "anim check show as ribbon", "anim check align to none", "anim check align to traj",
+    "anim check align with twist", "anim check auto bank", "anim check one", "anim check repeat",
+    "anim check pendulum", "anim check circular"};
 constexpr const char* kLockName = "constrain lock";
 constexpr const char* kTransferLabelName = "transfer negative";
+constexpr const char* kFrameTextName = "hierarchy text";
+// The frame text's right margin.
+constexpr int32_t kFrameTextMargin = 12;
+// Extents closer to 0 than this give no factor.
+constexpr double kNoExtent = 1e-10;
 // A tab's looks, and the opacity of a tab or label that takes no press.
 constexpr uint32_t kTabShown = 1;
 constexpr float kDimmed = 0.5f;
@@ -46,6 +70,19 @@ constexpr uint32_t kMixedLook = 1;
 constexpr double kHalfTurnDegrees = 180;
 
 CEditObjAttrs* s_current = nullptr;
+
+bool TrackPopup(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position)
+{
+    CMenu* chosen = nullptr;
+    return TrackMenuAndSubmenus(menu, nullptr, 0, at, window, chosen, position) && chosen == &menu;
+}
+
+CEditObjAttrs::FMenuTracker s_tracker = &TrackPopup;
+
+double Largest(const C3dVector& v)
+{
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 double Degrees(double radians)
 {
@@ -65,6 +102,11 @@ double& Axis(C3dVector& v, int axis)
 bool Same(double a, double b)
 {
     return std::fabs(a - b) < CEditObjAttrs::kSameTolerance;
+}
+
+C3dVector InDegrees(const C3dVector& radians)
+{
+    return C3dVector(Degrees(radians.x), Degrees(radians.y), Degrees(radians.z));
 }
 
 void MergeVector(CTEVector& into, const CTEVector& other)
@@ -91,6 +133,16 @@ int32_t RoleOf(uint32_t flags2)
     return CEditObjAttrs::kNeutral;
 }
 
+// The switches' bits of the first flag word, and whether the switch is on while its bit is clear.
+constexpr struct {
+    uint32_t bit;
+    bool onWhenClear;
+} kSwitchBits[CEditObjAttrs::kSwitchCount]
+    = {{C3dObject::kLinkUnlinked, true}, {C3dObject::kLinkNoRotation, true}, {C3dObject::kLinkNoScale, true},
+        {C3dObject::kLinkTranslateOnly, true}, {C3dObject::kFollowPath, false}, {0x40000000, true},
+        {0x200, false}, {0x100, false}};
+constexpr uint32_t kAimBits[3] = {C3dObject::kAimX, C3dObject::kAimY, C3dObject::kAimZ};
+
 // A three-valued switch into a flag bit of the object; mixed leaves it.
 void WriteSwitch(
     int32_t value, uint32_t (C3dObject::*set)(uint32_t, bool, uint32_t*), C3dObject* object, uint32_t bit)
@@ -109,6 +161,7 @@ CEditObjAttrs::CEditObjAttrs(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 CEditObjAttrs::~CEditObjAttrs()
 {
+    delete m_pFrameMenu;
     delete m_pAction;
     if (s_current == this)
         s_current = nullptr;
@@ -117,6 +170,11 @@ CEditObjAttrs::~CEditObjAttrs()
 CEditObjAttrs* CEditObjAttrs::Current()
 {
     return s_current;
+}
+
+void CEditObjAttrs::SetMenuTracker(FMenuTracker tracker)
+{
+    s_tracker = tracker != nullptr ? tracker : &TrackPopup;
 }
 
 const char* CEditObjAttrs::FieldName(uint32_t field)
@@ -138,20 +196,30 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
             r != kErrNone)
             return r;
     }
+    // The other pages are not offered yet; their controls are only looked for.
+    for (const char* name : kLinkingNames)
+        if (FindChildElement(m_containers[1], name) == nullptr)
+            return kErrNotFound;
+    for (const char* name : kAnimationNames)
+        if (FindChildElement(m_containers[2], name) == nullptr)
+            return kErrNotFound;
     for (uint32_t i = 0; i < 4; ++i)
         if (const int32_t r = FindAndBindAs(*this, kRoleNames[i], ClickProc, m_roles[i]); r != kErrNone)
             return r;
     for (uint32_t i = 0; i < kCheckCount; ++i)
-        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], ClickProc, m_checks[i]); r != kErrNone)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], CheckButtonProc, m_checks[i]);
+            r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindAs(*this, kLockName, ClickProc, m_lock); r != kErrNone)
+    if (const int32_t r = FindAndBindAs(*this, kLockName, CheckButtonProc, m_lock); r != kErrNone)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kTransferLabelName, nullptr, m_transferLabel); r != kErrNone)
         return r;
-    // The frame text names the link frame, the only frame offered so far: it takes no press.
-    CElement* frameText = nullptr;
-    if (const int32_t r = FindAndBindElement("hierarchy text", frameText, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindAs(*this, "hidden grayed", nullptr, m_hiddenGrayed); r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindAs(*this, "show origin grayed", nullptr, m_originGrayed); r != kErrNone)
+        return r;
+    // A press on the frame text pops up the frame menu there.
+    if (const int32_t r = FindAndBindAs(*this, kFrameTextName, ClickProc, m_frameText); r != kErrNone)
         return r;
     CElement* name = nullptr;
     if (const int32_t r = FindAndBindElement(
@@ -180,39 +248,142 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
             return kErrNotHandled;
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
+        // Opened by a press on the document window's chiclet: next to the pointer, and while the
+        // button stays down the controls the pointer crosses take effect until it is let go.
+        MoveNearPointer();
         if (const int32_t r = Open(); r != kErrNone) {
             Drop_();
             CloseDialog();
             return r;
         }
+        CTimer wait;
+        wait.DelayTicks(kHoldTicks);
+        CPlatform* platform = CPlatform::Appl();
+        if (platform != nullptr && platform->ButtonStillDown())
+            return TrackPressDrag();
         return kErrNotHandled;
     }
     if (!Visible() || message.m_kind != CUIMessage::kCommand || !SameText(message.m_group, kTree))
         return CEditorFrame::HandleUIMessage(message);
     const char* name = message.m_name;
     if (SameText(name, kCancel)) {
+        UndoLiveChanges_();
         Drop_();
-        return CEditorFrame::HandleUIMessage(message);
+        const int32_t result = CEditorFrame::HandleUIMessage(message);
+        ResetFrameChoice();
+        return result;
     }
+    if (SameText(name, kOk)) {
+        const int32_t result = CEditorFrame::HandleUIMessage(message);
+        ResetFrameChoice();
+        return result;
+    }
+    if (SameText(name, kFrameTextName))
+        return ChooseFrame(message.m_point1) == kErrNone ? kErrNotHandled : kErrNone;
     if (SameText(name, kTabNames[0]))
         return kErrNotHandled;
-    if (const int32_t role = IndexOfName(kRoleNames, name); role >= 0) {
-        m_Attrs.m_Role = role;
-        Refresh(false);
-        return kErrNotHandled;
-    }
-    if (const int32_t check = IndexOfName(kCheckNames, name); check >= 0) {
-        int32_t& state = m_Attrs.m_Checks[check];
-        state = state == kOff ? kOn : kOff;
+    if (TakeControl_(name)) {
         Refresh(false);
         return kErrNotHandled;
     }
     if (SameText(name, kLockName)) {
-        m_OriginLock = !m_OriginLock;
-        Refresh(false);
+        if (m_lock->UserData0() == 0)
+            SetOriginLock(!m_OriginLock);
+        Refresh(true);
         return kErrNotHandled;
     }
     return CEditorFrame::HandleUIMessage(message);
+}
+
+int32_t CEditObjAttrs::CheckButtonProc(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    auto* check = dynamic_cast<CImElement*>(self);
+    if (check == nullptr || check->UserData0() != 0)
+        return kErrNone;
+    // The look it has, and the one a release inside gives it, shown while the pointer is inside.
+    uint8_t shared = 0;
+    uint8_t local = 0;
+    const bool off = check->ImOpacity() == 0.0f;
+    const uint32_t look = !off && check->IxImage() != nullptr
+            && check->Image() != check->IxImage()->Image(kOnLook, shared, local)
+        ? kMixedLook
+        : kOnLook;
+    const auto show = [&](bool toggled) {
+        const bool on = toggled ? off : !off;
+        if (on)
+            static_cast<void>(check->SetImage(toggled ? kOnLook : look, 0, 1, 1, 0));
+        static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, 1));
+    };
+    show(true);
+    CTimer wait;
+    wait.DelayTicks(kCheckPressTicks);
+    bool inside = true;
+    C2iVector at;
+    CPlatform* platform = CPlatform::Appl();
+    while (platform != nullptr && platform->TrackMouseDown(at)) {
+        const C2iVector local = self->PelixDesktopToLocal(at);
+        const bool now = self->LocalLocation().Contains(local);
+        if (now != inside)
+            show(now);
+        inside = now;
+    }
+    hit = self;
+    if (!inside)
+        return kErrNone;
+    show(false);
+    return ClickProc(self, hit, point, data);
+}
+
+bool CEditObjAttrs::TakeControl_(const char* name)
+{
+    if (const int32_t role = IndexOfName(kRoleNames, name); role >= 0) {
+        m_Attrs.m_Role = role;
+        return true;
+    }
+    if (const int32_t check = IndexOfName(kCheckNames, name); check >= 0) {
+        int32_t& state = m_Attrs.m_Checks[check];
+        state = state == kOff ? kOn : kOff;
+        return true;
+    }
+    return false;
+}
+
+int32_t CEditObjAttrs::TrackPressDrag()
+{
+    CPlatform* platform = CPlatform::Appl();
+    const CElement* last = nullptr;
+    C2iVector at = platform != nullptr ? platform->PointerLoc() : C2iVector();
+    while (platform != nullptr && platform->TrackMouseDown(at)) {
+        const CElement* over = ControlAt_(at);
+        if (over == nullptr || over == last)
+            continue;
+        last = over;
+        if (TakeControl_(over->Name()))
+            Refresh(false);
+    }
+    // Let go: what was set is written as by "ok".
+    static_cast<void>(Apply());
+    UndoLiveChanges_();
+    Drop_();
+    CloseDialog();
+    ResetFrameChoice();
+    return kErrNotHandled;
+}
+
+const CElement* CEditObjAttrs::ControlAt_(const C2iVector& at) const
+{
+    // The order the pointer finds them in: roles, then the checks that are shown, transfer first.
+    const CElement* controls[] = {m_roles[0], m_roles[1], m_roles[2], m_roles[3], m_checks[kTransferCheck],
+        m_checks[kHiddenCheck], m_checks[kLockedCheck], m_checks[kBoxCheck], m_checks[kOriginCheck]};
+    for (const CElement* control : controls) {
+        if (control == nullptr || !control->Visible())
+            continue;
+        const CiRect r = control->LocalToPelixDesktop(control->LocalLocation());
+        if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)
+            return control;
+    }
+    return nullptr;
 }
 
 int32_t CEditObjAttrs::CommitTextField(const char* name)
@@ -247,6 +418,10 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
     const int axis = int((field - kOriginX) % 3);
     const double range = field >= kRotateX && field < kSizeX ? kAngleRange : kLengthRange;
     const double value = ClampTypedValue(Edit(field), -range, range);
+    if ((m_Flags & kOwnFrame) != 0) {
+        CommitOwnFrame_(field - uint32_t(axis), axis, value);
+        return;
+    }
     CTEVector* vectors[] = {&m_Attrs.m_Origin, &m_Attrs.m_Offset, &m_Attrs.m_Rotation, &m_Attrs.m_Size};
     CTEVector& shown = *vectors[group];
     const bool changed = !Same(shown[axis], value);
@@ -316,6 +491,28 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
     shown.Same(axis) = hasText;
 }
 
+void CEditObjAttrs::CommitOwnFrame_(uint32_t group, int axis, double value)
+{
+    // The own frame has no origin of its own: its fields show 0 and take nothing.
+    CTEVector* shown = group == kOffsetX ? &m_Attrs.m_Offset
+        : group == kRotateX              ? &m_Attrs.m_OwnRotation
+        : group == kSizeX                ? &m_Attrs.m_OwnSize
+                                         : nullptr;
+    if (shown == nullptr)
+        return;
+    if (group == kOffsetX && !Same((*shown)[axis], value))
+        m_Flags |= kOriginOffsetChanged;
+    (*shown)[axis] = value;
+    shown->Same(axis) = true;
+    for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
+        SGeomData& entry = m_Geometry[i];
+        C3dVector& v = group == kOffsetX ? entry.m_Offset
+            : group == kRotateX          ? entry.m_OwnRotation
+                                         : entry.m_OwnSize;
+        Axis(v, axis) = group == kRotateX ? Radians(value) : value;
+    }
+}
+
 float CEditObjAttrs::ArrowStep(const CElement* field, bool shift, bool option, bool command) const
 {
     const int32_t index = field ? IndexOfName(kFieldNames, field->Name()) : -1;
@@ -330,6 +527,7 @@ float CEditObjAttrs::ArrowStep(const CElement* field, bool shift, bool option, b
 int32_t CEditObjAttrs::Load()
 {
     m_Flags = kLinkFrame;
+    SetOriginLock(true);
     m_Geometry.RemoveAll();
     delete m_pAction;
     m_pAction = new CAttributesAction;
@@ -358,17 +556,14 @@ int32_t CEditObjAttrs::Load()
             return r;
         MergeAttributes(record);
     }
-    m_OriginLock = true;
     return kErrNone;
 }
 
 int32_t CEditObjAttrs::GatherObject(C3dObject* object, SAttributes& record)
 {
     ReadAttributes(record, object);
-    SGeomData entry;
-    ReadGeometry(object, entry, record);
-    if (!m_Geometry.Append(&entry))
-        return kErrMemory;
+    if (const int32_t r = ReadGeometry(object, record, int32_t(m_Geometry.Count()), true); r != kErrNone)
+        return r;
     if (const int32_t r = m_pAction->AddObject(object, record); r != kErrNone)
         return r;
     static_cast<void>(object->SetFlags3(kVisited, true));
@@ -409,28 +604,87 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
     record.m_Checks[kBoxCheck] = (flags & kShownAsBox) != 0 ? kOn : kOff;
     record.m_Checks[kOriginCheck] = (flags & kOriginShown) != 0 ? kOn : kOff;
     record.m_Checks[kTransferCheck] = (flags2 & kNoTransferBit) == 0 ? kOn : kOff;
+    for (uint32_t i = 0; i < kSwitchCount; ++i)
+        record.m_Switches[i] = ((flags & kSwitchBits[i].bit) == 0) == kSwitchBits[i].onWhenClear ? kOn : kOff;
+    // With none of the axis bits the object aims along z; the last one set wins.
+    record.m_AimDir = 2;
+    for (int32_t axis = 0; axis < 3; ++axis)
+        if ((flags & kAimBits[axis]) != 0)
+            record.m_AimDir = axis;
+    record.m_AimNegative = (flags & C3dObject::kAimAway) != 0;
+    record.m_Trajectory = (flags & C3dObject::kShowPathAlways) != 0 ? 2
+        : (flags & C3dObject::kShowPathSelected) != 0               ? 1
+                                                                    : 0;
+    record.m_Alignment = (flags & C3dObject::kTurnWithPath) != 0 ? 1 : 0;
+    record.m_IsGroup = object->IsGroup();
+    record.m_HiddenFixed = (flags2 & kHiddenFixedBit) != 0;
 }
 
-void CEditObjAttrs::ReadGeometry(C3dObject* object, SGeomData& entry, SAttributes& record)
+int32_t CEditObjAttrs::ReadGeometry(C3dObject* object, SAttributes& record, int32_t index, bool linkFrame)
 {
+    SGeomData entry;
     C3dVector world;
     object->GetPlacement(entry.m_Origin, entry.m_Rotation, entry.m_Size, entry.m_LinkShear, &world);
-    object->WorldToParent(world, entry.m_Offset);
-    entry.m_Origin.Scale(kDisplayUnits);
-    entry.m_Offset.Scale(kDisplayUnits);
-    entry.m_Size.Scale(kDisplayUnits);
+    CTransformation& placement = object->Placement();
+    // The own matrix with the shape's extent taken out gives the own rotation, shear and scale.
+    const C3dVector extent = object->FrameBounds().Extent();
+    C34Matrix unit = placement.OwnMatrix();
+    unit.ScaleAxes(std::fabs(extent.x) < kNoExtent ? 1 : 1 / extent.x,
+        std::fabs(extent.y) < kNoExtent ? 1 : 1 / extent.y,
+        std::fabs(extent.z) < kNoExtent ? 1 : 1 / extent.z);
+    CTransformation::SComp comps;
+    C34Matrix rotation;
+    DecomposeMatrix(unit, comps, &rotation);
+    rotation.ToEulerAngles(entry.m_OwnRotation);
+    entry.m_OwnShear = comps.shear;
+    entry.m_OwnScale = comps.scale;
+    entry.m_OwnSize = extent;
+    if (linkFrame)
+        object->WorldToParent(world, entry.m_Offset);
+    else
+        entry.m_Offset = placement.OwnTranslation();
+    for (C3dVector* v : {&entry.m_Origin, &entry.m_Offset, &entry.m_Size, &entry.m_OwnSize})
+        v->Scale(kDisplayUnits);
     entry.m_pObject = object;
+    if (index >= int32_t(m_Geometry.Count())) {
+        entry.m_Matrices[0] = C34Matrix::Product(placement.OffsetMatrix().Inverse(), placement.LinkMatrix());
+        entry.m_Matrices[1] = placement.OffsetMatrix();
+        entry.m_Matrices[2] = placement.OwnMatrix();
+        if (!m_Geometry.Append(&entry))
+            return kErrMemory;
+    } else if (index >= 0) {
+        for (int m = 0; m < 3; ++m)
+            entry.m_Matrices[m] = m_Geometry[uint32_t(index)].m_Matrices[m];
+        m_Geometry[uint32_t(index)] = entry;
+    }
     EntryToAttributes(entry, record);
+    return kErrNone;
 }
 
 void CEditObjAttrs::EntryToAttributes(const SGeomData& entry, SAttributes& record)
 {
     record.m_Origin = CTEVector(entry.m_Origin);
     record.m_Offset = CTEVector(entry.m_Offset);
-    record.m_Rotation = CTEVector(
-        C3dVector(Degrees(entry.m_Rotation.x), Degrees(entry.m_Rotation.y), Degrees(entry.m_Rotation.z)));
+    record.m_Rotation = CTEVector(InDegrees(entry.m_Rotation));
     record.m_Size = CTEVector(entry.m_Size);
     record.m_LinkShear = CTEVector(entry.m_LinkShear);
+    record.m_OwnRotation = CTEVector(InDegrees(entry.m_OwnRotation));
+    record.m_OwnSize = CTEVector(entry.m_OwnSize);
+    record.m_OwnShear = CTEVector(entry.m_OwnShear);
+    record.m_OwnScale = CTEVector(entry.m_OwnScale);
+    for (int m = 0; m < 3; ++m)
+        record.m_Matrices[m] = entry.m_Matrices[m];
+}
+
+void CEditObjAttrs::MergeGeometry(const SAttributes& other)
+{
+    // The nine placement vectors of both frames.
+    static constexpr CTEVector SAttributes::*kVectors[]
+        = {&SAttributes::m_Origin, &SAttributes::m_Offset, &SAttributes::m_Rotation, &SAttributes::m_Size,
+            &SAttributes::m_LinkShear, &SAttributes::m_OwnRotation, &SAttributes::m_OwnSize,
+            &SAttributes::m_OwnShear, &SAttributes::m_OwnScale};
+    for (CTEVector SAttributes::*vector : kVectors)
+        MergeVector(m_Attrs.*vector, other.*vector);
 }
 
 void CEditObjAttrs::MergeAttributes(const SAttributes& other)
@@ -441,11 +695,17 @@ void CEditObjAttrs::MergeAttributes(const SAttributes& other)
         m_Attrs.m_Role = kRoleMixed;
     for (uint32_t i = 0; i < kCheckCount; ++i)
         MergeSwitch(m_Attrs.m_Checks[i], other.m_Checks[i]);
-    MergeVector(m_Attrs.m_Origin, other.m_Origin);
-    MergeVector(m_Attrs.m_Offset, other.m_Offset);
-    MergeVector(m_Attrs.m_Rotation, other.m_Rotation);
-    MergeVector(m_Attrs.m_Size, other.m_Size);
-    MergeVector(m_Attrs.m_LinkShear, other.m_LinkShear);
+    for (uint32_t i = 0; i < kSwitchCount; ++i)
+        MergeSwitch(m_Attrs.m_Switches[i], other.m_Switches[i]);
+    if (m_Attrs.m_AimDir != other.m_AimDir || m_Attrs.m_AimNegative != other.m_AimNegative)
+        m_Attrs.m_AimDir = -1;
+    if (m_Attrs.m_Trajectory != other.m_Trajectory)
+        m_Attrs.m_Trajectory = -1;
+    if (m_Attrs.m_Alignment != other.m_Alignment)
+        m_Attrs.m_Alignment = -1;
+    m_Attrs.m_IsGroup = m_Attrs.m_IsGroup || other.m_IsGroup;
+    m_Attrs.m_HiddenFixed = m_Attrs.m_HiddenFixed && other.m_HiddenFixed;
+    MergeGeometry(other);
 }
 
 int32_t CEditObjAttrs::Apply()
@@ -458,18 +718,27 @@ int32_t CEditObjAttrs::Apply()
     if (C3dCurrentDocument::AutoKey())
         if (z3dCAnimManager* clock = C3dCurrentDocument::Clock())
             clock->ExtendDurationToCurrentTime();
+    // An own-frame entry's offset is the origin offset, not where the object lies: the after-states
+    // are read back from the objects once they are written.
+    if ((m_Flags & kOwnFrame) != 0)
+        m_Flags |= kAfterStatesMissing;
     bool keyAdded = false;
     for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
         const SGeomData& entry = m_Geometry[i];
         // The entry holds the object's own value of every component, typed or left mixed.
         EntryToAttributes(entry, m_Attrs);
-        static_cast<void>(m_pAction->SetAfter(i, m_Attrs));
+        if ((m_Flags & kOwnFrame) == 0)
+            static_cast<void>(m_pAction->SetAfter(i, m_Attrs));
         SAttributes written = m_Attrs;
         ToInternalUnits(written);
         static_cast<void>(WriteAttributes(entry.m_pObject, written, keyAdded));
     }
     if (keyAdded)
         static_cast<void>(window->PostAddedKey());
+    if ((m_Flags & kAfterStatesMissing) != 0) {
+        m_Flags &= ~kAfterStatesMissing;
+        static_cast<void>(CaptureAfterStates(*m_pAction));
+    }
     m_pAction->SetEditorFlags(m_Flags);
     m_pAction->StoreTime();
     CAttributesAction* action = m_pAction;
@@ -487,12 +756,60 @@ int32_t CEditObjAttrs::Apply()
 
 void CEditObjAttrs::ToInternalUnits(SAttributes& record)
 {
-    CTEVector* lengths[] = {&record.m_Origin, &record.m_Offset, &record.m_Size};
+    CTEVector* lengths[] = {&record.m_Origin, &record.m_Offset, &record.m_Size, &record.m_OwnSize};
     for (CTEVector* v : lengths)
         for (int axis = 0; axis < 3; ++axis)
             (*v)[axis] *= kSceneUnits;
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < 3; ++axis) {
         record.m_Rotation[axis] = Radians(record.m_Rotation[axis]);
+        record.m_OwnRotation[axis] = Radians(record.m_OwnRotation[axis]);
+    }
+}
+
+int32_t CEditObjAttrs::CaptureAfterStates(CAttributesAction& action)
+{
+    for (uint32_t i = 0; i < action.Count(); ++i) {
+        if (action.At(i).m_bAfterValid != 0)
+            continue;
+        C3dObject* object = action.At(i).m_pObject;
+        SAttributes record;
+        ReadAttributes(record, object);
+        static_cast<void>(ReadGeometry(object, record, kNoEntry, true));
+        static_cast<void>(action.SetAfter(i, record));
+    }
+    return kErrNone;
+}
+
+int32_t CEditObjAttrs::WriteOwnFrame(C3dObject* object, const SAttributes& record, bool setOffset)
+{
+    C34Matrix rotation;
+    rotation.SetFromEulerAngles(record.m_OwnRotation.Vector());
+    CTransformation::SComp comps;
+    comps.SetIdentity();
+    comps.scale = record.m_OwnScale.Vector();
+    comps.shear = record.m_OwnShear.Vector();
+    C34Matrix shape;
+    ComposeMatrix(comps, shape, &rotation);
+    C3dBox box;
+    box.SetEmpty();
+    object->CalcBounds(box, shape);
+    const C3dVector extent = box.Extent();
+    double factors[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double e = axis == 0 ? extent.x : axis == 1 ? extent.y : extent.z;
+        double f = std::fabs(e) >= kNoExtent ? record.m_OwnSize[axis] / e : 1;
+        if (std::fabs(f) <= kSmallestFactor)
+            f = std::signbit(f) ? -kSmallestFactor : kSmallestFactor;
+        factors[axis] = f;
+    }
+    shape.ScaleAxes(factors[0], factors[1], factors[2]);
+    CTransformation& placement = object->Placement();
+    // Without a new origin offset the shape keeps the one it has.
+    const C3dVector offset = setOffset ? record.m_Offset.Vector() : placement.OwnTranslation();
+    placement.WritableOwnMatrix() = shape;
+    placement.SetOwnTranslation(offset);
+    static_cast<void>(object->SetFlags(C3dObject::kFrameBoxStale | C3dObject::kWorldBoxStale, true));
+    return kErrNone;
 }
 
 int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded)
@@ -501,9 +818,15 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
         return kErrGeneric;
     if (record.m_NameSame)
         object->SetName(record.m_Name);
-    const C3dVector offset = record.m_Offset.Vector();
-    object->SetPlacement(record.m_Origin.Vector(), record.m_Rotation.Vector(), record.m_Size.Vector(),
-        record.m_LinkShear.Vector(), &offset);
+    WriteLinkSwitches_(object, record);
+    if ((m_Flags & kOwnFrame) != 0) {
+        static_cast<void>(WriteOwnFrame(object, record, true));
+        static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    } else {
+        const C3dVector offset = record.m_Offset.Vector();
+        object->SetPlacement(record.m_Origin.Vector(), record.m_Rotation.Vector(), record.m_Size.Vector(),
+            record.m_LinkShear.Vector(), &offset);
+    }
     const int32_t locked = record.m_Checks[kLockedCheck];
     WriteSwitch(locked, &C3dObject::SetFlags, object, C3dObject::kLocked);
     if (locked == kOff)
@@ -518,7 +841,11 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     }
     WriteSwitch(box, &C3dObject::SetFlags, object, kShownAsBox);
     WriteSwitch(record.m_Checks[kHiddenCheck], &C3dObject::SetFlags2, object, kHiddenBit);
-    WriteSwitch(record.m_Checks[kOriginCheck], &C3dObject::SetFlags, object, kOriginShown);
+    if (record.m_Checks[kOriginCheck] != kMixed) {
+        WriteSwitch(record.m_Checks[kOriginCheck], &C3dObject::SetFlags, object, kOriginShown);
+        // The origin handle comes and goes with the switch.
+        object->RegisterHandles();
+    }
     if (record.m_Role != kRoleMixed) {
         static_cast<void>(object->SetFlags2(kPositiveBit | kNegativeBit | kIntersectBit, false));
         const uint32_t bits[] = {0, kPositiveBit, kNegativeBit, kIntersectBit};
@@ -529,6 +856,7 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     const int32_t role = record.m_Role == kRoleMixed ? RoleOf(object->Flags2()) : record.m_Role;
     if (transfer != kMixed)
         static_cast<void>(object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative));
+    WriteAiming_(object, record);
     object->Notify();
     if (!C3dCurrentDocument::AutoKey())
         return kErrNone;
@@ -537,7 +865,8 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
         uint32_t changed;
         int32_t track;
     } keyed[] = {{kSizeChanged, C3dObject::kTrackScale}, {kPositionChanged, C3dObject::kTrackLocation},
-        {kOriginOffsetChanged, C3dObject::kTrackOrigin}, {kRotationChanged, C3dObject::kTrackRotation}};
+        {kOriginOffsetChanged, C3dObject::kTrackOrigin}, {kRotationChanged, C3dObject::kTrackRotation},
+        {kShearChanged, C3dObject::kTrackShear}};
     const double time = C3dCurrentDocument::CurrentTime();
     for (const auto& key : keyed) {
         if ((m_Flags & key.changed) == 0)
@@ -550,10 +879,68 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     return kErrNone;
 }
 
+void CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& record)
+{
+    C3dObject* parent = object->Parent();
+    for (uint32_t i = kPropOffset; i <= kPropDistance; ++i) {
+        const int32_t value = record.m_Switches[i];
+        if (parent == nullptr || value == kMixed)
+            continue;
+        // Not scaling with the parent also means not shearing with it.
+        const uint32_t bits
+            = i == kPropSize ? C3dObject::kLinkNoScale | C3dObject::kLinkNoShear : kSwitchBits[i].bit;
+        static_cast<void>(object->SetFlags(bits, value == kOff));
+    }
+    if (parent == nullptr)
+        static_cast<void>(object->SetFlags(C3dObject::kLinkSwitches, false));
+    if (record.m_Switches[kFollowPath] != kMixed)
+        static_cast<void>(object->SetFlags(C3dObject::kFollowPath,
+            record.m_Switches[kFollowPath] == kOn && parent != nullptr
+                && parent->ClassTag() == C3dObject::kClassPath));
+    if (record.m_Alignment >= 0)
+        static_cast<void>(object->SetFlags(C3dObject::kTurnWithPath, record.m_Alignment == 1));
+}
+
+void CEditObjAttrs::WriteAiming_(C3dObject* object, const SAttributes& record)
+{
+    if (record.m_AimDir >= 0 && record.m_AimDir < 3) {
+        const uint32_t flags = object->Flags();
+        const uint32_t axis = kAimBits[record.m_AimDir];
+        const bool changed
+            = (flags & axis) == 0 || ((flags & C3dObject::kAimAway) != 0) != record.m_AimNegative;
+        static_cast<void>(object->SetFlags(C3dObject::kAimX | C3dObject::kAimY | C3dObject::kAimZ, false));
+        static_cast<void>(object->SetFlags(axis, true));
+        static_cast<void>(object->SetFlags(C3dObject::kAimAway, record.m_AimNegative));
+        if (changed) {
+            static_cast<void>(object->UpdateTracking());
+            static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+        }
+    }
+    if (record.m_Trajectory >= 0) {
+        static_cast<void>(object->SetFlags(C3dObject::kShowPathAlways, record.m_Trajectory == 2));
+        static_cast<void>(object->SetFlags(C3dObject::kShowPathSelected, record.m_Trajectory == 1));
+    }
+    for (uint32_t i = kShowHandles; i <= kShowRibbon; ++i)
+        if (record.m_Switches[i] != kMixed)
+            static_cast<void>(object->SetFlags(
+                kSwitchBits[i].bit, (record.m_Switches[i] == kOn) != kSwitchBits[i].onWhenClear));
+}
+
 void CEditObjAttrs::Cancel()
 {
+    UndoLiveChanges_();
     Drop_();
     static_cast<void>(LeaveModality());
+    ResetFrameChoice();
+}
+
+void CEditObjAttrs::UndoLiveChanges_()
+{
+    if (m_pAction == nullptr || (m_Flags & kLiveChanges) == 0)
+        return;
+    // The before-states go back unkeyed: nothing of this opening is kept.
+    m_Flags = kLinkFrame;
+    static_cast<void>(m_pAction->Undo());
 }
 
 void CEditObjAttrs::Drop_()
@@ -596,6 +983,10 @@ void CEditObjAttrs::Refresh(bool fields)
     for (uint32_t i = 0; i < kCheckCount; ++i)
         ShowTriState(m_checks[i], m_Attrs.m_Checks[i]);
     ShowTriState(m_lock, m_OriginLock ? kOn : kOff);
+    // A hidden state that cannot be changed shows dim in place of its check; the origin switch
+    // always can.
+    ShowInPlace_(m_hiddenGrayed, m_checks[kHiddenCheck], m_Attrs.m_HiddenFixed);
+    ShowInPlace_(m_originGrayed, m_checks[kOriginCheck], false);
     // The transfer switch belongs to a negative object only.
     const bool negative = m_Attrs.m_Role == kNegative;
     static_cast<void>(m_transferLabel->SetImOpacity(negative ? 1.0f : kDimmed, 1));
@@ -603,24 +994,215 @@ void CEditObjAttrs::Refresh(bool fields)
         static_cast<void>(m_checks[kTransferCheck]->Show(1));
     else
         static_cast<void>(m_checks[kTransferCheck]->Hide(1));
+    ShowFrameText(true);
+    EnablePlacementFields();
     if (fields)
         WriteTextFields();
+}
+
+void CEditObjAttrs::ShowInPlace_(CImElement* grayed, CImElement* check, bool fixed)
+{
+    if (fixed) {
+        static_cast<void>(check->Hide(1));
+        static_cast<void>(grayed->Show(1));
+    } else {
+        static_cast<void>(grayed->Hide(1));
+        static_cast<void>(check->Show(1));
+    }
+}
+
+void CEditObjAttrs::EnablePlacementFields()
+{
+    // The own frame has no origin to type; a disabled field keeps its text.
+    const bool origin = (m_Flags & kOwnFrame) == 0;
+    for (uint32_t i = kOriginX; i <= kOriginZ; ++i)
+        if (CTextEdit* edit = Edit(i)) {
+            if (!origin)
+                edit->Activate(false);
+            edit->Enable(origin);
+        }
+}
+
+void CEditObjAttrs::SetOriginLock(bool on)
+{
+    const bool own = (m_Flags & kOwnFrame) != 0;
+    m_OriginLock = !own && on;
+    if (m_lock == nullptr)
+        return;
+    // User datum 0 marks the check disabled: a press on it does nothing.
+    static_cast<void>(m_lock->SetUserData0(own ? 1 : 0));
+    ShowTriState(m_lock, m_OriginLock ? kOn : kOff);
 }
 
 void CEditObjAttrs::WriteTextFields()
 {
     if (CTextEdit* name = Edit(kObjectName))
         name->SetText(m_Attrs.m_NameSame ? m_Attrs.m_Name : "");
-    const CTEVector* vectors[] = {&m_Attrs.m_Origin, &m_Attrs.m_Offset, &m_Attrs.m_Rotation, &m_Attrs.m_Size};
+    const bool own = (m_Flags & kOwnFrame) != 0;
+    // The own frame shows its values whatever the marks: it is offered for one object only.
+    const CTEVector zero(C3dVector(0, 0, 0));
+    const CTEVector* vectors[] = {own ? &zero : &m_Attrs.m_Origin, &m_Attrs.m_Offset,
+        own ? &m_Attrs.m_OwnRotation : &m_Attrs.m_Rotation, own ? &m_Attrs.m_OwnSize : &m_Attrs.m_Size};
     for (uint32_t group = 0; group < 4; ++group)
         for (int axis = 0; axis < 3; ++axis) {
             CTextEdit* edit = Edit(kOriginX + group * 3 + uint32_t(axis));
             if (edit == nullptr)
                 continue;
-            if (vectors[group]->Same(axis))
+            if (own || vectors[group]->Same(axis))
                 WriteFieldValue(edit, (*vectors[group])[axis]);
             else
                 edit->SetText("");
         }
     static_cast<void>(m_TextEdits.Redraw(nullptr));
+}
+
+int32_t CEditObjAttrs::BuildFrameMenu()
+{
+    delete m_pFrameMenu;
+    m_pFrameMenu = nullptr;
+    if (const int32_t r = CMenu::CreateMenuFromRes(ResEnv(), kFrameMenu, m_pFrameMenu, DestWindow());
+        r != kErrNone) {
+        delete m_pFrameMenu;
+        m_pFrameMenu = nullptr;
+        return r;
+    }
+    uint32_t selected = 0;
+    if (m_docWindow != nullptr) {
+        const CSelection& selection = m_docWindow->Document().Selection();
+        uint32_t at = 0;
+        while (selection.Next(at) != nullptr)
+            ++selected;
+    }
+    const bool own = selected == 1 && !m_Attrs.m_IsGroup;
+    static_cast<void>(m_pFrameMenu->EnableItem(m_pFrameMenu->ItemCommand(kOwnFrameItem - 1), own));
+    return kErrNone;
+}
+
+int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
+{
+    if (BuildFrameMenu() != kErrNone)
+        return kErrNone;
+    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, nullptr, true));
+    int32_t item = 0;
+    if (!s_tracker(*m_pFrameMenu, at, DestWindow(), item))
+        item = 0;
+    const bool own = (m_Flags & kOwnFrame) != 0;
+    bool offered = false;
+    {
+        const CHolder hold(m_pFrameMenu);
+        offered = hold.IsHeld() && item >= 1 && uint32_t(item) <= m_pFrameMenu->Count()
+            && (m_pFrameMenu->Entries()[item - 1].m_flags & CMenuItem::kItemDisabled) == 0;
+    }
+    if (!offered)
+        item = 0;
+    if ((item == kLinkFrameItem || item == kOwnFrameItem) && item != Frame()) {
+        m_Flags = (m_Flags & ~(kOwnFrame | kLinkFrame)) | (item == kOwnFrameItem ? kOwnFrame : kLinkFrame);
+        SetOriginLock(true);
+        static_cast<void>(ReapplyGeometry(own));
+    } else if (item == kApplyItem) {
+        // The placement goes into the objects at once: the link frame's rotation and size become
+        // part of the shape.
+        for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
+            SAttributes written;
+            EntryToAttributes(m_Geometry[i], written);
+            ToInternalUnits(written);
+            WriteThroughFrame_(m_Geometry[i].m_pObject, written, own);
+            m_Geometry[i].m_pObject->UpdateMatrices(false);
+        }
+        m_Flags |= kPlacementApplied;
+        static_cast<void>(ReadAllGeometry());
+    } else if (item == kRemoveShearItem) {
+        for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
+            SGeomData& entry = m_Geometry[i];
+            const bool sheared = Largest(entry.m_LinkShear) >= kSmallestFactor
+                || Largest(entry.m_OwnShear) >= kSmallestFactor;
+            entry.m_LinkShear = C3dVector(0, 0, 0);
+            entry.m_OwnShear = C3dVector(0, 0, 0);
+            if (!sheared)
+                continue;
+            m_Flags |= kShearChanged | kLiveChanges;
+            SAttributes written;
+            EntryToAttributes(entry, written);
+            ToInternalUnits(written);
+            WriteThroughFrame_(entry.m_pObject, written, true);
+            WriteThroughFrame_(entry.m_pObject, written, false);
+            static_cast<void>(ReadGeometry(entry.m_pObject, written, int32_t(i), !own));
+        }
+        static_cast<void>(ReadAllGeometry());
+    }
+    static_cast<void>(ToFront());
+    Refresh(true);
+    return kErrNone;
+}
+
+void CEditObjAttrs::WriteThroughFrame_(C3dObject* object, const SAttributes& record, bool own)
+{
+    if (own) {
+        static_cast<void>(WriteOwnFrame(object, record, true));
+        return;
+    }
+    const C3dVector offset = record.m_Offset.Vector();
+    object->SetPlacement(record.m_Origin.Vector(), record.m_Rotation.Vector(), record.m_Size.Vector(),
+        record.m_LinkShear.Vector(), &offset);
+}
+
+int32_t CEditObjAttrs::ReadAllGeometry()
+{
+    const bool link = (m_Flags & kOwnFrame) == 0;
+    for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
+        C3dObject* object = m_Geometry[i].m_pObject;
+        if (i == 0) {
+            if (const int32_t r = ReadGeometry(object, m_Attrs, 0, link); r != kErrNone)
+                return r;
+            continue;
+        }
+        SAttributes record;
+        if (const int32_t r = ReadGeometry(object, record, int32_t(i), link); r != kErrNone)
+            return r;
+        MergeGeometry(record);
+    }
+    WriteTextFields();
+    return kErrNone;
+}
+
+int32_t CEditObjAttrs::ReapplyGeometry(bool wasOwn)
+{
+    // Each object written as the frame left shows it, so that what was typed there is kept.
+    for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
+        SAttributes written;
+        EntryToAttributes(m_Geometry[i], written);
+        ToInternalUnits(written);
+        WriteThroughFrame_(m_Geometry[i].m_pObject, written, wasOwn);
+    }
+    m_Flags |= kLiveChanges;
+    const int32_t result = ReadAllGeometry();
+    ShowFrameText(true);
+    return result;
+}
+
+void CEditObjAttrs::ShowFrameText(bool invalidate)
+{
+    if (m_pFrameMenu == nullptr || m_frameText == nullptr)
+        return;
+    const CHolder hold(m_pFrameMenu);
+    const int32_t item = Frame();
+    if (!hold.IsHeld() || uint32_t(item) > m_pFrameMenu->Count())
+        return;
+    char text[CMenuItem::kTextBytes + 1] = {};
+    std::memcpy(text, m_pFrameMenu->Entries()[item - 1].m_text, CMenuItem::kTextBytes);
+    static_cast<void>(m_frameText->SetTxLocalString(text, 0, 0, 1, 1, 0, CIntlSupport::kSystem8Bit));
+    // Right-aligned inside the margin, on the line the resource gives it.
+    CiRect coverage;
+    static_cast<void>(m_frameText->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
+    C2Vector origin = m_frameText->TxLogicalOrigin();
+    origin.x = float(m_frameText->Location().Width() - coverage.Width() - kFrameTextMargin);
+    static_cast<void>(m_frameText->SetTxLogicalOrigin(origin, 1, 1, 0));
+    if (invalidate)
+        static_cast<void>(m_frameText->Invalidated(0));
+}
+
+void CEditObjAttrs::ResetFrameChoice()
+{
+    m_Flags = (m_Flags & ~kOwnFrame) | kLinkFrame;
+    ShowFrameText(true);
 }

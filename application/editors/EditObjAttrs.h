@@ -5,13 +5,16 @@
 // negative object and the placement in the link frame: origin (the pivot), offset (where the object
 // lies), rotation in degrees and size, lengths in display units (10.24 to a scene unit). A value that
 // differs among the objects shows as mixed (an empty field, a check in its mixed look, no role) and
-// is written back unchanged into each object unless the user sets it. "ok" writes every object and
-// pushes one undo step; "cancel" changes nothing. The linking and animation pages are not offered
-// yet: their tabs are drawn dimmed and take no press.
+// is written back unchanged into each object unless the user sets it. The frame menu under the frame
+// text shows the placement in the link frame or, for one object that is no group, in its own (shape)
+// frame, applies the placement or removes the shear at once; such live changes are taken back by
+// "cancel". "ok" writes every object and pushes one undo step. The linking and animation pages are
+// not offered yet: their tabs are drawn dimmed and take no press.
 #pragma once
 
 #include "application/editors/EditorFrame.h"
 #include "application/editors/TEVector.h"
+#include "application/math/34Matrix.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>
@@ -20,6 +23,8 @@ class C3dObject;
 class CAttributesAction;
 class CDocWindow;
 class CImElement;
+class CMenu;
+class CTxElement;
 
 class CEditObjAttrs : public CEditorFrame {
 public:
@@ -39,7 +44,19 @@ public:
     static constexpr uint32_t kOriginOffsetChanged = 0x2;
     static constexpr uint32_t kRotationChanged = 0x4;
     static constexpr uint32_t kSizeChanged = 0x8;
+    static constexpr uint32_t kShearChanged = 0x10;
+    static constexpr uint32_t kLiveChanges = 0x40;
+    static constexpr uint32_t kOwnFrame = 0x200;
     static constexpr uint32_t kLinkFrame = 0x400;
+    static constexpr uint32_t kAfterStatesMissing = 0x1000;
+    // Placement applied from the frame menu: every track keyed, live, after-states to capture.
+    static constexpr uint32_t kPlacementApplied = 0x105f;
+
+    // The frame menu's items (positions from 1), and its resource.
+    enum EFrameItem : int32_t { kLinkFrameItem = 1, kOwnFrameItem = 2, kApplyItem = 4, kRemoveShearItem = 5 };
+    static constexpr int32_t kFrameMenu = 333;
+    // Shears and own-frame factors smaller than this count as none.
+    static constexpr double kSmallestFactor = 0.0001;
 
     // Object flag bits the editor reads and writes. First word: locked, box, origin shown; second:
     // hidden, the three roles, transfer off.
@@ -50,6 +67,7 @@ public:
     static constexpr uint32_t kNegativeBit = 0x10;
     static constexpr uint32_t kIntersectBit = 0x20;
     static constexpr uint32_t kNoTransferBit = 0x80;
+    static constexpr uint32_t kHiddenFixedBit = 0x400000;
     // Third word: gathered in this opening.
     static constexpr uint32_t kVisited = 0x2;
 
@@ -76,6 +94,18 @@ public:
         kSizeZ,
         kFieldCount
     };
+    // The link and path display switches (first flag word), three-valued like the checks.
+    enum ESwitch : uint32_t {
+        kPropOffset,
+        kPropRotation,
+        kPropSize,
+        kPropDistance,
+        kFollowPath,
+        kShowHandles,
+        kShowTangents,
+        kShowRibbon,
+        kSwitchCount
+    };
     // The checks, in their order in the record.
     enum ECheck : uint32_t {
         kHiddenCheck,
@@ -87,7 +117,7 @@ public:
     };
 
     // Every attribute as the dialog shows it, with what is mixed. Lengths in display units,
-    // rotations in degrees.
+    // rotations in degrees; the placement in both frames.
     struct SAttributes {
         char m_Name[64] = {};
         bool m_NameSame = true;
@@ -96,18 +126,45 @@ public:
         CTEVector m_Rotation;
         CTEVector m_Size;
         CTEVector m_LinkShear;
+        CTEVector m_OwnRotation;
+        CTEVector m_OwnSize;
+        CTEVector m_OwnShear;
+        CTEVector m_OwnScale;
         int32_t m_Role = kNeutral;
         int32_t m_Checks[kCheckCount] = {};
+        int32_t m_Switches[kSwitchCount] = {};
+        // The aimed axis (0 x, 1 y, 2 z; -1 mixed, also when the signs differ) and its sign.
+        int32_t m_AimDir = 2;
+        bool m_AimNegative = false;
+        // The motion path: 0 hidden, 1 shown while selected, 2 always; alignment 1 turned with the
+        // path. -1 mixed.
+        int32_t m_Trajectory = 0;
+        int32_t m_Alignment = 0;
+        bool m_IsGroup = false;
+        // The hidden switch cannot be changed (every object's, once merged).
+        bool m_HiddenFixed = false;
+        // What the object's parent passes on, its offset matrix, its own matrix, at gathering.
+        C34Matrix m_Matrices[3];
     };
-    // One edited object's placement, in gathering order: display units and radians.
+    // One edited object's placement, in gathering order: display units and radians. Offset: in the
+    // link frame where the object lies, in the own frame its origin offset.
     struct SGeomData {
         C3dVector m_Origin;
         C3dVector m_Offset;
         C3dVector m_Rotation;
         C3dVector m_Size;
         C3dVector m_LinkShear;
+        C3dVector m_OwnShear;
+        C3dVector m_OwnRotation;
+        C3dVector m_OwnSize;
+        C3dVector m_OwnScale;
         C3dObject* m_pObject = nullptr;
+        C34Matrix m_Matrices[3];
     };
+    // Shows a popup menu at a desktop point: the chosen 1-based position, false when nothing was
+    // chosen. Tests answer through a tracker of their own.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
 
     CEditObjAttrs(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CEditObjAttrs() override;
@@ -123,28 +180,59 @@ public:
     // The selection gathered and shown on page 1, modal, the name field focused with its text
     // selected. Load's error (the dialog still opens), else 0.
     int32_t Open();
-    // The open message from another window opens it as Open does: 26, or the set-up's or Load's
+    // The open message from another window opens it as Open does, next to the pointer; with the
+    // button still held after a moment, the press-drag mode follows. 26, or the set-up's or Load's
     // error (the level taken back). The page 1 controls, "ok" and "cancel" as the header says.
     int32_t HandleUIMessage(const CUIMessage& message) override;
+    // While the button stays down each control the pointer enters takes effect once, as a click;
+    // at the release the edit is written as by "ok" and the dialog closes. 26.
+    int32_t TrackPressDrag();
+    // Ticks the open message waits before it looks whether the button is still held.
+    static constexpr uint32_t kHoldTicks = 10;
+    // A check's press: nothing while disabled (user datum 0 set); otherwise its toggled look while
+    // the pointer stays inside, and a release inside reports the press (the handler toggles the
+    // value); a release outside leaves it.
+    static int32_t CheckButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static constexpr uint32_t kCheckPressTicks = 2;
     // The typed value or text into the record and the gathered objects' entries; 1 for another name.
     int32_t CommitTextField(const char* name) override;
 
     // The selection into the record, the geometry table and a new pending action. 0, or 9.
     int32_t Load();
-    // Drops the pending action and the table and leaves the dialog's modality level; the caller
-    // hides the dialog.
+    // Takes back what was changed live (from the frame menu), drops the pending action and the table
+    // and leaves the dialog's modality level; the caller hides the dialog.
     void Cancel();
     // Every control and (with fields) every field brought into line with the record.
     void Refresh(bool fields);
 
     // The record as the object holds it (placement in display units and degrees).
     void ReadAttributes(SAttributes& record, C3dObject* object);
-    // The record (lengths in scene units, rotations in radians) into the object: what is mixed stays.
-    // Under auto-key the tracks the flag word names changed are keyed (keyAdded set when a key was
-    // added). 1 for no object or an invalid one, else 0 or the first key's error.
+    // The record (lengths in scene units, rotations in radians) into the object: what is mixed stays;
+    // the placement through the frame the flag word names. Under auto-key the tracks the flag word
+    // names changed are keyed (keyAdded set when a key was added). 1 for no object or an invalid one,
+    // else 0 or the first key's error.
     int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded);
+    // The record's own-frame placement (scene units, radians) into the object's own matrix: each
+    // axis scaled so that the shape's extent becomes the own size, a factor no smaller than 0.0001
+    // in size; with setOffset the origin offset becomes the record's offset. 0.
+    int32_t WriteOwnFrame(C3dObject* object, const SAttributes& record, bool setOffset);
     // The record's placement taken from display units and degrees into scene units and radians.
     static void ToInternalUnits(SAttributes& record);
+    // Every record of the action without an after-state gets the object's state as it is now. 0, or 9.
+    int32_t CaptureAfterStates(CAttributesAction& action);
+
+    // The frame menu made again from its resource, the own frame offered only for one selected
+    // object that is no group. 0, or the menu's error.
+    int32_t BuildFrameMenu();
+    // The frame menu at a desktop point and its choice taken: a frame, the placement applied or the
+    // shear removed (both at once, taken back by "cancel"). 0.
+    int32_t ChooseFrame(const C2iVector& at);
+    // 1 for the link frame, 2 for the own frame.
+    int32_t Frame() const { return (m_Flags & kOwnFrame) != 0 ? kOwnFrameItem : kLinkFrameItem; }
+    CMenu* FrameMenu() const { return m_pFrameMenu; }
+    // Off and disabled in the own frame; otherwise the state, enabled.
+    void SetOriginLock(bool on);
 
     const SAttributes& Attributes() const { return m_Attrs; }
     uint32_t GatheredCount() const { return m_Geometry.Count(); }
@@ -159,6 +247,7 @@ public:
     CImElement* RoleImage(int32_t role) const { return role >= 0 && role < 4 ? m_roles[role] : nullptr; }
     CImElement* Check(uint32_t check) const { return check < kCheckCount ? m_checks[check] : nullptr; }
     CImElement* LockCheck() const { return m_lock; }
+    CImElement* HiddenGrayed() const { return m_hiddenGrayed; }
     static const char* FieldName(uint32_t field);
 
 protected:
@@ -172,28 +261,63 @@ private:
     int32_t GatherObject(C3dObject* object, SAttributes& record);
     int32_t GatherChildren(C3dObject* object);
     void MergeAttributes(const SAttributes& other);
-    void ReadGeometry(C3dObject* object, SGeomData& entry, SAttributes& record);
+    // The object's placement in both frames (the offset in the chosen one) into the record and
+    // entry index of the table: appended past the end (9 when it cannot grow), no entry for
+    // kNoEntry. 0, or 9.
+    static constexpr int32_t kNoEntry = -1;
+    int32_t ReadGeometry(C3dObject* object, SAttributes& record, int32_t index, bool linkFrame);
+    void MergeGeometry(const SAttributes& other);
     // The entry's placement into the record's vectors (rotations in degrees), every mark set.
     static void EntryToAttributes(const SGeomData& entry, SAttributes& record);
+    // Every object read again in the chosen frame: the first into the record, the others merged.
+    int32_t ReadAllGeometry();
+    // Each object written through the frame left (wasOwn: the own frame), then read in the one
+    // chosen. 0, or 9.
+    int32_t ReapplyGeometry(bool wasOwn);
+    // The record's placement (internal units) through one frame's writer: own, with the offset.
+    void WriteThroughFrame_(C3dObject* object, const SAttributes& record, bool own);
     void CommitPlacement(uint32_t field, bool hasText);
+    // A value typed in the own frame: offset, own rotation or own size; the origin takes none.
+    void CommitOwnFrame_(uint32_t group, int axis, double value);
     void WriteTextFields();
+    // The chosen frame's name from the frame menu (while it exists) in "hierarchy text".
+    void ShowFrameText(bool invalidate);
+    // After "ok" and "cancel": the link frame again.
+    void ResetFrameChoice();
+    void EnablePlacementFields();
+    // The dim look in place of the check while the switch is fixed, else the check.
+    static void ShowInPlace_(CImElement* grayed, CImElement* check, bool fixed);
     void ShowTriState(CImElement* check, int32_t state);
     void ShowRole();
     void ShowPage1();
+    // The link switches (with a parent), following the parent path and the alignment to it.
+    static void WriteLinkSwitches_(C3dObject* object, const SAttributes& record);
+    // The aimed axis and its sign, the motion path's display and its switches.
+    static void WriteAiming_(C3dObject* object, const SAttributes& record);
+    // A role image or check named: its choice taken as a click; false for another name.
+    bool TakeControl_(const char* name);
+    // The press-drag control under a desktop point, or null.
+    const CElement* ControlAt_(const C2iVector& at) const;
     // The pending action and the geometry table dropped.
     void Drop_();
+    // Objects changed while the dialog was open get their state from before the opening.
+    void UndoLiveChanges_();
 
     uint32_t m_Flags = kLinkFrame;
     SAttributes m_Attrs;
     CDynTable<SGeomData> m_Geometry {CDynParms(0, 32)};
     CAttributesAction* m_pAction = nullptr;
     bool m_OriginLock = true;
+    CMenu* m_pFrameMenu = nullptr;
     CDocWindow* m_givenWindow = nullptr;
     CDocWindow* m_docWindow = nullptr;
     CImElement* m_roles[4] = {};
     CImElement* m_checks[kCheckCount] = {};
     CImElement* m_lock = nullptr;
     CImElement* m_transferLabel = nullptr;
+    CImElement* m_hiddenGrayed = nullptr;
+    CImElement* m_originGrayed = nullptr;
+    CTxElement* m_frameText = nullptr;
     CImElement* m_tabs[3] = {};
     CElement* m_containers[3] = {};
 };

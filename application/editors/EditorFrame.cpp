@@ -207,7 +207,10 @@ void CEditorFrame::MoveNearPointer()
     if (!platform)
         return;
     const C2iVector pointer = platform->PointerLoc();
-    const CiRect desktop = platform->PelixDesktop();
+    // The desktop's usable area (without the menu bar), or the whole desktop when it has none.
+    CiRect desktop = platform->PelixAvailableWindowPositioningBounds();
+    if (desktop.Width() <= 0 || desktop.Height() <= 0)
+        desktop = platform->PelixDesktop();
     const CiRect size = Destination();
     C2iVector at(pointer.x + kPointerOffsetX, pointer.y + kPointerOffsetY);
     if (at.x + size.Width() > desktop.right)

@@ -66,7 +66,7 @@ public:
     static int32_t TextFieldKey(CElement* self, CElement*& hit, CPlatformData& data);
     // The frame whose tree holds the element, or null.
     static CEditorFrame* FrameOf(const CElement* element);
-    // The top left corner to the pointer plus the offset, kept inside the desktop.
+    // The top left corner to the pointer plus the offset, kept inside the desktop's usable area.
     void MoveNearPointer();
     // Two decimals when the value has a fraction above 0.001 (as a float), else the whole number.
     static void WriteFieldValue(CTextEdit* edit, double value);

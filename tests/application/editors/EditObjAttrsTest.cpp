@@ -13,14 +13,17 @@
 #include "application/ui/TextEdit.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <SDL.h>
 #include <cmath>
@@ -46,6 +49,32 @@ C3dVector Angles(C3dObject* object)
     return angles;
 }
 
+C3dVector Extent(C3dObject* object)
+{
+    return object->FrameBounds().Extent();
+}
+
+// The frame menu answers with the item a test chose, remembering what it offered.
+int32_t gFrameChoice = 0;
+bool gOwnFrameOffered = false;
+std::string gCheckedFrame;
+
+bool ChooseItem(CMenu& menu, const C2iVector&, intptr_t, int32_t& position)
+{
+    gCheckedFrame.clear();
+    {
+        const CHolder hold(&menu);
+        gOwnFrameOffered = (menu.Entries()[T::kOwnFrameItem - 1].m_flags & CMenuItem::kItemDisabled) == 0;
+        for (uint32_t i = 0; i < menu.Count(); ++i) {
+            uint8_t checked = 0;
+            if (menu.ScrollingMenu().AccessChecked(0, int32_t(i) + 1, checked) && checked != 0)
+                gCheckedFrame = menu.Entries()[i].m_text;
+        }
+    }
+    position = gFrameChoice;
+    return position > 0;
+}
+
 class EditObjAttrsTest : public EditorOnDocumentTest<CEditObjAttrs> {
 protected:
     EditObjAttrsTest()
@@ -56,6 +85,24 @@ protected:
     {
         EditorOnDocumentTest::SetUp();
         dialog->SetDocWindow(window.get());
+        CEditObjAttrs::SetMenuTracker(&ChooseItem);
+    }
+    void TearDown() override
+    {
+        CEditObjAttrs::SetMenuTracker(nullptr);
+        EditorOnDocumentTest::TearDown();
+    }
+    // A press on the frame text, answered with that item of the frame menu.
+    void ChooseFrameItem(int32_t item)
+    {
+        gFrameChoice = item;
+        Press("hierarchy text");
+        gFrameChoice = 0;
+    }
+    std::string FrameText() const
+    {
+        auto* text = static_cast<CTxElement*>(FindChildElement(dialog->HoElement(), "hierarchy text"));
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "-";
     }
     void Open()
     {
@@ -104,13 +151,24 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
     EXPECT_EQ(FindChildElement(root, "ok")->TButton(), &ImageButtonProc);
     EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
     for (const char* name :
-        {"tab 1", "neutral check", "positive check", "negative check", "intersect check", "hidden check",
-            "locked check", "show as box check", "show origin check", "transfer check", "constrain lock"}) {
+        {"tab 1", "neutral check", "positive check", "negative check", "intersect check"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &ClickProc) << name;
     }
-    for (const char* name : {"tab 2", "tab 3", "transfer negative", "hierarchy text"}) {
+    for (const char* name : {"hidden check", "locked check", "show as box check", "show origin check",
+             "transfer check", "constrain lock"}) {
+        CElement* element = FindChildElement(root, name);
+        ASSERT_NE(element, nullptr) << name;
+        EXPECT_EQ(element->TButton(), &T::CheckButtonProc) << name;
+    }
+    EXPECT_EQ(FindChildElement(root, "hierarchy text")->TButton(), &ClickProc);
+    // The other pages' controls lie in their containers.
+    for (const auto& row : {std::pair("tab 2 container", "web link name"),
+             std::pair("tab 2 container", "link pos back"), std::pair("tab 2 container", "link orient neg z"),
+             std::pair("tab 3 container", "anim check circular")})
+        EXPECT_NE(FindChildElement(FindChildElement(root, row.first), row.second), nullptr) << row.second;
+    for (const char* name : {"tab 2", "tab 3", "transfer negative"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), nullptr) << name;
@@ -123,23 +181,30 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
         EXPECT_EQ(dialog->Edit(i)->m_flags, i == T::kObjectName ? 0u : uint32_t(CTextEdit::kNumeric));
     }
     EXPECT_EQ(dialog->Edit(T::kObjectName)->m_maxLength, T::kNameLength + 1);
-    // The three popup menus of the file.
-    for (const int32_t number : {1200, 1201, 333}) {
+    // The three popup menus of the file: parent and track object, and the frame menu.
+    for (const auto& row : {std::pair(1200, 3u), std::pair(1201, 3u), std::pair(333, 5u)}) {
         CMenu* menu = nullptr;
-        EXPECT_EQ(CMenu::CreateMenuFromRes(file, number, menu, 0), 0) << number;
-        EXPECT_NE(menu, nullptr) << number;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(file, row.first, menu, 0), 0) << row.first;
+        ASSERT_NE(menu, nullptr) << row.first;
+        EXPECT_EQ(menu->Count(), row.second) << row.first;
         delete menu;
     }
 }
 
-TEST_F(EditObjAttrsTest, AFieldMissingFromTheFileFailsTheSetUp)
+TEST_F(EditObjAttrsTest, AnElementMissingFromTheFileFailsTheSetUp)
 {
-    CDamagedInterfaceFile files;
-    const std::unique_ptr<CResourceEnv> damaged = files.Build("editobjattrs", "\"size z\"", "\"size q\"");
-    ASSERT_NE(damaged, nullptr);
-    CEditObjAttrs broken(&cf, damaged.get());
-    EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
-    EXPECT_FALSE(broken.IsSetUp());
+    // A field of page 1, a control of the linking page and one of the animation page renamed.
+    for (const auto& row :
+        {std::pair("\"size z\"", "\"size q\""), std::pair("\"web link name\"", "\"web link\""),
+            std::pair("\"anim check circular\"", "\"anim check round\"")}) {
+        SCOPED_TRACE(row.first);
+        CDamagedInterfaceFile files;
+        const std::unique_ptr<CResourceEnv> damaged = files.Build("editobjattrs", row.first, row.second);
+        ASSERT_NE(damaged, nullptr);
+        CEditObjAttrs broken(&cf, damaged.get());
+        EXPECT_EQ(broken.EnsureSetUp(), kErrNotFound);
+        EXPECT_FALSE(broken.IsSetUp());
+    }
 }
 
 TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
@@ -184,6 +249,17 @@ TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
     EXPECT_TRUE(dialog->Check(T::kTransferCheck)->Visible());
     Press("neutral check");
     EXPECT_FALSE(dialog->Check(T::kTransferCheck)->Visible());
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    // A hidden state that cannot be changed shows dim in place of its check, once every object has it.
+    for (C3dObject* fixed : {a, b}) {
+        static_cast<void>(fixed->SetFlags2(T::kHiddenFixedBit, true));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        EXPECT_EQ(dialog->HiddenGrayed()->Visible(), fixed == b);
+        EXPECT_EQ(dialog->Check(T::kHiddenCheck)->Visible(), fixed == a);
+        EXPECT_FALSE(FindChildElement(dialog->HoElement(), "show origin grayed")->Visible());
+        static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    }
 }
 
 TEST_F(EditObjAttrsTest, OkKeepsEachMixedValueAndWritesWhatWasSet)
@@ -540,6 +616,9 @@ TEST_F(EditObjAttrsTest, TheActionInsertsAfterItsObjectAndConvertsDisplayUnits)
     ASSERT_EQ(action->AddObject(a, record, nullptr, &index), 0);
     EXPECT_EQ(action->Count(), 5u);
     EXPECT_EQ(action->SetAfter(5, record), kErrNotFound);
+    // Each entry saved its object's key transforms.
+    EXPECT_NE(action->TransformsOf(c), nullptr);
+    EXPECT_EQ(action->TransformsOf(nullptr), nullptr);
     ASSERT_EQ(action->SetAfter(0, record), 0);
     // Undo writes the before-states: 10.24 display units are one scene unit, 90 degrees a quarter.
     ASSERT_EQ(action->Undo(), 0);
@@ -550,4 +629,219 @@ TEST_F(EditObjAttrsTest, TheActionInsertsAfterItsObjectAndConvertsDisplayUnits)
     action->SetUndone(true);
     EXPECT_EQ(action->Redo(), kErrNotFound);
     delete action;
+}
+
+TEST_F(EditObjAttrsTest, TheOwnFrameIsOfferedForOneObjectAndShowsItsShape)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(5, 0, 0), 1.0);
+    const C3dVector shape = Extent(a);
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(FrameText(), "Link frame");
+    ChooseFrameItem(T::kOwnFrameItem);
+    EXPECT_FALSE(gOwnFrameOffered);
+    EXPECT_EQ(gCheckedFrame, "Link frame");
+    EXPECT_EQ(dialog->Frame(), T::kLinkFrameItem);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    ASSERT_NO_FATAL_FAILURE(Select({a}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ChooseFrameItem(T::kOwnFrameItem);
+    EXPECT_TRUE(gOwnFrameOffered);
+    EXPECT_EQ(dialog->Frame(), T::kOwnFrameItem);
+    EXPECT_EQ(dialog->Flags() & (T::kOwnFrame | T::kLinkFrame), T::kOwnFrame);
+    EXPECT_EQ(FrameText(), "Own frame");
+    // No origin of its own and no lock in the own frame; the size is the shape's extent.
+    EXPECT_FALSE(dialog->OriginLock());
+    EXPECT_EQ(Shown(dialog->LockCheck()), 0);
+    Press("constrain lock");
+    EXPECT_FALSE(dialog->OriginLock());
+    EXPECT_EQ(Text(T::kOriginX), "0");
+    EXPECT_EQ(dialog->Edit(T::kOriginX)->m_enabled, 0);
+    EXPECT_NEAR(std::stod(Text(T::kSizeX)), shape.x * T::kDisplayUnits, 0.005);
+    // A size of 0 is written as the smallest factor of the shape.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeX, "0"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeY, "102.4"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_NEAR(Extent(a).x, T::kSmallestFactor, 1e-9);
+    EXPECT_NEAR(Extent(a).y, 10, 1e-6);
+    EXPECT_NEAR(Extent(a).z, shape.z, 1e-6);
+    ExpectNear(World(a), C3dVector(0, 0, 0));
+    // "ok" goes back to the link frame; undo and redo give the shape back and take it again.
+    EXPECT_EQ(dialog->Frame(), T::kLinkFrameItem);
+    EXPECT_EQ(FrameText(), "Link frame");
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ExpectNear(Extent(a), shape);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_NEAR(Extent(a).x, T::kSmallestFactor, 1e-9);
+    ExpectNear(World(a), C3dVector(0, 0, 0));
+}
+
+TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKept)
+{
+    C3dObject* ball = AddSphere(C3dVector(1, 0, 0), 1.0);
+    ball->SetRotation(C3dVector(0, double(CMath::pir_) / 6, 0));
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    const C3dVector shape = Extent(ball);
+
+    // An origin offset typed in the own frame is written when the link frame is chosen again; a
+    // press in the document window takes it back.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ChooseFrameItem(T::kOwnFrameItem);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "10.24"));
+    ChooseFrameItem(T::kLinkFrameItem);
+    EXPECT_NE(dialog->Flags() & T::kLiveChanges, 0u);
+    EXPECT_GT(std::fabs(World(ball).x - 1), 0.1);
+    CPlatformData press;
+    EXPECT_EQ(window->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    ExpectNear(World(ball), C3dVector(1, 0, 0));
+    ExpectNear(Extent(ball), shape);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+
+    // Applying the placement turns the rotation into the shape at once; "cancel" turns it back.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ChooseFrameItem(T::kApplyItem);
+    EXPECT_EQ(dialog->Flags() & T::kPlacementApplied, T::kPlacementApplied);
+    EXPECT_NEAR(Angles(ball).y, 0, 1e-9);
+    EXPECT_EQ(Text(T::kRotateY), "0");
+    ExpectNear(World(ball), C3dVector(1, 0, 0));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_NEAR(Angles(ball).y, double(CMath::pir_) / 6, 1e-6);
+    ExpectNear(Extent(ball), shape);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+
+    // Kept with "ok", it is one undo step.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ChooseFrameItem(T::kApplyItem);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_NEAR(Angles(ball).y, 0, 1e-9);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_NEAR(Angles(ball).y, double(CMath::pir_) / 6, 1e-6);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_NEAR(Angles(ball).y, 0, 1e-6);
+    ExpectNear(World(ball), C3dVector(1, 0, 0));
+}
+
+TEST_F(EditObjAttrsTest, APressDragFromTheChicletLocksEveryObjectAndIsOneUndoStep)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    px::HeadlessSetCursor(300, 200);
+    dialog->MoveNearPointer();
+    // The dialog's corner lies at the pointer plus the offset.
+    EXPECT_EQ(dialog->Destination().TopLeft(),
+        C2iVector(300 + CEditorFrame::kPointerOffsetX, 200 + CEditorFrame::kPointerOffsetY));
+    CElement* locked = dialog->Check(T::kLockedCheck);
+    const CiRect r = locked->LocalToPelixDesktop(locked->LocalLocation());
+    bool shownWhileHeld = false;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(300, 200)
+            .Hold(4)
+            .Move(r.left + 4, r.top + 4)
+            .Hold(2)
+            .Run([&] { shownWhileHeld = dialog->Visible() && Shown(dialog->Check(T::kLockedCheck)) == 1; })
+            .Move(r.left + 8, r.top + 6)
+            .Hold(2)
+            .Move(290, 190)
+            .Hold(2)
+            .Release()
+            .Hold(2)
+            .Begin();
+        const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", 1);
+        EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    }
+    EXPECT_TRUE(shownWhileHeld);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(cf.ModalityLevel(), 0);
+    EXPECT_EQ(dialog->PendingAction(), nullptr);
+    // Entered twice, the check took effect once.
+    EXPECT_NE(a->Flags() & C3dObject::kLocked, 0u);
+    EXPECT_NE(b->Flags() & C3dObject::kLocked, 0u);
+    ASSERT_NE(Doc().UndoRing().TopAction(), top);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(a->Flags() & C3dObject::kLocked, 0u);
+    EXPECT_EQ(b->Flags() & C3dObject::kLocked, 0u);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+}
+
+TEST_F(EditObjAttrsTest, ACheckTakesAPressReleasedOverItAndShowsItsNewLookWhileHeld)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CImElement* box = dialog->Check(T::kBoxCheck);
+    const CiRect r = box->LocalToPelixDesktop(box->LocalLocation());
+    const struct {
+        int32_t releaseX;
+        int32_t after;
+    } rows[] = {{r.left + 10, 1}, {r.right + 40, 1}, {r.left + 10, 0}};
+    for (const auto& row : rows) {
+        bool toggledWhileHeld = false;
+        const int32_t before = Shown(box);
+        {
+            sdltest::CScriptedInput script;
+            script.Press(r.left + 4, r.top + 4)
+                .Hold(2)
+                .Run([&] { toggledWhileHeld = Shown(box) != before; })
+                .Move(row.releaseX, r.top + 4)
+                .Hold(2)
+                .Release()
+                .Hold(1)
+                .Begin();
+            Press("show as box check");
+        }
+        EXPECT_TRUE(toggledWhileHeld);
+        EXPECT_EQ(Shown(box), row.after) << row.releaseX;
+    }
+    // Disabled in the own frame, the origin lock takes no press.
+    gFrameChoice = T::kOwnFrameItem;
+    Press("hierarchy text");
+    gFrameChoice = 0;
+    Press("constrain lock");
+    EXPECT_EQ(Shown(dialog->LockCheck()), 0);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(ball->Flags() & T::kShownAsBox, 0u);
+}
+
+TEST_F(EditObjAttrsTest, TheLinkingAndAnimationValuesAreGatheredMergedAndKept)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
+    // Both aim along z, b away from it; a shows its path always and its tangents.
+    static_cast<void>(b->SetFlags(C3dObject::kAimAway, true));
+    static_cast<void>(a->SetFlags(C3dObject::kShowPathAlways | 0x200, true));
+    const uint32_t flagsA = a->Flags();
+    const uint32_t flagsB = b->Flags();
+    T::SAttributes one;
+    dialog->ReadAttributes(one, a);
+    EXPECT_EQ(one.m_AimDir, 2);
+    EXPECT_FALSE(one.m_AimNegative);
+    EXPECT_EQ(one.m_Trajectory, 2);
+    EXPECT_EQ(one.m_Alignment, 0);
+    EXPECT_EQ(one.m_Switches[T::kShowTangents], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kShowHandles], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kPropOffset], T::kOn);
+    EXPECT_EQ(one.m_Switches[T::kFollowPath], T::kOff);
+
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dialog->Attributes().m_AimDir, -1);
+    EXPECT_EQ(dialog->Attributes().m_Trajectory, -1);
+    EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowTangents], T::kMixed);
+    EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowRibbon], T::kOff);
+    Press("locked check");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    // Each keeps its own aim and path display; only the lock was set (besides selection and boxes).
+    const uint32_t kept = ~(
+        C3dObject::kLocked | C3dObject::kSelected | C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale);
+    EXPECT_EQ(a->Flags() & kept, flagsA & kept);
+    EXPECT_EQ(b->Flags() & kept, flagsB & kept);
+    EXPECT_NE(a->Flags() & C3dObject::kLocked, 0u);
 }
