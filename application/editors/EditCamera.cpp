@@ -1,7 +1,8 @@
 #include "application/editors/EditCamera.h"
 
-#include "application/dialogs/DialogSupport.h"
+#include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/location/z3dLocationTimeline.h"
+#include "application/dialogs/DialogSupport.h"
 #include "application/editing/CameraAction.h"
 #include "application/math/34Matrix.h"
 #include "application/math/3dQuaternion.h"
@@ -36,9 +37,9 @@
 namespace {
 
 // The 13 fields of page 1, then the path field of page 2.
-constexpr const char* kFieldNames[CEditCamera::kFieldCount + 1] = {"origin x", "origin y", "origin z", "offset x",
-    "offset y", "offset z", "rotate x", "rotate y", "rotate z", "field of view", "pan v", "pan h", "scale",
-    "link text pos on path"};
+constexpr const char* kFieldNames[CEditCamera::kFieldCount + 1]
+    = {"origin x", "origin y", "origin z", "offset x", "offset y", "offset z", "rotate x", "rotate y",
+        "rotate z", "field of view", "pan v", "pan h", "scale", "link text pos on path"};
 constexpr const char* kModeNames[CEditCamera::kModeCount]
     = {"trackball check", "center check", "tripod check", "free check"};
 constexpr const char* kCheckNames[CEditCamera::kCheckCount]
@@ -164,12 +165,14 @@ int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kTabCount; ++i) {
         if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
-        if (const int32_t r = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
+        if (const int32_t r
+            = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
             r != kErrNone)
             return r;
     }
     for (uint32_t i = 0; i < kCheckCount; ++i)
-        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], CameraCheckProc, m_checks[i]); r != kErrNone)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], CameraCheckProc, m_checks[i]);
+            r != kErrNone)
             return r;
     if (const int32_t r = FindAndBindAs(*this, kLockName, CameraCheckProc, m_lockElement); r != kErrNone)
         return r;
@@ -231,8 +234,7 @@ int32_t CEditCamera::ShowTab(int32_t tab)
     if (tab == 1) {
         WriteFields(kOriginX, kScale);
         FocusTextField(m_originX);
-    }
-    else if (pathShown)
+    } else if (pathShown)
         FocusTextField(m_pathField);
     else
         DeactivateTextFields();
@@ -268,7 +270,8 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
             return TrackPressAndHold();
         return kErrNotHandled;
     }
-    const bool closing = Visible() && message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)
+    const bool closing = Visible() && message.m_kind == CUIMessage::kCommand
+        && SameText(message.m_group, kTree)
         && (SameText(message.m_name, kOk) || SameText(message.m_name, kCancel));
     const int32_t r = CEditorFrame::HandleUIMessage(message);
     if (closing)
@@ -399,7 +402,8 @@ void CEditCamera::RefreshControls(bool refill)
     if (refill)
         WriteFields(kOriginX, kScale);
     EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !m_record.constrained);
-    EnableFields(kRotateX, kRotateZ, m_sceneCamera ? m_record.track == nullptr : !m_camera || !m_camera->TrackObject());
+    EnableFields(kRotateX, kRotateZ,
+        m_sceneCamera ? m_record.track == nullptr : !m_camera || !m_camera->TrackObject());
     ShowVeil(m_modesGrayed, !m_director);
     ShowVeil(m_disabled, !m_sceneCamera);
     for (uint32_t i = 1; i < kTabCount; ++i)
@@ -637,13 +641,15 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
         return r;
     ApplyLinks(camera);
     WriteCamera(camera);
+    const z3dCTimelineBase* location = camera.Timelines().TimelineAt(C3dObject::kTrackLocation);
+    const int32_t cycle = location ? location->CycleMode() : z3dCTimelineBase::kCycleNone;
     if (m_keyTransforms.Count() > 0) {
         const int32_t r = camera.RestoreKeyTransforms(m_keyTransforms);
         m_keyTransforms.RemoveAll();
         if (r != kErrNone)
             return r;
     }
-    ApplyCycleMode(camera);
+    ApplyCycleMode(camera, cycle);
 
     if (!autoKey)
         return kErrNone;
@@ -709,7 +715,8 @@ void CEditCamera::WriteCamera(C3dCamera& camera)
     if ((flags & C3dObject::kTurnWithPath) != 0)
         placement.UpdateOffsetComps();
     auto* path = dynamic_cast<C3dPath*>(camera.Parent());
-    auto* location = dynamic_cast<z3dLocationTimeline*>(camera.Timelines().TimelineAt(C3dObject::kTrackLocation));
+    auto* location
+        = dynamic_cast<z3dLocationTimeline*>(camera.Timelines().TimelineAt(C3dObject::kTrackLocation));
     if ((flags & C3dObject::kFollowPath) != 0 && path) {
         // A camera on its path faces along it.
         m_changeBits &= ~kChangedAngles;

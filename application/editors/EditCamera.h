@@ -60,7 +60,12 @@ public:
     // never, for a camera).
     enum EProp : uint32_t { kPropOffset, kPropRotation, kPropSize, kPropDistance, kPropCount };
     // Page 3's radio rows and checks. -1 in a row: nothing chosen, the camera keeps its own.
-    enum ETrajectory : int32_t { kTrajectoryHidden, kTrajectorySelected, kTrajectoryAlways, kTrajectoryCount };
+    enum ETrajectory : int32_t {
+        kTrajectoryHidden,
+        kTrajectorySelected,
+        kTrajectoryAlways,
+        kTrajectoryCount
+    };
     enum EAlignment : int32_t { kAlignNone, kAlignToPath, kAlignWithTwist, kAutoBank, kAlignmentCount };
     enum ECycle : int32_t { kCycleOnce, kCycleRepeat, kCyclePendulum, kCycleCircular, kCycleCount };
     enum EAnimCheck : uint32_t { kShowHandles, kShowTangents, kShowAsRibbon, kCameraUp, kAnimCheckCount };
@@ -194,7 +199,8 @@ public:
     uint32_t KeyTransformCount() const { return m_keyTransforms.Count(); }
     // The button procedure of every check box: the toggled look at once, followed while the button
     // is held; released inside, the dialog hears the press. The lock only while it can change.
-    static int32_t CameraCheckProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t CameraCheckProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     C3dCamera* Camera() const { return m_camera; }
     const char* CameraName() const { return m_name; }
 
@@ -224,7 +230,6 @@ private:
         uint8_t anim[kAnimCheckCount] = {};
     };
 
-
     // Origin, position, angles, lens and the four origin memories from the camera; 9 when the
     // object table cannot be held.
     int32_t ReadCamera(C3dCamera& camera);
@@ -240,8 +245,9 @@ private:
     // 2 and 3 that differ from the snapshot.
     int32_t ApplyParent(C3dCamera& camera);
     void ApplyLinks(C3dCamera& camera);
-    // The location track's cycle mode; after the keys' transforms are back, which rebuild the track.
-    void ApplyCycleMode(C3dCamera& camera);
+    // The location track's cycle mode, the one chosen or else the one kept from before the keys'
+    // transforms came back (which rebuild the track).
+    void ApplyCycleMode(C3dCamera& camera, int32_t kept);
     // The camera's own link switches back as the snapshot held them, size never followed.
     void RestoreLinkSwitches(C3dCamera& camera) const;
     // The object table held and its objects that may be offered; 9 when it cannot be held.

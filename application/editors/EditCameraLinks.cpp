@@ -36,19 +36,19 @@
 
 namespace {
 
-constexpr const char* kPropNames[CEditCamera::kPropCount]
-    = {"link check prop offset", "link check prop rotation", "link check prop size", "link check prop distance"};
+constexpr const char* kPropNames[CEditCamera::kPropCount] = {
+    "link check prop offset", "link check prop rotation", "link check prop size", "link check prop distance"};
 // The first-word switch that, set, stops the camera following that part of the parent's placement.
 constexpr uint32_t kPropFlags[CEditCamera::kPropCount]
     = {C3dObject::kLinkUnlinked, C3dObject::kLinkNoRotation, 0, C3dObject::kLinkTranslateOnly};
 constexpr const char* kTrajectoryNames[CEditCamera::kTrajectoryCount]
     = {"anim check traj hide", "anim check traj show select", "anim check traj show always"};
-constexpr const char* kAlignmentNames[CEditCamera::kAlignmentCount]
-    = {"anim check align to none", "anim check align to traj", "anim check align with twist", "anim check auto bank"};
+constexpr const char* kAlignmentNames[CEditCamera::kAlignmentCount] = {"anim check align to none",
+    "anim check align to traj", "anim check align with twist", "anim check auto bank"};
 constexpr const char* kCycleNames[CEditCamera::kCycleCount]
     = {"anim check one", "anim check repeat", "anim check pendulum", "anim check circular"};
-constexpr const char* kAnimCheckNames[CEditCamera::kAnimCheckCount]
-    = {"anim check show handles", "anim check show tangents", "anim check show as ribbon", "anim check camera up"};
+constexpr const char* kAnimCheckNames[CEditCamera::kAnimCheckCount] = {"anim check show handles",
+    "anim check show tangents", "anim check show as ribbon", "anim check camera up"};
 constexpr const char* kParentText = "link text parent";
 constexpr const char* kTrackText = "link text track";
 constexpr const char* kConstrainName = "link check constrain";
@@ -142,9 +142,11 @@ int32_t CEditCamera::SetUpLinkElements()
     const struct {
         const char* name;
         CElement*& out;
-    } panels[] = {{"link parent back", m_parentBack}, {"link path back", m_pathBack}, {"link pos back", m_posBack}};
+    } panels[]
+        = {{"link parent back", m_parentBack}, {"link path back", m_pathBack}, {"link pos back", m_posBack}};
     for (const auto& panel : panels)
-        if (const int32_t r = FindAndBindElement(panel.name, panel.out, nullptr, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(panel.name, panel.out, nullptr, nullptr, nullptr);
+            r != kErrNone)
             return r;
     if (const int32_t r = FindAndBindAs(*this, kParentText, ClickProc, m_parentText); r != kErrNone)
         return r;
@@ -163,7 +165,8 @@ int32_t CEditCamera::SetUpLinkElements()
         uint32_t count;
         CElement::FButton proc;
     } rows[] = {{kTrajectoryNames, m_trajectories, kTrajectoryCount, ClickProc},
-        {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc}, {kCycleNames, m_cycles, kCycleCount, ClickProc},
+        {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc},
+        {kCycleNames, m_cycles, kCycleCount, ClickProc},
         {kAnimCheckNames, m_animChecks, kAnimCheckCount, CameraCheckProc}};
     for (const auto& row : rows)
         for (uint32_t i = 0; i < row.count; ++i)
@@ -202,8 +205,8 @@ void CEditCamera::ReadLinks(C3dCamera& camera)
     r.track = camera.TrackObject();
     r.trackValid = 1;
     r.trajectory = (flags & C3dObject::kShowPathAlways) != 0 ? kTrajectoryAlways
-        : (flags & C3dObject::kShowPathSelected) != 0    ? kTrajectorySelected
-                                                         : kTrajectoryHidden;
+        : (flags & C3dObject::kShowPathSelected) != 0        ? kTrajectorySelected
+                                                             : kTrajectoryHidden;
     r.alignment = (flags & C3dObject::kTurnWithPath) != 0 ? kAlignToPath : kAlignNone;
     if (const z3dCTimelineBase* location = camera.Timelines().TimelineAt(C3dObject::kTrackLocation)) {
         r.cycle = kCycleOnce;
@@ -290,14 +293,14 @@ void CEditCamera::ApplyLinks(C3dCamera& camera)
     }
 }
 
-void CEditCamera::ApplyCycleMode(C3dCamera& camera)
+void CEditCamera::ApplyCycleMode(C3dCamera& camera, int32_t kept)
 {
-    if (m_record.cycle == m_snapshot.cycle || m_record.cycle < 0)
-        return;
+    const bool chosen = m_record.cycle != m_snapshot.cycle && m_record.cycle >= 0;
+    const int32_t mode = chosen ? kTimelineCycles[m_record.cycle] : kept;
     if (z3dCTimelineBase* location = camera.Timelines().TimelineAt(C3dObject::kTrackLocation))
-        if (location->KeyCount() > 1)
-            static_cast<void>(location->SetCycleMode(
-                kTimelineCycles[m_record.cycle], m_docWindow->Document().Clock().Duration(), kLoopGap));
+        if (location->KeyCount() > 1 && location->CycleMode() != mode)
+            static_cast<void>(
+                location->SetCycleMode(mode, m_docWindow->Document().Clock().Duration(), kLoopGap));
 }
 
 void CEditCamera::RestoreLinkSwitches(C3dCamera& camera) const
@@ -394,7 +397,8 @@ int32_t CEditCamera::BuildHierarchyMenu()
             return kErrMemory;
         for (C3dObject* o = m_record.parent; o; o = o->Parent()) {
             const uint32_t command = uint32_t(m_menuObjects[kFrameIndex].size());
-            if (!m_menus[kFrameIndex]->AppendItem(CMenuItem(o->Name() ? o->Name() : "", command, kObjectItemFlags, 0)))
+            if (!m_menus[kFrameIndex]->AppendItem(
+                    CMenuItem(o->Name() ? o->Name() : "", command, kObjectItemFlags, 0)))
                 return kErrMemory;
             m_menuObjects[kFrameIndex].push_back(o);
         }
@@ -406,7 +410,9 @@ int32_t CEditCamera::BuildHierarchyMenu()
 void CEditCamera::FixedItemText(int32_t number, int32_t position, char* out) const
 {
     out[0] = 0;
-    const uint32_t index = number == kParentMenu ? kParentIndex : number == kTrackMenu ? kTrackIndex : kFrameIndex;
+    const uint32_t index = number == kParentMenu ? kParentIndex
+        : number == kTrackMenu                   ? kTrackIndex
+                                                 : kFrameIndex;
     CMenu* built = m_menus[index].get();
     std::unique_ptr<CMenu> made;
     if (!built) {
@@ -581,7 +587,8 @@ void CEditCamera::ShowPlacementInFrame()
         QuaternionToEuler(own.rotation, angles);
         const double toDegrees = 180 / double(CMath::pir_);
         const double values[6] = {own.location.position.x * kToDisplay, own.location.position.y * kToDisplay,
-            own.location.position.z * kToDisplay, angles.x * toDegrees, angles.y * toDegrees, angles.z * toDegrees};
+            own.location.position.z * kToDisplay, angles.x * toDegrees, angles.y * toDegrees,
+            angles.z * toDegrees};
         std::copy(values, values + 6, shown);
     }
     for (uint32_t i = 0; i < 6; ++i)
@@ -668,7 +675,8 @@ int32_t CEditCamera::PlaceOnPath()
     C3dLocation at;
     if (path->PositionAt(parameter, at, &path->Placement().WorldMatrix()) != kErrNone)
         return kErrNone;
-    const double point[3] = {at.position.x * kToDisplay, at.position.y * kToDisplay, at.position.z * kToDisplay};
+    const double point[3]
+        = {at.position.x * kToDisplay, at.position.y * kToDisplay, at.position.z * kToDisplay};
     for (uint32_t i = 0; i < 3; ++i) {
         const double moved = point[i] - m_record.values[kOriginX + i];
         m_record.values[kOriginX + i] = point[i];

@@ -10,12 +10,12 @@
 #include "application/dialogs/DialogSupport.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/TableObjects.h"
+#include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
-#include "application/ui/Menu.h"
-#include "application/scene/geometry/3dBox.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "framework/elements/HoElement.h"
@@ -247,8 +247,8 @@ TEST_F(EditCameraTest, TheSetUpBindsTheControlsAndTheThirteenFieldsOnce)
     for (uint32_t check = 0; check < T::kCheckCount; ++check)
         EXPECT_EQ(FindChildElement(root, T::CheckName(check))->TButton(), &T::CameraCheckProc) << check;
     EXPECT_EQ(FindChildElement(root, "constrain lock")->TButton(), &T::CameraCheckProc);
-    for (const char* name : {"object name", "disabled", "flags grayed 1", "tab 1 container", "tab 2 container",
-             "tab 3 container", "link parent back", "link path back", "link pos back"})
+    for (const char* name : {"object name", "disabled", "flags grayed 1", "tab 1 container",
+             "tab 2 container", "tab 3 container", "link parent back", "link path back", "link pos back"})
         EXPECT_NE(FindChildElement(root, name), nullptr) << name;
     // The presses that open menus, choose a page, a row's value or drag the position.
     std::vector<const char*> clicked = {"tab 1", "tab 2", "tab 3", "hierarchy text", "link text parent",
@@ -978,7 +978,8 @@ TEST_F(EditCameraTest, AnOpeningWhileTheButtonIsHeldWorksAsAPopup)
         const bool before = (Scene()->Flags() & C3dObject::kLocked) != 0;
         {
             sdltest::CScriptedInput script;
-            script.Press(40, 40).Hold(2);
+            // Long enough for the opening's wait to end before the pointer moves.
+            script.Press(40, 40).Hold(400);
             for (int32_t i = 0; i < entries; ++i)
                 script.Move(over.x, over.y).Hold(2).Move(away.x, away.y).Hold(2);
             script.Release().Begin();
