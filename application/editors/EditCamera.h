@@ -257,6 +257,9 @@ private:
     std::unique_ptr<CMenu> MakeMenu(int32_t number) const;
     // Item text of a fixed item of a menu not yet built.
     void FixedItemText(int32_t number, int32_t position, char* out) const;
+    // The object's name, the menu's "none" text without one, nothing while the choice is mixed.
+    void ShowObjectName(
+        CTxElement* element, char* text, const C3dObject* object, uint8_t valid, int32_t menu, bool redraw);
     void ShowParentName(bool redraw);
     void ShowTrackName(bool redraw);
     void ShowHierarchyName(bool redraw);

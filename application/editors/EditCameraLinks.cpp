@@ -89,6 +89,12 @@ int32_t TrackWithMenu(CMenu& menu, const C2iVector& at, intptr_t window)
 }
 
 CEditCamera::FMenuTracker gTracker = &TrackWithMenu;
+
+// The name of a radio row's choice; none for -1, nothing chosen.
+template<size_t N> const char* RowNameAt(const char* const (&names)[N], int32_t value)
+{
+    return value >= 0 ? NameAt(names, uint32_t(value)) : nullptr;
+}
 CEditCamera* gEditor = nullptr;
 
 bool IsSunLight(const C3dObject& object)
@@ -113,17 +119,17 @@ const char* CEditCamera::PropName(uint32_t prop)
 
 const char* CEditCamera::TrajectoryName(int32_t value)
 {
-    return value >= 0 ? NameAt(kTrajectoryNames, uint32_t(value)) : nullptr;
+    return RowNameAt(kTrajectoryNames, value);
 }
 
 const char* CEditCamera::AlignmentName(int32_t value)
 {
-    return value >= 0 ? NameAt(kAlignmentNames, uint32_t(value)) : nullptr;
+    return RowNameAt(kAlignmentNames, value);
 }
 
 const char* CEditCamera::CycleName(int32_t value)
 {
-    return value >= 0 ? NameAt(kCycleNames, uint32_t(value)) : nullptr;
+    return RowNameAt(kCycleNames, value);
 }
 
 const char* CEditCamera::AnimCheckName(uint32_t check)
@@ -529,34 +535,29 @@ void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
 
 // ---- Texts ----
 
-void CEditCamera::ShowParentName(bool redraw)
+void CEditCamera::ShowObjectName(
+    CTxElement* element, char* text, const C3dObject* object, uint8_t valid, int32_t menu, bool redraw)
 {
     // The element shows the text where it lies: the dialog keeps it.
-    char* text = m_parentName;
     text[0] = 0;
-    if (m_record.parentValid) {
-        if (m_record.parent)
-            std::snprintf(text, kNameTextBytes, "%s", m_record.parent->Name() ? m_record.parent->Name() : "");
+    if (valid) {
+        if (object)
+            std::snprintf(text, kNameTextBytes, "%s", object->Name() ? object->Name() : "");
         else
-            FixedItemText(kParentMenu, kNoneItem, text);
+            FixedItemText(menu, kNoneItem, text);
     }
-    static_cast<void>(SetElementText(m_parentText, text, 0, -1));
-    static_cast<void>(PlaceElementText(m_parentText, kPlaceLeft, kPlaceCentred, redraw));
+    static_cast<void>(SetElementText(element, text, 0, -1));
+    static_cast<void>(PlaceElementText(element, kPlaceLeft, kPlaceCentred, redraw));
+}
+
+void CEditCamera::ShowParentName(bool redraw)
+{
+    ShowObjectName(m_parentText, m_parentName, m_record.parent, m_record.parentValid, kParentMenu, redraw);
 }
 
 void CEditCamera::ShowTrackName(bool redraw)
 {
-    // The element shows the text where it lies: the dialog keeps it.
-    char* text = m_trackName;
-    text[0] = 0;
-    if (m_record.trackValid) {
-        if (m_record.track)
-            std::snprintf(text, kNameTextBytes, "%s", m_record.track->Name() ? m_record.track->Name() : "");
-        else
-            FixedItemText(kTrackMenu, kNoneItem, text);
-    }
-    static_cast<void>(SetElementText(m_trackText, text, 0, -1));
-    static_cast<void>(PlaceElementText(m_trackText, kPlaceLeft, kPlaceCentred, redraw));
+    ShowObjectName(m_trackText, m_trackName, m_record.track, m_record.trackValid, kTrackMenu, redraw);
 }
 
 void CEditCamera::ShowHierarchyName(bool redraw)

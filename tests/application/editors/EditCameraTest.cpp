@@ -113,26 +113,9 @@ protected:
         gAnswer.choose = position;
         ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kErrNotHandled);
     }
-    // A path of count points one scene unit apart along x, open or closed, named.
-    C3dPath* AddPath(uint32_t count, bool closed, const char* name)
-    {
-        auto* path = static_cast<C3dPath*>(C3dPath::Create());
-        EXPECT_EQ(Doc().ObjectSystem()->Register(path), 0);
-        path->SetDefaults();
-        for (uint32_t i = 0; i < count; ++i)
-            EXPECT_EQ(path->AppendVertex(C3dLocation(C3dVector(double(i), 0, 0))), 0);
-        path->Curve().SetFlags(closed ? path->Curve().Flags() | CPathCurve::kClosed
-                                      : path->Curve().Flags() & ~CPathCurve::kClosed);
-        path->SetName(name);
-        EXPECT_EQ(window->RebuildDocumentTables(true), 0);
-        return path;
-    }
-    // The scene camera following the path at a parameter.
     void PutOnPath(C3dPath* path, float parameter)
     {
-        ASSERT_EQ(Scene()->LinkTo(path, false, true), 0);
-        Scene()->SetFlags(C3dObject::kFollowPath, true);
-        Scene()->SetPathParameter(parameter);
+        ASSERT_NO_FATAL_FAILURE(Follow(Scene(), path, parameter));
     }
     std::string PathShown() const { return TextOf(dialog->Edit(T::kPathField)); }
     bool ShownElement(const char* name) const
