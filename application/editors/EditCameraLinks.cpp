@@ -749,6 +749,7 @@ void CEditCamera::ShowLinkPanels()
     ShowVeil(m_parentBack, parent);
     ShowVeil(m_pathBack, parent && PathParent());
     ShowVeil(m_posBack, m_record.constrained != 0);
+    ShowVeil(m_pathField, m_record.constrained != 0);
     const bool pathShown = m_tab == 2 && m_record.constrained;
     static_cast<void>(pathShown ? m_TextEdits.ShowEdit(kPathField) : m_TextEdits.HideEdit(kPathField));
 }

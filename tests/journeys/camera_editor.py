@@ -23,7 +23,7 @@ EDITOR_CANCEL = (216, 339)
 TABS = [(62, 47), (168, 47), (274, 47)]
 TRAJECTORY_ALWAYS = (274, 99)
 # The parent text on page 2 and the origin field on page 1.
-PARENT_TEXT = (200, 82)
+PARENT_TEXT = (200, 76)
 ORIGIN_FIELD = (134, 130)
 # Tab presses from "origin x" to "field of view": the placement's eight other fields first.
 TABS_TO_FIELD_OF_VIEW = 9

@@ -830,6 +830,7 @@ TEST_F(EditCameraTest, ThePositionOnAPathShowsInPercentAndTypingAndDraggingMoveI
     C3dPath* closed = AddPath(5, true, "closed");
     ASSERT_NO_FATAL_FAILURE(PutOnPath(closed, 2));
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    CPlatform::Appl()->Dispatch();
     EXPECT_EQ(PathShown(), "40.0");
     const uint32_t quiet = px::BeepCount();
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathField, "150"));
