@@ -253,6 +253,10 @@ private:
     // The object table held and its objects that may be offered; 9 when it cannot be held.
     int32_t OfferedObjects(bool parents, std::vector<C3dObject*>& out) const;
     int32_t BuildObjectMenu(int32_t number, bool parents);
+    // The object menu of that index shown with the present choice checked: the chosen position, and
+    // the object of an object item (else null).
+    int32_t TrackObjectMenu(
+        uint32_t index, const C3dObject* current, uint8_t valid, const C2iVector& at, C3dObject*& chosen);
     // A menu of the dialog's file; null when it cannot be made.
     std::unique_ptr<CMenu> MakeMenu(int32_t number) const;
     // Item text of a fixed item of a menu not yet built.

@@ -432,27 +432,36 @@ void CEditCamera::FixedItemText(int32_t number, int32_t position, char* out) con
         std::snprintf(out, CMenuItem::kTextBytes, "%s", built->Entries()[position - 1].Text());
 }
 
-void CEditCamera::ChooseParent(const C2iVector& at)
+int32_t CEditCamera::TrackObjectMenu(
+    uint32_t index, const C3dObject* current, uint8_t valid, const C2iVector& at, C3dObject*& chosen)
 {
-    if (m_rebuild[kParentIndex] && BuildParentMenu() != kErrNone)
-        return;
-    CMenu* menu = m_menus[kParentIndex].get();
-    C3dCamera* camera = m_camera;
-    if (!menu || !camera)
-        return;
-    if (m_record.parentValid) {
-        if (m_record.parent && m_record.parent->Name())
-            static_cast<void>(menu->CheckItemNamed(m_record.parent->Name()));
+    chosen = nullptr;
+    CMenu* menu = m_menus[index].get();
+    if (!menu)
+        return 0;
+    if (valid) {
+        if (current && current->Name())
+            static_cast<void>(menu->CheckItemNamed(current->Name()));
         else
             static_cast<void>(menu->CheckItem(kNoneItem, true, nullptr, true));
     }
     const int32_t position = gTracker(*menu, at, DestWindow());
+    if (position >= kFirstObjectItem && uint32_t(position - kFirstObjectItem) < m_menuObjects[index].size())
+        chosen = m_menuObjects[index][uint32_t(position - kFirstObjectItem)];
+    return position;
+}
+
+void CEditCamera::ChooseParent(const C2iVector& at)
+{
+    C3dCamera* camera = m_camera;
+    if ((m_rebuild[kParentIndex] && BuildParentMenu() != kErrNone) || !camera)
+        return;
+    C3dObject* parent = nullptr;
+    const int32_t position = TrackObjectMenu(kParentIndex, m_record.parent, m_record.parentValid, at, parent);
     if (position == kNoneItem) {
         m_record.parent = nullptr;
         m_record.parentValid = 1;
-    } else if (position >= kFirstObjectItem
-        && uint32_t(position - kFirstObjectItem) < m_menuObjects[kParentIndex].size()) {
-        C3dObject* parent = m_menuObjects[kParentIndex][uint32_t(position - kFirstObjectItem)];
+    } else if (parent) {
         m_record.parent = parent;
         m_record.parentValid = 1;
         // The proposal is read off the camera's switches, which then go back as they were.
@@ -476,22 +485,10 @@ void CEditCamera::ChooseTrackObject(const C2iVector& at)
 {
     if (m_rebuild[kTrackIndex] && BuildTrackMenu() != kErrNone)
         return;
-    CMenu* menu = m_menus[kTrackIndex].get();
-    if (!menu)
-        return;
-    if (m_record.trackValid) {
-        if (m_record.track && m_record.track->Name())
-            static_cast<void>(menu->CheckItemNamed(m_record.track->Name()));
-        else
-            static_cast<void>(menu->CheckItem(kNoneItem, true, nullptr, true));
-    }
-    const int32_t position = gTracker(*menu, at, DestWindow());
-    if (position == kNoneItem) {
-        m_record.track = nullptr;
-        m_record.trackValid = 1;
-    } else if (position >= kFirstObjectItem
-        && uint32_t(position - kFirstObjectItem) < m_menuObjects[kTrackIndex].size()) {
-        m_record.track = m_menuObjects[kTrackIndex][uint32_t(position - kFirstObjectItem)];
+    C3dObject* track = nullptr;
+    const int32_t position = TrackObjectMenu(kTrackIndex, m_record.track, m_record.trackValid, at, track);
+    if (position == kNoneItem || track) {
+        m_record.track = track;
         m_record.trackValid = 1;
     }
     if (position != 0)
