@@ -1,5 +1,7 @@
 #include "application/editors/EditCamera.h"
 
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/location/z3dLocationTimeline.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/editing/CameraAction.h"
 #include "application/math/34Matrix.h"
@@ -12,6 +14,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -21,7 +24,9 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,17 +36,31 @@
 
 namespace {
 
-constexpr const char* kFieldNames[CEditCamera::kFieldCount] = {"origin x", "origin y", "origin z", "offset x",
-    "offset y", "offset z", "rotate x", "rotate y", "rotate z", "field of view", "pan v", "pan h", "scale"};
+// The 13 fields of page 1, then the path field of page 2.
+constexpr const char* kFieldNames[CEditCamera::kFieldCount + 1]
+    = {"origin x", "origin y", "origin z", "offset x", "offset y", "offset z", "rotate x", "rotate y",
+        "rotate z", "field of view", "pan v", "pan h", "scale", "link text pos on path"};
 constexpr const char* kModeNames[CEditCamera::kModeCount]
     = {"trackball check", "center check", "tripod check", "free check"};
 constexpr const char* kCheckNames[CEditCamera::kCheckCount]
-    = {"hidden check", "locked check", "show origin check"};
+    = {"hidden check", "locked check", "show as box check", "show origin check"};
+constexpr const char* kTabNames[CEditCamera::kTabCount] = {"tab 1", "tab 2", "tab 3"};
+constexpr const char* kContainerNames[CEditCamera::kTabCount]
+    = {"tab 1 container", "tab 2 container", "tab 3 container"};
+constexpr const char* kPathFieldName = kFieldNames[CEditCamera::kPathField];
 constexpr const char* kLockName = "constrain lock";
 constexpr const char* kObjectName = "object name";
 constexpr const char* kDisabledName = "disabled";
 constexpr const char* kModesGrayedName = "flags grayed 1";
 constexpr const char* kControlPalette = "control palette";
+constexpr const char* kHierarchyText = "hierarchy text";
+// The shown tab's button in its pressed look.
+constexpr uint32_t kTabShownImage = 1;
+// What "show as box" sets in the camera's first flag word: drawn as its box, not its wireframe.
+constexpr uint32_t kShowAsBoxFlag = C3dObject::kHideWireframe;
+// The pointer's wait before an opening by the pointer decides it is a press-and-hold.
+constexpr uint32_t kHoldWaitTicks = 10;
+constexpr uint32_t kKeyTransformGrowth = 32;
 
 struct SRange {
     double low;
@@ -117,9 +136,23 @@ const char* CEditCamera::CheckName(uint32_t check)
     return NameAt(kCheckNames, check);
 }
 
+const char* CEditCamera::TabName(int32_t tab)
+{
+    return tab >= 1 ? NameAt(kTabNames, uint32_t(tab - 1)) : nullptr;
+}
+
 CEditCamera::CEditCamera(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CEditorFrame(cmdFunction, resEnv, kTree)
+    , m_keyTransforms(CDynParms(0, kKeyTransformGrowth))
 {
+}
+
+CEditCamera::~CEditCamera() = default;
+
+CImElement* CEditCamera::Bind(const char* name, CElement::FButton button)
+{
+    CImElement* element = nullptr;
+    return FindAndBindAs(*this, name, button, element) == kErrNone ? element : nullptr;
 }
 
 int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
@@ -129,10 +162,22 @@ int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kModeCount; ++i)
         if (const int32_t r = FindAndBindAs(*this, kModeNames[i], ClickProc, m_modes[i]); r != kErrNone)
             return r;
-    for (uint32_t i = 0; i < kCheckCount; ++i)
-        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], ClickProc, m_checks[i]); r != kErrNone)
+    for (uint32_t i = 0; i < kTabCount; ++i) {
+        if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindAs(*this, kLockName, ClickProc, m_lockElement); r != kErrNone)
+        if (const int32_t r
+            = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    }
+    for (uint32_t i = 0; i < kCheckCount; ++i)
+        if (const int32_t r = FindAndBindAs(*this, kCheckNames[i], CameraCheckProc, m_checks[i]);
+            r != kErrNone)
+            return r;
+    if (const int32_t r = FindAndBindAs(*this, kLockName, CameraCheckProc, m_lockElement); r != kErrNone)
+        return r;
+    // The frame text answers a press with its own message, which opens the frame menu.
+    if (const int32_t r = FindAndBindAs(*this, kHierarchyText, ClickProc, m_hierarchyText); r != kErrNone)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kObjectName, nullptr, m_nameElement); r != kErrNone)
         return r;
@@ -145,7 +190,13 @@ int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = FindAndBindElement(kFieldNames[kOriginX], m_originX, nullptr, nullptr, nullptr);
         r != kErrNone)
         return r;
-    return SetUpTextFields(kFieldNames, kFieldCount);
+    if (const int32_t r = SetUpLinkElements(); r != kErrNone)
+        return r;
+    if (const int32_t r = SetUpTextFields(kFieldNames, kFieldCount + 1); r != kErrNone)
+        return r;
+    m_pathField = Fields().Field(kPathField);
+    static_cast<void>(m_TextEdits.HideEdit(kPathField));
+    return kErrNone;
 }
 
 int32_t CEditCamera::SetSource(bool sceneCamera)
@@ -157,6 +208,36 @@ int32_t CEditCamera::SetSource(bool sceneCamera)
 int32_t CEditCamera::Open()
 {
     EnterWithFocus(m_originX);
+    return ShowTab(m_tab);
+}
+
+int32_t CEditCamera::ShowTab(int32_t tab)
+{
+    if (tab < 1 || tab > kTabCount || (tab != 1 && !m_sceneCamera))
+        tab = 1;
+    if (tab == 2 && (m_changeBits & kChangedPathPending) != 0 && m_record.constrained && m_record.parent
+        && m_record.pathPositionChanged)
+        static_cast<void>(PlaceOnPath());
+    for (int32_t i = 0; i < kTabCount; ++i) {
+        if (m_containers[i])
+            static_cast<void>(i + 1 == tab ? m_containers[i]->Show(0) : m_containers[i]->Hide(0));
+        if (m_tabs[i])
+            static_cast<void>(m_tabs[i]->SetImage(i + 1 == tab ? kTabShownImage : 0, 0, 1, 1, 0));
+    }
+    for (uint32_t i = 0; i < kFieldCount; ++i)
+        static_cast<void>(tab == 1 ? m_TextEdits.ShowEdit(i) : m_TextEdits.HideEdit(i));
+    const bool pathShown = tab == 2 && m_record.constrained;
+    static_cast<void>(pathShown ? m_TextEdits.ShowEdit(kPathField) : m_TextEdits.HideEdit(kPathField));
+    m_tab = tab;
+    if (CHoElement* root = HoElement())
+        static_cast<void>(root->Invalidated(1));
+    if (tab == 1) {
+        WriteFields(kOriginX, kScale);
+        FocusTextField(m_originX);
+    } else if (pathShown)
+        FocusTextField(m_pathField);
+    else
+        DeactivateTextFields();
     return kErrNotHandled;
 }
 
@@ -176,10 +257,26 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
         if (!fromControlPalette)
             MoveNearPointer();
         EnterByMessage(0);
-        FocusTextField(ActiveField() ? ActiveField() : m_originX);
+        static_cast<void>(ShowTab(m_tab));
+        if (ActiveField())
+            FocusTextField(ActiveField());
+        if (fromControlPalette)
+            return kErrNotHandled;
+        CTimer timer;
+        timer.DelayTicks(kHoldWaitTicks);
+        C2iVector at;
+        CAppl* appl = CAppl::Appl();
+        if (appl && appl->TrackMouseDown(at))
+            return TrackPressAndHold();
         return kErrNotHandled;
     }
-    return CEditorFrame::HandleUIMessage(message);
+    const bool closing = Visible() && message.m_kind == CUIMessage::kCommand
+        && SameText(message.m_group, kTree)
+        && (SameText(message.m_name, kOk) || SameText(message.m_name, kCancel));
+    const int32_t r = CEditorFrame::HandleUIMessage(message);
+    if (closing)
+        ResetAfterClose();
+    return r;
 }
 
 int32_t CEditCamera::Fill()
@@ -197,6 +294,7 @@ int32_t CEditCamera::Fill()
         return kErrNotFound;
     m_sceneCamera = m_camera == scene;
     m_director = !m_sceneCamera && m_camera == document.StandardCamera(C3dDocument::kDirector);
+    m_record.constrained = 0;
     const int32_t read = ReadCamera(*m_camera);
 
     char special[256] = {};
@@ -213,6 +311,7 @@ int32_t CEditCamera::Fill()
     const uint32_t flags = m_camera->Flags();
     m_record.checks[kHiddenCheck] = m_camera->IsShown() ? 0 : 1;
     m_record.checks[kLockedCheck] = (flags & C3dObject::kLocked) != 0 ? 1 : 0;
+    m_record.checks[kShowAsBoxCheck] = (flags & kShowAsBoxFlag) != 0 ? 1 : 0;
     m_record.checks[kShowOriginCheck] = (flags & kShowOriginFlag) != 0 ? 1 : 0;
     m_record.mode = kFree;
     if (m_director)
@@ -226,8 +325,13 @@ int32_t CEditCamera::Fill()
     m_record.values[kOriginX] = origin.x;
     m_record.values[kOriginY] = origin.y;
     m_record.values[kOriginZ] = origin.z;
+    m_frameObject = nullptr;
+    m_frameChoice = kLinkFrame;
+    if (m_sceneCamera)
+        ReadLinks(*m_camera);
     m_snapshot = m_record;
     RefreshControls(true);
+    static_cast<void>(ShowTab(m_tab));
     return read;
 }
 
@@ -281,7 +385,12 @@ int32_t CEditCamera::ReadCamera(C3dCamera& camera)
     m_memories[kCenter] = CentreOr(selected, origin);
     m_memories[kTripod] = position;
     m_memories[kFree] = origin;
-    return result;
+    m_keyTransforms.RemoveAll();
+    if (result != kErrNone || !m_sceneCamera)
+        return result;
+    if (!m_keyTransforms.IsValid())
+        return kErrMemory;
+    return camera.KeyTransforms(m_keyTransforms);
 }
 
 void CEditCamera::RefreshControls(bool refill)
@@ -291,13 +400,21 @@ void CEditCamera::RefreshControls(bool refill)
     for (uint32_t i = 0; i < kCheckCount; ++i)
         ShowToggle(m_checks[i], m_record.checks[i] != 0);
     UpdateLock(true);
-    EnableFields(kOffsetX, kOffsetZ, !(m_sceneCamera && Constrained() && m_lock != 0));
+    EnableFields(kOffsetX, kOffsetZ, !(m_sceneCamera && m_record.constrained && m_lock != 0));
+    ShowHierarchyName(false);
     if (refill)
         WriteFields(kOriginX, kScale);
-    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !Constrained());
-    EnableFields(kRotateX, kRotateZ, !m_camera || !m_camera->TrackObject());
+    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !m_record.constrained);
+    EnableFields(kRotateX, kRotateZ,
+        m_sceneCamera ? m_record.track == nullptr : !m_camera || !m_camera->TrackObject());
     ShowVeil(m_modesGrayed, !m_director);
     ShowVeil(m_disabled, !m_sceneCamera);
+    for (uint32_t i = 1; i < kTabCount; ++i)
+        ShowVeil(m_tabs[i], m_sceneCamera);
+    if (m_sceneCamera)
+        RefreshLinkControls();
+    else if (m_tab != 1)
+        static_cast<void>(ShowTab(1));
     if (CHoElement* root = HoElement())
         static_cast<void>(root->Invalidated(1));
 }
@@ -315,7 +432,7 @@ void CEditCamera::SetCameraMode(int32_t mode, bool redraw)
         ShowToggle(m_modes[mode], true);
         m_automaticOrigin = mode == kTrackball || mode == kCenter;
     }
-    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !Constrained());
+    EnableFields(kOriginX, kOriginZ, !m_automaticOrigin && !m_record.constrained);
     const C3dVector& origin = m_memories[m_record.mode];
     m_record.values[kOriginX] = origin.x;
     m_record.values[kOriginY] = origin.y;
@@ -336,10 +453,17 @@ void CEditCamera::UpdateLock(bool redraw)
 
 int32_t CEditCamera::CommitTextField(const char* name)
 {
+    if (SameText(name, kPathFieldName)) {
+        CommitPathPosition();
+        return kErrNone;
+    }
     const int32_t index = IndexOfName(kFieldNames, name);
     if (index < 0)
         return kErrGeneric;
     const uint32_t field = uint32_t(index);
+    // Values shown in another frame are no world values: typing there changes nothing.
+    if (field <= kRotateZ && m_frameChoice != kLinkFrame)
+        return kErrNone;
     CTextEdit* edit = Edit(field);
     const SRange range = RangeOf(field);
     const double value = ClampTypedValue(edit, range.low, range.high);
@@ -427,11 +551,20 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
         if (m_lockEditable) {
             m_lock = m_lock ? 0 : 1;
             ShowToggle(m_lockElement, m_lock != 0);
-            EnableFields(kOffsetX, kOffsetZ, !(m_lock != 0 && m_sceneCamera && Constrained()));
+            EnableFields(kOffsetX, kOffsetZ, !(m_lock != 0 && m_sceneCamera && m_record.constrained));
         }
         return kErrNotHandled;
     }
-    return kErrNone;
+    if (const int32_t tab = IndexOfName(kTabNames, name); tab >= 0) {
+        if (tab + 1 != m_tab)
+            static_cast<void>(ShowTab(tab + 1));
+        return kErrNotHandled;
+    }
+    if (SameText(name, kHierarchyText)) {
+        ChooseHierarchyFrame(message.m_point1);
+        return kErrNotHandled;
+    }
+    return HandleLinkCommand(message) ? kErrNotHandled : kErrNone;
 }
 
 int32_t CEditCamera::Apply()
@@ -440,6 +573,9 @@ int32_t CEditCamera::Apply()
     CDocWindow* window = m_docWindow;
     if (!camera || !window)
         return kErrNotFound;
+    // Checked before anything changes: the keys' world transforms go back after the write.
+    if (m_sceneCamera && !m_keyTransforms.IsValid())
+        return kErrMemory;
     std::unique_ptr<CCameraAction> action;
     if (!m_director) {
         action = std::make_unique<CCameraAction>(camera);
@@ -447,9 +583,18 @@ int32_t CEditCamera::Apply()
             return kErrMemory;
     }
     if (m_sceneCamera) {
-        if (const int32_t r = ApplyToSceneCamera(*camera); r != kErrNone)
-            return r;
+        const int32_t r = ApplyToSceneCamera(*camera);
         m_camera = nullptr;
+        if (r != kErrNone) {
+            // The camera changed up to the failing step: the action still records how to undo it.
+            if (action) {
+                static_cast<void>(action->Save());
+                static_cast<void>(window->Document().UndoRing().Push(action.release()));
+            }
+            if (CAppl* appl = CAppl::Appl())
+                appl->Tell(r);
+            return r;
+        }
     } else {
         if (m_director) {
             camera->SetFlags(CDocWindow::kPivotBits, false);
@@ -482,6 +627,7 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
         clock.ExtendDurationToCurrentTime();
 
     camera.SetFlags(C3dObject::kLocked, m_record.checks[kLockedCheck] != 0);
+    camera.SetFlags(kShowAsBoxFlag, m_record.checks[kShowAsBoxCheck] != 0);
     camera.SetFlags(kShowOriginFlag, m_record.checks[kShowOriginCheck] != 0);
     const bool hidden = m_record.checks[kHiddenCheck] != 0;
     camera.SetShown(!hidden);
@@ -494,7 +640,19 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
     if (const int32_t r = document.Selection().RebuildFromFlags(); r != kErrNone)
         return r;
 
+    if (const int32_t r = ApplyParent(camera); r != kErrNone)
+        return r;
+    ApplyLinks(camera);
     WriteCamera(camera);
+    const z3dCTimelineBase* location = camera.Timelines().TimelineAt(C3dObject::kTrackLocation);
+    const int32_t cycle = location ? location->CycleMode() : z3dCTimelineBase::kCycleNone;
+    if (m_keyTransforms.Count() > 0) {
+        const int32_t r = camera.RestoreKeyTransforms(m_keyTransforms);
+        m_keyTransforms.RemoveAll();
+        if (r != kErrNone)
+            return r;
+    }
+    ApplyCycleMode(camera, cycle);
 
     if (!autoKey)
         return kErrNone;
@@ -505,9 +663,16 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
         added = added || changed;
         return r;
     };
-    if ((m_changeBits & kChangedLocation) != 0 && (camera.Flags() & C3dObject::kFollowPath) == 0) {
-        if (camera.Timelines().TimelineAt(C3dObject::kTrackPathParameter))
-            static_cast<void>(camera.Timelines().DeleteTimeline(C3dObject::kTrackPathParameter));
+    z3dCTimelineList& timelines = camera.Timelines();
+    if ((m_changeBits & kChangedPathPosition) != 0 && PathParent() && m_record.constrained
+        && m_record.pathPositionChanged) {
+        if (const int32_t r = key(C3dObject::kTrackPathParameter); r != kErrNone)
+            return r;
+        if (timelines.TimelineAt(C3dObject::kTrackLocation))
+            static_cast<void>(timelines.DeleteTimeline(C3dObject::kTrackLocation));
+    } else if ((m_changeBits & kChangedLocation) != 0 && !m_record.constrained) {
+        if (timelines.TimelineAt(C3dObject::kTrackPathParameter))
+            static_cast<void>(timelines.DeleteTimeline(C3dObject::kTrackPathParameter));
         if (const int32_t r = key(C3dObject::kTrackLocation); r != kErrNone)
             return r;
     }
@@ -553,6 +718,8 @@ void CEditCamera::WriteCamera(C3dCamera& camera)
     if ((flags & C3dObject::kTurnWithPath) != 0)
         placement.UpdateOffsetComps();
     auto* path = dynamic_cast<C3dPath*>(camera.Parent());
+    auto* location
+        = dynamic_cast<z3dLocationTimeline*>(camera.Timelines().TimelineAt(C3dObject::kTrackLocation));
     if ((flags & C3dObject::kFollowPath) != 0 && path) {
         // A camera on its path faces along it.
         m_changeBits &= ~kChangedAngles;
@@ -561,6 +728,16 @@ void CEditCamera::WriteCamera(C3dCamera& camera)
             placement.OffsetComps().rotation = along;
             placement.UpdateOffsetMatrix();
         }
+    } else if ((flags & C3dObject::kTurnWithPath) != 0 && location && location->KeyCount() > 1) {
+        // A camera aligned to its motion path faces along it at the present time.
+        C3dQuaternion& rotation = placement.OffsetComps().rotation;
+        z3dCQuatL along {rotation.x, rotation.y, rotation.z, rotation.w, 0, rotation.spins};
+        location->Segment().SetAtTime(m_docWindow->Document().Clock().CurrentScaledTime(), along);
+        rotation.x = along.x;
+        rotation.y = along.y;
+        rotation.z = along.z;
+        rotation.w = along.w;
+        placement.UpdateOffsetMatrix();
     } else {
         camera.SetOrientationAngles(v[kRotateX] * kFromDegrees, v[kRotateY] * kFromDegrees);
         camera.UpdateOrientation();
@@ -618,10 +795,4 @@ void CEditCamera::ShowVeil(CElement* veil, bool shown)
 {
     if (veil)
         static_cast<void>(shown ? veil->Show(1) : veil->Hide(1));
-}
-
-bool CEditCamera::Constrained() const
-{
-    return m_camera && (m_camera->Flags() & C3dObject::kFollowPath) != 0
-        && dynamic_cast<C3dPath*>(m_camera->Parent()) != nullptr;
 }

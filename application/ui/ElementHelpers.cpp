@@ -197,15 +197,26 @@ int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invali
     return element ? element->SetImage(index, 1, 1, 1, invalidate) : kErrParam;
 }
 
+namespace {
+
+// The text's width and line height, measured from the logical origin (0, 0), where it is left.
+C2Vector MeasureTextAtOrigin(CTxElement* element)
+{
+    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(0.0f, 0.0f), 1, 1, 0));
+    CiRect coverage;
+    static_cast<void>(element->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
+    return C2Vector(float(coverage.Width()), float(int32_t(LineHeight(element) - 1.0f)));
+}
+
+} // namespace
+
 int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical)
 {
     if (element == nullptr || (horizontal < 0 && vertical < 0))
         return kErrNone;
-    static_cast<void>(element->SetTxLogicalOrigin(C2Vector(0.0f, 0.0f), 1, 1, 0));
-    CiRect coverage;
-    static_cast<void>(element->TxCoverage(coverage, 0, 0, CTxElement::kClipNone));
-    const float textHeight = float(int32_t(LineHeight(element) - 1.0f));
-    const float textWidth = float(coverage.Width());
+    const C2Vector text = MeasureTextAtOrigin(element);
+    const float textHeight = text.y;
+    const float textWidth = text.x;
     const CiRect location = element->Location();
     const float width = float(location.Width());
     const float height = float(location.Height());
@@ -220,6 +231,31 @@ int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t ver
         origin.y = height - textHeight;
     static_cast<void>(element->SetTxLogicalOrigin(origin, 1, 1, 0));
     return kErrNone;
+}
+
+int32_t PlaceElementText(CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw)
+{
+    if (element == nullptr)
+        return kErrParam;
+    const C2Vector text = MeasureTextAtOrigin(element);
+    const CiRect location = element->Location();
+    const float width = float(location.Width());
+    const float height = float(location.Height());
+    C2Vector origin(0.0f, 0.0f);
+    if (horizontal == kPlaceCentred)
+        origin.x = width / 2 - text.x / 2;
+    else if (horizontal == kPlaceLeft)
+        origin.x = kPlaceLeftInset;
+    else if (horizontal == kPlaceRight)
+        origin.x = width - text.x - kPlaceRightInset;
+    if (vertical == kPlaceCentred)
+        origin.y = height / 2 - text.y / 2;
+    else if (vertical == kPlaceTop)
+        origin.y = 0;
+    else if (vertical == kPlaceBottom)
+        origin.y = height - text.y;
+    static_cast<void>(element->SetTxLogicalOrigin(origin, 1, 1, 0));
+    return redraw ? element->Invalidated(0) : kErrNone;
 }
 
 namespace {

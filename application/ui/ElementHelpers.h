@@ -41,6 +41,17 @@ int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
 int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);
 // Codes 0 centre, 1 the far side, others the near side; both negative change nothing. Answers 0.
 int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
+// The text's logical origin by its measured extent: horizontally kPlaceCentred, kPlaceLeft (5 pixels
+// in) or kPlaceRight (12 pixels from the right edge); vertically kPlaceCentred, kPlaceTop or
+// kPlaceBottom; another mode leaves that axis at 0. With redraw the element is invalidated.
+constexpr int32_t kPlaceCentred = 1;
+constexpr int32_t kPlaceLeft = 2;
+constexpr int32_t kPlaceRight = 3;
+constexpr int32_t kPlaceTop = 4;
+constexpr int32_t kPlaceBottom = 5;
+constexpr float kPlaceLeftInset = 5;
+constexpr float kPlaceRightInset = 12;
+int32_t PlaceElementText(CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw);
 // Aligned horizontally when alignment is 0 or more; the invalidation's result or 0.
 int32_t SetElementText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
 int32_t SetElementLocalText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);

@@ -2,9 +2,11 @@
 """The camera editor on a new sphere: a double-click on the control palette's camera control opens
 it with "origin x" focused; Tab walks to "field of view", a typed 20 and its OK button narrow the
 view, and one undo takes the camera back to its first view. Done again and saved, the file holds the
-new field of view; a typed 90 thrown away with the editor's Cancel button and with Escape leaves the
-view as it was and the scene unchanged: the menus still answer and Control+Q ends the program
-without asking."""
+new field of view. Each page is reached by a click on its tab: the links page shows the camera's
+parent, the animation page takes a click on its motion path row, and page 1 comes back with its
+fields, where a typed value and OK apply. A typed 90 thrown away with the editor's Cancel button
+(after a visit to the other pages) and with Escape leaves the view as it was and the scene
+unchanged: the menus still answer and Control+Q ends the program without asking."""
 
 import os
 import struct
@@ -15,8 +17,14 @@ import telmo
 # In the palette's own pixels (its resources' locations): the control palette's first camera control.
 CAMERA_CONTROL = (28, 223)
 # The editor's buttons, in its own pixels.
-EDITOR_OK = (294, 311)
-EDITOR_CANCEL = (216, 311)
+EDITOR_OK = (294, 339)
+EDITOR_CANCEL = (216, 339)
+# The three tab buttons, and the motion path row's "always" choice on page 3.
+TABS = [(62, 47), (168, 47), (274, 47)]
+TRAJECTORY_ALWAYS = (274, 99)
+# The parent text on page 2 and the origin field on page 1.
+PARENT_TEXT = (200, 76)
+ORIGIN_FIELD = (134, 130)
 # Tab presses from "origin x" to "field of view": the placement's eight other fields first.
 TABS_TO_FIELD_OF_VIEW = 9
 # The single-precision pi the camera's angle is written back with.
@@ -57,9 +65,9 @@ def apply_field_of_view(j, control, value, shot=None):
     """The editor opened, the value typed into "field of view", its OK button pressed."""
     editor = open_editor(j, control)
     if shot:
-        # The dialog's 340 x 336 pixels and its shadow.
-        j.check(340 <= editor.width <= 348 and 336 <= editor.height <= 344,
-                "the camera editor is 340 x 336 and its shadow (got %dx%d)" % (editor.width, editor.height))
+        # The dialog's 336 x 362 pixels and its shadow.
+        j.check(336 <= editor.width <= 344 and 362 <= editor.height <= 370,
+                "the camera editor is 336 x 362 and its shadow (got %dx%d)" % (editor.width, editor.height))
         j.screenshot(shot)
     type_field_of_view(j, value)
     telmo.settle(j, editor)
@@ -67,6 +75,55 @@ def apply_field_of_view(j, control, value, shot=None):
         j.screenshot(shot + "-typed")
     j.click(editor.x + EDITOR_OK[0], editor.y + EDITOR_OK[1])
     gone(j, editor, "OK closes the camera editor")
+
+
+def editor_region(editor):
+    # The face below the tabs, without the closing buttons.
+    return (editor.x + 4, editor.y + 62, 328, 260)
+
+
+def click_tab(j, editor, index, what):
+    """A click on a tab: the page below the tabs is drawn anew."""
+    face = editor_region(editor)
+    before = j.pixels(*face)
+    j.click(editor.x + TABS[index][0], editor.y + TABS[index][1])
+    j.wait_changed(face, before, 10, what)
+    return j.wait_still(face)
+
+
+def walk_pages(j, control, close):
+    """Pages 2 and 3 reached by their tabs, a row chosen on page 3, page 1 back with a typed field of
+    view; then the editor closed with close ("ok" or "cancel")."""
+    editor = open_editor(j, control)
+    first = j.wait_still(editor_region(editor))
+    click_tab(j, editor, 1, "the links tab shows the links page")
+    j.screenshot("camera-editor-links")
+    # The parent text names the camera's parent: without one, the "none" item's text in dark ink.
+    x, y = editor.x + PARENT_TEXT[0] - 90, editor.y + PARENT_TEXT[1] - 8
+    text = j.pixels(x, y, 120, 16)
+    j.check(any(sum(text[i:i + 3]) < 200 for i in range(0, len(text), 4)),
+            "the links page shows the parent's text")
+    animation = click_tab(j, editor, 2, "the animation tab shows the animation page")
+    row = (editor.x + TRAJECTORY_ALWAYS[0] - 40, editor.y + TRAJECTORY_ALWAYS[1] - 8, 80, 16)
+    before = j.pixels(*row)
+    j.click(editor.x + TRAJECTORY_ALWAYS[0], editor.y + TRAJECTORY_ALWAYS[1])
+    j.wait_changed(row, before, 10, "a click lights the motion path row's choice")
+    j.screenshot("camera-editor-animation")
+    j.check(j.pixels(*editor_region(editor)) != animation, "the animation page shows the new choice")
+    back = click_tab(j, editor, 0, "the placement tab shows page 1 again")
+    j.check(alike_face(back, first), "page 1 comes back as it was")
+    # Page 1's fields answer again: a click on "origin x", then Tab to the field of view.
+    j.click(editor.x + ORIGIN_FIELD[0], editor.y + ORIGIN_FIELD[1])
+    type_field_of_view(j, "90" if close == "cancel" else "20")
+    telmo.settle(j, editor)
+    target = EDITOR_CANCEL if close == "cancel" else EDITOR_OK
+    j.click(editor.x + target[0], editor.y + target[1])
+    gone(j, editor, "%s closes the camera editor after the pages" % close)
+
+
+def alike_face(a, b):
+    """Two pictures of page 1 that differ in a few pixels at most (the caret, the focus)."""
+    return sum(1 for p, q in zip(a, b) if p != q) < len(a) // 50
 
 
 def camera_editor(j):
@@ -92,6 +149,10 @@ def camera_editor(j):
     j.check(struct.pack(">d", angle) in saved or struct.pack("<d", angle) in saved,
             "the saved scene holds the camera's new field of view (%.9f)" % angle)
 
+    # The pages by their tabs, then Cancel: the typed 90 is thrown away.
+    walk_pages(j, control, "cancel")
+    j.check(j.wait_still(view) == narrowed, "after the pages and Cancel the view is as it was")
+
     # Cancel and Escape: a typed 90 is thrown away.
     for close in ("Cancel", "Escape"):
         editor = open_editor(j, control)
@@ -104,7 +165,12 @@ def camera_editor(j):
         gone(j, editor, "%s closes the camera editor" % close)
         j.check(j.wait_still(view) == narrowed, "after %s the view is as it was" % close)
 
+    # The pages again, closed with OK: the field of view typed on page 1 after them applies.
+    walk_pages(j, control, "ok")
+    j.check(j.wait_still(view) == narrowed, "20 again after the pages leaves the narrowed view")
     telmo.menu_still_answers(j, 0, "the camera editor")
+    target = os.path.join(j.base, "camera-pages.qv5")
+    telmo.save_as(j, target)
     # Nothing changed since the save: Control+Q ends the program without asking.
     j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the program at once")
 

@@ -1,7 +1,9 @@
 // The camera editor on its built "editcamera.dat" over a document window with a new document: its
 // set-up, the fields a camera fills, typed values held to their ranges, the lock and the orbit of
 // mode free, the director's modes, "ok" writing the camera as one undo step with the keys of what
-// changed, and "cancel" and Escape writing nothing.
+// changed, and "cancel" and Escape writing nothing; the three pages, the parent, track and frame
+// menus answered through the tracker seam, the place on a path parent, the animation settings, and
+// the press-and-hold opening.
 #include "application/editors/EditCamera.h"
 
 #include "application/animation/engine/z3dCTimelineBase.h"
@@ -9,8 +11,11 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/geometry/3dBox.h"
+#include "application/scene/objects/3dGroup.h"
+#include "application/scene/objects/3dPath.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "framework/elements/HoElement.h"
@@ -24,6 +29,7 @@
 #include "platform/WindowSystem.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -35,6 +41,31 @@
 namespace {
 
 using T = CEditCamera;
+
+// What the menu tracker saw and answers: the texts of the last menu shown, and the position chosen.
+struct SMenuAnswer {
+    std::vector<std::string> texts;
+    std::vector<bool> checked;
+    int32_t choose = 0;
+    // Choose the item of that text instead of a position.
+    std::string chooseText;
+};
+SMenuAnswer gAnswer;
+
+int32_t AnswerMenu(CMenu& menu, const C2iVector&, intptr_t)
+{
+    gAnswer.texts.clear();
+    gAnswer.checked.clear();
+    CHolder hold(&menu);
+    EXPECT_TRUE(hold.IsHeld());
+    int32_t chosen = gAnswer.choose;
+    for (uint32_t i = 0; i < menu.Count(); ++i) {
+        gAnswer.texts.emplace_back(menu.Entries()[i].Text());
+        if (!gAnswer.chooseText.empty() && gAnswer.texts.back() == gAnswer.chooseText)
+            chosen = int32_t(i) + 1;
+    }
+    return chosen;
+}
 
 struct SCameraState {
     C3dVector origin;
@@ -61,6 +92,36 @@ protected:
     {
         EditorOnDocumentTest::SetUp();
         dialog->SetDocWindow(window.get());
+        gAnswer = SMenuAnswer();
+        T::SetMenuTracker(&AnswerMenu);
+    }
+    void TearDown() override
+    {
+        T::SetMenuTracker(nullptr);
+        EditorOnDocumentTest::TearDown();
+    }
+    // The menu of a text or frame press, answered with the item of that text.
+    void Choose(const char* pressed, const char* item)
+    {
+        gAnswer.chooseText = item;
+        gAnswer.choose = 0;
+        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kErrNotHandled);
+    }
+    void ChooseAt(const char* pressed, int32_t position)
+    {
+        gAnswer.chooseText.clear();
+        gAnswer.choose = position;
+        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kErrNotHandled);
+    }
+    void PutOnPath(C3dPath* path, float parameter)
+    {
+        ASSERT_NO_FATAL_FAILURE(Follow(Scene(), path, parameter));
+    }
+    std::string PathShown() const { return TextOf(dialog->Edit(T::kPathField)); }
+    bool ShownElement(const char* name) const
+    {
+        CElement* element = FindChildElement(dialog->HoElement(), name);
+        return element && element->Visible() != 0;
     }
     C3dCamera* Scene() { return Doc().StandardCamera(C3dDocument::kPerspective); }
     C3dCamera* Director() { return Doc().StandardCamera(C3dDocument::kDirector); }
@@ -167,11 +228,39 @@ TEST_F(EditCameraTest, TheSetUpBindsTheControlsAndTheThirteenFieldsOnce)
     for (int32_t mode = 0; mode < T::kModeCount; ++mode)
         EXPECT_EQ(FindChildElement(root, T::ModeName(mode))->TButton(), &ClickProc) << mode;
     for (uint32_t check = 0; check < T::kCheckCount; ++check)
-        EXPECT_EQ(FindChildElement(root, T::CheckName(check))->TButton(), &ClickProc) << check;
-    EXPECT_EQ(FindChildElement(root, "constrain lock")->TButton(), &ClickProc);
-    for (const char* name : {"object name", "disabled", "flags grayed 1"})
+        EXPECT_EQ(FindChildElement(root, T::CheckName(check))->TButton(), &T::CameraCheckProc) << check;
+    EXPECT_EQ(FindChildElement(root, "constrain lock")->TButton(), &T::CameraCheckProc);
+    for (const char* name : {"object name", "disabled", "flags grayed 1", "tab 1 container",
+             "tab 2 container", "tab 3 container", "link parent back", "link path back", "link pos back"})
         EXPECT_NE(FindChildElement(root, name), nullptr) << name;
-    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount);
+    // The presses that open menus, choose a page, a row's value or drag the position.
+    std::vector<const char*> clicked = {"tab 1", "tab 2", "tab 3", "hierarchy text", "link text parent",
+        "link text track", "link item pos on path"};
+    std::vector<const char*> checked = {"link check constrain"};
+    for (int32_t i = 0; i < T::kTrajectoryCount; ++i)
+        clicked.push_back(T::TrajectoryName(i));
+    for (int32_t i = 0; i < T::kAlignmentCount; ++i)
+        clicked.push_back(T::AlignmentName(i));
+    for (int32_t i = 0; i < T::kCycleCount; ++i)
+        clicked.push_back(T::CycleName(i));
+    for (uint32_t i = 0; i < T::kPropCount; ++i)
+        checked.push_back(T::PropName(i));
+    for (uint32_t i = 0; i < T::kAnimCheckCount; ++i)
+        checked.push_back(T::AnimCheckName(i));
+    for (const char* name : clicked)
+        EXPECT_EQ(FindChildElement(root, name)->TButton(), &ClickProc) << name;
+    for (const char* name : checked)
+        EXPECT_EQ(FindChildElement(root, name)->TButton(), &T::CameraCheckProc) << name;
+    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount + 1);
+    EXPECT_STREQ(dialog->Fields().Field(T::kPathField)->Name(), "link text pos on path");
+    // The three menus load from the file.
+    for (const int32_t number : {T::kParentMenu, T::kTrackMenu, T::kFrameMenu}) {
+        CMenu* menu = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(file, number, menu, dialog->DestWindow()), 0) << number;
+        ASSERT_NE(menu, nullptr) << number;
+        EXPECT_EQ(menu->Count(), 2u) << number;
+        delete menu;
+    }
     std::vector<CTextEdit*> edits;
     for (uint32_t i = 0; i < T::kFieldCount; ++i) {
         SCOPED_TRACE(T::FieldName(i));
@@ -578,4 +667,311 @@ TEST_F(EditCameraTest, TheOpenMessageFromAnotherWindowOpensTheSceneCameraNearThe
         CUIMessage::kCommand, T::kTree, "", "control palette", CUIMessage::kBroadcast);
     EXPECT_EQ(dialog->HandleUIMessage(fromPalette), kErrNotHandled);
     EXPECT_TRUE(dialog->IsDirector());
+}
+
+TEST_F(EditCameraTest, TheTabsShowTheirPagesAndOnlyTheSceneCameraHasPagesTwoAndThree)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_EQ(dialog->Tab(), 1);
+    const char* containers[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+    for (int32_t tab : {2, 3, 1}) {
+        SCOPED_TRACE(tab);
+        EXPECT_EQ(dialog->HandleUIMessage(Own(T::TabName(tab))), kErrNotHandled);
+        EXPECT_EQ(dialog->Tab(), tab);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(ShownElement(containers[i]), i + 1 == tab) << i;
+        EXPECT_EQ(dialog->Edit(T::kOriginX)->m_shown != 0, tab == 1);
+        // Without a path parent the path field never shows.
+        EXPECT_EQ(dialog->Edit(T::kPathField)->m_shown, 0);
+    }
+    // The page last shown comes back with the next opening.
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 3")));
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_EQ(dialog->Tab(), 3);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    // The director: page 1 alone, the other tabs hidden.
+    Doc().SetActiveCamera(Director());
+    ASSERT_NO_FATAL_FAILURE(OpenOn(false));
+    EXPECT_EQ(dialog->Tab(), 1);
+    EXPECT_FALSE(ShownElement("tab 2"));
+    EXPECT_FALSE(ShownElement("tab 3"));
+    EXPECT_EQ(dialog->ShowTab(2), kErrNotHandled);
+    EXPECT_EQ(dialog->Tab(), 1);
+}
+
+TEST_F(EditCameraTest, TheParentAndTrackMenusOfferTheEligibleObjectsInNameOrder)
+{
+    C3dObject* ball10 = AddSphere(C3dVector(1, 0, 0), 1);
+    ball10->SetName("ball 10");
+    C3dObject* ball2 = AddSphere(C3dVector(2, 0, 0), 1);
+    ball2->SetName("ball 2");
+    // Linked below the edited camera: no parent for it.
+    C3dObject* rider = AddSphere(C3dVector(3, 0, 0), 1);
+    rider->SetName("rider");
+    ASSERT_EQ(rider->LinkTo(Scene(), false, false), 0);
+    // Edited through another view camera: the exclusion still starts from the edited camera.
+    Doc().SetActiveCamera(Director());
+    const uint32_t flags = Scene()->Flags();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("link text parent", T::kInertItem));
+    const auto listed = [](const char* text) {
+        return std::find(gAnswer.texts.begin(), gAnswer.texts.end(), text) - gAnswer.texts.begin();
+    };
+    const auto absent = std::ptrdiff_t(gAnswer.texts.size());
+    EXPECT_EQ(gAnswer.texts[0], "No Parent");
+    EXPECT_LT(listed("ball 2"), listed("ball 10"));
+    EXPECT_LT(listed("ball 10"), absent);
+    EXPECT_EQ(listed("rider"), absent);
+    EXPECT_EQ(dialog->ParentChoice(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("link text track", T::kInertItem));
+    EXPECT_EQ(gAnswer.texts[0], "No Track Object");
+    EXPECT_LT(listed("ball 2"), listed("ball 10"));
+    for (const std::string& text : gAnswer.texts)
+        EXPECT_EQ(text.find("Camera"), std::string::npos) << text;
+
+    // A new parent: its proposal shows at once, the camera keeps its switches.
+    ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "ball 2"));
+    EXPECT_EQ(dialog->ParentChoice(), ball2);
+    EXPECT_TRUE(dialog->Prop(T::kPropOffset));
+    EXPECT_TRUE(Lit("link check prop offset"));
+    EXPECT_TRUE(ShownElement("link parent back"));
+    EXPECT_FALSE(ShownElement("link path back"));
+    EXPECT_EQ(Scene()->Flags() & ~C3dObject::kLinkNoScale, flags & ~C3dObject::kLinkNoScale);
+    EXPECT_EQ(Scene()->Parent(), nullptr);
+    // Item 1 clears it again.
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("link text parent", T::kNoneItem));
+    EXPECT_EQ(dialog->ParentChoice(), nullptr);
+    EXPECT_FALSE(ShownElement("link parent back"));
+    ASSERT_NO_FATAL_FAILURE(Choose("link text track", "ball 10"));
+    EXPECT_EQ(dialog->TrackChoice(), ball10);
+    EXPECT_EQ(dialog->Edit(T::kRotateX)->m_enabled, 0);
+
+    // "ok" links the camera under its new parent, where it was, and aims it.
+    ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "ball 2"));
+    const C3dVector before = World(Scene());
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(Scene()->Parent(), ball2);
+    EXPECT_EQ(Scene()->TrackObject(), ball10);
+    ExpectNear(World(Scene()), before);
+}
+
+TEST_F(EditCameraTest, AMemberOfASmallGroupStaysInItWithABeep)
+{
+    C3dObject* ball = AddSphere(C3dVector(1, 0, 0), 1);
+    C3dObject* other = AddSphere(C3dVector(2, 0, 0), 1);
+    other->SetName("other");
+    auto* group = static_cast<C3dObject*>(C3dGroup::Create());
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(group), 0);
+    group->SetDefaults();
+    ASSERT_EQ(ball->LinkTo(group, false, false), 0);
+    ASSERT_EQ(Scene()->LinkTo(group, false, false), 0);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    const uint32_t flags = Scene()->Flags();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "other"));
+    const uint32_t beeps = px::BeepCount();
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(Scene()->Parent(), group);
+    EXPECT_EQ(Scene()->Flags() & C3dObject::kLinkSwitches, flags & C3dObject::kLinkSwitches);
+}
+
+TEST_F(EditCameraTest, ThePositionOnAPathShowsInPercentAndTypingAndDraggingMoveIt)
+{
+    C3dPath* open = AddPath(5, false, "open");
+    ASSERT_NO_FATAL_FAILURE(PutOnPath(open, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_TRUE(dialog->Constrained());
+    EXPECT_EQ(dialog->PathLength(), 4);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kErrNotHandled);
+    // The page's drawing done, as before a user's first key.
+    CPlatform::Appl()->Dispatch();
+    EXPECT_EQ(PathShown(), "50.0");
+    EXPECT_NE(dialog->Edit(T::kPathField)->m_shown, 0);
+    EXPECT_TRUE(ShownElement("link pos back"));
+    EXPECT_TRUE(dialog->Edit(T::kPathField)->HasFocus());
+    EXPECT_EQ(dialog->Edit(T::kOriginX)->m_enabled, 0);
+
+    // 150 on an open path: 100 with a beep, the origin on the end point.
+    const uint32_t beeps = px::BeepCount();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathField, "150"));
+    EXPECT_EQ(PathShown(), "100.0");
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_FLOAT_EQ(dialog->PathPosition(), 4);
+    C3dLocation end;
+    float parameter = 4;
+    ASSERT_EQ(open->PositionAt(parameter, end, &open->Placement().WorldMatrix()), 0);
+    EXPECT_NEAR(dialog->Value(T::kOriginX), end.position.x * T::kToDisplay, 1e-4);
+    EXPECT_NE(dialog->ChangeBits() & T::kChangedPathPosition, 0u);
+
+    // A 100-pixel drag to the left takes 0.4 off; the pointer stays at the press point.
+    CElement* scrubber = FindChildElement(dialog->HoElement(), "link item pos on path");
+    ASSERT_NE(scrubber, nullptr);
+    const C2iVector press = scrubber->LocalToPelixDesktop(C2iVector(10, 10));
+    {
+        sdltest::CScriptedInput script;
+        script.Press(press.x, press.y).Move(press.x - 100, press.y).Hold(1).Release().Begin();
+        EXPECT_EQ(dialog->DragPathPosition(press), 0);
+    }
+    EXPECT_NEAR(dialog->PathPosition(), 3.6, 1e-5);
+    EXPECT_EQ(PathShown(), "90.0");
+    int32_t x = 0;
+    int32_t y = 0;
+    px::HeadlessCursor(x, y);
+    EXPECT_EQ(C2iVector(x, y), press);
+    static_cast<void>(dialog->HandleUIMessage(Own("ok")));
+    EXPECT_NEAR(Scene()->PathParameter(), 3.6, 1e-5);
+
+    // A closed path of five points is five long: position 2 is 40 percent, and 150 stays.
+    static_cast<void>(Scene()->LinkTo(nullptr, false, false));
+    C3dPath* closed = AddPath(5, true, "closed");
+    ASSERT_NO_FATAL_FAILURE(PutOnPath(closed, 2));
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    CPlatform::Appl()->Dispatch();
+    EXPECT_EQ(PathShown(), "40.0");
+    const uint32_t quiet = px::BeepCount();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathField, "150"));
+    EXPECT_EQ(PathShown(), "150");
+    EXPECT_EQ(px::BeepCount(), quiet);
+
+    // Without the constraint the scrubber only beeps.
+    Press("link check constrain");
+    EXPECT_FALSE(dialog->Constrained());
+    EXPECT_FALSE(ShownElement("link pos back"));
+    EXPECT_EQ(dialog->DragPathPosition(press), 0);
+    EXPECT_EQ(px::BeepCount(), quiet + 1);
+}
+
+TEST_F(EditCameraTest, ThePagesSettingsReachTheCameraOnOkWhereTheyChanged)
+{
+    Scene()->SetFlags(C3dObject::kTurnWithPath, true);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_EQ(dialog->Alignment(), T::kAlignToPath);
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 3")));
+    const uint32_t flags = Scene()->Flags();
+    Press("anim check align with twist");
+    EXPECT_EQ(dialog->Alignment(), T::kAlignWithTwist);
+    EXPECT_TRUE(Lit("anim check align with twist"));
+    EXPECT_FALSE(Lit("anim check align to traj"));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    // The box bits follow any change.
+    constexpr uint32_t kStale = C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale;
+    EXPECT_EQ(Scene()->Flags() & ~kStale, flags & ~C3dObject::kTurnWithPath & ~kStale);
+
+    // The motion path, the handles, tangents and ribbon, and the box; camera up stays in the dialog.
+    const struct {
+        const char* pressed;
+        uint32_t set;
+        uint32_t cleared;
+    } rows[] = {
+        {"anim check traj show always", C3dObject::kShowPathAlways, C3dObject::kShowPathSelected},
+        {"anim check show handles", 0x40000000, 0},
+        {"anim check show tangents", 0x200, 0},
+        {"anim check show as ribbon", 0x100, 0},
+        {"show as box check", C3dObject::kHideWireframe, 0},
+        {"anim check camera up", 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pressed);
+        const uint32_t before = Scene()->Flags();
+        ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+        Press(row.pressed);
+        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        EXPECT_EQ(Scene()->Flags() & ~kStale, ((before | row.set) & ~row.cleared) & ~kStale);
+    }
+}
+
+TEST_F(EditCameraTest, TheCycleRowSetsTheLocationTracksModeAndOptionChoosesNothing)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    clock.SetAutoKey(true);
+    for (const double time : {0.0, 1.0, 2.0, 3.0}) {
+        clock.SetCurrentScaledTime(&time, false);
+        bool changed = false;
+        ASSERT_EQ(Scene()->AddKey(time, changed, C3dObject::kTrackLocation), 0);
+    }
+    clock.SetAutoKey(false);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_EQ(dialog->Cycle(), T::kCycleOnce);
+    EXPECT_GT(dialog->KeyTransformCount(), 0u);
+    Press("anim check pendulum");
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->KeyTransformCount(), 0u);
+    z3dCTimelineBase* location = Scene()->Timelines().TimelineAt(C3dObject::kTrackLocation);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->CycleMode(), z3dCTimelineBase::kCyclePingPong);
+
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    EXPECT_EQ(dialog->Cycle(), T::kCyclePendulum);
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    Press("anim check repeat");
+    px::HeadlessSetKeyDown(px::kKeyAlt, false);
+    EXPECT_EQ(dialog->Cycle(), -1);
+    for (int32_t i = 0; i < T::kCycleCount; ++i)
+        EXPECT_FALSE(Lit(T::CycleName(i))) << i;
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(location->CycleMode(), z3dCTimelineBase::kCyclePingPong);
+}
+
+TEST_F(EditCameraTest, WhileAnotherFrameIsShownThePlacementFieldsTakeNothing)
+{
+    PlaceScene();
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kOwnFrame));
+    EXPECT_EQ(dialog->FrameChoice(), T::kOwnFrame);
+    EXPECT_EQ(gAnswer.texts, (std::vector<std::string> {"Link frame", "Own frame"}));
+    const double origin = dialog->Value(T::kOriginX);
+    const double offset = dialog->Value(T::kOffsetX);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "77"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "77"));
+    EXPECT_EQ(dialog->Value(T::kOriginX), origin);
+    EXPECT_EQ(dialog->Value(T::kOffsetX), offset);
+    EXPECT_EQ(dialog->ChangeBits(), 0u);
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kLinkFrame));
+    EXPECT_EQ(dialog->FrameChoice(), T::kLinkFrame);
+    EXPECT_EQ(Shown(T::kOffsetX), "30");
+    // "ok" writes the world values the record kept.
+    const C3dVector before = World(Scene());
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kOwnFrame));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ExpectNear(World(Scene()), before);
+    EXPECT_EQ(dialog->FrameChoice(), T::kLinkFrame);
+}
+
+TEST_F(EditCameraTest, AnOpeningWhileTheButtonIsHeldWorksAsAPopup)
+{
+    Doc().SetActiveCamera(Director());
+    px::HeadlessSetCursor(40, 40);
+    const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", CUIMessage::kBroadcast);
+    // Opened near the pointer with the button up: where its locked check and its title lie.
+    ASSERT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    CElement* locked = FindChildElement(dialog->HoElement(), "locked check");
+    CElement* title = FindChildElement(dialog->HoElement(), "title");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(title, nullptr);
+    const C2iVector over = locked->LocalToPelixDesktop(C2iVector(10, 10));
+    const C2iVector away = title->LocalToPelixDesktop(C2iVector(10, 10));
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    // Each entry toggles once: one entry locks the camera, a second takes it back; the release
+    // applies and closes.
+    for (const int32_t entries : {1, 2}) {
+        SCOPED_TRACE(entries);
+        const bool before = (Scene()->Flags() & C3dObject::kLocked) != 0;
+        {
+            sdltest::CScriptedInput script;
+            // Long enough for the opening's wait to end before the pointer moves.
+            script.Press(40, 40).Hold(400);
+            for (int32_t i = 0; i < entries; ++i)
+                script.Move(over.x, over.y).Hold(2).Move(away.x, away.y).Hold(2);
+            script.Release().Begin();
+            px::HeadlessSetCursor(40, 40);
+            EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+        }
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_EQ(cf.ModalityLevel(), 0);
+        EXPECT_EQ((Scene()->Flags() & C3dObject::kLocked) != 0, entries == 1 ? !before : before);
+    }
 }

@@ -1,12 +1,13 @@
 // The object editors on a real (virtual) display over a shown document window: the 3D transformation
 // dialog after 1200 was typed into "rotate y", the family popup at the pointer over a sphere of
 // family 5, the attributes editor over two spheres of different names and x origins, and the camera
-// editor on the new document's scene camera. The captures land in screenshots/ of the build folder;
-// without a display the tests skip.
+// editor on the new document's scene camera and on its links page with a path parent. The captures
+// land in screenshots/ of the build folder; without a display the tests skip.
 #include "application/editors/Edit3dTrans.h"
 #include "application/editors/EditCamera.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
+#include "application/objects/camera/3dCamera.h"
 
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
@@ -220,5 +221,27 @@ TEST_F(CameraScreenshot, TheSceneCameraOfANewDocument)
         << std::hex << shot.Pixel(lock.left + 6, lock.top + 11);
     const CiRect hidden = OnDesktop(FindChildElement(dialog->HoElement(), "hidden check"));
     EXPECT_EQ(shot.Pixel(hidden.left + 6, hidden.top + 11), 0xFFB9C2CFu);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(CameraScreenshot, TheLinksPageOfACameraOnAPath)
+{
+    C3dPath* path = AddPath(5, false, "route");
+    ASSERT_NO_FATAL_FAILURE(Follow(Doc().StandardCamera(C3dDocument::kPerspective), path, 2));
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->SetSource(true), 0);
+    ASSERT_EQ(dialog->Open(), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kErrNotHandled);
+    EXPECT_STREQ(dialog->Edit(CEditCamera::kPathField)->Text(), "50.0");
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    // The parent's name and the position in ink, the constraint lit; page 1's fields gone.
+    for (const char* name : {"link text parent", "link text pos on path"})
+        EXPECT_GT(Ink(FindChildElement(dialog->HoElement(), name), shot), 10) << name;
+    const CiRect constrain = OnDesktop(FindChildElement(dialog->HoElement(), "link check constrain"));
+    EXPECT_EQ(shot.Pixel(constrain.left + 6, constrain.top + 11), 0xFF7FA7D8u)
+        << std::hex << shot.Pixel(constrain.left + 6, constrain.top + 11);
+    EXPECT_EQ(Ink(FindChildElement(dialog->HoElement(), "field of view"), shot), 0);
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
 }

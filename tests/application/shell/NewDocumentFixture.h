@@ -4,6 +4,7 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/objects/3dPath.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/UIMessage.h"
 #include "tests/application/shell/InterfaceFilesFixture.h"
@@ -69,6 +70,30 @@ protected:
         sphere->SetName("ball");
         EXPECT_EQ(window->RebuildDocumentTables(true), 0);
         return sphere;
+    }
+
+    // A path of count points one scene unit apart along x, open or closed, named, in the scene.
+    C3dPath* AddPath(uint32_t count, bool closed, const char* name)
+    {
+        auto* path = static_cast<C3dPath*>(C3dPath::Create());
+        EXPECT_NE(path, nullptr);
+        EXPECT_EQ(Doc().ObjectSystem()->Register(path), 0);
+        path->SetDefaults();
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(path->AppendVertex(C3dLocation(C3dVector(double(i), 0, 0))), 0);
+        const uint32_t flags = path->Curve().Flags() & ~CPathCurve::kClosed;
+        path->Curve().SetFlags(closed ? flags | CPathCurve::kClosed : flags);
+        path->SetName(name);
+        EXPECT_EQ(window->RebuildDocumentTables(true), 0);
+        return path;
+    }
+
+    // The object following the path at a parameter.
+    static void Follow(C3dObject* object, C3dPath* path, float parameter)
+    {
+        ASSERT_EQ(object->LinkTo(path, false, true), 0);
+        object->SetFlags(C3dObject::kFollowPath, true);
+        object->SetPathParameter(parameter);
     }
 
     void Select(const std::vector<C3dObject*>& objects)
