@@ -242,8 +242,8 @@ int32_t CMaterialComposer::BindElements_()
     m_pVolumeText = find(m_pMiddle, "volume text");
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         m_trays[tray] = find(m_pContainer, "tray " + std::to_string(tray));
-        if (m_trays[tray] == nullptr
-            || find(m_pContainer, "scale slider" + std::to_string(tray + 1)) == nullptr)
+        m_trayAreas[tray] = CImElement::Cast(find(m_pContainer, "scale slider" + std::to_string(tray + 1)));
+        if (m_trays[tray] == nullptr || m_trayAreas[tray] == nullptr)
             return kErrNotFound;
     }
     m_pTransformPanel = find(HoElement(), "proc edit");
@@ -260,6 +260,16 @@ int32_t CMaterialComposer::BindElements_()
 }
 
 // ---- Opening and closing ----
+
+int32_t CMaterialComposer::OpenModal()
+{
+    if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        return r;
+    if (const int32_t r = Open(); r != kErrNone)
+        return r;
+    EnterModality(0);
+    return kErrNone;
+}
 
 int32_t CMaterialComposer::Open()
 {
@@ -507,8 +517,27 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
             static_cast<void>(m_pTransformPanel->Hide(1));
         return kErrNotHandled;
     }
+    if (Is(group, "objmatpresets") && Is(name, kTree))
+        return PresetLibraryClosed_(message);
+    if (Is(group, "dte") && Is(name, kTree))
+        return TextureEditorClosed_();
+    if (Is(group, "picttextures") && Is(name, kTree))
+        return PictureChosen_();
     if (!Is(group, kGroup))
         return kErrNone;
+    const int32_t tray = uint8_t(message.m_class[0]);
+    if (Is(name, "tray texture sel"))
+        return SelectTrayTexture(tray);
+    if (Is(name, "tray pict sel"))
+        return SelectTrayPicture(tray);
+    if (Is(name, "tray name") || Is(name, "tray name popup"))
+        return TrayNamePopup(message.m_point1, tray);
+    if (Is(name, "tray map popup") || Is(name, "tray mapping mode"))
+        return TrayMappingMenu(message.m_point1, tray);
+    if (Is(name, "tray deep edit"))
+        return DeepEditTray(tray);
+    if (Is(name, "right arrow"))
+        return OpenMaterialPresets();
     if (Is(name, "preview"))
         return DragPreviewCamera(message.m_point1);
     if (Is(name, "grid top") || Is(name, "grid bottom"))

@@ -7,8 +7,8 @@
 //
 // The window, its messages, keys and writing back live in MaterialComposer.cpp, the channel grid
 // and value sliders in MaterialComposerGrid.cpp, the lab preview and the time strip's callbacks in
-// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp. The texture trays
-// keep their least behaviour for now: a tray holds the texture it is given.
+// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp, the
+// texture trays in MaterialComposerTrays.cpp.
 #pragma once
 
 #include "application/labs/TimeControls.h"
@@ -45,6 +45,9 @@ public:
     static constexpr int32_t kPictureMenu = 103;
     static constexpr int32_t kShadingMenu = 703;
     static constexpr int32_t kStandardShadingMenu = 704;
+    static constexpr int32_t kMappingMenu = 702;
+    // Tray previews paint every fourth row first, then every row.
+    static constexpr int32_t kTrayCoarseStep = 4;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -83,6 +86,9 @@ public:
     // Prepares the lab for the first selected object's material (or the window's current one); the
     // opener then enters modality. 0 or the material copy's error.
     int32_t Open();
+    // What every opener does: the lab set up once, opened on the selection and made the modal
+    // level. An error leaves it closed and is returned.
+    int32_t OpenModal();
     // "ok" (accepted) or "cancel": the lab closed as the strip's buttons close it; 26 or an error.
     int32_t Close(bool accepted);
     // The working material into every selected object as one material undo step, then into the
@@ -128,19 +134,57 @@ public:
     // Every number the lab shows: whole, or one decimal after the user's radix character.
     static std::string FormatLabNumber(double value);
 
-    // ---- The trays (least behaviour) ----
+    // ---- The trays (MaterialComposerTrays.cpp) ----
     // The picture menu again: one checkable item per picture of the document's list, in list order,
     // its name as text and its identity as command. 0, or 9 when an item cannot be added.
     int32_t FillPictureMenu();
     CMenu* PictureMenu() const { return m_pPictureMenu; }
-    void SetTrayOpen(int32_t tray, bool open, bool animate);
-    CBaseTexture* NewChannelTexture(int32_t tray);
+    // The slot of a channel in mode that tray feeds, or -1.
+    static int32_t TraySlot(uint32_t mode, int32_t tray);
+    // The texture the first channel drawing tray holds in the tray's slot, or null.
+    CBaseTexture* TrayTexture(int32_t tray) const;
+    // The texture the tray holds (one reference), which may be used by no channel any longer.
+    CBaseTexture* TrayOwnTexture(int32_t tray) const { return m_trayTextures[tray]; }
+    // The tray's drag area slid open (a pixel a step, redrawn each step when asked) or closed.
+    void SetTrayOpen(int32_t tray, bool open, bool redraw);
+    bool TrayOpen(int32_t tray) const;
+    // A new procedural texture from a random texture preset in the channel's slot, keeping the
+    // mapping of the procedural texture it replaces; keyed in automatic key mode. 0 or 9.
+    int32_t NewChannelTexture(int32_t channel, int32_t slot);
+    // The tray's texture (reference counted) shown, or the tray hidden for none.
     void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
-    CBaseTexture* TrayTexture(int32_t tray) const { return m_trayTextures[tray]; }
+    void ShowTray(int32_t tray, bool redraw);
+    // Each tray shows the texture of the first channel drawing it.
     void RefreshTrays();
+    // texture into the tray and every channel slot the tray feeds (one key a channel in automatic
+    // key mode); with keepMapping it takes the mapping of the tray's texture of its kind. 0 or a
+    // key's error.
+    int32_t SetTrayTexture(CBaseTexture* texture, int32_t tray, bool keepMapping);
+    // "tray texture sel", "tray pict sel": the tray made procedural or a picture. 0, 9 or 20.
+    int32_t SelectTrayTexture(int32_t tray);
+    int32_t SelectTrayPicture(int32_t tray);
+    // The picture of that identity into the tray; -1 a picture of the menu drawn from seed. 20 with
+    // no picture to take, else the texture's error.
+    int32_t SetTrayPicture(int32_t tray, int32_t identity, CRndSeed& seed);
+    // "tray name", "tray name popup": the document's pictures or the texture presets at a desktop
+    // point. 0, 26, 9 or an error.
+    int32_t TrayNamePopup(const C2iVector& at, int32_t tray);
+    // "tray map popup", "tray mapping mode": menu 702 on the tray's texture. 0 or the menu's error.
+    int32_t TrayMappingMenu(const C2iVector& at, int32_t tray);
+    // The marks and enabled commands of menu 702 from a texture.
+    static void CheckMappingMenu(CMenu& menu, const CBaseTexture& texture);
+    // A choice of menu 702 (its command and position) applied to the tray's texture and keyed.
+    void ApplyMappingChoice(int32_t tray, CBaseTexture& texture, uint32_t command, int32_t position);
+    // "tray deep edit": the texture editor or the picture library on the tray's texture; 26 or the
+    // set-up's error.
+    int32_t DeepEditTray(int32_t tray);
+    // In automatic key mode a key of all of the texture's values at the current time; 0 or an error.
+    int32_t KeyNewTexture(CBaseTexture* texture);
     // true while a tray has preview work left.
     bool RenderTrayPreviews();
     void EmptyTrays();
+    CElement* TrayChild(int32_t tray, uint32_t index) const;
+    CImElement* TrayArea(int32_t tray) const { return m_trayAreas[tray]; }
 
     // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
     // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
@@ -163,6 +207,9 @@ public:
     void CheckShadingMenu(CMenu& menu) const;
     // A choice of the shading menu of the set shown, by its position: a model, or an option toggled.
     void ApplyShadingChoice(int32_t position);
+
+    // "right arrow": the preset library opened as a popup on the working material; 26 or an error.
+    int32_t OpenMaterialPresets();
 
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
@@ -221,6 +268,14 @@ private:
     // The document window whose selection, clock and undo ring the lab uses; null without one.
     static CDocWindow* Window_();
     static z3dCAnimManager* Clock_();
+    static void ShowElement_(CElement* element, bool show, bool invalidate);
+    // The texture preset the library's menu or palette read, into the tray; 26 or an error.
+    int32_t TakeTexturePreset_(int32_t tray);
+    // The texture editor closed on the current tray's texture; the picture library chose a picture.
+    int32_t TextureEditorClosed_();
+    int32_t PictureChosen_();
+    // The preset library closed: the material or texture preset it read taken over on accepting.
+    int32_t PresetLibraryClosed_(const CUIMessage& message);
     // Stores a slider's quantity (the volume values through the material's volume settings).
     void StoreQuantity_(int32_t slider, double value);
 
@@ -246,6 +301,14 @@ private:
     CElement* m_pShadingMode = nullptr;
     CElement* m_pVolumeText = nullptr;
     CElement* m_trays[kTrays] = {};
+    CImElement* m_trayAreas[kTrays] = {};
+    // Background preview of each tray: the row step (coarse, fine, 0 done) and the next row.
+    int32_t m_trayPreviewStep[kTrays] = {};
+    int32_t m_trayPreviewRow[kTrays] = {};
+    uint8_t m_texturePresetPending = 0;
+    uint8_t m_materialPresetPending = 0;
+    int32_t m_texturePresetTray = 0;
+    int32_t m_currentTray = 0;
     CBaseTexture* m_trayTextures[kTrays] = {}; // one reference each
     CElement* m_rows[kRows] = {};
     CElement* m_cells[kRows][kCells] = {};
