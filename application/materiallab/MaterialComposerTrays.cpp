@@ -52,6 +52,8 @@ constexpr SMappingFlag kMappingFlags[] = {
     {FourCharCode("sclp"), CBaseTexture::kPictureSizeScale},
 };
 constexpr uint32_t kRepeat = FourCharCode("repT");
+// Menu 702's first positions are the mapping modes.
+constexpr int32_t kMappingModes = 14;
 constexpr uint32_t kSymmetric = FourCharCode("symT");
 
 // The menu position of a mapping mode and back: mode + 1, with positions 5 and 14 exchanged.
@@ -449,6 +451,7 @@ void CMaterialComposer::CheckMappingMenu(CMenu& menu, const CBaseTexture& textur
     const uint32_t flags = texture.Mapping().flags;
     const uint32_t mode = texture.Mapping().kind;
     const bool picture = IsPicture(&texture);
+    menu.m_menuFlags |= CMenu::kMenuMultiCheck;
     struct SMark {
         int32_t position;
         bool on;
@@ -463,11 +466,12 @@ void CMaterialComposer::CheckMappingMenu(CMenu& menu, const CBaseTexture& textur
         {25, picture && (flags & CBaseTexture::kNearestPixel) == 0},
     };
     for (const SMark& mark : marks)
-        static_cast<void>(menu.CheckItem(mark.position, mark.on, nullptr, false));
+        static_cast<void>(menu.CheckItem(mark.position, mark.on, nullptr, true));
     static_cast<void>(menu.EnableItem(FourCharCode("sclp"), picture));
     static_cast<void>(menu.EnableItem(FourCharCode("pint"), picture));
     static_cast<void>(menu.EnableItem(FourCharCode("cntt"), mode == 2 || mode == 3));
-    static_cast<void>(menu.CheckItem(MappingPosition(mode), true, nullptr, false));
+    for (int32_t position = 1; position <= kMappingModes; ++position)
+        static_cast<void>(menu.CheckItem(position, position == MappingPosition(mode), nullptr, true));
 }
 
 void CMaterialComposer::ApplyMappingChoice(

@@ -202,28 +202,6 @@ TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedO
     delete own;
 }
 
-// A list of the test's own as the document's picture list while it lives.
-class COwnPictureList {
-public:
-    COwnPictureList()
-    {
-        EXPECT_EQ(CPictTexture::CImageList::CreateFor(m_list), kErrNone);
-        m_saved = CPictTexture::CImageList::ExchangeGlobal(m_list);
-    }
-    ~COwnPictureList()
-    {
-        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
-        delete m_list;
-    }
-    COwnPictureList(const COwnPictureList&) = delete;
-    COwnPictureList& operator=(const COwnPictureList&) = delete;
-    CPictTexture::CImageList& List() { return *m_list; }
-
-private:
-    CPictTexture::CImageList* m_list = nullptr;
-    CPictTexture::CImageList* m_saved = nullptr;
-};
-
 TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEveryOpening)
 {
     ASSERT_NE(lab->PictureMenu(), nullptr);

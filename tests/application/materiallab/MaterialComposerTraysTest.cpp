@@ -1,0 +1,204 @@
+// The material lab's texture trays: which slot a tray feeds, textures shared by the tray and its
+// channels, the mapping menu and a picture drawn at random, on the built "materialcomposer.dat".
+#include "tests/application/materiallab/MaterialComposerFixture.h"
+
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/ui/Menu.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/RndSeed.h"
+
+#include <memory>
+
+namespace {
+
+class MaterialComposerTraysTest : public MaterialComposerTest {
+protected:
+    void OpenOnNothing()
+    {
+        Select({});
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+    }
+    // The row set to mode through its cells, as a press on the grid sets it.
+    void SetRow(int32_t row, uint32_t mode)
+    {
+        lab->ShowRowCells(row, mode, true);
+        lab->SetChannelMode(row, mode);
+    }
+    uint32_t Keys(int32_t channel) const
+    {
+        const z3dCTimelineBase* timeline = lab->Material().Timelines().TimelineAt(channel);
+        return timeline != nullptr ? timeline->KeyCount() : 0;
+    }
+};
+
+TEST_F(MaterialComposerTraysTest, ATrayFeedsTheSlotItsChannelsModeGivesIt)
+{
+    struct SCase {
+        uint32_t mode;
+        int32_t slots[CMaterialComposer::kTrays]; // the slot each tray feeds, -1 none
+    };
+    const SCase cases[] = {
+        {0, {-1, -1, -1, -1}}, {CMaterialComposer::kModeBlendAB, {0, 1, -1, -1}},
+        {CMaterialComposer::kModeBlendABC, {0, 1, 2, -1}}, {0x10000000, {0, -1, -1, -1}},
+        {0x40000000, {-1, -1, 0, -1}}, {0x80000000, {-1, -1, -1, 0}},
+        {7, {0, 0, 0, 0}}, // a mode the lab does not know: slot 0 from every tray
+    };
+    for (const SCase& c : cases)
+        for (int32_t tray = 0; tray < CMaterialComposer::kTrays; ++tray)
+            EXPECT_EQ(CMaterialComposer::TraySlot(c.mode, tray), c.slots[tray]) << c.mode << " " << tray;
+}
+
+TEST_F(MaterialComposerTraysTest, ChannelsOfOneTrayShareItsTextureAndTakeItsReplacementKeyedOnce)
+{
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    constexpr uint32_t kTrayB = CMaterialComposer::kModeTrayA << 1;
+    // Rows 2 and 6 draw channels 2 and 6.
+    SetRow(2, kTrayB);
+    SetRow(6, kTrayB);
+    CBaseTexture* texture = lab->TrayOwnTexture(1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(lab->TrayTexture(1), texture);
+    EXPECT_EQ(lab->Material().Component(2).textures[0], texture);
+    EXPECT_EQ(lab->Material().Component(6).textures[0], texture);
+    EXPECT_EQ(texture->RefCount(), 3); // the tray and two slots
+    EXPECT_TRUE(lab->TrayOpen(1));
+    EXPECT_FALSE(lab->TrayOpen(0));
+
+    // A replacement, as the name popup gives one, reaches both slots with a key each.
+    Doc().Clock().SetAutoKey(true);
+    const uint32_t keys2 = Keys(2);
+    const uint32_t keys6 = Keys(6);
+    C3dTexture* replacement = C3dTexture::CreateDefault();
+    ASSERT_NE(replacement, nullptr);
+    replacement->AddReference();
+    ASSERT_EQ(lab->SetTrayTexture(replacement, 1, true), kErrNone);
+    EXPECT_EQ(lab->Material().Component(2).textures[0], replacement);
+    EXPECT_EQ(lab->Material().Component(6).textures[0], replacement);
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    EXPECT_EQ(Keys(2), keys2 + 1);
+    EXPECT_EQ(Keys(6), keys6 + 1);
+    Doc().Clock().SetAutoKey(false);
+    // Held by the test, the tray, the two slots and the two keys.
+    EXPECT_EQ(replacement->RefCount(), 6);
+
+    // No channel draws tray B any longer: it keeps its texture until the lab closes.
+    SetRow(2, 0);
+    SetRow(6, 0);
+    EXPECT_EQ(lab->TrayTexture(1), nullptr);
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    lab->RefreshTrays();
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    EXPECT_EQ(replacement->RefCount(), 4);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_EQ(lab->TrayOwnTexture(1), nullptr);
+    EXPECT_EQ(replacement->RefCount(), 1);
+    if (replacement->DropReference() <= 0)
+        delete replacement;
+}
+
+TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
+{
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    CBaseTexture* texture = lab->TrayTexture(0);
+    ASSERT_NE(texture, nullptr);
+    const auto menu = [this](const CBaseTexture& shown) {
+        CMenu* made = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(File(), CMaterialComposer::kMappingMenu, made, lab->DestWindow()),
+            kErrNone);
+        std::unique_ptr<CMenu> owned(made);
+        if (owned != nullptr)
+            CMaterialComposer::CheckMappingMenu(*owned, shown);
+        return owned;
+    };
+    const auto marked = [](CMenu& m, int32_t position) {
+        uint8_t value = 0;
+        EXPECT_TRUE(m.ScrollingMenu().AccessChecked(0, position, value));
+        return value != 0;
+    };
+    const auto enabled = [](CMenu& m, uint32_t code) {
+        const int32_t position = m.ItemPosition(code);
+        uint8_t disabled = 0;
+        EXPECT_TRUE(m.ScrollingMenu().AccessDisabled(0, position, disabled)) << code;
+        return disabled == 0;
+    };
+    // The mode's position: mode + 1, mode 13 at 5 and mode 4 at 14.
+    struct SMode {
+        uint32_t mode;
+        int32_t position;
+        bool centred; // 'cntt' offered
+    };
+    for (const SMode c : {SMode {2, 3, true}, SMode {3, 4, true}, SMode {13, 5, false}, SMode {4, 14, false},
+             SMode {0, 1, false}}) {
+        texture->SetMapping({c.mode, 0});
+        const std::unique_ptr<CMenu> m = menu(*texture);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(marked(*m, c.position)) << c.mode;
+        EXPECT_EQ(enabled(*m, FourCharCode("cntt")), c.centred) << c.mode;
+        // A procedural texture is offered neither the picture's size nor smooth pixels.
+        EXPECT_FALSE(enabled(*m, FourCharCode("sclp"))) << c.mode;
+        EXPECT_FALSE(enabled(*m, FourCharCode("pint"))) << c.mode;
+    }
+    // Choices: position 14 is mode 4; repeat and mirrored repeat exclude each other when set.
+    struct SChoice {
+        uint32_t flagsBefore;
+        uint32_t command; // 0: a mode by its position
+        int32_t position;
+        uint32_t flagsAfter;
+        uint32_t modeAfter;
+    };
+    const SChoice choices[] = {
+        {0, 0, 14, 0, 4},
+        {0, 0, 5, 0, 13},
+        {CBaseTexture::kMirrorRepeat, FourCharCode("repT"), 0, CBaseTexture::kWrapRepeat, 0},
+        {CBaseTexture::kMirrorRepeat | CBaseTexture::kWrapRepeat, FourCharCode("repT"), 0,
+            CBaseTexture::kMirrorRepeat, 0},
+        {CBaseTexture::kWrapRepeat, FourCharCode("symT"), 0, CBaseTexture::kMirrorRepeat, 0},
+        {0, FourCharCode("alps"), 0, CBaseTexture::kMultiplyValue, 0},
+        {CBaseTexture::kAlphaOver, FourCharCode("decc"), 0, 0, 0},
+    };
+    for (const SChoice& c : choices) {
+        texture->SetMapping({0, c.flagsBefore});
+        lab->ApplyMappingChoice(0, *texture, c.command, c.position);
+        EXPECT_EQ(texture->Mapping().flags, c.flagsAfter) << c.command << " " << c.position;
+        EXPECT_EQ(texture->Mapping().kind, c.modeAfter) << c.command << " " << c.position;
+    }
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFraction)
+{
+    COwnPictureList pictures;
+    OpenOnNothing();
+    // An empty picture menu has nothing to draw and leaves the tray alone.
+    CRndSeed seed;
+    seed.SetSeed(11);
+    EXPECT_EQ(lab->SetTrayPicture(2, -1, seed), kErrNotEnough);
+    EXPECT_EQ(lab->TrayOwnTexture(2), nullptr);
+    C3dCImage* made[4] = {};
+    for (C3dCImage*& picture : made)
+        ASSERT_EQ(pictures.List().AddImage(picture, 4, 4), kErrNone);
+    ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
+    SetRow(5, CMaterialComposer::kModeTrayA << 2);
+    for (int32_t round = 0; round < 4; ++round) {
+        CRndSeed replay = seed;
+        const uint32_t r = CRandom::uint32_(replay);
+        const C3dCImage* expected = made[(uint64_t(r) * 4) >> 32];
+        ASSERT_EQ(lab->SetTrayPicture(2, -1, seed), kErrNone) << round;
+        const CBaseTexture* texture = lab->TrayOwnTexture(2);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->ClassTag(), CPictTexture::kClassTag);
+        EXPECT_EQ(static_cast<const CPictTexture*>(texture)->Picture(), expected) << round;
+        // The channel drawing tray C takes the picture too.
+        EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(5)).textures[0], texture)
+            << round;
+    }
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
