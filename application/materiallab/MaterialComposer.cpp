@@ -252,6 +252,12 @@ int32_t CMaterialComposer::BindElements_()
     if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
         r != kErrNone)
         return r;
+    for (int32_t field = 0; field < kTransformFields; ++field)
+        if (TransformFieldText(field) == nullptr
+            || BindChildElement(
+                   m_pTransformPanel, TransformFieldText(field)->Name(), ScrubXProc, nullptr, nullptr)
+                != kErrNone)
+            return kErrNotFound;
     for (const char* name : {"scale control", "rotate control", "offset control"})
         if (const int32_t r = BindChildElement(m_pTransformPanel, name, ClickProc, nullptr, nullptr);
             r != kErrNone)
@@ -504,14 +510,20 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
     const char* group = message.m_group;
     const char* name = message.m_name;
     if (Is(group, "text edit popup")) {
-        if (Is(name, "activate next te"))
+        if (Is(name, "activate next te")) {
+            if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0
+                && TransformField(message.m_class) >= 0)
+                return OpenNextTransformPopup(message.m_class);
             return OpenNextSliderPopup(message.m_class);
+        }
         if (Is(name, "slider text"))
             return TypedSliderValue(message.m_class, TextEditPopupLastValue());
-        return kErrNone;
+        return TypedTransformValue(name, TextEditPopupLastValue());
     }
     if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
         return Close(Is(name, "ok"));
+    if (Is(group, "proc edit") && Is(name, "tray tab"))
+        return TrayTabPressed_(message);
     if (Is(group, "proc edit") && Is(name, "ok")) {
         if (m_pTransformPanel != nullptr)
             static_cast<void>(m_pTransformPanel->Hide(1));
@@ -534,6 +546,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
         return TrayNamePopup(message.m_point1, tray);
     if (Is(name, "tray map popup") || Is(name, "tray mapping mode"))
         return TrayMappingMenu(message.m_point1, tray);
+    if (Is(name, "tray edit button"))
+        return ShowTransformPanel(tray, message.m_point1);
     if (Is(name, "tray deep edit"))
         return DeepEditTray(tray);
     if (Is(name, "right arrow"))
@@ -561,6 +575,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
 
 int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
 {
+    if (Is(message.m_group, "proc edit text"))
+        return HandleTransformDrag_(message);
     const bool dot = Is(message.m_name, "color dot");
     const bool volume = Is(message.m_name, "volume color");
     if (!dot && !volume)

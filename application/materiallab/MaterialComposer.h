@@ -46,6 +46,7 @@ public:
     static constexpr int32_t kShadingMenu = 703;
     static constexpr int32_t kStandardShadingMenu = 704;
     static constexpr int32_t kMappingMenu = 702;
+    static constexpr int32_t kTransformFields = 9;
     // Tray previews paint every fourth row first, then every row.
     static constexpr int32_t kTrayCoarseStep = 4;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
@@ -186,6 +187,31 @@ public:
     CElement* TrayChild(int32_t tray, uint32_t index) const;
     CImElement* TrayArea(int32_t tray) const { return m_trayAreas[tray]; }
 
+    // ---- The transform panel (MaterialComposerTransform.cpp) ----
+    // Fields 0-8: scale x-z, rotate x-z, offset x-z; -1 for another name.
+    static int32_t TransformField(const char* name);
+    CTxElement* TransformFieldText(int32_t field) const;
+    // The texture the panel edits: the current tray's.
+    CBaseTexture* TransformTexture() const;
+    // The field's value as shown: scale and offset x 100, the rotation's angle in degrees.
+    double TransformValue(int32_t field) const;
+    void SelectTransformTray(int32_t tray, bool redraw);
+    // "tray edit button": the panel on the tray, placed at the desktop point the first time, then
+    // where it was left, inside the window. 26.
+    int32_t ShowTransformPanel(int32_t tray, const C2iVector& at);
+    // The value popup on the field with its value, the state before kept for undo; 24 (no drag).
+    int32_t EditTransformField(int32_t field);
+    // A value typed into the field of that name, keyed in automatic key mode; 26, or 0 for another
+    // name.
+    int32_t TypedTransformValue(const char* name, double typed);
+    // The field changed by step pointer pixels: scale and offset by 0.01 (fine 0.001) a pixel, the
+    // rotation by a degree a pixel within -179.9..179.9. 0, or 6 for no field.
+    int32_t StepTransformField(int32_t field, int32_t step, bool fine);
+    // Tab from a field: the next field, after "offset z" value slider 0.
+    int32_t OpenNextTransformPopup(const char* name);
+    CElement* TransformPanel() const { return m_pTransformPanel; }
+    int32_t CurrentTray() const { return m_currentTray; }
+
     // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
     // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
     int32_t SwapUndo();
@@ -276,6 +302,11 @@ private:
     int32_t PictureChosen_();
     // The preset library closed: the material or texture preset it read taken over on accepting.
     int32_t PresetLibraryClosed_(const CUIMessage& message);
+    void ShowTransformField_(int32_t field, bool redraw);
+    static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
+    // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
+    int32_t HandleTransformDrag_(const CUIMessage& message);
+    int32_t TrayTabPressed_(const CUIMessage& message);
     // Stores a slider's quantity (the volume values through the material's volume settings).
     void StoreQuantity_(int32_t slider, double value);
 
@@ -328,6 +359,7 @@ private:
     CTimeControls m_timeControls;
     CElement* m_pTransformPanel = nullptr;
     int32_t m_treePart = 0;
+    C2iVector m_transformPanelPos {-1, -1};
     uint32_t m_lastHoverTick = 0;
     float m_fSecondsPerPixel = CTimeControls::kStartSecondsPerPixel;
     CElement* m_pHovered = nullptr;

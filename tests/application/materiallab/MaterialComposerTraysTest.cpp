@@ -202,3 +202,90 @@ TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFractio
 }
 
 } // namespace
+
+namespace {
+
+class MaterialComposerTransformTest : public MaterialComposerTraysTest {
+protected:
+    // The panel shown on tray A, which draws row 0.
+    CBaseTexture* ShowPanel()
+    {
+        OpenOnNothing();
+        SetRow(0, CMaterialComposer::kModeTrayA);
+        // An empty class names tray A.
+        EXPECT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+        EXPECT_NE(lab->TransformPanel(), nullptr);
+        EXPECT_TRUE(lab->TransformPanel() != nullptr && lab->TransformPanel()->Visible() != 0);
+        return lab->TransformTexture();
+    }
+    std::string FieldText(int32_t field) const
+    {
+        const CTxElement* text = lab->TransformFieldText(field);
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
+    }
+};
+
+TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbers)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(lab->CurrentTray(), 0);
+    struct SCase {
+        const char* field;
+        double typed;
+        double stored; // scale or offset component, or the angle in degrees
+        const char* shown;
+    };
+    const SCase cases[] = {
+        {"rotate y", 45, 45, "45"},
+        {"offset x", 250, 2.5, "250"}, // not clamped
+        {"scale y", 30, 0.3, "30"},
+        {"rotate x", -90.25, -90.25, "-90.2"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(lab->TypedTransformValue(c.field, c.typed), kErrNotHandled) << c.field;
+        const int32_t field = CMaterialComposer::TransformField(c.field);
+        if (field >= 3 && field < 6)
+            EXPECT_NEAR(lab->TransformValue(field), c.stored, 1e-9) << c.field;
+        else if (field < 3)
+            EXPECT_NEAR(texture->Scale().y, c.stored, 1e-12) << c.field;
+        else
+            EXPECT_NEAR(texture->Offset().x, c.stored, 1e-12) << c.field;
+        EXPECT_EQ(FieldText(field), c.shown) << c.field;
+    }
+    // Tab from the last field goes to value slider 0.
+    ASSERT_EQ(lab->OpenNextTransformPopup("offset z"), kErrNotHandled);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
+    ASSERT_EQ(popup.Close(false), 0);
+    // From "offset y" to "offset z".
+    EXPECT_EQ(lab->OpenNextTransformPopup("offset y"), kErrNotHandled);
+    EXPECT_STREQ(TextEditPopupTargetName(), "offset z");
+    ASSERT_EQ(popup.Close(false), 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+}
+
+TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
+{
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    const double scale = texture->Scale().x;
+    ASSERT_EQ(lab->StepTransformField(0, 3, false), kErrNone);
+    EXPECT_NEAR(texture->Scale().x, scale + 0.03, 1e-12);
+    ASSERT_EQ(lab->StepTransformField(0, -2, true), kErrNone);
+    EXPECT_NEAR(texture->Scale().x, scale + 0.028, 1e-12);
+    ASSERT_EQ(lab->TypedTransformValue("rotate z", 179.5), kErrNotHandled);
+    ASSERT_EQ(lab->StepTransformField(5, 1, false), kErrNone);
+    EXPECT_NEAR(lab->TransformValue(5), 179.9, 1e-9);
+    EXPECT_EQ(FieldText(5), "179.9");
+    ASSERT_EQ(lab->StepTransformField(5, -400, false), kErrNone);
+    EXPECT_NEAR(lab->TransformValue(5), -179.9, 1e-9);
+    EXPECT_EQ(lab->StepTransformField(-1, 1, false), kErrNotFound);
+    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
+    EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
