@@ -117,7 +117,8 @@ std::string CMaterialComposer::FormatLabNumber(double value)
     char text[64];
     if (fraction > 0.9999999 || fraction + 0.001 < 0.01) {
         std::snprintf(text, sizeof text, "%.0f", value);
-        return text;
+        // A value that rounds to nothing shows no sign.
+        return std::strcmp(text, "-0") == 0 ? "0" : text;
     }
     std::snprintf(text, sizeof text, "%f", value);
     CIntlSupport::ConvertToIntlRadix(text);

@@ -25,6 +25,8 @@ TEST(MaterialComposerFormat, NumbersAreWholeOrCarryOneDecimalInTheUsersRadix)
         {99.99999999, '.', "100"},
         {12.0, '.', "12"},
         {12.34, '.', "12.3"},
+        {-1e-12, '.', "0"}, // an angle back from a rotation: no "-0"
+        {-0.0, '.', "0"},
     };
     for (const auto& c : cases) {
         CIntlSupport::SetRadix(c.radix);

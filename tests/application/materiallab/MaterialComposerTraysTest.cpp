@@ -231,6 +231,9 @@ TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbe
     CBaseTexture* texture = ShowPanel();
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(lab->CurrentTray(), 0);
+    // The panel is drawn over the lab.
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_EQ(Pixel(lab->TransformPanel(), 100, 150), 0x6C7684u);
     struct SCase {
         const char* field;
         double typed;
