@@ -24,6 +24,7 @@ class CBaseTexture;
 class CCoElement;
 class CDocWindow;
 class CImElement;
+class CImage;
 class CMaterialAction;
 class CMenu;
 class CRndSeed;
@@ -49,6 +50,7 @@ public:
     static constexpr int32_t kTransformFields = 9;
     // Tray previews paint every fourth row first, then every row.
     static constexpr int32_t kTrayCoarseStep = 4;
+    static constexpr int32_t kTrayPreviews = 3;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -181,8 +183,16 @@ public:
     int32_t DeepEditTray(int32_t tray);
     // In automatic key mode a key of all of the texture's values at the current time; 0 or an error.
     int32_t KeyNewTexture(CBaseTexture* texture);
-    // true while a tray has preview work left.
+    // One slice of the trays' background previews: a procedural tray paints every fourth row, then
+    // every row, for at most a tick; a picture tray fills its three previews at once. true while a
+    // tray has work left.
     bool RenderTrayPreviews();
+    bool TrayPreviewPending(int32_t tray) const { return m_trayPreviewStep[tray] != 0; }
+    int32_t TrayPreviewStep(int32_t tray) const { return m_trayPreviewStep[tray]; }
+    int32_t TrayPreviewRow(int32_t tray) const { return m_trayPreviewRow[tray]; }
+    CImage* TrayPreview(int32_t tray, int32_t which) const { return m_trayImages[tray][which]; }
+    // The alpha byte of each pixel as grey.
+    static void AlphaToGrey(CImage& from, CImage& to);
     void EmptyTrays();
     CElement* TrayChild(int32_t tray, uint32_t index) const;
     CImElement* TrayArea(int32_t tray) const { return m_trayAreas[tray]; }
@@ -297,6 +307,8 @@ private:
     static void ShowElement_(CElement* element, bool show, bool invalidate);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
     int32_t TakeTexturePreset_(int32_t tray);
+    // The tray's preview image, made for its element on first use; null when it cannot be made.
+    CImage* TrayPreviewImage_(int32_t tray, int32_t which);
     // The texture editor closed on the current tray's texture; the picture library chose a picture.
     int32_t TextureEditorClosed_();
     int32_t PictureChosen_();
@@ -336,6 +348,7 @@ private:
     // Background preview of each tray: the row step (coarse, fine, 0 done) and the next row.
     int32_t m_trayPreviewStep[kTrays] = {};
     int32_t m_trayPreviewRow[kTrays] = {};
+    CImage* m_trayImages[kTrays][kTrayPreviews] = {}; // owned by the preview elements
     uint8_t m_texturePresetPending = 0;
     uint8_t m_materialPresetPending = 0;
     int32_t m_texturePresetTray = 0;

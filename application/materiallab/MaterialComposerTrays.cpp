@@ -19,6 +19,9 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/windowing/application/HeldKeys.h"
 
 #include <algorithm>
@@ -29,6 +32,7 @@ namespace {
 // The tray's children by index.
 constexpr uint32_t kTrayName = 0;
 constexpr uint32_t kTrayMappingText = 1;
+constexpr uint32_t kTrayFirstPreview = 2;
 constexpr uint32_t kTrayProceduralLamp = 8;
 constexpr uint32_t kTrayPictureLamp = 9;
 // Children that tell their tray by the first byte of their class.
@@ -595,7 +599,85 @@ int32_t CMaterialComposer::PictureChosen_()
 
 // ---- Background previews ----
 
+CImage* CMaterialComposer::TrayPreviewImage_(int32_t tray, int32_t which)
+{
+    CImage*& image = m_trayImages[tray][which];
+    if (image != nullptr)
+        return image;
+    CImElement* element = CImElement::Cast(TrayChild(tray, kTrayFirstPreview + uint32_t(which)));
+    if (element == nullptr)
+        return nullptr;
+    const CiRect place = element->Location();
+    CImage* made = NewImage(uint32_t(place.Width()), uint32_t(place.Height()));
+    // The element owns the image from here on.
+    if (made == nullptr || SetElementImage(element, made, 0) != kErrNone) {
+        delete made;
+        return nullptr;
+    }
+    image = made;
+    return image;
+}
+
+void CMaterialComposer::AlphaToGrey(CImage& from, CImage& to)
+{
+    CImNavigator source(&from, nullptr, true, false);
+    CImNavigator target(&to, nullptr, true, true);
+    if (!source.IsValid() || !target.IsValid())
+        return;
+    const CiRect area = CiRect::Intersection(to.TotalArea(), from.TotalArea());
+    for (int32_t y = 0; y < area.Height(); ++y) {
+        const CImVector* in = source.Row(uint32_t(y));
+        CImVector* out = target.Row(uint32_t(y));
+        for (int32_t x = 0; x < area.Width(); ++x)
+            out[x] = 0xFF000000u | (in[x].A_() * 0x010101u);
+    }
+}
+
 bool CMaterialComposer::RenderTrayPreviews()
 {
+    for (int32_t tray = 0; tray < kTrays; ++tray) {
+        if (m_trayPreviewStep[tray] == 0 || m_trays[tray] == nullptr || m_trays[tray]->Visible() == 0)
+            continue;
+        CBaseTexture* texture = m_trayTextures[tray];
+        CImage* images[kTrayPreviews] = {};
+        for (int32_t i = 0; i < kTrayPreviews; ++i)
+            images[i] = TrayPreviewImage_(tray, i);
+        if (texture == nullptr || images[0] == nullptr || images[1] == nullptr || images[2] == nullptr) {
+            m_trayPreviewStep[tray] = 0;
+            return true;
+        }
+        if (IsPicture(texture)) {
+            // A picture's previews: the picture, its alpha plane in grey, and that again.
+            if (CImage* picture = static_cast<CPictTexture*>(texture)->Picture())
+                static_cast<void>(images[0]->Resample(picture, CImage::kBilinear));
+            AlphaToGrey(*images[0], *images[1]);
+            AlphaToGrey(*images[0], *images[2]);
+            m_trayPreviewStep[tray] = 0;
+            m_trayPreviewRow[tray] = 0;
+        } else {
+            auto* procedural = static_cast<C3dTexture*>(texture);
+            const int32_t rows = images[0]->TotalArea().Height();
+            const int32_t step = m_trayPreviewStep[tray];
+            int32_t row = m_trayPreviewRow[tray];
+            {
+                CImNavigator colour(images[0], nullptr, true, true);
+                CImNavigator value(images[1], nullptr, true, true);
+                CImNavigator bump(images[2], nullptr, true, true);
+                CTimer timer;
+                timer.RememberTicks();
+                do {
+                    procedural->DrawChannelPreviewRow(colour, value, bump, row, step);
+                    row += step;
+                } while (row < rows && timer.DeltaTicks() < 1);
+            }
+            m_trayPreviewRow[tray] = row < rows ? row : 0;
+            if (row >= rows)
+                m_trayPreviewStep[tray] = step == kTrayCoarseStep ? 1 : 0;
+        }
+        for (int32_t i = 0; i < kTrayPreviews; ++i)
+            if (CElement* element = TrayChild(tray, kTrayFirstPreview + uint32_t(i)))
+                static_cast<void>(element->Invalidated(1));
+        return true;
+    }
     return false;
 }

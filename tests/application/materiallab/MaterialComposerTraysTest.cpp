@@ -9,6 +9,7 @@
 #include "application/ui/Menu.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
+#include "framework/imaging/ImNavigator.h"
 
 #include <memory>
 
@@ -288,6 +289,48 @@ TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopS
     EXPECT_EQ(lab->StepTransformField(-1, 1, false), kErrNotFound);
     ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPicturesAtOnce)
+{
+    COwnPictureList pictures;
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(pictures.List().AddImage(picture, 8, 8), kErrNone);
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_TRUE(lab->TrayPreviewPending(0));
+    EXPECT_EQ(lab->TrayPreviewStep(0), CMaterialComposer::kTrayCoarseStep);
+    // The coarse pass goes first; then the fine pass; then nothing is left.
+    bool fine = false;
+    int32_t slices = 0;
+    while (lab->RenderTrayPreviews() && slices < 10000) {
+        ++slices;
+        if (lab->TrayPreviewStep(0) == 1)
+            fine = true;
+        if (lab->TrayPreviewStep(0) == CMaterialComposer::kTrayCoarseStep)
+            EXPECT_EQ(lab->TrayPreviewRow(0) % CMaterialComposer::kTrayCoarseStep, 0) << slices;
+    }
+    EXPECT_TRUE(fine);
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
+    for (int32_t i = 0; i < CMaterialComposer::kTrayPreviews; ++i)
+        EXPECT_NE(lab->TrayPreview(0, i), nullptr) << i;
+
+    // A picture tray: its three previews in one slice, the second the picture's alpha in grey.
+    ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
+    ASSERT_EQ(lab->SetTrayPicture(0, picture->Identity(), CRandom::gs), kErrNone);
+    ASSERT_TRUE(lab->TrayPreviewPending(0));
+    EXPECT_TRUE(lab->RenderTrayPreviews());
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
+    EXPECT_FALSE(lab->RenderTrayPreviews());
+    CImNavigator grey(lab->TrayPreview(0, 1), nullptr, true, false);
+    ASSERT_TRUE(grey.IsValid());
+    const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
+    EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
