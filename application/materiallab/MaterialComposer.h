@@ -307,6 +307,8 @@ private:
     static void ShowElement_(CElement* element, bool show, bool invalidate);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
     int32_t TakeTexturePreset_(int32_t tray);
+    // A texture just made into the tray and its channels, keyed; 0 or a key's error.
+    int32_t PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping);
     // The tray's preview image, made for its element on first use; null when it cannot be made.
     CImage* TrayPreviewImage_(int32_t tray, int32_t which);
     // The texture editor closed on the current tray's texture; the picture library chose a picture.

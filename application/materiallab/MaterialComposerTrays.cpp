@@ -281,6 +281,18 @@ int32_t CMaterialComposer::SetTrayTexture(CBaseTexture* texture, int32_t tray, b
     return result;
 }
 
+int32_t CMaterialComposer::PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping)
+{
+    // Held here, the new texture outlives the slots' changes; unused afterwards it goes.
+    texture->AddReference();
+    int32_t r = SetTrayTexture(texture, tray, keepMapping);
+    if (r == kErrNone)
+        r = KeyNewTexture(texture);
+    if (texture->DropReference() <= 0)
+        delete texture;
+    return r;
+}
+
 int32_t CMaterialComposer::NewChannelTexture(int32_t channel, int32_t slot)
 {
     const CBaseTexture* replaced = m_material.ChannelTexture(channel, slot);
@@ -313,13 +325,7 @@ int32_t CMaterialComposer::SelectTrayTexture(int32_t tray)
         static_cast<void>(lamp->SetImOpacity(1.0f, 1));
     if (CImElement* lamp = CImElement::Cast(TrayChild(tray, kTrayPictureLamp)))
         static_cast<void>(lamp->SetImOpacity(0.0f, 1));
-    texture->AddReference();
-    int32_t r = SetTrayTexture(texture, tray, true);
-    if (r == kErrNone)
-        r = KeyNewTexture(texture);
-    if (texture->DropReference() <= 0)
-        delete texture;
-    return r;
+    return PutNewTrayTexture_(texture, tray, true);
 }
 
 int32_t CMaterialComposer::SelectTrayPicture(int32_t tray)
@@ -354,13 +360,7 @@ int32_t CMaterialComposer::SetTrayPicture(int32_t tray, int32_t identity, CRndSe
     CPictTexture* texture = nullptr;
     if (const int32_t r = CPictTexture::CreateForImage(texture, PictureWithIdentity(identity)); r != kErrNone)
         return r;
-    texture->AddReference();
-    int32_t r = SetTrayTexture(texture, tray, !random);
-    if (r == kErrNone)
-        r = KeyNewTexture(texture);
-    if (texture->DropReference() <= 0)
-        delete texture;
-    return r;
+    return PutNewTrayTexture_(texture, tray, !random);
 }
 
 int32_t CMaterialComposer::FillPictureMenu()
@@ -441,12 +441,7 @@ int32_t CMaterialComposer::TakeTexturePreset_(int32_t tray)
         return kErrMemory;
     static_cast<void>(chosen->CopyTo(*texture));
     texture->SetResourceId(chosen->ResourceId());
-    texture->AddReference();
-    int32_t r = SetTrayTexture(texture, tray, true);
-    if (r == kErrNone)
-        r = KeyNewTexture(texture);
-    if (texture->DropReference() <= 0)
-        delete texture;
+    const int32_t r = PutNewTrayTexture_(texture, tray, true);
     return r != kErrNone ? r : kErrNotHandled;
 }
 
@@ -588,12 +583,7 @@ int32_t CMaterialComposer::PictureChosen_()
     CPictTexture* texture = nullptr;
     if (const int32_t r = CPictTexture::CreateForImage(texture, picture); r != kErrNone)
         return r;
-    texture->AddReference();
-    int32_t r = SetTrayTexture(texture, m_currentTray, true);
-    if (r == kErrNone)
-        r = KeyNewTexture(texture);
-    if (texture->DropReference() <= 0)
-        delete texture;
+    const int32_t r = PutNewTrayTexture_(texture, m_currentTray, true);
     return r != kErrNone ? r : kErrNotHandled;
 }
 

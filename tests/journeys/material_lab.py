@@ -97,6 +97,23 @@ def close_and_reopen(j, shown, lab, button, closed, ambient, expected, what):
     return lab
 
 
+def type_into(j, field, typed, what):
+    """A press on the field (a rectangle of the screen) opens the value field, the value typed there
+    and Return show in the field."""
+    shown = j.pixels(*field)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
+    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                       "a press on " + what + " opens the value field")
+    telmo.settle(j, popup, quiet=0.3)
+    j.key(*["BackSpace"] * 8)
+    j.type(typed)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
+               "Return closes the value field")
+    j.wait_changed(field, shown, 5, "the typed value shows in " + what)
+
+
 def change_sliders(j, typed, drag):
     """A drag along the diffuse slider's bar (between two x of it) and a value typed into the
     ambient slider's number."""
@@ -105,19 +122,7 @@ def change_sliders(j, typed, drag):
     y = diffuse[1] + diffuse[3] // 2
     j.drag((diffuse[0] + drag[0], y), (diffuse[0] + drag[1], y))
     j.wait_changed(diffuse, before, 5, "dragging along the diffuse slider moves its bar")
-    ambient = slider_text(j, 1)
-    shown = j.pixels(*ambient)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(ambient[0] + ambient[2] // 2, ambient[1] + ambient[3] // 2)
-    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                       "a press on the ambient slider's number opens the value field")
-    telmo.settle(j, popup, quiet=0.3)
-    j.key(*["BackSpace"] * 8)
-    j.type(typed)
-    j.key("Return")
-    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
-               "Return closes the value field")
-    j.wait_changed(ambient, shown, 5, "the typed value shows in the ambient slider's number")
+    type_into(j, slider_text(j, 1), typed, "the ambient slider's number")
 
 
 def count(data, value):
@@ -221,18 +226,7 @@ def material_lab(j):
     shown_panel = j.wait_still(area, quiet=0.3)
     j.screenshot("lab-transform-panel")
     field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
-    before = j.pixels(*field)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
-    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                       "a press on the panel's offset x opens the value field")
-    telmo.settle(j, popup, quiet=0.3)
-    j.key(*["BackSpace"] * 8)
-    j.type("250")
-    j.key("Return")
-    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
-               "Return closes the value field")
-    j.wait_changed(field, before, 5, "the typed offset shows in the panel")
+    type_into(j, field, "250", "the panel's offset x")
     j.screenshot("lab-offset-typed")
     j.click(panel[0] + PANEL_OK[0], panel[1] + PANEL_OK[1])
     j.wait_changed(area, shown_panel, 5, "the panel's ok closes the transform panel")
