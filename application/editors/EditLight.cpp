@@ -1,5 +1,6 @@
 #include "application/editors/EditLight.h"
 
+#include "application/materiallab/MaterialComposer.h"
 #include "framework/foundation/ResultCodes.h"
 
 CEditLight::CEditLight(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
@@ -10,4 +11,10 @@ CEditLight::CEditLight(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 int32_t CEditLight::SetupElements(CResourceEnv*)
 {
     return kErrNone;
+}
+
+int32_t CEditLight::EditMaterial()
+{
+    CMaterialComposer* lab = CMaterialComposer::Instance();
+    return lab != nullptr ? lab->OpenModal() : kErrNotHandled;
 }

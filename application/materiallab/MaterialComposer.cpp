@@ -242,8 +242,8 @@ int32_t CMaterialComposer::BindElements_()
     m_pVolumeText = find(m_pMiddle, "volume text");
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         m_trays[tray] = find(m_pContainer, "tray " + std::to_string(tray));
-        if (m_trays[tray] == nullptr
-            || find(m_pContainer, "scale slider" + std::to_string(tray + 1)) == nullptr)
+        m_trayAreas[tray] = CImElement::Cast(find(m_pContainer, "scale slider" + std::to_string(tray + 1)));
+        if (m_trays[tray] == nullptr || m_trayAreas[tray] == nullptr)
             return kErrNotFound;
     }
     m_pTransformPanel = find(HoElement(), "proc edit");
@@ -252,6 +252,12 @@ int32_t CMaterialComposer::BindElements_()
     if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
         r != kErrNone)
         return r;
+    for (int32_t field = 0; field < kTransformFields; ++field)
+        if (TransformFieldText(field) == nullptr
+            || BindChildElement(
+                   m_pTransformPanel, TransformFieldText(field)->Name(), ScrubXProc, nullptr, nullptr)
+                != kErrNone)
+            return kErrNotFound;
     for (const char* name : {"scale control", "rotate control", "offset control"})
         if (const int32_t r = BindChildElement(m_pTransformPanel, name, ClickProc, nullptr, nullptr);
             r != kErrNone)
@@ -260,6 +266,16 @@ int32_t CMaterialComposer::BindElements_()
 }
 
 // ---- Opening and closing ----
+
+int32_t CMaterialComposer::OpenModal()
+{
+    if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        return r;
+    if (const int32_t r = Open(); r != kErrNone)
+        return r;
+    EnterModality(0);
+    return kErrNone;
+}
 
 int32_t CMaterialComposer::Open()
 {
@@ -494,21 +510,48 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
     const char* group = message.m_group;
     const char* name = message.m_name;
     if (Is(group, "text edit popup")) {
-        if (Is(name, "activate next te"))
+        if (Is(name, "activate next te")) {
+            if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0
+                && TransformField(message.m_class) >= 0)
+                return OpenNextTransformPopup(message.m_class);
             return OpenNextSliderPopup(message.m_class);
+        }
         if (Is(name, "slider text"))
             return TypedSliderValue(message.m_class, TextEditPopupLastValue());
-        return kErrNone;
+        return TypedTransformValue(name, TextEditPopupLastValue());
     }
     if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
         return Close(Is(name, "ok"));
+    if (Is(group, "proc edit") && Is(name, "tray tab"))
+        return TrayTabPressed_(message);
     if (Is(group, "proc edit") && Is(name, "ok")) {
         if (m_pTransformPanel != nullptr)
             static_cast<void>(m_pTransformPanel->Hide(1));
         return kErrNotHandled;
     }
+    if (Is(group, "objmatpresets") && Is(name, kTree))
+        return PresetLibraryClosed_(message);
+    if (Is(group, "dte") && Is(name, kTree))
+        return TextureEditorClosed_();
+    if (Is(group, "picttextures") && Is(name, kTree))
+        return PictureChosen_();
     if (!Is(group, kGroup))
         return kErrNone;
+    const int32_t tray = uint8_t(message.m_class[0]);
+    if (Is(name, "tray texture sel"))
+        return SelectTrayTexture(tray);
+    if (Is(name, "tray pict sel"))
+        return SelectTrayPicture(tray);
+    if (Is(name, "tray name") || Is(name, "tray name popup"))
+        return TrayNamePopup(message.m_point1, tray);
+    if (Is(name, "tray map popup") || Is(name, "tray mapping mode"))
+        return TrayMappingMenu(message.m_point1, tray);
+    if (Is(name, "tray edit button"))
+        return ShowTransformPanel(tray, message.m_point1);
+    if (Is(name, "tray deep edit"))
+        return DeepEditTray(tray);
+    if (Is(name, "right arrow"))
+        return OpenMaterialPresets();
     if (Is(name, "preview"))
         return DragPreviewCamera(message.m_point1);
     if (Is(name, "grid top") || Is(name, "grid bottom"))
@@ -532,6 +575,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
 
 int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
 {
+    if (Is(message.m_group, "proc edit text"))
+        return HandleTransformDrag_(message);
     const bool dot = Is(message.m_name, "color dot");
     const bool volume = Is(message.m_name, "volume color");
     if (!dot && !volume)

@@ -7,8 +7,8 @@
 //
 // The window, its messages, keys and writing back live in MaterialComposer.cpp, the channel grid
 // and value sliders in MaterialComposerGrid.cpp, the lab preview and the time strip's callbacks in
-// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp. The texture trays
-// keep their least behaviour for now: a tray holds the texture it is given.
+// MaterialComposerPreview.cpp, the whole-material commands in MaterialComposerCommands.cpp, the
+// texture trays in MaterialComposerTrays.cpp.
 #pragma once
 
 #include "application/labs/TimeControls.h"
@@ -24,6 +24,7 @@ class CBaseTexture;
 class CCoElement;
 class CDocWindow;
 class CImElement;
+class CImage;
 class CMaterialAction;
 class CMenu;
 class CRndSeed;
@@ -45,6 +46,11 @@ public:
     static constexpr int32_t kPictureMenu = 103;
     static constexpr int32_t kShadingMenu = 703;
     static constexpr int32_t kStandardShadingMenu = 704;
+    static constexpr int32_t kMappingMenu = 702;
+    static constexpr int32_t kTransformFields = 9;
+    // Tray previews paint every fourth row first, then every row.
+    static constexpr int32_t kTrayCoarseStep = 4;
+    static constexpr int32_t kTrayPreviews = 3;
     // Mode words of the grid: one tray (A to D), the blend of A and B, of A, B and C.
     static constexpr uint32_t kModeTrayA = 0x10000000;
     static constexpr uint32_t kModeBlendAB = 2;
@@ -83,6 +89,9 @@ public:
     // Prepares the lab for the first selected object's material (or the window's current one); the
     // opener then enters modality. 0 or the material copy's error.
     int32_t Open();
+    // What every opener does: the lab set up once, opened on the selection and made the modal
+    // level. An error leaves it closed and is returned.
+    int32_t OpenModal();
     // "ok" (accepted) or "cancel": the lab closed as the strip's buttons close it; 26 or an error.
     int32_t Close(bool accepted);
     // The working material into every selected object as one material undo step, then into the
@@ -128,19 +137,90 @@ public:
     // Every number the lab shows: whole, or one decimal after the user's radix character.
     static std::string FormatLabNumber(double value);
 
-    // ---- The trays (least behaviour) ----
+    // ---- The trays (MaterialComposerTrays.cpp) ----
     // The picture menu again: one checkable item per picture of the document's list, in list order,
     // its name as text and its identity as command. 0, or 9 when an item cannot be added.
     int32_t FillPictureMenu();
     CMenu* PictureMenu() const { return m_pPictureMenu; }
-    void SetTrayOpen(int32_t tray, bool open, bool animate);
-    CBaseTexture* NewChannelTexture(int32_t tray);
+    // The slot of a channel in mode that tray feeds, or -1.
+    static int32_t TraySlot(uint32_t mode, int32_t tray);
+    // The texture the first channel drawing tray holds in the tray's slot, or null.
+    CBaseTexture* TrayTexture(int32_t tray) const;
+    // The texture the tray holds (one reference), which may be used by no channel any longer.
+    CBaseTexture* TrayOwnTexture(int32_t tray) const { return m_trayTextures[tray]; }
+    // The tray's drag area slid open (a pixel a step, redrawn each step when asked) or closed.
+    void SetTrayOpen(int32_t tray, bool open, bool redraw);
+    bool TrayOpen(int32_t tray) const;
+    // A new procedural texture from a random texture preset in the channel's slot, keeping the
+    // mapping of the procedural texture it replaces; keyed in automatic key mode. 0 or 9.
+    int32_t NewChannelTexture(int32_t channel, int32_t slot);
+    // The tray's texture (reference counted) shown, or the tray hidden for none.
     void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
-    CBaseTexture* TrayTexture(int32_t tray) const { return m_trayTextures[tray]; }
+    void ShowTray(int32_t tray, bool redraw);
+    // Each tray shows the texture of the first channel drawing it.
     void RefreshTrays();
-    // true while a tray has preview work left.
+    // texture into the tray and every channel slot the tray feeds (one key a channel in automatic
+    // key mode); with keepMapping it takes the mapping of the tray's texture of its kind. 0 or a
+    // key's error.
+    int32_t SetTrayTexture(CBaseTexture* texture, int32_t tray, bool keepMapping);
+    // "tray texture sel", "tray pict sel": the tray made procedural or a picture. 0, 9 or 20.
+    int32_t SelectTrayTexture(int32_t tray);
+    int32_t SelectTrayPicture(int32_t tray);
+    // The picture of that identity into the tray; -1 a picture of the menu drawn from seed. 20 with
+    // no picture to take, else the texture's error.
+    int32_t SetTrayPicture(int32_t tray, int32_t identity, CRndSeed& seed);
+    // "tray name", "tray name popup": the document's pictures or the texture presets at a desktop
+    // point. 0, 26, 9 or an error.
+    int32_t TrayNamePopup(const C2iVector& at, int32_t tray);
+    // "tray map popup", "tray mapping mode": menu 702 on the tray's texture. 0 or the menu's error.
+    int32_t TrayMappingMenu(const C2iVector& at, int32_t tray);
+    // The marks and enabled commands of menu 702 from a texture.
+    static void CheckMappingMenu(CMenu& menu, const CBaseTexture& texture);
+    // A choice of menu 702 (its command and position) applied to the tray's texture and keyed.
+    void ApplyMappingChoice(int32_t tray, CBaseTexture& texture, uint32_t command, int32_t position);
+    // "tray deep edit": the texture editor or the picture library on the tray's texture; 26 or the
+    // set-up's error.
+    int32_t DeepEditTray(int32_t tray);
+    // In automatic key mode a key of all of the texture's values at the current time; 0 or an error.
+    int32_t KeyNewTexture(CBaseTexture* texture);
+    // One slice of the trays' background previews: a procedural tray paints every fourth row, then
+    // every row, for at most a tick; a picture tray fills its three previews at once. true while a
+    // tray has work left.
     bool RenderTrayPreviews();
+    bool TrayPreviewPending(int32_t tray) const { return m_trayPreviewStep[tray] != 0; }
+    int32_t TrayPreviewStep(int32_t tray) const { return m_trayPreviewStep[tray]; }
+    int32_t TrayPreviewRow(int32_t tray) const { return m_trayPreviewRow[tray]; }
+    CImage* TrayPreview(int32_t tray, int32_t which) const { return m_trayImages[tray][which]; }
+    // The alpha byte of each pixel as grey.
+    static void AlphaToGrey(CImage& from, CImage& to);
     void EmptyTrays();
+    CElement* TrayChild(int32_t tray, uint32_t index) const;
+    CImElement* TrayArea(int32_t tray) const { return m_trayAreas[tray]; }
+
+    // ---- The transform panel (MaterialComposerTransform.cpp) ----
+    // Fields 0-8: scale x-z, rotate x-z, offset x-z; -1 for another name.
+    static int32_t TransformField(const char* name);
+    CTxElement* TransformFieldText(int32_t field) const;
+    // The texture the panel edits: the current tray's.
+    CBaseTexture* TransformTexture() const;
+    // The field's value as shown: scale and offset x 100, the rotation's angle in degrees.
+    double TransformValue(int32_t field) const;
+    void SelectTransformTray(int32_t tray, bool redraw);
+    // "tray edit button": the panel on the tray, placed at the desktop point the first time, then
+    // where it was left, inside the window. 26.
+    int32_t ShowTransformPanel(int32_t tray, const C2iVector& at);
+    // The value popup on the field with its value, the state before kept for undo; 24 (no drag).
+    int32_t EditTransformField(int32_t field);
+    // A value typed into the field of that name, keyed in automatic key mode; 26, or 0 for another
+    // name.
+    int32_t TypedTransformValue(const char* name, double typed);
+    // The field changed by step pointer pixels: scale and offset by 0.01 (fine 0.001) a pixel, the
+    // rotation by a degree a pixel within -179.9..179.9. 0, or 6 for no field.
+    int32_t StepTransformField(int32_t field, int32_t step, bool fine);
+    // Tab from a field: the next field, after "offset z" value slider 0.
+    int32_t OpenNextTransformPopup(const char* name);
+    CElement* TransformPanel() const { return m_pTransformPanel; }
+    int32_t CurrentTray() const { return m_currentTray; }
 
     // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
     // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
@@ -163,6 +243,9 @@ public:
     void CheckShadingMenu(CMenu& menu) const;
     // A choice of the shading menu of the set shown, by its position: a model, or an option toggled.
     void ApplyShadingChoice(int32_t position);
+
+    // "right arrow": the preset library opened as a popup on the working material; 26 or an error.
+    int32_t OpenMaterialPresets();
 
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
@@ -221,6 +304,23 @@ private:
     // The document window whose selection, clock and undo ring the lab uses; null without one.
     static CDocWindow* Window_();
     static z3dCAnimManager* Clock_();
+    static void ShowElement_(CElement* element, bool show, bool invalidate);
+    // The texture preset the library's menu or palette read, into the tray; 26 or an error.
+    int32_t TakeTexturePreset_(int32_t tray);
+    // A texture just made into the tray and its channels, keyed; 0 or a key's error.
+    int32_t PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping);
+    // The tray's preview image, made for its element on first use; null when it cannot be made.
+    CImage* TrayPreviewImage_(int32_t tray, int32_t which);
+    // The texture editor closed on the current tray's texture; the picture library chose a picture.
+    int32_t TextureEditorClosed_();
+    int32_t PictureChosen_();
+    // The preset library closed: the material or texture preset it read taken over on accepting.
+    int32_t PresetLibraryClosed_(const CUIMessage& message);
+    void ShowTransformField_(int32_t field, bool redraw);
+    static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
+    // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
+    int32_t HandleTransformDrag_(const CUIMessage& message);
+    int32_t TrayTabPressed_(const CUIMessage& message);
     // Stores a slider's quantity (the volume values through the material's volume settings).
     void StoreQuantity_(int32_t slider, double value);
 
@@ -246,6 +346,15 @@ private:
     CElement* m_pShadingMode = nullptr;
     CElement* m_pVolumeText = nullptr;
     CElement* m_trays[kTrays] = {};
+    CImElement* m_trayAreas[kTrays] = {};
+    // Background preview of each tray: the row step (coarse, fine, 0 done) and the next row.
+    int32_t m_trayPreviewStep[kTrays] = {};
+    int32_t m_trayPreviewRow[kTrays] = {};
+    CImage* m_trayImages[kTrays][kTrayPreviews] = {}; // owned by the preview elements
+    uint8_t m_texturePresetPending = 0;
+    uint8_t m_materialPresetPending = 0;
+    int32_t m_texturePresetTray = 0;
+    int32_t m_currentTray = 0;
     CBaseTexture* m_trayTextures[kTrays] = {}; // one reference each
     CElement* m_rows[kRows] = {};
     CElement* m_cells[kRows][kCells] = {};
@@ -265,6 +374,7 @@ private:
     CTimeControls m_timeControls;
     CElement* m_pTransformPanel = nullptr;
     int32_t m_treePart = 0;
+    C2iVector m_transformPanelPos {-1, -1};
     uint32_t m_lastHoverTick = 0;
     float m_fSecondsPerPixel = CTimeControls::kStartSecondsPerPixel;
     CElement* m_pHovered = nullptr;

@@ -1,11 +1,15 @@
 // The material lab's whole-material commands: the one-step undo by swapping, copy and paste through
 // the document window's material clipboard, reset, randomize, the switch of the standard set and the
-// shading menus.
+// shading menus and the material presets.
 #include "application/materiallab/MaterialComposer.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/presets/ObjMatPresets.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -214,4 +218,51 @@ int32_t CMaterialComposer::RunShadingMenu(const C2iVector& at)
     if (light != nullptr)
         static_cast<void>(light->SetImOpacity(0.0f, 1));
     return r != kErrNone ? r : kErrNotHandled;
+}
+
+// ---- The material presets ----
+
+int32_t CMaterialComposer::OpenMaterialPresets()
+{
+    m_materialPresetPending = 0;
+    CPaletteManager* manager = CurrentPaletteManager();
+    CObjMatPresets* presets = manager != nullptr ? manager->ObjMatPresets() : nullptr;
+    if (presets == nullptr)
+        return kErrNotHandled;
+    if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
+        return r;
+    // The library may offer the tree itself only while its leaf material is edited.
+    presets->m_treeObjectPreviewAllowed = m_treePart;
+    if (const int32_t r = presets->OpenForMaterials(kTree, &m_material, &m_materialPresetPending);
+        r != kErrNone)
+        return r;
+    presets->PlacePopup(true, false);
+    presets->EnterModality(0);
+    return kErrNotHandled;
+}
+
+int32_t CMaterialComposer::PresetLibraryClosed_(const CUIMessage& message)
+{
+    // The library's third word is 0 when it closed by accepting.
+    if (message.m_data[1] == 0) {
+        if (m_materialPresetPending != 0) {
+            z3dCAnimManager* clock = Clock_();
+            if (clock != nullptr && clock->AutoKey()) {
+                clock->ExtendDurationToCurrentTime();
+                static_cast<void>(m_timeControls.UpdateIndicator(0));
+                static_cast<void>(m_timeControls.UpdateRange());
+                bool changed = false;
+                static_cast<void>(m_material.EvaluateAt(clock->CurrentTime(), changed, -1));
+            }
+            RefreshAll();
+            RestartPreview();
+        }
+        if (m_texturePresetPending != 0)
+            static_cast<void>(TakeTexturePreset_(m_texturePresetTray));
+    }
+    m_materialPresetPending = 0;
+    m_texturePresetPending = 0;
+    static_cast<void>(HoElement()->Invalidated(1));
+    UpdateNow();
+    return kErrNone;
 }

@@ -54,14 +54,6 @@ bool InsideRows(const CElement* element, const C2iVector& desktop)
     return desktop.y >= r.top && desktop.y < r.bottom;
 }
 
-void ShowElement(CElement* element, bool show, bool invalidate)
-{
-    if (element == nullptr || (element->Visible() != 0) == show)
-        return;
-    static_cast<void>(
-        show ? element->Show(Invalidating(invalidate)) : element->Hide(Invalidating(invalidate)));
-}
-
 uint32_t PackColour(const float* rgb)
 {
     uint32_t packed = 0;
@@ -96,6 +88,14 @@ bool CellShown(uint32_t mode, int32_t cell)
 
 } // namespace
 
+void CMaterialComposer::ShowElement_(CElement* element, bool show, bool invalidate)
+{
+    if (element == nullptr || (element->Visible() != 0) == show)
+        return;
+    static_cast<void>(
+        show ? element->Show(Invalidating(invalidate)) : element->Hide(Invalidating(invalidate)));
+}
+
 int32_t CMaterialComposer::RowToChannel(int32_t row)
 {
     return row >= 0 && row < kRows ? kRowChannels[row] : -1;
@@ -117,7 +117,8 @@ std::string CMaterialComposer::FormatLabNumber(double value)
     char text[64];
     if (fraction > 0.9999999 || fraction + 0.001 < 0.01) {
         std::snprintf(text, sizeof text, "%.0f", value);
-        return text;
+        // A value that rounds to nothing shows no sign.
+        return std::strcmp(text, "-0") == 0 ? "0" : text;
     }
     std::snprintf(text, sizeof text, "%f", value);
     CIntlSupport::ConvertToIntlRadix(text);
@@ -297,7 +298,7 @@ void CMaterialComposer::ShowRowCells(int32_t row, uint32_t mode, bool invalidate
             continue;
         const bool shown = CellShown(mode, cell);
         if (row < kColorRows)
-            ShowElement(element, shown, false);
+            ShowElement_(element, shown, false);
         else
             static_cast<void>(shown ? element->Show(0) : element->Hide(0));
     }
@@ -338,9 +339,8 @@ void CMaterialComposer::SetChannelMode(int32_t row, uint32_t mode)
                 continue;
             }
             SetTrayOpen(tray, true, true);
-            CBaseTexture* texture = NewChannelTexture(tray);
-            C3dMaterial::SetTexture(slots, texture, i);
-            SetTrayTextureRef(tray, texture);
+            if (NewChannelTexture(channel, i) == kErrNone)
+                SetTrayTextureRef(tray, slots.textures[i]);
         }
     }
     m_material.UpdateTextureFlag();
@@ -489,26 +489,26 @@ void CMaterialComposer::ShowStandardMode(bool standard)
     m_bStandardMode = standard ? 1 : 0;
     if (auto* image = CImElement::Cast(m_pStandardMat))
         static_cast<void>(image->SetImOpacity(standard ? 1.0f : 0.0f, 1));
-    ShowElement(m_pVolumeText, standard, true);
+    ShowElement_(m_pVolumeText, standard, true);
     for (int32_t row = 8; row <= 11; ++row) {
-        ShowElement(m_rows[row], !standard, true);
-        ShowElement(m_labels[row], !standard, true);
+        ShowElement_(m_rows[row], !standard, true);
+        ShowElement_(m_labels[row], !standard, true);
     }
-    ShowElement(m_rows[12], standard, true);
-    ShowElement(m_labels[12], standard, true);
+    ShowElement_(m_rows[12], standard, true);
+    ShowElement_(m_labels[12], standard, true);
     if (standard) {
-        ShowElement(m_pRefractionText, false, true);
+        ShowElement_(m_pRefractionText, false, true);
         UpdateQualityGauge();
     } else {
         UpdateRefractionText();
     }
-    ShowElement(m_pQualityGauge, standard, true);
+    ShowElement_(m_pQualityGauge, standard, true);
     if (m_pGridBottomImage != nullptr)
         static_cast<void>(SetElementImageIndex(m_pGridBottomImage, standard ? 1 : 0, 1));
     for (int32_t slider = 3; slider <= 7; ++slider)
-        ShowElement(m_sliders[slider], !standard, true);
+        ShowElement_(m_sliders[slider], !standard, true);
     for (int32_t slider = 8; slider <= 11; ++slider)
-        ShowElement(m_sliders[slider], standard, true);
+        ShowElement_(m_sliders[slider], standard, true);
 }
 
 void CMaterialComposer::UpdateRefractionText()
@@ -520,11 +520,11 @@ void CMaterialComposer::UpdateRefractionText()
         if (kRefractionNames[index] != k)
             continue;
         static_cast<void>(SetElementTextIndex(m_pRefractionText, index, 0, -1));
-        ShowElement(m_pRefractionText, true, true);
+        ShowElement_(m_pRefractionText, true, true);
         static_cast<void>(m_pRefractionText->Invalidated(1));
         return;
     }
-    ShowElement(m_pRefractionText, false, true);
+    ShowElement_(m_pRefractionText, false, true);
 }
 
 void CMaterialComposer::UpdateQualityGauge()
@@ -565,68 +565,4 @@ void CMaterialComposer::RefreshAll()
         if (element != nullptr)
             static_cast<void>(element->Invalidated(1));
     RefreshTrays();
-}
-
-// ---- The trays: a tray holds the texture it is given ----
-
-int32_t CMaterialComposer::FillPictureMenu()
-{
-    if (m_pPictureMenu == nullptr)
-        return kErrNone;
-    if (!m_pPictureMenu->RemoveAllItems())
-        return kErrMemory;
-    const CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
-    for (uint32_t i = 0; list != nullptr && i < list->Count(); ++i) {
-        const C3dCImage* picture = list->Entries()[i].picture;
-        if (picture == nullptr)
-            continue;
-        const CMenuItem item(picture->PictureName() != nullptr ? picture->PictureName() : "",
-            uint32_t(picture->Identity()), CMenuItem::kItemCheckable, 0);
-        if (!m_pPictureMenu->AppendItem(item))
-            return kErrMemory;
-    }
-    return kErrNone;
-}
-
-void CMaterialComposer::SetTrayOpen(int32_t tray, bool open, bool)
-{
-    if (tray >= 0 && tray < kTrays)
-        ShowElement(m_trays[tray], open, true);
-}
-
-CBaseTexture* CMaterialComposer::NewChannelTexture(int32_t)
-{
-    return C3dTexture::CreateDefault();
-}
-
-void CMaterialComposer::SetTrayTextureRef(int32_t tray, CBaseTexture* texture)
-{
-    if (tray < 0 || tray >= kTrays || m_trayTextures[tray] == texture)
-        return;
-    if (texture != nullptr)
-        texture->AddReference();
-    CBaseTexture* old = m_trayTextures[tray];
-    m_trayTextures[tray] = texture;
-    if (old != nullptr && old->DropReference() <= 0)
-        delete old;
-}
-
-void CMaterialComposer::RefreshTrays()
-{
-    for (int32_t tray = 0; tray < kTrays; ++tray)
-        if (m_trays[tray] != nullptr)
-            static_cast<void>(m_trays[tray]->Invalidated(1));
-}
-
-bool CMaterialComposer::RenderTrayPreviews()
-{
-    return false;
-}
-
-void CMaterialComposer::EmptyTrays()
-{
-    for (int32_t tray = 0; tray < kTrays; ++tray) {
-        SetTrayTextureRef(tray, nullptr);
-        SetTrayOpen(tray, false, false);
-    }
 }

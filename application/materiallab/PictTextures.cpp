@@ -101,24 +101,6 @@ constexpr int32_t kPictureChannels[]
 constexpr const char* kPreviewNames[] = {"pict preview", "alpha preview", "total preview"};
 constexpr const char* kPluginNames[] = {"pict plugin", "alpha plugin", "total plugin"};
 
-CSpoolEnv* ApplicationSpool()
-{
-    return CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
-}
-
-CImage* NewImage(uint32_t width, uint32_t height)
-{
-    CSpoolEnv* spool = ApplicationSpool();
-    if (spool == nullptr)
-        return nullptr;
-    auto* image = new CImage(CImCreation(spool, width, height));
-    if (!image->IsValid()) {
-        delete image;
-        return nullptr;
-    }
-    return image;
-}
-
 } // namespace
 
 CPictTextures::CPictTextures(CUICmFunction* cmdFunction, CResourceEnv* resEnv)

@@ -563,12 +563,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         // The lab opens on the selection's material and then turns modal; an error ends it.
         if (m_pMaterialComposer == nullptr)
             return kErrNotHandled;
-        if (const int32_t r = m_pMaterialComposer->EnsureSetUp(); r != kErrNone)
-            return r;
-        if (const int32_t r = m_pMaterialComposer->Open(); r != kErrNone)
-            return r;
-        m_pMaterialComposer->EnterModality(0);
-        return kErrNotHandled;
+        return Done(m_pMaterialComposer->OpenModal());
     case Code("e2dP"):
         if (!shift) {
             // Without an opener "ok" puts the picture into the selection.

@@ -4,13 +4,16 @@
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
+#include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/ExSysCreation.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/canvas/Canvas.h"
 #include "platform/ArgbSurface.h"
@@ -186,6 +189,19 @@ float LineHeight(const CTxElement* element)
 }
 
 } // namespace
+
+CImage* NewImage(uint32_t width, uint32_t height)
+{
+    CSpoolEnv* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
+    if (spool == nullptr)
+        return nullptr;
+    auto* image = new CImage(CImCreation(spool, width, height));
+    if (!image->IsValid()) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
 
 int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate)
 {

@@ -36,6 +36,8 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
 void AddCoverElement(CElement* element, const char* name, CElement::FRender render);
 
 // ---- Images and texts ----
+// A new image of the application's spool, or null when it cannot be made.
+CImage* NewImage(uint32_t width, uint32_t height);
 int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
 // Shows the entry of index of the element's image list.
 int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);

@@ -6,8 +6,10 @@ old value, after Control+Y the new one again, which the scene saved then holds; 
 "cancel" closes it, the scene saved then does not hold the new value and the lab shows the one from
 before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
-one. "standard" switches the sliders to the standard set and back. The program still answers (its
-menu opens) and quits without saving the terrain."""
+one. "standard" switches the sliders to the standard set and back. A press on the ambient row's tray A
+cell fills tray A; its edit button opens the transform panel, where a value typed into "offset x"
+shows and the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
+which the scene saved then holds. The program still answers (its menu opens) and quits."""
 
 import os
 import struct
@@ -37,6 +39,15 @@ COPY = (8 + 45, 8 + 368)
 PASTE = (8 + 121, 8 + 368)
 RESET = (8 + 197, 8 + 368)
 STANDARD = (8 + 70, 8 + 297)
+# The ambient row's tray A cell, tray A and its edit button.
+AMBIENT_TRAY_A = (8 + 480 + 32, 8 + 130 + 23 + 10)
+TRAY_A = (8 + 4, 408 + 4, 188, 184)
+TRAY_A_EDIT = (8 + 4 + 144, 408 + 4 + 174)
+# The transform panel (260 x 200) opens at the press on the edit button, kept on the screen; its
+# "offset x" field and "ok" in its own pixels.
+PANEL = (260, 200)
+PANEL_OFFSET_X = (75, 94)
+PANEL_OK = (221, 182)
 # The create palette's terrain icon.
 TERRAIN_ICON = (101, 40)
 
@@ -86,6 +97,23 @@ def close_and_reopen(j, shown, lab, button, closed, ambient, expected, what):
     return lab
 
 
+def type_into(j, field, typed, what):
+    """A press on the field (a rectangle of the screen) opens the value field, the value typed there
+    and Return show in the field."""
+    shown = j.pixels(*field)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
+    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                       "a press on " + what + " opens the value field")
+    telmo.settle(j, popup, quiet=0.3)
+    j.key(*["BackSpace"] * 8)
+    j.type(typed)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
+               "Return closes the value field")
+    j.wait_changed(field, shown, 5, "the typed value shows in " + what)
+
+
 def change_sliders(j, typed, drag):
     """A drag along the diffuse slider's bar (between two x of it) and a value typed into the
     ambient slider's number."""
@@ -94,19 +122,7 @@ def change_sliders(j, typed, drag):
     y = diffuse[1] + diffuse[3] // 2
     j.drag((diffuse[0] + drag[0], y), (diffuse[0] + drag[1], y))
     j.wait_changed(diffuse, before, 5, "dragging along the diffuse slider moves its bar")
-    ambient = slider_text(j, 1)
-    shown = j.pixels(*ambient)
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(ambient[0] + ambient[2] // 2, ambient[1] + ambient[3] // 2)
-    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                       "a press on the ambient slider's number opens the value field")
-    telmo.settle(j, popup, quiet=0.3)
-    j.key(*["BackSpace"] * 8)
-    j.type(typed)
-    j.key("Return")
-    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
-               "Return closes the value field")
-    j.wait_changed(ambient, shown, 5, "the typed value shows in the ambient slider's number")
+    type_into(j, slider_text(j, 1), typed, "the ambient slider's number")
 
 
 def count(data, value):
@@ -195,8 +211,35 @@ def material_lab(j):
     j.wait_for(lambda: j.pixels(*metallic) == ordinary, 5, "standard pressed again shows the ordinary sliders")
     close_with(j, lab, CANCEL, "cancel closes the lab after the standard set")
 
+    # A tray and its transform panel: the offset typed there reaches the terrain with "ok".
+    lab = open_from_scene_menu(j)
+    tray = lab_point(j, TRAY_A[:2]) + TRAY_A[2:]
+    empty = j.wait_still(tray, quiet=0.3)
+    j.click(*lab_point(j, AMBIENT_TRAY_A))
+    j.wait_changed(tray, empty, 5, "the ambient row's tray A cell fills tray A")
+    edit = lab_point(j, TRAY_A_EDIT)
+    panel = (min(max(edit[0], 0), j.size[0] - PANEL[0]), min(max(edit[1], 0), j.size[1] - PANEL[1]))
+    area = panel + PANEL
+    under = j.wait_still(area, quiet=0.3)
+    j.click(*edit)
+    j.wait_changed(area, under, 5, "the tray's edit button opens the transform panel")
+    shown_panel = j.wait_still(area, quiet=0.3)
+    j.screenshot("lab-transform-panel")
+    field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
+    type_into(j, field, "250", "the panel's offset x")
+    j.screenshot("lab-offset-typed")
+    j.click(panel[0] + PANEL_OK[0], panel[1] + PANEL_OK[1])
+    j.wait_changed(area, shown_panel, 5, "the panel's ok closes the transform panel")
+    close_with(j, lab, OK, "ok closes the lab after the tray")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    offset = telmo.save_as(j, os.path.join(folder, "offset.qv5"))
+    j.check(offset.count(struct.pack(">d", 2.5)) + offset.count(struct.pack("<d", 2.5)) + count(offset, 2.5) >= 1,
+            "the scene saved after ok holds the typed offset 2.5")
+
     telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
-    telmo.quit_without_saving(j, "the terrain added since the last save")
+    # Saved just now, the scene quits without asking.
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits, status 0 (got %d)" % status)
 
 
 if __name__ == "__main__":

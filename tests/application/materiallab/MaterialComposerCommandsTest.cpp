@@ -1,9 +1,13 @@
 // The material lab's writing back into groups and trees, its whole-material commands and its
 // heartbeat, on the built "materialcomposer.dat".
+#include "application/editors/EditLight.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/objects/lights/3dSphereLight.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/terrain/tree/3dTree.h"
+#include "application/treelab/TreeLab.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
@@ -12,6 +16,20 @@
 #include <cstring>
 
 namespace {
+
+// Textures whose copies fail from the copy numbered gCopyFailAt (from 1) on.
+int32_t gCopies = 0;
+int32_t gCopyFailAt = 0;
+
+class CCopyFailingTexture : public C3dTexture {
+public:
+    int32_t Duplicate(CBaseTexture*& out) const override
+    {
+        if (gCopyFailAt != 0 && ++gCopies >= gCopyFailAt)
+            return kErrMemory;
+        return C3dTexture::Duplicate(out);
+    }
+};
 
 class MaterialComposerCommandsTest : public MaterialComposerTest {
 protected:
@@ -78,9 +96,9 @@ TEST_F(MaterialComposerCommandsTest, ATreeTakesTheMaterialInThePartEditedAndUndo
         const float leaf = Red(tree->LeafMaterial());
         tree->LeafMaterial()->SetName("leaf");
         Select({tree});
-        lab->SetTreePart(c.part);
-        ASSERT_EQ(lab->Open(), 0);
-        lab->EnterModality(0);
+        // The tree lab's material buttons open the lab on their part.
+        ASSERT_EQ(CTreeLab::EditMaterial(c.part), kErrNone);
+        EXPECT_TRUE(lab->Visible());
         // The lab edits the part's material and offers the object itself only for the leaf.
         EXPECT_EQ(std::strcmp(lab->Material().Name(), "leaf") == 0, c.leaf) << c.part;
         EXPECT_EQ(lab->Preview().m_fLabObjectAvailable, c.leaf ? 1 : 0) << c.part;
@@ -95,6 +113,55 @@ TEST_F(MaterialComposerCommandsTest, ATreeTakesTheMaterialInThePartEditedAndUndo
         EXPECT_FLOAT_EQ(Red(other), c.leaf ? trunk : leaf) << c.part;
     }
     lab->SetTreePart(0);
+}
+
+TEST_F(MaterialComposerCommandsTest, TheLightEditorsButtonEditsTheLightWithoutChangingTheCurrentMaterial)
+{
+    auto* light = dynamic_cast<C3dObject*>(C3dSphereLight::New());
+    ASSERT_NE(light, nullptr);
+    Register(light);
+    if (light->Material() == nullptr)
+        light->SetMaterial(C3dMaterial::CreateDefault());
+    Select({light});
+    const float current = Red(manager->DocWindow()->DefaultMaterial());
+    ASSERT_EQ(CEditLight::EditMaterial(), kErrNone);
+    EXPECT_TRUE(lab->Visible());
+    EXPECT_TRUE(lab->ForLight());
+    lab->SetChannelColor(0, current == 1.0f ? 0x0000FF : 0xFF0000, true);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(light->Material()), current == 1.0f ? 0.0f : 1.0f);
+    EXPECT_FLOAT_EQ(Red(manager->DocWindow()->DefaultMaterial()), current);
+}
+
+TEST_F(MaterialComposerCommandsTest, AFailedWriteKeepsWhatWasWrittenAsOneUndoStep)
+{
+    C3dObject* a = Sphere("a");
+    C3dObject* b = Sphere("b");
+    Select({a, b});
+    const float red = Red(a->Material());
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, red == 1.0f ? 0x0000FF : 0xFF0000, true);
+    auto* texture = new CCopyFailingTexture();
+    texture->SetDefaults();
+    C3dMaterial::SComponentSlots& slots = lab->Material().Component(6);
+    C3dMaterial::SetTexture(slots, texture, 0);
+    slots.mode = CMaterialComposer::kModeTrayA;
+    // The first object takes its copy, the second one's copy fails.
+    gCopies = 0;
+    gCopyFailAt = 2;
+    EXPECT_EQ(Click("ok", "time controls"), kErrMemory);
+    gCopyFailAt = 0;
+    EXPECT_FALSE(lab->Visible());
+    // The second object's failed copy left its material emptied: the step gives both back.
+    const auto* step = dynamic_cast<const CMaterialAction*>(Top());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->Count(), 2u);
+    EXPECT_NE(Red(a->Material()), red);
+    b->Material()->ColorComponent(0).a[0] = 0.5f;
+    EXPECT_EQ(Undo(), kErrNotHandled);
+    EXPECT_FLOAT_EQ(Red(a->Material()), red);
+    EXPECT_FLOAT_EQ(Red(b->Material()), red);
 }
 
 TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedOnce)
@@ -134,28 +201,6 @@ TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedO
     ASSERT_EQ(CImageList::Global()->Remove(picture), kErrNone);
     delete own;
 }
-
-// A list of the test's own as the document's picture list while it lives.
-class COwnPictureList {
-public:
-    COwnPictureList()
-    {
-        EXPECT_EQ(CPictTexture::CImageList::CreateFor(m_list), kErrNone);
-        m_saved = CPictTexture::CImageList::ExchangeGlobal(m_list);
-    }
-    ~COwnPictureList()
-    {
-        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
-        delete m_list;
-    }
-    COwnPictureList(const COwnPictureList&) = delete;
-    COwnPictureList& operator=(const COwnPictureList&) = delete;
-    CPictTexture::CImageList& List() { return *m_list; }
-
-private:
-    CPictTexture::CImageList* m_list = nullptr;
-    CPictTexture::CImageList* m_saved = nullptr;
-};
 
 TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEveryOpening)
 {
@@ -227,7 +272,7 @@ TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUn
     ASSERT_EQ(Click("reset", "mat comp"), kErrNotHandled);
     EXPECT_EQ(lab->Material().Timelines().Length(), timelines);
     EXPECT_TRUE(lab->Material().Timelines().HasKeyAt(now));
-    EXPECT_EQ(lab->TrayTexture(0), tray);
+    EXPECT_EQ(lab->TrayOwnTexture(0), tray);
     EXPECT_EQ(lab->Material().Component(6).mode, 0u);
     EXPECT_NE(Red(&lab->Material()), float(0x12) / 255.0f);
     // Neither the grid, the colour set in code, the key nor reset kept an undo state: the swap goes
@@ -249,6 +294,7 @@ TEST_F(MaterialComposerCommandsTest, RandomizeEmptiesTheTraysAndChannelsOfOneTra
     ASSERT_EQ(lab->Randomize(seed), kErrNotHandled);
     // The same draws, row by row: an odd first draw sets the row plain or to a tray by the second;
     // the rows so set to one tray share its one new texture.
+    const CBaseTexture* shared[CMaterialComposer::kTrays] = {};
     for (int32_t row = 0; row < CMaterialComposer::kRows; ++row) {
         if ((CRandom::uint32_(replay) & 1) == 0)
             continue;
@@ -257,7 +303,11 @@ TEST_F(MaterialComposerCommandsTest, RandomizeEmptiesTheTraysAndChannelsOfOneTra
         const auto& slots = lab->Material().Component(CMaterialComposer::RowToChannel(row));
         EXPECT_EQ(slots.mode, mode) << row;
         if (pick != 0) {
-            EXPECT_EQ(slots.textures[0], lab->TrayTexture(int32_t(pick - 1))) << row;
+            const CBaseTexture*& first = shared[pick - 1];
+            if (first == nullptr)
+                first = slots.textures[0];
+            EXPECT_NE(first, nullptr) << row;
+            EXPECT_EQ(slots.textures[0], first) << row;
             EXPECT_NE(slots.textures[0], old) << row;
         }
     }

@@ -8,6 +8,7 @@
 #include "application/editing/UndoManager.h"
 #include "application/editing/UndoableAction.h"
 #include "application/materiallab/MaterialComposer.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/TextEditPopup.h"
@@ -29,6 +30,28 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+// A list of the test's own as the document's picture list while it lives.
+class COwnPictureList {
+public:
+    COwnPictureList()
+    {
+        EXPECT_EQ(CPictTexture::CImageList::CreateFor(m_list), kErrNone);
+        m_saved = CPictTexture::CImageList::ExchangeGlobal(m_list);
+    }
+    ~COwnPictureList()
+    {
+        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
+        delete m_list;
+    }
+    COwnPictureList(const COwnPictureList&) = delete;
+    COwnPictureList& operator=(const COwnPictureList&) = delete;
+    CPictTexture::CImageList& List() { return *m_list; }
+
+private:
+    CPictTexture::CImageList* m_list = nullptr;
+    CPictTexture::CImageList* m_saved = nullptr;
+};
 
 class MaterialComposerTest : public PaletteManagerTest {
 protected:

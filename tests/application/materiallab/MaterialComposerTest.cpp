@@ -3,6 +3,7 @@
 #include "tests/application/materiallab/MaterialComposerFixture.h"
 
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/objects/camera/3dCamera.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <utility>
@@ -24,6 +25,8 @@ TEST(MaterialComposerFormat, NumbersAreWholeOrCarryOneDecimalInTheUsersRadix)
         {99.99999999, '.', "100"},
         {12.0, '.', "12"},
         {12.34, '.', "12.3"},
+        {-1e-12, '.', "0"}, // an angle back from a rotation: no "-0"
+        {-0.0, '.', "0"},
     };
     for (const auto& c : cases) {
         CIntlSupport::SetRadix(c.radix);
@@ -219,13 +222,21 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
     C3dObject* a = Sphere("a");
     C3dObject* b = Sphere("b");
     C3dObject* c = Sphere("c");
-    Select({a, b, c});
+    auto* camera = dynamic_cast<C3dObject*>(C3dCamera::New());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(camera), 0);
+    camera->SetDefaults();
+    Select({a, b, camera, c});
     const CUndoableAction* before = Top();
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     lab->SetChannelColor(0, 0xFF0000, true);
     ASSERT_EQ(lab->TypedSliderValue("slider 1", 55), kErrNotHandled);
+    const uint32_t state = manager->DocWindow()->Flags();
     ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    // The scene is marked for drawing again; beyond the document being changed, no state bit (a
+    // merge) is started.
+    EXPECT_EQ(manager->DocWindow()->Flags() & ~CDocWindow::kFlagChanged, state & ~CDocWindow::kFlagChanged);
     EXPECT_FALSE(lab->Visible());
     EXPECT_FLOAT_EQ(a->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f);
     const auto* step = dynamic_cast<const CMaterialAction*>(Top());

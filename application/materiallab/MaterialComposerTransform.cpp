@@ -1,0 +1,269 @@
+// The material lab's transform panel: the scale, rotation and offset of one tray's texture, typed
+// into its nine fields, stepped by dragging them and chosen by its four tray tabs.
+#include "application/materiallab/MaterialComposer.h"
+
+#include "application/materials/texture/BaseTexture.h"
+#include "application/math/3dQuaternion.h"
+#include "application/math/3dVector.h"
+#include "application/math/RotationConversions.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEditPopup.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/ElSystem.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/HeldKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// The panel's children by index: the nine fields, then the four tray tabs.
+constexpr uint32_t kFirstField = 2;
+constexpr uint32_t kFirstTab = 14;
+constexpr const char* kFieldNames[CMaterialComposer::kTransformFields] = {
+    "scale x", "scale y", "scale z", "rotate x", "rotate y", "rotate z", "offset x", "offset y", "offset z"};
+// A rotation stops short of half a turn either way.
+constexpr double kRotationLimit = 179.9;
+
+double Degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+double& Axis(z3dC3VctL& v, int32_t axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+double Axis(const C3dVector& v, int32_t axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+C3dVector EulerOf(const z3dCQuatL& r)
+{
+    C3dVector euler;
+    QuaternionToEuler(C3dQuaternion(r.x, r.y, r.z, r.w), euler);
+    return euler;
+}
+
+} // namespace
+
+int32_t CMaterialComposer::TransformField(const char* name)
+{
+    for (int32_t field = 0; field < kTransformFields; ++field)
+        if (name != nullptr && std::strcmp(name, kFieldNames[field]) == 0)
+            return field;
+    return -1;
+}
+
+CTxElement* CMaterialComposer::TransformFieldText(int32_t field) const
+{
+    CElement* child = nullptr;
+    if (m_pTransformPanel != nullptr && m_pTransformPanel->Descendency() != nullptr && field >= 0
+        && field < kTransformFields)
+        static_cast<void>(m_pTransformPanel->Descendency()->Element(kFirstField + uint32_t(field), child));
+    return dynamic_cast<CTxElement*>(child);
+}
+
+CBaseTexture* CMaterialComposer::TransformTexture() const
+{
+    CBaseTexture* texture = TrayTexture(m_currentTray);
+    return texture != nullptr ? texture : m_trayTextures[m_currentTray];
+}
+
+double CMaterialComposer::TransformValue(int32_t field) const
+{
+    const CBaseTexture* texture = TransformTexture();
+    if (texture == nullptr || field < 0 || field >= kTransformFields)
+        return 0;
+    const int32_t axis = field % 3;
+    z3dC3VctL scale = texture->Scale();
+    z3dC3VctL offset = texture->Offset();
+    if (field < 3)
+        return Axis(scale, axis) * 100.0;
+    if (field >= 6)
+        return Axis(offset, axis) * 100.0;
+    return Degrees(Axis(EulerOf(texture->Rotation()), axis));
+}
+
+void CMaterialComposer::ShowTransformField_(int32_t field, bool redraw)
+{
+    static_cast<void>(SetElementLocalText(
+        TransformFieldText(field), FormatLabNumber(TransformValue(field)).c_str(), redraw ? 1 : 0, -1));
+}
+
+void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
+{
+    if (tray < 0 || tray >= kTrays || m_pTransformPanel == nullptr)
+        return;
+    m_currentTray = tray;
+    for (int32_t t = 0; t < kTrays; ++t) {
+        CElement* tab = nullptr;
+        if (m_pTransformPanel->Descendency() != nullptr)
+            static_cast<void>(m_pTransformPanel->Descendency()->Element(kFirstTab + uint32_t(t), tab));
+        if (CImElement* image = CImElement::Cast(tab)) {
+            const char cls[2] = {char(t), 0};
+            static_cast<void>(tab->SetClass(cls));
+            static_cast<void>(tab->SetButton(ClickProc));
+            static_cast<void>(image->SetImOpacity(t == tray ? 1.0f : 0.4f, redraw ? 1 : 0));
+        }
+    }
+    if (TransformTexture() == nullptr)
+        return;
+    for (int32_t field = 0; field < kTransformFields; ++field)
+        ShowTransformField_(field, redraw);
+}
+
+int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
+{
+    SelectTransformTray(tray, true);
+    if (m_pTransformPanel == nullptr || m_pTransformPanel->Visible() != 0)
+        return kErrNotHandled;
+    const CiRect location = m_pTransformPanel->Location();
+    CElement* parent = m_pTransformPanel->Parent();
+    const CiRect within = parent != nullptr ? parent->LocalLocation() : location;
+    C2iVector place = m_transformPanelPos;
+    if (place.x == -1 && place.y == -1) {
+        const CiRect parentOnDesktop
+            = parent != nullptr ? parent->LocalToPelixDesktop(parent->LocalLocation()) : CiRect();
+        place = C2iVector(at.x - parentOnDesktop.left, at.y - parentOnDesktop.top);
+    }
+    // The panel stays inside the window.
+    place.x = std::clamp(place.x, 0, std::max(0, within.Width() - location.Width()));
+    place.y = std::clamp(place.y, 0, std::max(0, within.Height() - location.Height()));
+    m_transformPanelPos = place;
+    static_cast<void>(m_pTransformPanel->SetLocation(place, 0));
+    static_cast<void>(m_pTransformPanel->Show(1));
+    return kErrNotHandled;
+}
+
+int32_t CMaterialComposer::EditTransformField(int32_t field)
+{
+    CTxElement* text = TransformFieldText(field);
+    if (text == nullptr || TransformTexture() == nullptr)
+        return kErrNotFound;
+    if (const int32_t r = m_undoMaterial.CopyFrom(m_material); r != kErrNone)
+        return r;
+    const int32_t r = OpenTextEditPopup(text, TransformValue(field), kFieldNames[field], this);
+    return r != kErrNone ? r : kErrCancelled;
+}
+
+int32_t CMaterialComposer::TypedTransformValue(const char* name, double typed)
+{
+    const int32_t field = TransformField(name);
+    CBaseTexture* texture = TransformTexture();
+    if (field < 0 || texture == nullptr)
+        return kErrNone;
+    const int32_t axis = field % 3;
+    int32_t track = CBaseTexture::kTrackRotation;
+    if (field < 3) {
+        z3dC3VctL scale = texture->Scale();
+        Axis(scale, axis) = typed * 0.01;
+        texture->SetScale(scale);
+        track = CBaseTexture::kTrackScale;
+    } else if (field >= 6) {
+        z3dC3VctL offset = texture->Offset();
+        Axis(offset, axis) = typed * 0.01;
+        texture->SetOffset(offset);
+        track = CBaseTexture::kTrackOffset;
+    } else {
+        SetRotationAxis_(*texture, axis, typed);
+    }
+    ShowTransformField_(field, true);
+    RestartPreview();
+    const int32_t r = RecordKey(texture, track);
+    return r != kErrNone ? r : kErrNotHandled;
+}
+
+void CMaterialComposer::SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees)
+{
+    C3dVector euler = EulerOf(texture.Rotation());
+    const double radians = degrees * std::numbers::pi / 180.0;
+    (axis == 0 ? euler.x : axis == 1 ? euler.y : euler.z) = radians;
+    C3dQuaternion q;
+    EulerToQuaternion(euler, q);
+    z3dCQuatL rotation = texture.Rotation();
+    rotation.x = q.x;
+    rotation.y = q.y;
+    rotation.z = q.z;
+    rotation.w = q.w;
+    texture.SetRotation(rotation);
+}
+
+int32_t CMaterialComposer::StepTransformField(int32_t field, int32_t step, bool fine)
+{
+    CBaseTexture* texture = TransformTexture();
+    if (field < 0 || field >= kTransformFields || texture == nullptr)
+        return kErrNotFound;
+    const double s = fine ? 0.001 : 0.01;
+    const int32_t axis = field % 3;
+    if (field < 3 || field >= 6) {
+        z3dC3VctL v = field < 3 ? texture->Scale() : texture->Offset();
+        Axis(v, axis) += s * step;
+        if (field < 3)
+            texture->SetScale(v);
+        else
+            texture->SetOffset(v);
+    } else {
+        const double before = TransformValue(field);
+        const double after = std::clamp(before + step, -kRotationLimit, kRotationLimit);
+        if (after == before)
+            return kErrNone;
+        SetRotationAxis_(*texture, axis, after);
+    }
+    m_bChanged = true;
+    ShowTransformField_(field, true);
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::HandleTransformDrag_(const CUIMessage& message)
+{
+    const int32_t field = TransformField(message.m_name);
+    if (field < 0)
+        return kErrNone;
+    if (message.m_kind == CUIMessage::kDragBegin) {
+        // A press without Shift types the value; with Shift the drag steps it finely.
+        if (CHeldKeys::Shift())
+            return kErrNone;
+        return EditTransformField(field);
+    }
+    if (message.m_kind == CUIMessage::kDragStep) {
+        if (message.m_point2.x == 0)
+            return kErrNone;
+        const int32_t r = StepTransformField(field, message.m_point2.x, CHeldKeys::Shift());
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    const int32_t track = field < 3 ? CBaseTexture::kTrackScale
+        : field < 6                 ? CBaseTexture::kTrackRotation
+                                    : CBaseTexture::kTrackOffset;
+    const int32_t r = RecordKey(TransformTexture(), track);
+    RestartPreview();
+    return r != kErrNone ? r : kErrNotHandled;
+}
+
+int32_t CMaterialComposer::OpenNextTransformPopup(const char* name)
+{
+    const int32_t field = TransformField(name);
+    if (field < 0 || field + 1 >= kTransformFields)
+        return OpenSliderPopup(0);
+    return EditTransformField(field + 1) == kErrCancelled ? kErrNotHandled : OpenSliderPopup(0);
+}
+
+int32_t CMaterialComposer::TrayTabPressed_(const CUIMessage& message)
+{
+    const int32_t tray = uint8_t(message.m_class[0]);
+    if (tray < 0 || tray >= kTrays)
+        return kErrNone;
+    if (m_trayTextures[tray] == nullptr)
+        if (const int32_t r = SelectTrayTexture(tray); r != kErrNone)
+            return r;
+    SelectTransformTray(tray, true);
+    return kErrNotHandled;
+}

@@ -1,0 +1,337 @@
+// The material lab's texture trays: which slot a tray feeds, textures shared by the tray and its
+// channels, the mapping menu and a picture drawn at random, on the built "materialcomposer.dat".
+#include "tests/application/materiallab/MaterialComposerFixture.h"
+
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
+#include "application/materials/picture/3dCImage.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/ui/Menu.h"
+#include "framework/foundation/Random.h"
+#include "framework/foundation/RndSeed.h"
+#include "framework/imaging/ImNavigator.h"
+
+#include <memory>
+
+namespace {
+
+class MaterialComposerTraysTest : public MaterialComposerTest {
+protected:
+    void OpenOnNothing()
+    {
+        Select({});
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+    }
+    // The row set to mode through its cells, as a press on the grid sets it.
+    void SetRow(int32_t row, uint32_t mode)
+    {
+        lab->ShowRowCells(row, mode, true);
+        lab->SetChannelMode(row, mode);
+    }
+    uint32_t Keys(int32_t channel) const
+    {
+        const z3dCTimelineBase* timeline = lab->Material().Timelines().TimelineAt(channel);
+        return timeline != nullptr ? timeline->KeyCount() : 0;
+    }
+};
+
+TEST_F(MaterialComposerTraysTest, ATrayFeedsTheSlotItsChannelsModeGivesIt)
+{
+    struct SCase {
+        uint32_t mode;
+        int32_t slots[CMaterialComposer::kTrays]; // the slot each tray feeds, -1 none
+    };
+    const SCase cases[] = {
+        {0, {-1, -1, -1, -1}}, {CMaterialComposer::kModeBlendAB, {0, 1, -1, -1}},
+        {CMaterialComposer::kModeBlendABC, {0, 1, 2, -1}}, {0x10000000, {0, -1, -1, -1}},
+        {0x40000000, {-1, -1, 0, -1}}, {0x80000000, {-1, -1, -1, 0}},
+        {7, {0, 0, 0, 0}}, // a mode the lab does not know: slot 0 from every tray
+    };
+    for (const SCase& c : cases)
+        for (int32_t tray = 0; tray < CMaterialComposer::kTrays; ++tray)
+            EXPECT_EQ(CMaterialComposer::TraySlot(c.mode, tray), c.slots[tray]) << c.mode << " " << tray;
+}
+
+TEST_F(MaterialComposerTraysTest, ChannelsOfOneTrayShareItsTextureAndTakeItsReplacementKeyedOnce)
+{
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    constexpr uint32_t kTrayB = CMaterialComposer::kModeTrayA << 1;
+    // Rows 2 and 6 draw channels 2 and 6.
+    SetRow(2, kTrayB);
+    SetRow(6, kTrayB);
+    CBaseTexture* texture = lab->TrayOwnTexture(1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(lab->TrayTexture(1), texture);
+    EXPECT_EQ(lab->Material().Component(2).textures[0], texture);
+    EXPECT_EQ(lab->Material().Component(6).textures[0], texture);
+    EXPECT_EQ(texture->RefCount(), 3); // the tray and two slots
+    EXPECT_TRUE(lab->TrayOpen(1));
+    EXPECT_FALSE(lab->TrayOpen(0));
+
+    // A replacement, as the name popup gives one, reaches both slots with a key each.
+    Doc().Clock().SetAutoKey(true);
+    const uint32_t keys2 = Keys(2);
+    const uint32_t keys6 = Keys(6);
+    C3dTexture* replacement = C3dTexture::CreateDefault();
+    ASSERT_NE(replacement, nullptr);
+    replacement->AddReference();
+    ASSERT_EQ(lab->SetTrayTexture(replacement, 1, true), kErrNone);
+    EXPECT_EQ(lab->Material().Component(2).textures[0], replacement);
+    EXPECT_EQ(lab->Material().Component(6).textures[0], replacement);
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    EXPECT_EQ(Keys(2), keys2 + 1);
+    EXPECT_EQ(Keys(6), keys6 + 1);
+    Doc().Clock().SetAutoKey(false);
+    // Held by the test, the tray, the two slots and the two keys.
+    EXPECT_EQ(replacement->RefCount(), 6);
+
+    // No channel draws tray B any longer: it keeps its texture until the lab closes.
+    SetRow(2, 0);
+    SetRow(6, 0);
+    EXPECT_EQ(lab->TrayTexture(1), nullptr);
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    lab->RefreshTrays();
+    EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
+    EXPECT_EQ(replacement->RefCount(), 4);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_EQ(lab->TrayOwnTexture(1), nullptr);
+    EXPECT_EQ(replacement->RefCount(), 1);
+    if (replacement->DropReference() <= 0)
+        delete replacement;
+}
+
+TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
+{
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    CBaseTexture* texture = lab->TrayTexture(0);
+    ASSERT_NE(texture, nullptr);
+    const auto menu = [this](const CBaseTexture& shown) {
+        CMenu* made = nullptr;
+        EXPECT_EQ(CMenu::CreateMenuFromRes(File(), CMaterialComposer::kMappingMenu, made, lab->DestWindow()),
+            kErrNone);
+        std::unique_ptr<CMenu> owned(made);
+        if (owned != nullptr)
+            CMaterialComposer::CheckMappingMenu(*owned, shown);
+        return owned;
+    };
+    const auto marked = [](CMenu& m, int32_t position) {
+        uint8_t value = 0;
+        EXPECT_TRUE(m.ScrollingMenu().AccessChecked(0, position, value));
+        return value != 0;
+    };
+    const auto enabled = [](CMenu& m, uint32_t code) {
+        const int32_t position = m.ItemPosition(code);
+        uint8_t disabled = 0;
+        EXPECT_TRUE(m.ScrollingMenu().AccessDisabled(0, position, disabled)) << code;
+        return disabled == 0;
+    };
+    // The mode's position: mode + 1, mode 13 at 5 and mode 4 at 14.
+    struct SMode {
+        uint32_t mode;
+        int32_t position;
+        bool centred; // 'cntt' offered
+    };
+    for (const SMode c : {SMode {2, 3, true}, SMode {3, 4, true}, SMode {13, 5, false}, SMode {4, 14, false},
+             SMode {0, 1, false}}) {
+        texture->SetMapping({c.mode, 0});
+        const std::unique_ptr<CMenu> m = menu(*texture);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(marked(*m, c.position)) << c.mode;
+        EXPECT_EQ(enabled(*m, FourCharCode("cntt")), c.centred) << c.mode;
+        // A procedural texture is offered neither the picture's size nor smooth pixels.
+        EXPECT_FALSE(enabled(*m, FourCharCode("sclp"))) << c.mode;
+        EXPECT_FALSE(enabled(*m, FourCharCode("pint"))) << c.mode;
+    }
+    // Choices: position 14 is mode 4; repeat and mirrored repeat exclude each other when set.
+    struct SChoice {
+        uint32_t flagsBefore;
+        uint32_t command; // 0: a mode by its position
+        int32_t position;
+        uint32_t flagsAfter;
+        uint32_t modeAfter;
+    };
+    const SChoice choices[] = {
+        {0, 0, 14, 0, 4},
+        {0, 0, 5, 0, 13},
+        {CBaseTexture::kMirrorRepeat, FourCharCode("repT"), 0, CBaseTexture::kWrapRepeat, 0},
+        {CBaseTexture::kMirrorRepeat | CBaseTexture::kWrapRepeat, FourCharCode("repT"), 0,
+            CBaseTexture::kMirrorRepeat, 0},
+        {CBaseTexture::kWrapRepeat, FourCharCode("symT"), 0, CBaseTexture::kMirrorRepeat, 0},
+        {0, FourCharCode("alps"), 0, CBaseTexture::kMultiplyValue, 0},
+        {CBaseTexture::kAlphaOver, FourCharCode("decc"), 0, 0, 0},
+    };
+    for (const SChoice& c : choices) {
+        texture->SetMapping({0, c.flagsBefore});
+        lab->ApplyMappingChoice(0, *texture, c.command, c.position);
+        EXPECT_EQ(texture->Mapping().flags, c.flagsAfter) << c.command << " " << c.position;
+        EXPECT_EQ(texture->Mapping().kind, c.modeAfter) << c.command << " " << c.position;
+    }
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFraction)
+{
+    COwnPictureList pictures;
+    OpenOnNothing();
+    // An empty picture menu has nothing to draw and leaves the tray alone.
+    CRndSeed seed;
+    seed.SetSeed(11);
+    EXPECT_EQ(lab->SetTrayPicture(2, -1, seed), kErrNotEnough);
+    EXPECT_EQ(lab->TrayOwnTexture(2), nullptr);
+    C3dCImage* made[4] = {};
+    for (C3dCImage*& picture : made)
+        ASSERT_EQ(pictures.List().AddImage(picture, 4, 4), kErrNone);
+    ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
+    SetRow(5, CMaterialComposer::kModeTrayA << 2);
+    for (int32_t round = 0; round < 4; ++round) {
+        CRndSeed replay = seed;
+        const uint32_t r = CRandom::uint32_(replay);
+        const C3dCImage* expected = made[(uint64_t(r) * 4) >> 32];
+        ASSERT_EQ(lab->SetTrayPicture(2, -1, seed), kErrNone) << round;
+        const CBaseTexture* texture = lab->TrayOwnTexture(2);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->ClassTag(), CPictTexture::kClassTag);
+        EXPECT_EQ(static_cast<const CPictTexture*>(texture)->Picture(), expected) << round;
+        // The channel drawing tray C takes the picture too.
+        EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(5)).textures[0], texture)
+            << round;
+    }
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
+
+namespace {
+
+class MaterialComposerTransformTest : public MaterialComposerTraysTest {
+protected:
+    // The panel shown on tray A, which draws row 0.
+    CBaseTexture* ShowPanel()
+    {
+        OpenOnNothing();
+        SetRow(0, CMaterialComposer::kModeTrayA);
+        // An empty class names tray A.
+        EXPECT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+        EXPECT_NE(lab->TransformPanel(), nullptr);
+        EXPECT_TRUE(lab->TransformPanel() != nullptr && lab->TransformPanel()->Visible() != 0);
+        return lab->TransformTexture();
+    }
+    std::string FieldText(int32_t field) const
+    {
+        const CTxElement* text = lab->TransformFieldText(field);
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
+    }
+};
+
+TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbers)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(lab->CurrentTray(), 0);
+    // The panel is drawn over the lab.
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    EXPECT_EQ(Pixel(lab->TransformPanel(), 100, 150), 0x6C7684u);
+    struct SCase {
+        const char* field;
+        double typed;
+        double stored; // scale or offset component, or the angle in degrees
+        const char* shown;
+    };
+    const SCase cases[] = {
+        {"rotate y", 45, 45, "45"},
+        {"offset x", 250, 2.5, "250"}, // not clamped
+        {"scale y", 30, 0.3, "30"},
+        {"rotate x", -90.25, -90.25, "-90.2"},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(lab->TypedTransformValue(c.field, c.typed), kErrNotHandled) << c.field;
+        const int32_t field = CMaterialComposer::TransformField(c.field);
+        if (field >= 3 && field < 6)
+            EXPECT_NEAR(lab->TransformValue(field), c.stored, 1e-9) << c.field;
+        else if (field < 3)
+            EXPECT_NEAR(texture->Scale().y, c.stored, 1e-12) << c.field;
+        else
+            EXPECT_NEAR(texture->Offset().x, c.stored, 1e-12) << c.field;
+        EXPECT_EQ(FieldText(field), c.shown) << c.field;
+    }
+    // Tab from the last field goes to value slider 0.
+    ASSERT_EQ(lab->OpenNextTransformPopup("offset z"), kErrNotHandled);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
+    ASSERT_EQ(popup.Close(false), 0);
+    // From "offset y" to "offset z".
+    EXPECT_EQ(lab->OpenNextTransformPopup("offset y"), kErrNotHandled);
+    EXPECT_STREQ(TextEditPopupTargetName(), "offset z");
+    ASSERT_EQ(popup.Close(false), 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+}
+
+TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
+{
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    const double scale = texture->Scale().x;
+    ASSERT_EQ(lab->StepTransformField(0, 3, false), kErrNone);
+    EXPECT_NEAR(texture->Scale().x, scale + 0.03, 1e-12);
+    ASSERT_EQ(lab->StepTransformField(0, -2, true), kErrNone);
+    EXPECT_NEAR(texture->Scale().x, scale + 0.028, 1e-12);
+    ASSERT_EQ(lab->TypedTransformValue("rotate z", 179.5), kErrNotHandled);
+    ASSERT_EQ(lab->StepTransformField(5, 1, false), kErrNone);
+    EXPECT_NEAR(lab->TransformValue(5), 179.9, 1e-9);
+    EXPECT_EQ(FieldText(5), "179.9");
+    ASSERT_EQ(lab->StepTransformField(5, -400, false), kErrNone);
+    EXPECT_NEAR(lab->TransformValue(5), -179.9, 1e-9);
+    EXPECT_EQ(lab->StepTransformField(-1, 1, false), kErrNotFound);
+    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
+    EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPicturesAtOnce)
+{
+    COwnPictureList pictures;
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(pictures.List().AddImage(picture, 8, 8), kErrNone);
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_TRUE(lab->TrayPreviewPending(0));
+    EXPECT_EQ(lab->TrayPreviewStep(0), CMaterialComposer::kTrayCoarseStep);
+    // The coarse pass goes first; then the fine pass; then nothing is left.
+    bool fine = false;
+    int32_t slices = 0;
+    while (lab->RenderTrayPreviews() && slices < 10000) {
+        ++slices;
+        if (lab->TrayPreviewStep(0) == 1)
+            fine = true;
+        if (lab->TrayPreviewStep(0) == CMaterialComposer::kTrayCoarseStep)
+            EXPECT_EQ(lab->TrayPreviewRow(0) % CMaterialComposer::kTrayCoarseStep, 0) << slices;
+    }
+    EXPECT_TRUE(fine);
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
+    for (int32_t i = 0; i < CMaterialComposer::kTrayPreviews; ++i)
+        EXPECT_NE(lab->TrayPreview(0, i), nullptr) << i;
+
+    // A picture tray: its three previews in one slice, the second the picture's alpha in grey.
+    ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
+    ASSERT_EQ(lab->SetTrayPicture(0, picture->Identity(), CRandom::gs), kErrNone);
+    ASSERT_TRUE(lab->TrayPreviewPending(0));
+    EXPECT_TRUE(lab->RenderTrayPreviews());
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
+    EXPECT_FALSE(lab->RenderTrayPreviews());
+    CImNavigator grey(lab->TrayPreview(0, 1), nullptr, true, false);
+    ASSERT_TRUE(grey.IsValid());
+    const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
+    EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+} // namespace
