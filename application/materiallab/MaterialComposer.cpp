@@ -22,6 +22,7 @@
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
@@ -392,8 +393,9 @@ int32_t CMaterialComposer::Close(bool accepted)
         static_cast<void>(window->PostRefreshTimePalette());
         static_cast<void>(UpdateTimePalette());
         if (accepted) {
-            // The view shows the new material at its next drawing.
-            window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawScene);
+            // A shown preview screen draws the new material at its next drawing.
+            if (IsPreviewScreenVisible())
+                window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawScene);
             window->PostObjInfoChanged(4, true);
             static_cast<void>(window->PostRefreshTimePalette());
         }

@@ -1,8 +1,13 @@
 // The material lab on a real (virtual) display over a sphere with a red plain colour and tray A
 // driving channel 6: row 6's cell A shown, the sliders at their values, the preview finished, the
-// time strip below. The capture lands in screenshots/ of the build folder; without a display the
-// test skips.
+// time strip below; and with trays A (procedural, mid-preview) and B (a picture) open and the
+// transform panel on tray A. The captures land in screenshots/ of the build folder; without a
+// display the tests skip.
 #include "tests/application/materiallab/MaterialComposerFixture.h"
+
+#include "application/materials/picture/3dCImage.h"
+#include "framework/foundation/Random.h"
+#include "framework/imaging/ImNavigator.h"
 #include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
@@ -46,4 +51,58 @@ TEST_F(MaterialComposerScreenshot, TheLabOverARedSphereWithTrayADrivingChannel6)
     const CElement* strip = FindChildElement(lab->HoElement(), "time controls");
     EXPECT_GT(strip->LocalToPelixDesktop(strip->LocalLocation()).top,
         FindChildElement(lab->HoElement(), "grid bottom")->LocalToPelixDesktop(C2iVector(0, 0)).y);
+}
+
+TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    COwnPictureList pictures;
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(pictures.List().AddImage(picture, 32, 32), kErrNone);
+    {
+        CImNavigator at(picture, nullptr, true, true);
+        for (uint32_t y = 0; y < 32; ++y)
+            for (uint32_t x = 0; x < 32; ++x)
+                at.Row(y)[x].Set(0xFF2060E0u);
+    }
+    Select({Sphere("ball")});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    // Row 0 draws tray A, row 6 tray B.
+    lab->ShowRowCells(0, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(0, CMaterialComposer::kModeTrayA);
+    lab->ShowRowCells(6, CMaterialComposer::kModeTrayA << 1, true);
+    lab->SetChannelMode(6, CMaterialComposer::kModeTrayA << 1);
+    ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
+    ASSERT_EQ(lab->SetTrayPicture(1, picture->Identity(), CRandom::gs), kErrNone);
+    // The picture tray fills at once; the procedural one is left part way through its first pass.
+    for (int32_t slice = 0; slice < 3 && lab->TrayPreviewPending(1); ++slice)
+        static_cast<void>(lab->RenderTrayPreviews());
+    ASSERT_FALSE(lab->TrayPreviewPending(1));
+    ASSERT_TRUE(lab->TrayPreviewPending(0));
+    ASSERT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(lab->CurrentTray(), 0);
+    ASSERT_EQ(lab->TypedTransformValue("rotate y", 30), kErrNotHandled);
+    ASSERT_EQ(lab->RenderPreviewNow(), 0);
+    presettest::Settle({lab});
+
+    const shottest::CCapture shot = shottest::CaptureForTest();
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const auto at = [&](const CElement* e, int32_t x, int32_t y) {
+        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+        return shot.Pixel(r.left + x, r.top + y) & 0xFFFFFFu;
+    };
+    for (int32_t tray : {0, 1})
+        EXPECT_NE(lab->Tray(tray)->Visible(), 0) << tray;
+    EXPECT_EQ(lab->Tray(2)->Visible(), 0);
+    // Tray B's colour preview is the picture.
+    const CElement* picturePreview = lab->TrayChild(1, 2);
+    const CiRect p = picturePreview->LocalLocation();
+    EXPECT_EQ(at(picturePreview, p.Width() / 2, p.Height() / 2), 0x2060E0u);
+    // The panel over the lab, showing tray A's mapping.
+    ASSERT_NE(lab->TransformPanel(), nullptr);
+    EXPECT_NE(lab->TransformPanel()->Visible(), 0);
+    EXPECT_EQ(at(lab->TransformPanel(), 100, 150), 0x6C7684u);
+    EXPECT_STREQ(lab->TransformFieldText(4)->TxString(), "30");
 }

@@ -1,11 +1,13 @@
 // The material lab's number format, its value sliders typed and dragged, the grid's modes, opening
 // on the selection, "ok" as one undo step and "cancel" putting the clock back.
 #include "tests/application/materiallab/MaterialComposerFixture.h"
+#include "tests/application/shell/ShownPreviewScreen.h"
 
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/objects/camera/3dCamera.h"
 #include "framework/windowing/application/Platform.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -248,13 +250,35 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
         EXPECT_FLOAT_EQ(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
     }
     EXPECT_FLOAT_EQ(manager->DocWindow()->DefaultMaterial()->ColorComponent(0).a[0], 1.0f);
-    EXPECT_NE(manager->DocWindow()->RedrawFlags() & CDocWindow::kRedrawScene, 0u);
     // The Edit menu's Undo, as Control+Z gives it.
     uint32_t undo = FourCharCode("undo");
     EXPECT_EQ(manager->HandleMenuCommand(undo), kErrNotHandled);
     for (C3dObject* object : {a, b, c}) {
         EXPECT_NE(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
         EXPECT_NE(object->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f) << object->Name();
+    }
+}
+
+TEST_F(MaterialComposerTest, OkMarksTheSceneForRedrawingOnlyUnderAShownPreviewScreen)
+{
+    CDocWindow* window = manager->DocWindow();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "preview screen shown" : "no preview screen");
+        std::unique_ptr<CShownPreviewScreen> screen;
+        if (shown) {
+            screen = std::make_unique<CShownPreviewScreen>(window);
+            ASSERT_EQ(screen->Shown(), kErrNone);
+            ASSERT_TRUE(IsPreviewScreenVisible());
+        }
+        Select({Sphere("s")});
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+        lab->SetChannelColor(0, 0x00FF00, true);
+        window->SetRedrawFlags(0);
+        const uint32_t state = window->Flags();
+        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        EXPECT_EQ(window->RedrawFlags() & CDocWindow::kRedrawScene, shown ? CDocWindow::kRedrawScene : 0u);
+        EXPECT_EQ(window->Flags() & ~CDocWindow::kFlagChanged, state & ~CDocWindow::kFlagChanged);
     }
 }
 

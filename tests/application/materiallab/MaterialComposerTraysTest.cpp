@@ -1,5 +1,6 @@
 // The material lab's texture trays: which slot a tray feeds, textures shared by the tray and its
-// channels, the mapping menu and a picture drawn at random, on the built "materialcomposer.dat".
+// channels, the mapping menu and a picture drawn at random, and the menus and text lists of the built
+// "materialcomposer.dat".
 #include "tests/application/materiallab/MaterialComposerFixture.h"
 
 #include "application/animation/engine/z3dCTimelineBase.h"
@@ -7,11 +8,17 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/ui/Menu.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/imaging/ImNavigator.h"
+#include "framework/spool/Holder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -332,6 +339,98 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
     const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
     EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, AKeyOnlyInATraysTextureIsAKeyAtTheCurrentTime)
+{
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    double three = 3;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&three, false));
+    Doc().Clock().SetAutoKey(true);
+    ASSERT_EQ(lab->KeyNewTexture(lab->TrayTexture(0)), kErrNone);
+    Doc().Clock().SetAutoKey(false);
+    ASSERT_FALSE(lab->Material().Timelines().HasKeyAt(three));
+    for (const auto& [at, found] :
+        {std::pair {3.0, true}, std::pair {3.00005, true}, std::pair {3.01, false}}) {
+        double now = at;
+        static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), found ? kErrNotHandled : kErrNone)
+            << at;
+    }
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, TheBuiltFileHoldsTheLabsMenusAndTextLists)
+{
+    // Each menu: its item count and the separators between its groups.
+    struct SMenu {
+        int32_t number;
+        uint32_t items;
+        std::vector<uint32_t> separators; // positions from 1
+    };
+    const SMenu menus[] = {
+        {CMaterialComposer::kPictureMenu, 0, {}}, // the document's pictures, filled at every opening
+        {CMaterialComposer::kMappingMenu, 25, {15, 17}},
+        {CMaterialComposer::kShadingMenu, 12, {5}},
+        {CMaterialComposer::kStandardShadingMenu, 15, {5, 8}},
+        {CMaterialComposer::kPreviewMenu, 19, {12, 17}},
+    };
+    std::unique_ptr<CMenu> mapping;
+    for (const SMenu& m : menus) {
+        SCOPED_TRACE(m.number);
+        CMenu* made = nullptr;
+        ASSERT_EQ(CMenu::CreateMenuFromRes(File(), m.number, made, lab->DestWindow()), kErrNone);
+        std::unique_ptr<CMenu> menu(made);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->Count(), m.items);
+        const CHolder hold(menu.get());
+        for (uint32_t i = 0; i < m.items; ++i) {
+            const CMenuItem& item = menu->Entries()[i];
+            const bool separator
+                = std::find(m.separators.begin(), m.separators.end(), i + 1) != m.separators.end();
+            EXPECT_EQ((item.m_flags & CMenuItem::kItemSeparator) != 0, separator) << i + 1;
+            EXPECT_GT(std::strlen(item.Text()), 0u) << i + 1;
+        }
+        if (m.number == CMaterialComposer::kMappingMenu)
+            mapping = std::move(menu);
+    }
+    // The mapping flags by position, as the menu marks and toggles them.
+    const std::pair<uint32_t, int32_t> flags[] = {{FourCharCode("symT"), 19}, {FourCharCode("repT"), 20},
+        {FourCharCode("sclp"), 21}, {FourCharCode("cntt"), 22}, {FourCharCode("decc"), 23},
+        {FourCharCode("alps"), 24}, {FourCharCode("pint"), 25}};
+    for (const auto& [code, position] : flags)
+        EXPECT_EQ(mapping->ItemPosition(code), position) << position;
+
+    // The tray's mapping text names every mode as the mapping menu does: mode + 1, with positions 5
+    // and 14 exchanged.
+    {
+        CIxText texts(*File(), "tray mapping", CIxText::kNoIndex);
+        const CIxTxHolder hold(&texts, true);
+        ASSERT_EQ(texts.Result(), 0);
+        ASSERT_EQ(texts.Entries(), 14u);
+        const CHolder menuHold(mapping.get());
+        for (uint32_t mode = 0; mode < 14; ++mode) {
+            const uint32_t position = mode == 4 ? 14 : mode == 13 ? 5 : mode + 1;
+            EXPECT_STREQ(texts.Text(mode), mapping->Entries()[position - 1].Text()) << mode;
+        }
+    }
+    // The help list, the material's default name and the five refraction names.
+    const struct {
+        const char* name;
+        uint32_t entries; // at least
+        const char* first;
+    } lists[]
+        = {{"help", 20, nullptr}, {"time controls menu name", 1, "Material"}, {"refraction names", 5, "Air"}};
+    for (const auto& l : lists) {
+        CIxText texts(*File(), l.name, CIxText::kNoIndex);
+        const CIxTxHolder hold(&texts, true);
+        ASSERT_EQ(texts.Result(), 0) << l.name;
+        EXPECT_GE(texts.Entries(), l.entries) << l.name;
+        if (l.first != nullptr)
+            EXPECT_STREQ(texts.Text(0), l.first) << l.name;
+    }
 }
 
 } // namespace
