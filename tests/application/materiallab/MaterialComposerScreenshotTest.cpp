@@ -69,19 +69,25 @@ TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
     Select({Sphere("ball")});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    // Row 0 draws tray A, row 6 tray B.
-    lab->ShowRowCells(0, CMaterialComposer::kModeTrayA, true);
-    lab->SetChannelMode(0, CMaterialComposer::kModeTrayA);
+    // Row 6 draws tray B, which fills with the picture at once.
     lab->ShowRowCells(6, CMaterialComposer::kModeTrayA << 1, true);
     lab->SetChannelMode(6, CMaterialComposer::kModeTrayA << 1);
     ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
     ASSERT_EQ(lab->SetTrayPicture(1, picture->Identity(), CRandom::gs), kErrNone);
-    // The picture tray fills at once; the procedural one is left part way through its first pass.
     for (int32_t slice = 0; slice < 3 && lab->TrayPreviewPending(1); ++slice)
         static_cast<void>(lab->RenderTrayPreviews());
     ASSERT_FALSE(lab->TrayPreviewPending(1));
-    ASSERT_TRUE(lab->TrayPreviewPending(0));
-    ASSERT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+    // Row 0 draws tray A, left after its coarse pass with every row still to come.
+    lab->ShowRowCells(0, CMaterialComposer::kModeTrayA, true);
+    lab->SetChannelMode(0, CMaterialComposer::kModeTrayA);
+    static_cast<void>(lab->RenderTrayPreviews());
+    ASSERT_FALSE(lab->TrayPreviewPending(1));
+    ASSERT_EQ(lab->TrayPreviewStep(0), 1);
+    // The panel opens where tray A's edit button is pressed.
+    const CElement* edit = FindChildElement(lab->Tray(0), "tray edit button");
+    ASSERT_NE(edit, nullptr);
+    const CiRect button = edit->LocalToPelixDesktop(edit->LocalLocation());
+    ASSERT_EQ(lab->ShowTransformPanel(0, C2iVector(button.left, button.top)), kErrNotHandled);
     ASSERT_EQ(lab->CurrentTray(), 0);
     ASSERT_EQ(lab->TypedTransformValue("rotate y", 30), kErrNotHandled);
     ASSERT_EQ(lab->RenderPreviewNow(), 0);
