@@ -12,7 +12,22 @@
 #include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
 
-class MaterialComposerScreenshot : public MaterialComposerTest { };
+class MaterialComposerScreenshot : public MaterialComposerTest {
+protected:
+    // The lab with its preview finished, settled and captured.
+    shottest::CCapture Shoot()
+    {
+        EXPECT_EQ(lab->RenderPreviewNow(), 0);
+        presettest::Settle({lab});
+        return shottest::CaptureForTest();
+    }
+    // The captured pixel at a point of an element.
+    static uint32_t At(const shottest::CCapture& shot, const CElement* e, int32_t x, int32_t y)
+    {
+        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+        return shot.Pixel(r.left + x, r.top + y) & 0xFFFFFFu;
+    }
+};
 
 TEST_F(MaterialComposerScreenshot, TheLabOverARedSphereWithTrayADrivingChannel6)
 {
@@ -29,15 +44,9 @@ TEST_F(MaterialComposerScreenshot, TheLabOverARedSphereWithTrayADrivingChannel6)
     lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
     ASSERT_EQ(lab->TypedSliderValue("slider 0", 80), kErrNotHandled);
     ASSERT_EQ(lab->TypedSliderValue("slider 4", -30), kErrNotHandled);
-    ASSERT_EQ(lab->RenderPreviewNow(), 0);
-    presettest::Settle({lab});
-
-    const shottest::CCapture shot = shottest::CaptureForTest();
+    const shottest::CCapture shot = Shoot();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    const auto at = [&](const CElement* e, int32_t x, int32_t y) {
-        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
-        return shot.Pixel(r.left + x, r.top + y) & 0xFFFFFFu;
-    };
+    const auto at = [&](const CElement* e, int32_t x, int32_t y) { return At(shot, e, x, y); };
     // The red plain colour in row 0's cell, tray A's cell in row 6 with the plain cell hidden.
     EXPECT_EQ(at(lab->Cell(0, 0), 10, 10), 0xFF0000u);
     EXPECT_EQ(at(lab->Cell(6, 1), 10, 10), 0xE0A040u);
@@ -90,15 +99,9 @@ TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
     ASSERT_EQ(lab->ShowTransformPanel(0, C2iVector(button.left, button.top)), kErrNotHandled);
     ASSERT_EQ(lab->CurrentTray(), 0);
     ASSERT_EQ(lab->TypedTransformValue("rotate y", 30), kErrNotHandled);
-    ASSERT_EQ(lab->RenderPreviewNow(), 0);
-    presettest::Settle({lab});
-
-    const shottest::CCapture shot = shottest::CaptureForTest();
+    const shottest::CCapture shot = Shoot();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
-    const auto at = [&](const CElement* e, int32_t x, int32_t y) {
-        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
-        return shot.Pixel(r.left + x, r.top + y) & 0xFFFFFFu;
-    };
+    const auto at = [&](const CElement* e, int32_t x, int32_t y) { return At(shot, e, x, y); };
     for (int32_t tray : {0, 1})
         EXPECT_NE(lab->Tray(tray)->Visible(), 0) << tray;
     EXPECT_EQ(lab->Tray(2)->Visible(), 0);
