@@ -326,6 +326,15 @@ TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
     lab->EnterModality(0);
     ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
     EXPECT_EQ(Top(), before);
+    // A change still reaches the window's current material, with no undo step either.
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    lab->SetChannelColor(0, 0x0000FF, true);
+    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    EXPECT_EQ(Top(), before);
+    const C3dMaterial* current = manager->DocWindow()->DefaultMaterial();
+    EXPECT_FLOAT_EQ(current->ColorComponent(0).a[0], 0.0f);
+    EXPECT_FLOAT_EQ(current->ColorComponent(0).a[2], 1.0f);
 }
 
 TEST_F(MaterialComposerTest, CancelDropsTheChangeAndPutsTheClockBack)
