@@ -219,42 +219,6 @@ TEST_F(MaterialComposerTest, TheGridSetsModesAndFillsSlotsFromTheTrays)
     EXPECT_EQ(CMaterialComposer::RowToSlider(12), 8);
 }
 
-TEST_F(MaterialComposerTest, ControlOnACellBlendsTheTraysAndOnCellCAllThree)
-{
-    Select({});
-    ASSERT_EQ(lab->Open(), 0);
-    lab->EnterModality(0);
-    // A colour row's plain cell is its colour well, so the plain cell is pressed on a value row.
-    const struct {
-        int32_t row;
-        int32_t cell; // 0 plain, 1-4 trays A-D
-        uint32_t mode;
-        int32_t slots; // filled from trays A on
-    } cases[] = {{3, 1, CMaterialComposer::kModeBlendAB, 2}, {3, 2, CMaterialComposer::kModeBlendAB, 2},
-        {3, 3, CMaterialComposer::kModeBlendABC, 3}, {3, 4, CMaterialComposer::kModeBlendAB, 2},
-        {5, 0, CMaterialComposer::kModeBlendAB, 2}, {7, 3, CMaterialComposer::kModeBlendABC, 3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << " cell " << c.cell);
-        lab->ShowRowCells(c.row, 0, true);
-        lab->SetChannelMode(c.row, 0);
-        const CElement* cell = lab->Cell(c.row, c.cell);
-        const CiRect r = cell->LocalToPelixDesktop(cell->LocalLocation());
-        const C2iVector at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        {
-            CLabScript input;
-            input->Key(px::kKeyControl, true).Press(at.x, at.y).Hold(2).Release().Key(px::kKeyControl, false);
-            input->Begin();
-            EXPECT_EQ(PressAt(at), kErrNotHandled);
-        }
-        const auto& channel = lab->Material().Component(CMaterialComposer::RowToChannel(c.row));
-        EXPECT_EQ(channel.mode, c.mode);
-        for (int32_t slot = 0; slot < c.slots; ++slot) {
-            EXPECT_NE(channel.textures[slot], nullptr) << slot;
-            EXPECT_EQ(channel.textures[slot], lab->TrayTexture(slot)) << slot;
-        }
-    }
-}
-
 TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
 {
     C3dObject* a = Sphere("a");

@@ -60,6 +60,39 @@ TEST_F(MaterialComposerTraysTest, ATrayFeedsTheSlotItsChannelsModeGivesIt)
             EXPECT_EQ(CMaterialComposer::TraySlot(c.mode, tray), c.slots[tray]) << c.mode << " " << tray;
 }
 
+TEST_F(MaterialComposerTraysTest, ControlOnACellBlendsTheTraysAndOnCellCAllThree)
+{
+    OpenOnNothing();
+    // A colour row's plain cell is its colour well, so the plain cell is pressed on a value row.
+    const struct {
+        int32_t row;
+        int32_t cell; // 0 plain, 1-4 trays A-D
+        uint32_t mode;
+        int32_t slots; // filled from trays A on
+    } cases[] = {{3, 1, CMaterialComposer::kModeBlendAB, 2}, {3, 2, CMaterialComposer::kModeBlendAB, 2},
+        {3, 3, CMaterialComposer::kModeBlendABC, 3}, {3, 4, CMaterialComposer::kModeBlendAB, 2},
+        {5, 0, CMaterialComposer::kModeBlendAB, 2}, {7, 3, CMaterialComposer::kModeBlendABC, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " cell " << c.cell);
+        SetRow(c.row, 0);
+        const CElement* cell = lab->Cell(c.row, c.cell);
+        const CiRect r = cell->LocalToPelixDesktop(cell->LocalLocation());
+        const C2iVector at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        {
+            CLabScript input;
+            input->Key(px::kKeyControl, true).Press(at.x, at.y).Hold(2).Release().Key(px::kKeyControl, false);
+            input->Begin();
+            EXPECT_EQ(PressAt(at), kErrNotHandled);
+        }
+        const auto& channel = lab->Material().Component(CMaterialComposer::RowToChannel(c.row));
+        EXPECT_EQ(channel.mode, c.mode);
+        for (int32_t slot = 0; slot < c.slots; ++slot) {
+            EXPECT_NE(channel.textures[slot], nullptr) << slot;
+            EXPECT_EQ(channel.textures[slot], lab->TrayTexture(slot)) << slot;
+        }
+    }
+}
+
 TEST_F(MaterialComposerTraysTest, ChannelsOfOneTrayShareItsTextureAndTakeItsReplacementKeyedOnce)
 {
     Doc().Clock().SetAutoKey(false);
@@ -428,8 +461,9 @@ TEST_F(MaterialComposerTraysTest, TheBuiltFileHoldsTheLabsMenusAndTextLists)
         const CIxTxHolder hold(&texts, true);
         ASSERT_EQ(texts.Result(), 0) << l.name;
         EXPECT_GE(texts.Entries(), l.entries) << l.name;
-        if (l.first != nullptr)
+        if (l.first != nullptr) {
             EXPECT_STREQ(texts.Text(0), l.first) << l.name;
+        }
     }
 }
 
