@@ -352,8 +352,9 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
         ++slices;
         if (lab->TrayPreviewStep(0) == 1)
             fine = true;
-        if (lab->TrayPreviewStep(0) == CMaterialComposer::kTrayCoarseStep)
+        if (lab->TrayPreviewStep(0) == CMaterialComposer::kTrayCoarseStep) {
             EXPECT_EQ(lab->TrayPreviewRow(0) % CMaterialComposer::kTrayCoarseStep, 0) << slices;
+        }
     }
     EXPECT_TRUE(fine);
     EXPECT_FALSE(lab->TrayPreviewPending(0));
