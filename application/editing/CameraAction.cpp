@@ -4,6 +4,13 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ResultCodes.h"
 
+namespace {
+
+// The flag bits a relink changes besides the parent.
+constexpr uint32_t kLinkFlags = C3dObject::kLinkSwitches | C3dObject::kFollowPath | C3dObject::kTurnWithPath;
+
+} // namespace
+
 CCameraAction::CCameraAction(C3dCamera* camera)
     : m_pCamera(camera)
 {
@@ -12,14 +19,43 @@ CCameraAction::CCameraAction(C3dCamera* camera)
         return;
     }
     ReadChannels(*camera, m_before);
+    m_linkBefore = ReadLink_(*camera);
     StoreTime();
 }
 
 int32_t CCameraAction::Save()
 {
     static_cast<void>(SaveChangedTracks());
-    if (m_pCamera != nullptr)
+    if (m_pCamera != nullptr) {
         ReadChannels(*m_pCamera, m_after);
+        m_linkAfter = ReadLink_(*m_pCamera);
+    }
+    return kErrNone;
+}
+
+CCameraAction::SLink CCameraAction::ReadLink_(const C3dCamera& camera)
+{
+    return {camera.Parent(), camera.Flags() & kLinkFlags,
+        uint8_t((camera.Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0)};
+}
+
+int32_t CCameraAction::Relink_(const SLink& link)
+{
+    C3dObject* former = m_pCamera->Parent();
+    if (link.m_pParent != former) {
+        if (former != nullptr)
+            if (const int32_t code = former->RemoveChild(m_pCamera, true); code != kErrNone)
+                return code;
+        if (link.m_pParent != nullptr)
+            if (const int32_t code = link.m_pParent->AddChild(m_pCamera); code != kErrNone) {
+                if (former != nullptr)
+                    static_cast<void>(former->AddChild(m_pCamera));
+                return code;
+            }
+    }
+    m_pCamera->SetFlags(kLinkFlags, false);
+    m_pCamera->SetFlags(link.m_nFlags, true);
+    m_pCamera->SetFlags2(C3dObject::kLinkedChild, link.m_bLinkedChild != 0);
     return kErrNone;
 }
 
@@ -44,10 +80,13 @@ void CCameraAction::WriteChannels(C3dCamera& camera, const SChannels& in)
     camera.SetZoom(in.m_values[4], in.m_values[5]);
 }
 
-int32_t CCameraAction::Apply_(const SChannels& channels)
+int32_t CCameraAction::Apply_(const SChannels& channels, const SLink& link)
 {
     if (m_pCamera == nullptr)
         return kErrParam;
+    const SLink currentLink = ReadLink_(*m_pCamera);
+    if (const int32_t code = Relink_(link); code != kErrNone)
+        return code;
     const uint8_t autoKey = m_bAutoKey;
     if (static_cast<C3dObject*>(m_pCamera) != C3dCurrentDocument::CurrentCamera())
         m_bAutoKey = 0;
@@ -56,6 +95,8 @@ int32_t CCameraAction::Apply_(const SChannels& channels)
     m_bHoldTime = 1;
     int32_t result = Exchange_();
     m_bHoldTime = 0;
+    if (result != kErrNone)
+        static_cast<void>(Relink_(currentLink));
     if (result == kErrNone) {
         WriteChannels(*m_pCamera, channels);
         for (int32_t track = C3dCamera::kTrackOrientation; m_bAutoKey != 0 && track <= C3dCamera::kTrackZoomY;
@@ -71,6 +112,7 @@ int32_t CCameraAction::Apply_(const SChannels& channels)
             static_cast<void>(Exchange_());
             m_bHoldTime = 0;
             WriteChannels(*m_pCamera, current);
+            static_cast<void>(Relink_(currentLink));
         }
     }
     m_bAutoKey = autoKey;

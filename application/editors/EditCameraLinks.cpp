@@ -466,12 +466,14 @@ void CEditCamera::ChooseParent(const C2iVector& at)
         m_record.parentValid = 1;
         // The proposal is read off the camera's switches, which then go back as they were.
         const uint32_t own = camera->Flags() & C3dObject::kLinkNoShear;
+        const bool linkedChild = (camera->Flags2() & C3dObject::kLinkedChild) != 0;
         static_cast<void>(camera->ChooseLinkSwitches(parent));
         const uint32_t proposed = camera->Flags();
         for (uint32_t i = 0; i < kPropCount; ++i)
             m_record.props[i] = kPropFlags[i] != 0 && (proposed & kPropFlags[i]) == 0 ? 1 : 0;
         RestoreLinkSwitches(*camera);
         camera->SetFlags(C3dObject::kLinkNoShear, own != 0);
+        camera->SetFlags2(C3dObject::kLinkedChild, linkedChild);
     }
     if (position != 0)
         ShowParentName(true);
@@ -572,21 +574,21 @@ void CEditCamera::ShowHierarchyName(bool redraw)
 
 void CEditCamera::ShowPlacementInFrame()
 {
-    // Only the fields show frame values: the record keeps the world values that "ok" writes.
+    // Only the fields show frame values: the record keeps the world values that "ok" writes. An
+    // ancestor's frame shows zeros; the camera's placement is read from a copy, left untouched.
     double shown[6] = {};
-    if (m_frameChoice == kLinkFrame) {
-        for (uint32_t i = 0; i < 6; ++i)
-            shown[i] = m_record.values[kOffsetX + i];
-    } else if (m_frameChoice == kOwnFrame && m_camera) {
+    if ((m_frameChoice == kLinkFrame || m_frameChoice == kOwnFrame) && m_camera) {
         CTransformation copy = m_camera->Placement();
-        copy.UpdateOwnComps();
-        const CTransformation::SComp& own = copy.OwnComps();
+        if (m_frameChoice == kOwnFrame)
+            copy.UpdateOwnComps();
+        const CTransformation::SComp& comps
+            = m_frameChoice == kLinkFrame ? copy.LinkComps() : copy.OwnComps();
         C3dVector angles;
-        QuaternionToEuler(own.rotation, angles);
+        QuaternionToEuler(comps.rotation, angles);
         const double toDegrees = 180 / double(CMath::pir_);
-        const double values[6] = {own.location.position.x * kToDisplay, own.location.position.y * kToDisplay,
-            own.location.position.z * kToDisplay, angles.x * toDegrees, angles.y * toDegrees,
-            angles.z * toDegrees};
+        const double values[6] = {comps.location.position.x * kToDisplay,
+            comps.location.position.y * kToDisplay, comps.location.position.z * kToDisplay,
+            angles.x * toDegrees, angles.y * toDegrees, angles.z * toDegrees};
         std::copy(values, values + 6, shown);
     }
     for (uint32_t i = 0; i < 6; ++i)

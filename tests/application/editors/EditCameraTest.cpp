@@ -34,7 +34,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -757,6 +759,105 @@ TEST_F(EditCameraTest, TheParentAndTrackMenusOfferTheEligibleObjectsInNameOrder)
     ExpectNear(World(Scene()), before);
 }
 
+namespace {
+
+// From a placed parent to another object, to no parent, and from no parent onto a path it follows.
+struct SRelinkCase {
+    const char* name;
+    bool startLinked;
+    const char* chosen;
+    bool followPath;
+};
+
+void PrintTo(const SRelinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditCameraRelinkTest : public EditCameraTest, public testing::WithParamInterface<SRelinkCase> {
+protected:
+    struct SLinkState {
+        C3dObject* parent;
+        uint32_t flags;
+        uint32_t flags2;
+        float pathParameter;
+        C34Matrix own;
+        C34Matrix offset;
+        C34Matrix world;
+    };
+    static SLinkState StateOf(C3dCamera* camera)
+    {
+        camera->Placement().Invalidate();
+        return {camera->Parent(), camera->Flags(), camera->Flags2(), camera->PathParameter(),
+            camera->Placement().OwnMatrix(), camera->Placement().OffsetMatrix(),
+            camera->Placement().WorldMatrix()};
+    }
+    // Undo puts the bytes back. Redo goes back to the time of the change, where a path follower is
+    // placed anew from its path: there only the link is compared.
+    static void ExpectLinkState(const SLinkState& a, const SLinkState& b, bool placement)
+    {
+        constexpr uint32_t kStale = C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale;
+        EXPECT_EQ(a.parent, b.parent);
+        EXPECT_EQ(a.flags & ~kStale, b.flags & ~kStale);
+        EXPECT_EQ(a.flags2, b.flags2);
+        EXPECT_EQ(a.pathParameter, b.pathParameter);
+        if (!placement)
+            return;
+        EXPECT_EQ(std::memcmp(a.own.m, b.own.m, sizeof a.own.m), 0);
+        EXPECT_EQ(std::memcmp(a.offset.m, b.offset.m, sizeof a.offset.m), 0);
+        EXPECT_EQ(std::memcmp(a.world.m, b.world.m, sizeof a.world.m), 0);
+    }
+    static uint32_t ChildCount(const C3dObject* parent) { return parent ? parent->ChildCount() : 0; }
+};
+
+} // namespace
+
+TEST_P(EditCameraRelinkTest, UndoPutsTheCameraBackUnderItsFormerParentAndRedoRelinksIt)
+{
+    const SRelinkCase& c = GetParam();
+    // Unkeyed, so that the time the redo goes back to does not move the camera onto its keys.
+    for (int32_t track = 0; track < C3dCamera::kCameraTrackCount; ++track) {
+        if (Scene()->Timelines().TimelineAt(track)) {
+            ASSERT_EQ(Scene()->Timelines().DeleteTimeline(track), 0);
+        }
+    }
+    PlaceScene();
+    C3dObject* former = AddSphere(C3dVector(5, 1, -2), 1);
+    former->SetName("old parent");
+    AddSphere(C3dVector(-3, 2, 7), 1)->SetName("new parent");
+    AddPath(5, false, "rail");
+    if (c.startLinked) {
+        ASSERT_EQ(Scene()->LinkTo(former, true, false), 0);
+    }
+    const SLinkState before = StateOf(Scene());
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    if (c.chosen) {
+        ASSERT_NO_FATAL_FAILURE(Choose("link text parent", c.chosen));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(ChooseAt("link text parent", T::kNoneItem));
+    }
+    if (c.followPath)
+        Press("link check constrain");
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    const SLinkState after = StateOf(Scene());
+    ASSERT_NE(after.parent, before.parent);
+    EXPECT_EQ((after.flags & C3dObject::kFollowPath) != 0, c.followPath);
+
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ExpectLinkState(StateOf(Scene()), before, true);
+    EXPECT_EQ(ChildCount(before.parent), before.parent ? 1u : 0u);
+    EXPECT_EQ(ChildCount(after.parent), 0u);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    ExpectLinkState(StateOf(Scene()), after, !c.followPath);
+    EXPECT_EQ(ChildCount(before.parent), 0u);
+    EXPECT_EQ(ChildCount(after.parent), after.parent ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relinks, EditCameraRelinkTest,
+    testing::Values(SRelinkCase {"ToAnotherObject", true, "new parent", false},
+        SRelinkCase {"ToNoParent", true, nullptr, false}, SRelinkCase {"OntoAPath", false, "rail", true}),
+    [](const testing::TestParamInfo<SRelinkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EditCameraTest, AMemberOfASmallGroupStaysInItWithABeep)
 {
     C3dObject* ball = AddSphere(C3dVector(1, 0, 0), 1);
@@ -932,13 +1033,48 @@ TEST_F(EditCameraTest, WhileAnotherFrameIsShownThePlacementFieldsTakeNothing)
     EXPECT_EQ(dialog->ChangeBits(), 0u);
     ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kLinkFrame));
     EXPECT_EQ(dialog->FrameChoice(), T::kLinkFrame);
-    EXPECT_EQ(Shown(T::kOffsetX), "30");
+    // The link frame is the origin's.
+    EXPECT_EQ(Shown(T::kOffsetX), "4");
     // "ok" writes the world values the record kept.
     const C3dVector before = World(Scene());
     ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kOwnFrame));
     EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
     ExpectNear(World(Scene()), before);
     EXPECT_EQ(dialog->FrameChoice(), T::kLinkFrame);
+}
+
+TEST_F(EditCameraTest, TheLinkFrameShowsTheDecomposedLinkMatrixAndAnAncestorsFrameZeros)
+{
+    PlaceScene();
+    // A parent turned a quarter about z: the link frame turns with it and lies where the parent takes
+    // the camera's offset.
+    C3dObject* parent = AddSphere(C3dVector(5, 1, -2), 1);
+    parent->SetName("turned parent");
+    parent->SetRotation(C3dVector(0, 0, double(CMath::pi_) / 2));
+    ASSERT_EQ(parent->AddChild(Scene()), 0);
+    Scene()->Placement().Invalidate();
+    C3dVector link;
+    Scene()->LinkPosition(link);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    const double world = dialog->Value(T::kOffsetX);
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kOwnFrame));
+    ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kLinkFrame));
+    const auto shown = [&](uint32_t field) { return std::stod(Shown(field)); };
+    EXPECT_NEAR(shown(T::kOffsetX), link.x * T::kToDisplay, 0.01);
+    EXPECT_NEAR(shown(T::kOffsetY), link.y * T::kToDisplay, 0.01);
+    EXPECT_NEAR(shown(T::kOffsetZ), link.z * T::kToDisplay, 0.01);
+    // The camera's own pitch and heading, turned with the parent.
+    EXPECT_NEAR(shown(T::kRotateX), 0.1 * T::kToDegrees, 0.01);
+    EXPECT_NEAR(shown(T::kRotateY), 0.2 * T::kToDegrees, 0.01);
+    EXPECT_NEAR(std::abs(shown(T::kRotateZ)), 90, 0.01);
+    // The record keeps the world values.
+    EXPECT_EQ(dialog->Value(T::kOffsetX), world);
+
+    // An ancestor's frame shows zeros.
+    ASSERT_NO_FATAL_FAILURE(Choose("hierarchy text", "turned parent"));
+    EXPECT_EQ(dialog->FrameChoice(), T::kAncestorFrame);
+    for (uint32_t field = T::kOffsetX; field <= T::kRotateZ; ++field)
+        EXPECT_EQ(shown(field), 0) << field;
 }
 
 TEST_F(EditCameraTest, AnOpeningWhileTheButtonIsHeldWorksAsAPopup)
