@@ -716,7 +716,8 @@ TEST_F(PaletteCommandsTest, TheTimeEditorsOkUpdatesTheTimePaletteAndTheSkyOnceAn
         EXPECT_STREQ(C3dSky::MoonImagePath(), C3dSky::kMoonImageFile);
         // A running nano preview starts its passes again; one at rest is not woken.
         EXPECT_EQ(control->NanoPending(), running);
-        if (running)
+        if (running) {
             EXPECT_TRUE(atStart());
+        }
     }
 }
