@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DialogSupport.h"
+#include "application/dialogs/PressTracking.h"
 #include "application/editing/AttributesAction.h"
 #include "application/math/34Matrix.h"
 #include "application/scene/document/Selection.h"
@@ -315,21 +316,8 @@ int32_t CEditObjAttrs::CheckButtonProc(
             static_cast<void>(check->SetImage(toggled ? kOnLook : look, 0, 1, 1, 0));
         static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, 1));
     };
-    show(true);
-    CTimer wait;
-    wait.DelayTicks(kCheckPressTicks);
-    bool inside = true;
-    C2iVector at;
-    CPlatform* platform = CPlatform::Appl();
-    while (platform != nullptr && platform->TrackMouseDown(at)) {
-        const C2iVector local = self->PelixDesktopToLocal(at);
-        const bool now = self->LocalLocation().Contains(local);
-        if (now != inside)
-            show(now);
-        inside = now;
-    }
     hit = self;
-    if (!inside)
+    if (!TrackPress(self, show))
         return kErrNone;
     show(false);
     return ClickProc(self, hit, point, data);

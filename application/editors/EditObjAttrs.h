@@ -194,7 +194,6 @@ public:
     // value); a release outside leaves it.
     static int32_t CheckButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static constexpr uint32_t kCheckPressTicks = 2;
     // The typed value or text into the record and the gathered objects' entries; 1 for another name.
     int32_t CommitTextField(const char* name) override;
 
