@@ -11,6 +11,7 @@
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
+#include <vector>
 
 uint32_t CSpoolSys::s_lastFailureTick = 0;
 
@@ -162,6 +163,45 @@ int CSpoolSys::AccessTimeSortP(const CCFEntry& a, const CCFEntry& b)
     return (x > y) - (x < y);
 }
 
+// As a stable sort by AccessTimeSortP would. Recovery runs on every allocation once the pool is
+// full, over every block of the system, and since the last run only the blocks touched or added
+// are out of place: the rest, an ordered run found from the end, stays, those few are sorted and
+// merged in. Ties go by place, so the result is the stable order.
+void CSpoolSys::SortByAccess_()
+{
+    const uint32_t count = m_subscribers->Count();
+    CCFEntry* entries = m_subscribers->Entries();
+    // Access stamp above, place below: distinct keys in the stable order.
+    const auto key = [entries](uint32_t i) {
+        const CSubscriber* subscriber = reinterpret_cast<const CSubscriber*>(entries[i].Identity());
+        return uint64_t(subscriber->MostRecentAccess()) << 32 | i;
+    };
+    std::vector<uint64_t> kept;
+    std::vector<uint64_t> moved;
+    kept.reserve(count);
+    uint64_t least = UINT64_MAX;
+    for (uint32_t i = count; i-- > 0;) {
+        const uint64_t k = key(i);
+        if ((k >> 32) <= (least >> 32)) {
+            kept.push_back(k);
+            least = k;
+        } else {
+            moved.push_back(k);
+        }
+    }
+    if (moved.empty())
+        return;
+    std::reverse(kept.begin(), kept.end());
+    std::sort(moved.begin(), moved.end());
+    std::vector<uint64_t> order(count);
+    std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), order.begin());
+    std::vector<CCFEntry> sorted;
+    sorted.reserve(count);
+    for (const uint64_t k : order)
+        sorted.push_back(entries[uint32_t(k)]);
+    std::copy(sorted.begin(), sorted.end(), entries);
+}
+
 void CSpoolSys::Run_(EMessage message, size_t& counter)
 {
     if (!m_subscribers)
@@ -177,7 +217,7 @@ bool CSpoolSys::RecoverMem(size_t& need)
     // A list being run cannot be reordered under its walker.
     if (m_subscribers->ScanDepth() == 0) {
         if (m_sortBy == kSortByAccess) {
-            m_subscribers->Sort(AccessTimeSortP);
+            SortByAccess_();
         } else if (m_sortBy == kSortByPriority && m_unsorted) {
             m_subscribers->Sort(PrioritySortP);
             m_unsorted = false;

@@ -97,6 +97,7 @@ protected:
 
 private:
     void Run_(EMessage message, size_t& counter);
+    void SortByAccess_();
 
     static uint32_t s_lastFailureTick;
 

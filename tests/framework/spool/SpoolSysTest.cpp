@@ -7,6 +7,7 @@
 #include "framework/spool/Subscriber.h"
 #include "tests/framework/spool/SpoolTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -55,6 +56,14 @@ bool FailWrite(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
     return CSpoolMem::StorageP(block, message, arg);
 }
 
+std::vector<const CSpoolMem*> g_written;
+bool RecordWrite(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg)
+{
+    if (message == CSpoolMem::kStWrite)
+        g_written.push_back(block);
+    return CSpoolMem::StorageP(block, message, arg);
+}
+
 } // namespace
 
 TEST(SpoolSys, APoolShortagePurgesTheLeastRecentlyHeldBlockAndStops)
@@ -75,6 +84,51 @@ TEST(SpoolSys, APoolShortagePurgesTheLeastRecentlyHeldBlockAndStops)
     CHolder holder(three.c.get());
     ASSERT_TRUE(holder.IsHeld());
     EXPECT_EQ(three.c->Get()[kBlock - 1], 'x');
+}
+
+TEST(SpoolSys, ManyBlocksGoOldestFirstOverRoundsOfTouchesAndRecoveries)
+{
+    constexpr int kCount = 12;
+    SOwnPoolEnv own(64 * 1024);
+    CSuParms recording;
+    recording.SetStorageP(RecordWrite);
+    std::vector<std::unique_ptr<CSubscriber>> blocks;
+    std::vector<int> oldestFirst;
+    for (int i = 0; i < kCount; ++i) {
+        blocks.emplace_back(new CSubscriber(CSuCreation(&own.env, kBlock), recording));
+        ASSERT_TRUE(blocks.back()->Set('x'));
+        oldestFirst.push_back(i);
+    }
+    const auto touch = [&](int i) {
+        blocks[i]->Touch();
+        oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), i));
+        oldestFirst.push_back(i);
+    };
+    // Touches scattered over the list, repeated, at either end and none at all.
+    const std::vector<std::vector<int>> rounds
+        = {{5, 2, 9}, {0}, {11, 3, 3, 7}, {}, {1, 4, 6, 8, 10, 0}, {11}, {9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    for (const std::vector<int>& round : rounds) {
+        for (const int i : round)
+            touch(i);
+        // Every block in one recovery, each written as it goes: oldest first.
+        g_written.clear();
+        size_t freed = 0;
+        ASSERT_TRUE(own.env.RecoverAllMem(freed));
+        std::vector<int> purged;
+        for (const CSpoolMem* block : g_written) {
+            for (int i = 0; i < kCount; ++i) {
+                if (blocks[i].get() == block)
+                    purged.push_back(i);
+            }
+        }
+        EXPECT_EQ(purged, oldestFirst);
+        // Back in and changed again, in the same order.
+        for (const int i : std::vector<int>(oldestFirst)) {
+            ASSERT_TRUE(blocks[i]->Set('x'));
+            touch(i);
+        }
+    }
+    blocks.clear();
 }
 
 TEST(SpoolSys, RecoveryStopsOnceTheNeedIsMetAndNeverTakesHeldBlocks)
