@@ -14,7 +14,9 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
+#include "platform/WindowSystem.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
 #include "tests/support/ScriptedInput.h"
@@ -211,6 +213,13 @@ TEST_F(EditGradientTest, TypedPositionsAndOpacitiesAreHeldToZeroToAHundred)
     EXPECT_FLOAT_EQ(dialog->CurrentOpacity(), 0.25f);
     const uint32_t grey = ColorToRGB32(0.75f, 0.75f, 0.75f);
     EXPECT_EQ(FillOf(dialog->Drop(0)), grey);
+    ASSERT_TRUE(dialog->Repaint(nullptr));
+    CArgbSurface* surface = px::WinSurface(dialog->DestWindow());
+    ASSERT_NE(surface, nullptr);
+    CElement* fill = FindChildElement(dialog->Drop(0), "color fill");
+    const CiRect r = fill->LocalToPelixDesktop(fill->LocalLocation());
+    const C2iVector origin = dialog->Destination().TopLeft();
+    EXPECT_EQ(surface->Pixel(r.left - origin.x + 2, r.top - origin.y + 2) & 0xFFFFFFu, grey);
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOpacityField, "-20"));
     EXPECT_EQ(TextOf(dialog->Edit(T::kOpacityField)), "0");
     EXPECT_EQ(dialog->Gradient().AlphaStops()[0].value, 0.0f);
