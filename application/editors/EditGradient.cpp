@@ -402,7 +402,7 @@ void CEditGradient::SelectMarker(CImElement* marker, bool redraw)
     const uint8_t update = redraw ? 1 : 0;
     if (m_selected) {
         if (IndexOf(m_pivots[m_mode], m_selected) >= 0 || IndexOf(m_pivots[1 - m_mode], m_selected) >= 0)
-            static_cast<void>(m_selected->SetImage(0, 0, 1, 1, update));
+            static_cast<void>(SetElementImageIndex(m_selected, 0, update));
         else if (CElement* selection = FindChildElement(m_selected, kSelection))
             static_cast<void>(selection->Hide(update));
     }
@@ -421,7 +421,7 @@ void CEditGradient::SelectMarker(CImElement* marker, bool redraw)
             static_cast<void>(edit->Redraw(false));
         }
     } else if (const int32_t pivot = IndexOf(m_pivots[m_mode], marker); pivot >= 0) {
-        static_cast<void>(marker->SetImage(kPivotSelectedImage, 0, 1, 1, update));
+        static_cast<void>(SetElementImageIndex(marker, kPivotSelectedImage, update));
         ShowBarValue(StopMidpoint(m_mode, uint32_t(pivot)));
     }
 }

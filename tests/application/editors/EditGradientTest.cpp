@@ -13,6 +13,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
@@ -333,4 +334,55 @@ TEST_F(EditGradientTest, AMarkerTemplateThatCannotBeMadeLeavesNoMarkersAndTheDia
     EXPECT_FALSE(broken.Visible());
     EXPECT_EQ(broken.DropCount(), 0u);
     EXPECT_EQ(broken.Pivot(0), nullptr);
+}
+
+TEST_F(EditGradientTest, TheButtonsAddAndDeleteAPivotDragsItsMidpointAndTheModeButtonsLightInTurn)
+{
+    AddColorStop(1, 0, 0, 0);
+    AddColorStop(0, 0, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(&source));
+    // "add button": a stop halfway along the container, of the box's colour, selected.
+    EXPECT_EQ(dialog->HandleUIMessage(Own("add button")), kErrNotHandled);
+    const CDynTable<SColorStop>& stops = dialog->Gradient().ColorStops();
+    ASSERT_EQ(stops.Count(), 3u);
+    EXPECT_NEAR(stops[1].position, 0.5, 0.02);
+    EXPECT_EQ(dialog->Selected(), dialog->Drop(1));
+    EXPECT_NE(dialog->Pivot(2)->Visible(), 0);
+
+    // A pivot dragged to a quarter of the way between its drops.
+    CImElement* pivot = dialog->Pivot(2);
+    dialog->SelectMarker(pivot, false);
+    EXPECT_EQ(pivot->Image(), pivot->IxImage()->Image(1u));
+    CElement* container = Named("pivot container");
+    const int32_t left = dialog->Drop(1)->Location().left;
+    const int32_t right = dialog->Drop(2)->Location().left;
+    const C2iVector press = pivot->LocalToPelixDesktop(C2iVector(4, 4));
+    const C2iVector to = container->LocalToPelixDesktop(C2iVector(left + (right - left) / 4 + 4, 4));
+    {
+        sdltest::CScriptedInput script;
+        script.Press(press.x, press.y).Move(to.x, to.y).Hold(3).Release().Begin();
+        PressAt(pivot, C2iVector(4, 4));
+    }
+    EXPECT_NEAR(stops[2].midpoint, 0.25, 0.02);
+    EXPECT_EQ(pivot->Location().left, left + int32_t(float(right - left) * stops[2].midpoint));
+    EXPECT_EQ(TextOf(dialog->Edit(T::kBarField)), std::to_string(int(stops[2].midpoint * 100)));
+    // "del button" with a pivot selected takes nothing; with a drop it takes its stop.
+    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kErrNotHandled);
+    EXPECT_EQ(stops.Count(), 3u);
+    dialog->SelectMarker(dialog->Drop(1), false);
+    EXPECT_EQ(pivot->Image(), pivot->IxImage()->Image(0u));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kErrNotHandled);
+    EXPECT_EQ(stops.Count(), 2u);
+    EXPECT_EQ(dialog->Selected(), dialog->Drop(0));
+
+    // The mode buttons: the unlit one lights and sends its command; the lit one does nothing.
+    auto* trans = dynamic_cast<CImElement*>(Named("mode trans"));
+    auto* color = dynamic_cast<CImElement*>(Named("mode color"));
+    PressAt(color, C2iVector(2, 2));
+    EXPECT_EQ(dialog->Mode(), T::kColorMode);
+    PressAt(trans, C2iVector(2, 2));
+    EXPECT_EQ(trans->ImOpacity(), 1.0f);
+    EXPECT_EQ(color->ImOpacity(), 0.0f);
+    EXPECT_EQ(dialog->Mode(), T::kOpacityMode);
+    EXPECT_EQ(dialog->DropCount(), 2u);
 }
