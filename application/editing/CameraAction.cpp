@@ -1,5 +1,6 @@
 #include "application/editing/CameraAction.h"
 
+#include "application/editing/UndoDocument.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ResultCodes.h"
@@ -36,22 +37,30 @@ int32_t CCameraAction::Save()
 CCameraAction::SLink CCameraAction::ReadLink_(const C3dCamera& camera)
 {
     return {camera.Parent(), camera.Flags() & kLinkFlags,
-        uint8_t((camera.Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0)};
+        uint8_t((camera.Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0), camera.TrackObject()};
 }
 
 int32_t CCameraAction::Relink_(const SLink& link)
 {
+    C3dObject* formerTrack = m_pCamera->TrackObject();
+    if (link.m_pTrack != formerTrack)
+        if (const int32_t code = m_pCamera->SetTrackObject(link.m_pTrack); code != kErrNone) {
+            static_cast<void>(m_pCamera->SetTrackObject(formerTrack));
+            return code;
+        }
     C3dObject* former = m_pCamera->Parent();
     if (link.m_pParent != former) {
-        if (former != nullptr)
-            if (const int32_t code = former->RemoveChild(m_pCamera, true); code != kErrNone)
-                return code;
-        if (link.m_pParent != nullptr)
-            if (const int32_t code = link.m_pParent->AddChild(m_pCamera); code != kErrNone) {
-                if (former != nullptr)
-                    static_cast<void>(former->AddChild(m_pCamera));
-                return code;
-            }
+        int32_t code = former != nullptr ? former->RemoveChild(m_pCamera, true) : kErrNone;
+        if (code == kErrNone && link.m_pParent != nullptr) {
+            code = link.m_pParent->AddChild(m_pCamera);
+            if (code != kErrNone && former != nullptr)
+                static_cast<void>(former->AddChild(m_pCamera));
+        }
+        if (code != kErrNone) {
+            if (link.m_pTrack != formerTrack)
+                static_cast<void>(m_pCamera->SetTrackObject(formerTrack));
+            return code;
+        }
     }
     m_pCamera->SetFlags(kLinkFlags, false);
     m_pCamera->SetFlags(link.m_nFlags, true);
@@ -119,4 +128,13 @@ int32_t CCameraAction::Apply_(const SChannels& channels, const SLink& link)
     if (result != kErrNone)
         return result;
     return SwitchTime();
+}
+
+int32_t CCameraAction::SwitchTime()
+{
+    CUndoDocument* document = CUndoDocument::Current();
+    if (m_bHoldTime != 0 || m_bUndone == 0 || document == nullptr || m_dUndoTime != m_dTime)
+        return CMatrixAction::SwitchTime();
+    m_bUndone = 0;
+    return document->SetTime(&m_dUndoTime, false);
 }

@@ -270,9 +270,7 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
             return TrackPressAndHold();
         return kErrNotHandled;
     }
-    const bool closing = Visible() && message.m_kind == CUIMessage::kCommand
-        && SameText(message.m_group, kTree)
-        && (SameText(message.m_name, kOk) || SameText(message.m_name, kCancel));
+    const bool closing = IsClosingMessage(message);
     const int32_t r = CEditorFrame::HandleUIMessage(message);
     if (closing)
         ResetAfterClose();

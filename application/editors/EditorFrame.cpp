@@ -229,6 +229,12 @@ bool CEditorFrame::IsOpenMessage(const CUIMessage& message) const
     return IsOpenRequest(message, m_root);
 }
 
+bool CEditorFrame::IsClosingMessage(const CUIMessage& message) const
+{
+    return Visible() && message.m_kind == CUIMessage::kCommand && SameText(message.m_group, m_root)
+        && (SameText(message.m_name, kOk) || SameText(message.m_name, kCancel));
+}
+
 double CEditorFrame::ClampTypedValue(CTextEdit* edit, double low, double high)
 {
     // Not a number is held to the low bound.

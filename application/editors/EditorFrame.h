@@ -100,6 +100,8 @@ protected:
     void CloseDialog();
     // A command named after the root from another group: another window asks the dialog to open.
     bool IsOpenMessage(const CUIMessage& message) const;
+    // "ok" or "cancel" of the open dialog: the message that closes it.
+    bool IsClosingMessage(const CUIMessage& message) const;
 
     // The typed value held to low .. high. Outside, the bound it was held to becomes the typed value
     // and the field's text (redrawn with all of it selected) and the beep sounds. The value kept.

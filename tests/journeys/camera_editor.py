@@ -3,7 +3,8 @@
 it with "origin x" focused; Tab walks to "field of view", a typed 20 and its OK button narrow the
 view, and one undo takes the camera back to its first view. Done again and saved, the file holds the
 new field of view. Each page is reached by a click on its tab: the links page shows the camera's
-parent, the animation page takes a click on its motion path row, and page 1 comes back with its
+parent, the animation page takes a click on its motion path row and a choice of no cycle mode (a
+press on the cycle row released with Option), and page 1 comes back with its
 fields, where a typed value and OK apply. A typed 90 thrown away with the editor's Cancel button
 (after a visit to the other pages) and with Escape leaves the view as it was and the scene
 unchanged: the menus still answer and Control+Q ends the program without asking."""
@@ -22,6 +23,9 @@ EDITOR_CANCEL = (216, 339)
 # The three tab buttons, and the motion path row's "always" choice on page 3.
 TABS = [(62, 47), (168, 47), (274, 47)]
 TRAJECTORY_ALWAYS = (274, 99)
+# The cycle row's "repeat" and "pendulum" choices on page 3.
+CYCLE_REPEAT = (130, 243)
+CYCLE_PENDULUM = (210, 243)
 # The parent text on page 2 and the origin field on page 1.
 PARENT_TEXT = (200, 76)
 ORIGIN_FIELD = (134, 130)
@@ -110,6 +114,7 @@ def walk_pages(j, control, close):
     j.wait_changed(row, before, 10, "a click lights the motion path row's choice")
     j.screenshot("camera-editor-animation")
     j.check(j.pixels(*editor_region(editor)) != animation, "the animation page shows the new choice")
+    choose_no_cycle(j, editor)
     back = click_tab(j, editor, 0, "the placement tab shows page 1 again")
     j.check(alike_face(back, first), "page 1 comes back as it was")
     # Page 1's fields answer again: a click on "origin x", then Tab to the field of view.
@@ -119,6 +124,30 @@ def walk_pages(j, control, close):
     target = EDITOR_CANCEL if close == "cancel" else EDITOR_OK
     j.click(editor.x + target[0], editor.y + target[1])
     gone(j, editor, "%s closes the camera editor after the pages" % close)
+
+
+def choice_rect(editor, at):
+    return (editor.x + at[0] - 30, editor.y + at[1] - 8, 60, 16)
+
+
+def choose_no_cycle(j, editor):
+    """A click lights "repeat"; an Option-click on "pendulum" chooses nothing: the row shows no
+    choice. A window manager takes Alt with a press for itself (openbox moves the window), so there
+    the row is left as it is."""
+    if j.wm:
+        j.log("Option-click on the cycle row: Alt with a press belongs to the window manager")
+        return
+    repeat, pendulum = choice_rect(editor, CYCLE_REPEAT), choice_rect(editor, CYCLE_PENDULUM)
+    plain_repeat, plain_pendulum = j.pixels(*repeat), j.pixels(*pendulum)
+    j.click(editor.x + CYCLE_REPEAT[0], editor.y + CYCLE_REPEAT[1])
+    j.wait_changed(repeat, plain_repeat, 10, "a click lights the cycle row's repeat")
+    j.move(editor.x + CYCLE_PENDULUM[0], editor.y + CYCLE_PENDULUM[1])
+    j.xdotool("keydown", "alt")
+    j.xdotool("click", 1)
+    j.xdotool("keyup", "alt")
+    j.wait_for(lambda: j.pixels(*repeat) == plain_repeat, 10, "Option on the cycle row unlights repeat")
+    j.check(j.wait_still(pendulum) == plain_pendulum, "Option on the cycle row lights no choice")
+    j.screenshot("camera-editor-no-cycle")
 
 
 def alike_face(a, b):

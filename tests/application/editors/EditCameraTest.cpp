@@ -22,6 +22,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
@@ -29,6 +30,7 @@
 #include "platform/WindowSystem.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
+#include "tests/framework/spool/SpoolTestSupport.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <SDL.h>
@@ -253,6 +255,17 @@ TEST_F(EditCameraTest, TheSetUpBindsTheControlsAndTheThirteenFieldsOnce)
         EXPECT_EQ(FindChildElement(root, name)->TButton(), &ClickProc) << name;
     for (const char* name : checked)
         EXPECT_EQ(FindChildElement(root, name)->TButton(), &T::CameraCheckProc) << name;
+    // Every check box is a tri-state: its image list holds the lit look and the mixed one.
+    for (uint32_t check = 0; check < T::kCheckCount; ++check)
+        checked.push_back(T::CheckName(check));
+    checked.push_back("constrain lock");
+    for (const char* name : checked) {
+        const CImElement* check = Image(name);
+        ASSERT_NE(check, nullptr) << name;
+        ASSERT_NE(check->IxImage(), nullptr) << name;
+        EXPECT_EQ(check->IxImage()->Entries(), 2u) << name;
+        EXPECT_NE(check->IxImage()->Image(1), nullptr) << name;
+    }
     ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount + 1);
     EXPECT_STREQ(dialog->Fields().Field(T::kPathField)->Name(), "link text pos on path");
     // The three menus load from the file.
@@ -857,6 +870,129 @@ INSTANTIATE_TEST_SUITE_P(Relinks, EditCameraRelinkTest,
     testing::Values(SRelinkCase {"ToAnotherObject", true, "new parent", false},
         SRelinkCase {"ToNoParent", true, nullptr, false}, SRelinkCase {"OntoAPath", false, "rail", true}),
     [](const testing::TestParamInfo<SRelinkCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A parent whose child table cannot grow.
+class CRefusingSphere : public C3dSphere {
+public:
+    int32_t AddChild(C3dObject*) override { return kErrMemory; }
+};
+
+} // namespace
+
+TEST_F(EditCameraTest, ARelinkTheNewParentRefusesLeavesTheCameraWithItsFormerParentAndTellsTheUser)
+{
+    static_cast<void>(Scene()->Timelines().DeleteAllTimelines());
+    PlaceScene();
+    C3dObject* former = AddSphere(C3dVector(5, 1, -2), 1);
+    former->SetName("old parent");
+    auto* refusing = new CRefusingSphere;
+    ASSERT_EQ(Doc().ObjectSystem()->Register(refusing), 0);
+    refusing->SetDefaults();
+    refusing->SetName("refusing");
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_EQ(Scene()->LinkTo(former, true, false), 0);
+    const C3dVector world = World(Scene());
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "refusing"));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "30"));
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    CTellCounter told(kErrMemory);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrMemory);
+    EXPECT_EQ(told.count, 1);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(Scene()->Parent(), former);
+    EXPECT_EQ(former->ChildCount(), 1u);
+    EXPECT_EQ(refusing->ChildCount(), 0u);
+    ExpectNear(World(Scene()), world);
+    // The flags written before the relink are kept as one undo step.
+    ASSERT_NE(Doc().UndoRing().TopAction(), top);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(Scene()->Parent(), former);
+    ExpectNear(World(Scene()), world);
+}
+
+TEST_F(EditCameraTest, ARelinkedKeyedCameraKeepsItsKeysWhereTheyWereInTheWorld)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    static_cast<void>(Scene()->Timelines().DeleteAllTimelines());
+    clock.SetAutoKey(true);
+    const double times[] = {0.0, 2.0};
+    std::vector<C3dVector> places;
+    for (const double time : times) {
+        clock.SetCurrentScaledTime(&time, false);
+        Scene()->SetLinkPosition(C3dVector(time + 1, 0.5, -3), false);
+        bool changed = false;
+        ASSERT_EQ(Scene()->AddKey(time, changed, C3dObject::kTrackLocation), 0);
+        clock.ExtendDurationToCurrentTime();
+        places.push_back(World(Scene()));
+    }
+    clock.SetAutoKey(false);
+    AddSphere(C3dVector(5, 1, -2), 1)->SetName("new parent");
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    // The table holds the keys' world transforms from the filling on.
+    EXPECT_EQ(dialog->KeyTransformCount(), 2u);
+    ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "new parent"));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_NE(Scene()->Parent(), nullptr);
+    EXPECT_STREQ(Scene()->Parent()->Name(), "new parent");
+    EXPECT_EQ(dialog->KeyTransformCount(), 0u);
+    EXPECT_EQ(KeysOn(Scene(), C3dObject::kTrackLocation), 2u);
+    for (size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        ASSERT_EQ(Doc().SetTime(&times[i], true), 0);
+        const C3dVector at = World(Scene());
+        EXPECT_NEAR(at.x, places[i].x, 1e-6);
+        EXPECT_NEAR(at.y, places[i].y, 1e-6);
+        EXPECT_NEAR(at.z, places[i].z, 1e-6);
+    }
+}
+
+TEST_F(EditCameraTest, UndoAndRedoTakeTheTrackObjectBackAndAgain)
+{
+    C3dObject* target = AddSphere(C3dVector(5, 1, -2), 1);
+    target->SetName("target");
+    C3dObject* const before = Scene()->TrackObject();
+    ASSERT_NE(before, target);
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(Choose("link text track", "target"));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(Scene()->TrackObject(), target);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    EXPECT_EQ(Scene()->TrackObject(), before);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    EXPECT_EQ(Scene()->TrackObject(), target);
+}
+
+TEST_F(EditCameraTest, RedoOfAnEditOnAKeyedCameraWithoutAutoKeyPutsTheEditBack)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    static_cast<void>(Scene()->Timelines().DeleteAllTimelines());
+    clock.SetAutoKey(true);
+    for (const double time : {0.0, 2.0}) {
+        clock.SetCurrentScaledTime(&time, false);
+        Scene()->SetLinkPosition(C3dVector(time + 1, 0.5, -3), false);
+        bool changed = false;
+        ASSERT_EQ(Scene()->AddKey(time, changed, C3dObject::kTrackLocation), 0);
+        clock.ExtendDurationToCurrentTime();
+    }
+    clock.SetAutoKey(false);
+    const double time = 1;
+    ASSERT_EQ(Doc().SetTime(&time, true), 0);
+    const C3dVector keyed = World(Scene());
+    ASSERT_NO_FATAL_FAILURE(OpenOn(true));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "100"));
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    const C3dVector edited = World(Scene());
+    EXPECT_NEAR(edited.x, 100 * T::kFromDisplay, 1e-9);
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ExpectNear(World(Scene()), keyed);
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    ExpectNear(World(Scene()), edited);
+    EXPECT_EQ(clock.CurrentScaledTime(), time);
+    EXPECT_EQ(KeysOn(Scene(), C3dObject::kTrackLocation), 2u);
+}
 
 TEST_F(EditCameraTest, AMemberOfASmallGroupStaysInItWithABeep)
 {

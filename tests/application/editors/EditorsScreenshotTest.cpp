@@ -1,11 +1,13 @@
 // The object editors on a real (virtual) display over a shown document window: the 3D transformation
 // dialog after 1200 was typed into "rotate y", the family popup at the pointer over a sphere of
 // family 5, the attributes editor over two spheres of different names and x origins, and the camera
-// editor on the new document's scene camera and on its links page with a path parent. The captures
+// editor on the new document's scene camera and on its links page with a path parent, and the
+// gradient editor with three colour stops, the second selected. The captures
 // land in screenshots/ of the build folder; without a display the tests skip.
 #include "application/editors/Edit3dTrans.h"
 #include "application/editors/EditCamera.h"
 #include "application/editors/EditFamily.h"
+#include "application/editors/EditGradient.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/objects/camera/3dCamera.h"
 
@@ -71,7 +73,8 @@ protected:
         window.Show(true);
         window.SetViewState(CDocWindow::kViewShown);
         static_cast<void>(window.Invalidate(nullptr));
-        this->dialog->SetDocWindow(&window);
+        if constexpr (requires { this->dialog->SetDocWindow(&window); })
+            this->dialog->SetDocWindow(&window);
     }
     void TearDown() override
     {
@@ -109,6 +112,14 @@ class CameraScreenshot : public EditorsScreenshot<CEditCamera> {
 protected:
     CameraScreenshot()
         : EditorsScreenshot("editcamera.dat")
+    {
+    }
+};
+
+class GradientScreenshot : public EditorsScreenshot<CEditGradient> {
+protected:
+    GradientScreenshot()
+        : EditorsScreenshot("editgradient.dat")
     {
     }
 };
@@ -243,5 +254,39 @@ TEST_F(CameraScreenshot, TheLinksPageOfACameraOnAPath)
     EXPECT_EQ(shot.Pixel(constrain.left + 6, constrain.top + 11), 0xFF7FA7D8u)
         << std::hex << shot.Pixel(constrain.left + 6, constrain.top + 11);
     EXPECT_EQ(Ink(FindChildElement(dialog->HoElement(), "field of view"), shot), 0);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(GradientScreenshot, ThreeColourDropsTheSecondSelected)
+{
+    C3dGradient gradient;
+    for (const C3dGradient::SGradientColorEntry& stop : {C3dGradient::SGradientColorEntry {1, 0, 0, 0, 0.5f},
+             C3dGradient::SGradientColorEntry {0, 1, 0, 0.5f, 0.5f},
+             C3dGradient::SGradientColorEntry {0, 0, 1, 1, 0.5f}})
+        ASSERT_TRUE(gradient.ColorStops().Append(&stop));
+    CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", "edit light", 0);
+    open.SetPar0(intptr_t(&gradient));
+    ASSERT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    dialog->SelectMarker(dialog->Drop(1), true);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+
+    // Each drop's swatch in its stop's colour; only the second's selection mark dark.
+    const uint32_t swatches[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const CiRect fill = OnDesktop(FindChildElement(dialog->Drop(i), "color fill"));
+        EXPECT_EQ(shot.Pixel(fill.left + 3, fill.top + 3), swatches[i])
+            << i << std::hex << " " << shot.Pixel(fill.left + 3, fill.top + 3);
+        const CiRect mark = OnDesktop(FindChildElement(dialog->Drop(i), "color sel"));
+        EXPECT_EQ(Dark(shot.Pixel(mark.left + 5, mark.top + 1)), i == 1) << i;
+    }
+    // The bar runs from red through green to blue.
+    const CiRect bar = OnDesktop(FindChildElement(dialog->HoElement(), "bar image"));
+    const uint32_t left = shot.Pixel(bar.left + 1, bar.top + 10);
+    const uint32_t middle = shot.Pixel((bar.left + bar.right) / 2, bar.top + 10);
+    const uint32_t right = shot.Pixel(bar.right - 2, bar.top + 10);
+    EXPECT_GT(left >> 16 & 0xFF, 0xC0u) << std::hex << left;
+    EXPECT_GT(middle >> 8 & 0xFF, 0xC0u) << std::hex << middle;
+    EXPECT_GT(right & 0xFF, 0xC0u) << std::hex << right;
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
 }
