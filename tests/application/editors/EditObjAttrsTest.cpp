@@ -144,20 +144,23 @@ protected:
 
 } // namespace
 
-TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
+TEST_F(EditObjAttrsTest, TheSetUpBindsEveryControlOfTheThreePages)
 {
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
     CElement* root = dialog->HoElement();
     EXPECT_EQ(FindChildElement(root, "ok")->TButton(), &ImageButtonProc);
     EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
-    for (const char* name :
-        {"tab 1", "neutral check", "positive check", "negative check", "intersect check"}) {
+    for (const char* name : {"tab 1", "tab 2", "tab 3", "neutral check", "positive check", "negative check",
+             "intersect check", "link text parent", "link text track", "link item pos on path",
+             "link orient pos x", "link orient neg z", "anim check traj hide", "anim check traj show always",
+             "anim check align to none", "anim check auto bank", "anim check one", "anim check circular"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &ClickProc) << name;
     }
     for (const char* name : {"hidden check", "locked check", "show as box check", "show origin check",
-             "transfer check", "constrain lock"}) {
+             "transfer check", "constrain lock", "link check prop offset", "link check prop distance",
+             "link check constrain", "anim check show handles", "anim check show as ribbon"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &T::CheckButtonProc) << name;
@@ -168,19 +171,21 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
              std::pair("tab 2 container", "link pos back"), std::pair("tab 2 container", "link orient neg z"),
              std::pair("tab 3 container", "anim check circular")})
         EXPECT_NE(FindChildElement(FindChildElement(root, row.first), row.second), nullptr) << row.second;
-    for (const char* name : {"tab 2", "tab 3", "transfer negative"}) {
+    for (const char* name : {"transfer negative", "link parent back", "link track back"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), nullptr) << name;
     }
-    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount);
-    for (uint32_t i = 0; i < T::kFieldCount; ++i) {
+    ASSERT_EQ(dialog->Fields().Count(), T::kAllFieldCount);
+    for (uint32_t i = 0; i < T::kAllFieldCount; ++i) {
         SCOPED_TRACE(T::FieldName(i));
         EXPECT_STREQ(dialog->Fields().Field(i)->Name(), T::FieldName(i));
         EXPECT_EQ(dialog->Fields().Field(i)->TKey(), &CEditorFrame::TextFieldKey);
-        EXPECT_EQ(dialog->Edit(i)->m_flags, i == T::kObjectName ? 0u : uint32_t(CTextEdit::kNumeric));
+        const bool text = i == T::kObjectName || i == T::kLinkName;
+        EXPECT_EQ(dialog->Edit(i)->m_flags, text ? 0u : uint32_t(CTextEdit::kNumeric));
     }
     EXPECT_EQ(dialog->Edit(T::kObjectName)->m_maxLength, T::kNameLength + 1);
+    EXPECT_EQ(dialog->Edit(T::kLinkName)->m_maxLength, T::kLinkTextLength + 1);
     // The three popup menus of the file: parent and track object, and the frame menu.
     for (const auto& row : {std::pair(1200, 3u), std::pair(1201, 3u), std::pair(333, 5u)}) {
         CMenu* menu = nullptr;
