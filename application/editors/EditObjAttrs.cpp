@@ -1022,8 +1022,7 @@ int32_t CEditObjAttrs::WriteParent(C3dObject* object, const SAttributes& record)
     if (former == parent)
         return kErrNone;
     // A group keeps at least two members.
-    if (former != nullptr && former->IsGroup() && (object->Flags2() & C3dObject::kLinkedChild) == 0
-        && former->ChildCount() < 3)
+    if (former != nullptr && former->IsGroup() && former->ChildCount() < 3)
         return kErrGeneric;
     if (parent != nullptr && !parent->CanAdopt(object))
         return kErrNesting;
