@@ -27,6 +27,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/Platform.h"
 
@@ -636,7 +637,9 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
 {
     if (object->Name()[0] == 0 && m_docWindow != nullptr)
         static_cast<void>(m_docWindow->NameNewObject(object));
-    std::snprintf(record.m_Name, sizeof(record.m_Name), "%s", object->Name());
+    // The fields show texts in the system encoding; the objects keep theirs.
+    CIntlSupport::ConvertToSys(
+        record.m_Name, sizeof(record.m_Name), object->Name(), CIntlSupport::kSystem8Bit);
     record.m_NameSame = true;
     const uint32_t flags = object->Flags();
     const uint32_t flags2 = object->Flags2();
@@ -660,7 +663,8 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
     record.m_Alignment = (flags & C3dObject::kTurnWithPath) != 0 ? 1 : 0;
     record.m_IsGroup = object->IsGroup();
     record.m_HiddenFixed = (flags2 & kHiddenFixedBit) != 0;
-    std::snprintf(record.m_LinkText, sizeof(record.m_LinkText), "%s", object->Text(0));
+    CIntlSupport::ConvertToSys(
+        record.m_LinkText, sizeof(record.m_LinkText), object->Text(0), CIntlSupport::kSystem8Bit);
     record.m_LinkTextSame = true;
     C3dObject* parent = object->Parent();
     record.m_pParent = parent;
@@ -904,10 +908,15 @@ int32_t CEditObjAttrs::WriteAttributes(
     if (object == nullptr || !object->IsValid())
         return kErrGeneric;
     m_Flags &= ~kRelinked;
-    if (record.m_NameSame)
-        object->SetName(record.m_Name);
-    if (record.m_LinkTextSame)
-        object->SetText(0, record.m_LinkText);
+    char text[C3dObject::kTextSize] = {};
+    if (record.m_NameSame) {
+        CIntlSupport::ConvertFromSys(text, sizeof text, record.m_Name, CIntlSupport::kSystem8Bit);
+        object->SetName(text);
+    }
+    if (record.m_LinkTextSame) {
+        CIntlSupport::ConvertFromSys(text, sizeof text, record.m_LinkText, CIntlSupport::kSystem8Bit);
+        object->SetText(0, text);
+    }
     if (record.m_TrackSame && record.m_pTrack != object->TrackObject())
         static_cast<void>(object->SetTrackObject(record.m_pTrack));
     // A member of a group too small to lose it stays, and nothing that depends on the link is written.

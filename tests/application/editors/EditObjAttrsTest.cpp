@@ -807,6 +807,24 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     ASSERT_EQ(Doc().UndoRing().Redo(), 0);
     EXPECT_NEAR(Angles(ball).y, 0, 1e-6);
     ExpectNear(World(ball), C3dVector(1, 0, 0));
+
+    // A sheared placement loses its shear at once; "cancel" gives it back.
+    C3dVector at;
+    C3dVector angles;
+    C3dVector size;
+    C3dVector shear;
+    ball->GetPlacement(at, angles, size, shear);
+    const C3dVector sheared(0.5, 0, 0);
+    ball->SetPlacement(at, angles, size, sheared);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_NEAR(dialog->Attributes().m_LinkShear[0], 0.5, 1e-6);
+    ChooseFrameItem(T::kRemoveShearItem);
+    EXPECT_NE(dialog->Flags() & T::kShearChanged, 0u);
+    ball->GetPlacement(at, angles, size, shear);
+    EXPECT_NEAR(shear.x, 0, 1e-6);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    ball->GetPlacement(at, angles, size, shear);
+    EXPECT_NEAR(shear.x, 0.5, 1e-6);
 }
 
 TEST_F(EditObjAttrsTest, APressDragFromTheChicletLocksEveryObjectAndIsOneUndoStep)
