@@ -70,8 +70,6 @@ constexpr double kPercent = 100;
 constexpr double kPercentFactor = 0.01;
 // The scrubber's share of the path length per pixel.
 constexpr double kDragFactor = 0.001;
-// An open path shows positions below this percent as 0.
-constexpr double kLeastPercent = 0.1;
 constexpr float kOpaque = 1;
 // The menus' index in the dialog's tables.
 enum EMenu : uint32_t { kParentIndex, kTrackIndex, kFrameIndex };
@@ -362,11 +360,7 @@ int32_t CEditCamera::BuildObjectMenu(int32_t number, bool parents)
     std::vector<CMenuItem> items;
     for (size_t i = 0; i < objects.size(); ++i)
         items.emplace_back(objects[i]->Name(), uint32_t(i), kObjectItemFlags, 0);
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-        [&](size_t a, size_t b) { return CompareItemTexts(&items[a], &items[b]) < 0; });
+    const std::vector<size_t> order = OrderByItemText(items);
     m_menus[index].reset();
     m_menuObjects[index].clear();
     m_menus[index] = MakeMenu(number);
@@ -627,17 +621,7 @@ void CEditCamera::ShowPathPosition(bool select)
     CTextEdit* edit = Edit(kPathField);
     if (!edit || m_pathLength <= 0)
         return;
-    double percent = m_record.pathPosition / m_pathLength * kPercent;
-    if (!m_record.pathClosed) {
-        if (percent < kLeastPercent)
-            percent = 0;
-        if (percent > kPercent)
-            percent = kPercent;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%#.1f", percent);
-    CIntlSupport::ConvertToIntlRadix(text);
-    edit->SetText(text);
+    WritePathPercent(edit, m_record.pathPosition, m_pathLength, m_record.pathClosed != 0);
     static_cast<void>(edit->Redraw(select));
 }
 

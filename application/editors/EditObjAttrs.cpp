@@ -214,34 +214,29 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
     // A press on the frame text pops up the frame menu there.
     if (const int32_t r = FindAndBindAs(*this, kFrameTextName, ClickProc, m_frameText); r != kErrNone)
         return r;
-    CElement* name = nullptr;
-    if (const int32_t r = FindAndBindElement(
-            kFieldNames[kObjectName], name, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
-        r != kErrNone)
-        return r;
-    if (const int32_t r = CreateNameField(name, kNameLength + 1); r != kErrNone)
+    if (const int32_t r = BindTextField_(kObjectName, kNameLength + 1); r != kErrNone)
         return r;
     if (const int32_t r = SetUpTextFields(kFieldNames + kOriginX, kFieldCount - kOriginX); r != kErrNone)
         return r;
     // Page 2's fields: the percent along the parent path and the link text.
-    CElement* percent = nullptr;
-    if (const int32_t r = FindAndBindElement(
-            kFieldNames[kPathPercent], percent, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
-        r != kErrNone)
+    if (const int32_t r = BindTextField_(kPathPercent, 0); r != kErrNone)
         return r;
-    if (const int32_t r = CreateTextField(percent); r != kErrNone)
-        return r;
-    CElement* link = nullptr;
-    if (const int32_t r
-        = FindAndBindElement(kFieldNames[kLinkName], link, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
-        r != kErrNone)
-        return r;
-    if (const int32_t r = CreateNameField(link, kLinkTextLength + 1); r != kErrNone)
+    if (const int32_t r = BindTextField_(kLinkName, kLinkTextLength + 1); r != kErrNone)
         return r;
     SetActiveField(Fields().Field(kObjectName));
     static_cast<void>(m_TextEdits.HideEdit(kPathPercent));
     static_cast<void>(m_TextEdits.HideEdit(kLinkName));
     return kErrNone;
+}
+
+int32_t CEditObjAttrs::BindTextField_(uint32_t field, int32_t textLength)
+{
+    CElement* element = nullptr;
+    if (const int32_t r
+        = FindAndBindElement(kFieldNames[field], element, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+        r != kErrNone)
+        return r;
+    return textLength > 0 ? CreateNameField(element, textLength) : CreateTextField(element);
 }
 
 int32_t CEditObjAttrs::Open()

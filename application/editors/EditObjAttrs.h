@@ -369,6 +369,9 @@ private:
     // The shown page's field focused: page 1's current field (or the name), page 2's percent while
     // following a path, none on page 3.
     void FocusPage_();
+    // The field's element bound to the field procedures and its edit made: a text of at most
+    // textLength characters, or (0) a number. 6 for a missing element, 9 for the edit.
+    int32_t BindTextField_(uint32_t field, int32_t textLength);
     // Page 2's and 3's controls found and bound; 6 for a missing one.
     int32_t SetUpPageControls_();
     // Page 2's and 3's controls from the record.
@@ -399,6 +402,10 @@ private:
     C3dObject* MenuObject_(const std::vector<C3dObject*>& objects, int32_t position) const;
     int32_t TrackObjectMenu_(CMenu* menu, const C3dObject* current, bool same, const C2iVector& at);
     void ShowRadioRow_(CImElement* const* images, uint32_t count, int32_t choice);
+    // A page 3 row's choice shown and stored in field (-1: none); another value shows none and
+    // answers 1.
+    int32_t SetRadioChoice_(
+        CImElement* const* images, uint32_t count, int32_t choice, int32_t& field, bool redraw);
     // A popup menu through the tracker at a desktop point: the chosen position from 1.
     bool TrackPopupMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
     // The aimed axis and its sign, the motion path's display and its switches.

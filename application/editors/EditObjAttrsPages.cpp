@@ -59,8 +59,6 @@ constexpr uint32_t kPropBits[] = {C3dObject::kLinkUnlinked, C3dObject::kLinkNoRo
 constexpr uint16_t kObjectItemFlags = 12;
 constexpr double kPercent = 100;
 constexpr double kPercentFactor = 0.01;
-// An open path shows positions below this percent as 0.
-constexpr double kLeastPercent = 0.1;
 // The scrubber's share of the segment count per pixel.
 constexpr double kDragFactor = 0.001;
 // The parent path's positions closer than this count as one.
@@ -207,11 +205,7 @@ int32_t CEditObjAttrs::BuildObjectMenu_(
     items.reserve(offered.size());
     for (size_t i = 0; i < offered.size(); ++i)
         items.emplace_back(offered[i]->Name(), uint32_t(i), kObjectItemFlags, 0);
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-        [&](size_t a, size_t b) { return CompareItemTexts(&items[a], &items[b]) < 0; });
+    const std::vector<size_t> order = OrderByItemText(items);
     delete menu;
     menu = nullptr;
     objects.clear();
@@ -407,17 +401,7 @@ void CEditObjAttrs::WritePathPercent(bool redraw)
     CTextEdit* edit = Edit(kPathPercent);
     if (edit == nullptr || m_PathSegments <= 0)
         return;
-    double percent = m_Attrs.m_PathPosition / m_PathSegments * kPercent;
-    if (!m_Attrs.m_PathClosed) {
-        if (percent < kLeastPercent)
-            percent = 0;
-        if (percent > kPercent)
-            percent = kPercent;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%#.1f", percent);
-    CIntlSupport::ConvertToIntlRadix(text);
-    edit->SetText(text);
+    ::WritePathPercent(edit, m_Attrs.m_PathPosition, m_PathSegments, m_Attrs.m_PathClosed);
     if (redraw)
         static_cast<void>(edit->Redraw(false));
 }
@@ -531,36 +515,34 @@ int32_t CEditObjAttrs::SetAimDirection(int32_t axis, bool negative, bool redraw)
     return kErrNone;
 }
 
-int32_t CEditObjAttrs::SetTrajectoryDisplay(int32_t choice, bool redraw)
+int32_t CEditObjAttrs::SetRadioChoice_(
+    CImElement* const* images, uint32_t count, int32_t choice, int32_t& field, bool redraw)
 {
-    ShowRadioRow_(m_trajectories, 3, -1);
-    if (choice < -1 || choice > 2)
+    if (choice < -1 || choice >= int32_t(count)) {
+        ShowRadioRow_(images, count, -1);
         return kErrGeneric;
-    ShowRadioRow_(m_trajectories, 3, choice);
-    m_Attrs.m_Trajectory = choice;
+    }
+    ShowRadioRow_(images, count, choice);
+    field = choice;
     if (redraw)
         static_cast<void>(m_containers[2]->Invalidated(0));
     return kErrNone;
+}
+
+int32_t CEditObjAttrs::SetTrajectoryDisplay(int32_t choice, bool redraw)
+{
+    return SetRadioChoice_(m_trajectories, 3, choice, m_Attrs.m_Trajectory, redraw);
 }
 
 int32_t CEditObjAttrs::SetAlignment(int32_t choice, bool redraw)
 {
-    ShowRadioRow_(m_alignments, 4, -1);
-    if (choice < -1 || choice > 3)
-        return kErrGeneric;
-    ShowRadioRow_(m_alignments, 4, choice);
-    m_Attrs.m_Alignment = choice;
-    if (redraw)
-        static_cast<void>(m_containers[2]->Invalidated(0));
-    return kErrNone;
+    return SetRadioChoice_(m_alignments, 4, choice, m_Attrs.m_Alignment, redraw);
 }
 
 int32_t CEditObjAttrs::SetCycleMode(int32_t choice, bool redraw)
 {
-    if (choice < -1 || choice > 3) {
-        ShowRadioRow_(m_cycles, 4, -1);
-        return kErrGeneric;
-    }
+    if (choice < -1 || choice > 3)
+        return SetRadioChoice_(m_cycles, 4, choice, m_Attrs.m_Cycle, redraw);
     // A cycle repeats what lies between keys: two at least, three for a circle.
     const uint32_t needed = choice == kCycleCircular         ? 3
         : choice == kCycleRepeat || choice == kCyclePendulum ? 2
@@ -570,11 +552,7 @@ int32_t CEditObjAttrs::SetCycleMode(int32_t choice, bool redraw)
     CAppl* appl = CAppl::Appl();
     if (appl != nullptr && appl->OptionDown())
         choice = -1;
-    ShowRadioRow_(m_cycles, 4, choice);
-    m_Attrs.m_Cycle = choice;
-    if (redraw)
-        static_cast<void>(m_containers[2]->Invalidated(0));
-    return kErrNone;
+    return SetRadioChoice_(m_cycles, 4, choice, m_Attrs.m_Cycle, redraw);
 }
 
 int32_t CEditObjAttrs::WriteCycle_(C3dObject* object, const SAttributes& record)
