@@ -48,6 +48,15 @@ int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const c
     return dialog.FindAndBindElement("cancel", cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
 }
 
+int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows)
+{
+    for (const SImageRow& row : rows)
+        for (uint32_t i = 0; i < row.count; ++i)
+            if (const int32_t r = FindAndBindAs(dialog, row.names[i], row.proc, row.out[i]); r != kErrNone)
+                return r;
+    return kErrNone;
+}
+
 void WritePathPercent(CTextEdit* edit, double position, double segments, bool closed)
 {
     constexpr double kWhole = 100;

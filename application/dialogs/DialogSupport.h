@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 class CImElement;
 class CResourceEnv;
@@ -36,6 +37,17 @@ int32_t FindAndBindAs(CUIHostCanvas& dialog, const char* name, CElement::FButton
     out = dynamic_cast<T*>(element);
     return out ? kErrNone : kErrNotFound;
 }
+
+// A row of a dialog's image controls bound alike: count names, where each element goes, their
+// press procedure.
+struct SImageRow {
+    const char* const* names;
+    CImElement** out;
+    uint32_t count;
+    CElement::FButton proc;
+};
+// Every row's elements found and bound; 6 for the first one missing.
+int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows);
 
 // A toggle shows on at opacity 1 and off at 0, and is read back from what it shows.
 void ShowToggle(CImElement* toggle, bool on);

@@ -163,20 +163,11 @@ int32_t CEditCamera::SetUpLinkElements()
         return r;
     if (const int32_t r = FindAndBindAs(*this, kScrubberName, ClickProc, m_scrubber); r != kErrNone)
         return r;
-    const struct {
-        const char* const* names;
-        CImElement** out;
-        uint32_t count;
-        CElement::FButton proc;
-    } rows[] = {{kTrajectoryNames, m_trajectories, kTrajectoryCount, ClickProc},
-        {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc},
-        {kCycleNames, m_cycles, kCycleCount, ClickProc},
-        {kAnimCheckNames, m_animChecks, kAnimCheckCount, CameraCheckProc}};
-    for (const auto& row : rows)
-        for (uint32_t i = 0; i < row.count; ++i)
-            if (const int32_t r = FindAndBindAs(*this, row.names[i], row.proc, row.out[i]); r != kErrNone)
-                return r;
-    return kErrNone;
+    return BindImageRows(*this,
+        {{kTrajectoryNames, m_trajectories, kTrajectoryCount, ClickProc},
+            {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc},
+            {kCycleNames, m_cycles, kCycleCount, ClickProc},
+            {kAnimCheckNames, m_animChecks, kAnimCheckCount, CameraCheckProc}});
 }
 
 int32_t CEditCamera::CameraCheckProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

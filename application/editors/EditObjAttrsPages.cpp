@@ -110,19 +110,11 @@ int32_t CEditObjAttrs::SetUpPageControls_()
         return r;
     if (const int32_t r = FindAndBindAs(*this, kScrubberName, ClickProc, m_pathScrubber); r != kErrNone)
         return r;
-    const struct {
-        const char* const* names;
-        CImElement** out;
-        uint32_t count;
-        CElement::FButton proc;
-    } rows[] = {{kPropNames, m_linkChecks, 5, CheckButtonProc}, {kAimNames, m_aims, 6, ClickProc},
-        {kTrajectoryNames, m_trajectories, 3, ClickProc}, {kAnimCheckNames, m_animChecks, 3, CheckButtonProc},
-        {kAlignmentNames, m_alignments, 4, ClickProc}, {kCycleNames, m_cycles, 4, ClickProc}};
-    for (const auto& row : rows)
-        for (uint32_t i = 0; i < row.count; ++i)
-            if (const int32_t r = FindAndBindAs(*this, row.names[i], row.proc, row.out[i]); r != kErrNone)
-                return r;
-    return kErrNone;
+    return BindImageRows(*this,
+        {{kPropNames, m_linkChecks, 5, CheckButtonProc}, {kAimNames, m_aims, 6, ClickProc},
+            {kTrajectoryNames, m_trajectories, 3, ClickProc},
+            {kAnimCheckNames, m_animChecks, 3, CheckButtonProc},
+            {kAlignmentNames, m_alignments, 4, ClickProc}, {kCycleNames, m_cycles, 4, ClickProc}});
 }
 
 int32_t CEditObjAttrs::ShowPage(int32_t page)
