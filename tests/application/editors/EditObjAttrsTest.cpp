@@ -1081,6 +1081,19 @@ TEST_F(EditObjAttrsTest, ThePositionOnAPathIsTypedInPercentHeldOnAnOpenPathAndDr
         EXPECT_NEAR(ball->PathParameter(), row.position, 1e-5);
     }
 
+    // Tab walks the page's two fields only.
+    C3dPath* track = AddPath(4, false, "track");
+    C3dObject* runner = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Follow(runner, track, 1));
+    ASSERT_NO_FATAL_FAILURE(Select({runner}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(dialog->Edit(T::kPathPercent)->HasFocus());
+    for (const uint32_t next : {T::kLinkName, T::kPathPercent, T::kLinkName}) {
+        Key(SDLK_TAB);
+        EXPECT_TRUE(dialog->Edit(next)->HasFocus()) << next;
+    }
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
     // Leaving the page with a typed position puts the origin on the path, the object with it.
     C3dPath* rail = AddPath(5, false, "long");
     C3dObject* rider = AddSphere(C3dVector(0, 0, 0), 1.0);
