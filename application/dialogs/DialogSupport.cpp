@@ -1,12 +1,15 @@
 #include "application/dialogs/DialogSupport.h"
 
 #include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IntlSupport.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -43,6 +46,34 @@ int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const c
         return r;
     CElement* cancel = nullptr;
     return dialog.FindAndBindElement("cancel", cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+}
+
+int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows)
+{
+    for (const SImageRow& row : rows)
+        for (uint32_t i = 0; i < row.count; ++i)
+            if (const int32_t r = FindAndBindAs(dialog, row.names[i], row.proc, row.out[i]); r != kErrNone)
+                return r;
+    return kErrNone;
+}
+
+void WritePathPercent(CTextEdit* edit, double position, double segments, bool closed)
+{
+    constexpr double kWhole = 100;
+    constexpr double kLeast = 0.1;
+    if (edit == nullptr || segments <= 0)
+        return;
+    double percent = position / segments * kWhole;
+    if (!closed) {
+        if (percent < kLeast)
+            percent = 0;
+        if (percent > kWhole)
+            percent = kWhole;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%#.1f", percent);
+    CIntlSupport::ConvertToIntlRadix(text);
+    edit->SetText(text);
 }
 
 void ShowToggle(CImElement* toggle, bool on)

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 class CImElement;
 class CResourceEnv;
+class CTextEdit;
 class CUIMessage;
 
 // The dialog's tree from the file (16 without one), the root its main element, the window centred on
@@ -36,8 +38,22 @@ int32_t FindAndBindAs(CUIHostCanvas& dialog, const char* name, CElement::FButton
     return out ? kErrNone : kErrNotFound;
 }
 
+// A row of a dialog's image controls bound alike: count names, where each element goes, their
+// press procedure.
+struct SImageRow {
+    const char* const* names;
+    CImElement** out;
+    uint32_t count;
+    CElement::FButton proc;
+};
+// Every row's elements found and bound; 6 for the first one missing.
+int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows);
+
 // A toggle shows on at opacity 1 and off at 0, and is read back from what it shows.
 void ShowToggle(CImElement* toggle, bool on);
+// A position on a path of that many segments (above 0) as its percent field shows it, one decimal
+// with the interface's radix; an open path's positions below 0.1 percent show 0, past its end 100.
+void WritePathPercent(CTextEdit* edit, double position, double segments, bool closed);
 bool ToggleShowsOn(const CImElement* toggle);
 
 // The dialog's tree (16 without a file), the root its main element, the window centred on the

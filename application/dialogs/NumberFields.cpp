@@ -203,7 +203,14 @@ std::vector<CElement*> CNumberFields::TabOrder() const
 
 void CNumberFields::FocusNext(bool backwards)
 {
-    const std::vector<CElement*> order = TabOrder();
+    // A field hidden with its page is passed over.
+    std::vector<CElement*> order = TabOrder();
+    order.erase(std::remove_if(order.begin(), order.end(),
+                    [](const CElement* field) {
+                        const CTextEdit* edit = EditOf(field);
+                        return edit != nullptr && edit->m_shown == 0;
+                    }),
+        order.end());
     if (order.empty())
         return;
     const auto n = int32_t(order.size());

@@ -65,7 +65,7 @@ public:
     void DeactivateAll();
     // The field becomes current and takes the focus with its whole text selected.
     void Focus(CElement* field);
-    // The next field in the tree's order (backwards the previous one, both wrapping) after the
+    // The next shown field in the tree's order (backwards the previous one, both wrapping) after the
     // focused one; the first in that order when none has the focus.
     void FocusNext(bool backwards);
     // The set's fields in the order of the element tree under the first field's parent.

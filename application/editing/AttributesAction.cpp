@@ -76,7 +76,8 @@ int32_t CAttributesAction::Undo()
         // The records hold both frames: the shape first, then the placement in the link frame.
         static_cast<void>(editor->WriteOwnFrame(record.m_pObject, copy, false));
         editor->SetFlags((editor->Flags() & ~CEditObjAttrs::kOwnFrame) | CEditObjAttrs::kLinkFrame);
-        if (const int32_t r = editor->WriteAttributes(record.m_pObject, copy, keyAdded); r != kErrNone)
+        if (const int32_t r = editor->WriteAttributes(record.m_pObject, copy, keyAdded, record.m_pTransforms);
+            r != kErrNone)
             return r;
     }
     return kErrNone;

@@ -70,8 +70,6 @@ constexpr double kPercent = 100;
 constexpr double kPercentFactor = 0.01;
 // The scrubber's share of the path length per pixel.
 constexpr double kDragFactor = 0.001;
-// An open path shows positions below this percent as 0.
-constexpr double kLeastPercent = 0.1;
 constexpr float kOpaque = 1;
 // The menus' index in the dialog's tables.
 enum EMenu : uint32_t { kParentIndex, kTrackIndex, kFrameIndex };
@@ -165,20 +163,11 @@ int32_t CEditCamera::SetUpLinkElements()
         return r;
     if (const int32_t r = FindAndBindAs(*this, kScrubberName, ClickProc, m_scrubber); r != kErrNone)
         return r;
-    const struct {
-        const char* const* names;
-        CImElement** out;
-        uint32_t count;
-        CElement::FButton proc;
-    } rows[] = {{kTrajectoryNames, m_trajectories, kTrajectoryCount, ClickProc},
-        {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc},
-        {kCycleNames, m_cycles, kCycleCount, ClickProc},
-        {kAnimCheckNames, m_animChecks, kAnimCheckCount, CameraCheckProc}};
-    for (const auto& row : rows)
-        for (uint32_t i = 0; i < row.count; ++i)
-            if (const int32_t r = FindAndBindAs(*this, row.names[i], row.proc, row.out[i]); r != kErrNone)
-                return r;
-    return kErrNone;
+    return BindImageRows(*this,
+        {{kTrajectoryNames, m_trajectories, kTrajectoryCount, ClickProc},
+            {kAlignmentNames, m_alignments, kAlignmentCount, ClickProc},
+            {kCycleNames, m_cycles, kCycleCount, ClickProc},
+            {kAnimCheckNames, m_animChecks, kAnimCheckCount, CameraCheckProc}});
 }
 
 int32_t CEditCamera::CameraCheckProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
@@ -362,11 +351,7 @@ int32_t CEditCamera::BuildObjectMenu(int32_t number, bool parents)
     std::vector<CMenuItem> items;
     for (size_t i = 0; i < objects.size(); ++i)
         items.emplace_back(objects[i]->Name(), uint32_t(i), kObjectItemFlags, 0);
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-        [&](size_t a, size_t b) { return CompareItemTexts(&items[a], &items[b]) < 0; });
+    const std::vector<size_t> order = OrderByItemText(items);
     m_menus[index].reset();
     m_menuObjects[index].clear();
     m_menus[index] = MakeMenu(number);
@@ -627,17 +612,7 @@ void CEditCamera::ShowPathPosition(bool select)
     CTextEdit* edit = Edit(kPathField);
     if (!edit || m_pathLength <= 0)
         return;
-    double percent = m_record.pathPosition / m_pathLength * kPercent;
-    if (!m_record.pathClosed) {
-        if (percent < kLeastPercent)
-            percent = 0;
-        if (percent > kPercent)
-            percent = kPercent;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%#.1f", percent);
-    CIntlSupport::ConvertToIntlRadix(text);
-    edit->SetText(text);
+    WritePathPercent(edit, m_record.pathPosition, m_pathLength, m_record.pathClosed != 0);
     static_cast<void>(edit->Redraw(select));
 }
 

@@ -1,6 +1,7 @@
 #include "application/editors/EditObjAttrs.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/dialogs/PressTracking.h"
 #include "application/editing/AttributesAction.h"
@@ -9,6 +10,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/objects/3dPath.h"
 #include "application/scene/objects/Transformation.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
@@ -25,35 +27,26 @@
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
+#include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr const char* kFieldNames[CEditObjAttrs::kFieldCount]
+constexpr const char* kFieldNames[CEditObjAttrs::kAllFieldCount]
     = {"object name", "origin x", "origin y", "origin z", "offset x", "offset y", "offset z", "rotate x",
-        "rotate y", "rotate z", "size x", "size y", "size z"};
+        "rotate y", "rotate z", "size x", "size y", "size z", "link text pos on path", "web link name"};
 constexpr const char* kRoleNames[] = {"neutral check", "positive check", "negative check", "intersect check"};
 constexpr const char* kCheckNames[CEditObjAttrs::kCheckCount]
     = {"hidden check", "locked check", "show as box check", "show origin check", "transfer check"};
 constexpr const char* kTabNames[] = {"tab 1", "tab 2", "tab 3"};
 constexpr const char* kContainerNames[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
-// The linking and animation pages' controls: the set-up finds each under its page's container.
-constexpr const char* kLinkingNames[] = {"link text parent", "link text track", "link parent back",
-    "link check prop offset", "link check prop rotation", "link check prop size", "link check prop distance",
-    "link path back", "link check constrain", "link pos back", "link item pos on path",
-    "link text pos on path", "link track back", "link orient pos x", "link orient pos y", "link orient pos z",
-    "link orient neg x", "link orient neg y", "link orient neg z", "web link name"};
-constexpr const char* kAnimationNames[] = {"anim check traj hide", "anim check traj show select",
-    "anim check traj show always", "anim check show handles", "anim check show tangents",
-    "anim check show as ribbon", "anim check align to none", "anim check align to traj",
-    "anim check align with twist", "anim check auto bank", "anim check one", "anim check repeat",
-    "anim check pendulum", "anim check circular"};
 constexpr const char* kLockName = "constrain lock";
 constexpr const char* kTransferLabelName = "transfer negative";
 constexpr const char* kFrameTextName = "hierarchy text";
@@ -61,8 +54,7 @@ constexpr const char* kFrameTextName = "hierarchy text";
 constexpr int32_t kFrameTextMargin = 12;
 // Extents closer to 0 than this give no factor.
 constexpr double kNoExtent = 1e-10;
-// A tab's looks, and the opacity of a tab or label that takes no press.
-constexpr uint32_t kTabShown = 1;
+// The opacity of a label whose control is not offered.
 constexpr float kDimmed = 0.5f;
 // A check's looks while shown: on, mixed.
 constexpr uint32_t kOnLook = 0;
@@ -163,6 +155,8 @@ CEditObjAttrs::CEditObjAttrs(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CEditObjAttrs::~CEditObjAttrs()
 {
     delete m_pFrameMenu;
+    delete m_pParentMenu;
+    delete m_pTrackMenu;
     delete m_pAction;
     if (s_current == this)
         s_current = nullptr;
@@ -178,6 +172,11 @@ void CEditObjAttrs::SetMenuTracker(FMenuTracker tracker)
     s_tracker = tracker != nullptr ? tracker : &TrackPopup;
 }
 
+bool CEditObjAttrs::TrackPopupMenu_(CMenu& menu, const C2iVector& at, int32_t& position)
+{
+    return s_tracker(menu, at, DestWindow(), position);
+}
+
 const char* CEditObjAttrs::FieldName(uint32_t field)
 {
     return NameAt(kFieldNames, field);
@@ -188,22 +187,15 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
         return r;
     for (uint32_t i = 0; i < 3; ++i) {
-        // Only the general page is offered: the other tabs stay dimmed and take no press.
-        if (const int32_t r = FindAndBindAs(*this, kTabNames[i], i == 0 ? ClickProc : nullptr, m_tabs[i]);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
         if (const int32_t r
             = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
             r != kErrNone)
             return r;
     }
-    // The other pages are not offered yet; their controls are only looked for.
-    for (const char* name : kLinkingNames)
-        if (FindChildElement(m_containers[1], name) == nullptr)
-            return kErrNotFound;
-    for (const char* name : kAnimationNames)
-        if (FindChildElement(m_containers[2], name) == nullptr)
-            return kErrNotFound;
+    if (const int32_t r = SetUpPageControls_(); r != kErrNone)
+        return r;
     for (uint32_t i = 0; i < 4; ++i)
         if (const int32_t r = FindAndBindAs(*this, kRoleNames[i], ClickProc, m_roles[i]); r != kErrNone)
             return r;
@@ -222,23 +214,38 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
     // A press on the frame text pops up the frame menu there.
     if (const int32_t r = FindAndBindAs(*this, kFrameTextName, ClickProc, m_frameText); r != kErrNone)
         return r;
-    CElement* name = nullptr;
-    if (const int32_t r = FindAndBindElement(
-            kFieldNames[kObjectName], name, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+    if (const int32_t r = BindTextField_(kObjectName, kNameLength + 1); r != kErrNone)
+        return r;
+    if (const int32_t r = SetUpTextFields(kFieldNames + kOriginX, kFieldCount - kOriginX); r != kErrNone)
+        return r;
+    // Page 2's fields: the percent along the parent path and the link text.
+    if (const int32_t r = BindTextField_(kPathPercent, 0); r != kErrNone)
+        return r;
+    if (const int32_t r = BindTextField_(kLinkName, kLinkTextLength + 1); r != kErrNone)
+        return r;
+    SetActiveField(Fields().Field(kObjectName));
+    static_cast<void>(m_TextEdits.HideEdit(kPathPercent));
+    static_cast<void>(m_TextEdits.HideEdit(kLinkName));
+    return kErrNone;
+}
+
+int32_t CEditObjAttrs::BindTextField_(uint32_t field, int32_t textLength)
+{
+    CElement* element = nullptr;
+    if (const int32_t r
+        = FindAndBindElement(kFieldNames[field], element, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
         r != kErrNone)
         return r;
-    if (const int32_t r = CreateNameField(name, kNameLength + 1); r != kErrNone)
-        return r;
-    return SetUpTextFields(kFieldNames + kOriginX, kFieldCount - kOriginX);
+    return textLength > 0 ? CreateNameField(element, textLength) : CreateTextField(element);
 }
 
 int32_t CEditObjAttrs::Open()
 {
     m_docWindow = m_givenWindow ? m_givenWindow : CurrentDocWindow();
     const int32_t result = Load();
-    ShowPage1();
-    SetActiveField(Fields().Field(kObjectName));
-    EnterWithFocus(Fields().Field(kObjectName));
+    // Drawn in full when it comes up: the field focused after that keeps its selection.
+    EnterModality(0);
+    FocusPage_();
     return result;
 }
 
@@ -281,8 +288,15 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
     }
     if (SameText(name, kFrameTextName))
         return ChooseFrame(message.m_point1) == kErrNone ? kErrNotHandled : kErrNone;
-    if (SameText(name, kTabNames[0]))
+    if (const int32_t tab = IndexOfName(kTabNames, name); tab >= 0) {
+        if (tab + 1 != m_CurrentPage)
+            static_cast<void>(ShowPage(tab + 1));
         return kErrNotHandled;
+    }
+    if (TakeLinkControl_(message) || TakeAnimationControl_(name)) {
+        Refresh(false);
+        return kErrNotHandled;
+    }
     if (TakeControl_(name)) {
         Refresh(false);
         return kErrNotHandled;
@@ -347,7 +361,14 @@ int32_t CEditObjAttrs::TrackPressDrag()
         if (over == nullptr || over == last)
             continue;
         last = over;
-        if (TakeControl_(over->Name()))
+        if (const int32_t tab = IndexOfName(kTabNames, over->Name()); tab >= 0) {
+            if (tab + 1 != m_CurrentPage)
+                static_cast<void>(ShowPage(tab + 1));
+            continue;
+        }
+        CUIMessage click(CUIMessage::kCommand, over, 0);
+        click.m_point1 = at;
+        if (TakeControl_(over->Name()) || TakeLinkControl_(click) || TakeAnimationControl_(over->Name()))
             Refresh(false);
     }
     // Let go: what was set is written as by "ok".
@@ -361,9 +382,21 @@ int32_t CEditObjAttrs::TrackPressDrag()
 
 const CElement* CEditObjAttrs::ControlAt_(const C2iVector& at) const
 {
-    // The order the pointer finds them in: roles, then the checks that are shown, transfer first.
-    const CElement* controls[] = {m_roles[0], m_roles[1], m_roles[2], m_roles[3], m_checks[kTransferCheck],
-        m_checks[kHiddenCheck], m_checks[kLockedCheck], m_checks[kBoxCheck], m_checks[kOriginCheck]};
+    // The order the pointer finds them in: the tabs, then the shown page's controls that are shown.
+    std::vector<const CElement*> controls(std::begin(m_tabs), std::end(m_tabs));
+    if (m_CurrentPage == 1)
+        controls.insert(controls.end(),
+            {m_roles[0], m_roles[1], m_roles[2], m_roles[3], m_checks[kTransferCheck], m_checks[kHiddenCheck],
+                m_checks[kLockedCheck], m_checks[kBoxCheck], m_checks[kOriginCheck]});
+    else if (m_CurrentPage == 2)
+        controls.insert(controls.end(),
+            {m_parentText, m_linkChecks[0], m_linkChecks[1], m_linkChecks[2], m_linkChecks[3], m_trackText});
+    else
+        for (CImElement* const* row : {m_trajectories, m_animChecks})
+            controls.insert(controls.end(), row, row + 3);
+    if (m_CurrentPage == 3)
+        for (CImElement* const* row : {m_alignments, m_cycles})
+            controls.insert(controls.end(), row, row + 4);
     for (const CElement* control : controls) {
         if (control == nullptr || !control->Visible())
             continue;
@@ -381,22 +414,30 @@ int32_t CEditObjAttrs::CommitTextField(const char* name)
         return kErrGeneric;
     CTextEdit* edit = Edit(uint32_t(field));
     const bool hasText = edit && edit->TextLength() > 0;
-    if (field != kObjectName) {
+    if (field == kPathPercent) {
+        CommitPathPercent_();
+        return kErrNone;
+    }
+    if (field != kObjectName && field != kLinkName) {
         CommitPlacement(uint32_t(field), hasText);
         return kErrNone;
     }
+    // The name and the link text: a longer text is cut with a beep.
+    const bool isName = field == kObjectName;
+    const size_t length = size_t(isName ? kNameLength : kLinkTextLength);
     const char* text = edit ? edit->Text() : "";
-    if (std::strlen(text) > size_t(kNameLength)) {
-        char cut[kNameLength + 1] = {};
-        std::memcpy(cut, text, kNameLength);
-        edit->SetText(cut);
+    if (std::strlen(text) > length) {
+        const std::string cut(text, length);
+        edit->SetText(cut.c_str());
         static_cast<void>(edit->Redraw(false));
         PelixBeep_();
         text = edit->Text();
     }
-    m_Attrs.m_NameSame = hasText;
-    if (hasText)
-        std::snprintf(m_Attrs.m_Name, sizeof(m_Attrs.m_Name), "%s", text);
+    (isName ? m_Attrs.m_NameSame : m_Attrs.m_LinkTextSame) = hasText;
+    if (hasText) {
+        char* into = isName ? m_Attrs.m_Name : m_Attrs.m_LinkText;
+        std::snprintf(into, isName ? sizeof(m_Attrs.m_Name) : sizeof(m_Attrs.m_LinkText), "%s", text);
+    }
     return kErrNone;
 }
 
@@ -515,6 +556,9 @@ float CEditObjAttrs::ArrowStep(const CElement* field, bool shift, bool option, b
 int32_t CEditObjAttrs::Load()
 {
     m_Flags = kLinkFrame;
+    m_AnyParent = false;
+    m_AnyPathParent = false;
+    m_MaxKeys = 0;
     SetOriginLock(true);
     m_Geometry.RemoveAll();
     delete m_pAction;
@@ -544,6 +588,8 @@ int32_t CEditObjAttrs::Load()
             return r;
         MergeAttributes(record);
     }
+    SetOriginLock(true);
+    static_cast<void>(ShowPage(m_CurrentPage));
     return kErrNone;
 }
 
@@ -552,6 +598,10 @@ int32_t CEditObjAttrs::GatherObject(C3dObject* object, SAttributes& record)
     ReadAttributes(record, object);
     if (const int32_t r = ReadGeometry(object, record, int32_t(m_Geometry.Count()), true); r != kErrNone)
         return r;
+    // A member of a group lies in it, not linked to it.
+    if (object->Parent() != nullptr && object->Parent()->IsGroup()
+        && (object->Flags2() & C3dObject::kLinkedChild) == 0)
+        m_Flags |= kGroupMember;
     if (const int32_t r = m_pAction->AddObject(object, record); r != kErrNone)
         return r;
     static_cast<void>(object->SetFlags3(kVisited, true));
@@ -582,7 +632,9 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
 {
     if (object->Name()[0] == 0 && m_docWindow != nullptr)
         static_cast<void>(m_docWindow->NameNewObject(object));
-    std::snprintf(record.m_Name, sizeof(record.m_Name), "%s", object->Name());
+    // The fields show texts in the system encoding; the objects keep theirs.
+    CIntlSupport::ConvertToSys(
+        record.m_Name, sizeof(record.m_Name), object->Name(), CIntlSupport::kSystem8Bit);
     record.m_NameSame = true;
     const uint32_t flags = object->Flags();
     const uint32_t flags2 = object->Flags2();
@@ -606,6 +658,29 @@ void CEditObjAttrs::ReadAttributes(SAttributes& record, C3dObject* object)
     record.m_Alignment = (flags & C3dObject::kTurnWithPath) != 0 ? 1 : 0;
     record.m_IsGroup = object->IsGroup();
     record.m_HiddenFixed = (flags2 & kHiddenFixedBit) != 0;
+    CIntlSupport::ConvertToSys(
+        record.m_LinkText, sizeof(record.m_LinkText), object->Text(0), CIntlSupport::kSystem8Bit);
+    record.m_LinkTextSame = true;
+    C3dObject* parent = object->Parent();
+    record.m_pParent = parent;
+    record.m_ParentSame = true;
+    record.m_pTrack = object->TrackObject();
+    record.m_TrackSame = true;
+    const bool path = parent != nullptr && parent->ClassTag() == C3dObject::kClassPath;
+    record.m_PathPosition = object->PathParameter();
+    record.m_PathPositionSame = true;
+    record.m_PathClosed = path && static_cast<C3dPath*>(parent)->Curve().IsClosed();
+    m_AnyParent = m_AnyParent || parent != nullptr;
+    m_AnyPathParent = m_AnyPathParent || path;
+    record.m_Cycle = kCycleOnce;
+    if (const z3dCTimelineBase* location = object->Timelines().TimelineAt(C3dObject::kTrackLocation)) {
+        const int32_t mode = location->CycleMode();
+        record.m_Cycle = mode == z3dCTimelineBase::kCycleLoop ? kCycleCircular
+            : mode == z3dCTimelineBase::kCyclePingPong        ? kCyclePendulum
+            : mode == z3dCTimelineBase::kCycleRepeat          ? kCycleRepeat
+                                                              : kCycleOnce;
+        m_MaxKeys = std::max(m_MaxKeys, location->KeyCount());
+    }
 }
 
 int32_t CEditObjAttrs::ReadGeometry(C3dObject* object, SAttributes& record, int32_t index, bool linkFrame)
@@ -693,6 +768,23 @@ void CEditObjAttrs::MergeAttributes(const SAttributes& other)
         m_Attrs.m_Alignment = -1;
     m_Attrs.m_IsGroup = m_Attrs.m_IsGroup || other.m_IsGroup;
     m_Attrs.m_HiddenFixed = m_Attrs.m_HiddenFixed && other.m_HiddenFixed;
+    if (m_Attrs.m_Cycle != other.m_Cycle)
+        m_Attrs.m_Cycle = -1;
+    if (!other.m_LinkTextSame || std::strcmp(other.m_LinkText, m_Attrs.m_LinkText) != 0)
+        m_Attrs.m_LinkTextSame = false;
+    if (!other.m_ParentSame || other.m_pParent != m_Attrs.m_pParent) {
+        m_Attrs.m_pParent = nullptr;
+        m_Attrs.m_ParentSame = false;
+    }
+    if (!other.m_TrackSame || other.m_pTrack != m_Attrs.m_pTrack) {
+        m_Attrs.m_pTrack = nullptr;
+        m_Attrs.m_TrackSame = false;
+    }
+    // One position only on one shared path that every object follows.
+    m_Attrs.m_PathPositionSame = m_Attrs.m_PathPositionSame && other.m_PathPositionSame
+        && m_Attrs.m_ParentSame && m_Attrs.m_Switches[kFollowPath] == kOn
+        && std::fabs(other.m_PathPosition - m_Attrs.m_PathPosition) < 1e-10;
+    m_Attrs.m_PathClosed = m_Attrs.m_PathClosed && m_Attrs.m_PathPositionSame;
     MergeGeometry(other);
 }
 
@@ -703,6 +795,7 @@ int32_t CEditObjAttrs::Apply()
         Drop_();
         return kErrNone;
     }
+    m_ParentRefused = false;
     if (C3dCurrentDocument::AutoKey())
         if (z3dCAnimManager* clock = C3dCurrentDocument::Clock())
             clock->ExtendDurationToCurrentTime();
@@ -719,8 +812,12 @@ int32_t CEditObjAttrs::Apply()
             static_cast<void>(m_pAction->SetAfter(i, m_Attrs));
         SAttributes written = m_Attrs;
         ToInternalUnits(written);
-        static_cast<void>(WriteAttributes(entry.m_pObject, written, keyAdded));
+        static_cast<void>(
+            WriteAttributes(entry.m_pObject, written, keyAdded, m_pAction->TransformsOf(entry.m_pObject)));
     }
+    if (m_ParentRefused)
+        PelixBeep_();
+    m_ParentRefused = false;
     if (keyAdded)
         static_cast<void>(window->PostAddedKey());
     if ((m_Flags & kAfterStatesMissing) != 0) {
@@ -800,13 +897,39 @@ int32_t CEditObjAttrs::WriteOwnFrame(C3dObject* object, const SAttributes& recor
     return kErrNone;
 }
 
-int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded)
+int32_t CEditObjAttrs::WriteAttributes(
+    C3dObject* object, const SAttributes& record, bool& keyAdded, const CDynTable<Transform4D>* transforms)
 {
     if (object == nullptr || !object->IsValid())
         return kErrGeneric;
-    if (record.m_NameSame)
-        object->SetName(record.m_Name);
-    WriteLinkSwitches_(object, record);
+    m_Flags &= ~kRelinked;
+    char text[C3dObject::kTextSize] = {};
+    if (record.m_NameSame) {
+        CIntlSupport::ConvertFromSys(text, sizeof text, record.m_Name, CIntlSupport::kSystem8Bit);
+        object->SetName(text);
+    }
+    if (record.m_LinkTextSame) {
+        CIntlSupport::ConvertFromSys(text, sizeof text, record.m_LinkText, CIntlSupport::kSystem8Bit);
+        object->SetText(0, text);
+    }
+    if (record.m_TrackSame && record.m_pTrack != object->TrackObject())
+        static_cast<void>(object->SetTrackObject(record.m_pTrack));
+    // A member of a group too small to lose it stays, and nothing that depends on the link is written.
+    bool stays = false;
+    if (record.m_ParentSame) {
+        const int32_t r = WriteParent(object, record);
+        stays = r == kErrGeneric;
+        if (stays)
+            m_ParentRefused = true;
+        else if (r != kErrNone)
+            return r;
+    }
+    bool changed = false;
+    if (!stays) {
+        changed = WriteLinkSwitches_(object, record);
+        if (object->Parent() != nullptr && record.m_PathPositionSame)
+            object->SetPathParameter(float(record.m_PathPosition));
+    }
     if ((m_Flags & kOwnFrame) != 0) {
         static_cast<void>(WriteOwnFrame(object, record, true));
         static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
@@ -845,31 +968,98 @@ int32_t CEditObjAttrs::WriteAttributes(C3dObject* object, const SAttributes& rec
     if (transfer != kMixed)
         static_cast<void>(object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative));
     WriteAiming_(object, record);
+    if (const int32_t r = WriteCycle_(object, record); r != kErrNone)
+        return r;
+    // A new parent or new link switches: the keys are made again from the saved world motion.
+    if (((m_Flags & kRelinked) != 0 || changed) && transforms != nullptr)
+        if (const int32_t r = object->RestoreKeyTransforms(*transforms); r != kErrNone)
+            return r;
     object->Notify();
     if (!C3dCurrentDocument::AutoKey())
         return kErrNone;
-    // Under auto-key what the edit changed is keyed at the current time.
+    // Under auto-key what the edit changed is keyed at the current time. A follower of a path is
+    // keyed by its position on it, which replaces a position track, and the other way round.
+    const double time = C3dCurrentDocument::CurrentTime();
+    z3dCTimelineList& timelines = object->Timelines();
+    const bool onPath = (m_Flags & kPathPositionChanged) != 0 && object->Parent() != nullptr
+        && object->Parent()->ClassTag() == C3dObject::kClassPath
+        && (object->Flags() & C3dObject::kFollowPath) != 0 && record.m_PathPositionSame;
+    const auto key = [&](int32_t track) {
+        bool added = false;
+        const int32_t r = object->AddKey(time, added, track);
+        keyAdded = keyAdded || added;
+        return r;
+    };
+    if (onPath) {
+        if (const int32_t r = key(C3dObject::kTrackPathParameter); r != kErrNone)
+            return r;
+        if (timelines.TimelineAt(C3dObject::kTrackLocation) != nullptr)
+            if (const int32_t r = timelines.DeleteTimeline(C3dObject::kTrackLocation); r != kErrNone)
+                return r;
+    }
+    if ((m_Flags & kSizeChanged) != 0)
+        if (const int32_t r = key(C3dObject::kTrackScale); r != kErrNone)
+            return r;
+    if ((m_Flags & kPositionChanged) != 0 && !onPath) {
+        if (const int32_t r = key(C3dObject::kTrackLocation); r != kErrNone)
+            return r;
+        if (timelines.TimelineAt(C3dObject::kTrackPathParameter) != nullptr)
+            if (const int32_t r = timelines.DeleteTimeline(C3dObject::kTrackPathParameter); r != kErrNone)
+                return r;
+    }
     const struct {
         uint32_t changed;
         int32_t track;
-    } keyed[] = {{kSizeChanged, C3dObject::kTrackScale}, {kPositionChanged, C3dObject::kTrackLocation},
-        {kOriginOffsetChanged, C3dObject::kTrackOrigin}, {kRotationChanged, C3dObject::kTrackRotation},
-        {kShearChanged, C3dObject::kTrackShear}};
-    const double time = C3dCurrentDocument::CurrentTime();
-    for (const auto& key : keyed) {
-        if ((m_Flags & key.changed) == 0)
-            continue;
-        bool added = false;
-        if (const int32_t r = object->AddKey(time, added, key.track); r != kErrNone)
-            return r;
-        keyAdded = keyAdded || added;
-    }
+    } keyed[] = {{kOriginOffsetChanged, C3dObject::kTrackOrigin},
+        {kRotationChanged, C3dObject::kTrackRotation}, {kShearChanged, C3dObject::kTrackShear}};
+    for (const auto& k : keyed)
+        if ((m_Flags & k.changed) != 0)
+            if (const int32_t r = key(k.track); r != kErrNone)
+                return r;
     return kErrNone;
 }
 
-void CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& record)
+int32_t CEditObjAttrs::WriteParent(C3dObject* object, const SAttributes& record)
+{
+    C3dObject* former = object->Parent();
+    C3dObject* parent = record.m_pParent;
+    if (former == parent)
+        return kErrNone;
+    // A group keeps at least two members.
+    if (former != nullptr && former->IsGroup() && former->ChildCount() < 3)
+        return kErrGeneric;
+    if (parent != nullptr && !parent->CanAdopt(object))
+        return kErrNesting;
+    if (former != nullptr)
+        if (const int32_t r = former->RemoveChild(object, true); r != kErrNone)
+            return r;
+    if (parent != nullptr) {
+        if (parent->ClassTag() == C3dObject::kClassPath && record.m_Switches[kFollowPath] == kOn) {
+            // The path keeps the position set here rather than one of its own.
+            static_cast<void>(object->SetFlags(C3dObject::kFollowPath, true));
+            static_cast<C3dPath*>(parent)->Curve().SetPicked(false);
+            object->SetPathParameter(float(record.m_PathPosition));
+            m_Flags |= kPathPositionChanged;
+        } else {
+            static_cast<void>(object->SetFlags(C3dObject::kFollowPath, false));
+            object->SetPathParameter(0);
+            if (object->Timelines().TimelineAt(C3dObject::kTrackPathParameter) != nullptr)
+                m_Flags |= kPositionChanged;
+        }
+        if (const int32_t r = parent->AddChild(object); r != kErrNone)
+            return r;
+    }
+    m_Flags |= kRelinked;
+    if (const z3dCAnimManager* clock = C3dCurrentDocument::Clock();
+        clock != nullptr && clock->CurrentTime() <= clock->Duration())
+        m_Flags |= kRelinkedInTime;
+    return kErrNone;
+}
+
+bool CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& record)
 {
     C3dObject* parent = object->Parent();
+    const uint32_t before = object->Flags();
     for (uint32_t i = kPropOffset; i <= kPropDistance; ++i) {
         const int32_t value = record.m_Switches[i];
         if (parent == nullptr || value == kMixed)
@@ -879,6 +1069,7 @@ void CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& rec
             = i == kPropSize ? C3dObject::kLinkNoScale | C3dObject::kLinkNoShear : kSwitchBits[i].bit;
         static_cast<void>(object->SetFlags(bits, value == kOff));
     }
+    const bool changed = parent != nullptr && ((before ^ object->Flags()) & C3dObject::kLinkSwitches) != 0;
     if (parent == nullptr)
         static_cast<void>(object->SetFlags(C3dObject::kLinkSwitches, false));
     if (record.m_Switches[kFollowPath] != kMixed)
@@ -887,6 +1078,7 @@ void CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& rec
                 && parent->ClassTag() == C3dObject::kClassPath));
     if (record.m_Alignment >= 0)
         static_cast<void>(object->SetFlags(C3dObject::kTurnWithPath, record.m_Alignment == 1));
+    return changed;
 }
 
 void CEditObjAttrs::WriteAiming_(C3dObject* object, const SAttributes& record)
@@ -938,18 +1130,6 @@ void CEditObjAttrs::Drop_()
     m_Geometry.RemoveAll();
 }
 
-void CEditObjAttrs::ShowPage1()
-{
-    static_cast<void>(m_containers[1]->Hide(0));
-    static_cast<void>(m_containers[2]->Hide(0));
-    static_cast<void>(m_containers[0]->Show(0));
-    for (uint32_t i = 0; i < 3; ++i) {
-        static_cast<void>(m_tabs[i]->SetImage(i == 0 ? kTabShown : 0, 0, 1, 1, 0));
-        static_cast<void>(m_tabs[i]->SetImOpacity(i == 0 ? 1.0f : kDimmed, 0));
-    }
-    Refresh(true);
-}
-
 void CEditObjAttrs::ShowTriState(CImElement* check, int32_t state)
 {
     if (check == nullptr)
@@ -984,6 +1164,11 @@ void CEditObjAttrs::Refresh(bool fields)
         static_cast<void>(m_checks[kTransferCheck]->Hide(1));
     ShowFrameText(true);
     EnablePlacementFields();
+    // The other pages' controls lie over this page's fields: only the shown page is drawn anew.
+    if (m_CurrentPage == 2)
+        RefreshLinks_();
+    else if (m_CurrentPage == 3)
+        RefreshAnimation_();
     if (fields)
         WriteTextFields();
 }
@@ -1002,13 +1187,23 @@ void CEditObjAttrs::ShowInPlace_(CImElement* grayed, CImElement* check, bool fix
 void CEditObjAttrs::EnablePlacementFields()
 {
     // The own frame has no origin to type; a disabled field keeps its text.
-    const bool origin = (m_Flags & kOwnFrame) == 0;
-    for (uint32_t i = kOriginX; i <= kOriginZ; ++i)
-        if (CTextEdit* edit = Edit(i)) {
-            if (!origin)
-                edit->Activate(false);
-            edit->Enable(origin);
-        }
+    // Following a path the origin lies on it; with the lock the offset moves with the origin; an
+    // object aimed at a track object turns to it.
+    const int32_t following = m_Attrs.m_Switches[kFollowPath];
+    const bool origin = (m_Flags & kOwnFrame) == 0 && following == kOff;
+    const bool offset = following == kOff || !m_OriginLock;
+    const bool rotate = !m_Attrs.m_TrackSame || m_Attrs.m_pTrack == nullptr;
+    const struct {
+        uint32_t first;
+        bool enabled;
+    } groups[] = {{kOriginX, origin}, {kOffsetX, offset}, {kRotateX, rotate}};
+    for (const auto& group : groups)
+        for (uint32_t i = group.first; i < group.first + 3; ++i)
+            if (CTextEdit* edit = Edit(i)) {
+                if (!group.enabled)
+                    edit->Activate(false);
+                edit->Enable(group.enabled);
+            }
 }
 
 void CEditObjAttrs::SetOriginLock(bool on)
@@ -1026,6 +1221,8 @@ void CEditObjAttrs::WriteTextFields()
 {
     if (CTextEdit* name = Edit(kObjectName))
         name->SetText(m_Attrs.m_NameSame ? m_Attrs.m_Name : "");
+    if (CTextEdit* link = Edit(kLinkName))
+        link->SetText(m_Attrs.m_LinkTextSame ? m_Attrs.m_LinkText : "");
     const bool own = (m_Flags & kOwnFrame) != 0;
     // The own frame shows its values whatever the marks: it is offered for one object only.
     const CTEVector zero(C3dVector(0, 0, 0));
@@ -1072,7 +1269,7 @@ int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
         return kErrNone;
     static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, nullptr, true));
     int32_t item = 0;
-    if (!s_tracker(*m_pFrameMenu, at, DestWindow(), item))
+    if (!TrackPopupMenu_(*m_pFrameMenu, at, item))
         item = 0;
     const bool own = (m_Flags & kOwnFrame) != 0;
     bool offered = false;
@@ -1193,4 +1390,7 @@ void CEditObjAttrs::ResetFrameChoice()
 {
     m_Flags = (m_Flags & ~kOwnFrame) | kLinkFrame;
     ShowFrameText(true);
+    // The document may change before the next opening.
+    m_ParentMenuStale = true;
+    m_TrackMenuStale = true;
 }

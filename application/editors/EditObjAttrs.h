@@ -8,8 +8,11 @@
 // is written back unchanged into each object unless the user sets it. The frame menu under the frame
 // text shows the placement in the link frame or, for one object that is no group, in its own (shape)
 // frame, applies the placement or removes the shear at once; such live changes are taken back by
-// "cancel". "ok" writes every object and pushes one undo step. The linking and animation pages are
-// not offered yet: their tabs are drawn dimmed and take no press.
+// "cancel". "ok" writes every object and pushes one undo step. Page 2 links the objects to a parent
+// chosen from a menu of the document's objects (never one of their own descendants), chooses what
+// of the parent's placement they follow, their position on a parent path and the axis that aims at
+// a track object, and holds the link text; page 3 sets how their motion paths are drawn, whether
+// they turn with them and how their position animation cycles.
 #pragma once
 
 #include "application/editors/EditorFrame.h"
@@ -18,13 +21,16 @@
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>
+#include <vector>
 
 class C3dObject;
+class C3dPath;
 class CAttributesAction;
 class CDocWindow;
 class CImElement;
 class CMenu;
 class CTxElement;
+struct Transform4D;
 
 class CEditObjAttrs : public CEditorFrame {
 public:
@@ -38,6 +44,7 @@ public:
     // Values closer than this count as the same.
     static constexpr double kSameTolerance = 0.00001;
     static constexpr int32_t kNameLength = 31;
+    static constexpr int32_t kLinkTextLength = 255;
 
     // m_Flags: what changed, and the frame.
     static constexpr uint32_t kPositionChanged = 0x1;
@@ -45,16 +52,27 @@ public:
     static constexpr uint32_t kRotationChanged = 0x4;
     static constexpr uint32_t kSizeChanged = 0x8;
     static constexpr uint32_t kShearChanged = 0x10;
+    static constexpr uint32_t kPathPositionChanged = 0x20;
     static constexpr uint32_t kLiveChanges = 0x40;
+    static constexpr uint32_t kPathPositionPending = 0x80;
     static constexpr uint32_t kOwnFrame = 0x200;
     static constexpr uint32_t kLinkFrame = 0x400;
     static constexpr uint32_t kAfterStatesMissing = 0x1000;
+    static constexpr uint32_t kRelinked = 0x2000;
+    static constexpr uint32_t kGroupMember = 0x4000;
+    // A new parent while the current time lies within the animation: rotation, size and shear keyed.
+    static constexpr uint32_t kRelinkedInTime = 0x1c;
     // Placement applied from the frame menu: every track keyed, live, after-states to capture.
     static constexpr uint32_t kPlacementApplied = 0x105f;
 
     // The frame menu's items (positions from 1), and its resource.
     enum EFrameItem : int32_t { kLinkFrameItem = 1, kOwnFrameItem = 2, kApplyItem = 4, kRemoveShearItem = 5 };
     static constexpr int32_t kFrameMenu = 333;
+    // The parent and track menus: their own items (none, one that does nothing, the scene camera),
+    // then the document's objects.
+    static constexpr int32_t kParentMenu = 1200;
+    static constexpr int32_t kTrackMenu = 1201;
+    enum EObjectItem : int32_t { kNoObjectItem = 1, kInertObjectItem = 2, kSceneCameraItem = 3 };
     // Shears and own-frame factors smaller than this count as none.
     static constexpr double kSmallestFactor = 0.0001;
 
@@ -92,8 +110,14 @@ public:
         kSizeX,
         kSizeY,
         kSizeZ,
-        kFieldCount
+        kFieldCount,
+        // Page 2's fields: the position on the parent path in percent, the link text.
+        kPathPercent = kFieldCount,
+        kLinkName,
+        kAllFieldCount
     };
+    // Page 3's choices: trajectory display, alignment and cycle mode (-1 mixed).
+    enum ECycle : int32_t { kCycleOnce, kCycleRepeat, kCyclePendulum, kCycleCircular };
     // The link and path display switches (first flag word), three-valued like the checks.
     enum ESwitch : uint32_t {
         kPropOffset,
@@ -140,6 +164,20 @@ public:
         // path. -1 mixed.
         int32_t m_Trajectory = 0;
         int32_t m_Alignment = 0;
+        // The cycle mode of the position track (ECycle), -1 mixed.
+        int32_t m_Cycle = kCycleOnce;
+        // Parent and track object (null for none), each with whether all objects share it.
+        C3dObject* m_pParent = nullptr;
+        bool m_ParentSame = true;
+        C3dObject* m_pTrack = nullptr;
+        bool m_TrackSame = true;
+        // The position on the parent path (0 to its segment count), shared while the parent is a
+        // shared path that every object follows at one position.
+        double m_PathPosition = 0;
+        bool m_PathPositionSame = true;
+        bool m_PathClosed = false;
+        char m_LinkText[kLinkTextLength + 1] = {};
+        bool m_LinkTextSame = true;
         bool m_IsGroup = false;
         // The hidden switch cannot be changed (every object's, once merged).
         bool m_HiddenFixed = false;
@@ -211,7 +249,9 @@ public:
     // the placement through the frame the flag word names. Under auto-key the tracks the flag word
     // names changed are keyed (keyAdded set when a key was added). 1 for no object or an invalid one,
     // else 0 or the first key's error.
-    int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded);
+    // With the object's saved key transforms, a new parent or new link switches rebuild its keys.
+    int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded,
+        const CDynTable<Transform4D>* transforms = nullptr);
     // The record's own-frame placement (scene units, radians) into the object's own matrix: each
     // axis scaled so that the shape's extent becomes the own size, a factor no smaller than 0.0001
     // in size; with setOffset the origin offset becomes the record's offset. 0.
@@ -232,6 +272,38 @@ public:
     CMenu* FrameMenu() const { return m_pFrameMenu; }
     // Off and disabled in the own frame; otherwise the state, enabled.
     void SetOriginLock(bool on);
+
+    // Page 1, 2 or 3 shown with its fields, the controls refreshed; leaving page 2 applies a typed
+    // or dragged path position first. 26.
+    int32_t ShowPage(int32_t page);
+    int32_t CurrentPage() const { return m_CurrentPage; }
+    // The parent menu made again: the document's objects but cameras, sun lights, the selected
+    // objects and everything below them, named, sorted by name after the resource's own items. The
+    // track menu likewise, without the selected objects only. 0, or 9.
+    int32_t BuildParentMenu();
+    int32_t BuildTrackMenu();
+    // The menu at a desktop point and its choice taken: a parent is proposed its link switches on
+    // every object at once (taken back by "cancel"); a track object is only noted. 0.
+    int32_t ChooseParent(const C2iVector& at);
+    int32_t ChooseTrack(const C2iVector& at);
+    CMenu* ParentMenu() const { return m_pParentMenu; }
+    CMenu* TrackMenu() const { return m_pTrackMenu; }
+    // The record's parent into the object: out of its former parent (a member of a group of fewer
+    // than three stays, with a beep from the caller), into the new one, following a path parent at
+    // the record's position when asked. 0, the link's error, or 1 when the object stays.
+    int32_t WriteParent(C3dObject* object, const SAttributes& record);
+    // The aimed axis (0 to 2, -1 none) and its sign shown and taken; 1 for another axis.
+    int32_t SetAimDirection(int32_t axis, bool negative, bool redraw);
+    // Page 3's choices shown and taken (-1: none); 1 for another value. A cycle mode the objects
+    // have too few keys for is refused (1) and changes nothing; with Option held none is chosen.
+    int32_t SetTrajectoryDisplay(int32_t choice, bool redraw);
+    int32_t SetAlignment(int32_t choice, bool redraw);
+    int32_t SetCycleMode(int32_t choice, bool redraw);
+    // The largest key count of the gathered objects' position tracks.
+    uint32_t MaxKeys() const { return m_MaxKeys; }
+    double PathSegments() const { return m_PathSegments; }
+    // The object and, depth first, everything below it appended.
+    static void CollectSubtree(std::vector<C3dObject*>& table, C3dObject* object);
 
     const SAttributes& Attributes() const { return m_Attrs; }
     uint32_t GatheredCount() const { return m_Geometry.Count(); }
@@ -288,9 +360,54 @@ private:
     static void ShowInPlace_(CImElement* grayed, CImElement* check, bool fixed);
     void ShowTriState(CImElement* check, int32_t state);
     void ShowRole();
-    void ShowPage1();
-    // The link switches (with a parent), following the parent path and the alignment to it.
-    static void WriteLinkSwitches_(C3dObject* object, const SAttributes& record);
+    // The link switches (with a parent), following the parent path and the alignment to it; true
+    // when a switch took a new value.
+    static bool WriteLinkSwitches_(C3dObject* object, const SAttributes& record);
+    // The cycle choice into the object's position track when it has the keys for it, evaluated
+    // there. 0, or the evaluation's error.
+    static int32_t WriteCycle_(C3dObject* object, const SAttributes& record);
+    // The shown page's field focused: page 1's current field (or the name), page 2's percent while
+    // following a path, none on page 3.
+    void FocusPage_();
+    // The field's element bound to the field procedures and its edit made: a text of at most
+    // textLength characters, or (0) a number. 6 for a missing element, 9 for the edit.
+    int32_t BindTextField_(uint32_t field, int32_t textLength);
+    // Page 2's and 3's controls found and bound; 6 for a missing one.
+    int32_t SetUpPageControls_();
+    // Page 2's and 3's controls from the record.
+    void RefreshLinks_();
+    void RefreshAnimation_();
+    // The parent's or track object's text: its name, the menu's own text for none or the camera,
+    // empty when mixed.
+    void ShowParentText(bool invalidate);
+    void ShowTrackText(bool invalidate);
+    void ShowObjectText_(CTxElement* text, int32_t menu, const C3dObject* object, bool same, bool invalidate);
+    // The shared parent as a path, or null.
+    C3dPath* SharedPathParent_() const;
+    // The segment count and closed state of the shared path parent taken, its percent written.
+    void ShowPathPosition();
+    void WritePathPercent(bool redraw);
+    void CommitPathPercent_();
+    // While the button stays down each horizontal move adds to the position; 0.
+    int32_t DragPathPosition(const C2iVector& at);
+    // The position on the path into every object's origin (the offset moved alike). 0.
+    int32_t ApplyPathPosition();
+    // "link check constrain" pressed: following on or off.
+    void ToggleFollowing_();
+    // A page 2 or 3 control named: taken as a click; false for another name.
+    bool TakeLinkControl_(const CUIMessage& message);
+    bool TakeAnimationControl_(const char* name);
+    int32_t BuildObjectMenu_(int32_t number, bool parents, CMenu*& menu, std::vector<C3dObject*>& objects);
+    // The object a menu position stands for (kSceneCameraItem the scene camera); none for 1.
+    C3dObject* MenuObject_(const std::vector<C3dObject*>& objects, int32_t position) const;
+    int32_t TrackObjectMenu_(CMenu* menu, const C3dObject* current, bool same, const C2iVector& at);
+    void ShowRadioRow_(CImElement* const* images, uint32_t count, int32_t choice);
+    // A page 3 row's choice shown and stored in field (-1: none); another value shows none and
+    // answers 1.
+    int32_t SetRadioChoice_(
+        CImElement* const* images, uint32_t count, int32_t choice, int32_t& field, bool redraw);
+    // A popup menu through the tracker at a desktop point: the chosen position from 1.
+    bool TrackPopupMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
     // The aimed axis and its sign, the motion path's display and its switches.
     static void WriteAiming_(C3dObject* object, const SAttributes& record);
     // A role image or check named: its choice taken as a click; false for another name.
@@ -307,6 +424,8 @@ private:
     CDynTable<SGeomData> m_Geometry {CDynParms(0, 32)};
     CAttributesAction* m_pAction = nullptr;
     bool m_OriginLock = true;
+    // Some object could not leave its group while written.
+    bool m_ParentRefused = false;
     CMenu* m_pFrameMenu = nullptr;
     CDocWindow* m_givenWindow = nullptr;
     CDocWindow* m_docWindow = nullptr;
@@ -319,4 +438,30 @@ private:
     CTxElement* m_frameText = nullptr;
     CImElement* m_tabs[3] = {};
     CElement* m_containers[3] = {};
+
+    int32_t m_CurrentPage = 1;
+    CMenu* m_pParentMenu = nullptr;
+    CMenu* m_pTrackMenu = nullptr;
+    bool m_ParentMenuStale = true;
+    bool m_TrackMenuStale = true;
+    // The objects of the menus' items after their own, in item order.
+    std::vector<C3dObject*> m_parentItems;
+    std::vector<C3dObject*> m_trackItems;
+    uint32_t m_MaxKeys = 0;
+    bool m_AnyParent = false;
+    bool m_AnyPathParent = false;
+    double m_PathSegments = 0;
+    CTxElement* m_parentText = nullptr;
+    CTxElement* m_trackText = nullptr;
+    CElement* m_parentBack = nullptr;
+    CElement* m_pathBack = nullptr;
+    CElement* m_posBack = nullptr;
+    CElement* m_trackBack = nullptr;
+    CImElement* m_linkChecks[5] = {};
+    CImElement* m_pathScrubber = nullptr;
+    CImElement* m_aims[6] = {};
+    CImElement* m_trajectories[3] = {};
+    CImElement* m_animChecks[3] = {};
+    CImElement* m_alignments[4] = {};
+    CImElement* m_cycles[4] = {};
 };

@@ -2,6 +2,7 @@
 
 #include "framework/spool/IntlSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -49,4 +50,14 @@ int CompareItemTexts(const void* a, const void* b)
             return va < vb ? -1 : 1;
     }
     return CIntlSupport::StrComp(ta, tb);
+}
+
+std::vector<size_t> OrderByItemText(const std::vector<CMenuItem>& items)
+{
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+        [&](size_t a, size_t b) { return CompareItemTexts(&items[a], &items[b]) < 0; });
+    return order;
 }

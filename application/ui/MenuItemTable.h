@@ -6,6 +6,9 @@
 #include "application/ui/MenuItem.h"
 #include "framework/spool/SpoolDynTable.h"
 
+#include <cstddef>
+#include <vector>
+
 using CMenuCreation = CSdtCreation<CMenuItem>;
 using CMenuItemTable = CSpoolDynTable<CMenuItem>;
 
@@ -15,3 +18,5 @@ bool MenuItemTableStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, voi
 // equal compare by the numbers ("x9" before "x10"); others by collation of the whole texts. A
 // comparison for CSpoolDynTable<CMenuItem>::Sort over two CMenuItem.
 int CompareItemTexts(const void* a, const void* b);
+// The positions of items in that text order, equal texts in their given order.
+std::vector<size_t> OrderByItemText(const std::vector<CMenuItem>& items);

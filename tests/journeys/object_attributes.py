@@ -6,7 +6,10 @@ menu under the frame text: the sphere's own frame chosen, its size typed there a
 grows, Control+Z shrinks it again), an origin offset typed in the own frame written at once when the
 link frame is chosen again and taken back by Cancel; then with a second sphere and Select All the
 name and "origin x" fields empty because the spheres differ there, and the frame menu without the
-own frame; the menus still answer afterwards."""
+own frame; the linking page reached by its tab, a link text typed there, the animation page's
+"shown always" path chosen and OK (the saved scene holds the link text), the dialog opening again
+on the animation page and a choice there thrown away with Cancel; the menus still answer
+afterwards."""
 
 import os
 
@@ -25,6 +28,13 @@ FRAME_TEXT = (84, 186, 284, 20)
 HIDDEN_CHECK = (84, 130, 68, 20)
 OFFSET_X_FIELD = (88, 262, 84, 16)
 SIZE_X_FIELD = (88, 314, 84, 16)
+# The page tabs' centres, the face of the pages under them, the linking page's link text field and
+# the animation page's path display choices.
+TAB_1, TAB_2, TAB_3 = (80, 47), (190, 47), (312, 47)
+PAGE_FACE = (84, 64, 284, 240)
+LINK_FIELD = (88, 272, 276, 16)
+PATH_ALWAYS = (228, 74, 68, 20)
+PATH_HIDDEN = (84, 74, 68, 20)
 # The frame menu's text rows (its separator is no row): link frame, own frame, apply placement,
 # remove shear.
 LINK_FRAME, OWN_FRAME = 0, 1
@@ -70,6 +80,25 @@ def choose_frame(j, dialog, row, what):
     gone(j, menu, "choosing %s closes the frame menu" % what)
     j.wait_changed(text, shown, 5, "the frame text names %s" % what)
     telmo.settle(j, dialog)
+
+
+def show_page(j, dialog, tab, what):
+    """A click on a page's tab; the page's face changes."""
+    face = region(dialog, PAGE_FACE)
+    shown = j.pixels(*face)
+    j.click(dialog.x + tab[0], dialog.y + tab[1])
+    j.wait_changed(face, shown, 5, "its tab shows the %s" % what)
+    telmo.settle(j, dialog)
+
+
+def choose(j, dialog, control, what):
+    """A click on a choice of the dialog; it lights."""
+    area = region(dialog, control)
+    plain = j.pixels(*area)
+    j.click(area[0] + area[2] // 2, area[1] + area[3] // 2)
+    j.wait_changed(area, plain, 5, "a click on %s lights it" % what)
+    telmo.settle(j, dialog)
+    return j.pixels(*area)
 
 
 def region(dialog, field):
@@ -201,8 +230,40 @@ def object_attributes(j):
     j.key("Escape")
     gone(j, dialog, "Escape closes it")
 
+    # The linking page: a link text for both spheres; the animation page: their paths shown always.
+    dialog = open_attributes(j)
+    show_page(j, dialog, TAB_2, "linking page")
+    j.screenshot("attributes-linking")
+    x, y, width, height = LINK_FIELD
+    j.click(dialog.x + x + width // 2, dialog.y + y + height // 2)
+    j.type("pebblelink")
+    telmo.settle(j, dialog)
+    j.check(ink(j, dialog, LINK_FIELD) > 2 * CARET_INK, "the link text field shows what was typed")
+    j.screenshot("attributes-link-typed")
+    show_page(j, dialog, TAB_3, "animation page")
+    always = choose(j, dialog, PATH_ALWAYS, "the path shown always")
+    j.screenshot("attributes-animation")
+    j.click(dialog.x + OK_BUTTON[0], dialog.y + OK_BUTTON[1])
+    gone(j, dialog, "OK closes the dialog on the animation page")
+    linked = os.path.join(folder, "linked.qv5")
+    j.check(b"pebblelink" in telmo.save_as(j, linked), "the saved scene holds the link text")
+
+    # Opened again it shows the animation page; a choice there is thrown away with Cancel.
+    dialog = open_attributes(j)
+    j.screenshot("attributes-reopened")
+    choose(j, dialog, PATH_HIDDEN, "the hidden path")
+    j.click(dialog.x + CANCEL_BUTTON[0], dialog.y + CANCEL_BUTTON[1])
+    gone(j, dialog, "Cancel closes the dialog on the animation page")
+    dialog = open_attributes(j)
+    j.check(j.pixels(*region(dialog, PATH_ALWAYS)) == always, "after Cancel the paths are still shown always")
+    show_page(j, dialog, TAB_1, "general page")
+    j.key("Escape")
+    gone(j, dialog, "Escape closes it on the general page")
+
     telmo.menu_still_answers(j, EDIT_MENU, "the attributes editor")
-    telmo.quit_without_saving(j, "the changed scene")
+    # The scene was saved after its last change.
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits the saved scene, status 0 (got %d)" % status)
 
 
 journey.run(object_attributes)

@@ -4,8 +4,11 @@
 // look of the checks on the window's surface, and the undo action on its own.
 #include "application/editors/EditObjAttrs.h"
 
+#include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/editing/AttributesAction.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/objects/3dGroup.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
@@ -18,6 +21,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/WindowSystem.h"
@@ -26,6 +30,7 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -54,25 +59,37 @@ C3dVector Extent(C3dObject* object)
     return object->FrameBounds().Extent();
 }
 
-// The frame menu answers with the item a test chose, remembering what it offered.
+// A popup menu answers with the item a test chose (by position, or by text), remembering what it
+// offered.
 int32_t gFrameChoice = 0;
+std::string gChosenText;
 bool gOwnFrameOffered = false;
 std::string gCheckedFrame;
+std::vector<std::string> gMenuTexts;
 
 bool ChooseItem(CMenu& menu, const C2iVector&, intptr_t, int32_t& position)
 {
     gCheckedFrame.clear();
+    gMenuTexts.clear();
+    position = gFrameChoice;
     {
         const CHolder hold(&menu);
         gOwnFrameOffered = (menu.Entries()[T::kOwnFrameItem - 1].m_flags & CMenuItem::kItemDisabled) == 0;
         for (uint32_t i = 0; i < menu.Count(); ++i) {
+            gMenuTexts.emplace_back(menu.Entries()[i].m_text);
+            if (!gChosenText.empty() && gMenuTexts.back() == gChosenText)
+                position = int32_t(i) + 1;
             uint8_t checked = 0;
             if (menu.ScrollingMenu().AccessChecked(0, int32_t(i) + 1, checked) && checked != 0)
                 gCheckedFrame = menu.Entries()[i].m_text;
         }
     }
-    position = gFrameChoice;
     return position > 0;
+}
+
+bool Offered(const char* text)
+{
+    return std::find(gMenuTexts.begin(), gMenuTexts.end(), text) != gMenuTexts.end();
 }
 
 class EditObjAttrsTest : public EditorOnDocumentTest<CEditObjAttrs> {
@@ -91,6 +108,68 @@ protected:
     {
         CEditObjAttrs::SetMenuTracker(nullptr);
         EditorOnDocumentTest::TearDown();
+    }
+    // A press on a page's tab, and the page drawn as the program's event loop would before the
+    // next key.
+    void ShowTab(const char* tab)
+    {
+        Press(tab);
+        for (int i = 0; i < 3; ++i) {
+            SDL_PumpEvents();
+            CPlatform::Appl()->Dispatch();
+        }
+    }
+    // A press on a menu's text, answered with the item of that text (none for an empty one).
+    void Choose(const char* text, const char* item)
+    {
+        gChosenText = item;
+        Press(text);
+        gChosenText.clear();
+    }
+    void ChooseAt(const char* text, int32_t position)
+    {
+        gFrameChoice = position;
+        Press(text);
+        gFrameChoice = 0;
+    }
+    std::string ElementText(const char* name) const
+    {
+        auto* text = static_cast<CTxElement*>(FindChildElement(dialog->HoElement(), name));
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "-";
+    }
+    bool Shows(const char* name) const { return FindChildElement(dialog->HoElement(), name)->Visible(); }
+    // The image of a radio row shown chosen, -1 for none.
+    int32_t ShownChoice(std::initializer_list<const char*> names) const
+    {
+        int32_t shown = -1;
+        int32_t i = 0;
+        for (const char* name : names) {
+            if (static_cast<CImElement*>(FindChildElement(dialog->HoElement(), name))->ImOpacity() != 0.0f)
+                shown = i;
+            ++i;
+        }
+        return shown;
+    }
+    C3dObject* AddGroup(std::initializer_list<C3dObject*> members, const char* name)
+    {
+        auto* group = static_cast<C3dObject*>(C3dGroup::Create());
+        EXPECT_NE(group, nullptr);
+        EXPECT_EQ(Doc().ObjectSystem()->Register(group), 0);
+        group->SetDefaults();
+        group->SetName(name);
+        for (C3dObject* member : members)
+            EXPECT_EQ(member->LinkTo(group, false, false), 0);
+        EXPECT_EQ(window->RebuildDocumentTables(true), 0);
+        return group;
+    }
+    // Location keys at the times.
+    static void KeyAt(C3dObject* object, std::initializer_list<double> times)
+    {
+        bool changed = false;
+        for (double t : times) {
+            object->SetLinkPosition(C3dVector(t, 0, 0), false);
+            ASSERT_EQ(object->AddKey(t, changed, C3dObject::kTrackLocation), 0);
+        }
     }
     // A press on the frame text, answered with that item of the frame menu.
     void ChooseFrameItem(int32_t item)
@@ -144,20 +223,23 @@ protected:
 
 } // namespace
 
-TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
+TEST_F(EditObjAttrsTest, TheSetUpBindsEveryControlOfTheThreePages)
 {
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
     CElement* root = dialog->HoElement();
     EXPECT_EQ(FindChildElement(root, "ok")->TButton(), &ImageButtonProc);
     EXPECT_EQ(FindChildElement(root, "cancel")->TKey(), &ImageButtonCancelKeyProc);
-    for (const char* name :
-        {"tab 1", "neutral check", "positive check", "negative check", "intersect check"}) {
+    for (const char* name : {"tab 1", "tab 2", "tab 3", "neutral check", "positive check", "negative check",
+             "intersect check", "link text parent", "link text track", "link item pos on path",
+             "link orient pos x", "link orient neg z", "anim check traj hide", "anim check traj show always",
+             "anim check align to none", "anim check auto bank", "anim check one", "anim check circular"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &ClickProc) << name;
     }
     for (const char* name : {"hidden check", "locked check", "show as box check", "show origin check",
-             "transfer check", "constrain lock"}) {
+             "transfer check", "constrain lock", "link check prop offset", "link check prop distance",
+             "link check constrain", "anim check show handles", "anim check show as ribbon"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), &T::CheckButtonProc) << name;
@@ -168,19 +250,21 @@ TEST_F(EditObjAttrsTest, TheSetUpBindsPageOneAndLeavesTheOtherTabsWithoutAPress)
              std::pair("tab 2 container", "link pos back"), std::pair("tab 2 container", "link orient neg z"),
              std::pair("tab 3 container", "anim check circular")})
         EXPECT_NE(FindChildElement(FindChildElement(root, row.first), row.second), nullptr) << row.second;
-    for (const char* name : {"tab 2", "tab 3", "transfer negative"}) {
+    for (const char* name : {"transfer negative", "link parent back", "link track back"}) {
         CElement* element = FindChildElement(root, name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_EQ(element->TButton(), nullptr) << name;
     }
-    ASSERT_EQ(dialog->Fields().Count(), T::kFieldCount);
-    for (uint32_t i = 0; i < T::kFieldCount; ++i) {
+    ASSERT_EQ(dialog->Fields().Count(), T::kAllFieldCount);
+    for (uint32_t i = 0; i < T::kAllFieldCount; ++i) {
         SCOPED_TRACE(T::FieldName(i));
         EXPECT_STREQ(dialog->Fields().Field(i)->Name(), T::FieldName(i));
         EXPECT_EQ(dialog->Fields().Field(i)->TKey(), &CEditorFrame::TextFieldKey);
-        EXPECT_EQ(dialog->Edit(i)->m_flags, i == T::kObjectName ? 0u : uint32_t(CTextEdit::kNumeric));
+        const bool text = i == T::kObjectName || i == T::kLinkName;
+        EXPECT_EQ(dialog->Edit(i)->m_flags, text ? 0u : uint32_t(CTextEdit::kNumeric));
     }
     EXPECT_EQ(dialog->Edit(T::kObjectName)->m_maxLength, T::kNameLength + 1);
+    EXPECT_EQ(dialog->Edit(T::kLinkName)->m_maxLength, T::kLinkTextLength + 1);
     // The three popup menus of the file: parent and track object, and the frame menu.
     for (const auto& row : {std::pair(1200, 3u), std::pair(1201, 3u), std::pair(333, 5u)}) {
         CMenu* menu = nullptr;
@@ -723,6 +807,24 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     ASSERT_EQ(Doc().UndoRing().Redo(), 0);
     EXPECT_NEAR(Angles(ball).y, 0, 1e-6);
     ExpectNear(World(ball), C3dVector(1, 0, 0));
+
+    // A sheared placement loses its shear at once; "cancel" gives it back.
+    C3dVector at;
+    C3dVector angles;
+    C3dVector size;
+    C3dVector shear;
+    ball->GetPlacement(at, angles, size, shear);
+    const C3dVector sheared(0.5, 0, 0);
+    ball->SetPlacement(at, angles, size, sheared);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_NEAR(dialog->Attributes().m_LinkShear[0], 0.5, 1e-6);
+    ChooseFrameItem(T::kRemoveShearItem);
+    EXPECT_NE(dialog->Flags() & T::kShearChanged, 0u);
+    ball->GetPlacement(at, angles, size, shear);
+    EXPECT_NEAR(shear.x, 0, 1e-6);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    ball->GetPlacement(at, angles, size, shear);
+    EXPECT_NEAR(shear.x, 0.5, 1e-6);
 }
 
 TEST_F(EditObjAttrsTest, APressDragFromTheChicletLocksEveryObjectAndIsOneUndoStep)
@@ -844,4 +946,267 @@ TEST_F(EditObjAttrsTest, TheLinkingAndAnimationValuesAreGatheredMergedAndKept)
     EXPECT_EQ(a->Flags() & kept, flagsA & kept);
     EXPECT_EQ(b->Flags() & kept, flagsB & kept);
     EXPECT_NE(a->Flags() & C3dObject::kLocked, 0u);
+}
+
+TEST_F(EditObjAttrsTest, TheMenusLeaveOutTheSelectionAndItsMembersAndShowTheChosenObject)
+{
+    C3dObject* m1 = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* m2 = AddSphere(C3dVector(2, 0, 0), 1.0);
+    C3dObject* other = AddSphere(C3dVector(4, 0, 0), 1.0);
+    m1->SetName("m1");
+    m2->SetName("m2");
+    other->SetName("other");
+    C3dObject* group = AddGroup({m1, m2}, "pair");
+    ASSERT_NO_FATAL_FAILURE(Select({group}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 2");
+    EXPECT_EQ(dialog->CurrentPage(), 2);
+    // Neither the group nor a member can be its parent; the members may be aimed at.
+    Choose("link text parent", "");
+    EXPECT_TRUE(Offered("other"));
+    for (const char* excluded : {"pair", "m1", "m2"})
+        EXPECT_FALSE(Offered(excluded)) << excluded;
+    Choose("link text track", "");
+    EXPECT_TRUE(Offered("m1"));
+    EXPECT_FALSE(Offered("pair"));
+    // The scene camera shows the menu's own text; no parent hides the link switches and the lock.
+    ChooseAt("link text parent", T::kSceneCameraItem);
+    ASSERT_GE(gMenuTexts.size(), 3u);
+    EXPECT_EQ(ElementText("link text parent"), gMenuTexts[T::kSceneCameraItem - 1]);
+    EXPECT_EQ(dialog->Attributes().m_pParent, static_cast<C3dObject*>(Doc().StandardCamera(0)));
+    EXPECT_TRUE(Shows("link parent back"));
+    ChooseAt("link text parent", T::kNoObjectItem);
+    EXPECT_EQ(ElementText("link text parent"), gMenuTexts[T::kNoObjectItem - 1]);
+    EXPECT_FALSE(Shows("link parent back"));
+    EXPECT_FALSE(dialog->OriginLock());
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+    EXPECT_EQ(m1->Parent(), group);
+
+    // Reopened on the page shown last; a member chosen as another object's track object.
+    ASSERT_NO_FATAL_FAILURE(Select({other}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dialog->CurrentPage(), 2);
+    Choose("link text track", "m1");
+    EXPECT_EQ(ElementText("link text track"), "m1");
+    EXPECT_TRUE(Shows("link track back"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(other->TrackObject(), m1);
+}
+
+TEST_F(EditObjAttrsTest, ANewParentProposesItsSwitchesAndAMemberOfAPairStaysInIt)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* mate = AddSphere(C3dVector(2, 0, 0), 1.0);
+    C3dObject* other = AddSphere(C3dVector(4, 0, 0), 1.0);
+    other->SetName("other");
+    C3dObject* group = AddGroup({ball, mate}, "pair");
+    C3dObject* free = AddSphere(C3dVector(6, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Select({free}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 2");
+    EXPECT_FALSE(Shows("link parent back"));
+    Choose("link text parent", "other");
+    // The proposal is in the object at once and shown.
+    EXPECT_TRUE(Shows("link parent back"));
+    EXPECT_NE(dialog->Flags() & T::kLiveChanges, 0u);
+    for (uint32_t i = T::kPropOffset; i <= T::kPropDistance; ++i)
+        EXPECT_NE(dialog->Attributes().m_Switches[i], T::kMixed) << i;
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(free->Parent(), other);
+
+    // A member of a group of two stays in it, with one beep and no path bit.
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose("link text parent", "other");
+    const uint32_t beeps = px::BeepCount();
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(ball->Parent(), group);
+    EXPECT_EQ(ball->Flags() & C3dObject::kFollowPath, 0u);
+}
+
+TEST_F(EditObjAttrsTest, AnAimedAxisTurnsTheObjectToItsTrackAndMutualTrackingIsRefused)
+{
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* target = AddSphere(C3dVector(10, 0, 0), 1.0);
+    target->SetName("target");
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 2");
+    Choose("link text track", "target");
+    Press("link orient neg y");
+    EXPECT_EQ(ShownChoice({"link orient pos x", "link orient pos y", "link orient pos z", "link orient neg x",
+                  "link orient neg y", "link orient neg z"}),
+        4);
+    // The rotation follows the track object: its fields take nothing.
+    EXPECT_EQ(dialog->Edit(T::kRotateX)->m_enabled, 0);
+    const C3dVector before = Angles(ball);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(ball->TrackObject(), target);
+    EXPECT_NE(ball->Flags() & C3dObject::kAimY, 0u);
+    EXPECT_NE(ball->Flags() & C3dObject::kAimAway, 0u);
+    EXPECT_GT(std::fabs(Angles(ball).z - before.z) + std::fabs(Angles(ball).x - before.x), 0.1);
+
+    // The target may not track its follower back.
+    ASSERT_NO_FATAL_FAILURE(Select({target}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Choose("link text track", "ball");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(target->TrackObject(), nullptr);
+}
+
+TEST_F(EditObjAttrsTest, ThePositionOnAPathIsTypedInPercentHeldOnAnOpenPathAndDragged)
+{
+    const struct {
+        bool closed;
+        const char* shown;
+        double position;
+        bool beep;
+    } rows[] = {{false, "100.0", 3, true}, {true, "150", 6, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.closed ? "closed" : "open");
+        C3dPath* path = AddPath(4, row.closed, row.closed ? "loop" : "rail");
+        C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+        ASSERT_NO_FATAL_FAILURE(Follow(ball, path, 0));
+        ASSERT_NO_FATAL_FAILURE(Select({ball}));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ShowTab("tab 2");
+        EXPECT_TRUE(Shows("link pos back"));
+        EXPECT_TRUE(dialog->Edit(T::kPathPercent)->HasFocus());
+        const uint32_t beeps = px::BeepCount();
+        ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "150"));
+        EXPECT_EQ(Text(T::kPathPercent), row.shown);
+        EXPECT_EQ(px::BeepCount() > beeps, row.beep);
+        EXPECT_EQ(Ok(), kErrNotHandled);
+        EXPECT_NEAR(ball->PathParameter(), row.position, 1e-5);
+    }
+
+    // Tab walks the page's two fields only.
+    C3dPath* track = AddPath(4, false, "track");
+    C3dObject* runner = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Follow(runner, track, 1));
+    ASSERT_NO_FATAL_FAILURE(Select({runner}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(dialog->Edit(T::kPathPercent)->HasFocus());
+    for (const uint32_t next : {T::kLinkName, T::kPathPercent, T::kLinkName}) {
+        Key(SDLK_TAB);
+        EXPECT_TRUE(dialog->Edit(next)->HasFocus()) << next;
+    }
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    // Leaving the page with a typed position puts the origin on the path, the object with it.
+    C3dPath* rail = AddPath(5, false, "long");
+    C3dObject* rider = AddSphere(C3dVector(0, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(Follow(rider, rail, 0));
+    ASSERT_NO_FATAL_FAILURE(Select({rider}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "50"));
+    ShowTab("tab 1");
+    C3dLocation half;
+    float parameter = 2;
+    ASSERT_EQ(rail->PositionAt(parameter, half, &rail->Placement().WorldMatrix()), 0);
+    EXPECT_NEAR(dialog->Attributes().m_Origin[0], half.position.x * T::kDisplayUnits, 1e-4);
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+
+    // A drag of 100 pixels to the right on a path of 4 segments: 10 percent further.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 2");
+    ASSERT_EQ(dialog->CurrentPage(), 2);
+    EXPECT_NEAR(dialog->PathSegments(), 4, 1e-9);
+    CElement* scrubber = FindChildElement(dialog->HoElement(), "link item pos on path");
+    const CiRect r = scrubber->LocalToPelixDesktop(scrubber->LocalLocation());
+    const double start = dialog->Attributes().m_PathPosition;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(r.left + 10, r.top + 5)
+            .Hold(2)
+            .Move(r.left + 110, r.top + 5)
+            .Hold(2)
+            .Release()
+            .Hold(2)
+            .Begin();
+        px::HeadlessSetCursor(r.left + 10, r.top + 5);
+        CUIMessage press(CUIMessage::kCommand, scrubber, 0);
+        press.m_point1 = C2iVector(r.left + 10, r.top + 5);
+        EXPECT_EQ(dialog->HandleUIMessage(press), kErrNotHandled);
+    }
+    EXPECT_NEAR(dialog->Attributes().m_PathPosition - start, 0.4, 1e-6);
+    EXPECT_EQ(Text(T::kPathPercent), "10.0");
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(EditObjAttrsTest, TheCycleNeedsItsKeysAndMixedChoicesOfTheAnimationPageAreKept)
+{
+    C3dObject* one = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* two = AddSphere(C3dVector(2, 0, 0), 1.0);
+    ASSERT_NO_FATAL_FAILURE(KeyAt(one, {0.0}));
+    ASSERT_NO_FATAL_FAILURE(KeyAt(two, {0.0}));
+    static_cast<void>(one->SetFlags(C3dObject::kShowPathAlways, true));
+    static_cast<void>(one->SetFlags(C3dObject::kTurnWithPath, true));
+    ASSERT_NO_FATAL_FAILURE(Select({one, two}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 3");
+    const std::initializer_list<const char*> cycles
+        = {"anim check one", "anim check repeat", "anim check pendulum", "anim check circular"};
+    EXPECT_EQ(ShownChoice(cycles), 0);
+    // One key each: no cycle can be chosen.
+    for (const char* refused : {"anim check repeat", "anim check pendulum", "anim check circular"}) {
+        Press(refused);
+        EXPECT_EQ(dialog->Attributes().m_Cycle, T::kCycleOnce) << refused;
+        EXPECT_EQ(ShownChoice(cycles), 0) << refused;
+    }
+    // Shown always and hidden: no trajectory choice, and "ok" keeps both.
+    EXPECT_EQ(
+        ShownChoice({"anim check traj hide", "anim check traj show select", "anim check traj show always"}),
+        -1);
+    Press("anim check align with twist");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_NE(one->Flags() & C3dObject::kShowPathAlways, 0u);
+    EXPECT_EQ(two->Flags() & C3dObject::kShowPathAlways, 0u);
+    // Twisting is written as no alignment.
+    EXPECT_EQ(one->Flags() & C3dObject::kTurnWithPath, 0u);
+
+    // Two keys: repeat and pendulum but not circular; Option chooses none and each keeps its own.
+    ASSERT_NO_FATAL_FAILURE(KeyAt(one, {1.0}));
+    ASSERT_NO_FATAL_FAILURE(KeyAt(two, {1.0}));
+    z3dCTimelineBase* track = two->Timelines().TimelineAt(C3dObject::kTrackLocation);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->SetCycleMode(z3dCTimelineBase::kCyclePingPong, 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(dialog->MaxKeys(), 2u);
+    EXPECT_EQ(ShownChoice(cycles), -1);
+    Press("anim check circular");
+    EXPECT_EQ(dialog->Attributes().m_Cycle, -1);
+    px::HeadlessSetKeyDown(px::kKeyAlt, true);
+    Press("anim check repeat");
+    px::HeadlessSetKeyDown(px::kKeyAlt, false);
+    EXPECT_EQ(dialog->Attributes().m_Cycle, -1);
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(
+        one->Timelines().TimelineAt(C3dObject::kTrackLocation)->CycleMode(), z3dCTimelineBase::kCycleNone);
+    EXPECT_EQ(track->CycleMode(), z3dCTimelineBase::kCyclePingPong);
+    // Repeat chosen goes into both.
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("anim check repeat");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(track->CycleMode(), z3dCTimelineBase::kCycleRepeat);
+}
+
+TEST_F(EditObjAttrsTest, TheLinkTextIsSharedOrLeftAloneAndCutToItsLength)
+{
+    C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
+    a->SetText(0, "http://a");
+    ASSERT_NO_FATAL_FAILURE(Select({a, b}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 2");
+    EXPECT_EQ(Text(T::kLinkName), "");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_STREQ(a->Text(0), "http://a");
+    EXPECT_STREQ(b->Text(0), "");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kLinkName, "abc"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_STREQ(a->Text(0), "abc");
+    EXPECT_STREQ(b->Text(0), "abc");
 }

@@ -212,6 +212,52 @@ TEST_F(AttributesScreenshot, TwoSpheresShowTheirMixedNameAndOriginAndNoRole)
     EXPECT_GT(Ink(frame, shot), 20);
 }
 
+// A lit choice is drawn bluer than it is red; a plain one grey.
+bool Lit(uint32_t p)
+{
+    return int32_t(p & 0xFF) > int32_t((p >> 16) & 0xFF) + 40;
+}
+
+TEST_F(AttributesScreenshot, TheLinkingPageOfAFollowerHalfWayAlongItsPath)
+{
+    C3dPath* path = AddPath(5, false, "rail");
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1);
+    Follow(ball, path, 2);
+    Select({ball});
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->Open(), 0);
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 2")));
+    ASSERT_EQ(TextOf(dialog->Edit(CEditObjAttrs::kPathPercent)), "50.0");
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    // The parent's name, following lit, the position written in its field.
+    EXPECT_GT(Ink(FindChildElement(dialog->HoElement(), "link text parent"), shot), 20);
+    EXPECT_GT(Ink(dialog->Fields().Field(CEditObjAttrs::kPathPercent), shot), 20);
+    const CiRect follow = OnDesktop(FindChildElement(dialog->HoElement(), "link check constrain"));
+    EXPECT_NE(shot.Pixel(follow.left + 6, follow.top + 10), 0xFFD4D8DEu);
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 1")));
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(AttributesScreenshot, TheAnimationPageKeepsItsCycleWhenCircularIsRefused)
+{
+    Select({AddSphere(C3dVector(0, 0, 0), 1)});
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->Open(), 0);
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 3")));
+    static_cast<void>(dialog->HandleUIMessage(Own("anim check circular")));
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const CiRect once = OnDesktop(FindChildElement(dialog->HoElement(), "anim check one"));
+    const CiRect circular = OnDesktop(FindChildElement(dialog->HoElement(), "anim check circular"));
+    EXPECT_TRUE(Lit(shot.Pixel(once.left + 4, once.top + 4)))
+        << std::hex << shot.Pixel(once.left + 4, once.top + 4);
+    EXPECT_FALSE(Lit(shot.Pixel(circular.left + 4, circular.top + 4)))
+        << std::hex << shot.Pixel(circular.left + 4, circular.top + 4);
+    static_cast<void>(dialog->HandleUIMessage(Own("tab 1")));
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
 TEST_F(CameraScreenshot, TheSceneCameraOfANewDocument)
 {
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
