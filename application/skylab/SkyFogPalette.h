@@ -118,6 +118,8 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FogScrubberButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // Whether the point (in the element's coordinates) lies on the ball inscribed in the element.
+    static bool InsideBall(const CElement* element, const C2iVector& point);
     // The drags the palette starts from a kind-3 message; the sun drag answers 1 off the ball.
     int32_t CloudFreqAmpDrag(const C2iVector& press);
     int32_t SunControlDrag(const C2iVector& press);
