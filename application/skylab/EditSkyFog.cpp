@@ -114,6 +114,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
 {
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
+    // The lab opens centred on the document's view.
+    m_mainElement = HoElement();
     // The upper area.
     static const char* const kTabNames[kPages] = {"tab 1", "tab 2", "tab 3"};
     for (int32_t i = 0; i < kPages; ++i)

@@ -37,11 +37,10 @@ void SetupBall(CImElement* element, SSphereShading& shading)
 {
     if (element == nullptr)
         return;
-    const CiRect at = element->LocalLocation();
-    if (CImage* image = NewImage(uint32_t(at.Width()), uint32_t(at.Height()))) {
+    CSkyFogPalette::OwnImage(element);
+    if (CImage* image = element->Image())
         static_cast<void>(image->SetIVs(kBallBackground));
-        static_cast<void>(SetElementImage(element, image, 0));
-    }
+    const CiRect at = element->LocalLocation();
     shading.Setup(at.Width(), at.Height());
 }
 

@@ -542,7 +542,7 @@ bool CSkyFogPalette::HelpDue_()
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-void CSkyFogPalette::OwnImage_(CImElement* element)
+void CSkyFogPalette::OwnImage(CImElement* element)
 {
     if (element == nullptr)
         return;

@@ -356,3 +356,19 @@ TEST_F(EditSkyFogTest, PagesShowTheirContainerAndTab)
     EXPECT_EQ(lab->ShowPage(9), kTaken);
     EXPECT_EQ(lab->CurrentTab(), 2);
 }
+
+TEST_F(EditSkyFogTest, TheTabKeyOpensTheValueFieldOnThePagesCurrentField)
+{
+    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(Send("tab 3"), kTaken);
+    CPlatformData tab(CPlatformData::kNoWindow, px::kWmKeyDown, 0, 0);
+    tab.SetMessage0(9);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kTaken);
+    ASSERT_TRUE(CTextEditPopup::Instance()->Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "atmos slider fog density");
+    // A press in the lab commits the value field.
+    SetTextEditPopupLastValue(0);
+    CTextEditPopup::Instance()->SetValue(42);
+    static_cast<void>(PressAt(Find("sky preview"), C2iVector(2, 2)));
+    EXPECT_FALSE(CTextEditPopup::Instance()->Visible());
+}
