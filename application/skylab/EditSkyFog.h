@@ -126,7 +126,6 @@ public:
 
     // A check is ticked at opacity 1 and unticked at 0.
     static void ShowCheckMark(CElement* element, bool on, bool redraw);
-    static bool IsCheckOn(const CElement* element);
     // value := step x the whole number nearest value / step, halves away from zero.
     static void RoundToStep(float& value, float step);
 
@@ -136,15 +135,10 @@ public:
     CSkySettings& Settings() { return m_Settings; }
     int32_t CurrentTab() const { return m_CurrentTab; }
     int32_t CurrentField(int32_t page) const { return m_CurrentField[(page - 1) % kPages]; }
-    C3dSky* LabSky() const { return m_LabSky; }
-    CPreviewObject& Preview() { return m_Preview; }
-    CTimeControls& Controls() { return m_Controls; }
     C3dTexture& StratusTexture() { return m_StratusTexture; }
     C3dTexture& CumulusTexture() { return m_CumulusTexture; }
-    const C3dVector& MoonPhaseDir() const { return m_MoonPhaseDir; }
     void SetMoonPhaseDir(const C3dVector& direction) { m_MoonPhaseDir = direction; }
     CIxImage* MoonImage() const { return m_MoonImage; }
-    CSkyAction* SkyActionTaken() const { return m_SkyAction; }
 
 private:
     CElement* Find_(const char* name) const;

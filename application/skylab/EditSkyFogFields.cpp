@@ -675,9 +675,3 @@ void CEditSkyFog::ShowCheckMark(CElement* element, bool on, bool redraw)
     if (CImElement* check = CImElement::Cast(element))
         static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
 }
-
-bool CEditSkyFog::IsCheckOn(const CElement* element)
-{
-    const CImElement* check = CImElement::Cast(const_cast<CElement*>(element));
-    return check != nullptr && check->ImOpacity() != 0;
-}

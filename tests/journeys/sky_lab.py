@@ -8,15 +8,13 @@ and the lab opened once more shows the sun of the "ok". The program still answer
 and quits without saving."""
 
 import journey
+import material_lab
+import sky_fog_palette
 import telmo
 
 PALETTE = "Sky and Fog"
-SCENE_MENU = 2
-# The Scene menu's items from its bottom: "Sky Lab..." is the third; 16 items and 2 separators
-# (9 pixels each) between a 2-pixel frame.
+# The Scene menu's items from its bottom: "Sky Lab..." is the third.
 SKY_LAB_FROM_BOTTOM = 3
-MENU_ITEMS = 16
-MENU_SEPARATORS = 2
 # The palette's sky lab button and sun ball, in its own pixels.
 SKY_LAB_BUTTON = (402, 32)
 PALETTE_BALL = (256, 24, 76, 76)
@@ -43,27 +41,21 @@ def rect(lab, r):
     return (lab.x + r[0], lab.y + r[1], r[2], r[3])
 
 
-def new_window(j, known, what):
-    return j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
-                                    and w.width >= LAB[0] - 4 and w.height >= LAB[1] - 4), None), 10, what)
+def is_lab(w):
+    return w.width >= LAB[0] - 4 and w.height >= LAB[1] - 4
 
 
 def open_from_palette(j, sky):
     known = {w.xid for w in j.windows() if w.viewable}
     j.click(sky.x + SKY_LAB_BUTTON[0], sky.y + SKY_LAB_BUTTON[1])
-    lab = new_window(j, known, "the sky lab button opens the sky lab")
+    lab = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known and is_lab(w)), None),
+                     10, "the sky lab button opens the sky lab")
     telmo.settle(j, lab, quiet=0.5)
     return lab
 
 
 def open_from_scene_menu(j):
-    menu = telmo.open_menu(j, SCENE_MENU)
-    item = (menu.height - 4 - 9 * MENU_SEPARATORS) / MENU_ITEMS
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(menu.x + menu.width // 2, int(menu.y + menu.height - 2 - (SKY_LAB_FROM_BOTTOM - 0.5) * item))
-    lab = new_window(j, known, "Sky Lab... of the Scene menu opens the sky lab")
-    telmo.settle(j, lab, quiet=0.5)
-    return lab
+    return telmo.open_from_scene_menu(j, SKY_LAB_FROM_BOTTOM, is_lab, "Sky Lab... of the Scene menu opens the sky lab")
 
 
 def close_with(j, lab, button, what):
@@ -72,43 +64,16 @@ def close_with(j, lab, button, what):
     j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.5, what="the screen settles after the lab closed")
 
 
-def type_value(j, field, typed, what, opener=None):
-    """The value field opened by a press on the field (or by opener), the value typed and Return: it
-    shows in the field."""
-    shown = j.pixels(*field)
-    known = {w.xid for w in j.windows() if w.viewable}
-    if opener is None:
-        j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
-    else:
-        opener()
-    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                       "the value field opens for " + what)
-    telmo.settle(j, popup, quiet=0.3)
-    j.key(*["BackSpace"] * 8)
-    j.type(typed)
-    j.key("Return")
-    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
-               "Return closes the value field")
-    j.wait_changed(field, shown, 5, "the typed value shows in " + what)
-
-
 def held_drag(j, start, end, watched, what):
-    before = j.pixels(*watched)
-    j.move(*start)
-    j.xdotool("mousedown", 1)
-    for i in range(1, 5):
-        j.move(start[0] + (end[0] - start[0]) * i // 4, start[1] + (end[1] - start[1]) * i // 4)
-    j.wait_changed(watched, before, 10, what)
-    j.xdotool("mouseup", 1)
+    sky_fog_palette.held_drag(j, start, end, watched, j.pixels(*watched), what)
 
 
 def sky_lab(j):
-    shown = telmo.start_desktop(j)
-    sky = shown[PALETTE]
-    palette = (sky.x, sky.y, sky.width, sky.height)
-    look = telmo.settle(j, sky)
+    sky = telmo.start_desktop(j)[PALETTE]
+    # The sky and fog palette shares its place with the create palette: Control+3 shows it.
+    under = telmo.settle(j, sky)
     j.key("ctrl+3")
-    j.wait_changed(palette, look, 10, "Control+3 brings the sky and fog palette to the front")
+    j.wait_changed((sky.x, sky.y, sky.width, sky.height), under, 10, "Control+3 shows the sky and fog palette")
     telmo.settle(j, sky)
     ball = (sky.x + PALETTE_BALL[0], sky.y + PALETTE_BALL[1], PALETTE_BALL[2], PALETTE_BALL[3])
     ball_before = j.pixels(*ball)
@@ -116,7 +81,7 @@ def sky_lab(j):
     lab = open_from_palette(j, sky)
     j.screenshot("lab-opened")
     azimuth = rect(lab, AZIMUTH)
-    type_value(j, azimuth, "90", "the azimuth read-out")
+    material_lab.type_into(j, azimuth, "90", "the azimuth read-out")
     bar = rect(lab, SHADOW_BAR)
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")
@@ -129,7 +94,7 @@ def sky_lab(j):
     telmo.settle(j, lab)
     fog = rect(lab, FOG_DENSITY_TEXT)
     j.screenshot("atmosphere-page")
-    type_value(j, fog, "42", "the fog density slider's number (opened by Tab)", lambda: j.key("Tab"))
+    material_lab.type_into(j, fog, "42", "the fog density slider's number (opened by Tab)", lambda: j.key("Tab"))
 
     sun = rect(lab, SUN_BALL)
     centre = (sun[0] + sun[2] // 2, sun[1] + sun[3] // 2)
@@ -151,7 +116,7 @@ def sky_lab(j):
     j.check(j.wait_still(azimuth, quiet=0.3) == accepted_azimuth,
             "opened again the lab shows the azimuth of the ok")
     altitude = rect(lab, ALTITUDE)
-    type_value(j, altitude, "12", "the altitude read-out")
+    material_lab.type_into(j, altitude, "12", "the altitude read-out")
     j.screenshot("before-cancel")
     close_with(j, lab, CANCEL, "cancel closes the sky lab")
     j.move(*away)
@@ -161,8 +126,9 @@ def sky_lab(j):
             "after cancel the lab still shows the azimuth of the ok")
     close_with(j, lab, CANCEL, "cancel closes the sky lab again")
 
-    telmo.menu_still_answers(j, SCENE_MENU, "the sky lab closed")
+    telmo.menu_still_answers(j, telmo.SCENE_MENU, "the sky lab closed")
     telmo.quit_without_saving(j, "the changed sky")
 
 
-journey.run(sky_lab)
+if __name__ == "__main__":
+    journey.run(sky_lab)

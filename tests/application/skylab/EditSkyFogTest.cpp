@@ -372,3 +372,49 @@ TEST_F(EditSkyFogTest, TheTabKeyOpensTheValueFieldOnThePagesCurrentField)
     static_cast<void>(PressAt(Find("sky preview"), C2iVector(2, 2)));
     EXPECT_FALSE(CTextEditPopup::Instance()->Visible());
 }
+
+TEST_F(EditSkyFogTest, ADragPadMovesTwoSlidersAndSkipsAnInactiveOne)
+{
+    Current().m_fogDensity = 10;
+    Current().m_fogThickness = 20;
+    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(Send("tab 3"), kTaken);
+    CElement* density = lab->Field(3, 0);
+    CElement* thickness = lab->Field(3, 1);
+    CElement* ball = Find("sun light control");
+    const C2iVector press = Desktop(ball, C2iVector(4, 4));
+    // Right raises the first, up the second.
+    {
+        sdltest::CScriptedInput input(m_clock += 1000);
+        input.Press(press.x, press.y).Hold(2).Move(press.x + 7, press.y - 3).Hold(4).Release().Begin();
+        lab->DragItemPad(press, density, thickness);
+    }
+    EXPECT_EQ(S().m_fogDensity, 17.0f);
+    EXPECT_EQ(S().m_fogThickness, 23.0f);
+    int32_t x = 0;
+    int32_t y = 0;
+    px::HeadlessCursor(x, y);
+    EXPECT_EQ(C2iVector(x, y), press);
+    // An inactive slider takes no part.
+    static_cast<void>(thickness->Deactivate(0));
+    {
+        sdltest::CScriptedInput input(m_clock += 1000);
+        input.Press(press.x, press.y).Hold(2).Move(press.x + 2, press.y - 5).Hold(4).Release().Begin();
+        lab->DragItemPad(press, density, thickness);
+    }
+    EXPECT_EQ(S().m_fogDensity, 19.0f);
+    EXPECT_EQ(S().m_fogThickness, 23.0f);
+}
+
+TEST_F(EditSkyFogTest, ADocumentSkyWithoutCloudTexturesGetsTheDefaultOnesBeforeTheCopy)
+{
+    C3dSky* sky = Doc().Sky();
+    ASSERT_NE(sky, nullptr);
+    sky->SetTexture(nullptr, 0, true);
+    sky->SetTexture(nullptr, 1, true);
+    ASSERT_EQ(OpenLab(), kTaken);
+    EXPECT_NE(sky->CloudTexture(0), nullptr);
+    EXPECT_NE(sky->CloudTexture(1), nullptr);
+    EXPECT_TRUE(lab->StratusTexture().Equals(*sky->CloudTexture(0)));
+    EXPECT_TRUE(lab->CumulusTexture().Equals(*sky->CloudTexture(1)));
+}
