@@ -379,7 +379,8 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
     }
     if (Is(name, "sun picker")
         && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
-        const auto colour = uint32_t(message.m_data[0]);
+        // The colour arrives in the first data word.
+        const uint32_t colour = uint32_t(message.m_data[0]) & 0x00FFFFFF;
         const bool changed = colour != m_Settings.m_sunColor.Get();
         if (changed || message.m_kind == CUIMessage::kDragEnd) {
             m_Settings.m_sunColor = colour;
