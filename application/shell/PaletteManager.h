@@ -358,6 +358,9 @@ private:
     // The camera editor on the scene camera (sceneCamera) or the view camera, shown modally; the
     // set-up's error, else 26.
     int32_t OpenCameraEditor_(bool sceneCamera);
+    // The sky lab set up, filled from a copy of the current sky settings and shown modally; the
+    // set-up's error, else 26. Open already: nothing.
+    int32_t OpenSkyLab_();
     void SetDefaultWebLink_();
     // The links file read into the web links and the links menu filled; 0 or the first error (a
     // file not read leaves the menu as it is).

@@ -32,6 +32,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
+#include "application/skyeditor/SkySession.h"
 #include "application/skylab/EditSkyFog.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/timeroom/TimeRoom.h"
@@ -218,7 +219,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             return command(Code("time"));
         // These three open their dialog and let the message go on.
         if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
-            if (const int32_t r = OpenModal(m_pEditSkyFog, Code("skyl")); r != kErrNotHandled)
+            if (const int32_t r = OpenSkyLab_(); r != kErrNotHandled)
                 return r;
         } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
             // The first data word is the mode: the field to focus.
@@ -434,6 +435,23 @@ int32_t CPaletteManager::OpenCameraEditor_(bool sceneCamera)
     return m_pEditCamera->Open();
 }
 
+int32_t CPaletteManager::OpenSkyLab_()
+{
+    if (m_pEditSkyFog == nullptr || m_pSkySession == nullptr)
+        return kErrNotHandled;
+    if (m_pEditSkyFog->Visible()) {
+        m_pEditSkyFog->ToFront();
+        return kErrNotHandled;
+    }
+    if (const int32_t r = m_pEditSkyFog->EnsureSetUp(); r != kErrNone)
+        return r;
+    // The lab works on a copy: nothing reaches the current settings before its "ok".
+    m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
+    static_cast<void>(m_pEditSkyFog->CentreAt());
+    m_pEditSkyFog->EnterModality(0);
+    return kErrNotHandled;
+}
+
 int32_t CPaletteManager::Revert_()
 {
     if (m_pDocWindow == nullptr)
@@ -585,7 +603,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return r;
         return kErrNotHandled;
     case Code("skyl"):
-        return OpenModal(m_pEditSkyFog, code);
+        return OpenSkyLab_();
     case Code("time"):
         return OpenModal(m_pTimeRoom, code);
     case Code("narm"):

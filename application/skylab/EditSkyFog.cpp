@@ -1,13 +1,640 @@
 #include "application/skylab/EditSkyFog.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/editing/SkyAction.h"
+#include "application/editing/UndoManager.h"
+#include "application/editors/SliderHelpers.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/objects/lights/3dSunLight.h"
+#include "application/render/sky/3dSky.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/skyeditor/SkySession.h"
+#include "application/skyeditor/SkySettingsTransfer.h"
+#include "application/skylab/SkyFogPalette.h"
+#include "application/ui/ColorPicker.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEditPopup.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kKeyTab = 9;
+// The strip lies at the lab's foot.
+constexpr int32_t kStripTop = 580;
+
+bool Is(const char* text, const char* wanted)
+{
+    return text != nullptr && std::strcmp(text, wanted) == 0;
+}
+
+CDocWindow* Window()
+{
+    return CurrentDocWindow();
+}
+
+CTelmo3dDocument* Document()
+{
+    CDocWindow* window = Window();
+    return window != nullptr ? &window->Document() : nullptr;
+}
+
+C3dSunLight* DocumentSun(C3dDocument* document)
+{
+    return document != nullptr ? dynamic_cast<C3dSunLight*>(document->Sun()) : nullptr;
+}
+
+CSkySettings* CurrentSettings()
+{
+    CSkySession* session = CSkySession::Current();
+    return session != nullptr ? &session->CurrentSkySettings() : nullptr;
+}
+
+} // namespace
 
 CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
+    s_pSkyLab = this;
+    // A sky that holds the lab's textures never deletes them.
+    static_cast<void>(m_StratusTexture.AddReference());
+    static_cast<void>(m_CumulusTexture.AddReference());
+    if (m_Preview.IsValid()) {
+        m_Preview.m_preview.m_fAntialias = 1;
+        m_Preview.m_preview.m_fShowScanLine = 1;
+        m_Preview.m_preview.m_nStartStep = 4;
+        m_Preview.m_preview.m_nBlockSize = 1;
+    }
 }
 
-int32_t CEditSkyFog::SetupElements(CResourceEnv*)
+CEditSkyFog::~CEditSkyFog()
 {
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    if (m_pSkyPreview != nullptr)
+        static_cast<void>(m_pSkyPreview->SetImage(nullptr, 0, 0, 0, 0, 0));
+    delete m_MoonImage;
+    delete m_SkyAction;
+    if (m_Preview.m_pSky == m_LabSky)
+        m_Preview.m_pSky = nullptr;
+    if (m_LabSky != nullptr)
+        DisposeSceneObject(m_LabSky);
+    static_cast<void>(m_StratusTexture.DropReference());
+    static_cast<void>(m_CumulusTexture.DropReference());
+    // The preview's objects hold the material too: they let go of it first.
+    m_Preview.FreeObjects();
+    if (m_PreviewMaterial != nullptr && m_PreviewMaterial->DropReference() <= 0)
+        delete m_PreviewMaterial;
+    if (s_pSkyLab == this)
+        s_pSkyLab = nullptr;
+    if (s_pHoveredElement != nullptr)
+        s_pHoveredElement = nullptr;
+}
+
+CElement* CEditSkyFog::Find_(const char* name) const
+{
+    return FindChildElement(HoElement(), name);
+}
+
+int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
+{
+    if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
+        return r;
+    // The lab opens centred on the document's view.
+    m_mainElement = HoElement();
+    // The upper area.
+    static const char* const kTabNames[kPages] = {"tab 1", "tab 2", "tab 3"};
+    for (int32_t i = 0; i < kPages; ++i)
+        if (const int32_t r = FindAndBindElement(kTabNames[i], m_pTabs[i], ClickProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    CElement* element = nullptr;
+    if (const int32_t r = FindAndBindElement("sun light control", element, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pSunLightControl = CImElement::Cast(element);
+    if (const int32_t r
+        = FindAndBindElement("sun / moon", element, CSkyFogPalette::SunMoonButtonProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement("sun picker", m_pSunPicker, ColourPickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    for (int32_t n = 5; n >= 0; --n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "sky %d dot", int(n));
+        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+            return r;
+        static_cast<void>(element->SetUserData0(n));
+    }
+    if (const int32_t r = FindAndBindElement("disable check", m_pDisableCheck, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r
+        = FindAndBindElement("link to view check", m_pLinkToViewCheck, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = FindAndBindElement("azimuth text", element, ValueFieldProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pAzimuthText = dynamic_cast<CTxElement*>(element);
+    if (const int32_t r = FindAndBindElement("altitude text", element, ValueFieldProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pAltitudeText = dynamic_cast<CTxElement*>(element);
+    static const char* const kContainers[kPages] = {"tab 1 container", "tab 2 container", "tab 3 container"};
+    for (int32_t i = 0; i < kPages; ++i)
+        if ((m_pContainers[i] = Find_(kContainers[i])) == nullptr)
+            return kErrNotFound;
+    BindFields_();
+    delete m_MoonImage;
+    m_MoonImage = new CIxImage(*resEnv, "moon image", CIxImage::kNoIndex);
+    for (const char* name : {"moon phase control", "celestial control"}) {
+        if (const int32_t r = FindAndBindElement(name, element, ClickProc, &PointerShapeProc, nullptr);
+            r != kErrNone)
+            return r;
+        static_cast<void>(element->SetUserData1(kFourWayPointer));
+    }
+    SetupShading_();
+    // The strip at the foot.
+    CElement* strip = Find_("time controls");
+    if (strip == nullptr)
+        return kErrNotFound;
+    static_cast<void>(strip->SetLocation(C2iVector(0, kStripTop), 0));
+    if (const int32_t r = m_Controls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
+        return r;
+    // The preview.
+    if (const int32_t r = FindAndBindElement("sky preview", element, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_pSkyPreview = CImElement::Cast(element);
+    for (const char* name : {"sky preview options", "sky preview presets"})
+        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+            return r;
+    const CiRect at = m_pSkyPreview->LocalToPelixDesktop(m_pSkyPreview->LocalLocation());
+    const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
+    m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
+    if (const int32_t r
+        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, false);
+        r != kErrNone)
+        return r;
+    if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)
+        return r;
+    static_cast<void>(SetElementImage(m_pSkyPreview, m_Preview.m_pImage, 0));
+    m_LabSky = C3dSky::CreateDefault();
+    if (m_LabSky != nullptr) {
+        m_LabSky->SetFlags(0);
+        m_LabSky->m_Settings.DefaultC = C3dColor {0, 0, 0};
+        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
+        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
+    }
+    m_Preview.m_pSky = m_LabSky;
+    if (const int32_t r = m_Preview.PlaceForSkyPreview(); r != kErrNone)
+        return r;
+    m_PreviewMaterial = C3dMaterial::CreateDefault();
+    if (m_PreviewMaterial == nullptr)
+        return kErrMemory;
+    static_cast<void>(m_PreviewMaterial->AddReference());
+    if (CAppl* appl = CAppl::Appl()) {
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        if (!appl->SubscribeToHCF(intptr_t(this), &LabHeartbeat))
+            return kErrCreation;
+    }
+    return kErrNone;
+}
+
+void CEditSkyFog::Open(CSkySettings settings)
+{
+    CDocWindow* window = Window();
+    CTelmo3dDocument* document = Document();
+    if (document != nullptr) {
+        const z3dCAnimManager& clock = document->Clock();
+        m_SavedTime = clock.CurrentTime();
+        m_SavedRangeStart = clock.RangeStartTime();
+        m_SavedRangeEnd = clock.RangeEndTime();
+        m_SavedDuration = clock.Duration();
+    }
+    m_Settings.Assign(settings);
+    m_AppliedSettings.Assign(settings);
+    SunAzimuthFromDirection();
+    SunAltitudeFromDirection();
+    m_CelestialOn = m_Settings.m_starsOn != 0 || m_Settings.m_cometsOn != 0;
+    MoonPhaseDirFromAngles(m_MoonPhaseDir);
+    m_MoonPhaseEdited = false;
+    SSphereShading::BuildSunRamps(m_Settings.m_sunColor.Get(), m_SunLit, m_SunShade);
+    delete m_SkyAction;
+    m_SkyAction = new CSkyAction(SkyFogPalettePointer());
+    C3dSky* sky = document != nullptr ? document->Sky() : nullptr;
+    // A document without cloud textures gets the default ones before they are copied.
+    if (sky != nullptr && window != nullptr
+        && (sky->CloudTexture(0) == nullptr || sky->CloudTexture(1) == nullptr))
+        static_cast<void>(window->LoadCloudTextures(sky));
+    if (sky != nullptr) {
+        if (const C3dTexture* stratus = sky->CloudTexture(0);
+            stratus != nullptr && stratus != &m_StratusTexture)
+            static_cast<void>(stratus->CopyTo(m_StratusTexture));
+        if (const C3dTexture* cumulus = sky->CloudTexture(1);
+            cumulus != nullptr && cumulus != &m_CumulusTexture)
+            static_cast<void>(cumulus->CopyTo(m_CumulusTexture));
+    }
+    m_Preview.m_fSceneCameraSet = 0;
+    m_Preview.ForEachObject(m_PreviewMaterial);
+    m_Preview.m_preview.m_fAntialias = 0;
+    m_Preview.m_preview.m_nStartStep = 4;
+    if (m_LabSky != nullptr && sky != nullptr) {
+        static_cast<void>(m_LabSky->CopyFrom(*sky));
+        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
+        static_cast<void>(sky->CopyTimelinesTo(*m_LabSky));
+    }
+    C3dSunLight* sun = DocumentSun(document);
+    if (m_Preview.m_pSun != nullptr && sun != nullptr) {
+        static_cast<void>(m_Preview.m_pSun->CopySun(*sun));
+        static_cast<void>(sun->CopyTimelinesTo(*m_Preview.m_pSun));
+    }
+    m_Preview.m_pSky = m_LabSky;
+    static_cast<void>(m_Preview.PlaceForSkyPreview());
+    m_Controls.SetCallbacks(&TimeQuery_, &TimeChanged_);
+    static_cast<void>(m_Controls.ClearAnimated());
+    if (m_LabSky != nullptr)
+        static_cast<void>(m_Controls.AddAnimated(m_LabSky, 0, m_LabSky->TimelineCount() - 1, 0));
+    if (m_Preview.m_pSun != nullptr)
+        static_cast<void>(m_Controls.AddAnimated(m_Preview.m_pSun, 15, 17, 0));
+    g_pStripHost = this;
+    static_cast<void>(m_Controls.UpdateTimeDisplay(1, 0));
+    m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
+    m_Controls.SetMovieValid(false);
+    static_cast<void>(m_Controls.UpdateRange());
+    CopyDotsFromPalette();
+    const int32_t page = m_CurrentTab;
+    m_CurrentTab = 0;
+    static_cast<void>(ShowPage(page));
+    RefreshAll();
+    static_cast<void>(m_Preview.BuildScene(false));
+    if (m_Preview.m_preview.ResetShadowCache())
+        m_Preview.m_preview.Restart(1);
+}
+
+void CEditSkyFog::CopyDotsFromPalette()
+{
+    CSkyFogPalette* palette = SkyFogPalettePointer();
+    for (int32_t i = 1; i <= 5; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "sky %d dot", int(i));
+        CImElement* dot = CImElement::Cast(Find_(name));
+        const int32_t picture = palette != nullptr ? palette->DotImage(i - 1) : 0;
+        if (dot != nullptr && picture >= 0)
+            CIconPalette::ShowImage(dot, uint32_t(picture));
+    }
+}
+
+void CEditSkyFog::RefreshAll()
+{
+    ShowCheckMark(m_pDisableCheck, m_Settings.m_sunDisabled == 1, false);
+    ShowCheckMark(m_pLinkToViewCheck, m_Settings.m_linkToView == 1, false);
+    DrawSunLightControl(false);
+    DrawMoonPhaseControl(false);
+    DrawCelestialControl(false);
+    ShowSunAngles(false, false);
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, m_Settings.m_sunColor.Get(), false));
+    ShowSunOrMoon(m_Settings.m_sunDirection.y > 0, false);
+    for (int32_t page = 1; page <= kPages; ++page) {
+        int32_t count = 0;
+        const SField* table = FieldTable(page, count);
+        for (int32_t i = 0; i < count; ++i) {
+            CElement* field = m_Fields[page - 1][i];
+            if (field == nullptr || table[i].kind == EKind::kAzimuth || table[i].kind == EKind::kAltitude)
+                continue;
+            if (page == 1 && !FieldAllowed_(table[i].needs))
+                DisableControl(field, false);
+            else if (FindChildElement(field, "slider bar") != nullptr)
+                ShowSliderValue(field, FieldValue_(page, i), false);
+            else
+                ShowReadout_(field, FieldValue_(page, i), false);
+        }
+    }
+    if (HoElement() != nullptr)
+        static_cast<void>(HoElement()->Invalidated(0));
+}
+
+// ---- Messages ----
+
+int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
+{
+    if (Visible() == 0)
+        return kErrNone;
+    const char* group = message.m_group;
+    const char* name = message.m_name;
+    if (Is(group, "time palette")) {
+        if (Is(name, "added key")) {
+            static_cast<void>(m_Controls.UpdateIndicator(0));
+            static_cast<void>(m_Controls.UpdateRange());
+        }
+        return kErrNone;
+    }
+    if (const int32_t r = m_Controls.HandleMessage(message); r != kErrNone)
+        return r;
+    if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
+        return Close(Is(name, "ok"));
+    if (Is(group, "text edit popup")) {
+        CElement* field = nullptr;
+        float value = 0;
+        if (Is(name, "activate next te")) {
+            if (FindField(message.m_class, field, value) == kErrNone && field != nullptr) {
+                int32_t count = 0;
+                static_cast<void>(FieldTable(m_CurrentTab, count));
+                const int32_t last = count - 1;
+                int32_t next = int32_t(field->UserData0()) + (message.m_data[0] != 0 ? -1 : 1);
+                next = next > last ? 0 : (next < 0 ? last : next);
+                m_CurrentField[m_CurrentTab - 1] = next;
+                static_cast<void>(FocusFieldFrom(next, message.m_data[0] != 0));
+            }
+            return kErrNotHandled;
+        }
+        if (FindField(message.m_class, field, value) == kErrNone) {
+            static_cast<void>(SetFieldValue(field, RoundTyped(float(TextEditPopupLastValue())), false, true));
+            return kErrNotHandled;
+        }
+    }
+    if (!Is(group, kTree)) {
+        if (message.m_kind == CUIMessage::kCommand && Is(name, kTree)) {
+            EnterModality(0);
+            return kErrNotHandled;
+        }
+        return CUIHostCanvas::HandleUIMessage(message);
+    }
+    if (Is(name, "sun picker")
+        && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
+        // The colour arrives in the first data word.
+        const uint32_t colour = uint32_t(message.m_data[0]) & 0x00FFFFFF;
+        const bool changed = colour != m_Settings.m_sunColor.Get();
+        if (changed || message.m_kind == CUIMessage::kDragEnd) {
+            m_Settings.m_sunColor = colour;
+            SSphereShading::BuildSunRamps(colour, m_SunLit, m_SunShade);
+            DrawSunLightControl(true);
+        }
+        if (message.m_kind == CUIMessage::kDragEnd) {
+            static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, colour, true));
+            UpdatePreview(true, true);
+        }
+        return kErrNotHandled;
+    }
+    if (message.m_kind == CUIMessage::kCommand) {
+        if (Is(message.m_class, "slider text")) {
+            CElement* field = nullptr;
+            float value = 0;
+            if (FindField(name, field, value) == kErrNone && field != nullptr) {
+                m_CurrentField[m_CurrentTab - 1] = int32_t(field->UserData0());
+                static_cast<void>(OpenFieldEditor(field, value));
+            }
+            return kErrNotHandled;
+        }
+        for (int32_t i = 0; i < kPages; ++i)
+            if (m_pTabs[i] != nullptr && Is(name, m_pTabs[i]->Name()))
+                return ShowPage(i + 1);
+        if (Is(name, "sun light control")) {
+            static_cast<void>(DragSunLightControl(message.m_point2));
+            return kErrNotHandled;
+        }
+        if (Is(name, "sun / moon")) {
+            m_Settings.m_sunUp = m_Settings.m_sunUp != 0 ? 0 : 1;
+            m_Settings.m_sunDirection = C3dVector(
+                -m_Settings.m_sunDirection.x, -m_Settings.m_sunDirection.y, -m_Settings.m_sunDirection.z);
+            DrawSunLightControl(true);
+            ShowSunAngles(true, true);
+            UpdatePreview(true, true);
+            return kErrNotHandled;
+        }
+        if (Is(name, "disable check") || Is(name, "link to view check")) {
+            uint8_t& on = Is(name, "disable check") ? m_Settings.m_sunDisabled : m_Settings.m_linkToView;
+            ShowCheckMark(Find_(name), on == 0, true);
+            on = on != 0 ? 0 : 1;
+            UpdatePreview(true, true);
+            return kErrNotHandled;
+        }
+        if (m_CurrentTab == 1 && (Is(name, "moon phase control") || Is(name, "celestial control"))) {
+            const bool moon = Is(name, "moon phase control");
+            if (moon ? m_Settings.m_moonPhaseOn != 0 : m_CelestialOn) {
+                static_cast<void>(
+                    moon ? DragMoonPhaseControl(message.m_point2) : DragCelestialControl(message.m_point2));
+                UpdatePreview(true, true);
+            }
+            return CUIHostCanvas::HandleUIMessage(message);
+        }
+    }
+    return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CEditSkyFog::Close(bool accepted)
+{
+    CTelmo3dDocument* document = Document();
+    CDocWindow* window = Window();
+    if (!accepted && document != nullptr) {
+        z3dCAnimManager& clock = document->Clock();
+        if (clock.Duration() != m_SavedDuration)
+            clock.ChangeDuration(&m_SavedDuration, false);
+        if (clock.RangeStartTime() != m_SavedRangeStart)
+            clock.SetRangeStartTime(m_SavedRangeStart);
+        if (clock.RangeEndTime() != m_SavedRangeEnd)
+            clock.SetRangeEndTime(m_SavedRangeEnd);
+    }
+    if (accepted) {
+        if (m_SkyAction != nullptr && document != nullptr) {
+            static_cast<void>(document->UndoRing().Push(m_SkyAction));
+            m_SkyAction = nullptr;
+        }
+        Apply();
+    }
+    static_cast<void>(m_Controls.ClearAnimated());
+    static_cast<void>(UpdateTimePalette());
+    m_Controls.SetNanoPreview(0, m_PreviewRect, nullptr, nullptr);
+    static_cast<void>(m_Preview.BuildScene(false));
+    if (window != nullptr && document != nullptr) {
+        const bool moved = document->Clock().CurrentTime() != m_SavedTime;
+        if (moved) {
+            bool changed = false;
+            static_cast<void>(document->EvaluateAt(changed));
+            window->PostObjInfoChanged(4, true);
+        }
+        static_cast<void>(window->PostRefreshTimePalette());
+        if (moved)
+            if (CSkyFogPalette* palette = SkyFogPalettePointer())
+                static_cast<void>(palette->Update(true));
+        if (accepted) {
+            if (IsPreviewScreenVisible())
+                window->SetRedrawFlags(window->RedrawFlags() | CSkyFogPalette::kPreviewRedraw);
+            window->PostObjInfoChanged(4, true);
+            static_cast<void>(window->PostRefreshTimePalette());
+        }
+    }
+    if (CSkyFogPalette* palette = SkyFogPalettePointer())
+        for (int32_t i = 1; i <= 5; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "sky %d dot", int(i));
+            if (CImElement* dot = CImElement::Cast(Find_(name)))
+                static_cast<void>(palette->SetDotImage(i - 1, CSkyFogPalette::ImageIndex(dot)));
+        }
+    static_cast<void>(Hide());
+    static_cast<void>(LeaveModality());
+    if (CmdFunction() != nullptr)
+        static_cast<void>(CmdFunction()->Broadcast(
+            CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CTimeRoom", 0)));
+    return kErrNotHandled;
+}
+
+void CEditSkyFog::Apply()
+{
+    CSkySettings* current = CurrentSettings();
+    if (current == nullptr)
+        return;
+    CSkySettings& s = m_Settings;
+    if (s.m_illusionOn == 0) {
+        s.m_illusionA = current->m_illusionA;
+        s.m_illusionS = current->m_illusionS;
+    }
+    if (s.m_ringsOn == 0) {
+        s.m_secondaryRingsOn = 0;
+        s.m_ringA = current->m_ringA;
+        s.m_ringR = current->m_ringR;
+    }
+    if (s.m_moonPhaseOn == 0 || !m_MoonPhaseEdited) {
+        if (s.m_moonPhaseOn == 0) {
+            s.m_phaseE = current->m_phaseE;
+            s.m_phaseS = current->m_phaseS;
+        }
+        s.m_moonPhaseAngle = current->m_moonPhaseAngle;
+        s.m_moonPhaseTilt = current->m_moonPhaseTilt;
+    } else {
+        MoonPhaseAnglesFromDir();
+    }
+    if (!m_CelestialOn) {
+        s.m_starsOn = 0;
+        s.m_cometsOn = 0;
+    }
+    CTelmo3dDocument* document = Document();
+    C3dSky* sky = document != nullptr ? document->Sky() : nullptr;
+    C3dSunLight* sun = DocumentSun(document);
+    // The timelines first: a copy that fails leaves the document's sky and the settings as they were.
+    int32_t code = kErrNone;
+    if (sky != nullptr && m_LabSky != nullptr)
+        code = m_LabSky->CopyTimelinesTo(*sky);
+    if (code == kErrNone && sun != nullptr && m_Preview.m_pSun != nullptr)
+        code = m_Preview.m_pSun->CopyTimelinesTo(*sun);
+    if (code == kErrNone) {
+        CSkySession::Current()->SetCurrentSkySettings(s);
+        if (sky != nullptr) {
+            if (CDocWindow* window = Window();
+                window != nullptr && (sky->CloudTexture(0) == nullptr || sky->CloudTexture(1) == nullptr))
+                static_cast<void>(window->LoadCloudTextures(sky));
+            if (C3dTexture* stratus = sky->CloudTexture(0);
+                stratus != nullptr && stratus != &m_StratusTexture) {
+                m_StratusTexture.SetName("high cloud texture");
+                static_cast<void>(m_StratusTexture.CopyTo(*stratus));
+            }
+            if (C3dTexture* cumulus = sky->CloudTexture(1);
+                cumulus != nullptr && cumulus != &m_CumulusTexture) {
+                m_CumulusTexture.SetName("low cloud texture");
+                static_cast<void>(m_CumulusTexture.CopyTo(*cumulus));
+            }
+        }
+    }
+    if (CSkyFogPalette* palette = SkyFogPalettePointer())
+        palette->UpdateFromSky(false);
+    else if (CSkySession* session = CSkySession::Current())
+        static_cast<void>(session->UpdateFromSky(document));
+    if (code != kErrNone)
+        if (CAppl* appl = CAppl::Appl())
+            appl->Tell(code);
+}
+
+void CEditSkyFog::UpdatePreview(bool, bool)
+{
+    if (m_LabSky != nullptr) {
+        static_cast<void>(
+            ApplySkySettings(m_Settings, m_AppliedSettings, *m_LabSky, m_Preview.m_pSun, false, nullptr));
+        m_AppliedSettings.Assign(m_Settings);
+    }
+    m_Controls.SetMovieValid(false);
+    if (m_Preview.m_preview.ResetShadowCache())
+        m_Preview.m_preview.Restart(1);
+}
+
+// ---- Keys, buttons and the heartbeat ----
+
+int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
+{
+    if (data == nullptr || Visible() == 0)
+        return kErrNone;
+    CTextEditPopup* popup = CTextEditPopup::Instance();
+    if (data->Message0() == kKeyTab && (popup == nullptr || popup->Visible() == 0)) {
+        static_cast<void>(FocusFieldFrom(m_CurrentField[m_CurrentTab - 1], data->ShiftWasDown()));
+        return kErrNotHandled;
+    }
+    if (const int32_t r = m_Controls.HandleKey(data); r != kErrNone)
+        return r;
+    return CUIHostCanvas::HandleKeyDown(data);
+}
+
+int32_t CEditSkyFog::HandleButtonDown(CPlatformData* data)
+{
+    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
+        static_cast<void>(popup->Close(true));
+    return CUIHostCanvas::HandleButtonDown(data);
+}
+
+int32_t CEditSkyFog::LabHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* lab = reinterpret_cast<CEditSkyFog*>(identity);
+    if (lab == nullptr || lab != s_pSkyLab || lab->Visible() == 0)
+        return kErrNone;
+    const CCFEntryParms none;
+    if (lab->IsInputBlocked(parms != nullptr ? *parms : none))
+        return kErrNone;
+    if (lab->m_Preview.m_preview.m_fPending != 0) {
+        static_cast<void>(lab->m_Preview.DrawPreview(
+            nullptr, CiRect(0, 0, lab->m_PreviewRect.Height(), lab->m_PreviewRect.Width()), 2));
+        if (lab->m_pSkyPreview != nullptr)
+            static_cast<void>(lab->m_pSkyPreview->Invalidated(0));
+    }
+    return kErrNone;
+}
+
+// ---- The strip's callbacks ----
+
+int32_t CEditSkyFog::TimeQuery_(int32_t code)
+{
+    CEditSkyFog* lab = s_pSkyLab;
+    if (lab == nullptr)
+        return kErrNone;
+    if (code == CTimeControls::kQueryRestartPreview) {
+        if (lab->m_Preview.m_preview.ResetShadowCache())
+            lab->m_Preview.m_preview.Restart(1);
+    }
+    return kErrNone;
+}
+
+int32_t CEditSkyFog::TimeChanged_(const double* scaledTime, uint8_t redraw)
+{
+    CEditSkyFog* lab = s_pSkyLab;
+    if (lab == nullptr || scaledTime == nullptr)
+        return kErrNone;
+    bool changed = false;
+    static_cast<void>(lab->m_Preview.SetTime(*scaledTime, changed, true));
+    if (redraw != 0 && !lab->m_Controls.MovieValid() && lab->m_Preview.m_preview.ResetShadowCache())
+        lab->m_Preview.m_preview.Restart(1);
     return kErrNone;
 }

@@ -1,15 +1,212 @@
-// The sky lab, made by the palette manager at start. Its window stays
-// hidden: nothing here opens it yet.
+// The sky lab: the modal window in which the sun, the moon and the celestial group, the clouds and
+// the atmosphere are edited in detail on a working copy of the current sky settings and on a sky of
+// its own that its preview shows, with a time-line strip whose "ok" writes everything into the
+// document and whose "cancel" leaves the document's sky alone. The palette manager makes it at
+// start (the one instance, s_pSkyLab), sets it up at the first opening, calls Open with a copy of
+// the current settings and then raises the modality.
+//
+// Every number the user types or drags is a field: the sliders and read-outs of the page shown,
+// numbered by their place in that page's table (user datum 0). The sun's azimuth and altitude are
+// the last two fields of every page.
 #pragma once
 
+#include "application/labs/TimeControls.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/render/sky/SkySettings.h"
+#include "application/skylab/SphereShading.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/PreviewObject.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
 
+class C3dMaterial;
+class C3dSky;
+class CIxImage;
+class CImElement;
+class CSkyAction;
+class CTxElement;
+
 class CEditSkyFog : public CUIHostCanvas {
 public:
-    CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    static constexpr const char* kTree = "edit skyfog";
+    static constexpr int32_t kPages = 3;
+    // Fields per page; the azimuth and altitude are the last two of each.
+    static constexpr int32_t kPage1Fields = 15;
+    static constexpr int32_t kPage2Fields = 8;
+    static constexpr int32_t kPage3Fields = 17;
+    static constexpr int32_t kMaxFields = kPage3Fields;
+    // A pointer step of the sphere pickers, in single precision as the drags have always used it.
+    static constexpr float kPickerStep = 0.005f;
+    static constexpr float kReadoutStep = 0.1f;
+    static constexpr double kDegreesPerRadian = 57.29577951308;
+    static constexpr double kHorizontalEpsilon = 1e-10;
+    static constexpr int32_t kFourWayPointer = 124;
 
-    // Nothing to build yet; 0.
+    // How a field is stored.
+    enum class EKind : uint8_t { kFloat, kInteger, kByte, kAzimuth, kAltitude };
+    // The switch of settings a page-1 field needs; kNone: no switch.
+    enum class ENeeds : uint8_t { kNone, kStars, kComets, kMoonPhase, kVisible, kIllusion, kRings };
+    struct SField {
+        const char* name;
+        EKind kind;
+        float low;
+        float high;
+        ENeeds needs;
+    };
+
+    CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    ~CEditSkyFog() override;
+
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    // Fills the lab from the settings and the document; the caller then raises the modality.
+    void Open(CSkySettings settings);
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    int32_t HandleButtonDown(CPlatformData* data) override;
+    static int32_t LabHeartbeat(intptr_t lab, const CCFEntryParms* parms, CCFEntryData* data);
+
+    // "ok" (write into the document) or "cancel"; 26.
+    int32_t Close(bool accepted);
+    void Apply();
+    // Every control of the upper area and the pages drawn from the working settings.
+    void RefreshAll();
+    // The lab's dots 1 to 5 take the palette's pictures.
+    void CopyDotsFromPalette();
+
+    // --- Fields ---
+    // The page's table; null outside 1..3. count: its length.
+    static const SField* FieldTable(int32_t page, int32_t& count);
+    // 0 and the element (null when unbound) and value of the named field of the current page, else 6.
+    int32_t FindField(const char* name, CElement*& element, float& value) const;
+    // Stores value (or the field's value plus value), shows it and with apply updates the lab. 0, or
+    // 26 when the page-1 field's switch is off and nothing changed.
+    int32_t SetFieldValue(CElement* element, float value, bool relative, bool apply);
+    // A typed value kept to hundredths, halves away from zero.
+    static float RoundTyped(float value);
+    CElement* Field(int32_t page, int32_t index) const;
+
+    // --- Sun angles and the sphere pickers ---
+    void SunAzimuthFromDirection();
+    void SunAltitudeFromDirection();
+    void SetSunAzimuth(float degrees);
+    void SetSunAltitude(float degrees);
+    void ShowSunAngles(bool recompute, bool redraw);
+    void ShowSunOrMoon(bool sunUp, bool redraw);
+    float SunAzimuth() const { return m_SunAzimuth; }
+    float SunAltitude() const { return m_SunAltitude; }
+    void MoonPhaseDirFromAngles(C3dVector& direction) const;
+    void MoonPhaseAnglesFromDir();
+    // The drags from a press in the picker's coordinates: 1 off the ball, else 0 after the release.
+    int32_t DragSunLightControl(const C2iVector& point);
+    int32_t DragMoonPhaseControl(const C2iVector& point);
+    int32_t DragCelestialControl(const C2iVector& point);
+    void MoveSunDirection(int32_t dx, int32_t dy);
+    void MoveMoonPhaseDir(int32_t dx, int32_t dy);
+    void MoveCelestialDirection(int32_t dx, int32_t dy);
+    void DrawSunLightControl(bool redraw);
+    void DrawMoonPhaseControl(bool redraw);
+    void DrawCelestialControl(bool redraw);
+
+    // --- Sliders, pads, Tab and pages ---
+    static int32_t SliderButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // Full scale and drag step per pixel of a slider by its name.
+    static float FullScale(const char* name);
+    static float DragStep(const char* name);
+    void ShowSliderValue(CElement* slider, float value, bool redraw) const;
+    // Drags two sliders at once: horizontal motion the first, upward motion the second.
+    void DragItemPad(const C2iVector& press, CElement* first, CElement* second);
+    // Opens the popup on the first active field from start on; 26, 16 past the page, 0 when none.
+    int32_t FocusFieldFrom(int32_t start, bool backward);
+    int32_t OpenFieldEditor(CElement* field, float value);
+    // 26; nothing when the page is shown already, the current page again outside 1..3.
+    int32_t ShowPage(int32_t page);
+    static int32_t PointerShapeProc(CElement* self, const C2iVector& point);
+
+    // A check is ticked at opacity 1 and unticked at 0.
+    static void ShowCheckMark(CElement* element, bool on, bool redraw);
+    // value := step x the whole number nearest value / step, halves away from zero.
+    static void RoundToStep(float& value, float step);
+
+    // --- State for the palette manager and tests ---
+    static CEditSkyFog* SkyLab() { return s_pSkyLab; }
+    const CSkySettings& Settings() const { return m_Settings; }
+    CSkySettings& Settings() { return m_Settings; }
+    int32_t CurrentTab() const { return m_CurrentTab; }
+    int32_t CurrentField(int32_t page) const { return m_CurrentField[(page - 1) % kPages]; }
+    C3dTexture& StratusTexture() { return m_StratusTexture; }
+    C3dTexture& CumulusTexture() { return m_CumulusTexture; }
+    void SetMoonPhaseDir(const C3dVector& direction) { m_MoonPhaseDir = direction; }
+    CIxImage* MoonImage() const { return m_MoonImage; }
+
+private:
+    CElement* Find_(const char* name) const;
+    void BindFields_();
+    bool FieldAllowed_(ENeeds needs) const;
+    float* FloatField_(int32_t page, int32_t index);
+    // The field's current value as a float.
+    float FieldValue_(int32_t page, int32_t index) const;
+    void ShowReadout_(CElement* element, float value, bool redraw) const;
+    void SunFromAzimuth_(float degrees);
+    // The lab's sky and preview given the working settings.
+    void UpdatePreview(bool clearDot, bool takeSnapshot);
+    // The three balls' shading blocks and pictures.
+    void SetupShading_();
+    static int32_t TimeQuery_(int32_t code);
+    static int32_t TimeChanged_(const double* scaledTime, uint8_t redraw);
+    // Runs a drag loop from the press: step gets each pointer step (dx, dy) since the last poll.
+    template<typename Step> void TrackSteps_(CElement* element, const C2iVector& press, Step step);
+
+    static inline CEditSkyFog* s_pSkyLab = nullptr;
+    static inline CElement* s_pHoveredElement = nullptr;
+
+    // Upper area.
+    CElement* m_pTabs[kPages] = {};
+    CElement* m_pContainers[kPages] = {};
+    CImElement* m_pSunLightControl = nullptr;
+    CElement* m_pSunPicker = nullptr;
+    CTxElement* m_pAzimuthText = nullptr;
+    CTxElement* m_pAltitudeText = nullptr;
+    CElement* m_pDisableCheck = nullptr;
+    CElement* m_pLinkToViewCheck = nullptr;
+    CImElement* m_pSkyPreview = nullptr;
+
+    // Fields.
+    CElement* m_Fields[kPages][kMaxFields] = {};
+    int32_t m_CurrentField[kPages] = {};
+    int32_t m_CurrentTab = 1;
+    float m_SunAzimuth = 0;
+    float m_SunAltitude = 0;
+
+    // Sky state.
+    CSkySettings m_Settings;
+    CSkySettings m_AppliedSettings;
+    C3dTexture m_StratusTexture;
+    C3dTexture m_CumulusTexture;
+    bool m_CelestialOn = false;
+
+    // The pickers.
+    SSphereShading m_SunShading;
+    uint32_t m_SunLit[SSphereShading::kRampEntries] = {};
+    uint32_t m_SunShade[SSphereShading::kRampEntries] = {};
+    SSphereShading m_MoonShading;
+    SSphereShading m_CelestialShading;
+    uint32_t m_CelestialLit[SSphereShading::kRampEntries] = {};
+    uint32_t m_CelestialShade[SSphereShading::kRampEntries] = {};
+    C3dVector m_MoonPhaseDir;
+    bool m_MoonPhaseEdited = false;
+    CIxImage* m_MoonImage = nullptr; // owned
+
+    // Preview and time.
+    CiRect m_PreviewRect;
+    CPreviewObject m_Preview;
+    C3dSky* m_LabSky = nullptr; // owned
+    C3dMaterial* m_PreviewMaterial = nullptr; // owned
+    CSkyAction* m_SkyAction = nullptr; // owned until pushed
+    CTimeControls m_Controls;
+    double m_SavedTime = 0;
+    double m_SavedDuration = 0;
+    double m_SavedRangeStart = 0;
+    double m_SavedRangeEnd = 0;
 };

@@ -162,15 +162,15 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     for (size_t i = 0; i < std::size(kPickerNames); ++i) {
         m_pPickers[i]
             = bind(kPickerNames[i], i == 0 ? &SkyModePickerButtonProc : &ColourPickProc, &HoverPointerProc);
-        OwnImage_(m_pPickers[i]);
+        OwnImage(m_pPickers[i]);
     }
     m_pCloudFreqAmp = bind("cloud freq & amp", &ControlButtonProc, &HoverPointerProc);
     withCursor(m_pCloudFreqAmp, kTwoWayCursor);
-    OwnImage_(m_pCloudFreqAmp);
+    OwnImage(m_pCloudFreqAmp);
     if (m_pCloudFreqAmp != nullptr)
         static_cast<void>(AddCover(m_pCloudFreqAmp));
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
-    OwnImage_(m_pSunControl);
+    OwnImage(m_pSunControl);
     static_cast<void>(bind("randomize button", &IconPress, &IconHover));
     // While the sky lab has no window its button stays dimmed and takes no press.
     CImElement* lab = bind("sky lab button", &IconPress, &IconHover);

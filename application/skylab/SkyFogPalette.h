@@ -118,6 +118,10 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FogScrubberButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // The element given an image of its own, of its size, black until drawn.
+    static void OwnImage(CImElement* element);
+    // Whether the point (in the element's coordinates) lies on the ball inscribed in the element.
+    static bool InsideBall(const CElement* element, const C2iVector& point);
     // The drags the palette starts from a kind-3 message; the sun drag answers 1 off the ball.
     int32_t CloudFreqAmpDrag(const C2iVector& press);
     int32_t SunControlDrag(const C2iVector& press);
@@ -144,8 +148,6 @@ private:
     // The band (0..2) of the sky mode picker under a local point; -1 on a border or outside.
     int32_t BandAt_(const C2iVector& local) const;
     CImElement* Find_(const char* name) const;
-    // The element given an image of its own, of its size, black until drawn.
-    static void OwnImage_(CImElement* element);
     void ShowScrubber_(const char* name, bool on, uint32_t picture);
     void SendReadout_(CElement* from, const char* text);
 

@@ -110,16 +110,6 @@ int32_t Clamp100(int32_t v)
     return std::clamp(v, 0, 100);
 }
 
-bool InsideBall(const CElement* element, const C2iVector& point)
-{
-    const CiRect area = element->Location();
-    const int32_t w = area.right - area.left;
-    const int32_t h = area.bottom - area.top;
-    const int32_t dx = point.x - w / 2;
-    const int32_t dy = point.y - h / 2;
-    return int32_t(CMath::isqrt_(uint32_t(dx * dx + dy * dy), 0)) <= w / 2;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -171,6 +161,16 @@ int32_t CSkyFogPalette::Hover_(CElement* self, bool inside)
 int32_t CSkyFogPalette::HoverPointerProc(CElement* self, const C2iVector& point)
 {
     return Hover_(self, Inside(self, point));
+}
+
+bool CSkyFogPalette::InsideBall(const CElement* element, const C2iVector& point)
+{
+    const CiRect area = element->Location();
+    const int32_t w = area.right - area.left;
+    const int32_t h = area.bottom - area.top;
+    const int32_t dx = point.x - w / 2;
+    const int32_t dy = point.y - h / 2;
+    return int32_t(CMath::isqrt_(uint32_t(dx * dx + dy * dy), 0)) <= w / 2;
 }
 
 int32_t CSkyFogPalette::SunControlHoverProc(CElement* self, const C2iVector& point)
@@ -542,7 +542,7 @@ bool CSkyFogPalette::HelpDue_()
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-void CSkyFogPalette::OwnImage_(CImElement* element)
+void CSkyFogPalette::OwnImage(CImElement* element)
 {
     if (element == nullptr)
         return;

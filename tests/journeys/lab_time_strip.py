@@ -152,7 +152,7 @@ def lab_time_strip(j):
     j.screenshot("lab-reopened")
     material_lab.close_with(j, lab, material_lab.CANCEL, "cancel closes the lab")
 
-    telmo.menu_still_answers(j, material_lab.SCENE_MENU, "the lab's strip was used")
+    telmo.menu_still_answers(j, telmo.SCENE_MENU, "the lab's strip was used")
     telmo.quit_without_saving(j, "the keyed sphere")
 
 

@@ -17,12 +17,8 @@ import struct
 import journey
 import telmo
 
-SCENE_MENU = 2
-# The Scene menu's items from its bottom: "Material Lab..." is the fourth; 16 items and 2 separators
-# (9 pixels each) between a 2-pixel frame.
+# The Scene menu's items from its bottom: "Material Lab..." is the fourth.
 MATERIAL_LAB_FROM_BOTTOM = 4
-MENU_ITEMS = 16
-MENU_SEPARATORS = 2
 # The lab's panels (800 x 716) lie centred on the screen; its controls, in the panels' own pixels
 # (the time strip lies at (100, 628) in them).
 LAB = (800, 716)
@@ -69,16 +65,9 @@ def slider_text(j, slider):
 
 def open_from_scene_menu(j):
     """"Material Lab..." of the Scene menu: the lab's window covers the screen."""
-    menu = telmo.open_menu(j, SCENE_MENU)
-    j.screenshot("scene-menu")
-    item = (menu.height - 4 - 9 * MENU_SEPARATORS) / MENU_ITEMS
-    known = {w.xid for w in j.windows() if w.viewable}
-    j.click(menu.x + menu.width // 2, int(menu.y + menu.height - 2 - (MATERIAL_LAB_FROM_BOTTOM - 0.5) * item))
-    lab = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
-                                   and w.width >= j.size[0] - 4 and w.height >= j.size[1] - 4), None), 10,
-                     "Material Lab... opens a window over the whole screen")
-    telmo.settle(j, lab, quiet=0.5)
-    return lab
+    return telmo.open_from_scene_menu(j, MATERIAL_LAB_FROM_BOTTOM,
+                                      lambda w: w.width >= j.size[0] - 4 and w.height >= j.size[1] - 4,
+                                      "Material Lab... opens a window over the whole screen")
 
 
 def close_with(j, lab, button, what):
@@ -97,14 +86,17 @@ def close_and_reopen(j, shown, lab, button, closed, ambient, expected, what):
     return lab
 
 
-def type_into(j, field, typed, what):
-    """A press on the field (a rectangle of the screen) opens the value field, the value typed there
-    and Return show in the field."""
+def type_into(j, field, typed, what, opener=None):
+    """A press on the field (a rectangle of the screen), or opener, opens the value field; the value
+    typed there and Return show in the field."""
     shown = j.pixels(*field)
     known = {w.xid for w in j.windows() if w.viewable}
-    j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
+    if opener is None:
+        j.click(field[0] + field[2] // 2, field[1] + field[3] // 2)
+    else:
+        opener()
     popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
-                       "a press on " + what + " opens the value field")
+                       "the value field opens for " + what)
     telmo.settle(j, popup, quiet=0.3)
     j.key(*["BackSpace"] * 8)
     j.type(typed)
@@ -236,7 +228,7 @@ def material_lab(j):
     j.check(offset.count(struct.pack(">d", 2.5)) + offset.count(struct.pack("<d", 2.5)) + count(offset, 2.5) >= 1,
             "the scene saved after ok holds the typed offset 2.5")
 
-    telmo.menu_still_answers(j, SCENE_MENU, "the lab closed")
+    telmo.menu_still_answers(j, telmo.SCENE_MENU, "the lab closed")
     # Saved just now, the scene quits without asking.
     status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits, status 0 (got %d)" % status)

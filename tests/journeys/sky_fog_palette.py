@@ -124,4 +124,5 @@ def sky_fog_palette(j):
     j.check(status == 0, "Control+Q quits with status 0 (got %d)" % status)
 
 
-journey.run(sky_fog_palette)
+if __name__ == "__main__":
+    journey.run(sky_fog_palette)

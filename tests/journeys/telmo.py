@@ -161,6 +161,27 @@ def open_menu(j, index):
     return menu
 
 
+# The Scene menu: its index in the menu bar, and 16 items and 2 separators (9 pixels each) between a
+# 2-pixel frame.
+SCENE_MENU = 2
+SCENE_ITEMS = 16
+SCENE_SEPARATORS = 2
+
+
+def open_from_scene_menu(j, from_bottom, fits, what):
+    """The Scene menu's item counted from its bottom (1 the last) chosen: the new window for which
+    fits is true, once it settled."""
+    menu = open_menu(j, SCENE_MENU)
+    j.screenshot("scene-menu")
+    item = (menu.height - 4 - 9 * SCENE_SEPARATORS) / SCENE_ITEMS
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(menu.x + menu.width // 2, int(menu.y + menu.height - 2 - (from_bottom - 0.5) * item))
+    window = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known and fits(w)),
+                                     None), 10, what)
+    settle(j, window, quiet=0.5)
+    return window
+
+
 def open_menu_after_work(j, index):
     """open_menu after a long piece of work (a render): the first click may come while the program
     still finishes it, so a second one is allowed, and logged."""

@@ -158,8 +158,7 @@ TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemK
         EXPECT_EQ(Run(code), kErrNotHandled);
         EXPECT_EQ(Level(), 0);
     }
-    const std::pair<const char*, const char*> buttons[]
-        = {{"edit sky&fog", "sky&fog palette"}, {"time room button", "time palette"}};
+    const std::pair<const char*, const char*> buttons[] = {{"time room button", "time palette"}};
     for (const auto& [name, group] : buttons) {
         static_cast<void>(manager->HandleUIMessage(Command(name, group)));
         EXPECT_EQ(Level(), 0) << name;

@@ -425,18 +425,16 @@ TEST_F(SkyFogPaletteTest, SunOnTheHorizonShowsTheMoonPicture)
     EXPECT_EQ(PixelAt(ball, 37, 37), palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
 }
 
-TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabWaitForItsWindow)
+TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabAskForIt)
 {
-    // While the sky lab has no window its button is dimmed and takes no press and its menu item is
-    // disabled; the double click on the ball and the button's message ask for it, and nothing opens.
-    ASSERT_TRUE(CommandWithoutWindow(FourCharCode("skyl")));
-    EXPECT_EQ(Find("sky lab button")->Active(), 0);
-    const int32_t level = manager->CmdFunction().ModalityLevel();
+    // The sky lab's button takes presses and its menu item is enabled; the double click on the ball
+    // and the button's message ask the command function for the lab.
+    ASSERT_FALSE(CommandWithoutWindow(FourCharCode("skyl")));
+    EXPECT_NE(Find("sky lab button")->Active(), 0);
     DoubleClick("sun light control");
     EXPECT_EQ(Heard("edit sky&fog").size(), 1u);
     ASSERT_EQ(Command("sky lab button", 0), kTaken);
     EXPECT_EQ(Heard("edit sky&fog").size(), 2u);
-    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
     gInspect = [](CMenu& menu) {
         const CHolder hold(&menu);
         const int32_t at = menu.ItemPosition(FourCharCode("es&f"));
@@ -445,7 +443,7 @@ TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabWaitForItsWindow)
     const CUIMessage at(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
     EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
     gInspect = nullptr;
-    EXPECT_TRUE(gDisabled);
+    EXPECT_FALSE(gDisabled);
 }
 
 TEST_F(SkyFogPaletteTest, ControlDoubleClickOnTheBallSwitchesTheSunPlacement)

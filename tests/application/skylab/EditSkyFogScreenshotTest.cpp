@@ -1,0 +1,77 @@
+#include "application/skylab/EditSkyFog.h"
+
+#include "tests/application/palettes/SettleOnScreen.h"
+#include "tests/application/skylab/EditSkyFogFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace {
+
+class EditSkyFogScreenshot : public EditSkyFogTest {
+protected:
+    void SetUp() override
+    {
+        if (!shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        EditSkyFogTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (lab != nullptr)
+            EditSkyFogTest::TearDown();
+    }
+    // The colours in the element's rectangle of the capture, every second pixel.
+    std::set<uint32_t> Colours(const shottest::CCapture& shot, const char* name) const
+    {
+        std::set<uint32_t> colours;
+        CElement* element = Find(name);
+        EXPECT_NE(element, nullptr) << name;
+        if (element == nullptr)
+            return colours;
+        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
+        for (int32_t y = r.top + 1; y < r.bottom - 1; y += 2)
+            for (int32_t x = r.left + 1; x < r.right - 1; x += 2)
+                colours.insert(shot.Pixel(x, y));
+        return colours;
+    }
+    shottest::CCapture Capture(const std::string& suffix) const
+    {
+        SettleOnScreen(*lab);
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+        shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+        return shot;
+    }
+};
+
+} // namespace
+
+TEST_F(EditSkyFogScreenshot, TheCelestialPageOverTheDefaultDocumentThenTheAtmospherePage)
+{
+    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_EQ(lab->CurrentTab(), 1);
+    // The test's desktop is smaller than the program's views: the lab is put on it.
+    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+    const shottest::CCapture first = Capture("");
+    ASSERT_TRUE(first.Ok()) << first.Why();
+    // The three balls are shaded, the read-outs and the page tabs drawn.
+    for (const char* ball : {"sun light control", "moon phase control", "celestial control"})
+        EXPECT_GE(Colours(first, ball).size(), 20u) << ball;
+    for (const char* text : {"azimuth text", "altitude text"})
+        EXPECT_GE(Colours(first, text).size(), 3u) << text;
+    EXPECT_NE(Colours(first, "tab 1"), Colours(first, "tab 2"));
+    EXPECT_GE(Colours(first, "tab 1 container").size(), 10u);
+
+    ASSERT_EQ(Send("tab 3"), kErrNotHandled);
+    const shottest::CCapture third = Capture("-atmosphere");
+    ASSERT_TRUE(third.Ok()) << third.Why();
+    // Tab 3 is lit now and tab 1 plain; the atmosphere page covers the celestial one.
+    EXPECT_NE(Colours(third, "tab 1"), Colours(first, "tab 1"));
+    EXPECT_NE(Colours(third, "tab 3"), Colours(first, "tab 3"));
+    EXPECT_NE(Colours(third, "tab 3 container"), Colours(first, "tab 1 container"));
+}

@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The sky lab: opened from the sky and fog palette's sky lab button, a value typed into the sun's
+azimuth read-out shows there, a drag along the shadow slider moves its bar, the third tab shows the
+atmosphere page and Tab there opens the value field on its first slider, where a typed value shows;
+a drag on the sun ball moves the sun. "ok" closes the lab and the palette's sun ball shows the new
+sun. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
+and the lab opened once more shows the sun of the "ok". The program still answers (its menu opens)
+and quits without saving."""
+
+import journey
+import material_lab
+import sky_fog_palette
+import telmo
+
+PALETTE = "Sky and Fog"
+# The Scene menu's items from its bottom: "Sky Lab..." is the third.
+SKY_LAB_FROM_BOTTOM = 3
+# The palette's sky lab button and sun ball, in its own pixels.
+SKY_LAB_BUTTON = (402, 32)
+PALETTE_BALL = (256, 24, 76, 76)
+# The lab (600 x 640) and its controls, in its own pixels: x, y (and width, height).
+LAB = (600, 640)
+SUN_BALL = (12, 40, 96, 96)
+AZIMUTH = (120, 58, 80, 18)
+ALTITUDE = (120, 102, 80, 18)
+TAB_3 = (336, 19)
+PAGES = (0, 190, 600, 370)
+# The shadow slider, row 12 of page 1: its bar from x 130.
+SHADOW_BAR = (130, 190 + 8 + 12 * 26 + 3, 150, 12)
+# The atmosphere page's first slider's number.
+FOG_DENSITY_TEXT = (130 + 154, 190 + 8, 46, 18)
+OK = (511, 580 + 39)
+CANCEL = (562, 580 + 39)
+
+
+def at(lab, point):
+    return (lab.x + point[0], lab.y + point[1])
+
+
+def rect(lab, r):
+    return (lab.x + r[0], lab.y + r[1], r[2], r[3])
+
+
+def is_lab(w):
+    return w.width >= LAB[0] - 4 and w.height >= LAB[1] - 4
+
+
+def open_from_palette(j, sky):
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(sky.x + SKY_LAB_BUTTON[0], sky.y + SKY_LAB_BUTTON[1])
+    lab = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known and is_lab(w)), None),
+                     10, "the sky lab button opens the sky lab")
+    telmo.settle(j, lab, quiet=0.5)
+    return lab
+
+
+def open_from_scene_menu(j):
+    return telmo.open_from_scene_menu(j, SKY_LAB_FROM_BOTTOM, is_lab, "Sky Lab... of the Scene menu opens the sky lab")
+
+
+def close_with(j, lab, button, what):
+    j.click(*at(lab, button))
+    j.wait_for(lambda: not any(w.xid == lab.xid and w.viewable for w in j.windows()), 5, what)
+    j.wait_still((0, 0, j.size[0], j.size[1]), quiet=0.5, what="the screen settles after the lab closed")
+
+
+def held_drag(j, start, end, watched, what):
+    sky_fog_palette.held_drag(j, start, end, watched, j.pixels(*watched), what)
+
+
+def sky_lab(j):
+    sky = telmo.start_desktop(j)[PALETTE]
+    # The sky and fog palette shares its place with the create palette: Control+3 shows it.
+    under = telmo.settle(j, sky)
+    j.key("ctrl+3")
+    j.wait_changed((sky.x, sky.y, sky.width, sky.height), under, 10, "Control+3 shows the sky and fog palette")
+    telmo.settle(j, sky)
+    ball = (sky.x + PALETTE_BALL[0], sky.y + PALETTE_BALL[1], PALETTE_BALL[2], PALETTE_BALL[3])
+    ball_before = j.pixels(*ball)
+
+    lab = open_from_palette(j, sky)
+    j.screenshot("lab-opened")
+    azimuth = rect(lab, AZIMUTH)
+    material_lab.type_into(j, azimuth, "90", "the azimuth read-out")
+    bar = rect(lab, SHADOW_BAR)
+    y = bar[1] + bar[3] // 2
+    held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")
+    j.screenshot("slider-dragged")
+
+    pages = rect(lab, PAGES)
+    first_page = j.wait_still(pages, quiet=0.3)
+    j.click(*at(lab, TAB_3))
+    j.wait_changed(pages, first_page, 5, "the third tab shows the atmosphere page")
+    telmo.settle(j, lab)
+    fog = rect(lab, FOG_DENSITY_TEXT)
+    j.screenshot("atmosphere-page")
+    material_lab.type_into(j, fog, "42", "the fog density slider's number (opened by Tab)", lambda: j.key("Tab"))
+
+    sun = rect(lab, SUN_BALL)
+    centre = (sun[0] + sun[2] // 2, sun[1] + sun[3] // 2)
+    readout = j.pixels(*azimuth)
+    held_drag(j, centre, (centre[0] + 24, centre[1] - 10), sun, "dragging on the sun ball moves the sun")
+    j.wait_changed(azimuth, readout, 5, "the azimuth read-out follows the sun")
+    j.screenshot("sun-dragged")
+    accepted_azimuth = j.wait_still(azimuth, quiet=0.3)
+
+    close_with(j, lab, OK, "ok closes the sky lab")
+    j.wait_changed(ball, ball_before, 10, "after ok the palette's sun ball shows the new sun")
+    # The palette is judged with the pointer away from it: its buttons glow while the pointer is on them.
+    away = (sky.x + sky.width // 2, sky.y + sky.height + 300)
+    j.move(*away)
+    after_ok = telmo.settle(j, sky, quiet=1.0)
+
+    lab = open_from_scene_menu(j)
+    azimuth = rect(lab, AZIMUTH)
+    j.check(j.wait_still(azimuth, quiet=0.3) == accepted_azimuth,
+            "opened again the lab shows the azimuth of the ok")
+    altitude = rect(lab, ALTITUDE)
+    material_lab.type_into(j, altitude, "12", "the altitude read-out")
+    j.screenshot("before-cancel")
+    close_with(j, lab, CANCEL, "cancel closes the sky lab")
+    j.move(*away)
+    j.check(telmo.settle(j, sky, quiet=1.0) == after_ok, "after cancel the palette shows what it did")
+    lab = open_from_palette(j, sky)
+    j.check(j.wait_still(rect(lab, AZIMUTH), quiet=0.3) == accepted_azimuth,
+            "after cancel the lab still shows the azimuth of the ok")
+    close_with(j, lab, CANCEL, "cancel closes the sky lab again")
+
+    telmo.menu_still_answers(j, telmo.SCENE_MENU, "the sky lab closed")
+    telmo.quit_without_saving(j, "the changed sky")
+
+
+if __name__ == "__main__":
+    journey.run(sky_lab)
