@@ -51,6 +51,17 @@ bool Is(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
+// A colour row's plain cell is its colour well; with Ctrl alone it is a grid cell like every other,
+// so the press blends the trays there too. Ctrl with Option still asks the system's colour dialog.
+int32_t ColourCellProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    if (gLab != nullptr && CHeldKeys::Control() && !CHeldKeys::Option()) {
+        hit = self;
+        return gLab->TrackGrid(self->LocalToPelixDesktop(point));
+    }
+    return ColourPickProc(self, hit, point, data);
+}
+
 // Presses on the preview go to its notification with the press point.
 int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
@@ -198,7 +209,7 @@ int32_t CMaterialComposer::BindElements_()
             static_cast<void>(well->SetName("color dot"));
             static_cast<void>(well->SetClass(cls));
             static_cast<void>(well->SetGroup(kGroup));
-            static_cast<void>(well->SetButton(ColourPickProc));
+            static_cast<void>(well->SetButton(ColourCellProc));
         }
     }
     CElement* volume = find(m_pGridTop, "volume color");
@@ -278,6 +289,18 @@ int32_t CMaterialComposer::OpenModal()
     return kErrNone;
 }
 
+std::string CMaterialComposer::UnnamedMaterialName(CResourceEnv* env)
+{
+    if (env != nullptr) {
+        CIxText texts(*env, "time controls menu name", CIxText::kNoIndex);
+        const CIxTxHolder hold(&texts, true);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0
+            && texts.Text(0) != nullptr)
+            return texts.Text(0);
+    }
+    return kUnnamed;
+}
+
 int32_t CMaterialComposer::Open()
 {
     PlaceOnDesktop_();
@@ -321,17 +344,8 @@ int32_t CMaterialComposer::Open()
     const C3dMaterial* clipboard = window != nullptr ? window->MaterialClipboard() : nullptr;
     if (const int32_t r = m_clipboard.CopyFrom(clipboard != nullptr ? *clipboard : m_material); r != kErrNone)
         return r;
-    if (m_material.Name() == nullptr || m_material.Name()[0] == 0) {
-        std::string name = kUnnamed;
-        if (ResEnv() != nullptr) {
-            CIxText texts(*ResEnv(), "time controls menu name", CIxText::kNoIndex);
-            const CIxTxHolder hold(&texts, true);
-            if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0
-                && texts.Text(0) != nullptr)
-                name = texts.Text(0);
-        }
-        m_material.SetName(name.c_str());
-    }
+    if (m_material.Name() == nullptr || m_material.Name()[0] == 0)
+        m_material.SetName(UnnamedMaterialName(ResEnv()).c_str());
     if (const int32_t r = FillPictureMenu(); r != kErrNone)
         return r;
     m_preview.FreeObjects();

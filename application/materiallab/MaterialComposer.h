@@ -89,6 +89,9 @@ public:
     // Prepares the lab for the first selected object's material (or the window's current one); the
     // opener then enters modality. 0 or the material copy's error.
     int32_t Open();
+    // The name an unnamed material takes: text 0 of "time controls menu name" in env, or "Material"
+    // without the list.
+    static std::string UnnamedMaterialName(CResourceEnv* env);
     // What every opener does: the lab set up once, opened on the selection and made the modal
     // level. An error leaves it closed and is returned.
     int32_t OpenModal();
@@ -128,7 +131,8 @@ public:
     void UpdateQualityGauge();
     // A typed value for the slider of that name; 26, or 0 for another name.
     int32_t TypedSliderValue(const char* name, double typed);
-    // The value popup on the text of the slider after the one named (none: slider 0).
+    // The value popup on the text of the next visible slider after the one named; past the last,
+    // the transform panel's "scale x" while the panel shows, else slider 0.
     int32_t OpenNextSliderPopup(const char* name);
     int32_t OpenSliderPopup(int32_t slider);
     static int32_t RowToChannel(int32_t row);

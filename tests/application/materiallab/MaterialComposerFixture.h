@@ -21,6 +21,7 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -132,6 +133,14 @@ protected:
             if (bar->Image() == bar->IxImage()->Image(n))
                 return n;
         return UINT32_MAX;
+    }
+    // A key as the program hands it to its windows (a key-down or a character): the key in the
+    // first message word.
+    static CPlatformData KeyDown(uint32_t key, uint32_t message = px::kWmKeyDown)
+    {
+        CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
+        data.SetMessage0(key);
+        return data;
     }
     const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
     // The pointer a few pixels inside an element.

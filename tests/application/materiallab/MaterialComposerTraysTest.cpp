@@ -63,15 +63,16 @@ TEST_F(MaterialComposerTraysTest, ATrayFeedsTheSlotItsChannelsModeGivesIt)
 TEST_F(MaterialComposerTraysTest, ControlOnACellBlendsTheTraysAndOnCellCAllThree)
 {
     OpenOnNothing();
-    // A colour row's plain cell is its colour well, so the plain cell is pressed on a value row.
+    // Row 3's plain cell is its colour well: with Ctrl it blends like any other cell but C.
     const struct {
         int32_t row;
         int32_t cell; // 0 plain, 1-4 trays A-D
         uint32_t mode;
         int32_t slots; // filled from trays A on
-    } cases[] = {{3, 1, CMaterialComposer::kModeBlendAB, 2}, {3, 2, CMaterialComposer::kModeBlendAB, 2},
-        {3, 3, CMaterialComposer::kModeBlendABC, 3}, {3, 4, CMaterialComposer::kModeBlendAB, 2},
-        {5, 0, CMaterialComposer::kModeBlendAB, 2}, {7, 3, CMaterialComposer::kModeBlendABC, 3}};
+    } cases[] = {{3, 0, CMaterialComposer::kModeBlendAB, 2}, {3, 1, CMaterialComposer::kModeBlendAB, 2},
+        {3, 2, CMaterialComposer::kModeBlendAB, 2}, {3, 3, CMaterialComposer::kModeBlendABC, 3},
+        {3, 4, CMaterialComposer::kModeBlendAB, 2}, {5, 0, CMaterialComposer::kModeBlendAB, 2},
+        {7, 3, CMaterialComposer::kModeBlendABC, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " cell " << c.cell);
         SetRow(c.row, 0);
@@ -309,6 +310,43 @@ TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbe
     ASSERT_EQ(popup.Close(false), 0);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
+}
+
+TEST_F(MaterialComposerTransformTest, TabWalksTheShownSlidersThenThePanelThenSliderZero)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    OpenOnNothing();
+    const auto tabFrom = [&](const char* field) {
+        CUIMessage message(CUIMessage::kCommand, "activate next te", field, "text edit popup", 0);
+        EXPECT_EQ(lab->HandleUIMessage(message), kErrNotHandled) << field;
+        const std::string target = popup.Visible() ? TextEditPopupTargetName() : "";
+        EXPECT_EQ(popup.Close(false), 0);
+        return target;
+    };
+    struct SCase {
+        const char* from;
+        const char* to;
+    };
+    // The ordinary layout shows sliders 0-7; the standard one hides 3-7 and shows 8-11.
+    for (const SCase& c : {SCase {"slider 2", "slider 3"}, SCase {"slider 7", "slider 0"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    for (const SCase& c : {SCase {"slider 2", "slider 8"}, SCase {"slider 11", "slider 0"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    // With the transform panel shown, past the last slider come its nine fields, then slider 0.
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+    for (const SCase& c : {SCase {"slider 7", "scale x"}, SCase {"scale z", "rotate x"},
+             SCase {"rotate z", "offset x"}, SCase {"offset z", "slider 0"}, SCase {"slider 0", "slider 1"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    // The Tab key with no popup showing starts at slider 0.
+    CPlatformData tab = KeyDown(9);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNotHandled);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
+    ASSERT_EQ(popup.Close(false), 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
 TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
