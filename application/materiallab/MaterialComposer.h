@@ -321,6 +321,8 @@ private:
     // The preset library closed: the material or texture preset it read taken over on accepting.
     int32_t PresetLibraryClosed_(const CUIMessage& message);
     void ShowTransformField_(int32_t field, bool redraw);
+    // The panel's fields again from its texture while it shows (the clock moved, keys went).
+    void RefreshTransformPanel_();
     static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
     // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
     int32_t HandleTransformDrag_(const CUIMessage& message);

@@ -121,6 +121,12 @@ void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
         ShowTransformField_(field, redraw);
 }
 
+void CMaterialComposer::RefreshTransformPanel_()
+{
+    if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0)
+        SelectTransformTray(m_currentTray, true);
+}
+
 int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
 {
     SelectTransformTray(tray, true);

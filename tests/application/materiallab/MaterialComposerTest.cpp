@@ -288,8 +288,12 @@ TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
 {
     Select({});
     const CUndoableAction* before = Top();
+    // With nothing selected the lab edits the window's current material.
+    manager->DocWindow()->DefaultMaterial()->ValueComponent(C3dMaterial::kDiffuse).a = 0.33f;
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
+    EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.33f);
+    EXPECT_EQ(Text(0), "33");
     ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
     EXPECT_EQ(Top(), before);
     // A change still reaches the window's current material, with no undo step either.
@@ -411,6 +415,55 @@ TEST_F(MaterialComposerTest, ColourWellsKeepTheUndoStateSetTheColourAndKeyItAtTh
     // Another name of the group is not the wells'.
     EXPECT_EQ(send(CUIMessage::kDragStep, "no well", 0, 0), kErrNone);
     Doc().Clock().SetAutoKey(false);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTest, TheLabCoversTheDesktopAgainAndDrawsItsPreviewPassByPass)
+{
+    C3dObject* ball = Sphere("ball");
+    Select({ball});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    EXPECT_EQ(lab->Destination().Width(), desktop.Width());
+    EXPECT_EQ(lab->Destination().Height(), desktop.Height());
+    // Made smaller and moved away, the lab takes the whole desktop back when the program resumes.
+    ASSERT_TRUE(lab->Resize(C2iVector(320, 240), false));
+    ASSERT_TRUE(lab->MoveTo(C2iVector(desktop.left + 40, desktop.top + 30)));
+    ASSERT_EQ(lab->Destination().Width(), 320);
+    static_cast<void>(lab->HandleResume(nullptr));
+    EXPECT_EQ(lab->Destination().Width(), desktop.Width());
+    EXPECT_EQ(lab->Destination().Height(), desktop.Height());
+    EXPECT_EQ(lab->Destination().TopLeft(), desktop.TopLeft());
+    // Coming to the front places the preview where its element lies in the window.
+    const CiRect element = lab->PreviewRect();
+    ASSERT_TRUE(lab->ToFront());
+    EXPECT_EQ(lab->PreviewRect(), element);
+    EXPECT_GT(element.Width(), 0);
+    // The heartbeat draws one pass at a time until the preview has none left.
+    lab->RestartPreview();
+    int32_t beats = 0;
+    while (lab->Preview().m_preview.m_fPending != 0 && beats < 1000) {
+        lab->Beat();
+        ++beats;
+    }
+    EXPECT_GT(beats, 1);
+    EXPECT_EQ(lab->Preview().m_preview.m_fPending, 0);
+    // Ten pixels to the right on the preview turn its camera; the preview starts again.
+    const C2iVector centre((element.left + element.right) / 2 + lab->Destination().left,
+        (element.top + element.bottom) / 2 + lab->Destination().top);
+    ASSERT_NE(lab->Preview().m_pCamera, nullptr);
+    const double heading = lab->Preview().m_pCamera->Heading();
+    {
+        CLabScript input;
+        input->Press(centre.x, centre.y).Move(centre.x + 10, centre.y).Hold(2).Release();
+        input->Begin();
+        CUIMessage press(CUIMessage::kCommand, "preview", "", CMaterialComposer::kGroup, 0);
+        press.m_point1 = centre;
+        EXPECT_EQ(lab->HandleUIMessage(press), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Preview().m_pCamera->Heading() - heading, 0.1, 1e-12);
+    EXPECT_NE(lab->Preview().m_preview.m_fPending, 0);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 

@@ -349,6 +349,53 @@ TEST_F(MaterialComposerTransformTest, TabWalksTheShownSlidersThenThePanelThenSli
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
+TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTheLab)
+{
+    Doc().Clock().SetAutoKey(false);
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    // Keys at 0 and 2 of the diffuse value and of tray A's scale.
+    Doc().Clock().SetAutoKey(true);
+    const auto at = [&](double t) { static_cast<void>(Doc().Clock().SetCurrentTime(&t, false)); };
+    for (const auto& [time, typed] : {std::pair {0.0, 20.0}, std::pair {2.0, 80.0}}) {
+        at(time);
+        ASSERT_EQ(lab->TypedSliderValue("slider 0", typed), kErrNotHandled);
+        ASSERT_EQ(lab->TypedTransformValue("scale x", typed), kErrNotHandled);
+    }
+    Doc().Clock().SetAutoKey(false);
+    // The strip moved the clock to 0: the sliders and the panel show the material there, and the
+    // preview starts again unless the movie is still good.
+    const double zero = 0;
+    for (const bool movieValid : {true, false}) {
+        lab->Preview().m_preview.m_fPending = 0;
+        lab->TimeControls().SetMovieValid(movieValid);
+        ASSERT_EQ(CMaterialComposer::TimeChangedCallback(&zero, 1), kErrNone);
+        EXPECT_EQ(Text(0), "20");
+        EXPECT_EQ(FieldText(0), "20");
+        EXPECT_NEAR(texture->Scale().x, 0.2, 1e-6);
+        EXPECT_EQ(lab->Preview().m_preview.m_fPending != 0, !movieValid) << movieValid;
+        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryRestartPreview), kErrNone);
+        EXPECT_EQ(lab->Preview().m_preview.m_fPending != 0, !movieValid) << movieValid;
+    }
+    // A movie frame is evaluated at the clock's time and rendered at once.
+    at(2);
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryMovieFrame), kErrNone);
+    EXPECT_EQ(Text(0), "80");
+    EXPECT_EQ(FieldText(0), "80");
+    EXPECT_EQ(lab->Preview().m_preview.m_fPending, 0);
+    // The key menus list the material, then the textures of the trays drawn.
+    for (const int32_t query : {CTimeControls::kQueryAddKeyMenu, CTimeControls::kQueryDeleteKeyMenu}) {
+        ASSERT_EQ(lab->AnswerTimeQuery(query), kErrNone);
+        ASSERT_EQ(lab->TimeControls().AnimatedCount(), 2u) << query;
+        EXPECT_EQ(lab->TimeControls().Animated(0)->m_pEntryObject, &lab->Material());
+        EXPECT_EQ(lab->TimeControls().Animated(1)->m_pEntryObject, texture);
+    }
+    // Deleting the keys at the current time shows the material as the keys left it.
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryDeleteKeys), kErrNone);
+    EXPECT_FALSE(lab->Material().Timelines().HasKeyAt(2));
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
 {
     CBaseTexture* texture = ShowPanel();
