@@ -62,6 +62,15 @@ int32_t ColourCellProc(CElement* self, CElement*& hit, const C2iVector& point, C
     return ColourPickProc(self, hit, point, data);
 }
 
+// A press on a tray's drag area scales the tray's texture once the area has slid fully open.
+int32_t TrayDragCallback(CImElement* area, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = area;
+    if (gLab == nullptr || area->ImOpacity() < 1.0f)
+        return kErrNone;
+    return gLab->DragTrayScale(*area, area->LocalToPelixDesktop(point));
+}
+
 // Presses on the preview go to its notification with the press point.
 int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
@@ -257,6 +266,8 @@ int32_t CMaterialComposer::BindElements_()
         m_trayAreas[tray] = CImElement::Cast(find(m_pContainer, "scale slider" + std::to_string(tray + 1)));
         if (m_trays[tray] == nullptr || m_trayAreas[tray] == nullptr)
             return kErrNotFound;
+        m_trayAreas[tray]->SetUserData(CExObject::kUser0, tray);
+        m_trayAreas[tray]->SetButton(TrayDragCallback);
     }
     m_pTransformPanel = find(HoElement(), "proc edit");
     if (m_pTransformPanel == nullptr)

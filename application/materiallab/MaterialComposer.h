@@ -185,6 +185,10 @@ public:
     // "tray deep edit": the texture editor or the picture library on the tray's texture; 26 or the
     // set-up's error.
     int32_t DeepEditTray(int32_t tray);
+    // A press on the tray's drag area (its user data 0 names the tray) at a desktop point: each
+    // pixel down lowers the texture's scale until the release, and the area slides back; keyed in
+    // automatic key mode. 26, 0 without a texture, or a key's error.
+    int32_t DragTrayScale(CImElement& area, const C2iVector& point);
     // In automatic key mode a key of all of the texture's values at the current time; 0 or an error.
     int32_t KeyNewTexture(CBaseTexture* texture);
     // One slice of the trays' background previews: a procedural tray paints every fourth row, then

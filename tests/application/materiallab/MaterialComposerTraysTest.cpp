@@ -213,6 +213,57 @@ TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
+TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheAreaSlidesBack)
+{
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    SetRow(6, CMaterialComposer::kModeTrayA);
+    CBaseTexture* texture = lab->TrayTexture(0);
+    ASSERT_NE(texture, nullptr);
+    CImElement* area = lab->TrayArea(0);
+    ASSERT_FLOAT_EQ(area->ImOpacity(), 1.0f);
+    const int32_t openY = area->ImLogicalOrigin().y;
+    const CiRect r = area->LocalToPelixDesktop(area->LocalLocation());
+    const C2iVector at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto drag = [&](int32_t dy, bool control) {
+        CLabScript input;
+        if (control)
+            input->Key(px::kKeyControl, true);
+        // Each reading polls twice: the move is given for both polls.
+        input->Press(at.x, at.y).Hold(1).Move(at.x, at.y + dy).Move(at.x, at.y + dy).Hold(2).Release();
+        if (control)
+            input->Key(px::kKeyControl, false);
+        input->Begin();
+        return PressAt(at);
+    };
+    struct SCase {
+        bool control;
+        double lowered; // by each component for 10 pixels down
+    };
+    Doc().Clock().SetAutoKey(true);
+    for (const SCase& c : {SCase {false, 0.01}, SCase {true, 0.1}}) {
+        SCOPED_TRACE(c.control ? "Ctrl" : "plain");
+        texture->SetScale({0.5, 0.6, 0.7});
+        EXPECT_EQ(drag(10, c.control), kErrNotHandled);
+        EXPECT_NEAR(texture->Scale().x, 0.5 - c.lowered, 1e-9);
+        EXPECT_NEAR(texture->Scale().y, 0.6 - c.lowered, 1e-9);
+        EXPECT_NEAR(texture->Scale().z, 0.7 - c.lowered, 1e-9);
+        EXPECT_EQ(area->ImLogicalOrigin().y, openY);
+        // Keyed, and the transform panel shows the tray's new scale.
+        EXPECT_TRUE(texture->Timelines().HasKeyAt(Doc().Clock().CurrentTime()));
+        EXPECT_EQ(lab->CurrentTray(), 0);
+        EXPECT_EQ(lab->TransformFieldText(0)->TxString(),
+            CMaterialComposer::FormatLabNumber((0.5 - c.lowered) * 100));
+    }
+    Doc().Clock().SetAutoKey(false);
+    // An area still sliding open starts no drag.
+    static_cast<void>(area->SetImOpacity(0.5f, 0));
+    texture->SetScale({0.5, 0.5, 0.5});
+    static_cast<void>(drag(10, false));
+    EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFraction)
 {
     COwnPictureList pictures;
