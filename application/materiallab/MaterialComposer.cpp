@@ -71,6 +71,13 @@ int32_t TrayDragCallback(CImElement* area, CElement*& hit, const C2iVector& poin
     return gLab->DragTrayScale(*area, area->LocalToPelixDesktop(point));
 }
 
+// A press on the transform panel's frame (not on one of its controls) moves the panel.
+int32_t TransformPanelDragCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    return gLab != nullptr ? gLab->DragTransformPanel(self->LocalToPelixDesktop(point)) : kErrNone;
+}
+
 // Presses on the preview go to its notification with the press point.
 int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
@@ -272,6 +279,7 @@ int32_t CMaterialComposer::BindElements_()
     m_pTransformPanel = find(HoElement(), "proc edit");
     if (m_pTransformPanel == nullptr)
         return kErrNotFound;
+    static_cast<void>(m_pTransformPanel->SetButton(TransformPanelDragCallback));
     if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
         r != kErrNone)
         return r;

@@ -227,6 +227,10 @@ public:
     int32_t StepTransformField(int32_t field, int32_t step, bool fine);
     // Tab from a field: the next field, after "offset z" value slider 0.
     int32_t OpenNextTransformPopup(const char* name);
+    // A press on the panel's frame at a desktop point: the panel follows the pointer inside the
+    // window until the release and is shown there next time. 26.
+    int32_t DragTransformPanel(const C2iVector& point);
+    const C2iVector& TransformPanelPlace() const { return m_transformPanelPos; }
     CElement* TransformPanel() const { return m_pTransformPanel; }
     int32_t CurrentTray() const { return m_currentTray; }
 
@@ -325,6 +329,8 @@ private:
     // The preset library closed: the material or texture preset it read taken over on accepting.
     int32_t PresetLibraryClosed_(const CUIMessage& message);
     void ShowTransformField_(int32_t field, bool redraw);
+    // The panel at a place in its parent, moved inside the window, remembered.
+    void PlaceTransformPanel_(C2iVector place, uint8_t update);
     // The panel's fields again from its texture while it shows (the clock moved, keys went).
     void RefreshTransformPanel_();
     static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);

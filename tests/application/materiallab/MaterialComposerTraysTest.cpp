@@ -447,6 +447,40 @@ TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTh
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
+TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideTheWindow)
+{
+    ASSERT_NE(ShowPanel(), nullptr);
+    CElement* panel = lab->TransformPanel();
+    const C2iVector start = lab->TransformPanelPlace();
+    ASSERT_EQ(panel->Location().TopLeft(), start);
+    const auto drag = [&](int32_t dx, int32_t dy) {
+        // A point of the frame between the controls and "ok".
+        const C2iVector at = panel->LocalToPelixDesktop(C2iVector(20, 150));
+        CLabScript input;
+        input->Press(at.x, at.y)
+            .Hold(1)
+            .Move(at.x + dx, at.y + dy)
+            .Move(at.x + dx, at.y + dy)
+            .Hold(2)
+            .Release();
+        input->Begin();
+        return PressAt(at);
+    };
+    EXPECT_EQ(drag(30, 20), kErrNotHandled);
+    const C2iVector moved(start.x + 30, start.y + 20);
+    EXPECT_EQ(lab->TransformPanelPlace(), moved);
+    EXPECT_EQ(panel->Location().TopLeft(), moved);
+    // Far past the window's corner it stops at the edge.
+    EXPECT_EQ(drag(-5000, -5000), kErrNotHandled);
+    EXPECT_EQ(lab->TransformPanelPlace(), C2iVector(0, 0));
+    // Hidden and shown again, it comes back where it was left.
+    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
+    ASSERT_EQ(lab->ShowTransformPanel(1, C2iVector(400, 400)), kErrNotHandled);
+    EXPECT_EQ(panel->Location().TopLeft(), C2iVector(0, 0));
+    EXPECT_EQ(lab->CurrentTray(), 1);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
 {
     CBaseTexture* texture = ShowPanel();
