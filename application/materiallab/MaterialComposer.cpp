@@ -78,6 +78,18 @@ int32_t TransformPanelDragCallback(CElement* self, CElement*& hit, const C2iVect
     return gLab != nullptr ? gLab->DragTransformPanel(self->LocalToPelixDesktop(point)) : kErrNone;
 }
 
+// The standard-material switch lights under the pointer: entry 1 of its images over the standard
+// set, entry 2 over the ordinary one, entry 0 elsewhere.
+int32_t StandardMatRollover(CElement* self, const C2iVector& point)
+{
+    if (gLab != nullptr)
+        ShowImageEntry(CImElement::Cast(self),
+            !self->LocalLocation().Contains(point) ? 0
+                : gLab->StandardMode()             ? 1
+                                                   : 2);
+    return kErrNone;
+}
+
 // Presses on the preview go to its notification with the press point.
 int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
@@ -263,8 +275,8 @@ int32_t CMaterialComposer::BindElements_()
         if (const int32_t r = BindChildElement(m_pMiddle, name, OpacityButtonProc, nullptr, nullptr);
             r != kErrNone)
             return r;
-    if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "standard mat", m_pStandardMat, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindChildElement(
+            m_pMiddle, "standard mat", m_pStandardMat, ClickProc, StandardMatRollover, nullptr);
         r != kErrNone)
         return r;
     m_pVolumeText = find(m_pMiddle, "volume text");
@@ -726,6 +738,10 @@ void CMaterialComposer::Beat()
         UpdateHoverHelp_();
     }
     CAppl* appl = CAppl::Appl();
+    // The elements' roll-over looks follow the pointer.
+    if (appl != nullptr && HoElement() != nullptr)
+        static_cast<void>(
+            HoElement()->Heartbeat(HoElement()->ParentToLocal(PelixDesktopToLocal(appl->PointerLoc()))));
     while (RenderTrayPreviews())
         if (appl != nullptr && appl->InterruptionInQueue())
             return;

@@ -54,6 +54,17 @@ C3dVector EulerOf(const z3dCQuatL& r)
     return euler;
 }
 
+// A tab other than the selected tray's lights (entry 1 of its images) while the pointer is over it.
+int32_t TrayTabRollover(CElement* self, const C2iVector& point)
+{
+    const CMaterialComposer* lab = CMaterialComposer::Instance();
+    if (lab == nullptr || self->Class() == nullptr)
+        return kErrNone;
+    const bool over = self->LocalLocation().Contains(point);
+    ShowImageEntry(CImElement::Cast(self), over && uint8_t(self->Class()[0]) != lab->CurrentTray() ? 1 : 0);
+    return kErrNone;
+}
+
 } // namespace
 
 int32_t CMaterialComposer::TransformField(const char* name)
@@ -113,6 +124,7 @@ void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
             const char cls[2] = {char(t), 0};
             static_cast<void>(tab->SetClass(cls));
             static_cast<void>(tab->SetButton(ClickProc));
+            tab->SetHeartbeat(TrayTabRollover);
             static_cast<void>(image->SetImOpacity(t == tray ? 1.0f : 0.4f, redraw ? 1 : 0));
         }
     }

@@ -125,15 +125,15 @@ protected:
         const C2iVector origin = lab->Destination().TopLeft();
         return surface ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu : 0;
     }
-    // The entry of its image list the slider's bar shows.
-    uint32_t BarImage(int32_t slider) const
+    // The entry of its image list an image element shows.
+    static uint32_t ImageEntry(const CImElement* element)
     {
-        const CImElement* bar = lab->SliderBar(slider);
-        for (uint32_t n = 0; n < bar->IxImage()->Entries(); ++n)
-            if (bar->Image() == bar->IxImage()->Image(n))
+        for (uint32_t n = 0; element != nullptr && n < element->IxImage()->Entries(); ++n)
+            if (element->Image() == element->IxImage()->Image(n))
                 return n;
         return UINT32_MAX;
     }
+    uint32_t BarImage(int32_t slider) const { return ImageEntry(lab->SliderBar(slider)); }
     // A key as the program hands it to its windows (a key-down or a character): the key in the
     // first message word.
     static CPlatformData KeyDown(uint32_t key, uint32_t message = px::kWmKeyDown)

@@ -7,7 +7,9 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "framework/elements/ElSystem.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
@@ -478,6 +480,38 @@ TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideT
     ASSERT_EQ(lab->ShowTransformPanel(1, C2iVector(400, 400)), kErrNotHandled);
     EXPECT_EQ(panel->Location().TopLeft(), C2iVector(0, 0));
     EXPECT_EQ(lab->CurrentTray(), 1);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTransformTest, TabsAndTheStandardSwitchLightUnderThePointer)
+{
+    ASSERT_NE(ShowPanel(), nullptr);
+    ASSERT_EQ(lab->CurrentTray(), 0);
+    const auto tab = [&](int32_t tray) {
+        CElement* element = nullptr;
+        static_cast<void>(lab->TransformPanel()->Descendency()->Element(14 + uint32_t(tray), element));
+        return CImElement::Cast(element);
+    };
+    const auto over = [&](const CElement* element) {
+        PointInto(element);
+        lab->Beat();
+    };
+    // Another tray's tab lights; the selected tray's does not.
+    over(tab(1));
+    EXPECT_EQ(ImageEntry(tab(1)), 1u);
+    over(tab(0));
+    EXPECT_EQ(ImageEntry(tab(0)), 0u);
+    EXPECT_EQ(ImageEntry(tab(1)), 0u);
+    // The standard switch: entry 2 over the ordinary set, 1 over the standard set, 0 away.
+    CImElement* standard = CImElement::Cast(FindChildElement(lab->HoElement(), "standard mat"));
+    ASSERT_NE(standard, nullptr);
+    over(standard);
+    EXPECT_EQ(ImageEntry(standard), 2u);
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    lab->Beat();
+    EXPECT_EQ(ImageEntry(standard), 1u);
+    over(lab->Slider(0));
+    EXPECT_EQ(ImageEntry(standard), 0u);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
