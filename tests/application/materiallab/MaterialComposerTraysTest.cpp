@@ -15,6 +15,8 @@
 #include "framework/foundation/RndSeed.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -576,6 +578,25 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
     ASSERT_TRUE(grey.IsValid());
     const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
     EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, AWaitingKeyStopsTheHeartbeatsTraySlicesAndStaysQueued)
+{
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_EQ(lab->TrayPreviewStep(0), CMaterialComposer::kTrayCoarseStep);
+    sdltest::PushKey(lab->DestWindow(), SDLK_ESCAPE, true);
+    ASSERT_TRUE(CAppl::Appl()->InterruptionInQueue());
+    lab->Beat();
+    // One slice at most, the rest left for later, the key still there for the program.
+    EXPECT_TRUE(lab->TrayPreviewPending(0));
+    px::Msg msg;
+    EXPECT_TRUE(px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false));
+    CAppl::Appl()->FlushQueue();
+    // With nothing waiting one heartbeat finishes the tray's previews.
+    lab->Beat();
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
