@@ -99,6 +99,13 @@ protected:
         for (C3dObject* object : objects)
             ASSERT_EQ(Doc().Selection().Add(object, false), 0);
     }
+    // The lab opened on the objects selected, as the modal level.
+    void OpenOn(std::initializer_list<C3dObject*> objects)
+    {
+        Select(objects);
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+    }
     int32_t Click(const char* name, const char* group)
     {
         CUIMessage message(CUIMessage::kCommand, name, "", group, 0);

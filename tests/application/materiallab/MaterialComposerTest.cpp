@@ -420,10 +420,7 @@ TEST_F(MaterialComposerTest, ColourWellsKeepTheUndoStateSetTheColourAndKeyItAtTh
 
 TEST_F(MaterialComposerTest, TheLabCoversTheDesktopAgainAndDrawsItsPreviewPassByPass)
 {
-    C3dObject* ball = Sphere("ball");
-    Select({ball});
-    ASSERT_EQ(lab->Open(), 0);
-    lab->EnterModality(0);
+    OpenOn({Sphere("ball")});
     const CiRect desktop = CAppl::Appl()->PelixDesktop();
     EXPECT_EQ(lab->Destination().Width(), desktop.Width());
     EXPECT_EQ(lab->Destination().Height(), desktop.Height());
@@ -531,10 +528,7 @@ TEST_F(MaterialComposerTest, KeysWithoutControlGoToTheTimeStrip)
 
 TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials)
 {
-    C3dObject* ball = Sphere("ball");
-    Select({ball});
-    ASSERT_EQ(lab->Open(), 0);
-    lab->EnterModality(0);
+    OpenOn({Sphere("ball")});
     double two = 2;
     static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
