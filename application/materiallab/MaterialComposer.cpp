@@ -51,6 +51,45 @@ bool Is(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
+// A colour row's plain cell is its colour well; with Ctrl alone it is a grid cell like every other,
+// so the press blends the trays there too. Ctrl with Option still asks the system's colour dialog.
+int32_t ColourCellProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    if (gLab != nullptr && CHeldKeys::Control() && !CHeldKeys::Option()) {
+        hit = self;
+        return gLab->TrackGrid(self->LocalToPelixDesktop(point));
+    }
+    return ColourPickProc(self, hit, point, data);
+}
+
+// A press on a tray's drag area scales the tray's texture once the area has slid fully open.
+int32_t TrayDragCallback(CImElement* area, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = area;
+    if (gLab == nullptr || area->ImOpacity() < 1.0f)
+        return kErrNone;
+    return gLab->DragTrayScale(*area, area->LocalToPelixDesktop(point));
+}
+
+// A press on the transform panel's frame (not on one of its controls) moves the panel.
+int32_t TransformPanelDragCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    return gLab != nullptr ? gLab->DragTransformPanel(self->LocalToPelixDesktop(point)) : kErrNone;
+}
+
+// The standard-material switch lights under the pointer: entry 1 of its images over the standard
+// set, entry 2 over the ordinary one, entry 0 elsewhere.
+int32_t StandardMatRollover(CElement* self, const C2iVector& point)
+{
+    if (gLab != nullptr)
+        ShowImageEntry(CImElement::Cast(self),
+            !self->LocalLocation().Contains(point) ? 0
+                : gLab->StandardMode()             ? 1
+                                                   : 2);
+    return kErrNone;
+}
+
 // Presses on the preview go to its notification with the press point.
 int32_t PreviewPressCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
@@ -198,7 +237,7 @@ int32_t CMaterialComposer::BindElements_()
             static_cast<void>(well->SetName("color dot"));
             static_cast<void>(well->SetClass(cls));
             static_cast<void>(well->SetGroup(kGroup));
-            static_cast<void>(well->SetButton(ColourPickProc));
+            static_cast<void>(well->SetButton(ColourCellProc));
         }
     }
     CElement* volume = find(m_pGridTop, "volume color");
@@ -236,8 +275,8 @@ int32_t CMaterialComposer::BindElements_()
         if (const int32_t r = BindChildElement(m_pMiddle, name, OpacityButtonProc, nullptr, nullptr);
             r != kErrNone)
             return r;
-    if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "standard mat", m_pStandardMat, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindChildElement(
+            m_pMiddle, "standard mat", m_pStandardMat, ClickProc, StandardMatRollover, nullptr);
         r != kErrNone)
         return r;
     m_pVolumeText = find(m_pMiddle, "volume text");
@@ -246,10 +285,13 @@ int32_t CMaterialComposer::BindElements_()
         m_trayAreas[tray] = CImElement::Cast(find(m_pContainer, "scale slider" + std::to_string(tray + 1)));
         if (m_trays[tray] == nullptr || m_trayAreas[tray] == nullptr)
             return kErrNotFound;
+        m_trayAreas[tray]->SetUserData(CExObject::kUser0, tray);
+        m_trayAreas[tray]->SetButton(TrayDragCallback);
     }
     m_pTransformPanel = find(HoElement(), "proc edit");
     if (m_pTransformPanel == nullptr)
         return kErrNotFound;
+    static_cast<void>(m_pTransformPanel->SetButton(TransformPanelDragCallback));
     if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
         r != kErrNone)
         return r;
@@ -276,6 +318,18 @@ int32_t CMaterialComposer::OpenModal()
         return r;
     EnterModality(0);
     return kErrNone;
+}
+
+std::string CMaterialComposer::UnnamedMaterialName(CResourceEnv* env)
+{
+    if (env != nullptr) {
+        CIxText texts(*env, "time controls menu name", CIxText::kNoIndex);
+        const CIxTxHolder hold(&texts, true);
+        if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0
+            && texts.Text(0) != nullptr)
+            return texts.Text(0);
+    }
+    return kUnnamed;
 }
 
 int32_t CMaterialComposer::Open()
@@ -321,17 +375,8 @@ int32_t CMaterialComposer::Open()
     const C3dMaterial* clipboard = window != nullptr ? window->MaterialClipboard() : nullptr;
     if (const int32_t r = m_clipboard.CopyFrom(clipboard != nullptr ? *clipboard : m_material); r != kErrNone)
         return r;
-    if (m_material.Name() == nullptr || m_material.Name()[0] == 0) {
-        std::string name = kUnnamed;
-        if (ResEnv() != nullptr) {
-            CIxText texts(*ResEnv(), "time controls menu name", CIxText::kNoIndex);
-            const CIxTxHolder hold(&texts, true);
-            if (texts.Result() == kErrNone && hold.Result() == kErrNone && texts.Entries() > 0
-                && texts.Text(0) != nullptr)
-                name = texts.Text(0);
-        }
-        m_material.SetName(name.c_str());
-    }
+    if (m_material.Name() == nullptr || m_material.Name()[0] == 0)
+        m_material.SetName(UnnamedMaterialName(ResEnv()).c_str());
     if (const int32_t r = FillPictureMenu(); r != kErrNone)
         return r;
     m_preview.FreeObjects();
@@ -693,6 +738,10 @@ void CMaterialComposer::Beat()
         UpdateHoverHelp_();
     }
     CAppl* appl = CAppl::Appl();
+    // The elements' roll-over looks follow the pointer.
+    if (appl != nullptr && HoElement() != nullptr)
+        static_cast<void>(
+            HoElement()->Heartbeat(HoElement()->ParentToLocal(PelixDesktopToLocal(appl->PointerLoc()))));
     while (RenderTrayPreviews())
         if (appl != nullptr && appl->InterruptionInQueue())
             return;

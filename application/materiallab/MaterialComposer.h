@@ -89,6 +89,9 @@ public:
     // Prepares the lab for the first selected object's material (or the window's current one); the
     // opener then enters modality. 0 or the material copy's error.
     int32_t Open();
+    // The name an unnamed material takes: text 0 of "time controls menu name" in env, or "Material"
+    // without the list.
+    static std::string UnnamedMaterialName(CResourceEnv* env);
     // What every opener does: the lab set up once, opened on the selection and made the modal
     // level. An error leaves it closed and is returned.
     int32_t OpenModal();
@@ -128,7 +131,8 @@ public:
     void UpdateQualityGauge();
     // A typed value for the slider of that name; 26, or 0 for another name.
     int32_t TypedSliderValue(const char* name, double typed);
-    // The value popup on the text of the slider after the one named (none: slider 0).
+    // The value popup on the text of the next visible slider after the one named; past the last,
+    // the transform panel's "scale x" while the panel shows, else slider 0.
     int32_t OpenNextSliderPopup(const char* name);
     int32_t OpenSliderPopup(int32_t slider);
     static int32_t RowToChannel(int32_t row);
@@ -181,6 +185,10 @@ public:
     // "tray deep edit": the texture editor or the picture library on the tray's texture; 26 or the
     // set-up's error.
     int32_t DeepEditTray(int32_t tray);
+    // A press on the tray's drag area (its user data 0 names the tray) at a desktop point: each
+    // pixel down lowers the texture's scale until the release, and the area slides back; keyed in
+    // automatic key mode. 26, 0 without a texture, or a key's error.
+    int32_t DragTrayScale(CImElement& area, const C2iVector& point);
     // In automatic key mode a key of all of the texture's values at the current time; 0 or an error.
     int32_t KeyNewTexture(CBaseTexture* texture);
     // One slice of the trays' background previews: a procedural tray paints every fourth row, then
@@ -219,6 +227,10 @@ public:
     int32_t StepTransformField(int32_t field, int32_t step, bool fine);
     // Tab from a field: the next field, after "offset z" value slider 0.
     int32_t OpenNextTransformPopup(const char* name);
+    // A press on the panel's frame at a desktop point: the panel follows the pointer inside the
+    // window until the release and is shown there next time. 26.
+    int32_t DragTransformPanel(const C2iVector& point);
+    const C2iVector& TransformPanelPlace() const { return m_transformPanelPos; }
     CElement* TransformPanel() const { return m_pTransformPanel; }
     int32_t CurrentTray() const { return m_currentTray; }
 
@@ -317,6 +329,10 @@ private:
     // The preset library closed: the material or texture preset it read taken over on accepting.
     int32_t PresetLibraryClosed_(const CUIMessage& message);
     void ShowTransformField_(int32_t field, bool redraw);
+    // The panel at a place in its parent, moved inside the window, remembered.
+    void PlaceTransformPanel_(C2iVector place, uint8_t update);
+    // The panel's fields again from its texture while it shows (the clock moved, keys went).
+    void RefreshTransformPanel_();
     static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
     // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
     int32_t HandleTransformDrag_(const CUIMessage& message);

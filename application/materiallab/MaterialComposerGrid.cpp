@@ -477,6 +477,10 @@ int32_t CMaterialComposer::OpenNextSliderPopup(const char* name)
         for (int32_t next = slider + 1; next < kSliders; ++next)
             if (m_sliders[next] != nullptr && m_sliders[next]->Visible() != 0)
                 return OpenSliderPopup(next);
+        // Past the last slider Tab goes on to the transform panel's first field while it shows.
+        if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0
+            && EditTransformField(0) == kErrCancelled)
+            return kErrNotHandled;
         break;
     }
     return OpenSliderPopup(0);

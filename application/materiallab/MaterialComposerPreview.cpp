@@ -94,8 +94,10 @@ int32_t CMaterialComposer::TimeChanged(double scaledTime, bool restart)
     z3dCAnimManager* clock = Clock_();
     const double scale = clock != nullptr && clock->TimeScale() != 0 ? clock->TimeScale() : 1.0;
     const int32_t r = m_material.EvaluateAt(scaledTime / scale, changed, kKeyAll);
-    if (r == kErrNone)
+    if (r == kErrNone) {
         RefreshAll();
+        RefreshTransformPanel_();
+    }
     if (restart && !m_timeControls.MovieValid())
         if (m_preview.m_preview.ResetShadowCache())
             m_preview.m_preview.Restart(1);
@@ -118,6 +120,7 @@ int32_t CMaterialComposer::AnswerTimeQuery(int32_t query)
             = CHeldKeys::Shift() ? m_material.DeleteAnimation(true) : m_material.DeleteKeysAt(now);
         static_cast<void>(m_material.EvaluateAt(now, changed, kKeyAll));
         RefreshAll();
+        RefreshTransformPanel_();
         RestartPreview();
         return r == kErrNone ? kErrNone : r;
     }
@@ -169,6 +172,7 @@ int32_t CMaterialComposer::AnswerTimeQuery(int32_t query)
     case CTimeControls::kQueryMovieFrame: {
         static_cast<void>(m_material.EvaluateAt(now, changed, kKeyAll));
         RefreshAll();
+        RefreshTransformPanel_();
         return RenderPreviewNow();
     }
     default:

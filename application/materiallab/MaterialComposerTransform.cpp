@@ -14,6 +14,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
 
 #include <algorithm>
@@ -51,6 +52,17 @@ C3dVector EulerOf(const z3dCQuatL& r)
     C3dVector euler;
     QuaternionToEuler(C3dQuaternion(r.x, r.y, r.z, r.w), euler);
     return euler;
+}
+
+// A tab other than the selected tray's lights (entry 1 of its images) while the pointer is over it.
+int32_t TrayTabRollover(CElement* self, const C2iVector& point)
+{
+    const CMaterialComposer* lab = CMaterialComposer::Instance();
+    if (lab == nullptr || self->Class() == nullptr)
+        return kErrNone;
+    const bool over = self->LocalLocation().Contains(point);
+    ShowImageEntry(CImElement::Cast(self), over && uint8_t(self->Class()[0]) != lab->CurrentTray() ? 1 : 0);
+    return kErrNone;
 }
 
 } // namespace
@@ -112,6 +124,7 @@ void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
             const char cls[2] = {char(t), 0};
             static_cast<void>(tab->SetClass(cls));
             static_cast<void>(tab->SetButton(ClickProc));
+            tab->SetHeartbeat(TrayTabRollover);
             static_cast<void>(image->SetImOpacity(t == tray ? 1.0f : 0.4f, redraw ? 1 : 0));
         }
     }
@@ -121,26 +134,53 @@ void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
         ShowTransformField_(field, redraw);
 }
 
+void CMaterialComposer::RefreshTransformPanel_()
+{
+    if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0)
+        SelectTransformTray(m_currentTray, true);
+}
+
 int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
 {
     SelectTransformTray(tray, true);
     if (m_pTransformPanel == nullptr || m_pTransformPanel->Visible() != 0)
         return kErrNotHandled;
-    const CiRect location = m_pTransformPanel->Location();
     CElement* parent = m_pTransformPanel->Parent();
-    const CiRect within = parent != nullptr ? parent->LocalLocation() : location;
     C2iVector place = m_transformPanelPos;
     if (place.x == -1 && place.y == -1) {
         const CiRect parentOnDesktop
             = parent != nullptr ? parent->LocalToPelixDesktop(parent->LocalLocation()) : CiRect();
         place = C2iVector(at.x - parentOnDesktop.left, at.y - parentOnDesktop.top);
     }
+    PlaceTransformPanel_(place, 0);
+    static_cast<void>(m_pTransformPanel->Show(1));
+    return kErrNotHandled;
+}
+
+void CMaterialComposer::PlaceTransformPanel_(C2iVector place, uint8_t update)
+{
     // The panel stays inside the window.
+    const CiRect location = m_pTransformPanel->Location();
+    CElement* parent = m_pTransformPanel->Parent();
+    const CiRect within = parent != nullptr ? parent->LocalLocation() : location;
     place.x = std::clamp(place.x, 0, std::max(0, within.Width() - location.Width()));
     place.y = std::clamp(place.y, 0, std::max(0, within.Height() - location.Height()));
     m_transformPanelPos = place;
-    static_cast<void>(m_pTransformPanel->SetLocation(place, 0));
-    static_cast<void>(m_pTransformPanel->Show(1));
+    static_cast<void>(m_pTransformPanel->SetLocation(place, update));
+}
+
+int32_t CMaterialComposer::DragTransformPanel(const C2iVector& point)
+{
+    CAppl* appl = CAppl::Appl();
+    if (m_pTransformPanel == nullptr || appl == nullptr)
+        return kErrNone;
+    const C2iVector start = m_pTransformPanel->Location().TopLeft();
+    C2iVector at = point;
+    while (appl->TrackMouseDown(at) != 0) {
+        const C2iVector place(start.x + at.x - point.x, start.y + at.y - point.y);
+        if (place != m_pTransformPanel->Location().TopLeft())
+            PlaceTransformPanel_(place, 1);
+    }
     return kErrNotHandled;
 }
 

@@ -22,7 +22,9 @@
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <memory>
@@ -303,6 +305,63 @@ int32_t CMaterialComposer::NewChannelTexture(int32_t channel, int32_t slot)
         CopyMapping(*replaced, *texture);
     m_material.SetChannelTexture(texture, channel, slot);
     return KeyNewTexture(texture);
+}
+
+int32_t CMaterialComposer::DragTrayScale(CImElement& area, const C2iVector& point)
+{
+    const auto tray = int32_t(area.UserData(CExObject::kUser0));
+    CAppl* appl = CAppl::Appl();
+    if (tray < 0 || tray >= kTrays || appl == nullptr)
+        return kErrNone;
+    CBaseTexture* texture = TrayTexture(tray) != nullptr ? TrayTexture(tray) : m_trayTextures[tray];
+    if (texture == nullptr)
+        return kErrNone;
+    const CPointerHider hidden;
+    SelectTransformTray(tray, true);
+    m_bChanged = false;
+    const bool absolute = CHeldKeys::Shift();
+    const CImage* image = area.Image();
+    const int32_t height = image != nullptr ? image->ActiveArea().Height() : 0;
+    const int32_t startY = area.ImLogicalOrigin().y;
+    int32_t y = startY;
+    C2iVector at = point;
+    while (appl->TrackMouseDown(at) != 0) {
+        const int32_t dy = at.y - point.y;
+        if (dy == 0)
+            continue;
+        MovePointerTo(point.x, point.y);
+        at = point;
+        const int32_t moved = std::clamp(y + dy, 0, std::max(0, height));
+        if (moved == y)
+            continue;
+        y = moved;
+        static_cast<void>(area.SetImLogicalOrigin(C2iVector(0, y), 1));
+        // With Shift the area's height spans the scale 1..0 (negative with Ctrl); else each pixel
+        // down takes a thousandth off every component (a hundredth with Ctrl).
+        z3dC3VctL scale = texture->Scale();
+        if (absolute) {
+            const double s = (1.0 - double(y) / double(height)) * (CHeldKeys::Control() ? -1.0 : 1.0);
+            scale = {s, s, s};
+        } else {
+            const double step = (CHeldKeys::Control() ? 0.01 : 0.001) * dy;
+            scale = {scale.x - step, scale.y - step, scale.z - step};
+        }
+        texture->SetScale(scale);
+        for (int32_t field = 0; field < 3; ++field)
+            ShowTransformField_(field, true);
+        m_bChanged = true;
+    }
+    // The area slides back to where the press found it.
+    while (y != startY) {
+        y += y < startY ? 1 : -1;
+        static_cast<void>(area.SetImLogicalOrigin(C2iVector(0, y), 1));
+        static_cast<void>(UpdateNow());
+    }
+    if (!m_bChanged)
+        return kErrNotHandled;
+    const int32_t r = RecordKey(texture, CBaseTexture::kTrackScale);
+    RestartPreview();
+    return r != kErrNone ? r : kErrNotHandled;
 }
 
 int32_t CMaterialComposer::KeyNewTexture(CBaseTexture* texture)

@@ -11,6 +11,7 @@
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/ExSysCreation.h"
 #include "framework/spool/SpoolEnv.h"
@@ -211,6 +212,14 @@ int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate)
 int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate)
 {
     return element ? element->SetImage(index, 1, 1, 1, invalidate) : kErrParam;
+}
+
+void ShowImageEntry(CImElement* element, uint32_t index)
+{
+    const CIxImage* list = element != nullptr ? element->IxImage() : nullptr;
+    if (list == nullptr || index >= list->Entries() || element->Image() == list->Image(index))
+        return;
+    static_cast<void>(SetElementImageIndex(element, index, 1));
 }
 
 namespace {

@@ -41,6 +41,9 @@ CImage* NewImage(uint32_t width, uint32_t height);
 int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
 // Shows the entry of index of the element's image list.
 int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);
+// Entry index of the element's image list shown and redrawn, unless it shows already or the list
+// has no such entry (roll-over looks change only when they differ).
+void ShowImageEntry(CImElement* element, uint32_t index);
 // Codes 0 centre, 1 the far side, others the near side; both negative change nothing. Answers 0.
 int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
 // The text's logical origin by its measured extent: horizontally kPlaceCentred, kPlaceLeft (5 pixels

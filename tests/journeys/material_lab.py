@@ -7,8 +7,10 @@ old value, after Control+Y the new one again, which the scene saved then holds; 
 before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain give the terrain the
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
 one. "standard" switches the sliders to the standard set and back. A press on the ambient row's tray A
-cell fills tray A; its edit button opens the transform panel, where a value typed into "offset x"
-shows and the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
+cell fills tray A, Control on the fourth colour row's well blends trays A and B there and fills tray
+B; tray A's edit button opens the transform panel, where a value typed into "offset x"
+shows, a drag on its frame moves it and a drag down tray A's area below the trays changes the scale it
+shows; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
 which the scene saved then holds. The program still answers (its menu opens) and quits."""
 
 import os
@@ -39,11 +41,20 @@ STANDARD = (8 + 70, 8 + 297)
 AMBIENT_TRAY_A = (8 + 480 + 32, 8 + 130 + 23 + 10)
 TRAY_A = (8 + 4, 408 + 4, 188, 184)
 TRAY_A_EDIT = (8 + 4 + 144, 408 + 4 + 174)
+TRAY_B = (8 + 200, 408 + 4, 188, 184)
+# The fourth colour row's plain cell, its colour well.
+ROW_3_WELL = (8 + 480 + 10, 8 + 10 + 67 + 10)
 # The transform panel (260 x 200) opens at the press on the edit button, kept on the screen; its
 # "offset x" field and "ok" in its own pixels.
 PANEL = (260, 200)
 PANEL_OFFSET_X = (75, 94)
+PANEL_SCALE_X = (75, 38)
 PANEL_OK = (221, 182)
+# A point of the panel's frame between its controls and "ok", and how far a drag there moves it.
+PANEL_FRAME = (20, 150)
+PANEL_MOVE = (40, 30)
+# The middle of tray A's drag area below the trays.
+TRAY_A_AREA = (8 + 98, 604 + 10)
 # The create palette's terrain icon.
 TERRAIN_ICON = (101, 40)
 
@@ -209,6 +220,15 @@ def material_lab(j):
     empty = j.wait_still(tray, quiet=0.3)
     j.click(*lab_point(j, AMBIENT_TRAY_A))
     j.wait_changed(tray, empty, 5, "the ambient row's tray A cell fills tray A")
+    # Control on the fourth colour row's well blends trays A and B there instead of picking a
+    # colour: tray B fills too.
+    tray_b = lab_point(j, TRAY_B[:2]) + TRAY_B[2:]
+    empty_b = j.wait_still(tray_b, quiet=0.3)
+    j.xdotool("keydown", "ctrl")
+    j.click(*lab_point(j, ROW_3_WELL))
+    j.xdotool("keyup", "ctrl")
+    j.wait_changed(tray_b, empty_b, 5, "Control on a colour row's well blends trays A and B and fills tray B")
+    j.screenshot("lab-blend")
     edit = lab_point(j, TRAY_A_EDIT)
     panel = (min(max(edit[0], 0), j.size[0] - PANEL[0]), min(max(edit[1], 0), j.size[1] - PANEL[1]))
     area = panel + PANEL
@@ -217,6 +237,20 @@ def material_lab(j):
     j.wait_changed(area, under, 5, "the tray's edit button opens the transform panel")
     shown_panel = j.wait_still(area, quiet=0.3)
     j.screenshot("lab-transform-panel")
+    # Dragged by its frame the panel moves; a drag down tray A's open area lowers the scale the
+    # panel shows.
+    frame = (panel[0] + PANEL_FRAME[0], panel[1] + PANEL_FRAME[1])
+    j.drag(frame, (frame[0] - PANEL_MOVE[0], frame[1] - PANEL_MOVE[1]))
+    j.wait_changed(area, shown_panel, 5, "a drag on the panel's frame moves the panel")
+    panel = (panel[0] - PANEL_MOVE[0], panel[1] - PANEL_MOVE[1])
+    area = panel + PANEL
+    shown_panel = j.wait_still(area, quiet=0.3)
+    scale = (panel[0] + PANEL_SCALE_X[0] - 35, panel[1] + PANEL_SCALE_X[1] - 10, 70, 20)
+    before = j.wait_still(scale, quiet=0.3)
+    drag_area = lab_point(j, TRAY_A_AREA)
+    j.drag(drag_area, (drag_area[0], drag_area[1] + 10))
+    j.wait_changed(scale, before, 5, "a drag down tray A's area changes the scale the panel shows")
+    j.screenshot("lab-scale-dragged")
     field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
     type_into(j, field, "250", "the panel's offset x")
     j.screenshot("lab-offset-typed")

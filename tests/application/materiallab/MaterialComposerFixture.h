@@ -21,6 +21,7 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
@@ -98,6 +99,13 @@ protected:
         for (C3dObject* object : objects)
             ASSERT_EQ(Doc().Selection().Add(object, false), 0);
     }
+    // The lab opened on the objects selected, as the modal level.
+    void OpenOn(std::initializer_list<C3dObject*> objects)
+    {
+        Select(objects);
+        ASSERT_EQ(lab->Open(), 0);
+        lab->EnterModality(0);
+    }
     int32_t Click(const char* name, const char* group)
     {
         CUIMessage message(CUIMessage::kCommand, name, "", group, 0);
@@ -124,14 +132,22 @@ protected:
         const C2iVector origin = lab->Destination().TopLeft();
         return surface ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu : 0;
     }
-    // The entry of its image list the slider's bar shows.
-    uint32_t BarImage(int32_t slider) const
+    // The entry of its image list an image element shows.
+    static uint32_t ImageEntry(const CImElement* element)
     {
-        const CImElement* bar = lab->SliderBar(slider);
-        for (uint32_t n = 0; n < bar->IxImage()->Entries(); ++n)
-            if (bar->Image() == bar->IxImage()->Image(n))
+        for (uint32_t n = 0; element != nullptr && n < element->IxImage()->Entries(); ++n)
+            if (element->Image() == element->IxImage()->Image(n))
                 return n;
         return UINT32_MAX;
+    }
+    uint32_t BarImage(int32_t slider) const { return ImageEntry(lab->SliderBar(slider)); }
+    // A key as the program hands it to its windows (a key-down or a character): the key in the
+    // first message word.
+    static CPlatformData KeyDown(uint32_t key, uint32_t message = px::kWmKeyDown)
+    {
+        CPlatformData data(CPlatformData::kNoWindow, message, 0, 0);
+        data.SetMessage0(key);
+        return data;
     }
     const CUndoableAction* Top() { return Doc().UndoRing().TopAction(); }
     // The pointer a few pixels inside an element.

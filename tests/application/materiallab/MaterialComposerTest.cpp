@@ -3,8 +3,10 @@
 #include "tests/application/materiallab/MaterialComposerFixture.h"
 #include "tests/application/shell/ShownPreviewScreen.h"
 
+#include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/palettes/TimePalette.h"
 #include "framework/windowing/application/Platform.h"
 
 #include <memory>
@@ -286,8 +288,12 @@ TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
 {
     Select({});
     const CUndoableAction* before = Top();
+    // With nothing selected the lab edits the window's current material.
+    manager->DocWindow()->DefaultMaterial()->ValueComponent(C3dMaterial::kDiffuse).a = 0.33f;
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
+    EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.33f);
+    EXPECT_EQ(Text(0), "33");
     ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
     EXPECT_EQ(Top(), before);
     // A change still reaches the window's current material, with no undo step either.
@@ -368,12 +374,94 @@ TEST_F(MaterialComposerTest, TheColourCellShowsItsColourOnTheWindowSurface)
 
 namespace {
 
-// A key-down as the program hands it to its windows: the key in the first message word.
-CPlatformData KeyDown(uint32_t key)
+TEST_F(MaterialComposerTest, ColourWellsKeepTheUndoStateSetTheColourAndKeyItAtTheEnd)
 {
-    CPlatformData data(CPlatformData::kNoWindow, px::kWmKeyDown, 0, 0);
-    data.SetMessage0(key);
-    return data;
+    Select({});
+    Doc().Clock().SetAutoKey(false);
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    Doc().Clock().SetAutoKey(true);
+    const auto send = [&](int32_t kind, const char* name, int32_t row, uint32_t colour) {
+        const char cls[2] = {char(row), 0};
+        CUIMessage message(kind, name, cls, CMaterialComposer::kGroup, 0);
+        message.m_data[0] = int32_t(colour);
+        return lab->HandleUIMessage(message);
+    };
+    struct SCase {
+        const char* name;
+        int32_t row;
+        int32_t key; // the timeline keyed at the end
+    };
+    for (const SCase& c :
+        {SCase {"color dot", 3, 3}, SCase {"volume color", 0, CMaterialComposer::kKeyVolumeColor}}) {
+        SCOPED_TRACE(c.name);
+        const auto colourOf
+            = [&](const C3dMaterial& m) { return c.key == 3 ? m.ColorComponent(3).a[0] : m.VolumeColor().x; };
+        ASSERT_EQ(lab->TypedSliderValue("slider 0", 20), kErrNotHandled);
+        EXPECT_EQ(send(CUIMessage::kDragBegin, c.name, c.row, 0), kErrNotHandled);
+        EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, 0.2f);
+        EXPECT_EQ(send(CUIMessage::kDragStep, c.name, c.row, 0x336699), kErrNotHandled);
+        EXPECT_FLOAT_EQ(colourOf(lab->Material()), 0x33 / 255.0f);
+        const auto keys = [&] {
+            const z3dCTimelineBase* keyed = lab->Material().Timelines().TimelineAt(c.key);
+            return keyed != nullptr ? keyed->KeyCount() : 0u;
+        };
+        EXPECT_EQ(keys(), 0u);
+        EXPECT_EQ(send(CUIMessage::kDragEnd, c.name, c.row, 0xFF0000), kErrNotHandled);
+        EXPECT_FLOAT_EQ(colourOf(lab->Material()), 1.0f);
+        EXPECT_EQ(keys(), 1u);
+        ASSERT_EQ(lab->Material().DeleteAnimation(true), 0);
+    }
+    // Another name of the group is not the wells'.
+    EXPECT_EQ(send(CUIMessage::kDragStep, "no well", 0, 0), kErrNone);
+    Doc().Clock().SetAutoKey(false);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTest, TheLabCoversTheDesktopAgainAndDrawsItsPreviewPassByPass)
+{
+    OpenOn({Sphere("ball")});
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    EXPECT_EQ(lab->Destination().Width(), desktop.Width());
+    EXPECT_EQ(lab->Destination().Height(), desktop.Height());
+    // Made smaller and moved away, the lab takes the whole desktop back when the program resumes.
+    ASSERT_TRUE(lab->Resize(C2iVector(320, 240), false));
+    ASSERT_TRUE(lab->MoveTo(C2iVector(desktop.left + 40, desktop.top + 30)));
+    ASSERT_EQ(lab->Destination().Width(), 320);
+    static_cast<void>(lab->HandleResume(nullptr));
+    EXPECT_EQ(lab->Destination().Width(), desktop.Width());
+    EXPECT_EQ(lab->Destination().Height(), desktop.Height());
+    EXPECT_EQ(lab->Destination().TopLeft(), desktop.TopLeft());
+    // Coming to the front places the preview where its element lies in the window.
+    const CiRect element = lab->PreviewRect();
+    ASSERT_TRUE(lab->ToFront());
+    EXPECT_EQ(lab->PreviewRect(), element);
+    EXPECT_GT(element.Width(), 0);
+    // The heartbeat draws one pass at a time until the preview has none left.
+    lab->RestartPreview();
+    int32_t beats = 0;
+    while (lab->Preview().m_preview.m_fPending != 0 && beats < 1000) {
+        lab->Beat();
+        ++beats;
+    }
+    EXPECT_GT(beats, 1);
+    EXPECT_EQ(lab->Preview().m_preview.m_fPending, 0);
+    // Ten pixels to the right on the preview turn its camera; the preview starts again.
+    const C2iVector centre((element.left + element.right) / 2 + lab->Destination().left,
+        (element.top + element.bottom) / 2 + lab->Destination().top);
+    ASSERT_NE(lab->Preview().m_pCamera, nullptr);
+    const double heading = lab->Preview().m_pCamera->Heading();
+    {
+        CLabScript input;
+        input->Press(centre.x, centre.y).Move(centre.x + 10, centre.y).Hold(2).Release();
+        input->Begin();
+        CUIMessage press(CUIMessage::kCommand, "preview", "", CMaterialComposer::kGroup, 0);
+        press.m_point1 = centre;
+        EXPECT_EQ(lab->HandleUIMessage(press), kErrNotHandled);
+    }
+    EXPECT_NEAR(lab->Preview().m_pCamera->Heading() - heading, 0.1, 1e-12);
+    EXPECT_NE(lab->Preview().m_preview.m_fPending, 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
 TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnUndoState)
@@ -410,6 +498,65 @@ TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnU
     ASSERT_EQ(popup.Close(false), 0);
 }
 
+TEST_F(MaterialComposerTest, KeysWithoutControlGoToTheTimeStrip)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    ASSERT_EQ(lab->Clipboard().CopyFrom(lab->UndoMaterial()), 0);
+    const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
+    const float opened = lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a;
+    ASSERT_NE(typed, opened);
+    // V alone neither pastes nor keeps an undo state: the strip has no use for it.
+    for (const uint32_t key : {uint32_t('V'), uint32_t('v')}) {
+        CPlatformData v = KeyDown(key, px::kWmChar);
+        EXPECT_EQ(lab->HandleKeyDown(&v), kErrNone) << key;
+        EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, typed) << key;
+        EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, opened) << key;
+    }
+    // The strip's own keys reach it: "." steps the clock on, "," back.
+    const double start = Doc().Clock().CurrentTime();
+    CPlatformData period = KeyDown('.', px::kWmChar);
+    EXPECT_EQ(lab->HandleKeyDown(&period), kErrNotHandled);
+    EXPECT_GT(Doc().Clock().CurrentTime(), start);
+    CPlatformData comma = KeyDown(',', px::kWmChar);
+    EXPECT_EQ(lab->HandleKeyDown(&comma), kErrNotHandled);
+    EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), start);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials)
+{
+    OpenOn({Sphere("ball")});
+    double two = 2;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
+    ASSERT_EQ(lab->CopyOrPaste(true), kErrNotHandled);
+    ASSERT_EQ(lab->UndoMaterial().CopyFrom(lab->Material()), 0);
+    for (C3dMaterial* material : {&lab->Material(), &lab->Clipboard(), &lab->UndoMaterial()})
+        ASSERT_TRUE(material->Timelines().HasKeyAt(2));
+    CResourceEnv* file = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(file, "timepalette.dat", CFile::kPermRead), 0);
+    {
+        CTimePalette palette(&manager->CmdFunction(), file);
+        ASSERT_EQ(palette.EnsureSetUp(), 0);
+        for (uint32_t key : {px::kKeyShift, px::kKeyAlt, px::kKeyControl})
+            px::HeadlessSetKeyDown(key, true);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(palette.DeleteKeysAtCurrentTime(), 0);
+        EXPECT_NE(
+            testing::internal::GetCapturedStderr().find(CTimePalette::kAllKeysDeleted), std::string::npos);
+        for (uint32_t key : {px::kKeyShift, px::kKeyAlt, px::kKeyControl})
+            px::HeadlessSetKeyDown(key, false);
+    }
+    delete file;
+    for (C3dMaterial* material : {&lab->Material(), &lab->Clipboard(), &lab->UndoMaterial()})
+        EXPECT_FALSE(material->Timelines().HasKeyAt(2));
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
 {
     C3dObject* ball = Sphere("ball");
@@ -420,6 +567,22 @@ TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
     EXPECT_STREQ(lab->Material().Name(), "Material");
     EXPECT_FALSE(lab->ForLight());
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    // The name comes from the file's list (another file's list names it differently), and without
+    // the list or without a file it is "Material" all the same.
+    struct SCase {
+        const char* file;
+        bool hasList;
+        const char* name;
+    };
+    for (const SCase& c :
+        {SCase {"terraineditor.dat", true, "Terrain"}, SCase {"editpalette.dat", false, "Material"}}) {
+        CResourceEnv* other = nullptr;
+        ASSERT_EQ(CResourceEnv::CreateData(other, c.file, CFile::kPermRead), 0) << c.file;
+        EXPECT_EQ(CIxText(*other, "time controls menu name", 0).IsValid(), c.hasList) << c.file;
+        EXPECT_EQ(CMaterialComposer::UnnamedMaterialName(other), c.name) << c.file;
+        delete other;
+    }
+    EXPECT_EQ(CMaterialComposer::UnnamedMaterialName(nullptr), "Material");
 }
 
 TEST_F(MaterialComposerTest, AutoKeyAtOpeningKeysAnUnanimatedMaterialOnce)

@@ -7,12 +7,16 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "framework/elements/ElSystem.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,15 +67,16 @@ TEST_F(MaterialComposerTraysTest, ATrayFeedsTheSlotItsChannelsModeGivesIt)
 TEST_F(MaterialComposerTraysTest, ControlOnACellBlendsTheTraysAndOnCellCAllThree)
 {
     OpenOnNothing();
-    // A colour row's plain cell is its colour well, so the plain cell is pressed on a value row.
+    // Row 3's plain cell is its colour well: with Ctrl it blends like any other cell but C.
     const struct {
         int32_t row;
         int32_t cell; // 0 plain, 1-4 trays A-D
         uint32_t mode;
         int32_t slots; // filled from trays A on
-    } cases[] = {{3, 1, CMaterialComposer::kModeBlendAB, 2}, {3, 2, CMaterialComposer::kModeBlendAB, 2},
-        {3, 3, CMaterialComposer::kModeBlendABC, 3}, {3, 4, CMaterialComposer::kModeBlendAB, 2},
-        {5, 0, CMaterialComposer::kModeBlendAB, 2}, {7, 3, CMaterialComposer::kModeBlendABC, 3}};
+    } cases[] = {{3, 0, CMaterialComposer::kModeBlendAB, 2}, {3, 1, CMaterialComposer::kModeBlendAB, 2},
+        {3, 2, CMaterialComposer::kModeBlendAB, 2}, {3, 3, CMaterialComposer::kModeBlendABC, 3},
+        {3, 4, CMaterialComposer::kModeBlendAB, 2}, {5, 0, CMaterialComposer::kModeBlendAB, 2},
+        {7, 3, CMaterialComposer::kModeBlendABC, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << " cell " << c.cell);
         SetRow(c.row, 0);
@@ -212,6 +217,57 @@ TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
+TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheAreaSlidesBack)
+{
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    SetRow(6, CMaterialComposer::kModeTrayA);
+    CBaseTexture* texture = lab->TrayTexture(0);
+    ASSERT_NE(texture, nullptr);
+    CImElement* area = lab->TrayArea(0);
+    ASSERT_FLOAT_EQ(area->ImOpacity(), 1.0f);
+    const int32_t openY = area->ImLogicalOrigin().y;
+    const CiRect r = area->LocalToPelixDesktop(area->LocalLocation());
+    const C2iVector at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto drag = [&](int32_t dy, bool control) {
+        CLabScript input;
+        if (control)
+            input->Key(px::kKeyControl, true);
+        // Each reading polls twice: the move is given for both polls.
+        input->Press(at.x, at.y).Hold(1).Move(at.x, at.y + dy).Move(at.x, at.y + dy).Hold(2).Release();
+        if (control)
+            input->Key(px::kKeyControl, false);
+        input->Begin();
+        return PressAt(at);
+    };
+    struct SCase {
+        bool control;
+        double lowered; // by each component for 10 pixels down
+    };
+    Doc().Clock().SetAutoKey(true);
+    for (const SCase& c : {SCase {false, 0.01}, SCase {true, 0.1}}) {
+        SCOPED_TRACE(c.control ? "Ctrl" : "plain");
+        texture->SetScale({0.5, 0.6, 0.7});
+        EXPECT_EQ(drag(10, c.control), kErrNotHandled);
+        EXPECT_NEAR(texture->Scale().x, 0.5 - c.lowered, 1e-9);
+        EXPECT_NEAR(texture->Scale().y, 0.6 - c.lowered, 1e-9);
+        EXPECT_NEAR(texture->Scale().z, 0.7 - c.lowered, 1e-9);
+        EXPECT_EQ(area->ImLogicalOrigin().y, openY);
+        // Keyed, and the transform panel shows the tray's new scale.
+        EXPECT_TRUE(texture->Timelines().HasKeyAt(Doc().Clock().CurrentTime()));
+        EXPECT_EQ(lab->CurrentTray(), 0);
+        EXPECT_EQ(lab->TransformFieldText(0)->TxString(),
+            CMaterialComposer::FormatLabNumber((0.5 - c.lowered) * 100));
+    }
+    Doc().Clock().SetAutoKey(false);
+    // An area still sliding open starts no drag.
+    static_cast<void>(area->SetImOpacity(0.5f, 0));
+    texture->SetScale({0.5, 0.5, 0.5});
+    static_cast<void>(drag(10, false));
+    EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFraction)
 {
     COwnPictureList pictures;
@@ -311,6 +367,156 @@ TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbe
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
 }
 
+TEST_F(MaterialComposerTransformTest, TabWalksTheShownSlidersThenThePanelThenSliderZero)
+{
+    CTextEditPopup popup(&manager->CmdFunction(), File());
+    OpenOnNothing();
+    const auto tabFrom = [&](const char* field) {
+        CUIMessage message(CUIMessage::kCommand, "activate next te", field, "text edit popup", 0);
+        EXPECT_EQ(lab->HandleUIMessage(message), kErrNotHandled) << field;
+        const std::string target = popup.Visible() ? TextEditPopupTargetName() : "";
+        EXPECT_EQ(popup.Close(false), 0);
+        return target;
+    };
+    struct SCase {
+        const char* from;
+        const char* to;
+    };
+    // The ordinary layout shows sliders 0-7; the standard one hides 3-7 and shows 8-11.
+    for (const SCase& c : {SCase {"slider 2", "slider 3"}, SCase {"slider 7", "slider 0"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    for (const SCase& c : {SCase {"slider 2", "slider 8"}, SCase {"slider 11", "slider 0"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    // With the transform panel shown, past the last slider come its nine fields, then slider 0.
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+    for (const SCase& c : {SCase {"slider 7", "scale x"}, SCase {"scale z", "rotate x"},
+             SCase {"rotate z", "offset x"}, SCase {"offset z", "slider 0"}, SCase {"slider 0", "slider 1"}})
+        EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
+    // The Tab key with no popup showing starts at slider 0.
+    CPlatformData tab = KeyDown(9);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNotHandled);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
+    ASSERT_EQ(popup.Close(false), 0);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTheLab)
+{
+    Doc().Clock().SetAutoKey(false);
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    // Keys at 0 and 2 of the diffuse value and of tray A's scale.
+    Doc().Clock().SetAutoKey(true);
+    const auto at = [&](double t) { static_cast<void>(Doc().Clock().SetCurrentTime(&t, false)); };
+    for (const auto& [time, typed] : {std::pair {0.0, 20.0}, std::pair {2.0, 80.0}}) {
+        at(time);
+        ASSERT_EQ(lab->TypedSliderValue("slider 0", typed), kErrNotHandled);
+        ASSERT_EQ(lab->TypedTransformValue("scale x", typed), kErrNotHandled);
+    }
+    Doc().Clock().SetAutoKey(false);
+    // The strip moved the clock to 0: the sliders and the panel show the material there, and the
+    // preview starts again unless the movie is still good.
+    const double zero = 0;
+    for (const bool movieValid : {true, false}) {
+        lab->Preview().m_preview.m_fPending = 0;
+        lab->TimeControls().SetMovieValid(movieValid);
+        ASSERT_EQ(CMaterialComposer::TimeChangedCallback(&zero, 1), kErrNone);
+        EXPECT_EQ(Text(0), "20");
+        EXPECT_EQ(FieldText(0), "20");
+        EXPECT_NEAR(texture->Scale().x, 0.2, 1e-6);
+        EXPECT_EQ(lab->Preview().m_preview.m_fPending != 0, !movieValid) << movieValid;
+        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryRestartPreview), kErrNone);
+        EXPECT_EQ(lab->Preview().m_preview.m_fPending != 0, !movieValid) << movieValid;
+    }
+    // A movie frame is evaluated at the clock's time and rendered at once.
+    at(2);
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryMovieFrame), kErrNone);
+    EXPECT_EQ(Text(0), "80");
+    EXPECT_EQ(FieldText(0), "80");
+    EXPECT_EQ(lab->Preview().m_preview.m_fPending, 0);
+    // The key menus list the material, then the textures of the trays drawn.
+    for (const int32_t query : {CTimeControls::kQueryAddKeyMenu, CTimeControls::kQueryDeleteKeyMenu}) {
+        ASSERT_EQ(lab->AnswerTimeQuery(query), kErrNone);
+        ASSERT_EQ(lab->TimeControls().AnimatedCount(), 2u) << query;
+        EXPECT_EQ(lab->TimeControls().Animated(0)->m_pEntryObject, &lab->Material());
+        EXPECT_EQ(lab->TimeControls().Animated(1)->m_pEntryObject, texture);
+    }
+    // Deleting the keys at the current time shows the material as the keys left it.
+    ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryDeleteKeys), kErrNone);
+    EXPECT_FALSE(lab->Material().Timelines().HasKeyAt(2));
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideTheWindow)
+{
+    ASSERT_NE(ShowPanel(), nullptr);
+    CElement* panel = lab->TransformPanel();
+    const C2iVector start = lab->TransformPanelPlace();
+    ASSERT_EQ(panel->Location().TopLeft(), start);
+    const auto drag = [&](int32_t dx, int32_t dy) {
+        // A point of the frame between the controls and "ok".
+        const C2iVector at = panel->LocalToPelixDesktop(C2iVector(20, 150));
+        CLabScript input;
+        input->Press(at.x, at.y)
+            .Hold(1)
+            .Move(at.x + dx, at.y + dy)
+            .Move(at.x + dx, at.y + dy)
+            .Hold(2)
+            .Release();
+        input->Begin();
+        return PressAt(at);
+    };
+    EXPECT_EQ(drag(30, 20), kErrNotHandled);
+    const C2iVector moved(start.x + 30, start.y + 20);
+    EXPECT_EQ(lab->TransformPanelPlace(), moved);
+    EXPECT_EQ(panel->Location().TopLeft(), moved);
+    // Far past the window's corner it stops at the edge.
+    EXPECT_EQ(drag(-5000, -5000), kErrNotHandled);
+    EXPECT_EQ(lab->TransformPanelPlace(), C2iVector(0, 0));
+    // Hidden and shown again, it comes back where it was left.
+    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
+    ASSERT_EQ(lab->ShowTransformPanel(1, C2iVector(400, 400)), kErrNotHandled);
+    EXPECT_EQ(panel->Location().TopLeft(), C2iVector(0, 0));
+    EXPECT_EQ(lab->CurrentTray(), 1);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTransformTest, TabsAndTheStandardSwitchLightUnderThePointer)
+{
+    ASSERT_NE(ShowPanel(), nullptr);
+    ASSERT_EQ(lab->CurrentTray(), 0);
+    const auto tab = [&](int32_t tray) {
+        CElement* element = nullptr;
+        static_cast<void>(lab->TransformPanel()->Descendency()->Element(14 + uint32_t(tray), element));
+        return CImElement::Cast(element);
+    };
+    const auto over = [&](const CElement* element) {
+        PointInto(element);
+        lab->Beat();
+    };
+    // Another tray's tab lights; the selected tray's does not.
+    over(tab(1));
+    EXPECT_EQ(ImageEntry(tab(1)), 1u);
+    over(tab(0));
+    EXPECT_EQ(ImageEntry(tab(0)), 0u);
+    EXPECT_EQ(ImageEntry(tab(1)), 0u);
+    // The standard switch: entry 2 over the ordinary set, 1 over the standard set, 0 away.
+    CImElement* standard = CImElement::Cast(FindChildElement(lab->HoElement(), "standard mat"));
+    ASSERT_NE(standard, nullptr);
+    over(standard);
+    EXPECT_EQ(ImageEntry(standard), 2u);
+    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    lab->Beat();
+    EXPECT_EQ(ImageEntry(standard), 1u);
+    over(lab->Slider(0));
+    EXPECT_EQ(ImageEntry(standard), 0u);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
 TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
 {
     CBaseTexture* texture = ShowPanel();
@@ -372,6 +578,25 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
     ASSERT_TRUE(grey.IsValid());
     const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
     EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, AWaitingKeyStopsTheHeartbeatsTraySlicesAndStaysQueued)
+{
+    OpenOnNothing();
+    SetRow(0, CMaterialComposer::kModeTrayA);
+    ASSERT_EQ(lab->TrayPreviewStep(0), CMaterialComposer::kTrayCoarseStep);
+    sdltest::PushKey(lab->DestWindow(), SDLK_ESCAPE, true);
+    ASSERT_TRUE(CAppl::Appl()->InterruptionInQueue());
+    lab->Beat();
+    // One slice at most, the rest left for later, the key still there for the program.
+    EXPECT_TRUE(lab->TrayPreviewPending(0));
+    px::Msg msg;
+    EXPECT_TRUE(px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false));
+    CAppl::Appl()->FlushQueue();
+    // With nothing waiting one heartbeat finishes the tray's previews.
+    lab->Beat();
+    EXPECT_FALSE(lab->TrayPreviewPending(0));
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 

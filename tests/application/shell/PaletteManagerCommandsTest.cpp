@@ -10,6 +10,7 @@
 #include "application/materiallab/DTE2.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/EditPalette.h"
@@ -202,6 +203,34 @@ TEST_F(PaletteCommandsTest, MaterialLabOpensModalOnTheSelectionFromTheMenuAndThe
         EXPECT_FALSE(lab->Visible());
         EXPECT_EQ(Level(), 0);
     }
+}
+
+TEST_F(PaletteCommandsTest, MaterialLabOnASelectedLightWritesTheLightAndKeepsTheCurrentMaterial)
+{
+    auto* light = static_cast<C3dObject*>(C3dSphereLight::New());
+    ASSERT_NE(light, nullptr);
+    ASSERT_EQ(Window().Document().ObjectSystem()->Register(light), 0);
+    light->SetDefaults();
+    if (light->Material() == nullptr)
+        light->SetMaterial(C3dMaterial::CreateDefault());
+    light->Material()->ValueComponent(C3dMaterial::kDiffuse).a = 0.25f;
+    ASSERT_EQ(Window().RebuildDocumentTables(true), 0);
+    Select({light});
+    const float current = Window().DefaultMaterial()->ValueComponent(C3dMaterial::kDiffuse).a;
+    ASSERT_NE(current, 0.75f);
+    CMaterialComposer* lab = manager->MaterialComposer();
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(Run(Code("emat")), kErrNotHandled);
+    ASSERT_TRUE(lab->Visible());
+    EXPECT_TRUE(lab->ForLight());
+    EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.25f);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 75), kErrNotHandled);
+    EXPECT_EQ(lab->HandleUIMessage(Command("ok", "time controls")), kErrNotHandled);
+    EXPECT_FALSE(lab->Visible());
+    EXPECT_EQ(Level(), 0);
+    // The light has the new material; new objects still get the one they had.
+    EXPECT_FLOAT_EQ(light->Material()->ValueComponent(C3dMaterial::kDiffuse).a, 0.75f);
+    EXPECT_FLOAT_EQ(Window().DefaultMaterial()->ValueComponent(C3dMaterial::kDiffuse).a, current);
 }
 
 TEST_F(PaletteCommandsTest, SaveChangesAnswersAreTakenOnlyWhileFilesWait)
