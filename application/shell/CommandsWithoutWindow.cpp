@@ -7,7 +7,6 @@
 namespace {
 
 const uint32_t kCommands[] = {
-    FourCharCode("time"), // Scene > Time Room, and the time palette's time room button
     FourCharCode("skyl"), // Scene > Sky Lab, and the sky and fog palette's sky lab button
 };
 

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The time room over a scene with an animated sphere: the sphere moved at a later time is keyed
+there; Scene > Time Room... opens the room over the whole desktop, its rows list the sphere with its
+key marks on their tracks; a press on OK released beside it leaves the room open, a click on OK
+closes it and every window of the program shows again; the time palette's time room button opens it
+once more and Escape closes it; the menus still answer and the program quits, asking about the
+changed scene."""
+
+import journey
+import telmo
+
+SCENE_MENU = 2
+ITEM = "Time Room..."
+TIME_ROOM_BUTTON = (96, 16)
+MARKER_AT_ZERO = (12, 16)
+# Places in the room's own pixels (its resource's locations): the OK button and the rows' area.
+OK = (978, 752)
+ROWS = (0, 340, 1004, 340)
+# The key marks of an object's track: light blue, their middle row about (140, 176, 224).
+MARK_MIN = (110, 150, 200)
+
+
+def animate_sphere(j, shown):
+    """A sphere added and, with the time palette's marker dragged to a later time, moved: keyed at
+    both times."""
+    time = shown["Time"]
+    view = telmo.view_rect(shown)
+    telmo.add_sphere(j, shown)
+    x, y = time.x + MARKER_AT_ZERO[0], time.y + MARKER_AT_ZERO[1]
+    j.move(x, y)
+    j.xdotool("mousedown", 1)
+    for i in range(1, 25):
+        j.move(x + 25 * i, y)
+    j.xdotool("mouseup", 1)
+    later = j.wait_still(view)
+    grab = telmo.selected_point(j, view)
+    j.check(grab is not None, "the new sphere shows selected")
+    j.drag(grab, (grab[0] + 120, grab[1]))
+    j.wait_changed(view, later, 10, "dragging the sphere moves it")
+    j.wait_still(view)
+
+
+def new_window(j, known, what):
+    room = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
+                      what + " opens the time room")
+    telmo.settle(j, room, quiet=1.0)
+    return room
+
+
+def marks(j, room):
+    """The pixels of the rows' area that show key marks."""
+    x, y, width, height = room.x + ROWS[0], room.y + ROWS[1], ROWS[2], ROWS[3]
+    data = j.pixels(x, y, width, height)
+    return sum(1 for i in range(0, len(data), 4)
+               if data[i] >= MARK_MIN[0] and data[i + 1] >= MARK_MIN[1] and data[i + 2] >= MARK_MIN[2]
+               and data[i + 2] > data[i])
+
+
+def gone(j, room):
+    return not any(w.viewable and w.xid == room.xid for w in j.windows())
+
+
+def time_room(j):
+    shown = telmo.start_desktop(j)
+    animate_sphere(j, shown)
+
+    menu = telmo.open_menu(j, SCENE_MENU)
+    position = telmo.menu_items()[SCENE_MENU].index(ITEM)
+    y, enabled = telmo.item_rows(j, menu)[position]
+    j.check(enabled, ITEM + " is enabled")
+    known = {w.xid for w in j.windows() if w.viewable}
+    known.discard(menu.xid)
+    j.click(menu.x + 40, y)
+    room = new_window(j, known, ITEM)
+    j.screenshot("opened")
+    j.check(room.width >= 1024 and room.height >= 768, "the room covers the desktop (%s)" % room)
+    j.check(marks(j, room) > 20, "the rows show the sphere's key marks")
+
+    # OK pressed and released beside it leaves the room open; a click closes it.
+    ok = (room.x + OK[0], room.y + OK[1])
+    j.move(*ok)
+    j.xdotool("mousedown", 1)
+    j.move(ok[0] - 200, ok[1] - 200)
+    j.xdotool("mouseup", 1)
+    telmo.settle(j, room)
+    j.check(not gone(j, room), "OK released beside the button leaves the room open")
+    j.click(*ok)
+    j.wait_for(lambda: gone(j, room), 10, "a click on OK closes the time room")
+    j.check(all(j.window(t) for t in telmo.PALETTES + (telmo.DOCUMENT,)),
+            "the document window and the six palettes show again")
+    j.screenshot("closed")
+
+    # The time palette's button opens it again; Escape closes it.
+    time = j.window("Time")
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(time.x + TIME_ROOM_BUTTON[0], time.y + TIME_ROOM_BUTTON[1])
+    room = new_window(j, known, "the time room button")
+    j.check(marks(j, room) > 20, "the reopened room shows the key marks again")
+    j.move(*room.centre)
+    j.key("Escape")
+    j.wait_for(lambda: gone(j, room), 10, "Escape closes the time room")
+
+    telmo.menu_still_answers(j, 0, "the time room")
+    telmo.quit_without_saving(j, "the animated sphere")
+
+
+journey.run(time_room)
