@@ -35,6 +35,8 @@ constexpr uint32_t kTrackPart = 1;
 constexpr uint32_t kPicturePart = 2;
 constexpr uint32_t kGroupPart = 3;
 constexpr uint32_t kNamePart = 4;
+// Children below the parent's relative priority are drawn beneath it: rows and marks lie above.
+constexpr int32_t kFirstPriority = 20;
 // Marks within this many seconds of each other compare equal.
 constexpr double kSameTime = 0.0001;
 
@@ -119,7 +121,7 @@ int32_t CTimeRoom::AddRow()
         return r;
     const uint32_t before = RowCount();
     if (const int32_t r
-        = m_pTimelineArea->AddDescendent(row, int32_t(before) + 1, 0, nullptr, CExSysCreation());
+        = m_pTimelineArea->AddDescendent(row, kFirstPriority + int32_t(before), 0, nullptr, CExSysCreation());
         r != kErrNone) {
         delete row;
         return r;
@@ -191,12 +193,12 @@ int32_t CTimeRoom::ResortChangedRows()
         // The descendants follow their priorities: time order made the priority order, and a find
         // puts the table in that order.
         for (uint32_t j = 0; j < count; ++j) {
-            if (const int32_t r = order[j]->SetPriority(int32_t(j) + 1, 0); r != kErrNone)
+            if (const int32_t r = order[j]->SetPriority(kFirstPriority + int32_t(j), 0); r != kErrNone)
                 return r;
             order[j]->SetUserData1(intptr_t(j));
         }
         CElement* first = nullptr;
-        static_cast<void>(marks->FindByPriority(1, first));
+        static_cast<void>(marks->FindByPriority(kFirstPriority, first));
     }
     return kErrNone;
 }
@@ -260,8 +262,8 @@ int32_t CTimeRoom::GetKeyMark(CElement* track, CImElement*& mark, bool selected)
         static_cast<CElement*>(mark)->SetHeartbeat(&TimeRoomKeyMarkHover);
     }
     static_cast<void>(track->Hide(0));
-    if (const int32_t r
-        = track->AddDescendent(mark, int32_t(ChildCount(track)) + 1, 0, nullptr, CExSysCreation());
+    if (const int32_t r = track->AddDescendent(
+            mark, kFirstPriority + int32_t(ChildCount(track)), 0, nullptr, CExSysCreation());
         r != kErrNone) {
         delete mark;
         mark = nullptr;
@@ -655,10 +657,12 @@ void CTimeRoom::PlaybackStep()
     }
 }
 
-int32_t CTimeRoom::DrawTrackBar(CElement* self, uint32_t, CImage* image)
+int32_t CTimeRoom::DrawTrackBar(CElement* self, uint32_t layer, CImage* image)
 {
     CTimeRoom* room = g_pTimeRoom;
-    if (room == nullptr || image == nullptr || room->m_images905 == nullptr)
+    const auto* track = dynamic_cast<const CImElement*>(self);
+    if (room == nullptr || image == nullptr || room->m_images905 == nullptr || track == nullptr
+        || layer != track->ImLayer())
         return kErrNone;
     const CiRect area = self->LocalLocation();
     const CiRect bar(area.top, int32_t(self->UserData0()), area.bottom, int32_t(self->UserData1()));

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The first key mark picture of an object's track, at its middle; the object's bar tile.
-constexpr uint32_t kObjectMarkMiddle = 0xFF8CAEE0;
+// The middle row of an object timeline's key mark; the row's own background.
+constexpr uint32_t kObjectMarkMiddle = 0xFF91AAD5;
 constexpr uint32_t kRowBack = 0xFF2E343C;
 
 class TimeRoomScreenshot : public TimeRoomTest {
