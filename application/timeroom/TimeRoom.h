@@ -329,6 +329,10 @@ private:
     void ClearCurveEntry_(bool redraw);
     // The sky, then the sun, when present.
     int32_t AddSkyAndSun_();
+    // The pixels of the track that the entry's keys span: from the first key to two past the last.
+    void KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) const;
+    // The ruler's markers placed; the rows follow when that scrolled them.
+    void FollowTimeMarkers_(int32_t which);
     // The canvas over the whole desktop.
     void FitToDesktop_();
 

@@ -232,18 +232,36 @@ int32_t CTimeRoom::UpdateRowExtent(CElement* row, bool partial, bool redraw)
     CImElement* track = nullptr;
     if (entry == nullptr || RowTrack(row, track) != kErrNone)
         return kErrNone;
-    double start = DBL_MAX;
-    double end = -1;
-    if (entry->m_pTimeline != nullptr) {
-        start = entry->m_pTimeline->StartTime();
-        end = entry->m_pTimeline->EndTime();
+    int32_t start = 0;
+    int32_t end = 0;
+    KeySpan_(*entry, start, end);
+    return SetTrackExtent(track, start, end, partial, redraw);
+}
+
+void CTimeRoom::KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) const
+{
+    double first = DBL_MAX;
+    double last = -1;
+    if (entry.m_pTimeline != nullptr) {
+        first = entry.m_pTimeline->StartTime();
+        last = entry.m_pTimeline->EndTime();
     } else {
-        entry->m_pObject->AnimationExtent(start, end);
+        entry.m_pObject->AnimationExtent(first, last);
     }
     const double scale = TimeScale(m_pAnim);
-    const auto pixelStart = start == DBL_MAX ? INT32_MAX : int32_t(start / scale / m_secondsPerPixel + 0.5);
-    const auto pixelEnd = int32_t(end / scale / m_secondsPerPixel + 2.5);
-    return SetTrackExtent(track, pixelStart, pixelEnd, partial, redraw);
+    start = first == DBL_MAX ? INT32_MAX : int32_t(first / scale / m_secondsPerPixel + 0.5);
+    end = int32_t(last / scale / m_secondsPerPixel + 2.5);
+}
+
+void CTimeRoom::FollowTimeMarkers_(int32_t which)
+{
+    const int32_t scroll = m_scrollX;
+    UpdateTimeMarkers(true, which, true);
+    if (scroll == m_scrollX)
+        return;
+    if (m_pScaleImage != nullptr)
+        static_cast<void>(m_pScaleImage->Invalidated(0));
+    RepositionRows();
 }
 
 // ---- Key marks ----
@@ -550,7 +568,6 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
         if (m_pAnim->RangeEndTime() == 0 && s > 0 && s < e)
             m_pAnim->SetRangeStartTime(s);
     }
-    const double scale = TimeScale(m_pAnim);
     for (uint32_t k = 0; k < RowCount(); ++k) {
         CElement* row = Row(k);
         CTLInfo* entry = RowEntry(row);
@@ -559,16 +576,9 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
             continue;
         if (entry->m_pTimeline != nullptr && (entry->m_flags & CTLInfo::kHasTimelines) == 0)
             continue;
-        double start = DBL_MAX;
-        double end = -1;
-        if (entry->m_pTimeline != nullptr) {
-            start = entry->m_pTimeline->StartTime();
-            end = entry->m_pTimeline->EndTime();
-        } else {
-            entry->m_pObject->AnimationExtent(start, end);
-        }
-        auto pixelStart = start == DBL_MAX ? INT32_MAX : int32_t(start / scale / m_secondsPerPixel + 0.5);
-        auto pixelEnd = int32_t(end / scale / m_secondsPerPixel + 2.5);
+        int32_t pixelStart = 0;
+        int32_t pixelEnd = 0;
+        KeySpan_(*entry, pixelStart, pixelEnd);
         const uint32_t marks = ChildCount(track);
         if (marks != 0) {
             if (CElement* first = ChildAt(track, 0); first != nullptr && first->Visible() != 0)
@@ -616,15 +626,8 @@ void CTimeRoom::UpdateAfterTimeChange(bool update, int32_t which, const double* 
         return;
     const char* shown = time != nullptr ? m_pAnim->TimeText(time) : m_pAnim->CurrentTimeText();
     static_cast<void>(SetElementLocalText(m_pSmpte, shown, 1, -1));
-    if (which > 0) {
-        const int32_t scroll = m_scrollX;
-        UpdateTimeMarkers(true, which, true);
-        if (scroll != m_scrollX) {
-            if (m_pScaleImage != nullptr)
-                static_cast<void>(m_pScaleImage->Invalidated(0));
-            RepositionRows();
-        }
-    }
+    if (which > 0)
+        FollowTimeMarkers_(which);
     if (m_bLivePreview != 0 || update) {
         UpdatePreview(true, false);
         RedrawCurve(m_pSelCurve);
@@ -636,13 +639,7 @@ void CTimeRoom::PlaybackStep()
     if (m_bPlaying == 0 || m_pAnim == nullptr)
         return;
     UpdatePreview(true, true);
-    const int32_t scroll = m_scrollX;
-    UpdateTimeMarkers(true, 1, true);
-    if (scroll != m_scrollX) {
-        if (m_pScaleImage != nullptr)
-            static_cast<void>(m_pScaleImage->Invalidated(0));
-        RepositionRows();
-    }
+    FollowTimeMarkers_(1);
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     RedrawCurve(m_pSelCurve);
     bool changed = false;

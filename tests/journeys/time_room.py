@@ -78,13 +78,7 @@ def time_room(j):
     shown = telmo.start_desktop(j)
     animate_sphere(j, shown)
 
-    menu = telmo.open_menu(j, SCENE_MENU)
-    position = telmo.menu_items()[SCENE_MENU].index(ITEM)
-    y, enabled = telmo.item_rows(j, menu)[position]
-    j.check(enabled, ITEM + " is enabled")
-    known = {w.xid for w in j.windows() if w.viewable}
-    known.discard(menu.xid)
-    j.click(menu.x + 40, y)
+    known = telmo.choose_item(j, SCENE_MENU, ITEM)
     room = new_window(j, known, ITEM)
     j.screenshot("opened")
     j.check(room.width >= 1024 and room.height >= 768, "the room covers the desktop (%s)" % room)

@@ -9,9 +9,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/imaging/text/FoStyle.h"
-#include "framework/windowing/application/PlatformData.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/support/PressElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,20 +50,6 @@ protected:
             if (h.name == name && h.group == group)
                 return true;
         return false;
-    }
-    // A press on the element's centre, released there or after moving outside.
-    int32_t Press(CElement* element, bool releaseOutside)
-    {
-        const CiRect r = element->LocalLocation();
-        const C2iVector centre = element->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2));
-        sdltest::CScriptedInput script;
-        script.Press(centre.x, centre.y).Hold(4);
-        if (releaseOutside)
-            script.Move(centre.x + 1000, centre.y).Hold(4);
-        script.Release().Begin();
-        CElement* hit = nullptr;
-        CPlatformData data;
-        return element->TButton()(element, hit, C2iVector(r.Width() / 2, r.Height() / 2), data);
     }
     std::vector<SHeard> told;
 };
@@ -433,10 +418,10 @@ TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
     CElement* ok = Find("ok");
     ASSERT_NE(ok, nullptr);
     told.clear();
-    EXPECT_EQ(Press(ok, true), 0);
+    EXPECT_EQ(sdltest::PressElement(ok, true), 0);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_TRUE(told.empty());
-    static_cast<void>(Press(ok, false));
+    static_cast<void>(sdltest::PressElement(ok, false));
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("time palette", "time room"));
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
