@@ -11,6 +11,7 @@
 #include "application/animation/presets/AccelPresetList.h"
 #include "application/animation/presets/VelocityPresetFile.h"
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/Rect.h"
 #include "framework/imaging/ImVector.h"
@@ -237,9 +238,15 @@ public:
     CAccelPresetList m_presets;
     CDynTable<CImElement*> m_presetSlots {CDynParms(0, 32)};
     CDynTable<C3dCamera*> m_cameras {CDynParms(0, 32)}; // entries owned
+    uint8_t m_bZoomBoxShown = 0;
+    C2iVector m_zoomBoxTopLeft;
+    C2iVector m_zoomBoxBottomRight;
     float m_curveZoom = 0.98f;
     float m_curveCentreX = 0.5f;
     float m_curveCentreY = 0.5f;
+    CDynTable<float> m_zoomHistory {CDynParms(0, 32)};
+    CDynTable<float> m_centreXHistory {CDynParms(0, 32)};
+    CDynTable<float> m_centreYHistory {CDynParms(0, 32)};
     CImElement* m_pRenderPreviewEl = nullptr;
     CElement* m_pTopControls = nullptr;
     CElement* m_pTopShadow = nullptr;

@@ -18,10 +18,13 @@
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -37,6 +40,8 @@ constexpr uint32_t kGroupPart = 3;
 constexpr uint32_t kNamePart = 4;
 // Children below the parent's relative priority are drawn beneath it: rows and marks lie above.
 constexpr int32_t kFirstPriority = 20;
+// A press held no longer than this many ticks is a click.
+constexpr uint32_t kClickTicks = 10;
 // Marks within this many seconds of each other compare equal.
 constexpr double kSameTime = 0.0001;
 
@@ -678,7 +683,19 @@ int32_t CTimeRoom::DrawTrackBar(CElement* self, uint32_t layer, CImage* image)
 int32_t CTimeRoom::TimelineAreaProc(CElement*, CElement*&, const C2iVector&, CPlatformData&)
 {
     CTimeRoom* room = g_pTimeRoom;
-    return room != nullptr ? room->DeselectAllKeys() : kErrNone;
+    if (room == nullptr)
+        return kErrNone;
+    if (!CHeldKeys::Shift()) {
+        if (const int32_t r = room->DeselectAllKeys(); r != kErrNone)
+            return r;
+        // A click only deselects: the button let go within the click time.
+        CAppl* appl = CAppl::Appl();
+        const uint32_t start = CTimer::Ticks();
+        while (appl != nullptr && appl->ButtonStillDown() != 0 && CTimer::Ticks() - start <= kClickTicks) { }
+        if (appl == nullptr || appl->ButtonStillDown() == 0)
+            return kErrNone;
+    }
+    return kErrNotHandled;
 }
 
 int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

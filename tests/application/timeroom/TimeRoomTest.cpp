@@ -4,6 +4,7 @@
 #include "application/editing/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/palettes/TimePalette.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/EvaluationMode.h"
 #include "framework/foundation/ResultCodes.h"
@@ -385,21 +386,29 @@ TEST_F(TimeRoomTest, OpeningThroughTheCameraListsItAndClosingMakesItTheViewAgain
 
 TEST_F(TimeRoomTest, TheTimePalettesZoomIsSharedOnlyWhenAsked)
 {
+    CResourceEnv* env = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(env, "timepalette.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> own(env);
+    auto palette = std::make_unique<CTimePalette>(&cf(), env);
+    ASSERT_EQ(TimePalettePointer(), palette.get());
     const struct {
         uint8_t share;
-        float kept;
-    } cases[] = {{0, 0.0045f}, {1, 0.02f}};
+        float whileOpen;
+        float paletteAfter;
+    } cases[] = {{0, 0.0045f, 0.02f}, {1, 0.02f, 0.03f}};
     for (const auto& c : cases) {
+        palette->SetSecondsPerPixel(0.02f);
         dialog->SetSecondsPerPixel(0.0045f);
         dialog->m_bShareScale = c.share;
         Open();
-        // No time palette in this test: the room keeps its own zoom either way.
-        EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), 0.0045f);
-        EXPECT_FLOAT_EQ(dialog->m_framesPerPixel, float(0.0045 * Doc().Clock().FrameRate()));
+        EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), c.whileOpen) << int(c.share);
+        EXPECT_FLOAT_EQ(dialog->m_framesPerPixel, float(c.whileOpen * Doc().Clock().FrameRate()));
+        dialog->SetSecondsPerPixel(0.03f);
         ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
-        static_cast<void>(c.kept);
+        EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), c.paletteAfter) << int(c.share);
     }
     dialog->m_bShareScale = 0;
+    palette.reset();
 }
 
 TEST_F(TimeRoomTest, TheNameStylesTakeTheFilesColours)
@@ -426,4 +435,50 @@ TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
     EXPECT_TRUE(Told("time palette", "time room"));
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
     EXPECT_EQ(cf().ModalityLevel(), level);
+}
+
+TEST_F(TimeRoomTest, TheFileHoldsEveryElementTheRoomBinds)
+{
+    std::vector<std::string> names = {"timeline area", "time room background bottom", "ok", "scroll bar",
+        "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line", "smpte",
+        "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow", "timescale bar",
+        "timescale selection arrow", "timescale arrow left", "timescale arrow right", "timescale image",
+        "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan", "render selection",
+        "velocity preset", "curve area", "curve scale area top", "curve scale area right",
+        "preview screen area", "drawer", "drawer arrow left", "drawer arrow right", "drawer scrubber bar",
+        "drawer scrubber"};
+    for (int i = 0; i < 7; ++i)
+        names.push_back("time dot " + std::to_string(i));
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("velocity preset" + std::to_string(i));
+        names.push_back("memory dot " + std::to_string(i));
+        names.push_back("drawer " + std::to_string(i + 1));
+    }
+    for (const std::string& name : names)
+        EXPECT_NE(Find(name.c_str()), nullptr) << name;
+    EXPECT_EQ(dialog->m_presetSlots.Count(), CTimeRoom::kPresetSlots);
+    // The curve area keeps the velocity editor's size; the row and the key mark are made by name.
+    ASSERT_NE(dialog->m_pCurveArea, nullptr);
+    EXPECT_EQ(dialog->m_pCurveArea->Location().Width(), CTimeRoom::kCurveWidth);
+    EXPECT_EQ(dialog->m_pCurveArea->Location().Height(), CTimeRoom::kCurveHeight);
+    EXPECT_EQ(dialog->AddRow(), 0);
+    CImElement* mark = nullptr;
+    CImElement* track = Track(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(dialog->GetKeyMark(track, mark, true), 0);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->UserData0(), 1);
+    // Image list 1000 holds a plain and a selected mark for every icon of list 905.
+    EXPECT_GE(dialog->m_images1000->Entries(), 2 * dialog->m_images905->Entries());
+    EXPECT_EQ(dialog->ReleaseKeyMark(mark), 0);
+}
+
+TEST_F(TimeRoomTest, AClickOnTheTimelineAreaReleasedAtOnceOnlyDeselects)
+{
+    Animated("ball", {0, 1});
+    Open();
+    CElement* area = Find("timeline area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(sdltest::PressElement(area, false), 0);
+    EXPECT_TRUE(dialog->Visible());
 }
