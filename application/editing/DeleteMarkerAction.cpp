@@ -73,7 +73,7 @@ int32_t CDeleteMarkerAction::PutBack_(const SKeyUndoRecord& record)
     if (TimelineOf(record) == nullptr) {
         // The track lost its timeline with its last key: the room's list of timelines changes.
         if (CTimeRoom* room = CTimeRoom::Instance())
-            room->m_bListStale = true;
+            room->m_bListStale = 1;
         if (const int32_t r = record.m_pItem->CreateTimeline(record.m_nTrack); r != kErrNone)
             return r;
     }

@@ -1,14 +1,13 @@
 #include "application/shell/CommandsWithoutWindow.h"
 
-#include "framework/foundation/FourCharCode.h"
-
 #include <algorithm>
+#include <array>
 
 namespace {
 
-const uint32_t kCommands[] = {
-    FourCharCode("time"), // Scene > Time Room, and the time palette's time room button
-};
+// Every command's window is built. A command added before its window goes here, one line each
+// with where it is offered.
+constexpr std::array<uint32_t, 0> kCommands {};
 
 } // namespace
 
@@ -19,5 +18,5 @@ std::span<const uint32_t> CommandsWithoutWindow()
 
 bool CommandWithoutWindow(uint32_t code)
 {
-    return std::find(std::begin(kCommands), std::end(kCommands), code) != std::end(kCommands);
+    return std::find(kCommands.begin(), kCommands.end(), code) != kCommands.end();
 }

@@ -605,7 +605,13 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("skyl"):
         return OpenSkyLab_();
     case Code("time"):
-        return OpenModal(m_pTimeRoom, code);
+        // Set up at the first opening; a failed set-up is tried again by the next one.
+        if (m_pTimeRoom == nullptr || m_pTimeRoom->m_bValid == 0)
+            return kErrNotHandled;
+        if (const int32_t r = m_pTimeRoom->EnsureSetUp(); r != kErrNone)
+            return r;
+        m_pTimeRoom->Open(nullptr);
+        return kErrNotHandled;
     case Code("narm"):
         if (m_pNetRenderManager == nullptr)
             return kErrNotHandled;

@@ -1,44 +1,361 @@
-// The time room, made by the palette manager at start. Its window stays
-// hidden: nothing here opens it yet.
+// The time room: the full-screen modal lab that lists the timelines of the scene's animated elements
+// (objects, their tracks and animated materials and textures, linked children, the sky and the sun)
+// as rows of key marks with extent bars under a time ruler. The palette manager makes the one room
+// at start with "timeroom.dat"; the first 'time' sets it up from the tree "time room", every 'time'
+// opens it over the current document and "ok" closes it and brings every palette up to date.
+// The list is a tree of entries (CTLInfo) read from the document at every rebuild; a fixed stack of
+// "bar" rows shows a window onto its visible entries, each row's track holding one "timemarker"
+// element per key. Main thread only; element procedures reach the room through g_pTimeRoom.
 #pragma once
 
+#include "application/animation/presets/AccelPresetList.h"
+#include "application/animation/presets/VelocityPresetFile.h"
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
+#include "framework/foundation/Rect.h"
+#include "framework/imaging/ImVector.h"
+#include "framework/imaging/text/FoStyle.h"
 
 #include <cstdint>
+#include <memory>
 
 class C3dAnimBase;
+class C3dCamera;
+class C3dObject;
+class CDocWindow;
+class CImElement;
+class CIxImage;
+class CTxElement;
+class CUIMessage;
+class z3dCAccelEngine;
+class z3dCAnimManager;
 class z3dCTimelineBase;
 
 class CTimeRoom : public CUIHostCanvas {
 public:
-    CTimeRoom(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
-    ~CTimeRoom() override;
+    static constexpr const char* kTree = "time room";
+    static constexpr const char* kRow = "bar";
+    static constexpr const char* kKeyMark = "timemarker";
+    static constexpr int32_t kMarkImages = 1000;
+    static constexpr int32_t kIconImages = 905;
+    static constexpr int32_t kRowPitch = 20;
+    static constexpr uint32_t kTimeDots = 7;
+    static constexpr uint32_t kCameraDots = 8;
+    static constexpr uint32_t kPresetSlots = 8;
+    static constexpr uint32_t kCurveColors = 7;
+    // The name styles' colours when the file has no colour list 1: selected, highlighted, dim.
+    static constexpr uint32_t kSelectedNameColour = 0xffff00;
+    static constexpr uint32_t kHighlightedHeaderColour = 0xff0000;
+    static constexpr uint32_t kDimNameColour = 0x222222;
+    // The curve area of the velocity editor.
+    static constexpr int32_t kCurveWidth = 256;
+    static constexpr int32_t kCurveHeight = 144;
 
-    // The room of the run, or null.
+    class CTLInfoList;
+
+    // One entry of the list: an element (header entry, no timeline) or one of its timelines.
+    struct CTLInfo {
+        static constexpr uint32_t kHasTimelines = 0x1;
+        static constexpr uint32_t kTimelinesOpen = 0x2;
+        static constexpr uint32_t kHasChildren = 0x4;
+        static constexpr uint32_t kChildrenOpen = 0x8;
+
+        uint32_t m_flags = 0;
+        C3dAnimBase* m_pObject = nullptr;
+        z3dCTimelineBase* m_pTimeline = nullptr;
+        int32_t m_indent = 0;
+        CTLInfo* m_pParent = nullptr;
+        uint32_t m_icon = 0xFFFFFFFF;
+        int32_t m_channel = -1;
+        int32_t m_texSlot = -1;
+        int32_t m_row = -1;
+        CTLInfoList* m_pTimelines = nullptr; // owned
+        CTLInfoList* m_pChildren = nullptr; // owned
+
+        // A copy of entry appended to the timeline list (made when missing, bit 0x1 on the entry and
+        // its element); the copy's own timeline entries point back at it and its parent is this
+        // entry. The first copy of a marked timeline with more than one key becomes the room's
+        // curve entry. 9 when the list cannot be made or grow (the entry is then not listed).
+        [[nodiscard]] int32_t AddTimelineChild(const CTLInfo& entry);
+        // The same for the child list (bit 0x4); the copy has no parent and is never the curve entry.
+        [[nodiscard]] int32_t AddHierarchyChild(const CTLInfo& entry);
+        // Bit 0x8 only with a child list, 0x2 only with a timeline list, other bits always; mirrored
+        // into the element's animation flags, then down the sub-lists (deep: the children's timeline
+        // groups too).
+        void SetExpansion(uint32_t bits, bool on, bool deep);
+        // Both sub-lists deleted and forgotten.
+        void DropLists();
+    };
+
+    // A list of entries stored by value; an entry's sub-lists move with it.
+    class CTLInfoList : public CDynTable<CTLInfo> {
+    public:
+        CTLInfoList();
+        // RemoveFrom(0), then the table.
+        ~CTLInfoList() override;
+        CTLInfoList(const CTLInfoList&) = delete;
+        CTLInfoList& operator=(const CTLInfoList&) = delete;
+
+        // Appends a copy of entry (which gives its sub-lists away), then points every stored entry's
+        // timeline entries back at it, since the copies may have moved; parent becomes the copy's
+        // m_pParent. False when the table cannot grow (entry keeps its lists).
+        bool AppendEntry(const CTLInfo& entry, CTLInfo* parent);
+        // Each entry from index on: its row forgotten, its sub-lists deleted; then the list ends there.
+        void RemoveFrom(uint32_t index);
+        // The n-th visible entry in visible order (n counted down in place); false past the end.
+        bool FindVisible(int32_t& n, CTLInfo*& entry) const;
+        // Entries plus, recursively, those of open timeline and child groups.
+        int32_t CountVisible() const;
+        // The stored entries' timeline entries pointed at them again.
+        void RefreshParents();
+    };
+
+    // One room per process; m_bValid tells whether it could be built.
+    CTimeRoom(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    // Hover and marks released, presets saved, the own camera, stored cameras and the list deleted.
+    ~CTimeRoom() override;
+    CTimeRoom(const CTimeRoom&) = delete;
+    CTimeRoom& operator=(const CTimeRoom&) = delete;
     static CTimeRoom* Instance();
 
-    // Nothing to build yet; 0.
+    // Binds the tree "time room", subscribes the heartbeat, makes the own camera and reads the
+    // special names; the first error (13 heartbeat, 9 camera).
     int32_t SetupElements(CResourceEnv* resEnv) override;
-    // The time scale of its time controls, in seconds per pixel.
-    void SetSecondsPerPixel(float seconds) { m_fSecondsPerPixel = seconds; }
-    float SecondsPerPixel() const { return m_fSecondsPerPixel; }
+    // Shown modally and full-screen over the current document; nothing when the canvas is not valid.
+    void Open(CElement* opener);
+    // Refits the window to the desktop; 0.
+    int32_t HandleResume(CPlatformData* data) override;
+    // Only while visible: the room's own elements' kind-1 messages and "time room" from other windows
+    // go to HandleElementMessage, the rest to the base.
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    // The command dispatcher: "ok" closes the room, "time room" refreshes it; 0 for the others.
+    int32_t HandleElementMessage(const CUIMessage& message);
+    // Closing on "ok": 26, or the error of a step that keeps the room open.
+    int32_t Close(const CUIMessage& message);
+    // Rows made until as many as the timeline area holds at 20 pixels exist or one fails.
+    [[nodiscard]] int32_t FillRows();
 
-    // An animated item and one of its timelines, as the room lists them.
-    struct STimelinePair {
-        C3dAnimBase* m_pItem = nullptr;
+    // ---- The list model ----
+    [[nodiscard]] int32_t RebuildTimelineList(bool redraw);
+    [[nodiscard]] int32_t AddObjectEntry(C3dAnimBase* object);
+    [[nodiscard]] int32_t AddTimelineEntries(CTLInfo& entry, C3dAnimBase* element);
+    [[nodiscard]] int32_t AddHierarchyEntries(C3dObject* object, CTLInfo& entry);
+    [[nodiscard]] int32_t AddMaterialChannelEntries(CTLInfo& entry, C3dAnimBase* material);
+    [[nodiscard]] int32_t RefreshChannelTextures(CTLInfo& channel, bool& changed);
+    [[nodiscard]] int32_t AddTextureTimelines(CTLInfo& texture);
+    // A list walked for channel entries; null: the entries the rows show.
+    [[nodiscard]] int32_t RefreshTextureLinks(CTLInfoList* list, bool& changed);
+    void ChooseIcon(CTLInfo& entry) const;
+    void SetExpansionAll(uint32_t bits, bool on);
+
+    // ---- Rows and key marks ----
+    [[nodiscard]] int32_t AddRow();
+    [[nodiscard]] int32_t RowTrack(CElement* row, CImElement*& track) const;
+    // Every track emptied in row order, then the undo ring cleared.
+    [[nodiscard]] int32_t EmptyAllTracks();
+    // A negative time is 0; the time stored as a float, the mark moved to its pixel.
+    void PlaceKeyMark(CElement* mark, double seconds) const;
+    [[nodiscard]] int32_t ResortChangedRows();
+    [[nodiscard]] int32_t SetTrackExtent(
+        CElement* track, int32_t start, int32_t end, bool partial, bool redraw);
+    [[nodiscard]] int32_t UpdateRowExtent(CElement* row, bool partial, bool redraw);
+    [[nodiscard]] int32_t GetKeyMark(CElement* track, CImElement*& mark, bool selected);
+    [[nodiscard]] int32_t ReleaseKeyMark(CElement* mark);
+    [[nodiscard]] int32_t MakeKeyMarks(CElement* track, z3dCTimelineBase* timeline);
+    [[nodiscard]] int32_t EmptyTrack(CElement* track);
+    [[nodiscard]] int32_t SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool namesOnly);
+    void SetRowNameStyle(z3dCTimelineBase* timeline, CTxElement* text, bool redraw);
+    void ResetRowNameStyles();
+    [[nodiscard]] int32_t RefreshRows(bool redraw, bool namesOnly, bool recount);
+    [[nodiscard]] int32_t RebuildKeyMarks(bool redraw);
+    [[nodiscard]] int32_t UpdateTimeRange(bool redraw);
+    void ForgetEntryRow(CTLInfo* entry);
+    void RepositionRows();
+    // The time (or the clock's current time when null) shown; markers, preview and curve follow.
+    void UpdateAfterTimeChange(bool update, int32_t which, const double* time);
+    void PlaybackStep();
+    // The row elements of the timeline area in order.
+    uint32_t RowCount() const;
+    CElement* Row(uint32_t index) const;
+
+    // ---- What the room's later controls do (their commands are not built yet) ----
+    void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
+    void UpdatePreview(bool setTime, bool drawNow);
+    void SwapPreviewVisibility(bool restore);
+    void RedrawCurve(z3dCAccelEngine* curve);
+    void ScrollPresets(int32_t by);
+    [[nodiscard]] int32_t DeselectAllKeys();
+    [[nodiscard]] int32_t AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* timeline);
+    void PlaceScrollKnob();
+
+    // ---- Element procedures ----
+    static int32_t PressTrackProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ArrowTrackProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t OpaqueClickProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t NotifyClickProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ToggleImageProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t SpaceHoverProc(CElement* self, const C2iVector& point);
+    // Return and Escape press "ok" as a click does.
+    static int32_t OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
+    static int32_t TimelineAreaProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t DrawTrackBar(CElement* self, uint32_t layer, CImage* image);
+
+    // ---- State, read by the procedures and the tests ----
+    uint8_t m_bValid = 0;
+    uint8_t m_bListStale = 0;
+    uint8_t m_bShowHandles = 0;
+    uint8_t m_bCurveLines = 1;
+    uint8_t m_bSelectedOnly = 1;
+    uint8_t m_bAnimatedOnly = 1;
+    uint8_t m_bHierarchy = 1;
+    uint8_t m_bTimelinesOpen = 0;
+    uint8_t m_bChildrenOpen = 0;
+    uint8_t m_bCamWasMarked = 0;
+    uint8_t m_bListCamera = 0;
+    uint8_t m_bPlaying = 0;
+    uint8_t m_bSnapToFrames = 1;
+    uint8_t m_bLivePreview = 1;
+    float m_framesPerPixel = 0;
+    uint32_t m_iconShift = 0;
+    C3dCamera* m_pOwnCamera = nullptr; // owned
+    C3dAnimBase* m_pViewCamera = nullptr;
+    double m_openDuration = 0;
+    z3dCAnimManager* m_pAnim = nullptr;
+    CImVector m_curveColors[kCurveColors];
+    CDynTable<CiRect> m_rects {CDynParms(0, 32)};
+    int32_t m_firstPresetSlot = -1;
+    char m_camName[32] = {};
+    char m_sunName[32] = {};
+    char m_skyName[32] = {};
+    CAccelPresetList m_presets;
+    CDynTable<CImElement*> m_presetSlots {CDynParms(0, 32)};
+    CDynTable<C3dCamera*> m_cameras {CDynParms(0, 32)}; // entries owned
+    uint8_t m_bZoomBoxShown = 0;
+    C2iVector m_zoomBoxTopLeft;
+    C2iVector m_zoomBoxBottomRight;
+    float m_curveZoom = 0.98f;
+    float m_curveCentreX = 0.5f;
+    float m_curveCentreY = 0.5f;
+    CImElement* m_pRenderPreviewEl = nullptr;
+    CElement* m_pTopControls = nullptr;
+    CElement* m_pTopShadow = nullptr;
+    CElement* m_pDrawer = nullptr;
+    CElement* m_pScaleBar = nullptr;
+    CElement* m_pDrawerScrubBar = nullptr;
+    CImElement* m_pScaleIndicator = nullptr;
+    CElement* m_pTimelineArea = nullptr;
+    CElement* m_pScrubberLine = nullptr;
+    CTxElement* m_pSmpte = nullptr;
+    CTxElement* m_pCurTimelineText = nullptr;
+    CTxElement* m_pCurObjectText = nullptr;
+    CFoStyle m_scaleFont;
+    CFoStyle m_curveScaleFont;
+    CFoStyle m_bigBarFontHi;
+    CFoStyle m_bigBarFont;
+    CFoStyle m_smallBarFont;
+    CFoStyle m_smallBarFontSel;
+    CFoStyle m_smallBarFontDim;
+    CDynTable<CElement*> m_selKeyMarks {CDynParms(0, 32)}; // entries owned
+    CDynTable<CImElement*> m_spareKeyMarks {CDynParms(0, 32)}; // entries owned
+    CDynTable<CElement*> m_keyMarks {CDynParms(0, 32)}; // entries owned
+    CElement* m_pPreviewArea = nullptr;
+    CImElement* m_pCurveArea = nullptr;
+    CImElement* m_pCurveScaleTop = nullptr;
+    CImElement* m_pCurveScaleRight = nullptr;
+    CiRect m_curveRect;
+    CImElement* m_pScaleImage = nullptr;
+    CImElement* m_pScaleSelArrow = nullptr;
+    CImElement* m_pScaleArrowLeft = nullptr;
+    CImElement* m_pScaleArrowRight = nullptr;
+    CElement* m_pDrawerScrubber = nullptr;
+    CElement* m_pScrollBar = nullptr;
+    CElement* m_pScrollKnob = nullptr;
+    CElement* m_pScrollUp = nullptr;
+    CElement* m_pScrollDown = nullptr;
+    CElement* m_pPan = nullptr;
+    CImElement* m_pRenderSelection = nullptr;
+    int32_t m_rowHeight = 0;
+    int32_t m_nameLeft = 0;
+    int32_t m_headerLeft = 0;
+    int32_t m_firstRow = 0;
+    int32_t m_maxFirstRow = 0;
+    int32_t m_scaleArrowW = 0;
+    int32_t m_scaleBarW = 0;
+    int32_t m_selArrowHalf = 0;
+    int32_t m_indicatorArrowW = 0;
+    int32_t m_indicatorW = 0;
+    int32_t m_indicatorArrowHalf = 0;
+    std::unique_ptr<CIxImage> m_images1000;
+    std::unique_ptr<CIxImage> m_images905;
+    int32_t m_rowsShown = 0;
+    int32_t m_rowCount = 0;
+    CTLInfoList m_tlInfo;
+    CImElement* m_timeDots[kTimeDots] = {};
+    CTxElement* m_pSelRowText = nullptr;
+    CTLInfo* m_pSelInfo = nullptr;
+    z3dCAccelEngine* m_pSelCurve = nullptr;
+    uint8_t m_bShareScale = 0;
+    uint8_t m_bOwnCamera = 1;
+    int32_t m_scrollX = 0;
+    CiRect m_scaleRect;
+    CiRect m_rowsRect;
+    // The (element, timeline) pairs that have selected keys.
+    struct STlEntry {
+        C3dAnimBase* m_pObject = nullptr;
         z3dCTimelineBase* m_pTimeline = nullptr;
     };
-    // The pair listed among the selected timelines unless it is already; 0, or 9 when the list
-    // cannot grow.
-    int32_t AddSelectedTimeline(C3dAnimBase* item, z3dCTimelineBase* timeline);
-    uint32_t SelectedTimelineCount() const { return m_selTimelines.Count(); }
-    const STimelinePair& SelectedTimeline(uint32_t index) const { return m_selTimelines[index]; }
+    CDynTable<STlEntry> m_selTimelines {CDynParms(0, 32)};
 
-    // A timeline came or went: the room's list of timelines must be built again.
-    bool m_bListStale = false;
+    void SetSecondsPerPixel(float seconds) { m_secondsPerPixel = seconds; }
+    float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
-    float m_fSecondsPerPixel = 0.0045f;
-    CDynTable<STimelinePair> m_selTimelines {CDynParms(0, 8)};
+    CDocWindow* Window_() const;
+    // Items 0-2 of text list 1000: the preset folder and files.
+    SVelocityPresetFiles PresetFiles_() const;
+    // The row's descendant at index, or null.
+    static CElement* RowPart_(CElement* row, uint32_t index);
+    // The element's icon: 905 has at least one image in a valid room.
+    uint32_t IconCount_() const;
+    // The own camera made and placed; 9 when it cannot be made.
+    int32_t MakeOwnCamera_();
+    // Entry n of the special names into name, else the fallback object's name; 6 is no error.
+    int32_t ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, char* name);
+    // The curve entry dropped: its name back to the plain style, the current texts hidden.
+    void ClearCurveEntry_(bool redraw);
+    // The sky, then the sun, when present.
+    int32_t AddSkyAndSun_();
+    // The pixels of the track that the entry's keys span: from the first key to two past the last.
+    void KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) const;
+    // The ruler's markers placed; the rows follow when that scrolled them.
+    void FollowTimeMarkers_(int32_t which);
+    // The canvas over the whole desktop.
+    void FitToDesktop_();
+
+    float m_secondsPerPixel = 0.0045f;
 };
+
+// A text element's own copy of the style (the element owns its style); nothing when it shows that
+// one already.
+void GiveStyle(CTxElement* text, const CFoStyle& style, uint8_t update);
+
+// The program's one room and its hover and press state.
+extern CTimeRoom* g_pTimeRoom;
+extern CElement* g_pHotElement;
+extern CElement* g_pHotCameraDot;
+extern CElement* g_pCurTimeDot;
+extern CElement* g_pHotMark;
+extern CElement* g_pScaleIndicatorArrow;
+
+// The room's heartbeat: playback while it plays, and the key-mark hover.
+int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+// The hover of a key mark: the mark under the pointer becomes g_pHotMark.
+int32_t TimeRoomKeyMarkHover(CElement* self, const C2iVector& point);

@@ -371,3 +371,16 @@ def save_as(j, target):
                "the scene is written as " + os.path.basename(target))
     with open(target, "rb") as saved:
         return saved.read()
+
+
+def choose_item(j, index, item):
+    """The item of menu index, which must be enabled, chosen with a click: the ids of the windows
+    shown before, so that the caller finds the window it opens."""
+    menu = open_menu(j, index)
+    position = menu_items()[index].index(item)
+    y, enabled = item_rows(j, menu)[position]
+    j.check(enabled, item + " is enabled")
+    known = {w.xid for w in j.windows() if w.viewable}
+    known.discard(menu.xid)
+    j.click(menu.x + 40, y)
+    return known

@@ -19,13 +19,7 @@ BESIDE = (20, 20)
 
 
 def open_editor(j, what):
-    menu = telmo.open_menu(j, SCENE_MENU)
-    position = telmo.menu_items()[SCENE_MENU].index(ITEM)
-    y, enabled = telmo.item_rows(j, menu)[position]
-    j.check(enabled, ITEM + " is enabled")
-    known = {w.xid for w in j.windows() if w.viewable}
-    known.discard(menu.xid)
-    j.click(menu.x + 40, y)
+    known = telmo.choose_item(j, SCENE_MENU, ITEM)
     dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
                         ITEM + " opens the time editor " + what)
     return dialog, telmo.settle(j, dialog) and j.region(dialog)

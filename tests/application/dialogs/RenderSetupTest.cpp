@@ -17,7 +17,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/NewDocumentFixture.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/support/PressElement.h"
 #include "tests/support/SdlEvents.h"
 
 #include <algorithm>
@@ -99,16 +99,7 @@ protected:
     {
         CImElement* element = Element(name);
         EXPECT_NE(element, nullptr) << name;
-        const CiRect r = element->Location();
-        const C2iVector centre = element->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2));
-        sdltest::CScriptedInput script;
-        script.Press(centre.x, centre.y).Hold(4);
-        if (releaseOutside)
-            script.Move(centre.x + 1000, centre.y).Hold(4);
-        script.Release().Begin();
-        CElement* hit = nullptr;
-        CPlatformData data;
-        return element->TButton()(element, hit, C2iVector(r.Width() / 2, r.Height() / 2), data);
+        return sdltest::PressElement(element, releaseOutside);
     }
     bool Lit(const char* name) { return Element(name)->ImOpacity() != 0.0f; }
     bool Covered(int32_t group) { return dialog->Cover(group)->Visible() != 0; }

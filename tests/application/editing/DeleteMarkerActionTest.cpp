@@ -83,9 +83,9 @@ TEST_F(DeleteMarkerActionTest, DeletedKeysComeBackWithTheirTimelineAndGoAgainOnR
     EXPECT_EQ(box->LocationKeyValue(2)->position, C3dVector(2, 0, 0));
     EXPECT_TRUE(room->m_bListStale);
     // Every record's pair reaches the room, the timeline once.
-    ASSERT_EQ(room->SelectedTimelineCount(), 1u);
-    EXPECT_EQ(room->SelectedTimeline(0).m_pItem, box);
-    EXPECT_EQ(room->SelectedTimeline(0).m_pTimeline, Track());
+    ASSERT_EQ(room->m_selTimelines.Count(), 1u);
+    EXPECT_EQ(room->m_selTimelines[0].m_pObject, box);
+    EXPECT_EQ(room->m_selTimelines[0].m_pTimeline, Track());
     // The selection of the keys is not part of what comes back.
     for (uint32_t i = 0; i < Track()->KeyCount(); ++i)
         EXPECT_FALSE(Track()->Key(i).IsSelected());
@@ -111,7 +111,7 @@ TEST_F(DeleteMarkerActionTest, MovedKeysExchangeTheirTimesAndANegativeTimeComesB
     ASSERT_EQ(ring.Push(action), 0);
     ASSERT_EQ(ring.Undo(), 0);
     EXPECT_EQ(Times(), (std::vector<double> {1.0, 2.0, 3.0}));
-    EXPECT_EQ(room->SelectedTimelineCount(), 1u);
+    EXPECT_EQ(room->m_selTimelines.Count(), 1u);
     EXPECT_FALSE(room->m_bListStale);
     ASSERT_EQ(ring.Redo(), 0);
     EXPECT_EQ(Times(), (std::vector<double> {2.5, 3.0, 4.0}));
@@ -140,7 +140,7 @@ TEST_F(DeleteMarkerActionTest, AMovedKeyPastItsEditedTrackChangesNothing)
     EXPECT_EQ(ring.Undo(), kErrNotFound);
     EXPECT_EQ(Times(), (std::vector<double> {1.5, 3.0}));
     EXPECT_FALSE(action->IsUndone());
-    EXPECT_EQ(room->SelectedTimelineCount(), 0u);
+    EXPECT_EQ(room->m_selTimelines.Count(), 0u);
 }
 
 TEST_F(DeleteMarkerActionTest, InsertedKeysGoOnUndoAndComeBackInTimeOrderOnRedo)

@@ -159,10 +159,23 @@ TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemK
         EXPECT_EQ(Run(code), kErrNotHandled);
         EXPECT_EQ(Level(), 0);
     }
-    const std::pair<const char*, const char*> buttons[] = {{"time room button", "time palette"}};
-    for (const auto& [name, group] : buttons) {
-        static_cast<void>(manager->HandleUIMessage(Command(name, group)));
-        EXPECT_EQ(Level(), 0) << name;
+}
+
+TEST_F(PaletteCommandsTest, TheTimeRoomOpensFromItsMenuItemAndButtonAndOkLeavesNoModalLevel)
+{
+    CTimeRoom* room = manager->TimeRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->IsSetUp());
+    for (const bool fromButton : {false, true}) {
+        EXPECT_EQ(fromButton ? manager->HandleUIMessage(Command("time room button", "time palette"))
+                             : Run(Code("time")),
+            kErrNotHandled);
+        EXPECT_TRUE(room->IsSetUp());
+        EXPECT_TRUE(room->Visible()) << fromButton;
+        EXPECT_EQ(Level(), 1);
+        EXPECT_EQ(room->HandleUIMessage(Command("ok", CTimeRoom::kTree)), kErrNotHandled);
+        EXPECT_FALSE(room->Visible());
+        EXPECT_EQ(Level(), 0);
     }
 }
 

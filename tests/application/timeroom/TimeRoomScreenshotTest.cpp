@@ -1,0 +1,75 @@
+// The time room on a real display over a document with an animated sphere, a linked child with one
+// key and the sky, every group open, saved for a person to look at.
+#include "tests/application/timeroom/TimeRoomFixture.h"
+#include "tests/support/CanvasSettle.h"
+#include "tests/support/Screenshot.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The middle row of an object timeline's key mark; the row's own background.
+constexpr uint32_t kObjectMarkMiddle = 0xFF91AAD5;
+constexpr uint32_t kRowBack = 0xFF2E343C;
+
+class TimeRoomScreenshot : public TimeRoomTest {
+protected:
+    void SetUp() override
+    {
+        if (!shottest::Available())
+            GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+        TimeRoomTest::SetUp();
+        m_setUp = true;
+    }
+    void TearDown() override
+    {
+        if (m_setUp)
+            TimeRoomTest::TearDown();
+    }
+    bool m_setUp = false;
+};
+
+} // namespace
+
+TEST_F(TimeRoomScreenshot, RowsOfAnAnimatedSphereItsChildAndTheSky)
+{
+    C3dObject* ball = Animated("sphere", {0, 1, 2});
+    C3dObject* child = Animated("child", {1});
+    Link(ball, child);
+    dialog->m_bAnimatedOnly = 0;
+    Open();
+    OpenAllGroups();
+    shottest::Settle(*dialog);
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
+        const C2iVector p = element->LocalToPelixDesktop(C2iVector(x, y));
+        return shot.Pixel(p.x, p.y);
+    };
+    // The sphere's track: its marks at 0, 1 and 2 s, its extent bar between them.
+    const int32_t k = RowOf(ball->Timelines().TimelineAt(kTrack));
+    ASSERT_GE(k, 0);
+    CImElement* track = Track(uint32_t(k));
+    ASSERT_EQ(Children(track), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        CElement* mark = Child(track, i);
+        const int32_t x = mark->Location().left + 3 - dialog->m_scrollX;
+        EXPECT_EQ(pixel(track, x, 8), kObjectMarkMiddle) << i << std::hex << " " << pixel(track, x, 8);
+    }
+    const int32_t between = (Child(track, 0)->Location().right + Child(track, 1)->Location().left) / 2;
+    EXPECT_NE(pixel(track, between, 8), kRowBack) << std::hex << pixel(track, between, 8);
+    // Past the bar the row's own background.
+    const int32_t past = Child(track, 2)->Location().right + 20;
+    EXPECT_EQ(pixel(dialog->Row(uint32_t(k)), track->Location().left + past, 8), kRowBack)
+        << std::hex << pixel(dialog->Row(uint32_t(k)), track->Location().left + past, 8);
+    // The child's row is indented below the sphere's, its one-key track named in the dim style.
+    const int32_t j = RowOf(child->Timelines().TimelineAt(kTrack));
+    ASSERT_GE(j, 0);
+    EXPECT_GT(j, k);
+    EXPECT_EQ(uint32_t(Name(uint32_t(j))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFontDim.Color()));
+    EXPECT_GT(Name(uint32_t(j))->Location().left, Name(uint32_t(k))->Location().left);
+}

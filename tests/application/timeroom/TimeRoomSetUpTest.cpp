@@ -1,0 +1,61 @@
+// The time room on damaged copies of its interface file: a file without colour list 1 gives the
+// name styles their fixed colours, a missing element fails the set-up, which the next opening tries
+// again, and a file without entry icons leaves the room invalid, so that 'time' opens nothing.
+#include "application/timeroom/TimeRoom.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/text/FoStyle.h"
+#include "tests/application/editors/DamagedInterfaceFile.h"
+#include "tests/application/shell/PaletteManagerFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class TimeRoomSetUpTest : public PaletteManagerTest {
+protected:
+    void TearDown() override
+    {
+        room.reset();
+        broken.reset();
+        PaletteManagerTest::TearDown();
+    }
+    void Make(const char* from, const char* to)
+    {
+        broken = files.Build("timeroom", from, to);
+        ASSERT_NE(broken, nullptr);
+        room = std::make_unique<CTimeRoom>(&manager->CmdFunction(), broken.get());
+    }
+    CDamagedInterfaceFile files;
+    std::unique_ptr<CResourceEnv> broken;
+    std::unique_ptr<CTimeRoom> room;
+};
+
+} // namespace
+
+TEST_F(TimeRoomSetUpTest, WithoutColourList1TheNameStylesTakeTheFixedColours)
+{
+    Make("ixco 1 \"name colours\"", "ixco 7 \"name colours\"");
+    ASSERT_TRUE(room->m_bValid);
+    ASSERT_EQ(room->EnsureSetUp(), kErrNone);
+    EXPECT_EQ(uint32_t(room->m_smallBarFontSel.Color()), 0xFFFFFF00u);
+    EXPECT_EQ(uint32_t(room->m_bigBarFontHi.Color()), 0xFFFF0000u);
+    EXPECT_EQ(uint32_t(room->m_smallBarFontDim.Color()), 0xFF222222u);
+}
+
+TEST_F(TimeRoomSetUpTest, AFailedSetUpIsTriedAgainByTheNextOpening)
+{
+    Make("\"timescale bar\"", "\"time scale bar\"");
+    ASSERT_TRUE(room->m_bValid);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(room->EnsureSetUp(), kErrNotFound) << attempt;
+        EXPECT_EQ(room->IsSetUp(), 0) << attempt;
+        EXPECT_FALSE(room->Visible());
+    }
+}
+
+TEST_F(TimeRoomSetUpTest, WithoutEntryIconsTheRoomIsNotValid)
+{
+    Make("ixim 905 \"entry icons\"", "ixim 906 \"entry icons\"");
+    EXPECT_FALSE(room->m_bValid);
+}

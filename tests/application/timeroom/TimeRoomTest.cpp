@@ -1,0 +1,484 @@
+// The time room on its built file over a new document: the rows the timeline area holds, the list's
+// filters and order, the key marks, the duration following the keys, playback and the room's
+// opening and closing.
+#include "application/editing/UndoManager.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dLight.h"
+#include "application/palettes/TimePalette.h"
+#include "application/render/sky/3dSky.h"
+#include "application/scene/document/EvaluationMode.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/imaging/text/FoStyle.h"
+#include "tests/application/timeroom/TimeRoomFixture.h"
+#include "tests/support/PressElement.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using CTLInfo = CTimeRoom::CTLInfo;
+
+struct SHeard {
+    std::string name;
+    std::string group;
+};
+
+class TimeRoomRoomTest : public TimeRoomTest {
+protected:
+    void SetUp() override
+    {
+        TimeRoomTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cf().AddTarget(intptr_t(this), Record));
+    }
+    void TearDown() override
+    {
+        cf().RemoveTarget(intptr_t(this));
+        TimeRoomTest::TearDown();
+    }
+    static int32_t Record(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
+    {
+        const auto& m = static_cast<const CUIMessage&>(*parms);
+        reinterpret_cast<TimeRoomRoomTest*>(self)->told.push_back({m.m_name, m.m_group});
+        return 0;
+    }
+    bool Told(const char* name, const char* group) const
+    {
+        for (const SHeard& h : told)
+            if (h.name == name && h.group == group)
+                return true;
+        return false;
+    }
+    std::vector<SHeard> told;
+};
+
+} // namespace
+
+TEST_F(TimeRoomTest, TheTimelineAreaHoldsOneRowPerTwentyPixels)
+{
+    const struct {
+        int32_t height;
+        int32_t rows;
+    } cases[] = {{59, 2}, {19, 0}, {340, 17}};
+    CElement* area = Find("timeline area");
+    ASSERT_NE(area, nullptr);
+    for (const auto& c : cases) {
+        ASSERT_EQ(area->DestroyDescendents(), 0);
+        const CiRect at = area->Location();
+        ASSERT_EQ(area->SetLocation(CiRect(at.top, at.left, at.top + c.height, at.right), 0), 0);
+        ASSERT_EQ(dialog->FillRows(), 0);
+        EXPECT_EQ(dialog->m_rowCount, c.rows) << c.height;
+        EXPECT_EQ(int32_t(dialog->RowCount()), c.rows) << c.height;
+        EXPECT_EQ(dialog->m_rowsShown, 0);
+    }
+}
+
+TEST_F(TimeRoomTest, FewerEntriesThanRowsShowFromTheTopAndHideTheRest)
+{
+    C3dObject* ball = Animated("a", {0, 1, 2});
+    ASSERT_EQ(Doc().SelectionAdd(ball, true), 0);
+    Open();
+    dialog->SetExpansionAll(CTLInfo::kTimelinesOpen | CTLInfo::kChildrenOpen, false);
+    ASSERT_EQ(dialog->RefreshRows(false, false, true), 0);
+    const int32_t visible = dialog->m_tlInfo.CountVisible();
+    ASSERT_LT(visible, dialog->m_rowCount);
+    EXPECT_EQ(dialog->m_firstRow, 0);
+    EXPECT_EQ(dialog->m_maxFirstRow, 0);
+    for (int32_t k = 0; k < dialog->m_rowCount; ++k) {
+        CElement* row = dialog->Row(uint32_t(k));
+        EXPECT_EQ(row->Visible() != 0, k < visible) << k;
+        EXPECT_EQ(row->UserData0() != 0, k < visible) << k;
+    }
+    auto* first = reinterpret_cast<const CTLInfo*>(dialog->Row(0)->UserData0());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_pObject, ball);
+    EXPECT_EQ(first->m_pTimeline, nullptr);
+}
+
+TEST_F(TimeRoomTest, FiltersAndOrderOfTheList)
+{
+    // parent (animated) with an animated child and its unanimated grandchild; an unanimated holder
+    // with an animated child; a lone unanimated object.
+    C3dObject* parent = Animated("parent", {0, 1});
+    C3dObject* child = Animated("child", {0, 2});
+    C3dObject* grandchild = Animated("grandchild", {});
+    C3dObject* holder = Animated("holder", {});
+    C3dObject* held = Animated("held", {1, 3});
+    C3dObject* lone = Animated("lone", {});
+    Link(parent, child);
+    Link(child, grandchild);
+    Link(holder, held);
+    C3dAnimBase* sky = Doc().Sky();
+    C3dAnimBase* sun = Doc().Sun();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(sun, nullptr);
+
+    // The selection empty: every object, and the switch stays set. The unanimated holder gives its
+    // place to its animated child; the sky and then the sun come last.
+    Open();
+    EXPECT_EQ(dialog->m_bSelectedOnly, 1);
+    std::vector<const C3dAnimBase*> top = TopLevel();
+    EXPECT_NE(EntryOf(parent), nullptr);
+    EXPECT_EQ(EntryOf(child), nullptr);
+    EXPECT_EQ(EntryOf(holder), nullptr);
+    EXPECT_EQ(EntryOf(lone), nullptr);
+    ASSERT_NE(EntryOf(held), nullptr);
+    EXPECT_EQ(EntryOf(held)->m_indent, 0);
+    EXPECT_EQ(EntryOf(held)->m_pParent, nullptr);
+    const CTLInfo* parentEntry = EntryOf(parent);
+    ASSERT_NE(parentEntry, nullptr);
+    ASSERT_NE(parentEntry->m_pChildren, nullptr);
+    ASSERT_EQ(parentEntry->m_pChildren->Count(), 1u);
+    EXPECT_EQ((*parentEntry->m_pChildren)[0].m_pObject, child);
+    EXPECT_EQ((*parentEntry->m_pChildren)[0].m_indent, 5);
+    // The parent invariant: each timeline entry points at the stored entry that owns its list.
+    ASSERT_NE(parentEntry->m_pTimelines, nullptr);
+    for (uint32_t i = 0; i < parentEntry->m_pTimelines->Count(); ++i)
+        EXPECT_EQ((*parentEntry->m_pTimelines)[i].m_pParent, parentEntry);
+    for (uint32_t i = 0; i < dialog->m_tlInfo.Count(); ++i)
+        for (uint32_t j = 0;
+             dialog->m_tlInfo[i].m_pTimelines && j < dialog->m_tlInfo[i].m_pTimelines->Count(); ++j)
+            EXPECT_EQ((*dialog->m_tlInfo[i].m_pTimelines)[j].m_pParent, &dialog->m_tlInfo[i]);
+
+    // Everything listed: the sky and the sun last, in this order.
+    dialog->m_bAnimatedOnly = 0;
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    top = TopLevel();
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_EQ(top[top.size() - 2], sky);
+    EXPECT_EQ(top.back(), sun);
+    EXPECT_NE(EntryOf(lone), nullptr);
+    EXPECT_NE(EntryOf(holder), nullptr);
+    EXPECT_EQ(EntryOf(held), nullptr);
+
+    // Without the hierarchy no entry has a child list and children stand at the top level.
+    dialog->m_bHierarchy = 0;
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    for (uint32_t i = 0; i < dialog->m_tlInfo.Count(); ++i)
+        EXPECT_EQ(dialog->m_tlInfo[i].m_pChildren, nullptr) << i;
+    EXPECT_NE(EntryOf(child), nullptr);
+    EXPECT_NE(EntryOf(grandchild), nullptr);
+    dialog->m_bHierarchy = 1;
+    dialog->m_bAnimatedOnly = 1;
+
+    // A selected child of a selected parent is listed once, under the parent; an unselected child
+    // and its descendants not at all.
+    ASSERT_EQ(Doc().SelectionAdd(parent, true), 0);
+    ASSERT_EQ(Doc().SelectionAdd(child, false), 0);
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    top = TopLevel();
+    ASSERT_EQ(std::count(top.begin(), top.end(), parent), 1);
+    EXPECT_EQ(std::count(top.begin(), top.end(), child), 0);
+    ASSERT_NE(EntryOf(parent)->m_pChildren, nullptr);
+    EXPECT_EQ((*EntryOf(parent)->m_pChildren)[0].m_pObject, child);
+    ASSERT_EQ(Doc().SelectionAdd(parent, true), 0);
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    EXPECT_EQ(EntryOf(parent)->m_pChildren, nullptr);
+    EXPECT_EQ(EntryOf(child), nullptr);
+    EXPECT_EQ(EntryOf(grandchild), nullptr);
+}
+
+TEST_F(TimeRoomTest, VisibleOrderCountsAndIcons)
+{
+    C3dObject* parent = Animated("parent", {0, 1});
+    C3dObject* child = Animated("child", {0, 2});
+    Link(parent, child);
+    Open();
+    // Every group closed: one visible entry per top-level entry; past the end nothing.
+    dialog->SetExpansionAll(CTLInfo::kTimelinesOpen | CTLInfo::kChildrenOpen, false);
+    const int32_t top = int32_t(dialog->m_tlInfo.Count());
+    EXPECT_EQ(dialog->m_tlInfo.CountVisible(), top);
+    int32_t n = top;
+    CTLInfo* entry = nullptr;
+    EXPECT_FALSE(dialog->m_tlInfo.FindVisible(n, entry));
+    // The parent opened: it, its timeline, then its child with its timeline, in this order.
+    int32_t at = 0;
+    while (at < top && dialog->m_tlInfo[uint32_t(at)].m_pObject != parent)
+        ++at;
+    ASSERT_LT(at, top);
+    dialog->m_tlInfo[uint32_t(at)].SetExpansion(CTLInfo::kTimelinesOpen | CTLInfo::kChildrenOpen, true, true);
+    EXPECT_EQ(dialog->m_tlInfo.CountVisible(), top + 3);
+    const std::vector<std::pair<const C3dAnimBase*, bool>> order
+        = {{parent, false}, {parent, true}, {child, false}, {child, true}};
+    for (int32_t i = 0; i < int32_t(order.size()); ++i) {
+        n = at + i;
+        ASSERT_TRUE(dialog->m_tlInfo.FindVisible(n, entry)) << i;
+        EXPECT_EQ(entry->m_pObject, order[size_t(i)].first) << i;
+        EXPECT_EQ(entry->m_pTimeline != nullptr, order[size_t(i)].second) << i;
+    }
+    // The group state lives in the element: a rebuild keeps it.
+    EXPECT_NE(parent->AnimFlags() & CTLInfo::kChildrenOpen, 0u);
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    EXPECT_EQ(dialog->m_tlInfo.CountVisible(), top + 3);
+
+    // One more icon shift moves every icon to the next image of list 905, wrapping.
+    const uint32_t icons = dialog->m_images905->Entries();
+    ASSERT_GE(icons, 7u);
+    std::vector<uint32_t> before;
+    for (uint32_t i = 0; i < dialog->m_tlInfo.Count(); ++i)
+        before.push_back(dialog->m_tlInfo[i].m_icon);
+    dialog->m_iconShift = icons - 1;
+    ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
+    for (uint32_t i = 0; i < dialog->m_tlInfo.Count(); ++i)
+        EXPECT_EQ(dialog->m_tlInfo[i].m_icon, (before[i] + icons - 1) % icons) << i;
+    dialog->m_iconShift = 0;
+}
+
+TEST_F(TimeRoomTest, KeyMarksSitAtTheirTimesSortAndComeBackFromThePool)
+{
+    C3dObject* ball = Animated("ball", {0, 1, 2});
+    C3dObject* single = Animated("single", {1});
+    Open();
+    OpenAllGroups();
+    z3dCTimelineBase* line = ball->Timelines().TimelineAt(kTrack);
+    ASSERT_NE(line, nullptr);
+    const int32_t k = RowOf(line);
+    ASSERT_GE(k, 0);
+    CImElement* track = Track(uint32_t(k));
+    ASSERT_EQ(Children(track), 3u);
+    // The key at 0 sits at x 0, the others at time / seconds per pixel.
+    const float spp = dialog->SecondsPerPixel();
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Child(track, i)->Location().left, int32_t(double(i) / spp + 0.5)) << i;
+    // A negative time is placed and stored as 0.
+    CElement* mark = Child(track, 2);
+    dialog->PlaceKeyMark(mark, -1.0);
+    EXPECT_EQ(mark->Location().left, 0);
+    float stored = -1;
+    const auto bits = uint32_t(mark->UserData2());
+    std::memcpy(&stored, &bits, sizeof stored);
+    EXPECT_EQ(stored, 0.0f);
+    // Marks 0.0002 s apart sort by time.
+    dialog->PlaceKeyMark(Child(track, 0), 0.5004);
+    dialog->PlaceKeyMark(Child(track, 1), 0.5002);
+    CElement* early = Child(track, 1);
+    dialog->Row(uint32_t(k))->SetUserData1(1);
+    ASSERT_EQ(dialog->ResortChangedRows(), 0);
+    EXPECT_EQ(Child(track, 0), mark);
+    EXPECT_EQ(Child(track, 1), early);
+    EXPECT_EQ(early->UserData1(), 1);
+    EXPECT_EQ(dialog->Row(uint32_t(k))->UserData1(), 0);
+    // A mark taken off a track is the next one handed out.
+    ASSERT_EQ(dialog->ReleaseKeyMark(early), 0);
+    EXPECT_EQ(Children(track), 2u);
+    CImElement* again = nullptr;
+    ASSERT_EQ(dialog->GetKeyMark(track, again, false), 0);
+    EXPECT_EQ(again, early);
+    EXPECT_EQ(Children(track), 3u);
+    EXPECT_EQ(dialog->m_spareKeyMarks.Count(), 0u);
+
+    // A one-key timeline is named in the dim style and cannot be shown in the curve editor.
+    z3dCTimelineBase* one = single->Timelines().TimelineAt(kTrack);
+    const int32_t j = RowOf(one);
+    ASSERT_GE(j, 0);
+    EXPECT_EQ(uint32_t(Name(uint32_t(j))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFontDim.Color()));
+    EXPECT_EQ(uint32_t(Name(uint32_t(k))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFont.Color()));
+    one->SetEditorFlags(one->EditorFlags() | 1u);
+    dialog->SetRowNameStyle(one, Name(uint32_t(j)), false);
+    EXPECT_EQ(one->EditorFlags() & 1u, 0u);
+    EXPECT_EQ(dialog->m_pSelCurve, nullptr);
+}
+
+TEST_F(TimeRoomTest, TheExtentBarReachesTwoPixelsPastTheLastKey)
+{
+    C3dObject* ball = Animated("ball", {0, 1, 2});
+    Open();
+    OpenAllGroups();
+    const int32_t k = RowOf(ball->Timelines().TimelineAt(kTrack));
+    ASSERT_GE(k, 0);
+    CImElement* track = Track(uint32_t(k));
+    const float spp = dialog->SecondsPerPixel();
+    EXPECT_EQ(track->UserData0(), 0);
+    EXPECT_GE(track->UserData1(), int32_t(2.0 / spp + 2.5));
+    // Only the end changes: the stored values follow.
+    ASSERT_EQ(dialog->SetTrackExtent(track, 0, 50, true, true), 0);
+    EXPECT_EQ(track->UserData0(), 0);
+    EXPECT_EQ(track->UserData1(), 50);
+}
+
+TEST_F(TimeRoomTest, KeysPastTheDurationLengthenItUpToTheDurationAtOpening)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    double ten = 10;
+    clock.ChangeDuration(&ten, false);
+    clock.SetRangeEndTime(10);
+    C3dObject* ball = Animated("ball", {0, 1});
+    Open();
+    double five = 5;
+    clock.ChangeDuration(&five, false);
+    clock.SetRangeEndTime(5);
+    bool changed = false;
+    ASSERT_EQ(ball->AddKey(7 * clock.TimeScale(), changed, kTrack), 0);
+    ASSERT_EQ(dialog->UpdateTimeRange(false), 0);
+    EXPECT_NEAR(clock.Duration(), 7, 1e-6);
+    EXPECT_NEAR(clock.RangeEndTime(), 7, 1e-6);
+    // Never beyond the duration at opening; a range that ended earlier stays.
+    clock.SetRangeEndTime(3);
+    ASSERT_EQ(ball->AddKey(12 * clock.TimeScale(), changed, kTrack), 0);
+    ASSERT_EQ(dialog->UpdateTimeRange(false), 0);
+    EXPECT_NEAR(clock.Duration(), 10, 1e-6);
+    EXPECT_NEAR(clock.RangeEndTime(), 3, 1e-6);
+}
+
+TEST_F(TimeRoomTest, ATimelineThatLosesItsLastKeyIsDeletedAndTheListRebuilt)
+{
+    C3dObject* ball = Animated("ball", {0, 1});
+    C3dObject* other = Animated("other", {0, 2});
+    Open();
+    z3dCTimelineBase* line = ball->Timelines().TimelineAt(kTrack);
+    ASSERT_EQ(dialog->AddSelectedTimeline(ball, line), 0);
+    ASSERT_EQ(line->RemoveAllKeys(), 0);
+    ASSERT_EQ(dialog->RebuildKeyMarks(false), 0);
+    EXPECT_EQ(ball->Timelines().TimelineAt(kTrack), nullptr);
+    EXPECT_EQ(dialog->m_bListStale, 0);
+    EXPECT_EQ(EntryOf(ball), nullptr);
+    EXPECT_NE(EntryOf(other), nullptr);
+}
+
+TEST_F(TimeRoomTest, PlaybackStopsAtTheRangeEndOnceAndGoesOnInRepeat)
+{
+    Animated("ball", {0, 1});
+    z3dCAnimManager& clock = Doc().Clock();
+    Open();
+    const struct {
+        int32_t mode;
+        bool playing;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        clock.SetPlayMode(c.mode);
+        double end = clock.RangeEndTime();
+        static_cast<void>(clock.SetCurrentTime(&end, true));
+        dialog->m_bPlaying = 1;
+        dialog->PlaybackStep();
+        EXPECT_EQ(dialog->m_bPlaying != 0, c.playing) << c.mode;
+    }
+    dialog->m_bPlaying = 0;
+}
+
+TEST_F(TimeRoomTest, OpeningThroughTheCameraListsItAndClosingMakesItTheViewAgain)
+{
+    C3dCamera* camera = Doc().StandardCamera(0);
+    ASSERT_NE(camera, nullptr);
+    Doc().SetActiveCamera(camera);
+    ASSERT_EQ(Doc().SelectionAdd(Animated("ball", {0, 1}), true), 0);
+    static_cast<void>(camera->SetFlags(0x4, true));
+    EvaluationMode = 0x1;
+    Open();
+    EXPECT_EQ(Doc().ActiveCamera(), Doc().StandardCamera(7));
+    EXPECT_EQ(dialog->m_bListCamera, 1);
+    EXPECT_EQ(dialog->m_bOwnCamera, 0);
+    EXPECT_EQ(dialog->m_pViewCamera, camera);
+    EXPECT_EQ(camera->Flags() & 0x4, 0u);
+    EXPECT_EQ(EvaluationMode & 0x3, 0x2u);
+    const std::vector<const C3dAnimBase*> top = TopLevel();
+    EXPECT_NE(std::find(top.begin(), top.end(), camera), top.end());
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(Doc().ActiveCamera(), camera);
+    EXPECT_NE(camera->Flags() & 0x4, 0u);
+    EXPECT_EQ(EvaluationMode & 0x3, 0u);
+    EXPECT_EQ(dialog->m_tlInfo.Count(), 0u);
+    EvaluationMode = 0;
+}
+
+TEST_F(TimeRoomTest, TheTimePalettesZoomIsSharedOnlyWhenAsked)
+{
+    CResourceEnv* env = nullptr;
+    ASSERT_EQ(CResourceEnv::CreateData(env, "timepalette.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> own(env);
+    auto palette = std::make_unique<CTimePalette>(&cf(), env);
+    ASSERT_EQ(TimePalettePointer(), palette.get());
+    const struct {
+        uint8_t share;
+        float whileOpen;
+        float paletteAfter;
+    } cases[] = {{0, 0.0045f, 0.02f}, {1, 0.02f, 0.03f}};
+    for (const auto& c : cases) {
+        palette->SetSecondsPerPixel(0.02f);
+        dialog->SetSecondsPerPixel(0.0045f);
+        dialog->m_bShareScale = c.share;
+        Open();
+        EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), c.whileOpen) << int(c.share);
+        EXPECT_FLOAT_EQ(dialog->m_framesPerPixel, float(c.whileOpen * Doc().Clock().FrameRate()));
+        dialog->SetSecondsPerPixel(0.03f);
+        ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), c.paletteAfter) << int(c.share);
+    }
+    dialog->m_bShareScale = 0;
+    palette.reset();
+}
+
+TEST_F(TimeRoomTest, TheNameStylesTakeTheFilesColours)
+{
+    EXPECT_EQ(uint32_t(dialog->m_smallBarFontSel.Color()), 0xFFFFE040u);
+    EXPECT_EQ(uint32_t(dialog->m_bigBarFontHi.Color()), 0xFFFF7060u);
+    EXPECT_EQ(uint32_t(dialog->m_smallBarFontDim.Color()), 0xFF5A626Cu);
+}
+
+TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
+{
+    Animated("ball", {0, 1});
+    const int32_t level = cf().ModalityLevel();
+    Open();
+    EXPECT_EQ(cf().ModalityLevel(), level + 1);
+    CElement* ok = Find("ok");
+    ASSERT_NE(ok, nullptr);
+    told.clear();
+    EXPECT_EQ(sdltest::PressElement(ok, true), 0);
+    EXPECT_TRUE(dialog->Visible());
+    EXPECT_TRUE(told.empty());
+    static_cast<void>(sdltest::PressElement(ok, false));
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(Told("time palette", "time room"));
+    EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
+    EXPECT_EQ(cf().ModalityLevel(), level);
+}
+
+TEST_F(TimeRoomTest, TheFileHoldsEveryElementTheRoomBinds)
+{
+    std::vector<std::string> names = {"timeline area", "time room background bottom", "ok", "scroll bar",
+        "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line", "smpte",
+        "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow", "timescale bar",
+        "timescale selection arrow", "timescale arrow left", "timescale arrow right", "timescale image",
+        "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan", "render selection",
+        "velocity preset", "curve area", "curve scale area top", "curve scale area right",
+        "preview screen area", "drawer", "drawer arrow left", "drawer arrow right", "drawer scrubber bar",
+        "drawer scrubber"};
+    for (int i = 0; i < 7; ++i)
+        names.push_back("time dot " + std::to_string(i));
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("velocity preset" + std::to_string(i));
+        names.push_back("memory dot " + std::to_string(i));
+        names.push_back("drawer " + std::to_string(i + 1));
+    }
+    for (const std::string& name : names)
+        EXPECT_NE(Find(name.c_str()), nullptr) << name;
+    EXPECT_EQ(dialog->m_presetSlots.Count(), CTimeRoom::kPresetSlots);
+    // The curve area keeps the velocity editor's size; the row and the key mark are made by name.
+    ASSERT_NE(dialog->m_pCurveArea, nullptr);
+    EXPECT_EQ(dialog->m_pCurveArea->Location().Width(), CTimeRoom::kCurveWidth);
+    EXPECT_EQ(dialog->m_pCurveArea->Location().Height(), CTimeRoom::kCurveHeight);
+    EXPECT_EQ(dialog->AddRow(), 0);
+    CImElement* mark = nullptr;
+    CImElement* track = Track(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(dialog->GetKeyMark(track, mark, true), 0);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->UserData0(), 1);
+    // Image list 1000 holds a plain and a selected mark for every icon of list 905.
+    EXPECT_GE(dialog->m_images1000->Entries(), 2 * dialog->m_images905->Entries());
+    EXPECT_EQ(dialog->ReleaseKeyMark(mark), 0);
+}
+
+TEST_F(TimeRoomTest, AClickOnTheTimelineAreaReleasedAtOnceOnlyDeselects)
+{
+    Animated("ball", {0, 1});
+    Open();
+    CElement* area = Find("timeline area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(sdltest::PressElement(area, false), 0);
+    EXPECT_TRUE(dialog->Visible());
+}

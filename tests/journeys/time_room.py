@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""The time room over a scene with an animated sphere: the sphere moved at a later time is keyed
+there; Scene > Time Room... opens the room over the whole desktop, its rows list the selected sphere
+with the extent bar of its keys, then the sky and the sun; a press on OK released beside it leaves the room open, a click on OK
+closes it and every window of the program shows again; the time palette's time room button opens it
+once more from its time page and Escape closes it; the menus still answer and the program quits, asking about the
+changed scene."""
+
+import journey
+import telmo
+
+SCENE_MENU = 2
+ITEM = "Time Room..."
+# The time palette's page button, and its time room button on the time page (right-aligned: from the
+# palette's right edge), in the palette's own pixels.
+PAGE_BUTTON = (16, 46)
+TIME_ROOM_BUTTON = (-52, 46)
+MARKER_AT_ZERO = (12, 16)
+# Places in the room's own pixels (its resource's locations): the OK button and the rows' area.
+OK = (978, 752)
+ROWS = (0, 340, 1004, 340)
+# The tile of an object's extent bar.
+OBJECT_BAR = (0x2A, 0x4A, 0x78)
+
+
+def animate_sphere(j, shown):
+    """A sphere added and, with the time palette's marker dragged to a later time, moved: keyed at
+    both times."""
+    time = shown["Time"]
+    view = telmo.view_rect(shown)
+    telmo.add_sphere(j, shown)
+    # Under a window manager the first click on a window may only give it the focus.
+    j.click(time.x + time.width // 2, time.y + 46)
+    telmo.settle(j, time)
+    ruler = (time.x + 4, time.y + 4, time.width - 48, 24)
+    at_zero = telmo.settle(j, time) and j.pixels(*ruler)
+    x, y = time.x + MARKER_AT_ZERO[0], time.y + MARKER_AT_ZERO[1]
+    j.move(x, y)
+    j.xdotool("mousedown", 1)
+    for i in range(1, 25):
+        j.move(x + 25 * i, y)
+    # The marker follows the held button to the pointer before it is let go.
+    j.wait_changed(ruler, at_zero, 10, "the time palette's marker follows the drag")
+    j.wait_still(ruler, quiet=1.0, what="the marker reaches the pointer")
+    j.xdotool("mouseup", 1)
+    later = j.wait_still(view)
+    grab = telmo.selected_point(j, view)
+    j.check(grab is not None, "the new sphere shows selected")
+    j.drag(grab, (grab[0] + 120, grab[1]))
+    try:
+        j.wait_changed(view, later, 5, "dragging the sphere moves it")
+    except journey.JourneyFailure:
+        j.log("the first drag only reached the window manager; dragging again")
+        j.drag(grab, (grab[0] + 120, grab[1]))
+        j.wait_changed(view, later, 10, "a second drag moves the sphere")
+    j.wait_still(view)
+
+
+def new_window(j, known, what):
+    room = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
+                      what + " opens the time room")
+    telmo.settle(j, room, quiet=1.0)
+    return room
+
+
+def bar_pixels(j, room):
+    """The pixels of the rows' area that show an object's extent bar."""
+    x, y, width, height = room.x + ROWS[0], room.y + ROWS[1], ROWS[2], ROWS[3]
+    data = j.pixels(x, y, width, height)
+    return sum(1 for i in range(0, len(data), 4) if (data[i + 2], data[i + 1], data[i]) == OBJECT_BAR)
+
+
+def gone(j, room):
+    return not any(w.viewable and w.xid == room.xid for w in j.windows())
+
+
+def time_room(j):
+    shown = telmo.start_desktop(j)
+    animate_sphere(j, shown)
+
+    known = telmo.choose_item(j, SCENE_MENU, ITEM)
+    room = new_window(j, known, ITEM)
+    j.screenshot("opened")
+    j.check(room.width >= 1024 and room.height >= 768, "the room covers the desktop (%s)" % room)
+    j.check(bar_pixels(j, room) > 1000, "the sphere's row shows the extent bar of its keys")
+
+    # OK pressed and released beside it leaves the room open; a click closes it.
+    ok = (room.x + OK[0], room.y + OK[1])
+    button = (ok[0] - 30, ok[1] - 8, 60, 16)
+    j.move(*ok)
+    plain = j.pixels(*button)
+    j.xdotool("mousedown", 1)
+    j.wait_changed(button, plain, 10, "OK shows pressed while the button is held")
+    pressed = j.pixels(*button)
+    j.move(ok[0] - 200, ok[1] - 200)
+    j.wait_changed(button, pressed, 10, "OK shows its plain look with the pointer beside it")
+    j.xdotool("mouseup", 1)
+    telmo.settle(j, room)
+    j.check(not gone(j, room), "OK released beside the button leaves the room open")
+    j.click(*ok)
+    j.wait_for(lambda: gone(j, room), 10, "a click on OK closes the time room")
+    j.check(all(j.window(t) for t in telmo.PALETTES + (telmo.DOCUMENT,)),
+            "the document window and the six palettes show again")
+    j.screenshot("closed")
+
+    # The time palette's button, on its time page, opens it again; Escape closes it.
+    time = j.window("Time")
+    page = (time.x + 4, time.y + 30, time.width - 8, 32)
+    selection_page = telmo.settle(j, time) and j.pixels(*page)
+    j.click(time.x + PAGE_BUTTON[0], time.y + PAGE_BUTTON[1])
+    j.wait_changed(page, selection_page, 10, "the page button shows the time page")
+    telmo.settle(j, time)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(time.x + time.width + TIME_ROOM_BUTTON[0], time.y + TIME_ROOM_BUTTON[1])
+    room = new_window(j, known, "the time room button")
+    j.check(bar_pixels(j, room) > 1000, "the reopened room shows the sphere's extent bar again")
+    j.move(*room.centre)
+    j.key("Escape")
+    j.wait_for(lambda: gone(j, room), 10, "Escape closes the time room")
+
+    telmo.menu_still_answers(j, 0, "the time room")
+    telmo.quit_without_saving(j, "the animated sphere")
+
+
+journey.run(time_room)
