@@ -95,6 +95,9 @@ public:
     // A new document: the kept source terrains and the filtered picture go, the tab and the
     // pictures tab's settings are back at their start values.
     void ResetPictureSources();
+    // The working terrain handed to the mesh-export plug-ins as the edited terrain (its name, world
+    // matrix and material); the material is taken off again after. The plug-in host's result.
+    int32_t ExportObject();
     // "ok" and "cancel"; 0 for other names. "ok" whose write-back fails reports the error and keeps
     // the editor open on its working copy.
     int32_t CloseEditor(const CUIMessage& message);
@@ -132,8 +135,6 @@ public:
     void KeepPanelsOnCanvas();
     // The colour map of a choice into the editor-wide table; 0 or an error.
     int32_t LoadColorMap(int32_t choice);
-    // The terrain exported as an object through the export plug-ins; the plug-in's result.
-    int32_t ExportObject();
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
     int32_t PaintOn2dPreview(const CUIMessage& press);
@@ -147,9 +148,8 @@ public:
     int32_t ApplyCrop(bool fit);
     // The colour map chosen by a drag from the icon.
     int32_t ColorMapChooser(const C2iVector& at);
-    // The elevation panel's new-terrain options, and its effect buttons.
+    // The elevation panel's new-terrain options.
     int32_t NewOptionsMenu(const C2iVector& at);
-    int32_t HandleEffect(const CUIMessage& message);
     // The resolution, brush behaviour and terrain option menus at a desktop point.
     int32_t ResolutionMenu(const C2iVector& at);
     int32_t BrushBehaviorMenu(const C2iVector& at);
@@ -158,6 +158,39 @@ public:
     int32_t HandleFilterMessage(const CUIMessage& message);
     int32_t RunFilterPlugin();
     int32_t HandlePicturesTab(const CUIMessage& message);
+
+    // --- Elevation effects (TerrainEditorEffects.cpp) ---
+    // An effect button pressed: computed at full strength into the result terrain, then a click applies
+    // it, a horizontal drag sets its strength (the pointer hidden and held at the press), a Space click
+    // hands it to the brush to paint in. 0 or the first error.
+    int32_t HandleEffect(const CUIMessage& message);
+    // The effect state at its defaults, then the button's effect: "elev undo" the one-level undo, any
+    // other a begun undoable step and the result terrain filled. 0; 24 when the effect ends without a
+    // result; 1 for a name that is no effect; an operation's error.
+    int32_t ComputeEffect(const CUIMessage& message);
+    // The working terrain for a drag amount (256 the full result, after clamp and sign) or, for a shape
+    // effect, shaped by the virtual point against the click point. 0 or 9.
+    int32_t DragEffect(int32_t amount, const C2iVector& click, const C2iVector& virtualPoint);
+    // The effect's end: with applyFull the full result (dampened: amount -64) into the working terrain;
+    // the previews, the brush's copies, the colour map and the elevation key. 0 or the first error.
+    int32_t FinishEffect(bool applyFull);
+    // One pass of the continuous erosion on the working terrain.
+    int32_t ErodeStep();
+    // The brush paints the effect in: before and (dampened) result captured.
+    int32_t SetEffectBrush();
+    // FilterElevations with code from the before terrain: into the result terrain, or with a source
+    // terrain (made a copy of the before terrain first) into the working terrain. 0, 9, or a copy's error.
+    int32_t FilterIntoResult(int32_t code, C3dHeightField* source);
+    // The result terrain shaped from the before terrain: A is (value, 0) after a Space press, else (0, 0).
+    int32_t ShapeIntoResult(int32_t code, int32_t value);
+    // The one-level undo: the working and before terrains exchange their maps; with keys recorded the
+    // clock goes back to the step's time and the working terrain is keyed there. 0 or the first error.
+    int32_t UndoLastStep();
+    // The band as 16-bit elevations; 0 and 65535 with the band off.
+    int32_t BandLow16() const;
+    int32_t BandHigh16() const;
+    // The effect button that stays lit after a Space click; null without one.
+    static CImElement* LatchedEffectButton() { return s_pLatchedEffect; }
 
     // --- The window background ---
     // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
@@ -203,7 +236,8 @@ public:
     static int32_t Hover2dPreview(CElement* self, const C2iVector& point);
     // The pointer shape kept in the element's user value 2 while the pointer is over it.
     static int32_t HoverPointerCallback(CElement* self, const C2iVector& point);
-    // An effect button pressed: reported to the dispatch as the panel's other buttons are.
+    // An effect button pressed: shown pressed while its effect runs, and kept lit after a Space press
+    // until another effect button is pressed.
     static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The strip's questions about the terrain's keys, and its time changes.
@@ -218,6 +252,10 @@ public:
     static CTerrainAction* PendingAction() { return s_pPendingAction; }
     static int32_t ColorOffset() { return s_colorOffset; }
     static void SetColorOffset(int32_t offset) { s_colorOffset = offset; }
+    // The software 3D preview's zoom and height scale as the set-up found them, which resetting the
+    // view goes back to.
+    static double Start3dZoom() { return s_start3dZoom; }
+    static double Start3dHeightScale() { return s_start3dHeightScale; }
     static const CiRect& Preview2dRect() { return s_preview2dRect; }
     static const CiRect& Preview3dRect() { return s_preview3dRect; }
     C3dHeightField* EditedTerrain() const { return m_pEditedTerrain; }
@@ -291,6 +329,9 @@ private:
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
+    // When the document records keys: the duration reaches the current time and the working terrain's
+    // elevations are keyed there, the strip refreshed. 0 or the first error.
+    int32_t RecordElevationKey_();
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
     // The lab preview lets go of the working terrain.
@@ -314,8 +355,12 @@ private:
     static inline CiRect s_preview2dRect;
     static inline CiRect s_preview3dRect;
     static inline uint8_t s_b3dRefreshPending = 0;
+    static inline double s_start3dZoom = 0;
+    static inline double s_start3dHeightScale = 0;
     static inline CImage* s_pPaintedPicture = nullptr;
     static inline uint32_t s_editCounter = 0;
+    static inline uint32_t s_editCounterAtClockMove = 0;
+    static inline CImElement* s_pLatchedEffect = nullptr;
     // The current colour map; entries 1 .. 256 are the table a terrain is given.
     static inline CImVector s_colorTable[kColorMapEntries] = {};
 
@@ -337,6 +382,24 @@ private:
     uint8_t m_bHeartbeatSeen = 0;
     uint8_t m_tab = 0;
     uint8_t m_undoAvailable = 0;
+    // How the current effect is dragged and applied; reset at the start of every effect.
+    struct SEffectState {
+        uint8_t clamp = 0;
+        int32_t min = 0;
+        int32_t max = 256;
+        int32_t sign = 0;
+        uint8_t shape = 0;
+        int32_t shapeCode = 0;
+        uint8_t draggable = 1;
+        uint8_t showFirst = 0;
+        uint8_t continuous = 0;
+        uint8_t setsBrush = 1;
+        uint8_t blend = 0;
+        uint8_t dampen = 0;
+        uint8_t applyResult = 1;
+    };
+    SEffectState m_fx;
+    uint8_t m_fxSpaceHeld = 0;
     int32_t m_pictureBlend = 128;
     double m_bandLow = 0.0;
     double m_bandHigh = 1.0;
