@@ -287,6 +287,7 @@ public:
         m_source1Kind = source1;
     }
     int32_t BrushRadius() const { return m_brushRadius; }
+    bool BrushWraps() const { return m_brushWraps != 0; }
     bool PlainBackground() const { return m_bPlainBackground != 0; }
     void SetPlainBackground(bool plain) { m_bPlainBackground = plain ? 1 : 0; }
 
