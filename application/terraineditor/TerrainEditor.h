@@ -62,6 +62,15 @@ public:
     ~CTerrainEditor() override;
 
     int32_t HandleButtonDown(CPlatformData* data) override;
+    // Tab and the Control-letter commands (TerrainEditorKeys.cpp); other keys go to the strip, then
+    // to the window. 0 not taken, 26 taken, or an error.
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    // Control with a digit: the window at a preset size within the desktop ("0" the desktop); 26 when
+    // it acted, else 0.
+    int32_t ResizeToPreset(const CPlatformData& data);
+    // After the working terrain changed: the filtered picture dropped (dropPending), the filtering
+    // tab's destination redrawn when shown. 0.
+    int32_t RefreshFilterDest(bool dropPending);
     // Visible only: the strip first, then the dispatch table; 26 when taken.
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // The tree, the buttons and keys of "ok" and "cancel", the background, the panels, the strip
@@ -330,6 +339,15 @@ private:
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
+    // A key the table leaves: the strip's, then the window's.
+    int32_t PassKeyOn_(CPlatformData* data);
+    // A key's command as an undoable step followed by the common tail.
+    template<typename FChange> int32_t KeyStep_(bool brushCopies, FChange change);
+    // Every elevation lowered (raised) by 256 and half the level position's share of the range.
+    int32_t LowerOrRaise_(bool raise);
+    // The 2D image, the previews, the filtering tab, the brush's copies (brushCopies) and the
+    // elevation key after a change; 26 or the first error.
+    int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
     // elevations are keyed there, the strip refreshed. 0 or the first error.
     int32_t RecordElevationKey_();
