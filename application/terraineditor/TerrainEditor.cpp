@@ -802,7 +802,7 @@ void CTerrainEditor::ResetPictureSources()
     m_newMode = 0;
     m_source0Kind = kSourceEditedTerrain;
     m_source1Kind = kSourceWhite;
-    m_newKind = 0;
+    m_newKind = FourCharCode("cm00");
     m_pictureBlend = 128;
     for (uint8_t& option : m_newOptions)
         option = 1;
@@ -957,7 +957,7 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     }
     if (code != kErrNone)
         return code;
-    return Taken_(RecordElevationKey_());
+    return Taken_(RecordKey_(C3dHeightField::kTrackElevations));
 }
 
 // ---- Later steps, kept minimal ----
@@ -1006,26 +1006,6 @@ int32_t CTerrainEditor::ApplyCrop(bool)
 int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
 {
     return kErrNotHandled;
-}
-
-int32_t CTerrainEditor::NewOptionsMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ResolutionMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector&)
-{
-    return kErrNone;
 }
 
 int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage&)

@@ -16,11 +16,13 @@
 #include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/PreviewObject.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/IxImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class C3dHeightField;
@@ -29,6 +31,7 @@ class CCFEntryParms;
 class CImage;
 class CImage8;
 class CImElement;
+class CMenu;
 class CPnElement;
 class CRand15;
 class CTelmo3dDocument;
@@ -157,12 +160,27 @@ public:
     int32_t ApplyCrop(bool fit);
     // The colour map chosen by a drag from the icon.
     int32_t ColorMapChooser(const C2iVector& at);
-    // The elevation panel's new-terrain options.
+    // The new terrain's kind, its random options and tile steps; Shift sets the options together.
     int32_t NewOptionsMenu(const C2iVector& at);
-    // The resolution, brush behaviour and terrain option menus at a desktop point.
+    // --- Popup menus at a desktop point (TerrainEditorMenus.cpp); 0 or the menu's or an operation's
+    // error ---
+    // The grid resolution: the working terrain and its elevation keys resampled to the chosen size.
     int32_t ResolutionMenu(const C2iVector& at);
+    // Every elevation key of another size resampled to n cells; 0 or 9.
+    int32_t ResampleKeyframes(int32_t n);
     int32_t BrushBehaviorMenu(const C2iVector& at);
+    // The pictures tab's blend mode 1 .. 5.
+    int32_t BlendModeMenu(const C2iVector& at);
+    // Closed sides, smooth shading and the terrain's own colour table.
     int32_t TerrainOptionsMenu(const C2iVector& at);
+    // How a menu is shown and chosen from: true with the 1-based position of the choice.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    // Tests choose for the user; null restores the menu's own tracking.
+    static void SetMenuTracker(FMenuTracker tracker);
+    int32_t NewKind() const { return int32_t(m_newKind); }
+    uint32_t NewMode() const { return m_newMode; }
+    bool NewOption(int32_t index) const { return m_newOptions[index] != 0; }
+    int32_t BlendMode() const { return m_blendMode; }
     // The filtering tab's controls and its filter plug-ins; the pictures tab's controls.
     int32_t HandleFilterMessage(const CUIMessage& message);
     int32_t RunFilterPlugin();
@@ -349,8 +367,14 @@ private:
     // elevation key after a change; 26 or the first error.
     int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
-    // elevations are keyed there, the strip refreshed. 0 or the first error.
-    int32_t RecordElevationKey_();
+    // track is keyed there, the strip refreshed. 0 or the first error.
+    int32_t RecordKey_(int32_t track);
+    // The working terrain's colour table has no keys yet.
+    bool HasNoColorKeys_() const;
+    // A menu of the interface file made for one showing; null with the error in code.
+    std::unique_ptr<CMenu> MakeMenu_(int32_t number, int32_t& code) const;
+    // The chosen 1-based position, 0 for none.
+    int32_t ChooseFrom_(CMenu& menu, const C2iVector& at) const;
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
     // The lab preview lets go of the working terrain.
@@ -395,7 +419,7 @@ private:
     CTerrain3dPreview m_3dPreview;
     CTerrainBrush m_brush;
     CTerrainLUT m_lut;
-    uint32_t m_newKind = 0;
+    uint32_t m_newKind = FourCharCode("cm00");
     uint8_t m_newOptions[3] = {1, 1, 1};
     uint32_t m_newMode = 0;
     uint8_t m_bHeartbeatSeen = 0;

@@ -1,6 +1,8 @@
 // The elevation panel's effects: computed once at full strength into the result terrain, then
 // clicked in whole, dragged in at any strength or handed to the brush; and the one-level undo.
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terraineditor/ElevationErosion.h"
@@ -417,7 +419,7 @@ int32_t CTerrainEditor::FinishEffect(bool applyFull)
     }
     if (const int32_t code = m_pWorkTerrain->SetColorTable(&s_colorTable[1]); code != kErrNone)
         return code;
-    return RecordElevationKey_();
+    return RecordKey_(C3dHeightField::kTrackElevations);
 }
 
 int32_t CTerrainEditor::ErodeStep()
@@ -463,14 +465,14 @@ int32_t CTerrainEditor::UndoLastStep()
         m_undoTime = now;
     if (const int32_t code = m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, false, false); code != kErrNone)
         return code;
-    if (const int32_t code = RecordElevationKey_(); code != kErrNone)
+    if (const int32_t code = RecordKey_(C3dHeightField::kTrackElevations); code != kErrNone)
         return code;
     const int32_t code
         = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", nullptr, nullptr, 1));
     return code == kErrNotHandled ? kErrNone : code;
 }
 
-int32_t CTerrainEditor::RecordElevationKey_()
+int32_t CTerrainEditor::RecordKey_(int32_t track)
 {
     CTelmo3dDocument* document = Document();
     z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
@@ -478,9 +480,14 @@ int32_t CTerrainEditor::RecordElevationKey_()
         return kErrNone;
     clock->ExtendDurationToCurrentTime();
     bool changed = false;
-    if (const int32_t code
-        = m_pWorkTerrain->AddKey(clock->CurrentScaledTime(), changed, C3dHeightField::kTrackElevations);
+    if (const int32_t code = m_pWorkTerrain->AddKey(clock->CurrentScaledTime(), changed, track);
         code != kErrNone)
         return code;
     return m_timeControls.Refresh();
+}
+
+bool CTerrainEditor::HasNoColorKeys_() const
+{
+    const z3dCTimelineBase* timeline = m_pWorkTerrain->Timelines().TimelineAt(C3dHeightField::kTrackGradient);
+    return timeline == nullptr || timeline->KeyCount() == 0;
 }

@@ -163,7 +163,7 @@ int32_t CTerrainEditor::AfterChange_(bool brushCopies)
         if (const int32_t code = m_brush.CaptureResult(m_pResultTerrain); code != kErrNone)
             return code;
     }
-    return Taken_(RecordElevationKey_());
+    return Taken_(RecordKey_(C3dHeightField::kTrackElevations));
 }
 
 int32_t CTerrainEditor::RefreshFilterDest(bool dropPending)
