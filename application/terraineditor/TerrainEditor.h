@@ -375,6 +375,9 @@ private:
     std::unique_ptr<CMenu> MakeMenu_(int32_t number, int32_t& code) const;
     // The chosen 1-based position, 0 for none.
     int32_t ChooseFrom_(CMenu& menu, const C2iVector& at) const;
+    // A menu of single choices shown with the item at marked (none below 1) marked: the chosen
+    // position in position (0 for none); the menu's error.
+    int32_t ChooseOne_(int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
     // The lab preview lets go of the working terrain.

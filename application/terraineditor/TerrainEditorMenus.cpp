@@ -129,30 +129,38 @@ int32_t CTerrainEditor::ResampleKeyframes(int32_t n)
     return kErrNone;
 }
 
-int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector& at)
+int32_t CTerrainEditor::ChooseOne_(
+    int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const
 {
+    position = 0;
     int32_t code = kErrNone;
-    const std::unique_ptr<CMenu> menu = MakeMenu_(kBrushBehaviorMenu, code);
+    const std::unique_ptr<CMenu> menu = MakeMenu_(number, code);
     if (!menu)
         return code;
-    const int32_t behavior = m_brush.Behavior();
-    if (behavior >= 0 && behavior < kBehaviors)
-        static_cast<void>(menu->CheckItem(behavior + 1, true, nullptr, true));
-    if (const int32_t position = ChooseFrom_(*menu, at); position != 0)
-        m_brush.SetBehavior(position - 1);
+    if (marked > 0)
+        static_cast<void>(menu->CheckItem(marked, true, nullptr, true));
+    position = ChooseFrom_(*menu, at);
     return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector& at)
+{
+    const int32_t behavior = m_brush.Behavior();
+    int32_t position = 0;
+    const int32_t code = ChooseOne_(
+        kBrushBehaviorMenu, behavior >= 0 && behavior < kBehaviors ? behavior + 1 : 0, at, position);
+    if (code == kErrNone && position != 0)
+        m_brush.SetBehavior(position - 1);
+    return code;
 }
 
 int32_t CTerrainEditor::BlendModeMenu(const C2iVector& at)
 {
-    int32_t code = kErrNone;
-    const std::unique_ptr<CMenu> menu = MakeMenu_(kBlendModeMenu, code);
-    if (!menu)
-        return code;
-    static_cast<void>(menu->CheckItem(m_blendMode, true, nullptr, true));
-    if (const int32_t position = ChooseFrom_(*menu, at); position >= 1 && position <= kBlendModes)
+    int32_t position = 0;
+    const int32_t code = ChooseOne_(kBlendModeMenu, m_blendMode, at, position);
+    if (code == kErrNone && position >= 1 && position <= kBlendModes)
         m_blendMode = position;
-    return kErrNone;
+    return code;
 }
 
 int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector& at)
