@@ -361,6 +361,11 @@ private:
     int32_t PassKeyOn_(CPlatformData* data);
     // A key's command as an undoable step followed by the common tail.
     template<typename FChange> int32_t KeyStep_(bool brushCopies, FChange change);
+    // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
+    int32_t CopyToClipboard_();
+    // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
+    // picture's; 0 without a picture, 13 when it cannot be had, else as a key's step.
+    int32_t Paste_(bool ownSize);
     // Every elevation lowered (raised) by 256 and half the level position's share of the range.
     int32_t LowerOrRaise_(bool raise);
     // The 2D image, the previews, the filtering tab, the brush's copies (brushCopies) and the

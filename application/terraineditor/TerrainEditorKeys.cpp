@@ -5,15 +5,20 @@
 #include "application/terraineditor/Image8.h"
 #include "application/terraineditor/RawTerrainExport.h"
 #include "application/terraineditor/TerrainEditor.h"
+#include "application/ui/Clipboard.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -76,6 +81,10 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
         SetupBackground();
         static_cast<void>(HoElement()->Invalidated(1));
         return PassKeyOn_(data);
+    case 'C':
+        if (const int32_t code = CopyToClipboard_(); code != kErrNone)
+            return code;
+        return PassKeyOn_(data);
     case 'D':
         if (shift) {
             const int32_t code = ExportRawTerrain(*m_pWorkTerrain, CmdFunction());
@@ -105,6 +114,8 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     case 'S':
         return KeyStep_(
             true, [&] { return FilterIntoResult(shift ? kFilterSharpen : kFilterSmooth, m_pWorkTerrain); });
+    case 'V':
+        return Paste_(shift);
     case 'X':
         return KeyStep_(true, [&] { return LowerOrRaise_(shift); });
     case 'Z': {
@@ -132,6 +143,47 @@ template<typename FChange> int32_t CTerrainEditor::KeyStep_(bool brushCopies, FC
     if (const int32_t code = change(); code != kErrNone)
         return code;
     return AfterChange_(brushCopies);
+}
+
+int32_t CTerrainEditor::CopyToClipboard_()
+{
+    const CPointerBusy busy;
+    CClipboard clipboard(DestWindow());
+    if (!clipboard.IsValid())
+        return kErrMemory;
+    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    if (!hold.IsHeld())
+        return kErrMemory;
+    const int32_t n = m_pWorkTerrain->GridSize();
+    return clipboard.CopyPixels(m_pWorkTerrain->Elevations(), n, n) ? kErrNone : kErrMemory;
+}
+
+int32_t CTerrainEditor::Paste_(bool ownSize)
+{
+    if (!CClipboard(DestWindow()).HasImage())
+        return kErrNone;
+    const CPointerBusy busy;
+    CClipboard clipboard(DestWindow());
+    if (!clipboard.IsValid())
+        return kErrCreation;
+    const std::unique_ptr<CImage> picture(clipboard.PasteImage());
+    if (!picture) {
+        const CIxText texts(*ResEnv(), "errors and warning", 0);
+        if (CAppl* appl = CAppl::Appl(); appl != nullptr && texts.IsValid() && texts.Text(0) != nullptr)
+            appl->NotifyError(texts.Text(0));
+        return kErrNotHandled;
+    }
+    if (!picture->IsValid())
+        return kErrCreation;
+    return KeyStep_(true, [&] {
+        if (const int32_t code
+            = m_pWorkTerrain->SetFromImage(picture.get(), ownSize ? 0 : m_pWorkTerrain->GridSize());
+            code != kErrNone)
+            return code;
+        if (ownSize && m_p2dImage != nullptr)
+            m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+        return int32_t(kErrNone);
+    });
 }
 
 int32_t CTerrainEditor::LowerOrRaise_(bool raise)

@@ -3,6 +3,10 @@
 // the preset window sizes.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/ui/Clipboard.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 
@@ -118,5 +122,29 @@ TEST_F(TerrainEditorKeys, TabPlainDAndThePresetSizes)
         EXPECT_EQ(editor->Destination().Height(), s.height) << char(s.key);
         EXPECT_TRUE(editor->Visible());
     }
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorKeys, PasteKeepsTheGridOrTakesThePicturesOwn)
+{
+    NewTerrain();
+    Edit();
+    {
+        CImage picture(CImCreation(CAppl::Appl()->SpoolEnv(), 300, 200), CImParms());
+        ASSERT_TRUE(picture.IsValid());
+        CClipboard clipboard(editor->DestWindow());
+        ASSERT_TRUE(clipboard.IsValid());
+        ASSERT_TRUE(clipboard.CopyImage(&picture));
+    }
+    ASSERT_EQ(Key('V'), kErrNotHandled);
+    EXPECT_EQ(editor->WorkTerrain()->GridSize(), kGrid);
+    // Ctrl+Z undoes the paste like any other step.
+    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    EXPECT_EQ(Work(), FlatGrid(kGrid, 1000));
+    ASSERT_EQ(Key('V', true, true), kErrNotHandled);
+    EXPECT_EQ(editor->WorkTerrain()->GridSize(), 128);
+    // Ctrl+C puts the working terrain on the clipboard.
+    ASSERT_EQ(Key('C'), kErrNone);
+    EXPECT_TRUE(CClipboard(editor->DestWindow()).HasImage());
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
