@@ -960,6 +960,21 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     return Taken_(RecordKey_(C3dHeightField::kTrackElevations));
 }
 
+// ---- The object export ----
+
+int32_t CTerrainEditor::ExportObject()
+{
+    if (m_pWorkTerrain == nullptr || m_pEditedTerrain == nullptr)
+        return kErrStatus;
+    // The plug-in sees the edited terrain's material, name and place on the working copy; the
+    // material goes again whatever the export's end.
+    m_pWorkTerrain->SetMaterial(m_pEditedTerrain->Material());
+    const int32_t code
+        = ExportTerrainWithPlugins(m_pWorkTerrain, CDocWindow::PluginFolder(), m_pEditedTerrain);
+    m_pWorkTerrain->SetMaterial(nullptr);
+    return code;
+}
+
 // ---- Later steps, kept minimal ----
 
 int32_t CTerrainEditor::RefreshPreviews()
@@ -1115,19 +1130,6 @@ int32_t CTerrainEditor::LoadColorMap(int32_t)
         s_colorTable[i] = CImVector(0xFF000000u | (grey << 16) | (grey << 8) | grey);
     }
     return kErrNone;
-}
-
-int32_t CTerrainEditor::ExportObject()
-{
-    if (m_pWorkTerrain == nullptr || m_pEditedTerrain == nullptr)
-        return kErrStatus;
-    // The plug-in sees the edited terrain's material, name and place on the working copy; the
-    // material goes again whatever the export's end.
-    m_pWorkTerrain->SetMaterial(m_pEditedTerrain->Material());
-    const int32_t code
-        = ExportTerrainWithPlugins(m_pWorkTerrain, CDocWindow::PluginFolder(), m_pEditedTerrain);
-    m_pWorkTerrain->SetMaterial(nullptr);
-    return code;
 }
 
 // ---- The previews ----
