@@ -42,11 +42,6 @@ protected:
         TerrainEditorTest::SetUp();
         CTerrainEditor::SetMenuTracker(&Choose);
     }
-    void TearDown() override
-    {
-        CTerrainEditor::SetMenuTracker(nullptr);
-        TerrainEditorTest::TearDown();
-    }
     // The new-terrain options menu answered with the item of that command.
     int32_t NewOptions(const char (&code)[5], bool shift = false)
     {

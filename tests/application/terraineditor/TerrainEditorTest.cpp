@@ -386,6 +386,26 @@ TEST_F(TerrainEditorTest, WithoutStorageNothingOpensAndAFailedWriteBackKeepsTheE
     px::SetMessageAnswerer({});
 }
 
+TEST_F(TerrainEditorTest, AShowThatCannotMakeItsUndoStepShowsNothing)
+{
+    C3dHeightField* terrain = NewTerrain(1000);
+    ASSERT_EQ(editor->Open(terrain), 0);
+    const uint32_t objects = SceneCount();
+    CUndoableAction* top = Doc().UndoRing().TopAction();
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    {
+        const CNoSpoolScope noSpool;
+        EXPECT_EQ(editor->ShowEditor(false), kErrMemory);
+    }
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
+    EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(editor->WorkTerrain(), nullptr);
+    EXPECT_EQ(SceneCount(), objects);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    EXPECT_TRUE(InScene(terrain));
+}
+
 // ---- Showing ----
 
 TEST_F(TerrainEditorTest, TheWindowFillsTheWorkAreaBelowAnAlwaysShownMenuBar)
