@@ -103,6 +103,13 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
         });
     case 'I':
         return KeyStep_(false, [&] { return FilterIntoResult(kFilterInvert, m_pWorkTerrain); });
+    case 'L':
+        // The level control to its top (with Shift its bottom): the brush levels to the highest
+        // (lowest) elevation.
+        m_brush.SetLevelPosition(shift ? 1.0 : 0.0);
+        m_brush.SetLevel(shift ? 0 : 65535);
+        m_brush.ShowBehavior(false);
+        return PassKeyOn_(data);
     case 'N':
         // Control+N alone is the cancel button's key.
         if (!shift)

@@ -51,6 +51,14 @@ TEST_F(TerrainEditorKeys, LowerRaiseAndUndo)
         for (size_t i = 0; i < ramp.size(); ++i)
             ASSERT_EQ(moved[i], std::clamp(int32_t(ramp[i]) + m.by, 0, 65535)) << i;
     }
+    // Ctrl+L puts the level control at its top: Ctrl+X then lowers by 256 alone.
+    ASSERT_EQ(Key('L'), kErrNone);
+    EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), 0.0);
+    set(ramp);
+    ASSERT_EQ(Key('X'), kErrNotHandled);
+    EXPECT_EQ(At(Work(), kGrid, 20, 5), uint16_t(20 * 2000 + 5 * 40 - 256));
+    set(ramp);
+    ASSERT_EQ(Key('X', true, true), kErrNotHandled);
     // Ctrl+Z undoes the last step; twice it redoes.
     const Grid raised = Work();
     ASSERT_EQ(Key('Z'), kErrNotHandled);

@@ -3,8 +3,10 @@
 // window background.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/ui/Menu.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/PnElement.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/PosixFiles.h"
@@ -44,6 +46,30 @@ TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
     ASSERT_TRUE(name.IsValid());
     EXPECT_STREQ(name.Text(0), "Terrain");
     EXPECT_TRUE(CIxText(env, "errors and warning", 0).IsValid());
+    // The effect buttons, and the popup menus with the codes the editor reads at their positions.
+    for (const char* name : {"elev new", "elev invert", "elev erode", "elev eroded", "elev fractal",
+             "elev raise lower", "elev sharpening", "elev smoothing", "elev gaussian edges", "elev square edges",
+             "elev round edges", "elev basic noise", "elev slope noise", "elev height noise", "elev picture",
+             "elev undo", "elev 2 spikes", "elev 2 blob maker", "elev 2 mounds", "elev 2 relief noise",
+             "elev 2 dampen", "elev 2 raise edges", "elev 2 equalize", "elev 2 subplateaus", "elev 2 posterize",
+             "elev 2 cross ridge", "elev 2 cross ridge2", "elev 2 sawtooth", "elev 2 subcontours",
+             "elev 2 bubble ridge"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    const struct {
+        int32_t menu;
+        int32_t position;
+        uint32_t command;
+    } items[] = {{400, 6, FourCharCode("rs06")}, {402, 2, FourCharCode("bb01")}, {404, 5, FourCharCode("bm05")},
+        {405, 3, FourCharCode("ownc")}, {407, 1, FourCharCode("blek")}, {407, 8, FourCharCode("whit")},
+        {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")}};
+    for (const auto& item : items) {
+        CMenu* menu = nullptr;
+        ASSERT_EQ(CMenu::CreateMenuFromRes(&env, item.menu, menu, 0), 0) << item.menu;
+        uint32_t command = 0;
+        EXPECT_TRUE(menu->CommandAt(command, item.position)) << item.menu;
+        EXPECT_EQ(command, item.command) << item.menu << " " << item.position;
+        delete menu;
+    }
 }
 
 // ---- Open ----
