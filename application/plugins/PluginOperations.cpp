@@ -351,7 +351,7 @@ int32_t ExportObjectPart(QVObjectExportRecord& record, const char* title, bool a
 
 } // namespace
 
-int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder)
+int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder, C3dObject* named)
 {
     if (terrain == nullptr)
         return kErrNotFound;
@@ -364,12 +364,13 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder)
     auto record = std::make_unique<QVObjectExportRecord>();
     char fallback[QV_NAME_SIZE];
     LoadPrintText(15, "Exported Object", fallback, sizeof fallback);
-    const char* name = terrain->Name() != nullptr && terrain->Name()[0] != '\0' ? terrain->Name() : fallback;
+    C3dObject* source = named != nullptr ? named : terrain;
+    const char* name = source->Name() != nullptr && source->Name()[0] != '\0' ? source->Name() : fallback;
     std::snprintf(record->header.text1, sizeof record->header.text1, "%s", name);
     std::snprintf(record->name, sizeof record->name, "%s", name);
     record->object = terrain;
     record->kind = kPluginKindTerrain;
-    const C34Matrix& world = terrain->Placement().WorldMatrix();
+    const C34Matrix& world = source->Placement().WorldMatrix();
     for (size_t i = 0; i < 12; ++i)
         record->matrix[i] = float(world.m[i]);
     QVTerrainDescriptor descriptor {};

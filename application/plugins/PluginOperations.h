@@ -13,6 +13,7 @@
 #include <functional>
 
 class C3dHeightField;
+class C3dObject;
 class CDocWindow;
 
 // Kinds of the object export record.
@@ -51,8 +52,10 @@ inline constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 [[nodiscard]] int32_t ImportWithPlugins(CDocWindow* window, const char* folder);
 // The terrain export: elevations held throughout, the record with the terrain's material values, the
 // formats that accept the terrain, the broadcast, the maps it can supply, the dialog (title text 14),
-// one part. 9 when the elevations cannot be held, 6 when the map sizes cannot be had.
-[[nodiscard]] int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder);
+// one part. The record's name and world matrix are named's (the terrain's when null). 9 when the
+// elevations cannot be held, 6 when the map sizes cannot be had.
+[[nodiscard]] int32_t ExportTerrainWithPlugins(
+    C3dHeightField* terrain, const char* folder, C3dObject* named = nullptr);
 // The mesh editor's export of parts meshes into one file: fill(part, record) fills the record of each
 // part (object, name, matrix, material, geometry), the host the maps the part's object can supply
 // (6 when they cannot be had); the first failure ends the export and leaves no file.

@@ -5,6 +5,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
 #include "application/palettes/TimePalette.h"
+#include "application/plugins/PluginOperations.h"
 #include "application/plugins/PluginResults.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
@@ -253,6 +254,8 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
         ramp->SetPurgeDisabled(true);
     }
     m_blendMode = 1;
+    s_start3dZoom = m_3dPreview.m_zoom;
+    s_start3dHeightScale = m_3dPreview.m_heightScale;
     const CiRect r3d = m_p3dPreview->Location();
     if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
         code != kErrNone)
@@ -799,7 +802,7 @@ void CTerrainEditor::ResetPictureSources()
     m_newMode = 0;
     m_source0Kind = kSourceEditedTerrain;
     m_source1Kind = kSourceWhite;
-    m_newKind = 0;
+    m_newKind = FourCharCode("cm00");
     m_pictureBlend = 128;
     for (uint8_t& option : m_newOptions)
         option = 1;
@@ -954,18 +957,22 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     }
     if (code != kErrNone)
         return code;
-    CTelmo3dDocument* document = Document();
-    z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
-    if (clock == nullptr || !clock->AutoKey())
-        return kErrNotHandled;
-    clock->ExtendDurationToCurrentTime();
-    bool changed = false;
-    if (const int32_t keyed
-        = m_pWorkTerrain->AddKey(clock->CurrentScaledTime(), changed, C3dHeightField::kTrackElevations);
-        keyed != kErrNone)
-        return keyed;
-    const int32_t refreshed = m_timeControls.Refresh();
-    return refreshed != kErrNone ? refreshed : kErrNotHandled;
+    return Taken_(RecordKey_(C3dHeightField::kTrackElevations));
+}
+
+// ---- The object export ----
+
+int32_t CTerrainEditor::ExportObject()
+{
+    if (m_pWorkTerrain == nullptr || m_pEditedTerrain == nullptr)
+        return kErrStatus;
+    // The plug-in sees the edited terrain's material, name and place on the working copy; the
+    // material goes again whatever the export's end.
+    m_pWorkTerrain->SetMaterial(m_pEditedTerrain->Material());
+    const int32_t code
+        = ExportTerrainWithPlugins(m_pWorkTerrain, CDocWindow::PluginFolder(), m_pEditedTerrain);
+    m_pWorkTerrain->SetMaterial(nullptr);
+    return code;
 }
 
 // ---- Later steps, kept minimal ----
@@ -1014,31 +1021,6 @@ int32_t CTerrainEditor::ApplyCrop(bool)
 int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
 {
     return kErrNotHandled;
-}
-
-int32_t CTerrainEditor::NewOptionsMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::HandleEffect(const CUIMessage&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ResolutionMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector&)
-{
-    return kErrNone;
 }
 
 int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage&)
@@ -1111,12 +1093,6 @@ int32_t CTerrainEditor::HoverPointerCallback(CElement*, const C2iVector&)
     return kErrNone;
 }
 
-int32_t CTerrainEditor::EffectButtonCallback(
-    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
-{
-    return PanelPressCallback(self, hit, point, data);
-}
-
 int32_t CTerrainEditor::FilterDestDrawCallback(CElement*, uint32_t, CImage*)
 {
     return kErrNone;
@@ -1129,6 +1105,8 @@ int32_t CTerrainEditor::TimeLineRequestCallback(int32_t)
 
 int32_t CTerrainEditor::TimeEvaluateCallback(const double*, uint8_t)
 {
+    // The strip moved the clock: an undo after it keeps the time it returns to.
+    s_editCounterAtClockMove = s_editCounter;
     return kErrNone;
 }
 
@@ -1151,11 +1129,6 @@ int32_t CTerrainEditor::LoadColorMap(int32_t)
         const uint32_t grey = uint32_t(std::clamp(int32_t(i) - 1, 0, 255));
         s_colorTable[i] = CImVector(0xFF000000u | (grey << 16) | (grey << 8) | grey);
     }
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ExportObject()
-{
     return kErrNone;
 }
 

@@ -16,11 +16,13 @@
 #include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/PreviewObject.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/IxImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class C3dHeightField;
@@ -29,6 +31,7 @@ class CCFEntryParms;
 class CImage;
 class CImage8;
 class CImElement;
+class CMenu;
 class CPnElement;
 class CRand15;
 class CTelmo3dDocument;
@@ -62,6 +65,15 @@ public:
     ~CTerrainEditor() override;
 
     int32_t HandleButtonDown(CPlatformData* data) override;
+    // Tab and the Control-letter commands (TerrainEditorKeys.cpp); other keys go to the strip, then
+    // to the window. 0 not taken, 26 taken, or an error.
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    // Control with a digit: the window at a preset size within the desktop ("0" the desktop); 26 when
+    // it acted, else 0.
+    int32_t ResizeToPreset(const CPlatformData& data);
+    // After the working terrain changed: the filtered picture dropped (dropPending), the filtering
+    // tab's destination redrawn when shown. 0.
+    int32_t RefreshFilterDest(bool dropPending);
     // Visible only: the strip first, then the dispatch table; 26 when taken.
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // The tree, the buttons and keys of "ok" and "cancel", the background, the panels, the strip
@@ -95,6 +107,9 @@ public:
     // A new document: the kept source terrains and the filtered picture go, the tab and the
     // pictures tab's settings are back at their start values.
     void ResetPictureSources();
+    // The working terrain handed to the mesh-export plug-ins as the edited terrain (its name, world
+    // matrix and material); the material is taken off again after. The plug-in host's result.
+    int32_t ExportObject();
     // "ok" and "cancel"; 0 for other names. "ok" whose write-back fails reports the error and keeps
     // the editor open on its working copy.
     int32_t CloseEditor(const CUIMessage& message);
@@ -132,8 +147,6 @@ public:
     void KeepPanelsOnCanvas();
     // The colour map of a choice into the editor-wide table; 0 or an error.
     int32_t LoadColorMap(int32_t choice);
-    // The terrain exported as an object through the export plug-ins; the plug-in's result.
-    int32_t ExportObject();
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
     int32_t PaintOn2dPreview(const CUIMessage& press);
@@ -147,17 +160,64 @@ public:
     int32_t ApplyCrop(bool fit);
     // The colour map chosen by a drag from the icon.
     int32_t ColorMapChooser(const C2iVector& at);
-    // The elevation panel's new-terrain options, and its effect buttons.
+    // The new terrain's kind, its random options and tile steps; Shift sets the options together.
     int32_t NewOptionsMenu(const C2iVector& at);
-    int32_t HandleEffect(const CUIMessage& message);
-    // The resolution, brush behaviour and terrain option menus at a desktop point.
+    // --- Popup menus at a desktop point (TerrainEditorMenus.cpp); 0 or the menu's or an operation's
+    // error ---
+    // The grid resolution: the working terrain and its elevation keys resampled to the chosen size.
     int32_t ResolutionMenu(const C2iVector& at);
+    // Every elevation key of another size resampled to n cells; 0 or 9.
+    int32_t ResampleKeyframes(int32_t n);
     int32_t BrushBehaviorMenu(const C2iVector& at);
+    // The pictures tab's blend mode 1 .. 5.
+    int32_t BlendModeMenu(const C2iVector& at);
+    // Closed sides, smooth shading and the terrain's own colour table.
     int32_t TerrainOptionsMenu(const C2iVector& at);
+    // How a menu is shown and chosen from: true with the 1-based position of the choice.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    // Tests choose for the user; null restores the menu's own tracking.
+    static void SetMenuTracker(FMenuTracker tracker);
+    int32_t NewKind() const { return int32_t(m_newKind); }
+    uint32_t NewMode() const { return m_newMode; }
+    bool NewOption(int32_t index) const { return m_newOptions[index] != 0; }
+    int32_t BlendMode() const { return m_blendMode; }
     // The filtering tab's controls and its filter plug-ins; the pictures tab's controls.
     int32_t HandleFilterMessage(const CUIMessage& message);
     int32_t RunFilterPlugin();
     int32_t HandlePicturesTab(const CUIMessage& message);
+
+    // --- Elevation effects (TerrainEditorEffects.cpp) ---
+    // An effect button pressed: computed at full strength into the result terrain, then a click applies
+    // it, a horizontal drag sets its strength (the pointer hidden and held at the press), a Space click
+    // hands it to the brush to paint in. 0 or the first error.
+    int32_t HandleEffect(const CUIMessage& message);
+    // The effect state at its defaults, then the button's effect: "elev undo" the one-level undo, any
+    // other a begun undoable step and the result terrain filled. 0; 24 when the effect ends without a
+    // result; 1 for a name that is no effect; an operation's error.
+    int32_t ComputeEffect(const CUIMessage& message);
+    // The working terrain for a drag amount (256 the full result, after clamp and sign) or, for a shape
+    // effect, shaped by the virtual point against the click point. 0 or 9.
+    int32_t DragEffect(int32_t amount, const C2iVector& click, const C2iVector& virtualPoint);
+    // The effect's end: with applyFull the full result (dampened: amount -64) into the working terrain;
+    // the previews, the brush's copies, the colour map and the elevation key. 0 or the first error.
+    int32_t FinishEffect(bool applyFull);
+    // One pass of the continuous erosion on the working terrain.
+    int32_t ErodeStep();
+    // The brush paints the effect in: before and (dampened) result captured.
+    int32_t SetEffectBrush();
+    // FilterElevations with code from the before terrain: into the result terrain, or with a source
+    // terrain (made a copy of the before terrain first) into the working terrain. 0, 9, or a copy's error.
+    int32_t FilterIntoResult(int32_t code, C3dHeightField* source);
+    // The result terrain shaped from the before terrain: A is (value, 0) after a Space press, else (0, 0).
+    int32_t ShapeIntoResult(int32_t code, int32_t value);
+    // The one-level undo: the working and before terrains exchange their maps; with keys recorded the
+    // clock goes back to the step's time and the working terrain is keyed there. 0 or the first error.
+    int32_t UndoLastStep();
+    // The band as 16-bit elevations; 0 and 65535 with the band off.
+    int32_t BandLow16() const;
+    int32_t BandHigh16() const;
+    // The effect button that stays lit after a Space click; null without one.
+    static CImElement* LatchedEffectButton() { return s_pLatchedEffect; }
 
     // --- The window background ---
     // Plain or tinted, as m_bPlainBackground says; at set-up and when the setting changes.
@@ -203,7 +263,8 @@ public:
     static int32_t Hover2dPreview(CElement* self, const C2iVector& point);
     // The pointer shape kept in the element's user value 2 while the pointer is over it.
     static int32_t HoverPointerCallback(CElement* self, const C2iVector& point);
-    // An effect button pressed: reported to the dispatch as the panel's other buttons are.
+    // An effect button pressed: shown pressed while its effect runs, and kept lit after a Space press
+    // until another effect button is pressed.
     static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The strip's questions about the terrain's keys, and its time changes.
@@ -218,6 +279,10 @@ public:
     static CTerrainAction* PendingAction() { return s_pPendingAction; }
     static int32_t ColorOffset() { return s_colorOffset; }
     static void SetColorOffset(int32_t offset) { s_colorOffset = offset; }
+    // The software 3D preview's zoom and height scale as the set-up found them, which resetting the
+    // view goes back to.
+    static double Start3dZoom() { return s_start3dZoom; }
+    static double Start3dHeightScale() { return s_start3dHeightScale; }
     static const CiRect& Preview2dRect() { return s_preview2dRect; }
     static const CiRect& Preview3dRect() { return s_preview3dRect; }
     C3dHeightField* EditedTerrain() const { return m_pEditedTerrain; }
@@ -249,6 +314,7 @@ public:
         m_source1Kind = source1;
     }
     int32_t BrushRadius() const { return m_brushRadius; }
+    bool BrushWraps() const { return m_brushWraps != 0; }
     bool PlainBackground() const { return m_bPlainBackground != 0; }
     void SetPlainBackground(bool plain) { m_bPlainBackground = plain ? 1 : 0; }
 
@@ -291,6 +357,32 @@ private:
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
+    // A key the table leaves: the strip's, then the window's.
+    int32_t PassKeyOn_(CPlatformData* data);
+    // A key's command as an undoable step followed by the common tail.
+    template<typename FChange> int32_t KeyStep_(bool brushCopies, FChange change);
+    // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
+    int32_t CopyToClipboard_();
+    // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
+    // picture's; 0 without a picture, 13 when it cannot be had, else as a key's step.
+    int32_t Paste_(bool ownSize);
+    // Every elevation lowered (raised) by 256 and half the level position's share of the range.
+    int32_t LowerOrRaise_(bool raise);
+    // The 2D image, the previews, the filtering tab, the brush's copies (brushCopies) and the
+    // elevation key after a change; 26 or the first error.
+    int32_t AfterChange_(bool brushCopies);
+    // When the document records keys: the duration reaches the current time and the working terrain's
+    // track is keyed there, the strip refreshed. 0 or the first error.
+    int32_t RecordKey_(int32_t track);
+    // The working terrain's colour table has no keys yet.
+    bool HasNoColorKeys_() const;
+    // A menu of the interface file made for one showing; null with the error in code.
+    std::unique_ptr<CMenu> MakeMenu_(int32_t number, int32_t& code) const;
+    // The chosen 1-based position, 0 for none.
+    int32_t ChooseFrom_(CMenu& menu, const C2iVector& at) const;
+    // A menu of single choices shown with the item at marked (none below 1) marked: the chosen
+    // position in position (0 for none); the menu's error.
+    int32_t ChooseOne_(int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
     // The lab preview lets go of the working terrain.
@@ -314,8 +406,12 @@ private:
     static inline CiRect s_preview2dRect;
     static inline CiRect s_preview3dRect;
     static inline uint8_t s_b3dRefreshPending = 0;
+    static inline double s_start3dZoom = 0;
+    static inline double s_start3dHeightScale = 0;
     static inline CImage* s_pPaintedPicture = nullptr;
     static inline uint32_t s_editCounter = 0;
+    static inline uint32_t s_editCounterAtClockMove = 0;
+    static inline CImElement* s_pLatchedEffect = nullptr;
     // The current colour map; entries 1 .. 256 are the table a terrain is given.
     static inline CImVector s_colorTable[kColorMapEntries] = {};
 
@@ -331,12 +427,30 @@ private:
     CTerrain3dPreview m_3dPreview;
     CTerrainBrush m_brush;
     CTerrainLUT m_lut;
-    uint32_t m_newKind = 0;
+    uint32_t m_newKind = FourCharCode("cm00");
     uint8_t m_newOptions[3] = {1, 1, 1};
     uint32_t m_newMode = 0;
     uint8_t m_bHeartbeatSeen = 0;
     uint8_t m_tab = 0;
     uint8_t m_undoAvailable = 0;
+    // How the current effect is dragged and applied; reset at the start of every effect.
+    struct SEffectState {
+        uint8_t clamp = 0;
+        int32_t min = 0;
+        int32_t max = 256;
+        int32_t sign = 0;
+        uint8_t shape = 0;
+        int32_t shapeCode = 0;
+        uint8_t draggable = 1;
+        uint8_t showFirst = 0;
+        uint8_t continuous = 0;
+        uint8_t setsBrush = 1;
+        uint8_t blend = 0;
+        uint8_t dampen = 0;
+        uint8_t applyResult = 1;
+    };
+    SEffectState m_fx;
+    uint8_t m_fxSpaceHeld = 0;
     int32_t m_pictureBlend = 128;
     double m_bandLow = 0.0;
     double m_bandHigh = 1.0;

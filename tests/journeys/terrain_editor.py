@@ -2,7 +2,9 @@
 """The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
 with its panels on the tinted background and the terrain standing in its 3D preview; its tab
 buttons switch the elevation box between the elevation, pictures and filtering panels, whose
-destination preview shows the terrain in greys through the filter curve; the 3D preview's panel
+destination preview shows the terrain in greys through the filter curve; a click on the elevation
+panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
+resolution popup's 16 x 16 choice coarsens it; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
 new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
@@ -17,6 +19,10 @@ TERRAIN_ICON = (101, 40)
 ELEV_PICTURES_TAB = (608, 432)
 PICTURES_FILTERING_TAB = (504, 432)
 FILTER_ELEVATION_TAB = (400, 432)
+ELEV_INVERT = (524, 459)
+RESOLUTION = (66, 76)
+# The resolution popup's nine sizes, the first 16 x 16.
+RESOLUTIONS = 9
 CANCEL = (850, 726)
 OK = (954, 726)
 # The elevation box with room for its tallest panel, the elevation panel inside the box's frame (the
@@ -27,6 +33,7 @@ ELEVATION_PANEL = (344, 416, 400, 140)
 BACKGROUND = (760, 120, 200, 200)
 # The 3D preview, and the filtering panel's destination preview (inside the elevation box).
 PREVIEW_3D = (348, 34, 384, 360)
+PREVIEW_2D = (20, 116, 300, 270)
 # Points on the frames of the 3D preview's panel and of the elevation box, and how far each is
 # dragged (into free room beside it).
 PANEL_3D_FRAME = (342, 200)
@@ -124,6 +131,37 @@ def terrain_editor(j):
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
     j.wait_still(box, quiet=0.3)
     j.check(j.pixels(*panel) == elevation_panel, "the elevation panel looks as it did at the start")
+
+    # An effect button's click turns the terrain over in the 2D preview; Control+Z undoes it.
+    preview = rect(editor, PREVIEW_2D)
+    shown_2d = j.wait_still(preview, quiet=0.3)
+    j.click(*at(editor, ELEV_INVERT))
+    j.wait_changed(preview, shown_2d, 10, "a click on the invert button changes the 2D preview")
+    j.wait_still(preview, quiet=0.3)
+    j.screenshot("inverted")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*preview) == shown_2d, 10, "Control+Z shows the terrain as before the click")
+
+    # The resolution popup, pressed and released over its first size: the terrain of 16 x 16 cells
+    # shows coarser in the 2D preview.
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.move(*at(editor, RESOLUTION))
+    j.xdotool("mousedown", 1)
+    popup = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+                       "a press on the resolution button opens its popup")
+    telmo.settle(j, popup, quiet=0.3)
+    j.screenshot("resolution-popup")
+    rows = max(RESOLUTIONS, round(popup.height / 19))
+    row = popup.height / rows
+    first = popup.y + int((rows - RESOLUTIONS + 0.5) * row)
+    for step in range(1, 5):
+        j.move(popup.x + popup.width // 2, first - (4 - step) * 2)
+    j.xdotool("mouseup", 1)
+    j.wait_for(lambda: not any(w.xid == popup.xid and w.viewable for w in j.windows()), 5,
+               "the popup closes on the release")
+    j.wait_changed(preview, shown_2d, 10, "16 x 16 cells show coarser in the 2D preview")
+    j.wait_still(preview, quiet=0.3)
+    j.screenshot("resolution-16")
 
     # The panels are dragged by their frames and show the same at their new places.
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),

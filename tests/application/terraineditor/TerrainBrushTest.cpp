@@ -1,10 +1,10 @@
 #include "application/terraineditor/TerrainBrush.h"
 
 #include "application/terraineditor/ElevationResampling.h"
-#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/TerrainFixture.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
+#include "tests/application/terraineditor/NoSpoolScope.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -13,22 +13,6 @@
 namespace {
 
 using TerrainBrush = TerrainTest;
-
-// While it lives, the application has no spool system, so no spool block can be made.
-class CNoSpoolScope {
-public:
-    CNoSpoolScope()
-        : m_previous(CApplCore::appl_->SpoolEnv())
-    {
-        CApplCore::appl_->SetSpoolEnv(nullptr);
-    }
-    ~CNoSpoolScope() { CApplCore::appl_->SetSpoolEnv(m_previous); }
-    CNoSpoolScope(const CNoSpoolScope&) = delete;
-    CNoSpoolScope& operator=(const CNoSpoolScope&) = delete;
-
-private:
-    CSpoolEnv* m_previous;
-};
 
 // A brush whose centre weight is 65535: a dab takes its centre cell to the target in one go.
 void MakeFullStrength(CTerrainBrush& brush, int32_t radius)

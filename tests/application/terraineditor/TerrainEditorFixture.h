@@ -51,6 +51,8 @@ protected:
         PaletteInterfaceTest::SetUp();
         ASSERT_EQ(Create(), 0);
         CTimer::SetClock(&TerrainTestClock);
+        // No menu waits for a user: each is answered with no choice unless a test chooses.
+        CTerrainEditor::SetMenuTracker([](CMenu&, const C2iVector&, intptr_t, int32_t&) { return false; });
         const tagRECT area {0, 0, 1024, 768};
         px::SetWorkArea(&area);
         editor = manager->TerrainEditor();
@@ -65,6 +67,7 @@ protected:
         delete env;
         env = nullptr;
         px::SetWorkArea(nullptr);
+        CTerrainEditor::SetMenuTracker(nullptr);
         CTimer::SetClock(nullptr);
         px::HeadlessResetInput();
         PaletteInterfaceTest::TearDown();

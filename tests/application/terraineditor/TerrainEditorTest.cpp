@@ -3,12 +3,17 @@
 // window background.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/ui/Menu.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/PnElement.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/PosixFiles.h"
+#include "tests/application/terraineditor/NoSpoolScope.h"
 #include "tests/support/ScriptedInput.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +46,30 @@ TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
     ASSERT_TRUE(name.IsValid());
     EXPECT_STREQ(name.Text(0), "Terrain");
     EXPECT_TRUE(CIxText(env, "errors and warning", 0).IsValid());
+    // The effect buttons, and the popup menus with the codes the editor reads at their positions.
+    for (const char* name : {"elev new", "elev invert", "elev erode", "elev eroded", "elev fractal",
+             "elev raise lower", "elev sharpening", "elev smoothing", "elev gaussian edges", "elev square edges",
+             "elev round edges", "elev basic noise", "elev slope noise", "elev height noise", "elev picture",
+             "elev undo", "elev 2 spikes", "elev 2 blob maker", "elev 2 mounds", "elev 2 relief noise",
+             "elev 2 dampen", "elev 2 raise edges", "elev 2 equalize", "elev 2 subplateaus", "elev 2 posterize",
+             "elev 2 cross ridge", "elev 2 cross ridge2", "elev 2 sawtooth", "elev 2 subcontours",
+             "elev 2 bubble ridge"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    const struct {
+        int32_t menu;
+        int32_t position;
+        uint32_t command;
+    } items[] = {{400, 6, FourCharCode("rs06")}, {402, 2, FourCharCode("bb01")}, {404, 5, FourCharCode("bm05")},
+        {405, 3, FourCharCode("ownc")}, {407, 1, FourCharCode("blek")}, {407, 8, FourCharCode("whit")},
+        {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")}};
+    for (const auto& item : items) {
+        CMenu* menu = nullptr;
+        ASSERT_EQ(CMenu::CreateMenuFromRes(&env, item.menu, menu, 0), 0) << item.menu;
+        uint32_t command = 0;
+        EXPECT_TRUE(menu->CommandAt(command, item.position)) << item.menu;
+        EXPECT_EQ(command, item.command) << item.menu << " " << item.position;
+        delete menu;
+    }
 }
 
 // ---- Open ----
@@ -337,6 +366,72 @@ TEST_F(TerrainEditorTest, EditingSomethingElseOpensNothing)
     EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
 }
 
+// ---- Storage that cannot be had ----
+
+TEST_F(TerrainEditorTest, WithoutStorageNothingOpensAndAFailedWriteBackKeepsTheEdit)
+{
+    std::vector<std::string> told;
+    px::SetMessageAnswerer([&told](const std::string&, const std::string& text) { told.push_back(text); });
+    C3dHeightField* terrain = NewTerrain(1000);
+    const uint32_t objects = SceneCount();
+    CUndoableAction* top = Doc().UndoRing().TopAction();
+    {
+        const CNoSpoolScope noSpool;
+        // The private terrains cannot be made.
+        EXPECT_EQ(editor->Open(terrain), kErrMemory);
+        EXPECT_FALSE(editor->Take(*terrain, Doc()));
+    }
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(SceneCount(), objects);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    EXPECT_EQ(Level(*terrain), 1000);
+
+    // "ok" whose write-back fails (the colour table the working copy is to be given cannot be made)
+    // tells the user and keeps the editor open on the working copy; nothing is pushed.
+    Edit();
+    Fill(*editor->WorkTerrain(), 5000);
+    editor->SetHasColorTable(true);
+    const uint32_t flags = Window().Flags();
+    {
+        const CNoSpoolScope noSpool;
+        EXPECT_EQ(Send("ok"), kErrNotHandled);
+    }
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_NE(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(Level(*editor->WorkTerrain()), 5000);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, flags & CDocWindow::kFlagChanged);
+    EXPECT_TRUE(InScene(terrain));
+    // With storage back the same "ok" writes the edit back as one step.
+    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_NE(Doc().UndoRing().TopAction(), top);
+    EXPECT_FALSE(InScene(terrain));
+    px::SetMessageAnswerer({});
+}
+
+TEST_F(TerrainEditorTest, AShowThatCannotMakeItsUndoStepShowsNothing)
+{
+    C3dHeightField* terrain = NewTerrain(1000);
+    ASSERT_EQ(editor->Open(terrain), 0);
+    const uint32_t objects = SceneCount();
+    CUndoableAction* top = Doc().UndoRing().TopAction();
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    {
+        const CNoSpoolScope noSpool;
+        EXPECT_EQ(editor->ShowEditor(false), kErrMemory);
+    }
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
+    EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
+    EXPECT_EQ(editor->WorkTerrain(), nullptr);
+    EXPECT_EQ(SceneCount(), objects);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    EXPECT_TRUE(InScene(terrain));
+}
+
 // ---- Showing ----
 
 TEST_F(TerrainEditorTest, TheWindowFillsTheWorkAreaBelowAnAlwaysShownMenuBar)
@@ -500,9 +595,6 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     EXPECT_EQ(Level(*editor->WorkTerrain()), level);
     // A deep texture editor's message for another opener goes to the base handler, which leaves it.
     EXPECT_EQ(Send("material lab", "dte"), kErrNone);
-    const uint32_t posted = manager->CmdFunction().PostedCount();
-    EXPECT_EQ(Send("export"), kErrNone);
-    EXPECT_EQ(manager->CmdFunction().PostedCount(), posted + 1);
     // The tabs.
     EXPECT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
     EXPECT_EQ(editor->Tab(), 2);
@@ -522,7 +614,7 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     } taken[] = {{"color map icon", "terrain editor"}, {"panel popup menu", "Pnel 2d preview"},
         {"panel state icon", "Pnel 2d preview"}, {"elsewhere", "Pnel 2d preview"},
         {"panel popup menu", "Pnel 3d preview"}, {"elev new options", "elevation panel"},
-        {"an effect", "elevation panel"}, {"filter smooth", "filtering panel"},
+        {"elev undo", "elevation panel"}, {"filter smooth", "filtering panel"},
         {"filter plugins", "filtering panel"}, {"pictures apply", "pictures panel"},
         {"resolution popup", "Pnel Brush Controls"}, {"brush behavior", "Pnel 2d back panel"},
         {"hf options", "terrain editor"}, {"2d preview", "terrain editor"}};
@@ -537,6 +629,31 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     EXPECT_EQ(Send("crop"), kErrNotHandled);
     EXPECT_EQ(Send("zoom area"), kErrNone);
     EXPECT_FALSE(Find("crop item")->Visible());
+}
+
+TEST_F(TerrainEditorTest, TheExportRunsWhenItsPostedMessageComesBack)
+{
+    NewTerrain();
+    Edit();
+    ASSERT_NE(editor->WorkTerrain()->Material(), nullptr);
+    const std::string folder = px::TempFolder() + "/t55-terrain-export-none/";
+    std::filesystem::create_directories(folder);
+    CDocWindow::SetPluginFolder(folder.c_str());
+    CUICmFunction& commands = manager->CmdFunction();
+    const uint32_t posted = commands.PostedCount();
+    EXPECT_EQ(Send("export"), kErrNone);
+    ASSERT_EQ(commands.PostedCount(), posted + 1);
+    EXPECT_STREQ(commands.Posted(posted).name, "TerrainExport");
+    // Nothing is exported yet: the working terrain still holds the material it was opened with.
+    EXPECT_NE(editor->WorkTerrain()->Material(), nullptr);
+    // Back from the queue it runs: a folder without export plug-ins is the host's error, and the
+    // material the export lent the working terrain is gone again.
+    EXPECT_NE(commands.DispatchPosted(), kErrNone);
+    EXPECT_EQ(commands.PostedCount(), 0u);
+    EXPECT_EQ(editor->WorkTerrain()->Material(), nullptr);
+    EXPECT_TRUE(editor->Visible());
+    CDocWindow::SetPluginFolder(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 // ---- The deep texture editor's return ----
@@ -630,6 +747,9 @@ TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
 
 TEST_F(TerrainEditorTest, TheThreeDPreviewShowsTheWorkingTerrain)
 {
+    // Resetting the view goes back to the zoom and height scale the set-up found.
+    EXPECT_DOUBLE_EQ(CTerrainEditor::Start3dZoom(), 0.55);
+    EXPECT_DOUBLE_EQ(CTerrainEditor::Start3dHeightScale(), 1.5);
     NewTerrain(0);
     Edit();
     CElement* preview = Find("3d preview");

@@ -1,0 +1,268 @@
+// The terrain editor's popup menus: the grid resolution, the brush behaviour, the pictures tab's
+// blend mode, the terrain's options and the new terrain's kind and options. Each is made from its
+// menu of "terraineditor.dat" for one showing.
+#include "application/animation/engine/z3dCTimelineList.h"
+#include "application/animation/spool/z3dCSpoolKeyTimeline.h"
+#include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terraineditor/ElevationBlock.h"
+#include "application/terraineditor/ElevationResampling.h"
+#include "application/terraineditor/Image8.h"
+#include "application/terraineditor/TerrainEditor.h"
+#include "application/ui/Menu.h"
+#include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kResolutionMenu = 400;
+constexpr int32_t kBrushBehaviorMenu = 402;
+constexpr int32_t kBlendModeMenu = 404;
+constexpr int32_t kTerrainOptionsMenu = 405;
+constexpr int32_t kNewOptionsMenu = 408;
+constexpr int32_t kResolutions = 9;
+constexpr int32_t kSmallestGrid = 16;
+constexpr int32_t kBehaviors = 6;
+constexpr int32_t kBlendModes = 5;
+constexpr uint32_t kAllClosingSides = 0x3F;
+constexpr uint32_t kLastKind = FourCharCode("cm26");
+constexpr uint32_t kOptions[] = {FourCharCode("rext"), FourCharCode("rpos"), FourCharCode("rchr")};
+constexpr uint32_t kTileSteps[]
+    = {FourCharCode("tnth"), FourCharCode("tsth"), FourCharCode("test"), FourCharCode("twst")};
+
+bool Track(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position)
+{
+    uintptr_t command = 0;
+    bool fromSubmenu = false;
+    return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu) && !fromSubmenu;
+}
+
+CTerrainEditor::FMenuTracker s_tracker = &Track;
+
+} // namespace
+
+void CTerrainEditor::SetMenuTracker(FMenuTracker tracker)
+{
+    s_tracker = tracker != nullptr ? tracker : &Track;
+}
+
+std::unique_ptr<CMenu> CTerrainEditor::MakeMenu_(int32_t number, int32_t& code) const
+{
+    CMenu* made = nullptr;
+    code = CMenu::CreateMenuFromRes(ResEnv(), number, made, DestWindow());
+    if (code != kErrNone || made == nullptr) {
+        delete made;
+        if (code == kErrNone)
+            code = kErrMemory;
+        return nullptr;
+    }
+    return std::unique_ptr<CMenu>(made);
+}
+
+int32_t CTerrainEditor::ChooseFrom_(CMenu& menu, const C2iVector& at) const
+{
+    int32_t position = 0;
+    return s_tracker(menu, at, DestWindow(), position) ? position : 0;
+}
+
+int32_t CTerrainEditor::ResolutionMenu(const C2iVector& at)
+{
+    int32_t code = kErrNone;
+    const std::unique_ptr<CMenu> menu = MakeMenu_(kResolutionMenu, code);
+    if (!menu)
+        return code;
+    const int32_t n = m_pWorkTerrain->GridSize();
+    for (int32_t i = 1; i <= kResolutions; ++i)
+        static_cast<void>(menu->CheckItem(i, n == kSmallestGrid << (i - 1), nullptr, true));
+    const int32_t position = ChooseFrom_(*menu, at);
+    if (position == 0)
+        return kErrNone;
+    const int32_t size = position >= 1 && position <= kResolutions ? kSmallestGrid << (position - 1) : 512;
+    if (size == n)
+        return kErrNone;
+    const CPointerBusy busy;
+    if (const int32_t resampled = m_pWorkTerrain->Resample(size); resampled != kErrNone)
+        return resampled;
+    if (m_p2dImage != nullptr) {
+        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+        if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
+            return kErrMemory;
+    }
+    if (const int32_t refreshed = RefreshPreviews(); refreshed != kErrNone)
+        return refreshed;
+    if (const int32_t refreshed = RefreshFilterDest(true); refreshed != kErrNone)
+        return refreshed;
+    return ResampleKeyframes(size);
+}
+
+int32_t CTerrainEditor::ResampleKeyframes(int32_t n)
+{
+    auto* timeline = dynamic_cast<z3dCSpoolKeyTimeline*>(
+        m_pWorkTerrain->Timelines().TimelineAt(C3dHeightField::kTrackElevations));
+    if (timeline == nullptr || timeline->KeyCount() == 0)
+        return kErrNone;
+    const CElevationBlock scratch {size_t(n) * size_t(n)};
+    if (scratch.Data() == nullptr)
+        return kErrMemory;
+    for (uint32_t i = 0; i < timeline->KeyCount(); ++i) {
+        z3dCKeySpoolMemInfo& key = timeline->Key(i).value;
+        const int32_t size = key.BlockTag();
+        if (size == n || key.Block() == nullptr)
+            continue;
+        {
+            CHolder hold(key.Block());
+            if (!hold.IsHeld())
+                return kErrMemory;
+            ResampleElevations(static_cast<const uint16_t*>(static_cast<const void*>(key.Block()->Get())),
+                scratch.Data(), size, n);
+        }
+        if (const int32_t code = key.SetData(scratch.Data(), uint32_t(n) * uint32_t(n) * 2); code != kErrNone)
+            return code;
+        key.SetBlockTag(n);
+    }
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::ChooseOne_(
+    int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const
+{
+    position = 0;
+    int32_t code = kErrNone;
+    const std::unique_ptr<CMenu> menu = MakeMenu_(number, code);
+    if (!menu)
+        return code;
+    if (marked > 0)
+        static_cast<void>(menu->CheckItem(marked, true, nullptr, true));
+    position = ChooseFrom_(*menu, at);
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushBehaviorMenu(const C2iVector& at)
+{
+    const int32_t behavior = m_brush.Behavior();
+    int32_t position = 0;
+    const int32_t code = ChooseOne_(
+        kBrushBehaviorMenu, behavior >= 0 && behavior < kBehaviors ? behavior + 1 : 0, at, position);
+    if (code == kErrNone && position != 0)
+        m_brush.SetBehavior(position - 1);
+    return code;
+}
+
+int32_t CTerrainEditor::BlendModeMenu(const C2iVector& at)
+{
+    int32_t position = 0;
+    const int32_t code = ChooseOne_(kBlendModeMenu, m_blendMode, at, position);
+    if (code == kErrNone && position >= 1 && position <= kBlendModes)
+        m_blendMode = position;
+    return code;
+}
+
+int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector& at)
+{
+    int32_t code = kErrNone;
+    const std::unique_ptr<CMenu> menu = MakeMenu_(kTerrainOptionsMenu, code);
+    if (!menu)
+        return code;
+    C3dHeightField& work = *m_pWorkTerrain;
+    const bool closed = (work.m_ClosedSides & kAllClosingSides) != 0;
+    static_cast<void>(menu->CheckItem(1, closed, nullptr, true));
+    static_cast<void>(menu->CheckItem(2, work.m_Smooth != 0, nullptr, true));
+    static_cast<void>(menu->CheckItem(3, m_hasColorTable != 0, nullptr, true));
+    switch (ChooseFrom_(*menu, at)) {
+    case 1:
+        work.m_ClosedSides
+            = closed ? work.m_ClosedSides & ~kAllClosingSides : work.m_ClosedSides | kAllClosingSides;
+        break;
+    case 2:
+        work.m_Smooth = work.m_Smooth != 0 ? 0 : 1;
+        break;
+    case 3: {
+        m_hasColorTable = m_hasColorTable != 0 ? 0 : 1;
+        CTelmo3dDocument* document = Document();
+        if (m_hasColorTable == 0 || document == nullptr || !HasNoColorKeys_())
+            break;
+        return RecordKey_(C3dHeightField::kTrackGradient);
+    }
+    default:
+        break;
+    }
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::NewOptionsMenu(const C2iVector& at)
+{
+    int32_t code = kErrNone;
+    const std::unique_ptr<CMenu> menu = MakeMenu_(kNewOptionsMenu, code);
+    if (!menu)
+        return code;
+    // Every item up to the current kind loses its mark; the current kind has one.
+    const int32_t count = int32_t(menu->Count());
+    for (int32_t position = 1; position <= count; ++position) {
+        uint32_t command = 0;
+        if (!menu->CommandAt(command, position))
+            break;
+        static_cast<void>(menu->CheckItem(position, command == m_newKind, nullptr, true));
+        if (command == m_newKind)
+            break;
+    }
+    const auto check = [&](uint32_t command, bool on) {
+        const int32_t position = menu->ItemPosition(command);
+        if (position > 0)
+            static_cast<void>(menu->CheckItem(position, on, nullptr, true));
+    };
+    for (size_t i = 0; i < std::size(kOptions); ++i)
+        check(kOptions[i], m_newMode == 0 && m_newOptions[i] != 0);
+    for (const uint32_t step : kTileSteps)
+        check(step, m_newMode != 0 && step == m_newMode);
+    if (m_newKind == FourCharCode("cm00")) {
+        for (const uint32_t command : kOptions) {
+            check(command, false);
+            static_cast<void>(menu->EnableItem(command, false));
+        }
+        for (const uint32_t command : kTileSteps) {
+            check(command, false);
+            static_cast<void>(menu->EnableItem(command, false));
+        }
+    }
+    CAppl* appl = CAppl::Appl();
+    const bool shiftBefore = appl != nullptr && appl->ShiftDown() != 0;
+    const int32_t position = ChooseFrom_(*menu, at);
+    uint32_t chosen = 0;
+    if (position == 0 || !menu->CommandAt(chosen, position))
+        return kErrNone;
+    const bool together = shiftBefore || (appl != nullptr && appl->ShiftDown() != 0);
+    if (int32_t(chosen) <= int32_t(kLastKind)) {
+        m_newKind = chosen;
+        return kErrNone;
+    }
+    for (size_t i = 0; i < std::size(kOptions); ++i) {
+        if (chosen != kOptions[i])
+            continue;
+        const uint8_t on = m_newOptions[i] != 0 ? 0 : 1;
+        if (together)
+            std::fill(std::begin(m_newOptions), std::end(m_newOptions), on);
+        else
+            m_newOptions[i] = on;
+        if (on != 0)
+            m_newMode = 0;
+        return kErrNone;
+    }
+    for (const uint32_t step : kTileSteps) {
+        if (chosen != step)
+            continue;
+        if (m_newMode == step) {
+            m_newMode = 0;
+        } else {
+            m_newMode = step;
+            std::fill(std::begin(m_newOptions), std::end(m_newOptions), uint8_t(0));
+        }
+        return kErrNone;
+    }
+    return kErrNone;
+}
