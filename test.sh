@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
-cmake --preset asan >/dev/null
+# In unity batches (see CMakeLists.txt): half the compiler time of one source at a time.
+cmake --preset asan -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build --preset asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
