@@ -48,20 +48,20 @@ TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
     EXPECT_TRUE(CIxText(env, "errors and warning", 0).IsValid());
     // The effect buttons, and the popup menus with the codes the editor reads at their positions.
     for (const char* name : {"elev new", "elev invert", "elev erode", "elev eroded", "elev fractal",
-             "elev raise lower", "elev sharpening", "elev smoothing", "elev gaussian edges", "elev square edges",
-             "elev round edges", "elev basic noise", "elev slope noise", "elev height noise", "elev picture",
-             "elev undo", "elev 2 spikes", "elev 2 blob maker", "elev 2 mounds", "elev 2 relief noise",
-             "elev 2 dampen", "elev 2 raise edges", "elev 2 equalize", "elev 2 subplateaus", "elev 2 posterize",
-             "elev 2 cross ridge", "elev 2 cross ridge2", "elev 2 sawtooth", "elev 2 subcontours",
-             "elev 2 bubble ridge"})
+             "elev raise lower", "elev sharpening", "elev smoothing", "elev gaussian edges",
+             "elev square edges", "elev round edges", "elev basic noise", "elev slope noise",
+             "elev height noise", "elev picture", "elev undo", "elev 2 spikes", "elev 2 blob maker",
+             "elev 2 mounds", "elev 2 relief noise", "elev 2 dampen", "elev 2 raise edges", "elev 2 equalize",
+             "elev 2 subplateaus", "elev 2 posterize", "elev 2 cross ridge", "elev 2 cross ridge2",
+             "elev 2 sawtooth", "elev 2 subcontours", "elev 2 bubble ridge"})
         EXPECT_NE(Find(name), nullptr) << name;
     const struct {
         int32_t menu;
         int32_t position;
         uint32_t command;
-    } items[] = {{400, 6, FourCharCode("rs06")}, {402, 2, FourCharCode("bb01")}, {404, 5, FourCharCode("bm05")},
-        {405, 3, FourCharCode("ownc")}, {407, 1, FourCharCode("blek")}, {407, 8, FourCharCode("whit")},
-        {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")}};
+    } items[] = {{400, 6, FourCharCode("rs06")}, {402, 2, FourCharCode("bb01")},
+        {404, 5, FourCharCode("bm05")}, {405, 3, FourCharCode("ownc")}, {407, 1, FourCharCode("blek")},
+        {407, 8, FourCharCode("whit")}, {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")}};
     for (const auto& item : items) {
         CMenu* menu = nullptr;
         ASSERT_EQ(CMenu::CreateMenuFromRes(&env, item.menu, menu, 0), 0) << item.menu;
