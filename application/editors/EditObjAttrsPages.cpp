@@ -177,22 +177,18 @@ int32_t CEditObjAttrs::BuildObjectMenu_(
                     CollectSubtree(excluded, child);
     }
     std::vector<C3dObject*> offered;
-    {
-        C3dObjectSpoolTable& table = document.ObjectTable();
-        const CHolder hold(&table);
-        if (!hold.IsHeld())
-            return kErrMemory;
-        for (uint32_t i = 0; i < table.Count(); ++i) {
-            C3dObject* object = TableObjectAt(table, i);
-            if (object == nullptr || object->IsCamera() || IsSunLight(*object)
-                || std::find(excluded.begin(), excluded.end(), object) != excluded.end())
-                continue;
-            if (object->Name()[0] == 0)
-                static_cast<void>(m_docWindow->NameNewObject(object));
-            if (object->Name()[0] != 0)
-                offered.push_back(object);
-        }
-    }
+    const int32_t walked = ForEachTableObject(&document.ObjectTable(), [&](C3dObject* object) {
+        if (object->IsCamera() || IsSunLight(*object)
+            || std::find(excluded.begin(), excluded.end(), object) != excluded.end())
+            return kErrNone;
+        if (object->Name()[0] == 0)
+            static_cast<void>(m_docWindow->NameNewObject(object));
+        if (object->Name()[0] != 0)
+            offered.push_back(object);
+        return kErrNone;
+    });
+    if (walked != kErrNone)
+        return walked;
     std::vector<CMenuItem> items;
     items.reserve(offered.size());
     for (size_t i = 0; i < offered.size(); ++i)

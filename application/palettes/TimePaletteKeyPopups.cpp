@@ -24,7 +24,6 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -398,18 +397,12 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
     bool changed = false;
     // 1. All animation of the scene: no undo step can refer to the deleted timelines afterwards.
     if (keys.shift && keys.option && keys.control) {
-        {
-            C3dObjectSpoolTable& table = document.ObjectTable();
-            const CHolder hold(&table);
-            if (!hold.IsHeld())
-                return kErrMemory;
-            for (uint32_t i = 0; i < table.Count(); ++i) {
-                C3dObject* object = TableObjectAt(table, i);
-                if (object != nullptr && object->IsValid())
-                    if (const int32_t code = object->DeleteAnimation(true); code != kErrNone)
-                        return code;
-            }
-        }
+        if (const int32_t code = ForEachTableObject(&document.ObjectTable(),
+                [](C3dObject* object) {
+                    return object->IsValid() ? object->DeleteAnimation(true) : kErrNone;
+                });
+            code != kErrNone)
+            return code;
         if (C3dSky* sky = document.Sky())
             if (const int32_t code = sky->DeleteAnimation(true); code != kErrNone)
                 return code;
