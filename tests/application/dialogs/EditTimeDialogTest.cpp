@@ -461,8 +461,9 @@ TEST_F(EditTimeSetUpTest, AFailedSetUpOpensNothingLeavesNoEditAndIsTriedAgain)
         broken = files.Build("edittime", "\"text dur number\"", c.to);
         ASSERT_NE(broken, nullptr);
         dialog = std::make_unique<CEditTime>(&cf, broken.get());
-        if (c.windowLost)
+        if (c.windowLost) {
             ASSERT_TRUE(px::DestroyWin(dialog->DestWindow()));
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(dialog->HandleUIMessage(request), c.code) << attempt;
             EXPECT_FALSE(dialog->Visible());

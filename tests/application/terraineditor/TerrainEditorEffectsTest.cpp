@@ -92,9 +92,11 @@ TEST_F(TerrainEditorEffects, DragsSetTheStrength)
     static_cast<void>(Press("elev raise lower", 128));
     const Grid work = Work();
     const Grid slopes = Slopes();
-    for (size_t i = 0; i < slopes.size(); ++i)
-        if (slopes[i] % 2 == 0)
+    for (size_t i = 0; i < slopes.size(); ++i) {
+        if (slopes[i] % 2 == 0) {
             ASSERT_EQ(work[i], slopes[i] / 2) << i;
+        }
+    }
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
 
