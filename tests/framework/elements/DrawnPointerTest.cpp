@@ -70,6 +70,11 @@ protected:
     void SetUp() override
     {
         sdltest::LayerTest::SetUp();
+        // The drawn pointer stays off over the menu bar; a test before this one (a file dialog's
+        // loop) may have shown it.
+        barShown = !CAppl::Appl()->MenuBarHidden();
+        if (barShown)
+            ASSERT_TRUE(CAppl::Appl()->HideMenuBar());
         Records().clear();
         Told().clear();
         ASSERT_TRUE(CApplCore::appl_->Notification().SubscribeTo(intptr_t(this), Recording, INT32_MIN));
@@ -87,6 +92,8 @@ protected:
         canvas.reset();
         CApplCore::appl_->Notification().RemoveFrom(intptr_t(this));
         CTimer::SetClock(nullptr);
+        if (barShown)
+            static_cast<void>(CAppl::Appl()->ShowMenuBar());
         sdltest::LayerTest::TearDown();
     }
 
@@ -114,6 +121,7 @@ protected:
     }
 
     CSpoolScope spool;
+    bool barShown = false;
     std::unique_ptr<CProbeCanvas> canvas;
     CProbeRoot* root = nullptr;
     CPoElement* proot = nullptr;
