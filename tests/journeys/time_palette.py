@@ -44,7 +44,7 @@ def drag_marker(j, time, ruler, at_zero, distance=200):
                "the marker follows the drag")
     j.xdotool("mouseup", 1)
     telmo.settle(j, time)
-    dragged = marker_x(j, ruler)
+    dragged = still(j, ruler)
     j.check(abs(dragged - at_zero - distance) <= SNAP,
             "the marker stays where the drag left it (%d, from %d, dragged %d)" % (dragged, at_zero, distance))
 
@@ -57,12 +57,13 @@ def timecode(j, shown):
 
 
 def still(j, ruler):
-    """The marker's place once it stays for half a second."""
+    """The marker's place once it stays for half a second. The marker is drawn off and on again
+    where it moves: a look between the two sees none, and counts as a move."""
     places = []
 
     def settled():
         places.append(marker_x(j, ruler))
-        return len(places) > 5 and len(set(places[-5:])) == 1
+        return len(places) > 5 and len(set(places[-5:])) == 1 and places[-1] is not None
 
     j.wait_for(settled, 10, "the marker stands still")
     return places[-1]
@@ -140,7 +141,7 @@ def time_palette(j):
     j.screenshot("stopped")
     j.check(stopped < at_zero + 600 - SNAP, "Space again stops the playback before the end (%d)" % stopped)
     j.key("End")
-    j.wait_for(lambda: abs(marker_x(j, ruler) - at_zero - 600) <= SNAP, 10, "End goes to the animation's end")
+    j.wait_for(lambda: abs((marker_x(j, ruler) or 0) - at_zero - 600) <= SNAP, 10, "End goes to the animation's end")
 
     telmo.menu_still_answers(j, 0, "the time palette's keys and drags")
     known = {w.xid for w in j.windows() if w.viewable}
