@@ -37,14 +37,14 @@ status=0
 tools/format --check || status=1
 tools/lint || status=1
 phase "format and lint"
-# The release build that ./run.sh makes, with the other compiler, so that every source (the tests
-# and the fuzz targets among them) compiles under clang, the fuzz build's compiler, too; then every
-# test case once more in it: a fault that the sanitizers hide (their quarantine keeps a freed address
-# from coming back at once; their slower pace changes the threads' timing) shows here.
-cmake --preset release-clang >/dev/null
-if cmake --build --preset release-clang -j"$(nproc)"; then
+# The release build that ./run.sh makes (clang, the fuzz build's compiler, so every source compiles
+# under both compilers), then every test case once more in it: a fault that the sanitizers hide
+# (their quarantine keeps a freed address from coming back at once; their slower pace changes the
+# threads' timing) shows here.
+cmake --preset release >/dev/null
+if cmake --build --preset release -j"$(nproc)"; then
     phase "release build"
-    ctest --test-dir build/release-clang --output-on-failure -j"$(nproc)" -LE poolzero || status=1
+    ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE poolzero || status=1
     phase "release tests"
 else
     status=1

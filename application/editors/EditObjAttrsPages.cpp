@@ -61,8 +61,6 @@ constexpr double kPercent = 100;
 constexpr double kPercentFactor = 0.01;
 // The scrubber's share of the segment count per pixel.
 constexpr double kDragFactor = 0.001;
-// The parent path's positions closer than this count as one.
-constexpr double kSamePosition = 1e-10;
 constexpr int32_t kParentTextY = 2;
 // A looping track's closing key this long after the last.
 constexpr double kLoopGap = 1;

@@ -115,6 +115,7 @@ protected:
     virtual int32_t Apply();
     // A command of the tree's group other than "ok" and "cancel": 0 when not taken.
     virtual int32_t HandleCommand(const CUIMessage& message);
+    using CUIHostCanvas::HandleCommand;
 
     // Owned: deleted with the dialog.
     CTextEditTable m_TextEdits {32};

@@ -10,6 +10,7 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/presets/DeletePreset.h"
+#include "application/ui/FormatCheck.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
@@ -167,7 +168,7 @@ std::string CPictTextures::TextItem_(const char* list, uint32_t item) const
 std::string CPictTextures::NewPictureName() const
 {
     char name[64];
-    std::snprintf(name, sizeof name, m_nameFormat.c_str(), long(m_pictureCounter));
+    FormatChecked(name, sizeof name, m_nameFormat.c_str(), long(m_pictureCounter));
     return name;
 }
 
@@ -247,8 +248,9 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
         return kErrBusy;
     if (CPictTexture::CImageList* list = CPictTexture::CImageList::Global())
         m_pictureCounter = int32_t(list->Count());
-    const std::string format = TextItem_("new image format", 0);
-    m_nameFormat = format.empty() ? "Image%ld" : format.substr(0, 63);
+    // A format of the data that asks for anything but the one number names the pictures as built in.
+    const std::string format = TextItem_("new image format", 0).substr(0, 63);
+    m_nameFormat = !format.empty() && FormatTakes(format.c_str(), "l") ? format : "Image%ld";
     return kErrNone;
 }
 
@@ -542,8 +544,8 @@ void CPictTextures::UpdateStatusText(const char* text)
         const uint32_t count = list != nullptr ? list->Count() : 0;
         const std::string format = TextItem_("none", count == 1 ? 0 : 1);
         char counted[128] = {};
-        if (!format.empty())
-            std::snprintf(counted, sizeof counted, format.c_str(), long(count));
+        if (!format.empty() && FormatTakes(format.c_str(), "l"))
+            FormatChecked(counted, sizeof counted, format.c_str(), long(count));
         line = counted;
     }
     static_cast<void>(SetElementLocalText(m_statusText, line.empty() ? " " : line.c_str(), 1, -1));

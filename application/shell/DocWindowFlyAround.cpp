@@ -34,7 +34,6 @@ constexpr uint32_t kFlyFlags = 0x2000 | 0x8000000;
 constexpr uint32_t kFlownTracks = 0x80;
 constexpr uint32_t kFlownScale = 0x3000;
 constexpr double kOrbitChange = 0.0005;
-constexpr double kTurnPerPixel = 0.01;
 constexpr double kZoomUp = 0.9;
 constexpr double kZoomDown = 1.1;
 // Pending window messages the loop keeps from the windows: keys and the mouse.

@@ -762,7 +762,7 @@ int32_t CDocWindow::RedrawView(bool forced)
         const bool fast = m_bFastDrawing != 0;
         if ((m_redrawFlags & kRedrawScene) != 0) {
             if (IsPreviewScreenVisible() && m_bMovieOnPreview == 0) {
-                static_cast<void>(WhileBusy_(fast, [this, fast] { return RenderPreviewScreen(fast); }));
+                static_cast<void>(WhileBusy_(fast, [fast] { return RenderPreviewScreen(fast); }));
                 m_redrawFlags &= ~(kRedrawScene | kRedrawCopy);
                 return kErrNone;
             }

@@ -44,8 +44,6 @@ constexpr const char* kPickerNames[]
         "cloud height picker", "cloud cover picker", "sun picker"};
 constexpr const char* kScrubbers[]
     = {"haze intensity", "cloud height", "cloud cover", "shadow intensity", "fog height & intensity"};
-constexpr uint32_t kModes[]
-    = {FourCharCode("soft"), FourCharCode("dark"), FourCharCode("cust"), FourCharCode("aoff")};
 
 // Remembered cloud layers: bit 0 the stratus layer, bit 1 the cumulus layer.
 uint32_t gRememberedClouds = 0;

@@ -47,6 +47,7 @@ public:
     void CloseWithoutApply();
     void RememberTab();
     void Invalidate();
+    using CUIHostCanvas::Invalidate;
 
     int32_t CurrentTab() const { return m_currentTab; }
     CDlgPage* CurrentPage() const { return m_pCurrentPage; }

@@ -28,5 +28,5 @@ private:
     CImage* m_image = nullptr;
     uint8_t m_isShared = 0;
     uint8_t m_isLocal = 0;
-    uint8_t m_reserved[2] = {};
+    [[maybe_unused]] uint8_t m_reserved[2] = {};
 };

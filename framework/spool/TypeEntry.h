@@ -30,5 +30,5 @@ private:
     char m_type[kTypeSize] = {};
     uint32_t m_dataR = CSmRef::kNoEntry;
     uint32_t m_persR = CSmRef::kNoEntry;
-    uint32_t m_reserved[2] = {};
+    [[maybe_unused]] uint32_t m_reserved[2] = {};
 };

@@ -15,8 +15,6 @@ CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias,
     , m_bias(bias)
     , m_scale(scale)
     , m_angleFactor(angleFactor)
-    , m_amount(amount)
-    , m_size(size)
 {
 }
 

@@ -23,8 +23,6 @@ CColoredDistortedGeneralFractal_2::CColoredDistortedGeneralFractal_2(float bias,
     , m_bias(bias)
     , m_scale(scale)
     , m_angleFactor(angleFactor)
-    , m_amount(amount)
-    , m_size(size)
 {
 }
 

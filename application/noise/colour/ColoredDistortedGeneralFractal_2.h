@@ -28,6 +28,4 @@ private:
     float m_bias;
     float m_scale;
     float m_angleFactor;
-    float m_amount;
-    float m_size;
 };

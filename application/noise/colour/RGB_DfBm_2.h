@@ -20,5 +20,4 @@ private:
     std::unique_ptr<CFractalFunction> m_fractal;
     std::unique_ptr<CTexFuncBase> m_inner;
     float m_bias;
-    float m_scale;
 };

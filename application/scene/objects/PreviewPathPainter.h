@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class C34Matrix;
+struct C34Matrix;
 class CContextBase;
 
 class CPreviewPathPainter : public CMotionPathPainter {

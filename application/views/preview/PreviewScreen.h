@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-class C34Matrix;
-class C3dVector;
+struct C34Matrix;
+struct C3dVector;
 class C3dCamera;
 class C3dDraw;
 class C3dMaterial;

@@ -234,8 +234,8 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
         };
     };
     // The good picture up to its first row, then the row bytes append adds.
-    auto rows = [good, map](auto append) {
-        return [good, map, append] {
+    auto rows = [good](auto append) {
+        return [good, append] {
             Bytes b = picttest::Direct(good);
             b.resize(map + 68);
             append(b);
@@ -295,7 +295,7 @@ TEST_F(ImPictFile, MalformedPicturesAnswerTheirCodes)
             kErrInvalidFormat, -1},
         // 30000 by 20000 pixels would take 2.4 GB; their rows at least 9.3 MB of the picture.
         {"frame larger than its bytes could fill",
-            [good, map] {
+            [good] {
                 Bytes b = picttest::Direct(good);
                 picttest::SetBe16(b, map + 4 + 6, 10 + 20000);
                 picttest::SetBe16(b, map + 4 + 8, 20 + 30000);

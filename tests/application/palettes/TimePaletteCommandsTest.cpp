@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
-constexpr double kFrame = 1.0 / 15;
 
 // A clock of one millisecond a reading that can watch the clock of the document while it plays.
 uint32_t gNow = 0;

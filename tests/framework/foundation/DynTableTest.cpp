@@ -212,7 +212,8 @@ TEST(MemBlock, CopyCompareSwapAndDetach)
     CMemBlock c(a);
     EXPECT_EQ(c.Compare(a), 0);
     EXPECT_NE(c.Get(), a.Get());
-    c = c;
+    const CMemBlock& same = c;
+    c = same;
     EXPECT_EQ(c.Size(), 4u);
     ASSERT_TRUE(a.Swap(b));
     EXPECT_EQ(a.Size(), 6u);

@@ -69,7 +69,8 @@ TEST(TreeParms, CopiesShareTheLeafListAndCompareWithoutIt)
         C3dTreeParms b(a);
         EXPECT_EQ(b.LeafShapeList(), list);
         EXPECT_EQ(list->RefCount(), 2);
-        b = b;
+        const C3dTreeParms& same = b;
+        b = same;
         EXPECT_EQ(list->RefCount(), 2);
         EXPECT_EQ(a.IsEqual(b), 1);
         b.SetLeafShapeList(nullptr);

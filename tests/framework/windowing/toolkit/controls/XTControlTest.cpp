@@ -290,7 +290,8 @@ TEST(CCtrlStyle, FindsTheFirstEntryOfAGroupAndCopiesOwnTheirEntries)
     EXPECT_EQ(copied.GetStyle(2, bits), 0);
     EXPECT_EQ(bits, 8u);
     EXPECT_EQ(copy.GetStyle(3, bits), 1);
-    copy = copy;
+    const CCtrlStyle& same = copy;
+    copy = same;
     EXPECT_EQ(copy.Count(), 3u);
 }
 
