@@ -8,8 +8,8 @@ CRGB_DfBm_2::CRGB_DfBm_2(float bias, float scale, int32_t basis, float octaves, 
 {
 }
 
-CRGB_DfBm_2::CRGB_DfBm_2(std::unique_ptr<CTexFuncBase> inner, float bias, [[maybe_unused]] float scale, int32_t basis,
-    float octaves, float H, float lacunarity)
+CRGB_DfBm_2::CRGB_DfBm_2(std::unique_ptr<CTexFuncBase> inner, float bias, [[maybe_unused]] float scale,
+    int32_t basis, float octaves, float H, float lacunarity)
     : m_fractal(new CFractalFunction(basis, octaves, H, lacunarity))
     , m_inner(std::move(inner))
     , m_bias(bias)
