@@ -41,7 +41,8 @@ def render_and_wait(j, whole, what):
     percent = telmo.render_percent(j)
     j.wait_for(percent, 20, "the render of %s starts" % what)
     j.wait_for(lambda: percent() is None, 600, "the render of %s ends" % what)
-    return j.wait_still(whole, quiet=1.0)
+    # On two busy cores the view goes on changing for a while after the title drops its percentage.
+    return j.wait_still(whole, quiet=1.0, timeout=120)
 
 
 def larger_picture(j, shown, whole):
@@ -102,7 +103,7 @@ def render_watch(j):
     j.check(j.pixels(*info) != info_before, "the control palette's information shows the progress")
     j.screenshot("rendering")
     j.wait_for(lambda: percent() is None, 600, "the render ends")
-    finished = j.wait_still(whole, quiet=1.0)
+    finished = j.wait_still(whole, quiet=1.0, timeout=120)
     j.screenshot("rendered")
     j.check(finished != before, "the finished picture is shown")
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}
