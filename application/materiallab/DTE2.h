@@ -166,10 +166,12 @@ public:
     // colour channel, and of its bump channel when an active component gives bump; 0, 9 when no
     // texture can be made (the material then stays as it was). out, when given, gets the texture.
     int32_t PutIntoMaterial(C3dMaterial& material, C3dTexture** out);
-    // What makes the textures put into materials (null: C3dTexture::CreateDefault); tests make one
-    // fail.
+    // What makes the textures put into materials, here and in the material lab's trays (null:
+    // C3dTexture::CreateDefault); tests make one fail.
     using FTextureMaker = C3dTexture* (*)();
     static void SetTextureMaker(FTextureMaker maker);
+    // A new texture from the maker; null when none can be made.
+    static C3dTexture* MakeTexture();
 
     // ---- The filter, noise and phase panels, the noise editor and the previews (DTE2Panels.cpp) ----
     // A panel's target (0 to 3), shown when asked; its values shown.

@@ -27,6 +27,11 @@ void CDTE2::SetTextureMaker(FTextureMaker maker)
     gMaker = maker != nullptr ? maker : &C3dTexture::CreateDefault;
 }
 
+C3dTexture* CDTE2::MakeTexture()
+{
+    return gMaker();
+}
+
 int32_t CDTE2::ApplyToSelection()
 {
     if (m_docWindow == nullptr)
@@ -55,7 +60,7 @@ int32_t CDTE2::PutIntoMaterial(C3dMaterial& material, C3dTexture** out)
 {
     if (out != nullptr)
         *out = nullptr;
-    C3dTexture* texture = gMaker();
+    C3dTexture* texture = MakeTexture();
     if (texture == nullptr)
         return kErrMemory;
     if (out != nullptr)

@@ -301,11 +301,7 @@ int32_t CMaterialComposer::BindElements_()
                    m_pTransformPanel, TransformFieldText(field)->Name(), ScrubXProc, nullptr, nullptr)
                 != kErrNone)
             return kErrNotFound;
-    for (const char* name : {"scale control", "rotate control", "offset control"})
-        if (const int32_t r = BindChildElement(m_pTransformPanel, name, ClickProc, nullptr, nullptr);
-            r != kErrNone)
-            return r;
-    return kErrNone;
+    return BindTransformControls_();
 }
 
 // ---- Opening and closing ----

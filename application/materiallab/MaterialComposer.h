@@ -27,6 +27,7 @@ class CImElement;
 class CImage;
 class CMaterialAction;
 class CMenu;
+class CObjMatPresets;
 class CRndSeed;
 class CTxElement;
 class C3dObject;
@@ -232,6 +233,14 @@ public:
     int32_t DragTransformPanel(const C2iVector& point);
     const C2iVector& TransformPanelPlace() const { return m_transformPanelPos; }
     CElement* TransformPanel() const { return m_pTransformPanel; }
+    // The panel's three controls: 0 scale, 1 rotate, 2 offset.
+    static constexpr int32_t kTransformControls = 3;
+    CImElement* TransformControl(int32_t control) const { return m_transformControls[control]; }
+    // A press on a control at its local point (the pointer at the desktop point): the zone under it
+    // (the alpha byte of the control's picture 0) steps its fields by the horizontal moves, finely
+    // with Shift, until the release; changes are keyed and restart the preview. 26, or 0 when the
+    // press is outside every zone.
+    int32_t TrackTransformControl(int32_t control, const C2iVector& local, const C2iVector& desktop);
     int32_t CurrentTray() const { return m_currentTray; }
 
     // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
@@ -258,6 +267,9 @@ public:
 
     // "right arrow": the preset library opened as a popup on the working material; 26 or an error.
     int32_t OpenMaterialPresets();
+    // The preset library the lab opens and takes texture presets from (null: the program's).
+    void SetPresetLibrary(CObjMatPresets* presets) { m_presets = presets; }
+    CObjMatPresets* PresetLibrary() const;
 
     // ---- The preview and the strip (MaterialComposerPreview.cpp) ----
     void RestartPreview();
@@ -326,13 +338,19 @@ private:
     // The texture editor closed on the current tray's texture; the picture library chose a picture.
     int32_t TextureEditorClosed_();
     int32_t PictureChosen_();
+    // With an empty picture list, the document's pictures read into it: 0 or 9.
+    int32_t LoadDocumentPictures_();
     // The preset library closed: the material or texture preset it read taken over on accepting.
     int32_t PresetLibraryClosed_(const CUIMessage& message);
+    // The preset library's preview view (cameras, shape) back in the lab's preview.
+    void TakeLibraryPreviewView_();
     void ShowTransformField_(int32_t field, bool redraw);
     // The panel at a place in its parent, moved inside the window, remembered.
     void PlaceTransformPanel_(C2iVector place, uint8_t update);
     // The panel's fields again from its texture while it shows (the clock moved, keys went).
     void RefreshTransformPanel_();
+    // The three controls found, bound to the press and roll-over procedures.
+    int32_t BindTransformControls_();
     static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
     // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
     int32_t HandleTransformDrag_(const CUIMessage& message);
@@ -389,6 +407,8 @@ private:
     CPreviewObject m_preview;
     CTimeControls m_timeControls;
     CElement* m_pTransformPanel = nullptr;
+    CImElement* m_transformControls[kTransformControls] = {};
+    CObjMatPresets* m_presets = nullptr;
     int32_t m_treePart = 0;
     C2iVector m_transformPanelPos {-1, -1};
     uint32_t m_lastHoverTick = 0;

@@ -6,9 +6,9 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/presets/ObjMatPresets.h"
 #include "application/shell/DocWindow.h"
-#include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Random.h"
@@ -225,8 +225,7 @@ int32_t CMaterialComposer::RunShadingMenu(const C2iVector& at)
 int32_t CMaterialComposer::OpenMaterialPresets()
 {
     m_materialPresetPending = 0;
-    CPaletteManager* manager = CurrentPaletteManager();
-    CObjMatPresets* presets = manager != nullptr ? manager->ObjMatPresets() : nullptr;
+    CObjMatPresets* presets = PresetLibrary();
     if (presets == nullptr)
         return kErrNotHandled;
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
@@ -235,6 +234,9 @@ int32_t CMaterialComposer::OpenMaterialPresets()
     presets->m_treeObjectPreviewAllowed = m_treePart;
     if (const int32_t r = presets->OpenForMaterials(kTree, &m_material, &m_materialPresetPending);
         r != kErrNone)
+        return r;
+    // The library looks at its presets the way the lab looks at the material.
+    if (const int32_t r = presets->TakePreviewView(m_preview); r != kErrNone)
         return r;
     presets->PlacePopup(true, false);
     presets->EnterModality(0);
@@ -259,10 +261,23 @@ int32_t CMaterialComposer::PresetLibraryClosed_(const CUIMessage& message)
         }
         if (m_texturePresetPending != 0)
             static_cast<void>(TakeTexturePreset_(m_texturePresetTray));
+        if (m_materialPresetPending != 0)
+            TakeLibraryPreviewView_();
     }
     m_materialPresetPending = 0;
     m_texturePresetPending = 0;
     static_cast<void>(HoElement()->Invalidated(1));
     UpdateNow();
     return kErrNone;
+}
+
+void CMaterialComposer::TakeLibraryPreviewView_()
+{
+    const CObjMatPresets* presets = PresetLibrary();
+    if (presets == nullptr || presets->Preview() == nullptr
+        || m_preview.TakeViewOf(*presets->Preview()) != kErrNone)
+        return;
+    m_preview.ForEachObject(&m_material);
+    static_cast<void>(m_preview.UpdateView(C2iVector(m_previewRect.Width(), m_previewRect.Height())));
+    RestartPreview();
 }

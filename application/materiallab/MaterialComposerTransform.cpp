@@ -16,10 +16,12 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -62,6 +64,55 @@ int32_t TrayTabRollover(CElement* self, const C2iVector& point)
         return kErrNone;
     const bool over = self->LocalLocation().Contains(point);
     ShowImageEntry(CImElement::Cast(self), over && uint8_t(self->Class()[0]) != lab->CurrentTray() ? 1 : 0);
+    return kErrNone;
+}
+
+// The controls' drag zones (the alpha byte of picture 0) and the fields each steps; a zone's
+// pressed look is the picture that many entries after its lit one.
+struct STransformZones {
+    int32_t pressedAfter;
+    int32_t fields[7][3];
+};
+constexpr int32_t kNoField = -1;
+constexpr STransformZones kControlZones[CMaterialComposer::kTransformControls] = {
+    // Scale: 1 all three, 2 x, 3 z, 4 y.
+    {4, {{kNoField}, {0, 1, 2}, {0, kNoField}, {2, kNoField}, {1, kNoField}, {kNoField}, {kNoField}}},
+    // Rotate: 1 x, 2 y, 3 z.
+    {3, {{kNoField}, {3, kNoField}, {4, kNoField}, {5, kNoField}, {kNoField}, {kNoField}, {kNoField}}},
+    // Offset: 1 and 2 y, 3 and 4 x, 5 and 6 z.
+    {6,
+        {{kNoField}, {7, kNoField}, {7, kNoField}, {6, kNoField}, {6, kNoField}, {8, kNoField},
+            {8, kNoField}}},
+};
+constexpr const char* kControlNames[CMaterialComposer::kTransformControls]
+    = {"scale control", "rotate control", "offset control"};
+constexpr int32_t kControlTracks[CMaterialComposer::kTransformControls]
+    = {CBaseTexture::kTrackScale, CBaseTexture::kTrackRotation, CBaseTexture::kTrackOffset};
+
+// A control lights the zone under the pointer (the entry of the zone's number) and shows its
+// rest picture elsewhere; over a pixel of no zone (alpha 255) it keeps its look.
+int32_t TransformControlRollover(CElement* self, const C2iVector& point)
+{
+    CImElement* control = CImElement::Cast(self);
+    const CiRect place = self->LocalLocation();
+    uint32_t argb = 0;
+    if (!ImageEntryPixel(control, 0, C2iVector(point.x - place.left, point.y - place.top), argb)) {
+        ShowImageEntry(control, 0);
+        return kErrNone;
+    }
+    if (const uint32_t zone = argb >> 24; zone != 0xFF)
+        ShowImageEntry(control, zone);
+    return kErrNone;
+}
+
+// A press on a control drags the zone under it while the button is held.
+int32_t TransformControlPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    CMaterialComposer* lab = CMaterialComposer::Instance();
+    for (int32_t control = 0; lab != nullptr && control < CMaterialComposer::kTransformControls; ++control)
+        if (lab->TransformControl(control) == self)
+            return lab->TrackTransformControl(control, point, self->LocalToPelixDesktop(point));
     return kErrNone;
 }
 
@@ -306,4 +357,62 @@ int32_t CMaterialComposer::TrayTabPressed_(const CUIMessage& message)
             return r;
     SelectTransformTray(tray, true);
     return kErrNotHandled;
+}
+
+int32_t CMaterialComposer::BindTransformControls_()
+{
+    for (int32_t control = 0; control < kTransformControls; ++control) {
+        CElement* element = nullptr;
+        if (const int32_t r = FindAndBindChildElement(m_pTransformPanel, kControlNames[control], element,
+                ClickProc, TransformControlRollover, nullptr);
+            r != kErrNone)
+            return r;
+        m_transformControls[control] = CImElement::Cast(element);
+        if (m_transformControls[control] == nullptr)
+            return kErrNotFound;
+    }
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::TrackTransformControl(
+    int32_t control, const C2iVector& local, const C2iVector& desktop)
+{
+    CAppl* appl = CAppl::Appl();
+    CImElement* element
+        = control >= 0 && control < kTransformControls ? m_transformControls[control] : nullptr;
+    CBaseTexture* texture = TransformTexture();
+    if (element == nullptr || appl == nullptr || texture == nullptr)
+        return kErrNone;
+    const CPointerHider hidden;
+    const CiRect place = element->LocalLocation();
+    uint32_t argb = 0;
+    if (!ImageEntryPixel(element, 0, C2iVector(local.x - place.left, local.y - place.top), argb))
+        return kErrNone;
+    // Alpha 0 and 255 are no zone: no drag.
+    const auto zone = int32_t(argb >> 24);
+    const STransformZones& zones = kControlZones[control];
+    if (zone == 0 || zone == 0xFF || zone >= int32_t(std::size(zones.fields))
+        || zones.fields[zone][0] == kNoField)
+        return kErrNone;
+    ShowImageEntry(element, uint32_t(zone + zones.pressedAfter));
+    m_bChanged = false;
+    C2iVector at = desktop;
+    while (appl->TrackMouseDown(at) != 0) {
+        const int32_t dx = at.x - desktop.x;
+        if (dx == 0)
+            continue;
+        MovePointerTo(desktop.x, desktop.y);
+        at = desktop;
+        for (const int32_t field : zones.fields[zone]) {
+            if (field == kNoField)
+                break;
+            static_cast<void>(StepTransformField(field, dx, CHeldKeys::Shift()));
+        }
+    }
+    ShowImageEntry(element, 0);
+    if (!m_bChanged)
+        return kErrNotHandled;
+    RestartPreview();
+    const int32_t r = RecordKey(texture, kControlTracks[control]);
+    return r != kErrNone ? r : kErrNotHandled;
 }

@@ -10,6 +10,7 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/ObjMatPresets.h"
+#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
@@ -74,20 +75,14 @@ bool IsPicture(const CBaseTexture* texture)
     return texture != nullptr && texture->ClassTag() == CPictTexture::kClassTag;
 }
 
-CObjMatPresets* Presets()
+// A procedural texture read from a random texture preset of the library (left at its defaults
+// without one); null when it cannot be made.
+C3dTexture* RandomPresetTexture(CObjMatPresets* presets)
 {
-    CPaletteManager* manager = CurrentPaletteManager();
-    return manager != nullptr ? manager->ObjMatPresets() : nullptr;
-}
-
-// A procedural texture read from a random texture preset (left at its defaults without one); null
-// when it cannot be made.
-C3dTexture* RandomPresetTexture()
-{
-    C3dTexture* texture = C3dTexture::CreateDefault();
+    C3dTexture* texture = CDTE2::MakeTexture();
     if (texture == nullptr)
         return nullptr;
-    if (CObjMatPresets* presets = Presets(); presets != nullptr && presets->EnsureSetUp() == kErrNone)
+    if (presets != nullptr && presets->EnsureSetUp() == kErrNone)
         static_cast<void>(presets->LoadRandomTexture(*texture));
     return texture;
 }
@@ -118,6 +113,14 @@ uint32_t PictureCount()
 }
 
 } // namespace
+
+CObjMatPresets* CMaterialComposer::PresetLibrary() const
+{
+    if (m_presets != nullptr)
+        return m_presets;
+    CPaletteManager* manager = CurrentPaletteManager();
+    return manager != nullptr ? manager->ObjMatPresets() : nullptr;
+}
 
 // ---- Which texture a tray shows ----
 
@@ -298,7 +301,7 @@ int32_t CMaterialComposer::PutNewTrayTexture_(CBaseTexture* texture, int32_t tra
 int32_t CMaterialComposer::NewChannelTexture(int32_t channel, int32_t slot)
 {
     const CBaseTexture* replaced = m_material.ChannelTexture(channel, slot);
-    C3dTexture* texture = RandomPresetTexture();
+    C3dTexture* texture = RandomPresetTexture(PresetLibrary());
     if (texture == nullptr)
         return kErrMemory;
     if (replaced != nullptr && replaced->ClassTag() == C3dTexture::kClassTag)
@@ -377,7 +380,7 @@ int32_t CMaterialComposer::SelectTrayTexture(int32_t tray)
     CBaseTexture* current = tray >= 0 && tray < kTrays ? m_trayTextures[tray] : nullptr;
     if (tray < 0 || tray >= kTrays || (current != nullptr && !IsPicture(current)))
         return kErrNone;
-    C3dTexture* texture = RandomPresetTexture();
+    C3dTexture* texture = RandomPresetTexture(PresetLibrary());
     if (texture == nullptr)
         return kErrMemory;
     if (CImElement* lamp = CImElement::Cast(TrayChild(tray, kTrayProceduralLamp)))
@@ -395,6 +398,8 @@ int32_t CMaterialComposer::SelectTrayPicture(int32_t tray)
         static_cast<void>(lamp->SetImOpacity(0.0f, 1));
     if (CImElement* lamp = CImElement::Cast(TrayChild(tray, kTrayPictureLamp)))
         static_cast<void>(lamp->SetImOpacity(1.0f, 1));
+    if (const int32_t r = LoadDocumentPictures_(); r != kErrNone)
+        return r;
     if (const int32_t r = FillPictureMenu(); r != kErrNone)
         return r;
     const int32_t r = SetTrayPicture(tray, -1, CRandom::gs);
@@ -420,6 +425,12 @@ int32_t CMaterialComposer::SetTrayPicture(int32_t tray, int32_t identity, CRndSe
     if (const int32_t r = CPictTexture::CreateForImage(texture, PictureWithIdentity(identity)); r != kErrNone)
         return r;
     return PutNewTrayTexture_(texture, tray, !random);
+}
+
+int32_t CMaterialComposer::LoadDocumentPictures_()
+{
+    CDocWindow* window = Window_();
+    return PictureCount() == 0 && window != nullptr ? window->LoadPictures() : kErrNone;
 }
 
 int32_t CMaterialComposer::FillPictureMenu()
@@ -465,7 +476,7 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
         RestartPreview();
         return kErrNone;
     }
-    CObjMatPresets* presets = Presets();
+    CObjMatPresets* presets = PresetLibrary();
     if (presets == nullptr)
         return kErrNotHandled;
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
@@ -491,11 +502,11 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
 
 int32_t CMaterialComposer::TakeTexturePreset_(int32_t tray)
 {
-    CObjMatPresets* presets = Presets();
+    CObjMatPresets* presets = PresetLibrary();
     const C3dTexture* chosen = presets != nullptr ? presets->WorkTexture() : nullptr;
     if (chosen == nullptr)
         return kErrNotHandled;
-    C3dTexture* texture = C3dTexture::CreateDefault();
+    C3dTexture* texture = CDTE2::MakeTexture();
     if (texture == nullptr)
         return kErrMemory;
     static_cast<void>(chosen->CopyTo(*texture));
@@ -634,6 +645,9 @@ int32_t CMaterialComposer::TextureEditorClosed_()
 int32_t CMaterialComposer::PictureChosen_()
 {
     C3dCImage* picture = CPictTextures::CurrentPicture();
+    if (picture == nullptr)
+        if (const int32_t r = LoadDocumentPictures_(); r != kErrNone)
+            return r;
     const CPictTexture::CImageList* list = CPictTexture::CImageList::Global();
     if (picture == nullptr && list != nullptr && list->Count() != 0)
         picture = list->Entries()[0].picture;

@@ -86,17 +86,11 @@ void RunHeartbeatOf(intptr_t identity)
 
 int32_t CControlPalette::ZoneAt(CImElement* element, const C2iVector& point)
 {
-    CIxImage* list = element != nullptr ? element->IxImage() : nullptr;
-    CImage* image = list != nullptr ? list->Image(0) : nullptr;
-    if (image == nullptr)
+    if (element == nullptr || element->IxImage() == nullptr || element->IxImage()->Image(0) == nullptr)
         return 0;
-    const CiRect& active = image->ActiveArea();
-    if (point.x < 0 || point.y < 0 || point.x >= active.Width() || point.y >= active.Height())
+    uint32_t argb = 0;
+    if (!ImageEntryPixel(element, 0, point, argb))
         return kZoneDead;
-    CImNavigator nav(image, nullptr, false, false);
-    if (!nav.IsValid())
-        return kZoneDead;
-    const uint32_t argb = nav.Row(uint32_t(point.y))[point.x];
     const int32_t alpha = int32_t(argb >> 24);
     return alpha == 0 || alpha == 255 ? 0 : alpha;
 }

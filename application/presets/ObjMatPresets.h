@@ -172,6 +172,9 @@ public:
     // kind, what the editor passed, and its material or texture in the work copy. 0 or an error.
     int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
     int32_t OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result);
+    // An editor's preview view (cameras, shape) taken by the palette's preview, which shows the
+    // work material on it again. 0 (nothing without a preview) or the view's error.
+    int32_t TakePreviewView(const CPreviewObject& editorPreview);
 
     // ---- Applying presets and starting add and delete (ObjMatPresetsApply.cpp) ----
     // The document window the presets go into (null: none; the document-side steps are skipped).

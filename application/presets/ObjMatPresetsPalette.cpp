@@ -191,6 +191,19 @@ int32_t CObjMatPresets::OpenForMaterials(const char* editorName, C3dMaterial* ob
     return kErrNone;
 }
 
+int32_t CObjMatPresets::TakePreviewView(const CPreviewObject& editorPreview)
+{
+    if (!m_preview)
+        return kErrNone;
+    if (const int32_t r = m_preview->TakeViewOf(editorPreview); r != kErrNone)
+        return r;
+    if (m_material)
+        m_preview->ForEachObject(m_material);
+    static_cast<void>(m_preview->UpdateView(C2iVector(m_previewRect.Width(), m_previewRect.Height())));
+    RestartRayTrace_();
+    return kErrNone;
+}
+
 int32_t CObjMatPresets::OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result)
 {
     SetTitleImage_(kTexturePresets);

@@ -893,6 +893,9 @@ public:
     // material copied into the material clipboard, made on first use: 0, 9 out of memory, else the
     // copy's error.
     [[nodiscard]] int32_t SetMaterialClipboard(const C3dMaterial& material);
+    // The pictures of the document's picture textures added to the global picture list (those it
+    // holds already stay), each given its identity value: 0 or 9.
+    [[nodiscard]] int32_t LoadPictures();
     // A material another part of the program offers to paste while the clipboard is empty (not owned).
     void SetOfferedMaterial(C3dMaterial* material) { m_pOfferedMaterial = material; }
     bool ImageInfoShown() const { return m_bImageInfoShown != 0; }

@@ -8,6 +8,7 @@
 #include "application/editing/RotationManipObj.h"
 #include "application/editing/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
@@ -275,6 +276,15 @@ int32_t CDocWindow::SetMaterialClipboard(const C3dMaterial& material)
     if (!MadeOnFirstUse(m_pMaterialClipboard))
         return kErrMemory;
     return m_pMaterialClipboard->CopyFrom(material);
+}
+
+int32_t CDocWindow::LoadPictures()
+{
+    if (const int32_t r = m_document.CollectPictures(); r != kErrNone)
+        return r;
+    if (CPictTexture::CImageList* list = CPictTexture::CImageList::Global())
+        list->RenumberWithIdentities();
+    return kErrNone;
 }
 
 int32_t CDocWindow::PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action)

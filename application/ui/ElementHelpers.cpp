@@ -222,6 +222,22 @@ void ShowImageEntry(CImElement* element, uint32_t index)
     static_cast<void>(SetElementImageIndex(element, index, 1));
 }
 
+bool ImageEntryPixel(CImElement* element, uint32_t index, const C2iVector& point, uint32_t& argb)
+{
+    CIxImage* list = element != nullptr ? element->IxImage() : nullptr;
+    CImage* image = list != nullptr && index < list->Entries() ? list->Image(index) : nullptr;
+    if (image == nullptr)
+        return false;
+    const CiRect& active = image->ActiveArea();
+    if (point.x < 0 || point.y < 0 || point.x >= active.Width() || point.y >= active.Height())
+        return false;
+    CImNavigator nav(image, nullptr, false, false);
+    if (!nav.IsValid())
+        return false;
+    argb = nav.Row(uint32_t(point.y))[point.x];
+    return true;
+}
+
 namespace {
 
 // The text's width and line height, measured from the logical origin (0, 0), where it is left.

@@ -44,6 +44,9 @@ int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invali
 // Entry index of the element's image list shown and redrawn, unless it shows already or the list
 // has no such entry (roll-over looks change only when they differ).
 void ShowImageEntry(CImElement* element, uint32_t index);
+// The ARGB pixel at the point of the picture of that entry of the element's image list (controls
+// keep drag zones in its alpha byte); false without the picture or outside it.
+bool ImageEntryPixel(CImElement* element, uint32_t index, const C2iVector& point, uint32_t& argb);
 // Codes 0 centre, 1 the far side, others the near side; both negative change nothing. Answers 0.
 int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
 // The text's logical origin by its measured extent: horizontally kPlaceCentred, kPlaceLeft (5 pixels

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -601,6 +602,22 @@ void CPreviewObject::UpdateSky()
 int32_t CPreviewObject::TakeCamera(const C3dCamera& camera)
 {
     return m_pCamera != nullptr ? camera.CopyTo(*m_pCamera) : kErrParam;
+}
+
+int32_t CPreviewObject::TakeViewOf(const CPreviewObject& other)
+{
+    const std::pair<const C3dCamera*, C3dCamera*> cameras[]
+        = {{other.m_pObjectCamera, m_pObjectCamera}, {other.m_pSceneCamera, m_pSceneCamera}};
+    for (const auto& [from, to] : cameras)
+        if (from != nullptr && to != nullptr)
+            if (const int32_t r = from->CopyTo(*to); r != kErrNone)
+                return r;
+    m_fSceneCameraSet = other.m_fSceneCameraSet;
+    m_fLabObjectAvailable = other.m_fLabObjectAvailable;
+    m_nShape = other.m_nShape;
+    if (m_nShape == kLabObject || m_nShape == kCurrentObject)
+        return UseLabObject(m_nShape);
+    return SetupForObject(m_nShape);
 }
 
 void CPreviewObject::ApplyZoom()

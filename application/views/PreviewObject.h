@@ -102,6 +102,10 @@ public:
     void SetGroundHidden(bool hidden);
     bool IsGroundHidden() const;
     [[nodiscard]] int32_t TakeCamera(const C3dCamera& camera);
+    // Another preview's view taken: its object and scene cameras, whether the scene camera is
+    // placed, its lab-object choice and its shape, the preview set up for that shape (the selected
+    // object's for the lab-object and current-object shapes). 0 or the copy's or set-up's error.
+    [[nodiscard]] int32_t TakeViewOf(const CPreviewObject& other);
     [[nodiscard]] int32_t ResetCamera(CCanvas* target, const CiRect& dest);
     void ApplyZoom();
     [[nodiscard]] int32_t UpdateView(const C2iVector& size);

@@ -4,14 +4,18 @@
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSphereLight.h"
+#include "application/presets/ObjMatPresets.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/treelab/TreeLab.h"
 #include "application/ui/Menu.h"
+#include "application/views/PreviewObject.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "tests/application/materiallab/MaterialComposerFixture.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 
 #include <cstring>
 
@@ -443,6 +447,50 @@ TEST_F(MaterialComposerCommandsTest, TheShadingMenusMarkAndChangeTheirFlags)
         EXPECT_EQ(marked(menu, c.position), !c.markedBefore) << c.position << " " << c.before;
         ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
     }
+}
+
+TEST_F(MaterialComposerCommandsTest, TheMaterialPresetsLookThroughTheLabsCamerasAndGiveTheirsBack)
+{
+    Select({});
+    ASSERT_EQ(lab->Open(), 0);
+    lab->EnterModality(0);
+    CPreviewObject& ours = lab->Preview();
+    ours.m_nShape = CPreviewObject::kCube;
+    ASSERT_EQ(ours.SetupForObject(CPreviewObject::kCube), 0);
+    ASSERT_NE(ours.m_pObjectCamera, nullptr);
+    ours.m_pObjectCamera->SetOrientationAngles(0.25, 1.5);
+    ScratchFolder scratch;
+    CObjMatPresets* presets = PresetLibrary(scratch / "data", scratch / "user");
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(Click("right arrow", "mat comp"), kErrNotHandled);
+    CPreviewObject* theirs = presets->Preview();
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(theirs->m_pObjectCamera, nullptr);
+    EXPECT_EQ(theirs->m_nShape, CPreviewObject::kCube);
+    EXPECT_DOUBLE_EQ(theirs->m_pObjectCamera->Pitch(), 0.25);
+    EXPECT_DOUBLE_EQ(theirs->m_pObjectCamera->Heading(), 1.5);
+    // The user turns the library's preview to a cone and picks a preset; closing by accepting
+    // gives the lab the library's view.
+    theirs->m_nShape = CPreviewObject::kCone;
+    ASSERT_EQ(theirs->SetupForObject(CPreviewObject::kCone), 0);
+    theirs->m_pObjectCamera->SetOrientationAngles(-0.5, 0.75);
+    ASSERT_NE(presets->m_editorResult, nullptr);
+    *presets->m_editorResult = 1;
+    static_cast<void>(presets->LeaveModality());
+    presets->Hide();
+    CUIMessage closed(CUIMessage::kCommand, "mat comp", "", "objmatpresets", 0);
+    EXPECT_EQ(lab->HandleUIMessage(closed), kErrNone);
+    EXPECT_EQ(ours.m_nShape, CPreviewObject::kCone);
+    EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Pitch(), -0.5);
+    EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Heading(), 0.75);
+    // Closed without a preset picked, the lab keeps its view.
+    ASSERT_EQ(Click("right arrow", "mat comp"), kErrNotHandled);
+    theirs->m_pObjectCamera->SetOrientationAngles(0.1, 0.2);
+    static_cast<void>(presets->LeaveModality());
+    presets->Hide();
+    EXPECT_EQ(lab->HandleUIMessage(closed), kErrNone);
+    EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Heading(), 0.75);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
 } // namespace

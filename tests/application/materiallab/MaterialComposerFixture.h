@@ -10,6 +10,7 @@
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/presets/ObjMatPresets.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
@@ -74,6 +75,9 @@ protected:
         if (lab != nullptr && lab->Visible())
             static_cast<void>(lab->Close(false));
         m_lab.reset();
+        m_presets.reset();
+        delete m_presetsFile;
+        m_presetsFile = nullptr;
         delete m_file;
         m_file = nullptr;
         CIntlSupport::SetRadix('.');
@@ -164,11 +168,27 @@ protected:
             static_cast<void>(CTimer::Ticks());
     }
 
+    // A preset library of the test's own on the built "objmatpresets.dat", its folders below
+    // roots, made on first use and given to the lab.
+    CObjMatPresets* PresetLibrary(const std::string& installed, const std::string& user)
+    {
+        if (m_presets == nullptr) {
+            EXPECT_EQ(CResourceEnv::CreateData(m_presetsFile, "objmatpresets.dat", CFile::kPermRead), 0);
+            m_presets = std::make_unique<CObjMatPresets>(&manager->CmdFunction(), m_presetsFile);
+            EXPECT_EQ(m_presets->EnsureSetUp(), 0);
+            lab->SetPresetLibrary(m_presets.get());
+        }
+        m_presets->SetRoots(installed, user);
+        return m_presets.get();
+    }
+
     CMaterialComposer* lab = nullptr;
 
     CResourceEnv* File() const { return m_file; }
 
 private:
     CResourceEnv* m_file = nullptr;
+    CResourceEnv* m_presetsFile = nullptr;
+    std::unique_ptr<CObjMatPresets> m_presets;
     std::unique_ptr<CMaterialComposer> m_lab;
 };

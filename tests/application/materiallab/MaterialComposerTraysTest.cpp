@@ -5,8 +5,11 @@
 
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/materiallab/DTE2.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/texture/3dTexture.h"
+#include "application/presets/ObjMatPresets.h"
+#include "application/presets/PresetKind.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "framework/elements/ElSystem.h"
@@ -14,20 +17,72 @@
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/SdlEvents.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// The preset library's texture menu answered with a preset of its first submenu (position 0:
+// nothing chosen).
+int32_t gPresetPosition = 0;
+bool ChoosePreset(CMenu&, CMenu* const* submenus, uint32_t count, const C2iVector&, intptr_t, CMenu*& chosen,
+    int32_t& position)
+{
+    if (gPresetPosition <= 0 || count == 0)
+        return false;
+    chosen = submenus[0];
+    position = gPresetPosition;
+    return true;
+}
+
+C3dTexture* NoTexture()
+{
+    return nullptr;
+}
+
 class MaterialComposerTraysTest : public MaterialComposerTest {
 protected:
+    void TearDown() override
+    {
+        CObjMatPresets::SetMenuTracker(nullptr);
+        CDTE2::SetTextureMaker(nullptr);
+        MaterialComposerTest::TearDown();
+    }
+    // Texture presets of those names added to the user's collection "Lab" of the scratch folder,
+    // which becomes the texture folder of the program's preset library.
+    void TexturePresets(const ScratchFolder& scratch, std::initializer_list<const char*> names)
+    {
+        CObjMatPresets* presets = PresetLibrary(scratch / "data", scratch / "user");
+        ASSERT_NE(presets, nullptr);
+        presets->SetKind(kTexturePresets);
+        const std::string folder = scratch / "user/Presets/Textures/Lab";
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(presets->ScanPresetFolders(), 0);
+        for (uint32_t i = 0; i < presets->Folders().Count(); ++i)
+            if (folder + "/" == presets->Folders()[i].name)
+                presets->FolderIndex(kTexturePresets) = int32_t(i);
+        ASSERT_EQ(presets->FillCategories(false), 0);
+        ASSERT_EQ(presets->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        for (const char* name : names) {
+            C3dTexture texture;
+            texture.SetName(name);
+            ASSERT_EQ(presets->WriteTexture(texture, presets->Collection()), 0);
+            ASSERT_EQ(presets->WriteNamedDescription(texture.ResourceId(), presets->Collection(), name), 0);
+        }
+        ASSERT_EQ(presets->CloseCollection(), 0);
+        presets->m_textureMenuStale = true;
+    }
     void OpenOnNothing()
     {
         Select({});
@@ -214,6 +269,35 @@ TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
         EXPECT_EQ(texture->Mapping().flags, c.flagsAfter) << c.command << " " << c.position;
         EXPECT_EQ(texture->Mapping().kind, c.modeAfter) << c.command << " " << c.position;
     }
+    // A picture is offered its size and smooth pixels.
+    {
+        COwnPictureList pictures;
+        C3dCImage* image = nullptr;
+        ASSERT_EQ(pictures.List().AddImage(image, 4, 4), kErrNone);
+        CPictTexture* picture = nullptr;
+        ASSERT_EQ(CPictTexture::CreateForImage(picture, image), kErrNone);
+        picture->AddReference();
+        const std::unique_ptr<CMenu> m = menu(*picture);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(enabled(*m, FourCharCode("sclp")));
+        EXPECT_TRUE(enabled(*m, FourCharCode("pint")));
+        if (picture->DropReference() <= 0)
+            delete picture;
+    }
+    // The menu closed without a choice changes nothing and keys nothing.
+    Doc().Clock().SetAutoKey(true);
+    texture->SetMapping({2, CBaseTexture::kWrapRepeat});
+    const double later = 2.5;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
+    ASSERT_FALSE(texture->Timelines().HasKeyAt(2.5));
+    // Escape held closes the menu at its first turn.
+    px::HeadlessSetKeyDown(px::kKeyEscape, true);
+    EXPECT_EQ(lab->TrayMappingMenu(C2iVector(300, 300), 0), kErrNone);
+    px::HeadlessSetKeyDown(px::kKeyEscape, false);
+    EXPECT_EQ(texture->Mapping().kind, 2u);
+    EXPECT_EQ(texture->Mapping().flags, CBaseTexture::kWrapRepeat);
+    EXPECT_FALSE(texture->Timelines().HasKeyAt(2.5));
+    Doc().Clock().SetAutoKey(false);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
 }
 
@@ -296,6 +380,97 @@ TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFractio
             << round;
     }
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, TexturePresetsComeFromTheLibrarysMenuAndAFailedTextureLeavesTheTray)
+{
+    ScratchFolder scratch;
+    TexturePresets(scratch, {"Marble"});
+    CObjMatPresets::SetMenuTracker(&ChoosePreset);
+    Doc().Clock().SetAutoKey(false);
+    OpenOnNothing();
+    // With one preset in the collection every new channel texture reads it.
+    SetRow(2, CMaterialComposer::kModeTrayA << 1);
+    SetRow(3, CMaterialComposer::kModeTrayA);
+    for (const int32_t tray : {0, 1}) {
+        ASSERT_NE(lab->TrayOwnTexture(tray), nullptr);
+        EXPECT_STREQ(lab->TrayOwnTexture(tray)->Name(), "Marble") << tray;
+    }
+    // A preset added marks the menu stale: it is built again before it is shown, and the chosen
+    // preset becomes the tray's texture and its channel's.
+    // Row 6 draws tray B too; in automatic key mode each of the two channels gets one key.
+    SetRow(6, CMaterialComposer::kModeTrayA << 1);
+    TexturePresets(scratch, {"Slate"});
+    CObjMatPresets* presets = lab->PresetLibrary();
+    ASSERT_TRUE(presets->m_textureMenuStale);
+    gPresetPosition = 2;
+    const int32_t channel = CMaterialComposer::RowToChannel(2);
+    const int32_t sharing = CMaterialComposer::RowToChannel(6);
+    Doc().Clock().SetAutoKey(true);
+    const uint32_t keys = Keys(channel);
+    const uint32_t sharingKeys = Keys(sharing);
+    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kErrNotHandled);
+    Doc().Clock().SetAutoKey(false);
+    EXPECT_FALSE(presets->m_textureMenuStale);
+    const CBaseTexture* slate = lab->TrayOwnTexture(1);
+    ASSERT_NE(slate, nullptr);
+    EXPECT_STREQ(slate->Name(), "Slate");
+    EXPECT_EQ(lab->Material().Component(channel).textures[0], slate);
+    EXPECT_EQ(lab->Material().Component(sharing).textures[0], slate);
+    EXPECT_EQ(Keys(channel), keys + 1);
+    EXPECT_EQ(Keys(sharing), sharingKeys + 1);
+    // Nothing chosen: the tray keeps its texture.
+    gPresetPosition = 0;
+    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kErrNotHandled);
+    EXPECT_EQ(lab->TrayOwnTexture(1), slate);
+
+    // No texture can be made: 9, and the trays and channels stay as they were.
+    CDTE2::SetTextureMaker(&NoTexture);
+    gPresetPosition = 1;
+    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kErrMemory);
+    EXPECT_EQ(lab->TrayOwnTexture(1), slate);
+    EXPECT_EQ(lab->Material().Component(channel).textures[0], slate);
+    EXPECT_EQ(lab->SelectTrayTexture(3), kErrMemory);
+    EXPECT_EQ(lab->TrayOwnTexture(3), nullptr);
+    const int32_t other = CMaterialComposer::RowToChannel(3);
+    const CBaseTexture* marble = lab->Material().Component(other).textures[0];
+    EXPECT_EQ(lab->NewChannelTexture(other, 0), kErrMemory);
+    EXPECT_EQ(lab->Material().Component(other).textures[0], marble);
+    CDTE2::SetTextureMaker(nullptr);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, PictSelLoadsTheDocumentsPicturesFirstAndWithoutAnyAnswers20)
+{
+    COwnPictureList pictures;
+    OpenOnNothing();
+    // Neither the list nor the document has a picture: 20, the tray stays empty.
+    EXPECT_EQ(Click("tray pict sel", "mat comp"), kErrNotEnough);
+    EXPECT_EQ(lab->TrayOwnTexture(0), nullptr);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    // A picture only a ball's material shows.
+    CPictTexture::CImageList* outside = nullptr;
+    ASSERT_EQ(CPictTexture::CImageList::CreateFor(outside), kErrNone);
+    C3dCImage* picture = nullptr;
+    ASSERT_EQ(outside->AddImage(picture, 4, 4), kErrNone);
+    CPictTexture* shown = nullptr;
+    ASSERT_EQ(CPictTexture::CreateForImage(shown, picture), kErrNone);
+    C3dObject* ball = Sphere("ball");
+    ball->Material()->SetChannelTexture(shown, 0, 0);
+    OpenOnNothing();
+    ASSERT_EQ(pictures.List().Count(), 0u);
+    EXPECT_EQ(Click("tray pict sel", "mat comp"), kErrNone);
+    ASSERT_EQ(pictures.List().Count(), 1u);
+    EXPECT_EQ(pictures.List().Entries()[0].picture, picture);
+    EXPECT_EQ(picture->Number(), picture->Identity());
+    const CBaseTexture* texture = lab->TrayOwnTexture(0);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->ClassTag(), CPictTexture::kClassTag);
+    EXPECT_EQ(static_cast<const CPictTexture*>(texture)->Picture(), picture);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ball->Material()->SetChannelTexture(nullptr, 0, 0);
+    ASSERT_EQ(pictures.List().Remove(picture), kErrNone);
+    delete outside;
 }
 
 } // namespace
@@ -536,6 +711,141 @@ TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopS
     ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
     ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+// The first pixel of a control's picture 0 whose alpha byte is the zone, in the control's own
+// coordinates; (-1, -1) when there is none.
+C2iVector ZonePoint(CImElement* control, uint32_t zone)
+{
+    const CImage* image = control->IxImage()->Image(0);
+    for (int32_t y = 0; y < image->ActiveArea().Height(); ++y)
+        for (int32_t x = 0; x < image->ActiveArea().Width(); ++x) {
+            uint32_t argb = 0;
+            if (ImageEntryPixel(control, 0, C2iVector(x, y), argb) && argb >> 24 == zone)
+                return C2iVector(x, y);
+        }
+    return C2iVector(-1, -1);
+}
+
+TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnderThePointer)
+{
+    CBaseTexture* texture = ShowPanel();
+    ASSERT_NE(texture, nullptr);
+    Doc().Clock().SetAutoKey(false);
+    // A press on the control at a point of its picture, moved sideways by dx, released.
+    const auto drag = [&](int32_t control, const C2iVector& local, int32_t dx, bool shift) {
+        CImElement* element = lab->TransformControl(control);
+        const CiRect place = element->LocalLocation();
+        const C2iVector pressed(place.left + local.x, place.top + local.y);
+        const C2iVector at = element->LocalToPelixDesktop(pressed);
+        CLabScript input;
+        if (shift)
+            input->Key(px::kKeyShift, true);
+        input->Press(at.x, at.y).Hold(1).Move(at.x + dx, at.y).Move(at.x + dx, at.y).Hold(2).Release();
+        if (shift)
+            input->Key(px::kKeyShift, false);
+        input->Begin();
+        return lab->TrackTransformControl(control, pressed, at);
+    };
+    const auto reset = [&] {
+        texture->SetScale({0.5, 0.5, 0.5});
+        texture->SetOffset({0, 0, 0});
+        z3dCQuatL identity = texture->Rotation();
+        identity.x = identity.y = identity.z = 0;
+        identity.w = 1;
+        texture->SetRotation(identity);
+    };
+    struct SCase {
+        int32_t control;
+        uint32_t zone;
+        std::vector<int32_t> fields;
+    };
+    const double rest[CMaterialComposer::kTransformFields] = {50, 50, 50, 0, 0, 0, 0, 0, 0};
+    for (const SCase& c : {SCase {0, 1, {0, 1, 2}}, SCase {0, 2, {0}}, SCase {0, 3, {2}}, SCase {0, 4, {1}},
+             SCase {1, 1, {3}}, SCase {1, 2, {4}}, SCase {1, 3, {5}}, SCase {2, 1, {7}}, SCase {2, 2, {7}},
+             SCase {2, 3, {6}}, SCase {2, 4, {6}}, SCase {2, 5, {8}}, SCase {2, 6, {8}}}) {
+        SCOPED_TRACE("control " + std::to_string(c.control) + " zone " + std::to_string(c.zone));
+        reset();
+        CImElement* control = lab->TransformControl(c.control);
+        ASSERT_NE(control, nullptr);
+        const C2iVector point = ZonePoint(control, c.zone);
+        ASSERT_GE(point.x, 0);
+        // Under the pointer the zone lights.
+        const CiRect r = control->LocalToPelixDesktop(control->LocalLocation());
+        px::HeadlessSetCursor(r.left + point.x, r.top + point.y);
+        lab->Beat();
+        EXPECT_EQ(ImageEntry(control), c.zone);
+        EXPECT_EQ(drag(c.control, point, 5, false), kErrNotHandled);
+        // Five pixels: a twentieth of scale or offset (shown x 100), five degrees of rotation.
+        for (int32_t field = 0; field < CMaterialComposer::kTransformFields; ++field) {
+            const bool stepped = std::find(c.fields.begin(), c.fields.end(), field) != c.fields.end();
+            EXPECT_NEAR(lab->TransformValue(field), rest[field] + (stepped ? 5 : 0), 1e-6) << field;
+        }
+        EXPECT_EQ(ImageEntry(control), 0u);
+    }
+    // Shift steps finely; away from the controls they show their rest pictures.
+    reset();
+    EXPECT_EQ(drag(0, ZonePoint(lab->TransformControl(0), 2), 5, true), kErrNotHandled);
+    EXPECT_NEAR(texture->Scale().x, 0.505, 1e-12);
+    PointInto(lab->Slider(0));
+    lab->Beat();
+    EXPECT_EQ(ImageEntry(lab->TransformControl(0)), 0u);
+    // A pixel of no zone (alpha 255, or alpha 0) starts no drag.
+    reset();
+    CImElement* scale = lab->TransformControl(0);
+    const C2iVector border = ZonePoint(scale, 0xFF);
+    ASSERT_GE(border.x, 0);
+    static_cast<void>(drag(0, border, 5, false));
+    EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
+    CImNavigator pixels(scale->IxImage()->Image(0), nullptr, true, false);
+    ASSERT_TRUE(pixels.IsValid());
+    const C2iVector inZone = ZonePoint(scale, 2);
+    CImVector& pixel = pixels.Row(uint32_t(inZone.y))[inZone.x];
+    const CImVector kept = pixel;
+    pixel = CImVector(uint32_t(kept) & 0x00FFFFFFu);
+    static_cast<void>(drag(0, inZone, 5, false));
+    pixel = kept;
+    EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
+    // In automatic key mode a drag keys the control's track.
+    Doc().Clock().SetAutoKey(true);
+    EXPECT_EQ(drag(2, ZonePoint(lab->TransformControl(2), 5), 3, false), kErrNotHandled);
+    EXPECT_TRUE(texture->Timelines().HasKeyAt(Doc().Clock().CurrentTime()));
+    Doc().Clock().SetAutoKey(false);
+    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+}
+
+TEST_F(MaterialComposerTraysTest, TheBuiltControlsCarryTheirZonesInTheAlphaByte)
+{
+    ASSERT_NE(lab->TransformPanel(), nullptr);
+    struct SCase {
+        int32_t control;
+        std::vector<uint32_t> alphas; // every alpha of picture 0, in order
+    };
+    for (const SCase& c :
+        {SCase {0, {1, 2, 3, 4, 0xFF}}, SCase {1, {1, 2, 3, 0xFF}}, SCase {2, {1, 2, 3, 4, 5, 6, 0xFF}}}) {
+        SCOPED_TRACE(c.control);
+        CImElement* control = lab->TransformControl(c.control);
+        ASSERT_NE(control, nullptr);
+        const CIxImage* list = control->IxImage();
+        ASSERT_NE(list, nullptr);
+        // The rest picture, a lit and a pressed picture for each zone.
+        EXPECT_EQ(list->Entries(), 2 * (c.alphas.size() - 1) + 1);
+        std::vector<uint32_t> seen;
+        const CImage* image = list->Image(0);
+        for (int32_t y = 0; y < image->ActiveArea().Height(); ++y)
+            for (int32_t x = 0; x < image->ActiveArea().Width(); ++x) {
+                uint32_t argb = 0;
+                ASSERT_TRUE(ImageEntryPixel(control, 0, C2iVector(x, y), argb));
+                seen.push_back(argb >> 24);
+            }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(seen, c.alphas);
+        // The frame is no zone.
+        uint32_t corner = 0;
+        ASSERT_TRUE(ImageEntryPixel(control, 0, C2iVector(0, 0), corner));
+        EXPECT_EQ(corner >> 24, 0xFFu);
+    }
 }
 
 } // namespace
