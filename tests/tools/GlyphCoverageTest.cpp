@@ -105,30 +105,15 @@ struct SDifference {
     }
 };
 
-class GlyphCoverage : public ResToolTest {
-protected:
-    void SetUp() override
-    {
-        ResToolTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(m_env, "system.dat", CFile::kPermRead), 0);
-    }
-    void TearDown() override
-    {
-        delete m_env;
-        m_env = nullptr;
-        ResToolTest::TearDown();
-    }
+using GlyphCoverage = SystemDataFixture;
 
-    CResourceEnv* m_env = nullptr;
-};
-
-// Rows (or columns) summed: how much ink each line of pixels holds.
-std::vector<int32_t> LineSums(const Coverage& c, bool rows)
+// How much ink each row of pixels holds.
+std::vector<int32_t> RowSums(const Coverage& c)
 {
     std::vector<int32_t> sums(kSide, 0);
     for (uint32_t y = 0; y < kSide; ++y)
         for (uint32_t x = 0; x < kSide; ++x)
-            sums[rows ? y : x] += c[y * kSide + x];
+            sums[y] += c[y * kSide + x];
     return sums;
 }
 
@@ -163,8 +148,8 @@ TEST_F(GlyphCoverage, ThinStrokesEndWhereFreeTypesDo)
                 // The upright stems that hold a column of pixel centres: every row of pixels, their
                 // ends included, holds the ink FreeType gives it.
                 if (g == 0 || g == 4) {
-                    const std::vector<int32_t> a = LineSums(ours, true);
-                    const std::vector<int32_t> b = LineSums(theirs, true);
+                    const std::vector<int32_t> a = RowSums(ours);
+                    const std::vector<int32_t> b = RowSums(theirs);
                     for (uint32_t row = 0; row < kSide; ++row)
                         EXPECT_NEAR(a[row], b[row], 12) << "row " << row;
                 }
@@ -197,8 +182,8 @@ TEST_F(GlyphCoverage, InterfaceFacesAtInterfaceSizes)
                     d.Add(ours, theirs);
                     if (size < 11 || (c != 'l' && c != 'I' && c != '|'))
                         continue;
-                    const std::vector<int32_t> a = LineSums(ours, true);
-                    const std::vector<int32_t> b = LineSums(theirs, true);
+                    const std::vector<int32_t> a = RowSums(ours);
+                    const std::vector<int32_t> b = RowSums(theirs);
                     for (uint32_t row = 0; row < kSide; ++row)
                         EXPECT_NEAR(a[row], b[row], 24) << "row " << row;
                 }
