@@ -17,27 +17,13 @@
 
 namespace {
 
-class OutlineFontConvert : public ResToolTest {
+class OutlineFontConvert : public SystemDataFixture {
 protected:
-    void SetUp() override
-    {
-        ResToolTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(m_env, "system.dat", CFile::kPermRead), 0);
-    }
-    void TearDown() override
-    {
-        delete m_env;
-        m_env = nullptr;
-        ResToolTest::TearDown();
-    }
-
     bool BuildWithFonts(const std::string& manifest, std::string& error, const std::string& fontDir)
     {
         WriteFile("m.manifest", manifest);
         return BuildFromManifest(PathOf("m.manifest"), PathOf("out.dat"), error, fontDir);
     }
-
-    CResourceEnv* m_env = nullptr;
 };
 
 // FreeType's own reading of the face, unhinted in font units.

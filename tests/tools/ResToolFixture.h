@@ -54,3 +54,21 @@ protected:
         return names;
     }
 };
+
+// Tests of "system.dat" as the build makes it in the data folder beside the programs.
+class SystemDataFixture : public ResToolTest {
+protected:
+    void SetUp() override
+    {
+        ResToolTest::SetUp();
+        ASSERT_EQ(CResourceEnv::CreateData(m_env, "system.dat", CFile::kPermRead), 0);
+    }
+    void TearDown() override
+    {
+        delete m_env;
+        m_env = nullptr;
+        ResToolTest::TearDown();
+    }
+
+    CResourceEnv* m_env = nullptr;
+};

@@ -18,22 +18,7 @@ std::string Desc(int32_t code)
     return PelixErrorDesc_(code, text, sizeof text);
 }
 
-class SystemData : public ResToolTest {
-protected:
-    void SetUp() override
-    {
-        ResToolTest::SetUp();
-        ASSERT_EQ(CResourceEnv::CreateData(m_env, "system.dat", CFile::kPermRead), 0);
-    }
-    void TearDown() override
-    {
-        delete m_env;
-        m_env = nullptr;
-        ResToolTest::TearDown();
-    }
-
-    CResourceEnv* m_env = nullptr;
-};
+using SystemData = SystemDataFixture;
 
 } // namespace
 

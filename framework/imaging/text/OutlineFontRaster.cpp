@@ -333,13 +333,57 @@ void Lower(uint8_t& cell, int32_t v)
     cell = uint8_t(std::min<int32_t>(cell, v));
 }
 
-void Raise(uint8_t& cell, int32_t v)
+// How much of the unit interval around centre c (in 1/256 pixel) the span from a to b covers, 0 to 256.
+int32_t Overlap(int32_t a, int32_t b, int32_t c)
 {
-    cell = uint8_t(std::max<int32_t>(cell, v));
+    const int32_t lo = std::max(a, c * 256 - 128);
+    const int32_t hi = std::min(b, c * 256 + 128);
+    return std::clamp(hi - lo, 0, 256);
+}
+
+// Adds coverage (0 to 256) to a map cell, which holds 255 minus coverage with 255 standing for none.
+void Cover(uint8_t& cell, int32_t coverage)
+{
+    if (coverage > 0)
+        cell = uint8_t(std::clamp((cell == 255 ? 256 : int32_t(cell)) - coverage, 0, 255));
+}
+
+// A cell's coverage raised to at least, or lowered to at most, the given one (0 to 255).
+void Raise255(uint8_t& cell, int32_t coverage)
+{
+    cell = uint8_t(std::min<int32_t>(cell, 255 - coverage));
+}
+
+void Lower255(uint8_t& cell, int32_t coverage)
+{
+    cell = uint8_t(std::max<int32_t>(cell, 255 - coverage));
+}
+
+// Whether a span end in the next column, over the rows inner and outer, ends what the row pass
+// filled in column c too: c's centre line runs clear of the shape there and the row pass left the
+// outer row of c empty.
+bool EndsBeside(CSmNavigator& map, const uint8_t* counts, const float* const* lists, int32_t c, int32_t inner,
+    int32_t outer)
+{
+    if (outer >= 0 && outer < int32_t(map.TotalY()) && Cell(map, c, outer) != 255)
+        return false;
+    const float top = float(std::min(inner, outer)) - 0.5f;
+    const float bottom = float(std::max(inner, outer)) + 0.5f;
+    uint32_t above = 0;
+    for (uint32_t p = 0; p < counts[c]; ++p) {
+        const float v = lists[c][p];
+        if (v >= top && v <= bottom)
+            return false;
+        above += v < top;
+    }
+    return above % 2 == 0;
 }
 
 } // namespace
 
+// The row pass gives every pixel its exact share of each span along the row through its centre; the
+// shares of spans that meet in one pixel add up. A thin stem thus keeps its width: a span one pixel
+// wide lying across two pixels gives each only the part it covers.
 void COutlineFont::ScanAGlyphH(const uint8_t* counts, float* const* lists, CSmNavigator& map)
 {
     const auto w = int32_t(map.TotalX());
@@ -351,33 +395,21 @@ void COutlineFont::ScanAGlyphH(const uint8_t* counts, float* const* lists, CSmNa
             SSpan s {};
             if (!SpanOf(lists[r][p], lists[r][p + 1], uint32_t(w), s))
                 continue;
-            const int32_t a = std::min(s.fa + 128, 255);
-            const int32_t a1 = std::max(s.fa - 128, 0);
-            const int32_t b1 = std::max(127 - s.fb, 0);
-            const int32_t b = std::min(383 - s.fb, 255);
-            const auto put = [&](int32_t c, int32_t v, bool fill) {
-                if (c >= 0 && c < w) {
-                    if (fill)
-                        Cell(map, c, r) = 0;
-                    else
-                        Lower(Cell(map, c, r), v);
-                }
-            };
-            if (s.ca == s.cb) {
-                put(s.ca, a, false);
-                put(s.cb + 1, b, false);
-            } else if (s.cb > s.ca) {
-                put(s.ca, a, false);
-                put(s.ca + 1, a1, false);
-                for (int32_t c = std::max(s.ca + 2, 0); c <= std::min(s.cb - 1, w - 1); ++c)
-                    put(c, 0, true);
-                put(s.cb, b1, false);
-                put(s.cb + 1, b, false);
-            }
+            const int32_t a = s.ca * 256 + s.fa;
+            const int32_t b = s.cb * 256 + s.fb;
+            for (int32_t c = std::max(s.ca, 0); c <= std::min(s.cb + 1, w - 1); ++c)
+                Cover(Cell(map, c, r), Overlap(a, b, c));
         }
     }
 }
 
+// The column pass shapes the upper and lower ends of what the row pass filled. Along the column
+// through a pixel's centre the span gives the part of the pixel's height it covers, the row pass gave
+// the part of its width, and a pixel at an end keeps no more than both. A pixel beside that column
+// whose own centre line misses the shape there (the other half of a stem one pixel wide) ends with
+// the column: without that, such a stem would end half a pixel short or long on that side. A span
+// that passes between two rows' centres (a hairline the rows miss) gives the two pixels the parts of
+// their heights it covers.
 void COutlineFont::ScanAGlyphV(const uint8_t* counts, float* const* lists, CSmNavigator& map)
 {
     const auto w = int32_t(map.TotalX());
@@ -389,15 +421,48 @@ void COutlineFont::ScanAGlyphV(const uint8_t* counts, float* const* lists, CSmNa
             SSpan s {};
             if (!SpanOf(lists[c][p], lists[c][p + 1], uint32_t(h), s))
                 continue;
+            const int32_t a = s.ca * 256 + s.fa;
+            const int32_t b = s.cb * 256 + s.fb;
             const auto inRow = [h](int32_t r) { return r >= 0 && r < h; };
-            if (inRow(s.ca))
-                Lower(Cell(map, c, s.ca), std::min(s.fa + 128, 255));
-            if (inRow(s.ca + 1))
-                Raise(Cell(map, c, s.ca + 1), std::max(s.fa - 128, 0));
-            if (inRow(s.cb))
-                Raise(Cell(map, c, s.cb), std::max(127 - s.fb, 0));
-            if (inRow(s.cb + 1))
-                Lower(Cell(map, c, s.cb + 1), std::min(383 - s.fb, 255));
+            if (s.ca == s.cb) {
+                for (const int32_t r : {s.ca, s.ca + 1})
+                    if (inRow(r))
+                        Cover(Cell(map, c, r), Overlap(a, b, r));
+                continue;
+            }
+            // The first and last rows the span fills and the rows just outside them.
+            const int32_t inner[2] = {s.ca + 1, s.cb};
+            const int32_t outer[2] = {s.ca, s.cb + 1};
+            for (const int32_t k : {c, c - 1, c + 1}) {
+                if (k < 0 || k >= w)
+                    continue;
+                // What the row pass gave at each end and one row further in, read before either end
+                // changes it (they may share rows).
+                int32_t filled[2] = {};
+                int32_t deeper[2] = {-1, -1};
+                for (int e = 0; e < 2; ++e) {
+                    if (!inRow(inner[e])
+                        || (k != c && !EndsBeside(map, counts, lists, k, inner[e], outer[e])))
+                        continue;
+                    filled[e] = 255 - Cell(map, k, inner[e]);
+                    const int32_t next = inner[e] + (e == 0 ? 1 : -1);
+                    if (s.cb - s.ca > 1 && inRow(next))
+                        deeper[e] = 255 - Cell(map, k, next);
+                }
+                for (int e = 0; e < 2; ++e) {
+                    if (filled[e] == 0)
+                        continue;
+                    if (inRow(outer[e]))
+                        Raise255(Cell(map, k, outer[e]), filled[e] * Overlap(a, b, outer[e]) / 256);
+                    // Where the shape keeps its width further in, its side is upright and the end
+                    // a corner: the pixel takes the product of width and height. Elsewhere the
+                    // side slants or curves through the pixel, and the smaller part is nearer.
+                    const int32_t height = 255 * Overlap(a, b, inner[e]) / 256;
+                    const bool upright = k != c || std::abs(deeper[e] - filled[e]) <= 8;
+                    Lower255(Cell(map, k, inner[e]),
+                        upright ? filled[e] * height / 255 : std::min(filled[e], height));
+                }
+            }
         }
     }
 }

@@ -176,8 +176,11 @@ TEST_F(TextLayout, ListItemEndsInAnEllipsisAfterWholeGlyphs)
     // Baseline at 15: a 'W' covers rows 6 to 14, the dots 13.8 to 15 from x = 24, 26.4 and 28.8.
     EXPECT_TRUE(at(18, 8));
     EXPECT_FALSE(at(27, 8));
-    EXPECT_TRUE(at(25, 14));
-    EXPECT_TRUE(at(29, 14));
+    // The middle dot covers 0.7 of pixel 27 in row 14; the outer ones 0.7 x 0.7 of pixels 25 and 29.
+    EXPECT_TRUE(at(27, 14));
+    const std::vector<uint32_t> px = imagetest::Pixels(*cut);
+    EXPECT_EQ(px[14 * 40 + 25] >> 24, 124u);
+    EXPECT_EQ(px[14 * 40 + 29] >> 24, 125u);
     EXPECT_FALSE(at(26, 12));
     auto alphaFrom = [](CImage& image, uint32_t w, uint32_t from) {
         const std::vector<uint32_t> px = imagetest::Pixels(image);
