@@ -190,6 +190,13 @@ protected:
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_TRUE(dialog->Visible());
     }
+    // The objects selected and the editor opened on them with auto-key on.
+    void OpenAutoKeyed(const std::vector<C3dObject*>& objects)
+    {
+        ASSERT_NO_FATAL_FAILURE(Select(objects));
+        Doc().Clock().SetAutoKey(true);
+        ASSERT_NO_FATAL_FAILURE(Open());
+    }
     std::string Text(uint32_t field) { return TextOf(dialog->Edit(field)); }
     // 0 off, 1 on, 2 mixed, as the check shows it.
     static int32_t Shown(const CImElement* check)
@@ -515,9 +522,7 @@ TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
 TEST_F(EditObjAttrsTest, UnderAutoKeyOkKeysWhatChangedAndRedoKeysItAgain)
 {
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
-    ASSERT_NO_FATAL_FAILURE(Select({ball}));
-    Doc().Clock().SetAutoKey(true);
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({ball}));
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
     EXPECT_EQ(Ok(), kErrNotHandled);
@@ -1286,9 +1291,7 @@ TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
     C3dObject* m3 = AddSphere(C3dVector(4, 0, 0), 1.0);
     C3dObject* group = AddGroup({m1, m2, m3}, "three");
     const C34Matrix member = m2->Placement().WorldMatrix();
-    ASSERT_NO_FATAL_FAILURE(Select({group}));
-    Doc().Clock().SetAutoKey(true);
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({group}));
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginY, "20.48"));
     EXPECT_EQ(Ok(), kErrNotHandled);
@@ -1306,9 +1309,7 @@ TEST_F(EditObjAttrsTest, UnderAutoKeyThePathPositionAndTheLocationTracksReplaceE
     C3dObject* rider = AddSphere(C3dVector(0, 0, 0), 1.0);
     KeyAt(rider, {0.0, 1.0});
     ASSERT_NO_FATAL_FAILURE(Follow(rider, rail, 0));
-    ASSERT_NO_FATAL_FAILURE(Select({rider}));
-    Doc().Clock().SetAutoKey(true);
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({rider}));
     ShowTab("tab 2");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "50"));
     EXPECT_EQ(Ok(), kErrNotHandled);
