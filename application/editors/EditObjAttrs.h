@@ -57,6 +57,8 @@ public:
     static constexpr uint32_t kPathPositionPending = 0x80;
     static constexpr uint32_t kOwnFrame = 0x200;
     static constexpr uint32_t kLinkFrame = 0x400;
+    // The placement is written apart from its pivot or shape (own frame, unlocked origin, applied
+    // placement): after-states are read back from the objects and unselected children kept in place.
     static constexpr uint32_t kAfterStatesMissing = 0x1000;
     static constexpr uint32_t kRelinked = 0x2000;
     static constexpr uint32_t kGroupMember = 0x4000;
