@@ -728,13 +728,8 @@ void CEditCamera::WriteCamera(C3dCamera& camera)
         }
     } else if ((flags & C3dObject::kTurnWithPath) != 0 && location && location->KeyCount() > 1) {
         // A camera aligned to its motion path faces along it at the present time.
-        C3dQuaternion& rotation = placement.OffsetComps().rotation;
-        z3dCQuatL along {rotation.x, rotation.y, rotation.z, rotation.w, 0, rotation.spins};
-        location->Segment().SetAtTime(m_docWindow->Document().Clock().CurrentScaledTime(), along);
-        rotation.x = along.x;
-        rotation.y = along.y;
-        rotation.z = along.z;
-        rotation.w = along.w;
+        location->Segment().SetAtTime(
+            m_docWindow->Document().Clock().CurrentScaledTime(), placement.OffsetComps().rotation);
         placement.UpdateOffsetMatrix();
     } else {
         camera.SetOrientationAngles(v[kRotateX] * kFromDegrees, v[kRotateY] * kFromDegrees);

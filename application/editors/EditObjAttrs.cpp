@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/location/z3dLocationTimeline.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/dialogs/PressTracking.h"
 #include "application/editing/AttributesAction.h"
@@ -475,8 +476,13 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
             if (other.Same(axis))
                 WriteFieldValue(moved, other[axis]);
             static_cast<void>(moved->Redraw(false));
-        } else if (changed) {
-            m_Flags |= origin ? kPositionChanged | kOriginOffsetChanged : kOriginOffsetChanged;
+        } else {
+            // The pivot moves apart from the object: the children the edit leaves out are kept in
+            // place when it is written.
+            if (changed || !origin)
+                m_Flags |= kAfterStatesMissing;
+            if (changed)
+                m_Flags |= origin ? kPositionChanged | kOriginOffsetChanged : kOriginOffsetChanged;
         }
         for (uint32_t i = 0; i < m_Geometry.Count(); ++i)
             Axis(origin ? m_Geometry[i].m_Origin : m_Geometry[i].m_Offset, axis) = value;
@@ -702,10 +708,9 @@ int32_t CEditObjAttrs::ReadGeometry(C3dObject* object, SAttributes& record, int3
     entry.m_OwnShear = comps.shear;
     entry.m_OwnScale = comps.scale;
     entry.m_OwnSize = extent;
-    if (linkFrame)
-        object->WorldToParent(world, entry.m_Offset);
-    else
-        entry.m_Offset = placement.OwnTranslation();
+    // The origin is where the link frame puts it in the scene, so the object's position is taken in
+    // the same space: SetPlacement reads both so.
+    entry.m_Offset = linkFrame ? world : placement.OwnTranslation();
     for (C3dVector* v : {&entry.m_Origin, &entry.m_Offset, &entry.m_Size, &entry.m_OwnSize})
         v->Scale(kDisplayUnits);
     entry.m_pObject = object;
@@ -856,10 +861,8 @@ int32_t CEditObjAttrs::CaptureAfterStates(CAttributesAction& action)
     for (uint32_t i = 0; i < action.Count(); ++i) {
         if (action.At(i).m_bAfterValid != 0)
             continue;
-        C3dObject* object = action.At(i).m_pObject;
         SAttributes record;
-        ReadAttributes(record, object);
-        static_cast<void>(ReadGeometry(object, record, kNoEntry, true));
+        ReadLinkFrameState_(action.At(i).m_pObject, record);
         static_cast<void>(action.SetAfter(i, record));
     }
     return kErrNone;
@@ -930,6 +933,11 @@ int32_t CEditObjAttrs::WriteAttributes(
         if (object->Parent() != nullptr && record.m_PathPositionSame)
             object->SetPathParameter(float(record.m_PathPosition));
     }
+    // A pivot or shape change of the object must not carry the children the edit leaves out along.
+    std::vector<SChildPlace_> children;
+    if ((m_Flags & kAfterStatesMissing) != 0)
+        if (const int32_t r = NoteUnselectedChildren_(object, children); r != kErrNone)
+            return r;
     if ((m_Flags & kOwnFrame) != 0) {
         static_cast<void>(WriteOwnFrame(object, record, true));
         static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
@@ -938,6 +946,19 @@ int32_t CEditObjAttrs::WriteAttributes(
         object->SetPlacement(record.m_Origin.Vector(), record.m_Rotation.Vector(), record.m_Size.Vector(),
             record.m_LinkShear.Vector(), &offset);
     }
+    // Turned with its motion path (and not following a parent path), the object faces along the
+    // path at the current time whatever rotation was written.
+    if ((object->Flags() & (C3dObject::kTurnWithPath | C3dObject::kFollowPath)) == C3dObject::kTurnWithPath)
+        if (auto* path
+            = dynamic_cast<z3dLocationTimeline*>(object->Timelines().TimelineAt(C3dObject::kTrackLocation));
+            path != nullptr && path->KeyCount() > 1) {
+            CTransformation& placement = object->Placement();
+            placement.UpdateOffsetComps();
+            path->Segment().SetAtTime(C3dCurrentDocument::CurrentTime(), placement.OffsetComps().rotation);
+            placement.UpdateOffsetMatrix();
+        }
+    if (const int32_t r = RestoreChildren_(object, children); r != kErrNone)
+        return r;
     const int32_t locked = record.m_Checks[kLockedCheck];
     WriteSwitch(locked, &C3dObject::SetFlags, object, C3dObject::kLocked);
     if (locked == kOff)
@@ -1016,6 +1037,51 @@ int32_t CEditObjAttrs::WriteAttributes(
         if ((m_Flags & k.changed) != 0)
             if (const int32_t r = key(k.track); r != kErrNone)
                 return r;
+    return kErrNone;
+}
+
+int32_t CEditObjAttrs::NoteUnselectedChildren_(C3dObject* object, std::vector<SChildPlace_>& children)
+{
+    for (uint32_t i = 0; i < object->ChildCount(); ++i) {
+        C3dObject* child = object->ChildAt(i);
+        if (child == nullptr || child->IsSelected())
+            continue;
+        // The edit's undo step puts the child back too, after its parent.
+        if (m_pAction != nullptr && m_pAction->TransformsOf(child) == nullptr) {
+            SAttributes before;
+            ReadLinkFrameState_(child, before);
+            if (const int32_t r = m_pAction->AddObject(child, before); r != kErrNone)
+                return r;
+        }
+        children.push_back({child, child->Placement().LinkMatrix()});
+    }
+    return kErrNone;
+}
+
+void CEditObjAttrs::ReadLinkFrameState_(C3dObject* object, SAttributes& record)
+{
+    ReadAttributes(record, object);
+    static_cast<void>(ReadGeometry(object, record, kNoEntry, true));
+}
+
+int32_t CEditObjAttrs::RestoreChildren_(C3dObject* object, const std::vector<SChildPlace_>& children)
+{
+    const bool autoKey = C3dCurrentDocument::AutoKey();
+    for (const SChildPlace_& place : children) {
+        C3dObject* child = place.m_pChild;
+        if (m_pAction != nullptr)
+            if (const CDynTable<Transform4D>* keys = m_pAction->TransformsOf(child))
+                if (const int32_t r = child->RestoreKeyTransforms(*keys); r != kErrNone)
+                    return r;
+        child->SetLinkMatrix(place.m_link);
+        child->Notify();
+        // Under auto-key a member of a group joins it again, its keys made again for where it is.
+        if (autoKey && object->IsGroup() && (child->Flags2() & C3dObject::kLinkedChild) == 0) {
+            if (const int32_t r = child->LinkTo(object, true, false); r != kErrNone)
+                return r;
+            static_cast<void>(child->SetFlags2(C3dObject::kLinkedChild, false));
+        }
+    }
     return kErrNone;
 }
 

@@ -57,6 +57,8 @@ public:
     static constexpr uint32_t kPathPositionPending = 0x80;
     static constexpr uint32_t kOwnFrame = 0x200;
     static constexpr uint32_t kLinkFrame = 0x400;
+    // The placement is written apart from its pivot or shape (own frame, unlocked origin, applied
+    // placement): after-states are read back from the objects and unselected children kept in place.
     static constexpr uint32_t kAfterStatesMissing = 0x1000;
     static constexpr uint32_t kRelinked = 0x2000;
     static constexpr uint32_t kGroupMember = 0x4000;
@@ -414,6 +416,19 @@ private:
     bool TakeControl_(const char* name);
     // The press-drag control under a desktop point, or null.
     const CElement* ControlAt_(const C2iVector& at) const;
+    // A child the edit leaves out and its link matrix before its parent is written.
+    struct SChildPlace_ {
+        C3dObject* m_pChild;
+        C34Matrix m_link;
+    };
+    // The object's children that are not selected with their link matrices, each given a record of
+    // its own in the pending action (its state and keys before the edit). 0, or the action's error.
+    int32_t NoteUnselectedChildren_(C3dObject* object, std::vector<SChildPlace_>& children);
+    // The object's state as it is now, placement in the link frame.
+    void ReadLinkFrameState_(C3dObject* object, SAttributes& record);
+    // Each noted child put back where it was (its saved keys restored first); under auto-key a
+    // group's member is linked to it again keeping its place. 0, or the first error.
+    int32_t RestoreChildren_(C3dObject* object, const std::vector<SChildPlace_>& children);
     // The pending action and the geometry table dropped.
     void Drop_();
     // Objects changed while the dialog was open get their state from before the opening.

@@ -215,6 +215,16 @@ void CTrajectorySegment::SetAtTime(double time, z3dCQuatL& rotation)
     rotation.w = q.w;
 }
 
+void CTrajectorySegment::SetAtTime(double time, C3dQuaternion& rotation)
+{
+    z3dCQuatL along {rotation.x, rotation.y, rotation.z, rotation.w, 0, rotation.spins};
+    SetAtTime(time, along);
+    rotation.x = along.x;
+    rotation.y = along.y;
+    rotation.z = along.z;
+    rotation.w = along.w;
+}
+
 void CTrajectorySegment::EndTangent(int32_t end, C3dVector& out) const
 {
     out = end == 0 ? VectorDifference(m_p[1], m_p[0]) : VectorDifference(m_p[3], m_p[2]);

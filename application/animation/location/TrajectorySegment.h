@@ -42,6 +42,8 @@ public:
     // last key: just before it), keeping it as upright as the path allows. Nothing with fewer than
     // two keys, without a timeline, or where the path has no direction.
     void SetAtTime(double time, z3dCQuatL& rotation);
+    // The same for a placement's rotation.
+    void SetAtTime(double time, C3dQuaternion& rotation);
 
     // The inner control leg at an end: P1 - P0 for end 0, P3 - P2 for end 1.
     void EndTangent(int32_t end, C3dVector& out) const;

@@ -95,6 +95,29 @@ TEST_F(DeleteMarkerActionTest, DeletedKeysComeBackWithTheirTimelineAndGoAgainOnR
     EXPECT_EQ(Times().size(), 3u);
 }
 
+// Keys deleted from the middle of a track: the timeline stays, so the room keeps its rows.
+TEST_F(DeleteMarkerActionTest, KeysDeletedFromATrackThatKeptItsTimelineComeBackInTimeOrder)
+{
+    KeyAt({0.0, 1.0, 2.0, 3.0});
+    z3dCTimelineBase* kept = Track();
+    auto* action = new CDeleteMarkerAction(CDeleteMarkerAction::kDeleted);
+    for (const int32_t index : {2, 1}) {
+        ASSERT_EQ(action->AddKey(box, kTrack, index, true), 0);
+        ASSERT_EQ(box->Timelines().RemoveKey(kTrack, uint32_t(index)), 0);
+    }
+    ASSERT_EQ(Times(), (std::vector<double> {0.0, 3.0}));
+    ASSERT_EQ(ring.Push(action), 0);
+    ASSERT_EQ(ring.Undo(), 0);
+    EXPECT_EQ(Track(), kept);
+    EXPECT_EQ(Times(), (std::vector<double> {0.0, 1.0, 2.0, 3.0}));
+    EXPECT_EQ(box->LocationKeyValue(1)->position, C3dVector(1, 0, 0));
+    EXPECT_FALSE(room->m_bListStale);
+    ASSERT_EQ(room->m_selTimelines.Count(), 1u);
+    EXPECT_EQ(room->m_selTimelines[0].m_pTimeline, kept);
+    ASSERT_EQ(ring.Redo(), 0);
+    EXPECT_EQ(Times(), (std::vector<double> {0.0, 3.0}));
+}
+
 TEST_F(DeleteMarkerActionTest, MovedKeysExchangeTheirTimesAndANegativeTimeComesBackAtZero)
 {
     KeyAt({1.0, 2.0, 3.0});

@@ -6,6 +6,7 @@
 
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/editing/AttributesAction.h"
+#include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dGroup.h"
@@ -188,6 +189,13 @@ protected:
         ASSERT_EQ(dialog->EnsureSetUp(), 0);
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_TRUE(dialog->Visible());
+    }
+    // The objects selected and the editor opened on them with auto-key on.
+    void OpenAutoKeyed(const std::vector<C3dObject*>& objects)
+    {
+        ASSERT_NO_FATAL_FAILURE(Select(objects));
+        Doc().Clock().SetAutoKey(true);
+        ASSERT_NO_FATAL_FAILURE(Open());
     }
     std::string Text(uint32_t field) { return TextOf(dialog->Edit(field)); }
     // 0 off, 1 on, 2 mixed, as the check shows it.
@@ -514,9 +522,7 @@ TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
 TEST_F(EditObjAttrsTest, UnderAutoKeyOkKeysWhatChangedAndRedoKeysItAgain)
 {
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
-    ASSERT_NO_FATAL_FAILURE(Select({ball}));
-    Doc().Clock().SetAutoKey(true);
-    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({ball}));
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
     EXPECT_EQ(Ok(), kErrNotHandled);
@@ -1209,4 +1215,117 @@ TEST_F(EditObjAttrsTest, TheLinkTextIsSharedOrLeftAloneAndCutToItsLength)
     EXPECT_EQ(Ok(), kErrNotHandled);
     EXPECT_STREQ(a->Text(0), "abc");
     EXPECT_STREQ(b->Text(0), "abc");
+}
+
+// Turned with its motion path, an object faces along the path at the current time whatever rotation
+// was typed; without the alignment the typed rotation holds.
+TEST_F(EditObjAttrsTest, AnObjectTurnedWithItsMotionPathFacesAlongItWhenWritten)
+{
+    for (const bool aligned : {true, false}) {
+        SCOPED_TRACE(aligned ? "aligned" : "free");
+        C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+        // A motion path along +x.
+        KeyAt(ball, {0.0, 1.0});
+        static_cast<void>(ball->SetFlags(C3dObject::kTurnWithPath, aligned));
+        ASSERT_NO_FATAL_FAILURE(Select({ball}));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateX, "30"));
+        EXPECT_EQ(Ok(), kErrNotHandled);
+        C3dVector along = MatrixRow(ball->Placement().OffsetMatrix(), 2);
+        along.Normalize();
+        if (aligned) {
+            ExpectNear(along, C3dVector(1, 0, 0));
+        } else {
+            EXPECT_NEAR(Angles(ball).x, double(CMath::pir_) / 6, 1e-5);
+        }
+    }
+}
+
+// A pivot moved with the lock off, or the shape changed in the own frame, leaves the children the
+// edit does not include where they are, also through undo and redo; under auto-key a group's member
+// stays a member.
+TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
+{
+    const auto sameWorld = [](C3dObject* object, const C34Matrix& before, const char* when) {
+        const C34Matrix& now = object->Placement().WorldMatrix();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NEAR(now.m[i], before.m[i], 1e-9) << when << " " << i;
+    };
+    C3dObject* parent = AddSphere(C3dVector(1, 0, 0), 1.0);
+    parent->SetRotation(C3dVector(0, 0, double(CMath::pir_) / 2));
+    C3dObject* child = AddSphere(C3dVector(4, 1, 0), 1.0);
+    ASSERT_EQ(child->LinkTo(parent, false, false), 0);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    const C34Matrix placed = child->Placement().WorldMatrix();
+    // Shown in the scene's space like its origin and written back, the child of a turned and moved
+    // parent stays where it is.
+    ASSERT_NO_FATAL_FAILURE(Select({child}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(Text(T::kOffsetX), "40.96");
+    EXPECT_EQ(Text(T::kOffsetY), "10.24");
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    sameWorld(child, placed, "written back");
+    ASSERT_NO_FATAL_FAILURE(Select({parent}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "51.2"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    ExpectNear(Origin(parent), C3dVector(5, 0, 0));
+    sameWorld(child, placed, "pivot moved");
+    // The undo step holds the child too: it stays where it is both ways.
+    ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+    ExpectNear(Origin(parent), C3dVector(1, 0, 0));
+    sameWorld(child, placed, "undone");
+    ASSERT_EQ(Doc().UndoRing().Redo(), 0);
+    ExpectNear(Origin(parent), C3dVector(5, 0, 0));
+    sameWorld(child, placed, "redone");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ChooseFrameItem(T::kOwnFrameItem);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeX, "30.72"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_NEAR(Extent(parent).x, 3, 1e-6);
+    sameWorld(child, placed, "own frame");
+
+    C3dObject* m1 = AddSphere(C3dVector(0, 0, 0), 1.0);
+    C3dObject* m2 = AddSphere(C3dVector(2, 0, 0), 1.0);
+    C3dObject* m3 = AddSphere(C3dVector(4, 0, 0), 1.0);
+    C3dObject* group = AddGroup({m1, m2, m3}, "three");
+    const C34Matrix member = m2->Placement().WorldMatrix();
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({group}));
+    Press("constrain lock");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginY, "20.48"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    Doc().Clock().SetAutoKey(false);
+    sameWorld(m2, member, "member");
+    EXPECT_EQ(m2->Parent(), group);
+    EXPECT_EQ(m2->Flags2() & C3dObject::kLinkedChild, 0u);
+}
+
+// Under auto-key a new position on a followed parent path is keyed on the path position track,
+// which replaces the location track; a new location replaces a path position track.
+TEST_F(EditObjAttrsTest, UnderAutoKeyThePathPositionAndTheLocationTracksReplaceEachOther)
+{
+    C3dPath* rail = AddPath(4, false, "rail");
+    C3dObject* rider = AddSphere(C3dVector(0, 0, 0), 1.0);
+    KeyAt(rider, {0.0, 1.0});
+    ASSERT_NO_FATAL_FAILURE(Follow(rider, rail, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({rider}));
+    ShowTab("tab 2");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "50"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(rider->TimelineKeyCount(C3dObject::kTrackPathParameter), 1u);
+    EXPECT_EQ(rider->Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
+    EXPECT_NEAR(rider->PathParameter(), 1.5, 1e-5);
+
+    C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
+    bool added = false;
+    ASSERT_EQ(ball->AddKey(0, added, C3dObject::kTrackPathParameter), 0);
+    ASSERT_NO_FATAL_FAILURE(Select({ball}));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ShowTab("tab 1");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "10.24"));
+    EXPECT_EQ(Ok(), kErrNotHandled);
+    Doc().Clock().SetAutoKey(false);
+    EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
+    EXPECT_EQ(ball->Timelines().TimelineAt(C3dObject::kTrackPathParameter), nullptr);
 }
