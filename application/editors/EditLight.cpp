@@ -253,6 +253,8 @@ int32_t CEditLight::BeginEditing()
         if (!IsRadial(*m_Restore[i].light)) {
             static_cast<void>(ReadSoftness(*m_Restore[i].light, m_Current));
             m_AllRadial = false;
+            // The softness applies after all: its slider and picture come out of their veil.
+            RefreshControls();
         }
     m_Strip.SetCallbacks(nullptr, nullptr);
     g_pStripHost = this;
@@ -481,8 +483,8 @@ void CEditLight::KeyChanged_(C3dLight& light, double time)
             if (modeChanged || v.surface.values[0] != p.surface.values[0])
                 key(*material, kSurfaceValue);
         } else {
-            static constexpr int32_t kVolumeTracks[4] = {
-                kVolumeValue, C3dMaterial::kTrackEdge, C3dMaterial::kTrackSharpness, C3dMaterial::kTrackQuality};
+            static constexpr int32_t kVolumeTracks[4] = {kVolumeValue, C3dMaterial::kTrackEdge,
+                C3dMaterial::kTrackSharpness, C3dMaterial::kTrackQuality};
             for (int32_t i = 0; i < 4; ++i)
                 if (modeChanged || v.volume.values[i] != p.volume.values[i])
                     key(*material, kVolumeTracks[i]);
@@ -562,8 +564,9 @@ void CEditLight::RestoreLights()
         if (entry.light == nullptr || entry.copy == nullptr)
             continue;
         const uint32_t kind = entry.copy->ClassTag();
-        if (kind != C3dConeLight::kClassTag && kind != C3dCubeLight::kClassTag && kind != C3dCylinderLight::kClassTag
-            && kind != C3dPyramidLight::kClassTag && kind != C3dSphereLight::kClassTag)
+        if (kind != C3dConeLight::kClassTag && kind != C3dCubeLight::kClassTag
+            && kind != C3dCylinderLight::kClassTag && kind != C3dPyramidLight::kClassTag
+            && kind != C3dSphereLight::kClassTag)
             continue;
         const bool selected = entry.light->IsSelected();
         if (entry.copy->CopyTo(*entry.light) == kErrNone)
@@ -638,7 +641,8 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
     if (Visible() != 0)
         if (const int32_t r = m_Strip.HandleMessage(message); r != kErrNone)
             return r;
-    if (Visible() != 0 && SameName(group, "time controls") && (SameName(name, "ok") || SameName(name, "cancel")))
+    if (Visible() != 0 && SameName(group, "time controls")
+        && (SameName(name, "ok") || SameName(name, "cancel")))
         return Close_(SameName(name, "ok"));
     if (Visible() != 0 && SameName(group, "text edit popup"))
         if (const int32_t r = HandleTyped_(message); r != kErrNone)
@@ -647,7 +651,8 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         if (SameName(group, CEditGradient::kTree)) {
             // The gradient editor's answer: its gradient, valid during the call.
             if (Visible() != 0 && message.Par0() != 0) {
-                static_cast<void>(m_Current.gradient.CopyFrom(*reinterpret_cast<const C3dGradient*>(message.Par0())));
+                static_cast<void>(
+                    m_Current.gradient.CopyFrom(*reinterpret_cast<const C3dGradient*>(message.Par0())));
                 PaintGradientBar_(true);
                 ApplyToLights(false, nullptr, true, true);
             }
@@ -663,7 +668,8 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         if (message.m_kind == CUIMessage::kCommand)
             if (const int32_t r = HandleControlMessage_(message); r != kErrNone)
                 return r;
-        if (message.m_kind == CUIMessage::kDragEnd && (SameName(name, "light color") || SameName(name, "ambient color"))) {
+        if (message.m_kind == CUIMessage::kDragEnd
+            && (SameName(name, "light color") || SameName(name, "ambient color"))) {
             const uint32_t colour = uint32_t(message.m_data[0]) & 0xFFFFFF;
             const bool light = SameName(name, "light color");
             (light ? m_Current.lightColor : m_Current.ambientColor) = colour;

@@ -145,16 +145,22 @@ public:
     static uint32_t FrameFor(uint32_t frames, float percent);
 
     static int32_t SliderProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t ToggleButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RadioButtonProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t IgnorePressProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ToggleButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RadioButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t IgnorePressProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // --- State for the tests ---
     SLightValues& Values() { return m_Current; }
     const SLightValues& Previous() const { return m_Previous; }
     bool HasSwapValues() const { return m_pSwap != nullptr; }
     const CDynTable<SRestoreLightData>& RestoreTable() const { return m_Restore; }
-    CElement* Control(int32_t index) const { return index >= 0 && index < kControls ? m_Controls[index] : nullptr; }
+    CElement* Control(int32_t index) const
+    {
+        return index >= 0 && index < kControls ? m_Controls[index] : nullptr;
+    }
     int32_t CurrentControl() const { return m_CurrentControl; }
     bool AllRadial() const { return m_AllRadial; }
     CElement* Find(const char* name) const;

@@ -20,8 +20,8 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImVector.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -468,7 +468,8 @@ int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVe
     while (appl != nullptr && appl->TrackMouseDown(at) != 0) {
         const C2iVector local = self->PelixDesktopToLocal(at);
         const CiRect area = self->LocalLocation();
-        const bool now = local.x > 0 && local.y > 0 && local.x < area.Width() - 1 && local.y < area.Height() - 1;
+        const bool now
+            = local.x > 0 && local.y > 0 && local.x < area.Width() - 1 && local.y < area.Height() - 1;
         if (now != inside)
             SetLook(self, now ? !was : was, true);
         inside = now;
@@ -629,7 +630,8 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         v.gradientOn = IsName(name, "gradient button") ? 1 : 0;
         if (CElement* hider = Find("hider gradient"))
             static_cast<void>(v.gradientOn != 0 ? hider->Hide(1) : hider->Show(1));
-    } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0 && !IsName(name, "falloff slider")) {
+    } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0
+        && !IsName(name, "falloff slider")) {
         static const uint32_t kinds[4] = {kFalloffNone, kFalloffLinear, kFalloffSquared, kFalloffRanged};
         for (int32_t i = 0; i < 4; ++i)
             if (IsName(name, kRadioNames[2][i]))

@@ -3,147 +3,15 @@
 // values and the lights, typed, dragged and switched values, the Tab walk, three lights edited at
 // once, "cancel" and "ok" with one undo step, the command+Z swap, auto-key and a refused copy.
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/LightAction.h"
 #include "application/editing/UndoManager.h"
-#include "application/editors/EditLight.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
-#include "application/objects/lights/3dLight.h"
-#include "application/ui/ElementHelpers.h"
-#include "application/ui/TextEditPopup.h"
-#include "application/ui/UIMessage.h"
-#include "framework/elements/HoElement.h"
-#include "framework/elements/ImElement.h"
-#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/foundation/Timer.h"
-#include "framework/windowing/application/PlatformData.h"
-#include "platform/HeadlessInput.h"
-#include "platform/WindowSystem.h"
-#include "tests/application/shell/PaletteManagerInterfaceFixture.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/application/editors/EditLightFixture.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-namespace {
-
-uint32_t gLightNow = 900000;
-uint32_t LightTestClock()
-{
-    return ++gLightNow;
-}
-
-using T = CEditLight;
-
-class EditLightTest : public PaletteInterfaceTest {
-protected:
-    void SetUp() override
-    {
-        PaletteInterfaceTest::SetUp();
-        ASSERT_EQ(Create(), 0);
-        CTimer::SetClock(&LightTestClock);
-        const tagRECT area {0, 0, 1024, 768};
-        px::SetWorkArea(&area);
-        editor = CEditLight::Instance();
-        ASSERT_NE(editor, nullptr);
-    }
-    void TearDown() override
-    {
-        CLightAction::s_takeLimit = -1;
-        if (editor != nullptr && editor->Visible())
-            static_cast<void>(Send("cancel", "time controls"));
-        px::SetWorkArea(nullptr);
-        CTimer::SetClock(nullptr);
-        px::HeadlessResetInput();
-        PaletteInterfaceTest::TearDown();
-    }
-
-    CTelmo3dDocument& Doc() { return manager->DocWindow()->Document(); }
-    // A new light of the kind, selected alone, as the create palette makes it.
-    C3dLight* NewLight(int32_t (CDocWindow::*create)())
-    {
-        EXPECT_EQ((manager->DocWindow()->*create)(), 0);
-        return dynamic_cast<C3dLight*>(Doc().Selection().First());
-    }
-    void Select(const std::vector<C3dObject*>& objects)
-    {
-        ASSERT_EQ(Doc().Selection().Clear(), 0);
-        for (C3dObject* object : objects)
-            ASSERT_EQ(Doc().Selection().Add(object, false), 0);
-    }
-    // The document window's route: the first selected object is a light.
-    void Open()
-    {
-        static_cast<void>(manager->DocWindow()->EditSelectedObject());
-        ASSERT_TRUE(editor->Visible());
-    }
-    int32_t Send(const char* name, const char* group = T::kTree, int32_t kind = CUIMessage::kCommand,
-        intptr_t par0 = 0)
-    {
-        CUIMessage message(kind, name, "", group, 0);
-        message.SetValue(1);
-        message.SetPar0(par0);
-        message.m_data[0] = int32_t(par0);
-        return editor->HandleUIMessage(message);
-    }
-    // A typed value for the control, as the popup commits it.
-    int32_t Type(const char* control, double value)
-    {
-        SetTextEditPopupLastValue(value);
-        CUIMessage message(CUIMessage::kCommand, control, control, "text edit popup", 0);
-        return editor->HandleUIMessage(message);
-    }
-    int32_t Tab(const char* control, bool shift)
-    {
-        CUIMessage message(CUIMessage::kCommand, "activate next te", control, "text edit popup", 0);
-        message.m_data[0] = shift ? 1 : 0;
-        return editor->HandleUIMessage(message);
-    }
-    CElement* Find(const char* name) const { return editor->Find(name); }
-    static std::string TextOf(CElement* element)
-    {
-        const auto* text = dynamic_cast<CTxElement*>(element);
-        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "-";
-    }
-    std::string SliderText(const char* slider) const
-    {
-        return TextOf(FindChildElement(Find(slider), "slider text"));
-    }
-    std::string Text(const char* name) const
-    {
-        return TextOf(Find(name));
-    }
-    // A press at the element's local point, moves by dx, dy on the way, and the release at the end
-    // (inside unless told otherwise).
-    void Drag(CElement* element, const C2iVector& local, int32_t dx, int32_t dy)
-    {
-        const C2iVector at = element->LocalToPelixDesktop(local);
-        m_clock += 1000;
-        sdltest::CScriptedInput input(m_clock);
-        input.Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y + dy).Hold(4).Release().Begin();
-        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
-        data.SetPointerLoc(at);
-        static_cast<void>(editor->HandleButtonDown(&data));
-    }
-    void CommandZ()
-    {
-        px::HeadlessSetKeyDown(px::kKeyControl, true);
-        CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'z', 0);
-        static_cast<void>(editor->HandleKeyDown(&key));
-        px::HeadlessSetKeyDown(px::kKeyControl, false);
-    }
-    static float Opacity(CElement* element)
-    {
-        const CImElement* image = CImElement::Cast(element);
-        return image != nullptr ? image->ImOpacity() : -1;
-    }
-
-    CEditLight* editor = nullptr;
-    uint32_t m_clock = 1000;
-};
 
 TEST_F(EditLightTest, SetUpBindsEveryControlAndOnlyTheSunOpensNothing)
 {
@@ -170,12 +38,12 @@ TEST_F(EditLightTest, SetUpBindsEveryControlAndOnlyTheSunOpensNothing)
     }
     for (const char* name : {"shadows item color", "gradient bar", "time controls", "light preview"})
         EXPECT_NE(Find(name), nullptr) << name;
-    for (int32_t i = 0; i < T::kControls; ++i) {
+    for (int32_t i = 0; i < CEditLight::kControls; ++i) {
         CElement* control = editor->Control(i);
         ASSERT_NE(control, nullptr) << i;
         EXPECT_EQ(control->UserData0(), i);
         EXPECT_EQ(control->UserData2(), intptr_t(editor));
-        if (i != T::kGradientRange && i != T::kGradientOffset)
+        if (i != CEditLight::kGradientRange && i != CEditLight::kGradientOffset)
             for (const char* part : {"slider bar", "slider text", "slider bar back"})
                 EXPECT_NE(FindChildElement(control, part), nullptr) << control->Name() << " " << part;
     }
@@ -195,7 +63,7 @@ TEST_F(EditLightTest, ValuesMapToTheLightAndBackByTheTable)
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(editor->Values().intensity, 36);
     EXPECT_EQ(SliderText("light intensity slider"), "36");
-    EXPECT_EQ(editor->Values().falloff, T::kFalloffRanged);
+    EXPECT_EQ(editor->Values().falloff, CEditLight::kFalloffRanged);
     EXPECT_EQ(Opacity(Find("falloff ranged")), 1.0f);
 
     const struct {
@@ -223,7 +91,8 @@ TEST_F(EditLightTest, ValuesMapToTheLightAndBackByTheTable)
             : control == "offset text"                         ? light->m_GradientOffset
                                                                : light->m_ShadowAmbience;
         EXPECT_NEAR(got, c.light, 1e-5);
-        EXPECT_EQ(control.find("text") != std::string::npos ? Text(c.control) : SliderText(c.control), c.shown);
+        EXPECT_EQ(
+            control.find("text") != std::string::npos ? Text(c.control) : SliderText(c.control), c.shown);
     }
     EXPECT_NEAR(editor->Values().falloffRange, 40.6f, 1e-5);
     EXPECT_NEAR(editor->Values().gradientRange, 12.35f, 1e-5);
@@ -236,7 +105,7 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     light->m_Intensity = -4; // intensity -20
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_EQ(editor->Values().intensity, -20);
-    CElement* slider = editor->Control(T::kIntensity);
+    CElement* slider = editor->Control(CEditLight::kIntensity);
     ASSERT_EQ(FindChildElement(slider, "slider bar")->PhLocation().Width(), 200);
     // A press at x = 0 keeps the sign: 999 x 0.5 / 200 truncated; then one unit a pixel.
     Drag(slider, C2iVector(0, 8), 30, 0);
@@ -252,14 +121,14 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     EXPECT_EQ(light->m_Intensity, 1);
     // The chosen falloff button: nothing.
     CElement* linear = Find("falloff linear");
-    ASSERT_EQ(editor->Values().falloff, T::kFalloffLinear);
+    ASSERT_EQ(editor->Values().falloff, CEditLight::kFalloffLinear);
     Drag(linear, C2iVector(5, 5), 0, 0);
     EXPECT_EQ(light->m_Intensity, 1);
     // Released inside, the switch turns shadows off.
     Drag(shadows, C2iVector(5, 5), 0, 0);
     EXPECT_EQ(editor->Values().shadowsOff, 1);
     EXPECT_NE(light->Flags2() & C3dLight::kLightNoShadows, 0u);
-    EXPECT_EQ(editor->Control(T::kShadowAmbience)->Active(), 0);
+    EXPECT_EQ(editor->Control(CEditLight::kShadowAmbience)->Active(), 0);
     // With shadows off the shadows item is veiled and a drag on it changes nothing.
     const int32_t ambience = editor->Values().shadowAmbience;
     const int32_t soft = editor->Values().softShadow;
@@ -275,12 +144,12 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     Drag(Find("gradient button"), C2iVector(5, 5), 0, 0);
     ASSERT_EQ(editor->Values().gradientOn, 1);
     EXPECT_EQ(Tab("light softness slider", false), kErrNotHandled);
-    EXPECT_EQ(editor->CurrentControl(), T::kGradientRange);
+    EXPECT_EQ(editor->CurrentControl(), CEditLight::kGradientRange);
     EXPECT_EQ(Tab("falloff slider", false), kErrNotHandled);
-    EXPECT_EQ(editor->CurrentControl(), T::kIntensity);
+    EXPECT_EQ(editor->CurrentControl(), CEditLight::kIntensity);
     EXPECT_EQ(Tab("light intensity slider", true), kErrNotHandled);
     // Backwards from the intensity: the falloff slider is off (linear), the offset comes first.
-    EXPECT_EQ(editor->CurrentControl(), T::kGradientOffset);
+    EXPECT_EQ(editor->CurrentControl(), CEditLight::kGradientOffset);
 }
 
 TEST_F(EditLightTest, ThreeLightsCancelRestoresOkRecordsOneUndoStep)
@@ -379,7 +248,8 @@ TEST_F(EditLightTest, AutoKeyKeysOnlyTheChangedChannelOfEachLight)
     for (int32_t n = 0; n < 2; ++n) {
         C3dLight* light = n == 0 ? a : b;
         for (int32_t track = 0; track < light->TimelineCount(); ++track)
-            EXPECT_EQ(light->TimelineKeyCount(track), keys[n][size_t(track)] + (track == C3dLight::kChannelRange ? 1 : 0))
+            EXPECT_EQ(light->TimelineKeyCount(track),
+                keys[n][size_t(track)] + (track == C3dLight::kChannelRange ? 1 : 0))
                 << n << " " << track;
     }
     clock.SetAutoKey(false);
@@ -404,5 +274,3 @@ TEST_F(EditLightTest, ARefusedCopyIsFreedOnceAndTheRestWithTheAction)
     for (C3dLight* light : {a, b, c})
         EXPECT_NEAR(light->m_Intensity, 16, 1e-9);
 }
-
-} // namespace
