@@ -232,20 +232,7 @@ void CEditLight::UpdateSlider(CElement* slider, float value, bool redraw)
     const float maximum = IsName(slider->Name(), "light intensity slider") ? 999.0f
         : IsName(slider->Name(), "falloff slider")                         ? 9999.0f
                                                                            : 100.0f;
-    const float whole = std::trunc(value);
-    SetSliderBar(FindChildElement(slider, "slider bar"), whole, maximum, false);
-    if (auto* text = dynamic_cast<CTxElement*>(FindChildElement(slider, "slider text"))) {
-        if (text->Active() == 0)
-            static_cast<void>(text->Activate(0));
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%ld", long(whole));
-        static_cast<void>(SetElementLocalText(text, digits, 0, -1));
-        AlignText(text, kPlaceCentred, kPlaceCentred, false);
-    }
-    if (slider->Active() == 0)
-        EnableControl(slider, false);
-    if (redraw)
-        static_cast<void>(slider->Invalidated(0));
+    ShowSliderValue(slider, value, maximum, redraw);
 }
 
 // The read-outs show hundredths when the value has a fraction.

@@ -43,9 +43,10 @@ TEST_F(EditLightTest, SetUpBindsEveryControlAndOnlyTheSunOpensNothing)
         ASSERT_NE(control, nullptr) << i;
         EXPECT_EQ(control->UserData0(), i);
         EXPECT_EQ(control->UserData2(), intptr_t(editor));
-        if (i != CEditLight::kGradientRange && i != CEditLight::kGradientOffset)
-            for (const char* part : {"slider bar", "slider text", "slider bar back"})
-                EXPECT_NE(FindChildElement(control, part), nullptr) << control->Name() << " " << part;
+        if (i == CEditLight::kGradientRange || i == CEditLight::kGradientOffset)
+            continue;
+        for (const char* part : {"slider bar", "slider text", "slider bar back"})
+            EXPECT_NE(FindChildElement(control, part), nullptr) << control->Name() << " " << part;
     }
     for (const char* name : {"light softness", "shadows item"})
         EXPECT_NE(FindChildElement(Find(name), "cover"), nullptr) << name;
