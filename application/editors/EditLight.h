@@ -19,6 +19,7 @@
 
 class C3dLight;
 class C3dMaterial;
+class CImage;
 class CImElement;
 class CTxElement;
 
@@ -151,6 +152,8 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t IgnorePressProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // A veil's drawing while it is inactive: each channel c of what lies under it becomes c / 2 + 127.
+    static int32_t CoverDrawProc(CElement* cover, uint32_t layer, CImage* image);
 
     // --- State for the tests ---
     SLightValues& Values() { return m_Current; }

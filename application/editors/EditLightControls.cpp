@@ -13,13 +13,13 @@
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "application/ui/controls/TexturePreview.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
@@ -125,11 +125,14 @@ int32_t CEditLight::BindControls_()
         {"gradient button", &RadioButtonProc},
         {"gradient bar", nullptr},
         {"edit gradient button", &ImageButtonProc},
+        {"import gradient button", &ImageButtonProc},
         {"hider gradient", &IgnorePressProc},
         {"offset button", &ClickProc},
         {"offset text", &ValueFieldProc},
         {"range text", &ValueFieldProc},
         {"use gel button", &ToggleButtonProc},
+        {"texture gels", &ImageButtonProc},
+        {"picttextures", &ImageButtonProc},
         {"hider gel", &IgnorePressProc},
         {"falloff none", &RadioButtonProc},
         {"falloff linear", &RadioButtonProc},
@@ -137,6 +140,7 @@ int32_t CEditLight::BindControls_()
         {"falloff ranged", &RadioButtonProc},
         {"light color", &ColourPickProc},
         {"ambient color", &ColourPickProc},
+        {"light options", &ImageButtonProc},
     };
     for (const SBinding& binding : kBindings)
         if (const int32_t r = FindAndBindElement(binding.name, element, binding.proc, nullptr, nullptr);
@@ -161,8 +165,8 @@ int32_t CEditLight::BindControls_()
     CElement* range = m_Controls[kGradientRange];
     const CiRect at = range->Location();
     static_cast<void>(range->SetLocation(CiRect(at.top, at.left - 10, at.bottom, at.right + 10), 0));
-    AddCoverElement(Find("light softness"), kLightCover, &CTexturePreview::CoverRenderProc);
-    AddCoverElement(Find("shadows item"), kLightCover, &CTexturePreview::CoverRenderProc);
+    AddCoverElement(Find("light softness"), kLightCover, &CoverDrawProc);
+    AddCoverElement(Find("shadows item"), kLightCover, &CoverDrawProc);
     return kErrNone;
 }
 
@@ -481,6 +485,26 @@ int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVec
     CUIMessage message(CUIMessage::kCommand, self, 0);
     message.SetValue(1);
     return self->Notification(message, self);
+}
+
+int32_t CEditLight::CoverDrawProc(CElement* cover, uint32_t layer, CImage* image)
+{
+    // Drawn in its element's layer, after the element, over the part of the band it covers.
+    const CImElement* under = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
+    if (cover == nullptr || image == nullptr || cover->Active() != 0 || under == nullptr
+        || layer != under->ImLayer()
+        || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
+        return kErrNone;
+    const CiRect grid = image->ActiveArea();
+    CImNavigator pixels(image, &grid, true, true);
+    if (!pixels.IsValid())
+        return kErrMemory;
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+        CImVector* row = pixels.Row(uint32_t(y));
+        for (int32_t x = 0; x < grid.Width(); ++x)
+            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
+    }
+    return kErrNone;
 }
 
 int32_t CEditLight::IgnorePressProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

@@ -120,7 +120,8 @@ protected:
     void CommandZ()
     {
         px::HeadlessSetKeyDown(px::kKeyControl, true);
-        CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'z', 0);
+        CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+        key.SetMessage0('z');
         static_cast<void>(editor->HandleKeyDown(&key));
         px::HeadlessSetKeyDown(px::kKeyControl, false);
     }

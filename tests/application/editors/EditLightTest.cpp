@@ -15,23 +15,30 @@
 
 TEST_F(EditLightTest, SetUpBindsEveryControlAndOnlyTheSunOpensNothing)
 {
-    // Only the sun: no light to edit, a beep and no window.
+    // Only the sun selected (the sun is not selectable: nothing is): the route's message finds no
+    // light to edit, beeps and opens no window.
+    C3dLight* spot = NewLight(&CDocWindow::CreateSpotlight);
+    ASSERT_NE(spot, nullptr);
     C3dObject* sun = Doc().Sun();
     ASSERT_NE(sun, nullptr);
     ASSERT_NO_FATAL_FAILURE(Select({sun}));
     const uint32_t beeps = px::BeepCount();
-    static_cast<void>(manager->DocWindow()->EditSelectedObject());
+    EXPECT_EQ(Send(CEditLight::kTree, "doc window"), kErrNotHandled);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(editor->RestoreTable().Count(), 0u);
 
-    ASSERT_NE(NewLight(&CDocWindow::CreateSpotlight), nullptr);
+    // The sun among the selection is passed over.
+    ASSERT_NO_FATAL_FAILURE(Select({sun, spot}));
     ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_EQ(editor->RestoreTable().Count(), 1u);
+    EXPECT_EQ(editor->RestoreTable()[0].light, spot);
     for (const char* name : {"light intensity", "light softness", "shadows button", "shadows item",
              "visible button", "surface button", "volume button", "hider visibility", "infinite button",
-             "uniform button", "gradient button", "edit gradient button", "hider gradient", "offset button",
-             "offset text", "range text", "use gel button", "hider gel", "falloff none", "falloff linear",
-             "falloff squared", "falloff ranged", "light color", "ambient color"}) {
+             "uniform button", "gradient button", "edit gradient button", "import gradient button",
+             "hider gradient", "offset button", "offset text", "range text", "use gel button", "texture gels",
+             "picttextures", "hider gel", "falloff none", "falloff linear", "falloff squared",
+             "falloff ranged", "light color", "ambient color", "light options"}) {
         CElement* element = Find(name);
         ASSERT_NE(element, nullptr) << name;
         EXPECT_NE(element->TButton(), nullptr) << name;
