@@ -1,6 +1,7 @@
 #include "application/editors/EditLight.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/DialogSupport.h"
 #include "application/editing/LightAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/editors/EditGradient.h"
@@ -205,6 +206,7 @@ int32_t CEditLight::Open_()
         delete m_pSwap;
         m_pSwap = nullptr;
     }
+    static_cast<void>(CentreAt());
     EnterModality(0);
     return kErrNotHandled;
 }
@@ -647,7 +649,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
     if (Visible() != 0 && SameName(group, "text edit popup"))
         if (const int32_t r = HandleTyped_(message); r != kErrNone)
             return r;
-    if (message.m_kind == CUIMessage::kCommand && SameName(name, kTree) && !SameName(group, kTree)) {
+    if (IsOpenRequest(message, kTree)) {
         if (SameName(group, CEditGradient::kTree)) {
             // The gradient editor's answer: its gradient, valid during the call.
             if (Visible() != 0 && message.Par0() != 0) {

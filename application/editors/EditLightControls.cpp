@@ -418,11 +418,15 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
     const auto control = int32_t(self->UserData0());
     CElement* bar = FindChildElement(self, "slider bar");
     CElement* text = FindChildElement(self, "slider text");
+    // The bar is clipped to its value: its track gives the whole length.
+    CElement* back = FindChildElement(self, "slider bar back");
+    CElement* track = back != nullptr ? back : bar;
     CAppl* appl = CAppl::Appl();
-    if (bar != nullptr && appl != nullptr && InsideLocation(bar, point)) {
+    if (track != nullptr && appl != nullptr && InsideLocation(track, point)) {
         const C2iVector press = data.PointerLoc();
         const float maximum = control == kIntensity ? 999.0f : control == kFalloffRange ? 9999.0f : 100.0f;
-        float value = maximum * (float(point.x) + 0.5f) / float(bar->PhLocation().Width());
+        float value
+            = maximum * (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
         if (editor->ControlValue(control) < 0)
             value = -value;
         {
@@ -434,7 +438,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
                     editor->SetControlValue(control, float(at.x - press.x), true, false);
                 MovePointerTo(press.x, press.y);
             }
-            const CiRect edge = bar->LocalToPelixDesktop(bar->LocalLocation());
+            const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
             MovePointerTo(edge.right, press.y);
         }
         editor->ApplyToLights(false, nullptr, true, true);

@@ -107,7 +107,7 @@ def light_editor(j):
                   "the gradient choice uncovers the gradient row")
     known = {w.xid for w in j.windows() if w.viewable}
     j.click(*at(editor, EDIT_GRADIENT))
-    gradient = new_window(j, known, lambda w: w.width >= 228 and w.height >= 356,
+    gradient = new_window(j, known, lambda w: w.width >= 356 and w.height >= 228,
                           "EDIT opens the gradient editor")
     telmo.settle(j, gradient)
     j.screenshot("gradient-editor")
