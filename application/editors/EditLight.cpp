@@ -150,17 +150,12 @@ CEditLight::CEditLight(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 
 CEditLight::~CEditLight()
 {
-    ClearRestore_(false);
-    delete m_pSwap;
-    for (CElement*& current : s_pRadio)
-        current = nullptr;
     if (s_pEditLight == this)
         s_pEditLight = nullptr;
-}
-
-CElement* CEditLight::Find(const char* name) const
-{
-    return FindChildElement(HoElement(), name);
+    for (CElement*& current : s_pRadio)
+        current = nullptr;
+    ClearRestore_(false);
+    delete m_pSwap;
 }
 
 int32_t CEditLight::SetupElements(CResourceEnv* resEnv)
@@ -168,16 +163,17 @@ int32_t CEditLight::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
     m_mainElement = HoElement();
-    CElement* strip = Find("time controls");
-    if (strip == nullptr)
-        return kErrNotFound;
-    static_cast<void>(strip->SetLocation(C2iVector(0, kLightStripTop), 0));
-    if (const int32_t r = m_Strip.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
+    if (const int32_t r = m_Strip.SetupAtFoot(this, resEnv, kLightStripTop); r != kErrNone)
         return r;
     if (const int32_t r = BindControls_(); r != kErrNone)
         return r;
     m_Current.gradient.SetDefaults();
     return kErrNone;
+}
+
+CElement* CEditLight::Find(const char* name) const
+{
+    return FindChildElement(HoElement(), name);
 }
 
 int32_t CEditLight::EditMaterial()
@@ -576,16 +572,9 @@ void CEditLight::RestoreLights()
         entry.light->SetFlags(C3dObject::kSelected, selected);
         entry.light->Notify(C3dObject::kNoticePlacement);
     }
-    CTelmo3dDocument* document = LightDocument();
-    if (document == nullptr)
-        return;
-    z3dCAnimManager& clock = document->Clock();
-    if (clock.Duration() != m_SavedDuration)
-        clock.ChangeDuration(&m_SavedDuration, false);
-    if (clock.RangeStartTime() != m_SavedRangeStart)
-        clock.SetRangeStartTime(m_SavedRangeStart);
-    if (clock.RangeEndTime() != m_SavedRangeEnd)
-        clock.SetRangeEndTime(m_SavedRangeEnd);
+    if (CTelmo3dDocument* document = LightDocument())
+        CTimeControls::RestoreClockSpan(
+            document->Clock(), m_SavedDuration, m_SavedRangeStart, m_SavedRangeEnd);
 }
 
 // Every copy not handed to an undo action is deleted; the table is emptied.
@@ -685,6 +674,12 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
+int32_t CEditLight::HandleButtonDown(CPlatformData* data)
+{
+    CommitTextEditPopup();
+    return CUIHostCanvas::HandleButtonDown(data);
+}
+
 int32_t CEditLight::HandleKeyDown(CPlatformData* data)
 {
     if (data == nullptr || Visible() == 0)
@@ -704,11 +699,4 @@ int32_t CEditLight::HandleKeyDown(CPlatformData* data)
     if (const int32_t r = m_Strip.HandleKey(data); r != kErrNone)
         return r;
     return CUIHostCanvas::HandleKeyDown(data);
-}
-
-int32_t CEditLight::HandleButtonDown(CPlatformData* data)
-{
-    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
-        static_cast<void>(popup->Close(true));
-    return CUIHostCanvas::HandleButtonDown(data);
 }
