@@ -615,7 +615,7 @@ int32_t CEditLight::Close_(bool accepted)
             static_cast<void>(palette->Refresh(true, true, false, false));
         if (accepted) {
             if (IsPreviewScreenVisible())
-                window->SetRedrawFlags(window->RedrawFlags() | 0x10);
+                window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawScene);
             window->PostObjInfoChanged(4, true);
             static_cast<void>(window->PostRefreshTimePalette());
         }
@@ -691,7 +691,8 @@ int32_t CEditLight::HandleKeyDown(CPlatformData* data)
             static_cast<void>(m_Current.Assign(*m_pSwap));
         RefreshControls();
         ApplyToLights(false, nullptr, true, true);
-        return kErrNone;
+        // Taken: the document's own undo must not run on the lights being edited as well.
+        return kErrNotHandled;
     }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (key == kLightKeyTab && (popup == nullptr || popup->Visible() == 0))
